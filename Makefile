@@ -1,0 +1,37 @@
+# `make test`: install what is missing, build with the sanitizers in out/, run every test.
+# `make run`:  install what is missing, build optimised in out/release/, start the main program.
+JOBS ?= $(shell nproc)
+CMAKE_COMMON = -G Ninja
+
+.PHONY: all deps configure build test run release clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+out/build.ninja: | deps
+	cmake -S . -B out $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+
+configure: deps out/build.ninja
+
+build: configure
+	cmake --build out -j $(JOBS)
+
+test: build
+	cd out && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+out/release/build.ninja: | deps
+	cmake -S . -B out/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
+
+release: deps out/release/build.ninja
+	cmake --build out/release -j $(JOBS)
+
+run: release
+	@scripts/run-main out/release
+
+clean:
+	rm -rf out

@@ -1,0 +1,21 @@
+# velmora_add_test(NAME name SOURCES ... LIBS ...)
+# One GoogleTest binary; its cases are discovered by CTest.
+if(VELMORA_TESTS)
+    enable_testing()
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+
+function(velmora_add_test)
+    if(NOT VELMORA_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main velmora_testsupport)
+    target_compile_definitions(${T_NAME} PRIVATE VELMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    gtest_discover_tests(${T_NAME}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_BIN_DIR=${VELMORA_BIN_DIR}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

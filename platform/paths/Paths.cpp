@@ -1,0 +1,159 @@
+#include "paths/Paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace plat::paths {
+
+std::string ToNative(const std::string& path) {
+    std::string out = path;
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+std::string Join(const std::string& base, const std::string& part) {
+    if (base.empty()) return part;
+    if (part.empty()) return base;
+    std::string out = base;
+    if (!IsSeparator(out.back())) out += '/';
+    size_t skip = 0;
+    while (skip < part.size() && IsSeparator(part[skip])) ++skip;
+    out.append(part, skip, std::string::npos);
+    return out;
+}
+
+static size_t LastSeparator(const std::string& path) {
+    size_t pos = path.find_last_of("/\\");
+    return pos;
+}
+
+std::string DirName(const std::string& path) {
+    size_t pos = LastSeparator(path);
+    if (pos == std::string::npos) return "";
+    if (pos == 0) return path.substr(0, 1);
+    return path.substr(0, pos);
+}
+
+std::string FileName(const std::string& path) {
+    size_t pos = LastSeparator(path);
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string Extension(const std::string& path) {
+    std::string name = FileName(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return "";
+    return name.substr(dot + 1);
+}
+
+std::string StemName(const std::string& path) {
+    std::string name = FileName(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
+std::vector<std::string> Components(const std::string& path) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : path) {
+        if (IsSeparator(c)) {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(ToNative(path).c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(ToNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CreateDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(ToNative(path), ec);
+    return IsDirectory(path);
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string ToLowerAscii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string ToUpperAscii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::optional<std::string> FindNoCase(const std::string& path) {
+    std::string native = ToNative(path);
+    if (native.empty()) return std::nullopt;
+    if (Exists(native)) return native;
+    bool absolute = native[0] == '/';
+    std::string current = absolute ? "/" : ".";
+    std::string result = absolute ? "/" : "";
+    for (const std::string& comp : Components(native)) {
+        std::string exact = current == "/" ? "/" + comp : current + "/" + comp;
+        std::string found;
+        if (comp == "." || comp == ".." || Exists(exact)) {
+            found = comp;
+        } else {
+            DIR* dir = ::opendir(current.c_str());
+            if (!dir) return std::nullopt;
+            while (dirent* e = ::readdir(dir)) {
+                if (EqualsNoCase(e->d_name, comp)) {
+                    found = e->d_name;
+                    break;
+                }
+            }
+            ::closedir(dir);
+            if (found.empty()) return std::nullopt;
+        }
+        current = current == "/" ? "/" + found : current + "/" + found;
+        result = result.empty() || result == "/" ? result + found : result + "/" + found;
+    }
+    return result;
+}
+
+std::string ModuleDir() {
+    if (const char* dir = std::getenv("VELMORA_MODULE_DIR"); dir && *dir) return dir;
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return ".";
+    buf[n] = '\0';
+    return DirName(buf);
+}
+
+}  // namespace plat::paths

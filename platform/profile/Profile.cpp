@@ -1,0 +1,229 @@
+#include "profile/Profile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "paths/Paths.h"
+
+namespace plat::profile {
+namespace {
+
+struct Line {
+    std::string text;  // without its line ending
+    std::string eol;   // "\r\n", "\n" or "" for a last line without one
+};
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool ReadLines(const std::string& file, std::vector<Line>& lines) {
+    std::ifstream in(paths::ToNative(file), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    const std::string data = buf.str();
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t nl = data.find('\n', start);
+        if (nl == std::string::npos) {
+            lines.push_back({data.substr(start), ""});
+            break;
+        }
+        size_t end = nl;
+        std::string eol = "\n";
+        if (end > start && data[end - 1] == '\r') {
+            --end;
+            eol = "\r\n";
+        }
+        lines.push_back({data.substr(start, end - start), eol});
+        start = nl + 1;
+    }
+    return true;
+}
+
+// "[name]" gives name; anything else nullopt.
+std::optional<std::string> SectionOf(const std::string& text) {
+    std::string t = Trim(text);
+    if (t.size() < 2 || t.front() != '[') return std::nullopt;
+    size_t close = t.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    return Trim(t.substr(1, close - 1));
+}
+
+bool IsComment(const std::string& t) { return !t.empty() && (t[0] == ';' || t[0] == '#'); }
+
+// Splits "key=value"; false for lines that hold no key.
+bool KeyValueOf(const std::string& text, std::string& key, std::string& value) {
+    std::string t = Trim(text);
+    if (t.empty() || IsComment(t) || t[0] == '[') return false;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    key = Trim(t.substr(0, eq));
+    value = Trim(t.substr(eq + 1));
+    return !key.empty();
+}
+
+// Index range [begin, end) of the lines of the first matching section, or
+// begin == npos when the section is missing. `header` gets the header index.
+struct Range {
+    size_t header = std::string::npos;
+    size_t begin = std::string::npos;
+    size_t end = std::string::npos;
+};
+
+Range FindSection(const std::vector<Line>& lines, const std::string& section) {
+    Range r;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto name = SectionOf(lines[i].text);
+        if (!name) continue;
+        if (r.begin != std::string::npos) {
+            r.end = i;
+            return r;
+        }
+        if (paths::EqualsNoCase(*name, section)) {
+            r.header = i;
+            r.begin = i + 1;
+        }
+    }
+    if (r.begin != std::string::npos) r.end = lines.size();
+    return r;
+}
+
+std::string DefaultEol(const std::vector<Line>& lines) {
+    for (const Line& l : lines)
+        if (!l.eol.empty()) return l.eol;
+    return "\r\n";
+}
+
+bool WriteLines(const std::string& file, const std::vector<Line>& lines) {
+    std::string native = paths::ToNative(file);
+    std::string dir = paths::DirName(native);
+    if (!dir.empty() && !paths::IsDirectory(dir) && !paths::CreateDirectories(dir)) return false;
+    std::string tmp = native + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        for (const Line& l : lines) out << l.text << l.eol;
+        out.flush();
+        if (!out) {
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), native.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> Find(const std::string& file, const std::string& section,
+                                const std::string& key) {
+    std::vector<Line> lines;
+    if (!ReadLines(file, lines)) return std::nullopt;
+    Range r = FindSection(lines, section);
+    if (r.begin == std::string::npos) return std::nullopt;
+    for (size_t i = r.begin; i < r.end; ++i) {
+        std::string k, v;
+        if (KeyValueOf(lines[i].text, k, v) && paths::EqualsNoCase(k, key)) return v;
+    }
+    return std::nullopt;
+}
+
+std::string GetString(const std::string& file, const std::string& section, const std::string& key,
+                      const std::string& def) {
+    auto v = Find(file, section, key);
+    return v ? *v : def;
+}
+
+int GetInt(const std::string& file, const std::string& section, const std::string& key, int def) {
+    auto v = Find(file, section, key);
+    if (!v || v->empty()) return def;
+    errno = 0;
+    char* end = nullptr;
+    long n = std::strtol(v->c_str(), &end, 10);
+    if (end == v->c_str() || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) return def;
+    return static_cast<int>(n);
+}
+
+bool WriteString(const std::string& file, const std::string& section, const std::string& key,
+                 const std::string& value) {
+    if (section.empty() || key.empty()) return false;
+    std::vector<Line> lines;
+    ReadLines(file, lines);
+    const std::string eol = DefaultEol(lines);
+    Range r = FindSection(lines, section);
+    if (r.begin == std::string::npos) {
+        if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = eol;
+        lines.push_back({"[" + section + "]", eol});
+        lines.push_back({key + "=" + value, eol});
+        return WriteLines(file, lines);
+    }
+    size_t insertAt = r.begin;
+    for (size_t i = r.begin; i < r.end; ++i) {
+        std::string k, v;
+        if (KeyValueOf(lines[i].text, k, v) && paths::EqualsNoCase(k, key)) {
+            lines[i].text = k + "=" + value;
+            return WriteLines(file, lines);
+        }
+        if (!Trim(lines[i].text).empty()) insertAt = i + 1;
+    }
+    if (insertAt > 0 && lines[insertAt - 1].eol.empty()) lines[insertAt - 1].eol = eol;
+    lines.insert(lines.begin() + static_cast<long>(insertAt), Line{key + "=" + value, eol});
+    return WriteLines(file, lines);
+}
+
+bool DeleteKey(const std::string& file, const std::string& section, const std::string& key) {
+    std::vector<Line> lines;
+    if (!ReadLines(file, lines)) return false;
+    Range r = FindSection(lines, section);
+    if (r.begin == std::string::npos) return true;
+    if (key.empty()) {
+        lines.erase(lines.begin() + static_cast<long>(r.header), lines.begin() + static_cast<long>(r.end));
+        return WriteLines(file, lines);
+    }
+    for (size_t i = r.begin; i < r.end; ++i) {
+        std::string k, v;
+        if (KeyValueOf(lines[i].text, k, v) && paths::EqualsNoCase(k, key)) {
+            lines.erase(lines.begin() + static_cast<long>(i));
+            return WriteLines(file, lines);
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> SectionNames(const std::string& file) {
+    std::vector<Line> lines;
+    std::vector<std::string> out;
+    if (!ReadLines(file, lines)) return out;
+    for (const Line& l : lines)
+        if (auto name = SectionOf(l.text)) out.push_back(*name);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SectionEntries(const std::string& file,
+                                                                 const std::string& section) {
+    std::vector<Line> lines;
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!ReadLines(file, lines)) return out;
+    Range r = FindSection(lines, section);
+    if (r.begin == std::string::npos) return out;
+    for (size_t i = r.begin; i < r.end; ++i) {
+        std::string k, v;
+        if (KeyValueOf(lines[i].text, k, v)) out.emplace_back(k, v);
+    }
+    return out;
+}
+
+}  // namespace plat::profile

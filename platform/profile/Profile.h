@@ -1,0 +1,36 @@
+#pragma once
+// Profile (ini) files with the semantics the system relies on: section and
+// key names compared without case, the first match wins, writing a key keeps
+// every other line, a missing file or key gives the caller's default, CR LF
+// and LF lines both read (the line ending of the file is kept on writes).
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat::profile {
+
+// Value of `key` in `section`, or `def` when the file, section or key is
+// missing. Surrounding blanks of the value are removed.
+std::string GetString(const std::string& file, const std::string& section, const std::string& key,
+                      const std::string& def = "");
+// The value read as a decimal integer (leading blanks and sign allowed),
+// `def` when missing or not a number.
+int GetInt(const std::string& file, const std::string& section, const std::string& key, int def);
+// The value when the key is present (possibly empty), nullopt otherwise.
+std::optional<std::string> Find(const std::string& file, const std::string& section,
+                                const std::string& key);
+
+// Writes `key`=`value` into `section`, creating the file and section when
+// missing. Every other line stays as it was. The file is replaced atomically.
+bool WriteString(const std::string& file, const std::string& section, const std::string& key,
+                 const std::string& value);
+// Removes a key (or, with an empty key, a whole section).
+bool DeleteKey(const std::string& file, const std::string& section, const std::string& key);
+
+// Section names in file order; key/value pairs of a section in file order.
+std::vector<std::string> SectionNames(const std::string& file);
+std::vector<std::pair<std::string, std::string>> SectionEntries(const std::string& file,
+                                                                 const std::string& section);
+
+}  // namespace plat::profile

@@ -1,0 +1,41 @@
+#include "trace/QzCTrace.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include "paths/Paths.h"
+
+namespace plat::trace {
+namespace {
+std::mutex g_mutex;
+std::string g_file;
+bool g_set = false;
+}  // namespace
+
+void SetTraceFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_file = path;
+    g_set = !path.empty();
+}
+
+std::string TraceFile() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_set) return g_file;
+    const char* env = std::getenv("VELMORA_TRACE_FILE");
+    return env ? env : "";
+}
+
+}  // namespace plat::trace
+
+QzCTrace_CTrace::QzCTrace_CTrace() = default;
+QzCTrace_CTrace::~QzCTrace_CTrace() = default;
+
+void QzCTrace_CTrace::Trace(const std::string& text) {
+    std::string file = plat::trace::TraceFile();
+    if (file.empty()) return;
+    static std::mutex writeMutex;
+    std::lock_guard<std::mutex> lock(writeMutex);
+    std::ofstream out(plat::paths::ToNative(file), std::ios::binary | std::ios::app);
+    if (out) out << text << "\r\n";
+}

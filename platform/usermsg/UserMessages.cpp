@@ -1,0 +1,50 @@
+#include "usermsg/UserMessages.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace plat::usermsg {
+namespace {
+StderrMessages g_stderr;
+std::atomic<IUserMessages*> g_sink{nullptr};
+}  // namespace
+
+int DefaultAnswer(uint32_t flags) {
+    static const int kButtons[][3] = {
+        {IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},  {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL},      {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL},
+    };
+    uint32_t type = flags & MB_TYPEMASK;
+    if (type > 5) type = 0;
+    uint32_t def = (flags & MB_DEFMASK) >> 8;
+    if (def > 2) def = 0;
+    return kButtons[type][def];
+}
+
+int StderrMessages::Show(const std::string& text, const std::string& caption, uint32_t flags) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return DefaultAnswer(flags);
+}
+
+int CollectingMessages::Show(const std::string& text, const std::string& caption,
+                             uint32_t flags) {
+    entries_.push_back({text, caption, flags});
+    if (next_ < answers_.size()) return answers_[next_++];
+    return DefaultAnswer(flags);
+}
+
+void SetSink(IUserMessages* sink) { g_sink.store(sink); }
+
+IUserMessages& Sink() {
+    IUserMessages* s = g_sink.load();
+    return s ? *s : g_stderr;
+}
+
+int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+    return Sink().Show(text, caption, flags);
+}
+
+ScopedSink::ScopedSink(IUserMessages* sink) : previous_(g_sink.load()) { SetSink(sink); }
+ScopedSink::~ScopedSink() { SetSink(previous_); }
+
+}  // namespace plat::usermsg
