@@ -1,0 +1,162 @@
+#include "protect/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qzc {
+
+CFileException::CFileException(int cause, int32_t osError, std::string fileName)
+    : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {
+    text_ = "file error " + std::to_string(m_cause);
+    if (m_lOsError) text_ += std::string(" (") + std::strerror(m_lOsError) + ")";
+    if (!m_strFileName.empty()) text_ += ": " + m_strFileName;
+}
+
+const char* CFileException::what() const noexcept {
+    return text_.empty() ? "file error" : text_.c_str();
+}
+
+int CFileException::CauseFromErrno(int err) {
+    switch (err) {
+    case 0: return none;
+    case ENOENT: return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return badPath;
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return accessDenied;
+    case EBADF: return invalidFile;
+    case EINVAL:
+    case ESPIPE:
+    case EOVERFLOW: return badSeek;
+    case EIO: return hardIO;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return diskFull;
+    default: return genericException;
+    }
+}
+
+CFile::~CFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+int CFile::Open(const std::string& fileName, uint32_t openFlags, CFileException* error) {
+    Close();
+    int flags = O_CLOEXEC;
+    switch (openFlags & kAccessMask) {
+    case modeWrite: flags |= O_WRONLY; break;
+    case modeReadWrite: flags |= O_RDWR; break;
+    default: flags |= O_RDONLY; break;
+    }
+    if (openFlags & modeCreate) {
+        flags |= O_CREAT;
+        if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
+    }
+    auto fail = [&](int err) {
+        if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, fileName);
+        return 0;
+    };
+    if (fileName.empty()) return fail(ENOENT);
+    int fd;
+    do {
+        fd = ::open(fileName.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return fail(err);
+    }
+    fd_ = fd;
+    path_ = fileName;
+    return 1;
+}
+
+void CFile::ThrowErrno(int err) const {
+    throw CFileException(CFileException::CauseFromErrno(err), err, path_);
+}
+
+void CFile::CheckOpen() const {
+    if (fd_ < 0) throw CFileException(CFileException::invalidFile, EBADF, path_);
+}
+
+uint64_t CFile::Seek(int64_t offset, uint32_t from) {
+    CheckOpen();
+    int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
+    off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    if (pos < 0) ThrowErrno(errno);
+    return static_cast<uint64_t>(pos);
+}
+
+uint32_t CFile::Read(void* buffer, uint32_t count) {
+    CheckOpen();
+    if (count == 0) return 0;
+    if (!buffer) throw CFileException(CFileException::genericException, EINVAL, path_);
+    auto* p = static_cast<unsigned char*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd_, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, uint32_t count) {
+    CheckOpen();
+    if (count == 0) return;
+    if (!buffer) throw CFileException(CFileException::genericException, EINVAL, path_);
+    const auto* p = static_cast<const unsigned char*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd_, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno);
+        }
+        if (n == 0) ThrowErrno(ENOSPC);
+        done += static_cast<uint32_t>(n);
+    }
+}
+
+void CFile::Flush() {
+    if (fd_ < 0) return;
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) ThrowErrno(errno);
+}
+
+void CFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+uint64_t CFile::GetPosition() const {
+    CheckOpen();
+    off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0) ThrowErrno(errno);
+    return static_cast<uint64_t>(pos);
+}
+
+uint64_t CFile::GetLength() const {
+    CheckOpen();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
+    return static_cast<uint64_t>(st.st_size);
+}
+
+}  // namespace qzc
