@@ -1,0 +1,101 @@
+#include "compilestate/AutoInstancation.h"
+
+#include <fstream>
+
+#include "compilestate/CompileState.h"
+#include "paths/Paths.h"
+#include "trace/QzCTrace.h"
+#include "usermsg/UserMessages.h"
+
+int INC_AutoInstancation::Load(const std::string& folderPath) {
+    m_map.clear();
+    m_currentKey.clear();
+    m_path = plat::paths::Join(folderPath, INC_ResourceFileBase(folderPath) + ".ain");
+    if (auto found = plat::paths::FindNoCase(m_path)) m_path = *found;
+
+    std::ifstream in(plat::paths::ToNative(m_path), std::ios::binary);
+    if (!in) return 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) continue;
+        std::vector<INC_CAinItem> items;
+        size_t pos = colon + 1;
+        while (pos <= line.size()) {
+            size_t end = line.find(';', pos);
+            if (end == std::string::npos) end = line.size();
+            std::string piece = line.substr(pos, end - pos);
+            size_t comma = piece.find(',');
+            if (comma != std::string::npos) {
+                INC_CAinItem item;
+                item.first = piece.substr(0, comma);
+                std::string rest = piece.substr(comma + 1);
+                size_t second = rest.find(',');
+                item.second = rest.substr(0, second);
+                if (second != std::string::npos) item.third = rest.substr(second + 1);
+                items.push_back(std::move(item));
+            }
+            pos = end + 1;
+        }
+        m_map[line.substr(0, colon)] = std::move(items);  // a later line wins
+    }
+    return 0;
+}
+
+int INC_AutoInstancation::Save() {
+    int ok = 0;
+    if (!m_path.empty()) {
+        std::string content;
+        for (const auto& [key, items] : m_map) {
+            content += key + ":";
+            for (const INC_CAinItem& item : items)
+                content += item.first + "," + item.second + "," + item.third + ";";
+            content += "\n";
+        }
+        ok = INC_WriteFileAtomic(m_path, content);
+        if (!ok)
+            plat::usermsg::MessageBox(
+                "Could not create file " + m_path +
+                    ".\nIncremental compilation state is corrupted.\nYou will need to rebuild the "
+                    "project for compilation to be up to date.",
+                INC_ERROR_CAPTION, plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
+    }
+    m_map.clear();
+    m_currentKey.clear();
+    return ok;
+}
+
+int INC_AutoInstancation::GetItemCount(const std::string& key,
+                                       std::vector<INC_CAinItem>& items) const {
+    items.clear();
+    auto it = m_map.find(key);
+    if (it == m_map.end()) return 0;
+    items = it->second;
+    return static_cast<int>(items.size());
+}
+
+void INC_AutoInstancation::AddKey(const std::string& key) {
+    m_currentKey = key;
+    m_map[key].clear();
+}
+
+int INC_AutoInstancation::AddItem(const std::string& first, const std::string& second,
+                                  const std::string& third) {
+    auto it = m_map.find(m_currentKey);
+    if (it == m_map.end()) return 0;
+    for (const INC_CAinItem& item : it->second)
+        if (item.third == third) return 0;
+    it->second.push_back(INC_CAinItem{first, second, third});
+    return 0;
+}
+
+void INC_AutoInstancation::DeletePouInMap(const std::string& pou) {
+    auto it = m_map.find(pou);
+    if (it == m_map.end()) return;
+    if (!it->second.empty()) {
+        QzCTrace_CTrace trace;
+        trace.Trace("INC_AutoInstancation::DeletePouInMap, the list of the POU is not empty!");
+    }
+    m_map.erase(it);
+}

@@ -1,0 +1,628 @@
+#include "compilestate/CompileState.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "paths/Paths.h"
+#include "usermsg/UserMessages.h"
+
+namespace fs = std::filesystem;
+using plat::paths::EqualsNoCase;
+using plat::paths::Join;
+
+namespace {
+
+const char kCompiledText[] = "COMPILED\r\n";
+const char kToRelinkText[] = "TO RELINK\r\n";
+const char kCorrupted[] =
+    ".\nIncremental compilation state is corrupted.\nYou will need to rebuild the project for "
+    "compilation to be up to date.";
+
+void ShowError(const char* what, const std::string& path) {
+    plat::usermsg::MessageBox(std::string(what) + " " + path + kCorrupted, INC_ERROR_CAPTION,
+                              plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
+}
+
+// The existing file or folder that `path` names without regard to case, or
+// `path` itself (its folder resolved the same way) when there is none.
+std::string ResolveNoCase(const std::string& path) {
+    if (plat::paths::Exists(path)) return path;
+    if (auto found = plat::paths::FindNoCase(path)) return *found;
+    std::string dir = plat::paths::DirName(path);
+    if (!dir.empty() && !plat::paths::Exists(dir))
+        if (auto found = plat::paths::FindNoCase(dir)) return Join(*found, plat::paths::FileName(path));
+    return path;
+}
+
+// atol-like: leading blanks, an optional sign, digits; clamped to 32 bits.
+int32_t ToNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t(1) << 32);
+    if (negative) value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Modification time in nanoseconds; false when the file is missing.
+bool FileTimeNs(const std::string& path, int64_t& ns) {
+    struct stat st;
+    if (::stat(plat::paths::ToNative(path).c_str(), &st) != 0) return false;
+    ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool MatchesStateFilePattern(const std::string& name) {  // "Compile*.ic?"
+    std::string lower = plat::paths::ToLowerAscii(name);
+    return lower.size() >= 11 && lower.compare(0, 7, "compile") == 0 &&
+           lower.compare(lower.size() - 4, 3, ".ic") == 0;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+std::string StripTrailingSeparators(std::string path) {
+    while (path.size() > 1 && plat::paths::IsSeparator(path.back())) path.pop_back();
+    return path;
+}
+
+INC_CPouNumbers& ProcessPouNumbers() {
+    static INC_CPouNumbers table;
+    return table;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+int INC_WriteStateFile(const std::string& path, int state) {
+    std::string folder = plat::paths::DirName(path);
+    if (folder.empty()) folder = ".";
+    if (!plat::paths::IsDirectory(folder)) return 1;
+    const std::string native = plat::paths::ToNative(path);
+
+    if (state == INC_STATE_NONE) {
+        struct stat st;
+        if (::lstat(native.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
+            ::chmod(native.c_str(), st.st_mode | S_IWUSR);
+        if (::unlink(native.c_str()) != 0 && errno != ENOENT) {
+            ShowError("Could not delete file", path);
+            return 0;
+        }
+        return 1;
+    }
+
+    const char* text = state == INC_STATE_COMPILED ? kCompiledText : kToRelinkText;
+    const size_t length = std::char_traits<char>::length(text);
+    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_DSYNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        ShowError("Could not create file", path);
+        return 0;
+    }
+    ssize_t written = ::write(fd, text, length);
+    int result = 1;
+    if (written < 0) {
+        ShowError("Could not write to file", path);
+        result = 0;
+    }
+    if (written != static_cast<ssize_t>(length)) {
+        ShowError("Error writting to file", path);
+        result = 0;
+    }
+    if (::close(fd) != 0 && result) {
+        ShowError("Could not write to file", path);
+        result = 0;
+    }
+    return result;
+}
+
+int INC_ReadStateFile(const std::string& path, std::time_t& time) {
+    time = 0;
+    FILE* f = std::fopen(plat::paths::ToNative(path).c_str(), "rb");
+    if (!f) return INC_STATE_NONE;
+    char buf[255];
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    std::string text(buf, n);
+    if (text == kToRelinkText) return INC_STATE_TO_RELINK;
+    if (text == kCompiledText) {
+        struct stat st;
+        if (::stat(plat::paths::ToNative(path).c_str(), &st) != 0) return INC_STATE_NONE;
+        time = st.st_mtime;
+        return INC_STATE_COMPILED;
+    }
+    return INC_STATE_NONE;
+}
+
+int INC_GetFileTime(const std::string& path, std::time_t& time) {
+    struct stat st;
+    if (::stat(plat::paths::ToNative(path).c_str(), &st) != 0) {
+        time = 0;
+        return 0;
+    }
+    time = st.st_mtime;
+    return 1;
+}
+
+void INC_ListSubFolders(const std::string& folder, std::vector<std::string>& list) {
+    std::error_code ec;
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(plat::paths::ToNative(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_directory(ec)) found.push_back(Join(folder, it->path().filename().string()));
+    }
+    std::sort(found.begin(), found.end());
+    list.insert(list.end(), found.begin(), found.end());
+}
+
+void INC_ListFiles(const std::string& folder, const std::string& extension,
+                   std::vector<std::string>& list) {
+    std::string ext = extension;
+    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    std::error_code ec;
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(plat::paths::ToNative(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (EqualsNoCase(plat::paths::Extension(name), ext)) found.push_back(Join(folder, name));
+    }
+    std::sort(found.begin(), found.end());
+    list.insert(list.end(), found.begin(), found.end());
+}
+
+int INC_IsProjectFolderCompiled(const std::string& folder, std::time_t& time) {
+    return INC_ReadStateFile(ResolveNoCase(Join(folder, "Compile.ic")), time) == INC_STATE_COMPILED;
+}
+
+std::string INC_ResourceFileBase(const std::string& folderPath) {
+    std::string last = plat::paths::FileName(StripTrailingSeparators(folderPath));
+    size_t dot = last.rfind('.');
+    return dot == std::string::npos ? last : last.substr(0, dot);
+}
+
+std::string INC_NamePart(const std::string& keyOrValue) {
+    return keyOrValue.substr(0, keyOrValue.find('('));
+}
+
+// ------------------------------------------------------- POU number table
+
+void INC_CPouNumbers::Add(const std::string& name, int32_t number) {
+    m_keys.insert(name + "(" + std::to_string(number) + ")");
+}
+
+void INC_CreatePouNumbers() { ProcessPouNumbers().Clear(); }
+void INC_AddPouNumber(const std::string& name, int32_t number) { ProcessPouNumbers().Add(name, number); }
+void INC_FreePouNumbers() { ProcessPouNumbers().Clear(); }
+
+std::string INC_GetPouNumber(const std::string& name, const INC_CCompileState::IcpMap& map,
+                             const INC_CPouNumbers& table) {
+    size_t open = name.find('(');
+    if (open != std::string::npos && name.size() - open > 2)
+        return name.substr(open + 1, name.size() - open - 2);
+    const std::string prefix = name.substr(0, open) + "(";
+    auto numberOf = [&](const std::string& key, std::string& number) {
+        if (key.size() <= prefix.size() + 1 || key.compare(0, prefix.size(), prefix) != 0 ||
+            key.back() != ')')
+            return false;
+        number = key.substr(prefix.size(), key.size() - prefix.size() - 1);
+        return true;
+    };
+    std::string number;
+    for (const auto& [key, items] : map)
+        if (numberOf(key, number)) return number;
+    for (const std::string& key : table.Keys())
+        if (numberOf(key, number)) return number;
+    return std::string();
+}
+
+// ------------------------------------------------------------------ paths
+
+std::string INC_CCompileState::ResourceFolder(const std::string& conf, const std::string& res) const {
+    return ResolveNoCase(Join(Join(m_projectFolder, conf), res));
+}
+
+std::string INC_CCompileState::PouStatePath(const std::string& conf, const std::string& res,
+                                            const std::string& pou, int sim) const {
+    return ResolveNoCase(
+        Join(ResourceFolder(conf, res), "Compile_" + pou + (sim ? ".ics" : ".ict")));
+}
+
+std::string INC_CCompileState::ResourceStatePath(const std::string& conf, const std::string& res,
+                                                 int sim) const {
+    return ResolveNoCase(Join(ResourceFolder(conf, res), sim ? "Compile.ics" : "Compile.ict"));
+}
+
+std::string INC_CCompileState::ProjectStatePath() const {
+    return ResolveNoCase(Join(m_projectFolder, "Compile.ic"));
+}
+
+std::string INC_CCompileState::Iec61499StatePath(const std::string& name) const {
+    return ResolveNoCase(Join(Join(m_projectFolder, "DATA_IEC61499"), "Compile_" + name + ".ic"));
+}
+
+// ------------------------------------------------------------- POU states
+
+int INC_CCompileState::IsPouToCompile(const std::string& conf, const std::string& res,
+                                      const std::string& pou, int sim, int force) {
+    if (force) return 0;
+    std::time_t t;
+    return INC_ReadStateFile(PouStatePath(conf, res, pou, sim), t) == INC_STATE_NONE;
+}
+
+int INC_CCompileState::IsPouCompiled(const std::string& conf, const std::string& res,
+                                     const std::string& pou, int sim, std::time_t& time, int force) {
+    time = 0;
+    if (force) return 0;
+    return INC_ReadStateFile(PouStatePath(conf, res, pou, sim), time) == INC_STATE_COMPILED;
+}
+
+int INC_CCompileState::SetPouCompiled(const std::string& conf, const std::string& res,
+                                      const std::string& pou, int sim) {
+    return INC_WriteStateFile(PouStatePath(conf, res, pou, sim), INC_STATE_COMPILED);
+}
+
+int INC_CCompileState::ClearPouState(const std::string& conf, const std::string& res,
+                                     const std::string& pou) {
+    int ok = INC_WriteStateFile(PouStatePath(conf, res, pou, 1), INC_STATE_NONE);
+    ok &= INC_WriteStateFile(PouStatePath(conf, res, pou, 0), INC_STATE_NONE);
+    ok &= ClearResourceSummary(conf, res);
+    return ok;
+}
+
+int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
+                                      const std::string& pou, int32_t pouNumber) {
+    int ok = ClearPouState(conf, res, pou);
+    std::string names;
+    if (!FindCycle(ResourceFolder(conf, res), names)) ok &= InvalidateUsers(pouNumber, conf, res);
+    ok &= ClearResourceSummary(conf, res);
+    return ok;
+}
+
+// -------------------------------------------------------- resource states
+
+int INC_CCompileState::ClearResourceSummary(const std::string& conf, const std::string& res) {
+    int ok = INC_WriteStateFile(ResourceStatePath(conf, res, 1), INC_STATE_TO_RELINK);
+    ok &= INC_WriteStateFile(ResourceStatePath(conf, res, 0), INC_STATE_TO_RELINK);
+    ok &= MarkProjectToRelink();
+    return ok;
+}
+
+int INC_CCompileState::ClearResourceState(const std::string& conf, const std::string& res) {
+    const std::string folder = ResourceFolder(conf, res);
+    int ok = 1;
+    std::error_code ec;
+    std::vector<std::string> doomed;
+    for (fs::directory_iterator it(plat::paths::ToNative(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_directory(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (MatchesStateFilePattern(name)) doomed.push_back(Join(folder, name));
+    }
+    for (const std::string& path : doomed) ok &= INC_WriteStateFile(path, INC_STATE_NONE);
+    ok &= MarkProjectToRelink();
+    return ok;
+}
+
+int INC_CCompileState::SetResourceCompiled(const std::string& conf, const std::string& res, int sim,
+                                           int force) {
+    if (force) return 1;
+    return INC_WriteStateFile(ResourceStatePath(conf, res, sim), INC_STATE_COMPILED);
+}
+
+int INC_CCompileState::IsResourceToCompile(const std::string& conf, const std::string& res, int sim,
+                                           int force) {
+    if (force) return 0;
+    std::time_t t;
+    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), t) == INC_STATE_NONE;
+}
+
+int INC_CCompileState::IsResourceToLink(const std::string& conf, const std::string& res, int sim,
+                                        int force) {
+    if (force) return 0;
+    std::time_t t;
+    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), t) != INC_STATE_COMPILED;
+}
+
+int INC_CCompileState::IsResourceCompiled(const std::string& conf, const std::string& res, int sim,
+                                          std::time_t& time, int force) {
+    time = 0;
+    if (force) return 0;
+    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), time) == INC_STATE_COMPILED;
+}
+
+int INC_CCompileState::DeleteResourceObjects(const std::string& conf, const std::string& res) {
+    const std::string folder = ResourceFolder(conf, res);
+    const std::string symbols = INC_ResourceFileBase(folder) + "_SymbolsDebug.xtc";
+    int ok = 1;
+    std::error_code ec;
+    std::vector<std::string> doomed;
+    for (fs::directory_iterator it(plat::paths::ToNative(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (!EndsWithNoCase(name, ".xtc") && !EndsWithNoCase(name, ".brw")) continue;
+        if (EndsWithNoCase(name, ".s.xtc") || EndsWithNoCase(name, ".d.xtc") ||
+            EqualsNoCase(name, symbols))
+            continue;
+        doomed.push_back(Join(folder, name));
+    }
+    for (const std::string& path : doomed)
+        if (::unlink(plat::paths::ToNative(path).c_str()) != 0 && errno != ENOENT) ok = 0;
+    return ok;
+}
+
+// --------------------------------------------------------- project states
+
+int INC_CCompileState::ClearAll() {
+    // Without a project folder there is nothing of ours to scan.
+    if (m_projectFolder.empty()) return 0;
+    int ok = INC_WriteStateFile(ProjectStatePath(), INC_STATE_NONE);
+    std::vector<std::string> configurations;
+    INC_ListSubFolders(ResolveNoCase(m_projectFolder), configurations);
+    for (const std::string& conf : configurations) {
+        std::vector<std::string> resources;
+        INC_ListSubFolders(conf, resources);
+        for (const std::string& res : resources)
+            ok &= ClearResourceState(plat::paths::FileName(conf), plat::paths::FileName(res));
+    }
+    return ok;
+}
+
+int INC_CCompileState::MarkProjectToRelink() {
+    return INC_WriteStateFile(ProjectStatePath(), INC_STATE_TO_RELINK);
+}
+
+int INC_CCompileState::SetProjectCompiled() {
+    return INC_WriteStateFile(ProjectStatePath(), INC_STATE_COMPILED);
+}
+
+int INC_CCompileState::IsProjectToBuild() {
+    std::time_t t;
+    return INC_ReadStateFile(ProjectStatePath(), t) != INC_STATE_COMPILED;
+}
+
+int INC_CCompileState::IsProjectCompiled() {
+    std::time_t t;
+    return IsProjectCompiled(t);
+}
+
+int INC_CCompileState::IsProjectCompiled(std::time_t& time) {
+    return INC_ReadStateFile(ProjectStatePath(), time) == INC_STATE_COMPILED;
+}
+
+// ----------------------------------------------------- IEC 61499 sources
+
+int INC_CCompileState::ClearIec61499State(const std::string& name) {
+    return INC_WriteStateFile(Iec61499StatePath(name), INC_STATE_NONE);
+}
+
+int INC_CCompileState::SetIec61499Compiled(const std::string& name) {
+    return INC_WriteStateFile(Iec61499StatePath(name), INC_STATE_COMPILED);
+}
+
+int INC_CCompileState::IsIec61499ToCompile(const std::string& name) {
+    const std::string statePath = Iec61499StatePath(name);
+    std::time_t t;
+    if (INC_ReadStateFile(statePath, t) != INC_STATE_COMPILED) return 1;
+    // Compared to the nanosecond, so that an edit made within the second of
+    // the last compilation still counts as newer.
+    int64_t stateNs = 0, sourceNs = 0;
+    if (!FileTimeNs(statePath, stateNs)) return 1;
+    const std::string source =
+        ResolveNoCase(Join(Join(m_projectFolder, "DATA_IEC61499"), name + ".stf"));
+    if (!FileTimeNs(source, sourceNs)) return 0;
+    return sourceNs > stateNs ? 1 : 0;
+}
+
+int INC_CCompileState::AnyIec61499ToCompile(int any) {
+    std::vector<std::string> sources;
+    INC_ListFiles(ResolveNoCase(Join(m_projectFolder, "DATA_IEC61499")), "stf", sources);
+    for (const std::string& source : sources) {
+        if (any) return 1;
+        if (IsIec61499ToCompile(plat::paths::StemName(source))) return 1;
+    }
+    return 0;
+}
+
+// --------------------------------------------------------------- uses file
+
+std::string INC_CCompileState::IcpPathOf(const std::string& folderPath) {
+    return ResolveNoCase(Join(folderPath, INC_ResourceFileBase(folderPath) + ".icp"));
+}
+
+const INC_CPouNumbers& INC_CCompileState::PouNumbers() const {
+    return m_pouNumbers ? *m_pouNumbers : ProcessPouNumbers();
+}
+
+bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map) const {
+    std::ifstream in(plat::paths::ToNative(path), std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) continue;
+        std::vector<INC_CIcpItem> items;
+        size_t pos = colon + 1;
+        while (pos <= line.size()) {
+            size_t end = line.find(';', pos);
+            if (end == std::string::npos) end = line.size();
+            std::string piece = line.substr(pos, end - pos);
+            size_t comma = piece.find(',');
+            if (comma != std::string::npos) {
+                INC_CIcpItem item;
+                item.kind = piece.substr(0, comma);
+                item.value = piece.substr(comma + 1);
+                item.number = ToNumber(INC_GetPouNumber(item.value, map, PouNumbers()));
+                items.push_back(std::move(item));
+            }
+            pos = end + 1;
+        }
+        map[line.substr(0, colon)] = std::move(items);  // a later line wins
+    }
+    return true;
+}
+
+int INC_CCompileState::ReadIcpFile(const std::string& folderPath) {
+    FreeIcpMap();
+    m_icpPath = IcpPathOf(folderPath);
+    return LoadIcp(m_icpPath, m_map) ? 0 : -1;
+}
+
+void INC_CCompileState::AddIcpKey(const std::string& key) {
+    m_currentKey = key;
+    m_map[key].clear();
+}
+
+void INC_CCompileState::AddIcpItem(const std::string& kind, const std::string& usedName) {
+    auto it = m_map.find(m_currentKey);
+    if (it == m_map.end()) return;
+    std::string value = usedName + "(" + GetPouNumber(usedName) + ")";
+    for (const INC_CIcpItem& item : it->second)
+        if (item.value == value) return;
+    INC_CIcpItem item;
+    item.kind = kind;
+    item.value = value;
+    item.number = ToNumber(GetPouNumber(value));
+    it->second.push_back(std::move(item));
+}
+
+int INC_CCompileState::WriteIcpFile() {
+    if (m_icpPath.empty()) {
+        FreeIcpMap();
+        return 0;
+    }
+    std::string content;
+    for (const auto& [key, items] : m_map) {
+        content += key + ":";
+        for (const INC_CIcpItem& item : items) content += item.kind + "," + item.value + ";";
+        content += "\n";
+    }
+    int ok = INC_WriteFileAtomic(m_icpPath, content);
+    if (!ok) ShowError("Could not create file", m_icpPath);
+    FreeIcpMap();
+    return ok;
+}
+
+std::string INC_CCompileState::GetPouNumber(const std::string& name) const {
+    return INC_GetPouNumber(name, m_map, PouNumbers());
+}
+
+int INC_CCompileState::FindCycle(const std::string& folderPath, std::string& names) {
+    IcpMap map;
+    if (!LoadIcp(IcpPathOf(folderPath), map)) return 0;
+    std::set<std::string> users;
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.empty()) {
+            it = map.erase(it);
+        } else {
+            users.insert(INC_NamePart(it->first));
+            ++it;
+        }
+    }
+    // Peel off every POU that uses nothing that itself uses something; what
+    // remains can only be a cycle.
+    bool dropped = true;
+    while (dropped) {
+        dropped = false;
+        for (auto it = map.begin(); it != map.end();) {
+            auto& items = it->second;
+            items.erase(std::remove_if(items.begin(), items.end(),
+                                       [&](const INC_CIcpItem& item) {
+                                           return !users.count(INC_NamePart(item.value));
+                                       }),
+                        items.end());
+            if (items.empty()) {
+                users.erase(INC_NamePart(it->first));
+                it = map.erase(it);
+                dropped = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (map.empty()) return 0;
+    std::string joined;
+    for (const std::string& name : users) joined += (joined.empty() ? "" : ",") + name;
+    names += joined;
+    return 1;
+}
+
+int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& conf,
+                                       const std::string& res) {
+    IcpMap map;
+    if (!LoadIcp(IcpPathOf(ResourceFolder(conf, res)), map)) return 1;
+    int ok = 1;
+    std::deque<int32_t> work{pouNumber};
+    // Each POU is cleared once, which also ends the walk should the uses
+    // form a cycle after all.
+    std::set<int32_t> seen{pouNumber};
+    while (!work.empty()) {
+        const int32_t m = work.front();
+        for (const auto& [key, items] : map) {
+            for (const INC_CIcpItem& item : items) {
+                if (item.number != m || item.kind != "FB") continue;
+                int32_t user = ToNumber(INC_GetPouNumber(key, map, PouNumbers()));
+                if (user > 0 && seen.insert(user).second) {
+                    ok &= ClearPouState(conf, res, INC_NamePart(key));
+                    work.push_back(user);
+                }
+            }
+        }
+        work.pop_front();
+    }
+    return ok;
+}
+
+int INC_CCompileState::IsPouInIcp(const std::string& folderPath, const std::string& pouName) {
+    IcpMap map;
+    if (!LoadIcp(IcpPathOf(folderPath), map)) return 1;
+    for (const auto& [key, items] : map)
+        if (EqualsNoCase(INC_NamePart(key), pouName)) return 1;
+    return 0;
+}
+
+void INC_CCompileState::FreeIcpMap() {
+    m_map.clear();
+    m_currentKey.clear();
+}
+
+// ------------------------------------------------------------ atomic write
+
+int INC_WriteFileAtomic(const std::string& path, const std::string& content) {
+    const std::string native = plat::paths::ToNative(path);
+    const std::string temp = native + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return 0;
+    size_t done = 0;
+    bool ok = true;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok ? 1 : 0;
+}

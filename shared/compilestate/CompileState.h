@@ -1,0 +1,177 @@
+#pragma once
+// Incremental compile state of a project: small state files per POU,
+// resource, project and IEC 61499 source, and the uses file (".icp") of a
+// resource that records which POUs each POU instantiates, so that a change
+// of a function block also invalidates its users.
+//
+// Layout below the project folder P (paths are built with '/'):
+//   P/<conf>/<res>/Compile_<POU>.ics|.ict   POU state (simulator / target build)
+//   P/<conf>/<res>/Compile.ics|.ict         resource state
+//   P/Compile.ic                            project state
+//   P/DATA_IEC61499/Compile_<name>.ic       IEC 61499 source state
+//   P/<conf>/<res>/<res>.icp                uses file
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// States of a state file.
+enum INC_EState : int {
+    INC_STATE_NONE = 0,      // no file
+    INC_STATE_TO_RELINK = 1, // "TO RELINK\r\n"
+    INC_STATE_COMPILED = 2,  // "COMPILED\r\n"
+};
+
+// Caption of every message about the incremental state.
+inline constexpr const char* INC_ERROR_CAPTION = "Velmora: ERROR";
+
+// Writes a state file (none deletes it). When the file's folder does not
+// exist nothing is written and the result is 1. Failures are shown in a
+// message box and give 0.
+int INC_WriteStateFile(const std::string& path, int state);
+// Reads a state file; a missing or unreadable file, or any other contents,
+// is state none. For compiled, `time` receives the file's modification time.
+int INC_ReadStateFile(const std::string& path, std::time_t& time);
+
+// 1 and the modification time of an existing file; 0 (time 0) when missing.
+int INC_GetFileTime(const std::string& path, std::time_t& time);
+// Full paths of the sub-folders of a folder, sorted.
+void INC_ListSubFolders(const std::string& folder, std::vector<std::string>& list);
+// Full paths of the folder's files with the extension (with or without its
+// dot, compared without regard to case), sorted.
+void INC_ListFiles(const std::string& folder, const std::string& extension,
+                   std::vector<std::string>& list);
+// 1 when the "Compile.ic" of the folder says compiled; `time` as above.
+int INC_IsProjectFolderCompiled(const std::string& folder, std::time_t& time);
+
+// File name base of the uses and instance files of a resource folder: the
+// folder's last name without any extension part of its own.
+std::string INC_ResourceFileBase(const std::string& folderPath);
+
+// POU number table: keys of the form name "(" number ")". The build
+// controller creates it before a build, fills it and frees it afterwards.
+class INC_CPouNumbers {
+public:
+    void Add(const std::string& name, int32_t number);
+    void Clear() { m_keys.clear(); }
+    const std::set<std::string>& Keys() const { return m_keys; }
+
+private:
+    std::set<std::string> m_keys;
+};
+
+// The process-wide table that INC_CCompileState consults unless it was given
+// one of its own (INC_CCompileState::SetPouNumbers).
+void INC_CreatePouNumbers();
+void INC_AddPouNumber(const std::string& name, int32_t number);
+void INC_FreePouNumbers();
+
+// One item of a uses line: kind ("FB" for a function-block instance), the
+// used POU as name "(" number ")", and that number.
+struct INC_CIcpItem {
+    std::string kind;
+    std::string value;
+    int32_t number = 0;
+};
+
+class INC_CCompileState {
+public:
+    using IcpMap = std::map<std::string, std::vector<INC_CIcpItem>>;
+
+    INC_CCompileState() = default;
+    virtual ~INC_CCompileState() = default;
+
+    void SetProjectPath(const std::string& projectFolder) { m_projectFolder = projectFolder; }
+    const std::string& ProjectPath() const { return m_projectFolder; }
+    // Uses `table` instead of the process-wide POU number table (null: the
+    // process-wide one again). The table is not owned.
+    void SetPouNumbers(const INC_CPouNumbers* table) { m_pouNumbers = table; }
+
+    // ---- POU states ----
+    int IsPouToCompile(const std::string& conf, const std::string& res, const std::string& pou,
+                       int sim, int force);
+    int IsPouCompiled(const std::string& conf, const std::string& res, const std::string& pou,
+                      int sim, std::time_t& time, int force);
+    int SetPouCompiled(const std::string& conf, const std::string& res, const std::string& pou,
+                       int sim);
+    int ClearPouState(const std::string& conf, const std::string& res, const std::string& pou);
+    int MarkPouChanged(const std::string& conf, const std::string& res, const std::string& pou,
+                       int32_t pouNumber);
+
+    // ---- resource states ----
+    int ClearResourceSummary(const std::string& conf, const std::string& res);
+    int ClearResourceState(const std::string& conf, const std::string& res);
+    int SetResourceCompiled(const std::string& conf, const std::string& res, int sim, int force);
+    int IsResourceToCompile(const std::string& conf, const std::string& res, int sim, int force);
+    int IsResourceToLink(const std::string& conf, const std::string& res, int sim, int force);
+    int IsResourceCompiled(const std::string& conf, const std::string& res, int sim,
+                           std::time_t& time, int force);
+    int DeleteResourceObjects(const std::string& conf, const std::string& res);
+
+    // ---- project states ----
+    int ClearAll();
+    int MarkProjectToRelink();
+    int SetProjectCompiled();
+    int IsProjectToBuild();
+    int IsProjectCompiled();
+    int IsProjectCompiled(std::time_t& time);
+
+    // ---- IEC 61499 sources ----
+    int ClearIec61499State(const std::string& name);
+    int SetIec61499Compiled(const std::string& name);
+    int IsIec61499ToCompile(const std::string& name);
+    int AnyIec61499ToCompile(int any);
+
+    // ---- uses file ----
+    // Reads the uses file of a resource folder (ending with a separator or
+    // not) into the map: 0 on success, -1 when it cannot be opened. The path
+    // is kept for WriteIcpFile even when the file does not exist yet.
+    int ReadIcpFile(const std::string& folderPath);
+    void AddIcpKey(const std::string& key);
+    void AddIcpItem(const std::string& kind, const std::string& usedName);
+    // Writes the map to the path of the last read (through a temporary file
+    // that replaces it), then empties the map. 1 on success.
+    int WriteIcpFile();
+    std::string GetPouNumber(const std::string& name) const;
+    // 1 when the uses of the resource folder form a cycle; the names left in
+    // it are appended to `names`, separated by ",".
+    int FindCycle(const std::string& folderPath, std::string& names);
+    int InvalidateUsers(int32_t pouNumber, const std::string& conf, const std::string& res);
+    int IsPouInIcp(const std::string& folderPath, const std::string& pouName);
+    void FreeIcpMap();
+
+    const IcpMap& Map() const { return m_map; }
+    const std::string& IcpPath() const { return m_icpPath; }
+
+    // ---- paths ----
+    std::string ResourceFolder(const std::string& conf, const std::string& res) const;
+    std::string PouStatePath(const std::string& conf, const std::string& res,
+                             const std::string& pou, int sim) const;
+    std::string ResourceStatePath(const std::string& conf, const std::string& res, int sim) const;
+    std::string ProjectStatePath() const;
+    std::string Iec61499StatePath(const std::string& name) const;
+
+private:
+    const INC_CPouNumbers& PouNumbers() const;
+    // Reads a uses file into `map`; false when it cannot be opened.
+    bool LoadIcp(const std::string& path, IcpMap& map) const;
+    static std::string IcpPathOf(const std::string& folderPath);
+
+    std::string m_projectFolder;
+    std::string m_icpPath;
+    std::string m_currentKey;
+    IcpMap m_map;
+    const INC_CPouNumbers* m_pouNumbers = nullptr;
+};
+
+// Replaces `path` with `content` through a temporary file in the same
+// folder; 1 on success, 0 (and `path` untouched) on failure.
+int INC_WriteFileAtomic(const std::string& path, const std::string& content);
+
+// Name part of a uses key or value: the text before its "(".
+std::string INC_NamePart(const std::string& keyOrValue);
+// GetPouNumber over a given map and table.
+std::string INC_GetPouNumber(const std::string& name, const INC_CCompileState::IcpMap& map,
+                             const INC_CPouNumbers& table);

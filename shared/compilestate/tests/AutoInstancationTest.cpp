@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "compilestate/AutoInstancation.h"
+#include "testsupport/TestEnv.h"
+#include "trace/QzCTrace.h"
+
+namespace fs = std::filesystem;
+using plat::testsupport::TestEnv;
+
+namespace {
+
+bool Same(const INC_CAinItem& a, const INC_CAinItem& b) {
+    return a.first == b.first && a.second == b.second && a.third == b.third;
+}
+
+}  // namespace
+
+TEST(AutoInstancationTest, LoadParsesItems) {
+    TestEnv env;
+    fs::create_directories(env.Path("Proj/C/RES1"));
+    fs::copy_file(VELMORA_TEST_SOURCE_DIR "/tests/fixtures/RES1.ain", env.Path("Proj/C/RES1/RES1.ain"));
+    INC_AutoInstancation ain;
+    EXPECT_EQ(ain.Load(env.Path("Proj/C/RES1/")), 0);
+    EXPECT_EQ(ain.FilePath(), env.Path("Proj/C/RES1/RES1.ain"));
+
+    std::vector<INC_CAinItem> items;
+    ASSERT_EQ(ain.GetItemCount("P1", items), 2);
+    EXPECT_TRUE(Same(items[0], {"FB", "TON", "__T1"}));
+    EXPECT_TRUE(Same(items[1], {"VAR", "INT", ""}));
+    ASSERT_EQ(ain.GetItemCount("P2", items), 2);  // "solo" has no comma
+    EXPECT_TRUE(Same(items[1], {"FB", "TON", "T2,extra"}));
+    EXPECT_EQ(ain.GetItemCount("P3", items), 0);
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(ain.Map().size(), 2u);
+}
+
+TEST(AutoInstancationTest, EditAndSave) {
+    TestEnv env;
+    fs::create_directories(env.Path("Proj/C/RES1.v2"));
+    INC_AutoInstancation ain;
+    EXPECT_EQ(ain.Load(env.Path("Proj/C/RES1.v2")), 0);  // no file yet
+    EXPECT_TRUE(ain.Map().empty());
+
+    ain.AddItem("FB", "TON", "__T0");  // no current key: ignored
+    ain.AddKey("P1");
+    ain.AddItem("FB", "TON", "__T1");
+    ain.AddItem("FB", "TOF", "__T1");  // same instance name: kept once
+    ain.AddItem("VAR", "INT", "");
+    ain.AddKey("P0");
+    ain.AddItem("FB", "CTU", "__C1");
+    ASSERT_EQ(ain.Save(), 1);
+    EXPECT_TRUE(ain.Map().empty());
+    EXPECT_EQ(TestEnv::ReadFile(env.Path("Proj/C/RES1.v2/RES1.ain")),
+              "P0:FB,CTU,__C1;\nP1:FB,TON,__T1;VAR,INT,;\n");
+
+    // Loading it back gives the same items; a key added again starts over.
+    ain.Load(env.Path("Proj/C/RES1.v2"));
+    std::vector<INC_CAinItem> items;
+    EXPECT_EQ(ain.GetItemCount("P1", items), 2);
+    ain.AddKey("P1");
+    EXPECT_EQ(ain.GetItemCount("P1", items), 0);
+}
+
+TEST(AutoInstancationTest, DeletePouInMap) {
+    TestEnv env;
+    plat::trace::SetTraceFile(env.Path("trace.txt"));
+    INC_AutoInstancation ain;
+    ain.Load(env.Path("nowhere"));
+    ain.AddKey("EMPTY");
+    ain.AddKey("FULL");
+    ain.AddItem("FB", "TON", "__T1");
+
+    ain.DeletePouInMap("ABSENT");
+    ain.DeletePouInMap("EMPTY");
+    EXPECT_FALSE(fs::exists(env.Path("trace.txt")));
+    ain.DeletePouInMap("FULL");
+    EXPECT_TRUE(ain.Map().empty());
+    EXPECT_EQ(TestEnv::ReadFile(env.Path("trace.txt")),
+              "INC_AutoInstancation::DeletePouInMap, the list of the POU is not empty!\r\n");
+}

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "compilestate/CompileState.h"
+#include "testsupport/TestEnv.h"
+#include "usermsg/UserMessages.h"
+
+namespace fs = std::filesystem;
+using plat::testsupport::TestEnv;
+using plat::usermsg::CollectingMessages;
+using plat::usermsg::ScopedSink;
+
+namespace {
+
+// A project folder with one resource folder, and a message collector so that
+// every message box is checked.
+class CompileStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(Res());
+        state.SetProjectPath(env.Path("Proj"));
+    }
+    std::string Res(const std::string& file = "") const {
+        return env.Path("Proj/CONF1/RES1") + (file.empty() ? "" : "/" + file);
+    }
+    std::string Read(const std::string& path) const { return TestEnv::ReadFile(path); }
+    bool Exists(const std::string& path) const { return fs::exists(path); }
+    // Writes a uses file for RES1 and marks every POU named compiled.
+    void Uses(const std::string& content, std::initializer_list<const char*> compiled) {
+        env.WriteFile("Proj/CONF1/RES1/RES1.icp", content);
+        for (const char* pou : compiled) {
+            state.SetPouCompiled("CONF1", "RES1", pou, 1);
+            state.SetPouCompiled("CONF1", "RES1", pou, 0);
+        }
+    }
+    bool Compiled(const char* pou) {
+        std::time_t t;
+        return state.IsPouCompiled("CONF1", "RES1", pou, 1, t, 0) &&
+               state.IsPouCompiled("CONF1", "RES1", pou, 0, t, 0);
+    }
+
+    TestEnv env;
+    CollectingMessages messages;
+    ScopedSink sink{&messages};
+    INC_CCompileState state;
+};
+
+}  // namespace
+
+TEST_F(CompileStateTest, PouStateFiles) {
+    EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P1", 1, 0), 1);
+    ASSERT_EQ(state.SetPouCompiled("CONF1", "RES1", "P1", 1), 1);
+    EXPECT_EQ(Read(Res("Compile_P1.ics")), "COMPILED\r\n");
+    EXPECT_FALSE(Exists(Res("Compile_P1.ict")));
+
+    std::time_t t = 0;
+    EXPECT_EQ(state.IsPouCompiled("CONF1", "RES1", "P1", 1, t, 0), 1);
+    EXPECT_GT(t, 0);
+    EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P1", 1, 0), 0);
+    EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P1", 0, 0), 1);  // the target build is separate
+    EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "p1", 1, 0), 0);  // found without regard to case
+    EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P2", 1, 1), 0);  // force answers 0
+    EXPECT_EQ(state.IsPouCompiled("CONF1", "RES1", "P1", 1, t, 1), 0);
+
+    ASSERT_EQ(state.ClearPouState("CONF1", "RES1", "P1"), 1);
+    EXPECT_FALSE(Exists(Res("Compile_P1.ics")));
+    EXPECT_EQ(Read(Res("Compile.ics")), "TO RELINK\r\n");
+    EXPECT_EQ(Read(Res("Compile.ict")), "TO RELINK\r\n");
+    EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), "TO RELINK\r\n");
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+TEST_F(CompileStateTest, StateFileContents) {
+    struct Case {
+        const char* content;
+        int state;
+    } cases[] = {
+        {"COMPILED\r\n", INC_STATE_COMPILED}, {"TO RELINK\r\n", INC_STATE_TO_RELINK},
+        {"COMPILED", INC_STATE_NONE},        {"COMPILED\n", INC_STATE_NONE},
+        {"compiled\r\n", INC_STATE_NONE},    {"COMPILED\r\nmore", INC_STATE_NONE},
+        {"", INC_STATE_NONE},
+    };
+    for (const Case& c : cases) {
+        std::string path = env.WriteFile("state.ics", c.content);
+        std::time_t t;
+        EXPECT_EQ(INC_ReadStateFile(path, t), c.state) << c.content;
+    }
+    std::time_t t = 5;
+    EXPECT_EQ(INC_ReadStateFile(env.Path("missing.ics"), t), INC_STATE_NONE);
+    EXPECT_EQ(INC_GetFileTime(env.Path("missing.ics"), t), 0);
+    EXPECT_EQ(t, 0);
+}
+
+TEST_F(CompileStateTest, MissingResourceFolderWritesNothing) {
+    EXPECT_EQ(state.ClearPouState("CONF1", "NORES", "P1"), 1);
+    EXPECT_EQ(state.SetPouCompiled("CONF1", "NORES", "P1", 1), 1);
+    EXPECT_FALSE(Exists(env.Path("Proj/CONF1/NORES")));
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+TEST_F(CompileStateTest, FailuresAreShownAndReported) {
+    // A folder where a state file should be can neither be replaced nor deleted.
+    fs::create_directories(Res("Compile_BLOCKED.ics"));
+    EXPECT_EQ(state.SetPouCompiled("CONF1", "RES1", "BLOCKED", 1), 0);
+    EXPECT_EQ(state.ClearPouState("CONF1", "RES1", "BLOCKED"), 0);
+    ASSERT_EQ(messages.Entries().size(), 2u);
+    const auto& create = messages.Entries()[0];
+    EXPECT_EQ(create.caption, "Velmora: ERROR");
+    EXPECT_EQ(create.flags & plat::usermsg::MB_ICONMASK, plat::usermsg::MB_ICONERROR);
+    EXPECT_EQ(create.text, "Could not create file " + Res("Compile_BLOCKED.ics") +
+                               ".\nIncremental compilation state is corrupted.\nYou will need to "
+                               "rebuild the project for compilation to be up to date.");
+    EXPECT_EQ(messages.Entries()[1].text.rfind("Could not delete file " + Res("Compile_BLOCKED.ics"), 0), 0u);
+    // The other steps still ran.
+    EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), "TO RELINK\r\n");
+}
+
+TEST_F(CompileStateTest, ResourceAndProjectStates) {
+    std::time_t t;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int toCompile, toLink, compiled;
+    } steps[] = {
+        {"none", [] {}, 1, 1, 0},
+        {"to relink", [&] { state.ClearResourceSummary("CONF1", "RES1"); }, 0, 1, 0},
+        {"compiled", [&] { state.SetResourceCompiled("CONF1", "RES1", 1, 0); }, 0, 0, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(state.IsResourceToCompile("CONF1", "RES1", 1, 0), s.toCompile);
+        EXPECT_EQ(state.IsResourceToLink("CONF1", "RES1", 1, 0), s.toLink);
+        EXPECT_EQ(state.IsResourceCompiled("CONF1", "RES1", 1, t, 0), s.compiled);
+        EXPECT_EQ(state.IsResourceToLink("CONF1", "RES1", 1, 1), 0);  // force
+    }
+    EXPECT_EQ(Read(Res("Compile.ict")), "TO RELINK\r\n");
+    EXPECT_EQ(state.SetResourceCompiled("CONF1", "RES1", 0, 1), 1);  // force: nothing written
+    EXPECT_EQ(Read(Res("Compile.ict")), "TO RELINK\r\n");
+
+    EXPECT_EQ(state.IsProjectToBuild(), 1);
+    state.SetProjectCompiled();
+    EXPECT_EQ(state.IsProjectToBuild(), 0);
+    EXPECT_EQ(state.IsProjectCompiled(t), 1);
+    EXPECT_EQ(INC_IsProjectFolderCompiled(env.Path("Proj"), t), 1);
+    state.MarkProjectToRelink();
+    EXPECT_EQ(state.IsProjectCompiled(), 0);
+    EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), "TO RELINK\r\n");
+}
+
+TEST_F(CompileStateTest, ClearResourceStateAndClearAll) {
+    const char* files[] = {"Compile_A.ics", "Compile.ict", "COMPILE_B.ICT", "Compile_C.icpx",
+                           "Other.ics", "RES1.icp", "Compile.ic"};
+    for (const char* f : files) env.WriteFile("Proj/CONF1/RES1/" + std::string(f), "COMPILED\r\n");
+    fs::create_directories(Res("Compile_dir.ics"));
+    ASSERT_EQ(state.ClearResourceState("CONF1", "RES1"), 1);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(Res())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Compile.ic", "Compile_C.icpx", "Compile_dir.ics",
+                                              "Other.ics", "RES1.icp"}));
+    EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), "TO RELINK\r\n");
+
+    env.WriteFile("Proj/CONF2/RES2/Compile_X.ict", "COMPILED\r\n");
+    env.WriteFile("Proj/CONF2/Compile_Y.ict", "COMPILED\r\n");  // not a resource folder
+    state.SetProjectCompiled();
+    ASSERT_EQ(state.ClearAll(), 1);
+    EXPECT_FALSE(Exists(env.Path("Proj/CONF2/RES2/Compile_X.ict")));
+    EXPECT_TRUE(Exists(env.Path("Proj/CONF2/Compile_Y.ict")));
+    EXPECT_EQ(state.IsProjectCompiled(), 0);
+
+    INC_CCompileState noProject;
+    EXPECT_EQ(noProject.ClearAll(), 0);
+}
+
+TEST_F(CompileStateTest, DeleteResourceObjects) {
+    struct Case {
+        const char* name;
+        bool kept;
+    } cases[] = {
+        {"code.xtc", false}, {"browse.BRW", false}, {"RES1_Conf.xtc", false},
+        {"RES1_SymbolsDebug.xtc", true}, {"RES1_SymbolsDebug.s.xtc", true},
+        {"RES1_SymbolsDebug.d.xtc", true}, {"image.xws", true}, {"notes.txt", true},
+    };
+    for (const Case& c : cases) env.WriteFile("Proj/CONF1/RES1/" + std::string(c.name), "x");
+    EXPECT_EQ(state.DeleteResourceObjects("CONF1", "RES1"), 1);
+    for (const Case& c : cases) EXPECT_EQ(Exists(Res(c.name)), c.kept) << c.name;
+}
+
+TEST_F(CompileStateTest, Iec61499States) {
+    EXPECT_EQ(state.AnyIec61499ToCompile(1), 0);
+    std::string src = env.WriteFile("Proj/DATA_IEC61499/NET1.stf", "source");
+    EXPECT_EQ(state.AnyIec61499ToCompile(1), 1);
+    EXPECT_EQ(state.IsIec61499ToCompile("NET1"), 1);
+
+    fs::last_write_time(src, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_EQ(state.SetIec61499Compiled("NET1"), 1);
+    EXPECT_EQ(Read(env.Path("Proj/DATA_IEC61499/Compile_NET1.ic")), "COMPILED\r\n");
+    EXPECT_EQ(state.IsIec61499ToCompile("NET1"), 0);
+    EXPECT_EQ(state.AnyIec61499ToCompile(0), 0);
+    EXPECT_EQ(state.AnyIec61499ToCompile(1), 1);
+
+    fs::last_write_time(src, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(state.IsIec61499ToCompile("NET1"), 1);
+    EXPECT_EQ(state.AnyIec61499ToCompile(0), 1);
+
+    ASSERT_EQ(state.ClearIec61499State("NET1"), 1);
+    EXPECT_FALSE(Exists(env.Path("Proj/DATA_IEC61499/Compile_NET1.ic")));
+}
+
+TEST_F(CompileStateTest, ReadsAndWritesUsesFile) {
+    fs::copy_file(VELMORA_TEST_SOURCE_DIR "/tests/fixtures/uses.icp", Res("RES1.icp"));
+    ASSERT_EQ(state.ReadIcpFile(Res() + "/"), 0);
+    const auto& map = state.Map();
+    ASSERT_EQ(map.size(), 3u);  // lines without ":" or starting with it are skipped
+    const auto& ctrl = map.at("CTRL(2)");  // the later line wins; pieces without "," are skipped
+    ASSERT_EQ(ctrl.size(), 2u);
+    EXPECT_EQ(ctrl[0].kind, "FB");
+    EXPECT_EQ(ctrl[0].value, "VALVE(5)");
+    EXPECT_EQ(ctrl[0].number, 5);
+    EXPECT_EQ(ctrl[1].kind, "OP");
+    EXPECT_EQ(ctrl[1].number, 0);
+    EXPECT_EQ(map.at("VALVE(5)")[0].number, 12);  // no ";" after the last item
+
+    state.AddIcpKey("MAIN(1)");  // an existing key starts over
+    state.AddIcpItem("FB", "TON");
+    state.AddIcpItem("FB", "TON");  // same value: kept once
+    state.AddIcpItem("FB", "NEW");
+    state.AddIcpKey("FRESH(7)");
+    state.AddIcpItem("FB", "VALVE");
+    ASSERT_EQ(state.WriteIcpFile(), 1);
+    EXPECT_EQ(Read(Res("RES1.icp")),
+              "CTRL(2):FB,VALVE(5);OP,PUMP;\n"
+              "FRESH(7):FB,VALVE(5);\n"
+              "MAIN(1):FB,TON();FB,NEW();\n"
+              "VALVE(5):FB,TON(12);\n");
+    EXPECT_TRUE(state.Map().empty());
+
+    // TON had no key of its own in the map; the POU number table knows it.
+    INC_CreatePouNumbers();
+    INC_AddPouNumber("TON", 12);
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    state.AddIcpKey("MAIN(1)");
+    state.AddIcpItem("FB", "TON");
+    EXPECT_EQ(state.Map().at("MAIN(1)")[0].value, "TON(12)");
+    EXPECT_EQ(state.Map().at("MAIN(1)")[0].number, 12);
+    INC_FreePouNumbers();
+}
+
+TEST_F(CompileStateTest, UsesFileThatDoesNotExistYet) {
+    EXPECT_EQ(state.ReadIcpFile(Res() + "/"), -1);
+    state.AddIcpItem("FB", "X");  // no current key: nothing added
+    EXPECT_TRUE(state.Map().empty());
+    state.AddIcpKey("P(1)");
+    state.AddIcpItem("FB", "Q(2)");
+    ASSERT_EQ(state.WriteIcpFile(), 1);
+    EXPECT_EQ(Read(Res("RES1.icp")), "P(1):FB,Q(2)(2);\n");
+
+    // The file is named after the folder without an extension of its own.
+    fs::create_directories(env.Path("Proj/CONF1/RES2.v2"));
+    EXPECT_EQ(state.ReadIcpFile(env.Path("Proj/CONF1/RES2.v2")), -1);
+    EXPECT_EQ(state.IcpPath(), env.Path("Proj/CONF1/RES2.v2/RES2.icp"));
+}
+
+TEST_F(CompileStateTest, GetPouNumber) {
+    env.WriteFile("Proj/CONF1/RES1/RES1.icp", "TON(12):\nTONX(3):FB,A(1);\n");
+    state.ReadIcpFile(Res());
+    INC_CPouNumbers table;
+    table.Add("CTU", 4);
+    table.Add("TON", 99);
+    state.SetPouNumbers(&table);
+    struct Case {
+        const char* name;
+        const char* number;
+    } cases[] = {
+        {"TON", "12"},      // the map comes before the table
+        {"TON(77)", "77"},  // a number given with the name
+        {"TON()", "12"},    // "()" carries no number
+        {"CTU", "4"},
+        {"TONX", "3"},
+        {"TO", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(state.GetPouNumber(c.name), c.number) << c.name;
+    state.SetPouNumbers(nullptr);
+}
+
+TEST_F(CompileStateTest, ChangeInvalidatesUsersTransitively) {
+    // A uses B, C uses A, D only has a variable of B's type, E uses nobody.
+    Uses("A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):FB,A(1);\nD(4):VAR,B(2);\nE(5):FB,TON(9);\n",
+         {"A", "B", "C", "D", "E"});
+    std::string names;
+    EXPECT_EQ(state.FindCycle(Res(), names), 0);
+    EXPECT_EQ(names, "");
+    ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "B", 2), 1);
+    EXPECT_FALSE(Compiled("B"));
+    EXPECT_FALSE(Compiled("A"));
+    EXPECT_FALSE(Compiled("C"));
+    EXPECT_TRUE(Compiled("D"));
+    EXPECT_TRUE(Compiled("E"));
+    EXPECT_EQ(Read(Res("Compile.ics")), "TO RELINK\r\n");
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+TEST_F(CompileStateTest, CycleStopsInvalidation) {
+    Uses("A(1):FB,B(2);\nB(2):FB,A(1);\nC(3):FB,B(2);\nD(4):FB,TON(9);\n", {"A", "B", "C"});
+    std::string names;
+    EXPECT_EQ(state.FindCycle(Res(), names), 1);
+    EXPECT_EQ(names, "A,B,C");  // C only uses the cycle but is named with it
+    ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "B", 2), 1);
+    EXPECT_FALSE(Compiled("B"));
+    EXPECT_TRUE(Compiled("A"));
+    EXPECT_TRUE(Compiled("C"));
+
+    // Called directly on a cycle, the walk still ends, each POU cleared once.
+    EXPECT_EQ(state.InvalidateUsers(2, "CONF1", "RES1"), 1);
+    EXPECT_FALSE(Compiled("A"));
+    EXPECT_FALSE(Compiled("C"));
+
+    std::string none;
+    EXPECT_EQ(state.FindCycle(env.Path("Proj/CONF1/NOWHERE"), none), 0);
+    EXPECT_EQ(state.InvalidateUsers(2, "CONF1", "NOWHERE"), 1);
+}
+
+TEST_F(CompileStateTest, IsPouInIcp) {
+    EXPECT_EQ(state.IsPouInIcp(Res(), "anything"), 1);  // no file
+    env.WriteFile("Proj/CONF1/RES1/RES1.icp", "Main(1):FB,TON(2);\n");
+    EXPECT_EQ(state.IsPouInIcp(Res(), "MAIN"), 1);
+    EXPECT_EQ(state.IsPouInIcp(Res(), "TON"), 0);
+}
