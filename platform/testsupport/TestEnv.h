@@ -28,7 +28,4 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// Folder of the test's own sources (its fixtures live in tests/fixtures/).
-std::string SourceDir();
-
 }  // namespace plat::testsupport
