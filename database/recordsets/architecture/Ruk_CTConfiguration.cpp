@@ -1,0 +1,59 @@
+#include "architecture/Ruk_CTConfiguration.h"
+
+#include "architecture/Ruk_ArchWrite.h"
+
+Ruk_CTConfiguration::Ruk_CTConfiguration(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 12;
+    m_bKeepMainRecord = 1;
+}
+
+void Ruk_CTConfiguration::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefConfiguration]", m_RefConfiguration);
+    fx.Long("[RefProject]", m_RefProject);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Comment]", m_Comment);
+    fx.Long("[RefTarget]", m_RefTarget);
+    fx.Text("[Password]", m_Password);
+    fx.Text("[VSCStatus]", m_VSCStatus);
+    fx.Bool("[IsEnhanced]", m_IsEnhanced);
+    fx.Bool("[IsVelmora3]", m_IsVelmora3);
+    fx.Bool("[UseBitmap]", m_UseBitmap);
+    fx.Bool("[SupportIEC61850]", m_SupportIEC61850);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTConfiguration::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTConfiguration>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTConfiguration::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
+    // cascade: see the dictionary issue (the configuration's resources, its
+    // networks, then its connections, through the named deletes of the base).
+}
+
+int Ruk_CTConfiguration::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+int Ruk_CTConfiguration::PutConfiguration(dao::Database* db, Ruk_CTConfiguration& row) {
+    return ruk_arch::WriteRow(*this, db, "Configurations", ruk_arch::KeyFilter("RefConfiguration", row.m_RefConfiguration),
+                              ruk_arch::WriteMode::Put,
+                              [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row); });
+}
+
+int Ruk_CTConfiguration::AddConfiguration(dao::Database* db, Ruk_CTConfiguration& row) {
+    const int result = ruk_arch::WriteRow(
+        *this, db, "Configurations", "", ruk_arch::WriteMode::Add,
+        [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row, "[RefConfiguration]"); });
+    if (result) row.m_RefConfiguration = m_RefConfiguration;
+    return result;
+}
+
+int Ruk_CTConfiguration::UpdateVSCStatus(dao::Database* db, int32_t key, std::string status) {
+    return ruk_arch::WriteRow(*this, db, "Configurations", ruk_arch::KeyFilter("RefConfiguration", key),
+                              ruk_arch::WriteMode::Put,
+                              [&](Ruk_CGrid& rs) { rs.SetFieldValue("[VSCStatus]", status); });
+}

@@ -1,0 +1,136 @@
+#include "architecture/Ruk_CTPOU.h"
+
+#include <cctype>
+
+#include "architecture/Ruk_ArchWrite.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "variables/Ruk_CTSymbols.h"
+
+namespace {
+
+bool SameNameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+Ruk_CTPOU::Ruk_CTPOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 18;
+    m_bKeepMainRecord = 1;
+}
+
+void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefPOUtype]", m_RefPOUtype);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Comment]", m_Comment);
+    fx.Long("[RefLanguage]", m_RefLanguage);
+    fx.Long("[RefLocalization]", m_RefLocalization);
+    fx.Long("[Order]", m_Order);
+    fx.Bool("[GenerateDebugInfo]", m_GenerateDebugInfo);
+    fx.Bool("[GenerateSymbMon]", m_GenerateSymbMon);
+    fx.Text("[Password]", m_Password);
+    fx.Bool("[Encrypted]", m_Encrypted);
+    fx.Bool("[UseResPassword]", m_UseResPassword);
+    fx.Text("[VSCStatus]", m_VSCStatus);
+    fx.Bool("[Is1499]", m_Is1499);
+    fx.Text("[GroupName]", m_GroupName);
+    fx.Long("[RefPOUGroup]", m_RefPOUGroup);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CTPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    if (IsFieldNull("[RefPOUGroup]")) m_RefPOUGroup = 0;
+    auto row = std::make_unique<Ruk_CTPOU>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTPOU::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    // cascade: see the dictionary issue (first the POU's variables, then its
+    // parameters, through the named deletes of the base).
+    if (m_bKeepMainRecord && keepMainRecord == 0 && qp.m_pDatabase) {
+        // The POU row itself goes: nothing may keep its key as a type.
+        _UpdateRefDefTypeForParameters(qp.m_pDatabase);
+        _UpdateRefDefTypeForSymbols(qp.m_pDatabase);
+    }
+}
+
+int Ruk_CTPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+int Ruk_CTPOU::_UpdateRefDefTypeForParameters(dao::Database* db) {
+    Ruk_CQParameterOfFFB reader(db, m_pDataServer);
+    Ruk_CObList parameters;
+    const int read = reader.GetInfoFromSource(&parameters, m_RefPOUs, "DefinitionType", "FBparameters instance of FB",
+                                              RUK_SOURCE_QUERY);
+    if (!read) return 0;
+    // Block parameters are never re-pointed: their type is cleared.
+    for (auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+        if (parameter->m_RefLibrary != 0) continue;
+        Ruk_CQParameterOfFFB row;
+        row.CopyMembersFrom(*parameter);
+        row.m_RefDefType = 0;
+        Ruk_CQParameterOfFFB writer(db, m_pDataServer);
+        writer.AddOrPutParameters(db, row);
+    }
+    return read;
+}
+
+int Ruk_CTPOU::_UpdateRefDefTypeForSymbols(dao::Database* db) {
+    Ruk_CTSymbols reader(db, m_pDataServer);
+    Ruk_CObList symbols;
+    const int read =
+        reader.GetInfoFromSource(&symbols, m_RefPOUs, "DefinitionType", "Symbols instance of FB", RUK_SOURCE_QUERY);
+    if (!read) return 0;
+
+    // A function block named like a standard one hands its instances over to
+    // the standard block.
+    int32_t replacement = 0;
+    if (m_RefPOUtype == RUK_POU_FUNCTION_BLOCK) {
+        Ruk_CTPOU standardReader(db, m_pDataServer);
+        Ruk_CObList standard;
+        standardReader.GetInfoFromSource(&standard, "Get standard and C POUs", RUK_SOURCE_QUERY);
+        for (auto* pou : standard.OfType<Ruk_CTPOU>()) {
+            if (pou->m_RefLocalization == RUK_POU_LOCALIZATION_STANDARD_BLOCK &&
+                pou->m_RefPOUtype == RUK_POU_FUNCTION_BLOCK && SameNameNoCase(pou->m_Name, m_Name) &&
+                pou->m_RefPOUs != m_RefPOUs) {
+                replacement = pou->m_RefPOUs;
+                break;
+            }
+        }
+    }
+
+    for (auto* symbol : symbols.OfType<Ruk_CTSymbols>()) {
+        if (symbol->m_RefLibrary != 0) continue;
+        symbol->m_RefDefType = replacement;
+        Ruk_CTSymbols writer(db, m_pDataServer);
+        writer.AddOrPutSymbols(db, *symbol);
+    }
+    return read;
+}
+
+int Ruk_CTPOU::PutPOUs(dao::Database* db, Ruk_CTPOU& row) {
+    return ruk_arch::WriteRow(*this, db, "POUs", ruk_arch::KeyFilter("RefPOUs", row.m_RefPOUs),
+                              ruk_arch::WriteMode::Put,
+                              [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row); });
+}
+
+int Ruk_CTPOU::AddPOUs(dao::Database* db, Ruk_CTPOU& row) {
+    const int result = ruk_arch::WriteRow(*this, db, "POUs", "", ruk_arch::WriteMode::Add, [&](Ruk_CGrid& rs) {
+        ruk_arch::WriteBoundColumns(rs, row, "[RefPOUs]");
+    });
+    if (result) row.m_RefPOUs = m_RefPOUs;
+    return result;
+}
+
+int Ruk_CTPOU::UpdateVSCStatus(dao::Database* db, int32_t key, std::string status) {
+    return ruk_arch::WriteRow(*this, db, "POUs", ruk_arch::KeyFilter("RefPOUs", key), ruk_arch::WriteMode::Put,
+                              [&](Ruk_CGrid& rs) { rs.SetFieldValue("[VSCStatus]", status); });
+}

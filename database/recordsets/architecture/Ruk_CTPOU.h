@@ -1,0 +1,74 @@
+#pragma once
+// Ruk_CTPOU: the record set of table "POUs" (the program organisation units
+// of a project) and of the stored queries that return whole POU rows:
+// "DsPOUs" ("Resources"), "Select a POU" ("POUs"), "Get POUs for target"
+// and "Get C POU for Target" ("Target"), "Get standard and C POUs". It keeps
+// its main records in a delete run with the keep-main-record argument set.
+//
+// When a POU row itself is deleted, the project's uses of it as a
+// function-block type are cleared or re-pointed, so that no variable or
+// block parameter keeps the key of a POU that no longer exists.
+#include <cstdint>
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+// POU types (RefPOUtype) and the localization of the standard blocks.
+inline constexpr int32_t RUK_POU_PROGRAM = 1;
+inline constexpr int32_t RUK_POU_FUNCTION = 2;
+inline constexpr int32_t RUK_POU_FUNCTION_BLOCK = 3;
+inline constexpr int32_t RUK_POU_LOCALIZATION_STANDARD_BLOCK = 2;
+
+class Ruk_CTPOU : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTPOU)
+    explicit Ruk_CTPOU(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record ("[RefPOUGroup]" NULL read as 0).
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Deletes the POU's variables and parameters; when the POU row itself is
+    // about to go (keep-main-record argument 0), clears or re-points the
+    // project's uses of it as a block type.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the POU with the key of `row`; 0 when none has it.
+    int PutPOUs(dao::Database* db, Ruk_CTPOU& row);
+    // Adds `row` (every column but the key); the generated key is written
+    // back into it.
+    int AddPOUs(dao::Database* db, Ruk_CTPOU& row);
+    // Sets "[VSCStatus]" of POU `key`; 0 when none has it.
+    int UpdateVSCStatus(dao::Database* db, int32_t key, std::string status);
+
+    // Columns, in binding order.
+    int32_t m_RefPOUs = 0;
+    std::string m_Name;
+    int32_t m_RefResource = 0;
+    int32_t m_RefPOUtype = 0;  // 1 program, 2 function, 3 function block
+    std::string m_SingleTextLine;
+    std::string m_Comment;
+    int32_t m_RefLanguage = 0;
+    int32_t m_RefLocalization = 0;
+    int32_t m_Order = 0;
+    int32_t m_GenerateDebugInfo = 0;
+    int32_t m_GenerateSymbMon = 0;
+    std::string m_Password;  // stored form
+    int32_t m_Encrypted = 0;
+    int32_t m_UseResPassword = 0;
+    std::string m_VSCStatus = "N";
+    int32_t m_Is1499 = 0;
+    std::string m_GroupName;
+    int32_t m_RefPOUGroup = 0;
+
+private:
+    // The project's block parameters whose type is this POU get type 0.
+    // Returns the result of reading them (0: nothing changed).
+    int _UpdateRefDefTypeForParameters(dao::Database* db);
+    // The project's variables that are instances of this POU get the key of
+    // its standard namesake (a function block of localization 2 with the same
+    // name, for a function block), else type 0. Returns the result of
+    // reading them (0: nothing changed).
+    int _UpdateRefDefTypeForSymbols(dao::Database* db);
+};

@@ -1,0 +1,85 @@
+#pragma once
+// Ruk_CTProject: the record set of table "Project", the single row that
+// describes a project database (or a library database). Besides its columns
+// it carries the installation default for legacy bindings, read from the
+// installation ini at construction: when the default is present, every row
+// exchanged through the record set carries it in "[LegacyBindings]".
+//
+// Ruk_CTProjectDBVersion: a plain record set over "[Project]" that reads only
+// the database version and status, to look at a project or library file
+// without connecting to it.
+#include <cstdint>
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+class Ruk_CTProject : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTProject)
+    explicit Ruk_CTProject(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    // Copies all columns (not the database, the server or the installation
+    // default of this object).
+    Ruk_CTProject& operator=(const Ruk_CTProject& other);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record ("[Status]" NULL read as 0).
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // No cascade.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+
+    // Updates the first row of "Project" from `row` (every column but the key
+    // and "[DBVersion]"). 0 when the table is empty or on a database error.
+    int PutInfoProject(dao::Database* db, Ruk_CTProject& row);
+    // Inserts a project row (every column but the key and "[DBVersion]");
+    // the generated key goes into `row`.
+    int AddProject(dao::Database* db, Ruk_CTProject& row);
+    // Sets "[VSCStatus]" of the project `key`; 0 when no row has that key.
+    int UpdateVSCStatus(dao::Database* db, int32_t key, std::string status);
+
+    // Whether the installation ini gives a default for legacy bindings, and
+    // its value.
+    int32_t HasLegacyBindingsDefault() const { return m_bLegacyDefaultPresent; }
+    int32_t GetLegacyBindingsDefault() const { return m_bLegacyDefaultValue; }
+
+    // Columns, in binding order.
+    int32_t m_RefProject = 0;
+    std::string m_Name;
+    std::string m_SingleTextLine;
+    std::string m_Comment;
+    int32_t m_VersionNb = 0;
+    int32_t m_Status = 0;
+    std::string m_DBVersion;
+    std::string m_Password;  // stored form, copied as it stands
+    int32_t m_ReadOnly = 0;
+    int32_t m_LegacyBindings = 0;
+    std::string m_VSCStatus = "N";
+    std::string m_VSCPath;
+    std::string m_VSCName;
+    std::string m_VelscopeProjectName;
+
+private:
+    // Reads "LegacyBindingsDefault" of section "Settings" of the installation
+    // ini into the two members below.
+    void _GetLegacyValueFromIniFile();
+    void AssignColumnsForWrite(Ruk_CGrid& rs, const Ruk_CTProject& row);
+
+    int32_t m_bLegacyDefaultPresent = 0;
+    int32_t m_bLegacyDefaultValue = 0;
+};
+
+class Ruk_CTProjectDBVersion : public dao::Recordset {
+public:
+    explicit Ruk_CTProjectDBVersion(dao::Database* db = nullptr);
+
+    // "[Project]".
+    static std::string GetDefaultSQL() { return "[Project]"; }
+    void DoFieldExchange(Ruk_CFieldExchange& fx);
+    // Opens the default source and reads its first record, when there is
+    // one, into the members. Throws dao::Exception (no database, no table).
+    void Open();
+    // Reads the current record into the members.
+    void ReadMembers();
+
+    std::string m_DBVersion;
+    int32_t m_Status = 0;  // NULL reads as 0
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Ruk_CTReservedWords: table "Reserved words", used only to look a name up.
+#include <cstdint>
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+class Ruk_CTReservedWords : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTReservedWords)
+    explicit Ruk_CTReservedWords(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Reads nothing and deletes nothing.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+
+    // Non-zero when a row of "Reserved words" (on the record set's own
+    // database) has `name` as "[Name]"; the whole name is compared, quotes
+    // included. A database error is shown and gives 0.
+    int IsReservedWord(const std::string& name);
+
+    int32_t m_RefReservedwords = 0;
+    std::string m_Name;
+};

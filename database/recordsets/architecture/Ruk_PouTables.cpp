@@ -1,0 +1,178 @@
+// The small tables around the POUs: programs, target POU lists, POU types,
+// languages and reserved words.
+#include "architecture/Ruk_ArchWrite.h"
+#include "architecture/Ruk_CTLanguage.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_CTPOUType.h"
+#include "architecture/Ruk_CTPrograms.h"
+#include "architecture/Ruk_CTReservedWords.h"
+#include "architecture/Ruk_CTTargetPOUList.h"
+
+// --- Ruk_CTPrograms -------------------------------------------------------------------
+
+Ruk_CTPrograms::Ruk_CTPrograms(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTPrograms::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[RefFather]", m_RefFather);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTPrograms::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTPrograms>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTPrograms::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTPrograms::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+int Ruk_CTPrograms::PutPrograms(dao::Database* db, Ruk_CTPrograms& row) {
+    return ruk_arch::WriteRow(*this, db, "Programs", ruk_arch::KeyFilter("RefPOUs", row.m_RefPOUs),
+                              ruk_arch::WriteMode::Put, [&](Ruk_CGrid& rs) {
+                                  rs.SetFieldValue("[Order]", row.m_Order);
+                                  rs.SetFieldValue("[RefFather]", row.m_RefFather);
+                              });
+}
+
+int Ruk_CTPrograms::AddProgram(dao::Database* db, Ruk_CTPrograms& row) {
+    return ruk_arch::WriteRow(*this, db, "Programs", "", ruk_arch::WriteMode::Add,
+                              [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row); });
+}
+
+// --- Ruk_CTTargetPOUList --------------------------------------------------------------
+
+Ruk_CTTargetPOUList::Ruk_CTTargetPOUList(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CTTargetPOUList::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefTarget]", m_RefTarget);
+    fx.Long("[RefPOU]", m_RefPOU);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTTargetPOUList::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTTargetPOUList>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+namespace {
+
+// Deletes one POU (not the POUs of a resource) with what depends on it.
+int DeleteSinglePOU(Ruk_CQueryParameter& qp, Ruk_IDataServerServices* server, int32_t pou, int keepMainRecord) {
+    Ruk_CTPOU pous(qp.m_pDatabase, server);
+    return pous.DeleteInfoFromSource(pou, "POUs", "Select a POU", RUK_SOURCE_QUERY, keepMainRecord);
+}
+
+}  // namespace
+
+void Ruk_CTTargetPOUList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    Ruk_CTTargetPOUList others(qp.m_pDatabase, m_pDataServer);
+    Ruk_CObList targets;
+    if (!others.GetInfoFromSource(&targets, m_RefPOU, "POUs", "Get list of target for POU", RUK_SOURCE_QUERY)) {
+        DeleteSinglePOU(qp, m_pDataServer, m_RefPOU, keepMainRecord);
+        return;
+    }
+    bool offeredElsewhere = false;
+    for (auto* row : targets.OfType<Ruk_CTTargetPOUList>())
+        if (row->m_RefPOU == m_RefPOU && row->m_RefTarget != m_RefTarget) offeredElsewhere = true;
+    targets.RemoveAll();
+    if (!offeredElsewhere) DeleteSinglePOU(qp, m_pDataServer, m_RefPOU, keepMainRecord);
+}
+
+int Ruk_CTTargetPOUList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+int Ruk_CTTargetPOUList::AddTargetPOUList(dao::Database* db, Ruk_CTTargetPOUList& row) {
+    return ruk_arch::WriteRow(*this, db, "TargetPOUList", "", ruk_arch::WriteMode::Add,
+                              [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row); });
+}
+
+// --- Ruk_CTPOUType --------------------------------------------------------------------
+
+Ruk_CTPOUType::Ruk_CTPOUType(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTPOUType::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUType]", m_RefPOUType);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+}
+
+void Ruk_CTPOUType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTPOUType>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTPOUType::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTPOUType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CTLanguage -------------------------------------------------------------------
+
+Ruk_CTLanguage::Ruk_CTLanguage(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTLanguage::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefLanguage]", m_RefLanguage);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+}
+
+void Ruk_CTLanguage::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTLanguage>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTLanguage::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTLanguage::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CTReservedWords --------------------------------------------------------------
+
+Ruk_CTReservedWords::Ruk_CTReservedWords(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CTReservedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefReservedwords]", m_RefReservedwords);
+    fx.Text("[Name]", m_Name);
+}
+
+void Ruk_CTReservedWords::WorkOnTheRecord(Ruk_CQueryParameter&) {}
+
+void Ruk_CTReservedWords::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTReservedWords::IsReservedWord(const std::string& name) {
+    try {
+        if (!m_pDatabase || !m_pDatabase->IsOpen())
+            throw dao::Exception(dao::Exception::kNotOpen, "The database is not open.");
+        SetDatabase(m_pDatabase);
+        // The name goes to the database as a bound value: any text, quotes
+        // included, is compared as a whole.
+        OpenTable("Reserved words", "[Name] = :Name", "", {{"Name", dao::Value(name)}});
+        const int found = IsEOF() ? 0 : 1;
+        Close();
+        return found;
+    } catch (const dao::Exception& e) {
+        Close();
+        ShowMessageDirect(e.Description());
+        return 0;
+    }
+}

@@ -1,0 +1,593 @@
+// The record-set base: field exchange, the read and delete cycles, cells and
+// single-row writes.
+#include "Ruk_CGrid.h"
+
+#include <exception>
+
+#include "Ruk_IDataServerServices.h"
+#include "Ruk_Strings.h"
+#include "usermsg/UserMessages.h"
+
+// --- Ruk_CFieldExchange --------------------------------------------------------------
+
+Ruk_CFieldExchange::Ruk_CFieldExchange(Operation op, dao::Recordset* recordset, bool skipMissing)
+    : op_(op), rs_(recordset), skipMissing_(skipMissing) {}
+
+const dao::Value* Ruk_CFieldExchange::ReadValue(const std::string& name) {
+    if (skipMissing_ && rs_->FindField(name) < 0) return nullptr;
+    return &rs_->GetFieldValue(name);
+}
+
+void Ruk_CFieldExchange::WriteValue(const std::string& name, const dao::Value& value) {
+    if (skipMissing_ && rs_->FindField(name) < 0) return;
+    rs_->SetFieldValue(name, value);
+}
+
+const dao::Value& Ruk_CFieldExchange::NextSaved() {
+    static const dao::Value null;
+    return next_ < saved_.size() ? saved_[next_++] : null;
+}
+
+void Ruk_CFieldExchange::Long(const std::string& name, int32_t& value, int32_t valueWhenNull) {
+    if (type_ == param) {
+        if (op_ == Parameters && !name.empty()) params_.push_back({name, dao::Value(value)});
+        return;
+    }
+    switch (op_) {
+        case Read:
+            if (const dao::Value* v = ReadValue(name)) value = v->IsNull() ? valueWhenNull : v->AsLong();
+            break;
+        case Write:
+            WriteValue(name, dao::Value(value));
+            break;
+        case Columns:
+            columns_.push_back(name);
+            break;
+        case Save:
+            saved_.emplace_back(value);
+            break;
+        case Load:
+            value = NextSaved().AsLong();
+            break;
+        case Parameters:
+            break;
+    }
+}
+
+void Ruk_CFieldExchange::Bool(const std::string& name, int32_t& value, int32_t valueWhenNull) {
+    if (type_ == param) {
+        if (op_ == Parameters && !name.empty()) params_.push_back({name, dao::Value(int32_t{value != 0})});
+        return;
+    }
+    switch (op_) {
+        case Read:
+            if (const dao::Value* v = ReadValue(name)) value = v->IsNull() ? valueWhenNull : (v->AsBool() ? 1 : 0);
+            break;
+        case Write:
+            WriteValue(name, dao::Value(int32_t{value != 0}));
+            break;
+        case Columns:
+            columns_.push_back(name);
+            break;
+        case Save:
+            saved_.emplace_back(value);
+            break;
+        case Load:
+            value = NextSaved().AsLong();
+            break;
+        case Parameters:
+            break;
+    }
+}
+
+void Ruk_CFieldExchange::Text(const std::string& name, std::string& value, int32_t maxLength) {
+    (void)maxLength;
+    if (type_ == param) {
+        if (op_ == Parameters && !name.empty()) params_.push_back({name, dao::Value(value)});
+        return;
+    }
+    switch (op_) {
+        case Read:
+            if (const dao::Value* v = ReadValue(name)) value = v->AsText();
+            break;
+        case Write:
+            WriteValue(name, dao::Value(value));
+            break;
+        case Columns:
+            columns_.push_back(name);
+            break;
+        case Save:
+            saved_.emplace_back(value);
+            break;
+        case Load:
+            value = NextSaved().AsText();
+            break;
+        case Parameters:
+            break;
+    }
+}
+
+void Ruk_CFieldExchange::Single(const std::string& name, float& value, float valueWhenNull) {
+    double d = value;
+    Double(name, d, valueWhenNull);
+    value = static_cast<float>(d);
+}
+
+void Ruk_CFieldExchange::Double(const std::string& name, double& value, double valueWhenNull) {
+    if (type_ == param) {
+        if (op_ == Parameters && !name.empty()) params_.push_back({name, dao::Value(value)});
+        return;
+    }
+    switch (op_) {
+        case Read:
+            if (const dao::Value* v = ReadValue(name)) value = v->IsNull() ? valueWhenNull : v->AsDouble();
+            break;
+        case Write:
+            WriteValue(name, dao::Value(value));
+            break;
+        case Columns:
+            columns_.push_back(name);
+            break;
+        case Save:
+            saved_.emplace_back(value);
+            break;
+        case Load:
+            value = NextSaved().AsDouble();
+            break;
+        case Parameters:
+            break;
+    }
+}
+
+// --- Ruk_CGrid: construction, hooks ---------------------------------------------------
+
+Ruk_CGrid::Ruk_CGrid(dao::Database* db, Ruk_IDataServerServices* server)
+    : dao::Recordset(db), m_pDatabase(db), m_pDataServer(server) {}
+
+Ruk_CGrid::~Ruk_CGrid() = default;
+
+Ruk_CGrid::Ruk_CGrid(const Ruk_CGrid& other) : dao::Recordset(other.m_pDatabase), Ruk_CObject(other) {
+    *this = other;
+}
+
+Ruk_CGrid& Ruk_CGrid::operator=(const Ruk_CGrid& other) {
+    if (this == &other) return *this;
+    m_lParamValue1 = other.m_lParamValue1;
+    m_strParamName1 = other.m_strParamName1;
+    m_strParamText1 = other.m_strParamText1;
+    m_bParamIsText1 = other.m_bParamIsText1;
+    m_lParamValue2 = other.m_lParamValue2;
+    m_strParamName2 = other.m_strParamName2;
+    m_lParamValue3 = other.m_lParamValue3;
+    m_strParamName3 = other.m_strParamName3;
+    m_pDatabase = other.m_pDatabase;
+    m_pDataServer = other.m_pDataServer;
+    m_bKeepMainRecord = other.m_bKeepMainRecord;
+    m_nFields = other.m_nFields;
+    m_nParams = other.m_nParams;
+    if (!IsOpen()) SetDatabase(other.m_pDatabase);
+    return *this;
+}
+
+int Ruk_CGrid::BeforeRecordSetOpen(Ruk_CQueryParameter& qp) {
+    m_strParamName1 = qp.m_strParamName1;
+    m_lParamValue1 = qp.m_lParamValue1;
+    m_strParamText1 = qp.m_strParamText1;
+    m_bParamIsText1 = qp.m_bParamIsText1;
+    m_strParamName2 = qp.m_strParamName2;
+    m_lParamValue2 = qp.m_lParamValue2;
+    m_strParamName3 = qp.m_strParamName3;
+    m_lParamValue3 = qp.m_lParamValue3;
+    return 1;
+}
+
+int Ruk_CGrid::AfterRecordSetOpen(Ruk_CQueryParameter&) { return 1; }
+
+int Ruk_CGrid::AfterLastRecord(Ruk_CQueryParameter&) { return 1; }
+
+int Ruk_CGrid::_DisplayErrMessageBox(const std::string& text, uint32_t type, uint32_t helpId) {
+    (void)helpId;
+    if (m_pDataServer && !m_pDataServer->IsAllowedErrorMessage()) return 0;
+    return plat::usermsg::MessageBox(text, "Velmora", type);
+}
+
+int Ruk_CGrid::ShowMessageDirect(const std::string& text) {
+    return plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_OK);
+}
+
+// --- helpers for concrete classes -----------------------------------------------------
+
+void Ruk_CGrid::BindParameters(Ruk_CFieldExchange& fx, int slots, bool firstMayBeText) {
+    fx.SetFieldType(Ruk_CFieldExchange::param);
+    if (slots >= 1 && !m_strParamName1.empty()) {
+        if (firstMayBeText && m_bParamIsText1)
+            fx.Text(m_strParamName1, m_strParamText1);
+        else
+            fx.Long(m_strParamName1, m_lParamValue1);
+    }
+    if (slots >= 2 && !m_strParamName2.empty()) fx.Long(m_strParamName2, m_lParamValue2);
+    if (slots >= 3 && !m_strParamName3.empty()) fx.Long(m_strParamName3, m_lParamValue3);
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+}
+
+namespace {
+
+// Every bound column must be a field of the source.
+void CheckColumns(Ruk_CGrid& rs, const std::string& source) {
+    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Columns, &rs);
+    rs.DoFieldExchange(fx);
+    for (const auto& c : fx.GetColumns())
+        if (rs.FindField(c) < 0)
+            throw dao::Exception(dao::Exception::kNotFound,
+                                 "The field '" + c + "' is not in '" + source + "'.");
+}
+
+dao::Parameters CollectParameters(Ruk_CGrid& rs) {
+    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Parameters, &rs);
+    rs.DoFieldExchange(fx);
+    return fx.GetParameters();
+}
+
+}  // namespace
+
+void Ruk_CGrid::OpenSource(const std::string& source, uint8_t sourceKind, const std::string& filter,
+                           const std::string& sort) {
+    dao::Parameters params = CollectParameters(*this);
+    if (sourceKind == RUK_SOURCE_QUERY)
+        OpenQuery(source, params, filter, sort);
+    else
+        OpenTable(source, filter, sort, params);
+    CheckColumns(*this, source);
+}
+
+void Ruk_CGrid::OpenDefinition(const dao::QueryDef& def) {
+    OpenQueryDef(def, CollectParameters(*this));
+    CheckColumns(*this, def.GetName().empty() ? std::string("query definition") : def.GetName());
+}
+
+void Ruk_CGrid::ReadMembers() {
+    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Read, this);
+    DoFieldExchange(fx);
+}
+
+void Ruk_CGrid::WriteMembers() {
+    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Write, this);
+    DoFieldExchange(fx);
+}
+
+void Ruk_CGrid::CopyMembersFrom(Ruk_CGrid& other) {
+    Ruk_CFieldExchange save(Ruk_CFieldExchange::Save, nullptr);
+    other.DoFieldExchange(save);
+    Ruk_CFieldExchange load(Ruk_CFieldExchange::Load, nullptr);
+    load.SavedValues() = std::move(save.SavedValues());
+    DoFieldExchange(load);
+}
+
+// --- reads ------------------------------------------------------------------------------
+
+namespace {
+
+std::string Describe(const std::exception& e) {
+    if (auto* d = dynamic_cast<const dao::Exception*>(&e)) return d->Description();
+    return e.what();
+}
+
+}  // namespace
+
+int Ruk_CGrid::RunCycle(Ruk_CQueryParameter& qp, dao::QueryDef* def, const char* who, bool fieldsOnly) {
+    const std::string prefix = std::string("Ruk_CGrid::") + who + ": ";
+    try {
+        if (BeforeRecordSetOpen(qp) != 1) {
+            _DisplayErrMessageBox(prefix + "BeforeRecordSetOpen is FALSE", plat::usermsg::MB_OK, 0);
+            return 0;
+        }
+        if (def) {
+            OpenDefinition(*def);
+        } else {
+            SetDatabase(qp.m_pDatabase);
+            OpenSource(qp.m_strSource, qp.m_cSourceKind);
+        }
+        if (AfterRecordSetOpen(qp) != 1) {
+            _DisplayErrMessageBox(prefix + "AfterRecordSetOpen is FALSE", plat::usermsg::MB_OK, 0);
+            Close();
+            return 0;
+        }
+        if (fieldsOnly) {
+            Close();
+            return 1;
+        }
+        while (!IsEOF()) {
+            ReadMembers();
+            WorkOnTheRecord(qp);
+            MoveNext();
+        }
+        if (AfterLastRecord(qp) != 1) {
+            _DisplayErrMessageBox(prefix + "AfterLastRecord is FALSE", plat::usermsg::MB_OK, 0);
+            Close();
+            return 0;
+        }
+        Close();
+        return 1;
+    } catch (const std::exception& e) {
+        _DisplayErrMessageBox(Describe(e), plat::usermsg::MB_OK, 0);
+        Close();
+        return 0;
+    }
+}
+
+namespace {
+
+// The query or table definition of a read: a stored query is opened by name,
+// a table must exist.
+bool OpenDefinitionFor(Ruk_CQueryParameter& qp, dao::QueryDef& def, std::string& error) {
+    try {
+        if (!qp.m_pDatabase || !qp.m_pDatabase->IsOpen())
+            throw dao::Exception(dao::Exception::kNotOpen, "The database is not open.");
+        if (qp.m_cSourceKind == RUK_SOURCE_QUERY) {
+            def.Open(qp.m_strSource);
+        } else if (!qp.m_pDatabase->TableExists(qp.m_strSource)) {
+            throw dao::Exception(dao::Exception::kNotFound, "The table '" + qp.m_strSource + "' does not exist.");
+        }
+        return true;
+    } catch (const std::exception& e) {
+        error = Describe(e);
+        return false;
+    }
+}
+
+}  // namespace
+
+int Ruk_CGrid::GetInfo(Ruk_CQueryParameter& qp) {
+    dao::QueryDef def(qp.m_pDatabase);
+    std::string error;
+    if (!OpenDefinitionFor(qp, def, error)) {
+        _DisplayErrMessageBox(error, plat::usermsg::MB_OK, 0);
+        return 0;
+    }
+    int result = RunCycle(qp, nullptr, "GetInfo", false);
+    def.Close();
+    return result;
+}
+
+int Ruk_CGrid::GetOnlyFieldInfo(Ruk_CQueryParameter& qp) {
+    dao::QueryDef def(qp.m_pDatabase);
+    std::string error;
+    if (!OpenDefinitionFor(qp, def, error)) {
+        _DisplayErrMessageBox(error, plat::usermsg::MB_OK, 0);
+        return 0;
+    }
+    int result = RunCycle(qp, nullptr, "GetInfo", true);
+    def.Close();
+    return result;
+}
+
+int Ruk_CGrid::ReportFailure(const std::string& source, bool lookUp) {
+    const std::string where = Ruk_FormatText(
+        lookUp ? "Ruk_CGrid::GetInfoFromSource1 (source: '%s')" : "Ruk_CGrid::GetInfoFromSource (source: '%s')",
+        {source});
+    _DisplayErrMessageBox(Ruk_FormatString(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {where}), plat::usermsg::MB_OK, 0);
+    return 0;
+}
+
+int Ruk_CGrid::GetInfoFromSource(Ruk_CObList* list, int32_t value, const std::string& paramName,
+                                 const std::string& source, uint8_t sourceKind) {
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = m_pDatabase;
+    qp.m_pResultList = list;
+    qp.m_strSource = source;
+    qp.m_cSourceKind = sourceKind;
+    qp.m_strParamName1 = paramName;
+    qp.m_lParamValue1 = value;
+    m_nParams = qp.GetParameterNb();
+    return GetInfo(qp) ? 1 : ReportFailure(source, false);
+}
+
+int Ruk_CGrid::GetInfoFromSource(Ruk_CObList* list, int32_t value1, const std::string& paramName1, int32_t value2,
+                                 const std::string& paramName2, const std::string& source, uint8_t sourceKind) {
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = m_pDatabase;
+    qp.m_pResultList = list;
+    qp.m_strSource = source;
+    qp.m_cSourceKind = sourceKind;
+    qp.m_strParamName1 = paramName1;
+    qp.m_lParamValue1 = value1;
+    qp.m_strParamName2 = paramName2;
+    qp.m_lParamValue2 = value2;
+    m_nParams = qp.GetParameterNb();
+    return GetInfo(qp) ? 1 : ReportFailure(source, false);
+}
+
+int Ruk_CGrid::GetInfoFromSource(Ruk_CObList* list, const std::string& nameColumn,
+                                 const std::string& referenceColumn, const std::string& source,
+                                 uint8_t sourceKind) {
+    Ruk_CLookUpParameter qp;
+    qp.m_pDatabase = m_pDatabase;
+    qp.m_pResultList = list;
+    qp.m_strSource = source;
+    qp.m_cSourceKind = sourceKind;
+    qp.m_strNameColumn = nameColumn;
+    qp.m_strReferenceColumn = referenceColumn;
+    m_nParams = qp.GetParameterNb();
+    return GetInfo(qp) ? 1 : ReportFailure(source, true);
+}
+
+int Ruk_CGrid::GetInfoFromSource(Ruk_CObList* list, const std::string& source, uint8_t sourceKind) {
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = m_pDatabase;
+    qp.m_pResultList = list;
+    qp.m_strSource = source;
+    qp.m_cSourceKind = sourceKind;
+    m_nParams = qp.GetParameterNb();
+    return GetInfo(qp) ? 1 : ReportFailure(source, false);
+}
+
+int Ruk_CGrid::RunDynamic(Ruk_CQueryParameter& qp, dao::QueryDef& def) {
+    if (!def.IsOpen()) {
+        _DisplayErrMessageBox("Ruk_CGrid::GetInfoFromDynamicQuery: the query definition is not open",
+                              plat::usermsg::MB_OK, 0);
+        return 0;
+    }
+    qp.m_pDatabase = def.GetDatabase();
+    qp.m_cSourceKind = RUK_SOURCE_QUERY;
+    qp.m_strSource = def.GetName();
+    m_nParams = qp.GetParameterNb();
+    return RunCycle(qp, &def, "GetInfoFromDynamicQuery", false);
+}
+
+int Ruk_CGrid::GetInfoFromDynamicQuery(Ruk_CObList* list, dao::QueryDef& def) {
+    Ruk_CQueryParameter qp;
+    qp.m_pResultList = list;
+    return RunDynamic(qp, def);
+}
+
+int Ruk_CGrid::GetInfoFromDynamicQuery(Ruk_CObList* list, dao::QueryDef& def, int32_t value,
+                                       const std::string& paramName) {
+    Ruk_CQueryParameter qp;
+    qp.m_pResultList = list;
+    qp.m_strParamName1 = paramName;
+    qp.m_lParamValue1 = value;
+    return RunDynamic(qp, def);
+}
+
+int Ruk_CGrid::GetInfoFromDynamicQuery(Ruk_CObList* list, dao::QueryDef& def, const std::string& text,
+                                       const std::string& paramName) {
+    Ruk_CQueryParameter qp;
+    qp.m_pResultList = list;
+    qp.m_strParamName1 = paramName;
+    qp.m_strParamText1 = text;
+    qp.m_bParamIsText1 = 1;
+    return RunDynamic(qp, def);
+}
+
+int Ruk_CGrid::GetInfoFromDynamicQuery(Ruk_CObList* list, dao::QueryDef& def, int32_t value1,
+                                       const std::string& paramName1, int32_t value2,
+                                       const std::string& paramName2) {
+    Ruk_CQueryParameter qp;
+    qp.m_pResultList = list;
+    qp.m_strParamName1 = paramName1;
+    qp.m_lParamValue1 = value1;
+    qp.m_strParamName2 = paramName2;
+    qp.m_lParamValue2 = value2;
+    return RunDynamic(qp, def);
+}
+
+// --- deletes ----------------------------------------------------------------------------
+
+int Ruk_CGrid::DeleteInfo(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    dao::QueryDef def(qp.m_pDatabase);
+    std::string error;
+    if (!OpenDefinitionFor(qp, def, error)) {
+        _DisplayErrMessageBox(error, plat::usermsg::MB_OK, 0);
+        return 0;
+    }
+    int result = 0;
+    try {
+        // A delete and everything it cascades to go together or not at all.
+        dao::Transaction transaction(*qp.m_pDatabase);
+        if (BeforeRecordSetOpen(qp) != 1) {
+            _DisplayErrMessageBox("Ruk_CGrid::DeleteInfo: BeforeRecordSetOpen is FALSE", plat::usermsg::MB_OK, 0);
+        } else {
+            SetDatabase(qp.m_pDatabase);
+            OpenSource(qp.m_strSource, qp.m_cSourceKind);
+            while (!IsEOF()) {
+                ReadMembers();
+                DeleteTheDependingRecord(qp, keepMainRecord);
+                if (!(keepMainRecord && m_bKeepMainRecord)) Delete();
+                MoveNext();
+            }
+            if (AfterLastRecord(qp) == 1) {
+                result = 1;
+            } else {
+                _DisplayErrMessageBox("Ruk_CGrid::DeleteInfo: AfterLastRecord is FALSE", plat::usermsg::MB_OK, 0);
+            }
+            Close();
+        }
+        if (result)
+            transaction.Commit();
+        else
+            transaction.Rollback();
+    } catch (const std::exception& e) {
+        _DisplayErrMessageBox(Describe(e), plat::usermsg::MB_OK, 0);
+        Close();
+        result = 0;
+    }
+    def.Close();
+    return result;
+}
+
+int Ruk_CGrid::DeleteInfoFromSource(int32_t value, const std::string& paramName, const std::string& source,
+                                    uint8_t sourceKind, int keepMainRecord) {
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = m_pDatabase;
+    qp.m_strSource = source;
+    qp.m_cSourceKind = sourceKind;
+    qp.m_strParamName1 = paramName;
+    qp.m_lParamValue1 = value;
+    m_nParams = qp.GetParameterNb();
+    if (DeleteInfo(qp, keepMainRecord)) return 1;
+    const std::string where = Ruk_FormatText("Ruk_CGrid::DeleteInfoFromSource (source: '%s')", {source});
+    _DisplayErrMessageBox(Ruk_FormatString(RUK_STR_IMPOSSIBLE_TO_DELETE, {where}), plat::usermsg::MB_OK, 0);
+    return 0;
+}
+
+// --- cells --------------------------------------------------------------------------------
+
+std::unique_ptr<Ruk_CFieldValue> Ruk_CGrid::WriteFieldValue(std::vector<Ruk_CFieldValue*>& columnCells,
+                                                            const std::string& text) {
+    auto cell = std::make_unique<Ruk_CFieldValue>();
+    cell->m_strValue = text;
+    columnCells.push_back(cell.get());
+    return cell;
+}
+
+std::unique_ptr<Ruk_CFieldValue> Ruk_CGrid::WriteFieldValue(std::vector<Ruk_CFieldValue*>& columnCells,
+                                                            int32_t longValue) {
+    auto cell = std::make_unique<Ruk_CFieldValue>();
+    cell->m_lValue = longValue;
+    columnCells.push_back(cell.get());
+    return cell;
+}
+
+std::unique_ptr<Ruk_CFieldValue> Ruk_CGrid::WriteFieldIntValue(std::vector<Ruk_CFieldValue*>& columnCells,
+                                                               int32_t intValue) {
+    auto cell = std::make_unique<Ruk_CFieldValue>();
+    cell->m_iValue = intValue;
+    columnCells.push_back(cell.get());
+    return cell;
+}
+
+// --- single-row writes -------------------------------------------------------------------
+
+int Ruk_CGrid::WriteOneRow(const std::string& table, const std::string& filter, Ruk_CGrid* row, int32_t* key,
+                           const dao::Parameters& filterParams, bool direct) {
+    Ruk_CGrid* from = row ? row : this;
+    try {
+        if (!m_pDatabase || !m_pDatabase->IsOpen())
+            throw dao::Exception(dao::Exception::kNotOpen, "The database is not open.");
+        SetDatabase(m_pDatabase);
+        OpenTable(table, filter, "", filterParams);
+        if (IsEOF())
+            AddNew();
+        else
+            Edit();
+        Ruk_CFieldExchange write(Ruk_CFieldExchange::Write, this, true);
+        from->DoFieldExchange(write);
+        const int64_t written = Update();
+        // Read the row back: the key of an added row, and what the database
+        // filled in.
+        MoveToLastModified();
+        Ruk_CFieldExchange read(Ruk_CFieldExchange::Read, this, true);
+        from->DoFieldExchange(read);
+        if (key) *key = static_cast<int32_t>(written);
+        Close();
+        return 1;
+    } catch (const std::exception& e) {
+        CancelUpdate();
+        Close();
+        if (direct)
+            ShowMessageDirect(Describe(e));
+        else
+            _DisplayErrMessageBox(Describe(e), plat::usermsg::MB_OK, 0);
+        return 0;
+    }
+}

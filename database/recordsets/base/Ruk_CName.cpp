@@ -1,0 +1,19 @@
+#include "Ruk_CName.h"
+
+Ruk_CName::Ruk_CName(dao::Database* db) : Ruk_CGrid(db) { m_nFields = 1; }
+
+void Ruk_CName::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[Name]", m_strName);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CName::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CName>();
+    row->m_strName = m_strName;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CName::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CName::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }

@@ -1,0 +1,21 @@
+#pragma once
+// A record set of one name column ("[Name]") and the first parameter: the
+// name checks read stored queries that return only names through it.
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+class Ruk_CName : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CName)
+    explicit Ruk_CName(dao::Database* db = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a new Ruk_CName holding the name.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter has a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    std::string m_strName;
+};

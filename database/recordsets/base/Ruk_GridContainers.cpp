@@ -1,0 +1,237 @@
+// Grid columns, cells, rows and choices, and the initial-value codec.
+#include "Ruk_GridContainers.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "paths/Paths.h"
+
+// --- Ruk_CParameter -------------------------------------------------------------
+
+Ruk_CParameter& Ruk_CParameter::operator=(const Ruk_CParameter& other) {
+    if (this == &other) return *this;
+    m_lIdentifier = other.m_lIdentifier;
+    m_strName = other.m_strName;
+    m_strSource = other.m_strSource;
+    m_lReference = other.m_lReference;
+    m_cBlockOrigin = other.m_cBlockOrigin;
+    m_lRefLibrary = other.m_lRefLibrary;
+    m_bFromLibrary = other.m_bFromLibrary;
+    m_bElementary = other.m_bElementary;
+    // The event-block flag is not copied.
+    return *this;
+}
+
+// --- Ruk_CFieldInfo -------------------------------------------------------------
+
+std::string Ruk_CFieldInfo::GetParameterName(int32_t identifier) const {
+    for (auto* p : m_Choices.OfType<Ruk_CParameter>())
+        if (p->m_lIdentifier == identifier) return p->m_strName;
+    return std::string();
+}
+
+std::string Ruk_CFieldInfo::GetParameterNameWithLibrary(int32_t reference, int32_t libraryReference) const {
+    for (auto* p : m_Choices.OfType<Ruk_CParameter>())
+        if (p->m_lReference == reference && p->m_lRefLibrary == libraryReference) return p->m_strName;
+    return std::string();
+}
+
+Ruk_CParameter* Ruk_CFieldInfo::GetParameter(const std::string& name) const {
+    for (auto* p : m_Choices.OfType<Ruk_CParameter>())
+        if (plat::paths::EqualsNoCase(p->m_strName, name)) return p;
+    return nullptr;
+}
+
+int32_t Ruk_CFieldInfo::GetParameterReference(const std::string& name) const {
+    const Ruk_CParameter* p = GetParameter(name);
+    return p ? p->m_lIdentifier : 0;
+}
+
+void Ruk_CFieldInfo::GetParameterRefAndRefLibrary(const std::string& name, int32_t& reference,
+                                                  int32_t& libraryReference) const {
+    const Ruk_CParameter* p = GetParameter(name);
+    reference = p ? p->m_lReference : 0;
+    libraryReference = p ? p->m_lRefLibrary : 0;
+}
+
+// --- Ruk_CRowInfo -----------------------------------------------------------------
+
+Ruk_CFieldValue* Ruk_CRowInfo::AddCell(std::unique_ptr<Ruk_CFieldValue> cell) {
+    Ruk_CFieldValue* raw = cell.get();
+    if (cell) m_Cells.push_back(std::move(cell));
+    return raw;
+}
+
+Ruk_CFieldValue* Ruk_CRowInfo::GetCell(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_Cells.size()) return nullptr;
+    return m_Cells[static_cast<size_t>(index)].get();
+}
+
+int Ruk_CRowInfo::IsFieldReadOnly(int index) const {
+    if (m_lRowState != 2) return 0;
+    if (index == -1) {
+        for (const auto& c : m_Cells)
+            if (c->m_bEditable && c->m_bLocked) return 1;
+        return 0;
+    }
+    const Ruk_CFieldValue* c = GetCell(index);
+    return c && c->m_bEditable && c->m_bLocked ? 1 : 0;
+}
+
+int Ruk_CRowInfo::IsAllFieldsReadOnly() const {
+    if (m_lRowState != 2) return 0;
+    for (const auto& c : m_Cells)
+        if (c->m_bEditable && !c->m_bLocked) return 0;
+    return 1;
+}
+
+void Ruk_CRowInfo::SetAllFieldsReadOnly(int on) {
+    m_lRowState = on ? 2 : 0;
+    for (auto& c : m_Cells)
+        if (c->m_bEditable) c->m_bLocked = on;
+}
+
+std::string Ruk_CRowInfo::GetFieldStringValue(int index) const {
+    const Ruk_CFieldValue* c = GetCell(index);
+    return c ? c->m_strValue : std::string();
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the digits at `pos` (saturating at the largest 32-bit value).
+int32_t ReadDigits(const std::string& text, size_t& pos) {
+    int64_t v = 0;
+    while (pos < text.size() && IsDigit(text[pos])) {
+        v = std::min<int64_t>(v * 10 + (text[pos] - '0'), INT32_MAX);
+        ++pos;
+    }
+    return static_cast<int32_t>(v);
+}
+
+// A repeat count as a decimal number: leading blanks, a sign, digits; what
+// follows the digits is ignored; saturates far beyond any list size.
+int64_t ReadCount(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t v = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        v = std::min<int64_t>(v * 10 + (text[i] - '0'), int64_t{1} << 40);
+        ++i;
+    }
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+int Ruk_CRowInfo::RetrieveDimension(const std::string& text, int32_t& low, int32_t& high) {
+    low = high = 0;
+    size_t pos = 0;
+    while (pos < text.size() && !IsDigit(text[pos])) ++pos;
+    // Without any digit there is no range to read.
+    if (pos >= text.size()) return 0;
+    low = ReadDigits(text, pos);
+    pos += 2;  // ".."
+    if (pos < text.size() && IsDigit(text[pos])) high = ReadDigits(text, pos);
+    return 1;
+}
+
+int Ruk_CRowInfo::_DecodeInitialValueString(const std::string& text, std::vector<std::string>& out,
+                                            int32_t maxValues, std::string* error) {
+    int depth = 0;
+    bool inQuotes = false;
+    std::string element;
+    std::string count;
+    const size_t limit = static_cast<size_t>(std::max<int32_t>(maxValues, 0));
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool atEnd = i == text.size();
+        const char c = atEnd ? '\0' : text[i];
+        if (c == ',' || atEnd) {
+            if (inQuotes || depth > 0) {
+                // A text ending inside quotes or parentheses gives nothing
+                // for its last part.
+                if (!atEnd) element += c;
+                continue;
+            }
+            if (count.empty()) {
+                out.push_back(element);
+            } else {
+                const int64_t n = ReadCount(count);
+                if (n > 0) {
+                    if (static_cast<uint64_t>(n) > limit - std::min(limit, out.size())) {
+                        if (out.size() < limit) out.resize(limit, element);
+                        if (error)
+                            *error = "Initial value: the repeat count " + count + " gives more values than the " +
+                                     std::to_string(limit) + " the variable can hold.";
+                        return 0;
+                    }
+                    out.insert(out.end(), static_cast<size_t>(n), element);
+                }
+            }
+            element.clear();
+            count.clear();
+            depth = 0;
+            inQuotes = false;
+        } else if (c == '\'') {
+            if (!inQuotes)
+                inQuotes = true;
+            else if (i == 0 || text[i - 1] != '$')
+                inQuotes = false;
+            element += c;
+        } else if (c == '(') {
+            if (inQuotes) {
+                element += c;
+                continue;
+            }
+            if (depth <= 0) {
+                count = element;
+                element.clear();
+            } else {
+                element += c;
+            }
+            ++depth;
+        } else if (c == ')') {
+            if (inQuotes) {
+                element += c;
+                continue;
+            }
+            --depth;
+            if (depth > 0) element += c;
+        } else {
+            element += c;
+        }
+    }
+    return 1;
+}
+
+void Ruk_CRowInfo::_EncodeInitialValueString(const std::vector<std::string>& values, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < values.size()) {
+        size_t run = 1;
+        while (i + run < values.size() && values[i + run] == values[i]) ++run;
+        if (!out.empty()) out += ',';
+        if (run >= 2)
+            out += std::to_string(run) + "(" + values[i] + ")";
+        else
+            out += values[i];
+        i += run;
+    }
+}
+
+void Ruk_CRowInfo::ResetFieldInfo() {
+    if (m_Cells.size() <= 6) return;
+    const std::string& dimension = m_Cells[6]->m_strValue;
+    if (dimension.empty()) return;
+    int32_t low = 0, high = 0;
+    if (!RetrieveDimension(dimension, low, high)) return;
+    const int32_t keep = std::max<int32_t>(high, 0);
+    std::vector<std::string> values;
+    const int ok = _DecodeInitialValueString(m_Cells[5]->m_strValue, values, keep);
+    if (ok && values.size() <= static_cast<size_t>(keep)) return;
+    values.resize(std::min(values.size(), static_cast<size_t>(keep)));
+    _EncodeInitialValueString(values, m_Cells[5]->m_strValue);
+}

@@ -1,0 +1,416 @@
+// The record-set base: the read cycle and its messages, parameters, query
+// definitions, single-row writes, the delete cycle and grid cells.
+#include <gtest/gtest.h>
+
+#include "Ruk_CGrid.h"
+#include "Ruk_IDataServerServices.h"
+#include "Ruk_Strings.h"
+#include "Ruk_TestDataServer.h"
+#include "Ruk_TestDatabase.h"
+
+namespace {
+
+// A record set over table "Libraries" (three columns) that counts its hooks
+// and can make each of them fail.
+class LibRows : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(LibRows)
+    explicit LibRows(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr)
+        : Ruk_CGrid(db, server) {
+        m_nFields = 3;
+    }
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override {
+        fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+        fx.Long("[RefLibrary]", m_RefLibrary);
+        fx.Text("[Name]", m_Name);
+        fx.Text("[FullPath]", m_FullPath);
+        if (!extraColumn.empty()) fx.Long(extraColumn, m_Extra);
+        BindParameters(fx, 3, true);
+    }
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override {
+        ++work;
+        auto row = std::make_unique<LibRows>();
+        row->CopyMembersFrom(*this);
+        qp.m_pResultList->AddTail(std::move(row));
+    }
+    void DeleteTheDependingRecord(Ruk_CQueryParameter&, int keep) override {
+        ++depending;
+        lastKeep = keep;
+    }
+    int BeforeRecordSetOpen(Ruk_CQueryParameter& qp) override {
+        Ruk_CGrid::BeforeRecordSetOpen(qp);
+        return before;
+    }
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override {
+        ++afterOpen;
+        return qp.m_pResultList || !needList ? afterOpenResult : 0;
+    }
+    int AfterLastRecord(Ruk_CQueryParameter&) override {
+        ++afterLast;
+        return afterLastResult;
+    }
+
+    int32_t m_RefLibrary = 0;
+    std::string m_Name;
+    std::string m_FullPath;
+    int32_t m_Extra = 0;
+
+    std::string extraColumn;
+    int before = 1, afterOpenResult = 1, afterLastResult = 1;
+    bool needList = true;
+    int work = 0, depending = 0, afterOpen = 0, afterLast = 0, lastKeep = -1;
+};
+
+std::vector<std::string> NamesOf(const Ruk_CObList& list) {
+    std::vector<std::string> names;
+    for (auto* r : list.OfType<LibRows>()) names.push_back(r->m_Name);
+    return names;
+}
+
+class GridFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db().Execute(
+            "INSERT INTO Libraries (Name, FullPath) VALUES ('Alpha', '/a'), ('Beta', '/b'), ('Gamma', '/g')");
+        db().LoadQueries(dao::ParseQueryFile(
+            "-- @query Libraries from\n-- @params From\n"
+            "SELECT * FROM Libraries WHERE RefLibrary >= :From ORDER BY RefLibrary;\n"
+            "-- @query Libraries between\n-- @params From, Upto\n"
+            "SELECT * FROM Libraries WHERE RefLibrary BETWEEN :From AND :Upto ORDER BY RefLibrary;\n",
+            "test"));
+    }
+    dao::Database& db() { return t.Db(); }
+    std::vector<std::string> Messages() {
+        std::vector<std::string> out;
+        for (const auto& e : t.Messages().Entries()) out.push_back(e.text);
+        return out;
+    }
+
+    Ruk_TestDatabase t;
+    Ruk_TestDataServer server;
+};
+
+}  // namespace
+
+TEST_F(GridFixture, ReadCycleAppendsOneRowPerRecordInOrder) {
+    LibRows rs(&db(), &server);
+    Ruk_CObList list;
+    ASSERT_EQ(rs.GetInfoFromSource(&list, "Libraries", RUK_SOURCE_TABLE), 1);
+    EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(list.GetAt<LibRows>(2)->m_RefLibrary, 3);
+    EXPECT_EQ(list.GetAt<LibRows>(2)->m_FullPath, "/g");
+    EXPECT_EQ(rs.afterOpen, 1);
+    EXPECT_EQ(rs.afterLast, 1);
+    EXPECT_FALSE(rs.IsOpen());
+    // Source kind 2 (an attached library table) reads a table the same way.
+    Ruk_CObList again;
+    ASSERT_EQ(rs.GetInfoFromSource(&again, "Libraries", RUK_SOURCE_LIBRARY_TABLE), 1);
+    EXPECT_EQ(again.GetCount(), 3u);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(GridFixture, EmptySourceCallsOnlyTheLastRecordHook) {
+    db().Execute("DELETE FROM Libraries");
+    LibRows rs(&db());
+    Ruk_CObList list;
+    ASSERT_EQ(rs.GetInfoFromSource(&list, 1, "From", "Libraries from", RUK_SOURCE_QUERY), 1);
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(rs.work, 0);
+    EXPECT_EQ(rs.afterLast, 1);
+}
+
+TEST_F(GridFixture, MissingSourceShowsTheDatabaseErrorThen1012) {
+    for (uint8_t kind : {RUK_SOURCE_TABLE, RUK_SOURCE_QUERY}) {
+        t.Messages().Clear();
+        LibRows rs(&db(), &server);
+        Ruk_CObList list;
+        EXPECT_EQ(rs.GetInfoFromSource(&list, 1, "From", "Nothing here", kind), 0);
+        const auto msgs = Messages();
+        ASSERT_EQ(msgs.size(), 2u);
+        EXPECT_NE(msgs[0].find("Nothing here"), std::string::npos);
+        EXPECT_EQ(msgs[1], "Ruk_CGrid::GetInfoFromSource (source: 'Nothing here') : impossible to get the information");
+        EXPECT_EQ(t.Messages().Entries()[1].flags, plat::usermsg::MB_OK);
+    }
+    // The server can switch the messages off; the result stays 0.
+    t.Messages().Clear();
+    server.allowErrorMessages = 0;
+    LibRows quiet(&db(), &server);
+    Ruk_CObList list;
+    EXPECT_EQ(quiet.GetInfoFromSource(&list, "Nothing here", RUK_SOURCE_TABLE), 0);
+    EXPECT_EQ(quiet.GetInfoFromSource(&list, "Name", "RefLibrary", "Nothing here", RUK_SOURCE_TABLE), 0);
+    EXPECT_TRUE(Messages().empty());
+    // Without a data server the messages always show; the look-up form names itself.
+    LibRows plain(&db());
+    EXPECT_EQ(plain.GetInfoFromSource(&list, "Name", "RefLibrary", "Nothing here", RUK_SOURCE_TABLE), 0);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1],
+              "Ruk_CGrid::GetInfoFromSource1 (source: 'Nothing here') : impossible to get the information");
+}
+
+TEST_F(GridFixture, FailingHooksNameTheirStep) {
+    struct Case {
+        int before, afterOpen, afterLast;
+        const char* message;
+        size_t rowsLeft;
+    } cases[] = {
+        {0, 1, 1, "Ruk_CGrid::GetInfo: BeforeRecordSetOpen is FALSE", 0},
+        {1, 0, 1, "Ruk_CGrid::GetInfo: AfterRecordSetOpen is FALSE", 0},
+        {1, 1, 0, "Ruk_CGrid::GetInfo: AfterLastRecord is FALSE", 3},  // rows already appended stay
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        t.Messages().Clear();
+        LibRows rs(&db());
+        rs.before = c.before;
+        rs.afterOpenResult = c.afterOpen;
+        rs.afterLastResult = c.afterLast;
+        Ruk_CObList list;
+        EXPECT_EQ(rs.GetInfoFromSource(&list, "Libraries", RUK_SOURCE_TABLE), 0);
+        ASSERT_EQ(Messages().size(), 2u);
+        EXPECT_EQ(Messages()[0], c.message);
+        EXPECT_EQ(list.GetCount(), c.rowsLeft);
+        EXPECT_FALSE(rs.IsOpen());
+    }
+    // A bound column the source lacks is a database error of the read.
+    t.Messages().Clear();
+    LibRows rs(&db());
+    rs.extraColumn = "[NoSuchColumn]";
+    Ruk_CObList list;
+    EXPECT_EQ(rs.GetInfoFromSource(&list, "Libraries", RUK_SOURCE_TABLE), 0);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_NE(Messages()[0].find("[NoSuchColumn]"), std::string::npos);
+}
+
+TEST_F(GridFixture, ParameterSlotsBindOnlyTheNamedOnes) {
+    Ruk_CQueryParameter qp;
+    struct {
+        const char *n1, *n2, *n3;
+        int count;
+    } counts[] = {{"", "", "", 0}, {"A", "", "", 1}, {"A", "B", "", 2}, {"", "", "C", 1}, {"A", "", "C", 2},
+                  {"A", "B", "C", 3}};
+    for (const auto& c : counts) {
+        qp.m_strParamName1 = c.n1;
+        qp.m_strParamName2 = c.n2;
+        qp.m_strParamName3 = c.n3;
+        qp.m_strParamText1 = "text";  // neither counts
+        qp.m_bParamIsText1 = 1;
+        EXPECT_EQ(qp.GetParameterNb(), c.count);
+    }
+    // Second slot empty, third named: the first and third are bound.
+    LibRows rs(&db());
+    Ruk_CObList list;
+    Ruk_CQueryParameter p;
+    p.m_pDatabase = &db();
+    p.m_pResultList = &list;
+    p.m_strSource = "Libraries between";
+    p.m_cSourceKind = RUK_SOURCE_QUERY;
+    p.m_strParamName1 = "From";
+    p.m_lParamValue1 = 2;
+    p.m_strParamName2 = "";
+    p.m_lParamValue2 = 99;
+    p.m_strParamName3 = "Upto";
+    p.m_lParamValue3 = 3;
+    ASSERT_EQ(rs.GetInfo(p), 1);
+    EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"Beta", "Gamma"}));
+    // The two-parameter overload.
+    Ruk_CObList two;
+    ASSERT_EQ(rs.GetInfoFromSource(&two, 1, "From", 2, "Upto", "Libraries between", RUK_SOURCE_QUERY), 1);
+    EXPECT_EQ(NamesOf(two), (std::vector<std::string>{"Alpha", "Beta"}));
+    // A missing parameter is the database's error.
+    Ruk_CObList none;
+    EXPECT_EQ(rs.GetInfoFromSource(&none, "Libraries between", RUK_SOURCE_QUERY), 0);
+    EXPECT_NE(Messages().front().find("Too few parameters"), std::string::npos);
+}
+
+TEST_F(GridFixture, DynamicQueriesRunOnTheCallersDefinition) {
+    dao::QueryDef def(&db());
+    def.Create("SELECT * FROM Libraries WHERE Name = :Library_Name OR RefLibrary = :Ref");
+    LibRows rs(&db());
+    Ruk_CObList list;
+    // A text parameter (the first-parameter-is-text flag), with its name
+    // written with a blank.
+    dao::QueryDef text(&db());
+    text.Create("SELECT * FROM Libraries WHERE Name = :Library_Name");
+    ASSERT_EQ(rs.GetInfoFromDynamicQuery(&list, text, std::string("beta"), "Library Name"), 1);
+    EXPECT_EQ(NamesOf(list), std::vector<std::string>{"Beta"});
+    EXPECT_TRUE(text.IsOpen());  // the caller's definition stays open
+    list.RemoveAll();
+    ASSERT_EQ(rs.GetInfoFromDynamicQuery(&list, def, 3, "Ref", 0, "Library Name"), 1);
+    EXPECT_EQ(NamesOf(list), std::vector<std::string>{"Gamma"});
+    list.RemoveAll();
+    dao::QueryDef all(&db());
+    all.Create("SELECT * FROM Libraries");
+    ASSERT_EQ(rs.GetInfoFromDynamicQuery(&list, all), 1);
+    EXPECT_EQ(list.GetCount(), 3u);
+    // Failures name the dynamic read.
+    rs.afterLastResult = 0;
+    EXPECT_EQ(rs.GetInfoFromDynamicQuery(&list, all, 1, "Unused"), 0);
+    EXPECT_EQ(Messages().back(), "Ruk_CGrid::GetInfoFromDynamicQuery: AfterLastRecord is FALSE");
+    EXPECT_TRUE(all.IsOpen());
+}
+
+TEST_F(GridFixture, FieldInfoOnlyOpensAndCloses) {
+    LibRows rs(&db());
+    rs.needList = false;
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = &db();
+    qp.m_strSource = "Libraries";
+    ASSERT_EQ(rs.GetOnlyFieldInfo(qp), 1);
+    EXPECT_EQ(rs.afterOpen, 1);
+    EXPECT_EQ(rs.work, 0);
+    EXPECT_EQ(rs.afterLast, 0);
+    EXPECT_FALSE(rs.IsOpen());
+    qp.m_strSource = "Missing";
+    EXPECT_EQ(rs.GetOnlyFieldInfo(qp), 0);
+    // No database at all is reported, not a crash.
+    qp.m_pDatabase = nullptr;
+    EXPECT_EQ(rs.GetInfo(qp), 0);
+}
+
+TEST_F(GridFixture, WriteOneRowAddsThenEditsAndReadsTheKeyBack) {
+    LibRows writer(&db());
+    LibRows row;  // a row object made without a database
+    row.m_Name = "Delta";
+    row.m_FullPath = "/d";
+    int32_t key = 0;
+    ASSERT_EQ(writer.WriteOneRow("Libraries", "RefLibrary = 0", &row, &key), 1);
+    EXPECT_EQ(key, 4);
+    EXPECT_EQ(row.m_RefLibrary, 4);  // read back into the row
+    row.m_FullPath = "/delta";
+    ASSERT_EQ(writer.WriteOneRow("Libraries", "RefLibrary = :k", &row, &key, {{"k", row.m_RefLibrary}}), 1);
+    EXPECT_EQ(key, 4);
+    LibRows reader(&db());
+    Ruk_CObList list;
+    ASSERT_EQ(reader.GetInfoFromSource(&list, 4, "From", "Libraries from", RUK_SOURCE_QUERY), 1);
+    ASSERT_EQ(list.GetCount(), 1u);
+    EXPECT_EQ(list.GetAt<LibRows>(0)->m_FullPath, "/delta");
+    // A failure shows the database's description and gives 0; a direct
+    // message shows even when the server forbids messages.
+    server.allowErrorMessages = 0;
+    LibRows failing(&db(), &server);
+    EXPECT_EQ(failing.WriteOneRow("No table", "1", &row), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(failing.WriteOneRow("No table", "1", &row, nullptr, {}, true), 0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("No table"), std::string::npos);
+}
+
+TEST_F(GridFixture, DeleteCycleCascadesAndKeepsMainRecordsWhenAsked) {
+    {
+        LibRows keeper(&db());
+        keeper.m_bKeepMainRecord = 1;
+        ASSERT_EQ(keeper.DeleteInfoFromSource(2, "From", "Libraries from", RUK_SOURCE_QUERY, 1), 1);
+        EXPECT_EQ(keeper.depending, 2);
+        EXPECT_EQ(keeper.lastKeep, 1);
+    }
+    LibRows counter(&db());
+    Ruk_CObList list;
+    counter.GetInfoFromSource(&list, "Libraries", RUK_SOURCE_TABLE);
+    EXPECT_EQ(list.GetCount(), 3u);  // kept
+    {
+        LibRows deleter(&db());
+        ASSERT_EQ(deleter.DeleteInfoFromSource(2, "From", "Libraries from", RUK_SOURCE_QUERY, 0), 1);
+        EXPECT_EQ(deleter.depending, 2);
+    }
+    list.RemoveAll();
+    counter.GetInfoFromSource(&list, "Libraries", RUK_SOURCE_TABLE);
+    EXPECT_EQ(NamesOf(list), std::vector<std::string>{"Alpha"});
+    // A failing delete changes nothing and shows 1040.
+    LibRows failing(&db());
+    failing.afterLastResult = 0;
+    EXPECT_EQ(failing.DeleteInfoFromSource(1, "From", "Libraries from", RUK_SOURCE_QUERY, 0), 0);
+    EXPECT_EQ(Messages().back(),
+              "Ruk_CGrid::DeleteInfoFromSource (source: 'Libraries from'): impossible to delete information");
+    list.RemoveAll();
+    counter.GetInfoFromSource(&list, "Libraries", RUK_SOURCE_TABLE);
+    EXPECT_EQ(list.GetCount(), 1u);
+}
+
+TEST_F(GridFixture, TwelveAttachedLibrariesAreReadable) {
+    for (int32_t ref = 1; ref <= 12; ++ref) {
+        const std::string path = t.CreateAnother("lib" + std::to_string(ref));
+        dao::Database lib;
+        lib.Open(path);
+        lib.Execute("INSERT INTO Libraries (Name) VALUES (:n)", {{"n", "inside " + std::to_string(ref)}});
+        lib.Close();
+        db().AttachLibrary(ref, path);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (int32_t ref = 1; ref <= 12; ++ref) {
+            char source[32];
+            std::snprintf(source, sizeof source, "%08x_Libraries", static_cast<unsigned>(ref));
+            LibRows rs(&db());
+            Ruk_CObList list;
+            ASSERT_EQ(rs.GetInfoFromSource(&list, source, RUK_SOURCE_LIBRARY_TABLE), 1) << source;
+            EXPECT_EQ(NamesOf(list), std::vector<std::string>{"inside " + std::to_string(ref)});
+        }
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST(RukGridCells, WriteFieldValueAddsTheCellToItsColumn) {
+    Ruk_CFieldInfo column;
+    Ruk_CRowInfo row;
+    Ruk_CFieldValue* a = row.AddCell(Ruk_CGrid::WriteFieldValue(column.m_Cells, std::string("text")));
+    Ruk_CFieldValue* b = row.AddCell(Ruk_CGrid::WriteFieldValue(column.m_Cells, int32_t{42}));
+    Ruk_CFieldValue* c = row.AddCell(Ruk_CGrid::WriteFieldIntValue(column.m_Cells, 1));
+    ASSERT_EQ(column.m_Cells.size(), 3u);
+    EXPECT_EQ(column.m_Cells[0], a);
+    EXPECT_EQ(a->m_strValue, "text");
+    EXPECT_EQ(b->m_lValue, 42);
+    EXPECT_EQ(b->m_iValue, 0);
+    EXPECT_EQ(c->m_iValue, 1);
+    EXPECT_EQ(c->m_lValue, 0);
+    EXPECT_EQ(row.GetFieldStringValue(0), "text");
+}
+
+TEST(RukDataServerStatics, ElementaryReferencesAndOrderUpdates) {
+    const char* names[] = {"BOOL", "SINT", "DINT", "REAL", "TIME", "STRING", "INT", "LINT", "USINT",
+                           "UINT", "UDINT", "ULINT", "DATE", "LREAL", "BYTE", "WORD", "DWORD", "LWORD"};
+    for (int32_t i = 0; i < 18; ++i) {
+        int32_t ref = -1;
+        EXPECT_EQ(Ruk_IDataServerServices::GetElementaryReferenceFromName(names[i], ref), 1);
+        EXPECT_EQ(ref, i + 1);
+    }
+    int32_t ref = -1;
+    EXPECT_EQ(Ruk_IDataServerServices::GetElementaryReferenceFromName("bool", ref), 0);  // exact comparison
+    EXPECT_EQ(ref, 0);
+    std::string sql;
+    Ruk_IDataServerServices::DsGetUpdateOrderRequest(sql, "Symbols", "RefSymbols", 12, "Order", 3);
+    EXPECT_EQ(sql, "UPDATE [Symbols] SET [Order]=3 WHERE ([Symbols].[RefSymbols]=12);");
+    // The statement runs as built.
+    Ruk_TestDatabase t;
+    t.Db().Execute("INSERT INTO Symbols (Name, \"Order\") VALUES ('a', 1)");
+    Ruk_IDataServerServices::DsGetUpdateOrderRequest(sql, "Symbols", "RefSymbols", 1, "Order", 7);
+    EXPECT_EQ(t.Db().Execute(sql), 1);
+    // A name cannot close its bracket.
+    Ruk_IDataServerServices::DsGetUpdateOrderRequest(sql, "A]; DROP TABLE x; --", "K", 1, "O", 2);
+    EXPECT_EQ(sql.find("A];"), std::string::npos);
+}
+
+TEST(RukStrings, NumberedTextsAndTheirFormat) {
+    EXPECT_EQ(Ruk_GetString(RUK_STR_INIT_FILE_NOT_FOUND), "Unable to find initialisation file(s)");
+    EXPECT_EQ(Ruk_FormatString(1013, {"Ruk_CDataServer::DsX", "pName"}), "Ruk_CDataServer::DsX: parameter pName is null");
+    EXPECT_EQ(Ruk_FormatText("%ld%%%s|%d", {"1", "a"}), "1%a|");  // missing arguments give empty texts
+    EXPECT_EQ(Ruk_FormatText("%x %", {"1"}), "%x %");
+    EXPECT_EQ(Ruk_GetString(9999), "");
+}
+
+TEST_F(GridFixture, CopiesAreClosedRecordSetsWithTheSameMembers) {
+    LibRows rs(&db(), &server);
+    rs.OpenSource("Libraries", RUK_SOURCE_TABLE);
+    rs.ReadMembers();
+    rs.m_bKeepMainRecord = 1;
+    LibRows copy(rs);
+    EXPECT_FALSE(copy.IsOpen());
+    EXPECT_EQ(copy.m_Name, "Alpha");
+    EXPECT_EQ(copy.m_pDataServer, &server);
+    EXPECT_EQ(copy.m_bKeepMainRecord, 1);
+    EXPECT_EQ(copy.GetDatabase(), &db());
+    LibRows assigned;
+    assigned = rs;
+    EXPECT_EQ(assigned.m_FullPath, "/a");
+    EXPECT_TRUE(rs.IsOpen());  // the source stays as it was
+    EXPECT_EQ(rs.GetFieldValue("Name").AsText(), "Alpha");
+}

@@ -1,0 +1,365 @@
+#include "targets/Ruk_IODevices.h"
+
+#include <exception>
+
+#include "targets/Ruk_TargetsWrite.h"
+#include "variables/Ruk_CTSymbols.h"
+
+using ruk_targets::AppendCopy;
+using ruk_targets::KeyFilter;
+using ruk_targets::WriteMode;
+using ruk_targets::WriteRow;
+
+// --- Ruk_CTIODevice --------------------------------------------------------
+
+Ruk_CTIODevice::Ruk_CTIODevice(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 15;
+}
+
+void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefDevice]", m_RefDevice);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[RefDirection]", m_RefDirection);
+    fx.Long("[NbMinChannel]", m_NbMinChannel, 0);
+    fx.Long("[NbMaxChannel]", m_NbMaxChannel, 0);
+    fx.Bool("[IsSimple]", m_IsSimple);
+    fx.Bool("[IsHidden]", m_IsHidden);
+    fx.Long("[ComplexOption]", m_ComplexOption, 1);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Comment]", m_Comment);
+    fx.Long("[RefTarget]", m_RefTarget);
+    fx.Text("[DriverName]", m_DriverName);
+    fx.Text("[PackageName]", m_PackageName);
+    fx.Text("[Help]", m_Help);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTIODevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
+    // cascade: the instances of the device, its board list and its device parameters go with the
+    // cascading deletes, in that order (see the dictionary issue).
+}
+
+int Ruk_CTIODevice::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+int Ruk_CTIODevice::AddOrPutIODevice(dao::Database* db, Ruk_CTIODevice& row) {
+    return WriteRow(*this, db, "I/O device", KeyFilter("RefDevice", row.m_RefDevice),
+                    WriteMode::AddOrUpdate, row, &row.m_RefDevice, "RefDevice");
+}
+
+int Ruk_CTIODevice::ValidateWithDBDevice(const Ruk_CTIODevice& row) const {
+    return row.m_Name == m_Name && row.m_DriverName == m_DriverName &&
+                   row.m_PackageName == m_PackageName && row.m_NbMinChannel <= m_NbMinChannel &&
+                   m_NbMaxChannel <= row.m_NbMaxChannel
+               ? 1
+               : 0;
+}
+
+// --- Ruk_CTBoardList -------------------------------------------------------
+
+Ruk_CTBoardList::Ruk_CTBoardList(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTBoardList::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefCpxDevice]", m_RefCpxDevice);
+    fx.Long("[RefSpeDevice]", m_RefSpeDevice);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTBoardList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTBoardList::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTBoardList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
+    return WriteRow(*this, db, "BoardList", "", WriteMode::AddOnly, row);
+}
+
+// --- Ruk_CTComplexInstList -------------------------------------------------
+
+Ruk_CTComplexInstList::Ruk_CTComplexInstList(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefCpxInstance]", m_RefCpxInstance);
+    fx.Long("[RefSpleInstance]", m_RefSpleInstance);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTComplexInstList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTComplexInstList::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTComplexInstList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTComplexInstList::AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row) {
+    return WriteRow(*this, db, "ComplexInstanceList", "", WriteMode::AddOnly, row);
+}
+
+// --- Ruk_CTIOSymbols -------------------------------------------------------
+
+Ruk_CTIOSymbols::Ruk_CTIOSymbols(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 12;
+}
+
+void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefSymbols]", m_RefSymbols);
+    fx.Long("[Gaina]", m_Gaina);
+    fx.Long("[Gainb]", m_Gainb);
+    fx.Long("[Offset]", m_Offset);
+    fx.Long("[RefConvFunction]", m_RefConvFunction);
+    fx.Long("[RefInstance]", m_RefInstance);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[RefDevice]", m_RefDevice);
+    fx.Single("[Gainaf]", m_Gainaf);
+    fx.Single("[Gainbf]", m_Gainbf);
+    fx.Single("[Offsetf]", m_Offsetf);
+    fx.Long("[PhysicalOrder]", m_PhysicalOrder);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTIOSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTIOSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTIOSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTIOSymbols::AddOrPutIOSymbols(dao::Database* db, Ruk_CTIOSymbols& row) {
+    return WriteRow(*this, db, "I/O Symbols", KeyFilter("RefSymbols", row.m_RefSymbols),
+                    WriteMode::AddOrUpdate, row);
+}
+
+int Ruk_CTIOSymbols::AddListOfIOSymbolsForADeviceInst(dao::Database* db,
+                                                      const Ruk_CTIOSymbols& model,
+                                                      Ruk_CObList& channelItems) {
+    try {
+        if (!db || !db->IsOpen())
+            throw dao::Exception(dao::Exception::kNotOpen, "The database is not open.");
+        SetDatabase(db);
+        OpenTable("I/O Symbols", "0 = 1");
+        Ruk_CTIOSymbols channel;
+        for (const Ruk_CChannelItem* item : channelItems.OfType<Ruk_CChannelItem>()) {
+            AddNew();
+            channel.m_RefSymbols = item->m_lRefSymbols;
+            channel.m_Gaina = model.m_Gaina;
+            channel.m_Gainb = model.m_Gainb;
+            channel.m_Offset = model.m_Offset;
+            channel.m_RefConvFunction = model.m_RefConvFunction;
+            channel.m_RefInstance = model.m_RefInstance;
+            channel.m_Order = item->m_lChannel;
+            channel.m_RefDevice = model.m_RefDevice;
+            channel.m_Gainaf = model.m_Gainaf;
+            channel.m_Gainbf = model.m_Gainbf;
+            channel.m_Offsetf = model.m_Offsetf;
+            channel.m_PhysicalOrder = item->m_lChannel;
+            Ruk_CFieldExchange write(Ruk_CFieldExchange::Write, this);
+            channel.DoFieldExchange(write);
+            Update();
+        }
+        Close();
+        return 1;
+    } catch (const std::exception& e) {
+        CancelUpdate();
+        Close();
+        const auto* daoError = dynamic_cast<const dao::Exception*>(&e);
+        ShowMessageDirect(daoError ? daoError->Description() : std::string(e.what()));
+        return 0;
+    }
+}
+
+// --- Ruk_CQDeviceForResource -----------------------------------------------
+
+Ruk_CQDeviceForResource::Ruk_CQDeviceForResource(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 17;
+}
+
+void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefDevice]", m_RefDevice);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[RefDirection]", m_RefDirection);
+    fx.Long("[NbMinChannel]", m_NbMinChannel, 0);
+    fx.Long("[NbMaxChannel]", m_NbMaxChannel, 0);
+    fx.Bool("[IsSimple]", m_IsSimple);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Comment]", m_Comment);
+    fx.Long("[RefTarget]", m_RefTarget);
+    fx.Text("[DriverName]", m_DriverName);
+    fx.Text("[PackageName]", m_PackageName);
+    fx.Long("[RefInstance]", m_RefInstance);
+    fx.Long("[Index]", m_Index);
+    fx.Long("[NbOfChannels]", m_NbOfChannels);
+    fx.Bool("[Virtual]", m_Virtual);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQDeviceForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CQDeviceForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQDeviceForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- Ruk_CQSpleDeviceInstance ----------------------------------------------
+
+Ruk_CQSpleDeviceInstance::Ruk_CQSpleDeviceInstance(dao::Database* db,
+                                                   Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 4;
+}
+
+void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefCpxInstance]", m_RefCpxInstance);
+    fx.Long("[RefSpleInstance]", m_RefSpleInstance);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[RefDevice]", m_RefDevice);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQSpleDeviceInstance::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CQSpleDeviceInstance::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQSpleDeviceInstance::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------
+
+Ruk_CQIOSymbolsAndSymbols::Ruk_CQIOSymbolsAndSymbols(dao::Database* db,
+                                                     Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 31;
+}
+
+void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[I/O Symbols.RefSymbols]", m_RefSymbols);
+    fx.Long("[Gaina]", m_Gaina);
+    fx.Long("[Gainb]", m_Gainb);
+    fx.Long("[Offset]", m_Offset);
+    fx.Long("[RefConvFunction]", m_RefConvFunction);
+    fx.Long("[RefInstance]", m_RefInstance);
+    fx.Long("[I/O Symbols.Order]", m_Order);
+    fx.Long("[RefDevice]", m_RefDevice);
+    fx.Single("[Gainaf]", m_Gainaf);
+    fx.Single("[Gainbf]", m_Gainbf);
+    fx.Single("[Offsetf]", m_Offsetf);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefVarInstance]", m_RefVarInstance);
+    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
+    fx.Long("[RefScope]", m_RefScope);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Alias]", m_Alias);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[RefAttribute]", m_RefAttribute);
+    fx.Long("[RefDirection]", m_RefDirection);
+    fx.Long("[RefGroup]", m_RefGroup);
+    fx.Text("[Wiring]", m_Wiring);
+    fx.Text("[UserAddress]", m_UserAddress);
+    fx.Bool("[IsRetain]", m_IsRetain);
+    fx.Text("[InitialValue]", m_InitialValue);
+    fx.Long("[Symbols.Order]", m_SymbolsOrder);
+    fx.Bool("[HasDimension]", m_HasDimension);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Long("[Hook]", m_Hook);
+    fx.Long("[PhysicalOrder]", m_PhysicalOrder);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CQIOSymbolsAndSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CQIOSymbolsAndSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQIOSymbolsAndSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- Ruk_CQIOSymbolsAndSymbolsAndType --------------------------------------
+
+Ruk_CQIOSymbolsAndSymbolsAndType::Ruk_CQIOSymbolsAndSymbolsAndType(dao::Database* db,
+                                                                   Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 39;
+}
+
+void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[I/O Symbols.RefSymbols]", m_RefSymbols);
+    fx.Long("[Gaina]", m_Gaina);
+    fx.Long("[Gainb]", m_Gainb);
+    fx.Long("[Offset]", m_Offset);
+    fx.Long("[RefConvFunction]", m_RefConvFunction);
+    fx.Long("[RefInstance]", m_RefInstance);
+    fx.Long("[I/O Symbols.Order]", m_Order);
+    fx.Long("[RefDevice]", m_RefDevice);
+    fx.Single("[Gainaf]", m_Gainaf);
+    fx.Single("[Gainbf]", m_Gainbf);
+    fx.Single("[Offsetf]", m_Offsetf);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefVarInstance]", m_RefVarInstance);
+    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
+    fx.Long("[RefScope]", m_RefScope);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Alias]", m_Alias);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[RefAttribute]", m_RefAttribute);
+    fx.Long("[RefDirection]", m_RefDirection);
+    fx.Long("[RefGroup]", m_RefGroup);
+    fx.Text("[Wiring]", m_Wiring);
+    fx.Text("[UserAddress]", m_UserAddress);
+    fx.Bool("[IsRetain]", m_IsRetain);
+    fx.Text("[InitialValue]", m_InitialValue);
+    fx.Long("[Symbols.Order]", m_SymbolsOrder);
+    fx.Bool("[HasDimension]", m_HasDimension);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Long("[Hook]", m_Hook);
+    fx.Long("[Dimension.Start]", m_DimensionStart);
+    fx.Long("[Dimension.End]", m_DimensionEnd);
+    fx.Long("[Dimension.Order]", m_DimensionOrder);
+    fx.Long("[RefDataType]", m_RefDataType);
+    fx.Long("[RefDefType1]", m_RefDefType1);
+    fx.Long("[Array type dimension.Start]", m_ArrayDimensionStart);
+    fx.Long("[Array type dimension.End]", m_ArrayDimensionEnd);
+    fx.Long("[Array type dimension.Order]", m_ArrayDimensionOrder);
+    fx.Long("[PhysicalOrder]", m_PhysicalOrder);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CQIOSymbolsAndSymbolsAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendCopy(*this, qp);
+}
+
+void Ruk_CQIOSymbolsAndSymbolsAndType::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQIOSymbolsAndSymbolsAndType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}

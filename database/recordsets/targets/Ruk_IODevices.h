@@ -1,0 +1,306 @@
+#pragma once
+// The record sets of the I/O devices of the targets, of the composition of
+// complex devices and of their instances, of the channels of device
+// instances (I/O symbols), and the read-only queries that join them with
+// instances and variables. Each class is the reader of its source and the
+// row type that a read appends to the caller's list.
+#include <cstdint>
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+// Table "I/O device": the devices a target offers. A simple device has
+// channels of one type and direction; a complex device (a board) is made
+// of the simple devices of its board list.
+class Ruk_CTIODevice : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTIODevice)
+    explicit Ruk_CTIODevice(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Deleting a device also deletes its instances, its board list and its
+    // parameters; that cascade is not run here yet (it comes with the
+    // cascading deletes).
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the record whose key is the row's RefDevice, or adds one
+    // (the new key goes into the row). 1 on success.
+    int AddOrPutIODevice(dao::Database* db, Ruk_CTIODevice& row);
+
+    // 1 when `row` has the same Name, DriverName and PackageName (case counts)
+    // and this device's channel range lies within the row's range.
+    int ValidateWithDBDevice(const Ruk_CTIODevice& row) const;
+
+    int32_t m_RefDevice = 0;  // key (generated)
+    std::string m_Name;
+    int32_t m_RefDefType = 1;    // type of the channels ("Definition type"; 1 is BOOL)
+    int32_t m_RefDirection = 1;  // 1 input, 2 output
+    int32_t m_NbMinChannel = 1;
+    int32_t m_NbMaxChannel = 1;
+    int32_t m_IsSimple = 1;       // 0: a complex device made of the devices of its board list
+    int32_t m_IsHidden = 0;       // hidden member of a complex device
+    int32_t m_ComplexOption = 1;  // how the members of an instance get their channel counts
+    std::string m_SingleTextLine;
+    std::string m_Comment;
+    int32_t m_RefTarget = 0;  // the target that offers the device
+    std::string m_DriverName;
+    std::string m_PackageName;
+    std::string m_Help;
+};
+
+// Table "BoardList": the simple devices a complex device is made of.
+class Ruk_CTBoardList : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTBoardList)
+    explicit Ruk_CTBoardList(dao::Database* db = nullptr,
+                             Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Nothing depends on these rows.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Adds the row as a new record (no look-up). 1 on success.
+    int AddBoardList(dao::Database* db, Ruk_CTBoardList& row);
+
+    int32_t m_RefCpxDevice = 0;  // the complex device
+    int32_t m_RefSpeDevice = 0;  // a simple device it contains
+    int32_t m_Order = 0;         // its place in the complex device
+};
+
+// Table "ComplexInstanceList": the member instances of complex device
+// instances.
+class Ruk_CTComplexInstList : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTComplexInstList)
+    explicit Ruk_CTComplexInstList(dao::Database* db = nullptr,
+                                   Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Nothing depends on these rows.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Adds the row as a new record (no look-up). 1 on success.
+    int AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row);
+
+    int32_t m_RefCpxInstance = 0;   // an instance of a complex device
+    int32_t m_RefSpleInstance = 0;  // the instance of one of its simple devices
+    int32_t m_Order = 0;            // the member's place
+};
+
+// Table "I/O Symbols": one row per channel of a device instance, tying the
+// channel to a variable of the resource.
+class Ruk_CTIOSymbols : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTIOSymbols)
+    explicit Ruk_CTIOSymbols(dao::Database* db = nullptr,
+                             Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Nothing depends on these rows.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the record of the row's RefSymbols, or adds one; every
+    // column is written. 1 on success.
+    int AddOrPutIOSymbols(dao::Database* db, Ruk_CTIOSymbols& row);
+
+    // Adds one I/O symbol per channel item (Ruk_CChannelItem) of the list, in
+    // order: the gains, offsets, conversion, instance and device of `model`,
+    // the item's variable as RefSymbols and its channel number as Order and
+    // PhysicalOrder. Stops at the first database error (shown; the records
+    // already added stay) and returns 0; else 1.
+    int AddListOfIOSymbolsForADeviceInst(dao::Database* db, const Ruk_CTIOSymbols& model,
+                                         Ruk_CObList& channelItems);
+
+    int32_t m_RefSymbols = 0;  // the variable of the channel
+    int32_t m_Gaina = 0;
+    int32_t m_Gainb = 0;
+    int32_t m_Offset = 0;
+    int32_t m_RefConvFunction = 0;  // conversion function; 0 for none
+    int32_t m_RefInstance = 0;      // the device instance (or member instance)
+    int32_t m_Order = 0;            // channel number, from 0
+    int32_t m_RefDevice = 0;        // the simple device of the channel
+    float m_Gainaf = 0.0f;
+    float m_Gainbf = 0.0f;
+    float m_Offsetf = 0.0f;
+    int32_t m_PhysicalOrder = 0;
+};
+
+// Stored query "Devices for a resource" (read only): each device instance
+// of a resource with the columns of its device.
+class Ruk_CQDeviceForResource : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQDeviceForResource)
+    explicit Ruk_CQDeviceForResource(dao::Database* db = nullptr,
+                                     Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Nothing depends on these rows.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefDevice = 0;
+    std::string m_Name;
+    int32_t m_RefDefType = 0;
+    int32_t m_RefDirection = 0;
+    int32_t m_NbMinChannel = 0;
+    int32_t m_NbMaxChannel = 0;
+    int32_t m_IsSimple = 0;
+    std::string m_SingleTextLine;
+    std::string m_Comment;
+    int32_t m_RefTarget = 0;
+    std::string m_DriverName;
+    std::string m_PackageName;
+    int32_t m_RefInstance = 0;  // the device instance
+    int32_t m_Index = 0;
+    int32_t m_NbOfChannels = 0;
+    int32_t m_Virtual = 0;
+    int32_t m_Order = 0;
+};
+
+// Stored query "Get simple device instance" (read only): the member
+// instances of a complex device instance with the device of each.
+class Ruk_CQSpleDeviceInstance : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQSpleDeviceInstance)
+    explicit Ruk_CQSpleDeviceInstance(dao::Database* db = nullptr,
+                                      Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Nothing depends on these rows.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefCpxInstance = 0;
+    int32_t m_RefSpleInstance = 0;
+    int32_t m_Order = 0;
+    int32_t m_RefDevice = 0;  // the device of the member instance
+};
+
+// Stored query "Get I/O symbols and symbols for a device instance" (read
+// only): each channel of an instance with the variable wired to it.
+class Ruk_CQIOSymbolsAndSymbols : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbols)
+    explicit Ruk_CQIOSymbolsAndSymbols(dao::Database* db = nullptr,
+                                       Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Nothing depends on these rows.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefSymbols = 0;  // the variable of the channel
+    int32_t m_Gaina = 0;
+    int32_t m_Gainb = 0;
+    int32_t m_Offset = 0;
+    int32_t m_RefConvFunction = 0;
+    int32_t m_RefInstance = 0;
+    int32_t m_Order = 0;  // channel number
+    int32_t m_RefDevice = 0;
+    float m_Gainaf = 0.0f;
+    float m_Gainbf = 0.0f;
+    float m_Offsetf = 0.0f;
+    std::string m_Name;
+    int32_t m_RefVarInstance = 0;
+    int32_t m_RefResourcePOU = 0;
+    int32_t m_RefScope = 0;
+    std::string m_SingleTextLine;
+    std::string m_Alias;
+    int32_t m_RefDefType = 0;
+    int32_t m_StringSize = 0;
+    int32_t m_RefAttribute = 0;
+    int32_t m_RefDirection = 0;
+    int32_t m_RefGroup = 0;
+    std::string m_Wiring;
+    std::string m_UserAddress;
+    int32_t m_IsRetain = 0;
+    std::string m_InitialValue;
+    int32_t m_SymbolsOrder = 0;  // the variable's order
+    int32_t m_HasDimension = 0;
+    int32_t m_RefLibrary = 0;
+    int32_t m_Hook = 0;
+    int32_t m_PhysicalOrder = 0;
+};
+
+// Stored query "Get I/O symbols and symbols and type for a device instance"
+// (read only): as Ruk_CQIOSymbolsAndSymbols, with the variable's dimension,
+// its type's kind and element type and the type's array dimension.
+class Ruk_CQIOSymbolsAndSymbolsAndType : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbolsAndType)
+    explicit Ruk_CQIOSymbolsAndSymbolsAndType(dao::Database* db = nullptr,
+                                              Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Nothing depends on these rows.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefSymbols = 0;  // the variable of the channel
+    int32_t m_Gaina = 0;
+    int32_t m_Gainb = 0;
+    int32_t m_Offset = 0;
+    int32_t m_RefConvFunction = 0;
+    int32_t m_RefInstance = 0;
+    int32_t m_Order = 0;  // channel number
+    int32_t m_RefDevice = 0;
+    float m_Gainaf = 0.0f;
+    float m_Gainbf = 0.0f;
+    float m_Offsetf = 0.0f;
+    std::string m_Name;
+    int32_t m_RefVarInstance = 0;
+    int32_t m_RefResourcePOU = 0;
+    int32_t m_RefScope = 0;
+    std::string m_SingleTextLine;
+    std::string m_Alias;
+    int32_t m_RefDefType = 0;
+    int32_t m_StringSize = 0;
+    int32_t m_RefAttribute = 0;
+    int32_t m_RefDirection = 0;
+    int32_t m_RefGroup = 0;
+    std::string m_Wiring;
+    std::string m_UserAddress;
+    int32_t m_IsRetain = 0;
+    std::string m_InitialValue;
+    int32_t m_SymbolsOrder = 0;  // the variable's order
+    int32_t m_HasDimension = 0;
+    int32_t m_RefLibrary = 0;
+    int32_t m_Hook = 0;
+    int32_t m_DimensionStart = 0;
+    int32_t m_DimensionEnd = 0;
+    int32_t m_DimensionOrder = 0;
+    int32_t m_RefDataType = 0;
+    int32_t m_RefDefType1 = 0;
+    int32_t m_ArrayDimensionStart = 0;
+    int32_t m_ArrayDimensionEnd = 0;
+    int32_t m_ArrayDimensionOrder = 0;
+    int32_t m_PhysicalOrder = 0;
+};

@@ -1,0 +1,565 @@
+#include "targets/Ruk_ParameterTables.h"
+
+#include "targets/Ruk_TargetsWrite.h"
+
+using ruk_targets::AppendCopy;
+using ruk_targets::KeyFilter;
+using ruk_targets::WriteMode;
+using ruk_targets::WriteRow;
+
+// --- Ruk_CTNetParameters ---------------------------------------------------
+
+Ruk_CTNetParameters::Ruk_CTNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 10;
+}
+
+void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefNetParameters]", m_RefNetParameters);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Long("[Number]", m_Number);
+    fx.Long("[RefFormat]", m_RefFormat);
+    fx.Text("[Default]", m_Default);
+    fx.Long("[RefAccess]", m_RefAccess);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
+    // cascade: the values of the parameter in "Instance of Net parameters" go with the cascading
+    // deletes (see the dictionary issue).
+}
+
+int Ruk_CTNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters& row) {
+    return WriteRow(*this, db, "Net parameters",
+                    KeyFilter("RefNetParameters", row.m_RefNetParameters), WriteMode::AddOrUpdate,
+                    row, &row.m_RefNetParameters, "RefNetParameters");
+}
+
+// --- Ruk_CTConnectPara -----------------------------------------------------
+
+Ruk_CTConnectPara::Ruk_CTConnectPara(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 10;
+}
+
+void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefConnectPara]", m_RefConnectPara);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Long("[Number]", m_Number);
+    fx.Long("[RefFormat]", m_RefFormat);
+    fx.Text("[Default]", m_Default);
+    fx.Long("[RefAccess]", m_RefAccess);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
+    // cascade: the values of the parameter in "Instance of ConnectPara" (not those of "Instance of
+    // ConnectPara for a resource") go with the cascading deletes (see the dictionary issue).
+}
+
+int Ruk_CTConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara& row) {
+    return WriteRow(*this, db, "ConnectPara", KeyFilter("RefConnectPara", row.m_RefConnectPara),
+                    WriteMode::AddOrUpdate, row, &row.m_RefConnectPara, "RefConnectPara");
+}
+
+// --- Ruk_CTResNetParameters ------------------------------------------------
+
+Ruk_CTResNetParameters::Ruk_CTResNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 10;
+}
+
+void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefResNetPara]", m_RefResNetPara);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Long("[Number]", m_Number);
+    fx.Long("[RefFormat]", m_RefFormat);
+    fx.Text("[Default]", m_Default);
+    fx.Long("[RefAccess]", m_RefAccess);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTResNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTResNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
+    // cascade: the values of the parameter in "Instance of ResNetPara" go with the cascading
+    // deletes (see the dictionary issue).
+}
+
+int Ruk_CTResNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetParameters& row) {
+    return WriteRow(*this, db, "ResNetPara", KeyFilter("RefResNetPara", row.m_RefResNetPara),
+                    WriteMode::AddOrUpdate, row, &row.m_RefResNetPara, "RefResNetPara");
+}
+
+// --- Ruk_CTVarNetParameters ------------------------------------------------
+
+Ruk_CTVarNetParameters::Ruk_CTVarNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 10;
+}
+
+void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefVarNetPara]", m_RefVarNetPara);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Long("[Number]", m_Number);
+    fx.Long("[RefFormat]", m_RefFormat);
+    fx.Text("[Default]", m_Default);
+    fx.Long("[RefAccess]", m_RefAccess);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTVarNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTVarNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
+    // cascade: the values of the parameter in "Instance of VarNetPara" go with the cascading
+    // deletes (see the dictionary issue).
+}
+
+int Ruk_CTVarNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetParameters& row) {
+    return WriteRow(*this, db, "VarNetPara", KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
+                    WriteMode::AddOrUpdate, row, &row.m_RefVarNetPara, "RefVarNetPara");
+}
+
+// --- Ruk_CTOemParameters ---------------------------------------------------
+
+Ruk_CTOemParameters::Ruk_CTOemParameters(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 8;
+}
+
+void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefOemParameter]", m_RefOemParameter);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefDevice]", m_RefDevice);
+    fx.Long("[Number]", m_Number);
+    fx.Long("[RefFormat]", m_RefFormat);
+    fx.Text("[Default]", m_Default);
+    fx.Long("[RefAccess]", m_RefAccess);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
+    // cascade: the values of the parameter in "Instance of Oem parameters" go with the cascading
+    // deletes (see the dictionary issue).
+}
+
+int Ruk_CTOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTOemParameters::AddOrPutOemParameter(dao::Database* db, Ruk_CTOemParameters& row) {
+    return WriteRow(*this, db, "OEM parameter", KeyFilter("RefOemParameter", row.m_RefOemParameter),
+                    WriteMode::AddOrUpdate, row, &row.m_RefOemParameter, "RefOemParameter");
+}
+
+int Ruk_CTOemParameters::ValidateWithDBParamDevice(const Ruk_CTOemParameters& row) const {
+    return row.m_Name == m_Name && row.m_RefDevice == m_RefDevice && row.m_Number == m_Number &&
+                   row.m_RefFormat == m_RefFormat && row.m_Default == m_Default &&
+                   row.m_RefAccess == m_RefAccess
+               ? 1
+               : 0;
+}
+
+// --- Ruk_CTResParameters ---------------------------------------------------
+
+Ruk_CTResParameters::Ruk_CTResParameters(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 8;
+}
+
+void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPara]", m_RefPara);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefTarget]", m_RefTarget);
+    fx.Long("[Number]", m_Number);
+    fx.Long("[RefFormat]", m_RefFormat);
+    fx.Text("[Default]", m_Default);
+    fx.Long("[RefAccess]", m_RefAccess);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
+    // cascade: the values of the parameter in "Instance of ResPara" go with the cascading deletes
+    // (see the dictionary issue).
+}
+
+int Ruk_CTResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters& row) {
+    return WriteRow(*this, db, "ResPara", KeyFilter("RefPara", row.m_RefPara),
+                    WriteMode::AddOrUpdate, row, &row.m_RefPara, "RefPara");
+}
+
+// --- Ruk_CTInstanceOfNetParameters -----------------------------------------
+
+Ruk_CTInstanceOfNetParameters::Ruk_CTInstanceOfNetParameters(dao::Database* db,
+                                                             Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTInstanceOfNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefZamNetwork]", m_RefZamNetwork);
+    fx.Long("[RefNetParameters]", m_RefNetParameters);
+    fx.Text("[Value]", m_Value);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTInstanceOfNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendCopy(*this, qp);
+}
+
+void Ruk_CTInstanceOfNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTInstanceOfNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTInstanceOfNetParameters::AddInstanceOfNetParameter(dao::Database* db,
+                                                             Ruk_CTInstanceOfNetParameters& row) {
+    return WriteRow(*this, db, "Instance of Net parameters", "", WriteMode::AddOnly, row);
+}
+
+int Ruk_CTInstanceOfNetParameters::AddOrPutInstanceOfNetParameter(
+    dao::Database* db, Ruk_CTInstanceOfNetParameters& row) {
+    return WriteRow(*this, db, "Instance of Net parameters",
+                    KeyFilter("RefZamNetwork", row.m_RefZamNetwork) + " AND " +
+                        KeyFilter("RefNetParameters", row.m_RefNetParameters),
+                    WriteMode::AddOrUpdate, row);
+}
+
+// --- Ruk_CTInstanceOfConnectPara -------------------------------------------
+
+Ruk_CTInstanceOfConnectPara::Ruk_CTInstanceOfConnectPara(dao::Database* db,
+                                                         Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 4;
+}
+
+void Ruk_CTInstanceOfConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefConnection]", m_RefConnection);
+    fx.Long("[RefConnectPara]", m_RefConnectPara);
+    fx.Text("[Value]", m_Value);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTInstanceOfConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendCopy(*this, qp);
+}
+
+void Ruk_CTInstanceOfConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTInstanceOfConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTInstanceOfConnectPara::AddInstanceOfConnectPara(dao::Database* db,
+                                                          Ruk_CTInstanceOfConnectPara& row) {
+    return WriteRow(*this, db, "Instance of ConnectPara", "", WriteMode::AddOnly, row);
+}
+
+int Ruk_CTInstanceOfConnectPara::AddOrPutInstanceOfConnectPara(dao::Database* db,
+                                                               Ruk_CTInstanceOfConnectPara& row) {
+    return WriteRow(*this, db, "Instance of ConnectPara",
+                    KeyFilter("RefConnection", row.m_RefConnection) + " AND " +
+                        KeyFilter("RefConnectPara", row.m_RefConnectPara) + " AND " +
+                        KeyFilter("Order", row.m_Order),
+                    WriteMode::AddOrUpdate, row);
+}
+
+// --- Ruk_CTInstanceOfConnectParaForResource --------------------------------
+
+Ruk_CTInstanceOfConnectParaForResource::Ruk_CTInstanceOfConnectParaForResource(
+    dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTInstanceOfConnectParaForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefConnectPara]", m_RefConnectPara);
+    fx.Text("[Value]", m_Value);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTInstanceOfConnectParaForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendCopy(*this, qp);
+}
+
+void Ruk_CTInstanceOfConnectParaForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTInstanceOfConnectParaForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
+    dao::Database* db, Ruk_CTInstanceOfConnectParaForResource& row) {
+    return WriteRow(*this, db, "Instance of ConnectPara for a resource", "", WriteMode::AddOnly,
+                    row);
+}
+
+// --- Ruk_CTInstanceOfResNetPara --------------------------------------------
+
+Ruk_CTInstanceOfResNetPara::Ruk_CTInstanceOfResNetPara(dao::Database* db,
+                                                       Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTInstanceOfResNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefResNetPara]", m_RefResNetPara);
+    fx.Text("[Value]", m_Value);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTInstanceOfResNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTInstanceOfResNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTInstanceOfResNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTInstanceOfResNetPara::AddInstanceOfResNetPara(dao::Database* db,
+                                                        Ruk_CTInstanceOfResNetPara& row) {
+    return WriteRow(*this, db, "Instance of ResNetPara", "", WriteMode::AddOnly, row);
+}
+
+int Ruk_CTInstanceOfResNetPara::AddOrPutInstanceOfResNetPara(dao::Database* db,
+                                                             Ruk_CTInstanceOfResNetPara& row) {
+    return WriteRow(*this, db, "Instance of ResNetPara",
+                    KeyFilter("RefResource", row.m_RefResource) + " AND " +
+                        KeyFilter("RefResNetPara", row.m_RefResNetPara),
+                    WriteMode::AddOrUpdate, row);
+}
+
+// --- Ruk_CTInstanceOfVarNetPara --------------------------------------------
+
+Ruk_CTInstanceOfVarNetPara::Ruk_CTInstanceOfVarNetPara(dao::Database* db,
+                                                       Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTInstanceOfVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefDataLink]", m_RefDataLink);
+    fx.Long("[RefVarNetPara]", m_RefVarNetPara);
+    fx.Text("[Value]", m_Value);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTInstanceOfVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTInstanceOfVarNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTInstanceOfVarNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTInstanceOfVarNetPara::AddInstanceOfVarNetPara(dao::Database* db,
+                                                        Ruk_CTInstanceOfVarNetPara& row) {
+    return WriteRow(*this, db, "Instance of VarNetPara", "", WriteMode::AddOnly, row);
+}
+
+int Ruk_CTInstanceOfVarNetPara::AddOrPutInstanceOfVarNetPara(dao::Database* db,
+                                                             Ruk_CTInstanceOfVarNetPara& row) {
+    return WriteRow(*this, db, "Instance of VarNetPara",
+                    KeyFilter("RefDataLink", row.m_RefDataLink) + " AND " +
+                        KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
+                    WriteMode::AddOrUpdate, row);
+}
+
+// --- Ruk_CTInstanceOfExportedVarNetPara ------------------------------------
+
+Ruk_CTInstanceOfExportedVarNetPara::Ruk_CTInstanceOfExportedVarNetPara(
+    dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 4;
+}
+
+void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefExportedBindingVar]", m_RefExportedBindingVar);
+    fx.Long("[RefInstance]", m_RefInstance);
+    fx.Long("[RefVarNetPara]", m_RefVarNetPara);
+    fx.Text("[Value]", m_Value);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTInstanceOfExportedVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendCopy(*this, qp);
+}
+
+void Ruk_CTInstanceOfExportedVarNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTInstanceOfExportedVarNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+std::string Ruk_CTInstanceOfExportedVarNetPara::GetDefaultSQL() const {
+    return "[Instance of Exported VarNetPara]";
+}
+
+int Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara(
+    dao::Database* db, Ruk_CTInstanceOfExportedVarNetPara& row) {
+    return WriteRow(*this, db, "Instance of Exported VarNetPara",
+                    KeyFilter("RefInstance", row.m_RefInstance), WriteMode::AddOrUpdate, row,
+                    &row.m_RefInstance, "RefInstance");
+}
+
+// --- Ruk_CTInstanceOfResParameters -----------------------------------------
+
+Ruk_CTInstanceOfResParameters::Ruk_CTInstanceOfResParameters(dao::Database* db,
+                                                             Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTInstanceOfResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefPara]", m_RefPara);
+    fx.Text("[Value]", m_Value);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTInstanceOfResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendCopy(*this, qp);
+}
+
+void Ruk_CTInstanceOfResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTInstanceOfResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
+                                                             Ruk_CTInstanceOfResParameters& row) {
+    return WriteRow(
+        *this, db, "Instance of ResPara",
+        KeyFilter("RefResource", row.m_RefResource) + " AND " + KeyFilter("RefPara", row.m_RefPara),
+        WriteMode::AddOrUpdate, row);
+}
+
+// --- Ruk_CTInstanceOfOemParameters -----------------------------------------
+
+Ruk_CTInstanceOfOemParameters::Ruk_CTInstanceOfOemParameters(dao::Database* db,
+                                                             Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTInstanceOfOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefInstance]", m_RefInstance);
+    fx.Long("[RefOemParameter]", m_RefOemParameter);
+    fx.Text("[Value]", m_Value);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTInstanceOfOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendCopy(*this, qp);
+}
+
+void Ruk_CTInstanceOfOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTInstanceOfOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTInstanceOfOemParameters::AddInstanceOfOemParameter(dao::Database* db,
+                                                             Ruk_CTInstanceOfOemParameters& row) {
+    return WriteRow(*this, db, "Instance of Oem parameters", "", WriteMode::AddOnly, row);
+}
+
+int Ruk_CTInstanceOfOemParameters::AddOrPutInstanceOfOemParameter(
+    dao::Database* db, Ruk_CTInstanceOfOemParameters& row) {
+    return WriteRow(*this, db, "Instance of Oem parameters",
+                    KeyFilter("RefInstance", row.m_RefInstance) + " AND " +
+                        KeyFilter("RefOemParameter", row.m_RefOemParameter),
+                    WriteMode::AddOrUpdate, row);
+}
+
+// --- Ruk_CTResTGDNET -------------------------------------------------------
+
+Ruk_CTResTGDNET::Ruk_CTResTGDNET(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CTResTGDNET::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefNet]", m_RefNet);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTResTGDNET::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTResTGDNET::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTResTGDNET::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+int Ruk_CTResTGDNET::AddOrPutResTGDNet(dao::Database* db, Ruk_CTResTGDNET& row) {
+    return WriteRow(*this, db, "ResTGDNet", KeyFilter("RefResource", row.m_RefResource),
+                    WriteMode::AddOrUpdate, row);
+}

@@ -1,0 +1,372 @@
+// The table record sets of functions, function blocks, their parameters and
+// the bounds of array parameters, and the hidden-parameter query.
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "Ruk_IDataServerServices.h"
+#include "types/Ruk_CHiddenParameters.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "types/Ruk_CTFFBParameterDimension.h"
+#include "types/Ruk_CTFunctionBlocks.h"
+#include "types/Ruk_CTFunctions.h"
+#include "variables/Ruk_RecordWrite.h"
+
+// ---------------------------------------------------------------------------
+// Ruk_CTFunctions
+
+Ruk_CTFunctions::Ruk_CTFunctions(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 7;
+}
+
+void Ruk_CTFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[IdentifierNb]", m_IdentifierNb);
+    fx.Text("[Help]", m_Help);
+    fx.Text("[Keyword]", m_Keyword);
+    fx.Long("[ConvDirection]", m_ConvDirection);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CTFunctions::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTFunctions>();
+    row->m_RefPOUs = m_RefPOUs;
+    row->m_RefDefType = m_RefDefType;
+    row->m_IdentifierNb = m_IdentifierNb;
+    row->m_Help = m_Help;
+    row->m_Keyword = m_Keyword;
+    row->m_ConvDirection = m_ConvDirection;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTFunctions::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTFunctions::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+int Ruk_CTFunctions::AddFunction(dao::Database* db, const Ruk_CTFunctions& row) {
+    return ruk_write::WriteRecord(db, "Functions", "", 0, ruk_write::Mode::AddOnly,
+                                  [&row](dao::Recordset& rs, bool) {
+                                      rs.SetFieldValue("RefPOUs", row.m_RefPOUs);
+                                      rs.SetFieldValue("RefDefType", row.m_RefDefType);
+                                      rs.SetFieldValue("IdentifierNb", row.m_IdentifierNb);
+                                      rs.SetFieldValue("Help", row.m_Help);
+                                      rs.SetFieldValue("Keyword", row.m_Keyword);
+                                      rs.SetFieldValue("ConvDirection", row.m_ConvDirection);
+                                  })
+        .result;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CTFunctionBlocks
+
+Ruk_CTFunctionBlocks::Ruk_CTFunctionBlocks(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 12;
+}
+
+void Ruk_CTFunctionBlocks::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Long("[IdentifierNb]", m_IdentifierNb);
+    fx.Text("[Help]", m_Help);
+    fx.Text("[Keyword]", m_Keyword);
+    fx.Bool("[InitInstance]", m_InitInstance);
+    fx.Long("[CRC]", m_CRC);
+    fx.Text("[strCRC]", m_strCRC);
+    fx.Long("[RefFather]", m_RefFather);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[SFCFactor]", m_SFCFactor);
+    fx.Long("[SymbMonExtraBytes]", m_SymbMonExtraBytes);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CTFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTFunctionBlocks>();
+    row->m_RefPOUs = m_RefPOUs;
+    row->m_IdentifierNb = m_IdentifierNb;
+    row->m_Help = m_Help;
+    row->m_Keyword = m_Keyword;
+    row->m_InitInstance = m_InitInstance;
+    row->m_CRC = m_CRC;
+    row->m_strCRC = m_strCRC;
+    row->m_RefFather = m_RefFather;
+    row->m_Order = m_Order;
+    row->m_SFCFactor = m_SFCFactor;
+    row->m_SymbMonExtraBytes = m_SymbMonExtraBytes;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTFunctionBlocks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int) {
+    // The block's own row goes right after: rewriting it here would only
+    // change the values by which the delete finds it.
+    ClearCheckValues(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_RefPOUs, false);
+}
+
+int Ruk_CTFunctionBlocks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+int Ruk_CTFunctionBlocks::WriteFunctionBlock(dao::Database* db, const Ruk_CTFunctionBlocks& row,
+                                             bool updateOnly, bool keepCRC) {
+    return ruk_write::WriteRecord(
+               db, "Function blocks", updateOnly ? "RefPOUs" : "", row.m_RefPOUs,
+               updateOnly ? ruk_write::Mode::UpdateOnly : ruk_write::Mode::AddOnly,
+               [&row, keepCRC](dao::Recordset& rs, bool) {
+                   rs.SetFieldValue("RefPOUs", row.m_RefPOUs);
+                   rs.SetFieldValue("IdentifierNb", row.m_IdentifierNb);
+                   rs.SetFieldValue("Help", row.m_Help);
+                   rs.SetFieldValue("Keyword", row.m_Keyword);
+                   rs.SetFieldValue("InitInstance", row.m_InitInstance != 0 ? 1 : 0);
+                   rs.SetFieldValue("CRC", keepCRC ? row.m_CRC : 0);
+                   rs.SetFieldValue("strCRC", keepCRC ? row.m_strCRC : std::string());
+                   rs.SetFieldValue("RefFather", row.m_RefFather);
+                   rs.SetFieldValue("Order", row.m_Order);
+                   rs.SetFieldValue("SFCFactor", row.m_SFCFactor);
+                   rs.SetFieldValue("SymbMonExtraBytes", row.m_SymbMonExtraBytes);
+               })
+        .result;
+}
+
+int Ruk_CTFunctionBlocks::AddFunctionBlocks(dao::Database* db, const Ruk_CTFunctionBlocks& row) {
+    if (WriteFunctionBlock(db, row, false, false) != 1) return 0;
+    RAZCRCOfDependingFBs(db, row.m_RefPOUs);
+    return 1;
+}
+
+int Ruk_CTFunctionBlocks::UpdateFunctionBlocks(dao::Database* db, const Ruk_CTFunctionBlocks& row) {
+    return WriteFunctionBlock(db, row, true, false);
+}
+
+int Ruk_CTFunctionBlocks::UpdateFunctionBlocksWithCRC(dao::Database* db,
+                                                      const Ruk_CTFunctionBlocks& row) {
+    return WriteFunctionBlock(db, row, true, true);
+}
+
+int Ruk_CTFunctionBlocks::PutFunctionBlocksWithEmptyCRC(dao::Database* db,
+                                                        const Ruk_CTFunctionBlocks& row) {
+    return WriteFunctionBlock(db, row, true, false);
+}
+
+void Ruk_CTFunctionBlocks::RAZCRCOfDependingFBs(dao::Database* db, int32_t pou) {
+    ClearCheckValues(db, pou, true);
+}
+
+void Ruk_CTFunctionBlocks::ClearCheckValues(dao::Database* db, int32_t pou, bool includeBlock) {
+    // The blocks holding an instance of a marked block are marked in turn; a
+    // block is followed once, so blocks holding instances of each other end
+    // the walk.
+    std::unordered_set<int32_t> marked;
+    std::vector<int32_t> pending{pou};
+    while (!pending.empty()) {
+        const int32_t block = pending.back();
+        pending.pop_back();
+        Ruk_CObList parameters;
+        Ruk_CQParameterOfFFB reader(db, m_pDataServer);
+        if (reader.GetInfoFromSource(&parameters, block, "DefinitionType",
+                                     "FBparameters instance of FB", RUK_SOURCE_QUERY) != 1)
+            continue;
+        for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
+            if (marked.insert(p->m_RefPOUs).second) pending.push_back(p->m_RefPOUs);
+    }
+    if (includeBlock)
+        marked.insert(pou);
+    else if (marked.count(pou) != 0)
+        marked.erase(pou);  // reached again through a cycle of instances
+
+    Ruk_CObList blocks;
+    Ruk_CTFunctionBlocks reader(db, m_pDataServer);
+    if (reader.GetInfoFromSource(&blocks, "Function blocks", RUK_SOURCE_TABLE) != 1) return;
+    for (const auto* b : blocks.OfType<Ruk_CTFunctionBlocks>())
+        if (marked.count(b->m_RefPOUs) != 0) PutFunctionBlocksWithEmptyCRC(db, *b);
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CQParameterOfFFB
+
+Ruk_CQParameterOfFFB::Ruk_CQParameterOfFFB(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 14;
+}
+
+void Ruk_CQParameterOfFFB::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefParameter]", m_RefParameter);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[ShortName]", m_ShortName);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[RefParDirection]", m_RefParDirection);
+    fx.Long("[Extend]", m_Extend);
+    fx.Long("[NbMaxExtend]", m_NbMaxExtend);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[RefParamInstance]", m_RefParamInstance);
+    fx.Text("[InitValue]", m_InitValue);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CQParameterOfFFB::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CQParameterOfFFB>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CQParameterOfFFB::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQParameterOfFFB::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+int Ruk_CQParameterOfFFB::AddOrPutParameters(dao::Database* db, Ruk_CQParameterOfFFB& row) {
+    const ruk_write::Outcome out = ruk_write::WriteRecord(
+        db, "Functions and FB Parameters", "RefParameter", row.m_RefParameter,
+        ruk_write::Mode::AddOrUpdate, [&row](dao::Recordset& rs, bool) {
+            rs.SetFieldValue("RefPOUs", row.m_RefPOUs);
+            rs.SetFieldValue("Name", row.m_Name);
+            rs.SetFieldValue("ShortName", row.m_ShortName);
+            rs.SetFieldValue("RefDefType", row.m_RefDefType);
+            rs.SetFieldValue("RefParDirection", row.m_RefParDirection);
+            rs.SetFieldValue("Extend", row.m_Extend);
+            rs.SetFieldValue("NbMaxExtend", row.m_NbMaxExtend);
+            rs.SetFieldValue("SingleTextLine", row.m_SingleTextLine);
+            rs.SetFieldValue("StringSize", row.m_StringSize);
+            rs.SetFieldValue("Order", row.m_Order);
+            rs.SetFieldValue("RefParamInstance", row.m_RefParamInstance);
+            rs.SetFieldValue("InitValue", row.m_InitValue);
+            rs.SetFieldValue("RefLibrary", row.m_RefLibrary);
+        });
+    if (out.added) row.m_RefParameter = out.newKey;
+    return out.result;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CTFFBParameterDimension
+
+Ruk_CTFFBParameterDimension::Ruk_CTFFBParameterDimension(dao::Database* db,
+                                                         Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 4;
+}
+
+void Ruk_CTFFBParameterDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefParameter]", m_RefParameter);
+    fx.Long("[Start]", m_Start);
+    fx.Long("[End]", m_End);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CTFFBParameterDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTFFBParameterDimension>();
+    row->m_RefParameter = m_RefParameter;
+    row->m_Start = m_Start;
+    row->m_End = m_End;
+    row->m_Order = m_Order;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTFFBParameterDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTFFBParameterDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+int Ruk_CTFFBParameterDimension::AddFFBParameterDimension(dao::Database* db,
+                                                          const Ruk_CTFFBParameterDimension& row) {
+    return ruk_write::WriteRecord(db, "FFB parameters dimension", "", 0, ruk_write::Mode::AddOnly,
+                                  [&row](dao::Recordset& rs, bool) {
+                                      rs.SetFieldValue("RefParameter", row.m_RefParameter);
+                                      rs.SetFieldValue("Start", row.m_Start);
+                                      rs.SetFieldValue("End", row.m_End);
+                                      rs.SetFieldValue("Order", row.m_Order);
+                                  })
+        .result;
+}
+
+int Ruk_CTFFBParameterDimension::DeleteFFBParameterDimension(dao::Database* db, int32_t parameter,
+                                                             int keepMainRecord) {
+    Ruk_CTFFBParameterDimension deleter(db, m_pDataServer);
+    return deleter.DeleteInfoFromSource(parameter, "Parameters",
+                                        "Get dimension from FFB parameters", RUK_SOURCE_QUERY,
+                                        keepMainRecord);
+}
+
+std::string Ruk_CTFFBParameterDimension::GetDimension(int32_t parameter, int32_t libraryReference) {
+    if (m_pDataServer == nullptr) return std::string();
+    Ruk_CObList rows;
+    if (m_pDataServer->DsGetDimensionForParameter(rows, parameter, libraryReference) != 1)
+        return std::string();
+    const auto dimensions = rows.OfType<Ruk_CTFFBParameterDimension>();
+    if (dimensions.empty()) return std::string();
+    std::string text = "[";
+    for (size_t i = 0; i < dimensions.size(); ++i) {
+        if (i > 0) text += ",";
+        text +=
+            std::to_string(dimensions[i]->m_Start) + ".." + std::to_string(dimensions[i]->m_End);
+    }
+    return text + "]";
+}
+
+std::string Ruk_CTFFBParameterDimension::GetFirstPosition(int32_t parameter,
+                                                          int32_t libraryReference) {
+    if (m_pDataServer == nullptr) return std::string();
+    Ruk_CObList rows;
+    if (m_pDataServer->DsGetDimensionForParameter(rows, parameter, libraryReference) != 1)
+        return std::string();
+    std::string text;
+    for (const auto* d : rows.OfType<Ruk_CTFFBParameterDimension>()) {
+        if (d->m_RefParameter != parameter) continue;
+        text += text.empty() ? "[" : ",";
+        text += std::to_string(d->m_Start);
+    }
+    return text.empty() ? text : text + "]";
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CHiddenParameters
+
+Ruk_CHiddenParameters::Ruk_CHiddenParameters(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 14;
+}
+
+void Ruk_CHiddenParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefParameter]", m_RefParameter);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[RefParDirection]", m_RefParDirection);
+    fx.Text("[ShortName]", m_ShortName);
+    fx.Long("[Extend]", m_Extend);
+    fx.Long("[NbMaxExtend]", m_NbMaxExtend);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[InitValue]", m_InitValue);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[RefParamInstance]", m_RefParamInstance);
+    fx.Text("[TypeName]", m_TypeName);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CHiddenParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CHiddenParameters>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CHiddenParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CHiddenParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Ruk_CQCountArrayDimension: one count column [NbDim] (stored queries
+// "Count array dimension" and "Count Nb IOSymbols").
+#include <cstdint>
+
+#include "Ruk_CGrid.h"
+
+class Ruk_CQCountArrayDimension : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQCountArrayDimension)
+    explicit Ruk_CQCountArrayDimension(dao::Database* db = nullptr,
+                                       Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_NbDim = 0;
+};

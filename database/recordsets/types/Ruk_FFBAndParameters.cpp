@@ -1,0 +1,313 @@
+// Functions and function blocks with their parameters: the project queries
+// and the library classes.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "types/Ruk_CFBAndParameter.h"
+#include "types/Ruk_CFunctionAndParameter.h"
+
+// ---------------------------------------------------------------------------
+// Ruk_CFunctionAndParameter
+
+Ruk_CFunctionAndParameter::Ruk_CFunctionAndParameter(dao::Database* db,
+                                                     Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 24;
+}
+
+void Ruk_CFunctionAndParameter::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[POUs.Name]", m_POUsName);
+    fx.Long("[RefLocalization]", m_RefLocalization);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[Functions.RefPOUs]", m_FunctionsRefPOUs);
+    fx.Long("[Functions.RefDefType]", m_FunctionsRefDefType);
+    fx.Long("[IdentifierNb]", m_IdentifierNb);
+    fx.Text("[Help]", m_Help);
+    fx.Text("[Keyword]", m_Keyword);
+    fx.Long("[RefParameter]", m_RefParameter);
+    fx.Long("[Functions and FB Parameters.RefPOUs]", m_ParamRefPOUs);
+    fx.Text("[Functions and FB Parameters.Name]", m_ParamName);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[Functions and FB Parameters.RefDefType]", m_ParamRefDefType);
+    fx.Long("[RefParDirection]", m_RefParDirection);
+    fx.Text("[ShortName]", m_ShortName);
+    fx.Long("[Extend]", m_Extend);
+    fx.Long("[NbMaxExtend]", m_NbMaxExtend);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[RefParamInstance]", m_RefParamInstance);
+    fx.Text("[InitValue]", m_InitValue);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Long("[Start]", m_Start);
+    fx.Long("[End]", m_End);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CFunctionAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CFunctionAndParameter>();
+    static_cast<Ruk_FunctionAndParameterMembers&>(*row) = *this;
+    row->m_s_GUID.clear();
+    row->m_lLibraryReference = 0;
+    row->m_strTargetName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CFunctionAndParameter::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CFunctionAndParameter::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CFunctionAndParameterForLib and its C form
+
+Ruk_CFunctionAndParameterForLib::Ruk_CFunctionAndParameterForLib(int32_t libraryReference,
+                                                                 dao::Database* db,
+                                                                 int32_t parameterCount)
+    : Ruk_CGrid(db, nullptr), m_lRefLibraryOfQuery(libraryReference) {
+    m_nFields = 23;
+    m_nParams = parameterCount;
+}
+
+void Ruk_CFunctionAndParameterForLib::ExchangeLibraryColumns(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("POUs_Name", m_POUsName);
+    fx.Long("POUs_RefLocalization", m_RefLocalization);
+    fx.Long("Functions_RefPOUs", m_FunctionsRefPOUs);
+    fx.Long("Functions_RefDefType", m_FunctionsRefDefType);
+    fx.Long("Functions_IdentifierNb", m_IdentifierNb);
+    fx.Text("Functions_Help", m_Help);
+    fx.Text("Functions_Keyword", m_Keyword);
+    fx.Long("Functions_ConvDirection", m_ConvDirection);
+    fx.Long("FFBParam_RefParameter", m_RefParameter);
+    fx.Long("FFBParam_RefPOUs", m_ParamRefPOUs);
+    fx.Text("FFBParam_Name", m_ParamName);
+    fx.Long("FFBParam_Order", m_Order);
+    fx.Long("FFBParam_RefDefType", m_ParamRefDefType);
+    fx.Long("FFBParam_RefParDirection", m_RefParDirection);
+    fx.Text("FFBParam_ShortName", m_ShortName);
+    fx.Long("FFBParam_Extend", m_Extend);
+    fx.Long("FFBParam_NbMaxExtend", m_NbMaxExtend);
+    fx.Text("FFBParam_SingleTextLine", m_SingleTextLine);
+    fx.Long("FFBParam_StringSize", m_StringSize);
+    fx.Long("FFBParam_RefParamInstance", m_RefParamInstance);
+    fx.Text("FFBParam_InitValue", m_InitValue);
+    fx.Long("FFBParamDim_Start", m_Start);
+    fx.Long("FFBParamDim_End", m_End);
+}
+
+void Ruk_CFunctionAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    ExchangeLibraryColumns(fx);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CFunctionAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CFunctionAndParameter>();
+    static_cast<Ruk_FunctionAndParameterMembers&>(*row) = *this;
+    row->m_s_GUID.clear();
+    row->m_RefLibrary = 0;
+    row->m_lLibraryReference = m_lRefLibraryOfQuery;
+    row->m_strTargetName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CFunctionAndParameterForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CFunctionAndParameterForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+Ruk_CCFunctionAndParameterForLib::Ruk_CCFunctionAndParameterForLib(int32_t libraryReference,
+                                                                   dao::Database* db,
+                                                                   int32_t parameterCount)
+    : Ruk_CFunctionAndParameterForLib(libraryReference, db, parameterCount) {
+    m_nFields = 24;
+}
+
+void Ruk_CCFunctionAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    ExchangeLibraryColumns(fx);
+    fx.Text("TargetName", m_TargetName);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CCFunctionAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CFunctionAndParameter>();
+    static_cast<Ruk_FunctionAndParameterMembers&>(*row) = *this;
+    row->m_s_GUID.clear();
+    row->m_RefLibrary = 0;
+    row->m_lLibraryReference = m_lRefLibraryOfQuery;
+    row->m_strTargetName = m_TargetName;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CFBAndParameter
+
+Ruk_CFBAndParameter::Ruk_CFBAndParameter(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 30;
+}
+
+void Ruk_CFBAndParameter::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[POUs.Name]", m_POUsName);
+    fx.Long("[RefLocalization]", m_RefLocalization);
+    fx.Long("[RefLanguage]", m_RefLanguage);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[Function blocks.RefPOUs]", m_FBRefPOUs);
+    fx.Long("[IdentifierNb]", m_IdentifierNb);
+    fx.Text("[Help]", m_Help);
+    fx.Text("[Keyword]", m_Keyword);
+    fx.Bool("[InitInstance]", m_InitInstance);
+    fx.Long("[RefFather]", m_RefFather);
+    fx.Long("[Function blocks.Order]", m_FBOrder);
+    fx.Long("[SFCFactor]", m_SFCFactor);
+    fx.Long("[SymbMonExtraBytes]", m_SymbMonExtraBytes);
+    fx.Long("[RefParameter]", m_RefParameter);
+    fx.Long("[Functions and FB Parameters.RefPOUs]", m_ParamRefPOUs);
+    fx.Text("[Functions and FB Parameters.Name]", m_ParamName);
+    fx.Long("[Functions and FB Parameters.Order]", m_ParamOrder);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[RefParDirection]", m_RefParDirection);
+    fx.Text("[ShortName]", m_ShortName);
+    fx.Long("[Extend]", m_Extend);
+    fx.Long("[NbMaxExtend]", m_NbMaxExtend);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[RefParamInstance]", m_RefParamInstance);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Text("[InitValue]", m_InitValue);
+    fx.Long("[Start]", m_Start);
+    fx.Long("[End]", m_End);
+    fx.Bool("[Is1499]", m_Is1499);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CFBAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CFBAndParameter>();
+    static_cast<Ruk_FBAndParameterMembers&>(*row) = *this;
+    row->m_s_GUID.clear();
+    row->m_lLibraryReference = 0;
+    row->m_strTargetName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CFBAndParameter::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CFBAndParameter::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CFBAndParameterForLib and its C form
+
+Ruk_CFBAndParameterForLib::Ruk_CFBAndParameterForLib(int32_t libraryReference, dao::Database* db,
+                                                     int32_t parameterCount)
+    : Ruk_CGrid(db, nullptr), m_lRefLibraryOfQuery(libraryReference) {
+    m_nFields = 29;
+    m_nParams = parameterCount;
+}
+
+void Ruk_CFBAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("POUs_Name", m_POUsName);
+    fx.Long("POUs_RefLocalization", m_RefLocalization);
+    fx.Long("POUs_RefLanguage", m_RefLanguage);
+    fx.Bool("POUs_Is1499", m_Is1499);
+    fx.Long("FB_RefPOUs", m_FBRefPOUs);
+    fx.Long("FB_IdentifierNb", m_IdentifierNb);
+    fx.Text("FB_Help", m_Help);
+    fx.Text("FB_Keyword", m_Keyword);
+    fx.Bool("FB_InitInstance", m_InitInstance);
+    fx.Long("FB_RefFather", m_RefFather);
+    fx.Long("FB_Order", m_FBOrder);
+    fx.Long("FB_SFCFactor", m_SFCFactor);
+    fx.Long("FB_SymbMonExtraBytes", m_SymbMonExtraBytes);
+    fx.Long("FFBParam_RefParameter", m_RefParameter);
+    fx.Long("FFBParam_RefPOUs", m_ParamRefPOUs);
+    fx.Text("FFBParam_Name", m_ParamName);
+    fx.Long("FFBParam_Order", m_ParamOrder);
+    fx.Long("FFBParam_RefDefType", m_RefDefType);
+    fx.Long("FFBParam_RefParDirection", m_RefParDirection);
+    fx.Text("FFBParam_ShortName", m_ShortName);
+    fx.Long("FFBParam_Extend", m_Extend);
+    fx.Long("FFBParam_NbMaxExtend", m_NbMaxExtend);
+    fx.Text("FFBParam_SingleTextLine", m_SingleTextLine);
+    fx.Long("FFBParam_StringSize", m_StringSize);
+    fx.Long("FFBParam_RefParamInstance", m_RefParamInstance);
+    fx.Long("FFBParam_RefLibrary", m_RefLibrary);
+    fx.Text("FFBParam_InitValue", m_InitValue);
+    fx.Long("FFBParamDim_Start", m_Start);
+    fx.Long("FFBParamDim_End", m_End);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CFBAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CFBAndParameter>();
+    static_cast<Ruk_FBAndParameterMembers&>(*row) = *this;
+    row->m_s_GUID.clear();
+    row->m_lLibraryReference = m_lRefLibraryOfQuery;
+    row->m_strTargetName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CFBAndParameterForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CFBAndParameterForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+Ruk_CCFBAndParameterForLib::Ruk_CCFBAndParameterForLib(int32_t libraryReference, dao::Database* db,
+                                                       int32_t parameterCount)
+    : Ruk_CFBAndParameterForLib(libraryReference, db, parameterCount) {
+    m_nFields = 28;
+}
+
+void Ruk_CCFBAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("POUs_Name", m_POUsName);
+    fx.Long("POUs_RefLocalization", m_RefLocalization);
+    fx.Long("FB_RefPOUs", m_FBRefPOUs);
+    fx.Long("FB_IdentifierNb", m_IdentifierNb);
+    fx.Text("FB_Help", m_Help);
+    fx.Text("FB_Keyword", m_Keyword);
+    fx.Bool("FB_InitInstance", m_InitInstance);
+    fx.Long("FB_RefFather", m_RefFather);
+    fx.Long("FB_Order", m_FBOrder);
+    fx.Long("FB_SFCFactor", m_SFCFactor);
+    fx.Long("FB_SymbMonExtraBytes", m_SymbMonExtraBytes);
+    fx.Long("FFBParam_RefParameter", m_RefParameter);
+    fx.Long("FFBParam_RefPOUs", m_ParamRefPOUs);
+    fx.Text("FFBParam_Name", m_ParamName);
+    fx.Long("FFBParam_Order", m_ParamOrder);
+    fx.Long("FFBParam_RefDefType", m_RefDefType);
+    fx.Long("FFBParam_RefParDirection", m_RefParDirection);
+    fx.Text("FFBParam_ShortName", m_ShortName);
+    fx.Long("FFBParam_Extend", m_Extend);
+    fx.Long("FFBParam_NbMaxExtend", m_NbMaxExtend);
+    fx.Text("FFBParam_SingleTextLine", m_SingleTextLine);
+    fx.Long("FFBParam_StringSize", m_StringSize);
+    fx.Long("FFBParam_RefParamInstance", m_RefParamInstance);
+    fx.Text("FFBParam_InitValue", m_InitValue);
+    fx.Long("FFBParamDim_Start", m_Start);
+    fx.Long("FFBParamDim_End", m_End);
+    fx.Text("TargetName", m_TargetName);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CCFBAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CFBAndParameter>();
+    static_cast<Ruk_FBAndParameterMembers&>(*row) = *this;
+    row->m_s_GUID.clear();
+    row->m_RefLanguage = 0;
+    row->m_Is1499 = 0;
+    row->m_RefLibrary = 0;
+    row->m_lLibraryReference = m_lRefLibraryOfQuery;
+    row->m_strTargetName = m_TargetName;
+    std::transform(row->m_strTargetName.begin(), row->m_strTargetName.end(),
+                   row->m_strTargetName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    qp.m_pResultList->AddTail(std::move(row));
+}

@@ -1,0 +1,372 @@
+// The table record sets of array dimensions and structure fields, and the
+// query record sets of types.
+#include <memory>
+
+#include "types/Ruk_CQCountArrayDimension.h"
+#include "types/Ruk_CQElemAndArrayTypes.h"
+#include "types/Ruk_CQStructureTypes.h"
+#include "types/Ruk_CQStructures.h"
+#include "types/Ruk_CTArrayDimension.h"
+#include "types/Ruk_CTFields.h"
+#include "variables/Ruk_RecordWrite.h"
+
+// ---------------------------------------------------------------------------
+// Ruk_CTArrayDimension
+
+Ruk_CTArrayDimension::Ruk_CTArrayDimension(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 6;
+}
+
+Ruk_CTArrayDimension::Ruk_CTArrayDimension(const Ruk_CTArrayDimension& other)
+    : Ruk_CGrid(nullptr, nullptr) {
+    m_nFields = 6;
+    m_RefDefType = other.m_RefDefType;
+    m_RefField = other.m_RefField;
+    m_Start = other.m_Start;
+    m_End = other.m_End;
+    m_Order = other.m_Order;
+}
+
+void Ruk_CTArrayDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[RefField]", m_RefField);
+    fx.Long("[Start]", m_Start);
+    fx.Long("[End]", m_End);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CTArrayDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    qp.m_pResultList->AddTail(std::make_unique<Ruk_CTArrayDimension>(*this));
+}
+
+void Ruk_CTArrayDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTArrayDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+int Ruk_CTArrayDimension::AddArrayDimension(dao::Database* db, const Ruk_CTArrayDimension& row) {
+    return ruk_write::WriteRecord(db, "Array type dimension", "", 0, ruk_write::Mode::AddOnly,
+                                  [&row](dao::Recordset& rs, bool) {
+                                      rs.SetFieldValue("RefDefType", row.m_RefDefType);
+                                      rs.SetFieldValue("RefField", row.m_RefField);
+                                      rs.SetFieldValue("Start", row.m_Start);
+                                      rs.SetFieldValue("End", row.m_End);
+                                      rs.SetFieldValue("Order", row.m_Order);
+                                  })
+        .result;
+}
+
+int Ruk_CTArrayDimension::DeleteArrayDimension(dao::Database* db, int32_t typeKey,
+                                               int keepMainRecord) {
+    Ruk_CTArrayDimension deleter(db, m_pDataServer);
+    return deleter.DeleteInfoFromSource(typeKey, "DefinitionType", "Select array dimension",
+                                        RUK_SOURCE_QUERY, keepMainRecord);
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CTFields
+
+Ruk_CTFields::Ruk_CTFields(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 9;
+}
+
+void Ruk_CTFields::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[RefField]", m_RefField);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefDefType1]", m_RefDefType1);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CTFields::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTFields>();
+    row->m_RefField = m_RefField;
+    row->m_RefDefType = m_RefDefType;
+    row->m_Name = m_Name;
+    row->m_RefDefType1 = m_RefDefType1;
+    row->m_StringSize = m_StringSize;
+    row->m_SingleTextLine = m_SingleTextLine;
+    row->m_Order = m_Order;
+    row->m_RefLibrary = m_RefLibrary;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTFields::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTFields::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+int Ruk_CTFields::AddOrPutFields(dao::Database* db, Ruk_CTFields& row) {
+    const ruk_write::Outcome out = ruk_write::WriteRecord(
+        db, "Fields", "RefField", row.m_RefField, ruk_write::Mode::AddOrUpdate,
+        [&row](dao::Recordset& rs, bool added) {
+            rs.SetFieldValue("Name", row.m_Name);
+            rs.SetFieldValue("RefDefType", row.m_RefDefType);
+            rs.SetFieldValue("RefDefType1", row.m_RefDefType1);
+            bool writeOrder = true;
+            if (!added) {
+                const std::string storedComment = rs.GetFieldValue("[SingleTextLine]").AsText();
+                const int32_t storedSize = rs.GetFieldValue("[StringSize]").AsLong();
+                const int32_t storedOrder = rs.GetFieldValue("[Order]").AsLong();
+                if (storedComment != row.m_SingleTextLine || storedSize != row.m_StringSize)
+                    writeOrder = row.m_Order != storedOrder + 1;
+            }
+            // A new field always takes the row's order.
+            rs.SetFieldValue("SingleTextLine", row.m_SingleTextLine);
+            rs.SetFieldValue("StringSize", row.m_StringSize);
+            if (writeOrder) rs.SetFieldValue("Order", row.m_Order);
+            rs.SetFieldValue("RefLibrary", row.m_RefLibrary);
+        });
+    if (out.added) row.m_RefField = out.newKey;
+    return out.result;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CQElemAndArrayTypes
+
+Ruk_CQElemAndArrayTypes::Ruk_CQElemAndArrayTypes(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 12;
+}
+
+Ruk_CQElemAndArrayTypes::Ruk_CQElemAndArrayTypes(const Ruk_CQElemAndArrayTypes& other)
+    : Ruk_CGrid(nullptr, nullptr), Ruk_ElemAndArrayTypeMembers(other) {
+    m_nFields = 12;
+}
+
+void Ruk_CQElemAndArrayTypes::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefDataType]", m_RefDataType);
+    fx.Long("[RefDefType1]", m_RefDefType1);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[RefTypeAccess]", m_RefTypeAccess);
+    fx.Long("[Start]", m_Start);
+    fx.Long("[End]", m_End);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CQElemAndArrayTypes::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CQElemAndArrayTypes>();
+    static_cast<Ruk_ElemAndArrayTypeMembers&>(*row) = *this;
+    row->m_s_GUID.clear();
+    row->m_lLibraryReference = 0;
+    row->m_strLibraryName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CQElemAndArrayTypes::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQElemAndArrayTypes::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CQElemAndArrayTypesForLib
+
+Ruk_CQElemAndArrayTypesForLib::Ruk_CQElemAndArrayTypesForLib(dao::Database* db,
+                                                             int32_t parameterCount)
+    : Ruk_CGrid(db, nullptr) {
+    m_nFields = 11;
+    m_nParams = parameterCount;
+}
+
+void Ruk_CQElemAndArrayTypesForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("DefType_RefDefType", m_RefDefType);
+    fx.Text("DefType_Name", m_Name);
+    fx.Long("DefType_RefDataType", m_RefDataType);
+    fx.Long("DefType_RefDefType1", m_RefDefType1);
+    fx.Text("DefType_SingleTextLine", m_SingleTextLine);
+    fx.Long("DefType_StringSize", m_StringSize);
+    fx.Long("DefType_Order", m_Order);
+    fx.Long("DefType_RefTypeAccess", m_RefTypeAccess, 2);
+    fx.Long("ArrDim_Start", m_Start);
+    fx.Long("ArrDim_End", m_End);
+    fx.Long("DefType_RefLibrary", m_RefLibrary);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQElemAndArrayTypesForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CQElemAndArrayTypes>();
+    static_cast<Ruk_ElemAndArrayTypeMembers&>(*row) = *this;
+    row->m_s_GUID.clear();
+    row->m_lLibraryReference = 0;
+    row->m_strLibraryName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CQElemAndArrayTypesForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQElemAndArrayTypesForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CQStructures
+
+Ruk_CQStructures::Ruk_CQStructures(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 16;
+}
+
+Ruk_CQStructures::Ruk_CQStructures(const Ruk_CQStructures& other)
+    : Ruk_CGrid(nullptr, nullptr), Ruk_StructureMembers(other) {
+    m_nFields = 16;
+}
+
+void Ruk_CQStructures::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("Struct_RefDefType", m_Struct_RefDefType);
+    fx.Text("Struct_Name", m_Struct_Name);
+    fx.Long("Struct_RefDataType", m_Struct_RefDataType);
+    fx.Long("Struct_RefDefType1", m_Struct_RefDefType1);
+    fx.Text("Struct_SingleTextLine", m_Struct_SingleTextLine);
+    fx.Long("Struct_StringSize", m_Struct_StringSize);
+    fx.Long("Struct_Order", m_Struct_Order);
+    fx.Long("Struct_RefTypeAccess", m_Struct_RefTypeAccess);
+    fx.Long("Field_RefField", m_Field_RefField);
+    fx.Long("Field_RefDefType", m_Field_RefDefType);
+    fx.Text("Field_Name", m_Field_Name);
+    fx.Long("Field_RefDefType1", m_Field_RefDefType1);
+    fx.Long("Field_StringSize", m_Field_StringSize);
+    fx.Text("Field_SingleTextLine", m_Field_SingleTextLine);
+    fx.Long("Field_Order", m_Field_Order, 1);
+    fx.Long("Field_RefLibrary", m_Field_RefLibrary);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CQStructures::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CQStructures>();
+    static_cast<Ruk_StructureMembers&>(*row) = *this;
+    row->m_lLibraryReference = 0;
+    row->m_strLibraryName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CQStructures::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQStructures::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CStructuresForLib
+
+Ruk_CStructuresForLib::Ruk_CStructuresForLib(dao::Database* db, int32_t parameterCount)
+    : Ruk_CGrid(db, nullptr) {
+    m_nFields = 16;
+    m_nParams = parameterCount;
+}
+
+void Ruk_CStructuresForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("DefType_RefDefType", m_Struct_RefDefType);
+    fx.Text("DefType_Name", m_Struct_Name);
+    fx.Long("DefType_RefDataType", m_Struct_RefDataType);
+    fx.Long("DefType_RefDefType1", m_Struct_RefDefType1);
+    fx.Text("DefType_SingleTextLine", m_Struct_SingleTextLine);
+    fx.Long("DefType_StringSize", m_Struct_StringSize);
+    fx.Long("DefType_Order", m_Struct_Order);
+    fx.Long("DefType_RefTypeAccess", m_Struct_RefTypeAccess, 2);
+    fx.Long("Fields_RefField", m_Field_RefField);
+    fx.Long("Fields_RefDefType", m_Field_RefDefType);
+    fx.Text("Fields_Name", m_Field_Name);
+    fx.Long("Fields_RefDefType1", m_Field_RefDefType1);
+    fx.Long("Fields_StringSize", m_Field_StringSize);
+    fx.Text("Fields_SingleTextLine", m_Field_SingleTextLine);
+    fx.Long("Fields_Order", m_Field_Order, 1);
+    fx.Long("Fields_RefLibrary", m_Field_RefLibrary);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CStructuresForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CQStructures>();
+    static_cast<Ruk_StructureMembers&>(*row) = *this;
+    row->m_lLibraryReference = 0;
+    row->m_strLibraryName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CStructuresForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CStructuresForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CQStructureTypes
+
+Ruk_CQStructureTypes::Ruk_CQStructureTypes(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 4;
+}
+
+void Ruk_CQStructureTypes::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[RefTypeAccess]", m_RefTypeAccess);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQStructureTypes::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CQStructureTypes>();
+    row->m_RefDefType = m_RefDefType;
+    row->m_Name = m_Name;
+    row->m_SingleTextLine = m_SingleTextLine;
+    row->m_RefTypeAccess = m_RefTypeAccess;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CQStructureTypes::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQStructureTypes::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CQCountArrayDimension
+
+Ruk_CQCountArrayDimension::Ruk_CQCountArrayDimension(dao::Database* db,
+                                                     Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 1;
+}
+
+void Ruk_CQCountArrayDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[NbDim]", m_NbDim);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CQCountArrayDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CQCountArrayDimension>();
+    row->m_NbDim = m_NbDim;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CQCountArrayDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQCountArrayDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}

@@ -1,0 +1,222 @@
+// The query record sets of variables: whole-project lists, variables with
+// their dimensions (project and library forms) and variables with their
+// dimensions and types.
+#include <memory>
+
+#include "variables/Ruk_CQSymbolsForProject.h"
+#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "variables/Ruk_CSymbolsAndDimensionAndType.h"
+
+namespace {
+
+// The first 16 columns of "Symbols" ([RefSymbols] to [InitialValue]).
+void ExchangeLeadingSymbolColumns(Ruk_CFieldExchange& fx, Ruk_SymbolMembers& m) {
+    fx.Long("[RefSymbols]", m.m_RefSymbols);
+    fx.Text("[Name]", m.m_Name);
+    fx.Long("[RefVarInstance]", m.m_RefVarInstance);
+    fx.Long("[RefResourcePOU]", m.m_RefResourcePOU);
+    fx.Long("[RefScope]", m.m_RefScope);
+    fx.Text("[SingleTextLine]", m.m_SingleTextLine);
+    fx.Text("[Alias]", m.m_Alias);
+    fx.Long("[RefDefType]", m.m_RefDefType);
+    fx.Long("[StringSize]", m.m_StringSize);
+    fx.Long("[RefAttribute]", m.m_RefAttribute);
+    fx.Long("[RefDirection]", m.m_RefDirection);
+    fx.Long("[RefGroup]", m.m_RefGroup);
+    fx.Text("[Wiring]", m.m_Wiring);
+    fx.Text("[UserAddress]", m.m_UserAddress);
+    fx.Bool("[IsRetain]", m.m_IsRetain);
+    fx.Text("[InitialValue]", m.m_InitialValue);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Ruk_CQSymbolsForProject
+
+Ruk_CQSymbolsForProject::Ruk_CQSymbolsForProject(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 23;
+}
+
+void Ruk_CQSymbolsForProject::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeLeadingSymbolColumns(fx, *this);
+    fx.Long("[Order]", m_Order);
+    fx.Bool("[HasDimension]", m_HasDimension);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Long("[Hook]", m_Hook);
+    fx.Long("[CRCInitValueType]", m_CRCInitValueType);
+    fx.Long("[CRCInitValueDim]", m_CRCInitValueDim);
+    fx.Text("[POUName]", m_POUName);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CQSymbolsForProject::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CQSymbolsForProject>();
+    row->CopySymbolMembers(*this);
+    row->m_POUName = m_POUName;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CQSymbolsForProject::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQSymbolsForProject::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CSymbolsAndDimension
+
+Ruk_CSymbolsAndDimension::Ruk_CSymbolsAndDimension(dao::Database* db,
+                                                   Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 24;
+}
+
+void Ruk_CSymbolsAndDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeLeadingSymbolColumns(fx, *this);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[Start]", m_Start);
+    fx.Long("[End]", m_End);
+    fx.Bool("[HasDimension]", m_HasDimension);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Long("[Hook]", m_Hook);
+    fx.Long("[CRCInitValueType]", m_CRCInitValueType);
+    fx.Long("[CRCInitValueDim]", m_CRCInitValueDim);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CSymbolsAndDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CSymbolsAndDimension>();
+    row->CopySymbolMembers(*this);
+    row->m_Start = m_Start;
+    row->m_End = m_End;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CSymbolsAndDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CSymbolsAndDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CSymbolsAndDimensionForLib
+
+Ruk_CSymbolsAndDimensionForLib::Ruk_CSymbolsAndDimensionForLib(dao::Database* db,
+                                                               int32_t parameterCount)
+    : Ruk_CGrid(db, nullptr) {
+    m_nFields = 22;
+    m_nParams = parameterCount;
+}
+
+void Ruk_CSymbolsAndDimensionForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeLeadingSymbolColumns(fx, *this);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[Start]", m_Start);
+    fx.Long("[End]", m_End);
+    fx.Bool("[HasDimension]", m_HasDimension);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Long("[Hook]", m_Hook);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CSymbolsAndDimensionForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CSymbolsAndDimension>();
+    row->CopySymbolMembers(*this);
+    row->m_CRCInitValueType = 0;
+    row->m_CRCInitValueDim = 0;
+    row->m_Start = m_Start;
+    row->m_End = m_End;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CSymbolsAndDimensionForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CSymbolsAndDimensionForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ruk_CSymbolsAndDimensionAndType
+
+Ruk_CSymbolsAndDimensionAndType::Ruk_CSymbolsAndDimensionAndType(dao::Database* db,
+                                                                 Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 28;
+}
+
+void Ruk_CSymbolsAndDimensionAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefSymbols]", m_RefSymbols);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefVarInstance]", m_RefVarInstance);
+    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
+    fx.Long("[RefScope]", m_RefScope);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Alias]", m_Alias);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[RefAttribute]", m_RefAttribute);
+    fx.Long("[RefDirection]", m_RefDirection);
+    fx.Long("[RefGroup]", m_RefGroup);
+    fx.Text("[Wiring]", m_Wiring);
+    fx.Text("[UserAddress]", m_UserAddress);
+    fx.Bool("[IsRetain]", m_IsRetain);
+    fx.Text("[InitialValue]", m_InitialValue);
+    fx.Long("[Symbols.Order]", m_SymbolsOrder);
+    fx.Bool("[HasDimension]", m_HasDimension);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Long("[Hook]", m_Hook);
+    fx.Long("[Dimension.Start]", m_DimensionStart);
+    fx.Long("[Dimension.End]", m_DimensionEnd);
+    fx.Long("[Dimension.Order]", m_DimensionOrder);
+    fx.Long("[RefDataType]", m_RefDataType);
+    fx.Long("[RefDefType1]", m_RefDefType1);
+    fx.Long("[Array type dimension.Start]", m_ArrayTypeDimensionStart);
+    fx.Long("[Array type dimension.End]", m_ArrayTypeDimensionEnd);
+    fx.Long("[Array type dimension.Order]", m_ArrayTypeDimensionOrder);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CSymbolsAndDimensionAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CSymbolsAndDimensionAndType>();
+    row->m_RefSymbols = m_RefSymbols;
+    row->m_Name = m_Name;
+    row->m_RefVarInstance = m_RefVarInstance;
+    row->m_RefResourcePOU = m_RefResourcePOU;
+    row->m_RefScope = m_RefScope;
+    row->m_SingleTextLine = m_SingleTextLine;
+    row->m_Alias = m_Alias;
+    row->m_RefDefType = m_RefDefType;
+    row->m_StringSize = m_StringSize;
+    row->m_RefAttribute = m_RefAttribute;
+    row->m_RefDirection = m_RefDirection;
+    row->m_RefGroup = m_RefGroup;
+    row->m_Wiring = m_Wiring;
+    row->m_UserAddress = m_UserAddress;
+    row->m_IsRetain = m_IsRetain;
+    row->m_InitialValue = m_InitialValue;
+    row->m_SymbolsOrder = m_SymbolsOrder;
+    row->m_HasDimension = m_HasDimension;
+    row->m_RefLibrary = m_RefLibrary;
+    row->m_Hook = m_Hook;
+    row->m_DimensionStart = m_DimensionStart;
+    row->m_DimensionEnd = m_DimensionEnd;
+    row->m_DimensionOrder = m_DimensionOrder;
+    row->m_RefDataType = m_RefDataType;
+    row->m_RefDefType1 = m_RefDefType1;
+    row->m_ArrayTypeDimensionStart = m_ArrayTypeDimensionStart;
+    row->m_ArrayTypeDimensionEnd = m_ArrayTypeDimensionEnd;
+    row->m_ArrayTypeDimensionOrder = m_ArrayTypeDimensionOrder;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CSymbolsAndDimensionAndType::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CSymbolsAndDimensionAndType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}

@@ -1,0 +1,46 @@
+#include "variables/Ruk_CTDimension.h"
+
+#include <memory>
+
+#include "variables/Ruk_RecordWrite.h"
+
+Ruk_CTDimension::Ruk_CTDimension(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 5;
+}
+
+void Ruk_CTDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[RefSymbols]", m_RefSymbols);
+    fx.Long("[Start]", m_Start);
+    fx.Long("[End]", m_End);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CTDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTDimension>();
+    row->m_RefSymbols = m_RefSymbols;
+    row->m_Start = m_Start;
+    row->m_End = m_End;
+    row->m_Order = m_Order;
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList != nullptr ? 1 : 0;
+}
+
+int Ruk_CTDimension::AddOrPutDimension(dao::Database* db, const Ruk_CTDimension& row) {
+    return ruk_write::WriteRecord(db, "Dimension", "", 0, ruk_write::Mode::AddOnly,
+                                  [&row](dao::Recordset& rs, bool) {
+                                      rs.SetFieldValue("RefSymbols", row.m_RefSymbols);
+                                      rs.SetFieldValue("Start", row.m_Start);
+                                      rs.SetFieldValue("End", row.m_End);
+                                      rs.SetFieldValue("Order", row.m_Order);
+                                  })
+        .result;
+}

@@ -1,0 +1,48 @@
+CREATE TABLE "Functions" (
+    "s_GUID" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "RefPOUs" INTEGER DEFAULT 0,
+    "RefDefType" INTEGER DEFAULT 0,
+    "IdentifierNb" INTEGER DEFAULT 0,
+    "Help" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "Keyword" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "ConvDirection" INTEGER DEFAULT 0
+);
+
+CREATE TABLE "Function blocks" (
+    "s_GUID" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "RefPOUs" INTEGER DEFAULT 0,
+    "IdentifierNb" INTEGER DEFAULT 0,
+    "Help" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "Keyword" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "InitInstance" BOOLEAN DEFAULT 0,
+    "CRC" INTEGER DEFAULT 0,
+    "strCRC" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "RefFather" INTEGER DEFAULT 0,
+    "Order" INTEGER DEFAULT 0,
+    "SFCFactor" INTEGER DEFAULT 32,
+    "SymbMonExtraBytes" INTEGER DEFAULT 128
+);
+
+CREATE TABLE "Functions and FB Parameters" (
+    "RefParameter" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "RefPOUs" INTEGER DEFAULT 0,
+    "Name" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "ShortName" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "RefDefType" INTEGER DEFAULT 0,
+    "RefParDirection" INTEGER DEFAULT 0,
+    "Extend" INTEGER DEFAULT 0,
+    "NbMaxExtend" INTEGER DEFAULT 0,
+    "SingleTextLine" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "StringSize" INTEGER DEFAULT 0,
+    "Order" INTEGER DEFAULT 0,
+    "RefParamInstance" INTEGER DEFAULT 0,
+    "InitValue" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "RefLibrary" INTEGER DEFAULT 0
+);
+
+CREATE TABLE "FFB parameters dimension" (
+    "RefParameter" INTEGER DEFAULT 0,
+    "Start" INTEGER DEFAULT 0,
+    "End" INTEGER DEFAULT 0,
+    "Order" INTEGER DEFAULT 0
+);

@@ -1,0 +1,14 @@
+CREATE TABLE "Data Tree" (
+    "RefDataTree" TEXT(255) COLLATE NOCASE,
+    "Name" TEXT(255) COLLATE NOCASE,
+    "Class" TEXT(255) COLLATE NOCASE,
+    "SourceName" TEXT(255) COLLATE NOCASE,
+    "RefSourceType" INTEGER,
+    "InitTree" TEXT(255) COLLATE NOCASE,
+    "ParamName" TEXT(255) COLLATE NOCASE,
+    "RefFieldName" TEXT(255) COLLATE NOCASE,
+    "InitGrid" TEXT(255) COLLATE NOCASE,
+    "ParamName1" TEXT(255) COLLATE NOCASE,
+    "ParamName2" TEXT(255) COLLATE NOCASE,
+    "IDBitmap" INTEGER
+);

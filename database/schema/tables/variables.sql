@@ -1,0 +1,32 @@
+CREATE TABLE "Symbols" (
+    "RefSymbols" INTEGER PRIMARY KEY AUTOINCREMENT,
+    "Name" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "RefVarInstance" INTEGER DEFAULT 0,
+    "RefResourcePOU" INTEGER DEFAULT 0,
+    "RefScope" INTEGER DEFAULT 0,
+    "SingleTextLine" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "Alias" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "RefDefType" INTEGER DEFAULT 0,
+    "StringSize" INTEGER DEFAULT 0,
+    "RefAttribute" INTEGER DEFAULT 0,
+    "RefDirection" INTEGER DEFAULT 0,
+    "RefGroup" INTEGER DEFAULT 0,
+    "Wiring" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "UserAddress" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "IsRetain" BOOLEAN DEFAULT 0,
+    "InitialValue" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "Order" INTEGER DEFAULT 0,
+    "HasDimension" BOOLEAN DEFAULT 0,
+    "RefLibrary" INTEGER DEFAULT 0,
+    "Hook" INTEGER DEFAULT 0,
+    "CRCInitValueType" INTEGER DEFAULT 0,
+    "CRCInitValueDim" INTEGER DEFAULT 0
+);
+
+CREATE TABLE "Dimension" (
+    "s_GUID" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "RefSymbols" INTEGER DEFAULT 0,
+    "Start" INTEGER DEFAULT 0,
+    "End" INTEGER DEFAULT 0,
+    "Order" INTEGER DEFAULT 0
+);

@@ -1,0 +1,662 @@
+// Database, query definitions, values and errors of the dao layer.
+#include "dao/Dao.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "paths/Paths.h"
+
+namespace dao {
+
+// ---------------------------------------------------------------------------
+// Exception, Value, parameters
+
+Exception::Exception(int code, const std::string& description)
+    : std::runtime_error(description), code_(code), description_(description) {}
+
+namespace {
+
+bool ParseWholeInt(const std::string& s, int64_t& out) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    if (b == e) return false;
+    const char* first = s.data() + b;
+    if (*first == '+') ++first;
+    auto [ptr, ec] = std::from_chars(first, s.data() + e, out);
+    return ec == std::errc() && ptr == s.data() + e;
+}
+
+bool ParseWholeDouble(const std::string& s, double& out) {
+    std::string t;
+    for (char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c))) t += c;
+    if (t.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(t.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+int64_t ClampToInt64(double d) {
+    if (!(d == d)) return 0;
+    if (d >= 9.2e18) return INT64_MAX;
+    if (d <= -9.2e18) return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
+}  // namespace
+
+int64_t Value::AsInt64() const {
+    if (auto* i = std::get_if<int64_t>(&v_)) return *i;
+    if (auto* d = std::get_if<double>(&v_)) return ClampToInt64(*d);
+    if (auto* s = std::get_if<std::string>(&v_)) {
+        int64_t i = 0;
+        if (ParseWholeInt(*s, i)) return i;
+        double d = 0;
+        if (ParseWholeDouble(*s, d)) return ClampToInt64(d);
+    }
+    return 0;
+}
+
+int32_t Value::AsLong() const {
+    int64_t v = AsInt64();
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+double Value::AsDouble() const {
+    if (auto* i = std::get_if<int64_t>(&v_)) return static_cast<double>(*i);
+    if (auto* d = std::get_if<double>(&v_)) return *d;
+    if (auto* s = std::get_if<std::string>(&v_)) {
+        double d = 0;
+        if (ParseWholeDouble(*s, d)) return d;
+    }
+    return 0;
+}
+
+std::string Value::AsText() const {
+    if (auto* i = std::get_if<int64_t>(&v_)) return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&v_)) {
+        char buf[64];
+        auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, *d);
+        return ec == std::errc() ? std::string(buf, ptr) : std::string();
+    }
+    if (auto* s = std::get_if<std::string>(&v_)) return *s;
+    return std::string();
+}
+
+std::string ParameterToken(const std::string& name) {
+    std::string token = ":";
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        token += (std::isalnum(u) || c == '_') ? c : '_';
+    }
+    return token;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+namespace {
+
+std::string QuoteId(const std::string& id) {
+    std::string out = "\"";
+    for (char c : id) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsIdChar(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || u >= 0x80;
+}
+
+// Library references named in a text as "<8 hex>_<name>" at the start of an
+// identifier (plain, bracketed or quoted).
+std::vector<int32_t> LibraryReferencesIn(const std::string& sql) {
+    std::vector<int32_t> refs;
+    for (size_t i = 0; i + 9 <= sql.size(); ++i) {
+        if (i > 0 && IsIdChar(sql[i - 1])) continue;
+        bool ok = true;
+        for (size_t k = 0; k < 8 && ok; ++k) ok = IsHex(sql[i + k]);
+        if (!ok || sql[i + 8] != '_') continue;
+        uint32_t v = static_cast<uint32_t>(std::strtoul(sql.substr(i, 8).c_str(), nullptr, 16));
+        int32_t ref = static_cast<int32_t>(v);
+        if (std::find(refs.begin(), refs.end(), ref) == refs.end()) refs.push_back(ref);
+        i += 8;
+    }
+    return refs;
+}
+
+// Path for ATTACH in URI form (the connection is opened with URI names).
+std::string FileUri(const std::string& path, bool readOnly) {
+    std::string uri = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    if (readOnly) uri += "?mode=ro";
+    return uri;
+}
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Database& db) : db_(&db) { db_->BeginTrans(); }
+
+Transaction::~Transaction() {
+    if (!done_) {
+        try {
+            db_->Rollback();
+        } catch (const Exception&) {
+        }
+    }
+}
+
+void Transaction::Commit() {
+    if (done_) return;
+    done_ = true;
+    db_->CommitTrans();
+}
+
+void Transaction::Rollback() {
+    if (done_) return;
+    done_ = true;
+    db_->Rollback();
+}
+
+// ---------------------------------------------------------------------------
+// Database
+
+Database::Database() = default;
+
+Database::~Database() { Close(); }
+
+void Database::ThrowLastError(const std::string& context) const {
+    int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
+    std::string msg = db_ ? sqlite3_errmsg(db_) : "database not open";
+    throw Exception(code, context.empty() ? msg : context + ": " + msg);
+}
+
+void Database::Open(const std::string& path, unsigned flags) { OpenFile(path, flags, false); }
+
+void Database::Create(const std::string& path) { OpenFile(path, kOpenDefault, true); }
+
+void Database::OpenFile(const std::string& path, unsigned flags, bool create) {
+    if (db_) throw Exception(Exception::kAlreadyExists, "a database is already open: " + path_);
+    std::string real = path;
+    if (create) {
+        if (plat::paths::Exists(path) || plat::paths::FindNoCase(path))
+            throw Exception(Exception::kAlreadyExists, "Database already exists: " + path);
+    } else if (!plat::paths::IsFile(path)) {
+        auto found = plat::paths::FindNoCase(path);
+        if (!found || !plat::paths::IsFile(*found))
+            throw Exception(SQLITE_CANTOPEN, "Could not find file '" + path + "'.");
+        real = *found;
+    }
+    const bool ro = (flags & kOpenReadOnly) != 0;
+    int oflags = SQLITE_OPEN_URI | (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    if (create) oflags |= SQLITE_OPEN_CREATE;
+    // A plain path that begins with "file:" would be taken as a URI.
+    std::string openName = real.compare(0, 5, "file:") == 0 ? "./" + real : real;
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(openName.c_str(), &handle, oflags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = handle ? sqlite3_errmsg(handle) : "out of memory";
+        sqlite3_close_v2(handle);
+        throw Exception(rc, "Could not open '" + path + "': " + msg);
+    }
+    db_ = handle;
+    path_ = real;
+    readOnly_ = ro;
+    exclusive_ = (flags & kOpenExclusive) != 0;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    try {
+        // Reading the schema fails at once for a file that is no database.
+        Execute("SELECT count(*) FROM sqlite_master");
+        if (exclusive_) {
+            Execute("PRAGMA locking_mode=EXCLUSIVE");
+            if (!ro) {
+                Execute("BEGIN EXCLUSIVE");
+                Execute("COMMIT");
+            }
+        }
+        RefreshStoredQueries();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void Database::Close() {
+    if (!db_) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+    readOnly_ = exclusive_ = false;
+    transDepth_ = 0;
+    queries_.clear();
+    for (auto& [ref, lib] : libraries_) {
+        lib.attached = false;
+        lib.views.clear();
+    }
+    libraries_.clear();
+    lru_.clear();
+}
+
+sqlite3_stmt* Database::Prepare(const std::string& sql) {
+    if (!db_) throw Exception(Exception::kNotOpen, "database not open");
+    EnsureLibrariesFor(sql);
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) ThrowLastError();
+    if (!stmt) throw Exception(SQLITE_MISUSE, "empty SQL statement");
+    return stmt;
+}
+
+void Database::Bind(sqlite3_stmt* stmt, const Parameters& params) {
+    int count = sqlite3_bind_parameter_count(stmt);
+    int missing = 0;
+    std::string missingNames;
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        const Parameter* found = nullptr;
+        if (name) {
+            for (const auto& p : params) {
+                if (plat::paths::EqualsNoCase(ParameterToken(p.name), name)) {
+                    found = &p;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            ++missing;
+            if (!missingNames.empty()) missingNames += ", ";
+            missingNames += name ? name : "?";
+            continue;
+        }
+        const Value& v = found->value;
+        int rc;
+        if (v.IsNull())
+            rc = sqlite3_bind_null(stmt, i);
+        else if (v.IsInteger())
+            rc = sqlite3_bind_int64(stmt, i, v.AsInt64());
+        else if (v.IsReal())
+            rc = sqlite3_bind_double(stmt, i, v.AsDouble());
+        else {
+            std::string text = v.AsText();
+            rc = sqlite3_bind_text(stmt, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) ThrowLastError("binding parameter");
+    }
+    if (missing > 0)
+        throw Exception(Exception::kTooFewParameters,
+                        "Too few parameters. Expected " + std::to_string(missing) + " (" + missingNames + ").");
+}
+
+int32_t Database::Execute(const std::string& sql, const Parameters& params) {
+    if (!db_) throw Exception(Exception::kNotOpen, "database not open");
+    EnsureLibrariesFor(sql);
+    const char* p = sql.c_str();
+    const char* end = p + sql.size();
+    recordsAffected_ = 0;
+    while (p < end) {
+        Stmt st;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st.s, &tail);
+        if (rc != SQLITE_OK) ThrowLastError();
+        p = tail ? tail : end;
+        if (!st.s) continue;  // blank or comment only
+        Bind(st.s, params);
+        while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) ThrowLastError();
+        recordsAffected_ = static_cast<int32_t>(sqlite3_changes(db_));
+    }
+    return recordsAffected_;
+}
+
+int64_t Database::LastInsertedKey() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool Database::TableExists(const std::string& name) {
+    if (!db_) return false;
+    std::string n = name;
+    if (n.size() >= 2 && ((n.front() == '[' && n.back() == ']') || (n.front() == '"' && n.back() == '"')))
+        n = n.substr(1, n.size() - 2);
+    if (n.empty() || plat::paths::EqualsNoCase(n, kStoredQueriesTable)) return false;
+    EnsureLibrariesFor(n);
+    Stmt st;
+    st.s = Prepare(
+        "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE "
+        "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type IN ('table','view') "
+        "AND name = ?1 COLLATE NOCASE");
+    sqlite3_bind_text(st.s, 1, n.c_str(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st.s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowLastError();
+    return rc == SQLITE_ROW && n.compare(0, 7, "sqlite_") != 0;
+}
+
+std::vector<std::string> Database::TableNames() {
+    std::vector<std::string> names;
+    if (!db_) return names;
+    Stmt st;
+    st.s = Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                   "AND name <> '__StoredQueries' ORDER BY rowid");
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
+    if (rc != SQLITE_DONE) ThrowLastError();
+    return names;
+}
+
+void Database::BeginTrans() {
+    Execute("SAVEPOINT dao_t" + std::to_string(transDepth_ + 1));
+    ++transDepth_;
+}
+
+void Database::CommitTrans() {
+    if (transDepth_ == 0) throw Exception(SQLITE_MISUSE, "commit without a transaction");
+    Execute("RELEASE dao_t" + std::to_string(transDepth_));
+    --transDepth_;
+}
+
+void Database::Rollback() {
+    if (transDepth_ == 0) throw Exception(SQLITE_MISUSE, "rollback without a transaction");
+    std::string sp = "dao_t" + std::to_string(transDepth_);
+    --transDepth_;
+    Execute("ROLLBACK TO " + sp + "; RELEASE " + sp);
+}
+
+// --- stored queries --------------------------------------------------------
+
+const StoredQuery* Database::FindQuery(const std::string& name) const {
+    auto it = queries_.find(plat::paths::ToLowerAscii(name));
+    return it == queries_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Database::QueryNames() const {
+    std::vector<std::string> names;
+    for (const auto& [key, q] : queries_) names.push_back(q.name);
+    return names;
+}
+
+namespace {
+
+std::string JoinParams(const std::vector<std::string>& params) {
+    std::string out;
+    for (const auto& p : params) {
+        if (!out.empty()) out += ", ";
+        out += p;
+    }
+    return out;
+}
+
+}  // namespace
+
+void Database::LoadQueries(const std::vector<StoredQuery>& queries) {
+    std::map<std::string, StoredQuery> next;
+    for (const auto& q : queries) next[plat::paths::ToLowerAscii(q.name)] = q;
+    if (!readOnly_) {
+        // Rewrite the table only when it differs from the set to load.
+        Execute(std::string("CREATE TABLE IF NOT EXISTS ") + QuoteId(kStoredQueriesTable) +
+                " (Name TEXT PRIMARY KEY COLLATE NOCASE, Parameters TEXT, SQL TEXT)");
+        std::map<std::string, std::pair<std::string, std::string>> stored;
+        {
+            Stmt st;
+            st.s = Prepare(std::string("SELECT Name, Parameters, SQL FROM ") + QuoteId(kStoredQueriesTable));
+            int rc;
+            while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+                auto col = [&](int i) {
+                    const unsigned char* t = sqlite3_column_text(st.s, i);
+                    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+                };
+                stored[col(0)] = {col(1), col(2)};
+            }
+            if (rc != SQLITE_DONE) ThrowLastError();
+        }
+        bool same = stored.size() == next.size();
+        if (same) {
+            for (const auto& [key, q] : next) {
+                auto it = stored.find(q.name);
+                if (it == stored.end() || it->second.first != JoinParams(q.parameters) ||
+                    it->second.second != q.sql) {
+                    same = false;
+                    break;
+                }
+            }
+        }
+        if (!same) {
+            Transaction t(*this);
+            Execute(std::string("DELETE FROM ") + QuoteId(kStoredQueriesTable));
+            for (const auto& [key, q] : next)
+                Execute(std::string("INSERT INTO ") + QuoteId(kStoredQueriesTable) +
+                            " (Name, Parameters, SQL) VALUES (:n, :p, :s)",
+                        {{"n", q.name}, {"p", JoinParams(q.parameters)}, {"s", q.sql}});
+            t.Commit();
+        }
+    }
+    queries_ = std::move(next);
+}
+
+void Database::RefreshStoredQueries() { LoadQueries(BuiltinQueries()); }
+
+// --- libraries -------------------------------------------------------------
+
+std::string Database::LibraryPrefix(int32_t reference) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08" PRIx32 "_", static_cast<uint32_t>(reference));
+    return buf;
+}
+
+int Database::AttachLimit() const { return db_ ? sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1) : 0; }
+
+bool Database::IsLibraryRegistered(int32_t reference) const { return libraries_.count(reference) != 0; }
+
+std::vector<int32_t> Database::AttachedLibraries() const { return {lru_.begin(), lru_.end()}; }
+
+void Database::AttachLibrary(int32_t reference, const std::string& path) {
+    if (!db_) throw Exception(Exception::kNotOpen, "database not open");
+    std::string real = path;
+    if (!plat::paths::IsFile(real)) {
+        auto found = plat::paths::FindNoCase(path);
+        if (!found || !plat::paths::IsFile(*found))
+            throw Exception(Exception::kLibrary, "Library database not found: '" + path + "'.");
+        real = *found;
+    }
+    auto it = libraries_.find(reference);
+    if (it != libraries_.end()) {
+        if (it->second.path == real) return;
+        DetachLibrary(reference);
+    }
+    Library& lib = libraries_[reference];
+    lib.path = real;
+    lib.schema = "lib_" + LibraryPrefix(reference).substr(0, 8);
+    if (static_cast<int>(lru_.size()) < AttachLimit()) {
+        try {
+            AttachNow(reference, lib);
+        } catch (...) {
+            libraries_.erase(reference);
+            throw;
+        }
+    }
+}
+
+void Database::DetachLibrary(int32_t reference) {
+    auto it = libraries_.find(reference);
+    if (it == libraries_.end()) return;
+    if (it->second.attached) DetachNow(reference, it->second);
+    libraries_.erase(it);
+}
+
+void Database::DetachAllLibraries() {
+    while (!libraries_.empty()) DetachLibrary(libraries_.begin()->first);
+}
+
+void Database::Touch(int32_t reference) {
+    lru_.remove(reference);
+    lru_.push_front(reference);
+}
+
+void Database::AttachNow(int32_t reference, Library& lib) {
+    {
+        Stmt st;
+        std::string sql = "ATTACH DATABASE ?1 AS " + QuoteId(lib.schema);
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK) ThrowLastError();
+        std::string uri = FileUri(lib.path, readOnly_);
+        sqlite3_bind_text(st.s, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st.s) != SQLITE_DONE)
+            ThrowLastError("attaching library '" + lib.path + "'");
+    }
+    lib.attached = true;
+    Touch(reference);
+    try {
+        std::vector<std::string> tables;
+        {
+            Stmt st;
+            std::string sql = "SELECT name FROM " + QuoteId(lib.schema) +
+                              ".sqlite_master WHERE type IN ('table','view') "
+                              "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name <> '__StoredQueries'";
+            if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK)
+                ThrowLastError("reading library '" + lib.path + "'");
+            int rc;
+            while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
+                tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
+            if (rc != SQLITE_DONE) ThrowLastError("reading library '" + lib.path + "'");
+        }
+        const std::string prefix = LibraryPrefix(reference);
+        for (const auto& t : tables) {
+            std::string view = prefix + t;
+            std::string sql = "CREATE TEMP VIEW IF NOT EXISTS " + QuoteId(view) + " AS SELECT * FROM " +
+                              QuoteId(lib.schema) + "." + QuoteId(t);
+            if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                ThrowLastError("reading library '" + lib.path + "'");
+            lib.views.push_back(view);
+        }
+    } catch (...) {
+        DetachNow(reference, lib);
+        throw;
+    }
+}
+
+void Database::DetachNow(int32_t reference, Library& lib) {
+    for (const auto& v : lib.views) {
+        std::string sql = "DROP VIEW IF EXISTS temp." + QuoteId(v);
+        sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    lib.views.clear();
+    std::string sql = "DETACH DATABASE " + QuoteId(lib.schema);
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    lib.attached = false;
+    lru_.remove(reference);
+    if (rc != SQLITE_OK) ThrowLastError("detaching library '" + lib.path + "'");
+}
+
+void Database::EnsureLibrariesFor(const std::string& sql) {
+    if (libraries_.empty()) return;
+    std::vector<int32_t> needed;
+    for (int32_t ref : LibraryReferencesIn(sql))
+        if (libraries_.count(ref)) needed.push_back(ref);
+    if (needed.empty()) return;
+    const int limit = AttachLimit();
+    if (static_cast<int>(needed.size()) > limit)
+        throw Exception(Exception::kLibrary, "A statement names more libraries than can be attached at once (" +
+                                                 std::to_string(limit) + ").");
+    for (int32_t ref : needed) {
+        Library& lib = libraries_[ref];
+        if (lib.attached) {
+            Touch(ref);
+            continue;
+        }
+        // Make room: detach the least recently used library this statement
+        // does not need.
+        while (static_cast<int>(lru_.size()) >= limit) {
+            int32_t victim = 0;
+            bool found = false;
+            for (auto it = lru_.rbegin(); it != lru_.rend(); ++it) {
+                if (std::find(needed.begin(), needed.end(), *it) == needed.end()) {
+                    victim = *it;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) break;
+            DetachNow(victim, libraries_[victim]);
+        }
+        AttachNow(ref, lib);
+    }
+    // The libraries of this statement are the most recently used.
+    for (auto it = needed.rbegin(); it != needed.rend(); ++it) Touch(*it);
+}
+
+// ---------------------------------------------------------------------------
+// QueryDef
+
+QueryDef::QueryDef(Database* db) : db_(db) {}
+
+void QueryDef::Open(const std::string& name) {
+    if (!db_ || !db_->IsOpen()) throw Exception(Exception::kNotOpen, "database not open");
+    const StoredQuery* q = db_->FindQuery(name);
+    if (!q) throw Exception(Exception::kNotFound, "The stored query '" + name + "' does not exist.");
+    name_ = q->name;
+    sql_ = q->sql;
+    open_ = true;
+}
+
+void QueryDef::Create(const std::string& sql) {
+    if (!db_ || !db_->IsOpen()) throw Exception(Exception::kNotOpen, "database not open");
+    sqlite3_stmt* st = db_->Prepare(sql);  // checks the text
+    sqlite3_finalize(st);
+    name_.clear();
+    sql_ = sql;
+    open_ = true;
+}
+
+void QueryDef::Close() {
+    open_ = false;
+    name_.clear();
+    sql_.clear();
+}
+
+std::vector<std::string> QueryDef::GetParameterNames() const {
+    std::vector<std::string> names;
+    if (!open_ || !db_) return names;
+    Stmt st;
+    st.s = db_->Prepare(sql_);
+    int count = sqlite3_bind_parameter_count(st.s);
+    for (int i = 1; i <= count; ++i) {
+        const char* n = sqlite3_bind_parameter_name(st.s, i);
+        names.emplace_back(n ? n + 1 : "");
+    }
+    return names;
+}
+
+}  // namespace dao

@@ -1,0 +1,602 @@
+// Record sets: a source's rows read at open, walked in the source's order,
+// edited, added and deleted through the table behind them.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
+#include "dao/Dao.h"
+#include "paths/Paths.h"
+
+namespace dao {
+
+namespace {
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+std::string QuoteId(const std::string& id) {
+    std::string out = "\"";
+    for (char c : id) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string StripBrackets(const std::string& name) {
+    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') ||
+                             (name.front() == '"' && name.back() == '"')))
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
+// Type and size of a field from the declared type of its column.
+bool TypeFromDecl(const char* decl, FieldInfo& f) {
+    if (!decl || !*decl) return false;
+    std::string d = plat::paths::ToUpperAscii(decl);
+    int32_t size = -1;
+    size_t open = d.find('(');
+    if (open != std::string::npos) size = std::atoi(d.c_str() + open + 1);
+    auto has = [&](const char* s) { return d.find(s) != std::string::npos; };
+    if (has("BOOL") || d == "BIT" || d == "YESNO") {
+        f.type = FieldType::Boolean;
+        f.size = 1;
+    } else if (has("INT") || has("COUNTER")) {
+        f.type = FieldType::Long;
+        f.size = 4;
+    } else if (has("CHAR") || has("TEXT") || has("CLOB") || has("MEMO")) {
+        if (size > 0) {
+            f.type = FieldType::Text;
+            f.size = size;
+        } else if (has("CHAR")) {
+            f.type = FieldType::Text;
+            f.size = 255;
+        } else {
+            f.type = FieldType::Memo;
+            f.size = 0;
+        }
+    } else if (has("DOUB") || has("REAL") || has("FLOAT8")) {
+        f.type = FieldType::Double;
+        f.size = 8;
+    } else if (has("FLOA") || has("SINGLE")) {
+        f.type = FieldType::Single;
+        f.size = 4;
+    } else if (has("DATE") || has("TIME")) {
+        f.type = FieldType::Date;
+        f.size = 8;
+    } else if (has("BLOB") || has("BINARY")) {
+        f.type = FieldType::LongBinary;
+        f.size = 0;
+    } else {
+        f.type = FieldType::Double;
+        f.size = 8;
+    }
+    return true;
+}
+
+Value ColumnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return Value(static_cast<int64_t>(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(st, i));
+        case SQLITE_NULL:
+            return Value();
+        default: {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            int n = sqlite3_column_bytes(st, i);
+            return Value(std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n)));
+        }
+    }
+}
+
+// The column that is the rowid of a table (its one INTEGER PRIMARY KEY), or "".
+std::string RowidAlias(Database& db, const std::string& schema, const std::string& table) {
+    Stmt st;
+    st.s = db.Prepare("PRAGMA " + QuoteId(schema) + ".table_info(" + QuoteId(table) + ")");
+    std::string alias;
+    int pkCount = 0;
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        if (sqlite3_column_int(st.s, 5) > 0) {
+            ++pkCount;
+            const unsigned char* type = sqlite3_column_text(st.s, 2);
+            if (type && plat::paths::EqualsNoCase(reinterpret_cast<const char*>(type), "INTEGER"))
+                alias = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
+        }
+    }
+    if (rc != SQLITE_DONE) db.ThrowLastError();
+    return pkCount == 1 ? alias : std::string();
+}
+
+void Bump(int64_t& pos, int64_t size) {
+    if (pos < size) ++pos;
+}
+
+}  // namespace
+
+Recordset::Recordset(Database* db) : db_(db) {}
+
+Recordset::~Recordset() = default;
+
+void Recordset::RequireOpen() const {
+    if (!open_) throw Exception(Exception::kNotOpen, "The record set is not open.");
+}
+
+void Recordset::OpenTable(const std::string& table, const std::string& filter, const std::string& sort,
+                          const Parameters& params) {
+    if (!db_ || !db_->IsOpen()) throw Exception(Exception::kNotOpen, "database not open");
+    const std::string name = StripBrackets(table);
+    if (!db_->TableExists(name))
+        throw Exception(Exception::kNotFound, "The table '" + name + "' does not exist.");
+    // A real table is read with its rowid; a view (a library table) is read
+    // like a query.
+    std::string schema, realName;
+    {
+        Stmt st;
+        st.s = db_->Prepare(
+            "SELECT 'main', name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+            "UNION ALL SELECT 'temp', name FROM sqlite_temp_master WHERE type = 'table' "
+            "AND name = ?1 COLLATE NOCASE");
+        sqlite3_bind_text(st.s, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st.s) == SQLITE_ROW) {
+            schema = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+            realName = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
+        }
+    }
+    std::string sql;
+    bool isTable = !realName.empty();
+    if (isTable)
+        sql = "SELECT _rowid_, * FROM " + QuoteId(schema) + "." + QuoteId(realName);
+    else
+        sql = "SELECT * FROM " + QuoteId(name);
+    if (!filter.empty()) sql += " WHERE (" + filter + ")";
+    if (!sort.empty()) sql += " ORDER BY " + sort;
+    if (isTable) {
+        updSchema_ = schema;
+        updTable_ = realName;
+    }
+    OpenSql(sql, params, isTable);
+}
+
+void Recordset::OpenQuery(const std::string& storedQuery, const Parameters& params, const std::string& filter,
+                          const std::string& sort) {
+    QueryDef def(db_);
+    def.Open(storedQuery);
+    OpenQueryDef(def, params, filter, sort);
+}
+
+void Recordset::OpenQueryDef(const QueryDef& def, const Parameters& params, const std::string& filter,
+                             const std::string& sort) {
+    if (!def.IsOpen()) throw Exception(Exception::kNotOpen, "The query definition is not open.");
+    if (def.GetDatabase()) db_ = def.GetDatabase();
+    if (!db_ || !db_->IsOpen()) throw Exception(Exception::kNotOpen, "database not open");
+    std::string sql = def.GetSQL();
+    if (!filter.empty() || !sort.empty()) {
+        sql = "SELECT * FROM (" + sql + ")";
+        if (!filter.empty()) sql += " WHERE (" + filter + ")";
+        if (!sort.empty()) sql += " ORDER BY " + sort;
+    }
+    OpenSql(sql, params, false);
+}
+
+void Recordset::OpenSql(const std::string& sql, const Parameters& params, bool isTable) {
+    std::string keepSchema = isTable ? updSchema_ : std::string();
+    std::string keepTable = isTable ? updTable_ : std::string();
+    Close();
+    updSchema_ = keepSchema;
+    updTable_ = keepTable;
+    isTable_ = isTable;
+    std::vector<Row> rows;
+    try {
+        Run(sql, params, true, rows);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    sql_ = sql;
+    params_ = params;
+    rows_ = std::move(rows);
+    open_ = true;
+    pos_ = 0;
+}
+
+void Recordset::Run(const std::string& sql, const Parameters& params, bool describe, std::vector<Row>& into) {
+    Stmt st;
+    st.s = db_->Prepare(sql);
+    db_->Bind(st.s, params);
+    const int count = sqlite3_column_count(st.s);
+    const int first = isTable_ ? 1 : 0;
+    if (describe) {
+        fields_.clear();
+        fieldSchemas_.clear();
+        for (int i = first; i < count; ++i) {
+            FieldInfo f;
+            f.name = sqlite3_column_name(st.s, i) ? sqlite3_column_name(st.s, i) : "";
+            const char* t = sqlite3_column_table_name(st.s, i);
+            const char* c = sqlite3_column_origin_name(st.s, i);
+            const char* s = sqlite3_column_database_name(st.s, i);
+            f.table = t ? t : "";
+            f.column = c ? c : "";
+            fieldSchemas_.push_back(s ? s : "");
+            if (!TypeFromDecl(sqlite3_column_decltype(st.s, i), f)) {
+                f.type = FieldType::Text;  // settled by the first value below
+                f.size = -1;
+            }
+            fields_.push_back(f);
+        }
+        DescribeUpdateTable(st.s);
+    }
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        Row row;
+        row.values.reserve(static_cast<size_t>(count - first));
+        for (int i = first; i < count; ++i) row.values.push_back(ColumnValue(st.s, i));
+        if (isTable_)
+            row.key = sqlite3_column_int64(st.s, 0);
+        else if (keyField_ >= 0)
+            row.key = row.values[static_cast<size_t>(keyField_)].AsInt64();
+        into.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) db_->ThrowLastError();
+    if (describe) {
+        // Expressions have no declared type: take the first value's kind.
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].size != -1) continue;
+            FieldInfo& f = fields_[i];
+            f.type = FieldType::Text;
+            f.size = 255;
+            for (const auto& r : into) {
+                const Value& v = r.values[i];
+                if (v.IsNull()) continue;
+                if (v.IsInteger()) {
+                    f.type = FieldType::Long;
+                    f.size = 4;
+                } else if (v.IsReal()) {
+                    f.type = FieldType::Double;
+                    f.size = 8;
+                }
+                break;
+            }
+        }
+    }
+}
+
+void Recordset::DescribeUpdateTable(sqlite3_stmt* stmt) {
+    (void)stmt;
+    keyField_ = -1;
+    aliasField_ = -1;
+    if (isTable_) {
+        updKeyColumn_ = "_rowid_";
+        std::string alias = RowidAlias(*db_, updSchema_, updTable_);
+        for (size_t i = 0; i < fields_.size() && !alias.empty(); ++i)
+            if (plat::paths::EqualsNoCase(fields_[i].column, alias)) aliasField_ = static_cast<int>(i);
+        return;
+    }
+    // A query: the table of the first field that is its table's key.
+    updSchema_.clear();
+    updTable_.clear();
+    updKeyColumn_.clear();
+    std::map<std::string, std::string> aliases;  // schema.table -> its key column
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].table.empty() || fields_[i].column.empty()) continue;
+        const std::string id = fieldSchemas_[i] + "." + fields_[i].table;
+        auto found = aliases.find(id);
+        if (found == aliases.end())
+            found = aliases.emplace(id, RowidAlias(*db_, fieldSchemas_[i], fields_[i].table)).first;
+        const std::string& alias = found->second;
+        if (!alias.empty() && plat::paths::EqualsNoCase(alias, fields_[i].column)) {
+            updSchema_ = fieldSchemas_[i];
+            updTable_ = fields_[i].table;
+            updKeyColumn_ = alias;
+            keyField_ = static_cast<int>(i);
+            aliasField_ = keyField_;
+            return;
+        }
+    }
+    // No key among the fields: when every field that comes from a table
+    // comes from the same one, its rows are found by their values.
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].table.empty()) continue;
+        if (updTable_.empty()) {
+            updSchema_ = fieldSchemas_[i];
+            updTable_ = fields_[i].table;
+        } else if (!plat::paths::EqualsNoCase(updTable_, fields_[i].table) ||
+                   !plat::paths::EqualsNoCase(updSchema_, fieldSchemas_[i])) {
+            updSchema_.clear();
+            updTable_.clear();
+            return;
+        }
+    }
+}
+
+std::string Recordset::RowLocator(const Row& row, Parameters& params) const {
+    if (!updKeyColumn_.empty()) {
+        params.push_back({"k", Value(row.key)});
+        return QuoteId(updKeyColumn_) + " = :k";
+    }
+    // The first row of the table whose columns hold the values read.
+    std::string where;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (!IsWritableField(static_cast<int>(i))) continue;
+        if (!where.empty()) where += " AND ";
+        const std::string token = "w" + std::to_string(i);
+        where += QuoteId(fields_[i].column) + " IS :" + token;
+        params.push_back({token, row.values[i]});
+    }
+    if (where.empty()) throw Exception(Exception::kNotUpdatable, "Cannot update. Database or object is read-only.");
+    return "_rowid_ = (SELECT _rowid_ FROM " + QuoteId(updSchema_) + "." + QuoteId(updTable_) + " WHERE " + where +
+           " LIMIT 1)";
+}
+
+void Recordset::Requery() {
+    RequireOpen();
+    std::vector<Row> rows;
+    Run(sql_, params_, false, rows);
+    rows_ = std::move(rows);
+    pos_ = 0;
+    editMode_ = 0;
+}
+
+void Recordset::Close() {
+    open_ = false;
+    sql_.clear();
+    params_.clear();
+    isTable_ = false;
+    fields_.clear();
+    fieldSchemas_.clear();
+    rows_.clear();
+    pos_ = 0;
+    updSchema_.clear();
+    updTable_.clear();
+    updKeyColumn_.clear();
+    keyField_ = aliasField_ = -1;
+    editMode_ = 0;
+    editValues_.clear();
+    editDirty_.clear();
+    lastModifiedKey_ = 0;
+    lastModifiedWasAdd_ = false;
+}
+
+// --- position ----------------------------------------------------------------
+
+void Recordset::SkipDeletedForward() {
+    const int64_t size = static_cast<int64_t>(rows_.size());
+    while (pos_ >= 0 && pos_ < size && rows_[static_cast<size_t>(pos_)].deleted) ++pos_;
+}
+
+bool Recordset::IsEOF() const { return !open_ || pos_ >= static_cast<int64_t>(rows_.size()); }
+
+bool Recordset::IsBOF() const { return !open_ || pos_ < 0 || rows_.empty(); }
+
+void Recordset::MoveFirst() {
+    RequireOpen();
+    pos_ = 0;
+    SkipDeletedForward();
+}
+
+void Recordset::MoveNext() {
+    RequireOpen();
+    if (IsEOF()) throw Exception(Exception::kNoCurrentRecord, "No current record.");
+    Bump(pos_, static_cast<int64_t>(rows_.size()));
+    SkipDeletedForward();
+}
+
+void Recordset::MovePrev() {
+    RequireOpen();
+    if (pos_ < 0) throw Exception(Exception::kNoCurrentRecord, "No current record.");
+    --pos_;
+    while (pos_ >= 0 && rows_[static_cast<size_t>(pos_)].deleted) --pos_;
+}
+
+void Recordset::MoveLast() {
+    RequireOpen();
+    pos_ = static_cast<int64_t>(rows_.size()) - 1;
+    while (pos_ >= 0 && rows_[static_cast<size_t>(pos_)].deleted) --pos_;
+    if (pos_ < 0) pos_ = static_cast<int64_t>(rows_.size());
+}
+
+int32_t Recordset::GetRecordCount() const {
+    return static_cast<int32_t>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return !r.deleted; }));
+}
+
+// --- fields --------------------------------------------------------------------
+
+const FieldInfo& Recordset::GetFieldInfo(int index) const {
+    if (index < 0 || index >= GetFieldCount())
+        throw Exception(Exception::kNotFound, "No field at index " + std::to_string(index) + ".");
+    return fields_[static_cast<size_t>(index)];
+}
+
+int Recordset::FindField(const std::string& name) const {
+    const std::string n = StripBrackets(name);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (plat::paths::EqualsNoCase(fields_[i].name, n)) return static_cast<int>(i);
+    return -1;
+}
+
+int Recordset::FieldIndexOrThrow(const std::string& name) const {
+    int i = FindField(name);
+    if (i < 0) throw Exception(Exception::kNotFound, "The field '" + StripBrackets(name) + "' is not in the source.");
+    return i;
+}
+
+Recordset::Row& Recordset::CurrentRow() {
+    RequireOpen();
+    if (pos_ < 0 || pos_ >= static_cast<int64_t>(rows_.size()) || rows_[static_cast<size_t>(pos_)].deleted)
+        throw Exception(Exception::kNoCurrentRecord, "No current record.");
+    return rows_[static_cast<size_t>(pos_)];
+}
+
+const Recordset::Row& Recordset::CurrentRow() const {
+    return const_cast<Recordset*>(this)->CurrentRow();
+}
+
+const Value& Recordset::GetFieldValue(int index) const {
+    if (index < 0 || index >= GetFieldCount())
+        throw Exception(Exception::kNotFound, "No field at index " + std::to_string(index) + ".");
+    // While adding or editing, the values being written.
+    if (editMode_ != 0) return editValues_[static_cast<size_t>(index)];
+    return CurrentRow().values[static_cast<size_t>(index)];
+}
+
+const Value& Recordset::GetFieldValue(const std::string& name) const {
+    return GetFieldValue(FieldIndexOrThrow(name));
+}
+
+bool Recordset::IsDeleted() const {
+    return open_ && pos_ >= 0 && pos_ < static_cast<int64_t>(rows_.size()) && rows_[static_cast<size_t>(pos_)].deleted;
+}
+
+// --- editing -------------------------------------------------------------------
+
+bool Recordset::CanUpdate() const { return open_ && !updTable_.empty() && db_ && !db_->IsReadOnly(); }
+
+bool Recordset::IsWritableField(int index) const {
+    const auto i = static_cast<size_t>(index);
+    return plat::paths::EqualsNoCase(fields_[i].table, updTable_) &&
+           plat::paths::EqualsNoCase(fieldSchemas_[i], updSchema_) && !fields_[i].column.empty();
+}
+
+void Recordset::AddNew() {
+    RequireOpen();
+    if (!CanUpdate()) throw Exception(Exception::kNotUpdatable, "Cannot update. Database or object is read-only.");
+    editMode_ = 2;
+    editValues_.assign(fields_.size(), Value());
+    editDirty_.assign(fields_.size(), false);
+}
+
+void Recordset::Edit() {
+    if (!CanUpdate()) {
+        RequireOpen();
+        throw Exception(Exception::kNotUpdatable, "Cannot update. Database or object is read-only.");
+    }
+    const Row& row = CurrentRow();
+    editMode_ = 1;
+    editValues_ = row.values;
+    editDirty_.assign(fields_.size(), false);
+}
+
+void Recordset::SetFieldValue(int index, const Value& value) {
+    if (editMode_ == 0) throw Exception(Exception::kUpdateWithoutEdit, "Update without AddNew or Edit.");
+    if (index < 0 || index >= GetFieldCount())
+        throw Exception(Exception::kNotFound, "No field at index " + std::to_string(index) + ".");
+    auto i = static_cast<size_t>(index);
+    if (editMode_ == 1 && editValues_[i] == value) return;
+    editValues_[i] = value;
+    editDirty_[i] = true;
+}
+
+void Recordset::SetFieldValue(const std::string& name, const Value& value) {
+    SetFieldValue(FieldIndexOrThrow(name), value);
+}
+
+void Recordset::CancelUpdate() {
+    editMode_ = 0;
+    editValues_.clear();
+    editDirty_.clear();
+}
+
+int64_t Recordset::Update() {
+    if (editMode_ == 0) throw Exception(Exception::kUpdateWithoutEdit, "Update without AddNew or Edit.");
+    db_->EnsureLibrariesFor(sql_);
+    const std::string target = QuoteId(updSchema_) + "." + QuoteId(updTable_);
+    Parameters params;
+    std::string sql;
+    int64_t key = 0;
+    if (editMode_ == 2) {
+        std::string cols, vals;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (!editDirty_[i] || !IsWritableField(static_cast<int>(i))) continue;
+            // A zero or null key is left to the database to generate.
+            if (static_cast<int>(i) == aliasField_ && editValues_[i].AsInt64() == 0) continue;
+            if (!cols.empty()) {
+                cols += ", ";
+                vals += ", ";
+            }
+            std::string token = "v" + std::to_string(i);
+            cols += QuoteId(fields_[i].column);
+            vals += ":" + token;
+            params.push_back({token, editValues_[i]});
+        }
+        sql = "INSERT INTO " + target + (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + vals + ")");
+        db_->Execute(sql, params);
+        key = db_->LastInsertedKey();
+        lastModifiedWasAdd_ = true;
+    } else {
+        Row& row = CurrentRow();
+        std::string sets;
+        key = row.key;
+        int64_t newKey = key;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (!editDirty_[i] || !IsWritableField(static_cast<int>(i))) continue;
+            if (!sets.empty()) sets += ", ";
+            std::string token = "v" + std::to_string(i);
+            sets += QuoteId(fields_[i].column) + " = :" + token;
+            params.push_back({token, editValues_[i]});
+            if (static_cast<int>(i) == aliasField_) newKey = editValues_[i].AsInt64();
+        }
+        if (!sets.empty()) {
+            const std::string where = RowLocator(row, params);
+            sql = "UPDATE " + target + " SET " + sets + " WHERE " + where;
+            db_->Execute(sql, params);
+        }
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (editDirty_[i]) row.values[i] = editValues_[i];
+        row.key = newKey;
+        key = newKey;
+        lastModifiedWasAdd_ = false;
+    }
+    lastModifiedKey_ = key;
+    CancelUpdate();
+    return key;
+}
+
+void Recordset::Delete() {
+    if (!CanUpdate()) {
+        RequireOpen();
+        throw Exception(Exception::kNotUpdatable, "Cannot update. Database or object is read-only.");
+    }
+    Row& row = CurrentRow();
+    db_->EnsureLibrariesFor(sql_);
+    Parameters params;
+    const std::string where = RowLocator(row, params);
+    db_->Execute("DELETE FROM " + QuoteId(updSchema_) + "." + QuoteId(updTable_) + " WHERE " + where, params);
+    row.deleted = true;
+    CancelUpdate();
+}
+
+void Recordset::MoveToLastModified() {
+    RequireOpen();
+    if (lastModifiedKey_ == 0) throw Exception(Exception::kNoCurrentRecord, "No record was added or changed.");
+    std::string sql;
+    if (isTable_)
+        sql = "SELECT _rowid_, * FROM " + QuoteId(updSchema_) + "." + QuoteId(updTable_) + " WHERE _rowid_ = :__key";
+    else if (keyField_ >= 0)
+        sql = "SELECT * FROM (" + sql_ + ") WHERE " + QuoteId(fields_[static_cast<size_t>(keyField_)].name) +
+              " = :__key";
+    else
+        throw Exception(Exception::kNotUpdatable, "The record set has no key.");
+    Parameters params = params_;
+    params.push_back({"__key", Value(lastModifiedKey_)});
+    std::vector<Row> found;
+    Run(sql, params, false, found);
+    if (found.empty()) throw Exception(Exception::kNoCurrentRecord, "The record last changed is no longer there.");
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i].deleted && rows_[i].key == found.front().key) {
+            rows_[i] = std::move(found.front());
+            pos_ = static_cast<int64_t>(i);
+            return;
+        }
+    }
+    rows_.push_back(std::move(found.front()));
+    pos_ = static_cast<int64_t>(rows_.size()) - 1;
+}
+
+}  // namespace dao

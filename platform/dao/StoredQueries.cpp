@@ -1,0 +1,153 @@
+// Stored queries: the parser of the query files and the shipped set.
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <set>
+
+#include "dao/Dao.h"
+#include "dao/EmbeddedSchema.h"
+#include "paths/Paths.h"
+
+namespace dao {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+// "-- @query name" -> ("query", "name"); other lines give an empty keyword.
+std::pair<std::string, std::string> Directive(const std::string& line) {
+    std::string t = Trim(line);
+    if (t.compare(0, 2, "--") != 0) return {};
+    t = Trim(t.substr(2));
+    if (t.empty() || t[0] != '@') return {};
+    size_t end = 1;
+    while (end < t.size() && std::isalpha(static_cast<unsigned char>(t[end]))) ++end;
+    return {t.substr(1, end - 1), Trim(t.substr(end))};
+}
+
+}  // namespace
+
+std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::string& origin) {
+    std::vector<StoredQuery> out;
+    std::set<std::string> seen;
+    StoredQuery current;
+    bool inQuery = false;
+    bool haveParams = false;
+    std::string sql;
+    int lineNo = 0;
+    int queryLine = 0;
+
+    auto fail = [&](int line, const std::string& what) {
+        throw Exception(1, origin + ":" + std::to_string(line) + ": " + what);
+    };
+    auto flush = [&]() {
+        if (!inQuery) return;
+        std::string body = Trim(sql);
+        while (!body.empty() && body.back() == ';') body = Trim(body.substr(0, body.size() - 1));
+        if (body.empty()) fail(queryLine, "query '" + current.name + "' has no SQL");
+        current.sql = body;
+        out.push_back(std::move(current));
+        current = StoredQuery();
+        sql.clear();
+        inQuery = false;
+        haveParams = false;
+    };
+
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+
+        auto [keyword, rest] = Directive(line);
+        if (keyword == "query") {
+            flush();
+            if (rest.empty()) fail(lineNo, "@query without a name");
+            std::string key = plat::paths::ToLowerAscii(rest);
+            if (!seen.insert(key).second) fail(lineNo, "query '" + rest + "' defined twice");
+            current.name = rest;
+            inQuery = true;
+            queryLine = lineNo;
+            continue;
+        }
+        if (keyword == "params") {
+            if (!inQuery) fail(lineNo, "@params outside a query");
+            if (haveParams || !Trim(sql).empty()) fail(lineNo, "@params must follow @query once");
+            haveParams = true;
+            size_t start = 0;
+            while (start <= rest.size()) {
+                size_t comma = rest.find(',', start);
+                std::string name = Trim(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (name.empty()) fail(lineNo, "empty parameter name");
+                current.parameters.push_back(name);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            continue;
+        }
+        if (!keyword.empty()) fail(lineNo, "unknown directive @" + keyword);
+        if (!inQuery) {
+            std::string t = Trim(line);
+            if (!t.empty() && t.compare(0, 2, "--") != 0) fail(lineNo, "SQL outside a query");
+            continue;
+        }
+        sql += line;
+        sql += '\n';
+    }
+    flush();
+    return out;
+}
+
+namespace {
+
+struct Builtin {
+    std::vector<StoredQuery> queries;
+    std::vector<SchemaScript> tables;
+    std::vector<std::string> errors;
+};
+
+const Builtin& LoadBuiltin() {
+    static const Builtin builtin = [] {
+        Builtin b;
+        std::set<std::string> names;
+        for (const embedded::File* f = embedded::kQueryFiles; f->name; ++f) {
+            try {
+                for (auto& q : ParseQueryFile(std::string(f->data, f->size), f->name)) {
+                    if (!names.insert(plat::paths::ToLowerAscii(q.name)).second) {
+                        b.errors.push_back(std::string(f->name) + ": query '" + q.name +
+                                           "' is defined in another file too");
+                        continue;
+                    }
+                    b.queries.push_back(std::move(q));
+                }
+            } catch (const Exception& e) {
+                b.errors.push_back(e.Description());
+            }
+        }
+        std::sort(b.queries.begin(), b.queries.end(), [](const StoredQuery& x, const StoredQuery& y) {
+            return plat::paths::ToLowerAscii(x.name) < plat::paths::ToLowerAscii(y.name);
+        });
+        for (const embedded::File* f = embedded::kTableFiles; f->name; ++f) {
+            std::string family = f->name;
+            if (family.size() > 4) family.resize(family.size() - 4);
+            b.tables.push_back({family, std::string(f->data, f->size)});
+        }
+        return b;
+    }();
+    return builtin;
+}
+
+}  // namespace
+
+const std::vector<StoredQuery>& BuiltinQueries() { return LoadBuiltin().queries; }
+const std::vector<std::string>& BuiltinQueryErrors() { return LoadBuiltin().errors; }
+const std::vector<SchemaScript>& BuiltinTableScripts() { return LoadBuiltin().tables; }
+
+}  // namespace dao

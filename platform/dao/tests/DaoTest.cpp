@@ -1,0 +1,430 @@
+// The database layer over SQLite: stored-query files, values, record sets,
+// transactions and libraries attached on demand.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "dao/Dao.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+// A database with one table of each kind of column and a few stored queries.
+class DaoFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = env_.Path("test.db");
+        db_.Create(path_);
+        db_.Execute(
+            "CREATE TABLE Items (RefItem INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "Name TEXT(255) COLLATE NOCASE DEFAULT '', Note TEXT COLLATE NOCASE, Flag BOOLEAN DEFAULT 1, "
+            "Ratio FLOAT DEFAULT 0, Big DOUBLE, Owner INTEGER DEFAULT 0);"
+            "CREATE TABLE Owners (RefOwner INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(255) COLLATE NOCASE);"
+            "CREATE TABLE Bounds (RefItem INTEGER, Start INTEGER, End INTEGER);");
+        db_.LoadQueries(dao::ParseQueryFile(
+            "-- @query Items of owner\n"
+            "-- @params Owner Ref\n"
+            "SELECT RefItem, Name, Owner FROM Items WHERE Owner = :Owner_Ref ORDER BY RefItem;\n"
+            "-- @query Items with owner names\n"
+            "SELECT I.RefItem AS RefItem, I.Name AS Name, O.Name AS [Owners.Name] FROM Items AS I "
+            "JOIN Owners AS O ON O.RefOwner = I.Owner ORDER BY I.RefItem;\n"
+            "-- @query Bounds of item\n"
+            "-- @params Item\n"
+            "SELECT RefItem, Start, End FROM Bounds WHERE RefItem = :Item ORDER BY Start;\n"
+            "-- @query Item by name\n"
+            "-- @params Name\n"
+            "SELECT RefItem, Name FROM Items WHERE Name = :Name;\n",
+            "test"));
+    }
+
+    int64_t AddItem(const std::string& name, int32_t owner = 0) {
+        dao::Recordset rs(&db_);
+        rs.OpenTable("Items", "0");
+        rs.AddNew();
+        rs.SetFieldValue("[Name]", name);
+        rs.SetFieldValue("Owner", owner);
+        return rs.Update();
+    }
+
+    std::vector<std::string> Names(const std::string& sql) {
+        dao::QueryDef def(&db_);
+        def.Create(sql);
+        dao::Recordset rs(&db_);
+        rs.OpenQueryDef(def);
+        std::vector<std::string> out;
+        for (; !rs.IsEOF(); rs.MoveNext()) out.push_back(rs.GetFieldValue(0).AsText());
+        return out;
+    }
+
+    plat::testsupport::TestEnv env_;
+    std::string path_;
+    dao::Database db_;
+};
+
+}  // namespace
+
+// --- query files --------------------------------------------------------------------
+
+TEST(DaoQueryFile, ParsesNamesParametersAndSql) {
+    const auto queries = dao::ParseQueryFile(
+        "-- leading comment\r\n"
+        "\r\n"
+        "-- @query Select a POU\r\n"
+        "-- @params POUs, Target Name\r\n"
+        "-- a note kept with the SQL\r\n"
+        "SELECT *\r\n  FROM POUs WHERE RefPOUs = :POUs;\r\n"
+        "--   @query   Count things  \n"
+        "SELECT count(*) FROM X\n",
+        "f.sql");
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_EQ(queries[0].name, "Select a POU");
+    EXPECT_EQ(queries[0].parameters, (std::vector<std::string>{"POUs", "Target Name"}));
+    EXPECT_EQ(queries[0].sql, "-- a note kept with the SQL\nSELECT *\n  FROM POUs WHERE RefPOUs = :POUs");
+    EXPECT_EQ(queries[1].name, "Count things");
+    EXPECT_TRUE(queries[1].parameters.empty());
+    EXPECT_EQ(queries[1].sql, "SELECT count(*) FROM X");
+}
+
+TEST(DaoQueryFile, RejectsMalformedFiles) {
+    const char* bad[] = {
+        "SELECT 1;\n-- @query A\nSELECT 2",                        // SQL outside a query
+        "-- @query A\n",                                            // no SQL
+        "-- @query\nSELECT 1",                                      // no name
+        "-- @query A\nSELECT 1\n-- @query a\nSELECT 2",             // defined twice (case-blind)
+        "-- @query A\n-- @params X,\nSELECT 1",                     // empty parameter name
+        "-- @query A\nSELECT 1\n-- @params X\n",                    // @params after the SQL
+        "-- @query A\n-- @param X\nSELECT 1",                       // unknown directive
+        "-- @params X\n-- @query A\nSELECT 1",                      // @params outside a query
+    };
+    for (const char* text : bad) EXPECT_THROW(dao::ParseQueryFile(text, "bad.sql"), dao::Exception) << text;
+}
+
+TEST(DaoQueryFile, ShippedQueriesParse) {
+    EXPECT_TRUE(dao::BuiltinQueryErrors().empty()) << dao::BuiltinQueryErrors().front();
+    EXPECT_FALSE(dao::BuiltinQueries().empty());
+    EXPECT_FALSE(dao::BuiltinTableScripts().empty());
+}
+
+TEST(DaoValue, ConvertsBetweenKinds) {
+    EXPECT_EQ(dao::ParameterToken("Parameter direction"), ":Parameter_direction");
+    EXPECT_EQ(dao::ParameterToken("A.b-c"), ":A_b_c");
+    EXPECT_EQ(dao::Value().AsLong(), 0);
+    EXPECT_EQ(dao::Value().AsText(), "");
+    EXPECT_EQ(dao::Value(" 42 ").AsLong(), 42);
+    EXPECT_EQ(dao::Value("4.9").AsLong(), 4);
+    EXPECT_EQ(dao::Value("x1").AsLong(), 0);
+    EXPECT_EQ(dao::Value(int64_t{1} << 40).AsLong(), INT32_MAX);
+    EXPECT_EQ(dao::Value(-1e300).AsLong(), INT32_MIN);
+    EXPECT_EQ(dao::Value(int32_t{-7}).AsText(), "-7");
+    EXPECT_EQ(dao::Value(2.5).AsText(), "2.5");
+    EXPECT_TRUE(dao::Value(int32_t{-1}).AsBool());
+}
+
+// --- opening -------------------------------------------------------------------------
+
+TEST_F(DaoFixture, OpenAndCreateFailuresAreReported) {
+    dao::Database other;
+    EXPECT_THROW(other.Create(path_), dao::Exception);                      // exists
+    EXPECT_THROW(other.Open(env_.Path("missing.db")), dao::Exception);      // missing
+    env_.WriteFile("junk.db", std::string(4096, 'x'));
+    EXPECT_THROW(other.Open(env_.Path("junk.db")), dao::Exception);         // no database
+    EXPECT_FALSE(other.IsOpen());
+    // The file name is looked up without regard to case.
+    other.Open(env_.Path("TEST.DB"));
+    EXPECT_TRUE(other.TableExists("items"));
+}
+
+TEST_F(DaoFixture, ReadOnlyDatabaseRefusesWritesAndKeepsItsFile) {
+    db_.Close();
+    // Make the stored queries stale, then open read-only: nothing is written.
+    {
+        dao::Database w;
+        w.Open(path_);
+        w.Execute("DELETE FROM __StoredQueries");
+    }
+    const auto before = std::filesystem::last_write_time(path_);
+    const auto size = std::filesystem::file_size(path_);
+    dao::Database ro;
+    ro.Open(path_, dao::kOpenReadOnly);
+    EXPECT_TRUE(ro.IsReadOnly());
+    EXPECT_NE(ro.FindQuery("Get same name of POUs and variables"), nullptr);  // the shipped set
+    EXPECT_THROW(ro.Execute("INSERT INTO Owners (Name) VALUES ('x')"), dao::Exception);
+    dao::Recordset rs(&ro);
+    rs.OpenTable("Owners");
+    EXPECT_FALSE(rs.CanUpdate());
+    EXPECT_THROW(rs.AddNew(), dao::Exception);
+    ro.Close();
+    EXPECT_EQ(std::filesystem::last_write_time(path_), before);
+    EXPECT_EQ(std::filesystem::file_size(path_), size);
+}
+
+TEST_F(DaoFixture, StoredQueriesAreWrittenAndRefreshed) {
+    db_.Close();
+    dao::Database db;
+    db.Open(path_);  // opening loads the shipped set
+    ASSERT_NE(db.FindQuery("get same NAME of pous and variables"), nullptr);
+    const auto count = [&] {
+        dao::Recordset rs(&db);
+        rs.OpenQueryDef([&] {
+            dao::QueryDef d(&db);
+            d.Create("SELECT count(*) FROM __StoredQueries");
+            return d;
+        }());
+        return rs.GetFieldValue(0).AsLong();
+    };
+    EXPECT_EQ(count(), static_cast<int32_t>(dao::BuiltinQueries().size()));
+    db.Execute("UPDATE __StoredQueries SET SQL = 'SELECT 1'");
+    db.Execute("DELETE FROM __StoredQueries WHERE rowid = 1");
+    db.Close();
+    db.Open(path_);
+    EXPECT_EQ(count(), static_cast<int32_t>(dao::BuiltinQueries().size()));
+    const dao::StoredQuery* q = db.FindQuery("Get same name of POUs and variables");
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q->sql, "SELECT 1");
+    // Internal table is not a table of the project.
+    EXPECT_FALSE(db.TableExists("__StoredQueries"));
+}
+
+// --- record sets ---------------------------------------------------------------------
+
+TEST_F(DaoFixture, KeysStartAtOneAndAddedRowsReadBack) {
+    dao::Recordset rs(&db_);
+    rs.OpenTable("Items");
+    EXPECT_TRUE(rs.IsEOF());
+    rs.AddNew();
+    rs.SetFieldValue("Name", "first");
+    rs.SetFieldValue("RefItem", int32_t{0});  // a zero key is generated
+    EXPECT_EQ(rs.Update(), 1);
+    rs.AddNew();
+    rs.SetFieldValue("Name", "second");
+    EXPECT_EQ(rs.Update(), 2);
+    rs.MoveToLastModified();
+    EXPECT_EQ(rs.GetFieldValue("RefItem").AsLong(), 2);
+    EXPECT_EQ(rs.GetFieldValue("Flag").AsLong(), 1);  // the column's default
+    EXPECT_TRUE(rs.IsFieldNull("Big"));
+    // Deleted keys are not reused.
+    db_.Execute("DELETE FROM Items");
+    EXPECT_EQ(AddItem("third"), 3);
+}
+
+TEST_F(DaoFixture, FieldDescriptionsFollowTheDeclaredTypes) {
+    AddItem("a");
+    dao::Recordset rs(&db_);
+    rs.OpenTable("[Items]");
+    struct Expect {
+        const char* name;
+        dao::FieldType type;
+        int32_t size;
+    } expect[] = {{"RefItem", dao::FieldType::Long, 4},  {"Name", dao::FieldType::Text, 255},
+                  {"Note", dao::FieldType::Memo, 0},     {"Flag", dao::FieldType::Boolean, 1},
+                  {"Ratio", dao::FieldType::Single, 4},  {"Big", dao::FieldType::Double, 8},
+                  {"Owner", dao::FieldType::Long, 4}};
+    ASSERT_EQ(rs.GetFieldCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(rs.GetFieldInfo(i).name, expect[i].name);
+        EXPECT_EQ(rs.GetFieldInfo(i).type, expect[i].type) << expect[i].name;
+        EXPECT_EQ(rs.GetFieldInfo(i).size, expect[i].size) << expect[i].name;
+    }
+    EXPECT_EQ(rs.FindField("[name]"), 1);
+    EXPECT_EQ(rs.FindField("Nope"), -1);
+    EXPECT_THROW(rs.GetFieldValue("Nope"), dao::Exception);
+    EXPECT_THROW(rs.GetFieldInfo(7), dao::Exception);
+    // Expressions take the kind of their values.
+    dao::QueryDef def(&db_);
+    def.Create("SELECT 1 AS N, 'x' AS T, 2.5 AS R, NULL AS Z");
+    dao::Recordset q(&db_);
+    q.OpenQueryDef(def);
+    EXPECT_EQ(q.GetFieldInfo(0).type, dao::FieldType::Long);
+    EXPECT_EQ(q.GetFieldInfo(1).type, dao::FieldType::Text);
+    EXPECT_EQ(q.GetFieldInfo(2).type, dao::FieldType::Double);
+    EXPECT_EQ(q.GetFieldInfo(3).type, dao::FieldType::Text);
+}
+
+TEST_F(DaoFixture, TextComparesWithoutCaseAndBracketsWork) {
+    AddItem("Motor_Speed");
+    EXPECT_EQ(Names("SELECT [Name] FROM [Items] WHERE [Items].[Name] = 'MOTOR_SPEED'"),
+              std::vector<std::string>{"Motor_Speed"});
+    dao::Recordset rs(&db_);
+    rs.OpenQuery("item BY name", {{"Name", "motor_speed"}});
+    EXPECT_EQ(rs.GetRecordCount(), 1);
+}
+
+TEST_F(DaoFixture, ParametersAreBoundByNameAndMissingOnesFail) {
+    AddItem("a", 5);
+    AddItem("b", 6);
+    AddItem("c", 5);
+    dao::Recordset rs(&db_);
+    rs.OpenQuery("Items of owner", {{"Owner Ref", int32_t{5}}, {"Unused", int32_t{1}}});
+    std::vector<std::string> names;
+    for (; !rs.IsEOF(); rs.MoveNext()) names.push_back(rs.GetFieldValue("Name").AsText());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "c"}));
+    try {
+        rs.OpenQuery("Items of owner", {});
+        FAIL() << "no error for a missing parameter";
+    } catch (const dao::Exception& e) {
+        EXPECT_EQ(e.Code(), dao::Exception::kTooFewParameters);
+        EXPECT_NE(e.Description().find("Too few parameters"), std::string::npos);
+    }
+    EXPECT_FALSE(rs.IsOpen());
+    EXPECT_THROW(rs.OpenQuery("No such query"), dao::Exception);
+    EXPECT_THROW(rs.OpenTable("No such table"), dao::Exception);
+    // A filter and a sort on a table, with a parameter.
+    rs.OpenTable("Items", "Owner = :o", "Name DESC", {{"o", int32_t{5}}});
+    EXPECT_EQ(rs.GetFieldValue("Name").AsText(), "c");
+}
+
+TEST_F(DaoFixture, DeletingWhileWalkingAndNestedRecordSets) {
+    for (const char* n : {"a", "b", "c", "d"}) AddItem(n);
+    dao::Recordset outer(&db_);
+    outer.OpenTable("Items");
+    std::vector<std::string> seen;
+    while (!outer.IsEOF()) {
+        const std::string name = outer.GetFieldValue("Name").AsText();
+        seen.push_back(name);
+        // A nested record set on the same table while the outer one walks.
+        dao::Recordset inner(&db_);
+        inner.OpenTable("Items");
+        EXPECT_GT(inner.GetRecordCount(), 0);
+        if (name == "b" || name == "c") {
+            outer.Delete();
+            EXPECT_TRUE(outer.IsDeleted());
+            EXPECT_THROW(outer.GetFieldValue("Name"), dao::Exception);
+        }
+        outer.MoveNext();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(Names("SELECT Name FROM Items ORDER BY RefItem"), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(outer.GetRecordCount(), 2);
+    outer.MoveFirst();
+    outer.MoveNext();
+    EXPECT_EQ(outer.GetFieldValue("Name").AsText(), "d");
+}
+
+TEST_F(DaoFixture, EditsThroughQueriesReachTheirTable) {
+    const int64_t owner = [&] {
+        dao::Recordset o(&db_);
+        o.OpenTable("Owners");
+        o.AddNew();
+        o.SetFieldValue("Name", "Ann");
+        return o.Update();
+    }();
+    AddItem("x", static_cast<int32_t>(owner));
+    AddItem("y", static_cast<int32_t>(owner));
+    // A join: the table whose key is bound first is the one written.
+    dao::Recordset rs(&db_);
+    rs.OpenQuery("Items with owner names");
+    EXPECT_EQ(rs.GetUpdateTable(), "Items");
+    EXPECT_EQ(rs.GetFieldValue("[Owners.Name]").AsText(), "Ann");
+    rs.Edit();
+    rs.SetFieldValue("Name", "x2");
+    EXPECT_EQ(rs.Update(), 1);
+    EXPECT_EQ(rs.GetFieldValue("Name").AsText(), "x2");
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_EQ(Names("SELECT Name FROM Items"), std::vector<std::string>{"x2"});
+    EXPECT_THROW(rs.SetFieldValue("Name", "z"), dao::Exception);  // no AddNew/Edit
+
+    // A table without a key: rows are found by their values.
+    db_.Execute("INSERT INTO Bounds VALUES (1, 0, 9), (1, 10, 19), (2, 0, 4)");
+    dao::Recordset b(&db_);
+    b.OpenQuery("Bounds of item", {{"Item", int32_t{1}}});
+    ASSERT_EQ(b.GetRecordCount(), 2);
+    b.MoveNext();
+    b.Edit();
+    b.SetFieldValue("End", int32_t{29});
+    b.Update();
+    b.MoveFirst();
+    b.Delete();
+    EXPECT_EQ(Names("SELECT Start || '..' || End FROM Bounds ORDER BY RefItem, Start"),
+              (std::vector<std::string>{"10..29", "0..4"}));
+
+    // An expression only: nothing to write to.
+    dao::QueryDef def(&db_);
+    def.Create("SELECT count(*) AS N FROM Items");
+    dao::Recordset c(&db_);
+    c.OpenQueryDef(def);
+    EXPECT_FALSE(c.CanUpdate());
+    EXPECT_THROW(c.Delete(), dao::Exception);
+}
+
+TEST_F(DaoFixture, TransactionsRollBackAndNest) {
+    {
+        dao::Transaction t(db_);
+        AddItem("gone");
+    }  // no commit: rolled back
+    EXPECT_TRUE(Names("SELECT Name FROM Items").empty());
+    {
+        dao::Transaction outer(db_);
+        AddItem("kept");
+        {
+            dao::Transaction inner(db_);
+            AddItem("inner");
+            inner.Rollback();
+        }
+        outer.Commit();
+    }
+    EXPECT_EQ(Names("SELECT Name FROM Items"), std::vector<std::string>{"kept"});
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    EXPECT_THROW(db_.CommitTrans(), dao::Exception);
+}
+
+// --- libraries -----------------------------------------------------------------------
+
+TEST_F(DaoFixture, TwelveLibrariesAreReadableOnDemand) {
+    const int limit = sqlite3_limit(db_.Handle(), SQLITE_LIMIT_ATTACHED, -1);
+    const int count = 12;
+    ASSERT_GT(count, limit - 1) << "the test must go beyond the attach limit";
+    for (int i = 1; i <= count; ++i) {
+        const std::string lib = env_.Path("lib" + std::to_string(i) + ".db");
+        dao::Database l;
+        l.Create(lib);
+        l.Execute("CREATE TABLE POUs (RefPOUs INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(255) COLLATE NOCASE)");
+        l.Execute("INSERT INTO POUs (Name) VALUES (:n)", {{"n", "pou" + std::to_string(i)}});
+        l.Close();
+        db_.AttachLibrary(i * 0x11, lib);
+    }
+    EXPECT_LE(static_cast<int>(db_.AttachedLibraries().size()), limit);
+    // Every library, in turn and twice over, through every kind of access.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 1; i <= count; ++i) {
+            const std::string table = dao::Database::LibraryPrefix(i * 0x11) + "POUs";
+            EXPECT_TRUE(db_.TableExists(table));
+            dao::Recordset rs(&db_);
+            rs.OpenTable(table);
+            ASSERT_EQ(rs.GetRecordCount(), 1);
+            EXPECT_EQ(rs.GetFieldValue("Name").AsText(), "pou" + std::to_string(i));
+            EXPECT_EQ(Names("SELECT Name FROM [" + table + "]"), std::vector<std::string>{"pou" + std::to_string(i)});
+            EXPECT_LE(static_cast<int>(db_.AttachedLibraries().size()), limit);
+        }
+    }
+    // Two libraries in one statement; hexadecimal digits in either case.
+    EXPECT_EQ(Names("SELECT A.Name || B.Name FROM \"000000BB_POUs\" AS A, [00000011_pous] AS B"),
+              std::vector<std::string>{"pou11pou1"});
+    // A library table is written like any other.
+    dao::Recordset rs(&db_);
+    rs.OpenTable("000000cc_POUs");
+    rs.Edit();
+    rs.SetFieldValue("Name", "renamed");
+    rs.Update();
+    EXPECT_EQ(Names("SELECT Name FROM [000000cc_POUs]"), std::vector<std::string>{"renamed"});
+    // Unknown or removed libraries are no tables.
+    EXPECT_FALSE(db_.TableExists("000000ff_POUs"));
+    db_.DetachLibrary(0x11);
+    EXPECT_FALSE(db_.TableExists("00000011_POUs"));
+    EXPECT_THROW(db_.AttachLibrary(0x99, env_.Path("nowhere.db")), dao::Exception);
+}
+
+TEST_F(DaoFixture, ExclusiveOpenKeepsOthersOut) {
+    db_.Close();
+    dao::Database owner;
+    owner.Open(path_, dao::kOpenExclusive);
+    EXPECT_TRUE(owner.IsExclusive());
+    dao::Database other;
+    EXPECT_THROW(other.Open(path_), dao::Exception);  // locked (after the busy wait)
+    owner.Close();
+    other.Open(path_);
+    EXPECT_TRUE(other.IsOpen());
+}
