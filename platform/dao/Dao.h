@@ -58,6 +58,8 @@ public:
     static constexpr int kUpdateWithoutEdit = 3020;
     static constexpr int kAlreadyExists = 3204;
     static constexpr int kLibrary = 3044;         // library cannot be attached
+    static constexpr int kRecordDeleted = 3167;   // the record to change or delete is gone
+    static constexpr int kRecordChanged = 3197;   // a record found by its values changed since read
 
 private:
     int code_;
@@ -385,9 +387,15 @@ public:
     // record the key the database generated; a zero or null key column is
     // left to the database). The record set's table is the table itself, or
     // for a query the table of the first field that is its table's INTEGER
-    // PRIMARY KEY, else the one table all fields come from (its rows are
-    // then found by their values). Only the columns of that table are
-    // written. CancelUpdate drops the edit.
+    // PRIMARY KEY, else the one table all fields come from. In that last
+    // case a query that reads the table directly is read with the table's
+    // rowid as a hidden column, so its rows are found again by rowid; other
+    // queries (a view, DISTINCT, a compound) find their rows by the values
+    // read. Only the columns of that table are written. An Update of an
+    // edited record, or a Delete, that finds no row to change throws:
+    // kRecordDeleted when the row (found by rowid or key) is gone,
+    // kRecordChanged when a row found by its values no longer holds them.
+    // CancelUpdate drops the edit.
     bool CanUpdate() const;
     void AddNew();
     void Edit();
@@ -398,8 +406,9 @@ public:
     // 0 none, 1 Edit, 2 AddNew.
     int GetEditMode() const { return editMode_; }
     // Deletes the current record from its table; the position stays on it
-    // (reading it then throws) until the next move.
-    void Delete();
+    // (reading it then throws) until the next move. Record sets that must
+    // act on each deleted record override it and call this one.
+    virtual void Delete();
     bool IsDeleted() const;
     // Key of the record last added or changed by Update (0 when none), and a
     // move to that record: an added record is read back and appended.
@@ -416,11 +425,24 @@ private:
         bool deleted = false;
     };
 
-    void OpenSql(const std::string& sql, const Parameters& params, bool isTable);
-    // Runs `sql` with `params` and appends its rows; `describe` fills the
-    // field descriptions and the update table from the statement.
-    void Run(const std::string& sql, const Parameters& params, bool describe, std::vector<Row>& into);
-    void DescribeUpdateTable(sqlite3_stmt* stmt);
+    // Opens `sql`. For a query, `rowidSql` is the same source with the
+    // rowid of its table as a hidden first column ("" when it cannot be
+    // built); it is used when the rows would otherwise be found by values.
+    void OpenSql(const std::string& sql, const Parameters& params, bool isTable,
+                 const std::string& rowidSql = "");
+    // Runs `sql` with `params` and appends its rows.
+    void ReadRows(const std::string& sql, const Parameters& params, std::vector<Row>& into);
+    // Appends the rows of a prepared, bound statement.
+    void Fetch(sqlite3_stmt* stmt, std::vector<Row>& into);
+    // Field descriptions and the update table from a prepared statement.
+    void DescribeFields(sqlite3_stmt* stmt);
+    void DescribeUpdateTable();
+    // Expressions have no declared type: the first value read settles it.
+    void SettleExpressionTypes(const std::vector<Row>& rows);
+    // True when the first column of `stmt` is the rowid of the update table.
+    bool IsUpdateTableRowid(sqlite3_stmt* stmt, int expectedColumns);
+    // Throws kRecordDeleted or kRecordChanged when a write changed no row.
+    void RequireRowChanged(int32_t changed) const;
     void RequireOpen() const;
     Row& CurrentRow();
     const Row& CurrentRow() const;
@@ -434,7 +456,8 @@ private:
     bool open_ = false;
     std::string sql_;
     Parameters params_;
-    bool isTable_ = false;  // a table read with its rowid
+    bool isTable_ = false;      // a table read with its rowid
+    bool rowidColumn_ = false;  // the first column of the statement is the rowid (hidden)
     std::vector<FieldInfo> fields_;
     std::vector<std::string> fieldSchemas_;  // schema of each field's origin table
     std::vector<Row> rows_;

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "dao/Dao.h"
 #include "paths/Paths.h"
@@ -119,6 +121,99 @@ void Bump(int64_t& pos, int64_t size) {
     if (pos < size) ++pos;
 }
 
+// Name of the hidden rowid column of a query read with its table's rowid.
+constexpr const char* kRowidColumn = "__dao_rowid";
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Position after the comment that starts at `i` of `sql`; `i` when none does.
+size_t SkipComment(const std::string& sql, size_t i) {
+    size_t end;
+    if (sql.compare(i, 2, "--") == 0) {
+        end = sql.find('\n', i);
+    } else if (sql.compare(i, 2, "/*") == 0) {
+        end = sql.find("*/", i + 2);
+        if (end != std::string::npos) end += 2;
+    } else {
+        return i;
+    }
+    return end == std::string::npos ? sql.size() : end;
+}
+
+// Position after the quoted text or name ('..', "..", `..`, [..]) that
+// starts at `i`; `i` when none does.
+size_t SkipQuoted(const std::string& sql, size_t i) {
+    const char open = sql[i];
+    if (open != '\'' && open != '"' && open != '`' && open != '[') return i;
+    const char close = open == '[' ? ']' : open;
+    for (size_t j = i + 1; j < sql.size(); ++j) {
+        if (sql[j] != close) continue;
+        // A doubled quote stands for itself.
+        if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+            ++j;
+            continue;
+        }
+        return j + 1;
+    }
+    return sql.size();
+}
+
+size_t WordEnd(const std::string& sql, size_t i) {
+    while (i < sql.size() && IsWordChar(sql[i])) ++i;
+    return i;
+}
+
+// `sql` with the rowid of the table it reads as a first, hidden column: the
+// select list of its first top-level SELECT (outside brackets, quotes,
+// comments and parentheses) starts with "_rowid_". "" when there is no such
+// SELECT or it is a SELECT DISTINCT (whose rows are not rows of a table).
+// Sources that read more than one table make the result unusable; the
+// caller checks the column SQLite reports before using it.
+std::string WithRowidColumn(const std::string& sql) {
+    int depth = 0;
+    for (size_t i = 0; i < sql.size();) {
+        const size_t skipped = SkipQuoted(sql, SkipComment(sql, i));
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        if (!IsWordChar(sql[i])) {
+            depth += sql[i] == '(' ? 1 : sql[i] == ')' ? -1 : 0;
+            ++i;
+            continue;
+        }
+        size_t end = WordEnd(sql, i);
+        if (depth == 0 && plat::paths::EqualsNoCase(sql.substr(i, end - i), "SELECT")) {
+            // The word after it, past blanks and comments.
+            size_t next = end;
+            while (next < sql.size()) {
+                const size_t after = SkipComment(sql, next);
+                if (after != next)
+                    next = after;
+                else if (std::isspace(static_cast<unsigned char>(sql[next])) != 0)
+                    ++next;
+                else
+                    break;
+            }
+            const std::string word = sql.substr(next, WordEnd(sql, next) - next);
+            if (plat::paths::EqualsNoCase(word, "DISTINCT")) return std::string();
+            if (plat::paths::EqualsNoCase(word, "ALL")) end = next + word.size();
+            return sql.substr(0, end) + " _rowid_ AS " + QuoteId(kRowidColumn) + "," + sql.substr(end);
+        }
+        i = end;
+    }
+    return std::string();
+}
+
+// A query with the filter and the sort of an open.
+std::string FilteredQuery(const std::string& sql, const std::string& filter, const std::string& sort) {
+    if (filter.empty() && sort.empty()) return sql;
+    std::string out = "SELECT * FROM (" + sql + ")";
+    if (!filter.empty()) out += " WHERE (" + filter + ")";
+    if (!sort.empty()) out += " ORDER BY " + sort;
+    return out;
+}
+
 }  // namespace
 
 Recordset::Recordset(Database* db) : db_(db) {}
@@ -177,99 +272,140 @@ void Recordset::OpenQueryDef(const QueryDef& def, const Parameters& params, cons
     if (!def.IsOpen()) throw Exception(Exception::kNotOpen, "The query definition is not open.");
     if (def.GetDatabase()) db_ = def.GetDatabase();
     if (!db_ || !db_->IsOpen()) throw Exception(Exception::kNotOpen, "database not open");
-    std::string sql = def.GetSQL();
-    if (!filter.empty() || !sort.empty()) {
-        sql = "SELECT * FROM (" + sql + ")";
-        if (!filter.empty()) sql += " WHERE (" + filter + ")";
-        if (!sort.empty()) sql += " ORDER BY " + sort;
-    }
-    OpenSql(sql, params, false);
+    const std::string withRowid = WithRowidColumn(def.GetSQL());
+    OpenSql(FilteredQuery(def.GetSQL(), filter, sort), params, false,
+            withRowid.empty() ? std::string() : FilteredQuery(withRowid, filter, sort));
 }
 
-void Recordset::OpenSql(const std::string& sql, const Parameters& params, bool isTable) {
+void Recordset::OpenSql(const std::string& sql, const Parameters& params, bool isTable,
+                        const std::string& rowidSql) {
     std::string keepSchema = isTable ? updSchema_ : std::string();
     std::string keepTable = isTable ? updTable_ : std::string();
     Close();
     updSchema_ = keepSchema;
     updTable_ = keepTable;
     isTable_ = isTable;
+    rowidColumn_ = isTable;
+    std::string used = sql;
     std::vector<Row> rows;
     try {
-        Run(sql, params, true, rows);
+        Stmt st;
+        st.s = db_->Prepare(sql);
+        db_->Bind(st.s, params);
+        DescribeFields(st.s);
+        // Rows that would be found by their values are found by rowid when
+        // the query reads its table directly.
+        if (!isTable && keyField_ < 0 && !updTable_.empty() && !rowidSql.empty()) {
+            Stmt alt;
+            try {
+                alt.s = db_->Prepare(rowidSql);
+                db_->Bind(alt.s, params);
+            } catch (const Exception&) {
+                sqlite3_finalize(alt.s);
+                alt.s = nullptr;
+            }
+            if (alt.s && IsUpdateTableRowid(alt.s, GetFieldCount() + 1)) {
+                std::swap(st.s, alt.s);
+                used = rowidSql;
+                rowidColumn_ = true;
+                updKeyColumn_ = "_rowid_";
+            }
+        }
+        Fetch(st.s, rows);
+        SettleExpressionTypes(rows);
     } catch (...) {
         Close();
         throw;
     }
-    sql_ = sql;
+    sql_ = used;
     params_ = params;
     rows_ = std::move(rows);
     open_ = true;
     pos_ = 0;
 }
 
-void Recordset::Run(const std::string& sql, const Parameters& params, bool describe, std::vector<Row>& into) {
+void Recordset::ReadRows(const std::string& sql, const Parameters& params, std::vector<Row>& into) {
     Stmt st;
     st.s = db_->Prepare(sql);
     db_->Bind(st.s, params);
-    const int count = sqlite3_column_count(st.s);
-    const int first = isTable_ ? 1 : 0;
-    if (describe) {
-        fields_.clear();
-        fieldSchemas_.clear();
-        for (int i = first; i < count; ++i) {
-            FieldInfo f;
-            f.name = sqlite3_column_name(st.s, i) ? sqlite3_column_name(st.s, i) : "";
-            const char* t = sqlite3_column_table_name(st.s, i);
-            const char* c = sqlite3_column_origin_name(st.s, i);
-            const char* s = sqlite3_column_database_name(st.s, i);
-            f.table = t ? t : "";
-            f.column = c ? c : "";
-            fieldSchemas_.push_back(s ? s : "");
-            if (!TypeFromDecl(sqlite3_column_decltype(st.s, i), f)) {
-                f.type = FieldType::Text;  // settled by the first value below
-                f.size = -1;
-            }
-            fields_.push_back(f);
+    Fetch(st.s, into);
+}
+
+void Recordset::DescribeFields(sqlite3_stmt* stmt) {
+    const int count = sqlite3_column_count(stmt);
+    const int first = rowidColumn_ ? 1 : 0;
+    fields_.clear();
+    fieldSchemas_.clear();
+    for (int i = first; i < count; ++i) {
+        FieldInfo f;
+        f.name = sqlite3_column_name(stmt, i) ? sqlite3_column_name(stmt, i) : "";
+        const char* t = sqlite3_column_table_name(stmt, i);
+        const char* c = sqlite3_column_origin_name(stmt, i);
+        const char* s = sqlite3_column_database_name(stmt, i);
+        f.table = t ? t : "";
+        f.column = c ? c : "";
+        fieldSchemas_.push_back(s ? s : "");
+        if (!TypeFromDecl(sqlite3_column_decltype(stmt, i), f)) {
+            f.type = FieldType::Text;  // settled by the first value read
+            f.size = -1;
         }
-        DescribeUpdateTable(st.s);
+        fields_.push_back(f);
     }
+    DescribeUpdateTable();
+}
+
+void Recordset::Fetch(sqlite3_stmt* stmt, std::vector<Row>& into) {
+    const int count = sqlite3_column_count(stmt);
+    const int first = rowidColumn_ ? 1 : 0;
     int rc;
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         Row row;
         row.values.reserve(static_cast<size_t>(count - first));
-        for (int i = first; i < count; ++i) row.values.push_back(ColumnValue(st.s, i));
-        if (isTable_)
-            row.key = sqlite3_column_int64(st.s, 0);
+        for (int i = first; i < count; ++i) row.values.push_back(ColumnValue(stmt, i));
+        if (rowidColumn_)
+            row.key = sqlite3_column_int64(stmt, 0);
         else if (keyField_ >= 0)
             row.key = row.values[static_cast<size_t>(keyField_)].AsInt64();
         into.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) db_->ThrowLastError();
-    if (describe) {
-        // Expressions have no declared type: take the first value's kind.
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            if (fields_[i].size != -1) continue;
-            FieldInfo& f = fields_[i];
-            f.type = FieldType::Text;
-            f.size = 255;
-            for (const auto& r : into) {
-                const Value& v = r.values[i];
-                if (v.IsNull()) continue;
-                if (v.IsInteger()) {
-                    f.type = FieldType::Long;
-                    f.size = 4;
-                } else if (v.IsReal()) {
-                    f.type = FieldType::Double;
-                    f.size = 8;
-                }
-                break;
+}
+
+void Recordset::SettleExpressionTypes(const std::vector<Row>& rows) {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].size != -1) continue;
+        FieldInfo& f = fields_[i];
+        f.type = FieldType::Text;
+        f.size = 255;
+        for (const auto& r : rows) {
+            const Value& v = r.values[i];
+            if (v.IsNull()) continue;
+            if (v.IsInteger()) {
+                f.type = FieldType::Long;
+                f.size = 4;
+            } else if (v.IsReal()) {
+                f.type = FieldType::Double;
+                f.size = 8;
             }
+            break;
         }
     }
 }
 
-void Recordset::DescribeUpdateTable(sqlite3_stmt* stmt) {
-    (void)stmt;
+bool Recordset::IsUpdateTableRowid(sqlite3_stmt* stmt, int expectedColumns) {
+    if (sqlite3_column_count(stmt) != expectedColumns) return false;
+    const char* t = sqlite3_column_table_name(stmt, 0);
+    const char* c = sqlite3_column_origin_name(stmt, 0);
+    const char* s = sqlite3_column_database_name(stmt, 0);
+    if (!t || !c || !s) return false;  // a view or a subquery has no rowid
+    if (!plat::paths::EqualsNoCase(t, updTable_) || !plat::paths::EqualsNoCase(s, updSchema_)) return false;
+    // SQLite names the rowid "rowid", or the column that is its alias.
+    if (plat::paths::EqualsNoCase(c, "rowid")) return true;
+    const std::string alias = RowidAlias(*db_, updSchema_, updTable_);
+    return !alias.empty() && plat::paths::EqualsNoCase(c, alias);
+}
+
+void Recordset::DescribeUpdateTable() {
     keyField_ = -1;
     aliasField_ = -1;
     if (isTable_) {
@@ -301,7 +437,8 @@ void Recordset::DescribeUpdateTable(sqlite3_stmt* stmt) {
         }
     }
     // No key among the fields: when every field that comes from a table
-    // comes from the same one, its rows are found by their values.
+    // comes from the same one, that table is written (its rows are found by
+    // rowid or by their values, see OpenSql).
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i].table.empty()) continue;
         if (updTable_.empty()) {
@@ -338,7 +475,7 @@ std::string Recordset::RowLocator(const Row& row, Parameters& params) const {
 void Recordset::Requery() {
     RequireOpen();
     std::vector<Row> rows;
-    Run(sql_, params_, false, rows);
+    ReadRows(sql_, params_, rows);
     rows_ = std::move(rows);
     pos_ = 0;
     editMode_ = 0;
@@ -349,6 +486,7 @@ void Recordset::Close() {
     sql_.clear();
     params_.clear();
     isTable_ = false;
+    rowidColumn_ = false;
     fields_.clear();
     fieldSchemas_.clear();
     rows_.clear();
@@ -545,7 +683,7 @@ int64_t Recordset::Update() {
         if (!sets.empty()) {
             const std::string where = RowLocator(row, params);
             sql = "UPDATE " + target + " SET " + sets + " WHERE " + where;
-            db_->Execute(sql, params);
+            RequireRowChanged(db_->Execute(sql, params));
         }
         for (size_t i = 0; i < fields_.size(); ++i)
             if (editDirty_[i]) row.values[i] = editValues_[i];
@@ -567,9 +705,18 @@ void Recordset::Delete() {
     db_->EnsureLibrariesFor(sql_);
     Parameters params;
     const std::string where = RowLocator(row, params);
-    db_->Execute("DELETE FROM " + QuoteId(updSchema_) + "." + QuoteId(updTable_) + " WHERE " + where, params);
+    RequireRowChanged(
+        db_->Execute("DELETE FROM " + QuoteId(updSchema_) + "." + QuoteId(updTable_) + " WHERE " + where, params));
     row.deleted = true;
     CancelUpdate();
+}
+
+void Recordset::RequireRowChanged(int32_t changed) const {
+    if (changed != 0) return;
+    if (!updKeyColumn_.empty())
+        throw Exception(Exception::kRecordDeleted, "Record is deleted (table '" + updTable_ + "').");
+    throw Exception(Exception::kRecordChanged,
+                    "The record of table '" + updTable_ + "' was changed since it was read and is not found again.");
 }
 
 void Recordset::MoveToLastModified() {
@@ -581,12 +728,14 @@ void Recordset::MoveToLastModified() {
     else if (keyField_ >= 0)
         sql = "SELECT * FROM (" + sql_ + ") WHERE " + QuoteId(fields_[static_cast<size_t>(keyField_)].name) +
               " = :__key";
+    else if (rowidColumn_)
+        sql = "SELECT * FROM (" + sql_ + ") WHERE " + QuoteId(kRowidColumn) + " = :__key";
     else
         throw Exception(Exception::kNotUpdatable, "The record set has no key.");
     Parameters params = params_;
     params.push_back({"__key", Value(lastModifiedKey_)});
     std::vector<Row> found;
-    Run(sql, params, false, found);
+    ReadRows(sql, params, found);
     if (found.empty()) throw Exception(Exception::kNoCurrentRecord, "The record last changed is no longer there.");
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (!rows_[i].deleted && rows_[i].key == found.front().key) {

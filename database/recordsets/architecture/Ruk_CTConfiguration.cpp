@@ -1,6 +1,6 @@
 #include "architecture/Ruk_CTConfiguration.h"
 
-#include "architecture/Ruk_ArchWrite.h"
+#include "Ruk_RowWrite.h"
 
 Ruk_CTConfiguration::Ruk_CTConfiguration(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
@@ -31,29 +31,42 @@ void Ruk_CTConfiguration::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CTConfiguration::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: see the dictionary issue (the configuration's resources, its
-    // networks, then its connections, through the named deletes of the base).
+void Ruk_CTConfiguration::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteResources(m_RefConfiguration, qp, 1, keepMainRecord);
+    DeleteNetworkForConfig(m_RefConfiguration, qp, keepMainRecord);
+    DeleteConnectionFromConfig(m_RefConfiguration, qp, keepMainRecord);
 }
 
 int Ruk_CTConfiguration::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTConfiguration::PutConfiguration(dao::Database* db, Ruk_CTConfiguration& row) {
-    return ruk_arch::WriteRow(*this, db, "Configurations", ruk_arch::KeyFilter("RefConfiguration", row.m_RefConfiguration),
-                              ruk_arch::WriteMode::Put,
-                              [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row); });
+    return ruk_row::WriteRow(
+               *this, db,
+               {.table = "Configurations",
+                .filter = ruk_row::KeyFilter("RefConfiguration", row.m_RefConfiguration),
+                .mode = ruk_row::Mode::UpdateOnly},
+               [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
+        .result;
 }
 
 int Ruk_CTConfiguration::AddConfiguration(dao::Database* db, Ruk_CTConfiguration& row) {
-    const int result = ruk_arch::WriteRow(
-        *this, db, "Configurations", "", ruk_arch::WriteMode::Add,
-        [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row, "[RefConfiguration]"); });
+    const int result =
+        ruk_row::WriteRow(
+            *this, db, {.table = "Configurations", .mode = ruk_row::Mode::AddOnly, .members = this},
+            [&](dao::Recordset& rs, bool) {
+                ruk_row::WriteBoundColumns(rs, row, "[RefConfiguration]");
+            })
+            .result;
     if (result) row.m_RefConfiguration = m_RefConfiguration;
     return result;
 }
 
 int Ruk_CTConfiguration::UpdateVSCStatus(dao::Database* db, int32_t key, std::string status) {
-    return ruk_arch::WriteRow(*this, db, "Configurations", ruk_arch::KeyFilter("RefConfiguration", key),
-                              ruk_arch::WriteMode::Put,
-                              [&](Ruk_CGrid& rs) { rs.SetFieldValue("[VSCStatus]", status); });
+    return ruk_row::WriteRow(
+               *this, db,
+               {.table = "Configurations",
+                .filter = ruk_row::KeyFilter("RefConfiguration", key),
+                .mode = ruk_row::Mode::UpdateOnly},
+               [&](dao::Recordset& rs, bool) { rs.SetFieldValue("[VSCStatus]", status); })
+        .result;
 }

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
-#include "architecture/Ruk_ArchWrite.h"
+#include "Ruk_RowWrite.h"
+#include "architecture/Ruk_CTPrograms.h"
+#include "types/Ruk_CTFunctionBlocks.h"
 #include "types/Ruk_CQParameterOfFFB.h"
 #include "variables/Ruk_CTSymbols.h"
 
@@ -54,12 +56,36 @@ void Ruk_CTPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CTPOU::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    // cascade: see the dictionary issue (first the POU's variables, then its
-    // parameters, through the named deletes of the base).
-    if (m_bKeepMainRecord && keepMainRecord == 0 && qp.m_pDatabase) {
+    const int32_t pou = m_RefPOUs;
+    DeleteSymbolsFromPOU(pou, qp, keepMainRecord);
+    DeleteParametersFromPOU(pou, qp, keepMainRecord);
+    dao::Database* db = qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase;
+    if (m_bKeepMainRecord && keepMainRecord == 0 && db != nullptr) {
         // The POU row itself goes: nothing may keep its key as a type.
-        _UpdateRefDefTypeForParameters(qp.m_pDatabase);
-        _UpdateRefDefTypeForSymbols(qp.m_pDatabase);
+        _UpdateRefDefTypeForParameters(db);
+        _UpdateRefDefTypeForSymbols(db);
+        _DeleteRowsOfPOU(db, qp, pou);
+    }
+}
+
+void Ruk_CTPOU::_DeleteRowsOfPOU(dao::Database* db, Ruk_CQueryParameter& qp, int32_t pou) {
+    // Its row in the table of its kind.
+    Ruk_CTPrograms program(db, m_pDataServer);
+    program.DeleteInfoFromSource(pou, "POUs", "Select a program", RUK_SOURCE_QUERY, 0);
+    DeleteAFunction(pou, qp, 0);
+    Ruk_CTFunctionBlocks block(db, m_pDataServer);
+    block.DeleteInfoFromSource(pou, "POUs", "Select a FB", RUK_SOURCE_QUERY, 0);
+    // The lists of the targets that offer it (the list rows' own cascade
+    // would delete this POU again), the fathers of its child programs and
+    // blocks, and the I/O channels that convert through it.
+    try {
+        const dao::Parameters param{{"POUs", dao::Value(pou)}};
+        db->Execute("DELETE FROM [TargetPOUList] WHERE [RefPOU] = :POUs", param);
+        db->Execute("UPDATE [Programs] SET [RefFather] = 0 WHERE [RefFather] = :POUs", param);
+        db->Execute("UPDATE [Function blocks] SET [RefFather] = 0 WHERE [RefFather] = :POUs", param);
+        db->Execute("UPDATE [I/O Symbols] SET [RefConvFunction] = 0 WHERE [RefConvFunction] = :POUs", param);
+    } catch (const dao::Exception& e) {
+        ShowMessage(e.Description());
     }
 }
 
@@ -117,20 +143,30 @@ int Ruk_CTPOU::_UpdateRefDefTypeForSymbols(dao::Database* db) {
 }
 
 int Ruk_CTPOU::PutPOUs(dao::Database* db, Ruk_CTPOU& row) {
-    return ruk_arch::WriteRow(*this, db, "POUs", ruk_arch::KeyFilter("RefPOUs", row.m_RefPOUs),
-                              ruk_arch::WriteMode::Put,
-                              [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row); });
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "POUs",
+                              .filter = ruk_row::KeyFilter("RefPOUs", row.m_RefPOUs),
+                              .mode = ruk_row::Mode::UpdateOnly},
+                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
+        .result;
 }
 
 int Ruk_CTPOU::AddPOUs(dao::Database* db, Ruk_CTPOU& row) {
-    const int result = ruk_arch::WriteRow(*this, db, "POUs", "", ruk_arch::WriteMode::Add, [&](Ruk_CGrid& rs) {
-        ruk_arch::WriteBoundColumns(rs, row, "[RefPOUs]");
-    });
+    const int result =
+        ruk_row::WriteRow(
+            *this, db, {.table = "POUs", .mode = ruk_row::Mode::AddOnly, .members = this},
+            [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row, "[RefPOUs]"); })
+            .result;
     if (result) row.m_RefPOUs = m_RefPOUs;
     return result;
 }
 
 int Ruk_CTPOU::UpdateVSCStatus(dao::Database* db, int32_t key, std::string status) {
-    return ruk_arch::WriteRow(*this, db, "POUs", ruk_arch::KeyFilter("RefPOUs", key), ruk_arch::WriteMode::Put,
-                              [&](Ruk_CGrid& rs) { rs.SetFieldValue("[VSCStatus]", status); });
+    return ruk_row::WriteRow(
+               *this, db,
+               {.table = "POUs",
+                .filter = ruk_row::KeyFilter("RefPOUs", key),
+                .mode = ruk_row::Mode::UpdateOnly},
+               [&](dao::Recordset& rs, bool) { rs.SetFieldValue("[VSCStatus]", status); })
+        .result;
 }

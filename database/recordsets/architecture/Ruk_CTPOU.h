@@ -29,7 +29,8 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the POU's variables and parameters; when the POU row itself is
     // about to go (keep-main-record argument 0), clears or re-points the
-    // project's uses of it as a block type.
+    // project's uses of it as a block type and removes the rows that name it
+    // (its kind row, target lists; fathers and channel conversions become 0).
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
@@ -71,4 +72,9 @@ private:
     // name, for a function block), else type 0. Returns the result of
     // reading them (0: nothing changed).
     int _UpdateRefDefTypeForSymbols(dao::Database* db);
+    // The rows that name POU `pou` and would outlive it: its program,
+    // function or block row, the target lists that offer it; the fathers of
+    // its child programs and blocks and the conversions of I/O channels that
+    // use it become 0.
+    void _DeleteRowsOfPOU(dao::Database* db, Ruk_CQueryParameter& qp, int32_t pou);
 };

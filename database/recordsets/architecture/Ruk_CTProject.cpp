@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "architecture/Ruk_ArchWrite.h"
+#include "Ruk_RowWrite.h"
 #include "settings/OptFunctions.h"
 
 namespace {
@@ -79,7 +79,7 @@ void Ruk_CTProject::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
 void Ruk_CTProject::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
-void Ruk_CTProject::AssignColumnsForWrite(Ruk_CGrid& rs, const Ruk_CTProject& row) {
+void Ruk_CTProject::AssignColumnsForWrite(dao::Recordset& rs, const Ruk_CTProject& row) {
     // "[DBVersion]" stays as the database was made.
     rs.SetFieldValue("[Name]", row.m_Name);
     rs.SetFieldValue("[SingleTextLine]", row.m_SingleTextLine);
@@ -98,21 +98,30 @@ void Ruk_CTProject::AssignColumnsForWrite(Ruk_CGrid& rs, const Ruk_CTProject& ro
 
 int Ruk_CTProject::PutInfoProject(dao::Database* db, Ruk_CTProject& row) {
     // The first row of the table, whatever its key.
-    return ruk_arch::WriteRow(*this, db, "Project", "", ruk_arch::WriteMode::Put,
-                              [&](Ruk_CGrid& rs) { AssignColumnsForWrite(rs, row); });
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Project", .filter = "", .mode = ruk_row::Mode::UpdateOnly},
+                             [&](dao::Recordset& rs, bool) { AssignColumnsForWrite(rs, row); })
+        .result;
 }
 
 int Ruk_CTProject::AddProject(dao::Database* db, Ruk_CTProject& row) {
-    const int result = ruk_arch::WriteRow(*this, db, "Project", "", ruk_arch::WriteMode::Add,
-                                          [&](Ruk_CGrid& rs) { AssignColumnsForWrite(rs, row); });
+    const int result =
+        ruk_row::WriteRow(*this, db,
+                          {.table = "Project", .mode = ruk_row::Mode::AddOnly, .members = this},
+                          [&](dao::Recordset& rs, bool) { AssignColumnsForWrite(rs, row); })
+            .result;
     if (result) row.m_RefProject = m_RefProject;
     return result;
 }
 
 int Ruk_CTProject::UpdateVSCStatus(dao::Database* db, int32_t key, std::string status) {
-    return ruk_arch::WriteRow(*this, db, "Project", ruk_arch::KeyFilter("RefProject", key),
-                              ruk_arch::WriteMode::Put,
-                              [&](Ruk_CGrid& rs) { rs.SetFieldValue("[VSCStatus]", status); });
+    return ruk_row::WriteRow(
+               *this, db,
+               {.table = "Project",
+                .filter = ruk_row::KeyFilter("RefProject", key),
+                .mode = ruk_row::Mode::UpdateOnly},
+               [&](dao::Recordset& rs, bool) { rs.SetFieldValue("[VSCStatus]", status); })
+        .result;
 }
 
 // --- Ruk_CTProjectDBVersion ------------------------------------------------------

@@ -61,7 +61,7 @@ private:
     // Reads "LegacyBindingsDefault" of section "Settings" of the installation
     // ini into the two members below.
     void _GetLegacyValueFromIniFile();
-    void AssignColumnsForWrite(Ruk_CGrid& rs, const Ruk_CTProject& row);
+    void AssignColumnsForWrite(dao::Recordset& rs, const Ruk_CTProject& row);
 
     int32_t m_bLegacyDefaultPresent = 0;
     int32_t m_bLegacyDefaultValue = 0;

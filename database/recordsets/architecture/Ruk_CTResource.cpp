@@ -2,7 +2,11 @@
 
 #include <ctime>
 
-#include "architecture/Ruk_ArchWrite.h"
+#include "Ruk_IDataServerServices.h"
+#include "Ruk_RowWrite.h"
+#include "architecture/Ruk_CTResourceProperties.h"
+#include "devices/Ruk_Bindings.h"
+#include "targets/Ruk_ParameterTables.h"
 
 namespace {
 int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }
@@ -40,42 +44,87 @@ void Ruk_CTResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CTResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: see the dictionary issue (in this order: the resource's POUs;
-    // its resource links, only while the data server allows deleting bindings
-    // with their depending data, a record set without a server counting as
-    // allowed; its groups; its variables; its instances of resource-network,
-    // connection and resource parameters; its type codes; its device
-    // instances without updating their variables).
+void Ruk_CTResource::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    const int32_t resource = m_RefResource;
+    const bool rowGoes = !(keepMainRecord != 0 && m_bKeepMainRecord != 0);
+    // The variables of a resource that goes take their channels with them:
+    // no implicit I/O variable is made for them in the resource being
+    // deleted (it would outlive its resource).
+    const int32_t deletingBefore = m_bDeletingResource;
+    if (rowGoes) m_bDeletingResource = 1;
+
+    DeletePOUs(resource, qp, 1, keepMainRecord);
+    if (m_pDataServer == nullptr || m_pDataServer->IsAllowedDeleteBindingsWithDependingData() != 0)
+        DeleteResourceLinks(resource, qp, 1, keepMainRecord);
+    DeleteGroup(resource, qp, 1, keepMainRecord);
+    DeleteSymbolsFromResource(resource, qp, keepMainRecord);
+    DeleteInstanceOfResNetPara(resource, qp, keepMainRecord);
+    DeleteInstanceOfConnectParaForResource(resource, qp, keepMainRecord);
+    DeleteInstanceOfResPara(resource, qp, keepMainRecord);
+    DeleteCodeForResourceRecord(resource, qp, keepMainRecord);
+    DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate(resource, qp, keepMainRecord);
+
+    if (rowGoes) {
+        // Rows that name the resource and would otherwise outlive it: its
+        // build options, its network row, and the binding error rows in
+        // which it is the consumer or the producer.
+        dao::Database* db = qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase;
+        Ruk_CTResourceProperties properties(db, m_pDataServer);
+        properties.DeleteInfoFromSource(resource, "Resources", "Get resource properties", RUK_SOURCE_QUERY,
+                                        keepMainRecord);
+        Ruk_CTResTGDNET network(db, m_pDataServer);
+        network.DeleteInfoFromSource(resource, "Resources", "Get ResTGDNet for a resource", RUK_SOURCE_QUERY,
+                                     keepMainRecord);
+        Ruk_CBindingErrorSymbols errors(db, m_pDataServer);
+        errors.DeleteInfoFromSource(resource, "Resources", "Get consummed binding error symbol", RUK_SOURCE_QUERY,
+                                    keepMainRecord);
+    }
+    m_bDeletingResource = deletingBefore;
 }
 
 int Ruk_CTResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTResource::PutResource(dao::Database* db, Ruk_CTResource& row) {
-    return ruk_arch::WriteRow(*this, db, "Resources", ruk_arch::KeyFilter("RefResource", row.m_RefResource),
-                              ruk_arch::WriteMode::Put, [&](Ruk_CGrid& rs) {
-                                  ruk_arch::WriteBoundColumns(rs, row);
-                                  rs.SetFieldValue("[LastModifDate]", Now());
-                              });
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Resources",
+                              .filter = ruk_row::KeyFilter("RefResource", row.m_RefResource),
+                              .mode = ruk_row::Mode::UpdateOnly},
+                             [&](dao::Recordset& rs, bool) {
+                                 ruk_row::WriteBoundColumns(rs, row);
+                                 rs.SetFieldValue("[LastModifDate]", Now());
+                             })
+        .result;
 }
 
 int Ruk_CTResource::AddResource(dao::Database* db, Ruk_CTResource& row) {
-    const int result = ruk_arch::WriteRow(*this, db, "Resources", "", ruk_arch::WriteMode::Add, [&](Ruk_CGrid& rs) {
-        ruk_arch::WriteBoundColumns(rs, row, "[RefResource]");
-        rs.SetFieldValue("[LastModifDate]", Now());
-    });
+    const int result =
+        ruk_row::WriteRow(*this, db,
+                          {.table = "Resources", .mode = ruk_row::Mode::AddOnly, .members = this},
+                          [&](dao::Recordset& rs, bool) {
+                              ruk_row::WriteBoundColumns(rs, row, "[RefResource]");
+                              rs.SetFieldValue("[LastModifDate]", Now());
+                          })
+            .result;
     if (result) row.m_RefResource = m_RefResource;
     return result;
 }
 
 int Ruk_CTResource::UpdateResourceModifDate(dao::Database* db, int32_t key, int32_t time) {
-    return ruk_arch::WriteRow(*this, db, "Resources", ruk_arch::KeyFilter("RefResource", key),
-                              ruk_arch::WriteMode::Put,
-                              [&](Ruk_CGrid& rs) { rs.SetFieldValue("[LastModifDate]", time); });
+    return ruk_row::WriteRow(
+               *this, db,
+               {.table = "Resources",
+                .filter = ruk_row::KeyFilter("RefResource", key),
+                .mode = ruk_row::Mode::UpdateOnly},
+               [&](dao::Recordset& rs, bool) { rs.SetFieldValue("[LastModifDate]", time); })
+        .result;
 }
 
 int Ruk_CTResource::UpdateVSCStatus(dao::Database* db, int32_t key, std::string status) {
-    return ruk_arch::WriteRow(*this, db, "Resources", ruk_arch::KeyFilter("RefResource", key),
-                              ruk_arch::WriteMode::Put,
-                              [&](Ruk_CGrid& rs) { rs.SetFieldValue("[VSCStatus]", status); });
+    return ruk_row::WriteRow(
+               *this, db,
+               {.table = "Resources",
+                .filter = ruk_row::KeyFilter("RefResource", key),
+                .mode = ruk_row::Mode::UpdateOnly},
+               [&](dao::Recordset& rs, bool) { rs.SetFieldValue("[VSCStatus]", status); })
+        .result;
 }

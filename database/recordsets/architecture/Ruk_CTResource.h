@@ -17,7 +17,10 @@ public:
     // Appends a copy of the record ("[LastModifDate]" NULL read as 0).
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes what hangs below the resource (POUs, links, groups, variables,
-    // parameter instances, type codes, device instances).
+    // parameter instances, type codes, device instances); when the resource
+    // row itself goes, also its properties, its network row and the binding
+    // error rows that name it, and its variables make no implicit I/O
+    // variables.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;

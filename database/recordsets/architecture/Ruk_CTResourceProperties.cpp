@@ -1,6 +1,6 @@
 #include "architecture/Ruk_CTResourceProperties.h"
 
-#include "architecture/Ruk_ArchWrite.h"
+#include "Ruk_RowWrite.h"
 
 Ruk_CTResourceProperties::Ruk_CTResourceProperties(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
@@ -105,19 +105,27 @@ void Ruk_CTResourceProperties::DeleteTheDependingRecord(Ruk_CQueryParameter&, in
 int Ruk_CTResourceProperties::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTResourceProperties::PutResourceProperties(dao::Database* db, Ruk_CTResourceProperties& row) {
-    return ruk_arch::WriteRow(*this, db, "Resource properties", ruk_arch::KeyFilter("RefResource", row.m_RefResource),
-                              ruk_arch::WriteMode::Put, [&](Ruk_CGrid& rs) {
-                                  Assign(row);
-                                  ruk_arch::WriteBoundColumns(rs, *this);
-                              });
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Resource properties",
+                              .filter = ruk_row::KeyFilter("RefResource", row.m_RefResource),
+                              .mode = ruk_row::Mode::UpdateOnly},
+                             [&](dao::Recordset& rs, bool) {
+                                 Assign(row);
+                                 ruk_row::WriteBoundColumns(rs, *this);
+                             })
+        .result;
 }
 
 int Ruk_CTResourceProperties::AddResourceProperties(dao::Database* db, Ruk_CTResourceProperties& row) {
-    const int result = ruk_arch::WriteRow(*this, db, "Resource properties", "", ruk_arch::WriteMode::Add,
-                                          [&](Ruk_CGrid& rs) {
-                                              Assign(row);
-                                              ruk_arch::WriteBoundColumns(rs, *this);
-                                          });
+    const int result =
+        ruk_row::WriteRow(
+            *this, db,
+            {.table = "Resource properties", .mode = ruk_row::Mode::AddOnly, .members = this},
+            [&](dao::Recordset& rs, bool) {
+                Assign(row);
+                ruk_row::WriteBoundColumns(rs, *this);
+            })
+            .result;
     if (result) row.m_RefResource = m_RefResource;
     return result;
 }

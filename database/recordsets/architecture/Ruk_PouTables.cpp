@@ -1,6 +1,6 @@
 // The small tables around the POUs: programs, target POU lists, POU types,
 // languages and reserved words.
-#include "architecture/Ruk_ArchWrite.h"
+#include "Ruk_RowWrite.h"
 #include "architecture/Ruk_CTLanguage.h"
 #include "architecture/Ruk_CTPOU.h"
 #include "architecture/Ruk_CTPOUType.h"
@@ -33,16 +33,22 @@ void Ruk_CTPrograms::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 int Ruk_CTPrograms::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTPrograms::PutPrograms(dao::Database* db, Ruk_CTPrograms& row) {
-    return ruk_arch::WriteRow(*this, db, "Programs", ruk_arch::KeyFilter("RefPOUs", row.m_RefPOUs),
-                              ruk_arch::WriteMode::Put, [&](Ruk_CGrid& rs) {
-                                  rs.SetFieldValue("[Order]", row.m_Order);
-                                  rs.SetFieldValue("[RefFather]", row.m_RefFather);
-                              });
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Programs",
+                              .filter = ruk_row::KeyFilter("RefPOUs", row.m_RefPOUs),
+                              .mode = ruk_row::Mode::UpdateOnly},
+                             [&](dao::Recordset& rs, bool) {
+                                 rs.SetFieldValue("[Order]", row.m_Order);
+                                 rs.SetFieldValue("[RefFather]", row.m_RefFather);
+                             })
+        .result;
 }
 
 int Ruk_CTPrograms::AddProgram(dao::Database* db, Ruk_CTPrograms& row) {
-    return ruk_arch::WriteRow(*this, db, "Programs", "", ruk_arch::WriteMode::Add,
-                              [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row); });
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Programs", .mode = ruk_row::Mode::AddOnly, .members = this},
+                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
+        .result;
 }
 
 // --- Ruk_CTTargetPOUList --------------------------------------------------------------
@@ -65,35 +71,29 @@ void Ruk_CTTargetPOUList::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-namespace {
-
-// Deletes one POU (not the POUs of a resource) with what depends on it.
-int DeleteSinglePOU(Ruk_CQueryParameter& qp, Ruk_IDataServerServices* server, int32_t pou, int keepMainRecord) {
-    Ruk_CTPOU pous(qp.m_pDatabase, server);
-    return pous.DeleteInfoFromSource(pou, "POUs", "Select a POU", RUK_SOURCE_QUERY, keepMainRecord);
-}
-
-}  // namespace
 
 void Ruk_CTTargetPOUList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CTTargetPOUList others(qp.m_pDatabase, m_pDataServer);
     Ruk_CObList targets;
     if (!others.GetInfoFromSource(&targets, m_RefPOU, "POUs", "Get list of target for POU", RUK_SOURCE_QUERY)) {
-        DeleteSinglePOU(qp, m_pDataServer, m_RefPOU, keepMainRecord);
+        DeletePOUs(m_RefPOU, qp, 0, keepMainRecord);
         return;
     }
     bool offeredElsewhere = false;
     for (auto* row : targets.OfType<Ruk_CTTargetPOUList>())
         if (row->m_RefPOU == m_RefPOU && row->m_RefTarget != m_RefTarget) offeredElsewhere = true;
     targets.RemoveAll();
-    if (!offeredElsewhere) DeleteSinglePOU(qp, m_pDataServer, m_RefPOU, keepMainRecord);
+    if (!offeredElsewhere) DeletePOUs(m_RefPOU, qp, 0, keepMainRecord);
 }
 
 int Ruk_CTTargetPOUList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTTargetPOUList::AddTargetPOUList(dao::Database* db, Ruk_CTTargetPOUList& row) {
-    return ruk_arch::WriteRow(*this, db, "TargetPOUList", "", ruk_arch::WriteMode::Add,
-                              [&](Ruk_CGrid& rs) { ruk_arch::WriteBoundColumns(rs, row); });
+    return ruk_row::WriteRow(
+               *this, db,
+               {.table = "TargetPOUList", .mode = ruk_row::Mode::AddOnly, .members = this},
+               [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
+        .result;
 }
 
 // --- Ruk_CTPOUType --------------------------------------------------------------------

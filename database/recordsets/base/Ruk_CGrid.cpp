@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "Ruk_IDataServerServices.h"
+#include "Ruk_RowWrite.h"
 #include "Ruk_Strings.h"
 #include "usermsg/UserMessages.h"
 
@@ -473,6 +474,14 @@ int Ruk_CGrid::GetInfoFromDynamicQuery(Ruk_CObList* list, dao::QueryDef& def, in
 
 // --- deletes ----------------------------------------------------------------------------
 
+void Ruk_CGrid::DeleteUnlessGone() {
+    try {
+        Delete();
+    } catch (const dao::Exception& e) {
+        if (e.Code() != dao::Exception::kRecordDeleted) throw;
+    }
+}
+
 int Ruk_CGrid::DeleteInfo(Ruk_CQueryParameter& qp, int keepMainRecord) {
     dao::QueryDef def(qp.m_pDatabase);
     std::string error;
@@ -492,7 +501,7 @@ int Ruk_CGrid::DeleteInfo(Ruk_CQueryParameter& qp, int keepMainRecord) {
             while (!IsEOF()) {
                 ReadMembers();
                 DeleteTheDependingRecord(qp, keepMainRecord);
-                if (!(keepMainRecord && m_bKeepMainRecord)) Delete();
+                if (!(keepMainRecord && m_bKeepMainRecord)) DeleteUnlessGone();
                 MoveNext();
             }
             if (AfterLastRecord(qp) == 1) {
@@ -561,33 +570,16 @@ std::unique_ptr<Ruk_CFieldValue> Ruk_CGrid::WriteFieldIntValue(std::vector<Ruk_C
 int Ruk_CGrid::WriteOneRow(const std::string& table, const std::string& filter, Ruk_CGrid* row, int32_t* key,
                            const dao::Parameters& filterParams, bool direct) {
     Ruk_CGrid* from = row ? row : this;
-    try {
-        if (!m_pDatabase || !m_pDatabase->IsOpen())
-            throw dao::Exception(dao::Exception::kNotOpen, "The database is not open.");
-        SetDatabase(m_pDatabase);
-        OpenTable(table, filter, "", filterParams);
-        if (IsEOF())
-            AddNew();
-        else
-            Edit();
-        Ruk_CFieldExchange write(Ruk_CFieldExchange::Write, this, true);
-        from->DoFieldExchange(write);
-        const int64_t written = Update();
-        // Read the row back: the key of an added row, and what the database
-        // filled in.
-        MoveToLastModified();
-        Ruk_CFieldExchange read(Ruk_CFieldExchange::Read, this, true);
-        from->DoFieldExchange(read);
-        if (key) *key = static_cast<int32_t>(written);
-        Close();
-        return 1;
-    } catch (const std::exception& e) {
-        CancelUpdate();
-        Close();
-        if (direct)
-            ShowMessageDirect(Describe(e));
-        else
-            _DisplayErrMessageBox(Describe(e), plat::usermsg::MB_OK, 0);
-        return 0;
-    }
+    const ruk_row::Outcome out = ruk_row::WriteRow(
+        *this, m_pDatabase,
+        {.table = table,
+         .filter = filter,
+         .filterParams = filterParams,
+         .members = from,
+         .reporter = direct ? nullptr : this},
+        [from](dao::Recordset& rs, bool) {
+            ruk_row::WriteBoundColumns(rs, *from, nullptr, true);
+        });
+    if (out.result == 1 && key) *key = out.key;
+    return out.result;
 }

@@ -65,6 +65,26 @@ public:
                                      int translate) = 0;
     virtual int DsGetParameterType(Ruk_CFieldInfo& column, int32_t resourceReference) = 0;
     virtual int DsIsKeyWord(const std::string& name) = 0;
+    // Settings and the nine installation folders (root, binaries, library,
+    // temporary, help, user, project, template, simulation).
+    virtual int DsInitialization(std::string& out) = 0;
+    virtual int DsGetInfoInitFile(std::string& root, std::string& binaries, std::string& library,
+                                  std::string& temporary, std::string& help, std::string& user,
+                                  std::string& project, std::string& templates,
+                                  std::string& simulation) = 0;
+    // The project architecture (library reference 0: the project itself):
+    // Ruk_CTLibraries, Ruk_CTProject, Ruk_CTConfiguration, Ruk_CTResource,
+    // Ruk_CTPOU and Ruk_CTResourceProperties rows.
+    virtual int DsGetLibraries(Ruk_CObList& list) = 0;
+    virtual int DsGetProjects(Ruk_CObList& list, int32_t libraryReference) = 0;
+    virtual int DsGetConfigurations(Ruk_CObList& list, int32_t projectReference, int32_t libraryReference) = 0;
+    virtual int DsGetResources(Ruk_CObList& list, int32_t configurationReference, int32_t libraryReference) = 0;
+    virtual int DsGetPOUs(Ruk_CObList& list, int32_t resourceReference, int32_t libraryReference) = 0;
+    virtual int DsGetAPOU(Ruk_CObList& list, int32_t pouReference, int32_t libraryReference) = 0;
+    virtual int DsGetAResource(Ruk_CObList& list, int32_t resourceReference, int32_t libraryReference) = 0;
+    virtual int DsGetAConfiguration(Ruk_CObList& list, int32_t configurationReference,
+                                    int32_t libraryReference) = 0;
+    virtual int DsGetResourceProperties(Ruk_CObList& list, int32_t resourceReference) = 0;
     virtual int DsIsReservedWord(const std::string& name) = 0;
 
     // --- checksums ---------------------------------------------------------

@@ -69,6 +69,17 @@ const std::map<int32_t, std::string>& Table() {
         {1065, "Warning: The %s type for the %s symbol is missing on this target"},
         {1066, "Warning: The %s type for the %s parameter is missing on this target"},
         {1068, "Unable to find initialisation file(s)"},
+        {1043, "Root"},
+        {1044, "Variables"},
+        {1045, "Any Group"},
+        {1046, "All variables"},
+        {1047, "Global variables"},
+        {1048, "Parameters"},
+        {1049, "Functions"},
+        {1050, "Function blocks"},
+        {1051, "Types"},
+        {1052, "Arrays"},
+        {1053, "Structures"},
     };
     return table;
 }

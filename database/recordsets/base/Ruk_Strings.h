@@ -53,6 +53,18 @@ enum Ruk_EString : int32_t {
     RUK_STR_SYMBOL_TYPE_MISSING = 1065,
     RUK_STR_PARAMETER_TYPE_MISSING = 1066,
     RUK_STR_INIT_FILE_NOT_FOUND = 1068,       // "Unable to find initialisation file(s)"
+    // Names of the static nodes of the dictionary tree.
+    RUK_STR_NODE_ROOT = 1043,
+    RUK_STR_NODE_VARIABLES = 1044,
+    RUK_STR_NODE_ANY_GROUP = 1045,
+    RUK_STR_NODE_ALL_VARIABLES = 1046,
+    RUK_STR_NODE_GLOBAL_VARIABLES = 1047,
+    RUK_STR_NODE_PARAMETERS = 1048,
+    RUK_STR_NODE_FUNCTIONS = 1049,
+    RUK_STR_NODE_FUNCTION_BLOCKS = 1050,
+    RUK_STR_NODE_TYPES = 1051,
+    RUK_STR_NODE_ARRAYS = 1052,
+    RUK_STR_NODE_STRUCTURES = 1053,
 };
 
 // The text of a number ("" when the table has none).

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "Ruk_RowWrite.h"
 #include "paths/Paths.h"
-#include "targets/Ruk_TargetsWrite.h"
 
 Ruk_CTTarget::Ruk_CTTarget(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
@@ -87,10 +87,12 @@ void Ruk_CTTarget::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CTTarget::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: the target's type codes, I/O devices, resource parameters, POU
-    // list and network list go with the cascading deletes (see the
-    // dictionary issue).
+void Ruk_CTTarget::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteCodeForTarget(m_RefTarget, qp, keepMainRecord);
+    DeleteIODeviceFromTarget(m_RefTarget, qp, keepMainRecord);
+    DeleteResParaFromTarget(m_RefTarget, qp, keepMainRecord);
+    DeleteTargetPOUListFromTarget(m_RefTarget, qp, keepMainRecord);
+    DeleteNetworkListForTarget(m_RefTarget, qp, keepMainRecord);
 }
 
 int Ruk_CTTarget::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
@@ -110,8 +112,8 @@ void TakeRow(Ruk_CTTarget& rs, Ruk_CTTarget& row) {
 int Ruk_CTTarget::AddTarget(dao::Database* db, Ruk_CTTarget& row) {
     TakeRow(*this, row);
     m_RefTarget = 0;
-    if (!ruk_targets::WriteRow(*this, db, "Target", "", ruk_targets::WriteMode::AddOnly, *this,
-                               &m_RefTarget, "RefTarget"))
+    if (!ruk_row::WriteBoundRow(*this, db, "Target", "", ruk_row::Mode::AddOnly, *this,
+                                &m_RefTarget, "RefTarget"))
         return 0;
     row.m_RefTarget = m_RefTarget;
     return 1;
@@ -119,7 +121,7 @@ int Ruk_CTTarget::AddTarget(dao::Database* db, Ruk_CTTarget& row) {
 
 int Ruk_CTTarget::PutTarget(dao::Database* db, Ruk_CTTarget& row) {
     TakeRow(*this, row);
-    return ruk_targets::WriteRow(
-        *this, db, "Target", ruk_targets::KeyFilter("RefTarget", row.m_RefTarget),
-        ruk_targets::WriteMode::UpdateOnly, *this, &m_RefTarget, "RefTarget");
+    return ruk_row::WriteBoundRow(*this, db, "Target",
+                                  ruk_row::KeyFilter("RefTarget", row.m_RefTarget),
+                                  ruk_row::Mode::UpdateOnly, *this, &m_RefTarget, "RefTarget");
 }

@@ -22,8 +22,7 @@ public:
     // list; the copy's name is in upper case.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a target also deletes its code types, I/O devices, resource
-    // parameters, POU list and network list; that cascade is not run here yet
-    // (it comes with the cascading deletes).
+    // parameters, POU list and network list.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;

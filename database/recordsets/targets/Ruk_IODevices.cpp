@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "targets/Ruk_TargetsWrite.h"
+#include "Ruk_RowWrite.h"
 #include "variables/Ruk_CTSymbols.h"
 
-using ruk_targets::AppendCopy;
-using ruk_targets::KeyFilter;
-using ruk_targets::WriteMode;
-using ruk_targets::WriteRow;
+using ruk_row::AppendCopy;
+using ruk_row::KeyFilter;
+using ruk_row::Mode;
+using ruk_row::WriteBoundRow;
 
 // --- Ruk_CTIODevice --------------------------------------------------------
 
@@ -39,16 +39,21 @@ void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTIODevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: the instances of the device, its board list and its device parameters go with the
-    // cascading deletes, in that order (see the dictionary issue).
+void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteInstanceOfDeviceForADevice(m_RefDevice, qp, keepMainRecord);
+    DeleteInBoardList(m_RefDevice, qp, keepMainRecord);
+    DeleteOemParameter(m_RefDevice, qp, keepMainRecord);
+    // The boards of the complex devices that hold this device lose it.
+    Ruk_CTBoardList boards(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_pDataServer);
+    boards.DeleteInfoFromSource(m_RefDevice, "Device", "Get boards holding a device", RUK_SOURCE_QUERY,
+                                keepMainRecord);
 }
 
 int Ruk_CTIODevice::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTIODevice::AddOrPutIODevice(dao::Database* db, Ruk_CTIODevice& row) {
-    return WriteRow(*this, db, "I/O device", KeyFilter("RefDevice", row.m_RefDevice),
-                    WriteMode::AddOrUpdate, row, &row.m_RefDevice, "RefDevice");
+    return WriteBoundRow(*this, db, "I/O device", KeyFilter("RefDevice", row.m_RefDevice),
+                         Mode::AddOrUpdate, row, &row.m_RefDevice, "RefDevice");
 }
 
 int Ruk_CTIODevice::ValidateWithDBDevice(const Ruk_CTIODevice& row) const {
@@ -83,7 +88,7 @@ int Ruk_CTBoardList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
-    return WriteRow(*this, db, "BoardList", "", WriteMode::AddOnly, row);
+    return WriteBoundRow(*this, db, "BoardList", "", Mode::AddOnly, row);
 }
 
 // --- Ruk_CTComplexInstList -------------------------------------------------
@@ -110,7 +115,7 @@ int Ruk_CTComplexInstList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTComplexInstList::AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row) {
-    return WriteRow(*this, db, "ComplexInstanceList", "", WriteMode::AddOnly, row);
+    return WriteBoundRow(*this, db, "ComplexInstanceList", "", Mode::AddOnly, row);
 }
 
 // --- Ruk_CTIOSymbols -------------------------------------------------------
@@ -146,8 +151,8 @@ int Ruk_CTIOSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTIOSymbols::AddOrPutIOSymbols(dao::Database* db, Ruk_CTIOSymbols& row) {
-    return WriteRow(*this, db, "I/O Symbols", KeyFilter("RefSymbols", row.m_RefSymbols),
-                    WriteMode::AddOrUpdate, row);
+    return WriteBoundRow(*this, db, "I/O Symbols", KeyFilter("RefSymbols", row.m_RefSymbols),
+                         Mode::AddOrUpdate, row);
 }
 
 int Ruk_CTIOSymbols::AddListOfIOSymbolsForADeviceInst(dao::Database* db,
@@ -182,8 +187,7 @@ int Ruk_CTIOSymbols::AddListOfIOSymbolsForADeviceInst(dao::Database* db,
     } catch (const std::exception& e) {
         CancelUpdate();
         Close();
-        const auto* daoError = dynamic_cast<const dao::Exception*>(&e);
-        ShowMessageDirect(daoError ? daoError->Description() : std::string(e.what()));
+        ruk_row::ShowDaoError(e);
         return 0;
     }
 }

@@ -20,9 +20,9 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Deleting a device also deletes its instances, its board list and its
-    // parameters; that cascade is not run here yet (it comes with the
-    // cascading deletes).
+    // Deleting a device also deletes its instances (with their channels),
+    // its board list, its parameters with their values, and its place on
+    // the boards of complex devices.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;

@@ -1,11 +1,11 @@
 #include "targets/Ruk_ParameterTables.h"
 
-#include "targets/Ruk_TargetsWrite.h"
+#include "Ruk_RowWrite.h"
 
-using ruk_targets::AppendCopy;
-using ruk_targets::KeyFilter;
-using ruk_targets::WriteMode;
-using ruk_targets::WriteRow;
+using ruk_row::AppendCopy;
+using ruk_row::KeyFilter;
+using ruk_row::Mode;
+using ruk_row::WriteBoundRow;
 
 // --- Ruk_CTNetParameters ---------------------------------------------------
 
@@ -31,9 +31,8 @@ void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: the values of the parameter in "Instance of Net parameters" go with the cascading
-    // deletes (see the dictionary issue).
+void Ruk_CTNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteInstanceOfNetParameterForAPara(m_RefNetParameters, qp, keepMainRecord);
 }
 
 int Ruk_CTNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
@@ -41,9 +40,9 @@ int Ruk_CTNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters& row) {
-    return WriteRow(*this, db, "Net parameters",
-                    KeyFilter("RefNetParameters", row.m_RefNetParameters), WriteMode::AddOrUpdate,
-                    row, &row.m_RefNetParameters, "RefNetParameters");
+    return WriteBoundRow(*this, db, "Net parameters",
+                         KeyFilter("RefNetParameters", row.m_RefNetParameters), Mode::AddOrUpdate,
+                         row, &row.m_RefNetParameters, "RefNetParameters");
 }
 
 // --- Ruk_CTConnectPara -----------------------------------------------------
@@ -70,9 +69,8 @@ void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: the values of the parameter in "Instance of ConnectPara" (not those of "Instance of
-    // ConnectPara for a resource") go with the cascading deletes (see the dictionary issue).
+void Ruk_CTConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteInstanceOfConnectParameterForAPara(m_RefConnectPara, qp, keepMainRecord);
 }
 
 int Ruk_CTConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
@@ -80,8 +78,9 @@ int Ruk_CTConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara& row) {
-    return WriteRow(*this, db, "ConnectPara", KeyFilter("RefConnectPara", row.m_RefConnectPara),
-                    WriteMode::AddOrUpdate, row, &row.m_RefConnectPara, "RefConnectPara");
+    return WriteBoundRow(*this, db, "ConnectPara",
+                         KeyFilter("RefConnectPara", row.m_RefConnectPara), Mode::AddOrUpdate, row,
+                         &row.m_RefConnectPara, "RefConnectPara");
 }
 
 // --- Ruk_CTResNetParameters ------------------------------------------------
@@ -108,9 +107,8 @@ void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTResNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTResNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: the values of the parameter in "Instance of ResNetPara" go with the cascading
-    // deletes (see the dictionary issue).
+void Ruk_CTResNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteInstanceOfResNetParameterForAPara(m_RefResNetPara, qp, keepMainRecord);
 }
 
 int Ruk_CTResNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
@@ -118,8 +116,8 @@ int Ruk_CTResNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetParameters& row) {
-    return WriteRow(*this, db, "ResNetPara", KeyFilter("RefResNetPara", row.m_RefResNetPara),
-                    WriteMode::AddOrUpdate, row, &row.m_RefResNetPara, "RefResNetPara");
+    return WriteBoundRow(*this, db, "ResNetPara", KeyFilter("RefResNetPara", row.m_RefResNetPara),
+                         Mode::AddOrUpdate, row, &row.m_RefResNetPara, "RefResNetPara");
 }
 
 // --- Ruk_CTVarNetParameters ------------------------------------------------
@@ -146,9 +144,8 @@ void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTVarNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTVarNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: the values of the parameter in "Instance of VarNetPara" go with the cascading
-    // deletes (see the dictionary issue).
+void Ruk_CTVarNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteInstanceOfVarNetParameterForAPara(m_RefVarNetPara, qp, keepMainRecord);
 }
 
 int Ruk_CTVarNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
@@ -156,8 +153,8 @@ int Ruk_CTVarNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetParameters& row) {
-    return WriteRow(*this, db, "VarNetPara", KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
-                    WriteMode::AddOrUpdate, row, &row.m_RefVarNetPara, "RefVarNetPara");
+    return WriteBoundRow(*this, db, "VarNetPara", KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
+                         Mode::AddOrUpdate, row, &row.m_RefVarNetPara, "RefVarNetPara");
 }
 
 // --- Ruk_CTOemParameters ---------------------------------------------------
@@ -182,9 +179,8 @@ void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: the values of the parameter in "Instance of Oem parameters" go with the cascading
-    // deletes (see the dictionary issue).
+void Ruk_CTOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteInstanceOfOemParameterForAPara(m_RefOemParameter, qp, keepMainRecord);
 }
 
 int Ruk_CTOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
@@ -192,8 +188,9 @@ int Ruk_CTOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTOemParameters::AddOrPutOemParameter(dao::Database* db, Ruk_CTOemParameters& row) {
-    return WriteRow(*this, db, "OEM parameter", KeyFilter("RefOemParameter", row.m_RefOemParameter),
-                    WriteMode::AddOrUpdate, row, &row.m_RefOemParameter, "RefOemParameter");
+    return WriteBoundRow(*this, db, "OEM parameter",
+                         KeyFilter("RefOemParameter", row.m_RefOemParameter), Mode::AddOrUpdate,
+                         row, &row.m_RefOemParameter, "RefOemParameter");
 }
 
 int Ruk_CTOemParameters::ValidateWithDBParamDevice(const Ruk_CTOemParameters& row) const {
@@ -226,9 +223,8 @@ void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {
-    // cascade: the values of the parameter in "Instance of ResPara" go with the cascading deletes
-    // (see the dictionary issue).
+void Ruk_CTResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteInstanceOfResParaForPara(m_RefPara, qp, keepMainRecord);
 }
 
 int Ruk_CTResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
@@ -236,8 +232,8 @@ int Ruk_CTResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters& row) {
-    return WriteRow(*this, db, "ResPara", KeyFilter("RefPara", row.m_RefPara),
-                    WriteMode::AddOrUpdate, row, &row.m_RefPara, "RefPara");
+    return WriteBoundRow(*this, db, "ResPara", KeyFilter("RefPara", row.m_RefPara),
+                         Mode::AddOrUpdate, row, &row.m_RefPara, "RefPara");
 }
 
 // --- Ruk_CTInstanceOfNetParameters -----------------------------------------
@@ -268,15 +264,15 @@ int Ruk_CTInstanceOfNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTInstanceOfNetParameters::AddInstanceOfNetParameter(dao::Database* db,
                                                              Ruk_CTInstanceOfNetParameters& row) {
-    return WriteRow(*this, db, "Instance of Net parameters", "", WriteMode::AddOnly, row);
+    return WriteBoundRow(*this, db, "Instance of Net parameters", "", Mode::AddOnly, row);
 }
 
 int Ruk_CTInstanceOfNetParameters::AddOrPutInstanceOfNetParameter(
     dao::Database* db, Ruk_CTInstanceOfNetParameters& row) {
-    return WriteRow(*this, db, "Instance of Net parameters",
-                    KeyFilter("RefZamNetwork", row.m_RefZamNetwork) + " AND " +
-                        KeyFilter("RefNetParameters", row.m_RefNetParameters),
-                    WriteMode::AddOrUpdate, row);
+    return WriteBoundRow(*this, db, "Instance of Net parameters",
+                         KeyFilter("RefZamNetwork", row.m_RefZamNetwork) + " AND " +
+                             KeyFilter("RefNetParameters", row.m_RefNetParameters),
+                         Mode::AddOrUpdate, row);
 }
 
 // --- Ruk_CTInstanceOfConnectPara -------------------------------------------
@@ -308,16 +304,16 @@ int Ruk_CTInstanceOfConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTInstanceOfConnectPara::AddInstanceOfConnectPara(dao::Database* db,
                                                           Ruk_CTInstanceOfConnectPara& row) {
-    return WriteRow(*this, db, "Instance of ConnectPara", "", WriteMode::AddOnly, row);
+    return WriteBoundRow(*this, db, "Instance of ConnectPara", "", Mode::AddOnly, row);
 }
 
 int Ruk_CTInstanceOfConnectPara::AddOrPutInstanceOfConnectPara(dao::Database* db,
                                                                Ruk_CTInstanceOfConnectPara& row) {
-    return WriteRow(*this, db, "Instance of ConnectPara",
-                    KeyFilter("RefConnection", row.m_RefConnection) + " AND " +
-                        KeyFilter("RefConnectPara", row.m_RefConnectPara) + " AND " +
-                        KeyFilter("Order", row.m_Order),
-                    WriteMode::AddOrUpdate, row);
+    return WriteBoundRow(*this, db, "Instance of ConnectPara",
+                         KeyFilter("RefConnection", row.m_RefConnection) + " AND " +
+                             KeyFilter("RefConnectPara", row.m_RefConnectPara) + " AND " +
+                             KeyFilter("Order", row.m_Order),
+                         Mode::AddOrUpdate, row);
 }
 
 // --- Ruk_CTInstanceOfConnectParaForResource --------------------------------
@@ -348,8 +344,8 @@ int Ruk_CTInstanceOfConnectParaForResource::AfterRecordSetOpen(Ruk_CQueryParamet
 
 int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
     dao::Database* db, Ruk_CTInstanceOfConnectParaForResource& row) {
-    return WriteRow(*this, db, "Instance of ConnectPara for a resource", "", WriteMode::AddOnly,
-                    row);
+    return WriteBoundRow(*this, db, "Instance of ConnectPara for a resource", "", Mode::AddOnly,
+                         row);
 }
 
 // --- Ruk_CTInstanceOfResNetPara --------------------------------------------
@@ -378,15 +374,15 @@ int Ruk_CTInstanceOfResNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTInstanceOfResNetPara::AddInstanceOfResNetPara(dao::Database* db,
                                                         Ruk_CTInstanceOfResNetPara& row) {
-    return WriteRow(*this, db, "Instance of ResNetPara", "", WriteMode::AddOnly, row);
+    return WriteBoundRow(*this, db, "Instance of ResNetPara", "", Mode::AddOnly, row);
 }
 
 int Ruk_CTInstanceOfResNetPara::AddOrPutInstanceOfResNetPara(dao::Database* db,
                                                              Ruk_CTInstanceOfResNetPara& row) {
-    return WriteRow(*this, db, "Instance of ResNetPara",
-                    KeyFilter("RefResource", row.m_RefResource) + " AND " +
-                        KeyFilter("RefResNetPara", row.m_RefResNetPara),
-                    WriteMode::AddOrUpdate, row);
+    return WriteBoundRow(*this, db, "Instance of ResNetPara",
+                         KeyFilter("RefResource", row.m_RefResource) + " AND " +
+                             KeyFilter("RefResNetPara", row.m_RefResNetPara),
+                         Mode::AddOrUpdate, row);
 }
 
 // --- Ruk_CTInstanceOfVarNetPara --------------------------------------------
@@ -415,15 +411,15 @@ int Ruk_CTInstanceOfVarNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTInstanceOfVarNetPara::AddInstanceOfVarNetPara(dao::Database* db,
                                                         Ruk_CTInstanceOfVarNetPara& row) {
-    return WriteRow(*this, db, "Instance of VarNetPara", "", WriteMode::AddOnly, row);
+    return WriteBoundRow(*this, db, "Instance of VarNetPara", "", Mode::AddOnly, row);
 }
 
 int Ruk_CTInstanceOfVarNetPara::AddOrPutInstanceOfVarNetPara(dao::Database* db,
                                                              Ruk_CTInstanceOfVarNetPara& row) {
-    return WriteRow(*this, db, "Instance of VarNetPara",
-                    KeyFilter("RefDataLink", row.m_RefDataLink) + " AND " +
-                        KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
-                    WriteMode::AddOrUpdate, row);
+    return WriteBoundRow(*this, db, "Instance of VarNetPara",
+                         KeyFilter("RefDataLink", row.m_RefDataLink) + " AND " +
+                             KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
+                         Mode::AddOrUpdate, row);
 }
 
 // --- Ruk_CTInstanceOfExportedVarNetPara ------------------------------------
@@ -459,9 +455,9 @@ std::string Ruk_CTInstanceOfExportedVarNetPara::GetDefaultSQL() const {
 
 int Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara(
     dao::Database* db, Ruk_CTInstanceOfExportedVarNetPara& row) {
-    return WriteRow(*this, db, "Instance of Exported VarNetPara",
-                    KeyFilter("RefInstance", row.m_RefInstance), WriteMode::AddOrUpdate, row,
-                    &row.m_RefInstance, "RefInstance");
+    return WriteBoundRow(*this, db, "Instance of Exported VarNetPara",
+                         KeyFilter("RefInstance", row.m_RefInstance), Mode::AddOrUpdate, row,
+                         &row.m_RefInstance, "RefInstance");
 }
 
 // --- Ruk_CTInstanceOfResParameters -----------------------------------------
@@ -492,10 +488,10 @@ int Ruk_CTInstanceOfResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
                                                              Ruk_CTInstanceOfResParameters& row) {
-    return WriteRow(
+    return WriteBoundRow(
         *this, db, "Instance of ResPara",
         KeyFilter("RefResource", row.m_RefResource) + " AND " + KeyFilter("RefPara", row.m_RefPara),
-        WriteMode::AddOrUpdate, row);
+        Mode::AddOrUpdate, row);
 }
 
 // --- Ruk_CTInstanceOfOemParameters -----------------------------------------
@@ -526,15 +522,15 @@ int Ruk_CTInstanceOfOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTInstanceOfOemParameters::AddInstanceOfOemParameter(dao::Database* db,
                                                              Ruk_CTInstanceOfOemParameters& row) {
-    return WriteRow(*this, db, "Instance of Oem parameters", "", WriteMode::AddOnly, row);
+    return WriteBoundRow(*this, db, "Instance of Oem parameters", "", Mode::AddOnly, row);
 }
 
 int Ruk_CTInstanceOfOemParameters::AddOrPutInstanceOfOemParameter(
     dao::Database* db, Ruk_CTInstanceOfOemParameters& row) {
-    return WriteRow(*this, db, "Instance of Oem parameters",
-                    KeyFilter("RefInstance", row.m_RefInstance) + " AND " +
-                        KeyFilter("RefOemParameter", row.m_RefOemParameter),
-                    WriteMode::AddOrUpdate, row);
+    return WriteBoundRow(*this, db, "Instance of Oem parameters",
+                         KeyFilter("RefInstance", row.m_RefInstance) + " AND " +
+                             KeyFilter("RefOemParameter", row.m_RefOemParameter),
+                         Mode::AddOrUpdate, row);
 }
 
 // --- Ruk_CTResTGDNET -------------------------------------------------------
@@ -560,6 +556,6 @@ int Ruk_CTResTGDNET::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTResTGDNET::AddOrPutResTGDNet(dao::Database* db, Ruk_CTResTGDNET& row) {
-    return WriteRow(*this, db, "ResTGDNet", KeyFilter("RefResource", row.m_RefResource),
-                    WriteMode::AddOrUpdate, row);
+    return WriteBoundRow(*this, db, "ResTGDNet", KeyFilter("RefResource", row.m_RefResource),
+                         Mode::AddOrUpdate, row);
 }

@@ -18,8 +18,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Deleting a definition also deletes its values; that cascade is not run
-    // here yet (it comes with the cascading deletes).
+    // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
@@ -50,8 +49,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Deleting a definition also deletes its values; that cascade is not run
-    // here yet (it comes with the cascading deletes).
+    // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
@@ -82,8 +80,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Deleting a definition also deletes its values; that cascade is not run
-    // here yet (it comes with the cascading deletes).
+    // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
@@ -114,8 +111,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Deleting a definition also deletes its values; that cascade is not run
-    // here yet (it comes with the cascading deletes).
+    // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
@@ -146,8 +142,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Deleting a definition also deletes its values; that cascade is not run
-    // here yet (it comes with the cascading deletes).
+    // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
@@ -181,8 +176,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Deleting a definition also deletes its values; that cascade is not run
-    // here yet (it comes with the cascading deletes).
+    // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "Ruk_IDataServerServices.h"
+#include "Ruk_RowWrite.h"
 #include "types/Ruk_CHiddenParameters.h"
 #include "types/Ruk_CQParameterOfFFB.h"
 #include "types/Ruk_CTFFBParameterDimension.h"
 #include "types/Ruk_CTFunctionBlocks.h"
 #include "types/Ruk_CTFunctions.h"
-#include "variables/Ruk_RecordWrite.h"
 
 // ---------------------------------------------------------------------------
 // Ruk_CTFunctions
@@ -50,16 +50,13 @@ int Ruk_CTFunctions::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTFunctions::AddFunction(dao::Database* db, const Ruk_CTFunctions& row) {
-    return ruk_write::WriteRecord(db, "Functions", "", 0, ruk_write::Mode::AddOnly,
-                                  [&row](dao::Recordset& rs, bool) {
-                                      rs.SetFieldValue("RefPOUs", row.m_RefPOUs);
-                                      rs.SetFieldValue("RefDefType", row.m_RefDefType);
-                                      rs.SetFieldValue("IdentifierNb", row.m_IdentifierNb);
-                                      rs.SetFieldValue("Help", row.m_Help);
-                                      rs.SetFieldValue("Keyword", row.m_Keyword);
-                                      rs.SetFieldValue("ConvDirection", row.m_ConvDirection);
-                                  })
-        .result;
+    return ruk_row::AddRecord(db, "Functions",
+                              {{"RefPOUs", row.m_RefPOUs},
+                               {"RefDefType", row.m_RefDefType},
+                               {"IdentifierNb", row.m_IdentifierNb},
+                               {"Help", row.m_Help},
+                               {"Keyword", row.m_Keyword},
+                               {"ConvDirection", row.m_ConvDirection}});
 }
 
 // ---------------------------------------------------------------------------
@@ -104,9 +101,9 @@ void Ruk_CTFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CTFunctionBlocks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int) {
-    // The block's own row goes right after: rewriting it here would only
-    // change the values by which the delete finds it.
-    ClearCheckValues(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_RefPOUs, false);
+    // The block's own row is rewritten too before it goes; the delete finds
+    // it by its rowid, not by the values it was read with.
+    RAZCRCOfDependingFBs(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_RefPOUs);
 }
 
 int Ruk_CTFunctionBlocks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
@@ -115,9 +112,9 @@ int Ruk_CTFunctionBlocks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTFunctionBlocks::WriteFunctionBlock(dao::Database* db, const Ruk_CTFunctionBlocks& row,
                                              bool updateOnly, bool keepCRC) {
-    return ruk_write::WriteRecord(
+    return ruk_row::WriteRecord(
                db, "Function blocks", updateOnly ? "RefPOUs" : "", row.m_RefPOUs,
-               updateOnly ? ruk_write::Mode::UpdateOnly : ruk_write::Mode::AddOnly,
+               updateOnly ? ruk_row::Mode::UpdateOnly : ruk_row::Mode::AddOnly,
                [&row, keepCRC](dao::Recordset& rs, bool) {
                    rs.SetFieldValue("RefPOUs", row.m_RefPOUs);
                    rs.SetFieldValue("IdentifierNb", row.m_IdentifierNb);
@@ -155,10 +152,6 @@ int Ruk_CTFunctionBlocks::PutFunctionBlocksWithEmptyCRC(dao::Database* db,
 }
 
 void Ruk_CTFunctionBlocks::RAZCRCOfDependingFBs(dao::Database* db, int32_t pou) {
-    ClearCheckValues(db, pou, true);
-}
-
-void Ruk_CTFunctionBlocks::ClearCheckValues(dao::Database* db, int32_t pou, bool includeBlock) {
     // The blocks holding an instance of a marked block are marked in turn; a
     // block is followed once, so blocks holding instances of each other end
     // the walk.
@@ -175,10 +168,7 @@ void Ruk_CTFunctionBlocks::ClearCheckValues(dao::Database* db, int32_t pou, bool
         for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
             if (marked.insert(p->m_RefPOUs).second) pending.push_back(p->m_RefPOUs);
     }
-    if (includeBlock)
-        marked.insert(pou);
-    else if (marked.count(pou) != 0)
-        marked.erase(pou);  // reached again through a cycle of instances
+    marked.insert(pou);
 
     Ruk_CObList blocks;
     Ruk_CTFunctionBlocks reader(db, m_pDataServer);
@@ -227,24 +217,24 @@ int Ruk_CQParameterOfFFB::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CQParameterOfFFB::AddOrPutParameters(dao::Database* db, Ruk_CQParameterOfFFB& row) {
-    const ruk_write::Outcome out = ruk_write::WriteRecord(
-        db, "Functions and FB Parameters", "RefParameter", row.m_RefParameter,
-        ruk_write::Mode::AddOrUpdate, [&row](dao::Recordset& rs, bool) {
-            rs.SetFieldValue("RefPOUs", row.m_RefPOUs);
-            rs.SetFieldValue("Name", row.m_Name);
-            rs.SetFieldValue("ShortName", row.m_ShortName);
-            rs.SetFieldValue("RefDefType", row.m_RefDefType);
-            rs.SetFieldValue("RefParDirection", row.m_RefParDirection);
-            rs.SetFieldValue("Extend", row.m_Extend);
-            rs.SetFieldValue("NbMaxExtend", row.m_NbMaxExtend);
-            rs.SetFieldValue("SingleTextLine", row.m_SingleTextLine);
-            rs.SetFieldValue("StringSize", row.m_StringSize);
-            rs.SetFieldValue("Order", row.m_Order);
-            rs.SetFieldValue("RefParamInstance", row.m_RefParamInstance);
-            rs.SetFieldValue("InitValue", row.m_InitValue);
-            rs.SetFieldValue("RefLibrary", row.m_RefLibrary);
-        });
-    if (out.added) row.m_RefParameter = out.newKey;
+    const ruk_row::Outcome out =
+        ruk_row::WriteRecord(db, "Functions and FB Parameters", "RefParameter", row.m_RefParameter,
+                             ruk_row::Mode::AddOrUpdate, [&row](dao::Recordset& rs, bool) {
+                                 rs.SetFieldValue("RefPOUs", row.m_RefPOUs);
+                                 rs.SetFieldValue("Name", row.m_Name);
+                                 rs.SetFieldValue("ShortName", row.m_ShortName);
+                                 rs.SetFieldValue("RefDefType", row.m_RefDefType);
+                                 rs.SetFieldValue("RefParDirection", row.m_RefParDirection);
+                                 rs.SetFieldValue("Extend", row.m_Extend);
+                                 rs.SetFieldValue("NbMaxExtend", row.m_NbMaxExtend);
+                                 rs.SetFieldValue("SingleTextLine", row.m_SingleTextLine);
+                                 rs.SetFieldValue("StringSize", row.m_StringSize);
+                                 rs.SetFieldValue("Order", row.m_Order);
+                                 rs.SetFieldValue("RefParamInstance", row.m_RefParamInstance);
+                                 rs.SetFieldValue("InitValue", row.m_InitValue);
+                                 rs.SetFieldValue("RefLibrary", row.m_RefLibrary);
+                             });
+    if (out.added) row.m_RefParameter = out.key;
     return out.result;
 }
 
@@ -283,14 +273,11 @@ int Ruk_CTFFBParameterDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTFFBParameterDimension::AddFFBParameterDimension(dao::Database* db,
                                                           const Ruk_CTFFBParameterDimension& row) {
-    return ruk_write::WriteRecord(db, "FFB parameters dimension", "", 0, ruk_write::Mode::AddOnly,
-                                  [&row](dao::Recordset& rs, bool) {
-                                      rs.SetFieldValue("RefParameter", row.m_RefParameter);
-                                      rs.SetFieldValue("Start", row.m_Start);
-                                      rs.SetFieldValue("End", row.m_End);
-                                      rs.SetFieldValue("Order", row.m_Order);
-                                  })
-        .result;
+    return ruk_row::AddRecord(db, "FFB parameters dimension",
+                              {{"RefParameter", row.m_RefParameter},
+                               {"Start", row.m_Start},
+                               {"End", row.m_End},
+                               {"Order", row.m_Order}});
 }
 
 int Ruk_CTFFBParameterDimension::DeleteFFBParameterDimension(dao::Database* db, int32_t parameter,

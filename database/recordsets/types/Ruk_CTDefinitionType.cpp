@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "Ruk_IDataServerServices.h"
+#include "Ruk_RowWrite.h"
 #include "types/Ruk_CQParameterOfFFB.h"
 #include "types/Ruk_CTArrayDimension.h"
 #include "types/Ruk_CTFields.h"
 #include "types/Ruk_CTFunctionBlocks.h"
 #include "variables/Ruk_CTSymbols.h"
-#include "variables/Ruk_RecordWrite.h"
 
 Ruk_CTDefinitionType::Ruk_CTDefinitionType(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
@@ -96,8 +96,8 @@ int Ruk_CTDefinitionType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 
 int Ruk_CTDefinitionType::WriteDefinitionType(dao::Database* db, Ruk_CTDefinitionType& row,
                                               bool keepCRC) {
-    const ruk_write::Outcome out = ruk_write::WriteRecord(
-        db, "Definition type", "RefDefType", row.m_RefDefType, ruk_write::Mode::AddOrUpdate,
+    const ruk_row::Outcome out = ruk_row::WriteRecord(
+        db, "Definition type", "RefDefType", row.m_RefDefType, ruk_row::Mode::AddOrUpdate,
         [&row, keepCRC](dao::Recordset& rs, bool) {
             rs.SetFieldValue("Name", row.m_Name);
             rs.SetFieldValue("RefDataType", row.m_RefDataType);
@@ -111,7 +111,7 @@ int Ruk_CTDefinitionType::WriteDefinitionType(dao::Database* db, Ruk_CTDefinitio
             rs.SetFieldValue("strCRC", keepCRC ? row.m_strCRC : std::string());
             rs.SetFieldValue("zOrderOfFieldToDisplay", row.m_zOrderOfFieldToDisplay);
         });
-    if (out.added) row.m_RefDefType = out.newKey;
+    if (out.added) row.m_RefDefType = out.key;
     return out.result;
 }
 
@@ -128,8 +128,8 @@ int Ruk_CTDefinitionType::AddOrPutDefinitionTypeWithCRC(dao::Database* db,
 
 int Ruk_CTDefinitionType::PutDefinitionTypeWithEmptyCRC(dao::Database* db,
                                                         const Ruk_CTDefinitionType& row) {
-    return ruk_write::WriteRecord(
-               db, "Definition type", "RefDefType", row.m_RefDefType, ruk_write::Mode::UpdateOnly,
+    return ruk_row::WriteRecord(
+               db, "Definition type", "RefDefType", row.m_RefDefType, ruk_row::Mode::UpdateOnly,
                [&row](dao::Recordset& rs, bool) {
                    rs.SetFieldValue("Name", row.m_Name);
                    rs.SetFieldValue("RefDataType", row.m_RefDataType);
@@ -148,12 +148,12 @@ int Ruk_CTDefinitionType::PutDefinitionTypeWithEmptyCRC(dao::Database* db,
 
 int Ruk_CTDefinitionType::ChangeNameStructure(dao::Database* db, int32_t& typeKey,
                                               const std::string& name, const std::string& comment) {
-    const ruk_write::Outcome out =
-        ruk_write::WriteRecord(db, "Definition type", "RefDefType", typeKey,
-                               ruk_write::Mode::UpdateOnly, [&](dao::Recordset& rs, bool) {
-                                   rs.SetFieldValue("Name", name);
-                                   rs.SetFieldValue("SingleTextLine", comment);
-                               });
+    const ruk_row::Outcome out =
+        ruk_row::WriteRecord(db, "Definition type", "RefDefType", typeKey,
+                             ruk_row::Mode::UpdateOnly, [&](dao::Recordset& rs, bool) {
+                                 rs.SetFieldValue("Name", name);
+                                 rs.SetFieldValue("SingleTextLine", comment);
+                             });
     if (out.failed) return 0;
     if (out.found) {
         RAZCRCOfDependingTypesAndFBs(db, typeKey);
@@ -178,8 +178,8 @@ int Ruk_CTDefinitionType::ChangeNameStructure(dao::Database* db, int32_t& typeKe
 }
 
 int Ruk_CTDefinitionType::ChangeOrderStructure(dao::Database* db, int32_t typeKey, int32_t order) {
-    const ruk_write::Outcome out = ruk_write::WriteRecord(
-        db, "Definition type", "RefDefType", typeKey, ruk_write::Mode::UpdateOnly,
+    const ruk_row::Outcome out = ruk_row::WriteRecord(
+        db, "Definition type", "RefDefType", typeKey, ruk_row::Mode::UpdateOnly,
         [order](dao::Recordset& rs, bool) { rs.SetFieldValue("Order", order); });
     if (out.result != 1) return 0;
     RAZCRCOfDependingTypesAndFBs(db, typeKey);
@@ -286,6 +286,8 @@ void Ruk_CTDefinitionType::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int
         Ruk_CTArrayDimension dimensions(db, m_pDataServer);
         dimensions.DeleteArrayDimension(db, type, keepMainRecord);
     }
+    // A structure's own fields hang below it as an array's bounds do.
+    if (m_RefDataType == RUK_DATATYPE_STRUCTURE) DeleteFieldsForStructure(type, qp, keepMainRecord);
 
     // The check values of everything that uses the type are cleared while
     // the references below still lead to it: once they are emptied the
@@ -344,6 +346,20 @@ void Ruk_CTDefinitionType::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int
                 a->m_RefLibrary = 0;
                 AddOrPutDefinitionType(db, *a);
             }
+        }
+    }
+    // Functions that return the type lose it, as its variables do; a
+    // function whose result (its output parameter) is of a library type
+    // names that type, not this one.
+    if (db != nullptr && !(keepMainRecord != 0 && m_bKeepMainRecord != 0)) {
+        try {
+            db->Execute("UPDATE [Functions] SET [RefDefType] = 0 WHERE [RefDefType] = :DefinitionType "
+                        "AND NOT EXISTS (SELECT 1 FROM [Functions and FB Parameters] AS [P] "
+                        "WHERE [P].[RefPOUs] = [Functions].[RefPOUs] AND [P].[RefParDirection] = 3 "
+                        "AND [P].[RefLibrary] <> 0)",
+                        {{"DefinitionType", dao::Value(type)}});
+        } catch (const dao::Exception& e) {
+            ShowMessage(e.Description());
         }
     }
 }

@@ -16,8 +16,8 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // A deleted block clears the check values of the blocks holding
-    // instances of it.
+    // A deleted block clears its check value and those of the blocks
+    // holding instances of it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
@@ -49,8 +49,6 @@ public:
     int32_t m_SymbMonExtraBytes = 128;
 
 private:
-    // The clearing, with or without the block itself.
-    void ClearCheckValues(dao::Database* db, int32_t pou, bool includeBlock);
     int WriteFunctionBlock(dao::Database* db, const Ruk_CTFunctionBlocks& row, bool updateOnly,
                            bool keepCRC);
 };

@@ -2,13 +2,13 @@
 // query record sets of types.
 #include <memory>
 
+#include "Ruk_RowWrite.h"
 #include "types/Ruk_CQCountArrayDimension.h"
 #include "types/Ruk_CQElemAndArrayTypes.h"
 #include "types/Ruk_CQStructureTypes.h"
 #include "types/Ruk_CQStructures.h"
 #include "types/Ruk_CTArrayDimension.h"
 #include "types/Ruk_CTFields.h"
-#include "variables/Ruk_RecordWrite.h"
 
 // ---------------------------------------------------------------------------
 // Ruk_CTArrayDimension
@@ -50,15 +50,12 @@ int Ruk_CTArrayDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTArrayDimension::AddArrayDimension(dao::Database* db, const Ruk_CTArrayDimension& row) {
-    return ruk_write::WriteRecord(db, "Array type dimension", "", 0, ruk_write::Mode::AddOnly,
-                                  [&row](dao::Recordset& rs, bool) {
-                                      rs.SetFieldValue("RefDefType", row.m_RefDefType);
-                                      rs.SetFieldValue("RefField", row.m_RefField);
-                                      rs.SetFieldValue("Start", row.m_Start);
-                                      rs.SetFieldValue("End", row.m_End);
-                                      rs.SetFieldValue("Order", row.m_Order);
-                                  })
-        .result;
+    return ruk_row::AddRecord(db, "Array type dimension",
+                              {{"RefDefType", row.m_RefDefType},
+                               {"RefField", row.m_RefField},
+                               {"Start", row.m_Start},
+                               {"End", row.m_End},
+                               {"Order", row.m_Order}});
 }
 
 int Ruk_CTArrayDimension::DeleteArrayDimension(dao::Database* db, int32_t typeKey,
@@ -110,8 +107,8 @@ int Ruk_CTFields::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTFields::AddOrPutFields(dao::Database* db, Ruk_CTFields& row) {
-    const ruk_write::Outcome out = ruk_write::WriteRecord(
-        db, "Fields", "RefField", row.m_RefField, ruk_write::Mode::AddOrUpdate,
+    const ruk_row::Outcome out = ruk_row::WriteRecord(
+        db, "Fields", "RefField", row.m_RefField, ruk_row::Mode::AddOrUpdate,
         [&row](dao::Recordset& rs, bool added) {
             rs.SetFieldValue("Name", row.m_Name);
             rs.SetFieldValue("RefDefType", row.m_RefDefType);
@@ -130,7 +127,7 @@ int Ruk_CTFields::AddOrPutFields(dao::Database* db, Ruk_CTFields& row) {
             if (writeOrder) rs.SetFieldValue("Order", row.m_Order);
             rs.SetFieldValue("RefLibrary", row.m_RefLibrary);
         });
-    if (out.added) row.m_RefField = out.newKey;
+    if (out.added) row.m_RefField = out.key;
     return out.result;
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "variables/Ruk_RecordWrite.h"
+#include "Ruk_RowWrite.h"
 
 Ruk_CTDimension::Ruk_CTDimension(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
@@ -35,12 +35,9 @@ int Ruk_CTDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTDimension::AddOrPutDimension(dao::Database* db, const Ruk_CTDimension& row) {
-    return ruk_write::WriteRecord(db, "Dimension", "", 0, ruk_write::Mode::AddOnly,
-                                  [&row](dao::Recordset& rs, bool) {
-                                      rs.SetFieldValue("RefSymbols", row.m_RefSymbols);
-                                      rs.SetFieldValue("Start", row.m_Start);
-                                      rs.SetFieldValue("End", row.m_End);
-                                      rs.SetFieldValue("Order", row.m_Order);
-                                  })
-        .result;
+    return ruk_row::AddRecord(db, "Dimension",
+                              {{"RefSymbols", row.m_RefSymbols},
+                               {"Start", row.m_Start},
+                               {"End", row.m_End},
+                               {"Order", row.m_Order}});
 }

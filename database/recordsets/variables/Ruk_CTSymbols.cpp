@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Ruk_IDataServerServices.h"
+#include "Ruk_RowWrite.h"
 #include "architecture/Ruk_CTPOU.h"
 #include "targets/Ruk_IODevices.h"
 #include "variables/Ruk_CTDimension.h"
-#include "variables/Ruk_RecordWrite.h"
 
 namespace {
 
@@ -98,10 +98,10 @@ int Ruk_CTSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 int Ruk_CTSymbols::AddOrPutSymbols(dao::Database* db, Ruk_CTSymbols& row) {
-    const ruk_write::Outcome out = ruk_write::WriteRecord(
-        db, "Symbols", "RefSymbols", row.m_RefSymbols, ruk_write::Mode::AddOrUpdate,
+    const ruk_row::Outcome out = ruk_row::WriteRecord(
+        db, "Symbols", "RefSymbols", row.m_RefSymbols, ruk_row::Mode::AddOrUpdate,
         [&row](dao::Recordset& rs, bool) { PutSymbolColumns(rs, row); });
-    if (out.added) row.m_RefSymbols = out.newKey;
+    if (out.added) row.m_RefSymbols = out.key;
     return out.result;
 }
 
@@ -201,7 +201,7 @@ int Ruk_CTSymbols::AddListOfSymbolsForADeviceInst(dao::Database* db, const Ruk_C
             rs.SetFieldValue("CRCInitValueDim", model.m_CRCInitValueDim);
             // RefLibrary and Hook stay null.
             rs.Update();
-            item->m_lRefSymbols = ruk_write::ReadBackKey(rs, "RefSymbols");
+            item->m_lRefSymbols = ruk_row::ReadBackKey(rs, "RefSymbols");
             if (item->m_lRefSymbols == 0) {
                 // Without the key the I/O rows of this channel could not be
                 // made: the items after it get no variable and the caller is
@@ -213,7 +213,7 @@ int Ruk_CTSymbols::AddListOfSymbolsForADeviceInst(dao::Database* db, const Ruk_C
         rs.Close();
         return 1;
     } catch (const dao::Exception& e) {
-        ruk_write::ShowDaoError(e);
+        ruk_row::ShowDaoError(e);
         try {
             if (rs.IsOpen()) {
                 if (rs.GetEditMode() != 0) rs.CancelUpdate();
@@ -225,43 +225,21 @@ int Ruk_CTSymbols::AddListOfSymbolsForADeviceInst(dao::Database* db, const Ruk_C
     }
 }
 
-void Ruk_CTSymbols::RememberForHook(int32_t key) {
-    m_bHookPending = true;
-    m_lHookKey = key;
-    m_strHookDescription.clear();
-    m_pDataServer->GetSymbolInfo(key, m_strHookDescription);
-}
-
-void Ruk_CTSymbols::ReportPendingHook() {
-    if (!m_bHookPending) return;
-    m_bHookPending = false;
-    if (m_pDataServer != nullptr)
-        m_pDataServer->CallHookChangeVar(1, m_lHookKey, m_strHookDescription);
-}
-
 void Ruk_CTSymbols::Delete() {
     const int32_t key = GetFieldValue("[RefSymbols]").AsLong();
     std::string description;
-    if (m_bHookPending && m_lHookKey == key) {
-        description = m_strHookDescription;
-    } else {
-        ReportPendingHook();
-        if (m_pDataServer != nullptr) m_pDataServer->GetSymbolInfo(key, description);
-    }
-    m_bHookPending = false;
+    if (m_pDataServer != nullptr) m_pDataServer->GetSymbolInfo(key, description);
     dao::Recordset::Delete();
     if (m_pDataServer != nullptr) m_pDataServer->CallHookChangeVar(1, key, description);
 }
 
-int Ruk_CTSymbols::AfterLastRecord(Ruk_CQueryParameter& qp) {
-    ReportPendingHook();
-    return Ruk_CGrid::AfterLastRecord(qp);
-}
-
 void Ruk_CTSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    ReportPendingHook();  // the previous variable of the run is gone by now
     dao::Database* db = qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase;
-    const int deletingResource = m_pDataServer != nullptr ? m_pDataServer->IsDeletingResource() : 0;
+    // A variable whose resource goes with it hands its channel to no one.
+    const int deletingResource =
+        m_bDeletingResource != 0 || (m_pDataServer != nullptr && m_pDataServer->IsDeletingResource() != 0);
+    const int bindingsGo = m_pDataServer == nullptr || m_pDataServer->IsAllowedDeleteBindingsWithDependingData() != 0;
+    const bool rowGoes = !(keepMainRecord != 0 && m_bKeepMainRecord != 0);
 
     // A copy of the variable under the cursor, written back below when its
     // row stays.
@@ -292,10 +270,9 @@ void Ruk_CTSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMa
         }
     }
 
-    if (m_pDataServer != nullptr && !(keepMainRecord != 0 && m_bKeepMainRecord != 0))
-        RememberForHook(current.m_RefSymbols);
-
-    // cascade: the exchange data of the variable (when the server's
-    // IsAllowedDeleteBindingsWithDependingData allows it) and its binding
-    // error rows go with the named deletes of the dictionary issue.
+    if (bindingsGo) DeleteExchangeDataFromSymbols(current.m_RefSymbols, qp, keepMainRecord);
+    DeleteBindingErrorSymbols(current.m_RefSymbols, qp, keepMainRecord);
+    // What is left of the variable's channel rows (an implicit variable, a
+    // variable whose channel went to no one) goes with the variable.
+    if (rowGoes) DeleteIOSymbols(current.m_RefSymbols, qp, keepMainRecord);
 }

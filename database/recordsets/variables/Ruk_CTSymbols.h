@@ -46,12 +46,11 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // The cascade of a deleted variable (dimensions, implicit I/O variable).
+    // The cascade of a deleted variable: dimensions, implicit I/O variable,
+    // bindings, binding error rows and its remaining channel rows.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter carries a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
-    // Reports the last variable of a delete run to the change hook.
-    int AfterLastRecord(Ruk_CQueryParameter& qp) override;
 
     // Writes `row` into "Symbols": the record with the row's key is
     // rewritten, or a record is added and its key written back into the row.
@@ -78,8 +77,9 @@ public:
     int AddListOfSymbolsForADeviceInst(dao::Database* db, const Ruk_CTSymbols& model,
                                        Ruk_CObList& channelItems);
     // Deletes the current record and reports it to the variable-change hook
-    // of the data server (change kind 1).
-    void Delete();
+    // of the data server (change kind 1), with the description read while
+    // the row was still there. A delete run deletes through it.
+    void Delete() override;
 
     // The name of the implicit I/O variable of a wiring text: "_IO_" and the
     // wiring without its first character, the first and the last "." made
@@ -87,17 +87,6 @@ public:
     static std::string MakeIOSymbolName(const std::string& wiring);
 
 private:
-    // A delete run removes each record through the record set's own delete,
-    // after DeleteTheDependingRecord: the variable is remembered there (its
-    // description read while the row is still there) and reported to the
-    // change hook once the run has moved past it, or by Delete when that is
-    // the delete the run calls.
-    void RememberForHook(int32_t key);
-    void ReportPendingHook();
-    bool m_bHookPending = false;
-    int32_t m_lHookKey = 0;
-    std::string m_strHookDescription;
-
     // Moves the I/O row of `fromSymbol` to `toSymbol` and deletes the I/O
     // rows left on `fromSymbol`. 0 when the I/O rows cannot be read.
     int MoveIOSymbol(dao::Database* db, int32_t fromSymbol, int32_t toSymbol, int keepMainRecord);

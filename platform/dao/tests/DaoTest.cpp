@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "dao/Dao.h"
@@ -348,6 +349,103 @@ TEST_F(DaoFixture, EditsThroughQueriesReachTheirTable) {
     c.OpenQueryDef(def);
     EXPECT_FALSE(c.CanUpdate());
     EXPECT_THROW(c.Delete(), dao::Exception);
+}
+
+// Rows of a keyless table read through a query are found again by rowid:
+// twins are told apart, and a row changed by a nested write is still hit.
+TEST_F(DaoFixture, KeylessQueryRowsAreFoundByRowid) {
+    auto ends = [&] { return Names("SELECT End FROM Bounds ORDER BY _rowid_"); };
+    struct Source {
+        const char* sql;
+        const char* filter;
+        const char* sort;
+    };
+    // The walk meets the twins in rowid order, so an edit of the second one
+    // found by values would change the first. A comment and a text naming
+    // SELECT before the real one, an alias, a filter around the query.
+    const Source sources[] = {
+        {"SELECT RefItem, Start, End FROM Bounds WHERE RefItem = 1", "", ""},
+        {"-- SELECT nothing here\n/* (select */ select ALL * FROM Bounds AS B WHERE 'SELECT' <> B.End "
+         "ORDER BY B.Start, B._rowid_",
+         "RefItem = 1", ""},
+    };
+    for (const Source& s : sources) {
+        SCOPED_TRACE(s.sql);
+        db_.Execute("DELETE FROM Bounds; INSERT INTO Bounds VALUES (1, 0, 9), (1, 0, 9), (1, 10, 19), (2, 0, 4)");
+        dao::QueryDef def(&db_);
+        def.Create(s.sql);
+        dao::Recordset rs(&db_);
+        rs.OpenQueryDef(def, {}, s.filter, s.sort);
+        ASSERT_EQ(rs.GetFieldCount(), 3);  // the rowid stays hidden
+        ASSERT_EQ(rs.GetRecordCount(), 3);
+        rs.MoveNext();
+        rs.Edit();
+        rs.SetFieldValue("End", int32_t{5});
+        rs.Update();
+        EXPECT_EQ(ends(), (std::vector<std::string>{"9", "5", "19", "4"}));
+        // Another write changes the next row under the cursor.
+        db_.Execute("UPDATE Bounds SET End = 29 WHERE Start = 10");
+        rs.MoveNext();
+        rs.Delete();
+        EXPECT_EQ(ends(), (std::vector<std::string>{"9", "5", "4"}));
+        // An added row is found again by its rowid.
+        rs.AddNew();
+        rs.SetFieldValue("RefItem", int32_t{1});
+        rs.SetFieldValue("Start", int32_t{30});
+        rs.SetFieldValue("End", int32_t{39});
+        rs.Update();
+        rs.MoveToLastModified();
+        EXPECT_EQ(rs.GetFieldValue("Start").AsLong(), 30);
+    }
+}
+
+// A write that finds no row to change throws instead of passing silently.
+TEST_F(DaoFixture, WritesThatFindNoRowThrow) {
+    db_.Execute("INSERT INTO Bounds VALUES (1, 0, 9), (1, 10, 19)");
+    auto codeOf = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const dao::Exception& e) {
+            return e.Code();
+        }
+        return 0;
+    };
+    struct Case {
+        const char* sql;  // "" opens the table itself
+        const char* nested;
+        int code;
+    };
+    const Case cases[] = {
+        // Found by rowid: the row is gone.
+        {"", "DELETE FROM Bounds WHERE Start = 0", dao::Exception::kRecordDeleted},
+        {"SELECT Start, End FROM Bounds", "DELETE FROM Bounds WHERE Start = 0", dao::Exception::kRecordDeleted},
+        // DISTINCT rows are found by their values: changed values are not found.
+        {"SELECT DISTINCT Start, End FROM Bounds", "UPDATE Bounds SET End = 8 WHERE Start = 0",
+         dao::Exception::kRecordChanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        db_.Execute("DELETE FROM Bounds; INSERT INTO Bounds VALUES (1, 0, 9), (1, 10, 19)");
+        dao::QueryDef def(&db_);
+        dao::Recordset rs(&db_);
+        if (*c.sql) {
+            def.Create(c.sql);
+            rs.OpenQueryDef(def, {}, "", "Start");
+        } else {
+            rs.OpenTable("Bounds", "", "Start");
+        }
+        ASSERT_TRUE(rs.CanUpdate());
+        db_.Execute(c.nested);
+        EXPECT_EQ(codeOf([&] { rs.Delete(); }), c.code);
+        EXPECT_FALSE(rs.IsDeleted());
+        rs.Edit();
+        rs.SetFieldValue("End", int32_t{7});
+        EXPECT_EQ(codeOf([&] { rs.Update(); }), c.code);
+        // The next row is untouched by the failed writes and still writable.
+        rs.MoveNext();
+        rs.Delete();
+        EXPECT_EQ(Names("SELECT Start FROM Bounds WHERE Start = 10"), std::vector<std::string>{});
+    }
 }
 
 TEST_F(DaoFixture, TransactionsRollBackAndNest) {

@@ -314,8 +314,9 @@ TEST_F(ArchTables, KeepMainRecordArgumentKeepsConfigurationsAndResources) {
     const Case cases[] = {
         {[&] { return std::make_unique<Ruk_CTConfiguration>(&db); }, "Configuration", "Select a configuration", 2,
          "SELECT COUNT(*) FROM [Configurations] WHERE [RefConfiguration] = 2", true},
-        {[&] { return std::make_unique<Ruk_CTResource>(&db); }, "Resources", "Select a Resource", 12,
-         "SELECT COUNT(*) FROM [Resources] WHERE [RefResource] = 12", true},
+        // (Resource 12 belongs to configuration 2, deleted above.)
+        {[&] { return std::make_unique<Ruk_CTResource>(&db); }, "Resources", "Select a Resource", 10,
+         "SELECT COUNT(*) FROM [Resources] WHERE [RefResource] = 10", true},
         {[&] { return std::make_unique<Ruk_CTResourceProperties>(&db); }, "Resources", "Get resource properties", 11,
          "SELECT COUNT(*) FROM [Resource properties] WHERE [RefResource] = 11", false},
     };

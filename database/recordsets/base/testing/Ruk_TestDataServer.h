@@ -63,6 +63,24 @@ public:
         return 0;
     }
     int DsIsReservedWord(const std::string& name) override { return DsIsKeyWord(name); }
+    // Architecture reads: no rows (tests derive to hand out rows).
+    int DsInitialization(std::string& out) override {
+        out.clear();
+        return Count("DsInitialization");
+    }
+    int DsGetInfoInitFile(std::string&, std::string&, std::string&, std::string&, std::string&, std::string&,
+                          std::string&, std::string&, std::string&) override {
+        return Count("DsGetInfoInitFile");
+    }
+    int DsGetLibraries(Ruk_CObList&) override { return Count("DsGetLibraries"); }
+    int DsGetProjects(Ruk_CObList&, int32_t) override { return Count("DsGetProjects"); }
+    int DsGetConfigurations(Ruk_CObList&, int32_t, int32_t) override { return Count("DsGetConfigurations"); }
+    int DsGetResources(Ruk_CObList&, int32_t, int32_t) override { return Count("DsGetResources"); }
+    int DsGetPOUs(Ruk_CObList&, int32_t, int32_t) override { return Count("DsGetPOUs"); }
+    int DsGetAPOU(Ruk_CObList&, int32_t, int32_t) override { return Count("DsGetAPOU"); }
+    int DsGetAResource(Ruk_CObList&, int32_t, int32_t) override { return Count("DsGetAResource"); }
+    int DsGetAConfiguration(Ruk_CObList&, int32_t, int32_t) override { return Count("DsGetAConfiguration"); }
+    int DsGetResourceProperties(Ruk_CObList&, int32_t) override { return Count("DsGetResourceProperties"); }
     int DsIsOKInitValueCRC(int32_t, int32_t, int32_t, int32_t, const std::string&, int32_t, int32_t) override {
         ++calls["DsIsOKInitValueCRC"];
         return initValueCrcOk;

@@ -4,6 +4,7 @@
 
 #include "Ruk_CGrid.h"
 #include "Ruk_IDataServerServices.h"
+#include "Ruk_RowWrite.h"
 #include "Ruk_Strings.h"
 #include "Ruk_TestDataServer.h"
 #include "Ruk_TestDatabase.h"
@@ -294,6 +295,98 @@ TEST_F(GridFixture, WriteOneRowAddsThenEditsAndReadsTheKeyBack) {
     EXPECT_EQ(failing.WriteOneRow("No table", "1", &row, nullptr, {}, true), 0);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("No table"), std::string::npos);
+}
+
+TEST_F(GridFixture, RowWriteModesFindEditOrAdd) {
+    using ruk_row::Mode;
+    const struct {
+        Mode mode;
+        int32_t key;
+        int result;
+        bool found, added;
+        int32_t outKey;
+        int32_t rows;
+    } cases[] = {
+        {Mode::UpdateOnly, 9, 0, false, false, 0, 3},  // nothing to edit: nothing written
+        {Mode::UpdateOnly, 2, 1, true, false, 2, 3},
+        {Mode::AddOrUpdate, 2, 1, true, false, 2, 3},
+        {Mode::AddOrUpdate, 9, 1, false, true, 4, 4},  // the database numbers it
+        {Mode::AddOnly, 2, 1, false, true, 5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        dao::Recordset rs;
+        const ruk_row::Outcome out = ruk_row::WriteRow(
+            rs, &db(),
+            {.table = "Libraries", .filter = ruk_row::KeyFilter("RefLibrary", c.key), .mode = c.mode,
+             .keyColumn = "RefLibrary"},
+            [](dao::Recordset& r, bool) { r.SetFieldValue("Name", "Written"); });
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.found, c.found);
+        EXPECT_EQ(out.added, c.added);
+        EXPECT_EQ(out.key, c.outKey);
+        EXPECT_FALSE(rs.IsOpen());
+        dao::Recordset check(&db());
+        check.OpenTable("Libraries");
+        EXPECT_EQ(check.GetRecordCount(), c.rows);
+        if (c.result != 1) continue;
+        check.OpenTable("Libraries", ruk_row::KeyFilter("RefLibrary", out.key));
+        EXPECT_EQ(check.GetFieldValue("Name").AsText(), "Written");
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(GridFixture, RowWriteReadsTheAddedRecordBack) {
+    auto name = [](const char* text) { return [text](dao::Recordset& r, bool) { r.SetFieldValue("Name", text); }; };
+    // The stored record goes into the members of a record set that asks.
+    LibRows rs(&db(), &server);
+    ruk_row::Outcome out =
+        ruk_row::WriteRow(rs, &db(), {.table = "Libraries", .mode = ruk_row::Mode::AddOnly, .members = &rs}, name("D"));
+    EXPECT_EQ(out.result, 1);
+    EXPECT_EQ(rs.m_RefLibrary, 4);
+    EXPECT_EQ(rs.m_Name, "D");
+
+    // A record that is gone before it is read back: a missing key is a
+    // failure told quietly, or an error shown when the read back is strict.
+    db().Execute(
+        "CREATE TRIGGER Vanish AFTER INSERT ON Libraries WHEN NEW.Name = 'Gone' "
+        "BEGIN DELETE FROM Libraries WHERE RefLibrary = NEW.RefLibrary; END");
+    const struct {
+        const char* keyColumn;
+        bool strict;
+        int result;
+        size_t messages;
+    } cases[] = {{"RefLibrary", false, 0, 0}, {"", false, 1, 0}, {"RefLibrary", true, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyColumn);
+        t.Messages().Clear();
+        dao::Recordset plain;
+        out = ruk_row::WriteRow(plain, &db(),
+                                {.table = "Libraries",
+                                 .mode = ruk_row::Mode::AddOnly,
+                                 .keyColumn = c.keyColumn,
+                                 .strictReadBack = c.strict},
+                                name("Gone"));
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.failed, c.messages != 0);
+        EXPECT_EQ(Messages().size(), c.messages);
+    }
+
+    // Errors go through a reporting record set (which the server may
+    // silence) or directly; no database at all is an error too, except for
+    // the key shorthand, which then writes nothing quietly.
+    server.allowErrorMessages = 0;
+    t.Messages().Clear();
+    EXPECT_TRUE(ruk_row::WriteRow(rs, &db(), {.table = "No table", .reporter = &rs}, name("x")).failed);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(ruk_row::WriteRow(rs, nullptr, {.table = "Libraries"}, name("x")).failed);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "The database is not open.");
+    const ruk_row::Outcome none =
+        ruk_row::WriteRecord(nullptr, "Libraries", "RefLibrary", 1, ruk_row::Mode::AddOrUpdate, name("x"));
+    EXPECT_FALSE(none.failed);
+    EXPECT_EQ(none.result, 0);
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
 TEST_F(GridFixture, DeleteCycleCascadesAndKeepsMainRecordsWhenAsked) {

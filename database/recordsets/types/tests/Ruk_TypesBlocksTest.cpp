@@ -68,6 +68,13 @@ TEST(TypesBlockCheckValues, DeletingABlockClearsItsHolders) {
     EXPECT_EQ(t.BlockCRC(211), -1);
     EXPECT_EQ(t.BlockCRC(212), 0);
     EXPECT_EQ(t.BlockCRC(213), 33);
+    // A block reached again through a cycle of instances has its own row
+    // rewritten before it goes; it still goes.
+    ASSERT_EQ(rs.DeleteInfoFromSource(214, "POUs", "Select a FB", RUK_SOURCE_QUERY, 0), 1);
+    EXPECT_EQ(t.BlockCRC(214), -1);
+    EXPECT_EQ(t.BlockCRC(215), 0);
+    EXPECT_EQ(t.BlockCRC(213), 33);
+    EXPECT_TRUE(t.Messages().Entries().empty());
 }
 
 TEST(TypesBlockWrites, UpdatesRewriteExistingBlocksOnly) {

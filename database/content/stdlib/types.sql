@@ -1,0 +1,31 @@
+-- Built-in data types. The keys of the elementary types are fixed: the
+-- system refers to BOOL 1, SINT 2, DINT 3, REAL 4, TIME 5 and STRING 6 by
+-- number and finds the others by name. Built-in types have access 2 (a type
+-- of the project has 1).
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (1, 'BOOL', 1, 0, 'Boolean', 0, 1, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (2, 'SINT', 1, 0, 'Short integer (8 bits)', 0, 2, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (3, 'DINT', 1, 0, 'Double integer (32 bits)', 0, 3, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (4, 'REAL', 1, 0, 'Real (32 bits)', 0, 4, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (5, 'TIME', 1, 0, 'Duration', 0, 5, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (6, 'STRING', 1, 0, 'Character string', 255, 6, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (7, 'INT', 1, 0, 'Integer (16 bits)', 0, 7, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (8, 'LINT', 1, 0, 'Long integer (64 bits)', 0, 8, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (9, 'USINT', 1, 0, 'Unsigned short integer (8 bits)', 0, 9, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (10, 'UINT', 1, 0, 'Unsigned integer (16 bits)', 0, 10, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (11, 'UDINT', 1, 0, 'Unsigned double integer (32 bits)', 0, 11, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (12, 'ULINT', 1, 0, 'Unsigned long integer (64 bits)', 0, 12, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (13, 'DATE', 1, 0, 'Date', 0, 13, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (14, 'LREAL', 1, 0, 'Long real (64 bits)', 0, 14, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (15, 'BYTE', 1, 0, 'Bit string of 8 bits', 0, 15, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (16, 'WORD', 1, 0, 'Bit string of 16 bits', 0, 16, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (17, 'DWORD', 1, 0, 'Bit string of 32 bits', 0, 17, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (18, 'LWORD', 1, 0, 'Bit string of 64 bits', 0, 18, 2, 0, 1);
+
+-- Generic types (kind 2) of the IEC standard: they type the overloaded
+-- parameters of the standard functions and are not types of variables.
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (19, 'ANY', 2, 0, 'Any type', 0, 19, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (20, 'ANY_ELEMENTARY', 2, 0, 'Any elementary type', 0, 20, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (21, 'ANY_NUM', 2, 0, 'Any integer or real type', 0, 21, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (22, 'ANY_REAL', 2, 0, 'REAL or LREAL', 0, 22, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (23, 'ANY_INT', 2, 0, 'Any integer type', 0, 23, 2, 0, 1);
+INSERT INTO "Definition type" ("RefDefType", "Name", "RefDataType", "RefDefType1", "SingleTextLine", "StringSize", "Order", "RefTypeAccess", "RefLibrary", "zOrderOfFieldToDisplay") VALUES (24, 'ANY_BIT', 2, 0, 'BOOL or a bit string type', 0, 24, 2, 0, 1);

@@ -1,0 +1,446 @@
+// The libraries of a project and the lists of an attached library's
+// functions and function blocks.
+#include "architecture/Ruk_Libraries.h"
+
+#include <exception>
+#include <memory>
+
+#include "Ruk_RowWrite.h"
+
+#include "architecture/Ruk_POUQueries.h"
+#include "paths/Paths.h"
+
+// --- Ruk_CTLibraries ----------------------------------------------------------------------
+
+Ruk_CTLibraries::Ruk_CTLibraries(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTLibraries::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[FullPath]", m_FullPath);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTLibraries::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CTLibraries>();
+    row->CopyMembersFrom(*this);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CTLibraries::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTLibraries::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+int Ruk_CTLibraries::AddLibrary(dao::Database* db, const std::string& name, const std::string& fullPath) {
+    m_RefLibrary = 0;
+    m_Name = name;
+    m_FullPath = fullPath;
+    // The members then hold the stored row, its generated key included.
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Libraries", .mode = ruk_row::Mode::AddOnly, .keyColumn = "RefLibrary",
+                              .members = this},
+                             [&](dao::Recordset& rs, bool) {
+                                 rs.SetFieldValue("[Name]", name);
+                                 rs.SetFieldValue("[FullPath]", fullPath);
+                             })
+        .result;
+}
+
+int Ruk_CTLibraries::PutLibrary(dao::Database* db, Ruk_CTLibraries& row) {
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Libraries",
+                              .filter = ruk_row::KeyFilter("RefLibrary", row.m_RefLibrary),
+                              .mode = ruk_row::Mode::UpdateOnly},
+                             [&](dao::Recordset& rs, bool) {
+                                 rs.SetFieldValue("[Name]", row.m_Name);
+                                 rs.SetFieldValue("[FullPath]", row.m_FullPath);
+                             })
+        .result;
+}
+
+int Ruk_CTLibraries::DeleteLibrary(dao::Database* db, int32_t libraryReference) {
+    if (db == nullptr) return 0;
+    dao::Recordset rs(db);
+    try {
+        rs.OpenTable("Libraries");
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            if (rs.GetFieldValue("[RefLibrary]").AsLong() != libraryReference) continue;
+            rs.Delete();
+            break;
+        }
+        rs.Close();
+        return 1;
+    } catch (const std::exception& e) {
+        rs.Close();
+        ruk_row::ShowDaoError(e);
+        return 0;
+    }
+}
+
+// --- build lists --------------------------------------------------------------------------
+
+namespace {
+
+void AppendEntry(Ruk_CQueryParameter& qp, std::unique_ptr<Ruk_CLibraryFFBEntry> entry) {
+    qp.m_pResultList->AddTail(std::move(entry));
+}
+
+}  // namespace
+
+Ruk_CFunctionsForLib::Ruk_CFunctionsForLib(int32_t libraryReference, dao::Database* db,
+                                           Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    m_nFields = 12;
+    m_nParams = 0;
+}
+
+void Ruk_CFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefLanguage]", m_RefLanguage);
+    fx.Text("[FunctionName]", m_FunctionName);
+    fx.Long("[RefConfiguration]", m_RefConfiguration);
+    fx.Text("[ResourceName]", m_ResourceName);
+    fx.Text("[ConfigurationName]", m_ConfigurationName);
+    fx.Long("[RefTarget]", m_RefTarget);
+    fx.Text("[TargetName]", m_TargetName);
+    fx.Bool("[ResGenerateDebugInfo]", m_ResGenerateDebugInfo);
+    fx.Bool("[POUGenerateDebugInfo]", m_POUGenerateDebugInfo);
+    fx.Bool("[POUGenerateSymbMon]", m_POUGenerateSymbMon);
+}
+
+void Ruk_CFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
+    auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
+    e->m_lRefPOU = m_RefPOUs;
+    e->m_strPOUName = m_FunctionName;
+    e->m_lRefResource = m_RefResource;
+    e->m_strResourceName = m_ResourceName;
+    e->m_lRefConfiguration = m_RefConfiguration;
+    e->m_strConfigurationName = m_ConfigurationName;
+    e->m_lRefTarget = m_RefTarget;
+    e->m_strTargetName = m_TargetName;
+    e->m_lLanguage = m_RefLanguage;
+    e->m_bResGenerateDebugInfo = m_ResGenerateDebugInfo;
+    e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
+    e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
+    e->m_lRefLibrary = m_lRefLibrary;
+    e->m_lKind = 2;
+    AppendEntry(qp, std::move(e));
+}
+
+void Ruk_CFunctionsForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CFunctionsForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+Ruk_CFunctionBlocksForLib::Ruk_CFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
+                                                     Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    m_nFields = 17;
+    m_nParams = 0;
+}
+
+void Ruk_CFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefLanguage]", m_RefLanguage);
+    fx.Text("[FunctionName]", m_FunctionName);
+    fx.Long("[RefConfiguration]", m_RefConfiguration);
+    fx.Text("[ResourceName]", m_ResourceName);
+    fx.Text("[ConfigurationName]", m_ConfigurationName);
+    fx.Long("[RefTarget]", m_RefTarget);
+    fx.Text("[TargetName]", m_TargetName);
+    fx.Long("[CRC]", m_CRC);
+    fx.Long("[FB_RefFather]", m_FB_RefFather);
+    fx.Long("[FB_Order]", m_FB_Order);
+    fx.Long("[FB_SFCFactor]", m_FB_SFCFactor);
+    fx.Bool("[ResGenerateDebugInfo]", m_ResGenerateDebugInfo);
+    fx.Bool("[POUGenerateDebugInfo]", m_POUGenerateDebugInfo);
+    fx.Bool("[POUGenerateSymbMon]", m_POUGenerateSymbMon);
+    fx.Long("[FB_SymbMonExtraBytes]", m_FB_SymbMonExtraBytes);
+}
+
+void Ruk_CFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
+    auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
+    e->m_lRefPOU = m_RefPOUs;
+    e->m_strPOUName = m_FunctionName;
+    e->m_lRefResource = m_RefResource;
+    e->m_strResourceName = m_ResourceName;
+    e->m_lRefConfiguration = m_RefConfiguration;
+    e->m_strConfigurationName = m_ConfigurationName;
+    e->m_lRefTarget = m_RefTarget;
+    e->m_strTargetName = m_TargetName;
+    e->m_lLanguage = m_RefLanguage;
+    e->m_lCRC = m_CRC;
+    // Null block columns were read as 0.
+    e->m_lFBRefFather = m_FB_RefFather;
+    e->m_lFBOrder = m_FB_Order;
+    e->m_lFBSFCFactor = m_FB_SFCFactor;
+    e->m_lFBSymbMonExtraBytes = m_FB_SymbMonExtraBytes;
+    e->m_bResGenerateDebugInfo = m_ResGenerateDebugInfo;
+    e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
+    e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
+    e->m_lRefLibrary = m_lRefLibrary;
+    e->m_lKind = 3;
+    AppendEntry(qp, std::move(e));
+}
+
+void Ruk_CFunctionBlocksForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CFunctionBlocksForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+Ruk_CCFunctionsForLib::Ruk_CCFunctionsForLib(int32_t libraryReference, dao::Database* db,
+                                             Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    m_nFields = 7;
+    m_nParams = 0;
+}
+
+void Ruk_CCFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("RefPOUs", m_RefPOUs);
+    fx.Text("POUName", m_POUName);
+    fx.Long("RefLanguage", m_RefLanguage);
+    fx.Long("RefTarget", m_RefTarget);
+    fx.Text("TargetName", m_TargetName);
+    fx.Bool("POUGenerateDebugInfo", m_POUGenerateDebugInfo);
+    fx.Bool("POUGenerateSymbMon", m_POUGenerateSymbMon);
+}
+
+void Ruk_CCFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
+    auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
+    e->m_lRefPOU = m_RefPOUs;
+    e->m_strPOUName = m_POUName;
+    e->m_lLanguage = m_RefLanguage;
+    e->m_lRefTarget = m_RefTarget;
+    e->m_strTargetName = m_TargetName;
+    e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
+    e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
+    e->m_lRefLibrary = m_lRefLibrary;
+    e->m_lKind = 2;
+    AppendEntry(qp, std::move(e));
+}
+
+void Ruk_CCFunctionsForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CCFunctionsForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+Ruk_CCFunctionBlocksForLib::Ruk_CCFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
+                                                       Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    m_nFields = 12;
+    m_nParams = 0;
+}
+
+void Ruk_CCFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("RefPOUs", m_RefPOUs);
+    fx.Long("CRC", m_CRC);
+    fx.Long("FB_RefFather", m_FB_RefFather);
+    fx.Long("FB_Order", m_FB_Order);
+    fx.Long("FB_SFCFactor", m_FB_SFCFactor);
+    fx.Long("FB_SymbMonExtraBytes", m_FB_SymbMonExtraBytes);
+    fx.Text("POUName", m_POUName);
+    fx.Long("RefLanguage", m_RefLanguage);
+    fx.Long("RefTarget", m_RefTarget);
+    fx.Text("TargetName", m_TargetName);
+    fx.Bool("POUGenerateDebugInfo", m_POUGenerateDebugInfo);
+    fx.Bool("POUGenerateSymbMon", m_POUGenerateSymbMon);
+}
+
+void Ruk_CCFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
+    auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
+    e->m_lRefPOU = m_RefPOUs;
+    e->m_strPOUName = m_POUName;
+    e->m_lLanguage = m_RefLanguage;
+    e->m_lRefTarget = m_RefTarget;
+    e->m_strTargetName = m_TargetName;
+    e->m_lCRC = m_CRC;
+    e->m_lFBRefFather = m_FB_RefFather;
+    e->m_lFBOrder = m_FB_Order;
+    e->m_lFBSFCFactor = m_FB_SFCFactor;
+    e->m_lFBSymbMonExtraBytes = m_FB_SymbMonExtraBytes;
+    e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
+    e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
+    e->m_lRefLibrary = m_lRefLibrary;
+    e->m_lKind = 3;
+    AppendEntry(qp, std::move(e));
+}
+
+void Ruk_CCFunctionBlocksForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CCFunctionBlocksForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- block-choice lists -------------------------------------------------------------------
+
+namespace {
+
+void BindPOUColumns(Ruk_CFieldExchange& fx, Ruk_LibPOUColumns& c, bool withResource) {
+    fx.Long("[POUs_RefPOUs]", c.m_POUs_RefPOUs);
+    fx.Text("[POUs_Name]", c.m_POUs_Name);
+    if (withResource) fx.Long("[POUs_RefResource]", c.m_POUs_RefResource);
+    fx.Long("[POUs_RefPOUtype]", c.m_POUs_RefPOUtype);
+    fx.Text("[POUs_SingleTextLine]", c.m_POUs_SingleTextLine);
+    fx.Text("[POUs_Comment]", c.m_POUs_Comment);
+    fx.Long("[POUs_RefLanguage]", c.m_POUs_RefLanguage);
+    fx.Long("[POUs_RefLocalization]", c.m_POUs_RefLocalization);
+    fx.Long("[POUs_Order]", c.m_POUs_Order);
+}
+
+template <class Row>
+void CopyPOUColumns(Row& row, const Ruk_LibPOUColumns& c) {
+    row.m_RefPOUs = c.m_POUs_RefPOUs;
+    row.m_Name = c.m_POUs_Name;
+    row.m_RefResource = c.m_POUs_RefResource;
+    row.m_RefPOUtype = c.m_POUs_RefPOUtype;
+    row.m_SingleTextLine = c.m_POUs_SingleTextLine;
+    row.m_Comment = c.m_POUs_Comment;
+    row.m_RefLanguage = c.m_POUs_RefLanguage;
+    row.m_RefLocalization = c.m_POUs_RefLocalization;
+}
+
+// "configuration\resource": where a library block lives, as the block lists
+// show it.
+std::string Location(const std::string& configuration, const std::string& resource) {
+    return configuration + "\\" + resource;
+}
+
+}  // namespace
+
+Ruk_CPOUFunctionsForLib::Ruk_CPOUFunctionsForLib(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 16;
+}
+
+void Ruk_CPOUFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    BindPOUColumns(fx, *this, true);
+    fx.Long("[Functions_RefPOUs]", m_Functions_RefPOUs);
+    fx.Long("[Functions_RefDefType]", m_Functions_RefDefType);
+    fx.Long("[Functions_IdentifierNb]", m_Functions_IdentifierNb);
+    fx.Text("[Functions_Help]", m_Functions_Help);
+    fx.Text("[Functions_Keyword]", m_Functions_Keyword);
+    fx.Text("[Configurations_Name]", m_Configurations_Name);
+    fx.Text("[Resources_Name]", m_Resources_Name);
+    BindParameters(fx, 1, true);
+}
+
+void Ruk_CPOUFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<Ruk_CPOUFunctions>();
+    CopyPOUColumns(*row, *this);
+    row->m_Order = m_POUs_Order;
+    row->m_FunctionsRefPOUs = m_Functions_RefPOUs;
+    row->m_RefDefType = m_Functions_RefDefType;
+    row->m_IdentifierNb = m_Functions_IdentifierNb;
+    row->m_Help = m_Functions_Help;
+    row->m_Keyword = m_Functions_Keyword;
+    row->m_strLocation = Location(m_Configurations_Name, m_Resources_Name);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CPOUFunctionsForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CPOUFunctionsForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+Ruk_CPOUFunctionBlocksForLib::Ruk_CPOUFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
+                                                           Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    m_nFields = 20;
+}
+
+void Ruk_CPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    BindPOUColumns(fx, *this, true);
+    fx.Long("[FB_RefPOUs]", m_FB_RefPOUs);
+    fx.Long("[FB_IdentifierNb]", m_FB_IdentifierNb);
+    fx.Text("[FB_Help]", m_FB_Help);
+    fx.Text("[FB_Keyword]", m_FB_Keyword);
+    fx.Bool("[FB_InitInstance]", m_FB_InitInstance);
+    fx.Long("[FB_RefFather]", m_FB_RefFather);
+    fx.Long("[FB_Order]", m_FB_Order);
+    fx.Long("[FB_SFCFactor]", m_FB_SFCFactor);
+    fx.Text("[Configurations_Name]", m_Configurations_Name);
+    fx.Text("[Resources_Name]", m_Resources_Name);
+    fx.Long("[FB_SymbMonExtraBytes]", m_FB_SymbMonExtraBytes);
+    BindParameters(fx, 1, true);
+}
+
+namespace {
+
+template <class List>
+std::unique_ptr<Ruk_CPOUFunctionBlocks> BlockRow(const List& rs) {
+    auto row = std::make_unique<Ruk_CPOUFunctionBlocks>();
+    CopyPOUColumns(*row, rs);
+    row->m_POUOrder = rs.m_POUs_Order;
+    row->m_FBRefPOUs = rs.m_FB_RefPOUs;
+    row->m_IdentifierNb = rs.m_FB_IdentifierNb;
+    row->m_Help = rs.m_FB_Help;
+    row->m_Keyword = rs.m_FB_Keyword;
+    row->m_InitInstance = rs.m_FB_InitInstance;
+    // Null block columns were read as 0.
+    row->m_RefFather = rs.m_FB_RefFather;
+    row->m_FBOrder = rs.m_FB_Order;
+    row->m_SFCFactor = rs.m_FB_SFCFactor;
+    row->m_SymbMonExtraBytes = rs.m_FB_SymbMonExtraBytes;
+    row->m_lRefLibrary = rs.m_lRefLibrary;
+    return row;
+}
+
+}  // namespace
+
+void Ruk_CPOUFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto row = BlockRow(*this);
+    row->m_strLocation = Location(m_Configurations_Name, m_Resources_Name);
+    qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CPOUFunctionBlocksForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CPOUFunctionBlocksForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+Ruk_CCPOUFunctionBlocksForLib::Ruk_CCPOUFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
+                                                             Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    m_nFields = 17;
+}
+
+void Ruk_CCPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    BindPOUColumns(fx, *this, false);
+    fx.Long("[FB_RefPOUs]", m_FB_RefPOUs);
+    fx.Long("[FB_IdentifierNb]", m_FB_IdentifierNb);
+    fx.Text("[FB_Help]", m_FB_Help);
+    fx.Text("[FB_Keyword]", m_FB_Keyword);
+    fx.Bool("[FB_InitInstance]", m_FB_InitInstance);
+    fx.Long("[FB_RefFather]", m_FB_RefFather);
+    fx.Long("[FB_Order]", m_FB_Order);
+    fx.Long("[FB_SFCFactor]", m_FB_SFCFactor);
+    fx.Long("[FB_SymbMonExtraBytes]", m_FB_SymbMonExtraBytes);
+    BindParameters(fx, 1, true);
+}
+
+void Ruk_CCPOUFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    qp.m_pResultList->AddTail(BlockRow(*this));
+}
+
+void Ruk_CCPOUFunctionBlocksForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CCPOUFunctionBlocksForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}

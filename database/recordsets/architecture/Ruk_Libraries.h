@@ -1,0 +1,269 @@
+#pragma once
+// The libraries a project uses (table "Libraries") and the record sets that
+// read the functions and function blocks of one attached library through
+// the query definitions that the data server prepares per library (read
+// with GetInfoFromDynamicQuery):
+// - four build lists, whose rows are Ruk_CLibraryFFBEntry objects: every
+//   function, every function block, and the C functions and C function
+//   blocks that the library's targets offer;
+// - three block-choice lists, whose rows are Ruk_CPOUFunctions and
+//   Ruk_CPOUFunctionBlocks objects: the functions and function blocks usable
+//   on a target (text parameter "TargetName").
+#include <cstdint>
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+// Table "Libraries": one row per library used by the project.
+class Ruk_CTLibraries : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTLibraries)
+    explicit Ruk_CTLibraries(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Adds a library; afterwards the members hold the new row, its generated
+    // key included. 1 on success.
+    int AddLibrary(dao::Database* db, const std::string& name, const std::string& fullPath);
+    // Rewrites name and folder of the library with the row's key; 0 when no
+    // library has it.
+    int PutLibrary(dao::Database* db, Ruk_CTLibraries& row);
+    // Deletes the library's row; 1 also when no row has the reference, 0 only
+    // when the database fails.
+    int DeleteLibrary(dao::Database* db, int32_t libraryReference);
+
+    int32_t m_RefLibrary = 0;  // key (generated); "%08lx" of it prefixes the attached tables
+    std::string m_Name;
+    std::string m_FullPath;  // folder of the library's project database
+};
+
+// A function or function block of a library as the build needs it.
+class Ruk_CLibraryFFBEntry : public Ruk_CObject {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CLibraryFFBEntry)
+    Ruk_CLibraryFFBEntry() = default;
+    ~Ruk_CLibraryFFBEntry() override = default;
+
+    int32_t m_lRefPOU = 0;
+    std::string m_strPOUName;
+    int32_t m_lRefResource = 0;
+    std::string m_strResourceName;
+    int32_t m_lRefConfiguration = 0;
+    std::string m_strConfigurationName;
+    int32_t m_lRefTarget = 0;
+    std::string m_strTargetName;  // upper case
+    int32_t m_lLanguage = 0;
+    int32_t m_lRefLibrary = 0;
+    int32_t m_lCRC = 0;
+    int32_t m_lFBRefFather = 0;
+    int32_t m_lFBOrder = 0;
+    int32_t m_lFBSFCFactor = 0;
+    int32_t m_bResGenerateDebugInfo = 0;
+    int32_t m_bPOUGenerateDebugInfo = 0;
+    int32_t m_bPOUGenerateSymbMon = 0;
+    int32_t m_lFBSymbMonExtraBytes = 0;
+    int32_t m_lKind = 0;  // 2 function, 3 function block
+};
+
+// Every function of a library with its resource, configuration and target.
+class Ruk_CFunctionsForLib : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CFunctionsForLib)
+    explicit Ruk_CFunctionsForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
+                                  Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a Ruk_CLibraryFFBEntry (kind 2) with the library reference.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;
+    int32_t m_RefResource = 0;
+    int32_t m_RefLanguage = 0;
+    std::string m_FunctionName;
+    int32_t m_RefConfiguration = 0;
+    std::string m_ResourceName;
+    std::string m_ConfigurationName;
+    int32_t m_RefTarget = 0;
+    std::string m_TargetName;
+    int32_t m_ResGenerateDebugInfo = 0;
+    int32_t m_POUGenerateDebugInfo = 0;
+    int32_t m_POUGenerateSymbMon = 0;
+    int32_t m_lRefLibrary = 0;  // given to the constructor
+};
+
+// Every function block of a library with its resource, configuration and
+// target.
+class Ruk_CFunctionBlocksForLib : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CFunctionBlocksForLib)
+    explicit Ruk_CFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
+                                       Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a Ruk_CLibraryFFBEntry (kind 3) with the library reference.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;
+    int32_t m_RefResource = 0;
+    int32_t m_RefLanguage = 0;
+    std::string m_FunctionName;
+    int32_t m_RefConfiguration = 0;
+    std::string m_ResourceName;
+    std::string m_ConfigurationName;
+    int32_t m_RefTarget = 0;
+    std::string m_TargetName;
+    int32_t m_CRC = 0;
+    int32_t m_FB_RefFather = 0;
+    int32_t m_FB_Order = 0;
+    int32_t m_FB_SFCFactor = 0;
+    int32_t m_ResGenerateDebugInfo = 0;
+    int32_t m_POUGenerateDebugInfo = 0;
+    int32_t m_POUGenerateSymbMon = 0;
+    int32_t m_FB_SymbMonExtraBytes = 0;
+    int32_t m_lRefLibrary = 0;
+};
+
+// The functions of a library that one of its targets offers.
+class Ruk_CCFunctionsForLib : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CCFunctionsForLib)
+    explicit Ruk_CCFunctionsForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
+                                   Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;
+    std::string m_POUName;
+    int32_t m_RefLanguage = 0;
+    int32_t m_RefTarget = 0;
+    std::string m_TargetName;
+    int32_t m_POUGenerateDebugInfo = 0;
+    int32_t m_POUGenerateSymbMon = 0;
+    int32_t m_lRefLibrary = 0;
+};
+
+// The function blocks of a library that one of its targets offers.
+class Ruk_CCFunctionBlocksForLib : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CCFunctionBlocksForLib)
+    explicit Ruk_CCFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
+                                        Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;
+    int32_t m_CRC = 0;
+    int32_t m_FB_RefFather = 0;
+    int32_t m_FB_Order = 0;
+    int32_t m_FB_SFCFactor = 0;
+    int32_t m_FB_SymbMonExtraBytes = 0;
+    std::string m_POUName;
+    int32_t m_RefLanguage = 0;
+    int32_t m_RefTarget = 0;
+    std::string m_TargetName;
+    int32_t m_POUGenerateDebugInfo = 0;
+    int32_t m_POUGenerateSymbMon = 0;
+    int32_t m_lRefLibrary = 0;
+};
+
+// The POU columns shared by the three block-choice lists.
+struct Ruk_LibPOUColumns {
+    int32_t m_POUs_RefPOUs = 0;
+    std::string m_POUs_Name;
+    int32_t m_POUs_RefResource = 0;
+    int32_t m_POUs_RefPOUtype = 0;
+    std::string m_POUs_SingleTextLine;
+    std::string m_POUs_Comment;
+    int32_t m_POUs_RefLanguage = 0;
+    int32_t m_POUs_RefLocalization = 0;
+    int32_t m_POUs_Order = 0;
+};
+
+// The functions of a library usable on a target; rows are Ruk_CPOUFunctions
+// with the location "configuration\resource" (their library reference is
+// left 0: the data server sets it).
+class Ruk_CPOUFunctionsForLib : public Ruk_CGrid, public Ruk_LibPOUColumns {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUFunctionsForLib)
+    explicit Ruk_CPOUFunctionsForLib(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_Functions_RefPOUs = 0;
+    int32_t m_Functions_RefDefType = 0;
+    int32_t m_Functions_IdentifierNb = 0;
+    std::string m_Functions_Help;
+    std::string m_Functions_Keyword;
+    std::string m_Configurations_Name;
+    std::string m_Resources_Name;
+};
+
+// The function blocks of a library usable on a target; rows are
+// Ruk_CPOUFunctionBlocks with the library reference and the location
+// "configuration\resource".
+class Ruk_CPOUFunctionBlocksForLib : public Ruk_CGrid, public Ruk_LibPOUColumns {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUFunctionBlocksForLib)
+    explicit Ruk_CPOUFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
+                                          Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_FB_RefPOUs = 0;
+    int32_t m_FB_IdentifierNb = 0;
+    std::string m_FB_Help;
+    std::string m_FB_Keyword;
+    int32_t m_FB_InitInstance = 0;
+    int32_t m_FB_RefFather = 0;
+    int32_t m_FB_Order = 0;
+    int32_t m_FB_SFCFactor = 32;
+    std::string m_Configurations_Name;
+    std::string m_Resources_Name;
+    int32_t m_FB_SymbMonExtraBytes = 128;
+    int32_t m_lRefLibrary = 0;
+};
+
+// The C function blocks of a library usable on a target, found through the
+// targets' POU lists; rows are Ruk_CPOUFunctionBlocks with the library
+// reference and an empty location.
+class Ruk_CCPOUFunctionBlocksForLib : public Ruk_CGrid, public Ruk_LibPOUColumns {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CCPOUFunctionBlocksForLib)
+    explicit Ruk_CCPOUFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
+                                           Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_FB_RefPOUs = 0;
+    int32_t m_FB_IdentifierNb = 0;
+    std::string m_FB_Help;
+    std::string m_FB_Keyword;
+    int32_t m_FB_InitInstance = 0;
+    int32_t m_FB_RefFather = 0;
+    int32_t m_FB_Order = 0;
+    int32_t m_FB_SFCFactor = 32;
+    int32_t m_FB_SymbMonExtraBytes = 128;
+    int32_t m_lRefLibrary = 0;
+};

@@ -1,0 +1,277 @@
+// Network kinds, the kinds each target offers, the networks of the project,
+// their connections and the links between resources.
+#include "architecture/Ruk_Networks.h"
+
+#include <memory>
+
+#include "Ruk_RowWrite.h"
+
+namespace {
+
+template <class T>
+T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<T>();
+    row->CopyMembersFrom(rs);
+    return qp.m_pResultList->AddTail(std::move(row));
+}
+
+}  // namespace
+
+// --- Ruk_CTNetwork ------------------------------------------------------------------------
+
+Ruk_CTNetwork::Ruk_CTNetwork(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 8;
+}
+
+void Ruk_CTNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Help]", m_Help);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    fx.Text("[Comment]", m_Comment);
+    fx.Bool("[UsedForBinding]", m_UsedForBinding);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CTNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteNetworkParameters(m_RefNet, qp, keepMainRecord);
+    DeleteResNetParameters(m_RefNet, qp, keepMainRecord);
+    DeleteVarNetParameters(m_RefNet, qp, keepMainRecord);
+    DeleteConnectParameters(m_RefNet, qp, keepMainRecord);
+}
+
+int Ruk_CTNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CTNetworkList --------------------------------------------------------------------
+
+Ruk_CTNetworkList::Ruk_CTNetworkList(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CTNetworkList::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefTarget]", m_RefTarget);
+    fx.Long("[RefNet]", m_RefNet);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTNetworkList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CTNetworkList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    // The kind goes with the last target that offers it; when the targets of
+    // the kind cannot be read, none is assumed.
+    Ruk_CTNetworkList others(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_pDataServer);
+    Ruk_CObList targets;
+    if (others.GetInfoFromSource(&targets, m_RefNet, "Network", "Get list of targets for network",
+                                 RUK_SOURCE_QUERY) != 1) {
+        DeleteNetwork(m_RefNet, qp, keepMainRecord);
+        return;
+    }
+    bool usedElsewhere = false;
+    for (const auto* row : targets.OfType<Ruk_CTNetworkList>())
+        if (row->m_RefNet == m_RefNet && row->m_RefTarget != m_RefTarget) usedElsewhere = true;
+    targets.RemoveAll();
+    if (!usedElsewhere) DeleteNetwork(m_RefNet, qp, keepMainRecord);
+}
+
+int Ruk_CTNetworkList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CTZamNetwork ---------------------------------------------------------------------
+
+Ruk_CTZamNetwork::Ruk_CTZamNetwork(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CTZamNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefZamNetwork]", m_RefZamNetwork);
+    fx.Long("[RefNet]", m_RefNet);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTZamNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CTZamNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteConnectionFromZamNetwork(m_RefZamNetwork, qp, keepMainRecord);
+    DeleteInstanceOfNetParameter(m_RefZamNetwork, qp, keepMainRecord);
+}
+
+int Ruk_CTZamNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CTConnections --------------------------------------------------------------------
+
+Ruk_CTConnections::Ruk_CTConnections(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefConnection]", m_RefConnection);
+    fx.Long("[RefZamNetwork]", m_RefZamNetwork);
+    fx.Long("[RefConfiguration]", m_RefConfiguration);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTConnections::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CTConnections::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteInstanceOfConnectPara(m_RefConnection, qp, keepMainRecord);
+}
+
+int Ruk_CTConnections::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CTResourceLinks ------------------------------------------------------------------
+
+Ruk_CTResourceLinks::Ruk_CTResourceLinks(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 5;
+}
+
+void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefResourceLink]", m_RefResourceLink);
+    fx.Long("[RefStartResource]", m_RefStartResource);
+    fx.Long("[RefDesResource]", m_RefDesResource);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Text("[FirstConfig]", m_FirstConfig);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTResourceLinks::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CTResourceLinks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteExchangeDataForResourceLink(m_RefResourceLink, qp, keepMainRecord);
+}
+
+int Ruk_CTResourceLinks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CQNetwork ------------------------------------------------------------------------
+
+Ruk_CQNetwork::Ruk_CQNetwork(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 5;
+}
+
+void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Text("[Name]", m_Name);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    fx.Bool("[UsedForBinding]", m_UsedForBinding);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CQConnectAndNetForConfig ---------------------------------------------------------
+
+Ruk_CQConnectAndNetForConfig::Ruk_CQConnectAndNetForConfig(dao::Database* db,
+                                                           Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 9;
+}
+
+void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefConnection]", m_RefConnection);
+    fx.Long("[RefZamNetwork]", m_RefZamNetwork);
+    fx.Long("[RefConfiguration]", m_RefConfiguration);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Help]", m_Help);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQConnectAndNetForConfig::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQConnectAndNetForConfig::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQConnectAndNetForConfig::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- Ruk_CQResourceLinksAndNames ----------------------------------------------------------
+
+Ruk_CQResourceLinksAndNames::Ruk_CQResourceLinksAndNames(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 9;
+}
+
+void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefResourceLink]", m_RefResourceLink);
+    fx.Long("[RefStartResource]", m_RefStartResource);
+    fx.Long("[RefDesResource]", m_RefDesResource);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Text("[FirstConfig]", m_FirstConfig);
+    fx.Text("[StartResourceName]", m_StartResourceName);
+    fx.Text("[DestResourceName]", m_DestResourceName);
+    fx.Text("[StartConfigName]", m_StartConfigName);
+    fx.Text("[DestConfigName]", m_DestConfigName);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQResourceLinksAndNames::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQResourceLinksAndNames::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQResourceLinksAndNames::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- writes -------------------------------------------------------------------------------
+
+int Ruk_CTNetwork::AddOrPutNetwork(dao::Database* db, Ruk_CTNetwork& row) {
+    return ruk_row::WriteBoundRow(*this, db, "Network", ruk_row::KeyFilter("RefNet", row.m_RefNet),
+                                  ruk_row::Mode::AddOrUpdate, row, &row.m_RefNet, "RefNet");
+}
+
+int Ruk_CTNetworkList::AddOrPutNetworkList(dao::Database* db, Ruk_CTNetworkList& row) {
+    // The pair is the identity: a pair already stored is left as it is.
+    const std::string filter = ruk_row::KeyFilter("RefNet", row.m_RefNet) + " AND " +
+                               ruk_row::KeyFilter("RefTarget", row.m_RefTarget);
+    return ruk_row::WriteRow(*this, db, {.table = "NetworkList", .filter = filter, .mode = ruk_row::Mode::AddOrUpdate},
+                             [&](dao::Recordset& rs, bool added) {
+                                 if (added) ruk_row::WriteBoundColumns(rs, row);
+                             })
+        .result;
+}
+
+int Ruk_CTZamNetwork::AddOrPutZamNetwork(dao::Database* db, Ruk_CTZamNetwork& row) {
+    return ruk_row::WriteBoundRow(*this, db, "Zam Network", ruk_row::KeyFilter("RefZamNetwork", row.m_RefZamNetwork),
+                                  ruk_row::Mode::AddOrUpdate, row, &row.m_RefZamNetwork, "RefZamNetwork");
+}
+
+int Ruk_CTConnections::AddOrPutConnections(dao::Database* db, Ruk_CTConnections& row) {
+    return ruk_row::WriteBoundRow(*this, db, "Connections", ruk_row::KeyFilter("RefConnection", row.m_RefConnection),
+                                  ruk_row::Mode::AddOrUpdate, row, &row.m_RefConnection, "RefConnection");
+}
+
+int Ruk_CTResourceLinks::PutResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row) {
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Resource links",
+                              .filter = ruk_row::KeyFilter("RefResourceLink", row.m_RefResourceLink),
+                              .mode = ruk_row::Mode::UpdateOnly},
+                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
+        .result;
+}
+
+int Ruk_CTResourceLinks::AddResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row) {
+    return ruk_row::WriteBoundRow(*this, db, "Resource links", "", ruk_row::Mode::AddOnly, row,
+                                  &row.m_RefResourceLink, "RefResourceLink");
+}

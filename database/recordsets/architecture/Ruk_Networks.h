@@ -1,0 +1,206 @@
+#pragma once
+// The record sets of the communication side of a project's architecture:
+// the network kinds ("Network"), the kinds each target offers
+// ("NetworkList"), the networks placed in the project ("Zam Network"), the
+// connections of the configurations to them ("Connections"), the links
+// between resources ("Resource links"), and three stored queries that read
+// them joined with names. Each class is the reader of its source and the row
+// type a read appends to the caller's list.
+#include <cstdint>
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+// Table "Network" (a network kind); also "Get local network for
+// configuration" ("Configuration") and "Select a network" ("Network").
+class Ruk_CTNetwork : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTNetwork)
+    explicit Ruk_CTNetwork(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Deletes the kind's network, resource-network, variable-network and
+    // connection parameters, each with its values.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the kind with the row's key, or adds one (its generated key
+    // goes into the row). 1 on success.
+    int AddOrPutNetwork(dao::Database* db, Ruk_CTNetwork& row);
+
+    int32_t m_RefNet = 0;  // key (generated)
+    std::string m_Name;
+    std::string m_SingleTextLine;
+    std::string m_Help;
+    int32_t m_LocalNet = 0;
+    int32_t m_DistributedNet = 1;
+    std::string m_Comment;
+    int32_t m_UsedForBinding = 1;
+};
+
+// Table "NetworkList": a target offers a network kind (the pair is the
+// identity); also "Get NetworkList for target" ("Target") and "Get list of
+// targets for network" ("Network").
+class Ruk_CTNetworkList : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTNetworkList)
+    explicit Ruk_CTNetworkList(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Deletes the network kind when no other target offers it (also when the
+    // targets of the kind cannot be read).
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Records that the row's target offers the row's kind; a pair already
+    // stored is left as it is. 1 unless the database fails.
+    int AddOrPutNetworkList(dao::Database* db, Ruk_CTNetworkList& row);
+
+    int32_t m_RefTarget = 0;
+    int32_t m_RefNet = 0;
+};
+
+// Table "Zam Network": a network placed in the project; also "Get
+// ZamNetwork for net and target" ("Network", "Target") and "Select Zam
+// network" ("ZamNetwork").
+class Ruk_CTZamNetwork : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTZamNetwork)
+    explicit Ruk_CTZamNetwork(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Deletes the network's connections, then its network-parameter values.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the network with the row's key, or adds one (its generated
+    // key goes into the row). 1 on success.
+    int AddOrPutZamNetwork(dao::Database* db, Ruk_CTZamNetwork& row);
+
+    int32_t m_RefZamNetwork = 0;  // key (generated)
+    int32_t m_RefNet = 0;         // its network kind
+};
+
+// Table "Connections": a configuration connected to a network of the
+// project; also "Get connections for Zam network" ("ZamNetwork"), "Get
+// connections for a network" ("Network"), "Get connections for
+// configuration" ("Configuration") and "Select a connection" ("Connection").
+class Ruk_CTConnections : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTConnections)
+    explicit Ruk_CTConnections(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Deletes the connection's parameter values.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the connection with the row's key, or adds one (its generated
+    // key goes into the row). 1 on success.
+    int AddOrPutConnections(dao::Database* db, Ruk_CTConnections& row);
+
+    int32_t m_RefConnection = 0;  // key (generated)
+    int32_t m_RefZamNetwork = 0;
+    int32_t m_RefConfiguration = 0;
+};
+
+// Table "Resource links": a link between two resources; also "Get all
+// resource links", "Get resource links from resource" ("Resources", the
+// links that start or end there) and "Select a resource link"
+// ("ResourceLink").
+class Ruk_CTResourceLinks : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResourceLinks)
+    explicit Ruk_CTResourceLinks(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Deletes the bindings (exchange data) over the link.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the four other columns of the link with the row's key; 0
+    // without a message when no link has it.
+    int PutResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row);
+    // Adds a link; its generated key goes into the row.
+    int AddResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row);
+
+    int32_t m_RefResourceLink = 0;  // key (generated)
+    int32_t m_RefStartResource = 0;
+    int32_t m_RefDesResource = 0;
+    int32_t m_RefNet = 0;
+    std::string m_FirstConfig;
+};
+
+// Network kinds as several stored queries select them: "Get network for
+// configuration" ("Configuration"), "Get network for target" ("Target"),
+// "Networks of instances of ResNetPara" ("Resources") and "Get network used
+// for binding for target" ("Target").
+class Ruk_CQNetwork : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQNetwork)
+    explicit Ruk_CQNetwork(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefNet = 0;
+    std::string m_Name;
+    int32_t m_LocalNet = 0;
+    int32_t m_DistributedNet = 1;
+    int32_t m_UsedForBinding = 1;
+};
+
+// "Connections and networks for a configuration" ("Configuration"): the
+// connections of a configuration with the kind of their network.
+class Ruk_CQConnectAndNetForConfig : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQConnectAndNetForConfig)
+    explicit Ruk_CQConnectAndNetForConfig(dao::Database* db = nullptr,
+                                          Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefConnection = 0;
+    int32_t m_RefZamNetwork = 0;
+    int32_t m_RefConfiguration = 0;
+    int32_t m_RefNet = 0;
+    std::string m_Name;
+    std::string m_SingleTextLine;
+    std::string m_Help;
+    int32_t m_LocalNet = 0;
+    int32_t m_DistributedNet = 0;
+};
+
+// "Select a resource link" ("ResourceLink") with the names of the link's
+// two resources and of their configurations.
+class Ruk_CQResourceLinksAndNames : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQResourceLinksAndNames)
+    explicit Ruk_CQResourceLinksAndNames(dao::Database* db = nullptr,
+                                         Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefResourceLink = 0;
+    int32_t m_RefStartResource = 0;
+    int32_t m_RefDesResource = 0;
+    int32_t m_RefNet = 0;
+    std::string m_FirstConfig;
+    std::string m_StartResourceName;
+    std::string m_DestResourceName;
+    std::string m_StartConfigName;
+    std::string m_DestConfigName;
+};

@@ -1,0 +1,347 @@
+// POUs with their function or function-block rows, POU and group choices,
+// instances of a POU, variable groups and duplicate counts.
+#include "architecture/Ruk_POUQueries.h"
+
+#include <memory>
+
+#include "Ruk_RowWrite.h"
+
+namespace {
+
+// A new row of the record set's class holding a copy of its bound members.
+template <class T>
+T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
+    auto row = std::make_unique<T>();
+    row->CopyMembersFrom(rs);
+    return qp.m_pResultList->AddTail(std::move(row));
+}
+
+}  // namespace
+
+// --- Ruk_CPOUAndFather --------------------------------------------------------------------
+
+Ruk_CPOUAndFather::Ruk_CPOUAndFather(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 16;
+}
+
+void Ruk_CPOUAndFather::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefPOUtype]", m_RefPOUtype);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Comment]", m_Comment);
+    fx.Long("[RefLanguage]", m_RefLanguage);
+    fx.Long("[RefLocalization]", m_RefLocalization);
+    fx.Long("[DsPOUs.Order]", m_Order);
+    fx.Long("[Programs.RefFather]", m_ProgramsRefFather);
+    fx.Long("[Programs.Order]", m_ProgramsOrder);
+    fx.Long("[Function blocks.RefFather]", m_FBRefFather);
+    fx.Long("[Function blocks.Order]", m_FBOrder);
+    fx.Bool("[GenerateDebugInfo]", m_GenerateDebugInfo);
+    fx.Bool("[GenerateSymbMon]", m_GenerateSymbMon);
+    fx.Long("[RefPOUGroup]", m_RefPOUGroup);
+    BindParameters(fx, 1);
+}
+
+// Null fathers and orders (a POU without program or block row) read as 0.
+void Ruk_CPOUAndFather::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CPOUAndFather::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CPOUAndFather::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- Ruk_CPOUFunctionBlocks ---------------------------------------------------------------
+
+Ruk_CPOUFunctionBlocks::Ruk_CPOUFunctionBlocks(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 22;
+}
+
+void Ruk_CPOUFunctionBlocks::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[POUs.RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefPOUtype]", m_RefPOUtype);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Comment]", m_Comment);
+    fx.Long("[RefLanguage]", m_RefLanguage);
+    fx.Long("[RefLocalization]", m_RefLocalization);
+    fx.Long("[POUs.Order]", m_POUOrder);
+    fx.Text("[s_GUID]", m_s_GUID);
+    fx.Long("[Function blocks.RefPOUs]", m_FBRefPOUs);
+    fx.Long("[IdentifierNb]", m_IdentifierNb);
+    fx.Text("[Help]", m_Help);
+    fx.Text("[Keyword]", m_Keyword);
+    fx.Bool("[InitInstance]", m_InitInstance);
+    // A null in a stored row reads as 0, not as the defaults of a new row.
+    fx.Long("[CRC]", m_CRC);
+    fx.Text("[strCRC]", m_strCRC);
+    fx.Long("[RefFather]", m_RefFather);
+    fx.Long("[Function blocks.Order]", m_FBOrder);
+    fx.Long("[SFCFactor]", m_SFCFactor);
+    fx.Long("[SymbMonExtraBytes]", m_SymbMonExtraBytes);
+    fx.Text("[GroupName]", m_GroupName);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CPOUFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendRow(*this, qp)->m_s_GUID.clear();
+}
+
+void Ruk_CPOUFunctionBlocks::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CPOUFunctionBlocks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- Ruk_CPOUFunctions --------------------------------------------------------------------
+
+Ruk_CPOUFunctions::Ruk_CPOUFunctions(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 15;
+}
+
+void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[POUs.RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefPOUtype]", m_RefPOUtype);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Comment]", m_Comment);
+    fx.Long("[RefLanguage]", m_RefLanguage);
+    fx.Long("[RefLocalization]", m_RefLocalization);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[Functions.RefPOUs]", m_FunctionsRefPOUs);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[IdentifierNb]", m_IdentifierNb);
+    fx.Text("[Help]", m_Help);
+    fx.Text("[Keyword]", m_Keyword);
+    fx.Text("[GroupName]", m_GroupName);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CPOUFunctions::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CPOUFunctions::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CPOUFunctions::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- two- and three-column POU lists ------------------------------------------------------
+
+Ruk_CQNodePOU::Ruk_CQNodePOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CQNodePOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQNodePOU::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQNodePOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+Ruk_CQQueryPOU::Ruk_CQQueryPOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CQQueryPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQQueryPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQQueryPOU::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQQueryPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+Ruk_CQRefName::Ruk_CQRefName(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CQRefName::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefPOUs]", m_RefPOUs);
+    fx.Text("[Name]", m_Name);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQRefName::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQRefName::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQRefName::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+// --- instances of a POU -------------------------------------------------------------------
+
+Ruk_CQInstanceOfPOU::Ruk_CQInstanceOfPOU(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+    m_nParams = 2;
+}
+
+void Ruk_CQInstanceOfPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefSymbols]", m_RefSymbols);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CQInstanceOfPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQInstanceOfPOU::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQInstanceOfPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+Ruk_CQAllInstanceOfPOU::Ruk_CQAllInstanceOfPOU(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 21;
+    m_nParams = 2;
+}
+
+void Ruk_CQAllInstanceOfPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefSymbols]", m_RefSymbols);
+    fx.Text("[Symbols.Name]", m_Name);
+    fx.Long("[RefVarInstance]", m_RefVarInstance);
+    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
+    fx.Long("[RefScope]", m_RefScope);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Alias]", m_Alias);
+    fx.Long("[RefDefType]", m_RefDefType);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Long("[RefAttribute]", m_RefAttribute);
+    fx.Long("[RefDirection]", m_RefDirection);
+    fx.Long("[RefGroup]", m_RefGroup);
+    fx.Text("[Wiring]", m_Wiring);
+    fx.Text("[UserAddress]", m_UserAddress);
+    fx.Bool("[IsRetain]", m_IsRetain);
+    fx.Text("[InitialValue]", m_InitialValue);
+    fx.Long("[Order]", m_Order);
+    fx.Bool("[HasDimension]", m_HasDimension);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    fx.Long("[Hook]", m_Hook);
+    fx.Text("[POUs.Name]", m_POUName);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CQAllInstanceOfPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    auto* row = AppendRow(*this, qp);
+    // Only a local instance belongs to a POU.
+    if (row->m_RefScope != 2) row->m_POUName.clear();
+}
+
+void Ruk_CQAllInstanceOfPOU::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQAllInstanceOfPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- groups -------------------------------------------------------------------------------
+
+Ruk_CTGroup::Ruk_CTGroup(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
+    m_nFields = 5;
+}
+
+void Ruk_CTGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefGroup]", m_RefGroup);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CTGroup::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    DeleteSymbolsFromGroup(m_RefGroup, m_RefResource, qp, keepMainRecord);
+}
+
+int Ruk_CTGroup::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+int Ruk_CTGroup::PutGroups(dao::Database* db, Ruk_CTGroup& row) {
+    return ruk_row::WriteRow(*this, db,
+                             {.table = "Group",
+                              .filter = ruk_row::KeyFilter("RefGroup", row.m_RefGroup),
+                              .mode = ruk_row::Mode::UpdateOnly},
+                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
+        .result;
+}
+
+int Ruk_CTGroup::AddGroups(dao::Database* db, Ruk_CTGroup& row) {
+    return ruk_row::WriteBoundRow(*this, db, "Group", "", ruk_row::Mode::AddOnly, row, &row.m_RefGroup, "RefGroup");
+}
+
+Ruk_CQCommentGroup::Ruk_CQCommentGroup(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefGroup]", m_RefGroup);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CQCommentGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQCommentGroup::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQCommentGroup::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
+
+Ruk_CQQueryParamGroup::Ruk_CQQueryParamGroup(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CQQueryParamGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefGroup]", m_RefGroup);
+    fx.Text("[Name]", m_Name);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQQueryParamGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CQQueryParamGroup::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQQueryParamGroup::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return qp.m_pResultList ? 1 : 0;
+}
+
+// --- duplicate counts ---------------------------------------------------------------------
+
+Ruk_CCountNbRecord::Ruk_CCountNbRecord(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 2;
+}
+
+void Ruk_CCountNbRecord::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[NbSameName]", m_NbSameName);
+    fx.Text("[Name]", m_Name);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CCountNbRecord::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
+
+void Ruk_CCountNbRecord::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CCountNbRecord::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }

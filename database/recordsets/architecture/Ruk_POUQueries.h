@@ -1,0 +1,302 @@
+#pragma once
+// The record sets that read POUs joined with their function or
+// function-block rows, list POUs and groups as choices of the grids and of
+// the workbench trees, find the variables that are instances of a POU and
+// count duplicate names; and the variable groups of a resource (table
+// "Group"), the only one of them that writes.
+#include <cstdint>
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+// "Get POUs and father" ("Resources"): the POUs of a resource with the
+// father and order of their program or function-block row (0 when the POU
+// has none).
+class Ruk_CPOUAndFather : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUAndFather)
+    explicit Ruk_CPOUAndFather(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;
+    std::string m_Name;
+    int32_t m_RefResource = 0;
+    int32_t m_RefPOUtype = 0;
+    std::string m_SingleTextLine;
+    std::string m_Comment;
+    int32_t m_RefLanguage = 0;
+    int32_t m_RefLocalization = 0;
+    int32_t m_Order = 0;                // [DsPOUs.Order]
+    int32_t m_ProgramsRefFather = 0;    // [Programs.RefFather]
+    int32_t m_ProgramsOrder = 0;        // [Programs.Order]
+    int32_t m_FBRefFather = 0;          // [Function blocks.RefFather]
+    int32_t m_FBOrder = 0;              // [Function blocks.Order]
+    int32_t m_GenerateDebugInfo = 0;
+    int32_t m_GenerateSymbMon = 0;
+    int32_t m_RefPOUGroup = 0;
+};
+
+// A POU joined with its function-block row: "POUFunctionBlocks"
+// ("Resources"), "POUFunctionBlocksStd", "Get POUFunctionBlocks for target"
+// ("Target"). Rows of library blocks also carry the library and a location.
+class Ruk_CPOUFunctionBlocks : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUFunctionBlocks)
+    explicit Ruk_CPOUFunctionBlocks(dao::Database* db = nullptr,
+                                    Ruk_IDataServerServices* server = nullptr);
+    // Copies every member, bound or not.
+    Ruk_CPOUFunctionBlocks(const Ruk_CPOUFunctionBlocks& other) = default;
+    Ruk_CPOUFunctionBlocks& operator=(const Ruk_CPOUFunctionBlocks& other) = default;
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record without its [s_GUID].
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;  // [POUs.RefPOUs]
+    std::string m_Name;
+    int32_t m_RefResource = 0;
+    int32_t m_RefPOUtype = 0;
+    std::string m_SingleTextLine;
+    std::string m_Comment;
+    int32_t m_RefLanguage = 0;
+    int32_t m_RefLocalization = 0;
+    int32_t m_POUOrder = 0;  // [POUs.Order]
+    std::string m_s_GUID;
+    int32_t m_FBRefPOUs = 0;  // [Function blocks.RefPOUs]
+    int32_t m_IdentifierNb = 0;
+    std::string m_Help;
+    std::string m_Keyword;
+    int32_t m_InitInstance = 0;
+    int32_t m_CRC = 0;
+    std::string m_strCRC;
+    int32_t m_RefFather = 0;
+    int32_t m_FBOrder = 0;  // [Function blocks.Order]
+    int32_t m_SFCFactor = 32;
+    int32_t m_SymbMonExtraBytes = 128;
+    std::string m_GroupName;
+
+    // Not bound.
+    int32_t m_lRefLibrary = 0;  // 0 for the project's own blocks
+    std::string m_strLibraryName;
+    std::string m_strLocation;  // library, configuration and resource names joined with '\'
+};
+
+// A POU joined with its function row: "POUFunctions" ("Resources"),
+// "POUFunctionsStd", "Get POUFunctions for target" ("Target"), "Get System
+// POUs", "Get conversion from type direction and target" ("DefinitionType",
+// "Direction", "Target").
+class Ruk_CPOUFunctions : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUFunctions)
+    explicit Ruk_CPOUFunctions(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    Ruk_CPOUFunctions(const Ruk_CPOUFunctions& other) = default;
+    Ruk_CPOUFunctions& operator=(const Ruk_CPOUFunctions& other) = default;
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;  // [POUs.RefPOUs]
+    std::string m_Name;
+    int32_t m_RefResource = 0;
+    int32_t m_RefPOUtype = 0;
+    std::string m_SingleTextLine;
+    std::string m_Comment;
+    int32_t m_RefLanguage = 0;
+    int32_t m_RefLocalization = 0;
+    int32_t m_Order = 0;
+    int32_t m_FunctionsRefPOUs = 0;  // [Functions.RefPOUs]
+    int32_t m_RefDefType = 0;        // type of the function's result
+    int32_t m_IdentifierNb = 0;
+    std::string m_Help;
+    std::string m_Keyword;
+    std::string m_GroupName;
+
+    // Not bound.
+    int32_t m_lRefLibrary = 0;
+    std::string m_strLibraryName;
+    std::string m_strLocation;
+};
+
+// POUs shown under a tree node ("Programs", "Functions", ... nodes name the
+// query) or offered as standard blocks ("FB standard as parameters").
+class Ruk_CQNodePOU : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQNodePOU)
+    explicit Ruk_CQNodePOU(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;
+    std::string m_Name;
+    std::string m_SingleTextLine;
+};
+
+// POUs as grid choices: "POU as parameters" ("Resources"), "Select a POU as
+// parameter" ("POUs").
+class Ruk_CQQueryPOU : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQQueryPOU)
+    explicit Ruk_CQQueryPOU(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;
+    std::string m_Name;
+};
+
+// The function blocks of the project ("Function blocks for a project").
+class Ruk_CQRefName : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQRefName)
+    explicit Ruk_CQRefName(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefPOUs = 0;
+    std::string m_Name;
+};
+
+// The variables that are instances of a POU ("Get instance of POU":
+// "DefinitionType", "POUs").
+class Ruk_CQInstanceOfPOU : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQInstanceOfPOU)
+    explicit Ruk_CQInstanceOfPOU(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    std::string m_Name;
+    int32_t m_RefSymbols = 0;
+};
+
+// The instances of a POU in a resource with their variable columns ("Get
+// all instances of a POU for a resource": "DefinitionType", "Resources");
+// the POU name is that of the owning POU of a local instance, else empty.
+class Ruk_CQAllInstanceOfPOU : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQAllInstanceOfPOU)
+    explicit Ruk_CQAllInstanceOfPOU(dao::Database* db = nullptr,
+                                    Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefSymbols = 0;
+    std::string m_Name;  // [Symbols.Name]
+    int32_t m_RefVarInstance = 0;
+    int32_t m_RefResourcePOU = 0;
+    int32_t m_RefScope = 0;
+    std::string m_SingleTextLine;
+    std::string m_Alias;
+    int32_t m_RefDefType = 0;
+    int32_t m_StringSize = 0;
+    int32_t m_RefAttribute = 0;
+    int32_t m_RefDirection = 0;
+    int32_t m_RefGroup = 0;
+    std::string m_Wiring;
+    std::string m_UserAddress;
+    int32_t m_IsRetain = 0;
+    std::string m_InitialValue;
+    int32_t m_Order = 0;
+    int32_t m_HasDimension = 0;
+    int32_t m_RefLibrary = 0;
+    int32_t m_Hook = 0;
+    std::string m_POUName;  // [POUs.Name]
+};
+
+// Table "Group": the variable groups of a resource; also "DsGroups"
+// ("Resources") and "Select a group" ("Group").
+class Ruk_CTGroup : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTGroup)
+    explicit Ruk_CTGroup(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Deletes the variables of the group in its resource.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the group with the row's key (all columns); 0 without a
+    // message when no group has it.
+    int PutGroups(dao::Database* db, Ruk_CTGroup& row);
+    // Adds a group; its generated key goes into the row.
+    int AddGroups(dao::Database* db, Ruk_CTGroup& row);
+
+    int32_t m_RefGroup = 0;  // key (generated)
+    int32_t m_RefResource = 0;
+    std::string m_Name;
+    std::string m_SingleTextLine;
+    int32_t m_Order = 0;
+};
+
+// Groups shown under a "Group" tree node (the node names the query).
+class Ruk_CQCommentGroup : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQCommentGroup)
+    explicit Ruk_CQCommentGroup(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefGroup = 0;
+    std::string m_Name;
+    std::string m_SingleTextLine;
+};
+
+// Groups as grid choices ("Group as parameters": "Resources").
+class Ruk_CQQueryParamGroup : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQQueryParamGroup)
+    explicit Ruk_CQQueryParamGroup(dao::Database* db = nullptr,
+                                   Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefGroup = 0;
+    std::string m_Name;
+};
+
+// Duplicate counts: "Count duplicate global variables", "Count duplicate
+// local variables", "Count duplicate POUs" (each "Resources") and "Count
+// duplicate defines".
+class Ruk_CCountNbRecord : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CCountNbRecord)
+    explicit Ruk_CCountNbRecord(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_NbSameName = 0;  // how many rows share the name
+    std::string m_Name;
+};

@@ -1,0 +1,345 @@
+#include "devices/Ruk_Bindings.h"
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "Ruk_RowWrite.h"
+#include "targets/Ruk_ParameterTables.h"
+
+using ruk_row::AppendCopy;
+
+namespace {
+
+int HasResultList(const Ruk_CQueryParameter& qp) { return qp.m_pResultList != nullptr ? 1 : 0; }
+
+// Add or update one row of `table` found by its generated key `keyColumn`
+// (the member `key` of `row`); the key of an added record goes into the row.
+template <class T>
+int WriteByKey(dao::Database* db, Ruk_IDataServerServices* server, const char* table, const char* keyColumn,
+               T& row, int32_t& key) {
+    T writer(db, server);
+    return ruk_row::WriteBoundRow(writer, db, table, ruk_row::KeyFilter(keyColumn, key),
+                                  ruk_row::Mode::AddOrUpdate, row, &key, keyColumn);
+}
+
+// The query parameter handed to the named deletes of a cascade: the
+// database of the caller's (they fill in the rest themselves, so the
+// caller's stays as it is).
+Ruk_CQueryParameter CascadeParameter(const Ruk_CQueryParameter& qp, dao::Database* fallback) {
+    Ruk_CQueryParameter local;
+    local.m_pDatabase = qp.m_pDatabase != nullptr ? qp.m_pDatabase : fallback;
+    return local;
+}
+
+std::string Describe(const std::exception& e) {
+    if (auto* d = dynamic_cast<const dao::Exception*>(&e)) return d->Description();
+    return e.what();
+}
+
+}  // namespace
+
+
+// --- Ruk_CTExchangeData ---------------------------------------------------------------
+
+Ruk_CTExchangeData::Ruk_CTExchangeData(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 9;
+}
+
+void Ruk_CTExchangeData::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefDataLink]", m_RefDataLink);
+    fx.Long("[RefSymbolSrc]", m_RefSymbolSrc);
+    fx.Long("[RefSymbolDest]", m_RefSymbolDest);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Long("[RefResourceLink]", m_RefResourceLink);
+    fx.Long("[Order]", m_Order);
+    fx.Bool("[LastValue]", m_LastValue);
+    fx.Text("[DefaultValue]", m_DefaultValue);
+    fx.Bool("[Is1499]", m_Is1499);
+    BindParameters(fx, 2);
+}
+
+void Ruk_CTExchangeData::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTExchangeData::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
+    DeleteInstanceOfVarNetPara(m_RefDataLink, local, keepMainRecord);
+}
+
+int Ruk_CTExchangeData::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
+
+int Ruk_CTExchangeData::AddOrPutExchangeData(dao::Database* db, Ruk_CTExchangeData& row) {
+    return WriteByKey(db, m_pDataServer, "Exchange data", "RefDataLink", row, row.m_RefDataLink);
+}
+
+int Ruk_CTExchangeData::AddOrPutListOfExchangeData(dao::Database* db, Ruk_CObList& rows) {
+    const std::vector<Ruk_CTExchangeData*> list = rows.OfType<Ruk_CTExchangeData>();
+    if (list.empty()) return 1;
+    if (db == nullptr || !db->IsOpen()) {
+        ShowMessageDirect("The database is not open.");
+        return 0;
+    }
+    std::vector<int32_t> keys;
+    for (const auto* row : list) keys.push_back(row->m_RefDataLink);
+    try {
+        dao::Transaction transaction(*db);
+        for (auto* row : list) {
+            if (AddOrPutExchangeData(db, *row) != 1 || row->m_RefDataLink == 0) {
+                transaction.Rollback();
+                for (size_t i = 0; i < list.size(); ++i) list[i]->m_RefDataLink = keys[i];
+                return 0;
+            }
+        }
+        transaction.Commit();
+        return 1;
+    } catch (const std::exception& e) {
+        ShowMessageDirect(Describe(e));
+        for (size_t i = 0; i < list.size(); ++i) list[i]->m_RefDataLink = keys[i];
+        return 0;
+    }
+}
+
+// --- Ruk_CTExportedBindingGroups ---------------------------------------------------------
+
+Ruk_CTExportedBindingGroups::Ruk_CTExportedBindingGroups(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 5;
+}
+
+void Ruk_CTExportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[GroupComment]", m_GroupComment);
+    fx.Long("[GroupID]", m_GroupID);
+    fx.Long("[RefExportedBindingGroup]", m_RefExportedBindingGroup);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefNet]", m_RefNet);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTExportedBindingGroups::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTExportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
+    DeleteExportedBindingVariables(m_RefExportedBindingGroup, local, keepMainRecord);
+}
+
+int Ruk_CTExportedBindingGroups::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
+
+int Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup(dao::Database* db,
+                                                              Ruk_CTExportedBindingGroups& row) {
+    return WriteByKey(db, m_pDataServer, "ExportedBindingGroups", "RefExportedBindingGroup", row,
+                      row.m_RefExportedBindingGroup);
+}
+
+// --- Ruk_CTExportedBindingVars -------------------------------------------------------------
+
+Ruk_CTExportedBindingVars::Ruk_CTExportedBindingVars(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 3;
+}
+
+void Ruk_CTExportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefExportedBindingGroup]", m_RefExportedBindingGroup);
+    fx.Long("[RefExportedBindingVar]", m_RefExportedBindingVar);
+    fx.Long("[RefSymbol]", m_RefSymbol);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTExportedBindingVars::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTExportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    // Every network parameter value of the variable (they name it by its
+    // key in RefExportedBindingVar).
+    Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
+    DeleteInstOfExportedVarNetParas(m_RefExportedBindingVar, local, keepMainRecord);
+}
+
+int Ruk_CTExportedBindingVars::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
+
+int Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar(dao::Database* db, Ruk_CTExportedBindingVars& row) {
+    return WriteByKey(db, m_pDataServer, "ExportedBindingVars", "RefExportedBindingVar", row,
+                      row.m_RefExportedBindingVar);
+}
+
+// --- Ruk_CTImportedBindingGroups -------------------------------------------------------------
+
+Ruk_CTImportedBindingGroups::Ruk_CTImportedBindingGroups(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 5;
+}
+
+void Ruk_CTImportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[GroupId]", m_GroupId);
+    fx.Text("[ProjectRelPath]", m_ProjectRelPath);
+    fx.Long("[RefImportedBindingGroup]", m_RefImportedBindingGroup);
+    fx.Long("[ResourceNumber]", m_ResourceNumber);
+    fx.Long("[RefResource]", m_RefResource);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTImportedBindingGroups::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTImportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
+    Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
+    DeleteImportedBindingVariables(m_RefImportedBindingGroup, local, keepMainRecord);
+    DeleteBindingErrorSymbolsFromGroup(m_RefImportedBindingGroup, local, keepMainRecord);
+}
+
+int Ruk_CTImportedBindingGroups::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
+
+int Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup(dao::Database* db,
+                                                              Ruk_CTImportedBindingGroups& row) {
+    return WriteByKey(db, m_pDataServer, "ImportedBindingGroups", "RefImportedBindingGroup", row,
+                      row.m_RefImportedBindingGroup);
+}
+
+// --- Ruk_CTImportedBindingVars ----------------------------------------------------------------
+
+Ruk_CTImportedBindingVars::Ruk_CTImportedBindingVars(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 6;
+}
+
+void Ruk_CTImportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Text("[DefaultValue]", m_DefaultValue);
+    fx.Bool("[LastValue]", m_LastValue);
+    fx.Long("[RefImportedBindingGroup]", m_RefImportedBindingGroup);
+    fx.Long("[RefImportedBindingVar]", m_RefImportedBindingVar);
+    fx.Long("[RefSymbolVarTo]", m_RefSymbolVarTo);
+    fx.Text("[SymbolFrom]", m_SymbolFrom);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CTImportedBindingVars::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CTImportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CTImportedBindingVars::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
+
+int Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row) {
+    return WriteByKey(db, m_pDataServer, "ImportedBindingVars", "RefImportedBindingVar", row,
+                      row.m_RefImportedBindingVar);
+}
+
+// --- Ruk_CBindingErrorSymbols ------------------------------------------------------------------
+
+Ruk_CBindingErrorSymbols::Ruk_CBindingErrorSymbols(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 5;
+}
+
+void Ruk_CBindingErrorSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefSymbols]", m_RefSymbols);
+    fx.Long("[RefResource]", m_RefResource);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Long("[RefProdResource]", m_RefProdResource);
+    fx.Long("[RefImportedBindingGroup]", m_RefImportedBindingGroup);
+    BindParameters(fx, 3);
+}
+
+void Ruk_CBindingErrorSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CBindingErrorSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CBindingErrorSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
+
+int Ruk_CBindingErrorSymbols::AddBindingErrorSymbol(dao::Database* db, Ruk_CBindingErrorSymbols& row) {
+    try {
+        if (db == nullptr || !db->IsOpen())
+            throw dao::Exception(dao::Exception::kNotOpen, "The database is not open.");
+        dao::Recordset existing(db);
+        existing.OpenTable("Binding error symbols", "[RefSymbols] = :s", "", {{"s", row.m_RefSymbols}});
+        const bool found = !existing.IsEOF();
+        existing.Close();
+        if (found) return 0;
+    } catch (const std::exception& e) {
+        ShowMessageDirect(Describe(e));
+        return 0;
+    }
+    Ruk_CBindingErrorSymbols writer(db, m_pDataServer);
+    return ruk_row::WriteBoundRow(writer, db, "Binding error symbols", "", ruk_row::Mode::AddOnly, row);
+}
+
+// --- Ruk_CQBindingForResource ----------------------------------------------------------------
+
+Ruk_CQBindingForResource::Ruk_CQBindingForResource(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 14;
+    m_nParams = 1;
+}
+
+void Ruk_CQBindingForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefDataLink]", m_RefDataLink);
+    fx.Long("[RefSymbolSrc]", m_RefSymbolSrc);
+    fx.Long("[RefSymbolDest]", m_RefSymbolDest);
+    fx.Long("[Exchange data.RefNet]", m_ExchangeDataRefNet);
+    fx.Long("[RefResourceLink]", m_RefResourceLink);
+    fx.Long("[Order]", m_Order);
+    fx.Bool("[LastValue]", m_LastValue);
+    fx.Text("[DefaultValue]", m_DefaultValue);
+    fx.Long("[Network.RefNet]", m_NetworkRefNet);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Help]", m_Help);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQBindingForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+
+void Ruk_CQBindingForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQBindingForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
+
+// --- Ruk_CQExchangeDataAndResourceLinkAndNetwork ------------------------------------------------
+
+Ruk_CQExchangeDataAndResourceLinkAndNetwork::Ruk_CQExchangeDataAndResourceLinkAndNetwork(
+    dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    m_nFields = 22;
+}
+
+void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefDataLink]", m_RefDataLink);
+    fx.Long("[RefSymbolSrc]", m_RefSymbolSrc);
+    fx.Long("[RefSymbolDest]", m_RefSymbolDest);
+    fx.Long("[Exchange data.RefNet]", m_ExchangeDataRefNet);
+    fx.Long("[Exchange data.RefResourceLink]", m_ExchangeDataRefResourceLink);
+    fx.Long("[Order]", m_Order);
+    fx.Bool("[LastValue]", m_LastValue);
+    fx.Text("[DefaultValue]", m_DefaultValue);
+    fx.Bool("[Is1499]", m_Is1499);
+    fx.Long("[Resource links.RefResourceLink]", m_ResourceLinksRefResourceLink);
+    fx.Long("[RefStartResource]", m_RefStartResource);
+    fx.Long("[RefDesResource]", m_RefDesResource);
+    fx.Long("[Resource links.RefNet]", m_ResourceLinksRefNet);
+    fx.Text("[FirstConfig]", m_FirstConfig);
+    fx.Long("[Network.RefNet]", m_NetworkRefNet);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Text("[Help]", m_Help);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+    fx.Text("[Comment]", m_Comment);
+    fx.Bool("[UsedForBinding]", m_UsedForBinding);
+    BindParameters(fx, 1);
+}
+
+void Ruk_CQExchangeDataAndResourceLinkAndNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendCopy(*this, qp);
+}
+
+void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQExchangeDataAndResourceLinkAndNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return HasResultList(qp);
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The record sets of the defined words of a project (table "Defines": a word
+// and the text that stands for it) and of the type codes: the kinds of code
+// ("Code"), the kinds a target supports ("Code for target") and the kinds a
+// resource uses ("Code for resource"), with the two queries that join codes
+// with their names. Each class is the reader of its source and the row type
+// that a read appends to the caller's list; nothing depends on these rows.
+#include <cstdint>
+#include <string>
+
+#include "Ruk_CGrid.h"
+
+// Table "Defines"; also stored query "Select a defined word" [Defined] and
+// the "Defines" table of an attached library.
+class Ruk_CTDefines : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTDefines)
+    explicit Ruk_CTDefines(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a copy of the record to the result list.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    // Nothing depends on a defined word.
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // 1 when the query parameter carries a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Rewrites the record whose key is the row's RefDefine (word, text,
+    // comment and position), or adds one and writes its new key into the
+    // row. 1 on success; a database error is shown and gives 0.
+    int AddOrPutDefinedWord(dao::Database* db, Ruk_CTDefines& row);
+
+    int32_t m_RefDefine = 0;  // key (generated)
+    std::string m_Name;       // the defined word
+    std::string m_Define;     // the text that replaces it
+    std::string m_SingleTextLine;
+    int32_t m_Order = 0;
+};
+
+// Table "Code": the kinds of type code.
+class Ruk_CTCode : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCode)
+    explicit Ruk_CTCode(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefTypeCode = 0;  // key (generated)
+    std::string m_Name;         // name of the code kind
+};
+
+// Table "Code for resource": the code kinds a resource uses. Also stored
+// queries "Get code for resource" [Resources] and "Select type code and
+// resource" [Resources, TypeCode].
+class Ruk_CTCodeForResource : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCodeForResource)
+    explicit Ruk_CTCodeForResource(dao::Database* db = nullptr,
+                                   Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Adds the pair as a new record, without looking for an existing one.
+    // 1 on success; a database error is shown and gives 0.
+    int AddCodeForResource(dao::Database* db, Ruk_CTCodeForResource& row);
+
+    int32_t m_RefResource = 0;
+    int32_t m_RefTypeCode = 0;
+};
+
+// Table "Code for target": the code kinds a target supports. Also stored
+// query "Select type code for target" [Target].
+class Ruk_CTCodeForTarget : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCodeForTarget)
+    explicit Ruk_CTCodeForTarget(dao::Database* db = nullptr,
+                                 Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Adds the pair as a new record, without looking for an existing one.
+    // 1 on success; a database error is shown and gives 0.
+    int AddCodeForTarget(dao::Database* db, Ruk_CTCodeForTarget& row);
+
+    int32_t m_RefTarget = 0;
+    int32_t m_RefTypeCode = 0;
+};
+
+// Stored query "Get type code for all targets" (no parameter): each code
+// kind a target supports, with its name.
+class Ruk_CQCodeForAllTargets : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQCodeForAllTargets)
+    explicit Ruk_CQCodeForAllTargets(dao::Database* db = nullptr,
+                                     Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefTypeCode = 0;
+    std::string m_Name;
+    int32_t m_RefTarget = 0;
+};
+
+// Stored query "Get type code for resource" [Resources]: the code kinds a
+// resource uses, with their names. A delete through it removes the
+// resource's rows of "Code for resource".
+class Ruk_CQGetTypeCodeResource : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQGetTypeCodeResource)
+    explicit Ruk_CQGetTypeCodeResource(dao::Database* db = nullptr,
+                                       Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    int32_t m_RefTypeCode = 0;
+    std::string m_Name;
+};

@@ -1,0 +1,160 @@
+// The structure-fields grid.
+#include "grids/Ruk_CFieldStructure.h"
+
+#include "Ruk_Strings.h"
+#include "grids/Ruk_GridWriteBack.h"
+#include "types/Ruk_CTDefinitionType.h"
+#include "types/Ruk_CTFields.h"
+
+namespace {
+constexpr int kCells = 7;
+}
+
+Ruk_CFieldStructure::Ruk_CFieldStructure(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGridColumns(db, server) {
+    m_nFields = 7;
+}
+
+void Ruk_CFieldStructure::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefField]", m_RefField);
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefDefType1]", m_RefDefType1);
+    fx.Long("[StringSize]", m_StringSize);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[Order]", m_Order);
+    fx.Long("[RefLibrary]", m_RefLibrary);
+    BindParameters(fx, 1);
+}
+
+int Ruk_CFieldStructure::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    m_Columns.clear();
+    if (!qp.m_pResultList) return 0;
+    Ruk_CObList& list = *qp.m_pResultList;
+    struct ColumnDef {
+        const char* field;
+        int32_t title;
+        int32_t visible;
+        int32_t check;
+    };
+    const ColumnDef defs[kCells] = {
+        {"RefField", 0, 0, 0},
+        {"Name", RUK_STR_NAME, 1, 6},
+        {"RefDefType1", RUK_STR_ELEMENT_TYPE, 1, 0},
+        {"StringSize", RUK_STR_EMPTY_PARENTHESES, 1, 7},
+        {"SingleTextLine", RUK_STR_COMMENT, 1, 8},
+        {"Order", RUK_STR_ORDER, 0, 0},
+        {"RefLibrary", 0, 0, 0},
+    };
+    for (const auto& s : defs) {
+        Ruk_CFieldInfo* column = CreateNewFieldInfo(s.field, list);
+        if (!column) return 0;
+        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
+        column->m_bVisible = s.visible;
+        column->m_lCheckKind = s.check;
+        m_Columns.push_back(column);
+    }
+    ParameterTypeFieldsNoFB(*m_Columns[2], 0);
+    return 1;
+}
+
+void Ruk_CFieldStructure::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    if (!qp.m_pRowList || m_Columns.size() != kCells) return;
+    auto row = std::make_unique<Ruk_CRowInfo>();
+    row->AddCell(WriteFieldValue(m_Columns[0]->m_Cells, m_RefField))->m_bHidden = 1;
+    row->AddCell(WriteFieldValue(m_Columns[1]->m_Cells, m_Name));
+    row->AddCell(WriteFieldValue(m_Columns[2]->m_Cells, m_RefDefType1))->m_strValue =
+        m_Columns[2]->GetParameterNameWithLibrary(m_RefDefType1, m_RefLibrary);
+    row->AddCell(WriteFieldValue(m_Columns[3]->m_Cells, m_StringSize));
+    row->AddCell(WriteFieldValue(m_Columns[4]->m_Cells, m_SingleTextLine));
+    row->AddCell(WriteFieldValue(m_Columns[5]->m_Cells, m_Order))->m_bHidden = 1;
+    row->AddCell(WriteFieldValue(m_Columns[6]->m_Cells, m_RefLibrary))->m_bHidden = 1;
+    qp.m_pRowList->AddTail(std::move(row));
+}
+
+void Ruk_CFieldStructure::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CFieldStructure::ListInfoStructures(Ruk_CObList& rows, int32_t& structureReference,
+                                            const std::string& structureName, int keepMainRecord) {
+    int result = 0;
+    Ruk_CFieldInfo types;
+    ParameterTypeFieldsNoFB(types, 0);
+
+    const int32_t givenReference = structureReference;
+    ruk_grids::WriteBack writeBack(m_pDatabase);
+    std::string error;
+    if (!writeBack.Begin(error)) {
+        ShowMessageDirect(error);
+        return 0;
+    }
+    for (auto& item : rows) {
+        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
+        if (!row) {
+            ShowMessageDirect("Ruk_CFieldStructure::ListInfo :pRowInfo = NULL");
+            continue;
+        }
+        if (row->m_Cells.empty()) {
+            ShowMessageDirect("Ruk_CFieldStructure::ListInfoStructures :pRowInfo->m_pField = NULL");
+            continue;
+        }
+        const bool write =
+            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
+        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
+        if (static_cast<int>(row->m_Cells.size()) < 6) {
+            ShowMessageDirect("Ruk_CFieldStructure::ListInfo :pFieldValue = NULL");
+            continue;
+        }
+        writeBack.Remember(*row, 1);
+        if (write) {
+            result = 1;
+            if (structureReference == 0) {
+                // The first field of a new structure creates the structure type.
+                Ruk_CTDefinitionType structure;
+                structure.m_RefDefType = 0;
+                structure.m_Name = structureName;
+                structure.m_RefDataType = RUK_DATATYPE_STRUCTURE;
+                structure.m_RefDefType1 = 0;
+                structure.m_StringSize = 0;
+                structure.m_RefLibrary = 0;
+                if (structure.AddOrPutDefinitionType(m_pDatabase, structure))
+                    structureReference = structure.m_RefDefType;
+                else
+                    writeBack.Fail();
+            }
+            const std::string name = row->GetCell(1)->m_strValue;
+            if (name.empty()) continue;
+            Ruk_CTFields field;
+            field.m_RefField = row->GetCell(0)->m_lValue;
+            field.m_RefDefType = structureReference;
+            field.m_Name = name;
+            types.GetParameterRefAndRefLibrary(row->GetCell(2)->m_strValue, field.m_RefDefType1,
+                                               field.m_RefLibrary);
+            field.m_StringSize = row->GetCell(3)->m_lValue;
+            field.m_SingleTextLine = row->GetCell(4)->m_strValue;
+            field.m_Order = row->GetCell(5)->m_lValue + 1;
+            if (!field.AddOrPutFields(m_pDatabase, field)) {
+                writeBack.Fail();
+                continue;
+            }
+            row->m_cEditState = RUK_ROW_UNCHANGED;
+            row->m_bOrderChanged = 0;
+            row->GetCell(0)->m_lValue = field.m_RefField;
+        } else if (row->m_cEditState == RUK_ROW_DELETE) {
+            result = 1;
+            Ruk_CQueryParameter qp;
+            qp.m_pDatabase = m_pDatabase;
+            if (!DeleteFieldsInStructure(row->GetCell(0)->m_lValue, qp, keepMainRecord))
+                writeBack.Fail();
+        } else {
+            if (!UpdateOrder("Fields", "RefField", row->GetCell(0)->m_lValue, "Order",
+                             row->GetCell(5)->m_lValue))
+                writeBack.Fail();
+            row->m_bOrderChanged = 0;
+        }
+    }
+    if (!writeBack.End()) {
+        structureReference = givenReference;
+        result = 0;
+    }
+    return result;
+}

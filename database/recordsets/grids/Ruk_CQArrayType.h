@@ -1,0 +1,43 @@
+#pragma once
+// Ruk_CQArrayType: the array types of the project (stored query "Array
+// types") as a grid: name, element type, string size, dimension text and
+// comment; ListInfoArray writes an edited grid back to table "Definition
+// type" with the ranges in "Array type dimension".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "grids/Ruk_CGridColumns.h"
+
+class Ruk_CQArrayType : public Ruk_CGridColumns {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQArrayType)
+    explicit Ruk_CQArrayType(dao::Database* db = nullptr,
+                             Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Cells: reference (hidden), name, element type, string size, dimension
+    // text, comment, order (hidden), library (hidden). A read-only type
+    // ([RefTypeAccess] 3) has every cell but the reference and the library
+    // not editable.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // The eight columns; 0 without a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Writes the grid back; 1 when a row was written or deleted. All or
+    // nothing: when a step fails the database is left as it was and the rows
+    // keep their edits.
+    int ListInfoArray(Ruk_CObList& rows, int keepMainRecord);
+
+    int32_t m_RefDefType = 0;
+    std::string m_Name;
+    int32_t m_RefDefType1 = 0;
+    int32_t m_StringSize = 0;
+    std::string m_SingleTextLine;
+    int32_t m_Order = 0;
+    int32_t m_RefTypeAccess = 0;
+    int32_t m_RefLibrary = 0;
+
+    std::vector<Ruk_CFieldInfo*> m_Columns;
+};

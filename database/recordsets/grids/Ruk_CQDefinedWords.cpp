@@ -1,0 +1,151 @@
+// The defined-words grid.
+#include "grids/Ruk_CQDefinedWords.h"
+
+#include "Ruk_IDataServerServices.h"
+#include "Ruk_RowWrite.h"
+#include "Ruk_Strings.h"
+#include "grids/Ruk_GridWriteBack.h"
+#include "usermsg/UserMessages.h"
+
+namespace {
+constexpr int kCells = 5;
+}
+
+Ruk_CQDefinedWords::Ruk_CQDefinedWords(dao::Database* db, Ruk_IDataServerServices* server)
+    : Ruk_CGridColumns(db, server) {
+    m_nFields = 5;
+}
+
+void Ruk_CQDefinedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefDefine]", m_RefDefine);
+    fx.Text("[Name]", m_Name);
+    fx.Text("[Define]", m_Define);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Long("[Order]", m_Order);
+    BindParameters(fx, 1);
+}
+
+int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    m_Columns.clear();
+    if (!qp.m_pResultList) return 0;
+    Ruk_CObList& list = *qp.m_pResultList;
+    struct ColumnDef {
+        const char* field;
+        int32_t title;  // 0: keep the field name
+        int32_t visible;
+        int32_t check;
+    };
+    const ColumnDef defs[kCells] = {
+        {"RefDefine", 0, 0, 0},
+        {"Name", RUK_STR_WORD, 1, 6},
+        {"Define", RUK_STR_EQUIVALENT, 1, 9},
+        {"SingleTextLine", RUK_STR_COMMENT, 1, 0},
+        {"Order", RUK_STR_ORDER, 0, 0},
+    };
+    for (const auto& s : defs) {
+        Ruk_CFieldInfo* column = CreateNewFieldInfo(s.field, list);
+        if (!column) return 0;
+        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
+        column->m_bVisible = s.visible;
+        column->m_lCheckKind = s.check;
+        m_Columns.push_back(column);
+    }
+    return 1;
+}
+
+void Ruk_CQDefinedWords::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    if (!qp.m_pRowList || m_Columns.size() != kCells) return;
+    auto row = std::make_unique<Ruk_CRowInfo>();
+    row->AddCell(WriteFieldValue(m_Columns[0]->m_Cells, m_RefDefine))->m_bHidden = 1;
+    row->AddCell(WriteFieldValue(m_Columns[1]->m_Cells, m_Name));
+    row->AddCell(WriteFieldValue(m_Columns[2]->m_Cells, m_Define));
+    row->AddCell(WriteFieldValue(m_Columns[3]->m_Cells, m_SingleTextLine));
+    row->AddCell(WriteFieldValue(m_Columns[4]->m_Cells, m_Order))->m_bHidden = 1;
+    qp.m_pRowList->AddTail(std::move(row));
+}
+
+void Ruk_CQDefinedWords::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CQDefinedWords::AddOrPutDefinedWords(dao::Database* db, Ruk_CQDefinedWords& source) {
+    Ruk_CQDefinedWords writer(db);
+    return ruk_row::WriteBoundRow(
+        writer, db, "Defines", ruk_row::KeyFilter("RefDefine", source.m_RefDefine),
+        ruk_row::Mode::AddOrUpdate, source, &source.m_RefDefine, "RefDefine");
+}
+
+int Ruk_CQDefinedWords::UpdateDefinedWordsTable() {
+    Ruk_CQDefinedWords row;
+    row.m_RefDefine = m_RefDefine;
+    row.m_Name = m_Name;
+    row.m_Define = m_Define;
+    row.m_SingleTextLine = m_SingleTextLine;
+    row.m_Order = m_Order;
+    const int result = AddOrPutDefinedWords(m_pDatabase, row);
+    if (result) m_RefDefine = row.m_RefDefine;
+    return result;
+}
+
+int Ruk_CQDefinedWords::ListInfoDefinedWords(Ruk_CObList& rows, int keepMainRecord) {
+    int result = 0;
+    ruk_grids::WriteBack writeBack(m_pDatabase);
+    std::string error;
+    if (!writeBack.Begin(error)) {
+        ShowMessageDirect(error);
+        return 0;
+    }
+    for (auto& item : rows) {
+        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
+        if (!row) {
+            ShowMessageDirect("Ruk_CQDefinedWords::ListInfoDefinedWords:pRowInfo = NULL");
+            continue;
+        }
+        if (row->m_Cells.empty()) {
+            ShowMessageDirect(
+                "Ruk_CQDefinedWords::ListInfoDefinedWords :pRowInfo->m_pField = NULL");
+            continue;
+        }
+        const bool write =
+            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
+        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
+        if (static_cast<int>(row->m_Cells.size()) < kCells) {
+            ShowMessageDirect("Ruk_CQDefinedWords::ListInfoDefinedWords :pFieldValue = NULL");
+            continue;
+        }
+        writeBack.Remember(*row, 1);
+        if (write) {
+            m_RefDefine = row->GetCell(0)->m_lValue;
+            m_Name = row->GetCell(1)->m_strValue;
+            m_Define = row->GetCell(2)->m_strValue;
+            m_SingleTextLine = row->GetCell(3)->m_strValue;
+            m_Order = row->GetCell(4)->m_lValue;
+            if (!UpdateDefinedWordsTable()) writeBack.Fail();
+            row->m_cEditState = RUK_ROW_UNCHANGED;
+            row->m_bOrderChanged = 0;
+            row->GetCell(0)->m_lValue = m_RefDefine;
+            result = 1;
+        } else if (row->m_cEditState == RUK_ROW_DELETE) {
+            Ruk_CQueryParameter qp;
+            qp.m_pDatabase = m_pDatabase;
+            if (!DeleteDefinedWords(row->GetCell(0)->m_lValue, qp, keepMainRecord))
+                writeBack.Fail();
+            result = 1;
+        } else {
+            std::string sql;
+            Ruk_IDataServerServices::DsGetUpdateOrderRequest(sql, "Defines", "RefDefine",
+                                                             row->GetCell(0)->m_lValue, "Order",
+                                                             row->GetCell(4)->m_lValue);
+            try {
+                m_pDatabase->Execute(sql);
+            } catch (const dao::Exception& e) {
+                std::string text = e.Description();
+                if (text.size() > 4999) text.resize(4999);
+                ShowMessageDirect(Ruk_FormatText("Ruk_CDataServer::DsUpdateOrder:\n\n%s", {text}));
+                writeBack.Fail();
+            }
+            row->m_bOrderChanged = 0;
+        }
+    }
+    if (!writeBack.End()) result = 0;
+    return result;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Ruk_CVarByProg: the variables grid of the dictionary: the variables of a
+// resource, of one program or function, or whatever set of variables the
+// stored query of the selected tree node returns. Read as a grid it gives
+// the columns and one row per variable; ListInfo writes an edited grid back
+// to table "Symbols" (with the dimension rows in "Dimension"), calls the
+// variable-change hook of the data server for each written variable, and
+// tells which parts of the project must be recompiled.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "grids/Ruk_CGridColumns.h"
+#include "variables/Ruk_SymbolMembers.h"
+
+class Ruk_CNodeTree;
+
+// Lines of the marks text of a write-back.
+inline constexpr const char* RUK_MARK_POU = "#POU:";  // followed by the POU's key
+inline constexpr const char* RUK_MARK_RESOURCE = "#Resource";
+inline constexpr const char* RUK_MARK_ALL = "#All";
+
+class Ruk_CVarByProg : public Ruk_CGridColumns, public Ruk_SymbolMembers {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CVarByProg)
+    explicit Ruk_CVarByProg(dao::Database* db = nullptr, int32_t resourceReference = 0,
+                            Ruk_IDataServerServices* server = nullptr);
+
+    // The 22 columns, then the first and second parameters.
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // One row of 20 cells per variable.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
+    // The 20 columns with their choices; 0 without a result list.
+    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
+
+    // Function mode: the grid shows the variables of POU `pouReference` and
+    // its scope choices are those of that POU. `function` tells that the POU
+    // is a function (its internal state is then disabled unless the
+    // resource enables it). Set before the read.
+    void SetIfFunction(int32_t pouReference, bool function);
+    // The resource's property that enables the internal state of functions
+    // is set. Set before the read.
+    void SetResPropEnableFunctionInternalState();
+
+    // Writes the grid back for resource `resourceReference` and fills
+    // `marks` with what must be recompiled: "#POU:<key>\r\n" lines, or
+    // "#Resource\r\n", or "#All\r\n". Always returns 0. All or nothing: when
+    // a step fails the database is left as it was and the rows keep their
+    // edits.
+    int32_t ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t resourceReference,
+                     std::string& marks, Ruk_IDataServerServices* server, int keepMainRecord);
+    // Writes the current members as one variable (a new one, `newRow` set,
+    // gets its initial-value checksums computed); its key becomes the
+    // written reference. 1 on success.
+    int UpdateSymbolTable(int newRow);
+    // Adds one dimension range of a variable. 1 on success.
+    int UpdateDimensionTable(int32_t symbolReference, int32_t low, int32_t high, int32_t position);
+
+    int32_t m_lResourceReference = 0;
+    int32_t m_lFunctionPOU = 0;
+    bool m_bFunctionMode = false;
+    bool m_bFunction = false;
+    bool m_bResPropEnableFunctionInternalState = false;
+    bool m_bInternalStateDisabled = false;
+    std::vector<Ruk_CFieldInfo*> m_Columns;
+    // Working values of the write-back.
+    std::string m_strDimension;
+    int32_t m_lWrittenReference = 0;
+
+private:
+    static int _IsVarBinded(const Ruk_CObList& bindings, int32_t symbolReference);
+    bool _IsDisableInternalState() const;
+    void _VerifyInternalStateSetting(int32_t pouReference);
+};

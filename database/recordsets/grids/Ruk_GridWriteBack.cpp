@@ -1,0 +1,86 @@
+// The transaction and row bookkeeping of the grid write-backs.
+#include "grids/Ruk_GridWriteBack.h"
+
+#include <exception>
+
+namespace ruk_grids {
+
+WriteBack::~WriteBack() {
+    if (transaction_) End();
+}
+
+bool WriteBack::Begin(std::string& error) {
+    try {
+        if (!db_ || !db_->IsOpen())
+            throw dao::Exception(dao::Exception::kNotOpen, "The database is not open.");
+        transaction_ = std::make_unique<dao::Transaction>(*db_);
+        return true;
+    } catch (const dao::Exception& e) {
+        error = e.Description();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return false;
+}
+
+void WriteBack::Remember(Ruk_CRowInfo& row, int keyCells) {
+    Saved saved{&row, row.m_cEditState, row.m_bOrderChanged, {}};
+    for (int i = 0; i < keyCells; ++i) {
+        const Ruk_CFieldValue* cell = row.GetCell(i);
+        saved.keys.push_back(cell ? cell->m_lValue : 0);
+    }
+    saved_.push_back(std::move(saved));
+}
+
+bool WriteBack::End() {
+    if (!transaction_) return false;
+    bool committed = false;
+    try {
+        if (!failed_) {
+            transaction_->Commit();
+            committed = true;
+        } else {
+            transaction_->Rollback();
+        }
+    } catch (const std::exception&) {
+        committed = false;
+    }
+    transaction_.reset();
+    if (!committed) {
+        for (const auto& s : saved_) {
+            s.row->m_cEditState = s.editState;
+            s.row->m_bOrderChanged = s.orderChanged;
+            for (size_t i = 0; i < s.keys.size(); ++i)
+                if (Ruk_CFieldValue* cell = s.row->GetCell(static_cast<int>(i)))
+                    cell->m_lValue = s.keys[i];
+        }
+    }
+    saved_.clear();
+    return committed;
+}
+
+std::string FirstCharacters(const std::string& text, size_t count, bool& cut) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // Count the first byte of each UTF-8 sequence.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (characters == count) {
+                cut = true;
+                return text.substr(0, i);
+            }
+            ++characters;
+        }
+    }
+    cut = false;
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace ruk_grids

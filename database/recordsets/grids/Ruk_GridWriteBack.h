@@ -1,0 +1,57 @@
+#pragma once
+// What every grid write-back shares: the whole write-back runs in one
+// transaction, and a failed step (a row that cannot be written or deleted,
+// an order that cannot be stored) rolls it all back at the end. The rows
+// then get back the edit state, order flag and key cells they had, so that
+// the grid still shows them as edits to store.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ruk_GridContainers.h"
+#include "dao/Dao.h"
+
+namespace ruk_grids {
+
+class WriteBack {
+public:
+    // `db` may be null or closed: Begin then fails.
+    explicit WriteBack(dao::Database* db) : db_(db) {}
+    ~WriteBack();
+    WriteBack(const WriteBack&) = delete;
+    WriteBack& operator=(const WriteBack&) = delete;
+
+    // Opens the transaction. False (with `error` set) when it cannot.
+    bool Begin(std::string& error);
+    // Remembers a row before it is changed: its edit state, order flag and
+    // the long values of its first `keyCells` cells.
+    void Remember(Ruk_CRowInfo& row, int keyCells);
+    // Records a failed step.
+    void Fail() { failed_ = true; }
+    bool Failed() const { return failed_; }
+    // Commits when no step failed; otherwise rolls back and restores the
+    // remembered rows. True when committed.
+    bool End();
+
+private:
+    struct Saved {
+        Ruk_CRowInfo* row;
+        uint8_t editState;
+        int32_t orderChanged;
+        std::vector<int32_t> keys;
+    };
+    dao::Database* db_;
+    std::unique_ptr<dao::Transaction> transaction_;
+    std::vector<Saved> saved_;
+    bool failed_ = false;
+};
+
+// The first `count` characters (UTF-8 code points) of `text`; `cut` tells
+// whether the text was longer.
+std::string FirstCharacters(const std::string& text, size_t count, bool& cut);
+
+// `text` without blanks (space, tab, CR, LF) on either side.
+std::string Trim(const std::string& text);
+
+}  // namespace ruk_grids

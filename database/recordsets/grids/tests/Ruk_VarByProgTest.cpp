@@ -1,0 +1,490 @@
+// The variables grid: columns, choices and cells of a read, and the
+// write-back with its dimension rows, hooks, recompile marks and
+// all-or-nothing behaviour.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Ruk_GridsFixture.h"
+#include "Ruk_Strings.h"
+#include "grids/Ruk_CVarByProg.h"
+
+namespace {
+
+enum Cell : int {
+    kRef = 0,
+    kName,
+    kAlias,
+    kType,
+    kStringSize,
+    kInitialValue,
+    kDimension,
+    kGroup,
+    kAttribute,
+    kScope,
+    kDirection,
+    kRetain,
+    kWiring,
+    kAddress,
+    kComment,
+    kOrder,
+    kLibrary,
+    kHook,
+    kCrcDim,
+    kCrcType
+};
+
+// One grid read: its columns and rows (the rows own the cells the columns
+// list, so both live together).
+struct Grid {
+    Ruk_CObList columns;
+    Ruk_CObList rows;
+    int result = 0;
+
+    Ruk_CFieldInfo* Column(int i) const {
+        return columns.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(i));
+    }
+    Ruk_CRowInfo* Row(const std::string& name) const {
+        for (auto* r : rows.OfType<Ruk_CRowInfo>())
+            if (r->GetFieldStringValue(kName) == name) return r;
+        return nullptr;
+    }
+};
+
+class VarByProgTest : public ::testing::Test {
+protected:
+    Ruk_GridsDatabase db;
+    Ruk_GridsServer server{db.Db()};
+
+    void Read(Ruk_CVarByProg& rs, Grid& grid, const std::string& source, const std::string& param,
+              int32_t value) {
+        Ruk_CQueryParameter qp;
+        qp.m_pDatabase = &db.Db();
+        qp.m_strSource = source;
+        qp.m_cSourceKind = RUK_SOURCE_QUERY;
+        qp.m_strParamName1 = param;
+        qp.m_lParamValue1 = value;
+        qp.m_pResultList = &grid.columns;
+        qp.m_pRowList = &grid.rows;
+        grid.result = rs.GetInfo(qp);
+    }
+    void ReadGlobals(Grid& grid, int32_t resource = 10) {
+        Ruk_CVarByProg rs(&db.Db(), resource, &server);
+        Read(rs, grid, "Global variable for a resource", "Resources", resource);
+    }
+    void ReadLocals(Grid& grid) {
+        Ruk_CVarByProg rs(&db.Db(), 10, &server);
+        Read(rs, grid, "Local variables for a POU", "POUs", 100);
+    }
+    std::string Write(Grid& grid) {
+        Ruk_CVarByProg rs(&db.Db(), 10, &server);
+        std::string marks = "stale";
+        EXPECT_EQ(rs.ListInfo(nullptr, grid.rows, 10, marks, &server, 0), 0);
+        return marks;
+    }
+    // A new row of 20 cells as the dictionary makes it.
+    static std::unique_ptr<Ruk_CRowInfo> NewRow(const std::string& name, const std::string& type,
+                                                const std::string& dimension,
+                                                const std::string& scope) {
+        auto row = std::make_unique<Ruk_CRowInfo>();
+        for (int i = 0; i < 20; ++i) row->AddCell(std::make_unique<Ruk_CFieldValue>());
+        row->GetCell(kName)->m_strValue = "  " + name + " ";
+        row->GetCell(kType)->m_strValue = type;
+        row->GetCell(kDimension)->m_strValue = dimension;
+        row->GetCell(kScope)->m_strValue = scope;
+        row->GetCell(kAttribute)->m_strValue = "Free";
+        row->GetCell(kDirection)->m_strValue = "Internal";
+        row->GetCell(kOrder)->m_lValue = 7;
+        row->m_cEditState = RUK_ROW_WRITE_NEW;
+        row->m_bNewRow = 1;
+        return row;
+    }
+};
+
+TEST_F(VarByProgTest, ColumnsDescribeTheGrid) {
+    Grid grid;
+    ReadGlobals(grid);
+    ASSERT_EQ(grid.result, 1);
+    ASSERT_EQ(grid.columns.GetCount(), 20u);
+    struct Expect {
+        int index;
+        std::string title;
+        int visible;
+        int check;
+        uint8_t kind;
+    };
+    const Expect expected[] = {
+        {kRef, "RefSymbols", 0, 0, RUK_KIND_LONG},
+        {kName, "Name", 1, 6, RUK_KIND_TEXT},
+        {kAlias, "Alias", 1, 9, RUK_KIND_TEXT},
+        {kType, "Type", 1, 0, RUK_KIND_LONG},
+        {kStringSize, "()", 1, 7, RUK_KIND_LONG},
+        {kInitialValue, "Initial value", 1, 8, RUK_KIND_TEXT},
+        {kDimension, "Dimension", 1, 1, RUK_KIND_TEXT},
+        {kGroup, "Group", 1, 0, RUK_KIND_LONG},
+        {kAttribute, "Attribute", 1, 0, RUK_KIND_LONG},
+        {kScope, "Scope", 1, 0, RUK_KIND_LONG},
+        {kDirection, "Direction", 1, 0, RUK_KIND_LONG},
+        {kRetain, "Retain", 1, 0, RUK_KIND_BOOL},
+        {kWiring, "Wiring", 1, 0, RUK_KIND_TEXT},
+        {kAddress, "Address", 1, 4, RUK_KIND_TEXT},
+        {kComment, "Comment", 1, 8, RUK_KIND_TEXT},
+        {kOrder, "Order", 0, 0, RUK_KIND_LONG},
+        {kCrcType, "CRCInitValueType", 0, 0, RUK_KIND_LONG},
+    };
+    for (const auto& e : expected) {
+        const Ruk_CFieldInfo* c = grid.Column(e.index);
+        EXPECT_EQ(c->m_strTitle, e.title) << e.index;
+        EXPECT_EQ(c->m_bVisible, e.visible) << e.index;
+        EXPECT_EQ(c->m_lCheckKind, e.check) << e.index;
+        EXPECT_EQ(c->m_cValueKind, e.kind) << e.index;
+    }
+    EXPECT_EQ(grid.Column(kDimension)->m_lSize, 0);
+    EXPECT_EQ(grid.Column(kName)->m_lSize, 255);
+    // Choices, translated where they are keywords.
+    EXPECT_EQ(grid.Column(kAttribute)->GetParameterName(2), Ruk_GetString(RUK_STR_WRITE));
+    EXPECT_EQ(grid.Column(kDirection)->GetParameterName(3), Ruk_GetString(RUK_STR_INTERNAL));
+    EXPECT_NE(grid.Column(kScope)->GetParameter("Main"), nullptr);
+    EXPECT_NE(grid.Column(kGroup)->GetParameter("G2"), nullptr);
+    EXPECT_NE(grid.Column(kType)->GetParameter("FB1"), nullptr);
+    // Each column lists its cells, one per row.
+    EXPECT_EQ(grid.Column(kName)->m_Cells.size(), grid.rows.GetCount());
+
+    // A generation-3 resource checks names and dimensions its own way.
+    Grid v3;
+    ReadGlobals(v3, 12);
+    ASSERT_EQ(v3.result, 1);
+    EXPECT_EQ(v3.Column(kName)->m_lCheckKind, 11);
+    EXPECT_EQ(v3.Column(kDimension)->m_lCheckKind, 15);
+}
+
+TEST_F(VarByProgTest, TypeChoicesFollowEachFeatureOfTheTarget) {
+    const std::vector<std::string> lreal = {"LREAL"};
+    const std::vector<std::string> lint = {"LINT", "ULINT", "LWORD"};
+    const std::vector<std::string> unsignedTypes = {"USINT", "BYTE",  "INT",   "UINT",
+                                                    "WORD",  "UDINT", "DWORD", "DATE"};
+    struct Case {
+        std::string disabled;  // the feature switched off ("" none)
+        std::vector<std::string> missing;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"FeatureLReal", lreal},
+        {"FeatureLInt", lint},
+        {"FeatureUnsigned", unsignedTypes},
+        {"FeaturePassword", {}},
+        {"Feature6_1499", {}},
+        {"FeatureOptCode", {}},
+    };
+    std::vector<std::string> all = {"BOOL", "DINT", "REAL", "STRING"};
+    for (const auto* group : {&lreal, &lint, &unsignedTypes})
+        all.insert(all.end(), group->begin(), group->end());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disabled);
+        std::string features;
+        for (const char* f : {"FeatureLReal", "FeatureLInt", "FeatureUnsigned", "FeaturePassword",
+                              "Feature6_1499", "FeatureOptCode"})
+            features +=
+                std::string(features.empty() ? "" : ",") + f + (c.disabled == f ? "=No" : "=Yes");
+        db.Db().Execute("UPDATE Target SET Features = :f WHERE RefTarget = 7", {{"f", features}});
+        Grid grid;
+        ReadGlobals(grid);
+        ASSERT_EQ(grid.result, 1);
+        const Ruk_CFieldInfo* types = grid.Column(kType);
+        for (const auto& name : all) {
+            const bool missing =
+                std::find(c.missing.begin(), c.missing.end(), name) != c.missing.end();
+            EXPECT_EQ(types->GetParameter(name) == nullptr, missing) << name;
+        }
+        // The blocks stay offered whatever the features.
+        EXPECT_NE(types->GetParameter("TgtFB"), nullptr);
+    }
+}
+
+TEST_F(VarByProgTest, RowsCarryTheVariablesAndTheirLocks) {
+    server.initValueCrcOk = 0;
+    Grid grid;
+    ReadGlobals(grid);
+    ASSERT_EQ(grid.result, 1);
+    ASSERT_EQ(grid.rows.GetCount(), 5u);
+
+    const Ruk_CRowInfo* in1 = grid.Row("In1");
+    ASSERT_NE(in1, nullptr);
+    EXPECT_EQ(in1->m_lRowState, 0);
+    EXPECT_EQ(in1->m_lScopeRef, 1);
+    EXPECT_EQ(in1->m_bInitValueConsistent, 0);
+    EXPECT_EQ(in1->GetCell(kRef)->m_lValue, 500);
+    EXPECT_EQ(in1->GetCell(kRef)->m_bHidden, 1);
+    EXPECT_EQ(in1->GetCell(kType)->m_strValue, "BOOL");
+    EXPECT_EQ(in1->GetCell(kType)->m_lValue, 1);
+    EXPECT_EQ(in1->GetFieldStringValue(kDimension), "[1..10,1..2]");
+    EXPECT_EQ(in1->GetFieldStringValue(kGroup), "G1");
+    EXPECT_EQ(in1->GetFieldStringValue(kAttribute), "Read");
+    EXPECT_EQ(in1->GetFieldStringValue(kScope), Ruk_GetString(RUK_STR_GLOBAL));
+    EXPECT_EQ(in1->GetFieldStringValue(kDirection), "Input");
+    EXPECT_EQ(in1->GetCell(kRetain)->m_iValue, 1);
+    EXPECT_EQ(in1->GetFieldStringValue(kWiring), "%IX1.1");
+    EXPECT_EQ(in1->GetCell(kWiring)->m_bEditable, 0);
+    EXPECT_EQ(in1->GetCell(kHook)->m_lValue, 7);
+    EXPECT_EQ(in1->GetCell(kCrcDim)->m_lValue, 20);
+    EXPECT_EQ(in1->GetCell(kCrcType)->m_lValue, 11);
+    EXPECT_EQ(in1->GetCell(kCrcType)->m_bHidden, 1);
+    EXPECT_EQ(grid.Row("Out1")->GetFieldStringValue(kGroup), "None");
+
+    // A local event input: read-only row, name, alias and direction locked.
+    const Ruk_CRowInfo* event = grid.Row("LocalEventInputX");
+    EXPECT_EQ(event->m_lRowState, 2);
+    for (int i : {kName, kAlias, kDirection, kType})
+        EXPECT_EQ(event->GetCell(i)->m_bLocked, 1) << i;
+    EXPECT_EQ(event->GetCell(kAddress)->m_bLocked, 0);
+    // Direction 5: read-only row, but the name stays free.
+    const Ruk_CRowInfo* ev = grid.Row("Ev");
+    EXPECT_EQ(ev->m_lRowState, 2);
+    EXPECT_EQ(ev->GetCell(kName)->m_bLocked, 0);
+    EXPECT_EQ(ev->GetCell(kStringSize)->m_bLocked, 1);
+    // A block instance: instance marks, its block as type.
+    const Ruk_CRowInfo* tm = grid.Row("Tm");
+    EXPECT_EQ(tm->GetFieldStringValue(kType), "FB1");
+    for (int i : {kName, kAlias, kType, kGroup, kScope, kComment})
+        EXPECT_EQ(tm->GetCell(i)->m_bInstance, 1) << i;
+    EXPECT_EQ(in1->GetCell(kType)->m_bInstance, 0);
+}
+
+TEST_F(VarByProgTest, EnteredAttributesLockRows) {
+    server.projectStatus = 3;
+    Grid globals;
+    ReadGlobals(globals);
+    EXPECT_EQ(globals.Row("Out1")->m_lRowState, 1);
+
+    server.projectStatus = 5;
+    server.pouStatus[100] = 2;
+    Grid locals;
+    ReadLocals(locals);
+    ASSERT_EQ(locals.rows.GetCount(), 2u);
+    EXPECT_EQ(locals.Row("Loc1")->m_lRowState, 1);
+    EXPECT_EQ(locals.Row("Loc1")->m_lScopeRef, 2);
+    EXPECT_EQ(locals.Row("Loc1")->GetFieldStringValue(kScope), "Main");
+}
+
+TEST_F(VarByProgTest, FunctionModeOffersTheFunctionsScope) {
+    struct Case {
+        bool resourceProperty;
+        std::vector<std::string> scopes;
+    };
+    const Case cases[] = {{false, {"Fun"}}, {true, {"Global", "Fun"}}};
+    for (const auto& c : cases) {
+        Ruk_CVarByProg rs(&db.Db(), 10, &server);
+        rs.SetIfFunction(101, true);
+        if (c.resourceProperty) rs.SetResPropEnableFunctionInternalState();
+        Grid grid;
+        Read(rs, grid, "Local variables for a POU", "POUs", 101);
+        ASSERT_EQ(grid.result, 1);
+        std::vector<std::string> names;
+        for (auto* p : grid.Column(kScope)->m_Choices.OfType<Ruk_CParameter>())
+            names.push_back(p->m_strName);
+        EXPECT_EQ(names, c.scopes);
+    }
+}
+
+TEST_F(VarByProgTest, WriteBackAddsEditsDeletesAndReorders) {
+    server.crcOfTypeOrFB = 77;
+    Grid grid;
+    ReadGlobals(grid);
+    ASSERT_EQ(grid.result, 1);
+
+    // Edit: a new name and dimension; the stored checksums stay.
+    Ruk_CRowInfo* in1 = grid.Row("In1");
+    in1->GetCell(kName)->m_strValue = "In1b";
+    in1->GetCell(kDimension)->m_strValue = "[0..3]";
+    in1->m_cEditState = RUK_ROW_WRITE;
+    // Delete and reorder.
+    grid.Row("Ev")->m_cEditState = RUK_ROW_DELETE;
+    Ruk_CRowInfo* out1 = grid.Row("Out1");
+    out1->GetCell(kOrder)->m_lValue = 9;
+    out1->m_bOrderChanged = 1;
+    // New: a local array of Main with two ranges.
+    Ruk_CRowInfo* added = grid.rows.AddTail(NewRow("NewV", "DINT", "[1..4,1..3]", "Main"));
+    // A row without a name is passed over.
+    Ruk_CRowInfo* unnamed = grid.rows.AddTail(NewRow("", "DINT", "", "Main"));
+
+    Write(grid);
+
+    EXPECT_EQ(db.Texts("SELECT Name FROM Symbols WHERE RefSymbols = 500"), "In1b");
+    EXPECT_EQ(db.Texts("SELECT Start || '..' || [End] || '@' || [Order] FROM Dimension WHERE "
+                       "RefSymbols = 500"),
+              "0..3@1");
+    EXPECT_EQ(db.Scalar("SELECT CRCInitValueDim FROM Symbols WHERE RefSymbols = 500"), 20);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = 503"), 0);
+    EXPECT_EQ(db.Scalar("SELECT [Order] FROM Symbols WHERE RefSymbols = 501"), 9);
+    EXPECT_EQ(out1->m_bOrderChanged, 0);
+
+    const int32_t key = added->GetCell(kRef)->m_lValue;
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(added->m_cEditState, RUK_ROW_UNCHANGED);
+    EXPECT_EQ(in1->m_cEditState, RUK_ROW_UNCHANGED);
+    const std::string k = std::to_string(key);
+    EXPECT_EQ(db.Texts("SELECT Name || ',' || RefScope || ',' || RefResourcePOU || ',' || "
+                       "RefDefType || ',' || "
+                       "RefVarInstance || ',' || HasDimension || ',' || RefAttribute || ',' || "
+                       "RefDirection || ',' || "
+                       "CRCInitValueType || ',' || CRCInitValueDim || ',' || [Order] FROM Symbols "
+                       "WHERE RefSymbols = " +
+                       k),
+              "NewV,2,100,3,1,1,3,3,77,12,7");
+    EXPECT_EQ(db.Texts("SELECT Start || '..' || [End] FROM Dimension WHERE RefSymbols = " + k +
+                       " ORDER BY [Order]"),
+              "1..4|1..3");
+    EXPECT_EQ(unnamed->m_cEditState, RUK_ROW_WRITE_NEW);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = ''"), 0);
+    // The change hook hears of each written variable.
+    EXPECT_EQ(server.changedVariables, (std::vector<std::string>{"In1b", "NewV"}));
+
+    // Read back, the grid shows what was written.
+    Grid again;
+    ReadGlobals(again);
+    EXPECT_EQ(again.Row("In1b")->GetFieldStringValue(kDimension), "[0..3]");
+    EXPECT_EQ(again.Row("Ev"), nullptr);
+}
+
+TEST_F(VarByProgTest, WriteBackChoosesTypeGroupAndKind) {
+    Grid grid;
+    ReadGlobals(grid);
+    Ruk_CRowInfo* out1 = grid.Row("Out1");
+    struct Case {
+        std::string type;
+        std::string group;
+        std::string values;  // RefDefType,RefVarInstance,RefGroup
+    };
+    const Case cases[] = {
+        {"FB1", "G2", "102,2,2"},
+        {"TON", "", "110,2,0"},
+        {"Arr", "None", "20,1,0"},
+        {"", "G1", "0,1,1"},
+        {"NoSuchType", "NoSuchGroup", "0,1,0"},
+    };
+    for (const auto& c : cases) {
+        out1->GetCell(kType)->m_strValue = c.type;
+        out1->GetCell(kGroup)->m_strValue = c.group;
+        out1->m_cEditState = RUK_ROW_WRITE;
+        Write(grid);
+        EXPECT_EQ(
+            db.Texts("SELECT RefDefType || ',' || RefVarInstance || ',' || RefGroup FROM Symbols "
+                     "WHERE RefSymbols = 501"),
+            c.values)
+            << c.type;
+    }
+}
+
+TEST_F(VarByProgTest, MarksTellWhatToRecompile) {
+    struct Case {
+        const char* what;
+        bool local;
+        std::string name;
+        uint8_t state;
+        std::string scope;      // new scope text ("" keeps the read one)
+        std::string dimension;  // new dimension text ("-" keeps the read one)
+        std::string marks;
+    };
+    const Case cases[] = {
+        {"local edited", true, "Loc1", RUK_ROW_WRITE, "", "-", "#POU:100\r\n"},
+        {"local made global", true, "Loc1", RUK_ROW_WRITE, "Global", "-", "#Resource\r\n"},
+        {"local given a dimension", true, "LocB", RUK_ROW_WRITE, "", "[0..1]", "#Resource\r\n"},
+        {"local deleted", true, "LocB", RUK_ROW_DELETE, "", "-", "#POU:100\r\n"},
+        {"global made local", false, "Out1", RUK_ROW_WRITE, "Main", "-", "#Resource\r\n"},
+        {"global deleted", false, "Out1", RUK_ROW_DELETE, "", "-", "#Resource\r\n"},
+        {"bound global edited", false, "In1", RUK_ROW_WRITE, "", "-", "#All\r\n"},
+        {"bound global deleted", false, "In1", RUK_ROW_DELETE, "", "-", "#All\r\n"},
+        {"reordered only", false, "Out1", RUK_ROW_UNCHANGED, "", "-", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ruk_GridsDatabase fresh;
+        Ruk_GridsServer freshServer(fresh.Db());
+        Ruk_CVarByProg reader(&fresh.Db(), 10, &freshServer);
+        Grid grid;
+        Ruk_CQueryParameter qp;
+        qp.m_pDatabase = &fresh.Db();
+        qp.m_strSource = c.local ? "Local variables for a POU" : "Global variable for a resource";
+        qp.m_cSourceKind = RUK_SOURCE_QUERY;
+        qp.m_strParamName1 = c.local ? "POUs" : "Resources";
+        qp.m_lParamValue1 = c.local ? 100 : 10;
+        qp.m_pResultList = &grid.columns;
+        qp.m_pRowList = &grid.rows;
+        ASSERT_EQ(reader.GetInfo(qp), 1);
+        Ruk_CRowInfo* row = grid.Row(c.name);
+        ASSERT_NE(row, nullptr);
+        row->m_cEditState = c.state;
+        if (c.state == RUK_ROW_UNCHANGED) row->m_bOrderChanged = 1;
+        if (!c.scope.empty()) row->GetCell(kScope)->m_strValue = c.scope;
+        if (c.dimension != "-") row->GetCell(kDimension)->m_strValue = c.dimension;
+
+        Ruk_CVarByProg writer(&fresh.Db(), 10, &freshServer);
+        std::string marks;
+        writer.ListInfo(nullptr, grid.rows, 10, marks, &freshServer, 0);
+        EXPECT_EQ(marks, c.marks);
+    }
+}
+
+TEST_F(VarByProgTest, AFailedStepLeavesTheDatabaseAsItWas) {
+    Grid grid;
+    ReadGlobals(grid);
+    Ruk_CRowInfo* out1 = grid.Row("Out1");
+    out1->GetCell(kName)->m_strValue = "Changed";
+    out1->m_cEditState = RUK_ROW_WRITE;
+    grid.Row("Ev")->m_cEditState = RUK_ROW_DELETE;
+    Ruk_CRowInfo* added = grid.rows.AddTail(NewRow("NewV", "DINT", "[0..1]", "Global"));
+    Ruk_CRowInfo* tm = grid.Row("Tm");
+    tm->m_bOrderChanged = 1;
+    server.failOrderUpdate = 1;
+
+    Write(grid);
+
+    EXPECT_EQ(db.Texts("SELECT Name FROM Symbols WHERE RefSymbols = 501"), "Out1");
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = 503"), 1);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NewV'"), 0);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Dimension"), 2);
+    // The rows still hold their edits, and no change was reported.
+    EXPECT_EQ(out1->m_cEditState, RUK_ROW_WRITE);
+    EXPECT_EQ(added->m_cEditState, RUK_ROW_WRITE_NEW);
+    EXPECT_EQ(added->GetCell(kRef)->m_lValue, 0);
+    EXPECT_EQ(tm->m_bOrderChanged, 1);
+    EXPECT_TRUE(server.changedVariables.empty());
+}
+
+TEST_F(VarByProgTest, ABadDimensionTextIsReportedAndWritesNoRange) {
+    Grid grid;
+    ReadGlobals(grid);
+    Ruk_CRowInfo* in1 = grid.Row("In1");
+    in1->GetCell(kDimension)->m_strValue = "1..4";
+    in1->m_cEditState = RUK_ROW_WRITE;
+    db.Messages().Clear();
+    Write(grid);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Dimension WHERE RefSymbols = 500"), 0);
+    ASSERT_FALSE(db.Messages().Entries().empty());
+    EXPECT_EQ(db.Messages().Entries().back().text, "ListInfo : Dimension not correct = 1..4");
+}
+
+TEST_F(VarByProgTest, BrokenRowsAreReportedAndSkipped) {
+    Ruk_CObList rows;
+    auto empty = std::make_unique<Ruk_CRowInfo>();
+    empty->m_cEditState = RUK_ROW_WRITE;
+    rows.AddTail(std::move(empty));
+    auto shortRow = std::make_unique<Ruk_CRowInfo>();
+    shortRow->AddCell(std::make_unique<Ruk_CFieldValue>());
+    shortRow->m_cEditState = RUK_ROW_DELETE;
+    rows.AddTail(std::move(shortRow));
+    rows.AddTail(std::make_unique<Ruk_CParameter>());
+
+    Ruk_CVarByProg rs(&db.Db(), 10, &server);
+    std::string marks;
+    rs.ListInfo(nullptr, rows, 10, marks, &server, 0);
+    std::vector<std::string> texts;
+    for (const auto& e : db.Messages().Entries()) texts.push_back(e.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Ruk_CVarByProg::ListInfo :pRowInfo->m_pField = NULL",
+                                        "Ruk_CVarByProg::ListInfo :pFieldValue = NULL",
+                                        "Ruk_CVarByProg::ListInfo :pRowInfo = NULL"}));
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Symbols"), 8);
+}
+
+}  // namespace

@@ -1,0 +1,865 @@
+#pragma once
+// Ruk_CDataServer: the project database server. Every program that works on
+// a project builds one, initialises it (DsInitialization), connects it to a
+// project folder (DsConnect, which links the project's libraries) and calls
+// its Ds* operations; DsDisconnect and the destructor end the work.
+//
+// Conventions of every Ds* operation: the result is 1 on success and 0 on
+// failure unless a status or check code is said; every operation first
+// tests that a project database is open (_IsOpen). List operations append
+// new row objects to the caller's list (which owns them) and never empty it.
+// Failures are shown through plat::usermsg with the numbered texts of
+// Ruk_Strings.h, formatted with "Ruk_CDataServer::" and the operation name.
+//
+// The class is written by several people at once: declarations go into the
+// section of their area only, and each area keeps its definitions in .cpp
+// files of its own (Ruk_Ds<Area>*.cpp).
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ruk_CConnection.h"
+#include "Ruk_CInitFile.h"
+#include "Ruk_IDataServerServices.h"
+#include "Ruk_Object.h"
+#include "dao/Dao.h"
+#include "modules/Module.h"
+#include "usermsg/UserMessages.h"
+
+class Ruk_CTLibraries;
+class Ruk_CTProject;
+class Ruk_CTSymbols;
+class Ruk_CFieldInfo;
+
+// The status of one library folder (status map of the server).
+class Ruk_CLibraryStatus : public Ruk_CObject {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CLibraryStatus)
+    Ruk_CLibraryStatus(int32_t status = 0, int32_t libraryReference = 0)
+        : m_lStatus(status), m_lRefLibrary(libraryReference) {}
+    int32_t m_lStatus;
+    int32_t m_lRefLibrary;
+};
+
+// Library status codes.
+enum Ruk_ELibraryStatus : int32_t {
+    RUK_LIB_LINKED = 0,          // exists, up to date, queries prepared
+    RUK_LIB_NOT_A_LIBRARY = 1,   // linked, but its project row has Status 0
+    RUK_LIB_NOT_FOUND = 2,       // cannot be opened, not a library, or failed
+    RUK_LIB_ALREADY_LISTED = 3,  // adding a library that is already listed
+    RUK_LIB_NOT_UP_TO_DATE = 5,  // refused by the patch-level check
+};
+
+// Number of per-library query kinds (1 to 32; kind 5 is never made).
+inline constexpr int RUK_LIBRARY_QUERY_KINDS = 32;
+
+class Ruk_CDataServer : public Ruk_IDataServerServices {
+public:
+    // `bindHooks`: bind the user hooks of the hooks module. `settings`: a
+    // settings handle; when it holds an object, that object becomes the
+    // process-wide settings (otherwise the first DsInitialization makes one).
+    explicit Ruk_CDataServer(int bindHooks = 1, Ruk_SettingsHandle* settings = nullptr);
+    ~Ruk_CDataServer() override;
+    Ruk_CDataServer(const Ruk_CDataServer&) = delete;
+    Ruk_CDataServer& operator=(const Ruk_CDataServer&) = delete;
+
+    // ===== connection, lifecycle, libraries, compaction =====
+
+    // --- settings ---------------------------------------------------------
+    int DsInitialization(std::string& out) override;
+    int DsGetSettings(Ruk_SettingsHandle& out);
+    Ruk_SettingsHandle DsGetSettings();
+    int DsGetInfoInitFile(std::string& root, std::string& binaries, std::string& library,
+                          std::string& temporary, std::string& help, std::string& user,
+                          std::string& project, std::string& templates,
+                          std::string& simulation) override;
+    int DsGetTraceInfoInitFile(int32_t& level);
+    // The projects folder ("" before any settings object exists).
+    const std::string& DsGetPrjDirectory();
+    int DsIsVelmora5Enabled();
+    int DsIsFBDBehaviorModeEnabled();
+    // 1 when the project database holds a table "Sarnel2000Version".
+    int DsIsProjectWithAdvancedOptions();
+
+    // --- connection -------------------------------------------------------
+    // `name`: project folder, or a project name below the projects folder.
+    // `password` (may be null) is emptied (no clear password is kept).
+    // `expectedVersion` (may be null): when given and not empty and the
+    // project's DBVersion differs, it receives the stored version and the
+    // result is 0 with nothing opened.
+    int DsConnect(const std::string& name, uint16_t connectionType, int crcRefreshMode,
+                  std::string* password = nullptr, std::string* expectedVersion = nullptr,
+                  int refreshChecksums = 1);
+    int DsDisconnect(int refreshChecksums = 1);
+    // 1 when a project database is open; otherwise m_strMessage tells why.
+    int _IsOpen();
+    // Folder of the connected project.
+    const std::string& DsGetOpenedPrjFile() const { return m_strOpenedPrjFile; }
+    // The connected project's database: folder + "/PrjLibrary.mdb".
+    std::string DsGetProjectDatabasePath() const;
+    uint16_t DsGetDBConnectionFlags() const { return m_wConnectionType; }
+    Ruk_CConnection* DsGetDBConnection() const { return _m_pconConnection.get(); }
+    // The open project database (null when none): every record set of the
+    // server is opened on it.
+    dao::Database* GetDatabase() const;
+
+    // --- project row ------------------------------------------------------
+    int DsGetProjects(Ruk_CObList& list);
+    int DsGetProjects(Ruk_CObList& list, int32_t libraryReference) override;
+    int DsPutInfoProject(Ruk_CTProject& row);
+    int DsAddProject(Ruk_CTProject& row);
+
+    // --- flags ------------------------------------------------------------
+    int IsAllowedErrorMessage() override { return m_bAllowErrorMessage; }
+    int IsAllowedDeleteBindingsWithDependingData() override { return m_bAllowDeleteBindings; }
+    void AllowDeleteBindingsWithDependingData() { m_bAllowDeleteBindings = 1; }
+    void ForbidDeleteBindingsWithDependingData() { m_bAllowDeleteBindings = 0; }
+    int IsDeletingResource() override { return m_bDeletingResource; }
+    void DsSetAddLibrariesObjectsInListsFlag(int flag) { m_bAddLibrariesObjectsInLists = flag; }
+    int DsGetAddLibrariesObjectsInListsFlag() const { return m_bAddLibrariesObjectsInLists; }
+
+    // --- libraries --------------------------------------------------------
+    int DsLinkLibraries(int refreshChecksums);
+    void _CleanLibraries();
+    void _GetLibrariesList();
+    int DsGetLibraries(Ruk_CObList& list) override;
+    // Status codes (Ruk_ELibraryStatus).
+    int32_t DsAddLibrary(const std::string& libraryDatabasePath);
+    int32_t DsMoveLibrary(const std::string& oldDatabasePath, const std::string& newDatabasePath);
+    int DsRemoveLibrary(const std::string& libraryDatabasePath);
+    // Comment of the library's project row ("" when unknown).
+    std::string DsGetLibraryInfo(const std::string& libraryDatabasePath);
+    int32_t DsGetLibraryStatus(const std::string& libraryDatabasePath);
+    int32_t DsGetLibraryStatusFromPath(const std::string& libraryFolder);
+    int32_t DsGetLibraryStatusFromRef(int32_t libraryReference, std::string& folder);
+    // The server's copies of the rows of "Libraries" (Ruk_CTLibraries).
+    const Ruk_CObList& GetLibrariesList() const { return m_pLibraries; }
+
+    // --- per-library queries (kinds 1 to 32) ------------------------------
+    void _AddLibraryDynamicQuery(int32_t libraryReference, int kind);
+    void _RemoveLibraryDynamicQueries(int32_t libraryReference);
+    void _RemoveAllLibraryDynamicQueries();
+    // The prepared query of a kind for a library; null when there is none.
+    dao::QueryDef* _GetLibraryDynamicQuery(int kind, int32_t libraryReference) const;
+    // The SQL of a kind for a library ("" for kind 5 and unknown kinds).
+    static std::string _GetLibraryDynamicQuerySQL(int kind, int32_t libraryReference);
+    // "%08x" of a library reference.
+    static std::string _LibraryKey(int32_t libraryReference);
+
+    // --- library objects (each: the library's query of one kind) ---------
+    int DsGetAllFunctionsForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetCFunctionsForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetFunctionsAndParametersForLibForAllTargets(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetFunctionsAndParametersForLibForTarget(Ruk_CObList& list, int32_t libraryReference,
+                                                   int32_t target);
+    int DsGetCFunctionsAndParametersForLibForTarget(Ruk_CObList& list, int32_t libraryReference,
+                                                    int32_t target);
+    int DsGetLocalVarFromLibPOU(Ruk_CObList& list, int32_t libraryReference, int32_t pou);
+    int DsGetStructureTypesForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetElementaryAndArrayTypesForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetAllGlobalSymbolsForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetAllFunctionBlocksForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetCFunctionBlocksForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetFBAndParametersForLibForAllTargets(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetFBAndParametersForLibForTarget(Ruk_CObList& list, int32_t libraryReference,
+                                            int32_t target);
+    int DsGetCFBAndParametersForLibForTarget(Ruk_CObList& list, int32_t libraryReference,
+                                             int32_t target);
+    int DsGetFieldsOfStructureForLib(Ruk_CObList& list, int32_t libraryReference, int32_t structure);
+    int DsGetAllPOUParametersForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetParametersInstanceOfPOUForLib(Ruk_CObList& list, int32_t libraryReference, int32_t pou);
+    int DsGetDimensionForArraysForlib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetDefinedWordsForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetTypesForLib(Ruk_CObList& list, int32_t libraryReference);
+    int DsGetTargetForLib(Ruk_CObList& list, int32_t libraryReference);
+
+    // --- objects of all libraries (cached until the libraries change) ----
+    int DsGetTypesOfAllLibs(Ruk_CObList& list) override;
+    int DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, const std::string& targetName,
+                                        int32_t sortArgument) override;
+    void _EmptyAllLibrariesLists();
+
+    // --- compaction and password -------------------------------------------
+    // The password argument is not needed to compact (SQLite files have no
+    // password); it is kept for the callers' sake and not checked.
+    int DsCompactDatabase(const std::string& databasePath, const std::string& password,
+                          int showMessage);
+    int DsSetDatabasePassword(const std::string& databasePath, const std::string& newPassword);
+    int DsSetDatabasePassword(const std::string& newPassword);
+    int DsChangeDatabasePassword(const std::string& databasePath, const std::string& oldPassword,
+                                 const std::string& newPassword);
+    int DsChangeDatabasePassword(const std::string& oldPassword, const std::string& newPassword);
+    int32_t CallHookBeforeCompactDatabase();
+    void CallHookAfterCompactDatabase();
+
+    // --- services module ----------------------------------------------------
+    void GetEnteredAttributes(int32_t& projectStatus, int32_t resourceReference,
+                              int32_t& resourceStatus, int32_t pouReference,
+                              int32_t& pouStatus) override;
+
+    // --- reads of other areas the record sets need -------------------------
+    int DsGetTypesConversionToRuk_STD(Ruk_CObList& definitionTypes,
+                                      std::map<int32_t, int32_t>& map) override;
+    int DsGetTargetFromResource(Ruk_CObList& list, int32_t resourceReference) override;
+    int DsGetBindingForResource(Ruk_CObList& list, int32_t resourceReference) override;
+    int DsGetImportedBindingGroups(Ruk_CObList& list) override;
+    int DsGetExportedBindingGroups(Ruk_CObList& list) override;
+    int DsGetImportedBindingVars(Ruk_CObList& list) override;
+    int DsGetExportedBindingVars(Ruk_CObList& list) override;
+    int DsGetInstanceOfExportedVarNetPara(Ruk_CObList& list) override;
+    int DsDeleteImportedBindingVar(int32_t reference, int keepMainRecord) override;
+    int DsDeleteImportedBindingGroup(int32_t reference, int keepMainRecord) override;
+    int DsDeleteExportedBindingVar(int32_t reference, int keepMainRecord) override;
+    int DsDeleteExportedBindingGroup(int32_t reference, int keepMainRecord) override;
+    int DsDeleteInstanceOfExportedVarNetPara(int32_t reference, int keepMainRecord) override;
+    // The description of a variable handed to the variable hook.
+    void GetSymbolInfo(int32_t variableKey, std::string& out) override;
+
+    // --- messages ---------------------------------------------------------
+    // Formats text `id` with `args` into m_strMessage and, unless the
+    // messages are switched off (IsAllowedErrorMessage), shows it; returns
+    // the box's answer (0 when not shown).
+    int _ShowStringMessage(int32_t id, const std::vector<std::string>& args,
+                           uint32_t flags = plat::usermsg::MB_OK);
+    // The same with a text of its own.
+    int _ShowMessage(const std::string& text, uint32_t flags = plat::usermsg::MB_OK);
+
+    // ===== project elements: reads, configurations, resources, links, groups, POUs, checks, notifications =====
+    // (The first declarations below are needed by the record-set interface
+    // or by the core's own operations: keep their signatures.)
+    int DsGetConfigurations(Ruk_CObList& list, int32_t projectReference,
+                            int32_t libraryReference) override;
+    int DsGetResources(Ruk_CObList& list, int32_t configurationReference,
+                       int32_t libraryReference) override;
+    int DsGetPOUs(Ruk_CObList& list, int32_t resourceReference, int32_t libraryReference) override;
+    int DsGetAPOU(Ruk_CObList& list, int32_t pouReference, int32_t libraryReference) override;
+    int DsGetAResource(Ruk_CObList& list, int32_t resourceReference,
+                       int32_t libraryReference) override;
+    int DsGetAConfiguration(Ruk_CObList& list, int32_t configurationReference,
+                            int32_t libraryReference) override;
+    int DsGetResourceProperties(Ruk_CObList& list, int32_t resourceReference) override;
+    void CallHookChangeVar(int32_t changeKind, int32_t variableKey,
+                           const std::string& description) override;
+    void CallHookChangeVar(int32_t changeKind, const Ruk_CTSymbols& row) override;
+    int DsUpdateOrder(const std::string& table, const std::string& keyColumn, int32_t key,
+                      const std::string& orderColumn, int32_t order) override;
+    // Incremental-compilation mark: 0 one POU, 1 one resource, 2 the whole
+    // project, 3 the summary files of one resource, 4 the project summary.
+    void _ManageIncCompile(int level, const char* configuration, const char* resource,
+                           const char* pou);
+
+    // (Row classes are named with "class" here: they are defined in the
+    // record-set headers, which this header does not include.)
+
+    // --- reads: one stored query or table each --------------------------------
+    // Library 0 (or the forms without a library): the project itself.
+    int DsGetConfigurations(Ruk_CObList& list, int32_t projectReference);
+    int DsGetAConfiguration(Ruk_CObList& list, int32_t configurationReference);
+    int DsGetResources(Ruk_CObList& list, int32_t configurationReference);
+    int DsGetAResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetAllResourcesOfProject(Ruk_CObList& list);
+    // Every resource link of the project (the argument is not used).
+    int DsGetResourceLinks(Ruk_CObList& list, int32_t unused);
+    int DsGetAllResourceLinks(Ruk_CObList& list);
+    int DsGetAResourceLinks(Ruk_CObList& list, int32_t resourceLink);
+    int DsGetAResourceLinksAndNames(Ruk_CObList& list, int32_t resourceLink);
+    int DsGetResourceLinkFromResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetGroups(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetPOUs(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetAPOU(Ruk_CObList& list, int32_t pouReference);
+    int DsGetStandardAndCPOU(Ruk_CObList& list);
+    int DsGetPOUType(Ruk_CObList& list);
+    int DsGetPOUsAndFather(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetPrograms(Ruk_CObList& list, int32_t pouReference);
+    int DsGetFunctionBlocks(Ruk_CObList& list, int32_t pouReference);
+    int DsGetPOUFunctions(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetPOUFunctionBlocks(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetAllFunctionBlocks(Ruk_CObList& list);
+    int DsGetParameterFromPOU(Ruk_CObList& list, int32_t pouReference);
+    // With a library: rows whose type lies beyond the built-in ones (typed
+    // parameter above 6, instance parameter above 75) get the library.
+    int DsGetParameterFromPOU(Ruk_CObList& list, int32_t pouReference, int32_t libraryReference);
+    int DsGetFFBParameterFromPOU(Ruk_CObList& list, int32_t pouReference);
+    int DsGetFFBParameterForResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetParametersInstanceOfPOU(Ruk_CObList& list, int32_t pouReference);
+    int DsGetAllPOUsAndParameters(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetFBAndParametersFromResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetFunctionsAndParametersFromResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetGlobalVarFromResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetLocalVarFromPOU(Ruk_CObList& list, int32_t pouReference);
+    int DsGetAllVariablesFromResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetGlobalVariablesFromResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetLocalVariablesFromAPOU(Ruk_CObList& list, int32_t pouReference);
+    // With a library: every row of the list (earlier ones included) gets it.
+    int DsGetLocalVariablesFromAPOU(Ruk_CObList& list, int32_t pouReference,
+                                    int32_t libraryReference);
+    int DsGetLocalVarOfArrayTypeFromPOU(Ruk_CObList& list, int32_t pouReference);
+    int DsGetLocalVarOfStructTypeFromPOU(Ruk_CObList& list, int32_t pouReference);
+    int DsGetVariablesInstanceOfResource(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetAllPOUsAndLocalVariables(Ruk_CObList& list, int32_t resourceReference);
+    int DsGetGlobalAndLocalInstanceSymbolsForPOU(Ruk_CObList& list, int32_t pouReference,
+                                                 int32_t resourceReference);
+    // Reads with two parameters (a failure shows 1012 with the method name).
+    int DsGetInstanceOfPOU(Ruk_CObList& list, int32_t definitionType, int32_t pouReference);
+    int DsGetParametersInstanceForFBOfPOU(Ruk_CObList& list, int32_t definitionType,
+                                          int32_t pouReference);
+    int DsGetAllInstanceOfPOUForResource(Ruk_CObList& list, int32_t definitionType,
+                                         int32_t resourceReference);
+    int DsGetGlobalVarFromResourceForType(Ruk_CObList& list, int32_t resourceReference,
+                                          int32_t definitionType);
+    int DsGetLocalVarFromPOUForType(Ruk_CObList& list, int32_t pouReference,
+                                    int32_t definitionType);
+    int DsGetHiddenParametersOfPOU(Ruk_CObList& list, int32_t pouReference);
+    int DsGetHiddenParametersOfPOU(Ruk_CObList& list, int32_t pouReference,
+                                   int32_t libraryReference);
+    // Standard and system POUs; a non-zero `filter` keeps only what
+    // generation-3 targets offer.
+    int DsGetPOUFunctionsStd(int filter, Ruk_CObList& list);
+    int DsGetPOUFunctionBlocksStd(int filter, Ruk_CObList& list);
+    int DsGetPOUFunctionsSYS(int filter, Ruk_CObList& list);
+    // Global then local variables of the whole project; the result is that
+    // of the last read made.
+    int DsGetAllVariablesForProject(Ruk_CObList& list);
+    int DsGetAllBindedVariablesForProject(Ruk_CObList& list);
+    // The POUs of every resource of the project, resource by resource.
+    int DsGetPOUsOfProject(Ruk_CObList& list);
+    // Targets: the POUs a target offers, the target of a POU's resource.
+    int DsGetPOUForTarget(Ruk_CObList& list, int32_t target);
+    int DsGetTargetFromPOU(Ruk_CObList& list, int32_t pouReference);
+
+    // --- configurations -----------------------------------------------------
+    // `check`/`checkText`: the first failed name check (0 and "" when all
+    // pass). The row receives its new key on an add.
+    int DsAddConfiguration(class Ruk_CTConfiguration& row, int32_t& check, std::string& checkText);
+    int DsPutConfig(class Ruk_CTConfiguration& row, int32_t& check, std::string& checkText,
+                    int markAll);
+    int DsDeleteConfiguration(int32_t configurationReference, int keepMainRecord);
+
+    // --- resources ----------------------------------------------------------
+    // The resource row, its properties (defaults when none are given), its
+    // network row and its parameter instances are written together: when
+    // any of them fails nothing is kept and the result is 0. The name and
+    // number checks run whatever the write gave.
+    int DsAddResource(class Ruk_CTResource& row, int32_t& check, std::string& checkText,
+                      int32_t& configuration, class Ruk_CTResourceProperties* properties,
+                      Ruk_CObList* networkParameterInstances,
+                      Ruk_CObList* resourceParameterInstances);
+    int DsPutResource(class Ruk_CTResource& row, int32_t& check, std::string& checkText,
+                      int32_t& configuration, class Ruk_CTResourceProperties* properties,
+                      Ruk_CObList* networkParameterInstances,
+                      Ruk_CObList* resourceParameterInstances, int markResource, int markAll);
+    int DsDeleteResources(int32_t resourceReference, int keepMainRecord);
+    int DsPutResourceProperties(class Ruk_CTResourceProperties& row);
+
+    // --- resource links and groups ------------------------------------------
+    int DsAddResourceLinks(class Ruk_CTResourceLinks& row);
+    int DsPutResourceLinks(class Ruk_CTResourceLinks& row);
+    int DsDeleteResourceLinks(int32_t resourceLink, int32_t startResource,
+                              int32_t destinationResource);
+    int DsAddGroups(class Ruk_CTGroup& row, int32_t& check, std::string& checkText,
+                    int32_t& resource);
+    int DsPutGroups(class Ruk_CTGroup& row, int32_t& check, std::string& checkText,
+                    int32_t& resource);
+    int DsDeleteGroup(int32_t group, int32_t resourceReference, int keepMainRecord);
+
+    // --- order of rows and structure types -----------------------------------
+    // The statement that sets `orderColumn` of the row of `key`.
+    using Ruk_IDataServerServices::DsGetUpdateOrderRequest;
+    static std::string DsGetUpdateOrderRequest(const std::string& table,
+                                               const std::string& keyColumn, int32_t key,
+                                               const std::string& orderColumn, int32_t order);
+    // `node`: the tree node of a structure type (its reference, name and
+    // comment line); a new structure's key goes back into the node.
+    int32_t DsUpdateStructureName(class Ruk_CNodeTree* node, std::string& checkText);
+    int DsDeleteStructure(class Ruk_CNodeTree* node);
+    int DsUpdateStructureOrder(class Ruk_CNodeTree* node, int32_t order);
+
+    // --- POUs ---------------------------------------------------------------
+    // `kindRow`: a Ruk_CTPrograms, Ruk_CTFunctions or Ruk_CTFunctionBlocks
+    // row (may be null on an update). A new function gets its return
+    // parameter named after it unless `noReturnParameter`; a renamed
+    // function's return parameters are renamed. All rows of one call are
+    // written together or not at all.
+    int DsAddPOUs(class Ruk_CTPOU& pou, Ruk_CObject* kindRow, int32_t& check,
+                  std::string& checkText, int32_t& resource, int noReturnParameter,
+                  int32_t returnParameterLibrary, const std::string& returnParameterShortName);
+    int DsPutPOUs(class Ruk_CTPOU& pou, int32_t& check, std::string& checkText,
+                  int32_t& resource);
+    int DsPutPrograms(class Ruk_CTPrograms& row, int32_t resourceReference);
+    int DsPutFunctionBlocks(class Ruk_CTFunctionBlocks& row, int32_t resourceReference);
+    int DsDeletePOUs(int32_t pouReference, int32_t resourceReference, int keepMainRecord);
+    int DsDeleteParameterFromPOU(int32_t pouReference);
+    // Replaces (or adds) a conversion function of a target.
+    int DsUpdateAPOU(int32_t target, int32_t newTarget, class Ruk_CTPOU& pou,
+                     Ruk_CObject* functionRow, int& replaced,
+                     const std::string& returnParameterShortName);
+    // `pou` receives the key of the target's POU of that name (0: none).
+    int DsIsPOUExisting(const std::string& name, int32_t target, int32_t& pou);
+    // Whether a POU of `pouKind` may be written in `language` (1 to 5).
+    static int DsIsAvailablePOULanguage(int generation3Target, int32_t pouKind, int32_t language,
+                                        int composite, int basic, int thirdFlag,
+                                        const class Ruk_CTTargetFeatures* features);
+
+    // --- name and number checks (0: the rule holds; else a message number) ---
+    int32_t DsCheckResourceName(int32_t configurationReference, std::string& text);
+    int32_t DsCheckResourceNameOfAResource(int32_t configurationReference, std::string& text,
+                                           const std::string& name);
+    // With a resource: its number against the other resources of the
+    // project; on 73 or 74 the smallest free number goes into the row.
+    int32_t DsCheckResourceNumber(class Ruk_CTResource* resource, std::string& text);
+    int32_t DsCheckResourceNumberOfAResource(int32_t configurationReference, std::string& text,
+                                             int32_t number);
+    int32_t DsCheckGroupName(int32_t resourceReference, std::string& text);
+    int32_t DsCheckPOUName(int32_t resourceReference, int32_t target, std::string& text);
+    int32_t DsCheckVariablePOUAndTypeName(int32_t resourceReference, std::string& text,
+                                          int16_t context);
+    // A check: it changes nothing (a variable of the POU named like the POU
+    // is reported, not removed).
+    int32_t DsCheckVariablePOUAndTypeNameForAPOU(int32_t resourceReference,
+                                                 const std::string& name, int32_t pouReference);
+    int32_t DsCheckVariableOfAResourceAndDefinedName(std::string& text, int16_t context,
+                                                     int32_t resourceReference);
+    int32_t DsCheckPOUParameterNameAndNbParam(int32_t pouReference, const std::string& pouName,
+                                              std::string& text);
+    int32_t DsCheckLocalVarNameNotExistsInPOU(int32_t pouReference, const std::string& name);
+    int32_t DsCheckPOUParameters(int32_t resourceReference, std::string& text);
+
+    // --- notifications and status -------------------------------------------
+    // 1 when the configuration name is not empty.
+    int _GetConfigAndResNames(int32_t resourceReference, std::string& configuration,
+                              std::string& resource);
+    void _GetConfigInfo(int32_t configurationReference, std::string& name);
+    void _GetResourceInfo(int32_t resourceReference, std::string& name);
+    void CallHookChangeConfig(int32_t action, int32_t configurationReference,
+                              const std::string& name);
+    void CallHookChangeResource(int32_t action, int32_t resourceReference,
+                                const std::string& name);
+    // Stamps LastModifDate (at most once per 6 seconds for the same
+    // resource) and tells the services module.
+    int DsUpdateResourceModifDate(int32_t resourceReference);
+    void _UpdateResourceModifDateOfAllResources();
+    void _CallQeshUpdateResource(int32_t resourceReference);
+    int DsChangeAllResourcesUser(const std::string& oldUser, const std::string& newUser);
+    int DsChangeResourceUser(int32_t resourceReference, const std::string& user);
+    int DsUpdateProjectVSCStatus(int32_t reference, const std::string& status);
+    int DsUpdateConfigVSCStatus(int32_t reference, const std::string& status);
+    int DsUpdateResourceVSCStatus(int32_t reference, const std::string& status);
+    int DsUpdatePOUVSCStatus(int32_t reference, const std::string& status);
+    // Status of the project row of the database at `path` (a folder or a
+    // ".mdb" file), without touching the open project; -1 when unreadable.
+    static int32_t DsGetProjectStatus(const std::string& path);
+    // Level-1 mark of a resource's names (level 2 when one is empty).
+    void _MarkResource(int32_t resourceReference);
+    // Time source of the modification-date stamp (seconds); tests replace it.
+    int32_t (*m_pfnElementsClock)() = nullptr;
+
+    // ===== networks, parameters, types, variables, names, check values, generation-3 blocks =====
+    // (The first declarations below are needed by the record-set interface
+    // or by the core's own operations: keep their signatures.)
+    bool DsIsVmo3BasicType(int32_t typeReference) override;
+    bool DsIsVmo3FunctionBlockStd(const std::string& name) override;
+    int DsGetDimensionForParameter(Ruk_CObList& list, int32_t parameterReference,
+                                   int32_t libraryReference) override;
+    int DsGetParameterFields(Ruk_CFieldInfo& column, const std::string& table,
+                             const std::string& referenceColumn, int16_t option,
+                             int translate) override;
+    int DsGetParameterType(Ruk_CFieldInfo& column, int32_t resourceReference) override;
+    int DsIsKeyWord(const std::string& name) override;
+    int DsIsReservedWord(const std::string& name) override;
+    int DsIsOKInitValueCRC(int32_t symbolReference, int32_t typeReference, int32_t libraryReference,
+                           int32_t variableKind, const std::string& initialValue,
+                           int32_t storedChecksum, int32_t storedElementCount) override;
+    int32_t GetCRCOfATypeOrFB(int32_t typeReference, int32_t libraryReference,
+                              int32_t kind) override;
+    int DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference) override;
+    int32_t DsCheckVariableAndDefinedName(std::string& out, int16_t mode) override;
+    // Sets the checksum-refresh-needed flag and rebuilds the checksums of
+    // types and function blocks (`full`: recompute all).
+    int DsUpdateTypesAndFBCRC(int full);
+    // Clears the checksums of the project's types and blocks that use a
+    // library, and of what depends on them.
+    int DsRAZCRCOfTypeAndFBUsingLib(int32_t libraryReference);
+
+    // --- networks and connections -------------------------------------------
+    // Lists (rows: Ruk_CTNetwork, Ruk_CQNetwork, Ruk_CTZamNetwork,
+    // Ruk_CTConnections, Ruk_CQConnectAndNetForConfig).
+    int DsGetNetwork(Ruk_CObList& list);
+    int DsGetNetworkInfos(Ruk_CObList& list, int32_t network);
+    int DsGetNetworkForConfig(Ruk_CObList& list, int32_t configuration);
+    int DsGetNetworkForTarget(Ruk_CObList& list, int32_t target);
+    int DsGetLocalNetworkForConfig(Ruk_CObList& list, int32_t configuration);
+    int DsGetZamNetworks(Ruk_CObList& list);
+    int DsGetZamNetworkForNetAndTarget(Ruk_CObList& list, int32_t network, int32_t target);
+    int DsGetConnectionsForZamNetwork(Ruk_CObList& list, int32_t zamNetwork);
+    int DsGetConnectionsForNetwork(Ruk_CObList& list, int32_t network);
+    int DsGetConnectionsForConfiguration(Ruk_CObList& list, int32_t configuration);
+    int DsGetConnectAndNetForConfig(Ruk_CObList& list, int32_t configuration);
+    int DsAddOrPutNetwork(class Ruk_CTNetwork& row);
+    int DsAddOrPutNetworkList(class Ruk_CTNetworkList& row);
+    // Writes the network and gives it fresh parameter values (the defaults
+    // of its network kind); one transaction.
+    int DsAddOrUpdateZamNetwork(class Ruk_CTZamNetwork& row);
+    int DsDeleteZamNetwork(int32_t zamNetwork, int mode);
+    // Writes the connection; a new one (or `createInstances`) gets its
+    // parameter values. One transaction: a failed step leaves nothing.
+    int DsAddOrUpdateConnections(class Ruk_CTConnections& row, int createInstances);
+    int DsDeleteConnection(int32_t connection);
+    // 1 compatible, 2 some connection would be lost, 3 undecidable.
+    int16_t DsAreConnectionsCompatible(int32_t zamNetwork, int32_t network);
+    // 1 changed (or nothing to change), 2 refused, 3 undecidable.
+    int16_t DsCanModifyNetwork(int32_t zamNetwork, int32_t network);
+    int DsUpdateConnectionsToNetwork(int32_t zamNetwork, int32_t network);
+    int DsIsNetworkExisting(const std::string& name, int32_t& network);
+    int32_t DsGetFirstLocalNetworkOfConfiguration(int32_t configuration);
+
+    // --- parameter definitions and values -----------------------------------
+    // Network parameters.
+    int DsGetNetworkParameters(Ruk_CObList& list, int32_t network);
+    int DsGetAllNetworkParameters(Ruk_CObList& list, int32_t network);
+    int DsGetNetParametersInfos(Ruk_CObList& list, int32_t definition);
+    int DsGetInstanceOfNetParameters(Ruk_CObList& list, int32_t zamNetwork);
+    int DsGetInstanceOfNetParametersForAParam(Ruk_CObList& list, int32_t definition);
+    int DsAddInstanceOfNetParameter(class Ruk_CTInstanceOfNetParameters& row);
+    int DsAddOrPutInstanceOfNetParameter(class Ruk_CTInstanceOfNetParameters& row);
+    int DsDeleteInstanceOfNetParameter(int32_t zamNetwork);
+    int DsAddOrPutNetPara(class Ruk_CTNetParameters& row);
+    int DsIsNetParaExisting(const std::string& name, int32_t network, int32_t& definition);
+    // Connection parameters.
+    int DsGetConnectionParameters(Ruk_CObList& list, int32_t network);
+    int DsGetAllConnectionParameters(Ruk_CObList& list, int32_t network);
+    int DsGetAllConnectParam(Ruk_CObList& list);
+    int DsGetConnectParaInfos(Ruk_CObList& list, int32_t definition);
+    int DsGetInstanceOfConnectPara(Ruk_CObList& list, int32_t connection);
+    int DsGetAllInstanceOfConnectPara(Ruk_CObList& list);
+    int DsGetInstanceOfConnectParametersForAParam(Ruk_CObList& list, int32_t definition);
+    int DsAddInstanceOfConnectPara(class Ruk_CTInstanceOfConnectPara& row);
+    int DsAddOrPutInstanceOfConnectPara(class Ruk_CTInstanceOfConnectPara& row);
+    int DsDeleteInstanceOfConnectPara(int32_t connection);
+    int DsAddOrPutConnectPara(class Ruk_CTConnectPara& row);
+    int DsIsConnectParaExisting(const std::string& name, int32_t network, int32_t& definition);
+    // Connection parameters kept for a resource.
+    int DsGetInstanceOfConnectParaForResource(Ruk_CObList& list, int32_t resource);
+    int DsAddInstanceOfConnectParaForResource(class Ruk_CTInstanceOfConnectParaForResource& row);
+    int DsDeleteInstanceOfConnectParaForResource(int32_t resource);
+    // Resource-network parameters.
+    int DsGetResNetParameters(Ruk_CObList& list, int32_t network);
+    int DsGetAllResNetParameters(Ruk_CObList& list, int32_t network);
+    int DsGetResNetParaInfos(Ruk_CObList& list, int32_t definition);
+    int DsGetInstanceOfResNetPara(Ruk_CObList& list, int32_t resource);
+    int DsGetInstanceOfResNetParametersForAParam(Ruk_CObList& list, int32_t definition);
+    int DsAddInstanceOfResNetPara(class Ruk_CTInstanceOfResNetPara& row);
+    int DsAddOrPutInstanceOfResNetParameters(class Ruk_CTInstanceOfResNetPara& row);
+    int DsDeleteInstanceOfResNetPara(int32_t resource);
+    int DsAddOrPutResNetPara(class Ruk_CTResNetParameters& row);
+    int DsIsResNetParaExisting(const std::string& name, int32_t network, int32_t& definition);
+    int DsGetNetworksOfInstancesOfResNetPara(Ruk_CObList& list, int32_t resource);
+    // Variable-network parameters.
+    int DsGetVarNetParameters(Ruk_CObList& list, int32_t network);
+    int DsGetVarNetParameters(Ruk_CObList& list);
+    int DsGetAllVarNetParameters(Ruk_CObList& list, int32_t network);
+    int DsGetVarNetParaInfos(Ruk_CObList& list, int32_t definition);
+    int DsGetInstanceOfVarNetPara(Ruk_CObList& list, int32_t dataLink);
+    int DsGetInstanceOfVarNetParametersForAParam(Ruk_CObList& list, int32_t definition);
+    int DsAddInstanceOfVarNetPara(class Ruk_CTInstanceOfVarNetPara& row);
+    int DsAddOrPutInstanceOfVarNetPara(class Ruk_CTInstanceOfVarNetPara& row);
+    int DsDeleteInstanceOfVarNetPara(int32_t dataLink);
+    int DsAddOrPutVarNetPara(class Ruk_CTVarNetParameters& row);
+    int DsIsVarNetParaExisting(const std::string& name, int32_t network, int32_t& definition);
+    // Resource parameters (definitions belong to a target).
+    int DsGetResParameters(Ruk_CObList& list, int32_t target);
+    int DsGetAllResParameters(Ruk_CObList& list, int32_t target);
+    int DsGetResParametersInfos(Ruk_CObList& list, int32_t definition);
+    int DsGetInstanceOfResParametersForAResource(Ruk_CObList& list, int32_t resource);
+    int DsGetInstanceOfResParametersForAParam(Ruk_CObList& list, int32_t definition);
+    int DsAddOrPutInstanceOfResPara(class Ruk_CTInstanceOfResParameters& row);
+    int DsDeleteInstanceOfResParaForPara(int32_t definition);
+    int DsAddOrPutResPara(class Ruk_CTResParameters& row);
+    int DsIsResParaExisting(const std::string& name, int32_t target, int32_t& definition);
+    // Updates the definition named like `definition` of `searchedTarget`
+    // (moving it to `writtenTarget`); a changed format gives every resource
+    // of `writtenTarget` a new value: the new default. Adds `definition`
+    // when the target has no definition of that name. One transaction.
+    int DsUpdateResPara(int32_t searchedTarget, int32_t writtenTarget,
+                        class Ruk_CTResParameters& definition);
+    // OEM parameters (definitions belong to an I/O device).
+    int DsGetOemParameters(Ruk_CObList& list, int32_t device);
+    int DsGetAllOemParametersForADevice(Ruk_CObList& list, int32_t device);
+    int DsGetOemParametersInfos(Ruk_CObList& list, int32_t definition);
+    int DsGetInstanceOfOemParameters(Ruk_CObList& list, int32_t deviceInstance);
+    int DsGetInstanceOfOemParametersForAParam(Ruk_CObList& list, int32_t definition);
+    int DsAddInstanceOfOemParameters(class Ruk_CTInstanceOfOemParameters& row);
+    int DsAddOrPutInstanceOfOemParameters(class Ruk_CTInstanceOfOemParameters& row);
+    int DsDeleteInstanceOfOemParameters(int32_t deviceInstance);
+    int DsAddOrPutOemParameter(class Ruk_CTOemParameters& row);
+    int DsIsOemParaExisting(const std::string& name, int32_t device, int32_t& definition);
+    int DsDeleteAnOEMParameter(int32_t definition);
+    // The four network families of a network kind, with their values.
+    // Always 0 (callers ignore it).
+    int DsDeleteParametersForNetworkTables(int32_t network);
+    // Look-up tables "Format" and "Access" (Ruk_CParameter pairs).
+    int DsGetFormat(Ruk_CObList& list);
+    int DsGetAccess(Ruk_CObList& list);
+    // One value per definition, holding the definition's default. Each runs
+    // in one transaction; 0 when a definition list cannot be read or a
+    // value cannot be written (nothing is then written).
+    int DsCreateInstanceOfConnectPara(int32_t connection, int32_t network);
+    int DsCreateInstanceOfVarNetPara(int32_t dataLink, int32_t network);
+    int DsCreateInstanceOfResNetParaForNetAndRes(int32_t network, int32_t resource);
+    int DsCreateInstanceOfResNetPara(int32_t target, int32_t resource);
+    int DsCreateInstanceOfResPara(int32_t target, int32_t resource);
+    int DsCreateInstanceOfOemParameters(int32_t device, int32_t deviceInstance);
+
+    // --- data types, arrays, structures, dimensions ---------------------------
+    // "Libraries": with the add-library-objects-in-lists flag set, the rows
+    // of the attached libraries follow the project's.
+    int DsGetTypes(Ruk_CObList& list, class Ruk_CTTargetFeatures* features);
+    int DsGetElementaryAndArrayTypes(Ruk_CObList& list);
+    int DsGetStructureTypes(Ruk_CObList& list);
+    int DsGetArraysType(Ruk_CObList& list);
+    int DsGetDimensionForArrays(Ruk_CObList& list);
+    int DsGetFieldsOfStructure(Ruk_CObList& list, int32_t structure);
+    int DsGetFieldsOfStructure(Ruk_CObList& list, int32_t structure, int32_t libraryReference);
+    int DsGetDimensionForSymbols(Ruk_CObList& list, int32_t symbol);
+    int DsGetDimensionForSymbols(Ruk_CObList& list);
+    int DsGetDimensionForParameter(Ruk_CObList& list, int32_t parameterReference);
+    int DsGetTypeCode(Ruk_CObList& list);
+    int _CountArrayDimension(Ruk_CObList& list, int32_t type);
+    // The rows of every linked library, as the lists above append them.
+    int DsGetArraysTypeOfAllLibs(Ruk_CObList& list);
+    int DsGetDimensionForArraysOfAllLibs(Ruk_CObList& list);
+    int DsGetStructureTypesOfAllLibs(Ruk_CObList& list);
+    int DsGetElementaryAndArrayTypesOfAllLibs(Ruk_CObList& list);
+    int DsIsTypeExisting(const std::string& name, int32_t& type);
+    int DsIsFieldOfStructureExisting(const std::string& name, int32_t structure, int32_t& field,
+                                     int32_t libraryReference);
+    int DsAddOrPutDefinitionType(class Ruk_CTDefinitionType& row);
+    int DsAddOrPutDefinitionTypeWithCRC(class Ruk_CTDefinitionType& row);
+    int DsDeleteDefinitionType(int32_t type, int keepMainRecord);
+    int DsAddOrPutField(class Ruk_CTFields& row);
+    int DsDeleteFieldsForStructure(int32_t structure);
+    int DsAddOrPutDimension(class Ruk_CTDimension& row);
+    int DsAddArrayDimension(class Ruk_CTArrayDimension& row);
+    int DsAddParameterDimension(class Ruk_CTFFBParameterDimension& row);
+    int DsDeleteDimensionsForArray(int32_t type);
+    int DsDeleteDimensionForSymbols(int32_t symbol);
+    // Stores the ranges of a dimension text ("[1..10,0..3]"); one
+    // transaction. 0 when the text holds no range or a write fails.
+    int DsPutArrayDimensionFromString(const std::string& text, int32_t type);
+    int DsPutFFBParameterDimensionFromString(const std::string& text, int32_t parameter);
+    int DsGetStringDimensionForASymbol(int32_t symbol, std::string& out);
+    int DsGetStringDimensionForAParameter(int32_t parameter, int32_t libraryReference,
+                                          std::string& out);
+    static int IsElementaryType(int32_t number);
+    static int32_t _GetNbDimAndDimOfArrayInLib(const class Ruk_CTDefinitionType& type, int32_t unused,
+                                               const Ruk_CObList& dimensions,
+                                               const class Ruk_CTArrayDimension** first);
+
+    // --- variables, symbols and parameters -----------------------------------
+    int DsGetASymbol(Ruk_CObList& list, int32_t symbol);
+    int DsGetASymbolAndDimension(Ruk_CObList& list, int32_t symbol);
+    int DsGetAllSymbols(Ruk_CObList& list);
+    int DsGetGlobalVarOfArrayTypeFromRes(Ruk_CObList& list, int32_t resource);
+    int DsGetGlobalVarOfStructTypeFromRes(Ruk_CObList& list, int32_t resource);
+    int DsGetVariableLinks(Ruk_CObList& list, int32_t configuration);
+    int DsGetFunctions(Ruk_CObList& list, int32_t pou);
+    int DsGetLanguages(Ruk_CObList& list);
+    int32_t DsGetMaxOrderOfVariable(int32_t owner);
+    int DsDeleteSymbol(int32_t symbol, int keepMainRecord);
+    int DsAddOrUpdateParameters(class Ruk_CFbParam& row);
+    int DsGetParameterScope(Ruk_CFieldInfo& column, int32_t pou);
+    int DsGetChildSFCBlock(Ruk_CObList& list, int32_t resource, int32_t fatherPOU);
+    int DsCanLockUnlockFBParam(int32_t block, int32_t libraryReference, const std::string& memberPath,
+                               int32_t resource);
+    void _RefreshSymbolsForSimpleInstance(int32_t instance, int32_t index, int32_t boardPosition);
+
+    // --- name checks, keywords, defined words ---------------------------------
+    // Check context: 3 variables grid, 4 defined words grid, 5 parameters
+    // grid, 6 global database check. 0 when the rule holds, else a message
+    // number with the offending name in `name`.
+    int32_t DsCheckGlobalVarName(int32_t resource, std::string& name, int16_t context);
+    int32_t DsCheckLocalVarName(int32_t resource, std::string& name, int16_t context);
+    int32_t DsCheckGlobalAndLocalVarName(int32_t resource, std::string& name, int16_t context);
+    int32_t DsCheckUserAddress(int32_t resource, std::string& name, int16_t context);
+    int32_t DsCheckVariableTypeNotEmpty(int32_t resource, std::string& name, int16_t context);
+    int32_t DsCheckGlobalVarAndParameterName(int32_t resource, std::string& name, int16_t context);
+    int32_t DsCheckLocalVarAndParameterName(int32_t resource, std::string& name, int16_t context);
+    int32_t DsCheckVariableName(int32_t resource, std::string& name);
+    int32_t DsCheckGlobalVarNameNotExists(int32_t resource, const std::string& name);
+    int32_t DsCheckConfigName(int32_t project, std::string& name);
+    int32_t DsCheckTypeName(std::string& name);
+    int32_t DsCheckFunctionOutputParameter(int32_t pou, std::string& name, int32_t resource);
+    int DsGetDefinedWords(Ruk_CObList& list);
+    int DsGetADefinedWords(Ruk_CObList& list, int32_t define);
+    int DsIsDefineExisting(const std::string& name, int32_t& define);
+    int DsAddOrPutDefinedWord(class Ruk_CTDefines& row);
+    int DsAddDefines(class Ruk_CQDefinedWords& row, int32_t& code, std::string& name);
+    int DsDeleteDefinedWord(int32_t define);
+
+    // --- check values (CRC) of types and function blocks ----------------------
+    void DsInvalidateTypesAndFBsCRC() { m_bCRCRefreshNeeded = 1; }
+    // Rebuilds the lists of known check values when the refresh flag is set
+    // and computes the missing ones (`full`: all but the built-in ones).
+    void GetTypesAndFBsCRCLists(int full);
+    int32_t _CalculSymbolDimensionCRC(int32_t symbol);
+    void DsRAZCRCOfType(int32_t type);
+    void DsRAZCRCOfFunctionBlock(int32_t block);
+    int DsUpdateFunctionBlocksWithCRC(class Ruk_CTFunctionBlocks& row);
+    // Canonical texts (1 and the text, or 0 when a part is not known yet).
+    int _CalcCRCOfArrayType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
+    int _CalcCRCOfStructType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
+    int _CalcCRCOfAFunctionBlock(int32_t block, const std::string& name, std::string& text,
+                                 int32_t& crc);
+    int _CalcCRCOfFBParameter(const class Ruk_CQParameterOfFFB& parameter, std::string& text);
+    // 1 when every pending type (block) got its check value, 0 when some
+    // stay without (they contain themselves or use an unknown type).
+    int _CalculateTypesCRC(int full);
+    int _CalculateFBsCRC(int full);
+
+    // --- generation-3 standard blocks ------------------------------------------
+    static int DsIsVmo3FunctionStd(const std::string& name);
+    static int DsIsVmo3OperStd(const std::string& name);
+    static int _IsVmo3FunctionBlockStdName(const std::string& name);
+    // Deletes the rows (Ruk_CTPOU and derived row classes, or any row with
+    // a m_Name) whose name is not a standard function (block).
+    void _FilterVmo3FunctionsStd(Ruk_CObList& list);
+    void _FilterVmo3FunctionBlocksStd(Ruk_CObList& list);
+
+    // --- type recursion, array and structure checks ----------------------------
+    int32_t DsCheckTypeRecursivity(std::string& name);
+    int32_t DsCheckTypeRecursivityForLib(std::string& name, int32_t libraryReference);
+    int32_t DsCheckArrayType();
+    int32_t DsCheckStructureFields(int32_t structure, std::string& name);
+    int32_t DsCheckStructureFieldsForLib(int32_t structure, std::string& name,
+                                         int32_t libraryReference);
+
+    // Known check values: one entry per type or block, by (reference,
+    // library reference).
+    struct Ruk_SKnownCRC {
+        int32_t reference = 0;
+        int32_t libraryReference = 0;
+        int32_t crc = 0;
+        std::string text;
+    };
+    std::vector<Ruk_SKnownCRC> m_KnownTypesCRC;
+    std::vector<Ruk_SKnownCRC> m_KnownFBsCRC;
+    // Visiting stack of the type recursion check (type, library).
+    std::vector<int32_t> m_aVisitedTypes;
+    std::vector<int32_t> m_aVisitedTypeLibraries;
+
+private:
+    const Ruk_SKnownCRC* _FindKnownCRC(const std::vector<Ruk_SKnownCRC>& list, int32_t reference,
+                                       int32_t libraryReference) const;
+    int _CheckType(const Ruk_CObList& types, int32_t type, int32_t libraryReference, int pop);
+    int _CheckTypeOfLib(const std::map<int32_t, const class Ruk_CTDefinitionType*>& types,
+                        std::map<int32_t, bool>& visited, int32_t type, int32_t libraryReference,
+                        int pop);
+    // The first row of a stored query with one long parameter, for the
+    // clash checks (null when none or unreadable).
+    template <class T>
+    std::unique_ptr<T> _FirstRowOf(const char* query, const char* parameter, int32_t value);
+    // The libraries of status 0, in list order.
+    std::vector<int32_t> _LinkedLibraryReferences();
+
+public:
+
+    // ===== end of the sections =====
+
+public:
+    // --- members (shared by every area) -----------------------------------
+    std::unique_ptr<Ruk_CInitFile> m_pInitFile;
+    std::unique_ptr<Ruk_CConnection> _m_pconConnection;
+    std::string m_strMessage;
+    std::string m_strFormat;
+    // Folder of the connected project.
+    std::string m_strOpenedPrjFile;
+    // Library status map, keyed by the upper-case library folder.
+    std::map<std::string, Ruk_CLibraryStatus> m_mapLibraryStatus;
+    // One map per query kind (index kind - 1), keyed by "%08x" of the
+    // library reference.
+    std::array<std::map<std::string, std::unique_ptr<dao::QueryDef>>, RUK_LIBRARY_QUERY_KINDS>
+        m_mapLibraryQueries;
+    // Objects of all libraries, cached (see _EmptyAllLibrariesLists).
+    Ruk_CObList m_AllLibsPOUFunctions;
+    Ruk_CObList m_AllLibsPOUFunctionBlocks;
+    Ruk_CObList m_AllLibsTypes;
+    Ruk_CObList m_AllLibsArrayDimensions;
+    Ruk_CObList m_AllLibsStructureTypes;
+    Ruk_CObList m_AllLibsElemAndArrayTypes;
+    int32_t m_bAllLibsPOUFunctionsFilled = 0;
+    int32_t m_bAllLibsPOUFunctionBlocksFilled = 0;
+    int32_t m_bAllLibsTypesFilled = 0;
+    int32_t m_bAllLibsArrayDimensionsFilled = 0;
+    int32_t m_bAllLibsStructureTypesFilled = 0;
+    int32_t m_bAllLibsElemAndArrayTypesFilled = 0;
+    std::string m_strAllLibsFunctionsTarget;
+    std::string m_strAllLibsFunctionBlocksTarget;
+    int32_t m_lAllLibsFunctionsSort = 0;
+    int32_t m_lAllLibsFunctionBlocksSort = 0;
+    // Copies of the rows of "Libraries" (Ruk_CTLibraries).
+    Ruk_CObList m_pLibraries;
+
+    // Flags.
+    int32_t m_bAddLibrariesObjectsInLists = 0;
+    int32_t m_bLinkingLibraries = 0;  // set while checksums are refreshed after linking
+    int32_t m_bAllowErrorMessage = 1;
+    int32_t m_bAllowDeleteBindings = 1;
+    int32_t m_bDeletingResource = 0;
+    int32_t m_bCRCRefreshNeeded = 1;
+    // Connection settings.
+    uint16_t m_wConnectionType = 0;
+    int32_t m_lCRCRefreshMode = 0;
+
+    // User hooks (through the hooks library "Vok"); an entry is called only
+    // when it is bound.
+    using ProHookExistFunctionFn = int32_t (*)(const char*);
+    using ProHookSaveChangeFn = int32_t (*)(const char* databasePath, int32_t reference,
+                                            int32_t action, const char* text);
+    using ProHookAfterCopyResourceFn = int32_t (*)(const char* databasePath, int32_t source,
+                                                   int32_t copy, const char* text);
+    using ProHookCompactFn = int32_t (*)(const char* databasePath);
+    std::unique_ptr<plat::modules::Module> m_hHooksModule;
+    ProHookExistFunctionFn m_pfnProHookExistFunction = nullptr;
+    ProHookSaveChangeFn m_pfnProHookSaveChangeVar = nullptr;
+    int32_t m_bProHookSaveChangeVar = 0;
+    ProHookSaveChangeFn m_pfnProHookSaveChangeConfig = nullptr;
+    int32_t m_bProHookSaveChangeConfig = 0;
+    ProHookSaveChangeFn m_pfnProHookSaveChangeResource = nullptr;
+    int32_t m_bProHookSaveChangeResource = 0;
+    ProHookAfterCopyResourceFn m_pfnProHookAfterCopyResource = nullptr;
+    int32_t m_bProHookAfterCopyResource = 0;
+    ProHookCompactFn m_pfnProHookBeforeCompactDatabase = nullptr;
+    int32_t m_bProHookBeforeCompactDatabase = 0;
+    ProHookCompactFn m_pfnProHookAfterCompactDatabase = nullptr;
+    int32_t m_bProHookAfterCompactDatabase = 0;
+
+    // Last stamped resource of the modification date (reference, seconds).
+    int32_t m_lLastModifDateResource = 0;
+    int32_t m_lLastModifDateTime = 0;
+
+    // Services module ("Qesh").
+    using QeshUpdateResource2Fn = int32_t (*)(int32_t resource, const char* resourceFolder);
+    std::unique_ptr<plat::modules::Module> m_hServicesModule;
+    QeshUpdateResource2Fn m_pfnQeshUpdateResource2 = nullptr;
+
+private:
+    void _BindHooks(int bindHooks);
+    void _BindServices();
+    // Stores `status` for the upper-case `folder` (creating the record with
+    // `libraryReference` when none exists).
+    void _SetLibraryStatus(const std::string& folder, int32_t status, int32_t libraryReference);
+    // Makes the queries of kinds 1 to 4 and 6 to 32 of a library.
+    void _AddAllLibraryDynamicQueries(int32_t libraryReference);
+    // Status of the first row of "%08x_Project" of a linked library (-1
+    // when it cannot be read).
+    int32_t _GetLinkedLibraryProjectStatus(int32_t libraryReference);
+    // Runs a password compaction of `databasePath` and replaces the file.
+    int _ReplaceByCompactedCopy(const std::string& databasePath);
+};
+
+// The entered attributes of the project, a resource and a POU, read from the
+// services module (each status 1 when it cannot be read).
+void Ruk_GetEnteredAttributes(int32_t& projectStatus, int32_t resourceReference,
+                              int32_t& resourceStatus, int32_t pouReference, int32_t& pouStatus);

@@ -1,0 +1,454 @@
+// The upper levels of a project: configurations, resources with their
+// properties, resource links, variable groups, the display order of rows
+// and the name and order of structure types. Each write keeps the rest of
+// the system informed (compile marks, modification dates, hooks, services
+// module) and hands back the result of the name and number checks.
+#include <exception>
+#include <string>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_CQueryParameter.h"
+#include "Ruk_Strings.h"
+#include "architecture/Ruk_CTConfiguration.h"
+#include "architecture/Ruk_CTResource.h"
+#include "architecture/Ruk_CTResourceProperties.h"
+#include "architecture/Ruk_Networks.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "grids/Ruk_CDataTree.h"
+#include "targets/Ruk_ParameterTables.h"
+#include "types/Ruk_CTDefinitionType.h"
+
+namespace {
+
+void Trim(std::string& text) {
+    const char* blanks = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
+    text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// A query parameter that carries only the database (the named deletes take
+// their source and parameters themselves).
+Ruk_CQueryParameter DeleteParameter(dao::Database* db) {
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = db;
+    return qp;
+}
+
+// Ends a transaction: commits on success, otherwise rolls back. A commit
+// that fails turns the result to 0.
+int EndTransaction(dao::Transaction& tx, int result) {
+    try {
+        if (result)
+            tx.Commit();
+        else
+            tx.Rollback();
+    } catch (const dao::Exception&) {
+        return 0;
+    }
+    return result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Configurations
+
+int Ruk_CDataServer::DsAddConfiguration(Ruk_CTConfiguration& row, int32_t& check, std::string& checkText) {
+    Trim(row.m_Name);
+    check = 0;
+    checkText.clear();
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTConfiguration rs(db, this);
+    if (!rs.AddConfiguration(db, row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddConfiguration"});
+        return 0;
+    }
+    _ManageIncCompile(2, "", "", "");
+    check = DsCheckConfigName(row.m_RefProject, checkText);
+    CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
+    return 1;
+}
+
+int Ruk_CDataServer::DsPutConfig(Ruk_CTConfiguration& row, int32_t& check, std::string& checkText, int markAll) {
+    Trim(row.m_Name);
+    check = 0;
+    checkText.clear();
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTConfiguration rs(db, this);
+    if (!rs.PutConfiguration(db, row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutConfig"});
+        return 0;
+    }
+    if (markAll) _ManageIncCompile(2, "", "", "");
+    check = DsCheckConfigName(row.m_RefProject, checkText);
+    CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
+    _CallQeshUpdateResource(0);
+    return 1;
+}
+
+int Ruk_CDataServer::DsDeleteConfiguration(int32_t configurationReference, int keepMainRecord) {
+    std::string name;
+    _GetConfigInfo(configurationReference, name);
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTConfiguration rs(db, this);
+    Ruk_CQueryParameter qp = DeleteParameter(db);
+    const int result = rs.DeleteConfiguration(configurationReference, qp, keepMainRecord);
+    _ManageIncCompile(2, "", "", "");
+    if (result) CallHookChangeConfig(1, configurationReference, name);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Resources
+
+// Writes the rows of the two instance lists for `resource`; 1 when all went.
+static int WriteInstanceLists(Ruk_CDataServer& server, int32_t resource, Ruk_CObList* networkInstances,
+                              Ruk_CObList* resourceInstances) {
+    int result = 1;
+    if (networkInstances) {
+        for (auto* instance : networkInstances->OfType<Ruk_CTInstanceOfResNetPara>()) {
+            instance->m_RefResource = resource;
+            if (!server.DsAddOrPutInstanceOfResNetParameters(*instance)) result = 0;
+        }
+    }
+    if (resourceInstances) {
+        for (auto* instance : resourceInstances->OfType<Ruk_CTInstanceOfResParameters>()) {
+            instance->m_RefResource = resource;
+            if (!server.DsAddOrPutInstanceOfResPara(*instance)) result = 0;
+        }
+    }
+    return result;
+}
+
+int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::string& checkText,
+                                   int32_t& configuration, Ruk_CTResourceProperties* properties,
+                                   Ruk_CObList* networkParameterInstances,
+                                   Ruk_CObList* resourceParameterInstances) {
+    check = 0;
+    checkText.clear();
+    Trim(row.m_Name);
+    int result = 0;
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (db) {
+        // The resource and every row that belongs to it go in together.
+        dao::Transaction tx(*db);
+        Ruk_CTResource rs(db, this);
+        if (!rs.AddResource(db, row)) {
+            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResource AddResource"});
+        } else {
+            result = 1;
+            _ManageIncCompile(2, "", "", "");
+            const int32_t resource = row.m_RefResource;
+
+            Ruk_CTResourceProperties defaults;
+            Ruk_CTResourceProperties& props = properties ? *properties : defaults;
+            props.m_RefResource = resource;
+            Ruk_CTResourceProperties propertiesSet(db, this);
+            if (!propertiesSet.AddResourceProperties(db, props)) {
+                _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                   {"Ruk_CDataServer::DsAddResource AddResourceProperties"});
+                result = 0;
+            }
+
+            if (result) {
+                Ruk_CTResTGDNET network(db, this);
+                Ruk_CTResTGDNET networkRow;
+                networkRow.m_RefResource = resource;
+                networkRow.m_RefNet = DsGetFirstLocalNetworkOfConfiguration(row.m_RefConfiguration);
+                if (!network.AddOrPutResTGDNet(db, networkRow)) {
+                    _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                       {"Ruk_CDataServer::DsAddResource AddResTGDNet"});
+                    result = 0;
+                }
+            }
+
+            if (result) {
+                Ruk_CObList configurations;
+                DsGetAConfiguration(configurations, row.m_RefConfiguration);
+                if (auto* conf = configurations.GetAt<Ruk_CTConfiguration>(0)) {
+                    if (!DsCreateInstanceOfResNetPara(conf->m_RefTarget, resource)) {
+                        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+                                           {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResNetPara"});
+                        result = 0;
+                    } else if (!DsCreateInstanceOfResPara(conf->m_RefTarget, resource)) {
+                        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+                                           {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResPara"});
+                        result = 0;
+                    }
+                }
+            }
+
+            // The values the caller kept for the resource's parameters
+            // belong to the resource as it now is.
+            if (result)
+                WriteInstanceLists(*this, resource, networkParameterInstances, resourceParameterInstances);
+        }
+        result = EndTransaction(tx, result);
+        // Nothing of the resource was kept: its key names no row.
+        if (!result) row.m_RefResource = 0;
+    }
+
+    // The checks run whatever the write gave.
+    check = DsCheckResourceName(row.m_RefConfiguration, checkText);
+    if (check == 0) check = DsCheckResourceNumber(&row, checkText);
+    configuration = row.m_RefConfiguration;
+    if (result == 1) {
+        CallHookChangeResource(0, row.m_RefResource, row.m_Name);
+        DsUpdateResourceModifDate(row.m_RefResource);
+    }
+    return result;
+}
+
+int Ruk_CDataServer::DsPutResource(Ruk_CTResource& row, int32_t& check, std::string& checkText,
+                                   int32_t& configuration, Ruk_CTResourceProperties* properties,
+                                   Ruk_CObList* networkParameterInstances,
+                                   Ruk_CObList* resourceParameterInstances, int markResource,
+                                   int markAll) {
+    check = 0;
+    checkText.clear();
+    Trim(row.m_Name);
+    int result = 0;
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (db) {
+        dao::Transaction tx(*db);
+        Ruk_CTResource rs(db, this);
+        if (!rs.PutResource(db, row)) {
+            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResource"});
+        } else {
+            result = 1;
+            if (markAll)
+                _ManageIncCompile(2, "", "", "");
+            else if (markResource)
+                _MarkResource(row.m_RefResource);
+            if (properties) {
+                properties->m_RefResource = row.m_RefResource;
+                Ruk_CTResourceProperties propertiesSet(db, this);
+                if (!propertiesSet.PutResourceProperties(db, *properties)) {
+                    _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                       {"Ruk_CDataServer::DsPutResource AddResourceProperties"});
+                    result = 0;
+                }
+            }
+            if (result)
+                WriteInstanceLists(*this, row.m_RefResource, networkParameterInstances,
+                                   resourceParameterInstances);
+        }
+        result = EndTransaction(tx, result);
+    }
+
+    check = DsCheckResourceName(row.m_RefConfiguration, checkText);
+    if (check == 0) check = DsCheckResourceNumber(&row, checkText);
+    configuration = row.m_RefConfiguration;
+    if (result == 1) {
+        CallHookChangeResource(0, row.m_RefResource, row.m_Name);
+        DsUpdateResourceModifDate(row.m_RefResource);
+    }
+    return result;
+}
+
+int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRecord) {
+    // A resource deleted on its own (not inside a larger delete) marks the
+    // whole cascade, so that its variables get no new I/O placeholders.
+    const bool raised = keepMainRecord == 0;
+    if (raised) m_bDeletingResource = 1;
+    std::string name;
+    _GetResourceInfo(resourceReference, name);
+    int result = 0;
+    if (dao::Database* db = _IsOpen() ? GetDatabase() : nullptr) {
+        Ruk_CTResource rs(db, this);
+        Ruk_CQueryParameter qp = DeleteParameter(db);
+        result = rs.DeleteResources(resourceReference, qp, 0, keepMainRecord);
+        _ManageIncCompile(2, "", "", "");
+        if (result) {
+            CallHookChangeResource(1, resourceReference, name);
+            _CallQeshUpdateResource(resourceReference);
+        }
+    }
+    if (raised) m_bDeletingResource = 0;
+    return result;
+}
+
+int Ruk_CDataServer::DsPutResourceProperties(Ruk_CTResourceProperties& row) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTResourceProperties rs(db, this);
+    if (!rs.PutResourceProperties(db, row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceProperties"});
+        return 0;
+    }
+    _ManageIncCompile(2, "", "", "");
+    DsUpdateResourceModifDate(row.m_RefResource);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Resource links
+
+int Ruk_CDataServer::DsAddResourceLinks(Ruk_CTResourceLinks& row) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTResourceLinks rs(db, this);
+    if (!rs.AddResourceLinks(db, row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResourceLinks"});
+        return 0;
+    }
+    _ManageIncCompile(2, "", "", "");
+    DsUpdateResourceModifDate(row.m_RefStartResource);
+    DsUpdateResourceModifDate(row.m_RefDesResource);
+    return 1;
+}
+
+int Ruk_CDataServer::DsPutResourceLinks(Ruk_CTResourceLinks& row) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTResourceLinks rs(db, this);
+    if (!rs.PutResourceLinks(db, row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceLinks"});
+        return 0;
+    }
+    _ManageIncCompile(2, "", "", "");
+    DsUpdateResourceModifDate(row.m_RefStartResource);
+    DsUpdateResourceModifDate(row.m_RefDesResource);
+    return 1;
+}
+
+int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startResource,
+                                           int32_t destinationResource) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTResourceLinks rs(db, this);
+    Ruk_CQueryParameter qp = DeleteParameter(db);
+    const int result = rs.DeleteResourceLinks(resourceLink, qp, 0, 0);
+    _ManageIncCompile(2, "", "", "");
+    if (result) {
+        DsUpdateResourceModifDate(startResource);
+        DsUpdateResourceModifDate(destinationResource);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+int Ruk_CDataServer::DsAddGroups(Ruk_CTGroup& row, int32_t& check, std::string& checkText, int32_t& resource) {
+    check = 0;
+    checkText.clear();
+    resource = 0;
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTGroup rs(db, this);
+    if (!rs.AddGroups(db, row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddGroups"});
+        return 0;
+    }
+    _MarkResource(row.m_RefResource);
+    check = DsCheckGroupName(row.m_RefResource, checkText);
+    resource = row.m_RefResource;
+    DsUpdateResourceModifDate(row.m_RefResource);
+    return 1;
+}
+
+int Ruk_CDataServer::DsPutGroups(Ruk_CTGroup& row, int32_t& check, std::string& checkText, int32_t& resource) {
+    check = 0;
+    checkText.clear();
+    resource = 0;
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTGroup rs(db, this);
+    if (!rs.PutGroups(db, row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutGroups"});
+        return 0;
+    }
+    _ManageIncCompile(2, "", "", "");
+    check = DsCheckGroupName(row.m_RefResource, checkText);
+    resource = row.m_RefResource;
+    DsUpdateResourceModifDate(row.m_RefResource);
+    return 1;
+}
+
+int Ruk_CDataServer::DsDeleteGroup(int32_t group, int32_t resourceReference, int keepMainRecord) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTGroup rs(db, this);
+    Ruk_CQueryParameter qp = DeleteParameter(db);
+    const int result = rs.DeleteGroup(group, qp, 0, keepMainRecord);
+    _ManageIncCompile(2, "", "", "");
+    if (result) DsUpdateResourceModifDate(resourceReference);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Order of rows
+
+std::string Ruk_CDataServer::DsGetUpdateOrderRequest(const std::string& table, const std::string& keyColumn,
+                                                     int32_t key, const std::string& orderColumn,
+                                                     int32_t order) {
+    std::string statement;
+    return Ruk_IDataServerServices::DsGetUpdateOrderRequest(statement, table, keyColumn, key, orderColumn,
+                                                            order);
+}
+
+int Ruk_CDataServer::DsUpdateOrder(const std::string& table, const std::string& keyColumn, int32_t key,
+                                   const std::string& orderColumn, int32_t order) {
+    if (key == 0) return 0;
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    try {
+        db->Execute(DsGetUpdateOrderRequest(table, keyColumn, key, orderColumn, order));
+    } catch (const std::exception& e) {
+        constexpr size_t kMaxText = 4999;
+        std::string text = e.what();
+        if (text.size() > kMaxText) text.resize(kMaxText);
+        _ShowMessage("Ruk_CDataServer::DsUpdateOrder:\n\n" + text);
+        return 0;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Structure types
+
+int32_t Ruk_CDataServer::DsUpdateStructureName(Ruk_CNodeTree* node, std::string& checkText) {
+    checkText.clear();
+    dao::Database* db = node && _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTDefinitionType rs(db, this);
+    int32_t type = node->m_lReference;
+    if (!rs.ChangeNameStructure(db, type, node->m_strName, node->m_strComment)) return 0;
+    node->m_lReference = type;
+    _ManageIncCompile(2, "", "", "");
+    DsRAZCRCOfType(type);
+    DsInvalidateTypesAndFBsCRC();
+    return DsCheckTypeName(checkText);
+}
+
+int Ruk_CDataServer::DsDeleteStructure(Ruk_CNodeTree* node) {
+    dao::Database* db = node && _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTDefinitionType rs(db, this);
+    Ruk_CQueryParameter qp = DeleteParameter(db);
+    const int result = rs.DeleteDefinitionType(node->m_lReference, qp, 0);
+    DsRAZCRCOfType(node->m_lReference);
+    DsInvalidateTypesAndFBsCRC();
+    _ManageIncCompile(2, "", "", "");
+    return result;
+}
+
+int Ruk_CDataServer::DsUpdateStructureOrder(Ruk_CNodeTree* node, int32_t order) {
+    dao::Database* db = node && _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CTDefinitionType rs(db, this);
+    const int result = rs.ChangeOrderStructure(db, node->m_lReference, order);
+    if (result) {
+        DsRAZCRCOfType(node->m_lReference);
+        DsInvalidateTypesAndFBsCRC();
+    }
+    return result;
+}

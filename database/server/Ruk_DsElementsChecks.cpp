@@ -1,0 +1,382 @@
+// Name and number checks of resources, groups, POUs and parameters. Each
+// answers 0 when the rule holds, otherwise the number of a message of the
+// project checks, and hands the name concerned back in a text argument.
+// Names compare without regard to case; the text keeps the stored case.
+// The checks only read.
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_CName.h"
+#include "Ruk_Strings.h"
+#include "architecture/Ruk_CQAllResourceOfProject.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_CTProject.h"
+#include "architecture/Ruk_CTResource.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "paths/Paths.h"
+#include "targets/Ruk_CTTarget.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "variables/Ruk_CTSymbols.h"
+
+namespace {
+
+using plat::paths::EqualsNoCase;
+using plat::paths::ToUpperAscii;
+
+// Message numbers of the checks.
+constexpr int32_t kDuplicateParameter = 47;
+constexpr int32_t kTooManyParameters = 48;
+constexpr int32_t kDuplicateResource = 49;
+constexpr int32_t kLocalVariableExists = 51;
+constexpr int32_t kDuplicatePOU = 55;
+constexpr int32_t kPOUAndVariableGrid = 57;
+constexpr int32_t kParameterWithoutName = 58;
+constexpr int32_t kPOUAndVariable1 = 60;
+constexpr int32_t kPOUAndVariable2 = 61;
+constexpr int32_t kDuplicateGroup = 63;
+constexpr int32_t kGroupWithoutName = 64;
+constexpr int32_t kPOUWithoutName = 65;
+constexpr int32_t kResourceWithoutName = 67;
+constexpr int32_t kDefineWithoutName = 69;
+constexpr int32_t kDuplicateDefine = 70;
+constexpr int32_t kDefineAndVariableWords = 71;
+constexpr int32_t kDefineAndVariableGrid = 72;
+constexpr int32_t kResourceNumberZero = 73;
+constexpr int32_t kDuplicateResourceNumber = 74;
+constexpr int32_t kPOUAndVariableCheck = 82;
+constexpr int32_t kParameterWithoutType = 85;
+constexpr int32_t kReturnParameterName = 95;
+constexpr int32_t kParameterNamedLikePOU = 96;
+constexpr int32_t kReturnParameterCount = 97;
+constexpr int32_t kPOUTooManyParameters = 98;
+constexpr int32_t kDuplicatePOUParameter = 99;
+constexpr int32_t kNameIsGlobal = 108;
+
+// Parameters a POU may have when its target does not say.
+constexpr int32_t kDefaultMaxParameters = 128;
+// Direction of a function's return parameter, and of the outputs that
+// generation-3 projects keep beside it.
+constexpr int32_t kReturnDirection = 3;
+constexpr int32_t kOutputDirection = 4;
+
+// Resource numbers compare on their low 16 bits.
+uint16_t NumberKey(int32_t number) { return static_cast<uint16_t>(number & 0xFFFF); }
+
+// The shared walk of the duplicate-name checks: an empty name gives
+// `missing`, a name met before (case-blind) gives `duplicate`.
+template <class Row>
+int32_t ScanNames(const Ruk_CObList& rows, std::string& text, int32_t missing, int32_t duplicate) {
+    std::set<std::string> seen;
+    for (auto* row : rows.OfType<Row>()) {
+        if (row->m_Name.empty()) return missing;
+        text = row->m_Name;
+        if (!seen.insert(ToUpperAscii(row->m_Name)).second) return duplicate;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A stored query with an optional long parameter into rows of T; failures
+// leave the list empty.
+template <class T>
+static void ReadCheckRows(Ruk_CDataServer& server, Ruk_CObList& list, const std::string& source,
+                          const std::string& paramName = "", int32_t value = 0) {
+    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
+    if (!db) return;
+    T rs(db);
+    rs.SetDataServerPtr(&server);
+    if (paramName.empty())
+        rs.GetInfoFromSource(&list, source, RUK_SOURCE_QUERY);
+    else
+        rs.GetInfoFromSource(&list, value, paramName, source, RUK_SOURCE_QUERY);
+}
+
+// ---------------------------------------------------------------------------
+// Resources and groups
+
+int32_t Ruk_CDataServer::DsCheckResourceName(int32_t configurationReference, std::string& text) {
+    Ruk_CObList rows;
+    DsGetResources(rows, configurationReference);
+    return ScanNames<Ruk_CTResource>(rows, text, kResourceWithoutName, kDuplicateResource);
+}
+
+int32_t Ruk_CDataServer::DsCheckResourceNameOfAResource(int32_t configurationReference, std::string& text,
+                                                        const std::string& name) {
+    if (name.empty()) return kResourceWithoutName;
+    Ruk_CObList rows;
+    DsGetResources(rows, configurationReference);
+    int seen = 0;
+    for (auto* row : rows.OfType<Ruk_CTResource>()) {
+        text = row->m_Name;
+        if (EqualsNoCase(row->m_Name, name) && ++seen > 1) return kDuplicateResource;
+    }
+    return 0;
+}
+
+int32_t Ruk_CDataServer::DsCheckResourceNumber(Ruk_CTResource* resource, std::string& text) {
+    Ruk_CObList rows;
+    DsGetAllResourcesOfProject(rows);
+    std::set<uint16_t> numbers;
+    if (!resource) {
+        for (auto* row : rows.OfType<Ruk_CQAllResourceOfProject>()) {
+            text = row->m_ResourcesName;
+            if (row->m_ResourceNb == 0) return kResourceNumberZero;
+            if (!numbers.insert(NumberKey(row->m_ResourceNb)).second) return kDuplicateResourceNumber;
+        }
+        return 0;
+    }
+    // The resource itself is in the project already: resources of its
+    // exact name are left out.
+    for (auto* row : rows.OfType<Ruk_CQAllResourceOfProject>())
+        if (row->m_ResourcesName != resource->m_Name) numbers.insert(NumberKey(row->m_ResourceNb));
+    text = resource->m_Name;
+    int32_t result = 0;
+    if (resource->m_ResourceNb == 0)
+        result = kResourceNumberZero;
+    else if (numbers.count(NumberKey(resource->m_ResourceNb)))
+        result = kDuplicateResourceNumber;
+    if (result) {
+        // Propose the smallest number still free.
+        int32_t free = 1;
+        while (free <= 0xFFFF && numbers.count(NumberKey(free))) ++free;
+        resource->m_ResourceNb = free;
+    }
+    return result;
+}
+
+int32_t Ruk_CDataServer::DsCheckResourceNumberOfAResource(int32_t configurationReference, std::string& text,
+                                                          int32_t number) {
+    if (number == 0) return kResourceNumberZero;
+    Ruk_CObList rows;
+    DsGetResources(rows, configurationReference);
+    std::set<uint16_t> numbers;
+    for (auto* row : rows.OfType<Ruk_CTResource>()) {
+        text = row->m_Name;
+        const bool seen = !numbers.insert(NumberKey(row->m_ResourceNb)).second;
+        if (seen && NumberKey(row->m_ResourceNb) == NumberKey(number)) return kDuplicateResourceNumber;
+    }
+    return 0;
+}
+
+int32_t Ruk_CDataServer::DsCheckGroupName(int32_t resourceReference, std::string& text) {
+    Ruk_CObList rows;
+    DsGetGroups(rows, resourceReference);
+    return ScanNames<Ruk_CTGroup>(rows, text, kGroupWithoutName, kDuplicateGroup);
+}
+
+// ---------------------------------------------------------------------------
+// POUs
+
+int32_t Ruk_CDataServer::DsCheckPOUName(int32_t resourceReference, int32_t target, std::string& text) {
+    Ruk_CObList rows;
+    DsGetPOUs(rows, resourceReference);
+    const int32_t result = ScanNames<Ruk_CTPOU>(rows, text, kPOUWithoutName, kDuplicatePOU);
+    if (result) return result;
+    // A POU of the resource may not take the name of one its target offers.
+    Ruk_CObList targetRows;
+    DsGetPOUForTarget(targetRows, target);
+    std::set<std::string> targetNames;
+    for (auto* row : targetRows.OfType<Ruk_CTPOU>()) targetNames.insert(ToUpperAscii(row->m_Name));
+    for (auto* row : rows.OfType<Ruk_CTPOU>()) {
+        if (targetNames.count(ToUpperAscii(row->m_Name))) {
+            text = row->m_Name;
+            return kDuplicatePOU;
+        }
+    }
+    return 0;
+}
+
+int32_t Ruk_CDataServer::DsCheckVariablePOUAndTypeName(int32_t resourceReference, std::string& text,
+                                                       int16_t context) {
+    Ruk_CObList duplicates;
+    ReadCheckRows<Ruk_CCountNbRecord>(*this, duplicates, "Count duplicate POUs", "Resources", resourceReference);
+    if (auto* row = duplicates.GetAt<Ruk_CCountNbRecord>(0)) {
+        if (row->m_Name.empty()) return kPOUWithoutName;
+        text = row->m_Name;
+        return kDuplicatePOU;
+    }
+    Ruk_CObList clashes;
+    ReadCheckRows<Ruk_CName>(*this, clashes, "Get same name of POUs and variables", "Resources",
+                             resourceReference);
+    auto* clash = clashes.GetAt<Ruk_CName>(0);
+    if (!clash) return 0;
+    text = clash->m_strName;
+    switch (context) {
+        case 1: return kPOUAndVariable1;
+        case 2: return kPOUAndVariable2;
+        case 3: return kPOUAndVariableGrid;
+        case 6: return kPOUAndVariableCheck;
+        default: return 0;
+    }
+}
+
+int32_t Ruk_CDataServer::DsCheckVariablePOUAndTypeNameForAPOU(int32_t resourceReference,
+                                                              const std::string& name,
+                                                              int32_t pouReference) {
+    const std::string& global = Ruk_GetString(RUK_STR_GLOBAL);
+    if (!global.empty() && EqualsNoCase(global, name)) return kNameIsGlobal;
+
+    int32_t result = 0;
+    Ruk_CObList pous;
+    DsGetPOUs(pous, resourceReference);
+    for (auto* row : pous.OfType<Ruk_CTPOU>()) {
+        if (row->m_Name.empty())
+            result = kPOUWithoutName;
+        else if (EqualsNoCase(row->m_Name, name) && row->m_RefPOUs != pouReference)
+            result = kDuplicatePOU;
+    }
+    if (result) return result;
+
+    // Any variable of the resource or its POUs with the name clashes, the
+    // POU's own local variables included: the check reports it and leaves
+    // the variable for the user to rename or remove.
+    Ruk_CObList variables;
+    ReadCheckRows<Ruk_CTSymbols>(*this, variables, "Variables for a resource", "Resources", resourceReference);
+    for (auto* row : variables.OfType<Ruk_CTSymbols>())
+        if (EqualsNoCase(row->m_Name, name)) return kPOUAndVariable1;
+    return 0;
+}
+
+int32_t Ruk_CDataServer::DsCheckVariableOfAResourceAndDefinedName(std::string& text, int16_t context,
+                                                                  int32_t resourceReference) {
+    Ruk_CObList duplicates;
+    ReadCheckRows<Ruk_CCountNbRecord>(*this, duplicates, "Count duplicate defines");
+    if (auto* row = duplicates.GetAt<Ruk_CCountNbRecord>(0)) {
+        if (row->m_Name.empty()) return kDefineWithoutName;
+        text = row->m_Name;
+        return kDuplicateDefine;
+    }
+    Ruk_CObList clashes;
+    ReadCheckRows<Ruk_CName>(*this, clashes, "Get same name of defined and variables of a resource",
+                             "Resources", resourceReference);
+    auto* clash = clashes.GetAt<Ruk_CName>(0);
+    if (!clash) return 0;
+    text = clash->m_strName;
+    if (context == 3) return kDefineAndVariableGrid;
+    if (context == 4) return kDefineAndVariableWords;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Parameters and local variables
+
+int32_t Ruk_CDataServer::DsCheckPOUParameterNameAndNbParam(int32_t pouReference, const std::string& /*pouName*/,
+                                                           std::string& text) {
+    Ruk_CObList rows;
+    DsGetParameterFromPOU(rows, pouReference);
+    std::set<std::string> seen;
+    int32_t count = 0;
+    for (auto* row : rows.OfType<Ruk_CQParameterOfFFB>()) {
+        ++count;
+        if (row->m_Name.empty()) return kParameterWithoutName;
+        if (row->m_RefDefType == 0) return kParameterWithoutType;
+        text = row->m_Name;
+        if (!seen.insert(ToUpperAscii(row->m_Name)).second) return kDuplicateParameter;
+    }
+    Ruk_CObList targets;
+    DsGetTargetFromPOU(targets, pouReference);
+    if (auto* target = targets.GetAt<Ruk_CTTarget>(0))
+        if (target->m_MaxParam < count) return kTooManyParameters;
+    return 0;
+}
+
+int32_t Ruk_CDataServer::DsCheckLocalVarNameNotExistsInPOU(int32_t pouReference, const std::string& name) {
+    Ruk_CObList rows;
+    DsGetLocalVarFromPOU(rows, pouReference);
+    std::set<std::string> names;
+    int32_t previous = 0;
+    bool first = true;
+    for (auto* row : rows.OfType<Ruk_CSymbolsAndDimension>()) {
+        // Further rows of one variable carry its other dimensions.
+        if (!first && row->m_RefSymbols == previous) continue;
+        first = false;
+        previous = row->m_RefSymbols;
+        names.insert(ToUpperAscii(row->m_Name));
+    }
+    return names.count(ToUpperAscii(name)) ? kLocalVariableExists : 0;
+}
+
+int32_t Ruk_CDataServer::DsCheckPOUParameters(int32_t resourceReference, std::string& text) {
+    int32_t maxParameters = kDefaultMaxParameters;
+    bool generation3 = false;
+    {
+        Ruk_CObList targets;
+        DsGetTargetFromResource(targets, resourceReference);
+        if (auto* target = targets.GetAt<Ruk_CTTarget>(0)) {
+            maxParameters = target->m_MaxParam;
+            generation3 = target->m_IsVelmora3 != 0;
+        }
+    }
+    int32_t projectStatus = 0;
+    {
+        Ruk_CObList projects;
+        DsGetProjects(projects);
+        if (auto* project = projects.GetAt<Ruk_CTProject>(0)) projectStatus = project->m_Status;
+    }
+    const bool skipOutputs = generation3 && projectStatus == 1;
+
+    Ruk_CObList pouRows, parameterRows;
+    if (!DsGetPOUs(pouRows, resourceReference)) return 0;
+    if (!DsGetAllPOUsAndParameters(parameterRows, resourceReference)) return 0;
+    const auto parameters = parameterRows.OfType<Ruk_CQParameterOfFFB>();
+
+    // Each POU against its own parameter rows (the rows come grouped by POU).
+    for (auto* pou : pouRows.OfType<Ruk_CTPOU>()) {
+        int32_t returns = 0;
+        bool inOwnRows = false;
+        for (auto* parameter : parameters) {
+            if (parameter->m_RefPOUs != pou->m_RefPOUs) {
+                if (inOwnRows) break;
+                continue;
+            }
+            inOwnRows = true;
+            if (pou->m_RefPOUtype == RUK_POU_FUNCTION) {
+                if (parameter->m_RefParDirection != kReturnDirection) continue;
+                ++returns;
+                if (!EqualsNoCase(parameter->m_Name, pou->m_Name)) {
+                    text = pou->m_Name;
+                    return kReturnParameterName;
+                }
+            } else {
+                if (skipOutputs && (parameter->m_RefParDirection == kReturnDirection ||
+                                    parameter->m_RefParDirection == kOutputDirection))
+                    continue;
+                if (EqualsNoCase(parameter->m_Name, pou->m_Name)) {
+                    text = pou->m_Name;
+                    return kParameterNamedLikePOU;
+                }
+            }
+        }
+        if (pou->m_RefPOUtype == RUK_POU_FUNCTION && returns != 1) {
+            text = pou->m_Name;
+            return kReturnParameterCount;
+        }
+    }
+
+    // Names, types, duplicates and counts, POU by POU.
+    std::set<std::string> names;
+    int32_t count = 0;
+    int32_t currentPOU = 0;
+    bool started = false;
+    for (auto* parameter : parameters) {
+        if (parameter->m_Name.empty()) return kParameterWithoutName;
+        if (parameter->m_RefDefType == 0) return kParameterWithoutType;
+        if (!started || parameter->m_RefPOUs != currentPOU) {
+            if (started && count > maxParameters) return kPOUTooManyParameters;
+            started = true;
+            currentPOU = parameter->m_RefPOUs;
+            count = 1;
+            names.clear();
+        } else {
+            ++count;
+        }
+        text = parameter->m_Name;
+        if (!names.insert(ToUpperAscii(parameter->m_Name)).second) return kDuplicatePOUParameter;
+    }
+    if (started && count > maxParameters) return kPOUTooManyParameters;
+    return 0;
+}

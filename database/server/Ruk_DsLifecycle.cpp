@@ -1,0 +1,304 @@
+// The data server's life: construction (hooks and services bound),
+// initialisation, settings accessors, connection and disconnection, the
+// project row, and the message helpers every area uses.
+#include <string.h>
+
+#include <type_traits>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_Strings.h"
+#include "architecture/Ruk_CTProject.h"
+#include "architecture/Ruk_Libraries.h"
+#include "paths/Paths.h"
+
+namespace paths = plat::paths;
+
+namespace {
+
+// The settings object held by the process (null before any exists).
+OPT_CVelmoraSettings* Settings() { return Ruk_CInitFile::GetSettings().Get(); }
+
+}  // namespace
+
+Ruk_CDataServer::Ruk_CDataServer(int bindHooks, Ruk_SettingsHandle* settings)
+    : m_pInitFile(std::make_unique<Ruk_CInitFile>(settings)),
+      _m_pconConnection(std::make_unique<Ruk_CConnection>()) {
+    _BindHooks(bindHooks);
+    _BindServices();
+}
+
+Ruk_CDataServer::~Ruk_CDataServer() {
+    if (_IsOpen()) DsDisconnect(1);
+    // The queries belong to the project database: they go before it.
+    _RemoveAllLibraryDynamicQueries();
+    _m_pconConnection.reset();
+    m_pInitFile.reset();
+    m_pLibraries.RemoveAll();
+    m_mapLibraryStatus.clear();
+    _EmptyAllLibrariesLists();
+    m_pfnQeshUpdateResource2 = nullptr;
+    m_hServicesModule.reset();
+    m_pfnProHookExistFunction = nullptr;
+    m_hHooksModule.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Hooks and services
+
+void Ruk_CDataServer::_BindHooks(int bindHooks) {
+    m_hHooksModule = plat::modules::Module::Load("Vok.dll");
+    if (!m_hHooksModule || !bindHooks) return;
+    m_pfnProHookExistFunction =
+        m_hHooksModule->Entry<ProHookExistFunctionFn>("ProHookExistFunction");
+    if (!m_pfnProHookExistFunction) return;
+    // An entry is bound only when the hooks library says the installation's
+    // hooks module offers it (answer 0).
+    auto bind = [this](const char* name, auto& entry, int32_t& bound) {
+        if (m_pfnProHookExistFunction(name) != 0) return;
+        using Fn = std::remove_reference_t<decltype(entry)>;
+        entry = m_hHooksModule->Entry<Fn>(name);
+        bound = entry ? 1 : 0;
+    };
+    bind("ProHookSaveChangeVar", m_pfnProHookSaveChangeVar, m_bProHookSaveChangeVar);
+    bind("ProHookSaveChangeConfig", m_pfnProHookSaveChangeConfig, m_bProHookSaveChangeConfig);
+    bind("ProHookSaveChangeResource", m_pfnProHookSaveChangeResource, m_bProHookSaveChangeResource);
+    bind("ProHookAfterCopyResource", m_pfnProHookAfterCopyResource, m_bProHookAfterCopyResource);
+    bind("ProHookBeforeCompactDatabase", m_pfnProHookBeforeCompactDatabase,
+         m_bProHookBeforeCompactDatabase);
+    bind("ProHookAfterCompactDatabase", m_pfnProHookAfterCompactDatabase,
+         m_bProHookAfterCompactDatabase);
+}
+
+void Ruk_CDataServer::_BindServices() {
+    m_hServicesModule = plat::modules::Module::Load("Qesh.dll");
+    if (m_hServicesModule)
+        m_pfnQeshUpdateResource2 = m_hServicesModule->Entry<QeshUpdateResource2Fn>("QeshUpdateResource2");
+}
+
+int32_t Ruk_CDataServer::CallHookBeforeCompactDatabase() {
+    if (!m_bProHookBeforeCompactDatabase || !m_pfnProHookBeforeCompactDatabase) return 0;
+    const std::string path = DsGetProjectDatabasePath();
+    return m_pfnProHookBeforeCompactDatabase(path.c_str());
+}
+
+void Ruk_CDataServer::CallHookAfterCompactDatabase() {
+    if (!m_bProHookAfterCompactDatabase || !m_pfnProHookAfterCompactDatabase) return;
+    const std::string path = DsGetProjectDatabasePath();
+    m_pfnProHookAfterCompactDatabase(path.c_str());
+}
+
+void Ruk_GetEnteredAttributes(int32_t& projectStatus, int32_t resourceReference,
+                              int32_t& resourceStatus, int32_t pouReference, int32_t& pouStatus) {
+    projectStatus = resourceStatus = pouStatus = 1;
+    // Loaded for this call only, as the workbench may start or end the
+    // session service meanwhile.
+    auto module = plat::modules::Module::Load("Qesh");
+    if (!module) return;
+    using GetProject = int32_t (*)(char*, int32_t, int32_t*);
+    using GetResource = int32_t (*)(int32_t, int32_t, char*, int32_t, char*, int32_t, int32_t*);
+    using GetPOU = int32_t (*)(int32_t, int32_t, char*, int32_t, int32_t*);
+    // The passwords are not wanted here: only the statuses. The buffers are
+    // wiped before they go.
+    char password[52] = {};
+    char second[52] = {};
+    int32_t status = 0;
+    if (auto fn = module->Entry<GetProject>("QeshGetProjectEnteredAttributes")) {
+        if (fn(password, sizeof password, &status) != 0) projectStatus = status;
+    }
+    if (resourceReference != 0 || pouReference != 0) {
+        if (auto fn = module->Entry<GetResource>("QeshGetResourceEnteredAttributes")) {
+            status = 0;
+            if (fn(0, resourceReference, password, sizeof password, second, sizeof second, &status) != 0)
+                resourceStatus = status;
+        }
+        if (pouReference != 0) {
+            if (auto fn = module->Entry<GetPOU>("QeshGetPOUEnteredAttributes")) {
+                status = 0;
+                if (fn(0, pouReference, password, sizeof password, &status) != 0) pouStatus = status;
+            }
+        }
+    }
+    explicit_bzero(password, sizeof password);
+    explicit_bzero(second, sizeof second);
+    // A status the entry answered as 0 reads as 1.
+    if (projectStatus == 0) projectStatus = 1;
+    if (resourceStatus == 0) resourceStatus = 1;
+    if (pouStatus == 0) pouStatus = 1;
+}
+
+void Ruk_CDataServer::GetEnteredAttributes(int32_t& projectStatus, int32_t resourceReference,
+                                           int32_t& resourceStatus, int32_t pouReference,
+                                           int32_t& pouStatus) {
+    Ruk_GetEnteredAttributes(projectStatus, resourceReference, resourceStatus, pouReference, pouStatus);
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+int Ruk_CDataServer::DsInitialization(std::string& out) { return m_pInitFile->Initialization(out); }
+
+int Ruk_CDataServer::DsGetSettings(Ruk_SettingsHandle& out) {
+    out = Ruk_CInitFile::GetSettings();
+    return out.Get() ? 1 : 0;
+}
+
+Ruk_SettingsHandle Ruk_CDataServer::DsGetSettings() { return Ruk_CInitFile::GetSettings(); }
+
+int Ruk_CDataServer::DsGetInfoInitFile(std::string& root, std::string& binaries, std::string& library,
+                                       std::string& temporary, std::string& help, std::string& user,
+                                       std::string& project, std::string& templates,
+                                       std::string& simulation) {
+    return m_pInitFile->GetInfoInitFile(root, binaries, library, temporary, help, user, project, templates,
+                                        simulation);
+}
+
+int Ruk_CDataServer::DsGetTraceInfoInitFile(int32_t& level) {
+    // The settings of this system carry no trace level: traces are switched
+    // by the trace module itself.
+    level = 0;
+    return Settings() ? 1 : 0;
+}
+
+const std::string& Ruk_CDataServer::DsGetPrjDirectory() {
+    static thread_local std::string folder;
+    folder.clear();
+    if (auto* s = Settings()) s->GetFolder(15, folder);
+    return folder;
+}
+
+int Ruk_CDataServer::DsIsVelmora5Enabled() {
+    if (!m_pInitFile) return 0;
+    auto* s = Settings();
+    return s ? s->m_bVelmora5 : 0;
+}
+
+int Ruk_CDataServer::DsIsFBDBehaviorModeEnabled() {
+    auto* s = Settings();
+    return s ? s->m_bFBDBehaviorMode : 0;
+}
+
+int Ruk_CDataServer::DsIsProjectWithAdvancedOptions() {
+    dao::Database* db = GetDatabase();
+    if (!db) return 0;
+    try {
+        return db->TableExists("Sarnel2000Version") ? 1 : 0;
+    } catch (const dao::Exception&) {
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+dao::Database* Ruk_CDataServer::GetDatabase() const {
+    if (!_m_pconConnection) return nullptr;
+    dao::Database* db = _m_pconConnection->GetProjectDatabase();
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+std::string Ruk_CDataServer::DsGetProjectDatabasePath() const {
+    return paths::Join(m_strOpenedPrjFile, "PrjLibrary.mdb");
+}
+
+int Ruk_CDataServer::_IsOpen() {
+    if (!_m_pconConnection) {
+        m_strMessage = Ruk_FormatString(RUK_STR_PARAMETER_IS_NULL,
+                                        {"Ruk_CDataServer::_IsOpen", "_m_pconConnection"});
+        return 0;
+    }
+    if (!_m_pconConnection->IsOpen()) {
+        m_strMessage = Ruk_FormatString(RUK_STR_DATABASE_NOT_OPENED, {"Ruk_CDataServer::_IsOpen"});
+        return 0;
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::DsConnect(const std::string& name, uint16_t connectionType, int crcRefreshMode,
+                               std::string* password, std::string* expectedVersion,
+                               int refreshChecksums) {
+    if (_IsOpen()) DsDisconnect(1);
+    bool hasSeparator = name.find_first_of("/\\") != std::string::npos;
+    m_strOpenedPrjFile = hasSeparator ? name : paths::Join(DsGetPrjDirectory(), name);
+    if (password) password->clear();
+
+    if (expectedVersion && !expectedVersion->empty()) {
+        std::string version, unused;
+        if (_m_pconConnection->GetExtPrjDBVersion(DsGetProjectDatabasePath(), version, unused) &&
+            version != *expectedVersion) {
+            *expectedVersion = version;
+            return 0;
+        }
+    }
+    if (!_m_pconConnection->GetConnection(name, connectionType, password)) return 0;
+    m_lCRCRefreshMode = crcRefreshMode;
+    m_wConnectionType = connectionType;
+    return DsLinkLibraries(refreshChecksums);
+}
+
+int Ruk_CDataServer::DsDisconnect(int refreshChecksums) {
+    int result = 0;
+    if (_IsOpen()) {
+        if (refreshChecksums && GetDatabase()) DsUpdateTypesAndFBCRC(0);
+        // The per-library queries belong to the database about to close.
+        _RemoveAllLibraryDynamicQueries();
+        result = _m_pconConnection->Close();
+    }
+    _CleanLibraries();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Project row
+
+int Ruk_CDataServer::DsGetProjects(Ruk_CObList& list) {
+    dao::Database* db = GetDatabase();
+    if (!_IsOpen() || !db) return 0;
+    Ruk_CTProject reader(db, this);
+    return reader.GetInfoFromSource(&list, "Project", RUK_SOURCE_TABLE);
+}
+
+int Ruk_CDataServer::DsGetProjects(Ruk_CObList& list, int32_t libraryReference) {
+    if (libraryReference == 0) return DsGetProjects(list);
+    if (!_IsOpen()) return 0;
+    dao::QueryDef* def = _GetLibraryDynamicQuery(28, libraryReference);
+    if (!def) return 0;
+    Ruk_CTProject reader(GetDatabase(), this);
+    return reader.GetInfoFromDynamicQuery(&list, *def);
+}
+
+int Ruk_CDataServer::DsPutInfoProject(Ruk_CTProject& row) {
+    if (!_IsOpen()) return 0;
+    Ruk_CTProject writer(GetDatabase(), this);
+    if (!writer.PutInfoProject(GetDatabase(), row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutInfoProject"});
+        return 0;
+    }
+    _ManageIncCompile(2, nullptr, nullptr, nullptr);
+    return 1;
+}
+
+int Ruk_CDataServer::DsAddProject(Ruk_CTProject& row) {
+    if (!_IsOpen()) return 0;
+    Ruk_CTProject writer(GetDatabase(), this);
+    if (!writer.AddProject(GetDatabase(), row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddProject"});
+        return 0;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+int Ruk_CDataServer::_ShowStringMessage(int32_t id, const std::vector<std::string>& args, uint32_t flags) {
+    m_strFormat = Ruk_GetString(id);
+    m_strMessage = Ruk_FormatText(m_strFormat, args);
+    if (!m_bAllowErrorMessage) return 0;
+    return plat::usermsg::MessageBox(m_strMessage, "Velmora", flags);
+}
+
+int Ruk_CDataServer::_ShowMessage(const std::string& text, uint32_t flags) {
+    m_strMessage = text;
+    if (!m_bAllowErrorMessage) return 0;
+    return plat::usermsg::MessageBox(m_strMessage, "Velmora", flags);
+}

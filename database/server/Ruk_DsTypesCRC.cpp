@@ -1,0 +1,424 @@
+// Check values (CRC) of user-defined types and function blocks.
+//
+// Each array type, structure type and function block carries a checksum of
+// a canonical text that spells out its definition with the texts of what it
+// is made of:
+//   array      T=[0..9](E)               name, bounds, element type's text
+//   structure  S=(a=(A))+(b=(B))         name, each field with its type's text
+//   block      F=(x=(A))+(y=[1..3](B))   name, each parameter with its bounds
+//                                        and its type's (or block's) text
+// An initial value entered for a variable records the check value of the
+// variable's type and its element count; when either changes the value is
+// flagged for checking again.
+//
+// The server keeps two lists of the check values it knows (types and
+// blocks, of the project and of every linked library) and rebuilds them
+// lazily: writers only set the refresh flag, and the first query after a
+// change rebuilds, computing just the values that were cleared.
+//
+// Built-in items never change: an elementary type, or a numbered (standard)
+// block, keeps what is stored with it, and when nothing is stored its text
+// is its own name.
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "checks/CRC_Accumulator.h"
+#include "Ruk_CDataServer.h"
+#include "Ruk_DsTypesSupport.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_Libraries.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "types/Ruk_CTArrayDimension.h"
+#include "types/Ruk_CTDefinitionType.h"
+#include "types/Ruk_CTFFBParameterDimension.h"
+#include "types/Ruk_CTFields.h"
+#include "types/Ruk_CTFunctionBlocks.h"
+#include "variables/Ruk_CTDimension.h"
+
+using ruk_ds::Read;
+using ruk_ds::ReadQuery;
+
+namespace {
+
+int32_t Checksum(const std::string& text) {
+    CRC_CAccumulator accumulator;
+    return static_cast<int32_t>(accumulator.AddString(text));
+}
+
+// The known entry of a built-in item: what is stored, or its name.
+Ruk_CDataServer::Ruk_SKnownCRC BuiltInEntry(int32_t reference, int32_t library, int32_t crc,
+                                            const std::string& text, const std::string& name) {
+    Ruk_CDataServer::Ruk_SKnownCRC entry;
+    entry.reference = reference;
+    entry.libraryReference = library;
+    entry.text = text.empty() ? name : text;
+    entry.crc = crc != 0 ? crc : Checksum(entry.text);
+    return entry;
+}
+
+// Adds or replaces the entry of (reference, library).
+void Remember(std::vector<Ruk_CDataServer::Ruk_SKnownCRC>& list, const Ruk_CDataServer::Ruk_SKnownCRC& entry) {
+    for (auto& known : list)
+        if (known.reference == entry.reference && known.libraryReference == entry.libraryReference) {
+            known = entry;
+            return;
+        }
+    list.push_back(entry);
+}
+
+// Reads the rows of a library table ("%08x_<table>") without a message
+// when the library lacks it.
+template <class T>
+int ReadLibraryTable(Ruk_CDataServer& ds, Ruk_CObList& list, int32_t library, const char* table) {
+    const int32_t allowed = ds.m_bAllowErrorMessage;
+    ds.m_bAllowErrorMessage = 0;
+    T rs(ds.GetDatabase(), &ds);
+    const int result =
+        rs.GetInfoFromSource(&list, Ruk_CDataServer::_LibraryKey(library) + "_" + table, RUK_SOURCE_LIBRARY_TABLE);
+    ds.m_bAllowErrorMessage = allowed;
+    return result;
+}
+
+// The names of the POUs of the project, by reference.
+std::map<int32_t, std::string> POUNames(Ruk_CDataServer& ds) {
+    std::map<int32_t, std::string> names;
+    Ruk_CObList pous;
+    if (Read<Ruk_CTPOU>(ds, pous, "POUs", RUK_SOURCE_TABLE))
+        for (const auto* pou : pous.OfType<Ruk_CTPOU>()) names[pou->m_RefPOUs] = pou->m_Name;
+    return names;
+}
+
+// Types whose check value is computed here.
+bool IsComposite(int32_t kind) { return kind == RUK_DATATYPE_ARRAY || kind == RUK_DATATYPE_STRUCTURE; }
+
+}  // namespace
+
+// --- known lists ----------------------------------------------------------------------------
+
+const Ruk_CDataServer::Ruk_SKnownCRC* Ruk_CDataServer::_FindKnownCRC(const std::vector<Ruk_SKnownCRC>& list,
+                                                                    int32_t reference,
+                                                                    int32_t libraryReference) const {
+    for (const auto& known : list)
+        if (known.reference == reference && known.libraryReference == libraryReference) return &known;
+    return nullptr;
+}
+
+void Ruk_CDataServer::GetTypesAndFBsCRCLists(int full) {
+    if (!m_bCRCRefreshNeeded || !_IsOpen()) return;
+
+    // Libraries: a library that is not linked takes away the values of what
+    // uses it (before the project's values are taken as known).
+    std::vector<int32_t> linked;
+    for (const auto* library : m_pLibraries.OfType<Ruk_CTLibraries>()) {
+        if (DsGetLibraryStatusFromPath(library->m_FullPath) != RUK_LIB_LINKED)
+            DsRAZCRCOfTypeAndFBUsingLib(library->m_RefLibrary);
+        else
+            linked.push_back(library->m_RefLibrary);
+    }
+
+    // Known types: the built-in ones always; without `full` also those whose
+    // value is still valid.
+    m_KnownTypesCRC.clear();
+    Ruk_CObList types;
+    {
+        const int32_t savedFlag = m_bAddLibrariesObjectsInLists;
+        m_bAddLibrariesObjectsInLists = 0;
+        DsGetTypes(types, nullptr);
+        m_bAddLibrariesObjectsInLists = savedFlag;
+    }
+    for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
+        if (row->m_RefDataType == RUK_DATATYPE_ELEMENTARY)
+            Remember(m_KnownTypesCRC, BuiltInEntry(row->m_RefDefType, 0, row->m_CRC, row->m_strCRC, row->m_Name));
+        else if (!full && row->m_CRC != 0)
+            Remember(m_KnownTypesCRC, {row->m_RefDefType, 0, row->m_CRC, row->m_strCRC});
+    }
+
+    // A linked library brings its own values.
+    for (int32_t library : linked) {
+        Ruk_CObList libraryTypes;
+        ReadLibraryTable<Ruk_CTDefinitionType>(*this, libraryTypes, library, "Definition type");
+        for (const auto* row : libraryTypes.OfType<Ruk_CTDefinitionType>()) {
+            if (row->m_RefDataType == RUK_DATATYPE_ELEMENTARY)
+                Remember(m_KnownTypesCRC,
+                         BuiltInEntry(row->m_RefDefType, library, row->m_CRC, row->m_strCRC, row->m_Name));
+            else
+                Remember(m_KnownTypesCRC, {row->m_RefDefType, library, row->m_CRC, row->m_strCRC});
+        }
+    }
+
+    // Known blocks, the same way.
+    m_KnownFBsCRC.clear();
+    {
+        Ruk_CObList blocks;
+        Read<Ruk_CTFunctionBlocks>(*this, blocks, "Function blocks", RUK_SOURCE_TABLE);
+        const auto names = POUNames(*this);
+        for (const auto* row : blocks.OfType<Ruk_CTFunctionBlocks>()) {
+            if (row->m_IdentifierNb != 0) {
+                const auto name = names.find(row->m_RefPOUs);
+                Remember(m_KnownFBsCRC, BuiltInEntry(row->m_RefPOUs, 0, row->m_CRC, row->m_strCRC,
+                                                     name != names.end() ? name->second : std::string()));
+            } else if (!full && row->m_CRC != 0) {
+                Remember(m_KnownFBsCRC, {row->m_RefPOUs, 0, row->m_CRC, row->m_strCRC});
+            }
+        }
+    }
+    for (int32_t library : linked) {
+        Ruk_CObList blocks;
+        ReadLibraryTable<Ruk_CTFunctionBlocks>(*this, blocks, library, "Function blocks");
+        for (const auto* row : blocks.OfType<Ruk_CTFunctionBlocks>())
+            Remember(m_KnownFBsCRC, {row->m_RefPOUs, library, row->m_CRC, row->m_strCRC});
+    }
+
+    // The values computed now are written together.
+    {
+        dao::Transaction transaction(*GetDatabase());
+        _CalculateTypesCRC(full);
+        _CalculateFBsCRC(full);
+        transaction.Commit();
+    }
+    m_bCRCRefreshNeeded = 0;
+}
+
+int Ruk_CDataServer::DsUpdateTypesAndFBCRC(int full) {
+    m_bCRCRefreshNeeded = 1;
+    GetTypesAndFBsCRCLists(full);
+    return 1;
+}
+
+// --- queries ------------------------------------------------------------------------------------
+
+int32_t Ruk_CDataServer::GetCRCOfATypeOrFB(int32_t typeReference, int32_t libraryReference, int32_t kind) {
+    GetTypesAndFBsCRCLists(0);
+    const Ruk_SKnownCRC* known = nullptr;
+    if (kind == 1)
+        known = _FindKnownCRC(m_KnownTypesCRC, typeReference, libraryReference);
+    else if (kind == 2)
+        known = _FindKnownCRC(m_KnownFBsCRC, typeReference, libraryReference);
+    return known ? known->crc : 0;
+}
+
+int32_t Ruk_CDataServer::_CalculSymbolDimensionCRC(int32_t symbol) {
+    Ruk_CObList dimensions;
+    if (!DsGetDimensionForSymbols(dimensions, symbol)) return 1;
+    int64_t count = 1;
+    for (const auto* row : dimensions.OfType<Ruk_CTDimension>()) {
+        count *= static_cast<int64_t>(row->m_End) - static_cast<int64_t>(row->m_Start) + 1;
+        count = std::clamp<int64_t>(count, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    }
+    return static_cast<int32_t>(count);
+}
+
+int Ruk_CDataServer::DsIsOKInitValueCRC(int32_t symbolReference, int32_t typeReference, int32_t libraryReference,
+                                        int32_t variableKind, const std::string& initialValue,
+                                        int32_t storedChecksum, int32_t storedElementCount) {
+    GetTypesAndFBsCRCLists(0);
+    if (initialValue.empty()) return 1;
+    if (variableKind == 1) {
+        const auto* known = _FindKnownCRC(m_KnownTypesCRC, typeReference, libraryReference);
+        return known && known->crc == storedChecksum &&
+                       _CalculSymbolDimensionCRC(symbolReference) == storedElementCount
+                   ? 1
+                   : 0;
+    }
+    if (variableKind == 2) {
+        // A block without a known value cannot vouch for the value either.
+        const auto* known = _FindKnownCRC(m_KnownFBsCRC, typeReference, libraryReference);
+        return known && known->crc == storedChecksum ? 1 : 0;
+    }
+    // Other variables (I/O channels) record no type value to compare with.
+    return 1;
+}
+
+// --- clearing -------------------------------------------------------------------------------------
+
+void Ruk_CDataServer::DsRAZCRCOfType(int32_t type) {
+    m_bCRCRefreshNeeded = 1;
+    if (!_IsOpen()) return;
+    Ruk_CTDefinitionType rs(GetDatabase(), this);
+    rs.RAZCRCOfDependingTypesAndFBs(GetDatabase(), type);
+}
+
+void Ruk_CDataServer::DsRAZCRCOfFunctionBlock(int32_t block) {
+    m_bCRCRefreshNeeded = 1;
+    if (!_IsOpen()) return;
+    Ruk_CTFunctionBlocks rs(GetDatabase(), this);
+    rs.RAZCRCOfDependingFBs(GetDatabase(), block);
+}
+
+int Ruk_CDataServer::DsRAZCRCOfTypeAndFBUsingLib(int32_t libraryReference) {
+    m_bCRCRefreshNeeded = 1;
+    if (!_IsOpen()) return 0;
+    Ruk_CTDefinitionType rs(GetDatabase(), this);
+    rs.RAZCRCOfDependingTypesAndFBsForLib(GetDatabase(), libraryReference);
+    return 1;
+}
+
+int Ruk_CDataServer::DsUpdateFunctionBlocksWithCRC(Ruk_CTFunctionBlocks& row) {
+    if (!_IsOpen()) return 0;
+    Ruk_CTFunctionBlocks rs(GetDatabase(), this);
+    if (!rs.UpdateFunctionBlocksWithCRC(GetDatabase(), row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {ruk_ds::Qualified("DsUpdateFunctionBlockWithCRC")});
+        return 0;
+    }
+    std::string configuration, resource;
+    Ruk_CObList pous;
+    if (DsGetAPOU(pous, row.m_RefPOUs, 0))
+        if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) _GetConfigAndResNames(pou->m_RefResource, configuration, resource);
+    if (!configuration.empty() && !resource.empty())
+        _ManageIncCompile(1, configuration.c_str(), resource.c_str(), "");
+    else
+        _ManageIncCompile(2, "", "", "");
+    m_bCRCRefreshNeeded = 1;
+    return 1;
+}
+
+// --- canonical texts ---------------------------------------------------------------------------------
+
+int Ruk_CDataServer::_CalcCRCOfArrayType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
+    const auto* element = _FindKnownCRC(m_KnownTypesCRC, type.m_RefDefType1, type.m_RefLibrary);
+    if (!element) return 0;
+    // The bounds of the project's own array (the array's library reference
+    // names the library of its element type, not of its bounds).
+    Ruk_CObList dimensions;
+    {
+        const int32_t savedFlag = m_bAddLibrariesObjectsInLists;
+        m_bAddLibrariesObjectsInLists = 0;
+        const int read = DsGetDimensionForArrays(dimensions);
+        m_bAddLibrariesObjectsInLists = savedFlag;
+        if (!read) return 0;
+    }
+    text = type.m_Name + "=";
+    for (const auto* row : dimensions.OfType<Ruk_CTArrayDimension>())
+        if (row->m_RefDefType == type.m_RefDefType)
+            text += "[" + std::to_string(row->m_Start) + ".." + std::to_string(row->m_End) + "]";
+    text += "(" + element->text + ")";
+    crc = Checksum(text);
+    return 1;
+}
+
+int Ruk_CDataServer::_CalcCRCOfStructType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
+    Ruk_CObList fields;
+    if (!DsGetFieldsOfStructure(fields, type.m_RefDefType)) return 0;
+    std::string result = type.m_Name + "=";
+    bool first = true;
+    for (const auto* field : fields.OfType<Ruk_CTFields>()) {
+        const auto* known = _FindKnownCRC(m_KnownTypesCRC, field->m_RefDefType1, field->m_RefLibrary);
+        if (!known) return 0;
+        result += (first ? "(" : "+(") + field->m_Name + "=(" + known->text + "))";
+        first = false;
+    }
+    text = result;
+    crc = Checksum(text);
+    return 1;
+}
+
+int Ruk_CDataServer::_CalcCRCOfFBParameter(const Ruk_CQParameterOfFFB& parameter, std::string& text) {
+    const Ruk_SKnownCRC* known = nullptr;
+    if (parameter.m_RefParamInstance == RUK_PARAM_TYPED)
+        known = _FindKnownCRC(m_KnownTypesCRC, parameter.m_RefDefType, parameter.m_RefLibrary);
+    else if (parameter.m_RefParamInstance == RUK_PARAM_FB_INSTANCE)
+        known = _FindKnownCRC(m_KnownFBsCRC, parameter.m_RefDefType, parameter.m_RefLibrary);
+    if (!known) return 0;
+    Ruk_CObList dimensions;
+    if (!DsGetDimensionForParameter(dimensions, parameter.m_RefParameter)) return 0;
+    text = parameter.m_Name + "=";
+    for (const auto* row : dimensions.OfType<Ruk_CTFFBParameterDimension>())
+        text += "[" + std::to_string(row->m_Start) + ".." + std::to_string(row->m_End) + "]";
+    text += "(" + known->text + ")";
+    return 1;
+}
+
+int Ruk_CDataServer::_CalcCRCOfAFunctionBlock(int32_t block, const std::string& name, std::string& text,
+                                              int32_t& crc) {
+    Ruk_CObList parameters;
+    if (!ReadQuery<Ruk_CQParameterOfFFB>(*this, parameters, "Get parameters from a POU", "POUs", block)) return 0;
+    std::string result = name + "=";
+    bool first = true;
+    for (const auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+        std::string part;
+        if (!_CalcCRCOfFBParameter(*parameter, part)) return 0;
+        result += (first ? "(" : "+(") + part + ")";
+        first = false;
+    }
+    text = result;
+    crc = Checksum(text);
+    return 1;
+}
+
+// --- passes ------------------------------------------------------------------------------------------
+//
+// A pass computes what it can; passes repeat while each resolves something
+// more. What contains itself, or uses something never known, stays without
+// a value and the result is 0.
+
+int Ruk_CDataServer::_CalculateTypesCRC(int full) {
+    Ruk_CObList types;
+    {
+        const int32_t savedFlag = m_bAddLibrariesObjectsInLists;
+        m_bAddLibrariesObjectsInLists = 0;
+        const int read = DsGetTypes(types, nullptr);
+        m_bAddLibrariesObjectsInLists = savedFlag;
+        if (!read) return 0;
+    }
+    std::vector<Ruk_CTDefinitionType*> pending;
+    for (auto* row : types.OfType<Ruk_CTDefinitionType>())
+        if (IsComposite(row->m_RefDataType) && (full || row->m_CRC == 0)) pending.push_back(row);
+
+    size_t previous = std::numeric_limits<size_t>::max();
+    while (!pending.empty()) {
+        std::vector<Ruk_CTDefinitionType*> unresolved;
+        for (auto* row : pending) {
+            std::string text;
+            int32_t crc = 0;
+            const int done = row->m_RefDataType == RUK_DATATYPE_ARRAY ? _CalcCRCOfArrayType(*row, text, crc)
+                                                                      : _CalcCRCOfStructType(*row, text, crc);
+            if (!done) {
+                unresolved.push_back(row);
+                continue;
+            }
+            row->m_strCRC = text;
+            row->m_CRC = crc;
+            Remember(m_KnownTypesCRC, {row->m_RefDefType, 0, crc, text});
+            DsAddOrPutDefinitionTypeWithCRC(*row);
+        }
+        if (unresolved.size() >= previous || unresolved.size() == pending.size()) return 0;
+        previous = unresolved.size();
+        pending.swap(unresolved);
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CalculateFBsCRC(int full) {
+    Ruk_CObList blocks;
+    if (!Read<Ruk_CTFunctionBlocks>(*this, blocks, "Function blocks", RUK_SOURCE_TABLE)) return 0;
+    const auto names = POUNames(*this);
+    std::vector<Ruk_CTFunctionBlocks*> pending;
+    for (auto* row : blocks.OfType<Ruk_CTFunctionBlocks>())
+        if (row->m_IdentifierNb == 0 && (full || row->m_CRC == 0)) pending.push_back(row);
+
+    size_t previous = std::numeric_limits<size_t>::max();
+    while (!pending.empty()) {
+        std::vector<Ruk_CTFunctionBlocks*> unresolved;
+        for (auto* row : pending) {
+            const auto name = names.find(row->m_RefPOUs);
+            std::string text;
+            int32_t crc = 0;
+            if (!_CalcCRCOfAFunctionBlock(row->m_RefPOUs, name != names.end() ? name->second : std::string(), text,
+                                          crc)) {
+                unresolved.push_back(row);
+                continue;
+            }
+            row->m_strCRC = text;
+            row->m_CRC = crc;
+            Remember(m_KnownFBsCRC, {row->m_RefPOUs, 0, crc, text});
+            DsUpdateFunctionBlocksWithCRC(*row);
+        }
+        if (unresolved.size() >= previous || unresolved.size() == pending.size()) return 0;
+        previous = unresolved.size();
+        pending.swap(unresolved);
+    }
+    return 1;
+}

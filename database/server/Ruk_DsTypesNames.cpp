@@ -1,0 +1,321 @@
+// Rules on names: keywords and reserved words, clashes between the
+// variables, parameters, defined words, configurations, user addresses and
+// types of a project, and the defined words themselves ("Defines"). A check
+// answers 0 when its rule holds, otherwise a message number, and hands the
+// offending name back.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_CName.h"
+#include "Ruk_DsTypesSupport.h"
+#include "architecture/Ruk_CTConfiguration.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_CTProject.h"
+#include "architecture/Ruk_CTReservedWords.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "devices/Ruk_DefinesAndCodes.h"
+#include "grids/Ruk_CQDefinedWords.h"
+#include "targets/Ruk_CTTarget.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "types/Ruk_CTDefinitionType.h"
+#include "variables/Ruk_CCountSameAddress.h"
+#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "variables/Ruk_CTSymbols.h"
+
+using ruk_ds::NamesEqualNoCase;
+using ruk_ds::Qualified;
+using ruk_ds::Read;
+using ruk_ds::ReadQuery;
+
+namespace {
+
+// Check contexts.
+constexpr int16_t kVariablesGrid = 3;
+constexpr int16_t kDefinedWordsGrid = 4;
+constexpr int16_t kParametersGrid = 5;
+constexpr int16_t kGlobalCheck = 6;
+
+// The first row of a stored query without parameter (null when none or
+// unreadable).
+template <class T>
+std::unique_ptr<T> FirstRowOf(Ruk_CDataServer& ds, const char* query) {
+    Ruk_CObList rows;
+    if (!Read<T>(ds, rows, query, RUK_SOURCE_QUERY) || rows.IsEmpty()) return nullptr;
+    auto item = rows.RemoveAt(0);
+    if (!dynamic_cast<T*>(item.get())) return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(item.release()));
+}
+
+// Whether a standard or C POU has the name (rows of localization 2 are
+// left out when `skipLocalization2`).
+int IsStandardPOUName(Ruk_CDataServer& ds, const std::string& word, bool skipLocalization2) {
+    Ruk_CObList pous;
+    if (!Read<Ruk_CTPOU>(ds, pous, "Get standard and C POUs", RUK_SOURCE_QUERY)) return 0;
+    for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
+        if (skipLocalization2 && pou->m_RefLocalization == 2) continue;
+        if (NamesEqualNoCase(pou->m_Name, word)) return 1;
+    }
+    return 0;
+}
+
+int IsWordOfTable(Ruk_CDataServer& ds, const std::string& word) {
+    Ruk_CTReservedWords rs(ds.GetDatabase(), &ds);
+    return rs.IsReservedWord(word);
+}
+
+}  // namespace
+
+template <class T>
+std::unique_ptr<T> Ruk_CDataServer::_FirstRowOf(const char* query, const char* parameter, int32_t value) {
+    Ruk_CObList rows;
+    if (!ReadQuery<T>(*this, rows, query, parameter, value) || rows.IsEmpty()) return nullptr;
+    auto item = rows.RemoveAt(0);
+    if (!dynamic_cast<T*>(item.get())) return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(item.release()));
+}
+
+// --- words ------------------------------------------------------------------------------------
+
+int Ruk_CDataServer::DsIsKeyWord(const std::string& name) {
+    if (!_IsOpen()) return 0;
+    if (IsWordOfTable(*this, name)) return 1;
+    return IsStandardPOUName(*this, name, false);
+}
+
+int Ruk_CDataServer::DsIsReservedWord(const std::string& name) {
+    if (!_IsOpen()) return 0;
+    if (IsWordOfTable(*this, name)) return 1;
+    return IsStandardPOUName(*this, name, true);
+}
+
+// --- clashes between the variables of a resource ----------------------------------------------
+
+int32_t Ruk_CDataServer::DsCheckGlobalVarName(int32_t resource, std::string& name, int16_t context) {
+    auto row = _FirstRowOf<Ruk_CCountNbRecord>("Count duplicate global variables", "Resources", resource);
+    if (!row) return 0;
+    if (row->m_Name.empty()) return 58;
+    name = row->m_Name;
+    return context == kGlobalCheck ? 89 : 50;
+}
+
+int32_t Ruk_CDataServer::DsCheckLocalVarName(int32_t resource, std::string& name, int16_t context) {
+    auto row = _FirstRowOf<Ruk_CCountNbRecord>("Count duplicate local variables", "Resources", resource);
+    if (!row || row->m_NbSameName < 2) return 0;
+    name = row->m_Name;
+    return context == kGlobalCheck ? 90 : 51;
+}
+
+int32_t Ruk_CDataServer::DsCheckGlobalAndLocalVarName(int32_t resource, std::string& name, int16_t context) {
+    auto row = _FirstRowOf<Ruk_CName>("Get same name of global and local variables", "Resources", resource);
+    if (!row) return DsCheckVariableTypeNotEmpty(resource, name, context);
+    name = row->m_strName;
+    return context == kGlobalCheck ? 91 : 52;
+}
+
+int32_t Ruk_CDataServer::DsCheckUserAddress(int32_t resource, std::string& name, int16_t context) {
+    auto row = _FirstRowOf<Ruk_CCountSameAddress>("Count duplicate address", "Resources", resource);
+    if (!row) return 0;
+    name = row->m_UserAddress;
+    return context == kGlobalCheck ? 92 : 53;
+}
+
+int32_t Ruk_CDataServer::DsCheckVariableTypeNotEmpty(int32_t resource, std::string& name, int16_t context) {
+    auto row = _FirstRowOf<Ruk_CName>("Get variables name with no type", "Resources", resource);
+    if (!row) return 0;
+    name = row->m_strName;
+    return context == kGlobalCheck ? 103 : 104;
+}
+
+int32_t Ruk_CDataServer::DsCheckGlobalVarAndParameterName(int32_t resource, std::string& name,
+                                                          int16_t context) {
+    auto row =
+        _FirstRowOf<Ruk_CName>("Get same name of parameters and global variables", "Resources", resource);
+    if (!row) return 0;
+    name = row->m_strName;
+    return context == kVariablesGrid ? 77 : context == kParametersGrid ? 78 : 93;
+}
+
+int32_t Ruk_CDataServer::DsCheckLocalVarAndParameterName(int32_t resource, std::string& name,
+                                                         int16_t context) {
+    auto row =
+        _FirstRowOf<Ruk_CName>("Get same name of parameters and local variables", "Resources", resource);
+    if (!row) return 0;
+    name = row->m_strName;
+    return context == kVariablesGrid ? 79 : context == kParametersGrid ? 80 : 94;
+}
+
+int32_t Ruk_CDataServer::DsCheckVariableName(int32_t resource, std::string& name) {
+    Ruk_CObList variables;
+    if (!ReadQuery<Ruk_CTSymbols>(*this, variables, "Variables for a resource", "Resources", resource)) return 0;
+    for (const auto* row : variables.OfType<Ruk_CTSymbols>()) {
+        // The prefix belongs to the variables the system makes for I/O
+        // channels; theirs are not checked.
+        if (row->m_RefVarInstance == RUK_VAR_IMPLICIT_IO) continue;
+        if (row->m_Name.size() >= 3 && NamesEqualNoCase(row->m_Name.substr(0, 3), "_IO")) {
+            name = row->m_Name;
+            return 107;
+        }
+    }
+    return 0;
+}
+
+int32_t Ruk_CDataServer::DsCheckGlobalVarNameNotExists(int32_t resource, const std::string& name) {
+    Ruk_CObList variables;
+    if (!DsGetGlobalVarFromResource(variables, resource)) return 0;
+    // One row per dimension: rows of one variable follow each other.
+    int32_t previous = 0;
+    bool first = true;
+    for (const auto* row : variables.OfType<Ruk_CSymbolsAndDimension>()) {
+        if (!first && row->m_RefSymbols == previous) continue;
+        first = false;
+        previous = row->m_RefSymbols;
+        if (NamesEqualNoCase(row->m_Name, name)) return 50;
+    }
+    return 0;
+}
+
+// --- configurations and types --------------------------------------------------------------------
+
+int32_t Ruk_CDataServer::DsCheckConfigName(int32_t project, std::string& name) {
+    Ruk_CObList configurations;
+    if (!DsGetConfigurations(configurations, project, 0)) return 0;
+    std::set<std::string> seen;
+    for (const auto* row : configurations.OfType<Ruk_CTConfiguration>()) {
+        if (row->m_Name.empty()) return 66;
+        if (!seen.insert(ruk_ds::NameToUpper(row->m_Name)).second) {
+            name = row->m_Name;
+            return 62;
+        }
+    }
+    return 0;
+}
+
+int32_t Ruk_CDataServer::DsCheckTypeName(std::string& name) {
+    Ruk_CObList types;
+    if (!DsGetTypes(types, nullptr)) return 0;
+    // One name may exist once in the project and once in each library.
+    std::set<std::string> seen;
+    for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
+        if (row->m_Name.empty()) return 85;
+        if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE && row->m_Name.find('.') != std::string::npos) {
+            name = row->m_Name;
+            return 106;
+        }
+        const std::string key =
+            "[" + std::to_string(row->m_lLibraryReference) + ":" + ruk_ds::NameToUpper(row->m_Name) + "]";
+        if (!seen.insert(key).second) {
+            name = row->m_Name;
+            return 86;
+        }
+    }
+    return 0;
+}
+
+// --- defined words against variables ----------------------------------------------------------------
+
+int32_t Ruk_CDataServer::DsCheckVariableAndDefinedName(std::string& name, int16_t context) {
+    if (auto row = FirstRowOf<Ruk_CCountNbRecord>(*this, "Count duplicate defines")) {
+        if (row->m_Name.empty()) return 69;
+        name = row->m_Name;
+        return 70;
+    }
+    if (auto row = FirstRowOf<Ruk_CName>(*this, "Get same name of defined and variables")) {
+        name = row->m_strName;
+        return context == kVariablesGrid ? 72 : context == kDefinedWordsGrid ? 71 : 0;
+    }
+    return 0;
+}
+
+// --- the interface of a function ----------------------------------------------------------------------
+
+int32_t Ruk_CDataServer::DsCheckFunctionOutputParameter(int32_t pou, std::string& name, int32_t resource) {
+    int generation3 = 0;
+    {
+        Ruk_CObList targets;
+        DsGetTargetFromResource(targets, resource);
+        if (const auto* target = targets.GetAt<Ruk_CTTarget>(0)) generation3 = target->m_IsVelmora3;
+    }
+    int32_t projectStatus = 0;
+    {
+        Ruk_CObList projects;
+        DsGetProjects(projects);
+        if (const auto* project = projects.GetAt<Ruk_CTProject>(0)) projectStatus = project->m_Status;
+    }
+    Ruk_CObList pous;
+    if (!DsGetAPOU(pous, pou, 0)) return 0;
+    const auto* row = pous.GetAt<Ruk_CTPOU>(0);
+    if (!row) return 0;
+    name = row->m_Name;
+    Ruk_CObList parameters;
+    DsGetParameterFromPOU(parameters, pou);
+    if (row->m_RefPOUtype == 2) {
+        int returns = 0;
+        for (const auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+            if (parameter->m_RefParDirection != 3) continue;
+            ++returns;
+            if (!NamesEqualNoCase(parameter->m_Name, row->m_Name)) return 45;
+        }
+        return returns == 1 ? 0 : 46;
+    }
+    const bool exempt = generation3 && projectStatus == 1;
+    for (const auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+        if (exempt && (parameter->m_RefParDirection == 3 || parameter->m_RefParDirection == 4)) continue;
+        if (NamesEqualNoCase(parameter->m_Name, row->m_Name)) return 88;
+    }
+    return 0;
+}
+
+// --- defined words -------------------------------------------------------------------------------------
+
+int Ruk_CDataServer::DsGetDefinedWords(Ruk_CObList& list) {
+    return Read<Ruk_CTDefines>(*this, list, "Defines", RUK_SOURCE_TABLE);
+}
+
+int Ruk_CDataServer::DsGetADefinedWords(Ruk_CObList& list, int32_t define) {
+    return ReadQuery<Ruk_CTDefines>(*this, list, "Select a defined word", "Defined", define);
+}
+
+int Ruk_CDataServer::DsIsDefineExisting(const std::string& name, int32_t& define) {
+    define = 0;
+    Ruk_CObList words;
+    if (!DsGetDefinedWords(words)) return 0;
+    for (const auto* row : words.OfType<Ruk_CTDefines>())
+        if (NamesEqualNoCase(row->m_Name, name)) define = row->m_RefDefine;
+    return 1;
+}
+
+int Ruk_CDataServer::DsAddOrPutDefinedWord(Ruk_CTDefines& row) {
+    if (!_IsOpen()) return 0;
+    Ruk_CTDefines rs(GetDatabase(), this);
+    if (!rs.AddOrPutDefinedWord(GetDatabase(), row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddDefinedWord")});
+        return 0;
+    }
+    _ManageIncCompile(2, "", "", "");
+    m_bCRCRefreshNeeded = 1;
+    return 1;
+}
+
+int Ruk_CDataServer::DsAddDefines(Ruk_CQDefinedWords& row, int32_t& code, std::string& name) {
+    if (!_IsOpen()) return 0;
+    Ruk_CQDefinedWords rs(GetDatabase(), this);
+    if (!rs.AddOrPutDefinedWords(GetDatabase(), row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddDefines")});
+        return 0;
+    }
+    _ManageIncCompile(2, "", "", "");
+    code = DsCheckVariableAndDefinedName(name, kDefinedWordsGrid);
+    return 1;
+}
+
+int Ruk_CDataServer::DsDeleteDefinedWord(int32_t define) {
+    if (!_IsOpen()) return 0;
+    Ruk_CTDefines rs(GetDatabase(), this);
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = GetDatabase();
+    const int result = rs.DeleteDefinedWords(define, qp, 0);
+    _ManageIncCompile(2, "", "", "");
+    return result;
+}

@@ -1,0 +1,274 @@
+// Variables ("Symbols"), parameters of functions and function blocks, the
+// choice lists of the variable and parameter grids, and the locking rule of
+// the members of a function-block instance.
+#include <memory>
+#include <string>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_DsTypesSupport.h"
+#include "architecture/Ruk_CTConfiguration.h"
+#include "architecture/Ruk_CTLanguage.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_CTResource.h"
+#include "architecture/Ruk_Libraries.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "devices/Ruk_CTInstanceOfDevice.h"
+#include "grids/Ruk_CFbParam.h"
+#include "grids/Ruk_CGridColumns.h"
+#include "targets/Ruk_CTTarget.h"
+#include "types/Ruk_CFBAndParameter.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "types/Ruk_CTFunctions.h"
+#include "variables/Ruk_CQVariablesLinks.h"
+#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "variables/Ruk_CTSymbols.h"
+
+using ruk_ds::Qualified;
+using ruk_ds::Read;
+using ruk_ds::ReadQuery;
+
+namespace {
+
+// A grid record set used only for its choice-list builders.
+class ChoiceBuilder : public Ruk_CGridColumns {
+public:
+    using Ruk_CGridColumns::Ruk_CGridColumns;
+    void DoFieldExchange(Ruk_CFieldExchange&) override {}
+    void WorkOnTheRecord(Ruk_CQueryParameter&) override {}
+    void DeleteTheDependingRecord(Ruk_CQueryParameter&, int) override {}
+};
+
+// The part of a member path from `position` up to the next "." or "@".
+std::string NextMemberName(const std::string& path, size_t position) {
+    if (position >= path.size()) return std::string();
+    const size_t end = path.find_first_of(".@", position);
+    return path.substr(position, end == std::string::npos ? std::string::npos : end - position);
+}
+
+}  // namespace
+
+// --- readers -------------------------------------------------------------------------------
+
+int Ruk_CDataServer::DsGetASymbol(Ruk_CObList& list, int32_t symbol) {
+    return ReadQuery<Ruk_CTSymbols>(*this, list, "Select a symbol", "Symbols", symbol);
+}
+
+int Ruk_CDataServer::DsGetASymbolAndDimension(Ruk_CObList& list, int32_t symbol) {
+    return ReadQuery<Ruk_CSymbolsAndDimension>(*this, list, "Select a symbol and dimension", "Symbols", symbol);
+}
+
+int Ruk_CDataServer::DsGetAllSymbols(Ruk_CObList& list) {
+    return Read<Ruk_CTSymbols>(*this, list, "Symbols", RUK_SOURCE_TABLE);
+}
+
+int Ruk_CDataServer::DsGetGlobalVarOfArrayTypeFromRes(Ruk_CObList& list, int32_t resource) {
+    return ReadQuery<Ruk_CTSymbols>(*this, list, "Global variables of array type from resource", "Resources",
+                                    resource);
+}
+
+int Ruk_CDataServer::DsGetGlobalVarOfStructTypeFromRes(Ruk_CObList& list, int32_t resource) {
+    return ReadQuery<Ruk_CTSymbols>(*this, list, "Global variables of structure type from resource",
+                                    "Resources", resource);
+}
+
+int Ruk_CDataServer::DsGetVariableLinks(Ruk_CObList& list, int32_t configuration) {
+    return ReadQuery<Ruk_CQVariablesLinks>(*this, list, "Variables links", "Configuration", configuration);
+}
+
+int Ruk_CDataServer::DsGetFunctions(Ruk_CObList& list, int32_t pou) {
+    return ReadQuery<Ruk_CTFunctions>(*this, list, "Select a function", "POUs", pou);
+}
+
+int Ruk_CDataServer::DsGetLanguages(Ruk_CObList& list) {
+    return Read<Ruk_CTLanguage>(*this, list, "Languages", RUK_SOURCE_TABLE);
+}
+
+int32_t Ruk_CDataServer::DsGetMaxOrderOfVariable(int32_t owner) {
+    if (!_IsOpen()) return 1;
+    Ruk_CTSymbols rs(GetDatabase(), this);
+    return rs.GetMaxOrder(GetDatabase(), owner);
+}
+
+// --- writes ---------------------------------------------------------------------------------
+
+int Ruk_CDataServer::DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference) {
+    if (!_IsOpen()) return 0;
+    Ruk_CTSymbols rs(GetDatabase(), this);
+    if (!rs.AddOrPutSymbols(GetDatabase(), row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddSymbols")});
+        return 0;
+    }
+    if (row.m_RefScope == RUK_SCOPE_GLOBAL) {
+        _ManageIncCompile(2, "", "", "");
+    } else {
+        // Only the POU of a local variable is compiled again.
+        std::string configurationName, resourceName, pouName;
+        Ruk_CObList pous;
+        if (DsGetAPOU(pous, row.m_RefResourcePOU, 0))
+            if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) {
+                pouName = pou->m_Name;
+                Ruk_CObList resources;
+                if (DsGetAResource(resources, pou->m_RefResource, 0))
+                    if (const auto* resource = resources.GetAt<Ruk_CTResource>(0)) {
+                        resourceName = resource->m_Name;
+                        Ruk_CObList configurations;
+                        if (DsGetAConfiguration(configurations, resource->m_RefConfiguration, 0))
+                            if (const auto* configuration = configurations.GetAt<Ruk_CTConfiguration>(0))
+                                configurationName = configuration->m_Name;
+                    }
+            }
+        _ManageIncCompile(0, configurationName.c_str(), resourceName.c_str(), pouName.c_str());
+    }
+    CallHookChangeVar(0, row);
+    DsUpdateResourceModifDate(resourceReference);
+    return 1;
+}
+
+int Ruk_CDataServer::DsDeleteSymbol(int32_t symbol, int keepMainRecord) {
+    if (!_IsOpen()) return 0;
+    Ruk_CTSymbols rs(GetDatabase(), this);
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = GetDatabase();
+    return rs.DeleteSymbols(symbol, qp, keepMainRecord);
+}
+
+int Ruk_CDataServer::DsAddOrUpdateParameters(Ruk_CFbParam& row) {
+    if (!_IsOpen()) return 0;
+    Ruk_CFbParam rs(GetDatabase(), "FB", 0, this);
+    if (!rs.AddOrPutParameters(GetDatabase(), row)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddParameters")});
+        return 0;
+    }
+    _ManageIncCompile(2, "", "", "");
+    return 1;
+}
+
+// --- choice lists ------------------------------------------------------------------------------
+
+int Ruk_CDataServer::DsGetParameterType(Ruk_CFieldInfo& column, int32_t resourceReference) {
+    if (!_IsOpen()) return 0;
+    ChoiceBuilder builder(GetDatabase(), this);
+    builder.ParameterTypeFields(column, resourceReference);
+    return 1;
+}
+
+int Ruk_CDataServer::DsGetParameterScope(Ruk_CFieldInfo& column, int32_t pou) {
+    if (!_IsOpen()) return 0;
+    ChoiceBuilder builder(GetDatabase(), this);
+    builder.ParameterScopeFieldsForPOU(column, pou, 1);
+    return 1;
+}
+
+int Ruk_CDataServer::DsGetParameterFields(Ruk_CFieldInfo& column, const std::string& table,
+                                          const std::string& referenceColumn, int16_t option, int translate) {
+    if (!_IsOpen()) return 0;
+    ChoiceBuilder builder(GetDatabase(), this);
+    builder.ParameterFields(column, table, referenceColumn, static_cast<uint8_t>(option));
+    if (translate) Ruk_CGridColumns::TranslateChoices(column);
+    return 1;
+}
+
+int Ruk_CDataServer::DsGetChildSFCBlock(Ruk_CObList& list, int32_t resource, int32_t fatherPOU) {
+    Ruk_CObList rows;
+    const int result = DsGetPOUsAndFather(rows, resource);
+    auto& items = rows.Items();
+    for (auto& item : items) {
+        const auto* row = dynamic_cast<Ruk_CPOUAndFather*>(item.get());
+        if (row && row->m_RefPOUtype == 3 && row->m_RefLanguage == 1 && row->m_FBRefFather == fatherPOU)
+            list.AddTail(std::move(item));
+    }
+    return result;
+}
+
+// --- locking the members of a block instance ----------------------------------------------------
+
+int Ruk_CDataServer::DsCanLockUnlockFBParam(int32_t block, int32_t libraryReference, const std::string& memberPath,
+                                            int32_t resource) {
+    int32_t target = 0;
+    int generation3 = 0;
+    std::string targetName;
+    {
+        Ruk_CObList targets;
+        DsGetTargetFromResource(targets, resource);
+        if (const auto* row = targets.GetAt<Ruk_CTTarget>(0)) {
+            target = row->m_RefTarget;
+            generation3 = row->m_IsVelmora3;
+            targetName = row->m_Name;
+        }
+    }
+    const int32_t savedFlag = m_bAddLibrariesObjectsInLists;
+    m_bAddLibrariesObjectsInLists = 1;
+    Ruk_CObList parameters;
+    DsGetFBAndParametersFromResource(parameters, resource);
+    DsGetFBAndParametersFromResource(parameters, 0);
+    {
+        Ruk_CObList libraries;
+        DsGetLibraries(libraries);
+        for (const auto* library : libraries.OfType<Ruk_CTLibraries>())
+            DsGetFBAndParametersForLibForTarget(parameters, library->m_RefLibrary, target);
+    }
+    Ruk_CObList blocks;
+    DsGetPOUFunctionBlocks(blocks, resource);
+    DsGetPOUFunctionBlocksStd(generation3, blocks);
+    DsGetPOUFunctionBlocksOfAllLibs(blocks, targetName, resource);
+    m_bAddLibrariesObjectsInLists = savedFlag;
+
+    auto findBlock = [&](int32_t reference, int32_t library) -> const Ruk_CPOUFunctionBlocks* {
+        for (const auto* row : blocks.OfType<Ruk_CPOUFunctionBlocks>())
+            if (row->m_RefPOUtype == 3 && row->m_RefPOUs == reference && row->m_lRefLibrary == library)
+                return row;
+        return nullptr;
+    };
+    // A parameter row's block and library (the library readers name it in
+    // their own member).
+    auto parameterOf = [&](int32_t currentBlock, int32_t currentLibrary,
+                           const std::string& name) -> const Ruk_FBAndParameterMembers* {
+        for (const auto& item : parameters) {
+            const Ruk_FBAndParameterMembers* p = dynamic_cast<Ruk_CFBAndParameter*>(item.get());
+            int32_t library = p ? p->m_lLibraryReference : 0;
+            if (!p) {
+                const auto* forLib = dynamic_cast<Ruk_CFBAndParameterForLib*>(item.get());
+                if (!forLib) continue;
+                p = forLib;
+                library = forLib->m_lLibraryReference != 0 ? forLib->m_lLibraryReference
+                                                           : forLib->m_lRefLibraryOfQuery;
+            }
+            const int32_t owner = p->m_FBRefPOUs != 0 ? p->m_FBRefPOUs : p->m_ParamRefPOUs;
+            if (owner == currentBlock && library == currentLibrary && p->m_ParamName == name) return p;
+        }
+        return nullptr;
+    };
+
+    int32_t currentBlock = block;
+    int32_t currentLibrary = libraryReference;
+    std::string currentName = NextMemberName(memberPath, 0);
+    size_t position = 0;
+    int result = 0;
+    for (;;) {
+        const auto* found = findBlock(currentBlock, currentLibrary);
+        if (!found) return result;
+        if (found->m_RefLanguage == RUK_LANGUAGE_EVENT_BLOCK) return 0;
+        result = 1;
+        position += currentName.size() + 1;
+        if (position >= memberPath.size()) return result;
+        currentName = NextMemberName(memberPath, position);
+        const auto* parameter = parameterOf(currentBlock, currentLibrary, currentName);
+        if (!parameter || parameter->m_RefParamInstance != RUK_PARAM_FB_INSTANCE) return 1;
+        const auto* inner = findBlock(parameter->m_RefDefType, parameter->m_RefLibrary);
+        if (!inner || inner->m_RefLanguage == RUK_LANGUAGE_EVENT_BLOCK) return 0;
+        currentBlock = parameter->m_RefDefType;
+        currentLibrary = parameter->m_RefLibrary;
+    }
+}
+
+void Ruk_CDataServer::_RefreshSymbolsForSimpleInstance(int32_t instance, int32_t index, int32_t boardPosition) {
+    Ruk_CObList instances;
+    if (!ReadQuery<Ruk_CTInstanceOfDevice>(*this, instances, "Select an instance of device", "Instance", instance))
+        return;
+    if (auto* row = instances.GetAt<Ruk_CTInstanceOfDevice>(0)) {
+        row->SetDatabase(GetDatabase());
+        row->SetDataServerPtr(this);
+        row->m_pDatabase = GetDatabase();
+        row->RefreshWiringsSymbolsTable(GetDatabase(), index, boardPosition);
+    }
+}

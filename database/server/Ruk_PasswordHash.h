@@ -1,0 +1,32 @@
+#pragma once
+// The check value of a database password: PBKDF2 with HMAC-SHA-256 over a
+// random 16-byte salt. The record kept in "db.ini" reads
+//     pbkdf2-sha256$<iterations>$<salt, 32 hex digits>$<key, 64 hex digits>
+// and gives no way back to the password. The hash functions are our own
+// small implementation (FIPS 180-4, RFC 2104, RFC 8018).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Ruk_Sha256Digest = std::array<uint8_t, 32>;
+
+Ruk_Sha256Digest Ruk_Sha256(const void* data, size_t size);
+Ruk_Sha256Digest Ruk_HmacSha256(const void* key, size_t keySize, const void* data, size_t size);
+// PBKDF2-HMAC-SHA-256: `length` bytes of key.
+std::vector<uint8_t> Ruk_Pbkdf2Sha256(const std::string& password, const std::vector<uint8_t>& salt,
+                                      uint32_t iterations, size_t length);
+std::string Ruk_ToHex(const uint8_t* data, size_t size);
+
+// Iterations of a new record.
+inline constexpr uint32_t RUK_PASSWORD_ITERATIONS = 20000;
+
+// A new record for `password` (fresh random salt); "" when no random bytes
+// can be had.
+std::string Ruk_MakePasswordRecord(const std::string& password);
+// True when `record` is well formed and made from `password`. Records with
+// an iteration count outside 1 to 10,000,000 are refused as malformed.
+bool Ruk_CheckPasswordRecord(const std::string& record, const std::string& password);
+// True when `record` has the form of a password record.
+bool Ruk_IsPasswordRecord(const std::string& record);

@@ -1,0 +1,254 @@
+// Connecting a project with its libraries: status codes, the prepared
+// queries of each library, adding, moving and removing libraries, and the
+// reads of library objects with the library marking.
+#include <gtest/gtest.h>
+
+#include "Ruk_ServerTestSupport.h"
+#include "architecture/Ruk_CTProject.h"
+#include "architecture/Ruk_Libraries.h"
+#include "paths/Paths.h"
+#include "types/Ruk_CFBAndParameter.h"
+#include "types/Ruk_CFunctionAndParameter.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "types/Ruk_CTDefinitionType.h"
+#include "types/Ruk_CTFields.h"
+#include "variables/Ruk_CSymbolsAndDimension.h"
+
+using plat::testsupport::TestEnv;
+using ruk_test::ServerTestInstall;
+
+namespace {
+
+class LibrariesTest : public ::testing::Test {
+protected:
+    TestEnv env_;
+    ServerTestInstall install_{env_};
+    std::string project_ = install_.MakeProject("Projects/P1");
+
+    std::unique_ptr<Ruk_CDataServer> Server() {
+        return std::make_unique<Ruk_CDataServer>(1, &install_.Settings());
+    }
+    // A library database below the root, listed in the project.
+    std::pair<std::string, int32_t> AddListedLibrary(const std::string& relative) {
+        std::string path = install_.MakeLibrary(relative) + "/PrjLibrary.mdb";
+        return {path, ServerTestInstall::ListLibrary(project_, path)};
+    }
+    static int CountQueries(Ruk_CDataServer& s, int kind) {
+        return static_cast<int>(s.m_mapLibraryQueries[kind - 1].size());
+    }
+};
+
+TEST_F(LibrariesTest, ProjectWithOneLibraryConnectsWithStatusZeroAndEveryQueryKindButFive) {
+    auto [library, reference] = AddListedLibrary("Libs/L1");
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    EXPECT_EQ(server->DsGetLibraryStatus(library), RUK_LIB_LINKED);
+    // The folder alone, in another letter case, finds the same status.
+    EXPECT_EQ(server->DsGetLibraryStatusFromPath(plat::paths::ToLowerAscii(plat::paths::DirName(library))),
+              RUK_LIB_LINKED);
+    std::string folder;
+    EXPECT_EQ(server->DsGetLibraryStatusFromRef(reference, folder), RUK_LIB_LINKED);
+    EXPECT_EQ(folder, plat::paths::DirName(library));
+    for (int kind = 1; kind <= RUK_LIBRARY_QUERY_KINDS; ++kind)
+        EXPECT_EQ(CountQueries(*server, kind), kind == 5 ? 0 : 1) << "kind " << kind;
+    // The library's project row, through its query of kind 28.
+    Ruk_CObList rows;
+    ASSERT_EQ(server->DsGetProjects(rows, reference), 1);
+    ASSERT_EQ(rows.GetCount(), 1u);
+    EXPECT_EQ(rows.GetAt<Ruk_CTProject>(0)->m_Name, "libmonoresource");
+    EXPECT_EQ(server->DsGetLibraryInfo(library), "");
+    EXPECT_EQ(server->DsDisconnect(1), 1);
+    EXPECT_EQ(CountQueries(*server, 1), 0);
+    EXPECT_EQ(server->DsGetLibraryStatus(library), RUK_LIB_NOT_FOUND);
+}
+
+TEST_F(LibrariesTest, MissingLibraryHasStatusTwoAndItsReadersAnswerZero) {
+    const int32_t reference = ServerTestInstall::ListLibrary(project_, env_.Path("Nowhere/PrjLibrary.mdb"));
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    EXPECT_EQ(server->DsGetLibraryStatus(env_.Path("Nowhere/PrjLibrary.mdb")), RUK_LIB_NOT_FOUND);
+    Ruk_CObList rows;
+    EXPECT_EQ(server->DsGetAllFunctionsForLib(rows, reference), 0);
+    EXPECT_EQ(server->DsGetProjects(rows, reference), 0);
+    EXPECT_TRUE(rows.IsEmpty());
+    EXPECT_EQ(CountQueries(*server, 1), 0);
+}
+
+TEST_F(LibrariesTest, StatusOfLibrariesThatAreNoLibraryOrOfAnotherVersion) {
+    // A project (Status 0) listed as a library is not found as a library.
+    std::string notLibrary = install_.MakeProject("Libs/NotLib") + "/PrjLibrary.mdb";
+    ServerTestInstall::ListLibrary(project_, notLibrary);
+    // A library of another database version is not up to date.
+    auto [old, oldRef] = AddListedLibrary("Libs/Old");
+    ServerTestInstall::Execute(old, "UPDATE [Project] SET [DBVersion] = '4.0'");
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    EXPECT_EQ(server->DsGetLibraryStatus(notLibrary), RUK_LIB_NOT_FOUND);
+    EXPECT_EQ(server->DsGetLibraryStatus(old), RUK_LIB_NOT_UP_TO_DATE);
+    EXPECT_EQ(server->_GetLibraryDynamicQuery(1, oldRef), nullptr);
+}
+
+TEST_F(LibrariesTest, TwelveLibrariesConnectAndEachCanBeRead) {
+    std::vector<int32_t> references;
+    for (int i = 0; i < 12; ++i) references.push_back(AddListedLibrary("Libs/L" + std::to_string(i)).second);
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    EXPECT_EQ(CountQueries(*server, 32), 12);
+    // More libraries than SQLite attaches at once: each read still works.
+    for (int32_t reference : references) {
+        Ruk_CObList rows;
+        ASSERT_EQ(server->DsGetProjects(rows, reference), 1) << reference;
+        EXPECT_EQ(rows.GetCount(), 1u);
+    }
+}
+
+TEST_F(LibrariesTest, AddMoveAndRemoveKeepStatusQueriesAndTableInStep) {
+    std::string l1 = install_.MakeLibrary("Libs/A") + "/PrjLibrary.mdb";
+    std::string l2 = install_.MakeLibrary("Libs/B") + "/PrjLibrary.mdb";
+    std::string notLibrary = install_.MakeProject("Libs/C") + "/PrjLibrary.mdb";
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+
+    EXPECT_EQ(server->DsAddLibrary(l1), RUK_LIB_LINKED);
+    ASSERT_EQ(server->GetLibrariesList().GetCount(), 1u);
+    const int32_t reference = server->GetLibrariesList().GetAt<Ruk_CTLibraries>(0)->m_RefLibrary;
+    EXPECT_NE(server->_GetLibraryDynamicQuery(25, reference), nullptr);
+    // The same library again (letter case aside).
+    EXPECT_EQ(server->DsAddLibrary(plat::paths::ToUpperAscii(plat::paths::DirName(l1)) + "/PrjLibrary.mdb"),
+              RUK_LIB_ALREADY_LISTED);
+    EXPECT_EQ(server->GetLibrariesList().GetCount(), 1u);
+    EXPECT_EQ(server->DsGetLibraryStatus(l1), RUK_LIB_LINKED);  // still usable
+    // A project that is no library is linked with status 1.
+    EXPECT_EQ(server->DsAddLibrary(notLibrary), RUK_LIB_NOT_A_LIBRARY);
+    // A file that does not exist: the row goes again.
+    EXPECT_EQ(server->DsAddLibrary(env_.Path("Libs/None/PrjLibrary.mdb")), RUK_LIB_NOT_FOUND);
+    EXPECT_EQ(server->GetLibrariesList().GetCount(), 2u);
+
+    // Moving to a folder without library changes nothing.
+    EXPECT_EQ(server->DsMoveLibrary(l1, env_.Path("Libs/None/PrjLibrary.mdb")), RUK_LIB_NOT_A_LIBRARY);
+    EXPECT_EQ(server->DsGetLibraryStatus(l1), RUK_LIB_LINKED);
+    // Moving to another library.
+    EXPECT_EQ(server->DsMoveLibrary(l1, l2), RUK_LIB_LINKED);
+    EXPECT_EQ(server->DsGetLibraryStatus(l2), RUK_LIB_LINKED);
+    EXPECT_EQ(server->DsGetLibraryStatus(l1), RUK_LIB_NOT_FOUND);
+    Ruk_CObList rows;
+    ASSERT_EQ(server->DsGetLibraries(rows), 1);
+    bool movedRow = false;
+    for (auto* row : rows.OfType<Ruk_CTLibraries>())
+        movedRow |= row->m_RefLibrary == reference && row->m_FullPath == plat::paths::DirName(l2);
+    EXPECT_TRUE(movedRow);
+
+    EXPECT_EQ(server->DsRemoveLibrary(env_.Path("Libs/Unknown/PrjLibrary.mdb")), 0);
+    EXPECT_EQ(server->DsRemoveLibrary(l2), 1);
+    EXPECT_EQ(server->_GetLibraryDynamicQuery(25, reference), nullptr);
+    EXPECT_EQ(server->DsGetLibraryStatus(l2), RUK_LIB_NOT_FOUND);
+    EXPECT_EQ(server->GetLibrariesList().GetCount(), 1u);  // the one that is no library
+    // The other library keeps its queries.
+    EXPECT_EQ(CountQueries(*server, 1), 1);
+}
+
+TEST_F(LibrariesTest, ReadsOfLibraryObjectsMarkWhatTheLibraryDefines) {
+    auto [library, reference] = AddListedLibrary("Libs/L1");
+    // A function with a parameter and a function block, placed on the
+    // library's resource; local and global variables around the thresholds.
+    ServerTestInstall::Execute(library, R"(
+        INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLocalization])
+            VALUES (500, 'LibFun', 1, 2, 3), (501, 'LibFB', 1, 3, 3);
+        INSERT INTO [Functions] ([RefPOUs], [RefDefType]) VALUES (500, 3);
+        INSERT INTO [Function blocks] ([RefPOUs]) VALUES (501);
+        INSERT INTO [Functions and FB Parameters] ([RefParameter], [RefPOUs], [Name], [RefDefType],
+            [RefParDirection], [RefParamInstance]) VALUES
+            (900, 500, 'IN1', 7, 1, 1), (901, 500, 'IN2', 6, 1, 1),
+            (902, 501, 'T1', 76, 1, 2), (903, 501, 'T2', 75, 1, 2);
+        INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], [RefScope],
+            [RefDefType], [RefLibrary]) VALUES
+            (700, 'g6', 1, 1, 1, 6, 0), (701, 'g7', 1, 1, 1, 7, 0),
+            (702, 'i75', 2, 500, 2, 75, 0), (703, 'i76', 2, 500, 2, 76, 0);
+    )");
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+
+    auto libraryOf = [](Ruk_CObList& rows, const std::string& name) {
+        for (auto* row : rows.OfType<Ruk_CSymbolsAndDimension>())
+            if (row->m_Name == name) return row->m_RefLibrary;
+        return int32_t{-1};
+    };
+    Ruk_CObList globals, locals;
+    ASSERT_EQ(server->DsGetAllGlobalSymbolsForLib(globals, reference), 1);
+    EXPECT_EQ(libraryOf(globals, "g6"), 0);
+    EXPECT_EQ(libraryOf(globals, "g7"), reference);
+    ASSERT_EQ(server->DsGetLocalVarFromLibPOU(locals, reference, 500), 1);
+    EXPECT_EQ(libraryOf(locals, "i75"), 0);
+    EXPECT_EQ(libraryOf(locals, "i76"), reference);
+
+    Ruk_CObList parameters;
+    ASSERT_EQ(server->DsGetAllPOUParametersForLib(parameters, reference), 1);
+    std::map<std::string, int32_t> marked;
+    for (auto* row : parameters.OfType<Ruk_CQParameterOfFFB>()) marked[row->m_Name] = row->m_RefLibrary;
+    EXPECT_EQ(marked, (std::map<std::string, int32_t>{{"IN1", reference}, {"IN2", 0}, {"T1", reference}, {"T2", 0}}));
+
+    // Every reader of a kind with rows in this library reads it.
+    Ruk_CObList rows;
+    EXPECT_EQ(server->DsGetAllFunctionsForLib(rows, reference), 1);
+    EXPECT_EQ(server->DsGetAllFunctionBlocksForLib(rows, reference), 1);
+    EXPECT_EQ(rows.GetCount(), 2u);
+    Ruk_CObList functions;
+    EXPECT_EQ(server->DsGetFunctionsAndParametersForLibForAllTargets(functions, reference), 1);
+    EXPECT_EQ(functions.GetCount(), 2u);  // one row per parameter
+    Ruk_CObList onTarget;
+    EXPECT_EQ(server->DsGetFunctionsAndParametersForLibForTarget(onTarget, reference, 1), 1);
+    EXPECT_EQ(onTarget.GetCount(), 2u);
+    Ruk_CObList blocks;
+    EXPECT_EQ(server->DsGetFBAndParametersForLibForAllTargets(blocks, reference), 1);
+    EXPECT_EQ(server->DsGetFBAndParametersForLibForTarget(blocks, reference, 1), 1);
+    EXPECT_EQ(blocks.GetCount(), 4u);
+    Ruk_CObList more;
+    EXPECT_EQ(server->DsGetCFunctionsForLib(more, reference), 1);
+    EXPECT_EQ(server->DsGetCFunctionBlocksForLib(more, reference), 1);
+    EXPECT_EQ(server->DsGetCFBAndParametersForLibForTarget(more, reference, 1), 1);
+    EXPECT_EQ(server->DsGetStructureTypesForLib(more, reference), 1);
+    EXPECT_EQ(server->DsGetElementaryAndArrayTypesForLib(more, reference), 1);
+    EXPECT_EQ(server->DsGetParametersInstanceOfPOUForLib(more, reference, 501), 1);
+    EXPECT_EQ(server->DsGetDimensionForArraysForlib(more, reference), 1);
+    EXPECT_EQ(server->DsGetDefinedWordsForLib(more, reference), 1);
+    EXPECT_EQ(server->DsGetTypesForLib(more, reference), 1);
+    EXPECT_EQ(server->DsGetTargetForLib(more, reference), 1);
+    Ruk_CObList none;
+    EXPECT_EQ(server->DsGetFieldsOfStructureForLib(none, reference, 12345), 1);
+    EXPECT_TRUE(none.IsEmpty());
+    // Kind 5 is never prepared.
+    EXPECT_EQ(server->DsGetCFunctionsAndParametersForLibForTarget(none, reference, 1), 0);
+    EXPECT_TRUE(install_.Messages().Entries().empty()) << install_.Messages().Entries()[0].text;
+}
+
+TEST_F(LibrariesTest, KeysAndTableNamesUseEightLowerCaseHexDigits) {
+    EXPECT_EQ(Ruk_CDataServer::_LibraryKey(26), "0000001a");
+    const std::string sql = Ruk_CDataServer::_GetLibraryDynamicQuerySQL(28, 26);
+    EXPECT_NE(sql.find("[0000001a_Project]"), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("{L}"), std::string::npos);
+    EXPECT_EQ(Ruk_CDataServer::_GetLibraryDynamicQuerySQL(5, 26), "");
+}
+
+TEST_F(LibrariesTest, ExpectedVersionMismatchHandsBackTheStoredVersionAndOpensNothing) {
+    auto server = Server();
+    std::string expected = "0.0";
+    EXPECT_EQ(server->DsConnect(project_, 1, 0, nullptr, &expected), 0);
+    EXPECT_EQ(server->_IsOpen(), 0);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_NE(expected, "0.0");
+    // With the stored version it connects.
+    EXPECT_EQ(server->DsConnect(project_, 1, 0, nullptr, &expected), 1);
+    EXPECT_EQ(server->DsGetOpenedPrjFile(), project_);
+}
+
+TEST_F(LibrariesTest, NothingOpenAnswersZeroEverywhere) {
+    auto server = Server();
+    Ruk_CObList rows;
+    EXPECT_EQ(server->DsGetProjects(rows), 0);
+    EXPECT_EQ(server->DsGetLibraries(rows), 0);
+    EXPECT_EQ(server->DsGetAllFunctionsForLib(rows, 1), 0);
+    EXPECT_EQ(server->DsDisconnect(1), 0);
+    EXPECT_EQ(server->DsAddLibrary(env_.Path("x/PrjLibrary.mdb")), RUK_LIB_NOT_FOUND);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The server's life and the connection: kinds of databases opened,
+// initialisation, the reads the record sets need from the server, and the
+// variable description of the hooks.
+#include <gtest/gtest.h>
+
+#include "Ruk_ServerTestSupport.h"
+#include "architecture/Ruk_CTProject.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "targets/Ruk_CTTarget.h"
+#include "types/Ruk_CTDefinitionType.h"
+
+using plat::testsupport::TestEnv;
+using ruk_test::ServerTestInstall;
+
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    TestEnv env_;
+    ServerTestInstall install_{env_};
+    std::string project_ = install_.MakeProject("Projects/P1");
+
+    std::unique_ptr<Ruk_CDataServer> Server() {
+        return std::make_unique<Ruk_CDataServer>(1, &install_.Settings());
+    }
+};
+
+TEST_F(LifecycleTest, ConnectionTypesOpenTheirDatabasesInOrder) {
+    struct Case {
+        uint16_t type;
+        int result;
+        bool project, cmp, std;
+    } cases[] = {
+        {1, 1, true, false, false}, {2, 1, false, true, false}, {3, 1, true, true, false},
+        {4, 1, false, false, true}, {5, 1, true, false, true},  {6, 1, false, true, true},
+        {7, 1, true, true, true},   {0, 0, false, false, false}, {8, 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        Ruk_CConnection connection;
+        std::string password = "left over";
+        EXPECT_EQ(connection.GetConnection(project_, c.type, &password), c.result) << c.type;
+        EXPECT_EQ(connection.GetProjectDatabase() != nullptr, c.project) << c.type;
+        EXPECT_EQ(connection.GetCmpLibraryDatabase() != nullptr, c.cmp) << c.type;
+        EXPECT_EQ(connection.GetStdLibraryDatabase() != nullptr, c.std) << c.type;
+        EXPECT_EQ(connection.IsOpen(), c.result) << c.type;
+        if (c.result) {
+            EXPECT_TRUE(password.empty());
+        }
+    }
+    // Without the standard library, type 7 stops at once.
+    std::remove((install_.Folder(10) + "/StdLibrary.mdb").c_str());
+    Ruk_CConnection connection;
+    EXPECT_EQ(connection.GetConnection(project_, 7), 0);
+    EXPECT_EQ(connection.IsOpen(), 0);
+    EXPECT_EQ(Ruk_CConnection::GetOpenedProjectDatabases(), 0);
+}
+
+TEST_F(LifecycleTest, ProjectNamesAreFoldersOrNamesBelowTheProjectsFolder) {
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect("P1", 1, 0), 1);
+    EXPECT_EQ(server->DsGetOpenedPrjFile(), install_.Folder(15) + "/P1");
+    EXPECT_EQ(server->DsGetProjectDatabasePath(), project_ + "/PrjLibrary.mdb");
+    EXPECT_EQ(server->DsGetDBConnectionFlags(), 1);
+    // Opening it again through the same connection is reported and counts
+    // as success.
+    EXPECT_EQ(server->DsGetDBConnection()->GetConnection(project_, 1), 1);
+    ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+    EXPECT_NE(install_.Messages().Entries()[0].text.find("is already opened"), std::string::npos);
+    // Connecting elsewhere disconnects first.
+    std::string other = install_.MakeProject("Projects/P2");
+    ASSERT_EQ(server->DsConnect(other, 1, 0), 1);
+    EXPECT_EQ(Ruk_CConnection::GetOpenedProjectDatabases(), 1);
+    // A folder without project database fails with the engine's message.
+    EXPECT_EQ(server->DsConnect(env_.Path("Empty"), 1, 0), 0);
+    EXPECT_EQ(server->_IsOpen(), 0);
+    EXPECT_EQ(Ruk_CConnection::GetOpenedProjectDatabases(), 0);
+}
+
+TEST_F(LifecycleTest, InitialisationAndSettings) {
+    auto server = Server();
+    std::string ini;
+    EXPECT_EQ(server->DsInitialization(ini), 1);
+    EXPECT_NE(ini.find("Tamberl.ini"), std::string::npos);
+    std::string root, bin, lib, tmp, help, user, prj, tpl, simul;
+    EXPECT_EQ(server->DsGetInfoInitFile(root, bin, lib, tmp, help, user, prj, tpl, simul), 1);
+    EXPECT_EQ(bin, env_.Path("Install/Bin"));
+    EXPECT_EQ(lib, env_.Path("Install/Lib"));
+    EXPECT_EQ(server->DsGetPrjDirectory(), env_.Path("Projects"));
+    Ruk_SettingsHandle handle;
+    EXPECT_EQ(server->DsGetSettings(handle), 1);
+    EXPECT_EQ(handle.Get(), install_.Settings().Get());
+    EXPECT_EQ(server->IsAllowedErrorMessage(), 1);
+    EXPECT_EQ(server->IsAllowedDeleteBindingsWithDependingData(), 1);
+    EXPECT_EQ(server->IsDeletingResource(), 0);
+}
+
+TEST_F(LifecycleTest, ProjectRowIsReadAndWritten) {
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    Ruk_CObList rows;
+    ASSERT_EQ(server->DsGetProjects(rows), 1);
+    auto* row = rows.GetAt<Ruk_CTProject>(0);
+    ASSERT_NE(row, nullptr);
+    row->m_Comment = "described";
+    EXPECT_EQ(server->DsPutInfoProject(*row), 1);
+    Ruk_CObList again;
+    server->DsGetProjects(again);
+    EXPECT_EQ(again.GetAt<Ruk_CTProject>(0)->m_Comment, "described");
+    // The list is appended to, never emptied.
+    EXPECT_EQ(again.GetCount(), 1u);
+    server->DsGetProjects(again);
+    EXPECT_EQ(again.GetCount(), 2u);
+}
+
+TEST_F(LifecycleTest, VariableDescriptionsForTheHooks) {
+    ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb", R"(
+        INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype]) VALUES
+            (600, 'Main', 1, 1), (601, '~~~~~Hidden', 1, 1);
+        INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], [RefScope],
+            [RefDefType], [RefAttribute], [HasDimension], [Hook]) VALUES
+            (800, 'g', 1, 1, 1, 3, 1, 0, 0),
+            (801, 'loc', 1, 600, 2, 4, 3, 1, 7),
+            (802, 'h', 2, 601, 2, 80, 2, 0, 0);
+    )");
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    struct Case {
+        int32_t key;
+        const char* text;
+    } cases[] = {
+        {800, "1:g/0/3/1/Read/1/0"},
+        {801, "1:loc@Main/1/4/1/Free/2/7"},
+        {802, "1:h@Hidden/0/80/2/Write/2/0"},
+        {999, ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = "stale";
+        server->GetSymbolInfo(c.key, text);
+        EXPECT_EQ(text, c.text) << c.key;
+    }
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+}
+
+TEST_F(LifecycleTest, ReadsOfOtherAreasThatTheRecordSetsNeed) {
+    std::string library = install_.MakeLibrary("Libs/L1") + "/PrjLibrary.mdb";
+    ServerTestInstall::Execute(library, R"(
+        INSERT INTO [Definition type] ([RefDefType], [Name], [RefDataType], [RefDefType1])
+            VALUES (300, 'LIBARRAY', 4, 3);
+        INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLocalization])
+            VALUES (510, 'ZBLOCK', 1, 3, 3), (511, 'ABLOCK', 1, 3, 3);
+        INSERT INTO [Function blocks] ([RefPOUs]) VALUES (510), (511);
+    )");
+    const int32_t reference = ServerTestInstall::ListLibrary(project_, library);
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+
+    Ruk_CObList targets;
+    ASSERT_EQ(server->DsGetTargetFromResource(targets, 1), 1);
+    EXPECT_EQ(targets.GetCount(), 1u);
+
+    Ruk_CObList types;
+    ASSERT_EQ(server->DsGetTypesOfAllLibs(types), 1);
+    bool libraryArray = false;
+    for (auto* row : types.OfType<Ruk_CTDefinitionType>())
+        libraryArray |= row->m_Name == "LIBARRAY" && row->m_RefLibrary == reference;
+    EXPECT_TRUE(libraryArray);
+
+    std::map<int32_t, int32_t> map;
+    EXPECT_EQ(server->DsGetTypesConversionToRuk_STD(types, map), 1);
+    for (auto [type, standard] : map) {
+        EXPECT_GE(standard, 1);
+        EXPECT_LE(standard, 18);
+    }
+
+    // The library's blocks on the simulator, by name, with their library.
+    Ruk_CObList blocks;
+    ASSERT_EQ(server->DsGetPOUFunctionBlocksOfAllLibs(blocks, "SIMULATOR", 0), 1);
+    std::vector<std::string> names;
+    for (auto* row : blocks.OfType<Ruk_CPOUFunctionBlocks>()) {
+        names.push_back(row->m_Name);
+        EXPECT_EQ(row->m_lRefLibrary, reference);
+        EXPECT_EQ(row->m_strLocation.rfind("L1\\", 0), 0u) << row->m_strLocation;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ABLOCK", "ZBLOCK"}));
+
+    int32_t project = 0, resource = 0, pou = 0;
+    server->GetEnteredAttributes(project, 1, resource, 2, pou);
+    EXPECT_EQ(project, 1);
+    EXPECT_EQ(resource, 1);
+    EXPECT_EQ(pou, 1);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Check values of types and function blocks: the canonical texts, the
+// rebuild after a change, and the initial-value check of variables.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Ruk_DsTypesFixture.h"
+#include "checks/CRC_Accumulator.h"
+#include "types/Ruk_CTFields.h"
+
+namespace {
+
+int32_t Crc(const std::string& text) {
+    CRC_CAccumulator accumulator;
+    return static_cast<int32_t>(accumulator.AddString(text));
+}
+
+}  // namespace
+
+class Ruk_DsTypesCRCTest : public Ruk_DsTypesTest {
+protected:
+    void SetUp() override {
+        Ruk_DsTypesTest::SetUp();
+        // Elementary types with stored texts, so that the golden texts read
+        // as short as in the examples: REAL is A, DINT is B, TIME is E.
+        Sql("UPDATE \"Definition type\" SET strCRC = 'A' WHERE RefDefType = 4");
+        Sql("UPDATE \"Definition type\" SET strCRC = 'B' WHERE RefDefType = 3");
+        Sql("UPDATE \"Definition type\" SET strCRC = 'E' WHERE RefDefType = 5");
+    }
+
+    std::string StoredText(int32_t type) {
+        return Text("SELECT strCRC FROM \"Definition type\" WHERE RefDefType = " + std::to_string(type));
+    }
+    int64_t StoredCrc(int32_t type) {
+        return Scalar("SELECT CRC FROM \"Definition type\" WHERE RefDefType = " + std::to_string(type));
+    }
+    // A function block of resource 1 with its parameters; returns its POU.
+    int32_t AddBlock(const std::string& name) {
+        Sql("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) VALUES ('" + name +
+            "', 1, 3, 2, 1)");
+        const auto pou = static_cast<int32_t>(Db().LastInsertedKey());
+        Sql("INSERT INTO \"Function blocks\" (RefPOUs, IdentifierNb) VALUES (" + std::to_string(pou) + ", 0)");
+        return pou;
+    }
+    int32_t AddParameter(int32_t pou, const std::string& name, int32_t type, int32_t kind, int32_t order) {
+        Sql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
+            "RefParamInstance) VALUES (" +
+            std::to_string(pou) + ", '" + name + "', " + std::to_string(type) + ", 1, " + std::to_string(order) +
+            ", " + std::to_string(kind) + ")");
+        return static_cast<int32_t>(Db().LastInsertedKey());
+    }
+};
+
+TEST_F(Ruk_DsTypesCRCTest, CanonicalTextsOfArraysStructuresAndBlocks) {
+    const int32_t t = AddType("T", 4, 5);
+    AddArrayBounds(t, 0, 9, 1);
+    const int32_t s = AddType("S", 5);
+    AddField(s, "b", 3, 2);
+    AddField(s, "a", 4, 1);
+    const int32_t u = AddType("U", 4, s);  // declared before what it holds is known
+    AddArrayBounds(u, 1, 2, 1);
+    AddArrayBounds(u, 0, 3, 2);
+    const int32_t t2 = AddType("T2", 4, 5);
+    AddArrayBounds(t2, 0, 9, 1);
+    const int32_t f = AddBlock("F");
+    AddParameter(f, "x", 4, 1, 1);
+    const int32_t y = AddParameter(f, "y", 3, 1, 2);
+    Sql("INSERT INTO \"FFB parameters dimension\" (RefParameter, Start, \"End\", \"Order\") VALUES (" +
+        std::to_string(y) + ", 1, 3, 1)");
+    const int32_t g = AddBlock("G");
+    AddParameter(g, "inner", f, 2, 1);
+
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+
+    EXPECT_EQ(StoredText(t), "T=[0..9](E)");
+    EXPECT_EQ(StoredText(s), "S=(a=(A))+(b=(B))");
+    EXPECT_EQ(StoredText(u), "U=[1..2][0..3](S=(a=(A))+(b=(B)))");
+    EXPECT_EQ(Text("SELECT strCRC FROM \"Function blocks\" WHERE RefPOUs = " + std::to_string(f)),
+              "F=(x=(A))+(y=[1..3](B))");
+    EXPECT_EQ(Text("SELECT strCRC FROM \"Function blocks\" WHERE RefPOUs = " + std::to_string(g)),
+              "G=(inner=(F=(x=(A))+(y=[1..3](B))))");
+
+    // The value is the checksum of the text, and the server answers it.
+    EXPECT_EQ(StoredCrc(s), Crc("S=(a=(A))+(b=(B))"));
+    EXPECT_EQ(Server().GetCRCOfATypeOrFB(s, 0, 1), Crc("S=(a=(A))+(b=(B))"));
+    EXPECT_EQ(Server().GetCRCOfATypeOrFB(f, 0, 2), Crc("F=(x=(A))+(y=[1..3](B))"));
+    EXPECT_EQ(Server().GetCRCOfATypeOrFB(f, 0, 4), 0);
+    // The name is part of the text.
+    EXPECT_NE(StoredCrc(t), StoredCrc(t2));
+    // An elementary type answers what is stored with it (its text here).
+    EXPECT_EQ(Server().GetCRCOfATypeOrFB(4, 0, 1), Crc("A"));
+}
+
+TEST_F(Ruk_DsTypesCRCTest, InitialValueCheckFailsOnceTheTypeOrTheBoundsChange) {
+    const int32_t s = AddType("S", 5);
+    const int32_t field = AddField(s, "a", 4, 1);
+    const int32_t arrayOfS = AddType("AS", 4, s);
+    AddArrayBounds(arrayOfS, 0, 1, 1);
+    const int32_t other = AddType("O", 4, 3);
+    AddArrayBounds(other, 0, 1, 1);
+    Server().DsUpdateTypesAndFBCRC(1);
+    const std::string otherText = StoredText(other);
+
+    // A variable of S with an initial value recorded against S's value.
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, InitialValue) "
+        "VALUES ('v', 1, 1, 1, " + std::to_string(s) + ", '1.5')");
+    const auto v = static_cast<int32_t>(Db().LastInsertedKey());
+    const int32_t recorded = Server().GetCRCOfATypeOrFB(s, 0, 1);
+    ASSERT_NE(recorded, 0);
+    EXPECT_EQ(Server().DsIsOKInitValueCRC(v, s, 0, 1, "1.5", recorded, 1), 1);
+    EXPECT_EQ(Server().DsIsOKInitValueCRC(v, s, 0, 1, "", 12345, 7), 1);  // no value: nothing to check
+
+    // The field changes type: S and the array of S lose their value and get
+    // a new one; the unrelated array keeps its own.
+    Ruk_CTFields row;
+    row.m_RefField = field;
+    row.m_RefDefType = s;
+    row.m_Name = "a";
+    row.m_RefDefType1 = 3;
+    row.m_Order = 1;
+    ASSERT_EQ(Server().DsAddOrPutField(row), 1);
+    EXPECT_EQ(StoredCrc(s), 0);
+    EXPECT_EQ(StoredCrc(arrayOfS), 0);
+    EXPECT_EQ(Server().DsIsOKInitValueCRC(v, s, 0, 1, "1.5", recorded, 1), 0);
+    EXPECT_EQ(StoredText(s), "S=(a=(B))");
+    EXPECT_EQ(StoredText(arrayOfS), "AS=[0..1](S=(a=(B)))");
+    EXPECT_EQ(StoredText(other), otherText);
+
+    // Recorded again: fine, until the variable's own bounds widen.
+    const int32_t again = Server().GetCRCOfATypeOrFB(s, 0, 1);
+    EXPECT_EQ(Server().DsIsOKInitValueCRC(v, s, 0, 1, "1.5", again, 1), 1);
+    Sql("INSERT INTO Dimension (RefSymbols, Start, \"End\", \"Order\") VALUES (" + std::to_string(v) + ", 0, 4, 1)");
+    EXPECT_EQ(Server().DsIsOKInitValueCRC(v, s, 0, 1, "1.5", again, 1), 0);
+    EXPECT_EQ(Server().DsIsOKInitValueCRC(v, s, 0, 1, "1.5", again, 5), 1);
+    // An unknown type cannot vouch for a value.
+    EXPECT_EQ(Server().DsIsOKInitValueCRC(v, 9999, 0, 1, "1.5", again, 5), 0);
+}
+
+TEST_F(Ruk_DsTypesCRCTest, ChangedArrayBoundsChangeTheArraysValue) {
+    const int32_t t = AddType("T", 4, 4);
+    Server().DsPutArrayDimensionFromString("[1..10,0..3]", t);
+    EXPECT_EQ(Column("SELECT Start || '..' || \"End\" || '/' || \"Order\" FROM \"Array type dimension\" WHERE "
+                     "RefDefType = " + std::to_string(t) + " ORDER BY \"Order\""),
+              "1..10/1,0..3/2");
+    const int32_t before = Server().GetCRCOfATypeOrFB(t, 0, 1);
+    EXPECT_EQ(StoredText(t), "T=[1..10][0..3](A)");
+    Server().DsDeleteDimensionsForArray(t);
+    Server().DsPutArrayDimensionFromString("[1..11]", t);
+    EXPECT_NE(Server().GetCRCOfATypeOrFB(t, 0, 1), before);
+    EXPECT_EQ(StoredText(t), "T=[1..11](A)");
+}
+
+TEST_F(Ruk_DsTypesCRCTest, WhatContainsItselfNeverGetsAValue) {
+    const int32_t s = AddType("S", 5);
+    AddField(s, "self", s, 1);
+    const int32_t fine = AddType("Fine", 4, 4);
+    AddArrayBounds(fine, 0, 1, 1);
+    Server().DsUpdateTypesAndFBCRC(1);
+    EXPECT_EQ(StoredCrc(s), 0);
+    EXPECT_EQ(StoredText(s), "");
+    EXPECT_EQ(StoredText(fine), "Fine=[0..1](A)");
+    EXPECT_EQ(Server()._CalculateTypesCRC(1), 0);
+    EXPECT_EQ(Server().GetCRCOfATypeOrFB(s, 0, 1), 0);
+}

@@ -1,0 +1,88 @@
+// Types of a project that use the types of a library: their check values,
+// the names that may repeat across libraries, and a library that is gone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Ruk_ServerTestSupport.h"
+#include "checks/CRC_Accumulator.h"
+#include "types/Ruk_CTDefinitionType.h"
+
+using plat::testsupport::TestEnv;
+using ruk_test::ServerTestInstall;
+
+namespace {
+
+int32_t Crc(const std::string& text) {
+    CRC_CAccumulator accumulator;
+    return static_cast<int32_t>(accumulator.AddString(text));
+}
+
+// A library holding the structure LibS (key 500, check text "L"), listed in
+// a project whose structure P has a field of LibS.
+class Ruk_DsTypesLibraryTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        library_ = install_.MakeLibrary("Libs/L1") + "/PrjLibrary.mdb";
+        ServerTestInstall::Execute(
+            library_, "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, CRC, strCRC) VALUES (500, "
+                      "'LibS', 5, " + std::to_string(Crc("L")) + ", 'L');"
+                      "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (501, 'Point', 5);"
+                      "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'v', 4, 1);");
+        reference_ = ServerTestInstall::ListLibrary(project_, library_);
+        ServerTestInstall::Execute(
+            project_ + "/PrjLibrary.mdb",
+            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, CRC, strCRC) VALUES (600, 'P', 5, 1, "
+            "'stale');"
+            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (601, 'Point', 5);"
+            "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary) VALUES (600, 'f', 500, 1, " +
+                std::to_string(reference_) + ");");
+    }
+
+    std::unique_ptr<Ruk_CDataServer> Connect() {
+        auto server = std::make_unique<Ruk_CDataServer>(0, &install_.Settings());
+        EXPECT_EQ(server->DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
+        return server;
+    }
+
+    TestEnv env_;
+    ServerTestInstall install_{env_};
+    std::string project_ = install_.MakeProject("Projects/P1");
+    std::string library_;
+    int32_t reference_ = 0;
+};
+
+}  // namespace
+
+TEST_F(Ruk_DsTypesLibraryTest, AFieldOfALibraryTypeUsesThatTypesText) {
+    auto server = Connect();
+    ASSERT_EQ(server->DsUpdateTypesAndFBCRC(1), 1);
+    dao::Recordset rs(server->GetDatabase());
+    rs.OpenTable("Definition type", "RefDefType = 600");
+    EXPECT_EQ(rs.GetFieldValue("strCRC").AsText(), "P=(f=(L))");
+    EXPECT_EQ(server->GetCRCOfATypeOrFB(500, reference_, 1), Crc("L"));
+
+    // Point exists in the project and in the library: allowed once in each.
+    server->DsSetAddLibrariesObjectsInListsFlag(1);
+    std::string name;
+    EXPECT_EQ(server->DsCheckTypeName(name), 0);
+    int32_t type = 0;
+    EXPECT_EQ(server->DsIsTypeExisting("libs", type), 1);
+    EXPECT_EQ(type, 500);
+    server->DsSetAddLibrariesObjectsInListsFlag(0);
+    EXPECT_EQ(server->DsIsTypeExisting("libs", type), 1);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(server->DsCheckTypeRecursivity(name), 0);
+}
+
+TEST_F(Ruk_DsTypesLibraryTest, ALibraryThatIsGoneTakesAwayTheValuesOfWhatUsesIt) {
+    std::filesystem::remove(library_);
+    auto server = Connect();
+    EXPECT_EQ(server->GetCRCOfATypeOrFB(600, 0, 1), 0);
+    dao::Recordset rs(server->GetDatabase());
+    rs.OpenTable("Definition type", "RefDefType = 600");
+    EXPECT_EQ(rs.GetFieldValue("CRC").AsLong(), 0);
+    EXPECT_EQ(rs.GetFieldValue("strCRC").AsText(), "");
+}

@@ -1,0 +1,223 @@
+// Keywords, reserved words, name clashes, defined words, the interface
+// rule of functions and the generation-3 name tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Ruk_DsTypesFixture.h"
+
+namespace {
+
+struct VariableRow {
+    const char* name;
+    int32_t scope;  // 1 global of resource 1, 2 local of POU 101
+    const char* address;
+    int32_t type;
+};
+
+}  // namespace
+
+class Ruk_DsTypesNamesTest : public Ruk_DsTypesTest {
+public:
+    void SetUp() override {
+        Ruk_DsTypesTest::SetUp();
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) "
+            "VALUES (101, 'Main', 1, 1, 2, 1)");
+    }
+    void Variables(const std::vector<VariableRow>& rows) {
+        Sql("DELETE FROM Symbols");
+        for (const auto& r : rows)
+            Sql(std::string("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, UserAddress, "
+                            "RefDefType) VALUES ('") +
+                r.name + "', 1, " + (r.scope == 1 ? "1" : "101") + ", " + std::to_string(r.scope) + ", '" +
+                r.address + "', " + std::to_string(r.type) + ")");
+    }
+};
+
+TEST_F(Ruk_DsTypesNamesTest, KeywordsAndReservedWords) {
+    Sql("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLocalization) VALUES ('MyCFunction', 0, 2, 2)");
+    struct Case {
+        const char* word;
+        int keyword;
+        int reserved;
+    };
+    const Case cases[] = {
+        {"end_case", 1, 1},     // in "Reserved words", whatever its case
+        {"ton", 1, 1},          // a standard block
+        {"MYCFUNCTION", 1, 0},  // a C function: a keyword, not reserved
+        {"Pump", 0, 0},
+        {"x' OR '1'='1", 0, 0},  // a quote cannot change the search
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(Server().DsIsKeyWord(c.word), c.keyword);
+        EXPECT_EQ(Server().DsIsReservedWord(c.word), c.reserved);
+    }
+    EXPECT_TRUE(messages_.Entries().empty());
+}
+
+TEST_F(Ruk_DsTypesNamesTest, ClashesBetweenTheVariablesOfAResource) {
+    struct Case {
+        const char* what;
+        std::vector<VariableRow> variables;
+        int32_t (Ruk_CDataServer::*check)(int32_t, std::string&, int16_t);
+        int32_t grid, global;  // answers in context 3 and 6
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {"global declared twice", {{"Pump", 1, "", 1}, {"Pump", 1, "", 1}}, &Ruk_CDataServer::DsCheckGlobalVarName,
+         50, 89, "Pump"},
+        {"unnamed global", {{"", 1, "", 1}}, &Ruk_CDataServer::DsCheckGlobalVarName, 58, 58, ""},
+        {"local used once", {{"i", 2, "", 1}}, &Ruk_CDataServer::DsCheckLocalVarName, 0, 0, ""},
+        {"local declared twice", {{"i", 2, "", 1}, {"i", 2, "", 1}}, &Ruk_CDataServer::DsCheckLocalVarName, 51,
+         90, "i"},
+        {"global and local of one name", {{"Level", 1, "", 1}, {"level", 2, "", 1}},
+         &Ruk_CDataServer::DsCheckGlobalAndLocalVarName, 52, 91, "level"},
+        {"no clash but a variable without type", {{"Level", 1, "", 0}},
+         &Ruk_CDataServer::DsCheckGlobalAndLocalVarName, 104, 103, "Level"},
+        {"one address twice", {{"a", 1, "%MW1", 1}, {"b", 2, "%MW1", 1}}, &Ruk_CDataServer::DsCheckUserAddress, 53,
+         92, "%MW1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variables(c.variables);
+        std::string name;
+        EXPECT_EQ((Server().*c.check)(1, name, 3), c.grid);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ((Server().*c.check)(1, name, 6), c.global);
+    }
+}
+
+TEST_F(Ruk_DsTypesNamesTest, ParametersNamedLikeVariablesDependOnTheGrid) {
+    Sql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+        "RefParamInstance) VALUES (101, 'Speed', 1, 1, 1)");
+    Variables({{"speed", 1, "", 1}});
+    std::string name;
+    EXPECT_EQ(Server().DsCheckGlobalVarAndParameterName(1, name, 3), 77);
+    EXPECT_EQ(name, "speed");
+    EXPECT_EQ(Server().DsCheckGlobalVarAndParameterName(1, name, 5), 78);
+    EXPECT_EQ(Server().DsCheckGlobalVarAndParameterName(1, name, 6), 93);
+    Variables({{"speed", 2, "", 1}});
+    EXPECT_EQ(Server().DsCheckLocalVarAndParameterName(1, name, 3), 79);
+    EXPECT_EQ(Server().DsCheckLocalVarAndParameterName(1, name, 5), 80);
+    EXPECT_EQ(Server().DsCheckLocalVarAndParameterName(1, name, 6), 94);
+    EXPECT_EQ(Server().DsCheckGlobalVarAndParameterName(1, name, 3), 0);
+}
+
+TEST_F(Ruk_DsTypesNamesTest, SystemPrefixOfVariables) {
+    Variables({{"Motor", 1, "", 1}});
+    // The system's own I/O variables carry the prefix and are not reported.
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) "
+        "VALUES ('_IO_QX0_1', 4, 1, 1, 1)");
+    std::string name;
+    EXPECT_EQ(Server().DsCheckVariableName(1, name), 0);
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) "
+        "VALUES ('_io_mine', 1, 101, 2, 1)");
+    EXPECT_EQ(Server().DsCheckVariableName(1, name), 107);
+    EXPECT_EQ(name, "_io_mine");
+    EXPECT_EQ(Server().DsCheckGlobalVarNameNotExists(1, "MOTOR"), 50);
+    EXPECT_EQ(Server().DsCheckGlobalVarNameNotExists(1, "Pump"), 0);
+}
+
+TEST_F(Ruk_DsTypesNamesTest, DefinedWordsAgainstVariables) {
+    Variables({{"Limit", 1, "", 1}});
+    std::string name;
+    EXPECT_EQ(Server().DsCheckVariableAndDefinedName(name, 3), 0);
+    Sql("INSERT INTO Defines (Name, Define) VALUES ('LIMIT', '10')");
+    EXPECT_EQ(Server().DsCheckVariableAndDefinedName(name, 3), 72);
+    EXPECT_EQ(name, "Limit");
+    EXPECT_EQ(Server().DsCheckVariableAndDefinedName(name, 4), 71);
+    EXPECT_EQ(Server().DsCheckVariableAndDefinedName(name, 6), 0);
+    Sql("INSERT INTO Defines (Name, Define) VALUES ('Max', '1'), ('Max', '2')");
+    EXPECT_EQ(Server().DsCheckVariableAndDefinedName(name, 3), 70);
+    EXPECT_EQ(name, "Max");
+    Sql("INSERT INTO Defines (Name, Define) VALUES ('', '3')");
+    EXPECT_EQ(Server().DsCheckVariableAndDefinedName(name, 3), 69);
+    int32_t define = -1;
+    EXPECT_EQ(Server().DsIsDefineExisting("max", define), 1);
+    EXPECT_EQ(define, Scalar("SELECT MAX(RefDefine) FROM Defines WHERE Name = 'max'"));  // the later row
+}
+
+TEST_F(Ruk_DsTypesNamesTest, InterfaceRuleOfFunctionsAndBlocks) {
+    struct Parameter {
+        const char* name;
+        int32_t direction;
+    };
+    struct Case {
+        const char* what;
+        int32_t pouKind;
+        std::vector<Parameter> parameters;
+        int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"function with its return parameter", 2, {{"in", 1}, {"calc", 3}}, 0},
+        {"two return parameters named like the function", 2, {{"CALC", 3}, {"calc", 3}}, 46},
+        {"one return parameter of another name", 2, {{"result", 3}}, 45},
+        {"no return parameter", 2, {{"in", 1}}, 46},
+        {"block with a parameter named like it", 3, {{"in", 1}, {"Calc", 2}}, 88},
+        {"block with other names", 3, {{"in", 1}, {"out", 2}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM POUs WHERE RefPOUs = 102");
+        Sql("DELETE FROM \"Functions and FB Parameters\" WHERE RefPOUs = 102");
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) VALUES (102, "
+            "'calc', 1, " + std::to_string(c.pouKind) + ", 2, 1)");
+        int32_t order = 0;
+        for (const auto& p : c.parameters)
+            Sql(std::string("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, "
+                            "RefParDirection, \"Order\", RefParamInstance) VALUES (102, '") +
+                p.name + "', 1, " + std::to_string(p.direction) + ", " + std::to_string(++order) + ", 1)");
+        std::string name;
+        EXPECT_EQ(Server().DsCheckFunctionOutputParameter(102, name, 1), c.expected);
+        EXPECT_EQ(name, "calc");
+    }
+}
+
+TEST_F(Ruk_DsTypesNamesTest, TypeAndConfigurationNames) {
+    std::string name;
+    EXPECT_EQ(Server().DsCheckTypeName(name), 0);
+    AddType("Point", 5);
+    AddType("My.Word", 1);  // a dot is refused in structure names only
+    EXPECT_EQ(Server().DsCheckTypeName(name), 0);
+    const int32_t twin = AddType("POINT", 4, 3);
+    EXPECT_EQ(Server().DsCheckTypeName(name), 86);
+    EXPECT_EQ(name, "POINT");
+    Sql("DELETE FROM \"Definition type\" WHERE RefDefType = " + std::to_string(twin));
+    AddType("Pos.Vector", 5);
+    EXPECT_EQ(Server().DsCheckTypeName(name), 106);
+    EXPECT_EQ(name, "Pos.Vector");
+
+    int32_t type = -1;
+    EXPECT_EQ(Server().DsIsTypeExisting("point", type), 1);
+    EXPECT_GT(type, 0);
+    EXPECT_EQ(Server().DsIsTypeExisting("Nothing", type), 1);
+    EXPECT_EQ(type, 0);
+
+    EXPECT_EQ(Server().DsCheckConfigName(1, name), 0);
+    Sql("INSERT INTO Configurations (RefProject, Name, RefTarget) VALUES (1, 'CONFIG1', 1)");
+    EXPECT_EQ(Server().DsCheckConfigName(1, name), 62);
+    EXPECT_EQ(name, "CONFIG1");
+}
+
+TEST(Ruk_DsTypesVmo3, StandardNamesOfGeneration3Targets) {
+    struct Case {
+        const char* name;
+        int block, function, oper;
+    };
+    const Case cases[] = {
+        {"ton", 1, 0, 0},     {"Ton", 1, 0, 0},      {"TON ", 0, 0, 0},   {"r_trig", 1, 0, 0},
+        {"StackInt", 1, 0, 0}, {"and_mask", 0, 1, 1}, {"1 gain", 0, 0, 1}, {"GAIN", 0, 0, 0},
+        {"sqrt", 0, 1, 0},    {"", 0, 0, 0},
+    };
+    plat::testsupport::TestEnv env;
+    Ruk_CDataServer server(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(server.DsIsVmo3FunctionBlockStd(c.name) ? 1 : 0, c.block);
+        EXPECT_EQ(Ruk_CDataServer::DsIsVmo3FunctionStd(c.name), c.function);
+        EXPECT_EQ(Ruk_CDataServer::DsIsVmo3OperStd(c.name), c.oper);
+    }
+    for (int32_t t = 0; t <= 7; ++t) EXPECT_EQ(server.DsIsVmo3BasicType(t), t == 1 || (t >= 3 && t <= 6)) << t;
+}

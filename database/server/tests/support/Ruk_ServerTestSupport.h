@@ -1,0 +1,61 @@
+#pragma once
+// What the data server's tests share: an installation in the test's
+// temporary root (the standard and component libraries where the settings
+// look for them, copied from the build's generated installation), project
+// and library databases made from the generated templates, and the test
+// hooks module.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ruk_CDataServer.h"
+#include "testsupport/TestEnv.h"
+#include "usermsg/UserMessages.h"
+
+namespace ruk_test {
+
+// The generated installation of the build.
+std::string InstalledTemplate(const std::string& name);  // its PrjLibrary.mdb
+std::string InstalledStdLibrary();
+std::string InstalledCmpLibrary();
+
+class ServerTestInstall {
+public:
+    // Points every root into `env`, makes a settings object there and puts
+    // the two installation libraries where it looks for them. Message boxes
+    // go to `messages()`.
+    explicit ServerTestInstall(plat::testsupport::TestEnv& env);
+    ~ServerTestInstall();
+
+    Ruk_SettingsHandle& Settings() { return settings_; }
+    plat::usermsg::CollectingMessages& Messages() { return messages_; }
+    std::string Folder(int kind) const;
+
+    // Copies template `templateName` as a project folder below the root;
+    // returns the folder.
+    std::string MakeProject(const std::string& relativeFolder,
+                            const std::string& templateName = "prjmonoresource") const;
+    // The same with the library template (project row Status 1).
+    std::string MakeLibrary(const std::string& relativeFolder) const {
+        return MakeProject(relativeFolder, "libmonoresource");
+    }
+    // Runs SQL on a database file (not through a server).
+    static void Execute(const std::string& databasePath, const std::string& sql);
+    // Lists library `databasePath` in the table "Libraries" of a project.
+    static int32_t ListLibrary(const std::string& projectFolder, const std::string& libraryDatabasePath);
+
+    // The test hooks module through the hooks library: every call goes to
+    // the log file; returns its lines.
+    void UseTestHooks();
+    // Another hooks module (a module name or a path).
+    void UseHooksModule(const std::string& module);
+    std::vector<std::string> HookCalls() const;
+
+private:
+    plat::testsupport::TestEnv& env_;
+    Ruk_SettingsHandle settings_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<plat::usermsg::ScopedSink> sink_;
+};
+
+}  // namespace ruk_test

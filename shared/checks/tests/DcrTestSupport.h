@@ -1,0 +1,52 @@
+#pragma once
+// Shared fixture of the data-control check tests: a temporary installation
+// whose language folder holds the English message file, a collector of
+// message boxes, and the expected text of a module-6 message.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "checks/DCR_CtrInterface.h"
+#include "messages/ERR_Error.h"
+#include "paths/Paths.h"
+#include "settings/LanguageFolder.h"
+#include "testsupport/TestEnv.h"
+#include "usermsg/UserMessages.h"
+
+class DcrTest : public ::testing::Test {
+protected:
+    DcrTest() {
+        std::string folder;
+        GetLanguageFolder(folder);
+        plat::paths::CreateDirectories(folder);
+        messageFile = folder + "/PyxTov.err";
+        std::ifstream in(std::string(VELMORA_TEST_SOURCE_DIR) + "/../messages/Lang/English/PyxTov.err",
+                         std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::ofstream(messageFile, std::ios::binary) << text.str();
+        ctr = std::make_unique<DCR_CCtrInterface>("");
+    }
+
+    // The module-6 text of `number` filled with `args`, read from the
+    // installed file (empty when the file lacks the message).
+    std::string Expected(int32_t number, const std::vector<std::string>& args = {}) {
+        ERR_CError error;
+        error.SetErrorFilePath(messageFile);
+        std::string text;
+        error.GetModule06Text(number, text);
+        return args.empty() ? text : ERR_FormatText(text, args);
+    }
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> out;
+        for (const auto& e : boxes.Entries()) out.push_back(e.text);
+        return out;
+    }
+
+    plat::testsupport::TestEnv env;
+    plat::usermsg::CollectingMessages boxes;
+    plat::usermsg::ScopedSink sink{&boxes};
+    std::string messageFile;
+    std::unique_ptr<DCR_CCtrInterface> ctr;
+};
