@@ -515,6 +515,27 @@ public:
     int DsIsNetworkExisting(const std::string& name, int32_t& network);
     int32_t DsGetFirstLocalNetworkOfConfiguration(int32_t configuration);
 
+    // --- exchange data (data links) and TGD networks -------------------------
+    // Lists (rows: Ruk_CTExchangeData, Ruk_CQExchangeDataAndResourceLinkAndNetwork,
+    // Ruk_CTResTGDNET).
+    int DsGetExchangeDataFromResourceLink(Ruk_CObList& list, int32_t resourceLink);
+    int DsGetAllExchangeData(Ruk_CObList& list);
+    int DsGetExchangeDataAndResourceLinkAndNetwork(Ruk_CObList& list);
+    // Writes the data link; a new one (or `recreateParameters`) gets fresh
+    // variable-network values from its RefNet. One transaction: a failed
+    // step leaves nothing written and the row keeps its key.
+    int DsAddOrPutExchangeData(class Ruk_CTExchangeData& row, int recreateParameters);
+    // Writes every row (all or nothing); creates no variable-network values.
+    int DsAddOrPutListOfExchangeData(Ruk_CObList& rows);
+    // The data link with its variable-network values; the record-set result.
+    int DsDeleteExchangeData(int32_t dataLink);
+    int DsGetResTGDNetForResource(Ruk_CObList& list, int32_t resource);
+    int DsGetResTGDNetForConfig(Ruk_CObList& list, int32_t configuration);
+    int DsPutResTGDNet(class Ruk_CTResTGDNET& row);
+    // Points the resource's TGD network at the first local network of
+    // `configuration`; 0 when the resource has no TGD network row.
+    int DsUpdateResTGDNet(int32_t resource, int32_t configuration);
+
     // --- parameter definitions and values -----------------------------------
     // Network parameters.
     int DsGetNetworkParameters(Ruk_CObList& list, int32_t network);
