@@ -1,0 +1,106 @@
+#include "Zam_CFolderUtil.h"
+
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <filesystem>
+
+#include "modules/Module.h"
+#include "settings/OptFunctions.h"
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stored paths may use '\\'; the file system wants '/'.
+std::string Native(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+}  // namespace
+
+void Cdir::Change_Dir(std::string path) {
+    if (::chdir(Native(path).c_str()) != 0) {
+        // Nothing is reported: the current folder simply stays.
+    }
+}
+
+void Cdir::Erase_Dir(std::string path) {
+    std::error_code ec;
+    fs::path p(Native(path));
+    if (fs::is_directory(p, ec)) fs::remove(p, ec);  // only an empty folder goes
+}
+
+void Cdir::Make_Dir(std::string path) {
+    std::error_code ec;
+    fs::create_directory(fs::path(Native(path)), ec);
+}
+
+int Cdir::copyfile(std::string source, std::string target) {
+    const std::string from = Native(source);
+    const std::string to = Native(target);
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return 0;
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return 0;
+    }
+    char buffer[2048] = {};
+    bool ok = true;
+    for (;;) {
+        const size_t n = std::fread(buffer, 1, sizeof buffer, in);
+        if (n > 0 && std::fwrite(buffer, 1, n, out) != n) {
+            ok = false;
+            break;
+        }
+        if (n < sizeof buffer) {
+            if (std::ferror(in)) ok = false;
+            break;
+        }
+    }
+    if (std::fclose(out) != 0) ok = false;
+    std::fclose(in);
+    // A failed copy must not pass for one; only a plain file is removed.
+    std::error_code ec;
+    if (!ok && fs::is_regular_file(fs::path(to), ec)) std::remove(to.c_str());
+    return ok ? 1 : 0;
+}
+
+std::string GetLanguageResourceDllPath(const std::string& baseName) {
+    const char* folderName = nullptr;
+    const char* suffix = nullptr;
+    switch (OPT_GetUILanguage()) {
+        case 4: folderName = "Chinese Simplified"; suffix = "CHS"; break;
+        case 7: folderName = "German"; suffix = "DEU"; break;
+        case 10: folderName = "Spanish"; suffix = "ESP"; break;
+        case 12: folderName = "French"; suffix = "FRA"; break;
+        case 16: folderName = "Italian"; suffix = "ITA"; break;
+        case 17: folderName = "Japanese"; suffix = "JPN"; break;
+        case 25: folderName = "Russian"; suffix = "RUS"; break;
+        default: return std::string();
+    }
+    std::string folder;
+    OPT_GetFolderPath(OPT_FOLDER_BIN, folder);
+    AddTrailingBackslash(folder);
+    return Native(folder) + "Lang/" + folderName + "/lib" + baseName + suffix + ".so";
+}
+
+std::unique_ptr<plat::modules::Module> LoadLanguageResourceDll(const std::string& baseName) {
+    const std::string path = GetLanguageResourceDllPath(baseName);
+    if (path.empty()) return nullptr;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(path), ec)) return nullptr;
+    return plat::modules::Module::Load(path);
+}
+
+plat::modules::Module* Zamdata_GetLanguageModule() {
+    static std::once_flag once;
+    static std::unique_ptr<plat::modules::Module> module;
+    std::call_once(once, [] { module = LoadLanguageResourceDll("Zamdata"); });
+    return module.get();
+}

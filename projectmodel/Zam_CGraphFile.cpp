@@ -1,0 +1,355 @@
+#include "Zam_CGraphFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Zam_CTreeTitle.h"
+#include "paths/Paths.h"
+
+namespace {
+
+const char kFileName[] = "project.gpm";
+// The file is written with CR LF line ends.
+const char kLineEnd[] = "\r\n";
+
+// Fixed-point text independent of the process locale ("." as decimal point).
+std::string Fixed(float value, int decimals) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) return "0";
+    return std::string(buffer, result.ptr);
+}
+
+// "%4.2f": two decimals always give at least four characters.
+std::string F42(float value) { return Fixed(value, 2); }
+
+std::vector<std::string> SplitFields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t end = line.find(';', start);
+        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return fields;
+}
+
+// Leading blanks and a '+' are skipped, as the number readers of C do.
+const char* SkipLead(const std::string& text, const char*& end) {
+    const char* p = text.data();
+    end = p + text.size();
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p < end && *p == '+' && p + 1 < end && *(p + 1) != '-') ++p;
+    return p;
+}
+
+// The leading digits of a field; 0 when there are none or they overflow.
+int32_t ReadInt(const std::string& text) {
+    const char* end = nullptr;
+    const char* p = SkipLead(text, end);
+    int32_t value = 0;
+    auto result = std::from_chars(p, end, value);
+    return result.ec == std::errc() ? value : 0;
+}
+
+// A decimal field; 0 when it is not a finite number.
+float ReadFloat(const std::string& text) {
+    const char* end = nullptr;
+    const char* p = SkipLead(text, end);
+    float value = 0.0f;
+    auto result = std::from_chars(p, end, value);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0f;
+    return value;
+}
+
+const std::string& Field(const std::vector<std::string>& fields, size_t index) {
+    static const std::string empty;
+    return index < fields.size() ? fields[index] : empty;
+}
+
+template <typename F>
+void ForEachElement(const std::vector<Zam_CNode*>& children, F f) {
+    for (Zam_CNode* child : children)
+        if (auto* element = dynamic_cast<Zam_CProjectElement*>(child)) f(element);
+}
+
+bool StartsWith(const std::string& line, const char* prefix, size_t length) {
+    return line.compare(0, length, prefix) == 0;
+}
+
+std::string After(const std::string& line, size_t count) { return line.size() > count ? line.substr(count) : ""; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+Zam_CGraphResource::Zam_CGraphResource(Point point, Zam_CProjectElement* resource)
+    : m_fPosition1(point.y), m_fPosition2(point.x), m_pResource(resource) {}
+
+Zam_CGraphResource& Zam_CGraphResource::operator=(const Zam_CGraphResource& other) {
+    if (this == &other) return *this;
+    m_bDisplay = other.m_bDisplay;
+    m_fPosition1 = other.m_fPosition1;
+    m_fPosition2 = other.m_fPosition2;
+    m_fSize1 = other.m_fSize1;
+    m_fSize2 = other.m_fSize2;
+    m_fSize3 = other.m_fSize3;
+    m_fSize4 = other.m_fSize4;
+    return *this;
+}
+
+void Zam_CGraphResource::Save(int display, float position1, float position2, float size1, float size2, float size3,
+                              float size4, int refresh) {
+    m_bDisplay = display;
+    m_fPosition1 = position1;
+    m_fPosition2 = position2;
+    m_fSize1 = size1;
+    m_fSize2 = size2;
+    m_fSize3 = size3;
+    m_fSize4 = size4;
+    if (refresh)
+        if (auto* holder = dynamic_cast<Zam_IGraphResource*>(m_pResource)) holder->RefreshPosition(this);
+}
+
+void Zam_CGraphResource::Read(int& display, float& position1, float& position2, float& size1, float& size2,
+                              float& size3, float& size4) const {
+    display = m_bDisplay;
+    position1 = m_fPosition1;
+    position2 = m_fPosition2;
+    size1 = m_fSize1;
+    size2 = m_fSize2;
+    size3 = m_fSize3;
+    size4 = m_fSize4;
+}
+
+void Zam_CGraphLink::Save(const std::list<Point>& points) {
+    for (const Point& point : points) m_points.push_front(point);
+}
+
+// ---------------------------------------------------------------------------
+
+Zam_CGraphFile::Zam_CGraphFile(Zam_CProjectElement* project) : m_pProject(project) {}
+
+Zam_CGraphFile::~Zam_CGraphFile() = default;
+
+std::string Zam_CGraphFile::GetPath() const {
+    if (!m_pProject || m_pProject->GetFolderName().empty()) return std::string();
+    return plat::paths::Join(m_pProject->GetFolderName(), kFileName);
+}
+
+std::string Zam_CGraphFile::CodeGraphConf(Zam_CProjectElement* configuration) {
+    auto* holder = dynamic_cast<Zam_IGraphConfiguration*>(configuration);
+    if (!holder) return std::string();
+    const Zam_SGraphConfiguration& g = holder->GetGraphLayout();
+    float width = g.expanded ? g.expandedWidth : g.reducedWidth;
+    float height = g.expanded ? g.expandedHeight : g.reducedHeight;
+    return F42(g.x) + ";" + F42(g.y) + ";" + std::to_string(g.layout1) + ";" + std::to_string(g.layout2) + ";" +
+           F42(width) + ";" + F42(height);
+}
+
+std::string Zam_CGraphFile::CodeGraphRes(Zam_CProjectElement* resource) {
+    auto* holder = dynamic_cast<Zam_IGraphResource*>(resource);
+    if (!holder) return std::string();
+    int display = 0;
+    float v[6] = {};
+    holder->GetGraphResource().Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+    std::string line = std::to_string(display);
+    for (float value : v) line += ";" + F42(value);
+    return line;
+}
+
+std::string Zam_CGraphFile::CodeTreeExpand(Zam_CProjectElement* resource) {
+    std::string line;
+    if (!resource) return line;
+    ForEachElement(resource->GetChildren(), [&](Zam_CProjectElement* child) {
+        if (child->GetType() == ZAM_TYPE_TITLE) line += std::to_string(child->IsExpanded()) + ";";
+    });
+    return line;
+}
+
+std::string Zam_CGraphFile::CodeGraphNetwork(Zam_CProjectElement* network) {
+    auto* holder = dynamic_cast<Zam_IGraphNetwork*>(network);
+    if (!holder) return std::string();
+    const Zam_SGraphNetwork& g = holder->GetGraphLayout();
+    return F42(g.position) + ";" + std::to_string(g.line);
+}
+
+void Zam_CGraphFile::DecodeGraphConf(Zam_CProjectElement* configuration, const std::string& line) {
+    auto* holder = dynamic_cast<Zam_IGraphConfiguration*>(configuration);
+    if (!holder) return;
+    Zam_SGraphConfiguration& g = holder->GetGraphLayout();
+    std::vector<std::string> f = SplitFields(line);
+    g.x = ReadFloat(Field(f, 0));
+    g.y = ReadFloat(Field(f, 1));
+    g.layout1 = ReadInt(Field(f, 2));
+    g.layout2 = ReadInt(Field(f, 3));
+    // Older files stop after the fourth field.
+    if (f.size() < 5 || (f.size() == 5 && f[4].empty())) return;
+    g.expandedWidth = ReadFloat(Field(f, 4));
+    g.expandedHeight = ReadFloat(Field(f, 5));
+}
+
+void Zam_CGraphFile::DecodeGraphRes(Zam_CProjectElement* resource, const std::string& line) {
+    auto* holder = dynamic_cast<Zam_IGraphResource*>(resource);
+    if (!holder) return;
+    std::vector<std::string> f = SplitFields(line);
+    float position1 = ReadFloat(Field(f, 1));
+    float position2 = ReadFloat(Field(f, 2));
+    if (position1 < 0.0f) position1 = 0.0f;
+    if (position2 < 0.0f) position2 = 0.0f;
+    holder->GetGraphResource().Save(ReadInt(Field(f, 0)), position1, position2, ReadFloat(Field(f, 3)),
+                                    ReadFloat(Field(f, 4)), ReadFloat(Field(f, 5)), ReadFloat(Field(f, 6)), 0);
+}
+
+void Zam_CGraphFile::DecodeTreeExpand(Zam_CProjectElement* resource, const std::string& line) {
+    if (!resource) return;
+    std::vector<std::string> f = SplitFields(line);
+    size_t index = 0;
+    ForEachElement(resource->GetChildren(), [&](Zam_CProjectElement* child) {
+        if (child->GetType() != ZAM_TYPE_TITLE) return;
+        int expanded = ReadInt(Field(f, index++));
+        if (auto* title = dynamic_cast<Zam_CTreeTitle*>(child)) title->SetExpanded(expanded);
+    });
+}
+
+void Zam_CGraphFile::DecodeGraphNetwork(Zam_CProjectElement* network, const std::string& line) {
+    auto* holder = dynamic_cast<Zam_IGraphNetwork*>(network);
+    if (!holder) return;
+    std::vector<std::string> f = SplitFields(line);
+    Zam_SGraphNetwork& g = holder->GetGraphLayout();
+    g.position = ReadFloat(Field(f, 0));
+    g.line = ReadInt(Field(f, 1));
+}
+
+Zam_CProjectElement* Zam_CGraphFile::LoadConfig(const std::string& name) {
+    Zam_CProjectElement* found = nullptr;
+    if (!m_pProject) return found;
+    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
+        if (!found && child->GetType() == ZAM_TYPE_CONFIGURATION && child->GetName() == name) found = child;
+    });
+    return found;
+}
+
+Zam_CProjectElement* Zam_CGraphFile::LoadRes(int32_t number) {
+    Zam_CProjectElement* found = nullptr;
+    if (!m_pProject) return found;
+    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* parent) {
+        ForEachElement(parent->GetChildren(), [&](Zam_CProjectElement* child) {
+            if (found || child->GetType() != ZAM_TYPE_RESOURCE) return;
+            auto* holder = dynamic_cast<Zam_IGraphResource*>(child);
+            if (holder && holder->GetResourceNumber() == number) found = child;
+        });
+    });
+    return found;
+}
+
+Zam_CProjectElement* Zam_CGraphFile::LoadNetwork(int32_t reference) {
+    Zam_CProjectElement* found = nullptr;
+    if (!m_pProject) return found;
+    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
+        if (!found && child->GetType() == ZAM_TYPE_NETWORK && child->GetReference() == reference) found = child;
+    });
+    return found;
+}
+
+Zam_CProjectElement* Zam_CGraphFile::LoadConnect(int32_t reference) {
+    if (!m_pProject) return nullptr;
+    if (Zam_CProjectElement* found = m_pProject->FindElement(reference, ZAM_TYPE_CONNECTION)) return found;
+    // A connection the model no longer knows by that reference falls back
+    // to the first connection of the first network.
+    Zam_CProjectElement* network = nullptr;
+    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
+        if (!network && child->GetType() == ZAM_TYPE_NETWORK) network = child;
+    });
+    if (!network) return nullptr;
+    Zam_CProjectElement* found = nullptr;
+    ForEachElement(network->GetChildren(), [&](Zam_CProjectElement* child) {
+        if (!found && child->GetType() == ZAM_TYPE_CONNECTION) found = child;
+    });
+    return found;
+}
+
+void Zam_CGraphFile::SaveGraph() {
+    const std::string path = GetPath();
+    if (path.empty()) return;
+    std::string text;
+    auto put = [&text](const std::string& line) { text += line + kLineEnd; };
+    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
+        if (child->IsDeletedState()) return;
+        if (child->GetType() == ZAM_TYPE_CONFIGURATION) {
+            put("Configuration:" + child->GetName());
+            put(CodeGraphConf(child));
+            ForEachElement(child->GetChildren(), [&](Zam_CProjectElement* element) {
+                if (element->IsDeletedState()) return;
+                if (element->GetType() == ZAM_TYPE_RESOURCE) {
+                    auto* holder = dynamic_cast<Zam_IGraphResource*>(element);
+                    put("Resource:" + std::to_string(holder ? holder->GetResourceNumber() : 0));
+                    put(CodeGraphRes(element));
+                    put(CodeTreeExpand(element));
+                } else if (element->GetType() == ZAM_TYPE_CONNECTION) {
+                    auto* holder = dynamic_cast<Zam_IGraphConnection*>(element);
+                    put("Connect:" + std::to_string(element->GetReference()));
+                    put(Fixed(holder ? holder->GetGraphPosition() : 0.0f, 6));
+                }
+            });
+        } else if (child->GetType() == ZAM_TYPE_NETWORK) {
+            put("Network:" + std::to_string(child->GetReference()));
+            put(CodeGraphNetwork(child));
+        }
+    });
+    // Written beside the file and renamed over it, so that a failed write
+    // leaves the previous layout in place.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+}
+
+void Zam_CGraphFile::LoadGraph() {
+    std::string path = GetPath();
+    if (path.empty()) return;
+    if (auto real = plat::paths::FindNoCase(path)) path = *real;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    in.close();
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const bool hasNext = i + 1 < lines.size();
+        if (StartsWith(line, "Resource", 8)) {
+            Zam_CProjectElement* resource = LoadRes(ReadInt(After(line, 9)));
+            if (!resource) continue;
+            if (hasNext) DecodeGraphRes(resource, lines[++i]);
+            if (i + 1 < lines.size()) DecodeTreeExpand(resource, lines[++i]);
+        } else if (StartsWith(line, "Configur", 8)) {
+            Zam_CProjectElement* configuration = LoadConfig(After(line, 14));
+            if (configuration && hasNext) DecodeGraphConf(configuration, lines[++i]);
+        } else if (StartsWith(line, "Network:", 8)) {
+            Zam_CProjectElement* network = LoadNetwork(ReadInt(After(line, 8)));
+            if (network && hasNext) DecodeGraphNetwork(network, lines[++i]);
+        } else if (StartsWith(line, "Connect:", 8)) {
+            Zam_CProjectElement* connection = LoadConnect(ReadInt(After(line, 8)));
+            if (!connection || !hasNext) continue;
+            float position = ReadFloat(lines[++i]);
+            if (auto* holder = dynamic_cast<Zam_IGraphConnection*>(connection)) holder->GetGraphPosition() = position;
+        }
+    }
+}

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Zam_CGraphFile.h"
+#include "Zam_CTreeTitle.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+class Element : public Zam_CProjectElement {
+public:
+    Element(Zam_CNode* parent, uint16_t type, const std::string& name, int32_t reference = 0)
+        : Zam_CProjectElement(parent, reference, name, "", "", type) {
+        if (parent) parent->AddChildren(this);
+    }
+};
+
+class Configuration : public Element, public Zam_IGraphConfiguration {
+public:
+    Configuration(Zam_CNode* parent, const std::string& name) : Element(parent, ZAM_TYPE_CONFIGURATION, name) {}
+    Zam_SGraphConfiguration& GetGraphLayout() override { return layout; }
+    Zam_SGraphConfiguration layout;
+};
+
+class Resource : public Element, public Zam_IGraphResource {
+public:
+    Resource(Zam_CNode* parent, int32_t number)
+        : Element(parent, ZAM_TYPE_RESOURCE, "R" + std::to_string(number)), number(number),
+          record({10.0f, 20.0f}, this) {}
+    int32_t GetResourceNumber() const override { return number; }
+    Zam_CGraphResource& GetGraphResource() override { return record; }
+    void RefreshPosition(Zam_CGraphResource* r) override { refreshed = r; }
+    Zam_CTreeTitle* AddTitle(uint16_t section) {
+        auto* title = new Zam_CTreeTitle(this, "T", section);
+        AddChildren(title);
+        return title;
+    }
+    int32_t number;
+    Zam_CGraphResource record;
+    Zam_CGraphResource* refreshed = nullptr;
+};
+
+class Network : public Element, public Zam_IGraphNetwork {
+public:
+    Network(Zam_CNode* parent, int32_t reference) : Element(parent, ZAM_TYPE_NETWORK, "N", reference) {}
+    Zam_SGraphNetwork& GetGraphLayout() override { return layout; }
+    Zam_SGraphNetwork layout;
+};
+
+class Connection : public Element, public Zam_IGraphConnection {
+public:
+    Connection(Zam_CNode* parent, int32_t reference) : Element(parent, ZAM_TYPE_CONNECTION, "C", reference) {}
+    float& GetGraphPosition() override { return position; }
+    float position = 0.0f;
+};
+
+struct Model {
+    explicit Model(const std::string& folder) : project(nullptr, ZAM_TYPE_PROJECT, "Prj") {
+        project.SetFolderName(folder);
+        conf = new Configuration(&project, "Conf");
+        res = new Resource(conf, 3);
+        t1 = res->AddTitle(0);
+        t2 = res->AddTitle(1);
+        new Element(res, ZAM_TYPE_PROGRAM, "P");
+        t3 = res->AddTitle(2);
+        bare = new Resource(conf, 4);
+        connection = new Connection(conf, 12);
+        network = new Network(&project, 7);
+    }
+    Element project;
+    Configuration* conf;
+    Resource* res;
+    Resource* bare;
+    Zam_CTreeTitle *t1, *t2, *t3;
+    Connection* connection;
+    Network* network;
+};
+
+const char kGolden[] =
+    "Configuration:Conf\r\n"
+    "12.50;-3.00;2;5;300.25;150.00\r\n"
+    "Resource:3\r\n"
+    "0;40.00;15.50;230.00;220.00;100.00;99.99\r\n"
+    "1;0;1;\r\n"
+    "Resource:4\r\n"
+    "1;20.00;10.00;230.00;220.00;230.00;220.00\r\n"
+    "\r\n"
+    "Connect:12\r\n"
+    "0.125000\r\n"
+    "Network:7\r\n"
+    "33.30;4\r\n";
+
+void Fill(Model& m) {
+    m.conf->layout = {12.5f, -3.0f, 2, 5, 300.25f, 150.0f, 80.0f, 40.0f, 1};
+    m.res->record.Save(0, 40.0f, 15.5f, 230.0f, 220.0f, 100.0f, 99.99f, 0);
+    m.t1->SetExpanded(1);
+    m.t3->SetExpanded(1);
+    m.connection->position = 0.125f;
+    m.network->layout = {33.3f, 4};
+}
+
+TEST(GraphFile, WritesTheLayoutFileByteExactly) {
+    plat::testsupport::TestEnv env;
+    Model m(env.Root());
+    Fill(m);
+    // Deleted elements are left out.
+    auto* gone = new Configuration(&m.project, "Gone");
+    gone->SetState(ZAM_STATE_DELETED);
+    auto* goneRes = new Resource(m.conf, 9);
+    goneRes->SetState(ZAM_STATE_DELETED_WITH_ANCESTOR);
+    Zam_CGraphFile(&m.project).SaveGraph();
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(env.Path("project.gpm")), kGolden);
+}
+
+TEST(GraphFile, ReducedConfigurationWritesItsReducedSize) {
+    plat::testsupport::TestEnv env;
+    Model m(env.Root());
+    Fill(m);
+    m.conf->layout.expanded = 0;
+    Zam_CGraphFile file(&m.project);
+    EXPECT_EQ(file.CodeGraphConf(m.conf), "12.50;-3.00;2;5;80.00;40.00");
+}
+
+TEST(GraphFile, RoundTripsPositionsAndExpansion) {
+    plat::testsupport::TestEnv env;
+    {
+        Model m(env.Root());
+        Fill(m);
+        Zam_CGraphFile(&m.project).SaveGraph();
+    }
+    Model m(env.Root());
+    Zam_CGraphFile(&m.project).LoadGraph();
+    EXPECT_FLOAT_EQ(m.conf->layout.x, 12.5f);
+    EXPECT_FLOAT_EQ(m.conf->layout.y, -3.0f);
+    EXPECT_EQ(m.conf->layout.layout1, 2);
+    EXPECT_EQ(m.conf->layout.layout2, 5);
+    EXPECT_FLOAT_EQ(m.conf->layout.expandedWidth, 300.25f);
+    EXPECT_FLOAT_EQ(m.conf->layout.expandedHeight, 150.0f);
+    int display;
+    float v[6];
+    m.res->record.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_EQ(display, 0);
+    const float expected[6] = {40.0f, 15.5f, 230.0f, 220.0f, 100.0f, 99.99f};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(v[i], expected[i]) << i;
+    EXPECT_EQ(m.res->refreshed, nullptr);
+    EXPECT_EQ(m.t1->IsExpanded(), 1);
+    EXPECT_EQ(m.t2->IsExpanded(), 0);
+    EXPECT_EQ(m.t3->IsExpanded(), 1);
+    EXPECT_FLOAT_EQ(m.connection->position, 0.125f);
+    EXPECT_FLOAT_EQ(m.network->layout.position, 33.3f);
+    EXPECT_EQ(m.network->layout.line, 4);
+    // Saving what was read gives the same bytes.
+    Zam_CGraphFile(&m.project).SaveGraph();
+    m.conf->layout.expanded = 1;
+    Zam_CGraphFile(&m.project).SaveGraph();
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(env.Path("project.gpm")), kGolden);
+}
+
+TEST(GraphFile, DecodesOddLines) {
+    plat::testsupport::TestEnv env;
+    Model m(env.Root());
+    Zam_CGraphFile file(&m.project);
+    int display;
+    float v[6];
+
+    file.DecodeGraphRes(m.res, "1;5;6;1;2;3;4;77;88");  // extra fields ignored
+    m.res->record.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_EQ(display, 1);
+    EXPECT_FLOAT_EQ(v[0], 5.0f);
+    EXPECT_FLOAT_EQ(v[5], 4.0f);
+
+    file.DecodeGraphRes(m.res, "1;-5;nan;x;2");  // negative / non-number positions, missing fields
+    m.res->record.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_FLOAT_EQ(v[0], 0.0f);
+    EXPECT_FLOAT_EQ(v[1], 0.0f);
+    EXPECT_FLOAT_EQ(v[2], 0.0f);
+    EXPECT_FLOAT_EQ(v[3], 2.0f);
+    EXPECT_FLOAT_EQ(v[4], 0.0f);
+
+    m.conf->layout.expandedWidth = 9.0f;
+    m.conf->layout.expandedHeight = 8.0f;
+    file.DecodeGraphConf(m.conf, "1.5;2.5;3;4");  // older four-field line
+    EXPECT_FLOAT_EQ(m.conf->layout.x, 1.5f);
+    EXPECT_EQ(m.conf->layout.layout2, 4);
+    EXPECT_FLOAT_EQ(m.conf->layout.expandedWidth, 9.0f);
+    EXPECT_FLOAT_EQ(m.conf->layout.expandedHeight, 8.0f);
+
+    file.DecodeGraphConf(m.conf, "");
+    EXPECT_FLOAT_EQ(m.conf->layout.x, 0.0f);
+
+    m.t1->SetExpanded(1);
+    file.DecodeTreeExpand(m.bare, "");  // no titles: nothing happens
+    file.DecodeTreeExpand(m.res, "0;1");
+    EXPECT_EQ(m.t1->IsExpanded(), 0);
+    EXPECT_EQ(m.t2->IsExpanded(), 1);
+    EXPECT_EQ(m.t3->IsExpanded(), 0);
+
+    file.DecodeGraphNetwork(m.network, "99999999999999;abc");
+    EXPECT_FLOAT_EQ(m.network->layout.position, 99999999999999.0f);
+    EXPECT_EQ(m.network->layout.line, 0);
+}
+
+TEST(GraphFile, ReadsByExactNameAndSkipsUnknownElements) {
+    plat::testsupport::TestEnv env;
+    Model m(env.Root());
+    auto* upper = new Configuration(&m.project, "CONF");
+    env.WriteFile("project.gpm",
+                  "Configuration:CONF\r\n1;1;1;1;1;1\r\n"
+                  "Configuration:Conf\r\n2;2;2;2;2;2\r\n"
+                  "Resource:99\r\n"
+                  "Network:7\r\n5.5;6\r\n"        // taken: the unknown resource took no line
+                  "Network:8\r\n1;1\r\n"          // unknown network; its line is passed over
+                  "Connect:500\r\n0.5\r\n"        // unknown reference: no connection under the network
+                  "Resource:3\n"                  // last lines may lack CR and the expansion line
+                  "0;1;2;3;4;5;6");
+    Zam_CGraphFile(&m.project).LoadGraph();
+    EXPECT_FLOAT_EQ(upper->layout.x, 1.0f);
+    EXPECT_FLOAT_EQ(m.conf->layout.x, 2.0f);
+    EXPECT_FLOAT_EQ(m.network->layout.position, 5.5f);
+    EXPECT_EQ(m.network->layout.line, 6);
+    EXPECT_FLOAT_EQ(m.connection->position, 0.0f);
+    int display;
+    float v[6];
+    m.res->record.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_EQ(display, 0);
+    EXPECT_FLOAT_EQ(v[5], 6.0f);
+}
+
+TEST(GraphFile, UnknownConnectionFallsBackToTheFirstNetworkConnection) {
+    plat::testsupport::TestEnv env;
+    Model m(env.Root());
+    auto* onNetwork = new Connection(m.network, 40);
+    env.WriteFile("project.gpm", "Connect:500\r\n2.25\r\nConnect:12\r\n1.5\r\n");
+    Zam_CGraphFile(&m.project).LoadGraph();
+    EXPECT_FLOAT_EQ(onNetwork->position, 2.25f);
+    EXPECT_FLOAT_EQ(m.connection->position, 1.5f);
+}
+
+TEST(GraphFile, MissingFileOrFolderChangesNothing) {
+    plat::testsupport::TestEnv env;
+    Model m(env.Path("absent"));
+    Fill(m);
+    Zam_CGraphFile file(&m.project);
+    file.LoadGraph();
+    EXPECT_FLOAT_EQ(m.conf->layout.x, 12.5f);
+    file.SaveGraph();  // the folder does not exist: nothing is written
+    EXPECT_FALSE(plat::testsupport::TestEnv::ReadFile(env.Path("absent/project.gpm")).size());
+}
+
+TEST(GraphRecords, ResourceAndLinkRecords) {
+    Zam_CGraphResource a({1.0f, 2.0f}, nullptr);
+    int display;
+    float v[6];
+    a.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_EQ(display, 1);
+    EXPECT_FLOAT_EQ(v[0], 2.0f);  // y first
+    EXPECT_FLOAT_EQ(v[1], 1.0f);
+    EXPECT_FLOAT_EQ(v[2], 230.0f);
+    EXPECT_FLOAT_EQ(v[3], 220.0f);
+
+    Element project(nullptr, ZAM_TYPE_PROJECT, "P");
+    Resource* res = new Resource(&project, 1);
+    res->record.Save(0, 7, 8, 1, 2, 3, 4, 1);
+    EXPECT_EQ(res->refreshed, &res->record);
+    a = res->record;
+    EXPECT_EQ(a.GetResource(), nullptr);
+    a.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_EQ(display, 0);
+    EXPECT_FLOAT_EQ(v[5], 4.0f);
+
+    Zam_CGraphLink link;
+    link.Save({{1, 1}});
+    link.Save({{2, 2}, {3, 3}});
+    std::list<Zam_CGraphLink::Point> expected{{3, 3}, {2, 2}, {1, 1}};
+    EXPECT_EQ(link.GetPoints(), expected);
+}
+
+}  // namespace
