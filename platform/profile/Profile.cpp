@@ -39,12 +39,9 @@ bool ReadLines(const std::string& file, std::vector<Line>& lines) {
             break;
         }
         size_t end = nl;
-        std::string eol = "\n";
-        if (end > start && data[end - 1] == '\r') {
-            --end;
-            eol = "\r\n";
-        }
-        lines.push_back({data.substr(start, end - start), eol});
+        const bool crlf = end > start && data[end - 1] == '\r';
+        if (crlf) --end;
+        lines.push_back({data.substr(start, end - start), crlf ? "\r\n" : "\n"});
         start = nl + 1;
     }
     return true;
