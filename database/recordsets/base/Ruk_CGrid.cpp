@@ -30,82 +30,21 @@ const dao::Value& Ruk_CFieldExchange::NextSaved() {
 }
 
 void Ruk_CFieldExchange::Long(const std::string& name, int32_t& value, int32_t valueWhenNull) {
-    if (type_ == param) {
-        if (op_ == Parameters && !name.empty()) params_.push_back({name, dao::Value(value)});
-        return;
-    }
-    switch (op_) {
-        case Read:
-            if (const dao::Value* v = ReadValue(name)) value = v->IsNull() ? valueWhenNull : v->AsLong();
-            break;
-        case Write:
-            WriteValue(name, dao::Value(value));
-            break;
-        case Columns:
-            columns_.push_back(name);
-            break;
-        case Save:
-            saved_.emplace_back(value);
-            break;
-        case Load:
-            value = NextSaved().AsLong();
-            break;
-        case Parameters:
-            break;
-    }
+    auto asLong = [](const dao::Value& v) { return v.AsLong(); };
+    Move(name, value, dao::Value(value), std::optional<int32_t>(valueWhenNull), asLong, asLong);
 }
 
 void Ruk_CFieldExchange::Bool(const std::string& name, int32_t& value, int32_t valueWhenNull) {
-    if (type_ == param) {
-        if (op_ == Parameters && !name.empty()) params_.push_back({name, dao::Value(int32_t{value != 0})});
-        return;
-    }
-    switch (op_) {
-        case Read:
-            if (const dao::Value* v = ReadValue(name)) value = v->IsNull() ? valueWhenNull : (v->AsBool() ? 1 : 0);
-            break;
-        case Write:
-            WriteValue(name, dao::Value(int32_t{value != 0}));
-            break;
-        case Columns:
-            columns_.push_back(name);
-            break;
-        case Save:
-            saved_.emplace_back(value);
-            break;
-        case Load:
-            value = NextSaved().AsLong();
-            break;
-        case Parameters:
-            break;
-    }
+    Move(
+        name, value, dao::Value(int32_t{value != 0}), std::optional<int32_t>(valueWhenNull),
+        [](const dao::Value& v) { return v.AsBool() ? 1 : 0; },
+        [](const dao::Value& v) { return v.AsLong(); });
 }
 
 void Ruk_CFieldExchange::Text(const std::string& name, std::string& value, int32_t maxLength) {
     (void)maxLength;
-    if (type_ == param) {
-        if (op_ == Parameters && !name.empty()) params_.push_back({name, dao::Value(value)});
-        return;
-    }
-    switch (op_) {
-        case Read:
-            if (const dao::Value* v = ReadValue(name)) value = v->AsText();
-            break;
-        case Write:
-            WriteValue(name, dao::Value(value));
-            break;
-        case Columns:
-            columns_.push_back(name);
-            break;
-        case Save:
-            saved_.emplace_back(value);
-            break;
-        case Load:
-            value = NextSaved().AsText();
-            break;
-        case Parameters:
-            break;
-    }
+    auto asText = [](const dao::Value& v) { return v.AsText(); };
+    Move(name, value, dao::Value(value), std::optional<std::string>(), asText, asText);
 }
 
 void Ruk_CFieldExchange::Single(const std::string& name, float& value, float valueWhenNull) {
@@ -115,29 +54,8 @@ void Ruk_CFieldExchange::Single(const std::string& name, float& value, float val
 }
 
 void Ruk_CFieldExchange::Double(const std::string& name, double& value, double valueWhenNull) {
-    if (type_ == param) {
-        if (op_ == Parameters && !name.empty()) params_.push_back({name, dao::Value(value)});
-        return;
-    }
-    switch (op_) {
-        case Read:
-            if (const dao::Value* v = ReadValue(name)) value = v->IsNull() ? valueWhenNull : v->AsDouble();
-            break;
-        case Write:
-            WriteValue(name, dao::Value(value));
-            break;
-        case Columns:
-            columns_.push_back(name);
-            break;
-        case Save:
-            saved_.emplace_back(value);
-            break;
-        case Load:
-            value = NextSaved().AsDouble();
-            break;
-        case Parameters:
-            break;
-    }
+    auto asDouble = [](const dao::Value& v) { return v.AsDouble(); };
+    Move(name, value, dao::Value(value), std::optional<double>(valueWhenNull), asDouble, asDouble);
 }
 
 // --- Ruk_CGrid: construction, hooks ---------------------------------------------------

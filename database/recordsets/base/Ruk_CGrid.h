@@ -32,6 +32,7 @@
 // read as 0 or the default given to fx.Long; IsFieldNull("[Col]") tells
 // whether the column was null).
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,6 +89,38 @@ private:
     const dao::Value* ReadValue(const std::string& name);
     void WriteValue(const std::string& name, const dao::Value& value);
     const dao::Value& NextSaved();
+    // Moves one member in the direction of the current operation. `stored` is
+    // the member as the database holds it; `fromRecord` turns a record's value
+    // into the member (a null value gives `whenNull` when one is given) and
+    // `fromSaved` a value that a Save collected.
+    template <class T, class FromRecord, class FromSaved>
+    void Move(const std::string& name, T& value, const dao::Value& stored,
+              const std::optional<T>& whenNull, FromRecord fromRecord, FromSaved fromSaved) {
+        if (type_ == param) {
+            if (op_ == Parameters && !name.empty()) params_.push_back({name, stored});
+            return;
+        }
+        switch (op_) {
+            case Read:
+                if (const dao::Value* v = ReadValue(name))
+                    value = v->IsNull() && whenNull ? *whenNull : fromRecord(*v);
+                break;
+            case Write:
+                WriteValue(name, stored);
+                break;
+            case Columns:
+                columns_.push_back(name);
+                break;
+            case Save:
+                saved_.emplace_back(value);
+                break;
+            case Load:
+                value = fromSaved(NextSaved());
+                break;
+            case Parameters:
+                break;
+        }
+    }
 
     Operation op_;
     FieldType type_ = outputColumn;
