@@ -96,6 +96,10 @@ void Zam_CNode::SendMessageA(int message, uint32_t wParam, Zam_CProjectElement* 
     if (m_pParent) m_pParent->SendMessageA(message, wParam, element, allViews);
 }
 
+void Zam_CNode::SendTextMessage(int message, uint32_t wParam, const std::string& text, int allViews) {
+    if (m_pParent) m_pParent->SendTextMessage(message, wParam, text, allViews);
+}
+
 void Zam_CNode::RemoveChildren(Zam_CNode* node) {
     auto it = std::find(m_children.begin(), m_children.end(), node);
     if (it != m_children.end()) m_children.erase(it);

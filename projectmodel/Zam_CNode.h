@@ -56,6 +56,8 @@ public:
     // Announcements travel up the tree; the project hands them to its views.
     // Nothing happens at the root.
     virtual void SendMessageA(int message, uint32_t wParam, Zam_CProjectElement* element, int allViews);
+    // The same for an announcement that carries a text (1029).
+    virtual void SendTextMessage(int message, uint32_t wParam, const std::string& text, int allViews);
 
     // Removes the node from the children when present (does not delete it).
     void RemoveChildren(Zam_CNode* node);
@@ -70,6 +72,9 @@ public:
     int IsTargetVelmora3();
 
     Zam_CNode* GetParent() const { return m_pParent; }
+    // Moves the node under another parent; the caller puts it among the new
+    // parent's children.
+    void SetParent(Zam_CNode* parent) { m_pParent = parent; }
     const std::vector<Zam_CNode*>& GetChildren() const { return m_children; }
 
 protected:

@@ -12,17 +12,6 @@ namespace {
 std::mutex g_loaderMutex;
 Zam_StringLoader g_loader;
 
-std::string DefaultString(uint32_t id) {
-    switch (id) {
-        case 254: return "Data Link";
-        case 306: return "Configuration";
-        case 312: return "Network";
-        case 443: return "Connection";
-        case 444: return "Resource";
-        case 445: return "Variable group";
-        default: return std::string();
-    }
-}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -53,7 +42,7 @@ std::string Zam_LoadString(uint32_t id) {
         std::lock_guard<std::mutex> lock(g_loaderMutex);
         loader = g_loader;
     }
-    return loader ? loader(id) : DefaultString(id);
+    return loader ? loader(id) : Zam_DefaultString(id);
 }
 
 Zam_CProjectElement::Zam_CProjectElement(Zam_CNode* parent, int32_t reference, const std::string& name,

@@ -56,6 +56,8 @@ enum CAccessibilityStatus : int {
 using Zam_StringLoader = std::function<std::string(uint32_t id)>;
 void Zam_SetStringLoader(Zam_StringLoader loader);
 std::string Zam_LoadString(uint32_t id);
+// The built-in English text of a string id (empty for an unknown id).
+std::string Zam_DefaultString(uint32_t id);
 
 class Zam_CProjectElement : public Zam_CNode {
 public:

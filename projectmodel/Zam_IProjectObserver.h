@@ -3,6 +3,7 @@
 // with the project; the elements send their announcements up the tree and
 // the project hands them to its observers.
 #include <cstdint>
+#include <string>
 
 class Zam_CProjectElement;
 
@@ -21,4 +22,9 @@ class Zam_IProjectObserver {
 public:
     virtual ~Zam_IProjectObserver() = default;
     virtual void OnProjectMessage(int message, uint32_t wParam, Zam_CProjectElement* element) = 0;
+    // Announcements that carry a text instead of an element (1029: a line
+    // to report).
+    virtual void OnProjectText(int message, uint32_t wParam, const std::string& text) {
+        (void)message, (void)wParam, (void)text;
+    }
 };

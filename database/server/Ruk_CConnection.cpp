@@ -236,21 +236,31 @@ int Ruk_CConnection::IsLibraryAccessible(const Ruk_CTLibraries* library) {
 int Ruk_CConnection::IsLibraryVersionUpToDate(const Ruk_CTProject& project, const std::string& libraryPath,
                                               const std::string& libraryVersion,
                                               const std::string& libraryPassword) {
-    // An installation may carry a database patch module that decides; this
-    // system has none by default, and then the library is up to date when
-    // it has the project's database version.
+    // The database patch module decides; when it is missing, the library is
+    // up to date when it has the project's database version.
     // The patch module stays loaded once it has been found.
     static std::unique_ptr<plat::modules::Module> module;
     if (!module) module = plat::modules::Module::Load("Wumi.DLL");
     if (!module) return SameVersion(libraryVersion, project.m_DBVersion) ? 1 : 0;
-    using IsUpToDate = int32_t (*)(const char*, const char*, const char*, const char*, const char*);
+    using IsUpToDate = int32_t (*)(const char*, const char*, char*, char*, const char*);
     auto entry = module->Entry<IsUpToDate>("Wumi_IsUpToDate");
     if (!entry) return 0;
-    const std::string patchFile = paths::Join(paths::ModuleDir(), "patch.txt");
+    // The module decides from the patch list beside this library; without
+    // one it cannot, and the same-version rule applies as without module.
+    const auto patchFile = paths::FindNoCase(paths::Join(paths::ModuleDir(), "patch.txt"));
+    if (!patchFile) return SameVersion(libraryVersion, project.m_DBVersion) ? 1 : 0;
     const std::string folder = paths::DirName(libraryPath);
-    int32_t answer = entry(folder.c_str(), patchFile.c_str(), libraryVersion.c_str(),
-                           project.m_DBVersion.c_str(), libraryPassword.c_str());
-    return answer != 0 ? 1 : 0;
+    // The module writes both versions it compared (256 bytes each) into
+    // these buffers; they start with the versions known here.
+    char libraryVersionBuffer[256];
+    char projectVersionBuffer[256];
+    std::snprintf(libraryVersionBuffer, sizeof libraryVersionBuffer, "%s", libraryVersion.c_str());
+    std::snprintf(projectVersionBuffer, sizeof projectVersionBuffer, "%s", project.m_DBVersion.c_str());
+    int32_t answer = entry(folder.c_str(), patchFile->c_str(), libraryVersionBuffer, projectVersionBuffer,
+                           libraryPassword.c_str());
+    // The module answers 1 up to date, 0 older, 2 newer, 3 unknown: only
+    // the first is the patch level the project expects.
+    return answer == 1 ? 1 : 0;
 }
 
 int Ruk_CConnection::IsLibraryExist(const Ruk_CTLibraries& library, std::string& path, std::string& version,

@@ -57,6 +57,12 @@ ServerTestInstall::ServerTestInstall(plat::testsupport::TestEnv& env) : env_(env
     Ruk_CInitFile holder(&settings_);  // the process-wide settings from now on
     CopyFile(InstalledStdLibrary(), paths::Join(Folder(10), "StdLibrary.mdb"));
     CopyFile(InstalledCmpLibrary(), paths::Join(Folder(19), "CmpLibrary.mdb"));
+    // The database patch reads its lists beside the binaries: without them
+    // no project opens through the workbench's model.
+    const std::string installedBin = paths::DirName(InstalledStdLibrary());
+    for (const char* file : {"Patch.txt", "FindPatchVersion.txt"})
+        if (fs::exists(paths::Join(installedBin, file)))
+            CopyFile(paths::Join(installedBin, file), paths::Join(Folder(10), file));
     sink_ = std::make_unique<plat::usermsg::ScopedSink>(&messages_);
 }
 

@@ -1,0 +1,456 @@
+#include "Zam_CConfiguration.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "Ruk_CDataServer.h"
+#include "architecture/Ruk_CTConfiguration.h"
+#include "targets/Ruk_CTTarget.h"
+#include "architecture/Ruk_Networks.h"
+#include "Zam_CDlgNameError.h"
+#include "Zam_CLinks.h"
+#include "Zam_CProject.h"
+#include "Zam_CProjectStructure.h"
+#include "Zam_CResource.h"
+#include "Zam_IDocument.h"
+#include "Zam_IProjectObserver.h"
+#include "Zam_IWorkbench.h"
+#include "checks/DCR_CtrInterface.h"
+#include "messages/ERR_Error.h"
+#include "usermsg/UserMessages.h"
+
+namespace {
+
+// Without an installed changer the target cannot be changed in the database.
+class UndecidedTargetChanger : public Zam_ITargetChanger {
+public:
+    int16_t ModifyTargetWithUserConfirmation(Ruk_CDataServer*, int32_t, int32_t) override { return 3; }
+    int16_t ModifyTarget(Ruk_CDataServer*, int32_t, int32_t, int, int) override { return 3; }
+};
+
+UndecidedTargetChanger g_undecided;
+std::atomic<Zam_ITargetChanger*> g_changer{nullptr};
+
+Zam_ITargetChanger& TargetChanger() {
+    Zam_ITargetChanger* changer = g_changer.load();
+    return changer ? *changer : g_undecided;
+}
+
+std::vector<Zam_CProjectElement*> ChildrenOfType(const Zam_CNode& node, uint16_t type) {
+    std::vector<Zam_CProjectElement*> out;
+    for (Zam_CNode* child : node.GetChildren()) {
+        auto* element = dynamic_cast<Zam_CProjectElement*>(child);
+        if (element && element->GetType() == type) out.push_back(element);
+    }
+    return out;
+}
+
+std::string VSCText(uint16_t status, bool update) {
+    switch (status) {
+        case ZAM_VSC_LOCALLY_MODIFIED: return "L";
+        case ZAM_VSC_UNCHANGED: return "U";
+        default: return update ? "N" : "";
+    }
+}
+
+// The text shown in the "Name error" dialog for a refused name.
+std::string NameErrorText(Zam_CProjectStructure* structure, int32_t error, const std::string& name) {
+    std::string text;
+    if (structure) structure->GetErrorReporter().GetModule06Text(error, text);
+    if (error == 62 || error == 66) {
+        // A format whose one argument is the refused name.
+        const size_t at = text.find("%s");
+        if (at != std::string::npos) text.replace(at, 2, name);
+    }
+    if (text.empty()) text = "Error " + std::to_string(error) + ": " + name;
+    return text;
+}
+
+}  // namespace
+
+void Zam_SetTargetChanger(Zam_ITargetChanger* changer) { g_changer.store(changer); }
+
+int Zam_GetTargets(Ruk_CDataServer* server, Ruk_CObList& list) {
+    if (!server || !server->_IsOpen()) return 0;
+    Ruk_CTTarget rs(server->GetDatabase(), server);
+    return rs.GetInfoFromSource(&list, "Target", RUK_SOURCE_TABLE);
+}
+
+int Zam_GetATarget(Ruk_CDataServer* server, Ruk_CObList& list, int32_t target) {
+    if (!server || !server->_IsOpen()) return 0;
+    Ruk_CTTarget rs(server->GetDatabase(), server);
+    return rs.GetInfoFromSource(&list, target, "Target", "Select a target", RUK_SOURCE_QUERY);
+}
+
+Zam_CConfiguration::Zam_CConfiguration(Zam_CNode* parent, int32_t reference, const std::string& name,
+                                       const std::string& singleLineComment, const std::string& description,
+                                       const std::string& password)
+    : Zam_CProjectElement(parent, reference, name, singleLineComment, description, ZAM_TYPE_CONFIGURATION),
+      m_strPassword(password) {
+    m_Layout.expandedWidth = 160.0f;
+    m_Layout.expandedHeight = 85.0f;
+    m_Layout.expanded = 1;
+    m_TargetFeatures.SetDefaults();
+}
+
+Zam_CConfiguration::~Zam_CConfiguration() = default;
+
+void Zam_CConfiguration::SelectConfigurations(std::vector<Zam_CConfiguration*>& configurations) {
+    configurations.push_back(this);
+}
+
+void Zam_CConfiguration::Delete() { Zam_CProjectElement::Delete(); }
+
+void Zam_CConfiguration::SaveElement(Zam_CProject* project, bool, bool) {
+    if (!project) return;
+    Ruk_CDataServer* server = project->GetDataServer();
+    if (!server) return;
+    Zam_CWaitCursor wait;
+    const std::string projectFolder = project->GetProjectFolder();
+    std::string newPath = projectFolder + "/" + m_strName;
+    Ruk_CTConfiguration row;
+    int32_t error = 0;
+    std::string text;
+
+    if (m_bStored) {
+        if (m_bModified) {
+            row.m_RefConfiguration = m_lReference;
+            row.m_Name = m_strName;
+            row.m_SingleTextLine = m_strSingleLineComment;
+            row.m_Comment = m_strDescription;
+            row.m_RefTarget = m_lTargetRef;
+            row.m_Password = m_strPassword;
+            row.m_IsEnhanced = m_bEnhanced;
+            row.m_IsVelmora3 = m_bVelmora3;
+            row.m_UseBitmap = m_bUseBitmap;
+            row.m_SupportIEC61850 = m_bSupportIEC61850;
+            row.m_RefProject = project->GetReference();
+            row.m_VSCStatus = VSCText(m_nVSCStatus, true);
+            // A row that could not be written (the server said why) keeps
+            // the configuration modified and its folder where it is.
+            if (!server->DsPutConfig(row, error, text, m_nManageCompileFileOption)) return;
+            if (error != 0) {
+                Error(error, project->GetStructure(), &row, text);
+                newPath = projectFolder + "/" + m_strName;
+            }
+            m_bModified = 0;
+
+            if (m_strFolderName.empty()) {
+                // No folder known yet: nothing to move, the folder is made.
+                m_strFolderName = m_strName;
+                project->CreateDir(newPath);
+            }
+            const std::string oldPath = projectFolder + "/" + m_strFolderName;
+            if (oldPath != newPath) {
+                if (project->RenameDir(oldPath, newPath) != 0) {
+                    plat::usermsg::MessageBox(Zam_LoadString(2312));
+                    m_strName = m_strFolderName;
+                    SendMessageA(ZAM_MSG_ELEMENT_RENAMED, m_nType, this, 1);
+                    row.m_Name = m_strFolderName;
+                    server->DsPutConfig(row, error, text, 1);
+                    newPath = oldPath;
+                } else {
+                    project->ModifyResourceDir(oldPath, newPath);
+                    const std::string formerName = m_strFolderName;
+                    m_strFolderName = m_strName;
+                    Zam_GetWorkbench().OnElementRenamed(this, formerName);
+                    project->RemoveAllFiles();
+                }
+            }
+        }
+    } else {
+        row.m_Name = m_strName;
+        row.m_SingleTextLine = m_strSingleLineComment;
+        row.m_Comment = m_strDescription;
+        row.m_RefTarget = m_lTargetRef;
+        row.m_RefProject = project->GetReference();
+        row.m_IsEnhanced = m_bEnhanced;
+        row.m_IsVelmora3 = m_bVelmora3;
+        row.m_UseBitmap = m_bUseBitmap;
+        row.m_SupportIEC61850 = m_bSupportIEC61850;
+        row.m_VSCStatus = VSCText(m_nVSCStatus, false);
+        row.m_Password.clear();
+        if (!server->DsAddConfiguration(row, error, text)) return;
+        m_lReference = row.m_RefConfiguration;
+        if (error != 0) {
+            Error(error, project->GetStructure(), &row, text);
+            if (error != 0) {
+                // Nobody corrected the name: the row is taken back so that
+                // the configuration stays new until a later save.
+                server->DsDeleteConfiguration(m_lReference, 0);
+                m_lReference = 0;
+                return;
+            }
+        }
+        m_bStored = 1;
+        m_bModified = 0;
+        newPath = projectFolder + "/" + m_strName;
+        m_strFolderName = m_strName;
+        project->CreateDir(newPath);
+        if (!m_strBitmapFile.empty()) {
+            std::error_code ec;
+            std::filesystem::copy_file(m_strBitmapFile, newPath + "/Config.bmp",
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec)
+                plat::usermsg::MessageBox("Unable to copy the picture \"" + m_strBitmapFile + "\" to \"" + newPath +
+                                              "/Config.bmp\".",
+                                          "Velmora", plat::usermsg::MB_OK | plat::usermsg::MB_ICONWARNING);
+            m_strBitmapFile.clear();
+        }
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(newPath + "/To Download", ec);
+}
+
+void Zam_CConfiguration::RemoveElement(Zam_CProject* project, bool, bool) {
+    if (!m_bStored || !project) return;
+    // The folder on disk is the one last saved; a name changed since then
+    // has not moved it yet.
+    const std::string& folder = m_strFolderName.empty() ? m_strName : m_strFolderName;
+    if (!folder.empty()) project->DestroyDir(project->GetProjectFolder() + "/" + folder);
+    if (Ruk_CDataServer* server = project->GetDataServer()) server->DsDeleteConfiguration(m_lReference, 0);
+    Zam_GetWorkbench().OnElementRemoved(this);
+}
+
+void Zam_CConfiguration::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_CTConfiguration* row,
+                               std::string& text) {
+    if (!row) return;
+    Zam_CProject* project = GetProject();
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    Zam_CDlgNameError dialog;
+    dialog.m_strName = row->m_Name;
+    DCR_CCtrInterface checker(project ? project->GetName() : std::string());
+    if (server) checker.SetDataServer(server);
+    bool aborted = false;
+    while (error != 0) {
+        dialog.m_strMessage = NameErrorText(structure, error, text);
+        const int answer = dialog.DoModal();
+        if (answer == plat::usermsg::IDOK) {
+            std::string name = dialog.m_strName;
+            std::string message;
+            const int check = checker.ControlCell(name, std::string(), 2, message);
+            if (check == 0) {
+                row->m_Name = name;
+                if (server) server->DsPutConfig(*row, error, text, 1);
+            } else {
+                error = check;
+                text = name;
+            }
+        } else if (answer != plat::usermsg::IDCANCEL) {
+            aborted = true;
+            break;
+        }
+    }
+    if (aborted) {
+        const std::string refused = row->m_Name;
+        if (m_bStored && !m_strFolderName.empty()) {
+            // Back to the name the database held before this save.
+            row->m_Name = m_strFolderName;
+            int32_t again = 0;
+            std::string againText;
+            if (server) server->DsPutConfig(*row, again, againText, 1);
+        }
+        plat::usermsg::MessageBox("The configuration name \"" + refused + "\" was refused and not corrected:\n" +
+                                      dialog.m_strMessage,
+                                  "Velmora", plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
+        if (!m_bStored) return;  // the caller takes the new row back
+    }
+    m_strName = row->m_Name;
+    SendMessageA(ZAM_MSG_ELEMENT_RENAMED, m_nType, this, 1);
+}
+
+void Zam_CConfiguration::RemoveFiles(Zam_CProject* project) {
+    if (!project) return;
+    // Only what the build writes there: the users' own ".txt", ".xml" or
+    // ".xls" documents stay.
+    project->RemoveConfigurationBuildFiles(project->GetProjectFolder() + "/" + m_strFolderName);
+}
+
+void Zam_CConfiguration::CheckConnections() {
+    for (Zam_CProjectElement* element : ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
+        auto* connection = dynamic_cast<Zam_CConnection*>(element);
+        if (!connection || connection->IsDeletedState()) continue;
+        Zam_CNetwork* network = connection->GetNetworkEnd();
+        bool offered = false;
+        if (network) {
+            for (auto* row : m_TargetNetworks.OfType<Ruk_CQNetwork>())
+                if (row->m_RefNet == network->GetNetworkRef()) {
+                    offered = true;
+                    break;
+                }
+        }
+        if (offered) {
+            connection->SetValid(1);
+        } else {
+            std::string name;
+            if (network) network->GetNetworkName(name);
+            SendTextMessage(ZAM_MSG_ELEMENT_REPORT, 0, Zam_CConnection::InvalidText(m_strName, name), 0);
+            connection->SetValid(0);
+        }
+    }
+}
+
+int Zam_CConfiguration::ModifyTarget(Ruk_CDataServer* server, int32_t target, int alreadyChanged) {
+    if (!alreadyChanged) {
+        const int16_t status = TargetChanger().ModifyTargetWithUserConfirmation(server, m_lReference, target);
+        if (status != 1) {
+            if (status == 3) plat::usermsg::MessageBox("DsCanModifyTarget failed!");
+            return 0;
+        }
+    }
+    return ModifyTargetUpdate(server, target);
+}
+
+int Zam_CConfiguration::ModifyTargetSave(Ruk_CDataServer* server, int32_t target, int a, int b) {
+    const int16_t status = TargetChanger().ModifyTarget(server, m_lReference, target, a, b);
+    if (status == 1) return ModifyTargetUpdate(server, target);
+    if (status == 3) plat::usermsg::MessageBox("DsModifyTarget failed!");
+    return 0;
+}
+
+int Zam_CConfiguration::ModifyTargetUpdate(Ruk_CDataServer* server, int32_t target) {
+    m_bModified = 1;
+    m_lTargetRef = target;
+    m_TargetNetworks.RemoveAll();
+    if (server) server->DsGetNetworkForTarget(m_TargetNetworks, target);
+    LoadConnections(server);
+    CheckConnections();
+    m_TargetFeatures.SetDefaults();
+    Ruk_CObList targets;
+    Zam_GetATarget(server, targets, target);
+    if (auto* row = targets.GetAt<Ruk_CTTarget>(0)) m_TargetFeatures = row->m_TargetFeatures;
+    std::vector<Zam_CProjectElement*> resources;
+    FindAllElementsOfType(ZAM_TYPE_RESOURCE, &resources);
+    for (Zam_CProjectElement* element : resources) {
+        auto* resource = dynamic_cast<Zam_CResource*>(element);
+        if (!resource) continue;
+        resource->GetResParameters().RemoveAll();
+        if (server) server->DsGetInstanceOfResParametersForAResource(resource->GetResParameters(), resource->GetReference());
+    }
+    return 1;
+}
+
+void Zam_CConfiguration::LoadConnections(Ruk_CDataServer* server) {
+    std::vector<int> kept;
+    for (Zam_CProjectElement* element : ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
+        if (auto* connection = dynamic_cast<Zam_CConnection*>(element))
+            kept.push_back(static_cast<int>(connection->GetIndex()));
+        SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_CONNECTION, element, 1);
+        RemoveChildren(element);
+        delete element;  // also detaches it from its network
+    }
+    Ruk_CObList rows;
+    if (server) server->DsGetConnectAndNetForConfig(rows, m_lReference);
+    Zam_CProject* project = GetProject();
+    size_t i = 0;
+    for (auto* row : rows.OfType<Ruk_CQConnectAndNetForConfig>()) {
+        const int index = i < kept.size() ? kept[i] : (kept.empty() ? 0 : kept.back());
+        ++i;
+        auto* network = project ? dynamic_cast<Zam_CNetwork*>(project->FindElement(row->m_RefZamNetwork, ZAM_TYPE_NETWORK))
+                                : nullptr;
+        if (!network) continue;
+        auto* connection = new Zam_CConnection(network, this, index);
+        connection->SetReference(row->m_RefConnection);
+        connection->Load();
+        AddChildren(connection);
+        network->AddChildren(connection);
+        server->DsGetInstanceOfConnectPara(connection->GetParameters(), row->m_RefConnection);
+        SendMessageA(ZAM_MSG_ELEMENT_ADDED, ZAM_TYPE_CONNECTION, connection, 1);
+    }
+}
+
+void Zam_CConfiguration::LoadConnectionsFromRefresh(Ruk_CDataServer* server) {
+    if (!server) return;
+    Ruk_CObList rows;
+    server->DsGetConnectAndNetForConfig(rows, m_lReference);
+    Zam_CProject* project = GetProject();
+    for (auto* row : rows.OfType<Ruk_CQConnectAndNetForConfig>()) {
+        auto* network = project ? dynamic_cast<Zam_CNetwork*>(project->FindElement(row->m_RefZamNetwork, ZAM_TYPE_NETWORK))
+                                : nullptr;
+        if (!network) continue;
+        auto* connection = new Zam_CConnection(network, this, 0);
+        connection->SetReference(row->m_RefConnection);
+        connection->Load();
+        AddChildren(connection);
+        network->AddChildren(connection);
+        server->DsGetInstanceOfConnectPara(connection->GetParameters(), row->m_RefConnection);
+    }
+}
+
+void Zam_CConfiguration::RefreshLinks(Zam_CProject* project) {
+    if (!project) return;
+    std::vector<int32_t> references;
+    for (Zam_CProjectElement* resource : ChildrenOfType(*this, ZAM_TYPE_RESOURCE)) {
+        references.push_back(resource->GetReference());
+        for (Zam_CProjectElement* link : ChildrenOfType(*resource, ZAM_TYPE_RESOURCE_LINK)) {
+            SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
+            delete link;  // detaches it from both of its resources
+        }
+    }
+    Ruk_CDataServer* server = project->GetDataServer();
+    if (!server) return;
+    Ruk_CObList rows;
+    server->DsGetResourceLinks(rows, project->GetReference());
+    auto noted = [&references](int32_t reference) {
+        for (int32_t r : references)
+            if (r == reference) return true;
+        return false;
+    };
+    for (auto* row : rows.OfType<Ruk_CTResourceLinks>()) {
+        if (!noted(row->m_RefStartResource) && !noted(row->m_RefDesResource)) continue;
+        if (Zam_CResourceLink* link = project->LoadLink(row))
+            SendMessageA(ZAM_MSG_ELEMENT_ADDED, ZAM_TYPE_RESOURCE_LINK, link, 1);
+    }
+}
+
+int Zam_CConfiguration::HasIEC61499Program() {
+    for (Zam_CProjectElement* element : ChildrenOfType(*this, ZAM_TYPE_RESOURCE)) {
+        auto* resource = dynamic_cast<Zam_CResource*>(element);
+        if (resource && resource->HasIEC61499Program() == 1) return 1;
+    }
+    return 0;
+}
+
+void Zam_CConfiguration::SetDefaultTargetRefAndSmValue(Zam_CProject* project) {
+    Ruk_CObList rows;
+    Zam_GetTargets(project ? project->GetDataServer() : nullptr, rows);
+    if (auto* row = rows.GetAt<Ruk_CTTarget>(0)) {
+        m_lTargetRef = row->m_RefTarget;
+        m_lSmValue = row->m_SM;
+    }
+}
+
+int32_t Zam_CConfiguration::GetTargetSmValue(Zam_CProject* project, int32_t target) {
+    Ruk_CObList rows;
+    Zam_GetATarget(project ? project->GetDataServer() : nullptr, rows, target);
+    auto* row = rows.GetAt<Ruk_CTTarget>(0);
+    return row ? row->m_SM : 0;
+}
+
+int Zam_CConfiguration::IsCanInsertNewResource() {
+    if (IsLocked() || IsProcessReadOnly(1)) return 0;
+    if (m_bVelmora3) {
+        for (Zam_CProjectElement* resource : ChildrenOfType(*this, ZAM_TYPE_RESOURCE))
+            if (resource->GetState() != ZAM_STATE_DELETED) return 0;
+    }
+    return 1;
+}
+
+int Zam_CConfiguration::IsCanDropElement(const Zam_CProjectElement* dragged, int checkDragged) {
+    const auto* resource = dynamic_cast<const Zam_CResource*>(dragged);
+    if (!resource) return 0;
+    if (IsLocked()) return 0;
+    if (checkDragged && const_cast<Zam_CResource*>(resource)->IsLocked()) return 0;
+    Zam_IDocument* document = GetDocument();
+    if (document && document->IsSingleResourceMode()) return 0;
+    if (!IsCanInsertNewResource()) return 0;
+    Zam_CProject* project = GetProject();
+    DCR_CCtrInterface checker(project ? project->GetName() : std::string());
+    std::string name = resource->GetName();
+    std::string message;
+    return checker.ControlCell(name, std::string(), m_bVelmora3 ? 14 : 2, message) == 0 ? 1 : 0;
+}

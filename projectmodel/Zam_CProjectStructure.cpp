@@ -1,0 +1,482 @@
+#include "Zam_CProjectStructure.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+
+#include "checks/DCR_CtrInterface.h"
+#include "messages/ERR_Error.h"
+#include "Ruk_CDataServer.h"
+#include "architecture/Ruk_CTConfiguration.h"
+#include "architecture/Ruk_Libraries.h"
+#include "architecture/Ruk_CTProject.h"
+#include "architecture/Ruk_CTResource.h"
+#include "Vok.h"
+#include "Zam_CDBPatch.h"
+#include "Zam_CProject.h"
+#include "Zam_IWorkbench.h"
+#include "modules/Module.h"
+#include "paths/Paths.h"
+#include "profile/Profile.h"
+#include "settings/LanguageFolder.h"
+#include "usermsg/UserMessages.h"
+
+namespace paths = plat::paths;
+namespace usermsg = plat::usermsg;
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+namespace {
+
+std::mutex g_hooksMutex;
+bool g_hooksOverridden = false;
+Zam_ProjectHooks g_hooksOverride;
+
+int32_t QeshAdvancedOptionsFromModule(int32_t on) {
+    static std::unique_ptr<plat::modules::Module> module;
+    static int32_t (*entry)(int32_t) = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        module = plat::modules::Module::Load("Qesh");
+        if (module) entry = module->Entry<int32_t (*)(int32_t)>("QeshSetAdvancedOptions");
+    });
+    return entry ? entry(on) : 0;
+}
+
+Zam_ProjectHooks DefaultHooks() {
+    Zam_ProjectHooks hooks;
+    hooks.onOpenProjectFile = &ProHookOnOpenProjectFile;
+    hooks.existFunction = &ProHookExistFunction;
+    hooks.prjLoad = &ProHookPrjLoad;
+    hooks.withAdvancedOptions = &ProHookWithAdvancedOptions;
+    hooks.beforeCompactDatabase = &ProHookBeforeCompactDatabase;
+    hooks.afterCompactDatabase = &ProHookAfterCompactDatabase;
+    hooks.qeshSetAdvancedOptions = &QeshAdvancedOptionsFromModule;
+    return hooks;
+}
+
+// The answers of missing hooks.
+int32_t OnOpenProjectFile(const char* path) {
+    auto fn = Zam_GetProjectHooks().onOpenProjectFile;
+    return fn ? fn(path) : 1;
+}
+int32_t ExistFunction(const char* name) {
+    auto fn = Zam_GetProjectHooks().existFunction;
+    return fn ? fn(name) : 1;
+}
+int32_t PrjLoad(intptr_t window, const std::string& path, int32_t moved, int32_t isNew) {
+    auto fn = Zam_GetProjectHooks().prjLoad;
+    return fn ? fn(window, path.c_str(), moved, isNew) : 0;
+}
+
+
+bool EndsWithNoCase(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && paths::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+// Creates one folder (its parent must exist); false when it exists already
+// or cannot be made.
+bool MakeOneFolder(const std::string& folder) { return ::mkdir(paths::ToNative(folder).c_str(), 0777) == 0; }
+
+}  // namespace
+
+void Zam_SetProjectHooks(const Zam_ProjectHooks* hooks) {
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    g_hooksOverridden = hooks != nullptr;
+    if (hooks) g_hooksOverride = *hooks;
+}
+
+Zam_ProjectHooks Zam_GetProjectHooks() {
+    {
+        std::lock_guard<std::mutex> lock(g_hooksMutex);
+        if (g_hooksOverridden) return g_hooksOverride;
+    }
+    return DefaultHooks();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+Zam_CProjectStructure::Zam_CProjectStructure()
+    : Zam_CNode(nullptr),
+      m_pDataServer(std::make_unique<Ruk_CDataServer>(1)),
+      m_pError(std::make_unique<ERR_CError>()),
+      m_InstallValues(9) {
+    m_pDataServer->DsInitialization(m_strSettingsFile);
+    auto& v = m_InstallValues;
+    m_pDataServer->DsGetInfoInitFile(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    m_strDisplayProjectBin = paths::Join(v[0], "Bin/Velscope/Bin");
+    std::string language;
+    GetLanguageFolder(language);
+    m_pError->SetErrorFilePath(paths::Join(language, ERR_MESSAGE_FILE_NAME));
+}
+
+Zam_CProjectStructure::~Zam_CProjectStructure() {
+    if (m_pProject) {
+        m_pProject.reset();
+        m_pDataServer->DsDisconnect(1);
+    }
+    // The files of the temporary folder go; its sub-folders and hidden
+    // files stay.
+    const std::string& temporary = m_InstallValues[3];
+    if (!temporary.empty()) {
+        const std::string folder = paths::ToNative(temporary);
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* entry = ::readdir(dir)) {
+                if (entry->d_name[0] == '.') continue;
+                const std::string path = folder + "/" + entry->d_name;
+                struct stat st {};
+                if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+            }
+            ::closedir(dir);
+        }
+    }
+    // The project is gone; the data server is released last.
+    m_pError.reset();
+}
+
+Ruk_CDataServer* Zam_CProjectStructure::GetDataServer() { return m_pDataServer.get(); }
+
+void Zam_CProjectStructure::SelectConfigurations(std::vector<Zam_CConfiguration*>& configurations) {
+    if (m_pProject) m_pProject->SelectConfigurations(configurations);
+}
+
+Zam_CProject* Zam_CProjectStructure::SetView(std::vector<Zam_IProjectObserver*>* first,
+                                             std::vector<Zam_IProjectObserver*>* second) {
+    m_pFirstViews = first;
+    m_pSecondViews = second;
+    return m_pProject.get();
+}
+
+// ---------------------------------------------------------------------------
+// Open
+
+void Zam_CProjectStructure::ReconnectPrevious() {
+    m_pDataServer->DsDisconnect(1);
+    if (m_pProject) {
+        std::string password;
+        m_pDataServer->DsConnect(m_pProject->GetProjectFolder(), 1, 1, &password, nullptr, 1);
+    }
+}
+
+int Zam_CProjectStructure::Open(const std::string& path, int readOnly, int updateMoved) {
+    // 1. The project folder holds the database file; its last component is
+    // the project's name.
+    const std::string folder = paths::DirName(path);
+    const std::string name = paths::FileName(folder);
+
+    // 2. The name must be an identifier.
+    std::string checked = name, checkMessage;
+    const int nameError = DCR_CCtrInterface(name).ControlCell(checked, std::string(), 2, checkMessage);
+
+    // 3. The user hooks may stop the open.
+    if (OnOpenProjectFile(path.c_str()) == 0) return 0;
+
+    // 4.
+    if (nameError != 0) {
+        std::string text = checkMessage;
+        if (nameError > 0) m_pError->GetModule06Text(nameError, text);
+        usermsg::MessageBox(text, Zam_GetWorkbench().GetApplicationName(), usermsg::MB_OK);
+        return 0;
+    }
+
+    // 5. The database must have the installation's layout version.
+    Zam_IWorkbench& workbench = Zam_GetWorkbench();
+    const intptr_t mainWindow = workbench.GetMainWindowHandle();
+    int patchResult;
+    {
+        Zam_CDBPatch patch(folder, readOnly, m_strSettingsFile, m_pDataServer->DsGetSettings(), mainWindow);
+        patchResult = patch.DoModal(0);
+    }
+    if (patchResult == ZAM_DBPATCH_NOT_UPDATED) return 0;
+
+    // 6, 7.
+    const int updated = patchResult == ZAM_DBPATCH_UPDATED;
+    if (m_pProject) m_pDataServer->DsDisconnect(1);
+    int clean = updated;
+    if (plat::profile::GetInt(m_strSettingsFile, "Settings", "DisableCleanProjectAfterUpdate", 0) != 0) clean = 0;
+
+    // 8. Connect (the hook of the project load, when present, refreshes the
+    // checksums after it ran).
+    const bool runHook = ExistFunction("ProHookPrjLoad") == 0;
+    std::string password;
+    m_pDataServer->DsConnect(folder, 1, runHook ? 0 : 1, &password, nullptr, 1);
+
+    // 9. A database without its Project row is no project: the previous
+    // project (if any) is connected again and stays the open one.
+    Ruk_CObList rows;
+    m_pDataServer->DsGetProjects(rows);
+    auto projects = rows.OfType<Ruk_CTProject>();
+    if (projects.empty()) {
+        ReconnectPrevious();
+        return 0;
+    }
+
+    // 10. A project folder moved or renamed on disk takes its row along.
+    Ruk_CTProject* row = projects.front();
+    bool goingOn = true;
+    int moved = 0;
+    if (!paths::EqualsNoCase(row->m_Name, name)) {
+        if (updated || updateMoved == 1 ||
+            usermsg::MessageBox(Zam_LoadString(2313), workbench.GetApplicationName(),
+                                usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDNO) {
+            row->m_Name = name;
+            m_pDataServer->DsPutInfoProject(*row);
+            moved = 1;
+        } else {
+            ReconnectPrevious();
+            goingOn = false;
+        }
+    }
+
+    // 11. The project-load hook runs on the closed database.
+    if (runHook) {
+        if (goingOn) m_pDataServer->DsDisconnect(1);
+        const int32_t hookResult = PrjLoad(mainWindow, path, moved, 0);
+        if (goingOn) {
+            if (hookResult == 0) {
+                m_pDataServer->DsConnect(folder, 1, 1, &password, nullptr, 1);
+            } else {
+                ReconnectPrevious();
+                goingOn = false;
+            }
+        }
+    }
+    if (!goingOn) return 0;
+
+    // 12. The new model replaces the previous one.
+    workbench.CloseAllDocuments();
+    m_pProject.reset();
+    auto project = std::make_unique<Zam_CProject>(this, row->m_RefProject, row->m_Name, row->m_SingleTextLine,
+                                                  row->m_Comment, row->m_Password, row->m_VelscopeProjectName,
+                                                  row->m_ReadOnly);
+    project->SetProjectFolder(folder);
+    project->SetVSCRepositoryPathRaw(row->m_VSCPath);
+    project->SetVSCRepositoryName(row->m_VSCName);
+    // The project's password is the one of its row. The database password
+    // is never held in clear (only its check value is kept), so it cannot be
+    // handed to the project as the original did; the row stays as stored.
+    if (row->m_VSCStatus == "U")
+        project->SetVSCStatusWord(ZAM_VSC_UNCHANGED);
+    else if (row->m_VSCStatus == "L")
+        project->SetVSCStatusWord(ZAM_VSC_LOCALLY_MODIFIED);
+    if (!project->IsPasswordProtected()) project->SetIsReadOnly(0, 1);
+    project->SetCleanOnLoad(clean);
+    m_pProject = std::move(project);
+    m_pProject->LoadProject();
+
+    ReadDependency();
+    m_bIsALibrary = _IsALibrary();
+    Close();
+    return 1;
+}
+
+int Zam_CProjectStructure::_IsALibrary() {
+    if (!m_pProject) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetProjects(rows);
+    auto projects = rows.OfType<Ruk_CTProject>();
+    return !projects.empty() && projects.front()->m_Status == 1;
+}
+
+// ---------------------------------------------------------------------------
+// New project
+
+int Zam_CProjectStructure::NewProject(const std::string& name, const std::string& parentFolder,
+                                      const std::string& singleLineComment, const std::string& templateName,
+                                      int updateWithoutAsking) {
+    const std::string folder = paths::Join(parentFolder, name);
+    if (!m_InstallValues[6].empty() && !paths::IsDirectory(m_InstallValues[6]))
+        paths::CreateDirectories(m_InstallValues[6]);
+    const std::string templateFolder = paths::Join(m_InstallValues[7], templateName);
+
+    // The folder must be new: an existing one is never written into.
+    if (!MakeOneFolder(folder)) return 0;
+    Zam_CProject::m_strVelscopeHADFileNameOnNewProject.clear();
+    if (!paths::IsDirectory(templateFolder) || !Zam_CProject::CopyFolderTree(templateFolder, folder)) {
+        // A half-copied project is no project: nothing of it stays.
+        Zam_CProject::DestroyFolderTree(folder);
+        usermsg::MessageBox(Zam_LoadString(2346) + "\n" + folder, Zam_GetWorkbench().GetApplicationName(),
+                            usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return 0;
+    }
+    m_strDisplayProjectFileName = Zam_CProject::m_strVelscopeHADFileNameOnNewProject;
+
+    // Every configuration folder of the template gets its download folder.
+    if (DIR* dir = ::opendir(paths::ToNative(folder).c_str())) {
+        std::vector<std::string> subFolders;
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string entryName = entry->d_name;
+            if (entryName == "." || entryName == "..") continue;
+            if (paths::IsDirectory(paths::Join(folder, entryName))) subFolders.push_back(entryName);
+        }
+        ::closedir(dir);
+        for (const std::string& sub : subFolders) {
+            const std::string download = paths::Join(paths::Join(folder, sub), "To Download");
+            const std::string lower = paths::ToLowerAscii(paths::ToNative(download));
+            if (lower.find("/velscope/") != std::string::npos) continue;
+            MakeOneFolder(download);
+        }
+    }
+
+    Zam_IWorkbench& workbench = Zam_GetWorkbench();
+    workbench.CloseAllDocuments();
+    if (m_pProject) {
+        m_pProject.reset();
+        m_pDataServer->DsDisconnect(1);
+    }
+
+    const intptr_t mainWindow = workbench.GetMainWindowHandle();
+    int patchResult;
+    {
+        Zam_CDBPatch patch(folder, 0, m_strSettingsFile, m_pDataServer->DsGetSettings(), mainWindow);
+        patchResult = patch.DoModal(updateWithoutAsking);
+    }
+    if (updateWithoutAsking) {
+        Zam_ProjectHooks hooks = Zam_GetProjectHooks();
+        if (hooks.qeshSetAdvancedOptions) hooks.qeshSetAdvancedOptions(0);
+        if (hooks.withAdvancedOptions) hooks.withAdvancedOptions(0);
+    }
+    if (patchResult == ZAM_DBPATCH_NOT_UPDATED) return 0;
+
+    if (PrjLoad(mainWindow, paths::Join(folder, kDatabaseFileName), 0, 1) != 0) {
+        Zam_CProject::DestroyFolderTree(folder);
+        return 0;
+    }
+
+    if (!m_pDataServer->DsConnect(folder, 1, 1, nullptr, nullptr, 1)) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetProjects(rows);
+    auto templateRows = rows.OfType<Ruk_CTProject>();
+    Ruk_CTProject row;
+    row.m_RefProject = 1;
+    row.m_Name = name;
+    row.m_SingleTextLine = singleLineComment;
+    if (!templateRows.empty()) row.m_Status = templateRows.front()->m_Status;
+    m_pDataServer->DsPutInfoProject(row);
+
+    m_pProject = std::make_unique<Zam_CProject>(this, 1, name, singleLineComment, std::string(), std::string(),
+                                                std::string(), 0);
+    m_pProject->SetProjectFolder(folder);
+    m_pProject->LoadProject();
+    ReadDependency();
+    m_bIsALibrary = _IsALibrary();
+    Close();
+    return 1;
+}
+
+void Zam_CProjectStructure::Close() {
+    if (m_pProject && !m_strSettingsFile.empty())
+        plat::profile::WriteString(m_strSettingsFile, "Settings", "Project", m_pProject->GetProjectFolder());
+}
+
+std::string Zam_CProjectStructure::GetMDBFullName() {
+    return m_pProject ? paths::Join(m_pProject->GetProjectFolder(), kDatabaseFileName) : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Libraries the project depends on. Paths are kept as given (never
+// upper-cased: the file system tells letter case apart) and compared without
+// regard to case.
+
+void Zam_CProjectStructure::ReadDependency() {
+    if (!m_pProject) return;
+    m_Dependencies.clear();
+    Ruk_CObList rows;
+    m_pDataServer->DsGetLibraries(rows);
+    for (auto* row : rows.OfType<Ruk_CTLibraries>()) {
+        std::string entry = paths::Join(row->m_FullPath, row->m_Name);
+        m_Dependencies.push_back(entry);
+        if (m_pDataServer->DsGetLibraryStatus(entry) != 0) m_bLibraryProblem = 1;
+    }
+}
+
+namespace {
+std::vector<std::string>::iterator FindNoCase(std::vector<std::string>& list, const std::string& path) {
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (paths::EqualsNoCase(paths::ToNative(*it), paths::ToNative(path))) return it;
+    return list.end();
+}
+}  // namespace
+
+int Zam_CProjectStructure::AddDependency(const std::string& path) {
+    if (!m_pProject) return 0;
+    if (FindNoCase(m_Dependencies, path) != m_Dependencies.end()) return 0;
+    const std::string folder = EndsWithNoCase(path, ".mdb") ? paths::DirName(path) : path;
+    int patchResult;
+    {
+        Zam_CDBPatch patch(folder, 0, m_strSettingsFile, m_pDataServer->DsGetSettings(),
+                           Zam_GetWorkbench().GetMainWindowHandle());
+        patchResult = patch.DoModal(0);
+    }
+    if (patchResult == ZAM_DBPATCH_NOT_UPDATED) return 0;
+    // A library the server could not list is not listed here either.
+    if (m_pDataServer->DsAddLibrary(path) == RUK_LIB_NOT_FOUND) return 0;
+    m_Dependencies.push_back(path);
+    return 1;
+}
+
+int Zam_CProjectStructure::RemoveDependency(const std::string& path) {
+    if (!m_pProject) return 0;
+    auto it = FindNoCase(m_Dependencies, path);
+    if (it == m_Dependencies.end()) return 0;
+    m_pDataServer->DsRemoveLibrary(*it);
+    m_Dependencies.erase(it);
+    return 1;
+}
+
+int Zam_CProjectStructure::ReadComment(const std::string& path, std::string& text) {
+    text = m_pDataServer->DsGetLibraryInfo(path);
+    return 1;
+}
+
+int32_t Zam_CProjectStructure::GetDepStatus(const std::string& path) {
+    return m_pDataServer->DsGetLibraryStatus(path);
+}
+
+int Zam_CProjectStructure::UseALibrary(int& anyProblem) {
+    if (!m_pProject) {
+        anyProblem = 1;
+        return 0;
+    }
+    anyProblem = 0;
+    for (const std::string& entry : m_Dependencies) {
+        if (m_pDataServer->DsGetLibraryStatus(entry) != 0) {
+            anyProblem = 1;
+            break;
+        }
+    }
+    return m_Dependencies.empty() ? 0 : 1;
+}
+
+int32_t Zam_CProjectStructure::MoveALibrary(const std::string& oldPath, const std::string& newPath) {
+    if (!m_pProject) return 2;
+    const int32_t result = m_pDataServer->DsMoveLibrary(oldPath, newPath);
+    ReadDependency();
+    return result;
+}
+
+int Zam_CProjectStructure::PreCountProjectNbResource(const std::string& path, int unused) {
+    (void)unused;
+    Ruk_CDataServer server(1);
+    int result = -1;
+    if (server.DsConnect(paths::DirName(path), 1, 0, nullptr, nullptr, 1)) {
+        Ruk_CObList configurations;
+        server.DsGetConfigurations(configurations, 1);
+        auto list = configurations.OfType<Ruk_CTConfiguration>();
+        if (list.size() > 1) {
+            result = static_cast<int>(list.size());
+        } else if (list.size() == 1) {
+            Ruk_CObList resources;
+            server.DsGetResources(resources, list.front()->m_RefConfiguration);
+            result = static_cast<int>(resources.OfType<Ruk_CTResource>().size());
+        }
+    }
+    server.DsDisconnect(1);
+    return result;
+}

@@ -1,0 +1,162 @@
+#include "Zam_CVariableGroup.h"
+
+#include "Ruk_CDataServer.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "Zam_CDlgNameError.h"
+#include "Zam_CProject.h"
+#include "Zam_CProjectStructure.h"
+#include "Zam_IProjectObserver.h"
+#include "Zam_IWorkbench.h"
+#include "checks/DCR_CtrInterface.h"
+#include "messages/ERR_Error.h"
+#include "usermsg/UserMessages.h"
+
+namespace {
+
+// Check code of a group name: a name of at most 128 characters that is not
+// a keyword.
+constexpr int kGroupNameCheck = 6;
+
+// The name the database holds for a group ("" when it cannot be read).
+std::string StoredGroupName(Ruk_CDataServer* server, int32_t resource, int32_t group) {
+    Ruk_CObList rows;
+    if (!server || !server->DsGetGroups(rows, resource)) return std::string();
+    for (Ruk_CTGroup* row : rows.OfType<Ruk_CTGroup>())
+        if (row->m_RefGroup == group) return row->m_Name;
+    return std::string();
+}
+
+}  // namespace
+
+Zam_CVariableGroup::Zam_CVariableGroup(Zam_CNode* parent, const std::string& name)
+    : Zam_CProjectElement(parent, 0, name, std::string(), std::string(), ZAM_TYPE_VARIABLE_GROUP) {}
+
+Zam_CVariableGroup::Zam_CVariableGroup(Zam_CNode* parent, int32_t reference, const std::string& name,
+                                       const std::string& text)
+    : Zam_CProjectElement(parent, reference, name, text, std::string(), ZAM_TYPE_VARIABLE_GROUP) {}
+
+Zam_CVariableGroup::Zam_CVariableGroup(Zam_CNode* parent, int32_t reference, const std::string& name,
+                                       const std::string& text, int32_t order)
+    : Zam_CProjectElement(parent, reference, name, text, std::string(), ZAM_TYPE_VARIABLE_GROUP), m_lOrder(order) {}
+
+void Zam_CVariableGroup::SaveElement(Zam_CProject* project, bool, bool) {
+    Zam_CWaitCursor wait;
+    if (!project) project = GetProject();
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    if (!server) return;
+    Zam_CProjectStructure* structure = project->GetStructure();
+    Zam_CProjectElement* resource = FindAncestorOfType(ZAM_TYPE_RESOURCE);
+    const int32_t resourceReference = resource ? resource->GetReference() : 0;
+    const bool live = m_nState != ZAM_STATE_DELETED && m_nState != ZAM_STATE_DELETED_WITH_ANCESTOR;
+
+    if (m_bStored) {
+        Ruk_CTGroup row;
+        row.m_RefGroup = m_lReference;
+        row.m_Name = m_strName;
+        row.m_SingleTextLine = m_strSingleLineComment;
+        row.m_Order = m_lOrder;
+        row.m_RefResource = resourceReference;
+        if (m_bModified && live) {
+            const std::string formerName = StoredGroupName(server, resourceReference, m_lReference);
+            int32_t error = 0;
+            std::string text;
+            int32_t value = 0;
+            server->DsPutGroups(row, error, text, value);
+            m_bModified = 0;
+            if (error != 0) {
+                Error(error, structure, &row, text, value);
+                if (error != 0 && !formerName.empty()) {
+                    // Nobody corrected the refused name: the database gets
+                    // back the name it held, and the group takes it.
+                    row.m_Name = formerName;
+                    int32_t ignored = 0;
+                    server->DsPutGroups(row, ignored, text, value);
+                    m_strName = formerName;
+                    SendMessageA(ZAM_MSG_ELEMENT_RENAMED, m_nType, this, 1);
+                }
+            }
+        }
+        if (m_nState == ZAM_STATE_DELETED) server->DsDeleteGroup(m_lReference, resourceReference, 0);
+    } else if (live) {
+        Ruk_CTGroup row;
+        row.m_Name = m_strName;
+        row.m_SingleTextLine = m_strSingleLineComment;
+        row.m_RefResource = resourceReference;
+        int32_t error = 0;
+        std::string text;
+        int32_t value = 0;
+        const int added = server->DsAddGroups(row, error, text, value);
+        m_lReference = row.m_RefGroup;
+        if (error != 0) {
+            Error(error, structure, &row, text, value);
+            if (error != 0) {
+                // Nobody corrected the refused name: the row is not kept and
+                // the group waits for a later save.
+                if (added && m_lReference) server->DsDeleteGroup(m_lReference, resourceReference, 0);
+                m_lReference = 0;
+                return;
+            }
+        }
+        m_bStored = 1;
+        m_bModified = 0;
+    }
+
+    if (m_bPositionModified && m_bStored) {
+        int place = 1;
+        if (m_pParent) {
+            for (Zam_CNode* child : m_pParent->GetChildren()) {
+                if (child == this) break;
+                auto* element = dynamic_cast<Zam_CProjectElement*>(child);
+                if (element && !element->IsDeletedState()) ++place;
+            }
+        }
+        server->DsUpdateOrder("Group", "RefGroup", m_lReference, "Order", place);
+        m_lOrder = place;
+        m_bPositionModified = 0;
+    }
+}
+
+void Zam_CVariableGroup::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_CTGroup* row, std::string& text,
+                               int32_t& value) {
+    if (!row || error == 0) return;
+    Zam_CProject* project = GetProject();
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    Zam_CDlgNameError dialog;
+    dialog.m_strName = row->m_Name;
+    DCR_CCtrInterface checker(project ? project->GetName() : std::string());
+    if (server) checker.SetDataServer(server);
+    std::string checkerMessage;
+    while (error != 0) {
+        std::string message;
+        if (error == -1) {
+            message = checkerMessage;
+        } else if (structure) {
+            structure->GetErrorReporter().GetModule06Text(error, message);
+        }
+        if (error == 63 || error == 64) {
+            Zam_CProjectElement* resource = project ? project->FindElement(value, ZAM_TYPE_RESOURCE) : nullptr;
+            const std::string resourceName = resource ? resource->GetName() : std::string();
+            message = error == 63 ? ERR_FormatText(message, {resourceName, text}) : ERR_FormatText(message, {resourceName});
+        }
+        dialog.m_strMessage = message;
+        dialog.m_bNumberMode = 0;
+        const int answer = dialog.DoModal();
+        if (answer == plat::usermsg::IDABORT) {
+            plat::usermsg::MessageBox(message.empty() ? "The group name \"" + row->m_Name + "\" was refused." : message,
+                                      "Name error", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
+            return;
+        }
+        if (answer != plat::usermsg::IDOK) continue;
+        std::string name = dialog.m_strName;
+        checkerMessage.clear();
+        const int check = checker.ControlCell(name, std::string(), kGroupNameCheck, checkerMessage);
+        if (check != 0) {
+            error = check;
+            continue;
+        }
+        row->m_Name = name;
+        if (server) server->DsPutGroups(*row, error, text, value);
+    }
+    m_strName = row->m_Name;
+    SendMessageA(ZAM_MSG_ELEMENT_RENAMED, m_nType, this, 1);
+}

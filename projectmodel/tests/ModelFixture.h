@@ -1,0 +1,199 @@
+#pragma once
+// What the project-model tests share: an installation in a temporary root,
+// a scripted workbench (main-window messages recorded, "Name error" dialogs
+// answered from a script), a recording view, and projects loaded under a
+// project structure from a copy of the template "prjmonoresource"
+// (project 1, configuration 1 "Config1" on target 1 "SIMULATOR", resource 1
+// "Resource1" numbered 1).
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_ServerTestSupport.h"
+#include "architecture/Ruk_CTProject.h"
+#include "Zam_CDlgNameError.h"
+#include "Zam_CProject.h"
+#include "Zam_CProjectElement.h"
+#include "Zam_CProjectStructure.h"
+#include "Zam_IProjectObserver.h"
+#include "Zam_IWorkbench.h"
+#include "dao/Dao.h"
+#include "paths/Paths.h"
+#include "testsupport/TestEnv.h"
+#include "usermsg/UserMessages.h"
+
+namespace zam_test {
+
+// The main window of the tests: records messages 1751, 1752, 1753 and 3025
+// and answers the "Name error" dialog from a script (IDABORT once the
+// script is used up).
+class ScriptedWorkbench : public Zam_IWorkbench {
+public:
+    struct Event {
+        int message;
+        Zam_CProjectElement* element;
+        std::string text;  // former name for 1751
+    };
+    struct Answer {
+        int result;          // IDOK, IDCANCEL or IDABORT
+        std::string name;    // put in the name box on IDOK
+        int32_t number = 0;  // put in the number box on IDOK
+    };
+
+    void OnElementRenamed(Zam_CProjectElement* element, const std::string& formerName) override {
+        events.push_back({ZAM_MAIN_ELEMENT_RENAMED, element, formerName});
+    }
+    void OnElementAdded(Zam_CProjectElement* element) override {
+        events.push_back({ZAM_MAIN_ELEMENT_ADDED, element, {}});
+    }
+    void OnElementRemoved(Zam_CProjectElement* element) override {
+        events.push_back({ZAM_MAIN_ELEMENT_REMOVED, element, {}});
+    }
+    void OnProjectSaving() override { events.push_back({ZAM_MAIN_PROJECT_SAVING, nullptr, {}}); }
+    int ShowNameError(Zam_CDlgNameError& dialog) override {
+        shownMessages.push_back(dialog.m_strMessage);
+        if (answers.empty()) return plat::usermsg::IDABORT;
+        Answer answer = answers.front();
+        answers.pop_front();
+        if (answer.result == plat::usermsg::IDOK) {
+            dialog.m_strName = answer.name;
+            dialog.m_lNumber = answer.number;
+        }
+        return answer.result;
+    }
+
+    // The messages of one number, in order.
+    std::vector<Zam_CProjectElement*> Elements(int message) const {
+        std::vector<Zam_CProjectElement*> out;
+        for (const Event& event : events)
+            if (event.message == message) out.push_back(event.element);
+        return out;
+    }
+
+    std::vector<Event> events;
+    std::deque<Answer> answers;
+    std::vector<std::string> shownMessages;
+};
+
+// A view that records what the project tells it.
+class RecordingObserver : public Zam_IProjectObserver {
+public:
+    struct Entry {
+        int message;
+        uint32_t wParam;
+        Zam_CProjectElement* element;
+    };
+    void OnProjectMessage(int message, uint32_t wParam, Zam_CProjectElement* element) override {
+        entries.push_back({message, wParam, element});
+    }
+    void OnProjectText(int message, uint32_t wParam, const std::string& text) override {
+        texts.push_back(std::to_string(message) + "|" + std::to_string(wParam) + "|" + text);
+    }
+    // The elements announced with that message and wParam.
+    std::vector<Zam_CProjectElement*> Elements(int message, uint32_t wParam) const {
+        std::vector<Zam_CProjectElement*> out;
+        for (const Entry& entry : entries)
+            if (entry.message == message && entry.wParam == wParam) out.push_back(entry.element);
+        return out;
+    }
+    std::vector<Entry> entries;
+    std::vector<std::string> texts;
+};
+
+// The direct children of an element that have that type, in order.
+inline std::vector<Zam_CProjectElement*> ChildrenOfType(const Zam_CNode* node, uint16_t type) {
+    std::vector<Zam_CProjectElement*> out;
+    for (Zam_CNode* child : node->GetChildren())
+        if (auto* element = dynamic_cast<Zam_CProjectElement*>(child))
+            if (element->GetType() == type) out.push_back(element);
+    return out;
+}
+
+inline std::vector<std::string> Names(const std::vector<Zam_CProjectElement*>& elements) {
+    std::vector<std::string> out;
+    for (const Zam_CProjectElement* element : elements) out.push_back(element->GetName());
+    return out;
+}
+
+class ModelFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hooks_.onOpenProjectFile = [](const char*) -> int32_t { return 1; };
+        hooks_.existFunction = [](const char*) -> int32_t { return 0; };
+        hooks_.prjLoad = [](intptr_t, const char*, int32_t, int32_t) -> int32_t { return 0; };
+        hooks_.withAdvancedOptions = [](int32_t) -> int32_t { return 0; };
+        hooks_.qeshSetAdvancedOptions = [](int32_t) -> int32_t { return 0; };
+        Zam_SetProjectHooks(&hooks_);
+        Zam_SetWorkbench(&workbench_);
+    }
+    void TearDown() override {
+        project_.reset();
+        structure_.reset();
+        Zam_SetWorkbench(nullptr);
+        Zam_SetProjectHooks(nullptr);
+    }
+
+    static std::string TemplateFolder(const std::string& name = "prjmonoresource") {
+        return plat::paths::DirName(ruk_test::InstalledTemplate(name));
+    }
+
+    // A copy of the template as project folder "Projects/<name>" (its row
+    // renamed to match the folder).
+    std::string MakeProject(const std::string& name) {
+        namespace fs = std::filesystem;
+        const std::string folder = env_.Path("Projects/" + name);
+        fs::create_directories(folder);
+        fs::copy(TemplateFolder(), folder, fs::copy_options::recursive);
+        Sql(folder, "UPDATE [Project] SET [Name] = '" + name + "'");
+        return folder;
+    }
+    static void Sql(const std::string& folder, const std::string& sql) {
+        ruk_test::ServerTestInstall::Execute(folder + "/PrjLibrary.mdb", sql);
+    }
+
+    // Builds the model of the project folder the way the structure's Open
+    // does once the database is open: a project under a new structure
+    // (whose two view lists are first_ and second_), over the structure's
+    // data server connected to the folder, then loaded. The open project,
+    // or null when the database cannot be opened.
+    Zam_CProject* Open(const std::string& folder) {
+        project_.reset();
+        structure_.reset();
+        structure_ = std::make_unique<Zam_CProjectStructure>();
+        structure_->SetView(&first_, &second_);
+        Ruk_CDataServer* server = structure_->GetDataServer();
+        if (!server || server->DsConnect(folder, 1, 0, nullptr, nullptr, 0) != 1) return nullptr;
+        Ruk_CObList rows;
+        server->DsGetProjects(rows);
+        auto projects = rows.OfType<Ruk_CTProject>();
+        if (projects.empty()) return nullptr;
+        const Ruk_CTProject& row = *projects.front();
+        project_ = std::make_unique<Zam_CProject>(structure_.get(), row.m_RefProject, row.m_Name,
+                                                  row.m_SingleTextLine, row.m_Comment, row.m_Password,
+                                                  row.m_VelscopeProjectName, row.m_ReadOnly);
+        project_->SetProjectFolder(folder);
+        project_->SetVSCRepositoryPathRaw(row.m_VSCPath);
+        project_->SetVSCRepositoryName(row.m_VSCName);
+        project_->LoadProject();
+        return project_.get();
+    }
+    Zam_CProject* Project() const { return project_.get(); }
+    Ruk_CDataServer* Server() const { return structure_ ? structure_->GetDataServer() : nullptr; }
+    plat::usermsg::CollectingMessages& Messages() { return install_.Messages(); }
+
+    plat::testsupport::TestEnv env_;
+    ruk_test::ServerTestInstall install_{env_};
+    Zam_ProjectHooks hooks_;
+    ScriptedWorkbench workbench_;
+    std::vector<Zam_IProjectObserver*> first_;
+    std::vector<Zam_IProjectObserver*> second_;
+    std::unique_ptr<Zam_CProjectStructure> structure_;
+    std::unique_ptr<Zam_CProject> project_;  // destroyed before the structure
+};
+
+}  // namespace zam_test
