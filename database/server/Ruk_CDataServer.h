@@ -786,6 +786,41 @@ private:
 
 public:
 
+    // ===== project tree and info grids, browser and symbol information, all-libraries object lists =====
+public:
+    // (section "reads": public operations here)
+private:
+    // (section "reads": private helpers here)
+public:
+
+    // ===== I/O devices, boards, complex devices and wiring =====
+public:
+    // (section "devices": public operations here)
+private:
+    // (section "devices": private helpers here)
+public:
+
+    // ===== bindings between resources and the global database check =====
+public:
+    // (section "bindings": public operations here)
+private:
+    // (section "bindings": private helpers here)
+public:
+
+    // ===== targets, code tables, target-dependent resource data, resource move and target change =====
+public:
+    // (section "targets": public operations here)
+private:
+    // (section "targets": private helpers here)
+public:
+
+    // ===== resource copy and POU copy =====
+public:
+    // (section "copies": public operations here)
+private:
+    // (section "copies": private helpers here)
+public:
+
     // ===== end of the sections =====
 
 public:
