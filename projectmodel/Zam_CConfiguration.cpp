@@ -24,19 +24,26 @@
 
 namespace {
 
-// Without an installed changer the target cannot be changed in the database.
-class UndecidedTargetChanger : public Zam_ITargetChanger {
+// Without an installed changer the data server changes the target (no
+// server: the change cannot be decided).
+class ServerTargetChanger : public Zam_ITargetChanger {
 public:
-    int16_t ModifyTargetWithUserConfirmation(Ruk_CDataServer*, int32_t, int32_t) override { return 3; }
-    int16_t ModifyTarget(Ruk_CDataServer*, int32_t, int32_t, int, int) override { return 3; }
+    int16_t ModifyTargetWithUserConfirmation(Ruk_CDataServer* server, int32_t configuration,
+                                             int32_t target) override {
+        return server ? server->DsModifyTargetWithUserConfirmation(configuration, target) : 3;
+    }
+    int16_t ModifyTarget(Ruk_CDataServer* server, int32_t configuration, int32_t target, int deleteDevices,
+                         int keepConnections) override {
+        return server ? server->DsModifyTarget(configuration, target, deleteDevices, keepConnections) : 3;
+    }
 };
 
-UndecidedTargetChanger g_undecided;
+ServerTargetChanger g_serverChanger;
 std::atomic<Zam_ITargetChanger*> g_changer{nullptr};
 
 Zam_ITargetChanger& TargetChanger() {
     Zam_ITargetChanger* changer = g_changer.load();
-    return changer ? *changer : g_undecided;
+    return changer ? *changer : g_serverChanger;
 }
 
 std::vector<Zam_CProjectElement*> ChildrenOfType(const Zam_CNode& node, uint16_t type) {
@@ -74,15 +81,11 @@ std::string NameErrorText(Zam_CProjectStructure* structure, int32_t error, const
 void Zam_SetTargetChanger(Zam_ITargetChanger* changer) { g_changer.store(changer); }
 
 int Zam_GetTargets(Ruk_CDataServer* server, Ruk_CObList& list) {
-    if (!server || !server->_IsOpen()) return 0;
-    Ruk_CTTarget rs(server->GetDatabase(), server);
-    return rs.GetInfoFromSource(&list, "Target", RUK_SOURCE_TABLE);
+    return server ? server->DsGetTarget(list) : 0;
 }
 
 int Zam_GetATarget(Ruk_CDataServer* server, Ruk_CObList& list, int32_t target) {
-    if (!server || !server->_IsOpen()) return 0;
-    Ruk_CTTarget rs(server->GetDatabase(), server);
-    return rs.GetInfoFromSource(&list, target, "Target", "Select a target", RUK_SOURCE_QUERY);
+    return server ? server->DsGetATarget(list, target) : 0;
 }
 
 Zam_CConfiguration::Zam_CConfiguration(Zam_CNode* parent, int32_t reference, const std::string& name,

@@ -15,8 +15,8 @@ class Zam_CProjectStructure;
 
 // The database side of a configuration's target change: the check with the
 // user's confirmation of what would be lost, and the change itself. Status
-// 1 done, 2 refused, 3 cannot be decided. The data server does not offer
-// the change yet: until a changer is installed every change answers 3.
+// 1 done, 2 refused, 3 cannot be decided. By default the data server makes
+// the change; tests install a changer of their own.
 class Zam_ITargetChanger {
 public:
     virtual ~Zam_ITargetChanger() = default;
@@ -25,7 +25,7 @@ public:
     virtual int16_t ModifyTarget(Ruk_CDataServer* server, int32_t configuration, int32_t target,
                                  int deleteDeviceInstances, int keepConnections) = 0;
 };
-// Not owned; nullptr goes back to the default (status 3).
+// Not owned; nullptr goes back to the default (the data server).
 void Zam_SetTargetChanger(Zam_ITargetChanger* changer);
 
 // Reads of table "Target" (every row, or the row of one target) into

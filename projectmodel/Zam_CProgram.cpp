@@ -1,7 +1,6 @@
 #include "Zam_CProgram.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -42,9 +41,6 @@ int Zam_CProgram::m_bIniFileIsRead = 0;
 
 namespace {
 
-int NoCopyPOU(Ruk_CDataServer*, int32_t, int32_t, int) { return 0; }
-std::atomic<Zam_CopyPOUFn> g_copyPOU{&NoCopyPOU};
-
 constexpr int32_t kLanguageSFC = 1;
 constexpr int32_t kLanguageIL = 3;
 constexpr int32_t kLanguageLD = 4;
@@ -69,8 +65,6 @@ std::string Shared1499Folder(Zam_CProject* project) {
 }
 
 }  // namespace
-
-void Zam_SetCopyPOUHook(Zam_CopyPOUFn hook) { g_copyPOU.store(hook ? hook : &NoCopyPOU); }
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -379,7 +373,7 @@ void Zam_CProgram::AddElement(Zam_CProject* project, Zam_CProjectElement* resour
             Error(error, project->GetStructure(), &row, text, value);
             file = Join(folder, m_strName + m_sExtStf);
         }
-        g_copyPOU.load()(server, m_lSourceReference, m_lReference, m_bCopyVariables);
+        server->DsCopyPOU(m_lSourceReference, m_lReference, m_bCopyVariables);
         CopyProgramFile(section, m_strSourcePath, GetOriginalPassword(), file, GetPassword());
         m_bCopyPending = 0;
     } else if (createFile && m_lPOUGroup != -1) {

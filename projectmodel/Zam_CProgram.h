@@ -12,14 +12,6 @@
 class Ruk_CTPOU;
 class Zam_CProjectStructure;
 
-// Copy of a POU's interface and local data into a POU just added (source
-// reference, destination reference, copy-locals-as-variables flag), used by
-// the first save of a pasted program. The data server's copy is installed
-// here by whoever provides it; until then the default copies nothing and
-// returns 0. nullptr goes back to the default.
-using Zam_CopyPOUFn = int (*)(Ruk_CDataServer* server, int32_t source, int32_t destination, int copyVariables);
-void Zam_SetCopyPOUHook(Zam_CopyPOUFn hook);
-
 class Zam_CProgram : public Zam_CProtectedElement, public Zam_IProgramInfo {
 public:
     // A new POU made in the model.

@@ -79,22 +79,15 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 // Reads of the target table and of a resource's type codes, made on the
 // server's open database.
-int ReadTargets(Ruk_CDataServer* server, Ruk_CObList& list) {
-    if (!server || !server->GetDatabase()) return 0;
-    Ruk_CTTarget reader(server->GetDatabase(), server);
-    return reader.GetInfoFromSource(&list, "Target", RUK_SOURCE_TABLE);
-}
+int ReadTargets(Ruk_CDataServer* server, Ruk_CObList& list) { return server ? server->DsGetTarget(list) : 0; }
 
 int ReadATarget(Ruk_CDataServer* server, Ruk_CObList& list, int32_t target) {
-    if (!server || !server->GetDatabase()) return 0;
-    Ruk_CTTarget reader(server->GetDatabase(), server);
-    return reader.GetInfoFromSource(&list, target, "Target", "Select a target", RUK_SOURCE_QUERY);
+    return server ? server->DsGetATarget(list, target) : 0;
 }
 
 int ReadCodeForResource(Ruk_CDataServer* server, Ruk_CObList& list, int32_t resource) {
-    if (!server || !server->GetDatabase()) return 0;
-    Ruk_CQGetTypeCodeResource reader(server->GetDatabase(), server);
-    return reader.GetInfoFromSource(&list, resource, "Resources", "Get type code for resource", RUK_SOURCE_QUERY);
+    // The link rows (Ruk_CTCodeForResource): what the resource loads.
+    return server ? server->DsCodeForResource(list, resource) : 0;
 }
 
 void ShowMissingParent(int32_t father, const std::string& program) {

@@ -11,6 +11,7 @@
 #include "Ruk_Object.h"
 #include "Zam_CProtectedElement.h"
 #include "Zam_CUndoRedo.h"
+#include "Zam_CCopyPaste.h"  // added for undo
 
 class Zam_CProjectStructure;
 class Zam_CConfiguration;
@@ -190,7 +191,28 @@ public:
     // folder, as held otherwise.
     std::string GetVSCRepositoryPathForRow() const;
 
+    // added for undo
+    // Undo and redo: view flag 0 selects the hardware lists, any other value
+    // the link lists. The numbers carry, by kind, texts (4, 12), elements
+    // (5, 7) or positions, as the kinds of Zam_CUndoRedo say.
+    void AddCommand(uint16_t view, uint16_t kind, const std::vector<Zam_CProjectElement*>& elements,
+                    intptr_t first, intptr_t second, const std::vector<Zam_CProjectElement*>* hierarchy);
+    int Undo(uint16_t view, int keep);
+    int Redo(uint16_t view);
+    int CanUndoHard() const { return m_HardwareUndo.IsUndoEmpty() ? 0 : 1; }
+    int CanUndoLink() const { return m_LinkUndo.IsUndoEmpty() ? 0 : 1; }
+    int CanRedoHard() const { return m_HardwareUndo.IsRedoEmpty() ? 0 : 1; }
+    int CanRedoLink() const { return m_LinkUndo.IsRedoEmpty() ? 0 : 1; }
+    // Copy, cut and paste through the project's copy buffer.
+    void EditCopy(const std::vector<Zam_CProjectElement*>& selection);
+    void EditCut(const std::vector<Zam_CProjectElement*>& selection);
+    int EditPaste(Zam_SPoint point, Zam_CResource* resource, Zam_CProjectElement* element);
+    void RemoveCopy();
+    void CancelInplace();
+    Zam_CCopyPaste& GetCopyPaste() { return m_CopyPaste; }
+
 protected:
+    Zam_CCopyPaste m_CopyPaste;  // added for undo
     int m_bCleanOnLoad = 0;
     int m_bRemoveEverything = 0;
     int m_bAdvancedOptions = 0;

@@ -174,6 +174,11 @@ public:
     void SetSourcePath(const std::string& path) { m_strSourcePath = path; }
     uint16_t GetVSCStatus() const { return m_nVSCStatus; }
 
+    // added for undo
+    // Puts back a version-control status word as it was (the swaps of undo
+    // and redo keep an element's status across the change they reverse).
+    void RestoreVSCStatusWord(uint16_t status);
+
 protected:
     void CommonConstruct(int32_t reference, const std::string& name, const std::string& singleLineComment,
                          const std::string& description, uint16_t type);

@@ -137,11 +137,7 @@ std::vector<T*> ChildrenOf(const Zam_CNode* node, uint16_t type) {
     return out;
 }
 
-int ReadTargetRows(Ruk_CDataServer* server, Ruk_CObList& list) {
-    if (!server || !server->GetDatabase()) return 0;
-    Ruk_CTTarget reader(server->GetDatabase(), server);
-    return reader.GetInfoFromSource(&list, "Target", RUK_SOURCE_TABLE);
-}
+int ReadTargetRows(Ruk_CDataServer* server, Ruk_CObList& list) { return server ? server->DsGetTarget(list) : 0; }
 
 std::string ApplicationName() { return Zam_GetWorkbench().GetApplicationName(); }
 
@@ -271,10 +267,8 @@ void Zam_CProject::SaveElement(Zam_CProject* project, bool a, bool b) {
 }
 
 void Zam_CProject::SaveTargetTable() {
-    if (!m_pDataServer || !m_pDataServer->GetDatabase()) return;
-    dao::Database* db = m_pDataServer->GetDatabase();
-    Ruk_CTTarget writer(db, m_pDataServer);
-    for (auto* row : m_Targets.OfType<Ruk_CTTarget>()) writer.PutTarget(db, *row);
+    if (!m_pDataServer) return;
+    for (auto* row : m_Targets.OfType<Ruk_CTTarget>()) m_pDataServer->DsPutTarget(*row);
 }
 
 void Zam_CProject::SaveGraphicInfo() {
@@ -338,8 +332,8 @@ void Zam_CProject::RemoveAllFiles() {
 
 void Zam_CProject::Clean(Zam_CProject* project) {
     (void)project;
-    // The data server offers no clean-up of the IEC 61499 bindings yet; the
-    // files are cleaned all the same.
+    // The bindings that cannot apply any more go first (IEC 61499 ones too).
+    if (m_pDataServer) m_pDataServer->CleanIEC61499AndUnusedBindings(0);
     m_bRemoveEverything = 1;
     RemoveAllFiles();
     for (auto* configuration : ChildrenOf<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION))

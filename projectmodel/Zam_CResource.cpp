@@ -98,21 +98,7 @@ void RemoveMatching(const std::string& folder, const std::string& pattern) {
 // Replaces the type codes of a resource in table "Code for resource" (all
 // rows together or none).
 int UpdateCodeForResource(Ruk_CDataServer* server, Ruk_CObList& rows, int32_t resource) {
-    dao::Database* db = server ? server->GetDatabase() : nullptr;
-    if (!db || !db->IsOpen()) return 0;
-    try {
-        dao::Transaction transaction(*db);
-        db->Execute("DELETE FROM [Code for resource] WHERE [RefResource] = :Resources",
-                    {{"Resources", dao::Value(resource)}});
-        Ruk_CTCodeForResource writer(db, server);
-        for (Ruk_CTCodeForResource* row : rows.OfType<Ruk_CTCodeForResource>())
-            if (!writer.AddCodeForResource(db, *row)) return 0;
-        transaction.Commit();
-    } catch (const std::exception&) {
-        return 0;
-    }
-    server->DsUpdateResourceModifDate(resource);
-    return 1;
+    return server ? server->DsUpdateCodeForResource(rows, resource) : 0;
 }
 
 Zam_CGraphResource::Point GraphPoint(Zam_SPoint position) {

@@ -789,36 +789,383 @@ public:
     // ===== project tree and info grids, browser and symbol information, all-libraries object lists =====
 public:
     // (section "reads": public operations here)
+    // --- project tree and info grids -------------------------------------------
+    // The tree of table "Data Tree" expanded over the project (Ruk_CNodeTree
+    // nodes, root first); the pruned forms keep the resources of one
+    // configuration (exact name), or one resource of one configuration
+    // (names compared without regard to case).
+    int DsGetTree(Ruk_CObList& nodes);
+    int DsGetTree(Ruk_CObList& nodes, const std::string& configuration);
+    int DsGetTree(Ruk_CObList& nodes, const std::string& configuration, const std::string& resource);
+    // The grid of a tree node (`definedWords` 1: the defined-words grid, the
+    // node is ignored). `unused` is not read.
+    int DsGetInfoGrid(Ruk_CObject* node, Ruk_CObList* fields, Ruk_CObList* rows, int32_t unused,
+                      int definedWords);
+    int DsGetFieldInfoGrid(Ruk_CObject* node, Ruk_CObList* fields, int32_t unused, int definedWords);
+    // Stores an edited grid, runs its checks and marks the next build; 0 when
+    // every check passed, else the first failed check's message number (the
+    // offending name in `errorText`).
+    int32_t DsListInfoGrid(Ruk_CObject* node, Ruk_CObList* rows, std::string& errorText,
+                           int definedWords);
+    int DsGetVarFromPOU(Ruk_CObList& rows, int32_t pou, int32_t resource);
+    // 1 when the block is a child SFC block of another POU of the resource.
+    int IsChildSFCBlock(int32_t block, int32_t resource);
+    int32_t DsGetResourceReference(Ruk_CObject* node);
+
+    // --- browser, display member, variable description --------------------------
+    int DsGetVariableAndInstanceInfoForBrowser(Ruk_CObList& list, int32_t target, int32_t resource);
+    // The text an editor appends to `path` so that it names an elementary
+    // member of a variable (symbol > 0) or parameter (parameter > 0) of the
+    // type (type, library), for example "[0].Value".
+    void DsGetDisplayMemberForRefDefType(int32_t type, int32_t library, std::string& out,
+                                         const std::string& path, int32_t symbol,
+                                         int32_t parameter, int32_t parameterLibrary);
+    // The description of a symbol row handed to the variable hook.
+    void _GetSymbolInfo(const Ruk_CTSymbols& row, std::string& out);
+
+    // --- objects of all libraries (see also the cached lists of section one) ----
+    int DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, const std::string& targetName,
+                                   int32_t resource);
+    int DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, int32_t target, int32_t resource);
+    int DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, int32_t target, int32_t resource);
 private:
     // (section "reads": private helpers here)
+    int32_t _GetResourceNumber(class Ruk_CNodeTree* node);
+    int _TestAndRemoveNode(class Ruk_CNodeTree* node, Ruk_CObList& nodes,
+                           const std::string& configuration);
+    int _TestAndRemoveNode(class Ruk_CNodeTree* node, Ruk_CObList& nodes,
+                           const std::string& configuration, const std::string& resource);
+    void _DeleteNode(class Ruk_CNodeTree* node, Ruk_CObList& nodes);
+    static void _TranslateName(std::string& out, const std::string& in);
+    // Shared body of DsGetInfoGrid (withRows) and DsGetFieldInfoGrid.
+    int _GetGrid(Ruk_CObject* node, Ruk_CObList* fields, Ruk_CObList* rows, int definedWords,
+                 int withRows);
+    void _SortPOUFunctionsOfAllLibsList(int32_t resource);
+    void _SortPOUFBOfAllLibsList(int32_t resource);
+    void _SortTypesOfAllLibsList();
+    // Elementary types with a standard equivalent (built on first use).
+    std::map<int32_t, int32_t> m_mapTypesToStd;
+    int32_t m_bTypesToStdFilled = 0;
 public:
 
     // ===== I/O devices, boards, complex devices and wiring =====
 public:
     // (section "devices": public operations here)
+    // --- I/O devices (definitions of a target) and board lists ----------------
+    // Lists (rows: Ruk_CTIODevice, Ruk_CTBoardList, Ruk_CQDeviceForResource,
+    // Ruk_CTInstanceOfDevice, Ruk_CQSpleDeviceInstance, Ruk_CTComplexInstList).
+    int DsGetDeviceForTarget(Ruk_CObList& list, int32_t target);
+    int DsGetAnIODevice(Ruk_CObList& list, int32_t device);
+    int DsGetSimpleDevicesOfComplex(Ruk_CObList& list, int32_t complexDevice);
+    int DsGetComplexEquipmentComponent(Ruk_CObList& list, int32_t device);
+    int DsGetDevicesForResource(Ruk_CObList& list, int32_t resource);
+    int DsGetInstanceOfDeviceForResource(Ruk_CObList& list, int32_t resource);
+    int DsGetInstanceOfDeviceForConfiguration(Ruk_CObList& list, int32_t configuration);
+    int DsGetInstanceForADevice(Ruk_CObList& list, int32_t device);
+    int DsGetComplexInstance(Ruk_CObList& list, int32_t instance);
+    int DsGetComplexInstanceListForResource(Ruk_CObList& list, int32_t resource);
+    // A new device gets its key written back.
+    int DsAddOrUpdateIODevice(class Ruk_CTIODevice& row);
+    // `device`: the key of the target's device of that (name, package,
+    // driver), compared case-blind; 0 when there is none.
+    int DsIsDeviceExisting(const std::string& name, const std::string& packageName,
+                           const std::string& driverName, int32_t target, int32_t& device);
+    // Brings the device of `searchedTarget` named like `device` up to date
+    // (moving it to `writtenTarget`) or adds it; `boardNames` (may be null):
+    // the board list of a complex device. The device's key goes into it.
+    int DsUpdateAnIODevice(int32_t searchedTarget, int32_t writtenTarget, class Ruk_CTIODevice& device,
+                           const std::vector<std::string>* boardNames);
+    int DsDeleteIODeviceFromTarget(int32_t target);
+    int DsAddBoardList(class Ruk_CTBoardList& row);
+    int DsAddDevicesInBoardList(int32_t target, int32_t complexDevice,
+                                const std::vector<std::string>& names, const std::string& driverName,
+                                const std::string& packageName);
+
+    // --- device instances of resources -----------------------------------------
+    // Writes the instance (a new one gets its key, its channels unless
+    // `withoutChannels`, and its OEM parameter values).
+    int DsAddOrPutDevice(class Ruk_CTInstanceOfDevice& instance, int withoutChannels);
+    int DsDeleteInstanceOfDevice(int32_t instance, int mode);
+    int DsDeleteInstanceOfDeviceOfResource(int32_t resource);
+    int DsAddComplexInstanceList(class Ruk_CTComplexInstList& row);
+    // Brings every instance of a complex device in line with its board list.
+    void DsUpdateInstanceOfComplexDevice(class Ruk_CTIODevice& complexDevice);
+    int DsUpdateIO(int32_t, int32_t) { return 1; }
+
+    // --- channels and wiring ---------------------------------------------------
+    // Lists (rows: Ruk_CTIOSymbols, Ruk_CQIOSymbolsAndSymbols,
+    // Ruk_CQIOSymbolsAndSymbolsAndType, Ruk_CSymbolsAndDimension,
+    // Ruk_CSymbolsAndDimensionAndType, Ruk_CPOUFunctions).
+    int DsGetIOSymbolsForDeviceInstance(Ruk_CObList& list, int32_t instance);
+    int DsGetAnIOSymbol(Ruk_CObList& list, int32_t symbol);
+    int DsGetIOSymbolsForComplexDevice(Ruk_CObList& list, int32_t instance, int32_t device);
+    int DsGetIOSymbolsAndSymbolsForDeviceInstance(Ruk_CObList& list, int32_t instance);
+    int DsGetIOSymbolsAndSymbolsAndTypeForDeviceInstance(Ruk_CObList& list, int32_t instance);
+    int DsGetIOSymbolsUsingConversion(Ruk_CObList& list, int32_t pou);
+    int DsGetConversionForTypeDirectionAndTarget(Ruk_CObList& list, int32_t type, int32_t direction,
+                                                 int32_t target);
+    // Variables that can be wired: no array of more than one dimension.
+    int DsGetUnWiredVariables(Ruk_CObList& list, int32_t resource, int32_t type, int32_t direction);
+    int DsGetUnWiredVariablesForResource(Ruk_CObList& list, int32_t resource);
+    // Wires `variable` to the channel that `channelSymbol` occupies. The
+    // channel's free-channel symbol is deleted; a variable of the user that
+    // held the channel is unwired and kept. One transaction.
+    int DsWireVariable(int32_t variable, int32_t channelSymbol);
+    // Unwires `variable` and gives its channel a new free-channel symbol,
+    // whose key is returned (0: nothing changed). One transaction.
+    int32_t DsUnWireVariable(int32_t variable, int32_t resource);
+    // `selectedNode`: a Ruk_CNodeTree; `selectedRow`: the selected grid row
+    // (a Ruk_CRowInfo or its cells), whose first cell holds the variable.
+    int DsUnWireVariableFromDico(Ruk_CObject* selectedNode, Ruk_CObList* selectedRow);
+    int DsPutIOSymbols(class Ruk_CTIOSymbols& row);
+    int DsAddIOSymbols(class Ruk_CTIOSymbols& row);
+    void RefreshWiringsSymbolsTable(class Ruk_CTInstanceOfDevice* instance, int32_t index,
+                                    int32_t position);
+    // Project type -> standard elementary number (BOOL 1 .. LWORD 18) of
+    // every elementary type of the project and its libraries.
+    int DsGetTypesConversionToRuk_STD(std::map<int32_t, int32_t>& map);
+    int32_t DsCountNbIOInProject(int32_t project);
+    // Appends (first, second, name) per unwired input or output of the
+    // resource; 105 when there is one, else 0.
+    int32_t DsCheckInputOutputWired(int32_t resource, const std::string& first,
+                                    const std::string& second, std::vector<std::string>* out);
 private:
     // (section "devices": private helpers here)
+    // The resource a variable belongs to (its POU's for a local variable).
+    int32_t _ResourceOfVariable(const Ruk_CTSymbols& variable);
+    // The steps of wiring and unwiring, inside the caller's transaction.
+    int _WireVariableSteps(int32_t variable, int32_t channelSymbol, int32_t& resource);
+    int32_t _UnWireVariableSteps(int32_t variable, int32_t resource);
 public:
 
     // ===== bindings between resources and the global database check =====
 public:
     // (section "bindings": public operations here)
+    // Bindings between resources. Reads of the four binding tables and of
+    // the parameter instances are in the shared reads above; the deletes of
+    // groups and variables too. Add-or-put: by the row's key (a new key is
+    // written back into the row); the whole project is marked for the next
+    // build.
+    int DsAddOrPutImportedBindingGroup(class Ruk_CTImportedBindingGroups& row);
+    int DsAddOrPutImportedBindingVar(class Ruk_CTImportedBindingVars& row);
+    int DsAddOrPutExportedBindingGroup(class Ruk_CTExportedBindingGroups& row);
+    int DsAddOrPutExportedBindingVar(class Ruk_CTExportedBindingVars& row);
+    int DsAddOrPutInstanceOfExportedVarNetPara(class Ruk_CTInstanceOfExportedVarNetPara& row);
+    // Binding error symbols (Ruk_CBindingErrorSymbols rows).
+    int DsGetBindingErrorSymbols(Ruk_CObList& list);
+    int DsGetBindingErrorSymbolsForResource(Ruk_CObList& list, int32_t resource);
+    int DsGetConsummedBindingErrorSymbolsForResource(Ruk_CObList& list, int32_t resource);
+    // Adds the row unless its symbol has one already (then 0; the 1012 box
+    // unless `quiet`).
+    int DsAddBindingError(class Ruk_CBindingErrorSymbols* row, int quiet);
+    int DsDeleteBindingErrorSymbols(int32_t symbol, int keepMainRecord);
+    // Ruk_CTSymbols rows.
+    int DsGetConsummedVariablesForResource(Ruk_CObList& list, int32_t resource);
+    // Ruk_CTExchangeData rows.
+    int DsGetBindingForNetwork(Ruk_CObList& list, int32_t network);
+    // Ruk_CQNetwork rows.
+    int DsGetNetworkUsedForBindingForTarget(Ruk_CObList& list, int32_t target);
+    // Deletes the data links that cannot apply any more (IEC 61499 ones
+    // unless `keepIEC61499`, and those whose resource link is gone), then
+    // the resource links left without data links.
+    void CleanIEC61499AndUnusedBindings(int keepIEC61499);
+
+    // Global database check: 0 when the database is consistent, else the
+    // number of the first failing rule, with its texts appended to `texts`.
+    int32_t DsCheckGlobalDatabase(std::vector<std::string>& texts);
+    // The same for one resource (found by names, case-blind); 0 when none.
+    int32_t DsCheckGlobalDatabase(std::vector<std::string>& texts, const std::string& configurationName,
+                                  const std::string& resourceName);
+    int32_t DsCheckGlobalDatabaseForLib(std::vector<std::string>& texts, int32_t libraryReference);
+    // Library checks used by the library form.
+    int32_t DsCheckTypeNameForLib(std::string& name, int32_t libraryReference);
+    int32_t DsCheckPOUParametersForLib(std::string& name, int32_t libraryReference);
 private:
     // (section "bindings": private helpers here)
+    // The chain of checks of one resource (context 6).
+    int32_t _CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
+                                         int32_t resourceNumber, const std::string& resourceName,
+                                         int32_t target);
+    // Steps shared by the project and resource forms: type recursion,
+    // structures, type names and configuration names.
+    int32_t _CheckGlobalDatabaseTypesAndConfigs(std::vector<std::string>& texts);
 public:
 
     // ===== targets, code tables, target-dependent resource data, resource move and target change =====
 public:
     // (section "targets": public operations here)
+    // --- targets and code tables -------------------------------------------
+    // Reads (rows: Ruk_CTTarget, Ruk_CTConfiguration, Ruk_CTResource,
+    // Ruk_CTPOU, Ruk_CPOUFunctions, Ruk_CPOUFunctionBlocks,
+    // Ruk_CTTargetPOUList, Ruk_CTCode, Ruk_CQGetTypeCodeResource,
+    // Ruk_CTCodeForResource).
+    int DsGetTarget(Ruk_CObList& list);
+    int DsGetATarget(Ruk_CObList& list, int32_t target);
+    int DsGetConfigurationsForTarget(Ruk_CObList& list, int32_t target);
+    int DsGetResourcesForTarget(Ruk_CObList& list, int32_t target);
+    int DsGetCPOUForTarget(Ruk_CObList& list, int32_t target);
+    int DsGetPOUFunctionsForTarget(Ruk_CObList& list, int32_t target);
+    int DsGetPOUFunctionBlocksForTarget(Ruk_CObList& list, int32_t target);
+    int DsGetAllTargetPOUList(Ruk_CObList& list);
+    int DsGetATargetPOUList(Ruk_CObList& list, int32_t target, int32_t pou);
+    int DsGetCode(Ruk_CObList& list);
+    // The codes of a resource with their names (Ruk_CQGetTypeCodeResource).
+    int DsGetCodeForResource(Ruk_CObList& list, int32_t resource);
+    // The link rows of a resource (Ruk_CTCodeForResource).
+    int DsCodeForResource(Ruk_CObList& list, int32_t resource);
+    // Row writes; an added target's key goes back into the row.
+    int DsAddTarget(class Ruk_CTTarget& row);
+    int DsPutTarget(class Ruk_CTTarget& row);
+    int DsAddCodeForTarget(class Ruk_CTCodeForTarget& row);
+    int DsAddTypeCodeForResource(class Ruk_CTCodeForResource& row);
+    // Cascading deletes (the project is marked whatever the outcome).
+    int DsDeleteTarget(int32_t target);
+    int DsDeleteCodeForTarget(int32_t target);
+    int DsDeleteResParaFromTarget(int32_t target);
+    int DsDeletePOUFromTarget(int32_t target);
+    int DsDeleteAPOUFromATarget(int32_t pou, int32_t target);
+    int DsDeleteCodeForResource(int32_t resource, int32_t typeCode);
+    // `target` receives the key of the target of that name (case-blind, the
+    // last match wins; 0 when none). 1 whenever the database is open.
+    int DsIsTargetExisting(const std::string& name, int32_t& target);
+    int DsIsRefTargetExisting(int32_t target);
+    // Bulk updates of the target definition tool.
+    int DsUpdateConfigWithTarget(int32_t oldTarget, int32_t newTarget);
+    int DsUpdateCodeForTargetTable(const std::vector<std::string>& codeNames, int32_t target);
+    int DsUpdateCodeForResourceTable(const std::vector<std::string>& codeNames, int32_t target);
+    // Replaces the codes of a resource by `rows` (Ruk_CTCodeForResource,
+    // still the caller's). All or nothing.
+    int DsUpdateCodeForResource(Ruk_CObList& rows, int32_t resource);
+
+    // --- resource move and target change -------------------------------------
+    // Compatibility status: 1 compatible / may go ahead, 2 incompatible or
+    // refused by the user, 3 cannot be decided.
+    int16_t DsAreListsOfDevicesCompatible(int32_t resource, int32_t target);
+    int16_t DsAreListsOfNetworksCompatible(int32_t configuration, int32_t target);
+    // With `apply` and status 1 the resource is moved (one transaction: a
+    // failure leaves the database as it was).
+    int16_t DsCanMoveResource(int32_t resource, int32_t destinationConfiguration, int apply);
+    // The check only; sets the two flags that DsModifyTarget takes.
+    int16_t DsCanModifyTarget(int32_t configuration, int32_t newTarget,
+                              int& deleteDeviceInstances, int& keepConnections);
+    // Gives the configuration the new target (one transaction); always 1.
+    int16_t DsModifyTarget(int32_t configuration, int32_t newTarget, int deleteDeviceInstances,
+                           int keepConnections);
+    int16_t DsModifyTargetWithUserConfirmation(int32_t configuration, int32_t newTarget);
+    int DsDeleteNotCompatibleConnections(int32_t configuration, int32_t target);
+
+    // Receiver of the build-output lines of the server (the warnings of a
+    // target change or a copy about missing C blocks). `kind` is the output
+    // kind (6). Null: the lines are dropped.
+    using OutputLineSink = void (*)(void* context, int32_t kind, const std::string& text);
+    void DsSetOutputLineSink(OutputLineSink sink, void* context);
+    void _SendOutputLine(const std::string& text);
+
+    // --- target-dependent data (also used by the resource copy) --------------
+    // Instance maps: per library reference, old block reference -> new one.
+    void _InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarget);
+    std::vector<int32_t>& _GetArrInstances(int32_t library);
+    // The mapped reference, 0 when there is none.
+    int32_t _GetMappedInstance(int32_t library, int32_t reference);
+    void _ResetArrInstances();
+    int _ManageInstanceOfResNetPara(int32_t newTarget, int32_t resource);
+    int _ManageBindingErrorSymbols(int32_t resource, int32_t newTarget, int32_t configuration);
+    int _ManageInstanceOfResPara(int32_t oldTarget, int32_t newTarget, int32_t resource);
+    // 1 unless a write failed.
+    int _ManageCInstances(int32_t oldTarget, int32_t newTarget, int32_t resource);
+    int _ManageLibInstances(int32_t oldTarget, int32_t newTarget, int32_t resource);
+    int _UpdateNewFFBParameters(int32_t resource);
+    int _ManageVariablesOfResource(int32_t resource);
+    int _ManageVariable(class Ruk_CSymbolsAndDimension* row, int32_t resource);
+    int _UpdateConvInIOSymbols(int32_t conversionPOU);
 private:
     // (section "targets": private helpers here)
+    std::vector<std::vector<int32_t>> m_arrInstances;
+    OutputLineSink m_pfnOutputLineSink = nullptr;
+    void* m_pOutputLineContext = nullptr;
+    // While a move or a target change writes, its output lines wait here:
+    // they go out when the change is kept and are dropped when it is undone.
+    int32_t m_bHoldOutputLines = 0;
+    std::vector<std::string> m_aHeldOutputLines;
+    // The writes of a move and of a target change (inside their transaction).
+    int _ApplyMoveResource(class Ruk_CTResource& moved, int32_t oldTarget, int32_t newTarget,
+                           int deleteDeviceInstances);
+    int _ApplyModifyTarget(class Ruk_CTConfiguration& configuration, const Ruk_CObList& resources,
+                           int32_t oldTarget, int32_t newTarget, int deleteDeviceInstances,
+                           int keepConnections);
 public:
 
     // ===== resource copy and POU copy =====
 public:
     // (section "copies": public operations here)
+    // Copies the content of `source` (a resource) into `destination`, a
+    // resource just added: properties, parameter values, groups, device
+    // instances and wiring (when allowed), POUs, variables, network values,
+    // TGD row and type codes, with every reference renumbered. Runs in one
+    // transaction: a failure leaves the database as it was. 1 when the copy
+    // ran, 0 when the user declined it or it failed.
+    int DsCopyResource(int32_t source, int32_t destination);
+    // Calls the user hook "ProHookAfterCopyResource" when it is bound.
+    void CallHookAfterCopyOfResource(int32_t source, int32_t destination, std::string& text);
+    // Fills `destination` (a POU just added) with the parameters, local
+    // variables and dimensions of `source`, converting between POU kinds.
+    // One transaction. 1, or 0 when a POU cannot be read or a write failed.
+    int DsCopyPOU(int32_t source, int32_t destination, int copyLocalsAsVariables);
 private:
     // (section "copies": private helpers here)
+    // Steps of the resource copy (each 1, or 0 when its first read failed).
+    int _CopyResourceProperties(int32_t source, int32_t destination);
+    int _CopyInstanceOfResPara(int32_t source, int32_t destination, int32_t sourceTarget,
+                               int32_t destinationTarget);
+    int _CopyGroupOfResource(int32_t source, int32_t destination);
+    int _CopyInstancesOfDeviceForResource(int32_t source, int32_t destination);
+    int _CopyComplexInstList(int32_t source);
+    int _CopyPOUsOfResource(int32_t source, int32_t destination, int32_t sourceTarget,
+                            int32_t destinationTarget);
+    int32_t _CopyPOU(class Ruk_CTPOU* sourcePOU, int32_t destination);
+    // The kind row of a POU (a new Ruk_CTPrograms, Ruk_CTFunctions or
+    // Ruk_CTFunctionBlocks holding the source's columns); 0 when it could
+    // not be read (the row then keeps the values of a new row).
+    int _GetPOUDescription(int32_t pou, int32_t pouType, std::unique_ptr<Ruk_CObject>& description);
+    int _UpdateNewPrograms(int32_t destination);
+    int _UpdateNewFBs(int32_t destination);
+    int _CopyVariablesOfResource(int32_t source, int32_t destination, int copyWiring);
+    int _CopyVariables(int copyWiring, class Ruk_CSymbolsAndDimension* row, int32_t destination);
+    int _CopyIOSymbols(int32_t oldVariable, int32_t newVariable);
+    int _CopyDimension(int32_t oldVariable, int32_t newVariable);
+    int _CopyInstanceOfResNetParameters(int32_t source, int32_t destination);
+    int _UpdateResTGDNet(int32_t source, int32_t destination);
+    int _CopyCodeForResource(int32_t source, int32_t destination);
+    // Steps of the POU copy.
+    int _CopyFFBParametersFromPOU(int32_t source, int32_t destination, std::string& functionName,
+                                  int sameResource, int32_t destinationResource);
+    int _CopyParameterDimension(int32_t oldParameter, int32_t newParameter);
+    int _CopyParametersOfFBInFunction(int32_t functionBlock, int32_t function,
+                                      std::string& functionName, int& returnFound);
+    int _CopyLocalVariablesOfPOU(int32_t source, int32_t destination, int sameResource,
+                                 int32_t destinationResource);
+    int _CopyLocalVarInLocalParameters(int32_t source, int32_t destination, int sameResource,
+                                       int32_t destinationResource);
+    int _CopyLocalParamInLocalVar(int32_t source, int32_t destination, int sameResource,
+                                  int32_t destinationResource, int localParameters,
+                                  int otherParameters, const std::string& destinationName);
+    int _CopyDimensionOfParamInSymbols(int32_t parameter, int32_t variable);
+    int _CopyDimensionOfSymbolInParam(int32_t variable, int32_t parameter);
+    int32_t _SearchPOUNameInResource(int32_t resource, std::string& name);
+    // The POU a project block instance of another resource points at, by
+    // the name of its type POU (0 when none).
+    int32_t _RetypeInstanceForResource(int32_t typePOU, int32_t destinationResource);
+    // Adds the return parameter of a function (named `name`).
+    int _AddFunctionReturnParameter(int32_t function, const std::string& name);
+    // Ends a copy's transaction: committed when nothing failed, rolled back
+    // otherwise; 1 when committed.
+    int _EndCopyTransaction(dao::Transaction& transaction);
+
+    // Old-to-new maps of the resource copy (index: old reference; 0: none).
+    std::vector<int32_t> m_arrCopiedGroups;
+    std::vector<int32_t> m_arrCopiedDeviceInstances;
+    // Set by a copy step whose write or read failed: the copy is undone.
+    int32_t m_bCopyFailed = 0;
 public:
 
     // ===== end of the sections =====

@@ -1,7 +1,6 @@
 // Reads and deletes of other areas that the record sets call through their
 // server interface: targets of a resource, bindings, the objects of all
 // libraries, the elementary-type map and the variable's hook description.
-#include <algorithm>
 #include <cstdio>
 
 #include "Ruk_CDataServer.h"
@@ -15,7 +14,6 @@
 #include "targets/Ruk_ParameterTables.h"
 #include "types/Ruk_CTDefinitionType.h"
 #include "variables/Ruk_CTSymbols.h"
-#include "paths/Paths.h"
 
 // ---------------------------------------------------------------------------
 // Targets and bindings
@@ -117,70 +115,7 @@ int Ruk_CDataServer::DsGetTypesConversionToRuk_STD(Ruk_CObList& definitionTypes,
     return 1;
 }
 
-int Ruk_CDataServer::DsGetTypesOfAllLibs(Ruk_CObList& list) {
-    if (!_IsOpen()) return 0;
-    if (!m_bAllLibsTypesFilled) {
-        m_AllLibsTypes.RemoveAll();
-        for (auto* library : m_pLibraries.OfType<Ruk_CTLibraries>()) {
-            if (DsGetLibraryStatusFromPath(library->m_FullPath) != RUK_LIB_LINKED) continue;
-            Ruk_CObList rows;
-            DsGetTypesForLib(rows, library->m_RefLibrary);
-            for (auto* row : rows.OfType<Ruk_CTDefinitionType>()) row->m_RefLibrary = library->m_RefLibrary;
-            m_AllLibsTypes.AddTail(std::move(rows));
-        }
-        m_bAllLibsTypesFilled = 1;
-    }
-    for (auto* row : m_AllLibsTypes.OfType<Ruk_CTDefinitionType>())
-        list.AddTail(std::make_unique<Ruk_CTDefinitionType>(*row));
-    return 1;
-}
-
-int Ruk_CDataServer::DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, const std::string& targetName,
-                                                     int32_t sortArgument) {
-    if (!_IsOpen()) return 0;
-    if (!m_bAllLibsPOUFunctionBlocksFilled || m_strAllLibsFunctionBlocksTarget != targetName ||
-        m_lAllLibsFunctionBlocksSort != sortArgument) {
-        m_AllLibsPOUFunctionBlocks.RemoveAll();
-        std::vector<std::unique_ptr<Ruk_CPOUFunctionBlocks>> found;
-        for (auto* library : m_pLibraries.OfType<Ruk_CTLibraries>()) {
-            const int32_t reference = library->m_RefLibrary;
-            // A library is known by the name of its project folder.
-            const std::string libraryName = plat::paths::FileName(library->m_FullPath);
-            for (int kind : {16, 17}) {
-                dao::QueryDef* def = _GetLibraryDynamicQuery(kind, reference);
-                if (!def) continue;
-                Ruk_CObList rows;
-                if (kind == 16) {
-                    Ruk_CPOUFunctionBlocksForLib reader(reference, GetDatabase(), this);
-                    reader.GetInfoFromDynamicQuery(&rows, *def, targetName, "TargetName");
-                } else {
-                    Ruk_CCPOUFunctionBlocksForLib reader(reference, GetDatabase(), this);
-                    reader.GetInfoFromDynamicQuery(&rows, *def, targetName, "TargetName");
-                }
-                for (auto* row : rows.OfType<Ruk_CPOUFunctionBlocks>()) {
-                    auto copy = std::make_unique<Ruk_CPOUFunctionBlocks>(*row);
-                    copy->m_lRefLibrary = reference;
-                    copy->m_strLibraryName = libraryName;
-                    copy->m_strLocation =
-                        row->m_strLocation.empty() ? libraryName : libraryName + "\\" + row->m_strLocation;
-                    found.push_back(std::move(copy));
-                }
-            }
-        }
-        // By name, then by library.
-        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-            return a->m_Name < b->m_Name;
-        });
-        for (auto& row : found) m_AllLibsPOUFunctionBlocks.AddTail(std::move(row));
-        m_bAllLibsPOUFunctionBlocksFilled = 1;
-        m_strAllLibsFunctionBlocksTarget = targetName;
-        m_lAllLibsFunctionBlocksSort = sortArgument;
-    }
-    // The rows are handed out as copies; the cache keeps its own.
-    for (auto* row : m_AllLibsPOUFunctionBlocks.OfType<Ruk_CPOUFunctionBlocks>())
-        list.AddTail(std::make_unique<Ruk_CPOUFunctionBlocks>(*row));
-    return 1;
-}
+// The objects of all libraries: Ruk_DsAllLibraries.cpp.
 
 // ---------------------------------------------------------------------------
 // Variable description for the hooks
@@ -199,42 +134,6 @@ void Ruk_CDataServer::GetSymbolInfo(int32_t variableKey, std::string& out) {
         m_bAllowErrorMessage = saved;
         return;
     }
-    int32_t resource = symbol->m_RefResourcePOU;
-    std::string pouName;
-    if (symbol->m_RefScope != 1) {
-        Ruk_CObList pous;
-        Ruk_CTPOU pouReader(db, this);
-        pouReader.GetInfoFromSource(&pous, symbol->m_RefResourcePOU, "POUs", "Select a POU", RUK_SOURCE_QUERY);
-        if (auto* pou = pous.GetAt<Ruk_CTPOU>(0)) {
-            pouName = pou->m_Name;
-            resource = pou->m_RefResource;
-        }
-        // Hidden POUs carry a "~~~~~" prefix that is no part of their name.
-        if (pouName.rfind("~~~~~", 0) == 0) pouName.erase(0, 5);
-    }
-    int32_t resourceNumber = 0;
-    {
-        Ruk_CObList resources;
-        Ruk_CTResource resourceReader(db, this);
-        resourceReader.GetInfoFromSource(&resources, resource, "Resources", "Select a Resource", RUK_SOURCE_QUERY);
-        if (auto* row = resources.GetAt<Ruk_CTResource>(0)) resourceNumber = row->m_ResourceNb;
-    }
     m_bAllowErrorMessage = saved;
-
-    const char* attribute = symbol->m_RefAttribute == 1   ? "Read"
-                            : symbol->m_RefAttribute == 2 ? "Write"
-                            : symbol->m_RefAttribute == 3 ? "Free"
-                                                          : "";
-    std::string text = std::to_string(resourceNumber) + ":" + symbol->m_Name;
-    int32_t last;
-    if (symbol->m_RefScope == 1) {
-        last = 1;
-    } else {
-        text += "@" + pouName;
-        last = symbol->m_RefScope;
-    }
-    text += "/" + std::to_string(symbol->m_HasDimension) + "/" + std::to_string(symbol->m_RefDefType) + "/" +
-            std::to_string(symbol->m_RefVarInstance) + "/" + attribute + "/" + std::to_string(last) + "/" +
-            std::to_string(symbol->m_Hook);
-    out = text;
+    _GetSymbolInfo(*symbol, out);
 }

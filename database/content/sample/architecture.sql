@@ -13,11 +13,12 @@ VALUES (2, 1, 'Res2', 2, 'Blinking');
 INSERT INTO "Resource properties" ("RefResource") VALUES (1);
 INSERT INTO "Resource properties" ("RefResource") VALUES (2);
 
--- Programs (language 2 ST, localization 4 PRJ). Their sources lie in
+-- Programs (language 2 ST, localization 4 PRJ), first in their section (a
+-- POU of order 0 is a nested one). Their sources lie in
 -- <project>/<configuration>/<resource>/<program>.stf.
 INSERT INTO "POUs" ("RefPOUs", "Name", "RefResource", "RefPOUtype", "SingleTextLine", "RefLanguage", "RefLocalization", "Order")
-VALUES (101, 'Counter', 1, 1, 'Counts up to a limit', 2, 4, 0);
+VALUES (101, 'Counter', 1, 1, 'Counts up to a limit', 2, 4, 1);
 INSERT INTO "Programs" ("RefPOUs", "Order", "RefFather") VALUES (101, 0, 0);
 INSERT INTO "POUs" ("RefPOUs", "Name", "RefResource", "RefPOUtype", "SingleTextLine", "RefLanguage", "RefLocalization", "Order")
-VALUES (102, 'Blinker', 2, 1, 'Toggles a lamp periodically', 2, 4, 0);
+VALUES (102, 'Blinker', 2, 1, 'Toggles a lamp periodically', 2, 4, 1);
 INSERT INTO "Programs" ("RefPOUs", "Order", "RefFather") VALUES (102, 0, 0);

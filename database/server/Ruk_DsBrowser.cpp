@@ -1,0 +1,275 @@
+// What other programs are told about variables: the cross-reference
+// browser's variable list with the names of their types, the display member
+// of a structured or array variable, and the one-line description of a
+// variable handed to the variable hook.
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_DsTypesSupport.h"
+#include "Ruk_Strings.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_CTResource.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "grids/Ruk_CQDimension.h"
+#include "types/Ruk_CQStructures.h"
+#include "types/Ruk_CTArrayDimension.h"
+#include "types/Ruk_CTDefinitionType.h"
+#include "types/Ruk_CTFFBParameterDimension.h"
+#include "variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "variables/Ruk_CTSymbols.h"
+
+namespace {
+
+// Sets the add-library-objects-in-lists flag for one scope.
+class LibraryObjectsInLists {
+public:
+    explicit LibraryObjectsInLists(Ruk_CDataServer& ds)
+        : ds_(ds), saved_(ds.DsGetAddLibrariesObjectsInListsFlag()) {
+        ds_.DsSetAddLibrariesObjectsInListsFlag(1);
+    }
+    ~LibraryObjectsInLists() { ds_.DsSetAddLibrariesObjectsInListsFlag(saved_); }
+    LibraryObjectsInLists(const LibraryObjectsInLists&) = delete;
+    LibraryObjectsInLists& operator=(const LibraryObjectsInLists&) = delete;
+
+private:
+    Ruk_CDataServer& ds_;
+    int32_t saved_;
+};
+
+}  // namespace
+
+// --- browser ----------------------------------------------------------------------------
+
+int Ruk_CDataServer::DsGetVariableAndInstanceInfoForBrowser(Ruk_CObList& list, int32_t target,
+                                                            int32_t resource) {
+    if (!_IsOpen()) return 0;
+    const size_t first = list.GetCount();
+    Ruk_CQVariableAndInstanceInfoForBrowser reader(GetDatabase(), this);
+    if (!reader.GetInfoFromSource(&list, resource, "Resources", "Variable and instance info for browser",
+                                  RUK_SOURCE_QUERY)) {
+        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                           {ruk_ds::Qualified("DsGetVariableAndInstanceInfoForBrowser")});
+        return 0;
+    }
+    Ruk_CObList types, blocks;
+    {
+        LibraryObjectsInLists scope(*this);
+        if (!DsGetTypes(types, nullptr) || !DsGetPOUFunctionBlocks(blocks, resource) ||
+            !DsGetPOUFunctionBlocksOfAllLibs(blocks, target, resource))
+            return 0;
+    }
+    for (size_t i = first; i < list.GetCount(); ++i) {
+        auto* row = list.GetAt<Ruk_CQVariableAndInstanceInfoForBrowser>(i);
+        if (!row) continue;
+        if (row->m_RefVarInstance == 2) {
+            for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>()) {
+                if (block->m_RefPOUs == row->m_RefDefType && block->m_lRefLibrary == row->m_RefLibrary) {
+                    row->m_strTypeName = block->m_Name;
+                    break;
+                }
+            }
+            continue;
+        }
+        for (const auto* type : types.OfType<Ruk_CTDefinitionType>()) {
+            if (type->m_RefDefType == row->m_RefDefType &&
+                type->m_lLibraryReference == row->m_RefLibrary) {
+                row->m_strTypeName = type->m_Name;
+                row->m_lTypeKind = type->m_RefDataType;
+                break;
+            }
+        }
+    }
+    return 1;
+}
+
+// --- display member ---------------------------------------------------------------------------
+
+void Ruk_CDataServer::DsGetDisplayMemberForRefDefType(int32_t type, int32_t library, std::string& out,
+                                                      const std::string& path, int32_t symbol,
+                                                      int32_t parameter, int32_t parameterLibrary) {
+    if (!_IsOpen()) return;
+    if (!m_bTypesToStdFilled) {
+        Ruk_CObList projectTypes;
+        const int32_t saved = m_bAddLibrariesObjectsInLists;
+        m_bAddLibrariesObjectsInLists = 0;
+        DsGetTypes(projectTypes, nullptr);
+        m_bAddLibrariesObjectsInLists = saved;
+        DsGetTypesConversionToRuk_STD(projectTypes, m_mapTypesToStd);
+        m_bTypesToStdFilled = 1;
+    }
+    if (m_mapTypesToStd.count(type)) return;
+
+    out.clear();
+    Ruk_CObList types, structures;
+    {
+        LibraryObjectsInLists scope(*this);
+        if (!DsGetTypes(types, nullptr) || !DsGetStructureTypes(structures)) return;
+    }
+    // Array bounds by library: the project's, then each library's on demand
+    // (the rows themselves do not name their library).
+    std::map<int32_t, Ruk_CObList> dimensions;
+    auto boundsOf = [&](int32_t array, int32_t arrayLibrary) {
+        auto found = dimensions.find(arrayLibrary);
+        if (found == dimensions.end()) {
+            Ruk_CObList rows;
+            if (arrayLibrary == 0)
+                ruk_ds::Read<Ruk_CTArrayDimension>(*this, rows, "Get dimension for array", RUK_SOURCE_QUERY);
+            else
+                DsGetDimensionForArraysForlib(rows, arrayLibrary);
+            found = dimensions.emplace(arrayLibrary, std::move(rows)).first;
+        }
+        std::vector<const Ruk_CTArrayDimension*> bounds;
+        for (const auto* row : found->second.OfType<Ruk_CTArrayDimension>())
+            if (row->m_RefDefType == array) bounds.push_back(row);
+        std::stable_sort(bounds.begin(), bounds.end(),
+                         [](const auto* a, const auto* b) { return a->m_Order < b->m_Order; });
+        return bounds;
+    };
+
+    // The variable's own dimensions.
+    std::string own;
+    if (parameter > 0) {
+        Ruk_CTFFBParameterDimension reader(GetDatabase(), this);
+        own = reader.GetFirstPosition(parameter, parameterLibrary);
+    }
+    if (symbol > 0) {
+        Ruk_CQDimension reader(GetDatabase(), this);
+        own = reader.GetFirstPosition(symbol, "Dimension for a symbol");
+    }
+    bool reading = !path.empty();
+    size_t position = 0;
+    bool lastWasIndex = false;
+    if (!own.empty()) {
+        const size_t close = path.find(']');
+        const size_t dot = path.find('.');
+        if (path.find('[') != std::string::npos && close != std::string::npos &&
+            (dot == std::string::npos || close < dot))
+            position = close + 1;
+        else
+            out += own;
+    }
+
+    // A type that contains itself would never end the walk: bound it.
+    for (int step = 0; step < 256; ++step) {
+        const Ruk_CTDefinitionType* row = nullptr;
+        for (const auto* t : types.OfType<Ruk_CTDefinitionType>())
+            if (t->m_RefDefType == type && t->m_lLibraryReference == library) {
+                row = t;
+                break;
+            }
+        if (!row) break;
+        if (row->m_RefDataType == RUK_DATATYPE_ARRAY) {
+            const auto bounds = boundsOf(type, library);
+            if (bounds.empty()) {
+                out.clear();
+                break;
+            }
+            std::string text = "[";
+            for (size_t i = 0; i < bounds.size(); ++i)
+                text += (i ? "," : "") + std::to_string(bounds[i]->m_Start);
+            text += "]";
+            out += text;
+            if (reading) {
+                const size_t close = path.find(']', position);
+                if (close != std::string::npos) {
+                    // The path gives the index.
+                    out.erase(out.size() - text.size());
+                    position = close + 1;
+                    lastWasIndex = true;
+                } else {
+                    reading = false;
+                }
+            }
+            // A type of a library naming library 0 lies in that same library.
+            type = row->m_RefDefType1;
+            if (row->m_RefLibrary != 0) library = row->m_RefLibrary;
+            continue;
+        }
+        if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE) {
+            std::vector<const Ruk_StructureMembers*> fields;
+            for (const auto* f : structures.OfType<Ruk_CQStructures>())
+                if (f->m_Struct_RefDefType == type && f->m_lLibraryReference == library) fields.push_back(f);
+            const Ruk_StructureMembers* next = nullptr;
+            if (reading) {
+                const size_t dot = path.find('.', position);
+                if (dot != std::string::npos) {
+                    const size_t end = path.find_first_of(".[@", dot + 1);
+                    const std::string name =
+                        path.substr(dot + 1, end == std::string::npos ? std::string::npos : end - dot - 1);
+                    for (const auto* f : fields)
+                        if (ruk_ds::NamesEqualNoCase(f->m_Field_Name, name)) {
+                            next = f;
+                            break;
+                        }
+                    if (next) {
+                        position = dot + 1;
+                        lastWasIndex = false;
+                    }
+                }
+                if (!next) reading = false;
+            }
+            if (!next) {
+                for (const auto* f : fields)
+                    if ((f->m_Field_Order == 0 ? 1 : f->m_Field_Order) == row->m_zOrderOfFieldToDisplay) {
+                        next = f;
+                        break;
+                    }
+                if (!next) {
+                    out.clear();
+                    break;
+                }
+                out += "." + next->m_Field_Name;
+            }
+            type = next->m_Field_RefDefType1;
+            if (next->m_Field_RefLibrary != 0) library = next->m_Field_RefLibrary;
+            continue;
+        }
+        break;
+    }
+    if (!path.empty() && lastWasIndex) out.clear();
+}
+
+// --- variable description -------------------------------------------------------------------
+
+void Ruk_CDataServer::_GetSymbolInfo(const Ruk_CTSymbols& symbol, std::string& out) {
+    dao::Database* db = GetDatabase();
+    const int32_t saved = m_bAllowErrorMessage;
+    m_bAllowErrorMessage = 0;
+    int32_t resource = symbol.m_RefResourcePOU;
+    std::string pouName;
+    if (symbol.m_RefScope != 1) {
+        Ruk_CObList pous;
+        if (db) DsGetAPOU(pous, symbol.m_RefResourcePOU);
+        if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) {
+            pouName = pou->m_Name;
+            resource = pou->m_RefResource;
+        }
+        // Hidden POUs carry a "~~~~~" prefix that is no part of their name.
+        if (pouName.rfind("~~~~~", 0) == 0) pouName.erase(0, 5);
+    }
+    int32_t resourceNumber = 0;
+    {
+        Ruk_CObList resources;
+        if (db) DsGetAResource(resources, resource);
+        if (const auto* row = resources.GetAt<Ruk_CTResource>(0)) resourceNumber = row->m_ResourceNb;
+    }
+    m_bAllowErrorMessage = saved;
+
+    const char* attribute = symbol.m_RefAttribute == 1   ? "Read"
+                            : symbol.m_RefAttribute == 2 ? "Write"
+                            : symbol.m_RefAttribute == 3 ? "Free"
+                                                         : "";
+    std::string text = std::to_string(resourceNumber) + ":" + symbol.m_Name;
+    int32_t scope = 1;
+    if (symbol.m_RefScope != 1) {
+        text += "@" + pouName;
+        scope = symbol.m_RefScope;
+    }
+    text += "/" + std::to_string(symbol.m_HasDimension) + "/" + std::to_string(symbol.m_RefDefType) + "/" +
+            std::to_string(symbol.m_RefVarInstance) + "/" + attribute + "/" + std::to_string(scope) + "/" +
+            std::to_string(symbol.m_Hook);
+    out = text;
+}

@@ -1,0 +1,453 @@
+// Copy of a POU's interface and local data into a POU just added: the
+// parameters with their dimensions, the local variables with theirs, and
+// the conversions between kinds (a function's or block's parameters become
+// a program's locals, locals become a block's local parameters, a function
+// gets its return parameter). Blocks of the project used as instance types
+// are looked up by name in the destination's resource when the copy crosses
+// resources. The whole copy is one transaction.
+#include <string>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_Strings.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "grids/Ruk_CFbParam.h"
+#include "paths/Paths.h"
+#include "targets/Ruk_CTTarget.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "types/Ruk_CTFFBParameterDimension.h"
+#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "variables/Ruk_CTDimension.h"
+#include "variables/Ruk_CTSymbols.h"
+
+namespace {
+
+using plat::paths::EqualsNoCase;
+
+constexpr int32_t kInputDirection = 1;
+constexpr int32_t kOutputDirection = 3;
+constexpr int32_t kLocalParameterDirection = 4;
+// Return type of a function made from a program (DINT).
+constexpr int32_t kDefaultReturnType = 3;
+constexpr int32_t kFreeAttribute = 3;
+constexpr int32_t kInternalDirection = 3;
+
+// A new parameter row holding every column of `from`, key 0.
+void CopyParameterColumns(const Ruk_CQParameterOfFFB& from, Ruk_CFbParam& to) {
+    to.m_RefParameter = 0;
+    to.m_RefPOUs = from.m_RefPOUs;
+    to.m_Name = from.m_Name;
+    to.m_ShortName = from.m_ShortName;
+    to.m_Order = from.m_Order;
+    to.m_RefDefType = from.m_RefDefType;
+    to.m_RefParDirection = from.m_RefParDirection;
+    to.m_Extend = from.m_Extend;
+    to.m_NbMaxExtend = from.m_NbMaxExtend;
+    to.m_SingleTextLine = from.m_SingleTextLine;
+    to.m_StringSize = from.m_StringSize;
+    to.m_RefParamInstance = from.m_RefParamInstance;
+    to.m_InitValue = from.m_InitValue;
+    to.m_RefLibrary = from.m_RefLibrary;
+}
+
+// The name of a row of one of the POU lists searched by name (empty when
+// the row is of no known class).
+const std::string* NameOfPOURow(Ruk_CObject* row, int32_t& reference) {
+    if (auto* r = dynamic_cast<Ruk_CPOUFunctions*>(row)) {
+        reference = r->m_RefPOUs;
+        return &r->m_Name;
+    }
+    if (auto* r = dynamic_cast<Ruk_CPOUFunctionBlocks*>(row)) {
+        reference = r->m_RefPOUs;
+        return &r->m_Name;
+    }
+    if (auto* r = dynamic_cast<Ruk_CTPOU*>(row)) {
+        reference = r->m_RefPOUs;
+        return &r->m_Name;
+    }
+    return nullptr;
+}
+
+// The last row of `list` named `name` (case-blind); 0 when none.
+int32_t FindByName(const Ruk_CObList& list, const std::string& name, bool& found) {
+    int32_t result = 0;
+    found = false;
+    for (const auto& item : list) {
+        int32_t reference = 0;
+        const std::string* rowName = NameOfPOURow(item.get(), reference);
+        if (rowName && EqualsNoCase(*rowName, name)) {
+            result = reference;
+            found = true;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+int Ruk_CDataServer::_EndCopyTransaction(dao::Transaction& transaction) {
+    const bool failed = m_bCopyFailed != 0;
+    m_bCopyFailed = 0;
+    try {
+        if (!failed) {
+            transaction.Commit();
+            return 1;
+        }
+        transaction.Rollback();
+    } catch (const dao::Exception&) {
+        try {
+            transaction.Rollback();
+        } catch (const dao::Exception&) {
+        }
+    }
+    // A date stamped inside the undone work is gone with it.
+    m_lLastModifDateResource = 0;
+    m_lLastModifDateTime = 0;
+    return 0;
+}
+
+int Ruk_CDataServer::DsCopyPOU(int32_t source, int32_t destination, int copyLocalsAsVariables) {
+    if (!_IsOpen() || !GetDatabase()) return 0;
+    Ruk_CObList sources, destinations;
+    DsGetAPOU(sources, source);
+    const auto* sourcePOU = sources.GetAt<Ruk_CTPOU>(0);
+    if (!sourcePOU) return 0;
+    DsGetAPOU(destinations, destination);
+    const auto* destinationPOU = destinations.GetAt<Ruk_CTPOU>(0);
+    if (!destinationPOU) return 0;
+
+    const int32_t sourceKind = sourcePOU->m_RefPOUtype;
+    const int32_t destinationKind = destinationPOU->m_RefPOUtype;
+    const int32_t destinationResource = destinationPOU->m_RefResource;
+    const std::string destinationName = destinationPOU->m_Name;
+    std::string functionName = destinationKind == RUK_POU_FUNCTION ? destinationName : std::string();
+    const int sameResource = destinationResource == sourcePOU->m_RefResource ? 1 : 0;
+    // The locals of a function block are always its local parameters.
+    if (destinationKind == RUK_POU_FUNCTION_BLOCK) copyLocalsAsVariables = 0;
+
+    dao::Transaction transaction(*GetDatabase());
+    m_bCopyFailed = 0;
+    int localParameters = 0;
+    int otherParameters = 0;
+    if (sourceKind == destinationKind ||
+        (sourceKind == RUK_POU_FUNCTION && destinationKind == RUK_POU_FUNCTION_BLOCK)) {
+        _CopyFFBParametersFromPOU(source, destination, functionName, sameResource, destinationResource);
+    } else if (sourceKind == RUK_POU_FUNCTION && destinationKind == RUK_POU_PROGRAM) {
+        otherParameters = 1;
+    } else if (sourceKind == RUK_POU_PROGRAM && destinationKind == RUK_POU_FUNCTION) {
+        _AddFunctionReturnParameter(destination, functionName);
+    } else if (sourceKind == RUK_POU_FUNCTION_BLOCK && destinationKind == RUK_POU_FUNCTION) {
+        int returnFound = 0;
+        _CopyParametersOfFBInFunction(source, destination, functionName, returnFound);
+        localParameters = 1;
+        if (!returnFound) _AddFunctionReturnParameter(destination, functionName);
+    } else if (sourceKind == RUK_POU_FUNCTION_BLOCK && destinationKind == RUK_POU_PROGRAM) {
+        localParameters = 1;
+        otherParameters = 1;
+    }
+
+    if (copyLocalsAsVariables)
+        _CopyLocalVariablesOfPOU(source, destination, sameResource, destinationResource);
+    else
+        _CopyLocalVarInLocalParameters(source, destination, sameResource, destinationResource);
+    if (localParameters || otherParameters)
+        _CopyLocalParamInLocalVar(source, destination, sameResource, destinationResource, localParameters,
+                                  otherParameters, destinationName);
+
+    DsUpdateResourceModifDate(destinationResource);
+    if (destinationKind == RUK_POU_FUNCTION_BLOCK) DsRAZCRCOfFunctionBlock(destination);
+    const int result = _EndCopyTransaction(transaction);
+    if (destinationKind == RUK_POU_FUNCTION_BLOCK) DsInvalidateTypesAndFBsCRC();
+    return result;
+}
+
+int Ruk_CDataServer::_AddFunctionReturnParameter(int32_t function, const std::string& name) {
+    Ruk_CFbParam parameter(nullptr, "FB");
+    parameter.m_RefParameter = 0;
+    parameter.m_RefPOUs = function;
+    parameter.m_Name = name;
+    parameter.m_Order = 1;
+    parameter.m_RefDefType = kDefaultReturnType;
+    parameter.m_RefParDirection = kOutputDirection;
+    parameter.m_RefParamInstance = RUK_PARAM_TYPED;
+    Ruk_CFbParam writer(GetDatabase(), "FB", 0, this);
+    if (!writer.AddOrPutParameters(GetDatabase(), parameter)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t Ruk_CDataServer::_RetypeInstanceForResource(int32_t typePOU, int32_t destinationResource) {
+    Ruk_CObList pous;
+    DsGetAPOU(pous, typePOU);
+    const auto* pou = pous.GetAt<Ruk_CTPOU>(0);
+    std::string name = pou ? pou->m_Name : std::string();
+    return _SearchPOUNameInResource(destinationResource, name);
+}
+
+int Ruk_CDataServer::_CopyFFBParametersFromPOU(int32_t source, int32_t destination, std::string& functionName,
+                                               int sameResource, int32_t destinationResource) {
+    Ruk_CObList parameters;
+    if (!DsGetFFBParameterFromPOU(parameters, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    for (auto* from : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+        Ruk_CFbParam parameter(nullptr, "FB");
+        CopyParameterColumns(*from, parameter);
+        parameter.m_RefPOUs = destination;
+        if (!functionName.empty() && from->m_RefParDirection == kOutputDirection) parameter.m_Name = functionName;
+        if (from->m_RefParamInstance == RUK_PARAM_FB_INSTANCE && from->m_RefLibrary == 0 && !sameResource) {
+            // A block of the source's resource: its namesake where the copy goes.
+            const int32_t retyped = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
+            if (retyped > 0) parameter.m_RefDefType = retyped;
+        }
+        if (!DsAddOrUpdateParameters(parameter)) {
+            _ShowMessage("Ruk_CDataServer::_CopyFFBParametersFromPOU, DsAddOrUpdateParameters not OK");
+            m_bCopyFailed = 1;
+            continue;
+        }
+        _CopyParameterDimension(from->m_RefParameter, parameter.m_RefParameter);
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyParameterDimension(int32_t oldParameter, int32_t newParameter) {
+    Ruk_CObList dimensions;
+    if (!DsGetDimensionForParameter(dimensions, oldParameter)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    int result = 1;
+    for (auto* from : dimensions.OfType<Ruk_CTFFBParameterDimension>()) {
+        Ruk_CTFFBParameterDimension row;
+        row.m_RefParameter = newParameter;
+        row.m_Start = from->m_Start;
+        row.m_End = from->m_End;
+        row.m_Order = from->m_Order;
+        if (!DsAddParameterDimension(row)) {
+            _ShowMessage("Ruk_CDataServer::_CopyParameterDimension, DsAddOrPutParameterDimension not OK");
+            m_bCopyFailed = 1;
+            result = 0;
+        }
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_t function,
+                                                   std::string& functionName, int& returnFound) {
+    Ruk_CObList parameters;
+    if (!DsGetFFBParameterFromPOU(parameters, functionBlock)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    returnFound = 0;
+    for (auto* from : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+        bool isReturn = false;
+        if (from->m_RefParDirection == kOutputDirection && !returnFound) {
+            isReturn = true;
+        } else if (from->m_RefParDirection != kInputDirection) {
+            // Local parameters, further outputs and other directions stay
+            // behind (the local parameters become local variables).
+            continue;
+        }
+        Ruk_CFbParam parameter(nullptr, "FB");
+        CopyParameterColumns(*from, parameter);
+        parameter.m_RefPOUs = function;
+        if (isReturn) {
+            parameter.m_Name = functionName;
+            returnFound = 1;
+        }
+        if (!DsAddOrUpdateParameters(parameter)) {
+            _ShowMessage("Ruk_CDataServer::_CopyParametersOfFBInFunction, DsAddOrUpdateParameters not OK");
+            m_bCopyFailed = 1;
+            continue;
+        }
+        if (!isReturn) _CopyParameterDimension(from->m_RefParameter, parameter.m_RefParameter);
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyLocalVariablesOfPOU(int32_t source, int32_t destination, int sameResource,
+                                              int32_t destinationResource) {
+    Ruk_CObList variables;
+    if (!DsGetLocalVarFromPOU(variables, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    int result = 1;
+    int32_t previous = 0;
+    for (auto* from : variables.OfType<Ruk_CSymbolsAndDimension>()) {
+        // One row per dimension range: the variable is copied at its first.
+        if (previous != 0 && from->m_RefSymbols == previous) continue;
+        previous = from->m_RefSymbols;
+        Ruk_CTSymbols variable;
+        variable.CopySymbolMembers(*from);
+        variable.m_RefSymbols = 0;
+        variable.m_RefResourcePOU = destination;
+        variable.m_Wiring.clear();
+        if (!sameResource) {
+            variable.m_RefGroup = 0;
+            if (from->m_RefVarInstance == RUK_VAR_FB_INSTANCE && from->m_RefLibrary == 0)
+                variable.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
+        }
+        if (!DsAddSymbols(variable, destinationResource)) {
+            _ShowMessage("Ruk_CDataServer::_CopyLocalVariablesOfPOU, DsAddSymbols not OK");
+            m_bCopyFailed = 1;
+            result = 0;
+            continue;
+        }
+        if (!_CopyDimension(from->m_RefSymbols, variable.m_RefSymbols)) result = 0;
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_CopyLocalVarInLocalParameters(int32_t source, int32_t destination, int sameResource,
+                                                    int32_t destinationResource) {
+    Ruk_CObList variables;
+    if (!DsGetLocalVarFromPOU(variables, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    int32_t previous = 0;
+    for (auto* from : variables.OfType<Ruk_CSymbolsAndDimension>()) {
+        if (previous != 0 && from->m_RefSymbols == previous) continue;
+        previous = from->m_RefSymbols;
+        Ruk_CFbParam parameter(nullptr, "FB");
+        parameter.m_RefParameter = 0;
+        parameter.m_RefPOUs = destination;
+        parameter.m_Name = from->m_Name;
+        parameter.m_Order = from->m_Order;
+        parameter.m_RefDefType = from->m_RefDefType;
+        parameter.m_StringSize = from->m_StringSize;
+        parameter.m_RefParDirection = kLocalParameterDirection;
+        parameter.m_RefParamInstance = from->m_RefVarInstance;
+        parameter.m_RefLibrary = from->m_RefLibrary;
+        if (!sameResource && from->m_RefVarInstance == RUK_VAR_FB_INSTANCE && from->m_RefLibrary == 0)
+            parameter.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
+        Ruk_CFbParam writer(GetDatabase(), "FB", 0, this);
+        if (!writer.AddOrPutParameters(GetDatabase(), parameter)) {
+            m_bCopyFailed = 1;
+            continue;
+        }
+        _CopyDimensionOfSymbolInParam(from->m_RefSymbols, parameter.m_RefParameter);
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyLocalParamInLocalVar(int32_t source, int32_t destination, int sameResource,
+                                               int32_t destinationResource, int localParameters,
+                                               int otherParameters, const std::string& destinationName) {
+    Ruk_CObList parameters;
+    if (!DsGetParameterFromPOU(parameters, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    for (auto* from : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+        std::string name = from->m_Name;
+        if (from->m_RefParDirection == kLocalParameterDirection) {
+            if (!localParameters) continue;
+        } else {
+            if (!otherParameters) continue;
+            // A local variable may not carry the POU's own name.
+            if (EqualsNoCase(name, destinationName)) name = "CopyOf" + name;
+        }
+        Ruk_CTSymbols variable;
+        variable.m_RefSymbols = 0;
+        variable.m_Name = name;
+        variable.m_RefResourcePOU = destination;
+        variable.m_RefVarInstance = from->m_RefParamInstance;
+        variable.m_RefScope = RUK_SCOPE_LOCAL;
+        variable.m_SingleTextLine = from->m_SingleTextLine;
+        variable.m_RefDefType = from->m_RefDefType;
+        variable.m_StringSize = from->m_StringSize;
+        variable.m_RefAttribute = kFreeAttribute;
+        variable.m_RefDirection = kInternalDirection;
+        variable.m_RefGroup = 0;
+        variable.m_IsRetain = 0;
+        variable.m_Order = DsGetMaxOrderOfVariable(destinationResource);
+        variable.m_HasDimension = 0;
+        variable.m_RefLibrary = from->m_RefLibrary;
+        if (!sameResource && from->m_RefParamInstance == RUK_PARAM_FB_INSTANCE && from->m_RefLibrary == 0)
+            variable.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
+        if (!DsAddSymbols(variable, destinationResource)) {
+            _ShowMessage("Ruk_CDataServer::_CopyLocalParamInLocalVar, DsAddSymbols not OK");
+            m_bCopyFailed = 1;
+            continue;
+        }
+        if (_CopyDimensionOfParamInSymbols(from->m_RefParameter, variable.m_RefSymbols)) {
+            variable.m_HasDimension = 1;
+            if (!DsAddSymbols(variable, destinationResource)) m_bCopyFailed = 1;
+        }
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyDimensionOfParamInSymbols(int32_t parameter, int32_t variable) {
+    Ruk_CObList dimensions;
+    if (!DsGetDimensionForParameter(dimensions, parameter)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    int copied = 0;
+    Ruk_CTDimension writer(GetDatabase(), this);
+    for (auto* from : dimensions.OfType<Ruk_CTFFBParameterDimension>()) {
+        Ruk_CTDimension row;
+        row.m_RefSymbols = variable;
+        row.m_Start = from->m_Start;
+        row.m_End = from->m_End;
+        row.m_Order = from->m_Order;
+        if (writer.AddOrPutDimension(GetDatabase(), row))
+            copied = 1;
+        else
+            m_bCopyFailed = 1;
+    }
+    return copied;
+}
+
+int Ruk_CDataServer::_CopyDimensionOfSymbolInParam(int32_t variable, int32_t parameter) {
+    Ruk_CObList dimensions;
+    if (!DsGetDimensionForSymbols(dimensions, variable)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    Ruk_CTFFBParameterDimension writer(GetDatabase(), this);
+    for (auto* from : dimensions.OfType<Ruk_CTDimension>()) {
+        Ruk_CTFFBParameterDimension row;
+        row.m_RefParameter = parameter;
+        row.m_Start = from->m_Start;
+        row.m_End = from->m_End;
+        row.m_Order = from->m_Order;
+        if (!writer.AddFFBParameterDimension(GetDatabase(), row)) m_bCopyFailed = 1;
+    }
+    return 1;
+}
+
+int32_t Ruk_CDataServer::_SearchPOUNameInResource(int32_t resource, std::string& name) {
+    int32_t generation3 = 0;
+    int32_t target = -1;
+    {
+        Ruk_CObList targets;
+        DsGetTargetFromResource(targets, resource);
+        if (const auto* row = targets.GetAt<Ruk_CTTarget>(0)) {
+            generation3 = row->m_IsVelmora3;
+            target = row->m_RefTarget;
+        }
+    }
+    // Each list in turn; the first that holds the name decides.
+    for (int list = 0; list < 5; ++list) {
+        Ruk_CObList rows;
+        switch (list) {
+            case 0: DsGetPOUFunctionsStd(generation3, rows); break;
+            case 1: DsGetPOUFunctionBlocksStd(generation3, rows); break;
+            case 2: DsGetPOUs(rows, resource); break;
+            case 3: DsGetPOUFunctionsForTarget(rows, target); break;
+            default: DsGetPOUFunctionBlocksForTarget(rows, target); break;
+        }
+        bool found = false;
+        const int32_t pou = FindByName(rows, name, found);
+        if (found) return pou;
+    }
+    return 0;
+}

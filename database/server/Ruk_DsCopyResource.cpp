@@ -1,0 +1,576 @@
+// Copy of a resource into a resource just added (the paste of a resource):
+// properties, parameter values, groups, device instances and their wiring,
+// POUs with their kind rows and parameters, variables with I/O rows and
+// dimensions, network parameter values, the TGD row and the type codes.
+// Every copied row gets a new key; the references between copied rows go
+// through old-to-new maps (groups, device instances, POUs), and blocks of
+// the libraries are translated to the destination's target. The whole copy
+// is one transaction: a failed step leaves the database as it was.
+#include <memory>
+#include <string>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_Strings.h"
+#include "architecture/Ruk_CTConfiguration.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_CTPrograms.h"
+#include "architecture/Ruk_CTResource.h"
+#include "architecture/Ruk_CTResourceProperties.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "devices/Ruk_CTInstanceOfDevice.h"
+#include "devices/Ruk_DefinesAndCodes.h"
+#include "targets/Ruk_IODevices.h"
+#include "targets/Ruk_ParameterTables.h"
+#include "types/Ruk_CTFunctionBlocks.h"
+#include "types/Ruk_CTFunctions.h"
+#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "variables/Ruk_CTDimension.h"
+#include "variables/Ruk_CTSymbols.h"
+
+namespace {
+
+// "Caution: resource I/O wiring will be deleted. Continue?"
+constexpr int32_t kWiringWillBeDeleted = 1036;
+
+// Old-to-new map entry (the map grows; holes hold 0).
+void SetAtGrow(std::vector<int32_t>& map, int32_t index, int32_t value) {
+    if (index < 0) return;
+    if (static_cast<size_t>(index) >= map.size()) map.resize(static_cast<size_t>(index) + 1, 0);
+    map[static_cast<size_t>(index)] = value;
+}
+
+// The entry of an old reference; 0 beyond the end of the map.
+int32_t Lookup(const std::vector<int32_t>& map, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= map.size()) return 0;
+    return map[static_cast<size_t>(index)];
+}
+
+bool Inside(const std::vector<int32_t>& map, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < map.size();
+}
+
+}  // namespace
+
+void Ruk_CDataServer::CallHookAfterCopyOfResource(int32_t source, int32_t destination, std::string& text) {
+    if (!m_bProHookAfterCopyResource || !m_pfnProHookAfterCopyResource) return;
+    const std::string path = DsGetProjectDatabasePath();
+    m_pfnProHookAfterCopyResource(path.c_str(), source, destination, text.c_str());
+}
+
+int Ruk_CDataServer::DsCopyResource(int32_t source, int32_t destination) {
+    if (!_IsOpen() || !GetDatabase()) return 0;
+    const auto* settings = Ruk_CInitFile::GetSettings().Get();
+    const bool copyDevicesOption = !settings || settings->m_bCopyDeviceInstances != 0;
+
+    // The two resources, their configurations and targets.
+    Ruk_CObList sources, destinations;
+    DsGetAResource(sources, source);
+    DsGetAResource(destinations, destination);
+    const auto* sourceRow = sources.GetAt<Ruk_CTResource>(0);
+    const auto* destinationRow = destinations.GetAt<Ruk_CTResource>(0);
+    if (!sourceRow || !destinationRow) return 0;
+    const int32_t sourceConfiguration = sourceRow->m_RefConfiguration;
+    const int32_t destinationConfiguration = destinationRow->m_RefConfiguration;
+    int32_t sourceTarget = 0, destinationTarget = 0;
+    {
+        Ruk_CObList configurations;
+        DsGetAConfiguration(configurations, destinationConfiguration);
+        if (const auto* row = configurations.GetAt<Ruk_CTConfiguration>(0)) destinationTarget = row->m_RefTarget;
+        Ruk_CObList others;
+        DsGetAConfiguration(others, sourceConfiguration);
+        if (const auto* row = others.GetAt<Ruk_CTConfiguration>(0)) sourceTarget = row->m_RefTarget;
+    }
+
+    bool networksCompatible = true;
+    bool devicesCompatible = true;
+    if (sourceConfiguration != destinationConfiguration) {
+        networksCompatible = DsAreListsOfNetworksCompatible(sourceConfiguration, destinationTarget) == 1;
+        if (copyDevicesOption) devicesCompatible = DsAreListsOfDevicesCompatible(source, destinationTarget) == 1;
+    }
+    if (copyDevicesOption && !devicesCompatible &&
+        _ShowStringMessage(kWiringWillBeDeleted, {}, plat::usermsg::MB_YESNO) != plat::usermsg::IDYES) {
+        _ResetArrInstances();
+        return 0;
+    }
+    const int copyWiring = copyDevicesOption && devicesCompatible ? 1 : 0;
+
+    // The library block maps only read: they are built before the
+    // transaction (libraries may have to be attached).
+    _InitArrInstanceForLibs(sourceTarget, destinationTarget);
+
+    dao::Transaction transaction(*GetDatabase());
+    m_bCopyFailed = 0;
+    _CopyResourceProperties(source, destination);
+    _CopyInstanceOfResPara(source, destination, sourceTarget, destinationTarget);
+    _CopyGroupOfResource(source, destination);
+    if (copyWiring) {
+        _CopyInstancesOfDeviceForResource(source, destination);
+        _CopyComplexInstList(source);
+    }
+    _CopyPOUsOfResource(source, destination, sourceTarget, destinationTarget);
+    _CopyVariablesOfResource(source, destination, copyWiring);
+    if (networksCompatible) {
+        _CopyInstanceOfResNetParameters(source, destination);
+        _UpdateResTGDNet(source, destination);
+    }
+    _CopyCodeForResource(source, destination);
+    if (!_ManageCInstances(sourceTarget, destinationTarget, destination)) m_bCopyFailed = 1;
+    DsUpdateResourceModifDate(destination);
+    const int result = _EndCopyTransaction(transaction);
+    _ResetArrInstances();
+    DsInvalidateTypesAndFBsCRC();
+    return result;
+}
+
+int Ruk_CDataServer::_CopyResourceProperties(int32_t source, int32_t destination) {
+    Ruk_CObList rows;
+    if (!DsGetResourceProperties(rows, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    for (auto* from : rows.OfType<Ruk_CTResourceProperties>()) {
+        // Every option goes with the copy, the on-line memory sizes included.
+        Ruk_CTResourceProperties row;
+        row.Assign(*from);
+        row.m_RefResource = destination;
+        if (!DsPutResourceProperties(row)) {
+            _ShowMessage("Ruk_CDataServer::_CopyResourceProperties, DsPutResourceProperties not OK");
+            m_bCopyFailed = 1;
+        }
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyInstanceOfResPara(int32_t source, int32_t destination, int32_t sourceTarget,
+                                            int32_t destinationTarget) {
+    if (sourceTarget != destinationTarget) {
+        // The destination's target has parameters of its own: their defaults.
+        const int result = _ManageInstanceOfResPara(sourceTarget, destinationTarget, destination);
+        if (!result) m_bCopyFailed = 1;
+        return result;
+    }
+    {
+        Ruk_CTInstanceOfResParameters rs(GetDatabase(), this);
+        if (!rs.DeleteInfoFromSource(destination, "Resources", "Get instance of ResPara", RUK_SOURCE_QUERY, 0)) {
+            m_bCopyFailed = 1;
+            return 0;
+        }
+    }
+    Ruk_CObList rows;
+    if (!DsGetInstanceOfResParametersForAResource(rows, source)) {
+        m_bCopyFailed = 1;
+        return 1;
+    }
+    for (auto* from : rows.OfType<Ruk_CTInstanceOfResParameters>()) {
+        Ruk_CTInstanceOfResParameters row;
+        row.m_RefResource = destination;
+        row.m_RefPara = from->m_RefPara;
+        row.m_Value = from->m_Value;
+        if (!DsAddOrPutInstanceOfResPara(row)) {
+            _ShowMessage("Ruk_CDataServer::_CopyInstanceOfResParameters, DsAddOrPutInstanceOfResPara not OK");
+            m_bCopyFailed = 1;
+        }
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyGroupOfResource(int32_t source, int32_t destination) {
+    Ruk_CObList rows;
+    if (!DsGetGroups(rows, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    for (auto* from : rows.OfType<Ruk_CTGroup>()) {
+        Ruk_CTGroup row;
+        row.m_RefGroup = 0;
+        row.m_RefResource = destination;
+        row.m_Name = from->m_Name;
+        row.m_SingleTextLine = from->m_SingleTextLine;
+        row.m_Order = from->m_Order;
+        int32_t check = 0, resource = 0;
+        std::string text;
+        if (!DsAddGroups(row, check, text, resource)) {
+            _ShowMessage("Ruk_CDataServer::_CopyGroupOfResource, DsAddGroups not OK");
+            m_bCopyFailed = 1;
+            row.m_RefGroup = 0;
+        }
+        SetAtGrow(m_arrCopiedGroups, from->m_RefGroup, row.m_RefGroup);
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyInstancesOfDeviceForResource(int32_t source, int32_t destination) {
+    Ruk_CObList rows;
+    if (!DsGetDevicesForResource(rows, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    for (auto* from : rows.OfType<Ruk_CQDeviceForResource>()) {
+        Ruk_CTInstanceOfDevice instance;
+        instance.m_RefInstance = 0;
+        instance.m_RefDevice = from->m_RefDevice;
+        instance.m_RefResource = destination;
+        instance.m_Index = from->m_Index;
+        instance.m_NbOfChannels = from->m_NbOfChannels;
+        instance.m_Virtual = from->m_Virtual;
+        instance.m_Order = from->m_Order;
+        // Without channels: the channel variables and members come from the
+        // copy itself.
+        if (!DsAddOrPutDevice(instance, 1)) {
+            _ShowMessage("Ruk_CDataServer::_CopyInstancesOfDeviceForResource, DsAddOrPutDevice not OK");
+            m_bCopyFailed = 1;
+            instance.m_RefInstance = 0;
+        }
+        SetAtGrow(m_arrCopiedDeviceInstances, from->m_RefInstance, instance.m_RefInstance);
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyComplexInstList(int32_t source) {
+    Ruk_CObList rows;
+    if (!DsGetComplexInstanceListForResource(rows, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    for (auto* from : rows.OfType<Ruk_CTComplexInstList>()) {
+        Ruk_CTComplexInstList row;
+        row.m_RefCpxInstance = Lookup(m_arrCopiedDeviceInstances, from->m_RefCpxInstance);
+        row.m_RefSpleInstance = Lookup(m_arrCopiedDeviceInstances, from->m_RefSpleInstance);
+        row.m_Order = from->m_Order;
+        if (!DsAddComplexInstanceList(row)) {
+            _ShowMessage("Ruk_CDataServer::_CopyComplexInstList, DsAddComplexInstanceList not OK");
+            m_bCopyFailed = 1;
+        }
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyPOUsOfResource(int32_t source, int32_t destination, int32_t, int32_t) {
+    Ruk_CObList rows;
+    const int result = DsGetPOUs(rows, source);
+    if (!result) {
+        m_bCopyFailed = 1;
+    } else {
+        for (auto* from : rows.OfType<Ruk_CTPOU>()) {
+            const int32_t copy = _CopyPOU(from, destination);
+            SetAtGrow(_GetArrInstances(0), from->m_RefPOUs, copy);
+        }
+    }
+    // The library maps were built by DsCopyResource before its transaction.
+    if (!_UpdateNewPrograms(destination)) m_bCopyFailed = 1;
+    if (!_UpdateNewFBs(destination)) m_bCopyFailed = 1;
+    if (!_UpdateNewFFBParameters(destination)) m_bCopyFailed = 1;
+    return result ? 1 : 0;
+}
+
+int32_t Ruk_CDataServer::_CopyPOU(Ruk_CTPOU* sourcePOU, int32_t destination) {
+    if (!sourcePOU) return 0;
+    // A resource holds programs, functions and function blocks; a POU of
+    // another kind has no kind row to copy and stays behind.
+    if (sourcePOU->m_RefPOUtype < RUK_POU_PROGRAM || sourcePOU->m_RefPOUtype > RUK_POU_FUNCTION_BLOCK) return 0;
+    Ruk_CTPOU pou;
+    pou.m_RefPOUs = 0;
+    pou.m_RefResource = destination;
+    pou.m_Name = sourcePOU->m_Name;
+    pou.m_RefPOUtype = sourcePOU->m_RefPOUtype;
+    pou.m_SingleTextLine = sourcePOU->m_SingleTextLine;
+    pou.m_Comment = sourcePOU->m_Comment;
+    pou.m_RefLanguage = sourcePOU->m_RefLanguage;
+    pou.m_RefLocalization = sourcePOU->m_RefLocalization;
+    pou.m_Order = sourcePOU->m_Order;
+    pou.m_GenerateDebugInfo = sourcePOU->m_GenerateDebugInfo;
+    pou.m_GenerateSymbMon = sourcePOU->m_GenerateSymbMon;
+    pou.m_Password = sourcePOU->m_Password;
+    pou.m_Encrypted = sourcePOU->m_Encrypted;
+    pou.m_UseResPassword = sourcePOU->m_UseResPassword;
+    pou.m_Is1499 = sourcePOU->m_Is1499;
+
+    std::unique_ptr<Ruk_CObject> description;
+    _GetPOUDescription(sourcePOU->m_RefPOUs, sourcePOU->m_RefPOUtype, description);
+    int32_t check = 0, resource = 0;
+    std::string text;
+    // No return parameter of its own: the function's parameters follow.
+    if (!DsAddPOUs(pou, description.get(), check, text, resource, 1, 0, "")) {
+        _ShowMessage("Ruk_CDataServer::_CopyPOU, DsAddPOUs not OK");
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    std::string noName;
+    _CopyFFBParametersFromPOU(sourcePOU->m_RefPOUs, pou.m_RefPOUs, noName,
+                              destination == sourcePOU->m_RefResource ? 1 : 0, destination);
+    return pou.m_RefPOUs;
+}
+
+int Ruk_CDataServer::_GetPOUDescription(int32_t pou, int32_t pouType, std::unique_ptr<Ruk_CObject>& description) {
+    Ruk_CObList rows;
+    switch (pouType) {
+        case RUK_POU_PROGRAM: {
+            auto program = std::make_unique<Ruk_CTPrograms>();
+            DsGetPrograms(rows, pou);
+            const auto* from = rows.GetAt<Ruk_CTPrograms>(0);
+            if (from) {
+                program->m_Order = from->m_Order;
+                program->m_RefFather = from->m_RefFather;
+            }
+            description = std::move(program);
+            return from ? 1 : 0;
+        }
+        case RUK_POU_FUNCTION: {
+            auto function = std::make_unique<Ruk_CTFunctions>();
+            DsGetFunctions(rows, pou);
+            const auto* from = rows.GetAt<Ruk_CTFunctions>(0);
+            if (from) {
+                function->m_RefDefType = from->m_RefDefType;
+                function->m_IdentifierNb = from->m_IdentifierNb;
+                function->m_Help = from->m_Help;
+                function->m_Keyword = from->m_Keyword;
+                function->m_ConvDirection = from->m_ConvDirection;
+            }
+            description = std::move(function);
+            return from ? 1 : 0;
+        }
+        case RUK_POU_FUNCTION_BLOCK: {
+            auto block = std::make_unique<Ruk_CTFunctionBlocks>();
+            DsGetFunctionBlocks(rows, pou);
+            const auto* from = rows.GetAt<Ruk_CTFunctionBlocks>(0);
+            if (from) {
+                block->m_IdentifierNb = from->m_IdentifierNb;
+                block->m_Help = from->m_Help;
+                block->m_Keyword = from->m_Keyword;
+                block->m_InitInstance = from->m_InitInstance;
+                block->m_RefFather = from->m_RefFather;
+                block->m_Order = from->m_Order;
+                block->m_SFCFactor = from->m_SFCFactor;
+                block->m_SymbMonExtraBytes = from->m_SymbMonExtraBytes;
+            }
+            description = std::move(block);
+            return from ? 1 : 0;
+        }
+        default:
+            description.reset();
+            return 0;
+    }
+}
+
+int Ruk_CDataServer::_UpdateNewPrograms(int32_t destination) {
+    Ruk_CObList pous;
+    if (!DsGetPOUs(pous, destination)) return 0;
+    const std::vector<int32_t>& map = _GetArrInstances(0);
+    int result = 1;
+    for (auto* pou : pous.OfType<Ruk_CTPOU>()) {
+        if (pou->m_RefPOUtype != RUK_POU_PROGRAM) continue;
+        Ruk_CObList rows;
+        DsGetPrograms(rows, pou->m_RefPOUs);
+        auto* program = rows.GetAt<Ruk_CTPrograms>(0);
+        if (!program) {
+            result = 0;
+            continue;
+        }
+        if (program->m_RefFather == 0 || !Inside(map, program->m_RefFather)) continue;
+        program->m_RefFather = Lookup(map, program->m_RefFather);
+        if (!DsPutPrograms(*program, destination)) result = 0;
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_UpdateNewFBs(int32_t destination) {
+    Ruk_CObList pous;
+    if (!DsGetPOUs(pous, destination)) return 0;
+    const std::vector<int32_t>& map = _GetArrInstances(0);
+    int result = 1;
+    for (auto* pou : pous.OfType<Ruk_CTPOU>()) {
+        if (pou->m_RefPOUtype != RUK_POU_FUNCTION_BLOCK) continue;
+        Ruk_CObList rows;
+        DsGetFunctionBlocks(rows, pou->m_RefPOUs);
+        auto* block = rows.GetAt<Ruk_CTFunctionBlocks>(0);
+        if (!block) {
+            result = 0;
+            continue;
+        }
+        if (block->m_RefFather == 0 || !Inside(map, block->m_RefFather)) continue;
+        block->m_RefFather = Lookup(map, block->m_RefFather);
+        if (!DsUpdateFunctionBlocksWithCRC(*block)) result = 0;
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_CopyVariablesOfResource(int32_t source, int32_t destination, int copyWiring) {
+    int result = 1;
+    int32_t previous = 0;
+    auto copyRows = [&](Ruk_CObList& rows) {
+        for (auto* row : rows.OfType<Ruk_CSymbolsAndDimension>()) {
+            // One row per dimension range: the variable is copied at its first.
+            if (previous != 0 && row->m_RefSymbols == previous) continue;
+            previous = row->m_RefSymbols;
+            _CopyVariables(copyWiring, row, destination);
+        }
+    };
+    Ruk_CObList pous;
+    if (!DsGetPOUs(pous, source)) {
+        result = 0;
+    } else {
+        for (auto* pou : pous.OfType<Ruk_CTPOU>()) {
+            Ruk_CObList locals;
+            if (!DsGetLocalVarFromPOU(locals, pou->m_RefPOUs)) {
+                result = 0;
+                continue;
+            }
+            copyRows(locals);
+        }
+    }
+    Ruk_CObList globals;
+    if (!DsGetGlobalVarFromResource(globals, source))
+        result = 0;
+    else
+        copyRows(globals);
+    if (!result) m_bCopyFailed = 1;
+    return result;
+}
+
+int Ruk_CDataServer::_CopyVariables(int copyWiring, Ruk_CSymbolsAndDimension* row, int32_t destination) {
+    if (!row) return 1;
+    // Without the wiring the implicit variables of the channels stay behind.
+    if (!copyWiring && row->m_RefVarInstance == RUK_VAR_IMPLICIT_IO) return 1;
+    Ruk_CTSymbols variable;
+    variable.CopySymbolMembers(*row);
+    variable.m_RefSymbols = 0;
+    if (row->m_RefScope == RUK_SCOPE_LOCAL) {
+        variable.m_RefResourcePOU = _GetMappedInstance(0, row->m_RefResourcePOU);
+        // The local of a POU that was not copied has no owner here.
+        if (variable.m_RefResourcePOU == 0) return 1;
+    } else {
+        variable.m_RefResourcePOU = destination;
+    }
+    if (row->m_RefGroup != 0) variable.m_RefGroup = Lookup(m_arrCopiedGroups, row->m_RefGroup);
+    if (row->m_RefVarInstance == RUK_VAR_FB_INSTANCE) {
+        const int32_t mapped = _GetMappedInstance(row->m_RefLibrary, row->m_RefDefType);
+        if (mapped != 0) variable.m_RefDefType = mapped;
+    }
+    if (!copyWiring) variable.m_Wiring.clear();
+    if (!DsAddSymbols(variable, destination)) {
+        _ShowMessage("Ruk_CDataServer::_CopyVariables, DsAddSymbols not OK");
+        m_bCopyFailed = 1;
+        return 1;
+    }
+    if (copyWiring) _CopyIOSymbols(row->m_RefSymbols, variable.m_RefSymbols);
+    _CopyDimension(row->m_RefSymbols, variable.m_RefSymbols);
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyIOSymbols(int32_t oldVariable, int32_t newVariable) {
+    Ruk_CObList rows;
+    if (!DsGetAnIOSymbol(rows, oldVariable)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    const auto* from = rows.GetAt<Ruk_CTIOSymbols>(0);
+    if (!from) return 1;
+    Ruk_CTIOSymbols row;
+    row.m_RefSymbols = newVariable;
+    row.m_Gaina = from->m_Gaina;
+    row.m_Gainb = from->m_Gainb;
+    row.m_Offset = from->m_Offset;
+    row.m_Order = from->m_Order;
+    row.m_RefDevice = from->m_RefDevice;
+    row.m_Gainaf = from->m_Gainaf;
+    row.m_Gainbf = from->m_Gainbf;
+    row.m_Offsetf = from->m_Offsetf;
+    row.m_PhysicalOrder = from->m_PhysicalOrder;
+    row.m_RefConvFunction = from->m_RefConvFunction;
+    // A conversion function of the copied resource is its copy; one of the
+    // target stays as it is.
+    if (from->m_RefConvFunction != 0) {
+        const int32_t mapped = _GetMappedInstance(0, from->m_RefConvFunction);
+        if (mapped != 0) row.m_RefConvFunction = mapped;
+    }
+    if (from->m_RefInstance != 0) row.m_RefInstance = Lookup(m_arrCopiedDeviceInstances, from->m_RefInstance);
+    if (!DsAddIOSymbols(row)) {
+        _ShowMessage("Ruk_CDataServer::_CopyVariables, DsAddIOSymbols not OK");
+        m_bCopyFailed = 1;
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyDimension(int32_t oldVariable, int32_t newVariable) {
+    Ruk_CObList rows;
+    if (!DsGetDimensionForSymbols(rows, oldVariable)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    int result = 1;
+    for (auto* from : rows.OfType<Ruk_CTDimension>()) {
+        Ruk_CTDimension row;
+        row.m_RefSymbols = newVariable;
+        row.m_Start = from->m_Start;
+        row.m_End = from->m_End;
+        row.m_Order = from->m_Order;
+        if (!DsAddOrPutDimension(row)) {
+            _ShowMessage("Ruk_CDataServer::_CopyVariables, DsAddOrPutDimension not OK");
+            m_bCopyFailed = 1;
+            result = 0;
+        }
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_CopyInstanceOfResNetParameters(int32_t source, int32_t destination) {
+    Ruk_CObList rows;
+    if (!DsGetInstanceOfResNetPara(rows, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    if (!DsDeleteInstanceOfResNetPara(destination)) {
+        m_bCopyFailed = 1;
+        return 1;
+    }
+    for (auto* from : rows.OfType<Ruk_CTInstanceOfResNetPara>()) {
+        Ruk_CTInstanceOfResNetPara row;
+        row.m_RefResource = destination;
+        row.m_RefResNetPara = from->m_RefResNetPara;
+        row.m_Value = from->m_Value;
+        if (!DsAddInstanceOfResNetPara(row)) {
+            _ShowMessage(
+                "Ruk_CDataServer::_CopyInstanceOfResNetParameters, DsAddInstanceOfResNetPara not OK");
+            m_bCopyFailed = 1;
+        }
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_UpdateResTGDNet(int32_t source, int32_t destination) {
+    Ruk_CObList rows;
+    if (!DsGetResTGDNetForResource(rows, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    const auto* from = rows.GetAt<Ruk_CTResTGDNET>(0);
+    if (!from) return 0;
+    Ruk_CTResTGDNET row;
+    row.m_RefResource = destination;
+    row.m_RefNet = from->m_RefNet;
+    if (!DsPutResTGDNet(row)) {
+        _ShowMessage("Ruk_CDataServer::_CopyResTGDNet, DsPutResTGDNet not OK");
+        m_bCopyFailed = 1;
+    }
+    return 1;
+}
+
+int Ruk_CDataServer::_CopyCodeForResource(int32_t source, int32_t destination) {
+    Ruk_CObList rows;
+    if (!DsGetCodeForResource(rows, source)) {
+        m_bCopyFailed = 1;
+        return 0;
+    }
+    int result = 1;
+    for (auto* from : rows.OfType<Ruk_CQGetTypeCodeResource>()) {
+        Ruk_CTCodeForResource row;
+        row.m_RefResource = destination;
+        row.m_RefTypeCode = from->m_RefTypeCode;
+        if (!DsAddTypeCodeForResource(row)) {
+            _ShowMessage("Ruk_CDataServer::_CopyCodeForResource, DsAddTypeCodeForResource not OK");
+            m_bCopyFailed = 1;
+            result = 0;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,457 @@
+// Moving a resource into another configuration and giving a configuration
+// another target. Each compares what the resources use (I/O devices,
+// networks, the networks of their bindings) with what the new target
+// offers, asks the user to confirm what would be lost, then rewrites the
+// rows and brings the target-dependent data in line. The writes of one move
+// or one target change form one transaction: when a step fails, the
+// database is left as it was.
+#include <string>
+#include <vector>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_CInitFile.h"
+#include "Ruk_Strings.h"
+#include "architecture/Ruk_CTConfiguration.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_CTResource.h"
+#include "architecture/Ruk_Networks.h"
+#include "devices/Ruk_Bindings.h"
+#include "settings/VelmoraSettings.h"
+#include "targets/Ruk_CTTarget.h"
+#include "targets/Ruk_IODevices.h"
+
+namespace {
+
+constexpr int16_t kCompatible = 1;
+constexpr int16_t kIncompatible = 2;
+constexpr int16_t kUndecided = 3;
+constexpr int32_t kProgram = 1;
+
+constexpr int32_t kAskNetworksAndConnections = 1035;
+constexpr int32_t kAskWiring = 1036;
+constexpr int32_t kAskNetworks = 1037;
+constexpr int32_t kAskNetworksAndWiring = 1038;
+constexpr int32_t kAskNetworksConnectionsAndWiring = 1039;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+// The copy-device-instances option (on unless the settings switch it off).
+bool CopyDeviceInstances() {
+    const OPT_CVelmoraSettings* settings = Ruk_CInitFile::GetSettings().Get();
+    return !settings || settings->m_bCopyDeviceInstances != 0;
+}
+
+// A Yes/No question of the string table; true on Yes.
+bool AskYes(int32_t id) {
+    return plat::usermsg::MessageBox(Ruk_GetString(id), "Velmora",
+                                     plat::usermsg::MB_YESNO | plat::usermsg::MB_ICONQUESTION) ==
+           plat::usermsg::IDYES;
+}
+
+bool HasNetwork(const Ruk_CObList& networks, int32_t network) {
+    for (const auto* row : networks.OfType<Ruk_CQNetwork>())
+        if (row->m_RefNet == network) return true;
+    return false;
+}
+
+// Ends a transaction: commits when `ok`, else rolls back. False when the
+// commit itself fails.
+bool EndTransaction(dao::Transaction& tx, bool ok) {
+    try {
+        if (ok)
+            tx.Commit();
+        else
+            tx.Rollback();
+    } catch (const dao::Exception&) {
+        return false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Comparisons
+
+int16_t Ruk_CDataServer::DsAreListsOfDevicesCompatible(int32_t resource, int32_t target) {
+    Ruk_CObList used, offered;
+    if (!DsGetDevicesForResource(used, resource)) return kUndecided;
+    if (!DsGetDeviceForTarget(offered, target)) return kUndecided;
+    for (const auto* device : used.OfType<Ruk_CQDeviceForResource>()) {
+        bool found = false;
+        for (const auto* other : offered.OfType<Ruk_CTIODevice>()) {
+            if (EqualNoCase(device->m_Name, other->m_Name) && EqualNoCase(device->m_DriverName, other->m_DriverName) &&
+                EqualNoCase(device->m_PackageName, other->m_PackageName) &&
+                device->m_RefDefType == other->m_RefDefType && device->m_RefDirection == other->m_RefDirection &&
+                device->m_NbMinChannel == other->m_NbMinChannel && device->m_NbMaxChannel == other->m_NbMaxChannel) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return kIncompatible;
+    }
+    return kCompatible;
+}
+
+int16_t Ruk_CDataServer::DsAreListsOfNetworksCompatible(int32_t configuration, int32_t target) {
+    Ruk_CObList used, offered;
+    if (!DsGetNetworkForConfig(used, configuration)) return kUndecided;
+    if (!DsGetNetworkForTarget(offered, target)) return kUndecided;
+    for (const auto* network : used.OfType<Ruk_CQNetwork>())
+        if (!HasNetwork(offered, network->m_RefNet)) return kIncompatible;
+    return kCompatible;
+}
+
+// ---------------------------------------------------------------------------
+// Resource move
+
+int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destinationConfiguration, int apply) {
+    const bool copyDevices = CopyDeviceInstances();
+    int16_t status = kUndecided;
+    int deleteDevices = 0;
+
+    Ruk_CObList destinations;
+    DsGetAConfiguration(destinations, destinationConfiguration);
+    const auto* destination = destinations.GetAt<Ruk_CTConfiguration>(0);
+    Ruk_CObList resources;
+    const Ruk_CTResource* resourceRow = nullptr;
+    if (destination && DsGetAResource(resources, resource)) resourceRow = resources.GetAt<Ruk_CTResource>(0);
+    if (destination && resourceRow) {
+        const int32_t newTarget = destination->m_RefTarget;
+        const int32_t currentConfiguration = resourceRow->m_RefConfiguration;
+        int32_t oldTarget = 0;
+        {
+            Ruk_CObList current;
+            DsGetAConfiguration(current, currentConfiguration);
+            if (const auto* row = current.GetAt<Ruk_CTConfiguration>(0)) oldTarget = row->m_RefTarget;
+        }
+        Ruk_CTResource moved = *resourceRow;
+        moved.m_RefConfiguration = destinationConfiguration;
+
+        // Binding status.
+        int16_t bindings = kCompatible;
+        Ruk_CObList rows;
+        if (!DsGetBindingForResource(rows, resource)) {
+            bindings = kUndecided;
+        } else {
+            for (const auto* binding : rows.OfType<Ruk_CQBindingForResource>()) {
+                Ruk_CObList links;
+                DsGetAResourceLinks(links, binding->m_RefResourceLink);
+                for (const auto* link : links.OfType<Ruk_CTResourceLinks>()) {
+                    const int32_t partner =
+                        link->m_RefStartResource == resource ? link->m_RefDesResource : link->m_RefStartResource;
+                    Ruk_CObList partners;
+                    DsGetAResource(partners, partner);
+                    const auto* partnerRow = partners.GetAt<Ruk_CTResource>(0);
+                    if (partnerRow && partnerRow->m_RefConfiguration == destinationConfiguration &&
+                        binding->m_LocalNet == 0)
+                        bindings = kIncompatible;
+                }
+                if (bindings != kCompatible) continue;
+                if (binding->m_LocalNet && !binding->m_DistributedNet) {
+                    bindings = kIncompatible;
+                    break;
+                }
+                if (!binding->m_LocalNet && !binding->m_DistributedNet) {
+                    bindings = kUndecided;
+                    break;
+                }
+                if (oldTarget != newTarget) {
+                    bindings = DsAreListsOfNetworksCompatible(currentConfiguration, newTarget);
+                    if (bindings != kCompatible) break;
+                }
+            }
+        }
+
+        // The instance maps are built before anything is written (reading
+        // the libraries attaches them, which cannot happen in a transaction).
+        _InitArrInstanceForLibs(oldTarget, newTarget);
+
+        if (bindings == kCompatible) {
+            if (!copyDevices || oldTarget == newTarget) {
+                status = kCompatible;
+            } else {
+                const int16_t devices = DsAreListsOfDevicesCompatible(resource, newTarget);
+                if (devices == kCompatible) {
+                    status = kCompatible;
+                } else if (devices == kIncompatible) {
+                    if (AskYes(kAskWiring)) {
+                        status = kCompatible;
+                        deleteDevices = 1;
+                    } else {
+                        status = kIncompatible;
+                    }
+                } else {
+                    _ShowMessage("Ruk_CDataServer::DsCanMoveResource, error on DsAreListsOfDevicesCompatible");
+                }
+            }
+        } else if (bindings == kIncompatible) {
+            const int16_t devices = copyDevices ? DsAreListsOfDevicesCompatible(resource, newTarget) : kCompatible;
+            if (devices == kCompatible) {
+                status = AskYes(kAskNetworks) ? kCompatible : kIncompatible;
+            } else if (devices == kIncompatible) {
+                if (AskYes(kAskNetworksAndWiring)) {
+                    status = kCompatible;
+                    deleteDevices = 1;
+                } else {
+                    status = kIncompatible;
+                }
+            } else {
+                _ShowMessage("Ruk_CDataServer::DsCanMoveResource, error on DsAreListsOfNetworksCompatible");
+            }
+        }
+
+        if (apply && status == kCompatible) {
+            if (!copyDevices) deleteDevices = 1;
+            if (!_ApplyMoveResource(moved, oldTarget, newTarget, deleteDevices)) status = kUndecided;
+        }
+
+        if (status == kCompatible) {
+            Ruk_CObList pous;
+            DsGetPOUs(pous, resource);
+            for (const auto* pou : pous.OfType<Ruk_CTPOU>())
+                if (pou->m_RefPOUtype == kProgram && pou->m_Is1499) {
+                    _ShowStringMessage(RUK_STR_SET_INSTANCES_AGAIN, {});
+                    break;
+                }
+        }
+    }
+    DsUpdateResourceModifDate(resource);
+    _ResetArrInstances();
+    return status;
+}
+
+int Ruk_CDataServer::_ApplyMoveResource(Ruk_CTResource& moved, int32_t oldTarget, int32_t newTarget,
+                                        int deleteDeviceInstances) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    const int32_t resource = moved.m_RefResource;
+    const int32_t destination = moved.m_RefConfiguration;
+    bool ok = false;
+    m_bHoldOutputLines = 1;
+    m_aHeldOutputLines.clear();
+    try {
+        dao::Transaction tx(*db);
+        int32_t check = 0;
+        std::string checkText;
+        int32_t configuration = 0;
+        ok = DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr, 1, 1) == 1;
+        if (ok) {
+            if (deleteDeviceInstances) {
+                if (!DsDeleteInstanceOfDeviceOfResource(resource)) ok = false;
+            } else {
+                DsUpdateIO(resource, newTarget);
+            }
+            // A resource without a TGD network row has nothing to update.
+            DsUpdateResTGDNet(resource, destination);
+            _ManageInstanceOfResNetPara(newTarget, resource);
+            if (!_ManageBindingErrorSymbols(resource, newTarget, destination)) ok = false;
+            if (!_ManageInstanceOfResPara(oldTarget, newTarget, resource)) ok = false;
+            if (!_ManageCInstances(oldTarget, newTarget, resource)) ok = false;
+            if (!_ManageLibInstances(oldTarget, newTarget, resource)) ok = false;
+        }
+        ok = EndTransaction(tx, ok);
+    } catch (const dao::Exception&) {
+        ok = false;
+    }
+    m_bHoldOutputLines = 0;
+    std::vector<std::string> lines;
+    lines.swap(m_aHeldOutputLines);
+    if (ok)
+        for (const std::string& line : lines) _SendOutputLine(line);
+    return ok ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Target change
+
+int16_t Ruk_CDataServer::DsCanModifyTarget(int32_t configuration, int32_t newTarget, int& deleteDeviceInstances,
+                                           int& keepConnections) {
+    int16_t status = kUndecided;
+    deleteDeviceInstances = 0;
+    keepConnections = 1;
+    Ruk_CObList resources;
+    if (!DsGetResources(resources, configuration)) {
+        _ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsGetResources");
+        return kUndecided;
+    }
+    const std::vector<Ruk_CTResource*> rows = resources.OfType<Ruk_CTResource>();
+    if (rows.empty()) return kCompatible;
+
+    int16_t bindings = kCompatible;
+    for (const auto* resource : rows) {
+        if (bindings != kCompatible) break;
+        Ruk_CObList list;
+        if (!DsGetBindingForResource(list, resource->m_RefResource)) {
+            bindings = kUndecided;
+            break;
+        }
+        for (const auto* binding : list.OfType<Ruk_CQBindingForResource>()) {
+            if (binding->m_LocalNet && !binding->m_DistributedNet)
+                bindings = kIncompatible;
+            else if (!binding->m_LocalNet && !binding->m_DistributedNet)
+                bindings = kUndecided;
+            else
+                bindings = DsAreListsOfNetworksCompatible(configuration, newTarget);
+            if (bindings != kCompatible) break;
+        }
+    }
+
+    int16_t devices = kCompatible;
+    for (const auto* resource : rows) {
+        devices = DsAreListsOfDevicesCompatible(resource->m_RefResource, newTarget);
+        if (devices != kCompatible) break;
+    }
+
+    if (bindings == kCompatible) {
+        keepConnections = 1;
+        if (devices == kCompatible) {
+            status = kCompatible;
+        } else if (devices == kIncompatible) {
+            if (AskYes(kAskWiring)) {
+                status = kCompatible;
+                deleteDeviceInstances = 1;
+            } else {
+                status = kIncompatible;
+            }
+        } else {
+            _ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsAreListsOfDevicesCompatible");
+        }
+    } else if (bindings == kIncompatible) {
+        keepConnections = 0;
+        if (devices == kCompatible) {
+            status = AskYes(kAskNetworksAndConnections) ? kCompatible : kIncompatible;
+        } else if (devices == kIncompatible) {
+            if (AskYes(kAskNetworksConnectionsAndWiring)) {
+                status = kCompatible;
+                deleteDeviceInstances = 1;
+            } else {
+                status = kIncompatible;
+            }
+        } else {
+            _ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsAreListsOfNetworksCompatible");
+        }
+    }
+    return status;
+}
+
+int16_t Ruk_CDataServer::DsModifyTarget(int32_t configuration, int32_t newTarget, int deleteDeviceInstances,
+                                        int keepConnections) {
+    // Nothing is changed when the configuration or its resources cannot be
+    // read; that is reported as "cannot be decided" rather than as success,
+    // so that the caller does not show a target the database does not hold.
+    Ruk_CObList resources;
+    if (!DsGetResources(resources, configuration)) {
+        _ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetResources");
+        return kUndecided;
+    }
+    Ruk_CObList configurations;
+    DsGetAConfiguration(configurations, configuration);
+    auto* row = configurations.GetAt<Ruk_CTConfiguration>(0);
+    if (!row) {
+        _ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetAConfiguration");
+        return kUndecided;
+    }
+    const int32_t oldTarget = row->m_RefTarget;
+    int32_t generation3 = 0;
+    {
+        Ruk_CObList targets;
+        DsGetTarget(targets);
+        for (const auto* target : targets.OfType<Ruk_CTTarget>())
+            if (target->m_RefTarget == newTarget) generation3 = target->m_IsVelmora3;
+    }
+    Ruk_CTConfiguration written = *row;
+    written.m_RefTarget = newTarget;
+    written.m_IsVelmora3 = generation3;
+    if (!_ApplyModifyTarget(written, resources, oldTarget, newTarget, deleteDeviceInstances, keepConnections))
+        return kUndecided;
+    return kCompatible;
+}
+
+int Ruk_CDataServer::_ApplyModifyTarget(Ruk_CTConfiguration& configuration, const Ruk_CObList& resources,
+                                        int32_t oldTarget, int32_t newTarget, int deleteDeviceInstances,
+                                        int keepConnections) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    const int32_t reference = configuration.m_RefConfiguration;
+    bool ok = false;
+    m_bHoldOutputLines = 1;
+    m_aHeldOutputLines.clear();
+    try {
+        dao::Transaction tx(*db);
+        int32_t check = 0;
+        std::string checkText;
+        ok = DsPutConfig(configuration, check, checkText, 1) == 1;
+        if (ok) {
+            if (!keepConnections) DsDeleteNotCompatibleConnections(reference, newTarget);
+            for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
+                const int32_t key = resource->m_RefResource;
+                if (deleteDeviceInstances) {
+                    if (!DsDeleteInstanceOfDeviceOfResource(key)) ok = false;
+                } else {
+                    DsUpdateIO(key, newTarget);
+                }
+                DsUpdateResTGDNet(key, reference);
+                _ManageInstanceOfResNetPara(newTarget, key);
+                if (!_ManageBindingErrorSymbols(key, newTarget, reference)) ok = false;
+                if (!_ManageInstanceOfResPara(oldTarget, newTarget, key)) ok = false;
+                if (!_ManageCInstances(oldTarget, newTarget, key)) ok = false;
+            }
+        }
+        ok = EndTransaction(tx, ok);
+    } catch (const dao::Exception&) {
+        ok = false;
+    }
+    m_bHoldOutputLines = 0;
+    std::vector<std::string> lines;
+    lines.swap(m_aHeldOutputLines);
+    if (ok)
+        for (const std::string& line : lines) _SendOutputLine(line);
+    return ok ? 1 : 0;
+}
+
+int16_t Ruk_CDataServer::DsModifyTargetWithUserConfirmation(int32_t configuration, int32_t newTarget) {
+    int deleteDevices = 0;
+    int keepConnections = 1;
+    const int16_t status = DsCanModifyTarget(configuration, newTarget, deleteDevices, keepConnections);
+    if (status != kCompatible) return status;
+    return DsModifyTarget(configuration, newTarget, deleteDevices, keepConnections);
+}
+
+int Ruk_CDataServer::DsDeleteNotCompatibleConnections(int32_t configuration, int32_t target) {
+    Ruk_CObList connections, networks;
+    if (!DsGetConnectAndNetForConfig(connections, configuration)) return 0;
+    if (!DsGetNetworkForTarget(networks, target)) return 0;
+    int any = 0;
+    for (const auto* connection : connections.OfType<Ruk_CQConnectAndNetForConfig>()) {
+        any = 1;
+        if (HasNetwork(networks, connection->m_RefNet)) continue;
+        DsDeleteConnection(connection->m_RefConnection);
+        _ManageIncCompile(2, "", "", "");
+    }
+    return any;
+}
+
+// ---------------------------------------------------------------------------
+// Conversion functions of I/O channels
+
+int Ruk_CDataServer::_UpdateConvInIOSymbols(int32_t conversionPOU) {
+    Ruk_CObList rows;
+    if (!DsGetIOSymbolsUsingConversion(rows, conversionPOU)) return 0;
+    int result = 1;
+    for (auto* row : rows.OfType<Ruk_CTIOSymbols>()) {
+        row->m_RefConvFunction = 0;
+        if (!DsPutIOSymbols(*row)) {
+            _ShowMessage("Ruk_CDataServer::_UpdateConvInIOSymbols, DsPutIOSymbols");
+            result = 0;
+        }
+    }
+    return result;
+}

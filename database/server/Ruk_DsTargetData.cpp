@@ -1,0 +1,364 @@
+// The data of a resource that only has a meaning on one target: resource
+// and resource-network parameter values, consumed binding error symbols,
+// and the variables and parameters typed by a function block of the target
+// (a C block of the target, or a target-specific block of a library). The
+// steps below bring them in line when a resource comes to run on another
+// target (a move, a target change or a copy); the instance maps translate
+// block references of one target into those of the other.
+#include <string>
+#include <vector>
+
+#include "Ruk_CDataServer.h"
+#include "Ruk_CQueryParameter.h"
+#include "Ruk_Strings.h"
+#include "architecture/Ruk_CTPOU.h"
+#include "architecture/Ruk_CTResource.h"
+#include "architecture/Ruk_Libraries.h"
+#include "architecture/Ruk_Networks.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "devices/Ruk_Bindings.h"
+#include "grids/Ruk_CFbParam.h"
+#include "targets/Ruk_CTTarget.h"
+#include "targets/Ruk_ParameterTables.h"
+#include "types/Ruk_CQParameterOfFFB.h"
+#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "variables/Ruk_CTSymbols.h"
+
+namespace {
+
+constexpr int32_t kScopeGlobal = 1;
+constexpr int32_t kBlockInstance = 2;
+// Output kind of the build-output lines.
+constexpr int32_t kOutputKind = 6;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string ToUpper(std::string text) {
+    for (char& c : text) c = Upper(c);
+    return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) { return ToUpper(a) == ToUpper(b); }
+
+// Whether `network` is in `networks` (Ruk_CQNetwork rows); `row` receives it.
+const Ruk_CQNetwork* FindNetwork(Ruk_CObList& networks, int32_t network) {
+    for (const auto* row : networks.OfType<Ruk_CQNetwork>())
+        if (row->m_RefNet == network) return row;
+    return nullptr;
+}
+
+Ruk_CQueryParameter OnDatabase(dao::Database* db) {
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = db;
+    return qp;
+}
+
+// The parameter row as the parameter writer takes it.
+void ToFbParam(const Ruk_CQParameterOfFFB& row, Ruk_CFbParam& parameter) {
+    parameter.m_RefParameter = row.m_RefParameter;
+    parameter.m_RefPOUs = row.m_RefPOUs;
+    parameter.m_Name = row.m_Name;
+    parameter.m_ShortName = row.m_ShortName;
+    parameter.m_Order = row.m_Order;
+    parameter.m_RefDefType = row.m_RefDefType;
+    parameter.m_RefParDirection = row.m_RefParDirection;
+    parameter.m_Extend = row.m_Extend;
+    parameter.m_NbMaxExtend = row.m_NbMaxExtend;
+    parameter.m_SingleTextLine = row.m_SingleTextLine;
+    parameter.m_StringSize = row.m_StringSize;
+    parameter.m_RefParamInstance = row.m_RefParamInstance;
+    parameter.m_InitValue = row.m_InitValue;
+    parameter.m_RefLibrary = row.m_RefLibrary;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Build-output lines
+
+void Ruk_CDataServer::DsSetOutputLineSink(OutputLineSink sink, void* context) {
+    m_pfnOutputLineSink = sink;
+    m_pOutputLineContext = context;
+}
+
+void Ruk_CDataServer::_SendOutputLine(const std::string& text) {
+    if (m_bHoldOutputLines) {
+        m_aHeldOutputLines.push_back(text);
+        return;
+    }
+    if (m_pfnOutputLineSink) m_pfnOutputLineSink(m_pOutputLineContext, kOutputKind, text);
+}
+
+// ---------------------------------------------------------------------------
+// Instance maps
+
+std::vector<int32_t>& Ruk_CDataServer::_GetArrInstances(int32_t library) {
+    if (library < 0) library = 0;
+    if (m_arrInstances.size() <= static_cast<size_t>(library)) m_arrInstances.resize(static_cast<size_t>(library) + 1);
+    return m_arrInstances[static_cast<size_t>(library)];
+}
+
+int32_t Ruk_CDataServer::_GetMappedInstance(int32_t library, int32_t reference) {
+    if (library < 0 || reference < 0 || static_cast<size_t>(library) >= m_arrInstances.size()) return 0;
+    const std::vector<int32_t>& map = m_arrInstances[static_cast<size_t>(library)];
+    return static_cast<size_t>(reference) < map.size() ? map[static_cast<size_t>(reference)] : 0;
+}
+
+void Ruk_CDataServer::_ResetArrInstances() { m_arrInstances.clear(); }
+
+void Ruk_CDataServer::_InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarget) {
+    if (oldTarget == newTarget) return;
+    std::string oldName, newName;
+    {
+        Ruk_CObList rows;
+        DsGetATarget(rows, oldTarget);
+        for (const auto* row : rows.OfType<Ruk_CTTarget>()) oldName = row->m_Name;
+    }
+    {
+        Ruk_CObList rows;
+        DsGetATarget(rows, newTarget);
+        for (const auto* row : rows.OfType<Ruk_CTTarget>()) newName = row->m_Name;
+    }
+    if (oldName.empty() || newName.empty()) return;
+    Ruk_CObList libraries;
+    DsGetLibraries(libraries);
+    for (const auto* library : libraries.OfType<Ruk_CTLibraries>()) {
+        Ruk_CObList blocks;
+        if (!DsGetAllFunctionBlocksForLib(blocks, library->m_RefLibrary)) continue;
+        std::vector<const Ruk_CFunctionBlocksForLib*> rows;
+        for (const auto* row : blocks.OfType<Ruk_CFunctionBlocksForLib>()) rows.push_back(row);
+        for (const auto* q : rows) {
+            if (q->m_TargetName != oldName || q->m_RefPOUs < 0) continue;
+            for (const auto* r : rows) {
+                if (r->m_TargetName != newName || r->m_lRefLibrary != q->m_lRefLibrary) continue;
+                if (ToUpper(r->m_FunctionName) != ToUpper(q->m_FunctionName)) continue;
+                std::vector<int32_t>& map = _GetArrInstances(q->m_lRefLibrary);
+                if (map.size() <= static_cast<size_t>(q->m_RefPOUs)) map.resize(static_cast<size_t>(q->m_RefPOUs) + 1, 0);
+                map[static_cast<size_t>(q->m_RefPOUs)] = r->m_RefPOUs;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Managing steps
+
+int Ruk_CDataServer::_ManageInstanceOfResNetPara(int32_t newTarget, int32_t resource) {
+    Ruk_CObList targetNetworks;
+    if (!DsGetNetworkForTarget(targetNetworks, newTarget)) return 0;
+    Ruk_CObList usedNetworks;
+    if (!DsGetNetworksOfInstancesOfResNetPara(usedNetworks, resource)) return 0;
+    std::vector<int32_t> toCreate;
+    for (const auto* row : targetNetworks.OfType<Ruk_CQNetwork>()) toCreate.push_back(row->m_RefNet);
+    dao::Database* db = GetDatabase();
+    for (const auto* used : usedNetworks.OfType<Ruk_CQNetwork>()) {
+        bool kept = false;
+        for (size_t i = 0; i < toCreate.size(); ++i)
+            if (toCreate[i] == used->m_RefNet) {
+                toCreate.erase(toCreate.begin() + static_cast<std::ptrdiff_t>(i));
+                kept = true;
+                break;
+            }
+        if (kept || !db) continue;
+        Ruk_CTInstanceOfResNetPara remover(db, this);
+        Ruk_CQueryParameter qp = OnDatabase(db);
+        remover.DeleteInstanceOfResNetParaForNetAndRes(resource, used->m_RefNet, qp, 0);
+    }
+    for (int32_t network : toCreate)
+        if (!DsCreateInstanceOfResNetParaForNetAndRes(network, resource))
+            _ShowMessage("Ruk_CDataServer::_ManageInstanceOfResNetPara, DsCreateInstanceOfResNetParaForNetAndRes not OK");
+    return 0;
+}
+
+int Ruk_CDataServer::_ManageBindingErrorSymbols(int32_t resource, int32_t newTarget, int32_t configuration) {
+    Ruk_CObList symbols;
+    Ruk_CObList targetNetworks;
+    if (!DsGetConsummedBindingErrorSymbolsForResource(symbols, resource)) return 1;
+    if (!DsGetNetworkForTarget(targetNetworks, newTarget)) return 1;
+    dao::Database* db = GetDatabase();
+    int result = 1;
+    for (const auto* row : symbols.OfType<Ruk_CBindingErrorSymbols>()) {
+        if (row->m_RefProdResource == 0) continue;
+        const int32_t partner = row->m_RefProdResource == resource ? row->m_RefResource : row->m_RefProdResource;
+        Ruk_CObList partners;
+        if (!DsGetAResource(partners, partner)) continue;
+        const auto* partnerRow = partners.GetAt<Ruk_CTResource>(0);
+        if (!partnerRow) continue;
+        const Ruk_CQNetwork* network = FindNetwork(targetNetworks, row->m_RefNet);
+        bool keep = false;
+        if (partnerRow->m_RefConfiguration == configuration) {
+            keep = network && network->m_LocalNet;
+        } else if (network && network->m_DistributedNet) {
+            Ruk_CObList partnerTargets;
+            const Ruk_CTTarget* partnerTarget = nullptr;
+            if (DsGetTargetFromResource(partnerTargets, partner)) partnerTarget = partnerTargets.GetAt<Ruk_CTTarget>(0);
+            Ruk_CObList partnerNetworks;
+            if (!partnerTarget || !DsGetNetworkForTarget(partnerNetworks, partnerTarget->m_RefTarget)) {
+                keep = true;  // undecidable: the row stays
+            } else {
+                const Ruk_CQNetwork* other = FindNetwork(partnerNetworks, row->m_RefNet);
+                keep = other && other->m_DistributedNet;
+            }
+        }
+        if (keep || !db) continue;
+        Ruk_CBindingErrorSymbols remover(db, this);
+        Ruk_CQueryParameter qp = OnDatabase(db);
+        result = remover.DeleteConsummedBindingErrorSymbols(row->m_RefSymbols, row->m_RefNet, row->m_RefProdResource,
+                                                            qp, 0);
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_ManageInstanceOfResPara(int32_t oldTarget, int32_t newTarget, int32_t resource) {
+    if (oldTarget == newTarget) return 1;
+    dao::Database* db = GetDatabase();
+    if (!db) return 0;
+    {
+        Ruk_CTInstanceOfResParameters remover(db, this);
+        Ruk_CQueryParameter qp = OnDatabase(db);
+        if (!remover.DeleteInstanceOfResPara(resource, qp, 0)) return 0;
+    }
+    Ruk_CObList definitions;
+    if (!DsGetAllResParameters(definitions, newTarget)) return 0;
+    int result = 1;
+    for (const auto* definition : definitions.OfType<Ruk_CTResParameters>()) {
+        Ruk_CTInstanceOfResParameters instance;
+        instance.m_RefResource = resource;
+        instance.m_RefPara = definition->m_RefPara;
+        instance.m_Value = definition->m_Default;
+        result = DsAddOrPutInstanceOfResPara(instance);
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_ManageCInstances(int32_t oldTarget, int32_t newTarget, int32_t resource) {
+    if (oldTarget == newTarget) return 1;
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    Ruk_CObList oldBlocks, newBlocks;
+    DsGetPOUFunctionBlocksForTarget(oldBlocks, oldTarget);
+    DsGetPOUFunctionBlocksForTarget(newBlocks, newTarget);
+    auto typeName = [&](int32_t type) {
+        for (const auto* block : oldBlocks.OfType<Ruk_CPOUFunctionBlocks>())
+            if (block->m_RefPOUs == type) return block->m_Name;
+        return std::string();
+    };
+    auto newType = [&](const std::string& name) {
+        for (const auto* block : newBlocks.OfType<Ruk_CPOUFunctionBlocks>())
+            if (EqualNoCase(block->m_Name, name)) return block->m_RefPOUs;
+        return int32_t{0};
+    };
+    // The resource of a POU and its name.
+    auto pouOwner = [&](int32_t pou, std::string& name) {
+        Ruk_CObList pous;
+        DsGetAPOU(pous, pou);
+        const auto* row = pous.GetAt<Ruk_CTPOU>(0);
+        if (!row) return int32_t{0};
+        name = row->m_Name;
+        return row->m_RefResource;
+    };
+    int result = 1;
+
+    Ruk_CObList variables;
+    {
+        Ruk_CTSymbols reader(db, this);
+        reader.GetInfoFromSource(&variables, oldTarget, "Target", "Get instance of C block for target",
+                                 RUK_SOURCE_QUERY);
+    }
+    for (auto* row : variables.OfType<Ruk_CTSymbols>()) {
+        std::string pouName;
+        const int32_t owner = row->m_RefScope == kScopeGlobal ? row->m_RefResourcePOU
+                                                              : pouOwner(row->m_RefResourcePOU, pouName);
+        if (owner != resource || row->m_RefLibrary != 0) continue;
+        const std::string type = typeName(row->m_RefDefType);
+        const int32_t replacement = newType(type);
+        if (replacement == 0) {
+            const std::string name = row->m_RefScope == kScopeGlobal ? row->m_Name : row->m_Name + "@" + pouName;
+            _SendOutputLine(Ruk_FormatString(RUK_STR_SYMBOL_TYPE_MISSING, {type, name}));
+        }
+        Ruk_CTSymbols written;
+        written.CopySymbolMembers(*row);
+        written.m_RefDefType = replacement;
+        if (!DsAddSymbols(written, owner)) result = 0;
+    }
+
+    Ruk_CObList parameters;
+    {
+        Ruk_CQParameterOfFFB reader(db, this);
+        reader.GetInfoFromSource(&parameters, oldTarget, "Target", "Get FB parameter instance of C block for target",
+                                 RUK_SOURCE_QUERY);
+    }
+    for (auto* row : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+        std::string pouName;
+        const int32_t owner = pouOwner(row->m_RefPOUs, pouName);
+        if (owner != resource || row->m_RefLibrary != 0) continue;
+        const std::string type = typeName(row->m_RefDefType);
+        const int32_t replacement = newType(type);
+        if (replacement == 0)
+            _SendOutputLine(Ruk_FormatString(RUK_STR_PARAMETER_TYPE_MISSING, {type, row->m_Name + "@" + pouName}));
+        Ruk_CFbParam parameter(nullptr, "FB");
+        ToFbParam(*row, parameter);
+        parameter.m_RefDefType = replacement;
+        if (!DsAddOrUpdateParameters(parameter)) result = 0;
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_ManageLibInstances(int32_t oldTarget, int32_t newTarget, int32_t resource) {
+    if (oldTarget == newTarget) return 1;
+    const int parameters = _UpdateNewFFBParameters(resource);
+    const int variables = _ManageVariablesOfResource(resource);
+    return parameters && variables ? 1 : 0;
+}
+
+int Ruk_CDataServer::_UpdateNewFFBParameters(int32_t resource) {
+    Ruk_CObList parameters;
+    if (!DsGetFFBParameterForResource(parameters, resource)) return 0;
+    int result = 1;
+    for (const auto* row : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+        if (row->m_RefParamInstance != kBlockInstance) continue;
+        const int32_t mapped = _GetMappedInstance(row->m_RefLibrary, row->m_RefDefType);
+        if (mapped <= 0) continue;
+        Ruk_CFbParam parameter(nullptr, "FB");
+        ToFbParam(*row, parameter);
+        parameter.m_RefDefType = mapped;
+        if (!DsAddOrUpdateParameters(parameter)) result = 0;
+    }
+    return result;
+}
+
+int Ruk_CDataServer::_ManageVariablesOfResource(int32_t resource) {
+    int result = 1;
+    int32_t last = 0;
+    bool haveLast = false;
+    auto walk = [&](Ruk_CObList& rows) {
+        for (auto* row : rows.OfType<Ruk_CSymbolsAndDimension>()) {
+            if (haveLast && row->m_RefSymbols == last) continue;
+            last = row->m_RefSymbols;
+            haveLast = true;
+            if (!_ManageVariable(row, resource)) result = 0;
+        }
+    };
+    Ruk_CObList pous;
+    if (!DsGetPOUs(pous, resource)) result = 0;
+    for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
+        Ruk_CObList locals;
+        if (!DsGetLocalVarFromPOU(locals, pou->m_RefPOUs)) result = 0;
+        walk(locals);
+    }
+    Ruk_CObList globals;
+    if (!DsGetGlobalVarFromResource(globals, resource)) result = 0;
+    walk(globals);
+    return result;
+}
+
+int Ruk_CDataServer::_ManageVariable(Ruk_CSymbolsAndDimension* row, int32_t resource) {
+    if (!row || resource == 0) return 0;
+    if (row->m_RefVarInstance != kBlockInstance) return 1;
+    const int32_t mapped = _GetMappedInstance(row->m_RefLibrary, row->m_RefDefType);
+    if (mapped == 0) return 1;
+    Ruk_CTSymbols written;
+    written.CopySymbolMembers(*row);
+    written.m_RefDefType = mapped;
+    return DsAddSymbols(written, resource);
+}

@@ -1,0 +1,240 @@
+// The consistency check before a build: on databases seeded with faults it
+// answers the number of the first rule that fails, with that message's
+// texts in order, and writes its begin and end lines to the trace.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ruk_ServerTestSupport.h"
+#include "testsupport/TestEnv.h"
+#include "trace/QzCTrace.h"
+
+using plat::testsupport::TestEnv;
+using ruk_test::ServerTestInstall;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+// A project from the template "prjmonoresource" (Config1 on target 1,
+// Resource1 numbered 1), the trace going to a file of the test.
+class Ruk_DsGlobalCheckTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        trace_ = env_.Path("trace.txt");
+        plat::trace::SetTraceFile(trace_);
+    }
+    void TearDown() override {
+        server_.reset();
+        plat::trace::SetTraceFile("");
+    }
+
+    Ruk_CDataServer& Connect() {
+        server_ = std::make_unique<Ruk_CDataServer>(0, &install_.Settings());
+        EXPECT_EQ(server_->DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
+        return *server_;
+    }
+    void Seed(const std::string& sql) { ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb", sql); }
+    std::string Trace() const { return TestEnv::ReadFile(trace_); }
+
+    TestEnv env_;
+    ServerTestInstall install_{env_};
+    std::string project_ = install_.MakeProject("Projects/P1");
+    std::string trace_;
+    std::unique_ptr<Ruk_CDataServer> server_;
+};
+
+struct SeededCase {
+    const char* name;
+    const char* sql;
+    int32_t answer;
+    Texts texts;
+};
+
+class Ruk_DsGlobalCheckSeededTest : public Ruk_DsGlobalCheckTest,
+                                    public ::testing::WithParamInterface<SeededCase> {};
+
+constexpr const char* kDuplicateGlobals =
+    "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Dup', 1, 1, 1), ('DUP', 1, 1, 1);";
+
+const SeededCase kSeededCases[] = {
+    {"Consistent", "", 0, {}},
+    // A structure that contains itself stops the chain before any name check.
+    {"RecursiveStructureFirst",
+     "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (600, 'Loop', 5);"
+     "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (600, 'self', 600, 1);"
+     "INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, '', 1);",
+     81,
+     {"Loop"}},
+    {"DuplicatedField",
+     "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (600, 'Pair', 5);"
+     "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (600, 'a', 3, 1), (600, 'A', 3, 2);",
+     54,
+     {"A"}},
+    {"TypeWithoutName", "INSERT INTO \"Definition type\" (Name, RefDataType, RefDefType1) VALUES ('', 1, 3);", 85, {}},
+    {"ConfigurationWithoutName",
+     "INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, '', 1);", 66, {}},
+    {"DuplicatedConfiguration",
+     "INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, 'CONFIG1', 1);",
+     62,
+     {"CONFIG1"}},
+    {"DuplicatedDefinedWord", "INSERT INTO Defines (Name, Define) VALUES ('K', '1'), ('K', '2');", 70, {"K"}},
+    // The first rule of the resource chain that fails wins over later ones.
+    {"DuplicatedGlobalVariable", kDuplicateGlobals, 89, {"1", "Resource1", "Dup"}},
+    {"UnwiredInput",
+     "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, RefDirection) VALUES ('In1', 1, 1, 1, 1);",
+     105,
+     {"Resource1", "1", "In1"}},
+    {"FunctionWithoutResult",
+     "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (700, 'F1', 1, 2, 1);"
+     "INSERT INTO Functions (RefPOUs) VALUES (700);",
+     97,
+     {"1", "Resource1", "F1"}},
+};
+
+}  // namespace
+
+TEST_P(Ruk_DsGlobalCheckSeededTest, AnswersTheFirstFailingRuleWithItsTexts) {
+    const SeededCase& c = GetParam();
+    if (*c.sql) Seed(c.sql);
+    Ruk_CDataServer& server = Connect();
+    server.DsSetAddLibrariesObjectsInListsFlag(0);
+    Texts texts{"kept"};
+    EXPECT_EQ(server.DsCheckGlobalDatabase(texts), c.answer);
+    Texts expected{"kept"};
+    expected.insert(expected.end(), c.texts.begin(), c.texts.end());
+    EXPECT_EQ(texts, expected);
+    // The flag is back as it was, and the trace has both lines.
+    EXPECT_EQ(server.DsGetAddLibrariesObjectsInListsFlag(), 0);
+    EXPECT_EQ(Trace(), "Begin of CheckGlobalDataBase\r\nEnd of CheckGlobalDataBase\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ruk_DsGlobalCheckSeededTest, ::testing::ValuesIn(kSeededCases),
+                         [](const ::testing::TestParamInfo<SeededCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Ruk_DsGlobalCheckTest, AMissingLibraryEndsTheCheckWithItsPath) {
+    const std::string gone = env_.Path("Libs/Gone");
+    Seed("INSERT INTO Libraries (RefLibrary, Name, FullPath) VALUES (9, 'Gone', '" + gone + "');" + kDuplicateGlobals);
+    Texts texts;
+    EXPECT_EQ(Connect().DsCheckGlobalDatabase(texts), 109);
+    EXPECT_EQ(texts, Texts{gone});
+}
+
+TEST_F(Ruk_DsGlobalCheckTest, TheResourceFormFindsItsResourceByNamesWithoutRegardToCase) {
+    Seed(std::string("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, "
+                     "'Config2', 1);"
+                     "INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 2, "
+                     "'Resource2', 2);"
+                     "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Twice', 2, 1, 1), "
+                     "('twice', 2, 1, 1);"));
+    Ruk_CDataServer& server = Connect();
+
+    Texts texts;
+    EXPECT_EQ(server.DsCheckGlobalDatabase(texts, "config1", "RESOURCE1"), 0);
+    EXPECT_TRUE(texts.empty());
+    EXPECT_EQ(server.DsCheckGlobalDatabase(texts, "CONFIG2", "resource2"), 89);
+    EXPECT_EQ(texts, (Texts{"2", "Resource2", "Twice"}));
+
+    // A resource that does not exist: nothing checked, the trace written.
+    texts.clear();
+    EXPECT_EQ(server.DsCheckGlobalDatabase(texts, "Config1", "Resource2"), 0);
+    EXPECT_TRUE(texts.empty());
+    const std::string line = "Begin of CheckGlobalDataBase\r\nEnd of CheckGlobalDataBase\r\n";
+    EXPECT_EQ(Trace(), line + line + line);
+}
+
+namespace {
+
+// A library listed in the project, holding function LibF (700) and
+// function block LibFB (701) on its resource 1.
+class Ruk_DsGlobalCheckLibraryTest : public Ruk_DsGlobalCheckTest {
+public:
+    void SetUp() override {
+        Ruk_DsGlobalCheckTest::SetUp();
+        library_ = install_.MakeLibrary("Libs/L1");
+        LibrarySql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES "
+                   "(700, 'LibF', 1, 2, 1), (701, 'LibFB', 1, 3, 1);"
+                   "INSERT INTO Functions (RefPOUs) VALUES (700);"
+                   "INSERT INTO \"Function blocks\" (RefPOUs) VALUES (701);");
+    }
+    void LibrarySql(const std::string& sql) { ServerTestInstall::Execute(library_ + "/PrjLibrary.mdb", sql); }
+    int32_t List() { return ServerTestInstall::ListLibrary(project_, library_ + "/PrjLibrary.mdb"); }
+
+    std::string library_;
+};
+
+struct LibraryCase {
+    const char* name;
+    const char* sql;
+    int32_t answer;
+    const char* detail;
+};
+
+class Ruk_DsGlobalCheckLibrarySeededTest : public Ruk_DsGlobalCheckLibraryTest,
+                                           public ::testing::WithParamInterface<LibraryCase> {};
+
+constexpr const char* kLibFResult =
+    "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) VALUES "
+    "(700, 'LibF', 3, 3), (700, 'IN1', 3, 1);";
+
+const LibraryCase kLibraryCases[] = {
+    {"FunctionWithoutOutput", "", 97, "LibF"},
+    {"ResultNamedOtherwise",
+     "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) VALUES "
+     "(700, 'Out', 3, 3);",
+     95, "LibF"},
+    {"BlockParameterNamedLikeTheBlock",
+     "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) VALUES "
+     "(701, 'libfb', 3, 1);",
+     96, "LibFB"},
+    {"DuplicatedParameter",
+     "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) VALUES "
+     "(701, 'Dup', 3, 1), (701, 'Dup', 3, 1);",
+     99, "Dup"},
+    {"ParameterWithoutType",
+     "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) VALUES "
+     "(701, 'NoType', 0, 1);",
+     85, "NoType"},
+    {"Consistent", "", 0, ""},
+};
+
+}  // namespace
+
+TEST_P(Ruk_DsGlobalCheckLibrarySeededTest, AnswersWithThePathAnEmptyTextAndTheDetail) {
+    const LibraryCase& c = GetParam();
+    const bool consistent = c.answer == 0;
+    if (std::string(c.name) != "FunctionWithoutOutput") LibrarySql(kLibFResult);
+    if (*c.sql) LibrarySql(c.sql);
+    const int32_t reference = List();
+    Ruk_CDataServer& server = Connect();
+    std::string path;
+    ASSERT_EQ(server.DsGetLibraryStatusFromRef(reference, path), 0);
+
+    Texts texts;
+    EXPECT_EQ(server.DsCheckGlobalDatabaseForLib(texts, reference), c.answer);
+    EXPECT_EQ(texts, consistent ? Texts{} : (Texts{path, "", c.detail}));
+    EXPECT_EQ(Trace(), "Begin of CheckGlobalDataBaseForLib\r\nEnd of CheckGlobalDataBaseForLib\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ruk_DsGlobalCheckLibrarySeededTest, ::testing::ValuesIn(kLibraryCases),
+                         [](const ::testing::TestParamInfo<LibraryCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Ruk_DsGlobalCheckLibraryTest, LibraryTypeRulesUseTheNameAloneAndAnUnknownLibraryIsMissing) {
+    LibrarySql(kLibFResult);
+    LibrarySql("INSERT INTO \"Definition type\" (Name, RefDataType, RefDefType1) VALUES ('Speed', 1, 3), "
+               "('SPEED', 1, 3);");
+    const int32_t reference = List();
+    Ruk_CDataServer& server = Connect();
+    Texts texts;
+    EXPECT_EQ(server.DsCheckGlobalDatabaseForLib(texts, reference), 86);
+    EXPECT_EQ(texts, Texts{"SPEED"});
+
+    texts.clear();
+    EXPECT_EQ(server.DsCheckGlobalDatabaseForLib(texts, reference + 50), 109);
+    EXPECT_EQ(texts, Texts{""});
+}

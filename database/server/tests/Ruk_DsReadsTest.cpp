@@ -1,0 +1,383 @@
+// The dictionary's tree and grids, the browser's variable list, the display
+// member and description of variables, and the lists of the objects of all
+// libraries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Ruk_ServerTestSupport.h"
+#include "compilestate/CompileState.h"
+#include "architecture/Ruk_POUQueries.h"
+#include "grids/Ruk_CDataTree.h"
+#include "Ruk_GridContainers.h"
+#include "types/Ruk_CTDefinitionType.h"
+#include "variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "variables/Ruk_CTSymbols.h"
+
+using plat::testsupport::TestEnv;
+using ruk_test::ServerTestInstall;
+
+namespace {
+
+// The template project (Config1 / Resource1 on the simulator) with a
+// second configuration, and two libraries listed in it.
+class Ruk_DsReadsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        lib1_ = install_.MakeLibrary("Libs/L1") + "/PrjLibrary.mdb";
+        lib2_ = install_.MakeLibrary("Libs/L2") + "/PrjLibrary.mdb";
+        ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb", R"(
+            INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, 'Config2', 1);
+            INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 2, 'Res2', 2);
+            INSERT INTO "Resource properties" (RefResource) VALUES (2);
+        )");
+    }
+
+    std::unique_ptr<Ruk_CDataServer> Connect() {
+        ref1_ = ServerTestInstall::ListLibrary(project_, lib1_);
+        ref2_ = ServerTestInstall::ListLibrary(project_, lib2_);
+        auto server = std::make_unique<Ruk_CDataServer>(0, &install_.Settings());
+        EXPECT_EQ(server->DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
+        install_.Messages().Clear();
+        return server;
+    }
+    void Project(const std::string& sql) { ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb", sql); }
+
+    static std::vector<Ruk_CNodeTree*> WithKey(const Ruk_CObList& nodes, const std::string& key) {
+        std::vector<Ruk_CNodeTree*> found;
+        for (auto* node : nodes.OfType<Ruk_CNodeTree>())
+            if (node->m_strKey == key) found.push_back(node);
+        return found;
+    }
+
+    TestEnv env_;
+    ServerTestInstall install_{env_};
+    std::string project_ = install_.MakeProject("Projects/P1");
+    std::string lib1_, lib2_;
+    int32_t ref1_ = 0, ref2_ = 0;
+};
+
+TEST_F(Ruk_DsReadsTest, TreeOfTheProjectAndItsPrunedForms) {
+    auto server = Connect();
+    Ruk_CObList full;
+    ASSERT_EQ(server->DsGetTree(full), 1);
+    ASSERT_EQ(full.GetAt<Ruk_CNodeTree>(0)->m_strKey, "1");
+    auto resources = WithKey(full, "11111");
+    ASSERT_EQ(resources.size(), 2u);
+    EXPECT_EQ(resources[0]->m_strName, "Resource1");
+    EXPECT_EQ(resources[0]->m_strContextName, "Config1");
+    EXPECT_EQ(server->DsGetResourceReference(resources[1]), 2);
+
+    struct Case {
+        const char* configuration;
+        const char* resource;  // null: the one-name form
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"Config1", nullptr, {"Resource1"}},
+        {"config1", nullptr, {}},  // the one-name form minds case
+        {"CONFIG2", "res2", {"Res2"}},
+        {"Config2", "Resource1", {}},
+    };
+    for (const auto& c : cases) {
+        Ruk_CObList nodes;
+        const int result = c.resource ? server->DsGetTree(nodes, c.configuration, c.resource)
+                                      : server->DsGetTree(nodes, c.configuration);
+        EXPECT_EQ(result, 1);
+        for (const char* key : {"11111", "12111"}) {
+            std::vector<std::string> kept;
+            for (auto* node : WithKey(nodes, key)) kept.push_back(node->m_strName);
+            EXPECT_EQ(kept, c.kept) << c.configuration << " " << key;
+        }
+        // What stays never leads to a removed node, up or down.
+        std::set<const Ruk_CNodeTree*> present;
+        for (auto* node : nodes.OfType<Ruk_CNodeTree>()) present.insert(node);
+        for (auto* node : nodes.OfType<Ruk_CNodeTree>()) {
+            if (node->m_pParent) {
+                EXPECT_TRUE(present.count(node->m_pParent));
+            }
+            for (auto* child : node->m_Children) EXPECT_TRUE(present.count(child));
+        }
+        // Types and defined words are never pruned.
+        EXPECT_EQ(WithKey(nodes, "131").size(), 1u);
+    }
+}
+
+TEST_F(Ruk_DsReadsTest, InfoGridOfANodeAndItsStore) {
+    Project(R"(
+        INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType,
+            RefAttribute, "Order") VALUES (800, 'Pump', 1, 1, 1, 1, 3, 1), (801, 'Valve', 1, 1, 1, 3, 3, 2),
+            (802, 'local', 1, 600, 2, 1, 3, 1);
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (600, 'Main', 1, 1);
+    )");
+    auto server = Connect();
+    Ruk_CObList nodes;
+    ASSERT_EQ(server->DsGetTree(nodes), 1);
+    auto globals = WithKey(nodes, "111112");
+    ASSERT_FALSE(globals.empty());
+    Ruk_CNodeTree* node = globals[0];
+    ASSERT_EQ(server->DsGetResourceReference(node), 1);
+
+    Ruk_CObList fields, rows;
+    ASSERT_EQ(server->DsGetInfoGrid(node, &fields, &rows, 0, 0), 1);
+    EXPECT_GT(fields.GetCount(), 3u);
+    ASSERT_EQ(rows.GetCount(), 2u);
+    std::vector<std::string> names;
+    for (auto* row : rows.OfType<Ruk_CRowInfo>())
+        for (int i = 0; i < 3; ++i) names.push_back(row->GetFieldStringValue(i));
+    EXPECT_NE(std::find(names.begin(), names.end(), "Pump"), names.end());
+
+    Ruk_CObList columnsOnly;
+    EXPECT_EQ(server->DsGetFieldInfoGrid(node, &columnsOnly, 0, 0), 1);
+    EXPECT_EQ(columnsOnly.GetCount(), fields.GetCount());
+
+    // Storing the grid unchanged passes every check.
+    std::string error = "stale";
+    EXPECT_EQ(server->DsListInfoGrid(node, &rows, error, 0), 0);
+    EXPECT_EQ(error, "");
+
+    // A node without a grid reads nothing, even with no database open.
+    auto* resourceNode = WithKey(nodes, "11111")[0];
+    Ruk_CObList f2, r2;
+    EXPECT_EQ(server->DsGetInfoGrid(resourceNode, &f2, &r2, 0, 0), 1);
+    EXPECT_TRUE(f2.IsEmpty() && r2.IsEmpty());
+
+    // A missing list is reported.
+    EXPECT_EQ(server->DsGetInfoGrid(node, &f2, nullptr, 0, 0), 0);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    EXPECT_NE(install_.Messages().Entries().back().text.find("Ruk_CDataServer::DsGetInfoGrid"),
+              std::string::npos);
+
+    // Two globals of one name: the store answers the name check's failure.
+    Ruk_CObList again, fields2;
+    Project("UPDATE Symbols SET Name = 'Pump' WHERE RefSymbols = 801;");
+    ASSERT_EQ(server->DsGetInfoGrid(node, &fields2, &again, 0, 0), 1);
+    EXPECT_NE(server->DsListInfoGrid(node, &again, error, 0), 0);
+    EXPECT_EQ(error, "Pump");
+
+    // The rows of one POU's grid: its locals and the resource's globals.
+    Ruk_CObList pouRows;
+    EXPECT_EQ(server->DsGetVarFromPOU(pouRows, 600, 1), 1);
+    EXPECT_EQ(pouRows.GetCount(), 3u);
+
+    // The root has no resource above it.
+    install_.Messages().Clear();
+    EXPECT_EQ(server->DsGetResourceReference(nodes.GetAt<Ruk_CNodeTree>(0)), 0);
+    ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+}
+
+TEST_F(Ruk_DsReadsTest, StoredGridMarksWhatChangedForTheNextBuild) {
+    Project(R"(
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (600, 'Main', 1, 1);
+        INSERT INTO Programs (RefPOUs) VALUES (600);
+        INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType,
+            RefAttribute, "Order") VALUES (800, 'Pump', 1, 1, 1, 1, 3, 1), (802, 'local', 1, 600, 2, 1, 3, 1);
+    )");
+    auto server = Connect();
+    const std::vector<std::string> files = {"Config1/Resource1/Compile_Main.ics",
+                                            "Config1/Resource1/Compile_Other.ics", "Config2/Res2/Compile.ics"};
+    auto touchAll = [&] {
+        for (const auto& f : files) {
+            std::filesystem::create_directories(std::filesystem::path(project_ + "/" + f).parent_path());
+            std::ofstream(project_ + "/" + f) << "COMPILED\r\n";
+        }
+    };
+    auto compiled = [&](const std::string& f) {
+        std::time_t time = 0;
+        return INC_ReadStateFile(project_ + "/" + f, time) == INC_STATE_COMPILED;
+    };
+    Ruk_CObList nodes;
+    ASSERT_EQ(server->DsGetTree(nodes), 1);
+    Ruk_CNodeTree* program = nullptr;
+    for (auto* node : WithKey(nodes, "111114"))
+        if (node->m_strName == "Main") program = node;
+    ASSERT_NE(program, nullptr);
+
+    // Rewriting a local variable marks its POU; a global one, the resource.
+    struct Case {
+        const char* variable;
+        std::vector<bool> compiled;
+    } cases[] = {{"local", {false, true, true}}, {"Pump", {false, false, true}}};
+    for (const auto& c : cases) {
+        Ruk_CObList fields, rows;
+        ASSERT_EQ(server->DsGetInfoGrid(program, &fields, &rows, 0, 0), 1);
+        for (auto* row : rows.OfType<Ruk_CRowInfo>())
+            for (int i = 0; i < 3; ++i)
+                if (row->GetFieldStringValue(i) == c.variable) row->m_cEditState = RUK_ROW_WRITE;
+        touchAll();
+        std::string error;
+        EXPECT_EQ(server->DsListInfoGrid(program, &rows, error, 0), 0) << error;
+        for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(compiled(files[i]), c.compiled[i]) << c.variable << " " << files[i];
+    }
+}
+
+TEST_F(Ruk_DsReadsTest, BrowserListNamesTheTypesOfTwoLibraries) {
+    ServerTestInstall::Execute(lib1_, R"(
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization) VALUES (510, 'LIBFB', 1, 3, 3);
+        INSERT INTO "Function blocks" (RefPOUs) VALUES (510);
+        INSERT INTO "Definition type" (RefDefType, Name, RefDataType, RefDefType1) VALUES (300, 'LIBARR', 4, 3);
+    )");
+    ServerTestInstall::Execute(lib2_, R"(
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization) VALUES (510, 'OTHERFB', 1, 3, 3);
+        INSERT INTO "Function blocks" (RefPOUs) VALUES (510);
+    )");
+    auto server = Connect();
+    Project("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+            "RefLibrary) VALUES (800, 'i1', 2, 1, 1, 510, " + std::to_string(ref1_) + "), (801, 'i2', 2, 1, 1, 510, " +
+            std::to_string(ref2_) + "), (802, 'a', 1, 1, 1, 300, " + std::to_string(ref1_) +
+            "), (803, 'b', 1, 1, 1, 1, 0);");
+    Ruk_CObList list;
+    ASSERT_EQ(server->DsGetVariableAndInstanceInfoForBrowser(list, 1, 1), 1);
+    struct Expect {
+        const char* name;
+        const char* typeName;
+        int32_t kind;
+    } expected[] = {{"i1", "LIBFB", 0}, {"i2", "OTHERFB", 0}, {"a", "LIBARR", 4}, {"b", "BOOL", 1}};
+    for (const auto& e : expected) {
+        const Ruk_CQVariableAndInstanceInfoForBrowser* found = nullptr;
+        for (auto* row : list.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
+            if (row->m_Name == e.name) found = row;
+        ASSERT_NE(found, nullptr) << e.name;
+        EXPECT_EQ(found->m_strTypeName, e.typeName) << e.name;
+        EXPECT_EQ(found->m_lTypeKind, e.kind) << e.name;
+    }
+}
+
+TEST_F(Ruk_DsReadsTest, VariableDescriptionsForGlobalAndLocalVariables) {
+    Project(R"(
+        UPDATE Resources SET ResourceNb = 2 WHERE RefResource = 1;
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (600, '~~~~~Main', 1, 1);
+    )");
+    auto server = Connect();
+    Ruk_CTSymbols global;
+    global.m_Name = "Pump";
+    global.m_RefScope = 1;
+    global.m_RefResourcePOU = 1;
+    global.m_RefDefType = 1;
+    global.m_RefVarInstance = 1;
+    global.m_RefAttribute = 3;
+    Ruk_CTSymbols local = global;
+    local.m_Name = "count";
+    local.m_RefScope = 2;
+    local.m_RefResourcePOU = 600;
+    local.m_HasDimension = 1;
+    local.m_RefAttribute = 1;
+    local.m_Hook = 4;
+    std::string text;
+    server->_GetSymbolInfo(global, text);
+    EXPECT_EQ(text, "2:Pump/0/1/1/Free/1/0");
+    server->_GetSymbolInfo(local, text);
+    EXPECT_EQ(text, "2:count@Main/1/1/1/Read/2/4");
+}
+
+TEST_F(Ruk_DsReadsTest, DisplayMemberWalksArraysAndStructures) {
+    Project(R"(
+        INSERT INTO "Definition type" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay) VALUES
+            (700, 'ST', 5, 0, 2), (701, 'ARR_ST', 4, 700, 1), (702, 'S2', 5, 0, 1),
+            (703, 'ITEMS', 4, 704, 1), (704, 'V', 5, 0, 1), (705, 'NOFIELD', 5, 0, 3);
+        INSERT INTO Fields (RefDefType, Name, RefDefType1, "Order", RefLibrary) VALUES
+            (700, 'a', 3, 1, 0), (700, 'Value', 4, 2, 0), (702, 'Items', 703, 1, 0),
+            (704, 'v', 1, 0, 0), (705, 'x', 1, 1, 0);
+        INSERT INTO "Array type dimension" (RefDefType, Start, "End", "Order") VALUES
+            (701, 0, 9, 1), (703, 1, 5, 1), (703, 2, 3, 2);
+        INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, HasDimension)
+            VALUES (900, 'arr', 1, 1, 1, 700, 1);
+        INSERT INTO Dimension (RefSymbols, Start, "End", "Order") VALUES (900, 0, 9, 1);
+    )");
+    auto server = Connect();
+    struct Case {
+        int32_t type;
+        int32_t symbol;
+        const char* path;
+        const char* member;
+    } cases[] = {
+        {700, 900, "", "[0].Value"},    // the variable's own index, then the display field
+        {700, 900, "[3]", ".Value"},    // the path gives the index
+        {701, 0, "", "[0].Value"},      // an array type of the structure
+        {702, 0, ".Items", "[1,2].v"},  // a field chosen by the path, then its array
+        {702, 0, ".items[2,2]", ""},    // the path ends on an index
+        {705, 0, "", ""},               // no field with the display order
+        {1, 0, "", "unchanged"},        // an elementary type leaves the text alone
+    };
+    for (const auto& c : cases) {
+        std::string out = "unchanged";
+        server->DsGetDisplayMemberForRefDefType(c.type, 0, out, c.path, c.symbol, 0, 0);
+        EXPECT_EQ(out, c.member) << c.type << " " << c.path;
+    }
+    EXPECT_EQ(server->DsGetAddLibrariesObjectsInListsFlag(), 0);
+}
+
+TEST_F(Ruk_DsReadsTest, ObjectsOfAllLibrariesAreFilteredAndCached) {
+    ServerTestInstall::Execute(lib1_, R"(
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization) VALUES
+            (510, 'DUP', 1, 3, 2), (511, 'SHARED', 1, 3, 3), (512, 'LIBF', 1, 2, 3), (513, 'MINE', 1, 2, 3);
+        INSERT INTO "Function blocks" (RefPOUs) VALUES (510), (511);
+        INSERT INTO Functions (RefPOUs) VALUES (512), (513);
+        INSERT INTO "Definition type" (RefDefType, Name, RefDataType, RefDefType1) VALUES
+            (300, 'LIBARR', 4, 3), (301, 'LIBST', 5, 0), (302, 'MYELEM', 1, 0);
+    )");
+    ServerTestInstall::Execute(lib2_, R"(
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization) VALUES
+            (510, 'DUP', 1, 3, 2), (511, 'SHARED', 1, 3, 3);
+        INSERT INTO "Function blocks" (RefPOUs) VALUES (510), (511);
+    )");
+    Project(R"(
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (600, 'MINE', 1, 2);
+        INSERT INTO Functions (RefPOUs) VALUES (600);
+    )");
+    auto server = Connect();
+
+    // Blocks: localization 2 may repeat across libraries, others may not.
+    Ruk_CObList blocks;
+    ASSERT_EQ(server->DsGetPOUFunctionBlocksOfAllLibs(blocks, int32_t{1}, 1), 1);
+    std::vector<std::pair<std::string, int32_t>> got;
+    for (auto* row : blocks.OfType<Ruk_CPOUFunctionBlocks>()) got.emplace_back(row->m_Name, row->m_lRefLibrary);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int32_t>>{{"DUP", ref1_}, {"SHARED", ref1_}, {"DUP", ref2_}}));
+
+    // Functions: the resource's own names are left out; the list is kept for
+    // one target name and resource.
+    auto functionNames = [&](const std::string& target, int32_t resource) {
+        Ruk_CObList rows;
+        EXPECT_EQ(server->DsGetPOUFunctionsOfAllLibs(rows, target, resource), 1);
+        std::vector<std::string> names;
+        for (auto* row : rows.OfType<Ruk_CPOUFunctions>()) names.push_back(row->m_Name);
+        return names;
+    };
+    EXPECT_EQ(functionNames("SIMULATOR", 1), std::vector<std::string>{"LIBF"});
+    ServerTestInstall::Execute(lib1_, "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization) "
+                                      "VALUES (514, 'LATE', 1, 2, 3); INSERT INTO Functions (RefPOUs) VALUES (514);");
+    EXPECT_EQ(functionNames("SIMULATOR", 1), std::vector<std::string>{"LIBF"});
+    EXPECT_EQ(functionNames("SIMULATOR", 2), (std::vector<std::string>{"LATE", "LIBF", "MINE"}));
+
+    // Types: arrays and the project's names beyond the basic types first,
+    // then structures; other elementary types go.
+    Ruk_CObList types;
+    ASSERT_EQ(server->DsGetTypesOfAllLibs(types), 1);
+    std::vector<std::string> names;
+    std::vector<int32_t> kinds;
+    for (auto* row : types.OfType<Ruk_CTDefinitionType>()) {
+        names.push_back(row->m_Name);
+        kinds.push_back(row->m_RefDataType);
+    }
+    auto has = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    EXPECT_TRUE(has("LIBARR"));
+    EXPECT_TRUE(has("LIBST"));
+    EXPECT_TRUE(has("INT"));
+    EXPECT_FALSE(has("BOOL"));
+    EXPECT_FALSE(has("MYELEM"));
+    EXPECT_TRUE(std::is_partitioned(kinds.begin(), kinds.end(), [](int32_t k) { return k != 5; }));
+
+    int32_t reference = -1;
+    EXPECT_EQ(Ruk_CDataServer::GetElementaryReferenceFromName("bool", reference), 0);
+    EXPECT_EQ(reference, 0);
+    EXPECT_EQ(Ruk_CDataServer::GetElementaryReferenceFromName("LWORD", reference), 1);
+    EXPECT_EQ(reference, 18);
+}
+
+}  // namespace
