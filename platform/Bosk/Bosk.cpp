@@ -1,0 +1,156 @@
+#include "Bosk.h"
+
+#include <QAction>
+#include <QVBoxLayout>
+
+#include "BoskLayout.h"
+
+// ---- CSizingControlBar -----------------------------------------------------
+
+CSizingControlBar::CSizingControlBar(const QString& title, QWidget* parent)
+    : QDockWidget(title, parent) {
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+}
+
+bool CSizingControlBar::Create(const QString& title, QWidget* parent, const QSize& defaultSize,
+                               int controlId) {
+    setWindowTitle(title);
+    if (parent && parentWidget() != parent) setParent(parent);
+    m_defaultSize = defaultSize;
+    m_nControlId = controlId;
+    setObjectName(QStringLiteral("Bar%1").arg(controlId));
+    if (widget()) widget()->resize(defaultSize);
+    resize(defaultSize);
+    return true;
+}
+
+QSize CSizingControlBar::sizeHint() const { return m_defaultSize; }
+
+// ---- CToolBarEx --------------------------------------------------------------
+
+CToolBarEx::CToolBarEx(QWidget* parent) : QToolBar(parent) {}
+
+bool CToolBarEx::Create(QWidget* parent, int resourceId, const QString& title,
+                        const std::vector<int>& commands) {
+    auto* frame = qobject_cast<CSpawnMDIFrameWnd*>(parent);
+    if (!frame) return false;
+    m_nResourceId = resourceId;
+    setObjectName(QStringLiteral("ToolBar%1").arg(resourceId));
+    setWindowTitle(title);
+    setIconSize(QSize(24, 24));
+    for (int id : commands) {
+        if (id == 0)
+            addSeparator();
+        else
+            addAction(frame->GetCommandAction(id));
+    }
+    return true;
+}
+
+// ---- CTraceList ----------------------------------------------------------------
+
+CTraceList::CTraceList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { emit lineDoubleClicked(row(item)); });
+}
+
+// ---- CBuildBar -------------------------------------------------------------------
+
+CBuildBar::CBuildBar(QWidget* parent) : CSizingControlBar(QString(), parent) {
+    m_pList = new CTraceList(this);
+    m_pList->setObjectName(QStringLiteral("TraceList"));
+    QFont font = m_pList->font();
+    font.setFamily(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    m_pList->setFont(font);
+    setWidget(m_pList);
+}
+
+void CBuildBar::DisplayMessage(const std::string& text) {
+    m_pList->addItem(QString::fromStdString(text));
+    m_pList->scrollToBottom();
+}
+
+void CBuildBar::OnBuildFinished(uint32_t errorsAndWarnings) {
+    DisplayMessage(std::to_string(errorsAndWarnings >> 16) + " error(s), " +
+                   std::to_string(errorsAndWarnings & 0xFFFFu) + " warning(s)");
+}
+
+void CBuildBar::OnBuildAborted(uint32_t errorsAndWarnings) {
+    DisplayMessage("Build aborted: " + std::to_string(errorsAndWarnings >> 16) + " error(s), " +
+                   std::to_string(errorsAndWarnings & 0xFFFFu) + " warning(s)");
+}
+
+// ---- CSpawnMDIChildWnd -----------------------------------------------------------
+
+CSpawnMDIChildWnd::CSpawnMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent) {}
+
+// ---- CSpawnMDIFrameWnd -----------------------------------------------------------
+
+CSpawnMDIFrameWnd::CSpawnMDIFrameWnd(QWidget* parent) : QMainWindow(parent) {
+    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(m_pMdiArea);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
+                   QMainWindow::AllowTabbedDocks);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { ResetTitle(); });
+}
+
+CSpawnMDIFrameWnd::~CSpawnMDIFrameWnd() = default;
+
+QAction* CSpawnMDIFrameWnd::GetCommandAction(int id, const QString& text) {
+    for (auto& [own, action] : m_actions)
+        if (own == id) {
+            if (!text.isEmpty()) action->setText(text);
+            return action;
+        }
+    auto* action = new QAction(text.isEmpty() ? QString::number(id) : text, this);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions.emplace_back(id, action);
+    return action;
+}
+
+bool CSpawnMDIFrameWnd::HasCommandAction(int id) const {
+    for (const auto& entry : m_actions)
+        if (entry.first == id) return true;
+    return false;
+}
+
+void CSpawnMDIFrameWnd::OnTestMode(bool debugging, bool simulating) {
+    m_bDebugging = debugging;
+    m_bSimulating = simulating;
+}
+
+void CSpawnMDIFrameWnd::SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
+
+void CSpawnMDIFrameWnd::SetTitle(const std::string& title) {
+    m_strTitle = title;
+    ResetTitle();
+}
+
+void CSpawnMDIFrameWnd::ResetTitle() {
+    QString title = QString::fromStdString(m_strTitle);
+    if (QMdiSubWindow* active = m_pMdiArea->activeSubWindow()) {
+        QString document = active->windowTitle();
+        if (!document.isEmpty()) title += (title.isEmpty() ? "" : " - ") + document;
+    }
+    setWindowTitle(title);
+}
+
+void CSpawnMDIFrameWnd::RecalcLayout() {
+    if (QLayout* own = layout()) own->activate();
+}
+
+bool CSpawnMDIFrameWnd::SaveWindowLayout(const std::string& iniFile, const std::string& section) {
+    return bosk::SaveLayout(*this, iniFile, section, true);
+}
+
+bool CSpawnMDIFrameWnd::LoadWindowLayout(const std::string& iniFile, const std::string& section) {
+    return bosk::LoadLayout(*this, iniFile, section, true);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Bosk: the editor frame layer of the workbench on Qt 6 Widgets. Small
+// stand-ins for the frame classes the workbench builds on: an MDI main frame
+// with a read-only state and a title, MDI child frames, sizing dock bars
+// with default sizes and a layout store, tool bars, a trace list and the
+// build output bar that holds it.
+#include <QDockWidget>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <string>
+#include <vector>
+
+class Ruk_CDataServer;
+
+// A dock bar that keeps a default size (the size the bar asks for until the
+// user drags it) and is saved and restored with the frame's layout.
+class CSizingControlBar : public QDockWidget {
+    Q_OBJECT
+public:
+    CSizingControlBar(const QString& title, QWidget* parent = nullptr);
+    // Creates the bar: title, default size, control id (also the object
+    // name, which the layout store uses to find the bar again).
+    bool Create(const QString& title, QWidget* parent, const QSize& defaultSize, int controlId);
+    int GetControlId() const { return m_nControlId; }
+    QSize GetDefaultSize() const { return m_defaultSize; }
+    QSize sizeHint() const override;
+
+private:
+    int m_nControlId = 0;
+    QSize m_defaultSize{100, 100};
+};
+
+// A tool bar made from a list of command ids (0 for a separator); each
+// button is an action the frame creates for the command (CSpawnMDIFrameWnd::
+// GetCommandAction), so menus and bars share their enabled and checked state.
+class CToolBarEx : public QToolBar {
+    Q_OBJECT
+public:
+    explicit CToolBarEx(QWidget* parent = nullptr);
+    bool Create(QWidget* parent, int resourceId, const QString& title,
+                const std::vector<int>& commands);
+    int GetResourceId() const { return m_nResourceId; }
+
+private:
+    int m_nResourceId = 0;
+};
+
+// The list of the output bar: plain lines, each with an optional item text.
+class CTraceList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CTraceList(QWidget* parent = nullptr);
+signals:
+    void lineDoubleClicked(int row);
+};
+
+// The docked output bar: a trace list, messages 0x481 and 0x482 of the end
+// of a build, and a plain display of other messages.
+class CBuildBar : public CSizingControlBar {
+    Q_OBJECT
+public:
+    explicit CBuildBar(QWidget* parent = nullptr);
+    CTraceList* GetTraceList() { return m_pList; }
+    // Adds a line without item text and shows it.
+    virtual void DisplayMessage(const std::string& text);
+    // End of a build: errors in the high 16 bits, warnings in the low ones.
+    virtual void OnBuildFinished(uint32_t errorsAndWarnings);
+    virtual void OnBuildAborted(uint32_t errorsAndWarnings);
+
+protected:
+    CTraceList* m_pList = nullptr;
+};
+
+// MDI child frame of the workbench's documents.
+class CSpawnMDIChildWnd : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit CSpawnMDIChildWnd(QWidget* parent = nullptr);
+};
+
+// The MDI main frame: the MDI area, the command actions shared by menus and
+// tool bars, the read-only state, the title and the window-placement store.
+class CSpawnMDIFrameWnd : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CSpawnMDIFrameWnd(QWidget* parent = nullptr);
+    ~CSpawnMDIFrameWnd() override;
+
+    QMdiArea* GetMdiArea() { return m_pMdiArea; }
+    // The action of a command id, created on first use (text from `text`
+    // when given). Triggering it calls OnCommand(id).
+    QAction* GetCommandAction(int id, const QString& text = {});
+    bool HasCommandAction(int id) const;
+
+    void Init(Ruk_CDataServer* dataServer) { m_pDataServer = dataServer; }
+    Ruk_CDataServer* GetDataServer() const { return m_pDataServer; }
+    virtual void OnTestMode(bool debugging, bool simulating);
+    bool IsDebugging() const { return m_bDebugging; }
+    bool IsSimulating() const { return m_bSimulating; }
+    virtual void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return m_bReadOnly; }
+    // The frame's title: the text given, then " - " and the active
+    // document's title when there is one.
+    void SetTitle(const std::string& title);
+    const std::string& GetTitle() const { return m_strTitle; }
+    void ResetTitle();
+    virtual void RecalcLayout();
+    virtual void OnExitMenuLoop() {}
+
+    // Window-placement store: the frame's placement and the dock layout
+    // under `section` of the ini file `iniFile` (see BoskLayout.h).
+    bool SaveWindowLayout(const std::string& iniFile, const std::string& section);
+    bool LoadWindowLayout(const std::string& iniFile, const std::string& section);
+
+protected:
+    // A command action was triggered.
+    virtual void OnCommand(int id) { (void)id; }
+
+private:
+    QMdiArea* m_pMdiArea = nullptr;
+    std::vector<std::pair<int, QAction*>> m_actions;
+    Ruk_CDataServer* m_pDataServer = nullptr;
+    bool m_bReadOnly = false;
+    bool m_bDebugging = false;
+    bool m_bSimulating = false;
+    std::string m_strTitle;
+};

@@ -1,0 +1,896 @@
+#include "Zam_CApp.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QUrl>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Zam_CAppQesh.h"
+#include "Ruk_CDataServer.h"
+#include "Vok.h"
+#include "Zam_CAppDialogs.h"
+#include "Zam_CBuildBar.h"
+#include "Zam_CProject.h"
+#include "Zam_CProjectStructure.h"
+#include "Zam_CResource.h"
+#include "Zam_Strings.h"
+#include "folders/Folders.h"
+#include "modules/Module.h"
+#include "paths/Paths.h"
+#include "profile/Profile.h"
+#include "settings/OptFunctions.h"
+#include "usermsg/UserMessages.h"
+
+namespace paths = plat::paths;
+namespace usermsg = plat::usermsg;
+
+namespace {
+
+CZamApp* g_pApp = nullptr;
+
+// The product's name when the about module cannot tell it.
+constexpr const char* kBuiltInTrademark = "Velmora";
+// The section of the recent-file list in "Zam.ini".
+constexpr const char* kRecentSection = "Recent File List";
+
+// Commands of the application.
+enum : int {
+    ID_FILE_NEW_STANDARD = 57600,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_MRU_FIRST = 57616,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_NEWS = 7127,
+    ID_DEBUG_TARGET = 968,
+    ID_DEBUG_TARGET_BUTTON = 700,
+    ID_START_FROM_TARGET = 971,
+    ID_SIMULATION = 736,
+    ID_SIMULATION_SWITCH = 966,
+    ID_FIND_REPLACE = 7122,
+    ID_IMPORT_VMO3 = 7136,
+};
+
+std::string Format1(const std::string& pattern, const std::string& value) {
+    const size_t at = pattern.find("%s");
+    return at == std::string::npos ? pattern : pattern.substr(0, at) + value + pattern.substr(at + 2);
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && paths::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+Zam_CResource* FindResource(Zam_CNode* node, int32_t number) {
+    if (!node) return nullptr;
+    for (Zam_CNode* child : node->GetChildren()) {
+        if (auto* resource = dynamic_cast<Zam_CResource*>(child)) {
+            if (resource->GetResourceNumber() == number) return resource;
+        }
+        if (Zam_CResource* found = FindResource(child, number)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CZamApp* Zam_GetApp() { return g_pApp; }
+
+// ---------------------------------------------------------------------------
+// Project paths
+
+std::string Zam_NormaliseProjectPath(const std::string& path) {
+    if (paths::ToLowerAscii(paths::Extension(path)) == "mdb" ||
+        paths::ToLowerAscii(paths::Extension(path)) == ".mdb")
+        return path;
+    std::string out = path;
+    if (!out.empty() && !paths::IsSeparator(out.back())) out += '/';
+    return out + CZamApp::kDatabaseFile;
+}
+
+int Zam_ReadOpenWithAdvancedOption() {
+    std::array<char, 11> buffer{};
+    if (!ZAM_QESH(QeshReadTamberlIniParameter, "OpenProjectWithAdvanceOption", buffer.data(), static_cast<int32_t>(buffer.size())))
+        return 0;
+    return std::atoi(buffer.data());
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CZamApp::CZamApp() { g_pApp = this; }
+
+CZamApp::~CZamApp() {
+    if (!m_bExited) ExitInstance();
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+std::string CZamApp::GetIniFile() const {
+    return m_pProjectStructure ? m_pProjectStructure->GetSettingsFile() : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void CZamApp::ReadNamesAndTrademark() {
+    std::string user;
+    if (!OPT_GetCurrentUserName(user) || user.empty()) user = plat::folders::UserName().value_or("");
+    m_strUserName = user.empty() ? "User" : user.substr(0, 255);
+    const std::string computer = plat::folders::ComputerName();
+    m_strComputerName = computer.empty() ? "Computer" : computer.substr(0, 255);
+}
+
+int CZamApp::InitInstance(const std::vector<std::string>& arguments) {
+    // 2. Language module: its texts replace the built-in English ones.
+    m_pLanguageModule = Zam_LoadLanguageModule("Zam");
+    Zam_SetLanguageModule(m_pLanguageModule.get());
+    if (m_pHeadlessSink) {
+        usermsg::SetSink(m_pHeadlessSink);
+    } else {
+        usermsg::SetSink(&Zam_GetQtMessageSink());
+        Zam_InstallModelDialogs();
+    }
+
+    // 3, 4.
+    ReadNamesAndTrademark();
+    // 5.
+    m_bEnhancedHooksLoaded = ProHookEnhancedIsLoaded() != 0 ? 1 : 0;
+
+    // 6. The project structure builds its own data server.
+    m_pProjectStructure = std::make_unique<Zam_CProjectStructure>();
+    m_pDataServer = m_pProjectStructure->GetDataServer();
+    if (m_pDataServer) m_Settings = m_pDataServer->DsGetSettings();
+
+    // 7. "Zam.ini" of the bin folder.
+    m_strProfileFile = paths::Join(m_pProjectStructure->GetInstallValue(1), "Zam.ini");
+
+    // 9. The product's trademark from the about module.
+    {
+        if (auto about = plat::modules::Module::Load("Cebabout")) {
+            using GetTradeMarkFn = int32_t (*)(char*);
+            if (auto entry = about->Entry<GetTradeMarkFn>("GetTradeMark")) {
+                std::array<char, 256> buffer{};
+                entry(buffer.data());
+                buffer.back() = '\0';
+                m_strTrademark = buffer.data();
+            }
+        }
+        // The about module is not part of every installation; the window
+        // title carries the product's name all the same.
+        if (m_strTrademark.empty()) m_strTrademark = kBuiltInTrademark;
+        QApplication::setApplicationName(QString::fromStdString(m_strTrademark));
+    }
+
+    // 10.
+    const std::string ini = GetIniFile();
+    if (plat::profile::GetString(ini, kSettingsSection, kDisable1499Layer, "").substr(0, 10) == "1")
+        m_bIec61499Layer = 0;
+
+    // 11.
+    m_CommandLine.SetEnhancedHooksLoaded(m_bEnhancedHooksLoaded);
+    m_CommandLine.ParseCommandLine(arguments);
+    if (!m_CommandLine.Validate()) return 0;
+
+    // 12.
+    if (m_bEnhancedHooksLoaded && Zam_ReadOpenWithAdvancedOption() != 0) m_CommandLine.m_bSingleResource = 0;
+
+    // 13. The main frame.
+    if (!m_pMainFrame) {
+        m_pMainFrame = new Zam_CMainFrame();
+        m_bOwnsMainFrame = true;
+    }
+    m_pMainFrame->SetClient(this);
+    Zam_SetWorkbench(m_pMainFrame);
+    if (!m_pMainFrame->LoadFrame(m_strProfileFile, m_pDataServer)) return 0;
+    m_pOutputBar = m_pMainFrame->GetBuildBar();
+    m_nCommandTarget = m_pMainFrame->AddCommandTarget([this](int id) { return OnCommand(id); });
+
+    // 14. Registration with the services module.
+    if (ZAM_QESH(QeshInitExeA, kRegistrationName, static_cast<intptr_t>(m_pMainFrame->winId())) == 0) {
+        usermsg::MessageBox(Zam_GetAppString(ZAM_IDS_REGISTRATION_FAILED), m_strTrademark,
+                            usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return 0;
+    }
+    m_bRegistered = true;
+    const int fd = ZAM_QESH(QeshGetNotifyFd);
+    if (fd >= 0) {
+        m_pNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(m_pNotifier, &QSocketNotifier::activated, this, [this] { OnQeshNotifications(); });
+    }
+
+    // 15, 16.
+    SetWorkbenchModeAtStart();
+    m_pMainFrame->SetTitle(m_strTrademark);
+
+    // 18. Settings of the user.
+    {
+        const std::string userFolder = m_pProjectStructure->GetInstallValue(5);
+        const std::string userFile = paths::Join(userFolder, m_strUserName + ".INI");
+        const std::string defaultFile = paths::Join(userFolder, "Default.INI");
+        if (!m_WorkbenchSettings.Load(ini, userFile, defaultFile, m_pDataServer, 1)) return 0;
+    }
+    // 19.
+    ReadRecentFiles();
+
+    // 20. Document templates.
+    RegisterDocTemplates();
+
+    // 22. Show the main window.
+    if (m_bShowWindow) {
+        const bool placed = m_pMainFrame->RestoreFramePlacement();
+        if (placed && m_pMainFrame->isMaximized())
+            m_pMainFrame->showMaximized();
+        else
+            m_pMainFrame->show();
+        m_pMainFrame->repaint();
+    }
+    qApp->installEventFilter(this);
+
+    // 25. The project of the command line or the last project.
+    if (!m_CommandLine.m_strFileName.empty()) {
+        OpenProject(1, 0);
+    } else if (m_WorkbenchSettings.m_bReopenLastProject) {
+        std::string last = plat::profile::GetString(ini, kSettingsSection, kProjectKey, "");
+        if (last.size() > 5120) last.resize(5120);
+        if (!last.empty()) OpenDocumentFile(last);
+    }
+
+    // 26.
+    m_pProjectStructure->SetConfirmation(m_WorkbenchSettings.m_bConfirmSave);
+    // 27.
+    m_nImportPLCDefinition = plat::profile::GetInt(ini, kSettingsSection, "ImportPLCDefinition", 1);
+    m_nImportUploadFromTarget = plat::profile::GetInt(ini, kSettingsSection, "ImportUploadFromTarget", 1);
+    m_nScreenBuilderMaxUserVariables =
+        plat::profile::GetInt(ini, kSettingsSection, "ScreenBuilderMaxUserVariables", 1);
+    UpdateCommandStates();
+    return 1;
+}
+
+void CZamApp::SetWorkbenchModeAtStart() {
+    if (m_CommandLine.m_bReadOnly) {
+        m_pMainFrame->SetReadOnly(true);
+        ProHookWorkbenchMode(2);
+    } else {
+        m_pMainFrame->SetReadOnly(false);
+    }
+    if (m_CommandLine.m_bSingleResource) ProHookWorkbenchMode(1);
+    if (!m_CommandLine.m_bReadOnly && !m_CommandLine.m_bSingleResource) ProHookWorkbenchMode(0);
+    ZAM_QESH(QeshSetEditMode, (m_CommandLine.m_bReadOnly ? 1 : 0) | (m_CommandLine.m_bSingleResource ? 2 : 0));
+}
+
+void CZamApp::RegisterDocTemplates() {
+    // The I/O wiring and dictionary windows come with their own modules;
+    // the two project documents are made by the installed factory.
+    Zam_DocTemplateFactory factory = Zam_GetDocTemplateFactory();
+    m_pArchitectureTemplate = factory(*this, Zam_EDocTemplateKind::Architecture);
+    m_pSingleResTemplate = factory(*this, Zam_EDocTemplateKind::SingleResource);
+    m_pCurrentTemplate = m_pArchitectureTemplate.get();
+}
+
+void CZamApp::SelectCurrentTemplate() {
+    m_pCurrentTemplate = m_CommandLine.m_bSingleResource ? m_pSingleResTemplate.get() : m_pArchitectureTemplate.get();
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown
+
+int CZamApp::ExitInstance() {
+    if (m_bExited) return 0;
+    m_bExited = true;
+    qApp->removeEventFilter(this);
+    // 1. The project is recorded as the last one, then closed.
+    if (m_pProjectStructure) {
+        if (m_nDebugState == 1) {
+            int32_t modes = 0, test = 0, simulate = 0;
+            ZAM_QESH(QeshGetModes, &modes, &test, &simulate);
+            ProHookOnStopDebug(m_pProjectStructure->GetMDBFullName().c_str(), simulate);
+        }
+        m_pProjectStructure->Close();
+        if (m_pArchitectureTemplate) m_pArchitectureTemplate->CloseAllDocuments();
+        if (m_pSingleResTemplate) m_pSingleResTemplate->CloseAllDocuments();
+        m_pCurrentTemplate = nullptr;
+        m_pArchitectureTemplate.reset();
+        m_pSingleResTemplate.reset();
+        m_pDataServer = nullptr;
+        m_pProjectStructure.reset();
+    }
+    WriteRecentFiles();
+    if (m_pMainFrame) {
+        if (m_nCommandTarget >= 0) m_pMainFrame->RemoveCommandTarget(m_nCommandTarget);
+        m_nCommandTarget = -1;
+        m_pMainFrame->SetClient(nullptr);
+    }
+    if (m_bOwnsMainFrame && m_pMainFrame) delete m_pMainFrame.data();
+    m_pMainFrame = nullptr;
+    m_pOutputBar = nullptr;
+    Zam_SetWorkbench(nullptr);
+    // 5. The language module.
+    Zam_SetLanguageModule(nullptr);
+    m_pLanguageModule.reset();
+    // 7.
+    ProHookExit();
+    delete m_pNotifier;
+    m_pNotifier = nullptr;
+    if (m_bRegistered) ZAM_QESH(QeshExitExe, kRegistrationName);
+    m_bRegistered = false;
+    ZAM_QESH(QeshDisconnect);
+    if (!m_pHeadlessSink) Zam_RemoveModelDialogs();
+    usermsg::SetSink(nullptr);
+    m_Settings.Reset();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+bool CZamApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        m_nLastKey = key->key();
+        // Escape asks long operations to stop; it is still processed.
+        if (key->key() == Qt::Key_Escape) m_bCancelRequest = 1;
+        if (key->modifiers() & Qt::AltModifier) {
+            if (key->key() == Qt::Key_F6) {
+                OnCommand(ID_DEBUG_TARGET);
+                return true;
+            }
+            if (key->key() == Qt::Key_F7) {
+                OnCommand(ID_SIMULATION);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The services module's notifications
+
+void CZamApp::OnQeshNotifications() {
+    QeshNotification notification{};
+    while (ZAM_QESH(QeshPollNotification, &notification)) {
+        int32_t answer = 0;
+        bool handled = m_NotificationHandler && m_NotificationHandler(notification, answer);
+        if (!handled) {
+            switch (notification.message) {
+                case QESH_MSG_TEST_MODE:
+                    if (m_pMainFrame)
+                        m_pMainFrame->OnTestMode(notification.wParam != 0, notification.lParam != 0);
+                    m_nDebugState = notification.wParam != 0 ? 1 : 0;
+                    UpdateCommandStates();
+                    answer = 1;
+                    break;
+                case QESH_MSG_MODES:
+                    // Free unless a long operation holds the workbench.
+                    answer = notification.wParam != 0 ? (m_nLockCount > 0 ? 0 : 1) : 1;
+                    break;
+                case QESH_MSG_IS_MODIFIED: {
+                    Zam_CBaseDocument* document = GetArchitectureDocument();
+                    answer = m_nLockCount > 0 ? -1 : (document && document->IsModified() ? 1 : 0);
+                    break;
+                }
+                case QESH_MSG_UPDATE_DOCUMENTS:
+                    answer = 1;
+                    break;
+                case QESH_MSG_REQUEST:
+                case QESH_MSG_CLOSE:
+                case QESH_MSG_CLOSE_UNMODIFIED:
+                    // Nobody here serves the request: release the sender.
+                    ZAM_QESH(QeshFireCompleteEvent, kRegistrationName);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (notification.needsAnswer) ZAM_QESH(QeshAnswerNotification, notification.id, answer);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Services
+
+Zam_CProject* CZamApp::GetOpenProject() {
+    return m_pProjectStructure ? m_pProjectStructure->GetProject() : nullptr;
+}
+
+Zam_CBaseDocument* CZamApp::GetArchitectureDocument() {
+    return m_pCurrentTemplate ? m_pCurrentTemplate->GetDocument() : nullptr;
+}
+
+int CZamApp::HasModifiedDocuments(int warn, int* canSave) {
+    (void)warn;
+    if (canSave) *canSave = 1;
+    // The I/O wiring and dictionary windows are not part of this program
+    // yet; only the project document can be modified.
+    Zam_CBaseDocument* document = GetArchitectureDocument();
+    return document && document->IsModified() ? 1 : 0;
+}
+
+int CZamApp::SaveAllDocuments() {
+    IncrementLockCount();
+    Zam_CWaitCursor wait;
+    if (m_pCurrentTemplate && m_pCurrentTemplate->GetDocument()) m_pCurrentTemplate->SaveProjectDocument();
+    DecrementLockCount();
+    return 1;
+}
+
+int CZamApp::SaveAllModified(int* notSaved, int warn, int okCancelForm) {
+    if (notSaved) *notSaved = 0;
+    int result = 1;
+    if (IsWorkbenchLocked()) return 1;
+    int canSave = 1;
+    if (HasModifiedDocuments(warn, &canSave)) {
+        if (!canSave) return 0;
+        if (m_pMainFrame) m_pMainFrame->activateWindow();
+        const int answer = usermsg::MessageBox(
+            Zam_GetAppString(309), m_strTrademark,
+            (okCancelForm ? usermsg::MB_OKCANCEL : usermsg::MB_YESNOCANCEL) | usermsg::MB_ICONQUESTION);
+        if (answer == usermsg::IDYES || answer == usermsg::IDOK)
+            result = SaveAllDocuments();
+        else if (answer == usermsg::IDCANCEL)
+            result = 0;
+        else if (notSaved)
+            *notSaved = 1;
+    }
+    if (result == 0) return 0;
+    ZAM_QESH(QeshSaveFiles, 1);
+    return result;
+}
+
+int CZamApp::CloseEditorsAndBrowsers() {
+    if (ZAM_QESH(QeshIsEditorOpen, 1)) return 0;
+    ZAM_QESH(QeshIsBrowserOpen, 1);
+    ZAM_QESH(QeshIsEventsViewerOpen, 1);
+    return 1;
+}
+
+bool CZamApp::IsScreenBuildRunning() const {
+    return m_pMainFrame && m_pMainFrame->m_bScreenBuilderRunning.load();
+}
+
+int CZamApp::IsBusy(int countDebugging) {
+    if (m_CommandLine.m_bReadOnly) return 1;
+    if (countDebugging && m_nDebugState != 0) return 1;
+    // The build library and the browser are reached through the main frame
+    // once they exist; an HMI screen build still pending makes it busy.
+    if (IsScreenBuildRunning()) return 1;
+    return 0;
+}
+
+int CZamApp::IsWorkbenchLocked() {
+    if (GetOpenProject() && m_pMainFrame) {
+        Zam_CBaseDocument* document = GetArchitectureDocument();
+        return document ? (document->IsReadOnly() ? 1 : 0) : 0;
+    }
+    return IsBusy(1);
+}
+
+int CZamApp::IsHmiScreenBuildOn() {
+    if (!m_pProjectStructure) return m_WorkbenchSettings.m_bHmiScreenBuildOn ? 1 : 0;
+    return m_WorkbenchSettings.m_bHmiScreenBuildOn && !m_pProjectStructure->IsALibrary() ? 1 : 0;
+}
+
+Zam_CResource* CZamApp::FindResourceByNumber(int32_t number) { return FindResource(GetOpenProject(), number); }
+
+int CZamApp::LockResourceForUser(int32_t number) {
+    Zam_CBaseDocument* document = GetArchitectureDocument();
+    if (!document) return 0;
+    Zam_CResource* resource = FindResourceByNumber(number);
+    if (!resource) return 0;
+    if (!resource->IsLockedByUser()) return 2;
+    resource->UnlockFromUser(1);
+    resource->LockToUser();
+    document->SetModifiedFlag(1);
+    if (m_pMainFrame) m_pMainFrame->GetClient().RefreshAllViews();
+    return 1;
+}
+
+std::string CZamApp::GetProjectFolder() {
+    Zam_CProject* project = GetOpenProject();
+    return project ? project->GetProjectFolder() : std::string();
+}
+
+std::string CZamApp::GetProjectDatabasePath() {
+    return m_pProjectStructure ? m_pProjectStructure->GetMDBFullName() : std::string();
+}
+
+std::string CZamApp::GetViewerBinPath() {
+    return m_pProjectStructure ? m_pProjectStructure->GetDisplayProjectBinFolder() : std::string();
+}
+
+void CZamApp::DeleteFolderTree(const std::string& folder) {
+    const std::string native = paths::ToNative(folder);
+    const std::string message = "Can't remove directory " + folder;
+    if (DIR* dir = ::opendir(native.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string path = native + "/" + name;
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                DeleteFolderTree(path);
+            } else if (::unlink(path.c_str()) != 0) {
+                usermsg::MessageBox(message, m_strTrademark, usermsg::MB_OK);
+            }
+        }
+        ::closedir(dir);
+    }
+    if (::rmdir(native.c_str()) != 0) usermsg::MessageBox(message, m_strTrademark, usermsg::MB_OK);
+}
+
+void CZamApp::CloseAllDocuments() {
+    if (m_pArchitectureTemplate) m_pArchitectureTemplate->CloseAllDocuments();
+    if (m_pSingleResTemplate) m_pSingleResTemplate->CloseAllDocuments();
+}
+
+bool CZamApp::Customize() {
+    if (!m_WorkbenchSettings.EditOptions(m_pMainFrame ? static_cast<uintptr_t>(m_pMainFrame->winId()) : 0))
+        return false;
+    if (m_pProjectStructure) m_pProjectStructure->SetConfirmation(m_WorkbenchSettings.m_bConfirmSave);
+    return true;
+}
+
+bool CZamApp::CanClose() { return SaveAllModified(nullptr, 1, 0) != 0; }
+
+// ---------------------------------------------------------------------------
+// Recent files ("Zam.ini", [Recent File List], File1...)
+
+void CZamApp::ReadRecentFiles() {
+    m_RecentFiles.clear();
+    const uint32_t count = m_WorkbenchSettings.m_dwRecentFileCount;
+    for (uint32_t i = 1; i <= count && i <= 16; ++i) {
+        const std::string entry =
+            plat::profile::GetString(m_strProfileFile, kRecentSection, "File" + std::to_string(i), "");
+        if (!entry.empty()) m_RecentFiles.push_back(entry);
+    }
+}
+
+void CZamApp::WriteRecentFiles() {
+    if (m_strProfileFile.empty()) return;
+    for (size_t i = 0; i < m_RecentFiles.size(); ++i)
+        plat::profile::WriteString(m_strProfileFile, kRecentSection, "File" + std::to_string(i + 1), m_RecentFiles[i]);
+}
+
+void CZamApp::AddToRecentFiles(const std::string& path) {
+    for (auto it = m_RecentFiles.begin(); it != m_RecentFiles.end(); ++it) {
+        if (*it == path) {
+            m_RecentFiles.erase(it);
+            break;
+        }
+    }
+    m_RecentFiles.insert(m_RecentFiles.begin(), path);
+    const size_t limit = m_WorkbenchSettings.m_dwRecentFileCount > 16 ? 16 : m_WorkbenchSettings.m_dwRecentFileCount;
+    if (m_RecentFiles.size() > limit) m_RecentFiles.resize(limit);
+    WriteRecentFiles();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and creating projects
+
+void CZamApp::HideProjectWindows() {
+    if (!m_pMainFrame) return;
+    m_pMainFrame->SaveBarLayout(false);
+    if (Zam_CBaseDocument* document = GetArchitectureDocument()) document->UnlockUsedResources();
+    m_pMainFrame->ShowWorkbenchBars(false, false, false, false, false, false, false);
+    m_pMainFrame->ShowProjectContentBar(false);
+}
+
+void CZamApp::ForgetProject() {
+    // The project structure keeps the model until another project replaces
+    // it; without a document the project counts as not shown.
+    CloseAllDocuments();
+    if (m_pMainFrame) m_pMainFrame->SetTitle(m_strTrademark);
+}
+
+void CZamApp::AfterDocumentShown() {
+    Zam_CProject* project = GetOpenProject();
+    if (m_pMainFrame) {
+        m_pMainFrame->ShowWorkbenchBars(false, true, false, false, false, !m_CommandLine.m_bSingleResource, false);
+        m_pMainFrame->LoadBarLayout(false);
+        if (m_CommandLine.m_bSingleResource && m_pOutputBar) m_pOutputBar->ClearOutput();
+    }
+    if (project) AddToRecentFiles(project->GetProjectFolder());
+    if (m_pOutputBar && project) m_pOutputBar->LoadMessageFiles(project);
+    if (m_pMainFrame) {
+        const bool locked = project && project->IsLockedByPassword();
+        m_pMainFrame->SetReadOnly(locked || m_CommandLine.m_bReadOnly);
+        m_pMainFrame->SetTitle(m_strTrademark);
+    }
+    m_bSavedSinceOpening = 0;
+    const std::string database = GetProjectDatabasePath();
+    ZAM_QESH(QeshSetProjectPath, database.c_str());
+    ProHookAfterPrjLoad(database.c_str());
+}
+
+int CZamApp::OpenProject(int fromCommandLine, int forceNormalMode) {
+    if (!m_pProjectStructure) return 0;
+    Zam_CWaitCursor wait;
+    SelectCurrentTemplate();
+    // 3. Editors must not block.
+    if (ZAM_QESH(QeshIsEditorOpen, 1)) return 0;
+    // 4.
+    Zam_CProject* project = GetOpenProject();
+    Zam_CBaseDocument* document = GetArchitectureDocument();
+    if (document && !document->IsModified() && project && !project->IsLockedByPassword()) project->SaveGraphicInfo();
+    // 5.
+    int goOn = 1;
+    if (project) goOn = SaveAllModified(nullptr, 1, 0);
+    // 6.
+    std::string path;
+    if (fromCommandLine) {
+        path = Zam_NormaliseProjectPath(m_CommandLine.m_strFileName);
+        if (!paths::Exists(path)) return 0;
+        // Recorded as the last project: independent of the current folder.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(paths::ToNative(path), error);
+        if (!error) path = absolute.lexically_normal().string();
+    } else {
+        path = plat::profile::GetString(GetIniFile(), kSettingsSection, kProjectKey, "");
+    }
+    // 7. Ask the user.
+    if ((goOn == 1 && !fromCommandLine) || path.empty()) {
+        std::string projects;
+        OPT_GetProjectsFolder(projects, true);
+        Zam_OpenProjectChoice choice;
+        choice.readOnly = m_CommandLine.m_bReadOnly;
+        choice.singleResource = m_CommandLine.m_bSingleResource;
+        if (!Zam_ShowOpenProjectDialog(projects, Zam_NormaliseProjectPath(path), choice, m_bEnhancedHooksLoaded,
+                                       m_pMainFrame))
+            return 0;
+        path = choice.path;
+        m_CommandLine.m_bReadOnly = choice.readOnly;
+        if (choice.readOnly) m_bReadOnlyChosen = 1;
+        if (choice.singleResource != m_CommandLine.m_bSingleResource) {
+            m_CommandLine.m_strResource.clear();
+            m_CommandLine.m_bSingleResource = choice.singleResource;
+            SelectCurrentTemplate();
+            ProHookWorkbenchMode(choice.singleResource ? 1 : 0);
+            ZAM_QESH(QeshSetEditMode, choice.singleResource ? 2 : 0);
+        }
+        ZAM_QESH(QeshSetAdvancedOptions, choice.advancedOptions);
+        ProHookWithAdvancedOptions(choice.advancedOptions);
+    }
+    // 8.
+    if (goOn == 0) return 0;
+    // 9.
+    if (GetArchitectureDocument() || (m_pArchitectureTemplate && m_pArchitectureTemplate->GetDocument()) ||
+        (m_pSingleResTemplate && m_pSingleResTemplate->GetDocument()))
+        HideProjectWindows();
+    // 10.
+    if (!m_pProjectStructure->Open(path, m_CommandLine.m_bReadOnly, m_bSaveAsOpening)) return 0;
+    project = GetOpenProject();
+    // 11.
+    const int resources = m_pProjectStructure->PreCountProjectNbResource(path, m_CommandLine.m_bReadOnly);
+    if (forceNormalMode) m_CommandLine.m_bSingleResource = 0;
+    // 12.
+    if (fromCommandLine || m_CommandLine.m_bSingleResource) {
+        if (resources < 2 || !m_CommandLine.m_bSingleResource) {
+            m_CommandLine.m_bSingleResource = 0;
+            SelectCurrentTemplate();
+            ProHookWorkbenchMode(0);
+            ZAM_QESH(QeshSetEditMode, 0);
+        } else {
+            m_CommandLine.m_bSingleResource = 1;
+            SelectCurrentTemplate();
+            ProHookWorkbenchMode(1);
+            ZAM_QESH(QeshSetEditMode, 2);
+        }
+    }
+    // 13. Password.
+    int result = 0;
+    bool mayShow = true;
+    if (project && project->IsPasswordProtected() && m_pMainFrame) {
+        mayShow = false;
+        if (!m_CommandLine.m_strPassword.empty()) {
+            project->SetEnteredPassword(m_CommandLine.m_strPassword, 1);
+            m_CommandLine.m_strPassword.assign(m_CommandLine.m_strPassword.size(), '\0');
+            m_CommandLine.m_strPassword.clear();
+        }
+        if (m_CommandLine.m_bReadOnly) {
+            if (!project->IsLockedByPassword() || project->IsReadOnly(1))
+                mayShow = true;
+            else
+                usermsg::MessageBox(Format1(Zam_GetAppString(405), project->GetName()), m_strTrademark,
+                                    usermsg::MB_OK | usermsg::MB_ICONERROR);
+        } else {
+            if (!project->IsEnteredPasswordValid(0)) {
+                if (m_bShowWindow)
+                    Zam_AskProjectPassword(project, m_pMainFrame);
+                else
+                    result = -2;
+            }
+            if (!project->IsLockedByPassword()) {
+                mayShow = true;
+            } else if (project->IsReadOnly(1)) {
+                mayShow = usermsg::MessageBox(Format1(Zam_GetAppString(404), project->GetName()), m_strTrademark,
+                                              usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
+            }
+        }
+    }
+    // 14. The last project.
+    plat::profile::WriteString(GetIniFile(), kSettingsSection, kProjectKey, path);
+    // 15, 16.
+    ZAM_QESH(QeshIsBrowserOpen, 1);
+    ZAM_QESH(QeshIsEventsViewerOpen, 1);
+    if (m_pMainFrame) m_pMainFrame->ShowProjectContentBar(false);
+    // 17.
+    if (mayShow) mayShow = m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true) != nullptr;
+    // 18, 19.
+    if (mayShow)
+        AfterDocumentShown();
+    else if (project)
+        ForgetProject();
+    // 20.
+    ZAM_QESH(QeshSetEditMode, (m_CommandLine.m_bReadOnly ? 1 : 0) | (m_CommandLine.m_bSingleResource ? 2 : 0));
+    UpdateCommandStates();
+    return result;
+}
+
+Zam_IDocument* CZamApp::OpenDocumentFile(const std::string& path) {
+    const int advanced = m_bEnhancedHooksLoaded && Zam_ReadOpenWithAdvancedOption() != 0 ? 1 : 0;
+    ZAM_QESH(QeshSetAdvancedOptions, advanced);
+    ProHookWithAdvancedOptions(advanced);
+    if (advanced) m_CommandLine.m_bSingleResource = 0;
+    std::string file = path;
+    if (!EndsWithNoCase(file, std::string("/") + kDatabaseFile) &&
+        !EndsWithNoCase(file, std::string("\\") + kDatabaseFile))
+        file = Zam_NormaliseProjectPath(file);
+    m_CommandLine.m_strFileName = file;
+    OpenProject(1, 1);
+    m_WorkbenchSettings.m_strHmiProjectName = m_WorkbenchSettings.ReadHmiProjectName();
+    return m_pProjectStructure ? m_pProjectStructure->GetDocument() : nullptr;
+}
+
+int CZamApp::NewProject(int useTexts, int askToSave) {
+    if (!m_pProjectStructure) return 1;
+    if (ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
+    Zam_CProject* project = GetOpenProject();
+    Zam_CBaseDocument* document = GetArchitectureDocument();
+    if (document && !document->IsModified() && project && !project->IsLockedByPassword()) project->SaveGraphicInfo();
+    if (project && askToSave && SaveAllModified(nullptr, 1, 0) == 0) return 1;
+    if (!useTexts) {
+        Zam_NewProjectTexts texts;
+        if (!Zam_ShowNewProjectDialog(texts, m_pMainFrame)) return 1;
+        m_strNewProjectName = texts.name;
+        m_strNewProjectParent = texts.parentFolder;
+        m_strNewProjectComment = texts.comment;
+        m_strNewProjectTemplate = texts.templateName;
+    }
+    Zam_CWaitCursor wait;
+    m_CommandLine.m_bReadOnly = 0;
+    if (GetArchitectureDocument()) HideProjectWindows();
+    if (m_CommandLine.m_bSingleResource) {
+        m_CommandLine.m_strResource.clear();
+        m_CommandLine.m_bSingleResource = 0;
+        SelectCurrentTemplate();
+        ProHookWorkbenchMode(0);
+        ZAM_QESH(QeshSetEditMode, 0);
+    }
+    ZAM_QESH(QeshIsBrowserOpen, 1);
+    ZAM_QESH(QeshIsEventsViewerOpen, 1);
+    if (!m_pProjectStructure->NewProject(m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment,
+                                         m_strNewProjectTemplate, useTexts))
+        return 1;
+    if (m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true)) {
+        AfterDocumentShown();
+        plat::profile::WriteString(GetIniFile(), kSettingsSection, kProjectKey, GetProjectDatabasePath());
+    } else {
+        ForgetProject();
+    }
+    ZAM_QESH(QeshSetEditMode, (m_CommandLine.m_bReadOnly ? 1 : 0) | (m_CommandLine.m_bSingleResource ? 2 : 0));
+    UpdateCommandStates();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+bool CZamApp::OnCommand(int id) {
+    switch (id) {
+        case ZAM_CMD_NEW:
+            if (!IsWorkbenchLocked()) NewProject(0, 1);
+            return true;
+        case ZAM_CMD_OPEN:
+            if (m_nDebugState == 0) OpenProject(0, 0);
+            return true;
+        case ID_FILE_NEW_STANDARD:
+            return true;
+        case ID_APP_ABOUT: {
+            if (auto about = plat::modules::Module::Load("Cebabout")) {
+                using ViewFn = int32_t (*)(const char*, const char*);
+                if (auto view = about->Entry<ViewFn>("View")) {
+                    const std::string self = paths::Join(paths::ModuleDir(), "Zam");
+                    view(self.c_str(), kRegistrationName);
+                }
+            }
+            return true;
+        }
+        case ID_APP_EXIT:
+            if (m_pMainFrame) m_pMainFrame->close();
+            return true;
+        case ID_NEWS: {
+            const std::string site =
+                plat::profile::GetString(GetIniFile(), kSettingsSection, "NewsSite", "https://www.velmora.example");
+            QDesktopServices::openUrl(QUrl(QString::fromStdString(site + "/homepage_docs/whatsnew.htm")));
+            return true;
+        }
+        case ID_DEBUG_TARGET:
+        case ID_DEBUG_TARGET_BUTTON:
+            OnDebugTarget();
+            return true;
+        case ID_START_FROM_TARGET:
+            OnStartFromTarget();
+            return true;
+        case ID_SIMULATION:
+            OnSimulation();
+            return true;
+        case ID_SIMULATION_SWITCH:
+            OnSimulationSwitch();
+            return true;
+        case ID_FIND_REPLACE:
+            OnFindReplace();
+            return true;
+        default:
+            if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + 16) {
+                const size_t index = static_cast<size_t>(id - ID_FILE_MRU_FIRST);
+                if (m_nDebugState == 0 && index < m_RecentFiles.size()) OpenDocumentFile(m_RecentFiles[index]);
+                return true;
+            }
+            return false;
+    }
+}
+
+void CZamApp::OnDebugTarget() {
+    // The preparation of the target command (save and check) belongs to the
+    // architecture document; until it is there the switch runs directly.
+    OnStartFromTarget();
+}
+
+void CZamApp::OnStartFromTarget() {
+    if (m_nDebugState == 1) {
+        int32_t modes = 0, test = 0, simulate = 0;
+        ZAM_QESH(QeshGetModes, &modes, &test, &simulate);
+        ZAM_QESH(QeshTestMode, 0, simulate);
+    } else {
+        ZAM_QESH(QeshTestMode, 1, 0);
+    }
+}
+
+void CZamApp::OnSimulation() { OnSimulationSwitch(); }
+
+void CZamApp::OnSimulationSwitch() { ZAM_QESH(QeshTestMode, m_nDebugState == 0 ? 1 : 0, 1); }
+
+void CZamApp::OnFindReplace() {
+    // Without a selection the whole project is searched.
+    const std::string folder = GetProjectFolder();
+    ZAM_QESH(QeshShowFindReplaceDialog, folder.c_str(), "", "", "", "", 0,
+                              m_pMainFrame ? static_cast<intptr_t>(m_pMainFrame->winId()) : 0);
+}
+
+void CZamApp::UpdateCommandStates() {
+    if (!m_pMainFrame) return;
+    const bool projectOpen = GetOpenProject() != nullptr;
+    const bool locked = IsWorkbenchLocked() != 0;
+    m_pMainFrame->EnableCommand(ZAM_CMD_NEW, !locked);
+    // A read-only (or locked) project cannot be saved.
+    m_pMainFrame->EnableCommand(ZAM_CMD_SAVE, projectOpen && !locked);
+    m_pMainFrame->EnableCommand(ZAM_CMD_OPEN, m_nDebugState == 0);
+    m_pMainFrame->EnableCommand(ZAM_CMD_DICTIONARY, projectOpen);
+    const bool debugOk = projectOpen && ZAM_QESH(QeshGetIsValidatePassword) == 0 && !IsScreenBuildRunning();
+    m_pMainFrame->EnableCommand(ID_DEBUG_TARGET,
+                                debugOk && !m_pMainFrame->IsSimulating());
+    m_pMainFrame->EnableCommand(ID_SIMULATION, debugOk && !(m_nDebugState == 1 && !m_pMainFrame->IsSimulating()));
+    m_pMainFrame->EnableCommand(ID_IMPORT_VMO3, false);
+}

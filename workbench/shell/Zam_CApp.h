@@ -1,0 +1,226 @@
+#pragma once
+// CZamApp: the workbench's application object. It loads the language module,
+// creates the project structure (and with it the project database server),
+// reads the workbench settings, creates the main frame and registers the
+// program with the services module under "Zam", registers the document
+// templates, shows the main window and opens the project named on the
+// command line or the last project. It stays the hub that the rest of the
+// workbench reaches through Zam_GetApp() until ExitInstance closes the
+// project and releases what it loaded.
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Zam_CAppCommandLine.h"
+#include "Zam_CAppDocuments.h"
+#include "Zam_CMainFrame.h"
+#include "Zam_CSettings.h"
+#include "settings/VelmoraSettings.h"
+
+class QSocketNotifier;
+class Ruk_CDataServer;
+class Zam_CBuildBar;
+class Zam_CProjectStructure;
+class Zam_CResource;
+struct QeshNotification;
+
+namespace plat::modules {
+class Module;
+}
+namespace plat::usermsg {
+class IUserMessages;
+}
+
+class CZamApp : public QObject, public Zam_IMainFrameClient {
+    Q_OBJECT
+public:
+    // The name the program registers under with the services module.
+    static constexpr const char* kRegistrationName = "Zam";
+    // The per-user profile key of the program.
+    static constexpr const char* kProfileKey = "BrimsteadVelmora\\VelmoraPRO\\5.2";
+    // Section and key of the last project in the initialisation file.
+    static constexpr const char* kSettingsSection = "Settings";
+    static constexpr const char* kProjectKey = "Project";
+    static constexpr const char* kDisable1499Layer = "Disable1499Layer";
+    static constexpr const char* kDatabaseFile = "PrjLibrary.mdb";
+
+    CZamApp();
+    ~CZamApp() override;
+    CZamApp(const CZamApp&) = delete;
+    CZamApp& operator=(const CZamApp&) = delete;
+
+    // Start-up with the program's arguments (without the program's name).
+    // Non-zero when the workbench may run; 0 ends the process before the
+    // event loop (after a message saying why, when there is one).
+    int InitInstance(const std::vector<std::string>& arguments);
+    // Closes the project and releases everything; the exit code.
+    int ExitInstance();
+    // Whether the main window is shown at start-up (false: started hidden).
+    void SetShowWindow(bool show) { m_bShowWindow = show; }
+    // Messages go to `sink` instead of message boxes, and the project
+    // model's dialogs are not installed (a process nobody watches).
+    void SetHeadless(plat::usermsg::IUserMessages* sink) { m_pHeadlessSink = sink; }
+    bool IsShownAtStart() const { return m_bShowWindow; }
+
+    // ---- opening and creating projects
+    // 0, or -2 when the project needs a password while the window is hidden.
+    int OpenProject(int fromCommandLine, int forceNormalMode);
+    int NewProject(int useTexts, int askToSave);
+    Zam_IDocument* OpenDocumentFile(const std::string& path);
+
+    // ---- services to the other parts
+    std::string GetDictionaryResourceLabel() const { return m_strDictionaryResourceLabel; }
+    Ruk_CDataServer* GetDataServer() const { return m_pDataServer; }
+    Zam_CCommandLineInfo* GetCommandLineInfo() { return &m_CommandLine; }
+    void IncrementLockCount() { ++m_nLockCount; }
+    void DecrementLockCount() { --m_nLockCount; }
+    int GetDebugState() const { return m_nDebugState; }
+    Zam_CProjectStructure* GetProjectStructure() override { return m_pProjectStructure.get(); }
+    Zam_CBuildBar* GetOutputBar() const { return m_pOutputBar; }
+    int GetSaveRequest() const { return m_bSaveRequest; }
+    std::string GetCurrentResourceFolder() const { return m_strCurrentResourceFolder; }
+    std::string GetComputerName() const { return m_strComputerName; }
+    std::string GetUserName() const { return m_strUserName; }
+    int HasModifiedDocuments(int warn, int* canSave);
+    int SaveAllDocuments();
+    int SaveAllModified(int* notSaved, int warn, int okCancelForm);
+    int CloseEditorsAndBrowsers();
+
+    int IsBusy(int countDebugging);
+    int IsWorkbenchLocked();
+    int IsHmiScreenBuildOn();
+    void SetDebugState(int state) { m_nDebugState = state; }
+    void SetOutputBar(Zam_CBuildBar* bar) { m_pOutputBar = bar; }
+    void SetSaveRequest(int request) { m_bSaveRequest = request; }
+    void SetCurrentResourceFolder(const std::string& folder) { m_strCurrentResourceFolder = folder; }
+    void SetDictionaryResourceLabel(const std::string& label) { m_strDictionaryResourceLabel = label; }
+    int GetLockCount() const { return m_nLockCount; }
+    int GetCancelRequest() const { return m_bCancelRequest; }
+    void SetCancelRequest(int request) { m_bCancelRequest = request; }
+    int GetVmo3ImportFailed() const { return m_bVmo3ImportFailed; }
+    void SetVmo3ImportFailed(int failed) { m_bVmo3ImportFailed = failed; }
+    int GetImportUploadFromTarget() const { return m_nImportUploadFromTarget; }
+    int GetImportPLCDefinition() const { return m_nImportPLCDefinition; }
+    int GetScreenBuilderMaxUserVariables() const { return m_nScreenBuilderMaxUserVariables; }
+    wexlib::SimpleSmartPtr<OPT_CVelmoraSettings> GetSettings() const { return m_Settings; }
+    // The open project document of the current template, nullptr when none.
+    Zam_CBaseDocument* GetArchitectureDocument();
+    Zam_CResource* FindResourceByNumber(int32_t number);
+    // 0 no document or no such resource, 1 re-locked, 2 not locked by the
+    // user.
+    int LockResourceForUser(int32_t number);
+    std::string GetProjectFolder();
+    std::string GetProjectDatabasePath();
+    std::string GetViewerBinPath();
+    void DeleteFolderTree(const std::string& folder);
+
+    // ---- modes, members read by other parts
+    const std::string& GetTrademark() const { return m_strTrademark; }
+    int IsIec61499LayerOn() const { return m_bIec61499Layer; }
+    int AreEnhancedHooksLoaded() const { return m_bEnhancedHooksLoaded; }
+    Zam_CSettings& GetWorkbenchSettings() { return m_WorkbenchSettings; }
+    const Zam_CColor& GetColors() const { return m_Colors; }
+    Zam_CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    Zam_IDocTemplate* GetCurrentTemplate() const { return m_pCurrentTemplate; }
+    // "Zam.ini" of the bin folder (the program's profile file).
+    const std::string& GetProfileFile() const { return m_strProfileFile; }
+    // The installation's initialisation file ("Tamberl.ini").
+    std::string GetIniFile() const;
+    const std::vector<std::string>& GetRecentFiles() const { return m_RecentFiles; }
+    int IsSavedSinceOpening() const { return m_bSavedSinceOpening; }
+    void SetSavedSinceOpening(int saved) { m_bSavedSinceOpening = saved; }
+
+    std::string m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment, m_strNewProjectTemplate;
+    int m_bReadOnlyChosen = 0;
+    int m_bDependenciesDialogOpen = 0;
+    int m_bSaveAsOpening = 0;
+    int m_nDictionaryScopeKind = 0;
+    std::string m_strDictionaryScopeItem;
+
+    // ---- commands of the application (true when handled)
+    bool OnCommand(int commandId);
+    // Refreshes the enabled state of the application's commands.
+    void UpdateCommandStates();
+
+    // ---- Zam_IMainFrameClient
+    Zam_CProject* GetOpenProject() override;
+    bool HasArchitectureDocument() override { return GetArchitectureDocument() != nullptr; }
+    bool IsSingleResource() override { return m_CommandLine.m_bSingleResource != 0; }
+    void CloseAllDocuments() override;
+    bool Customize() override;
+    bool CanClose() override;
+
+    // The services module's notifications not taken by anybody else.
+    using NotificationHandler = std::function<bool(const QeshNotification& notification, int32_t& answer)>;
+    void SetNotificationHandler(NotificationHandler handler) { m_NotificationHandler = std::move(handler); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReadNamesAndTrademark();
+    void SetWorkbenchModeAtStart();
+    void RegisterDocTemplates();
+    void SelectCurrentTemplate();
+    void AddToRecentFiles(const std::string& path);
+    void ReadRecentFiles();
+    void WriteRecentFiles();
+    void OnQeshNotifications();
+    void HideProjectWindows();
+    void AfterDocumentShown();
+    void ForgetProject();
+    void OnDebugTarget();
+    void OnStartFromTarget();
+    void OnSimulation();
+    void OnSimulationSwitch();
+    void OnFindReplace();
+    bool IsScreenBuildRunning() const;
+
+    // Members, in the order the rest of the workbench knows them.
+    std::unique_ptr<Zam_IDocTemplate> m_pArchitectureTemplate;
+    std::unique_ptr<Zam_IDocTemplate> m_pSingleResTemplate;
+    Zam_IDocTemplate* m_pCurrentTemplate = nullptr;
+    int m_bCancelRequest = 0;
+    int m_bVmo3ImportFailed = 0;
+    int m_nLastKey = 0;
+    Zam_CColor m_Colors;
+    Zam_CSettings m_WorkbenchSettings;
+    int m_bSavedSinceOpening = 0;
+    std::string m_strTrademark;
+    std::unique_ptr<Zam_CProjectStructure> m_pProjectStructure;
+    int m_bEnhancedHooksLoaded = 0;
+    int m_nDebugState = 0;
+    Zam_CCommandLineInfo m_CommandLine;
+    Ruk_CDataServer* m_pDataServer = nullptr;
+    std::string m_strDictionaryResourceLabel;
+    int m_nLockCount = 0;
+    std::string m_strUserName;
+    std::string m_strComputerName;
+    std::string m_strCurrentResourceFolder;
+    Zam_CBuildBar* m_pOutputBar = nullptr;
+    int m_nImportUploadFromTarget = 1;
+    int m_nImportPLCDefinition = 1;
+    int m_nScreenBuilderMaxUserVariables = -1;
+    int m_bSaveRequest = 1;
+    wexlib::SimpleSmartPtr<OPT_CVelmoraSettings> m_Settings;
+    int m_bIec61499Layer = 1;
+
+    std::unique_ptr<plat::modules::Module> m_pLanguageModule;
+    QPointer<Zam_CMainFrame> m_pMainFrame;
+    bool m_bOwnsMainFrame = false;
+    bool m_bShowWindow = true;
+    bool m_bRegistered = false;
+    bool m_bExited = false;
+    std::string m_strProfileFile;
+    std::vector<std::string> m_RecentFiles;
+    QSocketNotifier* m_pNotifier = nullptr;
+    NotificationHandler m_NotificationHandler;
+    int m_nCommandTarget = -1;
+    plat::usermsg::IUserMessages* m_pHeadlessSink = nullptr;
+};
+
+// The application object of the running program (nullptr outside one).
+CZamApp* Zam_GetApp();

@@ -1,0 +1,71 @@
+#include "Zam_CAppCommandLine.h"
+
+#include <cstdio>
+
+#include "Zam_Strings.h"
+#include "paths/Paths.h"
+#include "usermsg/UserMessages.h"
+
+namespace {
+
+std::string Format(const std::string& pattern, const std::string& value) {
+    std::string out;
+    const size_t at = pattern.find("%s");
+    if (at == std::string::npos) return pattern;
+    out = pattern.substr(0, at) + value + pattern.substr(at + 2);
+    return out;
+}
+
+}  // namespace
+
+void Zam_CCommandLineInfo::ParseParam(const std::string& param, bool flag, bool last) {
+    (void)last;
+    if (flag) {
+        if (plat::paths::EqualsNoCase(param, "readonly"))
+            m_bReadOnly = 1;
+        else if (!m_bEnhancedHooks && plat::paths::EqualsNoCase(param, "res"))
+            m_bSingleResource = 1;
+        else
+            m_OtherSwitches.push_back(param);
+        return;
+    }
+    // Plain parameters: the project path first, then the resource.
+    if (m_strFileName.empty())
+        m_strFileName = param;
+    else if (m_strResource.empty())
+        m_strResource = param;
+}
+
+void Zam_CCommandLineInfo::ParseCommandLine(const std::vector<std::string>& arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool last = i + 1 == arguments.size();
+        // A lone "/" or "-" is a plain parameter; so is an absolute path such
+        // as "/home/user/project" (a switch has no further slash).
+        const bool marker = argument.size() > 1 && (argument[0] == '-' || argument[0] == '/') &&
+                            argument.find('/', 1) == std::string::npos;
+        if (marker)
+            ParseParam(argument.substr(1), true, last);
+        else
+            ParseParam(argument, false, last);
+    }
+}
+
+int Zam_CCommandLineInfo::Validate() {
+    if (!m_strFileName.empty()) {
+        if (!plat::paths::Exists(m_strFileName)) {
+            plat::usermsg::MessageBox(Format(Zam_GetAppString(258), m_strFileName), "Velmora", plat::usermsg::MB_OK);
+            return 0;
+        }
+        if (m_bSingleResource && m_strResource.empty()) {
+            plat::usermsg::MessageBox(Zam_GetAppString(455), "Velmora", plat::usermsg::MB_OK);
+            return 0;
+        }
+        return 1;
+    }
+    if (m_bSingleResource) {
+        plat::usermsg::MessageBox(Zam_GetAppString(455), "Velmora", plat::usermsg::MB_OK);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The workbench's command line: the switches "readonly" and "res" (behind a
+// slash or a minus), the project path, and in single-resource mode the
+// resource name or number. The application keeps one object for the whole
+// run; its two flags are the workbench's read-only and single-resource modes.
+#include <string>
+#include <vector>
+
+class Zam_CCommandLineInfo {
+public:
+    Zam_CCommandLineInfo() = default;
+    virtual ~Zam_CCommandLineInfo() = default;
+
+    // One parameter. `flag`: it was written behind '/' or '-' (the marker
+    // already removed); `last`: it is the last parameter. The switch "res"
+    // counts only while the enhanced user hooks are not loaded.
+    virtual void ParseParam(const std::string& param, bool flag, bool last);
+    // Parses every argument after the program's name.
+    void ParseCommandLine(const std::vector<std::string>& arguments);
+    // 1 when the command line can be used; 0 after a message that says why.
+    int Validate();
+
+    // Whether the enhanced user hooks are loaded (asked at start-up; the
+    // application sets it before parsing).
+    void SetEnhancedHooksLoaded(int loaded) { m_bEnhancedHooks = loaded; }
+
+    // The project path (the first plain parameter).
+    std::string m_strFileName;
+    int m_bReadOnly = 0;
+    int m_bSingleResource = 0;
+    // Resource name or number for the single-resource document, which uses
+    // it once and empties it.
+    std::string m_strResource;
+    // Password handed to the next project opening (used and emptied there).
+    std::string m_strPassword;
+    // The class library's own switches that were seen (none changes the
+    // workbench's behaviour; kept so that they are accepted).
+    std::vector<std::string> m_OtherSwitches;
+
+private:
+    int m_bEnhancedHooks = 0;
+};

@@ -1,0 +1,278 @@
+#include "Zam_CAppDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <map>
+
+#include "Zam_CAppQesh.h"
+#include "Zam_CProject.h"
+#include "paths/Paths.h"
+
+namespace usermsg = plat::usermsg;
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+bool CanShowWindows() {
+    return QApplication::instance() != nullptr && qobject_cast<QApplication*>(QApplication::instance()) != nullptr;
+}
+
+Zam_CQtPasswordPrompt g_prompt;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+int Zam_CQtMessageSink::Show(const std::string& text, const std::string& caption, uint32_t flags) {
+    if (!CanShowWindows()) return usermsg::DefaultAnswer(flags);
+    QMessageBox box;
+    box.setWindowTitle(Q(caption));
+    box.setText(Q(text));
+    switch (flags & usermsg::MB_ICONMASK) {
+        case usermsg::MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+        case usermsg::MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case usermsg::MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+        case usermsg::MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
+    switch (flags & usermsg::MB_TYPEMASK) {
+        case usermsg::MB_OKCANCEL:
+            buttons = {{QMessageBox::Ok, usermsg::IDOK}, {QMessageBox::Cancel, usermsg::IDCANCEL}};
+            break;
+        case usermsg::MB_ABORTRETRYIGNORE:
+            buttons = {{QMessageBox::Abort, usermsg::IDABORT},
+                       {QMessageBox::Retry, usermsg::IDRETRY},
+                       {QMessageBox::Ignore, usermsg::IDIGNORE}};
+            break;
+        case usermsg::MB_YESNOCANCEL:
+            buttons = {{QMessageBox::Yes, usermsg::IDYES},
+                       {QMessageBox::No, usermsg::IDNO},
+                       {QMessageBox::Cancel, usermsg::IDCANCEL}};
+            break;
+        case usermsg::MB_YESNO:
+            buttons = {{QMessageBox::Yes, usermsg::IDYES}, {QMessageBox::No, usermsg::IDNO}};
+            break;
+        case usermsg::MB_RETRYCANCEL:
+            buttons = {{QMessageBox::Retry, usermsg::IDRETRY}, {QMessageBox::Cancel, usermsg::IDCANCEL}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, usermsg::IDOK}};
+            break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const auto& b : buttons) all |= b.first;
+    box.setStandardButtons(all);
+    const size_t defaultIndex = (flags & usermsg::MB_DEFMASK) >> 8;
+    if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].first);
+    const int pressed = box.exec();
+    for (const auto& b : buttons)
+        if (pressed == b.first) return b.second;
+    // Closed by the close box: the cancel answer when there is one.
+    for (const auto& b : buttons)
+        if (b.second == usermsg::IDCANCEL) return usermsg::IDCANCEL;
+    return buttons.size() == 1 ? buttons.front().second : usermsg::IDCANCEL;
+}
+
+Zam_CQtMessageSink& Zam_GetQtMessageSink() {
+    static Zam_CQtMessageSink sink;
+    return sink;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Zam_CDBPatchQtView::Impl {
+    QDialog dialog;
+    std::map<int, QLabel*> texts;
+    QLabel* icon = nullptr;
+    QPushButton* update = nullptr;
+    QPushButton* cancel = nullptr;
+    explicit Impl(QWidget* parent) : dialog(parent) {}
+};
+
+Zam_CDBPatchQtView::Zam_CDBPatchQtView(QWidget* parent) : m_pImpl(std::make_unique<Impl>(parent)) {
+    QDialog& d = m_pImpl->dialog;
+    d.setWindowTitle(QStringLiteral("Project database update"));
+    auto* layout = new QGridLayout(&d);
+    m_pImpl->icon = new QLabel(&d);
+    m_pImpl->icon->setObjectName(QStringLiteral("2334"));
+    layout->addWidget(m_pImpl->icon, 0, 0, 4, 1);
+    int row = 0;
+    for (int id : {2329, 2331, 2333, 2335}) {
+        auto* label = new QLabel(&d);
+        label->setObjectName(QString::number(id));
+        label->setWordWrap(true);
+        layout->addWidget(label, row++, 1);
+        m_pImpl->texts[id] = label;
+    }
+    auto* buttons = new QHBoxLayout;
+    m_pImpl->update = new QPushButton(QStringLiteral("Update"), &d);
+    m_pImpl->cancel = new QPushButton(QStringLiteral("Cancel"), &d);
+    buttons->addStretch(1);
+    buttons->addWidget(m_pImpl->update);
+    buttons->addWidget(m_pImpl->cancel);
+    layout->addLayout(buttons, row, 1);
+}
+
+Zam_CDBPatchQtView::~Zam_CDBPatchQtView() = default;
+
+void Zam_CDBPatchQtView::SetItemText(int controlId, const std::string& text) {
+    auto it = m_pImpl->texts.find(controlId);
+    if (it != m_pImpl->texts.end()) it->second->setText(Q(text));
+}
+
+void Zam_CDBPatchQtView::EnableUpdate(bool enabled) { m_pImpl->update->setEnabled(enabled); }
+
+void Zam_CDBPatchQtView::ShowWarningIcon() {
+    const QIcon icon = m_pImpl->dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    m_pImpl->icon->setPixmap(icon.pixmap(32, 32));
+}
+
+void Zam_CDBPatchQtView::RunModal(Zam_CDBPatch& patch) {
+    QDialog& d = m_pImpl->dialog;
+    auto afterPress = [&d, &patch] {
+        if (patch.IsEnded()) d.done(0);
+    };
+    QObject::connect(m_pImpl->update, &QPushButton::clicked, &d, [&patch, afterPress] {
+        patch.OnOK();
+        afterPress();
+    });
+    QObject::connect(m_pImpl->cancel, &QPushButton::clicked, &d, [&patch, afterPress] {
+        patch.OnCancel();
+        afterPress();
+    });
+    QObject::connect(&d, &QDialog::rejected, &d, [&patch] {
+        if (!patch.IsEnded()) patch.OnCancel();
+    });
+    while (!patch.IsEnded()) {
+        d.exec();
+        // The close box or Escape: cancel, which may leave the dialog open
+        // when the model refuses to end it.
+        if (!patch.IsEnded()) patch.OnCancel();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+int Zam_CQtPasswordPrompt::DoModal(intptr_t parentWindow, const std::string& elementName,
+                                   const std::string& storedPassword) {
+    (void)parentWindow;
+    if (!CanShowWindows()) return usermsg::IDCANCEL;
+    bool ok = false;
+    QString typed = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Password"),
+                                          QStringLiteral("Password of %1:").arg(Q(elementName)), QLineEdit::Password,
+                                          QString(), &ok);
+    const bool valid = ok && Zoph_CheckPassword(storedPassword, typed.toStdString());
+    // The clear text is not kept beyond the check.
+    typed.fill(QChar(' '));
+    typed.clear();
+    return valid ? usermsg::IDOK : usermsg::IDCANCEL;
+}
+
+void Zam_InstallModelDialogs() {
+    Zam_SetDBPatchViewFactory([](intptr_t) -> std::unique_ptr<Zam_IDBPatchView> {
+        if (!CanShowWindows()) return nullptr;
+        return std::make_unique<Zam_CDBPatchQtView>(QApplication::activeWindow());
+    });
+    Zoph_SetPasswordPrompt(&g_prompt);
+}
+
+void Zam_RemoveModelDialogs() {
+    Zam_SetDBPatchViewFactory(nullptr);
+    Zoph_SetPasswordPrompt(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+int Zam_ShowOpenProjectDialog(const std::string& startFolder, const std::string& proposedPath,
+                              Zam_OpenProjectChoice& choice, int enhancedHooksLoaded, QWidget* parent) {
+    if (!CanShowWindows()) return 0;
+    const std::string proposed =
+        plat::paths::IsFile(proposedPath) ? proposedPath : plat::paths::Join(startFolder, "Prjlibrary.mdb");
+    QFileDialog dialog(parent, QStringLiteral("Open Project/Library"), Q(plat::paths::DirName(proposed)),
+                       QStringLiteral("Project/Library files (prjlibrary.mdb PrjLibrary.mdb)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("mdb"));
+    dialog.selectFile(Q(proposed));
+    auto* readOnly = new QCheckBox(QStringLiteral("Open as &read-only"), &dialog);
+    auto* single = new QCheckBox(QStringLiteral("Open in &single-resource mode"), &dialog);
+    auto* advanced = new QCheckBox(QStringLiteral("Open with &advanced options"), &dialog);
+    readOnly->setChecked(choice.readOnly != 0);
+    single->setChecked(choice.singleResource != 0);
+    if (enhancedHooksLoaded)
+        advanced->setChecked(Zam_ReadOpenWithAdvancedOption() != 0);
+    else
+        advanced->hide(), advanced->setEnabled(false), advanced->setChecked(false);
+    auto updateSingle = [single, advanced] {
+        const bool allowed = !advanced->isChecked();
+        single->setEnabled(allowed);
+        if (!allowed) single->setChecked(false);
+    };
+    updateSingle();
+    QObject::connect(advanced, &QCheckBox::toggled, &dialog, updateSingle);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(readOnly, row, 0, 1, -1);
+        grid->addWidget(single, row + 1, 0, 1, -1);
+        grid->addWidget(advanced, row + 2, 0, 1, -1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+    if (enhancedHooksLoaded)
+        ZAM_QESH(QeshWriteTamberlIniParameter, "OpenProjectWithAdvanceOption", advanced->isChecked() ? "1" : "0");
+    choice.path = dialog.selectedFiles().front().toStdString();
+    choice.readOnly = readOnly->isChecked() ? 1 : 0;
+    choice.singleResource = single->isChecked() ? 1 : 0;
+    choice.advancedOptions = advanced->isChecked() ? 1 : 0;
+    return 1;
+}
+
+int Zam_ShowNewProjectDialog(Zam_NewProjectTexts& texts, QWidget* parent) {
+    if (!CanShowWindows()) return 0;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("New Project/Library"));
+    auto* form = new QFormLayout(&dialog);
+    auto* name = new QLineEdit(Q(texts.name), &dialog);
+    auto* folder = new QLineEdit(Q(texts.parentFolder), &dialog);
+    auto* comment = new QLineEdit(Q(texts.comment), &dialog);
+    auto* templ = new QLineEdit(Q(texts.templateName), &dialog);
+    form->addRow(QStringLiteral("&Name:"), name);
+    form->addRow(QStringLiteral("&Location:"), folder);
+    form->addRow(QStringLiteral("&Comment:"), comment);
+    form->addRow(QStringLiteral("&Template:"), templ);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    texts.name = name->text().toStdString();
+    texts.parentFolder = folder->text().toStdString();
+    texts.comment = comment->text().toStdString();
+    texts.templateName = templ->text().toStdString();
+    return 1;
+}
+
+void Zam_AskProjectPassword(Zam_CProject* project, QWidget* parent) {
+    if (!project || !CanShowWindows()) return;
+    bool ok = false;
+    QString typed = QInputDialog::getText(parent, QStringLiteral("Password"),
+                                          QStringLiteral("Password of %1:").arg(Q(project->GetName())),
+                                          QLineEdit::Password, QString(), &ok);
+    if (ok) project->SetEnteredPassword(typed.toStdString(), 1);
+    typed.fill(QChar(' '));
+    typed.clear();
+}

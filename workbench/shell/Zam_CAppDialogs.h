@@ -1,0 +1,71 @@
+#pragma once
+// The Qt faces of the questions that the project model and the application
+// ask: message boxes (the platform's message sink), the database update
+// dialog, the password prompt of protected elements, the open-project and
+// new-project dialogs.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Zam_CDBPatch.h"
+#include "usermsg/UserMessages.h"
+
+class QWidget;
+class Zam_CProject;
+
+// Message boxes as QMessageBox (a headless process answers the default
+// button, as the standard sink does).
+class Zam_CQtMessageSink : public plat::usermsg::IUserMessages {
+public:
+    int Show(const std::string& text, const std::string& caption, uint32_t flags) override;
+};
+Zam_CQtMessageSink& Zam_GetQtMessageSink();
+
+// The database update dialog of the project model.
+class Zam_CDBPatchQtView : public Zam_IDBPatchView {
+public:
+    explicit Zam_CDBPatchQtView(QWidget* parent);
+    ~Zam_CDBPatchQtView() override;
+    void SetItemText(int controlId, const std::string& text) override;
+    void EnableUpdate(bool enabled) override;
+    void ShowWarningIcon() override;
+    void RunModal(Zam_CDBPatch& dialog) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};
+
+// The password prompt of protected elements.
+class Zam_CQtPasswordPrompt : public Zoph_IPasswordPrompt {
+public:
+    int DoModal(intptr_t parentWindow, const std::string& elementName, const std::string& storedPassword) override;
+};
+
+// Installs (and removes) the model's dialog factories.
+void Zam_InstallModelDialogs();
+void Zam_RemoveModelDialogs();
+
+struct Zam_OpenProjectChoice {
+    std::string path;
+    int readOnly = 0;
+    int singleResource = 0;
+    int advancedOptions = 0;
+};
+// The open-project dialog: start folder, proposed path; the choice in and
+// out. 1 on OK, 0 on Cancel.
+int Zam_ShowOpenProjectDialog(const std::string& startFolder, const std::string& proposedPath,
+                              Zam_OpenProjectChoice& choice, int enhancedHooksLoaded, QWidget* parent);
+
+struct Zam_NewProjectTexts {
+    std::string name, parentFolder, comment, templateName;
+};
+// The new-project dialog; 1 on OK.
+int Zam_ShowNewProjectDialog(Zam_NewProjectTexts& texts, QWidget* parent);
+
+// Asks for the password of a protected project and enters it.
+void Zam_AskProjectPassword(Zam_CProject* project, QWidget* parent);
+
+// "Zam_NormaliseProjectPath": the path of a project database.
+std::string Zam_NormaliseProjectPath(const std::string& path);
+int Zam_ReadOpenWithAdvancedOption();

@@ -1,0 +1,63 @@
+#pragma once
+// The seam between the application and its project documents. The
+// application keeps two document templates (the architecture document and
+// the single-resource document) and reaches them only through this
+// interface; the architecture document's module installs its own factory.
+// Until one is installed, a plain document stands for the project: it holds
+// the open project for the project structure and shows no views.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Zam_CBaseDocument.h"
+
+class CZamApp;
+
+class Zam_IDocTemplate {
+public:
+    virtual ~Zam_IDocTemplate() = default;
+    // The open document of the template, nullptr when none.
+    virtual Zam_CBaseDocument* GetDocument() = 0;
+    // Opens a new document without a path (its opening reads the project of
+    // the application's project structure); nullptr when it fails.
+    virtual Zam_CBaseDocument* OpenNewDocument(bool visible) = 0;
+    // Closes the document without asking.
+    virtual void CloseAllDocuments() = 0;
+    // Saves the project document (the Save command's work); 1 on success.
+    virtual int SaveProjectDocument() { return 1; }
+};
+
+enum class Zam_EDocTemplateKind { Architecture, SingleResource };
+
+using Zam_DocTemplateFactory =
+    std::function<std::unique_ptr<Zam_IDocTemplate>(CZamApp& app, Zam_EDocTemplateKind kind)>;
+// Installs the factory the application uses when it registers its document
+// templates (an empty one goes back to the plain document).
+void Zam_SetDocTemplateFactory(Zam_DocTemplateFactory factory);
+Zam_DocTemplateFactory Zam_GetDocTemplateFactory();
+
+// The plain document: the project without views.
+class Zam_CAppPlainDocument : public Zam_CBaseDocument {
+public:
+    Zam_CAppPlainDocument(CZamApp& app, bool singleResource) : m_App(app), m_bSingleResource(singleResource) {}
+    int IsReadOnly() override;
+    int IsSingleResourceMode() override { return m_bSingleResource ? 1 : 0; }
+
+private:
+    CZamApp& m_App;
+    bool m_bSingleResource;
+};
+
+class Zam_CAppPlainTemplate : public Zam_IDocTemplate {
+public:
+    Zam_CAppPlainTemplate(CZamApp& app, bool singleResource) : m_App(app), m_bSingleResource(singleResource) {}
+    ~Zam_CAppPlainTemplate() override;
+    Zam_CBaseDocument* GetDocument() override { return m_pDocument.get(); }
+    Zam_CBaseDocument* OpenNewDocument(bool visible) override;
+    void CloseAllDocuments() override;
+
+private:
+    CZamApp& m_App;
+    bool m_bSingleResource;
+    std::unique_ptr<Zam_CAppPlainDocument> m_pDocument;
+};

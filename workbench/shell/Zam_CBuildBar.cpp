@@ -1,0 +1,252 @@
+#include "Zam_CBuildBar.h"
+
+#include <QListWidgetItem>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+
+#include "Zam_CConfiguration.h"
+#include "Zam_CMainFrame.h"
+#include "Zam_CMainFrameQesh.h"
+#include "Zam_CProgram.h"
+#include "Zam_CProject.h"
+#include "Zam_CResource.h"
+#include "Zam_Strings.h"
+#include "common/DCL_CommonLib.h"
+#include "paths/Paths.h"
+#include "usermsg/UserMessages.h"
+
+namespace {
+
+// The item text of a line is kept in the list item's user data.
+constexpr int kItemTextRole = Qt::UserRole + 1;
+
+// Keeps what follows the first "::"; without one, drops the first character.
+void KeepAfterScope(std::string& text) {
+    size_t scope = text.find("::");
+    if (scope != std::string::npos)
+        text.erase(0, scope + 2);
+    else if (!text.empty())
+        text.erase(0, 1);
+}
+
+// The characters before position `p` (none when there is no such position)
+// and the part after it (the whole text when there is none).
+std::string Before(const std::string& text, size_t p) {
+    return p == std::string::npos ? std::string() : text.substr(0, p);
+}
+std::string After(const std::string& text, size_t p) {
+    return p == std::string::npos ? text : text.substr(p + 1);
+}
+
+void DropFirst(std::string& text, size_t count) { text.erase(0, std::min(count, text.size())); }
+
+}  // namespace
+
+Zam_CBuildBar::Zam_CBuildBar(QWidget* parent) : CBuildBar(parent) {
+    m_pList->setObjectName(QStringLiteral("OutputList756"));
+    connect(m_pList, &CTraceList::lineDoubleClicked, this,
+            [this](int row) { OnDoubleClickLine(row); });
+}
+
+Zam_CBuildBar::~Zam_CBuildBar() = default;
+
+Zam_CProject* Zam_CBuildBar::OpenProject() const {
+    return m_pClient ? m_pClient->GetOpenProject() : nullptr;
+}
+
+void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText) {
+    auto* item = new QListWidgetItem(QString::fromStdString(text));
+    if (!itemText.empty()) item->setData(kItemTextRole, QString::fromStdString(itemText));
+    m_pList->addItem(item);
+}
+
+std::string Zam_CBuildBar::NormaliseItemText(const std::string& itemText) const {
+    Zam_CProject* project = OpenProject();
+    if (!project) return itemText;
+    std::string folder, configuration, resource, pou;
+    if (!zam_frame::QeshSplitFileName(itemText.substr(2), folder, configuration, resource, pou))
+        return itemText;
+    // The folder that the build wrote names the project's folder: its name
+    // becomes the open project's name.
+    std::string from = plat::paths::FileName(folder);
+    if (from.empty()) return itemText;
+    std::string to = project->GetName();
+    std::string result = itemText;
+    for (size_t at = result.find(from); at != std::string::npos;
+         at = result.find(from, at + to.size()))
+        result.replace(at, from.size(), to);
+    return result;
+}
+
+void Zam_CBuildBar::AddLine(int kind, std::string text) {
+    switch (kind) {
+        case 0:
+        case 3:
+        case 7:
+            DropFirst(text, 3);
+            KeepAfterScope(text);
+            AddListLine(text, {});
+            break;
+        case 1:
+        case 8: {
+            m_bErrorSeen = true;
+            DropFirst(text, 2);
+            std::string item;
+            size_t p = text.find(':');
+            const bool drive = text.size() >= 2 &&
+                               std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+            if (drive) {
+                // "X:<path>:<rest>": the drive's colon, then the one ending the path.
+                item = "1:" + text.substr(0, p + 1);
+                text.erase(0, p + 1);
+                p = text.find(':');
+                item += Before(text, p) + ".STF";
+            } else if (p != 0 && p != std::string::npos) {
+                // A path without a drive ends at the first colon.
+                item = "1:" + text.substr(0, p) + ".STF";
+            }
+            if (!item.empty()) item = NormaliseItemText(item);
+            text = After(text, p);
+            KeepAfterScope(text);
+            AddListLine(text, item);
+            break;
+        }
+        case 4: {
+            m_bErrorSeen = true;
+            DropFirst(text, 2);
+            size_t p = text.find(':');
+            std::string item = "4:" + Before(text, p);
+            text = After(text, p);
+            AddListLine(text, item);
+            break;
+        }
+        case 11: {
+            std::string hmi = m_pClient ? m_pClient->GetHmiApplicationFile() : std::string();
+            AddListLine(text, "5:" + hmi);
+            break;
+        }
+        case 2:
+        case 9:
+            break;
+        default:
+            DisplayMessage(text);
+            break;
+    }
+    m_pList->clearSelection();
+    m_pList->update();
+}
+
+void Zam_CBuildBar::OnOutputLine(int kind, const std::string* text) {
+    std::string line = text ? *text : std::string("No message to display !");
+    if (!line.empty()) {
+        if (line.back() == '\n') line.pop_back();
+        AddLine(kind, line);
+    }
+    if (isHidden()) emit showRequested();
+}
+
+void Zam_CBuildBar::AddTimedLine(const std::string& text) {
+    char stamp[64] = {};
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%d-%B-%y %H:%M ", &local);
+    AddListLine(stamp + text, {});
+    m_pList->setCurrentRow(m_pList->count() - 1);
+    m_pList->scrollToItem(m_pList->item(m_pList->count() - 1));
+    m_pList->clearSelection();
+    if (isHidden()) emit showRequested();
+}
+
+void Zam_CBuildBar::ClearOutput() {
+    for (int row = m_pList->count() - 1; row >= 0; --row) delete m_pList->takeItem(row);
+    m_pList->update();
+    m_bErrorSeen = false;
+}
+
+int Zam_CBuildBar::LoadMessageFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    int shown = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        int kind =
+            !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? line[0] - '0' : 0;
+        if (kind == 2) continue;
+        AddLine(kind, line);
+        shown = 1;
+    }
+    return shown;
+}
+
+int Zam_CBuildBar::LoadMessageFiles(Zam_CProject* project) {
+    if (!project) return 0;
+    int shown = LoadMessageFile(
+        plat::paths::Join(project->GetProjectFolder(), project->GetName() + ".err"));
+    std::vector<Zam_CConfiguration*> configurations;
+    project->SelectConfigurations(configurations);
+    for (Zam_CConfiguration* configuration : configurations)
+        for (Zam_CNode* child : configuration->GetChildren())
+            if (auto* resource = dynamic_cast<Zam_CResource*>(child)) {
+                std::string folder;
+                resource->GetDir(folder);
+                shown |= LoadMessageFile(plat::paths::Join(folder, resource->GetName() + ".err"));
+            }
+    return shown;
+}
+
+int Zam_CBuildBar::GetLineCount() const { return m_pList->count(); }
+
+std::string Zam_CBuildBar::GetLineText(int row) const {
+    QListWidgetItem* item = m_pList->item(row);
+    return item ? item->text().toStdString() : std::string();
+}
+
+std::string Zam_CBuildBar::GetItemText(int row) const {
+    QListWidgetItem* item = m_pList->item(row);
+    return item ? item->data(kItemTextRole).toString().toStdString() : std::string();
+}
+
+void Zam_CBuildBar::OnDoubleClickLine(int row) {
+    std::string item = GetItemText(row);
+    if (item.size() < 2) return;
+    const std::string kind = item.substr(0, 2), rest = item.substr(2);
+    if (kind == "1:") {
+        std::string folder, folderName, configuration, resource, pouName;
+        Zam_CProject* project = OpenProject();
+        Zam_CProgram* pou = nullptr;
+        if (project && DCL_CCommonLib::SplitPOUPath(rest, folder, folderName, configuration,
+                                                    resource, pouName))
+            pou = project->SearchPou(configuration, resource, pouName);
+        if (!pou) {
+            std::string text = Zam_GetAppString(290);
+            if (text.empty())
+                text =
+                    "The selected POU is not accessible. It may be defined using an invalid "
+                    "library.";
+            plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_OK);
+            return;
+        }
+        if (pou->IsLockedByPassword() && m_pClient) m_pClient->UnlockElement(pou);
+        if (pou->IsLockedByPassword()) return;
+        // The source file of the POU in the open project (looked up without
+        // regard to case: the build writes ".STF").
+        std::string directory;
+        pou->GetDir(directory);
+        std::string path = plat::paths::Join(directory, pou->GetName() + ".stf");
+        if (auto found = plat::paths::FindNoCase(path)) path = *found;
+        std::string password = pou->IsPasswordProtected() ? pou->GetPassword() : std::string();
+        zam_frame::QeshEdit(pou->GetLanguage(), path,
+                            password.empty() ? nullptr : password.c_str());
+    } else if (kind == "4:") {
+        size_t dash = rest.find('-');
+        if (dash == std::string::npos || !m_pClient) return;
+        int32_t a = std::atoi(rest.substr(0, dash).c_str());
+        int32_t b = std::atoi(rest.substr(dash + 1).c_str());
+        m_pClient->SelectLinkElement(a, b);
+    } else if (kind == "5:") {
+        if (m_pClient) m_pClient->EditHmiScreens();
+    }
+}

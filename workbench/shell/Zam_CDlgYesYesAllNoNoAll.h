@@ -1,0 +1,32 @@
+#pragma once
+// The Yes / Yes to all / No / No to all question. Closing the window gives
+// 2: callers that treat every answer other than 6 and 5302 as No also treat
+// it as No.
+#include <QDialog>
+#include <string>
+
+class QLabel;
+
+class Zam_CDlgYesYesAllNoNoAll : public QDialog {
+    Q_OBJECT
+public:
+    enum {
+        IDC_TEXT = 5300,
+        RESULT_YES = 6,
+        RESULT_YES_ALL = 5302,
+        RESULT_NO = 7,
+        RESULT_NO_ALL = 5301,
+        RESULT_CANCEL = 2,
+    };
+    explicit Zam_CDlgYesYesAllNoNoAll(QWidget* parent = nullptr);
+    int DoModalWith(const std::string& title, const std::string& text);
+
+    std::string m_strTitle;
+    std::string m_strText;
+
+protected:
+    void reject() override { done(RESULT_CANCEL); }
+
+private:
+    QLabel* m_pText = nullptr;
+};

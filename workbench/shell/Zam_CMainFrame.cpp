@@ -1,0 +1,700 @@
+#include "Zam_CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QShortcut>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "BoskLayout.h"
+#include "Zam_CBaseDocument.h"
+#include "Zam_CBuildBar.h"
+#include "Zam_CMainFrameQesh.h"
+#include "Zam_CProject.h"
+#include "Zam_CProjectStructure.h"
+#include "Zam_Strings.h"
+#include "paths/Paths.h"
+#include "profile/Profile.h"
+
+namespace {
+
+Zam_CMainFrame* g_mainFrame = nullptr;
+
+// Edit defaults and the debug bar are applied once per process.
+bool g_editDefaultsPending = true;
+bool g_debugBarPending = true;
+
+// Command names of the menus and tool bars.
+struct CommandName {
+    int id;
+    const char* text;
+};
+constexpr CommandName kCommandNames[] = {
+    {861, "New"},
+    {862, "Open"},
+    {863, "Save"},
+    {57635, "Cut"},
+    {57634, "Copy"},
+    {57637, "Paste"},
+    {57643, "Undo"},
+    {57644, "Redo"},
+    {880, "Upper level"},
+    {879, "Lower level"},
+    {57607, "Print"},
+    {888, "Build Project/Library"},
+    {987, "Rebuild Project/Library"},
+    {889, "Build Resource"},
+    {886, "Build Program"},
+    {764, "Stop build"},
+    {927, "Download"},
+    {968, "Debug Target"},
+    {736, "Simulation"},
+    {969, "On-line Change : Download"},
+    {718, "Add/Remove dependencies"},
+    {789, "Web Site"},
+    {869, "Hardware architecture"},
+    {868, "Link architecture"},
+    {792, "Dictionary"},
+    {790, "I/O Wiring"},
+    {843, "Internal Binding List"},
+    {984, "External Binding List"},
+    {714, "Browser"},
+    {7138, "Velscope Screen Builder"},
+    {61233, "Clean all stored code"},
+    {7108, "Start all Resources"},
+    {979, "Start Resource"},
+    {896, "Stop all Resources"},
+    {980, "Stop Resource"},
+    {898, "Real-time mode"},
+    {899, "Cycle-to-cycle mode"},
+    {900, "Execute one cycle"},
+    {766, "Step"},
+    {767, "Step into"},
+    {768, "Show current step"},
+    {901, "Set Cycle Timing"},
+    {978, "Clear Output Window"},
+    {700, "Stop Debug Target"},
+    {788, "Refresh Status"},
+    {7791, "Enable the Velscope display viewer"},
+    {7048, "Check-In"},
+    {7049, "View History"},
+    {950, "Main Toolbar"},
+    {957, "Show Output Window"},
+    {737, "Show Spy List"},
+    {958, "Layout"},
+    {770, "Customize"},
+    {949, "Show/Hide links"},
+    {7105, "Hide User-defined Links"},
+    {7106, "Hide 61499 Links"},
+    {7107, "Hide all Links"},
+    {733, "Enter password"},
+    {982, "Zoom+"},
+    {866, "Zoom-"},
+    {7101, "Swap Layers"},
+    {975, "Diagnosis"},
+    {765, "Project Properties"},
+    {917, "Run Time Settings"},
+    {799, "Build Settings"},
+    {939, "Contents"},
+    {953, "Search Help On"},
+};
+
+// Commands of the build library, the debugger, version control and the
+// dialogs still to come: present and disabled.
+constexpr int kLaterCommands[] = {
+    888, 987, 889, 886, 764, 927, 968,  736, 969, 718,  61233, 7108, 979, 896, 980,
+    898, 899, 900, 766, 767, 768, 901,  700, 788, 7791, 7048,  7049, 958, 975, 765,
+    917, 799, 790, 843, 984, 714, 7138, 733, 982, 866,  7101,  789,  939, 953, 57607,
+};
+
+// A text of the string table (translated when a language module knows it),
+// `english` when the table has none.
+QString Text(uint32_t id, const char* english) {
+    std::string text = Zam_GetAppString(id);
+    return QString::fromStdString(text.empty() ? std::string(english) : text);
+}
+
+QString CommandText(int id) {
+    for (const CommandName& name : kCommandNames)
+        if (name.id == id) return QString::fromUtf8(name.text);
+    return QString::number(id);
+}
+
+std::string LayoutSection(bool noProject, bool debugging) {
+    if (noProject) return "BARPOSNOPRJ";
+    return debugging ? "BARPOSDEBUG" : "BARPOSEDIT";
+}
+
+}  // namespace
+
+Zam_CMainFrame* Zam_GetMainFrame() { return g_mainFrame; }
+
+void Zam_EndAppWaitCursor() {
+    if (g_mainFrame) g_mainFrame->EndWaitCursor();
+}
+
+Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
+    setObjectName(QStringLiteral("ZamPROMainWnd"));
+    for (const CommandName& name : kCommandNames) GetCommandAction(name.id, CommandText(name.id));
+    for (int id : {950, 957, 737, 949, 7105, 7106, 7107}) GetCommandAction(id)->setCheckable(true);
+    for (int id : kLaterCommands) EnableCommand(id, false);
+    if (!g_mainFrame) g_mainFrame = this;
+}
+
+Zam_CMainFrame::~Zam_CMainFrame() {
+    if (m_nWaitCursor > 0 && QApplication::instance())
+        while (m_nWaitCursor-- > 0) QApplication::restoreOverrideCursor();
+    if (g_mainFrame == this) g_mainFrame = nullptr;
+}
+
+void Zam_CMainFrame::SetClient(Zam_IMainFrameClient* client) {
+    m_pClient = client ? client : &m_defaultClient;
+    if (m_pBuildBar) m_pBuildBar->SetClient(m_pClient);
+}
+
+// ---- creation --------------------------------------------------------------
+
+void Zam_CMainFrame::CreateBars() {
+    auto makeBar = [this](int resource, const QString& title, const std::vector<int>& commands) {
+        auto* bar = new CToolBarEx(this);
+        bar->Create(this, resource, title, commands);
+        return bar;
+    };
+    m_pMainToolBar =
+        makeBar(50, QString(), {861, 862, 863, 0,     57635, 57634, 57637, 0,   57643, 57644, 0,
+                                880, 879, 0,   57607, 0,     888,   987,   889, 886,   764,   0,
+                                927, 968, 736, 0,     969,   0,     718,   0,   789});
+    m_pWiringBar = makeBar(4512, QStringLiteral("Wiring tool"), {});
+    m_pWiringDebugBar = makeBar(4513, Text(460, "Debug Target"), {});
+    m_pWindowButtons =
+        makeBar(108, Text(459, "Window Buttons"), {869, 868, 792, 790, 843, 984, 714, 0, 7138});
+    m_pDebugBar = makeBar(109, Text(460, "Debug Target"),
+                          {61233, 7108, 979, 896, 980, 0, 898, 899, 900, 766, 767,
+                           768,   0,    901, 0,   978, 0, 700, 788, 0,   7791});
+
+    const std::string& ini = m_strProfileFile;
+    namespace pr = plat::profile;
+    m_pProjectContentBar = new CSizingControlBar(QString(), this);
+    m_pProjectContentBar->setWidget(new QWidget(m_pProjectContentBar));
+    m_pProjectContentBar->Create(Text(130, "Project Tree View"), this,
+                                 QSize(pr::GetInt(ini, "ProjectContentWindow", "Width", 200),
+                                       pr::GetInt(ini, "ProjectContentWindow", "Height", 500)),
+                                 ZAM_ID_PROJECT_CONTENT);
+
+    QStatusBar* status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar"));
+    m_pStatusPanes[0] = new QLabel(status);
+    m_pStatusPanes[0]->setMinimumWidth(status->fontMetrics().horizontalAdvance(QString(50, ' ')));
+    m_pStatusPanes[1] = new QLabel(status);
+    status->addWidget(m_pStatusPanes[0]);
+    status->addWidget(m_pStatusPanes[1], 1);
+    for (const char* indicator : {"CAP", "NUM", "SCRL"})
+        status->addPermanentWidget(new QLabel(QString::fromUtf8(indicator), status));
+
+    m_pOptionBar = makeBar(461, Text(461, "Options"), {});
+    m_pLayerBar = makeBar(292, Text(292, "Architecture Layer"), {});
+    m_pVersionControlBar = makeBar(529, Text(7040, "Version Source Control"), {7048, 7049});
+
+    m_pBuildBar = new Zam_CBuildBar(this);
+    m_pBuildBar->Create(Text(260, "Output"), this,
+                        QSize(pr::GetInt(ini, "OutputWindow", "Width", 100),
+                              pr::GetInt(ini, "OutputWindow", "Height", 200)),
+                        ZAM_ID_OUTPUT_BAR);
+    m_pBuildBar->SetClient(m_pClient);
+    connect(m_pBuildBar, &Zam_CBuildBar::showRequested, this, [this] {
+        m_pBuildBar->show();
+        RecalcLayout();
+    });
+
+    m_pSpyList = new CSizingControlBar(QString(), this);
+    m_pSpyList->setWidget(new QListWidget(m_pSpyList));
+    m_pSpyList->Create(QStringLiteral("Spy List"), this,
+                       QSize(pr::GetInt(ini, "SpyWindow", "Width", 500),
+                             pr::GetInt(ini, "SpyWindow", "Height", 200)),
+                       ZAM_ID_SPY_LIST);
+
+    m_pBuildBar->setAllowedAreas(Qt::BottomDockWidgetArea);
+    m_pSpyList->setAllowedAreas(Qt::BottomDockWidgetArea);
+    m_pProjectContentBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+
+    for (CToolBarEx* bar : {m_pMainToolBar, m_pWindowButtons, m_pLayerBar, m_pOptionBar,
+                            m_pDebugBar, m_pWiringDebugBar, m_pWiringBar, m_pVersionControlBar})
+        addToolBar(Qt::TopToolBarArea, bar);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pProjectContentBar);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pBuildBar);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pSpyList);
+
+    // The check marks of the bar toggles follow the bars.
+    connect(m_pMainToolBar, &QToolBar::visibilityChanged, this,
+            [this](bool) { UpdateCommandStates(); });
+    connect(m_pBuildBar, &QDockWidget::visibilityChanged, this,
+            [this](bool) { UpdateCommandStates(); });
+}
+
+// Keys the frame takes before the windows below it: Ctrl+A selects all in
+// the active view, Ctrl+U customises, Ctrl+G opens the dictionary when a
+// project is open.
+void Zam_CMainFrame::CreateKeys() {
+    auto key = [this](const QKeySequence& sequence, std::function<void()> run) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(run));
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { m_pClient->SelectAllInActiveView(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_U), [this] { RouteCommand(ZAM_CMD_CUSTOMIZE); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+        if (m_pClient->HasArchitectureDocument()) RouteCommand(ZAM_CMD_DICTIONARY);
+    });
+}
+
+bool Zam_CMainFrame::LoadFrame(const std::string& profileFile, Ruk_CDataServer* dataServer) {
+    if (m_pMainToolBar) return false;  // created once
+    m_strProfileFile = profileFile;
+    CreateBars();
+    CreateKeys();
+    RecalcLayout();
+    RestoreFramePlacement();
+    LoadBarLayout(true);
+    for (QWidget* bar : std::initializer_list<QWidget*>{
+             m_pOptionBar, m_pWindowButtons, m_pLayerBar, m_pDebugBar, m_pWiringDebugBar,
+             m_pWiringBar, m_pVersionControlBar, m_pBuildBar, m_pProjectContentBar, m_pSpyList})
+        bar->hide();
+    m_pMainToolBar->show();
+    statusBar()->show();
+    Init(dataServer);
+    UpdateCommandStates();
+    return true;
+}
+
+// ---- bars ------------------------------------------------------------------
+
+void Zam_CMainFrame::ShowWorkbenchBars(bool keepOutput, bool windowButtons, bool debugBar,
+                                       bool wiringDebugBar, bool wiringBar, bool optionBar,
+                                       bool versionControlBar) {
+    m_pWindowButtons->setVisible(windowButtons);
+    m_pLayerBar->setVisible(windowButtons);
+    m_pDebugBar->setVisible(debugBar);
+    m_pWiringDebugBar->setVisible(wiringDebugBar);
+    m_pWiringBar->setVisible(wiringBar);
+    m_pOptionBar->setVisible(optionBar);
+    m_pVersionControlBar->setVisible(versionControlBar);
+    m_bLayerBarWanted = windowButtons;
+    m_bVersionControlBarWanted = versionControlBar;
+    // The layer bar and the option bar sit beside the window-buttons bar.
+    if (windowButtons) insertToolBar(m_pDebugBar, m_pLayerBar);
+    if (optionBar) insertToolBar(m_pDebugBar, m_pOptionBar);
+    if (!keepOutput && !windowButtons && !debugBar && !wiringDebugBar && !wiringBar && !optionBar &&
+        !versionControlBar) {
+        m_pBuildBar->hide();
+        m_pBuildBar->ClearOutput();
+    }
+    RecalcLayout();
+    UpdateCommandStates();
+}
+
+void Zam_CMainFrame::ShowProjectContentBar(bool show) { m_pProjectContentBar->setVisible(show); }
+
+bool Zam_CMainFrame::IsProjectContentVisible() {
+    if (m_pProjectContentBar) m_bProjectContentShown = !m_pProjectContentBar->isHidden();
+    return m_bProjectContentShown;
+}
+
+void Zam_CMainFrame::ShowSpyList(bool show) {
+    if (!m_pSpyList) return;
+    m_pSpyList->setVisible(show);
+    RecalcLayout();
+}
+
+void Zam_CMainFrame::SetStatusText(int pane, const std::string& text) {
+    if (pane >= 0 && pane < 2 && m_pStatusPanes[pane])
+        m_pStatusPanes[pane]->setText(QString::fromStdString(text));
+}
+
+std::string Zam_CMainFrame::GetStatusText(int pane) const {
+    if (pane >= 0 && pane < 2 && m_pStatusPanes[pane])
+        return m_pStatusPanes[pane]->text().toStdString();
+    return {};
+}
+
+// ---- layout ----------------------------------------------------------------
+
+void Zam_CMainFrame::SaveBarState(const std::string& profileName) {
+    bosk::SaveLayout(*this, m_strProfileFile, profileName, false);
+}
+
+bool Zam_CMainFrame::LoadBarState(const std::string& profileName) {
+    if (!bosk::IsLayoutUsable(*this, m_strProfileFile, profileName)) return false;
+    return bosk::LoadLayout(*this, m_strProfileFile, profileName, false);
+}
+
+void Zam_CMainFrame::LoadBarLayout(bool noProject) {
+    const std::string name = LayoutSection(noProject, IsDebugging());
+    bool editDefaults = false, debugBar = false;
+    if (!noProject) {
+        if (plat::paths::Exists(m_strProfileFile)) {
+            editDefaults = plat::profile::GetInt(m_strProfileFile, "BARPOSEDIT", "Bars", 0) == 0;
+            if (!editDefaults)
+                debugBar = plat::profile::GetInt(m_strProfileFile, "BARPOSDEBUG", "Bars", 0) != 0;
+        } else {
+            editDefaults = g_editDefaultsPending;
+            debugBar = g_debugBarPending;
+        }
+    }
+    if (!plat::profile::GetString(m_strProfileFile, name, "State").empty() && !LoadBarState(name)) {
+        // A layout naming bars this frame does not have is dropped; only the
+        // saved layouts go, the rest of the file (settings, last project)
+        // stays.
+        for (const char* section : {"BARPOSNOPRJ", "BARPOSEDIT", "BARPOSDEBUG"})
+            plat::profile::DeleteKey(m_strProfileFile, section, "");
+    }
+    if (editDefaults && name == "BARPOSEDIT") {
+        for (QWidget* bar : std::initializer_list<QWidget*>{
+                 m_pOptionBar, m_pWindowButtons, m_pLayerBar, m_pMainToolBar, m_pProjectContentBar})
+            bar->show();
+        for (QWidget* bar : std::initializer_list<QWidget*>{m_pDebugBar, m_pWiringDebugBar,
+                                                            m_pWiringBar, m_pBuildBar})
+            bar->hide();
+        g_editDefaultsPending = false;
+    } else if (debugBar && name == "BARPOSDEBUG") {
+        m_pDebugBar->show();
+        g_debugBarPending = false;
+    }
+    if (GetMdiArea()->activeSubWindow()) ShowBarsForWindow(0);
+    LoadLayoutSettings();
+    UpdateCommandStates();
+}
+
+void Zam_CMainFrame::SaveBarLayout(bool alsoNoProject) {
+    const std::string name = IsDebugging() ? "BARPOSDEBUG" : "BARPOSEDIT";
+    Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
+    if ((structure && structure->GetDocument()) || m_pClient->HasArchitectureDocument())
+        SaveBarState(name);
+    if (alsoNoProject) SaveBarState("BARPOSNOPRJ");
+    SaveLayoutSettings();
+}
+
+void Zam_CMainFrame::LoadLayoutSettings() {
+    namespace pr = plat::profile;
+    m_bHideLinks = pr::GetInt(m_strProfileFile, "Layout", "HideLinks", 0) != 0;
+    m_bHide61499Links = pr::GetInt(m_strProfileFile, "Layout", "Hide1499Links", 0) != 0;
+    m_bHideRegularLinks = pr::GetInt(m_strProfileFile, "Layout", "HideRegularLinks", 0) != 0;
+    m_bShowBitmaps = pr::GetInt(m_strProfileFile, "Layout", "ShowBitmaps", 0) != 0;
+}
+
+void Zam_CMainFrame::SaveLayoutSettings() {
+    if (!GetMdiArea()->activeSubWindow()) return;
+    namespace pr = plat::profile;
+    pr::WriteString(m_strProfileFile, "Layout", "HideLinks", std::to_string(int(m_bHideLinks)));
+    pr::WriteString(m_strProfileFile, "Layout", "Hide1499Links",
+                    std::to_string(int(m_bHide61499Links)));
+    pr::WriteString(m_strProfileFile, "Layout", "HideRegularLinks",
+                    std::to_string(int(m_bHideRegularLinks)));
+    pr::WriteString(m_strProfileFile, "Layout", "ShowBitmaps", std::to_string(int(m_bShowBitmaps)));
+}
+
+void Zam_CMainFrame::ShowBarsForWindow(int kind) {
+    switch (kind) {
+        case 0:
+            m_pWiringBar->hide();
+            m_pWiringDebugBar->hide();
+            if (IsDebugging()) {
+                m_pMainToolBar->hide();
+            } else {
+                m_pMainToolBar->show();
+                m_pDebugBar->hide();
+            }
+            if (!m_bLayerBarWanted) m_pLayerBar->hide();
+            if (!m_bVersionControlBarWanted) m_pVersionControlBar->hide();
+            break;
+        case 1:
+            for (QWidget* bar : std::initializer_list<QWidget*>{m_pWiringBar, m_pWiringDebugBar,
+                                                                m_pProjectContentBar,
+                                                                m_pVersionControlBar, m_pLayerBar})
+                bar->hide();
+            break;
+        case 2:
+            for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainToolBar, statusBar(),
+                                                                m_pOptionBar, m_pVersionControlBar,
+                                                                m_pProjectContentBar, m_pLayerBar})
+                bar->hide();
+            break;
+        default:
+            break;
+    }
+}
+
+void Zam_CMainFrame::SaveFramePlacement() {
+    plat::profile::WriteString(m_strProfileFile, "MainFrame", "Placement",
+                               saveGeometry().toHex().toStdString());
+}
+
+bool Zam_CMainFrame::RestoreFramePlacement() {
+    std::string hex = plat::profile::GetString(m_strProfileFile, "MainFrame", "Placement");
+    if (hex.empty()) return false;
+    return restoreGeometry(QByteArray::fromHex(QByteArray::fromStdString(hex)));
+}
+
+void Zam_CMainFrame::SetReadOnly(bool readOnly) { CSpawnMDIFrameWnd::SetReadOnly(readOnly); }
+
+void Zam_CMainFrame::RecalcLayout() { CSpawnMDIFrameWnd::RecalcLayout(); }
+
+// ---- commands --------------------------------------------------------------
+
+int Zam_CMainFrame::AddCommandTarget(CommandTarget target) {
+    m_commandTargets.push_back(std::move(target));
+    return int(m_commandTargets.size()) - 1;
+}
+
+void Zam_CMainFrame::RemoveCommandTarget(int position) {
+    if (position >= 0 && position < int(m_commandTargets.size()))
+        m_commandTargets.erase(m_commandTargets.begin() + position);
+}
+
+void Zam_CMainFrame::EnableCommand(int commandId, bool enable) {
+    auto it = std::find(m_disabledCommands.begin(), m_disabledCommands.end(), commandId);
+    if (enable && it != m_disabledCommands.end()) m_disabledCommands.erase(it);
+    if (!enable && it == m_disabledCommands.end()) m_disabledCommands.push_back(commandId);
+    if (HasCommandAction(commandId)) GetCommandAction(commandId)->setEnabled(enable);
+}
+
+bool Zam_CMainFrame::IsCommandEnabled(int commandId) const {
+    return std::find(m_disabledCommands.begin(), m_disabledCommands.end(), commandId) ==
+           m_disabledCommands.end();
+}
+
+void Zam_CMainFrame::UpdateCommandStates() {
+    if (!m_pMainToolBar) return;
+    auto check = [this](int id, bool on) { GetCommandAction(id)->setChecked(on); };
+    check(ZAM_CMD_TOGGLE_MAIN_TOOLBAR, !m_pMainToolBar->isHidden());
+    check(ZAM_CMD_SHOW_OUTPUT, !m_pBuildBar->isHidden());
+    EnableCommand(ZAM_CMD_CLEAR_OUTPUT, !m_pBuildBar->isHidden());
+    bool debugging = m_bDebuggerPresent || IsDebugging();
+    if (debugging) m_bSpyListWanted = !m_pSpyList->isHidden();
+    EnableCommand(ZAM_CMD_SHOW_SPY_LIST, debugging);
+    check(ZAM_CMD_SHOW_SPY_LIST, debugging && !m_pSpyList->isHidden());
+    bool linkView = m_pClient->IsLinkViewActive();
+    for (int id : {ZAM_CMD_SHOW_HIDE_LINKS, ZAM_CMD_HIDE_USER_LINKS, ZAM_CMD_HIDE_61499_LINKS,
+                   ZAM_CMD_HIDE_ALL_LINKS})
+        EnableCommand(id, linkView);
+    check(ZAM_CMD_SHOW_HIDE_LINKS, m_bHideLinks);
+    check(ZAM_CMD_HIDE_ALL_LINKS, m_bHideLinks);
+    check(ZAM_CMD_HIDE_USER_LINKS, m_bHideRegularLinks);
+    check(ZAM_CMD_HIDE_61499_LINKS, m_bHide61499Links);
+}
+
+bool Zam_CMainFrame::RouteCommand(int commandId) {
+    for (const CommandTarget& target : m_commandTargets)
+        if (target && target(commandId)) return true;
+    UpdateCommandStates();
+    if (!IsCommandEnabled(commandId)) return false;
+    switch (commandId) {
+        case ZAM_CMD_TOGGLE_MAIN_TOOLBAR:
+            OnToggleBar(m_pMainToolBar);
+            return true;
+        case ZAM_CMD_SHOW_OUTPUT:
+            OnToggleBar(m_pBuildBar);
+            return true;
+        case ZAM_CMD_CLEAR_OUTPUT:
+            m_pBuildBar->ClearOutput();
+            return true;
+        case ZAM_CMD_SHOW_SPY_LIST:
+            m_bSpyListWanted = !m_bSpyListWanted;
+            if (m_bDebuggerPresent || IsDebugging()) ShowSpyList(m_bSpyListWanted);
+            UpdateCommandStates();
+            return true;
+        case ZAM_CMD_CUSTOMIZE:
+            m_pClient->Customize();
+            return true;
+        case ZAM_CMD_SHOW_HIDE_LINKS:
+        case ZAM_CMD_HIDE_ALL_LINKS:
+            OnShowHideLinks();
+            return true;
+        case ZAM_CMD_HIDE_USER_LINKS:
+            OnHideLinkKind(true);
+            return true;
+        case ZAM_CMD_HIDE_61499_LINKS:
+            OnHideLinkKind(false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Zam_CMainFrame::OnCommand(int id) { RouteCommand(id); }
+
+void Zam_CMainFrame::OnToggleBar(QWidget* bar) {
+    bar->setVisible(bar->isHidden());
+    RecalcLayout();
+    UpdateCommandStates();
+}
+
+void Zam_CMainFrame::OnShowHideLinks() {
+    m_bHideLinks = !m_bHideLinks;
+    m_bHideRegularLinks = m_bHideLinks;
+    m_bHide61499Links = m_bHideLinks;
+    m_pClient->RefreshAllViews();
+    UpdateCommandStates();
+}
+
+void Zam_CMainFrame::OnHideLinkKind(bool regular) {
+    if (m_bHideLinks) return;
+    bool& own = regular ? m_bHideRegularLinks : m_bHide61499Links;
+    bool other = regular ? m_bHide61499Links : m_bHideRegularLinks;
+    if (own) {
+        own = false;
+    } else {
+        own = true;
+        if (other) m_bHideLinks = true;
+    }
+    m_pClient->RefreshAllViews();
+    UpdateCommandStates();
+}
+
+void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_pClient->CanClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_pMainToolBar) {
+        SaveBarLayout(true);
+        SaveFramePlacement();
+    }
+    emit frameClosing();
+    event->accept();
+}
+
+// ---- notifications -----------------------------------------------------------
+
+void Zam_CMainFrame::OnBuildStateChange(uint32_t wParam, uint32_t lParam) {
+    Zam_CWaitCursor wait;
+    m_nBuildErrors = int32_t(lParam >> 16);
+    m_nBuildWarnings = int32_t(lParam & 0xFFFFu);
+    const bool finished = (wParam >> 16) != 0;
+    if (finished) {
+        m_pClient->PostBuild(m_nBuildErrors);
+        if (Zam_CProject* project = m_pClient->GetOpenProject()) {
+            project->DeleteAllLinks();
+            project->LoadResourceLinks();
+            project->RefreshAllLinks(nullptr);
+        }
+    }
+    m_pClient->RefreshAllViews();
+    if (finished) {
+        m_pClient->AfterBuildHook();
+        emit buildDone();
+    }
+}
+
+void Zam_CMainFrame::OnBuildRequest(uint32_t wParam) {
+    if (m_pClient->HasArchitectureDocument()) {
+        if (m_pClient->IsSingleResource())
+            m_pClient->BuildResource(wParam);
+        else
+            m_pClient->BuildProject();
+    }
+    zam_frame::QeshFireCompleteEvent("Zam");
+}
+
+void Zam_CMainFrame::OnDownloadStep() { m_pClient->DownloadTarget(); }
+
+void Zam_CMainFrame::OnTargetStatusChanged() {
+    if (m_bDebuggerPresent) m_pClient->RefreshTargetStatus();
+}
+
+void Zam_CMainFrame::OnProcessEndRelay(uintptr_t wParam, intptr_t lParam) {
+    QMetaObject::invokeMethod(
+        this, [this, wParam, lParam] { OnProcessEnd(wParam, lParam); }, Qt::QueuedConnection);
+}
+
+void Zam_CMainFrame::OnProcessEnd(uintptr_t wParam, intptr_t lParam) {
+    m_pClient->OnProcessEnd(wParam, lParam);
+}
+
+void Zam_CMainFrame::OnScreenBuilderDone() {
+    m_bScreenBuilderRunning = false;
+    emit screenBuildDone();
+}
+
+int Zam_CMainFrame::OnResourceDownloaded(int kind) {
+    if (kind != 1 && kind != 2) return 0;
+    return m_pClient->OnResourceDownloaded(kind, zam_frame::QeshGetDownloadedResNum(),
+                                           zam_frame::QeshGetDownloadedPath());
+}
+
+void Zam_CMainFrame::OnBrowseInfo(int wParam, intptr_t lParam) {
+    m_pClient->OnBrowseInfo(wParam == 1 ? 1 : 0, lParam);
+}
+
+void Zam_CMainFrame::OnSaving() {
+    SetStatusText(0, "Saving...");
+    Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
+    if (!structure) return;
+    if (auto* document = dynamic_cast<Zam_CBaseDocument*>(structure->GetDocument())) {
+        document->EnableUpdateIndicatorUsername(0);
+        // The user name comes back after 2 s, on whatever document is open then.
+        QTimer::singleShot(2000, this, [this] {
+            Zam_CProjectStructure* now = m_pClient->GetProjectStructure();
+            if (!now) return;
+            if (auto* again = dynamic_cast<Zam_CBaseDocument*>(now->GetDocument()))
+                again->EnableUpdateIndicatorUsername(1);
+        });
+    }
+}
+
+void Zam_CMainFrame::OnCleanProject() {
+    Zam_CWaitCursor wait;
+    if (Zam_CProject* project = m_pClient->GetOpenProject()) project->Clean();
+    m_pBuildBar->ClearOutput();
+}
+
+void Zam_CMainFrame::OnOutputLine(int kind, const QString& text) {
+    if (!m_pBuildBar) return;
+    QPointer<Zam_CBuildBar> bar(m_pBuildBar);
+    std::string line = text.toStdString();
+    QMetaObject::invokeMethod(
+        m_pBuildBar,
+        [bar, kind, line] {
+            if (bar) bar->OnOutputLine(kind, &line);
+        },
+        Qt::QueuedConnection);
+}
+
+void Zam_CMainFrame::OnCopyData(uint32_t dataKind, const QByteArray& data) {
+    if (dataKind != 2) return;
+    // The block's text ends at its length, or earlier at a terminating zero.
+    qsizetype end = data.indexOf('\0');
+    QByteArray text = end < 0 ? data : data.left(end);
+    OnOutputLine(ZAM_OUT_HMI, QString::fromLocal8Bit(text));
+}
+
+// ---- the project model's main window -----------------------------------------
+
+intptr_t Zam_CMainFrame::GetMainWindowHandle() { return intptr_t(winId()); }
+
+void Zam_CMainFrame::OnElementRenamed(Zam_CProjectElement* element, const std::string& formerName) {
+    emit elementRenamed(element, QString::fromStdString(formerName));
+}
+
+void Zam_CMainFrame::OnElementAdded(Zam_CProjectElement* element) { emit elementAdded(element); }
+
+void Zam_CMainFrame::OnElementRemoved(Zam_CProjectElement* element) {
+    emit elementRemoved(element);
+}
+
+void Zam_CMainFrame::CloseAllDocuments() { m_pClient->CloseAllDocuments(); }
+
+void Zam_CMainFrame::BeginWaitCursor() {
+    if (!QApplication::instance()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++m_nWaitCursor;
+}
+
+void Zam_CMainFrame::EndWaitCursor() {
+    if (m_nWaitCursor <= 0 || !QApplication::instance()) return;
+    QApplication::restoreOverrideCursor();
+    --m_nWaitCursor;
+}

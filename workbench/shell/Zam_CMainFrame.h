@@ -1,0 +1,291 @@
+#pragma once
+// The workbench's single MDI main window: its tool bars, docked bars and
+// status bar, the layout kept in "Zam.ini", the notifications of builds,
+// downloads and output lines, and the project model's main window.
+#include <QLabel>
+#include <QStatusBar>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bosk.h"
+#include "Zam_IWorkbench.h"
+
+class Zam_CBuildBar;
+class Zam_CProject;
+class Zam_CProjectElement;
+class Zam_CProjectStructure;
+class Ruk_CDataServer;
+
+// Command ids of the main frame (menu and tool-bar commands).
+enum Zam_EFrameCommand : int {
+    ZAM_CMD_NEW = 861,
+    ZAM_CMD_OPEN = 862,
+    ZAM_CMD_SAVE = 863,
+    ZAM_CMD_CUT = 57635,
+    ZAM_CMD_COPY = 57634,
+    ZAM_CMD_PASTE = 57637,
+    ZAM_CMD_UNDO = 57643,
+    ZAM_CMD_REDO = 57644,
+    ZAM_CMD_PRINT = 57607,
+    ZAM_CMD_TOGGLE_MAIN_TOOLBAR = 950,
+    ZAM_CMD_SHOW_OUTPUT = 957,
+    ZAM_CMD_CLEAR_OUTPUT = 978,
+    ZAM_CMD_SHOW_SPY_LIST = 737,
+    ZAM_CMD_LAYOUT = 958,
+    ZAM_CMD_CUSTOMIZE = 770,
+    ZAM_CMD_SHOW_HIDE_LINKS = 949,
+    ZAM_CMD_HIDE_USER_LINKS = 7105,
+    ZAM_CMD_HIDE_61499_LINKS = 7106,
+    ZAM_CMD_HIDE_ALL_LINKS = 7107,
+    ZAM_CMD_DICTIONARY = 792,
+};
+
+// Control ids of the bars.
+enum : int {
+    ZAM_ID_STATUS_BAR = 0xE801,
+    ZAM_ID_OUTPUT_BAR = 0xE820,
+    ZAM_ID_SPY_LIST = 0xE822,
+    ZAM_ID_PROJECT_CONTENT = 194,
+};
+
+// What the main frame asks of the application, the architecture document,
+// the build library and the debugger. Every entry has a harmless default so
+// that the frame runs before those parts are connected; the application
+// installs its own (Zam_CMainFrame::SetClient).
+class Zam_IMainFrameClient {
+public:
+    virtual ~Zam_IMainFrameClient() = default;
+    // The open project (nullptr when none) and the project structure.
+    virtual Zam_CProject* GetOpenProject() { return nullptr; }
+    virtual Zam_CProjectStructure* GetProjectStructure() { return nullptr; }
+    // True while an architecture document is open; single-resource mode.
+    virtual bool HasArchitectureDocument() { return false; }
+    virtual bool IsSingleResource() { return false; }
+    // Refresh every view and the command states.
+    virtual void RefreshAllViews() {}
+    // The build library's post-build step and the after-build user hook.
+    virtual void PostBuild(int32_t errors) { (void)errors; }
+    virtual void AfterBuildHook() {}
+    // Build commands of the architecture document.
+    virtual void BuildResource(uint32_t wParam) { (void)wParam; }
+    virtual void BuildProject() {}
+    virtual void DownloadTarget() {}
+    // End of a started program (non-zero `wParam`: forget the last one).
+    virtual void OnProcessEnd(uintptr_t wParam, intptr_t lParam) { (void)wParam, (void)lParam; }
+    // A resource was downloaded: 1 rebuild the simulator load files, 2 save
+    // the target symbols table. 1 on success, 0 on failure.
+    virtual int OnResourceDownloaded(int kind, int32_t resourceNumber, const std::string& folder) {
+        (void)kind, (void)resourceNumber, (void)folder;
+        return 0;
+    }
+    // Status refresh of all resources while a debugger object exists.
+    virtual void RefreshTargetStatus() {}
+    // Browser management notice.
+    virtual void OnBrowseInfo(int ready, intptr_t lParam) { (void)ready, (void)lParam; }
+    // Output-bar double clicks: "4:" element of a resource, "5:" the HMI
+    // screen builder in edit mode; the password prompt of a locked POU
+    // (gives true when it is unlocked after the prompt).
+    virtual void SelectLinkElement(int32_t resourceNumber, int32_t elementNumber) {
+        (void)resourceNumber, (void)elementNumber;
+    }
+    virtual void EditHmiScreens() {}
+    virtual std::string GetHmiApplicationFile() { return {}; }
+    virtual void ActivateAndSaveArchitecture() {}
+    // The password prompt of a locked POU (the main frame's prompt of the
+    // project commands); true when the POU is unlocked afterwards.
+    virtual bool UnlockElement(Zam_CProjectElement* element) {
+        (void)element;
+        return false;
+    }
+    // Options dialog of the settings (command 770); true when confirmed.
+    virtual bool Customize() { return false; }
+    // Ctrl+A: the active view selects all its elements.
+    virtual void SelectAllInActiveView() {}
+    // True when the active view is a link architecture view (link hiding).
+    virtual bool IsLinkViewActive() { return false; }
+    // Closes every document without asking (the model's request).
+    virtual void CloseAllDocuments() {}
+    // The main window is asked to close: false keeps it open.
+    virtual bool CanClose() { return true; }
+};
+
+class Zam_CMainFrame : public CSpawnMDIFrameWnd, public Zam_IWorkbench {
+    Q_OBJECT
+public:
+    explicit Zam_CMainFrame(QWidget* parent = nullptr);
+    ~Zam_CMainFrame() override;
+
+    // Creates the window's bars and reads their sizes and the saved layout
+    // from `profileFile` ("Zam.ini" of the bin folder). `dataServer` is the
+    // project structure's data server (may be null). Gives false when a bar
+    // cannot be created. After it only the main tool bar and the status bar
+    // are visible.
+    bool LoadFrame(const std::string& profileFile, Ruk_CDataServer* dataServer = nullptr);
+    const std::string& GetProfileFile() const { return m_strProfileFile; }
+
+    void SetClient(Zam_IMainFrameClient* client);
+    Zam_IMainFrameClient& GetClient() { return *m_pClient; }
+
+    // Bars.
+    Zam_CBuildBar* GetBuildBar() { return m_pBuildBar; }
+    CToolBarEx* GetMainToolBar() { return m_pMainToolBar; }
+    CToolBarEx* GetWindowButtonsBar() { return m_pWindowButtons; }
+    CToolBarEx* GetDebugBar() { return m_pDebugBar; }
+    CToolBarEx* GetWiringDebugBar() { return m_pWiringDebugBar; }
+    CToolBarEx* GetWiringBar() { return m_pWiringBar; }
+    CToolBarEx* GetVersionControlBar() { return m_pVersionControlBar; }
+    CToolBarEx* GetOptionBar() { return m_pOptionBar; }
+    CToolBarEx* GetLayerBar() { return m_pLayerBar; }
+    CSizingControlBar* GetProjectContentBar() { return m_pProjectContentBar; }
+    CSizingControlBar* GetSpyList() { return m_pSpyList; }
+
+    void ShowWorkbenchBars(bool keepOutput, bool windowButtons, bool debugBar, bool wiringDebugBar,
+                           bool wiringBar, bool optionBar, bool versionControlBar);
+    void ShowProjectContentBar(bool show);
+    bool IsProjectContentVisible();
+    void ShowSpyList(bool show);
+
+    // Status bar: pane 0 is the message pane, pane 1 the free pane that the
+    // architecture views fill.
+    void SetStatusText(int pane, const std::string& text);
+    std::string GetStatusText(int pane) const;
+
+    // Bar layout per state ("BARPOSNOPRJ", "BARPOSEDIT", "BARPOSDEBUG") and
+    // the four link display flags of [Layout], all in the profile file.
+    void LoadBarLayout(bool noProject);
+    void SaveBarLayout(bool alsoNoProject);
+    void LoadLayoutSettings();
+    void SaveLayoutSettings();
+    void ShowBarsForWindow(int kind);
+    // Window placement of the frame itself ([MainFrame] of the profile).
+    void SaveFramePlacement();
+    bool RestoreFramePlacement();
+
+    // Link display flags (commands 949, 7105, 7106, 7107).
+    bool GetHideLinks() const { return m_bHideLinks; }
+    bool GetHide61499Links() const { return m_bHide61499Links; }
+    bool GetHideRegularLinks() const { return m_bHideRegularLinks; }
+    bool GetShowBitmaps() const { return m_bShowBitmaps; }
+
+    // Extra command targets: offered every command before the frame; the
+    // first that returns true handles it.
+    using CommandTarget = std::function<bool(int commandId)>;
+    int AddCommandTarget(CommandTarget target);
+    void RemoveCommandTarget(int position);
+    // Routes a command: extra targets first, then the frame's own handlers.
+    bool RouteCommand(int commandId);
+    // Enables or disables a command (the build and debug commands stay
+    // disabled until their parts are connected).
+    void EnableCommand(int commandId, bool enable);
+    bool IsCommandEnabled(int commandId) const;
+
+    void SetReadOnly(bool readOnly) override;
+    void RecalcLayout() override;
+
+    // Shared with the chaining thread: counts of the last finished build
+    // and the screen-builder-running flag.
+    std::atomic<int32_t> m_nBuildErrors{0};
+    std::atomic<int32_t> m_nBuildWarnings{0};
+    std::atomic<bool> m_bScreenBuilderRunning{false};
+
+    // Zam_IWorkbench (the project model's main window).
+    intptr_t GetMainWindowHandle() override;
+    void OnElementRenamed(Zam_CProjectElement* element, const std::string& formerName) override;
+    void OnElementAdded(Zam_CProjectElement* element) override;
+    void OnElementRemoved(Zam_CProjectElement* element) override;
+    void OnProjectSaving() override { OnSaving(); }
+    void CloseAllDocuments() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+
+public slots:
+    // Notifications of the build library, the debugger client, the chaining
+    // threads and other programs (each as its window message did).
+    // wParam: build state in the high 16 bits (0 started); lParam: errors in
+    // the high 16 bits, warnings in the low 16 bits.
+    void OnBuildStateChange(uint32_t wParam, uint32_t lParam);
+    void OnBuildRequest(uint32_t wParam);
+    void OnDownloadStep();
+    void OnTargetStatusChanged();
+    void OnProcessEndRelay(uintptr_t wParam, intptr_t lParam);
+    void OnProcessEnd(uintptr_t wParam, intptr_t lParam);
+    void OnScreenBuilderDone();
+    int OnResourceDownloaded(int kind);
+    void OnBrowseInfo(int wParam, intptr_t lParam);
+    void OnSaving();
+    void OnCleanProject();
+    // An output line (kind, text) for the output bar, queued to it.
+    void OnOutputLine(int kind, const QString& text);
+    // A data block of another program: kind 2 is a text line for the output
+    // bar (line kind 11); other kinds are ignored.
+    void OnCopyData(uint32_t dataKind, const QByteArray& data);
+    void OnWindowKindActivated(int kind) { ShowBarsForWindow(kind); }
+    // Debugger client present (between debug start and end).
+    void SetDebuggerPresent(bool present) { m_bDebuggerPresent = present; }
+
+signals:
+    // Build finished (errors and warnings stored above): the chaining
+    // thread's "BUILD_DONE". The screen builder ended: "SCR_BUILD_DONE".
+    void buildDone();
+    void screenBuildDone();
+    // The model added, removed or renamed an element (for the project
+    // content window and the views).
+    void elementAdded(Zam_CProjectElement* element);
+    void elementRemoved(Zam_CProjectElement* element);
+    void elementRenamed(Zam_CProjectElement* element, const QString& formerName);
+    // The frame is about to close (layout saved).
+    void frameClosing();
+
+protected:
+    void OnCommand(int id) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateBars();
+    void CreateKeys();
+    void UpdateCommandStates();
+    void OnToggleBar(QWidget* bar);
+    void OnShowHideLinks();
+    void OnHideLinkKind(bool regular);
+    void SaveBarState(const std::string& profileName);
+    bool LoadBarState(const std::string& profileName);
+
+    Zam_IMainFrameClient m_defaultClient;
+    Zam_IMainFrameClient* m_pClient = &m_defaultClient;
+    std::string m_strProfileFile;
+
+    CToolBarEx* m_pMainToolBar = nullptr;
+    CToolBarEx* m_pWindowButtons = nullptr;
+    CToolBarEx* m_pDebugBar = nullptr;
+    CToolBarEx* m_pWiringDebugBar = nullptr;
+    CToolBarEx* m_pWiringBar = nullptr;
+    CToolBarEx* m_pVersionControlBar = nullptr;
+    CToolBarEx* m_pOptionBar = nullptr;
+    CToolBarEx* m_pLayerBar = nullptr;
+    CSizingControlBar* m_pProjectContentBar = nullptr;
+    Zam_CBuildBar* m_pBuildBar = nullptr;
+    CSizingControlBar* m_pSpyList = nullptr;
+    QLabel* m_pStatusPanes[2] = {nullptr, nullptr};
+
+    std::vector<CommandTarget> m_commandTargets;
+    std::vector<int> m_disabledCommands;
+
+    bool m_bProjectContentShown = true;
+    bool m_bLayerBarWanted = false;
+    bool m_bVersionControlBarWanted = false;
+    bool m_bHideLinks = false;
+    bool m_bHide61499Links = false;
+    bool m_bHideRegularLinks = false;
+    bool m_bShowBitmaps = false;
+    bool m_bSpyListWanted = false;
+    bool m_bDebuggerPresent = false;
+    int m_nWaitCursor = 0;
+};
+
+// The main frame of the running program (nullptr before it exists).
+Zam_CMainFrame* Zam_GetMainFrame();
+// Ends the wait cursor that a command started.
+void Zam_EndAppWaitCursor();

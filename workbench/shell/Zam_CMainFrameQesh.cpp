@@ -1,0 +1,60 @@
+#include "Zam_CMainFrameQesh.h"
+
+#include <memory>
+#include <mutex>
+
+#include "modules/Module.h"
+
+namespace zam_frame {
+namespace {
+
+plat::modules::Module* QeshModule() {
+    static std::once_flag once;
+    static std::unique_ptr<plat::modules::Module> module;
+    std::call_once(once, [] { module = plat::modules::Module::Load("Qesh"); });
+    return module.get();
+}
+
+template <class F>
+F Entry(const char* name) {
+    plat::modules::Module* module = QeshModule();
+    return module ? module->Entry<F>(name) : nullptr;
+}
+
+}  // namespace
+
+int32_t QeshEdit(int32_t language, const std::string& path, const char* password) {
+    auto edit = Entry<int32_t (*)(int32_t, const char*, const char*)>("QeshEdit");
+    return edit ? edit(language, path.c_str(), password) : 0;
+}
+
+int32_t QeshFireCompleteEvent(const char* name) {
+    auto fire = Entry<int32_t (*)(const char*)>("QeshFireCompleteEvent");
+    return fire ? fire(name) : 0;
+}
+
+bool QeshSplitFileName(const std::string& path, std::string& folder, std::string& configuration,
+                       std::string& resource, std::string& pou) {
+    using Split =
+        int32_t (*)(const char*, char*, int32_t, char*, int32_t, char*, int32_t, char*, int32_t);
+    auto split = Entry<Split>("QeshSplitFileName");
+    if (!split) return false;
+    char f[1300] = {}, c[260] = {}, r[260] = {}, p[260] = {};
+    if (!split(path.c_str(), f, sizeof f, c, sizeof c, r, sizeof r, p, sizeof p)) return false;
+    folder = f, configuration = c, resource = r, pou = p;
+    return true;
+}
+
+int32_t QeshGetDownloadedResNum() {
+    auto get = Entry<int32_t (*)()>("QeshGetDownloadedResNum");
+    return get ? get() : 0;
+}
+
+std::string QeshGetDownloadedPath() {
+    auto get = Entry<int32_t (*)(char*, int32_t)>("QeshGetDownloadedPath");
+    char buffer[1300] = {};
+    if (!get || !get(buffer, sizeof buffer)) return {};
+    return buffer;
+}
+
+}  // namespace zam_frame

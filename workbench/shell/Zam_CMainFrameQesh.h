@@ -1,0 +1,19 @@
+#pragma once
+// The services-module entries that the main frame and the output bar call,
+// taken from the module loaded by name ("Qesh"). A missing module or entry
+// answers 0 (nothing done).
+#include <cstdint>
+#include <string>
+
+namespace zam_frame {
+
+int32_t QeshEdit(int32_t language, const std::string& path, const char* password);
+int32_t QeshFireCompleteEvent(const char* name);
+// Splits a POU source path into folder, configuration, resource and POU;
+// false when the module cannot.
+bool QeshSplitFileName(const std::string& path, std::string& folder, std::string& configuration,
+                       std::string& resource, std::string& pou);
+int32_t QeshGetDownloadedResNum();
+std::string QeshGetDownloadedPath();
+
+}  // namespace zam_frame

@@ -1,0 +1,61 @@
+// The workbench program: the application object runs its start-up, the Qt
+// event loop runs until the main window closes, then the application shuts
+// down (the open project is recorded as the last one). A termination request
+// (SIGTERM, SIGINT) ends the loop the same way, so that a workbench stopped
+// from outside records its project too.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <string>
+#include <vector>
+
+#include "Zam_CApp.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+bool g_terminated = false;
+
+void OnTerminate(int) {
+    const char byte = 1;
+    if (g_signalPipe[0] >= 0) (void)!::write(g_signalPipe[0], &byte, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    std::vector<std::string> arguments;
+    // Qt has taken its own options out of the list.
+    const QStringList list = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < list.size(); ++i) arguments.push_back(list[i].toStdString());
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &application);
+        QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
+            char byte;
+            (void)!::read(g_signalPipe[1], &byte, 1);
+            // A request during start-up ends the program before its loop.
+            g_terminated = true;
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
+        struct sigaction action {};
+        action.sa_handler = &OnTerminate;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+
+    int rc = 0;
+    {
+        CZamApp app;
+        if (app.InitInstance(arguments) && !g_terminated) rc = application.exec();
+        app.ExitInstance();
+    }
+    return rc;
+}

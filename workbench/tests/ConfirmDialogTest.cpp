@@ -1,0 +1,74 @@
+// The questions with "to all" answers: every button's result, the close box
+// and Escape, and the texts shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "Zam_CDlgOkOkAll.h"
+#include "Zam_CDlgYesYesAllNoNoAll.h"
+#include "ZamTestSupport.h"
+
+namespace {
+
+// Runs `act` on the dialog as soon as its modal loop runs.
+void WhenShown(QDialog& dialog, std::function<void(QDialog&)> act) {
+    QTimer::singleShot(0, &dialog, [&dialog, act] { act(dialog); });
+}
+
+void Press(QDialog& dialog, int button) {
+    auto* b = dialog.findChild<QPushButton*>(QString::number(button));
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+}
+
+void PressEscape(QDialog& dialog) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &press);
+}
+
+template <class Dialog>
+int Ask(int button, std::string* shownTitle = nullptr, std::string* shownText = nullptr) {
+    Dialog dialog;
+    WhenShown(dialog, [&](QDialog& d) {
+        if (shownTitle) *shownTitle = d.windowTitle().toStdString();
+        if (shownText) *shownText = d.findChild<QLabel*>(QStringLiteral("5300"))->text().toStdString();
+        if (button == 0)
+            d.close();
+        else if (button == -1)
+            PressEscape(d);
+        else
+            Press(d, button);
+    });
+    return dialog.DoModalWith("Debug", "Stop resource Res1?");
+}
+
+TEST(ConfirmDialogs, EveryButtonGivesItsResult) {
+    zamtest::EnsureApplication();
+    struct Case {
+        int button;  // 0: close box, -1: Escape
+        int result;
+    };
+    for (const Case& c : {Case{1, 1}, Case{699, 699}, Case{0, 2}, Case{-1, 2}})
+        EXPECT_EQ(Ask<Zam_CDlgOkOkAll>(c.button), c.result) << "OK/OK to all, button " << c.button;
+    for (const Case& c : {Case{6, 6}, Case{5302, 5302}, Case{7, 7}, Case{5301, 5301}, Case{0, 2}, Case{-1, 2}})
+        EXPECT_EQ(Ask<Zam_CDlgYesYesAllNoNoAll>(c.button), c.result) << "Yes/No, button " << c.button;
+}
+
+TEST(ConfirmDialogs, ShowTitleAndText) {
+    zamtest::EnsureApplication();
+    std::string title, text;
+    EXPECT_EQ(Ask<Zam_CDlgYesYesAllNoNoAll>(5302, &title, &text), 5302);
+    EXPECT_EQ(title, "Debug");
+    EXPECT_EQ(text, "Stop resource Res1?");
+    title.clear(), text.clear();
+    EXPECT_EQ(Ask<Zam_CDlgOkOkAll>(1, &title, &text), 1);
+    EXPECT_EQ(title, "Debug");
+    EXPECT_EQ(text, "Stop resource Res1?");
+}
+
+}  // namespace

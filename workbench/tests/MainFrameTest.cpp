@@ -1,0 +1,258 @@
+// The main frame: bars after creation, the layout kept in "Zam.ini", the bar
+// sets, command routing, link hiding and the notifications it relays; the
+// child frame that the person cannot close and the folder chooser.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <filesystem>
+#include <memory>
+
+#include "ZamTestSupport.h"
+#include "Zam_CBuildBar.h"
+#include "Zam_CChildFrame.h"
+#include "Zam_CMainFrame.h"
+#include "profile/Profile.h"
+
+namespace {
+
+struct FrameClient : Zam_IMainFrameClient {
+    bool linkView = true;
+    int refreshes = 0;
+    std::vector<int32_t> postBuilds;
+    int hooks = 0;
+    bool IsLinkViewActive() override { return linkView; }
+    void RefreshAllViews() override { ++refreshes; }
+    void PostBuild(int32_t errors) override { postBuilds.push_back(errors); }
+    void AfterBuildHook() override { ++hooks; }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        ini_ = env_.Path("Bin/Zam.ini");
+        std::filesystem::create_directories(env_.Path("Bin"));
+    }
+    std::unique_ptr<Zam_CMainFrame> NewFrame() {
+        auto frame = std::make_unique<Zam_CMainFrame>();
+        frame->SetClient(&client_);
+        EXPECT_TRUE(frame->LoadFrame(ini_));
+        return frame;
+    }
+    plat::testsupport::TestEnv env_;
+    std::string ini_;
+    FrameClient client_;
+};
+
+TEST_F(MainFrameTest, FirstStartUsesDefaultSizesAndShowsOnlyMainToolBarAndStatusBar) {
+    auto frame = NewFrame();
+    EXPECT_EQ(frame->GetProjectContentBar()->GetDefaultSize(), QSize(200, 500));
+    EXPECT_EQ(frame->GetBuildBar()->GetDefaultSize(), QSize(100, 200));
+    EXPECT_EQ(frame->GetSpyList()->GetDefaultSize(), QSize(500, 200));
+    EXPECT_FALSE(frame->GetMainToolBar()->isHidden());
+    EXPECT_FALSE(frame->statusBar()->isHidden());
+    for (QWidget* bar : std::initializer_list<QWidget*>{
+             frame->GetWindowButtonsBar(), frame->GetDebugBar(), frame->GetWiringDebugBar(),
+             frame->GetWiringBar(), frame->GetVersionControlBar(), frame->GetOptionBar(),
+             frame->GetLayerBar(), frame->GetProjectContentBar(), frame->GetBuildBar(),
+             frame->GetSpyList()})
+        EXPECT_TRUE(bar->isHidden()) << bar->windowTitle().toStdString();
+    // Build and debug commands wait for their parts.
+    EXPECT_FALSE(frame->IsCommandEnabled(888));
+    EXPECT_FALSE(frame->IsCommandEnabled(968));
+    EXPECT_FALSE(frame->RouteCommand(888));
+}
+
+TEST_F(MainFrameTest, BarSizesComeFromTheIniFile) {
+    plat::profile::WriteString(ini_, "OutputWindow", "Height", "321");
+    plat::profile::WriteString(ini_, "ProjectContentWindow", "Width", "250");
+    auto frame = NewFrame();
+    EXPECT_EQ(frame->GetBuildBar()->GetDefaultSize(), QSize(100, 321));
+    EXPECT_EQ(frame->GetProjectContentBar()->GetDefaultSize(), QSize(250, 500));
+}
+
+TEST_F(MainFrameTest, LayoutIsSavedOnCloseAndRestoredByTheNextFrame) {
+    {
+        auto frame = NewFrame();
+        frame->resize(900, 640);
+        frame->show();
+        frame->removeToolBar(frame->GetMainToolBar());
+        frame->addToolBar(Qt::LeftToolBarArea, frame->GetMainToolBar());
+        frame->GetMainToolBar()->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(frame->close());
+    }
+    EXPECT_NE(plat::profile::GetInt(ini_, "BARPOSNOPRJ", "Bars", 0), 0);
+    EXPECT_FALSE(plat::profile::GetString(ini_, "MainFrame", "Placement").empty());
+    auto frame = NewFrame();
+    EXPECT_EQ(frame->toolBarArea(frame->GetMainToolBar()), Qt::LeftToolBarArea);
+    EXPECT_EQ(frame->size(), QSize(900, 640));
+    // Whatever was saved, only the main tool bar and the status bar show.
+    EXPECT_TRUE(frame->GetBuildBar()->isHidden());
+}
+
+TEST_F(MainFrameTest, LayoutNamingAnUnknownBarIsDroppedAndOtherSettingsStay) {
+    {
+        auto frame = NewFrame();
+        frame->SaveWindowLayout(ini_, "BARPOSNOPRJ");
+    }
+    plat::profile::WriteString(ini_, "BARPOSNOPRJ", "BarNames", "ToolBar50;NoSuchBar");
+    plat::profile::WriteString(ini_, "Settings", "Project", "/p/Sample");
+    auto frame = NewFrame();
+    EXPECT_EQ(plat::profile::GetString(ini_, "BARPOSNOPRJ", "State"), "");
+    EXPECT_EQ(plat::profile::GetString(ini_, "Settings", "Project"), "/p/Sample");
+}
+
+TEST_F(MainFrameTest, EditDefaultsShowTheEditingBars) {
+    plat::profile::WriteString(ini_, "Layout", "HideLinks", "1");
+    auto frame = NewFrame();
+    frame->LoadBarLayout(false);
+    for (QWidget* bar : std::initializer_list<QWidget*>{
+             frame->GetOptionBar(), frame->GetWindowButtonsBar(), frame->GetLayerBar(),
+             frame->GetMainToolBar(), frame->GetProjectContentBar()})
+        EXPECT_FALSE(bar->isHidden()) << bar->windowTitle().toStdString();
+    EXPECT_TRUE(frame->GetDebugBar()->isHidden());
+    EXPECT_TRUE(frame->GetBuildBar()->isHidden());
+    EXPECT_TRUE(frame->GetHideLinks());
+}
+
+TEST_F(MainFrameTest, WorkbenchBarsWithAllFlagsClearEmptyTheOutputUnlessKept) {
+    auto frame = NewFrame();
+    frame->GetBuildBar()->AddLine(5, "kept");
+    frame->ShowWorkbenchBars(true, false, false, false, false, false, false);
+    EXPECT_EQ(frame->GetBuildBar()->GetLineCount(), 1);
+    frame->ShowWorkbenchBars(false, true, false, false, false, true, false);
+    EXPECT_EQ(frame->GetBuildBar()->GetLineCount(), 1);
+    EXPECT_FALSE(frame->GetLayerBar()->isHidden());
+    EXPECT_FALSE(frame->GetOptionBar()->isHidden());
+    frame->ShowWorkbenchBars(false, false, false, false, false, false, false);
+    EXPECT_EQ(frame->GetBuildBar()->GetLineCount(), 0);
+    EXPECT_TRUE(frame->GetBuildBar()->isHidden());
+    EXPECT_TRUE(frame->GetLayerBar()->isHidden());
+}
+
+TEST_F(MainFrameTest, ExtraCommandTargetsComeFirst) {
+    auto frame = NewFrame();
+    std::vector<int> seen;
+    int position = frame->AddCommandTarget([&](int id) {
+        seen.push_back(id);
+        return id == ZAM_CMD_SHOW_OUTPUT;
+    });
+    EXPECT_TRUE(frame->RouteCommand(ZAM_CMD_SHOW_OUTPUT));
+    EXPECT_TRUE(frame->GetBuildBar()->isHidden());  // the frame's handler never ran
+    frame->RemoveCommandTarget(position);
+    EXPECT_TRUE(frame->RouteCommand(ZAM_CMD_SHOW_OUTPUT));
+    EXPECT_FALSE(frame->GetBuildBar()->isHidden());
+    EXPECT_EQ(seen, std::vector<int>{ZAM_CMD_SHOW_OUTPUT});
+}
+
+TEST_F(MainFrameTest, LinkHidingCommands) {
+    auto frame = NewFrame();
+    auto flags = [&] {
+        return std::to_string(frame->GetHideLinks()) +
+               std::to_string(frame->GetHideRegularLinks()) +
+               std::to_string(frame->GetHide61499Links());
+    };
+    struct Step {
+        int command;
+        const char* flags;  // hide links, regular, 61499
+    } steps[] = {
+        {ZAM_CMD_HIDE_USER_LINKS, "010"}, {ZAM_CMD_HIDE_USER_LINKS, "000"},
+        {ZAM_CMD_HIDE_USER_LINKS, "010"}, {ZAM_CMD_HIDE_61499_LINKS, "111"},
+        {ZAM_CMD_HIDE_USER_LINKS, "111"}, {ZAM_CMD_HIDE_61499_LINKS, "111"},
+        {ZAM_CMD_HIDE_ALL_LINKS, "000"},  {ZAM_CMD_SHOW_HIDE_LINKS, "111"},
+    };
+    for (const Step& step : steps) {
+        frame->RouteCommand(step.command);
+        EXPECT_EQ(flags(), step.flags) << step.command;
+    }
+    // Only on a link view.
+    client_.linkView = false;
+    EXPECT_FALSE(frame->RouteCommand(ZAM_CMD_SHOW_HIDE_LINKS));
+    EXPECT_EQ(flags(), "111");
+}
+
+TEST_F(MainFrameTest, OutputLinesAndTextBlocksReachTheOutputBar) {
+    auto frame = NewFrame();
+    frame->OnOutputLine(4, "4:1-2:wrong");
+    frame->OnCopyData(2, QByteArray("from HMI\0garbage", 16));
+    frame->OnCopyData(2, QByteArray("no zero at the end"));
+    frame->OnCopyData(3, QByteArray("ignored"));
+    QCoreApplication::processEvents();
+    Zam_CBuildBar* bar = frame->GetBuildBar();
+    ASSERT_EQ(bar->GetLineCount(), 3);
+    EXPECT_EQ(bar->GetLineText(0), "wrong");
+    EXPECT_EQ(bar->GetLineText(1), "from HMI");
+    EXPECT_EQ(bar->GetItemText(1).substr(0, 2), "5:");
+    EXPECT_EQ(bar->GetLineText(2), "no zero at the end");
+    EXPECT_FALSE(bar->isHidden());
+}
+
+TEST_F(MainFrameTest, BuildStateChangeStoresCountsAndSignalsOnlyAtTheEnd) {
+    auto frame = NewFrame();
+    int done = 0;
+    QObject::connect(frame.get(), &Zam_CMainFrame::buildDone, [&] { ++done; });
+    frame->OnBuildStateChange(0, 0);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(client_.postBuilds.empty());
+    EXPECT_EQ(client_.refreshes, 1);
+    frame->OnBuildStateChange(1u << 16, (3u << 16) | 5u);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(frame->m_nBuildErrors.load(), 3);
+    EXPECT_EQ(frame->m_nBuildWarnings.load(), 5);
+    EXPECT_EQ(client_.postBuilds, std::vector<int32_t>{3});
+    EXPECT_EQ(client_.hooks, 1);
+}
+
+TEST_F(MainFrameTest, SavingShowsInTheStatusBar) {
+    auto frame = NewFrame();
+    frame->OnSaving();
+    EXPECT_EQ(frame->GetStatusText(0), "Saving...");
+    frame->SetTitle("Velmora(TM)");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Velmora(TM)");
+}
+
+TEST_F(MainFrameTest, ChildFrameClosesOnlyFromTheProgram) {
+    auto frame = NewFrame();
+    auto* child = new CChildFrame();
+    child->setWidget(new Zam_CBlankView());
+    frame->GetMdiArea()->addSubWindow(child);
+    frame->show();
+    child->show();
+    EXPECT_FALSE(child->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(child->close());
+    EXPECT_TRUE(child->isVisible());
+    child->CloseFromProgram();
+    EXPECT_TRUE(child->isHidden());
+}
+
+struct ScriptedDirDialog : Zam_CDirDialog {
+    using Zam_CDirDialog::Zam_CDirDialog;
+    std::string answer, askedTitle, askedStart;
+    std::string RunBrowser(const std::string& title, const std::string& start) override {
+        askedTitle = title;
+        askedStart = start;
+        std::filesystem::current_path("/");
+        return answer;
+    }
+};
+
+TEST_F(MainFrameTest, FolderChooserRestoresTheCurrentDirectory) {
+    const auto before = std::filesystem::current_path();
+    std::filesystem::create_directories(env_.Path("chosen"));
+    {
+        ScriptedDirDialog dialog("", nullptr);
+        dialog.m_strInitDir = env_.Path("does-not-exist");
+        dialog.answer = env_.Path("chosen");
+        EXPECT_TRUE(dialog.DoBrowse());
+        EXPECT_EQ(dialog.m_strPath, env_.Path("chosen"));
+        EXPECT_EQ(dialog.askedTitle, "Open");
+        EXPECT_EQ(dialog.askedStart, "");
+        dialog.answer = "";
+        EXPECT_FALSE(dialog.DoBrowse());
+    }
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+}  // namespace

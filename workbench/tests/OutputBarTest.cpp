@@ -1,0 +1,215 @@
+// The output bar: how each line kind is shown and which item text it
+// carries, the message files, and the double click that opens a POU of the
+// sample project in its editor through the services module.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "ZamTestSupport.h"
+#include "Zam_CBuildBar.h"
+#include "Zam_CMainFrame.h"
+#include "Zam_CProject.h"
+#include "Zam_CProjectStructure.h"
+#include "modules/Module.h"
+#include "usermsg/UserMessages.h"
+
+namespace {
+
+struct StubClient : Zam_IMainFrameClient {
+    Zam_CProject* project = nullptr;
+    std::string hmi = "/x/Screens/App.hmi";
+    std::vector<std::pair<int32_t, int32_t>> selected;
+    int hmiEdits = 0;
+    Zam_CProject* GetOpenProject() override { return project; }
+    std::string GetHmiApplicationFile() override { return hmi; }
+    void SelectLinkElement(int32_t a, int32_t b) override { selected.emplace_back(a, b); }
+    void EditHmiScreens() override { ++hmiEdits; }
+};
+
+class OutputBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        bar_ = std::make_unique<Zam_CBuildBar>();
+        bar_->SetClient(&client_);
+    }
+    StubClient client_;
+    std::unique_ptr<Zam_CBuildBar> bar_;
+};
+
+TEST_F(OutputBarTest, EachLineKindGivesItsTextAndItemText) {
+    struct Case {
+        int kind;
+        const char* text;
+        const char* shown;  // nullptr: no line is added
+        const char* item;
+        bool error;
+    } cases[] = {
+        {0, "0: Compiling::Res1 done", "Res1 done", "", false},
+        {0, "    Build stopped by the user. ", "Build stopped by the user. ", "", false},
+        {3, "3: x::info", "info", "", false},
+        {0, "ab", "", "", false},
+        {1, "1:C:\\Prj\\Sample\\Config1\\Res1\\Counter:(12) ::undefined X", "undefined X",
+         "1:C:\\Prj\\Sample\\Config1\\Res1\\Counter.STF", true},
+        {8, "8:/p/Sample/Config1/Res2/Blinker:(3) ::bad type", "bad type",
+         "1:/p/Sample/Config1/Res2/Blinker.STF", true},
+        {1, "1::oops::message", "message", "", true},
+        {1, "1 no colon here", "o colon here", "", true},
+        {1, "1", "", "", true},
+        {4, "4:3-7:Binding error", "Binding error", "4:3-7", true},
+        {4, "4:no separator", "no separator", "4:", true},
+        {11, "Screen builder: done", "Screen builder: done", "5:/x/Screens/App.hmi", false},
+        {2, "2:hidden", nullptr, "", false},
+        {9, "9:hidden", nullptr, "", false},
+        {5, "5: plain message", "5: plain message", "", false},
+        {12, "twelve", "twelve", "", false},
+    };
+    for (const Case& c : cases) {
+        bar_->ClearOutput();
+        bar_->AddLine(c.kind, c.text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(bar_->IsErrorSeen(), c.error);
+        if (!c.shown) {
+            EXPECT_EQ(bar_->GetLineCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(bar_->GetLineCount(), 1);
+        EXPECT_EQ(bar_->GetLineText(0), c.shown);
+        EXPECT_EQ(bar_->GetItemText(0), c.item);
+    }
+}
+
+TEST_F(OutputBarTest, OutputLineDropsTheLineFeedAndAsksToBeShown) {
+    int shows = 0;
+    QObject::connect(bar_.get(), &Zam_CBuildBar::showRequested, [&] { ++shows; });
+    bar_->hide();
+    std::string text = "0: Build::Res1 ok\n";
+    bar_->OnOutputLine(0, &text);
+    bar_->OnOutputLine(0, nullptr);
+    ASSERT_EQ(bar_->GetLineCount(), 2);
+    EXPECT_EQ(bar_->GetLineText(0), "Res1 ok");
+    // No text: the placeholder goes through the kind's rules.
+    EXPECT_EQ(bar_->GetLineText(1), "essage to display !");
+    EXPECT_EQ(shows, 2);
+    bar_->ClearOutput();
+    EXPECT_EQ(bar_->GetLineCount(), 0);
+    EXPECT_FALSE(bar_->IsErrorSeen());
+}
+
+TEST_F(OutputBarTest, TimedLineStartsWithTheDate) {
+    bar_->AddTimedLine("connected");
+    ASSERT_EQ(bar_->GetLineCount(), 1);
+    std::string line = bar_->GetLineText(0);
+    EXPECT_EQ(line.substr(line.size() - 10), " connected");
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[0])));
+    EXPECT_EQ(line[2], '-');
+}
+
+TEST_F(OutputBarTest, MessageFilesSkipHiddenLinesAndMissingFiles) {
+    plat::testsupport::TestEnv env;
+    std::string hidden = env.Path("hidden.err"), mixed = env.Path("mixed.err");
+    zamtest::WriteText(hidden, "2:one\r\n2:two\r\n");
+    zamtest::WriteText(mixed, "2:skip\r\n4:1-2:wrong link\r\nplain text\r\n");
+    EXPECT_EQ(bar_->LoadMessageFile(env.Path("missing.err")), 0);
+    EXPECT_EQ(bar_->LoadMessageFile(hidden), 0);
+    EXPECT_EQ(bar_->GetLineCount(), 0);
+    EXPECT_EQ(bar_->LoadMessageFile(mixed), 1);
+    ASSERT_EQ(bar_->GetLineCount(), 2);
+    EXPECT_EQ(bar_->GetLineText(0), "wrong link");
+    EXPECT_EQ(bar_->GetItemText(0), "4:1-2");
+    // A line whose first character is not a digit is of kind 0.
+    EXPECT_EQ(bar_->GetLineText(1), "n text");
+}
+
+TEST_F(OutputBarTest, DoubleClickOnElementAndHmiLinesAsksTheDocument) {
+    bar_->AddLine(4, "4:12-34:Binding error");
+    bar_->AddLine(11, "screens");
+    bar_->AddLine(0, "0: nothing");
+    bar_->OnDoubleClickLine(0);
+    bar_->OnDoubleClickLine(1);
+    bar_->OnDoubleClickLine(2);  // no item text: nothing happens
+    ASSERT_EQ(client_.selected.size(), 1u);
+    EXPECT_EQ(client_.selected[0], std::make_pair(12, 34));
+    EXPECT_EQ(client_.hmiEdits, 1);
+}
+
+// The double click on a "1:" line, against the sample project and a stand-in
+// editor program that records how it was started.
+class OutputBarProjectTest : public OutputBarTest {
+protected:
+    void SetUp() override {
+        OutputBarTest::SetUp();
+        install_ = std::make_unique<zamtest::Installation>();
+        auto& env = install_->Env();
+        editors_ = env.Path("editors");
+        records_ = env.Path("records");
+        std::filesystem::create_directories(editors_);
+        std::filesystem::create_directories(records_);
+        for (const char* program : {"Vek", "Lyrsfc", "Orkfc"}) {
+            std::string script = editors_ + "/" + program;
+            zamtest::WriteText(script, std::string("#!/bin/sh\necho \"start $*\" >> \"") +
+                                           records_ + "/" + program + ".log\"\n");
+            ::chmod(script.c_str(), 0755);
+        }
+        env.Set("VELMORA_QESH_EDITOR_DIR", editors_);
+        // The sample's programs carry order 0, which the model reads as
+        // nested programs and drops; give them their places at the top.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+        structure_ = std::make_unique<Zam_CProjectStructure>();
+        ASSERT_EQ(structure_->Open(install_->SampleDatabase(), 0, 0), 1);
+        client_.project = structure_->GetProject();
+        ASSERT_NE(client_.project, nullptr);
+    }
+    void TearDown() override {
+        if (structure_) structure_->Close();
+        structure_.reset();
+        if (auto qesh = plat::modules::Module::Load("Qesh"))
+            if (auto disconnect = qesh->Entry<void (*)()>("QeshDisconnect")) disconnect();
+        install_.reset();
+    }
+    std::string WaitForLog(const std::string& program) {
+        std::string path = records_ + "/" + program + ".log";
+        for (int i = 0; i < 100; ++i) {
+            std::string text = zamtest::ReadText(path);
+            if (!text.empty()) return text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+    std::unique_ptr<zamtest::Installation> install_;
+    std::unique_ptr<Zam_CProjectStructure> structure_;
+    std::string editors_, records_;
+};
+
+TEST_F(OutputBarProjectTest, DoubleClickOnPouLineOpensItsSourceInTheLanguagesEditor) {
+    const std::string sample = install_->SampleProject();
+    bar_->AddLine(1, "1:" + sample + "/Config1/Res1/Counter:(4) ::undefined variable");
+    ASSERT_EQ(bar_->GetLineCount(), 1);
+    EXPECT_EQ(bar_->GetItemText(0), "1:" + sample + "/Config1/Res1/Counter.STF");
+    bar_->OnDoubleClickLine(0);
+    // Counter is an ST program: the text editor gets its source file.
+    EXPECT_EQ(WaitForLog("Vek"), "start " + sample + "/Config1/Res1/Counter.stf\n");
+    EXPECT_EQ(zamtest::ReadText(records_ + "/Lyrsfc.log"), "");
+}
+
+TEST_F(OutputBarProjectTest, DoubleClickOnUnknownPouSaysItIsNotAccessible) {
+    plat::usermsg::CollectingMessages messages;
+    plat::usermsg::ScopedSink sink(&messages);
+    bar_->AddLine(1, "1:" + install_->SampleProject() + "/Config1/Res1/Gone:(1) ::x");
+    bar_->OnDoubleClickLine(0);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text,
+              "The selected POU is not accessible. It may be defined using an invalid library.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(zamtest::ReadText(records_ + "/Vek.log"), "");
+}
+
+}  // namespace

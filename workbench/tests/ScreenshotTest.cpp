@@ -1,0 +1,66 @@
+// The main window on the sample project, as a person sees it after the
+// start: the picture is kept as artifacts/main-window.png of the build
+// folder and must show more than an empty surface.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QPixmap>
+#include <filesystem>
+#include <set>
+
+#include "Zam_CApp.h"
+#include "Zam_CDocArchitecture.h"
+#include "Zam_CProject.h"
+#include "ZamTestSupport.h"
+#include "profile/Profile.h"
+#include "usermsg/UserMessages.h"
+
+#ifndef VELMORA_OUT_DIR
+#error "VELMORA_OUT_DIR must name the build folder"
+#endif
+
+namespace {
+
+TEST(Screenshot, MainWindowOnTheSampleProject) {
+    zamtest::EnsureApplication();
+    zamtest::Installation install;
+    plat::profile::WriteString(install.TamberlIni(), "Settings", "Project", install.SampleDatabase());
+    plat::usermsg::CollectingMessages messages;
+    auto app = std::make_unique<CZamApp>();
+    app->SetHeadless(&messages);
+    app->SetShowWindow(true);
+    ASSERT_EQ(app->InitInstance({}), 1);
+    ASSERT_NE(app->GetOpenProject(), nullptr);
+    Zam_CMainFrame* frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    // The project is shown in its hardware and link frames.
+    ASSERT_EQ(frame->GetMdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->windowTitle().toStdString(), document->GetTitle());
+
+    frame->resize(1024, 768);
+    frame->show();
+    frame->GetMdiArea()->tileSubWindows();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QImage image = frame->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "main-window.png").string();
+    ASSERT_TRUE(image.save(QString::fromStdString(file), "PNG"));
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+
+    // Not blank: bars, frames and boxes give many colours.
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 16u);
+
+    app->ExitInstance();
+}
+
+}  // namespace

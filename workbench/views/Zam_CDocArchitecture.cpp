@@ -1,0 +1,456 @@
+#include "Zam_CDocArchitecture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVariant>
+
+#include "Ruk_CDataServer.h"
+#include "Zam_CApp.h"
+#include "Zam_CAppQesh.h"
+#include "Zam_CProgram.h"
+#include "Zam_CProject.h"
+#include "Zam_CProjectStructure.h"
+#include "Zam_CResource.h"
+#include "Zam_CTreeTitle.h"
+#include "Zam_Strings.h"
+#include "paths/Paths.h"
+#include "usermsg/UserMessages.h"
+
+namespace usermsg = plat::usermsg;
+
+namespace {
+
+struct DocString {
+    uint32_t id;
+    const char* text;
+};
+
+constexpr DocString kDocStrings[] = {
+    {ZAM_IDS_SAVE_DICTIONARY, "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?"},
+    {ZAM_IDS_BAD_RESOURCE, "Unable to open the project. The resource name or number is incorrect ."},
+    {ZAM_IDS_RESOURCE_LOCKED, "Unable to open the %s project. It is locked by %s."},
+    {ZAM_IDS_VSC_MODIFIED, " - Locally modified"},
+    {ZAM_IDS_VSC_UP_TO_DATE, " - Up to date"},
+    {ZAM_IDS_CONFIRM_CLEAN,
+     "Are you sure that you want to clean the project? On-line changes will no longer be possible following this "
+     "command."},
+    {ZAM_IDS_CREATE_DOCUMENT_FAILED, "Failed to create empty document."},
+    {ZAM_IDS_LOCK_RESOURCES_FAILED,
+     "The resources of the project could not be reserved for %s. The project is opened read-only."},
+};
+
+std::mutex g_buildCheckMutex;
+Zam_CDocArchitecture::BuildEndCheck g_buildEndCheck;
+
+bool MayEndBuild() {
+    std::lock_guard<std::mutex> lock(g_buildCheckMutex);
+    return !g_buildEndCheck || g_buildEndCheck();
+}
+
+// Replaces the "%s" markers of `format` in order.
+std::string FormatTexts(std::string format, const std::vector<std::string>& values) {
+    size_t from = 0;
+    for (const std::string& value : values) {
+        const size_t at = format.find("%s", from);
+        if (at == std::string::npos) break;
+        format.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return format;
+}
+
+std::string Caption() {
+    CZamApp* app = Zam_GetApp();
+    return app && !app->GetTrademark().empty() ? app->GetTrademark() : std::string("Velmora");
+}
+
+// Commands of the document's menus. Their handlers belong to the
+// project's editing, build, export and version-control commands; until
+// those are present the commands stay disabled.
+const std::vector<int> kCommandIds = {
+    // editing and structure
+    816, 907, 911, 910, 941, 879, 880, 865, 874, 875, 943, 801, 802, 956, 818, 755, 832, 860, 945, 59394, 824, 836,
+    837, 838, 839, 840, 947, 751, 998, 999, 7099, 923, 714, 706, 709, 710, 722, 725,
+    // files, build and target
+    864, 925, 886, 888, 987, 889, 988, 797, 798, 764, 7134, 7135, 903, 904, 905, 906, 927, 969, 713, 771, 769,
+    // tools, import, export and version control
+    716, 7054, 796, 718, 564, 7138, 7791, 61275, 985, 986, 7055, 7121, 7056, 715, 7116, 7117, 7118, 7119, 7120,
+    7057, 990, 991, 992, 993, 994, 995, 996, 997, 7048, 7049};
+
+// Commands that change the project (never enabled while it is only read).
+bool ChangesProject(int id) {
+    switch (id) {
+        case 714: case 923: case 886: case 888: case 987: case 889: case 988: case 7134: case 7135: case 903:
+        case 904: case 905: case 906: case 927: case 969: case 769: case 716: case 7054: case 7138: case 7791:
+        case 986: case 7055: case 7121: case 7056: case 715: case 7116: case 7117: case 7118: case 7119:
+        case 7120: case 7057: case 994: case 995: case 996: case 997: case 7049:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+std::string Zam_GetDocString(uint32_t id) {
+    std::string text = Zam_GetAppString(id);
+    if (!text.empty()) return text;
+    for (const DocString& entry : kDocStrings)
+        if (entry.id == id) return entry.text;
+    return std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+Zam_CDocArchitecture::Zam_CDocArchitecture(Zam_CProjectStructure* structure, std::string userIdentity)
+    : m_pStructure(structure), m_strUserIdentity(std::move(userIdentity)) {}
+
+Zam_CDocArchitecture::~Zam_CDocArchitecture() {
+    if (!m_bClosed) {
+        // A document destroyed without closing still gives its resources
+        // back and lets go of the model.
+        if (m_bResourcesLocked) UnlockUsedResources();
+        if (m_pStructure && m_pProject) m_pStructure->SetView(nullptr, nullptr);
+    }
+    if (m_pStructure && m_pStructure->GetDocument() == this) m_pStructure->SetDocument(nullptr);
+}
+
+std::string Zam_CDocArchitecture::MakeUserIdentity(const std::string& computerName, const std::string& userName) {
+    return computerName + "." + userName;
+}
+
+void Zam_CDocArchitecture::SetBuildEndCheck(BuildEndCheck check) {
+    std::lock_guard<std::mutex> lock(g_buildCheckMutex);
+    g_buildEndCheck = std::move(check);
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+int Zam_CDocArchitecture::OnNewDocument() {
+    if (!m_pStructure) return 0;
+    m_pStructure->SetDocument(this);
+    DeleteContents();
+    m_bClosed = false;
+    m_pProject = m_pStructure->SetView(&m_linkViews, &m_hardwareViews);
+    if (!m_pProject) return 0;
+    SetTitle(MakeTitle());
+    m_bConfirmClean = ZAM_QESH(QeshIsFennrickMode) ? 1 : 0;
+    LockUsedResources();
+    // The project structure has read the model when it opened the project;
+    // reading it again here would add every element a second time.
+    return 1;
+}
+
+bool Zam_CDocArchitecture::OnCloseDocument() {
+    if (m_bClosed) return true;
+    if (!MayEndBuild()) return false;
+    CZamApp* app = Zam_GetApp();
+    if (app && app->GetMainFrame()) app->GetMainFrame()->SetStatusText(1, std::string());
+    if (m_pStructure && m_pProject) {
+        m_pProject->SaveGraphicInfo();
+        m_pStructure->SetView(nullptr, nullptr);
+    }
+    m_views.clear();
+    m_linkViews.clear();
+    m_hardwareViews.clear();
+    DeleteContents();
+    m_bClosed = true;
+    return true;
+}
+
+std::string Zam_CDocArchitecture::MakeTitle() const {
+    if (!m_pProject) return std::string();
+    std::string title = m_pProject->GetName() + " (* " + m_pProject->GetSingleLineComment() + " *)";
+    if (m_bVersionControl) {
+        if (m_pProject->GetVSCStatus() == 1) title += Zam_GetDocString(ZAM_IDS_VSC_MODIFIED);
+        if (m_pProject->GetVSCStatus() == 2) title += Zam_GetDocString(ZAM_IDS_VSC_UP_TO_DATE);
+    }
+    return title;
+}
+
+void Zam_CDocArchitecture::SetTitle(const std::string& title) {
+    m_strTitle = title;
+    CZamApp* app = Zam_GetApp();
+    if (app && app->GetMainFrame() && app->GetMainFrame()->GetMdiArea()) {
+        for (QMdiSubWindow* window : app->GetMainFrame()->GetMdiArea()->subWindowList())
+            if (window->property("ZamDocument").value<void*>() == this)
+                window->setWindowTitle(QString::fromStdString(title));
+    }
+}
+
+void Zam_CDocArchitecture::ResetTitle() { SetTitle(MakeTitle()); }
+
+std::string Zam_CDocArchitecture::ProjectFolder() const {
+    return m_pProject ? m_pProject->GetProjectFolder() : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+int Zam_CDocArchitecture::IsProcessReadOnly(int process) {
+    CZamApp* app = Zam_GetApp();
+    return app ? app->IsBusy(process) : 0;
+}
+
+int Zam_CDocArchitecture::IsReadOnly() {
+    if (!m_pProject) return 1;
+    if (m_pProject->IsLockedByPassword()) return 1;
+    // Resources that could not be reserved for this workbench may be in
+    // another's hands: the project is only read.
+    if (m_bLockFailed) return 1;
+    return IsProcessReadOnly(1) ? 1 : 0;
+}
+
+void Zam_CDocArchitecture::SetModifiedFlag(int modified) {
+    if (!IsReadOnly()) m_bModified = modified;
+}
+
+// ---------------------------------------------------------------------------
+// Resource locking
+
+void Zam_CDocArchitecture::ReportLockFailure() {
+    usermsg::MessageBox(FormatTexts(Zam_GetDocString(ZAM_IDS_LOCK_RESOURCES_FAILED), {m_strUserIdentity}),
+                        Caption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
+}
+
+bool Zam_CDocArchitecture::LockAllFreeResources() {
+    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
+    if (!server) return false;
+    if (server->DsChangeAllResourcesUser(std::string(), m_strUserIdentity)) return true;
+    // Some database may have taken the identity before another failed:
+    // give back what was taken so that nothing stays marked.
+    server->DsChangeAllResourcesUser(m_strUserIdentity, std::string());
+    return false;
+}
+
+void Zam_CDocArchitecture::UnlockAllResources() {
+    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
+    if (server) server->DsChangeAllResourcesUser(m_strUserIdentity, std::string());
+}
+
+void Zam_CDocArchitecture::LockUsedResources() {
+    if (m_bResourcesLocked || !m_pProject || !m_pStructure || !m_pStructure->GetDataServer()) return;
+    if (LockAllFreeResources()) {
+        m_bResourcesLocked = 1;
+        m_bLockFailed = false;
+        return;
+    }
+    m_bLockFailed = true;
+    ReportLockFailure();
+}
+
+void Zam_CDocArchitecture::UnlockUsedResources() {
+    if (!m_bResourcesLocked) return;
+    UnlockAllResources();
+    m_bResourcesLocked = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Browser and cleaning
+
+void Zam_CDocArchitecture::UpdateBrowser() {
+    if (!m_pProject) return;
+    const std::string folder = ProjectFolder();
+    ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 0);
+}
+
+void Zam_CDocArchitecture::OpenBrowser(bool hidden) {
+    if (!m_pProject) return;
+    const std::string folder = ProjectFolder();
+    if (hidden)
+        ZAM_QESH(QeshBrowseStartHidden, folder.c_str(), 0);
+    else
+        ZAM_QESH(QeshBrowse, folder.c_str(), 0);
+}
+
+bool Zam_CDocArchitecture::ConfirmClean() {
+    if (!m_bConfirmClean) return true;
+    return usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_CONFIRM_CLEAN), Caption(),
+                               usermsg::MB_OKCANCEL | usermsg::MB_ICONQUESTION | usermsg::MB_DEFBUTTON2) ==
+           usermsg::IDOK;
+}
+
+// ---------------------------------------------------------------------------
+// Views
+
+void Zam_CDocArchitecture::AddView(Zam_IArchitectureView* view) {
+    if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end()) return;
+    m_views.push_back(view);
+    OnChangedViewList();
+}
+
+void Zam_CDocArchitecture::RemoveView(Zam_IArchitectureView* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    OnChangedViewList();
+}
+
+void Zam_CDocArchitecture::OnChangedViewList() {
+    m_linkViews.clear();
+    m_hardwareViews.clear();
+    for (Zam_IArchitectureView* view : m_views) {
+        auto& list = view->GetViewKind() == 1 ? m_linkViews : m_hardwareViews;
+        list.insert(list.begin(), view);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// IEC 61499 programs by name
+
+void Zam_CDocArchitecture::GetIec61499ProgramsByName(std::vector<std::string>& names,
+                                                     std::map<std::string, size_t>& index,
+                                                     std::vector<std::vector<Zam_CProgram*>>& lists) {
+    if (!m_pProject) return;
+    names.clear();
+    index.clear();
+    lists.clear();
+    std::vector<Zam_CNode*> nodes;
+    m_pProject->GetEqualizedHierarchy(&nodes);
+    for (Zam_CNode* node : nodes) {
+        auto* program = dynamic_cast<Zam_CProgram*>(node);
+        if (!program || program->GetIEC61499Kind() == 0 || program->GetSection() != ZAM_SECTION_PROGRAMS) continue;
+        auto [entry, added] = index.emplace(program->GetName(), lists.size());
+        if (added) {
+            lists.emplace_back();
+            names.push_back(program->GetName());
+        }
+        lists[entry->second].push_back(program);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+const std::vector<int>& Zam_CDocArchitecture::GetCommandIds() { return kCommandIds; }
+
+bool Zam_CDocArchitecture::IsCommandEnabled(int commandId) {
+    if (!m_pProject || m_bClosed) return false;
+    if (ChangesProject(commandId) && IsReadOnly()) return false;
+    // No handler of the document is present yet.
+    return false;
+}
+
+bool Zam_CDocArchitecture::OnCommand(int commandId) {
+    (void)commandId;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Single-resource document
+
+Zam_CDocSingleRes::Zam_CDocSingleRes(Zam_CProjectStructure* structure, std::string userIdentity,
+                                     std::string* resourceText)
+    : Zam_CDocArchitecture(structure, std::move(userIdentity)), m_pResourceText(resourceText) {}
+
+int Zam_CDocSingleRes::OnNewDocument() {
+    if (!m_pStructure) return 0;
+    m_pStructure->SetDocument(this);
+    DeleteContents();
+    m_bClosed = false;
+    m_pCurrentResource = nullptr;
+    m_pProject = m_pStructure->SetView(&m_linkViews, &m_hardwareViews);
+    if (!m_pProject) return 0;
+    LockUsedResources();  // every free resource, for the time of the choice
+
+    auto fail = [this]() {
+        UnlockUsedResources();
+        m_pCurrentResource = nullptr;
+        m_pStructure->SetView(nullptr, nullptr);
+        m_pProject = nullptr;
+        return 0;
+    };
+    const std::string text = m_pResourceText ? *m_pResourceText : std::string();
+    if (text.empty()) return fail();  // the choice among the resources needs its dialog
+    Zam_CResource* resource = dynamic_cast<Zam_CResource*>(m_pProject->FindNode(2, text));
+    if (!resource) {
+        usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_BAD_RESOURCE), Caption(), usermsg::MB_OK);
+        return fail();
+    }
+    if (resource->IsLockedByUser()) {
+        usermsg::MessageBox(FormatTexts(Zam_GetDocString(ZAM_IDS_RESOURCE_LOCKED),
+                                        {resource->GetName(), resource->GetLockUser()}),
+                            Caption(), usermsg::MB_OK);
+        return fail();
+    }
+    m_pResourceText->clear();
+    m_pCurrentResource = resource;
+
+    std::string trimmed = resource->GetSingleLineComment();
+    trimmed.erase(0, trimmed.find_first_not_of(' ') == std::string::npos ? trimmed.size()
+                                                                            : trimmed.find_first_not_of(' '));
+    std::string title = m_pProject->GetName() + " (* " + m_pProject->GetSingleLineComment() + " *) " +
+                        std::to_string(resource->GetResourceNumber()) + ": " + resource->GetName();
+    if (!trimmed.empty()) title += " (* " + trimmed + " *)";
+    if (CZamApp* app = Zam_GetApp()) app->SetCurrentResourceFolder(ResourceFolder());
+    SetTitle(title);
+    // The general reservation made for the choice becomes the reservation
+    // of the chosen resource alone.
+    UnlockUsedResources();
+    LockUsedResources();
+    return 1;
+}
+
+void Zam_CDocSingleRes::LockUsedResources() {
+    if (m_bResourcesLocked) return;
+    if (m_pCurrentResource) {
+        Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
+        if (!m_pProject || !server) return;
+        if (!server->DsChangeResourceUser(m_pCurrentResource->GetReference(), m_strUserIdentity)) {
+            // Not reserved: another workbench may hold it, so it is only read.
+            m_bLockFailed = true;
+            ReportLockFailure();
+            return;
+        }
+        m_bLockFailed = false;
+        m_bAllResourcesLocked = 0;
+        m_bResourcesLocked = 1;
+        return;
+    }
+    Zam_CDocArchitecture::LockUsedResources();
+    if (m_bResourcesLocked) m_bAllResourcesLocked = 1;
+}
+
+void Zam_CDocSingleRes::UnlockUsedResources() {
+    if (!m_bResourcesLocked) return;
+    if (m_bAllResourcesLocked || !m_pCurrentResource) {
+        UnlockAllResources();
+    } else if (m_pProject && m_pStructure && m_pStructure->GetDataServer()) {
+        m_pStructure->GetDataServer()->DsChangeResourceUser(m_pCurrentResource->GetReference(), std::string());
+    }
+    m_bAllResourcesLocked = 0;
+    m_bResourcesLocked = 0;
+}
+
+void Zam_CDocSingleRes::OnChangedViewList() {
+    m_linkViews.clear();
+    for (Zam_IArchitectureView* view : m_views) m_linkViews.insert(m_linkViews.begin(), view);
+}
+
+std::string Zam_CDocSingleRes::ResourceFolder() const {
+    if (!m_pCurrentResource) return std::string();
+    std::string folder;
+    m_pCurrentResource->GetDir(folder);
+    return folder;
+}
+
+void Zam_CDocSingleRes::UpdateBrowser() {
+    if (!m_pProject) return;
+    const std::string folder = ResourceFolder();
+    ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 1);
+}
+
+void Zam_CDocSingleRes::OpenBrowser(bool hidden) {
+    if (!m_pProject) return;
+    const std::string folder = ResourceFolder();
+    if (hidden)
+        ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 1);
+    else
+        ZAM_QESH(QeshBrowse, folder.c_str(), 1);
+}
