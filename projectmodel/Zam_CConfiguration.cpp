@@ -46,15 +46,6 @@ Zam_ITargetChanger& TargetChanger() {
     return changer ? *changer : g_serverChanger;
 }
 
-std::vector<Zam_CProjectElement*> ChildrenOfType(const Zam_CNode& node, uint16_t type) {
-    std::vector<Zam_CProjectElement*> out;
-    for (Zam_CNode* child : node.GetChildren()) {
-        auto* element = dynamic_cast<Zam_CProjectElement*>(child);
-        if (element && element->GetType() == type) out.push_back(element);
-    }
-    return out;
-}
-
 std::string VSCText(uint16_t status, bool update) {
     switch (status) {
         case ZAM_VSC_LOCALLY_MODIFIED: return "L";
@@ -274,7 +265,7 @@ void Zam_CConfiguration::RemoveFiles(Zam_CProject* project) {
 }
 
 void Zam_CConfiguration::CheckConnections() {
-    for (Zam_CProjectElement* element : ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
+    for (Zam_CProjectElement* element : Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
         auto* connection = dynamic_cast<Zam_CConnection*>(element);
         if (!connection || connection->IsDeletedState()) continue;
         Zam_CNetwork* network = connection->GetNetworkEnd();
@@ -339,7 +330,7 @@ int Zam_CConfiguration::ModifyTargetUpdate(Ruk_CDataServer* server, int32_t targ
 
 void Zam_CConfiguration::LoadConnections(Ruk_CDataServer* server) {
     std::vector<int> kept;
-    for (Zam_CProjectElement* element : ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
+    for (Zam_CProjectElement* element : Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
         if (auto* connection = dynamic_cast<Zam_CConnection*>(element))
             kept.push_back(static_cast<int>(connection->GetIndex()));
         SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_CONNECTION, element, 1);
@@ -387,9 +378,9 @@ void Zam_CConfiguration::LoadConnectionsFromRefresh(Ruk_CDataServer* server) {
 void Zam_CConfiguration::RefreshLinks(Zam_CProject* project) {
     if (!project) return;
     std::vector<int32_t> references;
-    for (Zam_CProjectElement* resource : ChildrenOfType(*this, ZAM_TYPE_RESOURCE)) {
+    for (Zam_CProjectElement* resource : Zam_ChildrenOfType(*this, ZAM_TYPE_RESOURCE)) {
         references.push_back(resource->GetReference());
-        for (Zam_CProjectElement* link : ChildrenOfType(*resource, ZAM_TYPE_RESOURCE_LINK)) {
+        for (Zam_CProjectElement* link : Zam_ChildrenOfType(*resource, ZAM_TYPE_RESOURCE_LINK)) {
             SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
             delete link;  // detaches it from both of its resources
         }
@@ -411,7 +402,7 @@ void Zam_CConfiguration::RefreshLinks(Zam_CProject* project) {
 }
 
 int Zam_CConfiguration::HasIEC61499Program() {
-    for (Zam_CProjectElement* element : ChildrenOfType(*this, ZAM_TYPE_RESOURCE)) {
+    for (Zam_CProjectElement* element : Zam_ChildrenOfType(*this, ZAM_TYPE_RESOURCE)) {
         auto* resource = dynamic_cast<Zam_CResource*>(element);
         if (resource && resource->HasIEC61499Program() == 1) return 1;
     }
@@ -437,7 +428,7 @@ int32_t Zam_CConfiguration::GetTargetSmValue(Zam_CProject* project, int32_t targ
 int Zam_CConfiguration::IsCanInsertNewResource() {
     if (IsLocked() || IsProcessReadOnly(1)) return 0;
     if (m_bVelmora3) {
-        for (Zam_CProjectElement* resource : ChildrenOfType(*this, ZAM_TYPE_RESOURCE))
+        for (Zam_CProjectElement* resource : Zam_ChildrenOfType(*this, ZAM_TYPE_RESOURCE))
             if (resource->GetState() != ZAM_STATE_DELETED) return 0;
     }
     return 1;

@@ -53,6 +53,26 @@ Zam_CProjectElement* ResourceOfTitle(Zam_CProjectElement* element) {
     return element;
 }
 
+// The buffered duplicate of a copied or cut resource ("CopyOf" name, held
+// by `lockUser`), pointing back at its source.
+std::unique_ptr<Zam_CProjectElement> ResourceDuplicate(Zam_CResource& source, const std::string& lockUser) {
+    auto copy = std::make_unique<Zam_CResource>(
+        source.GetParent(), 0, Zam_CCopyPaste::COPYOF + source.GetName(), source.GetSingleLineComment(),
+        source.GetDescription(), source.GetAddress(), 0, Zam_SPoint{0, 0}, std::string(), lockUser, 0,
+        source.GetReadOnlyFlag(), source.GetGenerateDebugInfo());
+    copy->UsesPasswordOf(&source, 0);
+    copy->SetSource(&source, source.GetReference());
+    copy->SetSourcePath(source.GetFolderName() + "/" + source.GetName());
+    return copy;
+}
+
+// The buffered duplicate of a copied or cut variable group named `name`.
+std::unique_ptr<Zam_CProjectElement> GroupDuplicate(Zam_CProjectElement& source, const std::string& name) {
+    auto copy = std::make_unique<Zam_CVariableGroup>(nullptr, 0, name, source.GetSingleLineComment());
+    copy->SetSource(&source, source.GetReference());
+    return copy;
+}
+
 bool FileExistsNoCase(const std::string& path, std::string* found) {
     if (auto hit = paths::FindNoCase(path); hit && paths::IsFile(*hit)) {
         if (found) *found = *hit;
@@ -91,23 +111,12 @@ void Zam_CCopyPaste::Copy(const std::vector<Zam_CProjectElement*>& selection, Za
                 auto* source = dynamic_cast<Zam_CResource*>(element);
                 if (!source) break;
                 m_bCutPending = 0;
-                auto copy = std::make_unique<Zam_CResource>(
-                    source->GetParent(), 0, COPYOF + source->GetName(), source->GetSingleLineComment(),
-                    source->GetDescription(), source->GetAddress(), 0, Zam_SPoint{0, 0}, std::string(),
-                    source->GetLockUser(), 0, source->GetReadOnlyFlag(), source->GetGenerateDebugInfo());
-                copy->UsesPasswordOf(source, 0);
-                copy->SetSource(source, source->GetReference());
-                copy->SetSourcePath(source->GetFolderName() + "/" + source->GetName());
-                Buffer(std::move(copy));
+                Buffer(ResourceDuplicate(*source, source->GetLockUser()));
                 break;
             }
-            case ZAM_TYPE_VARIABLE_GROUP: {
-                auto copy = std::make_unique<Zam_CVariableGroup>(nullptr, 0, COPYOF + element->GetName(),
-                                                                 element->GetSingleLineComment());
-                copy->SetSource(element, element->GetReference());
-                Buffer(std::move(copy));
+            case ZAM_TYPE_VARIABLE_GROUP:
+                Buffer(GroupDuplicate(*element, COPYOF + element->GetName()));
                 break;
-            }
             case ZAM_TYPE_PROGRAM:
                 if (auto* program = dynamic_cast<Zam_CProgram*>(element)) {
                     m_bCutPending = 0;
@@ -133,23 +142,12 @@ void Zam_CCopyPaste::Cut(const std::vector<Zam_CProjectElement*>& selection, Zam
                 auto* source = dynamic_cast<Zam_CResource*>(element);
                 if (!source) break;
                 m_bCutPending = 1;
-                auto copy = std::make_unique<Zam_CResource>(
-                    source->GetParent(), 0, COPYOF + source->GetName(), source->GetSingleLineComment(),
-                    source->GetDescription(), source->GetAddress(), 0, Zam_SPoint{0, 0}, std::string(), std::string(),
-                    0, source->GetReadOnlyFlag(), source->GetGenerateDebugInfo());
-                copy->UsesPasswordOf(source, 0);
-                copy->SetSource(source, source->GetReference());
-                copy->SetSourcePath(source->GetFolderName() + "/" + source->GetName());
-                Buffer(std::move(copy));
+                Buffer(ResourceDuplicate(*source, std::string()));
                 break;
             }
-            case ZAM_TYPE_VARIABLE_GROUP: {
-                auto copy = std::make_unique<Zam_CVariableGroup>(nullptr, 0, element->GetName(),
-                                                                 element->GetSingleLineComment());
-                copy->SetSource(element, element->GetReference());
-                Buffer(std::move(copy));
+            case ZAM_TYPE_VARIABLE_GROUP:
+                Buffer(GroupDuplicate(*element, element->GetName()));
                 break;
-            }
             case ZAM_TYPE_PROGRAM:
                 if (auto* program = dynamic_cast<Zam_CProgram*>(element)) {
                     m_bCutPending = 1;

@@ -16,3 +16,23 @@ public:
     int32_t m_lNumber = 0;     // edit box 2332
     int m_bNumberMode = 0;     // shows the number box instead of the name box
 };
+
+class DCR_CCtrInterface;
+class Zam_CProjectStructure;
+
+// The message for database error `error` of a refused name: the name
+// checker's own text for -1, else the text of the error table.
+std::string Zam_NameErrorText(int32_t error, const std::string& checkerMessage, Zam_CProjectStructure* structure);
+
+// One round of a rename loop, with the dialog's message set by the caller.
+enum class Zam_NameAnswer {
+    Abort,    // nobody can answer: the refusal has been shown ("Name error")
+    Again,    // cancelled, or the new name failed the check (its error in `error`)
+    Checked,  // `name` holds a new name that passed the check
+};
+// Shows `dialog`; on IDABORT shows its message (or "The <what> "<refused>"
+// was refused.") in a "Name error" box. An answered name goes through
+// `checker` with `controlCode`; the checker's text lands in `checkerMessage`.
+Zam_NameAnswer Zam_AskCheckedName(Zam_CDlgNameError& dialog, const std::string& what, const std::string& refused,
+                                  DCR_CCtrInterface& checker, int controlCode, std::string& checkerMessage,
+                                  int32_t& error, std::string& name);

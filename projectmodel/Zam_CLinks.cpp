@@ -14,17 +14,6 @@
 
 namespace {
 
-// The children of `node` that are elements of `type`, taken before a walk
-// that may change the list.
-std::vector<Zam_CProjectElement*> ChildrenOfType(const Zam_CNode& node, uint16_t type) {
-    std::vector<Zam_CProjectElement*> out;
-    for (Zam_CNode* child : node.GetChildren()) {
-        auto* element = dynamic_cast<Zam_CProjectElement*>(child);
-        if (element && element->GetType() == type) out.push_back(element);
-    }
-    return out;
-}
-
 bool EndDeleted(const Zam_CProjectElement* end) { return end && end->IsDeletedState(); }
 
 }  // namespace
@@ -136,7 +125,7 @@ void Zam_CNetwork::SaveElement(Zam_CProject* project, bool, bool) {
 }
 
 void Zam_CNetwork::CheckConnections() {
-    for (Zam_CProjectElement* element : ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
+    for (Zam_CProjectElement* element : Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
         auto* connection = dynamic_cast<Zam_CConnection*>(element);
         if (!connection || connection->IsDeletedState()) continue;
         auto* configuration = dynamic_cast<Zam_CConfiguration*>(connection->GetConfigurationEnd());
@@ -176,13 +165,13 @@ int Zam_CNetwork::ModifyNetwork(Ruk_CDataServer* server, int32_t networkReferenc
     }
     m_bModified = 1;
     m_lNetworkRef = networkReference;
-    for (Zam_CProjectElement* connection : ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
+    for (Zam_CProjectElement* connection : Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
         SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_CONNECTION, connection, 1);
         RemoveChildren(connection);
         delete connection;  // also detaches it from its configuration
     }
     if (Zam_CProject* project = GetProject()) project->LoadConnections(this);
-    for (Zam_CProjectElement* connection : ChildrenOfType(*this, ZAM_TYPE_CONNECTION))
+    for (Zam_CProjectElement* connection : Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION))
         SendMessageA(ZAM_MSG_ELEMENT_ADDED, ZAM_TYPE_CONNECTION, connection, 1);
     return 1;
 }

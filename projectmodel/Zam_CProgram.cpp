@@ -297,25 +297,29 @@ bool Zam_CProgram::ResolveIEC61499Clash(Zam_CProject* project, Ruk_CTPOU& row, i
     }
 }
 
-void Zam_CProgram::AddElement(Zam_CProject* project, Zam_CProjectElement* resourceElement) {
-    auto* resource = dynamic_cast<Zam_CResource*>(resourceElement);
-    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
-    if (!server || !resource) return;
-    const int section = GetSection();
-    Ruk_CTPOU row;
+void Zam_CProgram::FillRow(Ruk_CTPOU& row, int section, int32_t resource) {
     row.m_Name = m_strName;
     row.m_Password = GetOwnPassword();
     row.m_UseResPassword = IsUsingParentPassword();
     row.m_SingleTextLine = m_strSingleLineComment;
     row.m_Comment = m_strDescription;
     row.m_RefLanguage = m_lLanguage;
-    row.m_Order = m_pParent ? m_pParent->FindIndexChild(this) : 0;
-    row.m_RefPOUGroup = m_lPOUGroup;
     row.m_RefLocalization = kLocalization;
     row.m_GenerateSymbMon = m_bGenerateSymbMon;
+    row.m_RefPOUGroup = m_lPOUGroup;
     row.m_Is1499 = m_nIEC61499Kind;
     row.m_RefPOUtype = section;
-    row.m_RefResource = resource->GetReference();
+    row.m_RefResource = resource;
+}
+
+void Zam_CProgram::AddElement(Zam_CProject* project, Zam_CProjectElement* resourceElement) {
+    auto* resource = dynamic_cast<Zam_CResource*>(resourceElement);
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    if (!server || !resource) return;
+    const int section = GetSection();
+    Ruk_CTPOU row;
+    FillRow(row, section, resource->GetReference());
+    row.m_Order = m_pParent ? m_pParent->FindIndexChild(this) : 0;
 
     const bool nested = dynamic_cast<Zam_CProgram*>(m_pParent) != nullptr;
     std::unique_ptr<Ruk_CObject> kindRow;
@@ -407,20 +411,9 @@ void Zam_CProgram::SaveElement(Zam_CProject* project, bool, bool) {
         }
     } else if (m_bModified) {
         Ruk_CTPOU row;
+        FillRow(row, section, resourceReference);
         row.m_RefPOUs = m_lReference;
-        row.m_Name = m_strName;
-        row.m_Password = GetOwnPassword();
-        row.m_UseResPassword = IsUsingParentPassword();
-        row.m_SingleTextLine = m_strSingleLineComment;
-        row.m_Comment = m_strDescription;
-        row.m_RefLanguage = m_lLanguage;
         row.m_GenerateDebugInfo = m_bGenerateDebugInfo;
-        row.m_RefLocalization = kLocalization;
-        row.m_GenerateSymbMon = m_bGenerateSymbMon;
-        row.m_RefPOUGroup = m_lPOUGroup;
-        row.m_Is1499 = m_nIEC61499Kind;
-        row.m_RefPOUtype = section;
-        row.m_RefResource = resourceReference;
         row.m_VSCStatus = VscText(m_nVSCStatus);
         Ruk_CTPrograms programs;
         programs.m_RefPOUs = m_lReference;
@@ -580,12 +573,7 @@ void Zam_CProgram::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_C
     };
     std::string checkerMessage;
     while (error != 0) {
-        std::string message;
-        if (error == -1) {
-            message = checkerMessage;
-        } else if (structure) {
-            structure->GetErrorReporter().GetModule06Text(error, message);
-        }
+        std::string message = Zam_NameErrorText(error, checkerMessage, structure);
         switch (error) {
             case 55:
             case 108: message = ERR_FormatText(message, {resourceName(value), dialog.m_strName}); break;
@@ -596,20 +584,11 @@ void Zam_CProgram::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_C
         }
         dialog.m_strMessage = message;
         dialog.m_bNumberMode = 0;
-        const int answer = dialog.DoModal();
-        if (answer == plat::usermsg::IDABORT) {
-            plat::usermsg::MessageBox(message.empty() ? "The POU name \"" + row->m_Name + "\" was refused." : message,
-                                      "Name error", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
-            return;
-        }
-        if (answer != plat::usermsg::IDOK) continue;
-        std::string name = dialog.m_strName;
-        checkerMessage.clear();
-        const int check = checker.ControlCell(name, std::string(), GetNameControlCode(1), checkerMessage);
-        if (check != 0) {
-            error = check;
-            continue;
-        }
+        std::string name;
+        const Zam_NameAnswer answer =
+            Zam_AskCheckedName(dialog, "POU name", row->m_Name, checker, GetNameControlCode(1), checkerMessage, error, name);
+        if (answer == Zam_NameAnswer::Abort) return;
+        if (answer == Zam_NameAnswer::Again) continue;
         row->m_Name = name;
         if (server) server->DsPutPOUs(*row, error, text, value);
     }
@@ -707,29 +686,19 @@ void Zam_CProgram::Modify(const std::string* name, const std::string* singleLine
     Zam_GetWorkbench().OnElementRenamed(this, formerName);
 }
 
-int Zam_CProgram::SetSfcTokensLimit(int32_t value) {
-    if (value == m_lSfcTokensLimit) return 0;
-    m_lSfcTokensLimit = value;
+int Zam_CProgram::ChangeProperty(int32_t& field, int32_t value) {
+    if (value == field) return 0;
+    field = value;
     SetDirtyFlag(1);
     m_nState = ZAM_STATE_PROPERTIES_CHANGED;
     return 1;
 }
 
-int Zam_CProgram::IsGenerateSymbMon(int flag) {
-    if (flag == m_bGenerateSymbMon) return 0;
-    m_bGenerateSymbMon = flag;
-    SetDirtyFlag(1);
-    m_nState = ZAM_STATE_PROPERTIES_CHANGED;
-    return 1;
-}
+int Zam_CProgram::SetSfcTokensLimit(int32_t value) { return ChangeProperty(m_lSfcTokensLimit, value); }
 
-int Zam_CProgram::SetSymbMonExtraBytes(int32_t value) {
-    if (value == m_lSymbMonExtraBytes) return 0;
-    m_lSymbMonExtraBytes = value;
-    SetDirtyFlag(1);
-    m_nState = ZAM_STATE_PROPERTIES_CHANGED;
-    return 1;
-}
+int Zam_CProgram::IsGenerateSymbMon(int flag) { return ChangeProperty(m_bGenerateSymbMon, flag); }
+
+int Zam_CProgram::SetSymbMonExtraBytes(int32_t value) { return ChangeProperty(m_lSymbMonExtraBytes, value); }
 
 void Zam_CProgram::FindChildDragDropSameRes(Zam_CProgram* program) {
     if (!program) return;

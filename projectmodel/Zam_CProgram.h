@@ -123,6 +123,12 @@ private:
     // nobody could correct the name.
     bool ResolveIEC61499Clash(Zam_CProject* project, Ruk_CTPOU& row, int32_t& error, std::string& text,
                               int32_t& value);
+    // Gives a compile property a new value; 1 (and the program marked as
+    // changed) when it differs from the one held, else 0.
+    int ChangeProperty(int32_t& field, int32_t value);
+    // Puts in `row` the attributes that both the insert and the update of
+    // this POU (in `section` of resource `resource`) write.
+    void FillRow(Ruk_CTPOU& row, int section, int32_t resource);
 
     int m_bSameResourceMove = 0;
     int32_t m_lPOUGroup = 0;

@@ -42,16 +42,6 @@ T* AsType(Zam_CNode* node, uint16_t type) {
     return (element && element->GetType() == type) ? static_cast<T*>(element) : nullptr;
 }
 
-// The direct children of that type, in order (a copy: callers may change
-// the list while they walk it).
-template <class T>
-std::vector<T*> ChildrenOfType(const Zam_CNode* node, uint16_t type) {
-    std::vector<T*> out;
-    for (Zam_CNode* child : node->GetChildren())
-        if (T* element = AsType<T>(child, type)) out.push_back(element);
-    return out;
-}
-
 // The title of that section among the direct children of a resource.
 Zam_CTreeTitle* DirectTitle(Zam_CNode* resource, int section) {
     for (Zam_CNode* child : resource->GetChildren())
@@ -205,13 +195,13 @@ void Zam_CProject::AddViewLinkGrid(Zam_IProjectObserver* view) {
 // Queries
 
 int Zam_CProject::GetNbConfiguration() {
-    return static_cast<int>(ChildrenOfType<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION).size());
+    return static_cast<int>(Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION).size());
 }
 
 void Zam_CProject::GetResNbList(std::string& out, int all) {
-    for (Zam_CConfiguration* configuration : ChildrenOfType<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION)) {
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION)) {
         if (!all && configuration->IsTargetVelmora3()) continue;
-        for (Zam_CResource* resource : ChildrenOfType<Zam_CResource>(configuration, ZAM_TYPE_RESOURCE)) {
+        for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE)) {
             if (!out.empty()) out += ",";
             out += std::to_string(resource->GetResourceNumber());
         }
@@ -219,14 +209,14 @@ void Zam_CProject::GetResNbList(std::string& out, int all) {
 }
 
 int32_t Zam_CProject::GetRefFirstConfig() {
-    for (Zam_CConfiguration* configuration : ChildrenOfType<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION))
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
         if (configuration->GetState() != ZAM_STATE_DELETED) return configuration->GetReference();
     return 0;
 }
 
 Zam_CConfiguration* Zam_CProject::FindConfig() {
     Zam_CConfiguration* first = nullptr;
-    for (Zam_CConfiguration* configuration : ChildrenOfType<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION)) {
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION)) {
         if (configuration->GetState() == ZAM_STATE_DELETED) continue;
         if (!configuration->IsTargetVelmora3()) return configuration;
         if (!first) first = configuration;
@@ -235,14 +225,14 @@ Zam_CConfiguration* Zam_CProject::FindConfig() {
 }
 
 Zam_CConfiguration* Zam_CProject::FindConfig(const std::string& name) {
-    for (Zam_CConfiguration* configuration : ChildrenOfType<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION))
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
         if (configuration->GetState() != ZAM_STATE_DELETED && EqualNoCase(configuration->GetName(), name))
             return configuration;
     return nullptr;
 }
 
 Zam_CConfiguration* Zam_CProject::FindConfig(int32_t reference) {
-    for (Zam_CConfiguration* configuration : ChildrenOfType<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION))
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
         if (configuration->GetState() != ZAM_STATE_DELETED && configuration->GetReference() == reference)
             return configuration;
     return nullptr;
@@ -471,7 +461,7 @@ void Zam_CProject::LoadPlacePrograms(Zam_CResource* resource) {
 void Zam_CProject::LoadPlacePrograms(Zam_CResource* resource, Zam_CProjectElement* title) {
     if (!resource || !title) return;
     const int section = title->GetSectionNumber();
-    const std::vector<Zam_CProgram*> programs = ChildrenOfType<Zam_CProgram>(title, ZAM_TYPE_PROGRAM);
+    const std::vector<Zam_CProgram*> programs = Zam_ChildrenOfType<Zam_CProgram>(*title, ZAM_TYPE_PROGRAM);
     std::vector<Zam_CProgram*> nested;
     for (auto it = programs.rbegin(); it != programs.rend(); ++it) {
         Zam_CProgram* program = *it;
@@ -657,11 +647,11 @@ Zam_CConfiguration* Zam_CProject::UpdateConfigFromRefresh(Zam_CConfiguration* co
 }
 
 void Zam_CProject::RefreshNetworks() {
-    for (Zam_CNetwork* network : ChildrenOfType<Zam_CNetwork>(this, ZAM_TYPE_NETWORK)) Delete(network);
+    for (Zam_CNetwork* network : Zam_ChildrenOfType<Zam_CNetwork>(*this, ZAM_TYPE_NETWORK)) Delete(network);
     RemoveDeleteItem();
     LoadNetworks();
     if (m_pGraphFile) m_pGraphFile->LoadGraph();
-    for (Zam_CNetwork* network : ChildrenOfType<Zam_CNetwork>(this, ZAM_TYPE_NETWORK)) {
+    for (Zam_CNetwork* network : Zam_ChildrenOfType<Zam_CNetwork>(*this, ZAM_TYPE_NETWORK)) {
         network->Create();
         network->SetStored(1);
     }
@@ -826,7 +816,7 @@ Zam_CNetwork* Zam_CProject::AddNetwork(const Zam_SPoint* point) {
 
 Zam_CConnection* Zam_CProject::AddConnect(Zam_CProjectElement* first, Zam_CProjectElement* second, int flag) {
     if (!first || !second) return nullptr;
-    for (Zam_CConnection* existing : ChildrenOfType<Zam_CConnection>(first, ZAM_TYPE_CONNECTION)) {
+    for (Zam_CConnection* existing : Zam_ChildrenOfType<Zam_CConnection>(*first, ZAM_TYPE_CONNECTION)) {
         if (existing->IsDeletedState()) continue;
         const bool same = (existing->GetFirstEnd() == first && existing->GetSecondEnd() == second) ||
                           (existing->GetFirstEnd() == second && existing->GetSecondEnd() == first);
@@ -841,7 +831,7 @@ Zam_CConnection* Zam_CProject::AddConnect(Zam_CProjectElement* first, Zam_CProje
 
 Zam_CResourceLink* Zam_CProject::AddLink(Zam_CResource* start, Zam_CResource* end) {
     if (!start || !end) return nullptr;
-    for (Zam_CResourceLink* existing : ChildrenOfType<Zam_CResourceLink>(start, ZAM_TYPE_RESOURCE_LINK))
+    for (Zam_CResourceLink* existing : Zam_ChildrenOfType<Zam_CResourceLink>(*start, ZAM_TYPE_RESOURCE_LINK))
         if (!existing->IsDeletedState() && existing->GetStartResource() == start &&
             existing->GetDestinationResource() == end)
             return nullptr;
@@ -863,9 +853,9 @@ void Zam_CProject::Delete(Zam_CProjectElement* element) {
 }
 
 void Zam_CProject::DeleteAllLinks() {
-    for (Zam_CConfiguration* configuration : ChildrenOfType<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION))
-        for (Zam_CResource* resource : ChildrenOfType<Zam_CResource>(configuration, ZAM_TYPE_RESOURCE))
-            for (Zam_CResourceLink* link : ChildrenOfType<Zam_CResourceLink>(resource, ZAM_TYPE_RESOURCE_LINK)) {
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
+        for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE))
+            for (Zam_CResourceLink* link : Zam_ChildrenOfType<Zam_CResourceLink>(*resource, ZAM_TYPE_RESOURCE_LINK)) {
                 SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
                 if (link->GetStartResource()) link->GetStartResource()->RemoveChildren(link);
                 if (link->GetDestinationResource()) link->GetDestinationResource()->RemoveChildren(link);

@@ -5,6 +5,7 @@
 
 #include "Zam_IProjectObserver.h"
 #include "checks/DCR_CtrInterface.h"
+#include "paths/Paths.h"
 #include "Ruk_CDataServer.h"
 
 namespace {
@@ -12,15 +13,7 @@ namespace {
 std::mutex g_loaderMutex;
 Zam_StringLoader g_loader;
 
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
+using plat::paths::EqualsNoCase;
 
 // The children that are project elements, in order.
 template <typename F>
@@ -222,12 +215,12 @@ Zam_CProjectElement* Zam_CProjectElement::FindElement(int32_t reference, uint16_
 
 Zam_CProjectElement* Zam_CProjectElement::FindElement(const std::string& name, uint16_t type) {
     return FindDescendant(m_children, [&](Zam_CProjectElement* e) {
-        return e->GetType() == type && EqualNoCase(e->GetName(), name);
+        return e->GetType() == type && EqualsNoCase(e->GetName(), name);
     });
 }
 
 Zam_CProjectElement* Zam_CProjectElement::FindElement(const std::string& name) {
-    return FindDescendant(m_children, [&](Zam_CProjectElement* e) { return EqualNoCase(e->GetName(), name); });
+    return FindDescendant(m_children, [&](Zam_CProjectElement* e) { return EqualsNoCase(e->GetName(), name); });
 }
 
 Zam_CProjectElement* Zam_CProjectElement::FindElementByIndex(int& n, uint16_t type) {
@@ -248,7 +241,7 @@ Zam_CProjectElement* Zam_CProjectElement::FindResourceA(const std::string& name,
         auto* configuration = dynamic_cast<Zam_CProjectElement*>(child);
         if (!configuration || configuration->m_nType != ZAM_TYPE_CONFIGURATION) continue;
         Zam_CProjectElement* resource = configuration->FindResourceNb(number);
-        if (resource && (!checkName || EqualNoCase(resource->GetName(), name))) return resource;
+        if (resource && (!checkName || EqualsNoCase(resource->GetName(), name))) return resource;
     }
     return nullptr;
 }
@@ -256,7 +249,7 @@ Zam_CProjectElement* Zam_CProjectElement::FindResourceA(const std::string& name,
 Zam_CProjectElement* Zam_CProjectElement::FindResourceA(const std::string& name) {
     for (Zam_CNode* child : m_children) {
         auto* element = dynamic_cast<Zam_CProjectElement*>(child);
-        if (element && element->m_nType == ZAM_TYPE_RESOURCE && EqualNoCase(element->m_strName, name))
+        if (element && element->m_nType == ZAM_TYPE_RESOURCE && EqualsNoCase(element->m_strName, name))
             return element;
     }
     return nullptr;

@@ -201,3 +201,16 @@ protected:
     std::string m_strSourcePath;
     uint16_t m_nVSCStatus = ZAM_VSC_NONE;
 };
+
+// The direct children of `node` that are elements of `type`, in order, as
+// T (the class of that type). A copy: callers may change the children while
+// they walk it.
+template <class T = Zam_CProjectElement>
+std::vector<T*> Zam_ChildrenOfType(const Zam_CNode& node, uint16_t type) {
+    std::vector<T*> out;
+    for (Zam_CNode* child : node.GetChildren()) {
+        auto* element = dynamic_cast<Zam_CProjectElement*>(child);
+        if (element && element->GetType() == type) out.push_back(static_cast<T*>(element));
+    }
+    return out;
+}

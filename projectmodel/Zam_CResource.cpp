@@ -399,12 +399,7 @@ void Zam_CResource::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_
             error = 0;
             break;
         }
-        std::string message;
-        if (error == -1) {
-            message = checkerMessage;
-        } else if (structure) {
-            structure->GetErrorReporter().GetModule06Text(error, message);
-        }
+        std::string message = Zam_NameErrorText(error, checkerMessage, structure);
         dialog.m_bNumberMode = 0;
         switch (error) {
             case 49: message = ERR_FormatText(message, {text}); break;
@@ -421,20 +416,11 @@ void Zam_CResource::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_
             default: break;
         }
         dialog.m_strMessage = message;
-        const int answer = dialog.DoModal();
-        if (answer == plat::usermsg::IDABORT) {
-            plat::usermsg::MessageBox(message.empty() ? "The resource \"" + row->m_Name + "\" was refused." : message,
-                                      "Name error", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
-            return;
-        }
-        if (answer != plat::usermsg::IDOK) continue;
-        std::string name = dialog.m_strName;
-        checkerMessage.clear();
-        const int check = checker.ControlCell(name, std::string(), named->GetNameControlCode(0), checkerMessage);
-        if (check != 0) {
-            error = check;
-            continue;
-        }
+        std::string name;
+        const Zam_NameAnswer answer =
+            Zam_AskCheckedName(dialog, "resource", row->m_Name, checker, named->GetNameControlCode(0), checkerMessage, error, name);
+        if (answer == Zam_NameAnswer::Abort) return;
+        if (answer == Zam_NameAnswer::Again) continue;
         row->m_Name = name;
         row->m_ResourceNb = dialog.m_lNumber;
         if (server) server->DsPutResource(*row, error, text, value, nullptr, nullptr, nullptr, 1, 1);

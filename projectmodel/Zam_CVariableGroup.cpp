@@ -127,12 +127,7 @@ void Zam_CVariableGroup::Error(int32_t& error, Zam_CProjectStructure* structure,
     if (server) checker.SetDataServer(server);
     std::string checkerMessage;
     while (error != 0) {
-        std::string message;
-        if (error == -1) {
-            message = checkerMessage;
-        } else if (structure) {
-            structure->GetErrorReporter().GetModule06Text(error, message);
-        }
+        std::string message = Zam_NameErrorText(error, checkerMessage, structure);
         if (error == 63 || error == 64) {
             Zam_CProjectElement* resource = project ? project->FindElement(value, ZAM_TYPE_RESOURCE) : nullptr;
             const std::string resourceName = resource ? resource->GetName() : std::string();
@@ -140,20 +135,11 @@ void Zam_CVariableGroup::Error(int32_t& error, Zam_CProjectStructure* structure,
         }
         dialog.m_strMessage = message;
         dialog.m_bNumberMode = 0;
-        const int answer = dialog.DoModal();
-        if (answer == plat::usermsg::IDABORT) {
-            plat::usermsg::MessageBox(message.empty() ? "The group name \"" + row->m_Name + "\" was refused." : message,
-                                      "Name error", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
-            return;
-        }
-        if (answer != plat::usermsg::IDOK) continue;
-        std::string name = dialog.m_strName;
-        checkerMessage.clear();
-        const int check = checker.ControlCell(name, std::string(), kGroupNameCheck, checkerMessage);
-        if (check != 0) {
-            error = check;
-            continue;
-        }
+        std::string name;
+        const Zam_NameAnswer answer =
+            Zam_AskCheckedName(dialog, "group name", row->m_Name, checker, kGroupNameCheck, checkerMessage, error, name);
+        if (answer == Zam_NameAnswer::Abort) return;
+        if (answer == Zam_NameAnswer::Again) continue;
         row->m_Name = name;
         if (server) server->DsPutGroups(*row, error, text, value);
     }

@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "Zam_CDlgNameError.h"
+#include "Zam_CProjectStructure.h"
+#include "checks/DCR_CtrInterface.h"
 #include "usermsg/UserMessages.h"
 
 namespace {
@@ -23,3 +25,34 @@ Zam_IWorkbench& Zam_GetWorkbench() {
 }
 
 int Zam_CDlgNameError::DoModal() { return Zam_GetWorkbench().ShowNameError(*this); }
+
+std::string Zam_NameErrorText(int32_t error, const std::string& checkerMessage, Zam_CProjectStructure* structure) {
+    std::string message;
+    if (error == -1) {
+        message = checkerMessage;
+    } else if (structure) {
+        structure->GetErrorReporter().GetModule06Text(error, message);
+    }
+    return message;
+}
+
+Zam_NameAnswer Zam_AskCheckedName(Zam_CDlgNameError& dialog, const std::string& what, const std::string& refused,
+                                  DCR_CCtrInterface& checker, int controlCode, std::string& checkerMessage,
+                                  int32_t& error, std::string& name) {
+    const int answer = dialog.DoModal();
+    if (answer == plat::usermsg::IDABORT) {
+        const std::string& message = dialog.m_strMessage;
+        plat::usermsg::MessageBox(message.empty() ? "The " + what + " \"" + refused + "\" was refused." : message,
+                                  "Name error", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
+        return Zam_NameAnswer::Abort;
+    }
+    if (answer != plat::usermsg::IDOK) return Zam_NameAnswer::Again;
+    name = dialog.m_strName;
+    checkerMessage.clear();
+    const int check = checker.ControlCell(name, std::string(), controlCode, checkerMessage);
+    if (check != 0) {
+        error = check;
+        return Zam_NameAnswer::Again;
+    }
+    return Zam_NameAnswer::Checked;
+}

@@ -16,6 +16,7 @@
 #include "architecture/Ruk_CTResource.h"
 #include "architecture/Ruk_Networks.h"
 #include "devices/Ruk_Bindings.h"
+#include "paths/Paths.h"
 #include "settings/VelmoraSettings.h"
 #include "targets/Ruk_CTTarget.h"
 #include "targets/Ruk_IODevices.h"
@@ -33,14 +34,7 @@ constexpr int32_t kAskNetworks = 1037;
 constexpr int32_t kAskNetworksAndWiring = 1038;
 constexpr int32_t kAskNetworksConnectionsAndWiring = 1039;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
-}
+using plat::paths::EqualsNoCase;
 
 // The copy-device-instances option (on unless the settings switch it off).
 bool CopyDeviceInstances() {
@@ -75,6 +69,73 @@ bool EndTransaction(dao::Transaction& tx, bool ok) {
     return ok;
 }
 
+// Runs `write` (which returns false when a step failed) in one transaction
+// of `db` while the server's output lines are held back in `held`; they go
+// out only when the transaction is kept. 1 on success.
+template <class Write>
+int WriteHoldingOutput(Ruk_CDataServer& server, dao::Database& db, int32_t& hold, std::vector<std::string>& held,
+                       Write write) {
+    bool ok = false;
+    hold = 1;
+    held.clear();
+    try {
+        dao::Transaction tx(db);
+        ok = EndTransaction(tx, write());
+    } catch (const dao::Exception&) {
+        ok = false;
+    }
+    hold = 0;
+    std::vector<std::string> lines;
+    lines.swap(held);
+    if (ok)
+        for (const std::string& line : lines) server._SendOutputLine(line);
+    return ok ? 1 : 0;
+}
+
+// Brings the target-dependent rows of one resource (device instances, I/O,
+// network and binding data, parameters, C block instances) in line with its
+// new target and configuration. False when a write failed; every step runs.
+bool RetargetResource(Ruk_CDataServer& server, int32_t resource, int32_t configuration, int32_t oldTarget,
+                      int32_t newTarget, int deleteDeviceInstances) {
+    bool ok = true;
+    if (deleteDeviceInstances) {
+        if (!server.DsDeleteInstanceOfDeviceOfResource(resource)) ok = false;
+    } else {
+        server.DsUpdateIO(resource, newTarget);
+    }
+    // A resource without a TGD network row has nothing to update.
+    server.DsUpdateResTGDNet(resource, configuration);
+    server._ManageInstanceOfResNetPara(newTarget, resource);
+    if (!server._ManageBindingErrorSymbols(resource, newTarget, configuration)) ok = false;
+    if (!server._ManageInstanceOfResPara(oldTarget, newTarget, resource)) ok = false;
+    if (!server._ManageCInstances(oldTarget, newTarget, resource)) ok = false;
+    return ok;
+}
+
+// The status of a move or a target change from the state of the bindings
+// and of the devices, asking the user to accept what would be lost:
+// `askNetworks` when only networks are lost, `askNetworksAndWiring` when
+// the device instances go as well. Sets `deleteDeviceInstances` when they
+// go. Undecided bindings or devices leave the status undecided (devices
+// with a message naming `caller`).
+int16_t ConfirmLosses(Ruk_CDataServer& server, int16_t bindings, int16_t devices, int32_t askNetworks,
+                      int32_t askNetworksAndWiring, const std::string& caller, int& deleteDeviceInstances) {
+    if (bindings != kCompatible && bindings != kIncompatible) return kUndecided;
+    const bool networksLost = bindings == kIncompatible;
+    if (devices == kCompatible) {
+        if (!networksLost) return kCompatible;
+        return AskYes(askNetworks) ? kCompatible : kIncompatible;
+    }
+    if (devices == kIncompatible) {
+        if (!AskYes(networksLost ? askNetworksAndWiring : kAskWiring)) return kIncompatible;
+        deleteDeviceInstances = 1;
+        return kCompatible;
+    }
+    server._ShowMessage(caller + (networksLost ? ", error on DsAreListsOfNetworksCompatible"
+                                               : ", error on DsAreListsOfDevicesCompatible"));
+    return kUndecided;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -87,8 +148,8 @@ int16_t Ruk_CDataServer::DsAreListsOfDevicesCompatible(int32_t resource, int32_t
     for (const auto* device : used.OfType<Ruk_CQDeviceForResource>()) {
         bool found = false;
         for (const auto* other : offered.OfType<Ruk_CTIODevice>()) {
-            if (EqualNoCase(device->m_Name, other->m_Name) && EqualNoCase(device->m_DriverName, other->m_DriverName) &&
-                EqualNoCase(device->m_PackageName, other->m_PackageName) &&
+            if (EqualsNoCase(device->m_Name, other->m_Name) && EqualsNoCase(device->m_DriverName, other->m_DriverName) &&
+                EqualsNoCase(device->m_PackageName, other->m_PackageName) &&
                 device->m_RefDefType == other->m_RefDefType && device->m_RefDirection == other->m_RefDirection &&
                 device->m_NbMinChannel == other->m_NbMinChannel && device->m_NbMaxChannel == other->m_NbMaxChannel) {
                 found = true;
@@ -174,39 +235,13 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
         // the libraries attaches them, which cannot happen in a transaction).
         _InitArrInstanceForLibs(oldTarget, newTarget);
 
-        if (bindings == kCompatible) {
-            if (!copyDevices || oldTarget == newTarget) {
-                status = kCompatible;
-            } else {
-                const int16_t devices = DsAreListsOfDevicesCompatible(resource, newTarget);
-                if (devices == kCompatible) {
-                    status = kCompatible;
-                } else if (devices == kIncompatible) {
-                    if (AskYes(kAskWiring)) {
-                        status = kCompatible;
-                        deleteDevices = 1;
-                    } else {
-                        status = kIncompatible;
-                    }
-                } else {
-                    _ShowMessage("Ruk_CDataServer::DsCanMoveResource, error on DsAreListsOfDevicesCompatible");
-                }
-            }
-        } else if (bindings == kIncompatible) {
-            const int16_t devices = copyDevices ? DsAreListsOfDevicesCompatible(resource, newTarget) : kCompatible;
-            if (devices == kCompatible) {
-                status = AskYes(kAskNetworks) ? kCompatible : kIncompatible;
-            } else if (devices == kIncompatible) {
-                if (AskYes(kAskNetworksAndWiring)) {
-                    status = kCompatible;
-                    deleteDevices = 1;
-                } else {
-                    status = kIncompatible;
-                }
-            } else {
-                _ShowMessage("Ruk_CDataServer::DsCanMoveResource, error on DsAreListsOfNetworksCompatible");
-            }
-        }
+        // Devices the new target lacks only matter when the instances are
+        // copied; with the same target they stay as they are.
+        int16_t devices = kCompatible;
+        if (copyDevices && ((bindings == kCompatible && oldTarget != newTarget) || bindings == kIncompatible))
+            devices = DsAreListsOfDevicesCompatible(resource, newTarget);
+        status = ConfirmLosses(*this, bindings, devices, kAskNetworks, kAskNetworksAndWiring,
+                               "Ruk_CDataServer::DsCanMoveResource", deleteDevices);
 
         if (apply && status == kCompatible) {
             if (!copyDevices) deleteDevices = 1;
@@ -234,39 +269,15 @@ int Ruk_CDataServer::_ApplyMoveResource(Ruk_CTResource& moved, int32_t oldTarget
     if (!db) return 0;
     const int32_t resource = moved.m_RefResource;
     const int32_t destination = moved.m_RefConfiguration;
-    bool ok = false;
-    m_bHoldOutputLines = 1;
-    m_aHeldOutputLines.clear();
-    try {
-        dao::Transaction tx(*db);
+    return WriteHoldingOutput(*this, *db, m_bHoldOutputLines, m_aHeldOutputLines, [&] {
         int32_t check = 0;
         std::string checkText;
         int32_t configuration = 0;
-        ok = DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr, 1, 1) == 1;
-        if (ok) {
-            if (deleteDeviceInstances) {
-                if (!DsDeleteInstanceOfDeviceOfResource(resource)) ok = false;
-            } else {
-                DsUpdateIO(resource, newTarget);
-            }
-            // A resource without a TGD network row has nothing to update.
-            DsUpdateResTGDNet(resource, destination);
-            _ManageInstanceOfResNetPara(newTarget, resource);
-            if (!_ManageBindingErrorSymbols(resource, newTarget, destination)) ok = false;
-            if (!_ManageInstanceOfResPara(oldTarget, newTarget, resource)) ok = false;
-            if (!_ManageCInstances(oldTarget, newTarget, resource)) ok = false;
-            if (!_ManageLibInstances(oldTarget, newTarget, resource)) ok = false;
-        }
-        ok = EndTransaction(tx, ok);
-    } catch (const dao::Exception&) {
-        ok = false;
-    }
-    m_bHoldOutputLines = 0;
-    std::vector<std::string> lines;
-    lines.swap(m_aHeldOutputLines);
-    if (ok)
-        for (const std::string& line : lines) _SendOutputLine(line);
-    return ok ? 1 : 0;
+        if (DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr, 1, 1) != 1) return false;
+        bool ok = RetargetResource(*this, resource, destination, oldTarget, newTarget, deleteDeviceInstances);
+        if (!_ManageLibInstances(oldTarget, newTarget, resource)) ok = false;
+        return ok;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -274,7 +285,6 @@ int Ruk_CDataServer::_ApplyMoveResource(Ruk_CTResource& moved, int32_t oldTarget
 
 int16_t Ruk_CDataServer::DsCanModifyTarget(int32_t configuration, int32_t newTarget, int& deleteDeviceInstances,
                                            int& keepConnections) {
-    int16_t status = kUndecided;
     deleteDeviceInstances = 0;
     keepConnections = 1;
     Ruk_CObList resources;
@@ -310,36 +320,9 @@ int16_t Ruk_CDataServer::DsCanModifyTarget(int32_t configuration, int32_t newTar
         if (devices != kCompatible) break;
     }
 
-    if (bindings == kCompatible) {
-        keepConnections = 1;
-        if (devices == kCompatible) {
-            status = kCompatible;
-        } else if (devices == kIncompatible) {
-            if (AskYes(kAskWiring)) {
-                status = kCompatible;
-                deleteDeviceInstances = 1;
-            } else {
-                status = kIncompatible;
-            }
-        } else {
-            _ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsAreListsOfDevicesCompatible");
-        }
-    } else if (bindings == kIncompatible) {
-        keepConnections = 0;
-        if (devices == kCompatible) {
-            status = AskYes(kAskNetworksAndConnections) ? kCompatible : kIncompatible;
-        } else if (devices == kIncompatible) {
-            if (AskYes(kAskNetworksConnectionsAndWiring)) {
-                status = kCompatible;
-                deleteDeviceInstances = 1;
-            } else {
-                status = kIncompatible;
-            }
-        } else {
-            _ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsAreListsOfNetworksCompatible");
-        }
-    }
-    return status;
+    if (bindings == kIncompatible) keepConnections = 0;
+    return ConfirmLosses(*this, bindings, devices, kAskNetworksAndConnections, kAskNetworksConnectionsAndWiring,
+                         "Ruk_CDataServer::DsCanModifyTarget", deleteDeviceInstances);
 }
 
 int16_t Ruk_CDataServer::DsModifyTarget(int32_t configuration, int32_t newTarget, int deleteDeviceInstances,
@@ -381,40 +364,18 @@ int Ruk_CDataServer::_ApplyModifyTarget(Ruk_CTConfiguration& configuration, cons
     dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     const int32_t reference = configuration.m_RefConfiguration;
-    bool ok = false;
-    m_bHoldOutputLines = 1;
-    m_aHeldOutputLines.clear();
-    try {
-        dao::Transaction tx(*db);
+    return WriteHoldingOutput(*this, *db, m_bHoldOutputLines, m_aHeldOutputLines, [&] {
         int32_t check = 0;
         std::string checkText;
-        ok = DsPutConfig(configuration, check, checkText, 1) == 1;
-        if (ok) {
-            if (!keepConnections) DsDeleteNotCompatibleConnections(reference, newTarget);
-            for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
-                const int32_t key = resource->m_RefResource;
-                if (deleteDeviceInstances) {
-                    if (!DsDeleteInstanceOfDeviceOfResource(key)) ok = false;
-                } else {
-                    DsUpdateIO(key, newTarget);
-                }
-                DsUpdateResTGDNet(key, reference);
-                _ManageInstanceOfResNetPara(newTarget, key);
-                if (!_ManageBindingErrorSymbols(key, newTarget, reference)) ok = false;
-                if (!_ManageInstanceOfResPara(oldTarget, newTarget, key)) ok = false;
-                if (!_ManageCInstances(oldTarget, newTarget, key)) ok = false;
-            }
-        }
-        ok = EndTransaction(tx, ok);
-    } catch (const dao::Exception&) {
-        ok = false;
-    }
-    m_bHoldOutputLines = 0;
-    std::vector<std::string> lines;
-    lines.swap(m_aHeldOutputLines);
-    if (ok)
-        for (const std::string& line : lines) _SendOutputLine(line);
-    return ok ? 1 : 0;
+        if (DsPutConfig(configuration, check, checkText, 1) != 1) return false;
+        if (!keepConnections) DsDeleteNotCompatibleConnections(reference, newTarget);
+        bool ok = true;
+        for (const auto* resource : resources.OfType<Ruk_CTResource>())
+            if (!RetargetResource(*this, resource->m_RefResource, reference, oldTarget, newTarget,
+                                  deleteDeviceInstances))
+                ok = false;
+        return ok;
+    });
 }
 
 int16_t Ruk_CDataServer::DsModifyTargetWithUserConfirmation(int32_t configuration, int32_t newTarget) {

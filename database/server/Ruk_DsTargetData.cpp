@@ -18,6 +18,7 @@
 #include "architecture/Ruk_POUQueries.h"
 #include "devices/Ruk_Bindings.h"
 #include "grids/Ruk_CFbParam.h"
+#include "paths/Paths.h"
 #include "targets/Ruk_CTTarget.h"
 #include "targets/Ruk_ParameterTables.h"
 #include "types/Ruk_CQParameterOfFFB.h"
@@ -31,14 +32,7 @@ constexpr int32_t kBlockInstance = 2;
 // Output kind of the build-output lines.
 constexpr int32_t kOutputKind = 6;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string ToUpper(std::string text) {
-    for (char& c : text) c = Upper(c);
-    return text;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) { return ToUpper(a) == ToUpper(b); }
+using plat::paths::EqualsNoCase;
 
 // Whether `network` is in `networks` (Ruk_CQNetwork rows); `row` receives it.
 const Ruk_CQNetwork* FindNetwork(Ruk_CObList& networks, int32_t network) {
@@ -131,7 +125,7 @@ void Ruk_CDataServer::_InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarg
             if (q->m_TargetName != oldName || q->m_RefPOUs < 0) continue;
             for (const auto* r : rows) {
                 if (r->m_TargetName != newName || r->m_lRefLibrary != q->m_lRefLibrary) continue;
-                if (ToUpper(r->m_FunctionName) != ToUpper(q->m_FunctionName)) continue;
+                if (!EqualsNoCase(r->m_FunctionName, q->m_FunctionName)) continue;
                 std::vector<int32_t>& map = _GetArrInstances(q->m_lRefLibrary);
                 if (map.size() <= static_cast<size_t>(q->m_RefPOUs)) map.resize(static_cast<size_t>(q->m_RefPOUs) + 1, 0);
                 map[static_cast<size_t>(q->m_RefPOUs)] = r->m_RefPOUs;
@@ -245,7 +239,7 @@ int Ruk_CDataServer::_ManageCInstances(int32_t oldTarget, int32_t newTarget, int
     };
     auto newType = [&](const std::string& name) {
         for (const auto* block : newBlocks.OfType<Ruk_CPOUFunctionBlocks>())
-            if (EqualNoCase(block->m_Name, name)) return block->m_RefPOUs;
+            if (EqualsNoCase(block->m_Name, name)) return block->m_RefPOUs;
         return int32_t{0};
     };
     // The resource of a POU and its name.

@@ -13,6 +13,7 @@
 #include "architecture/Ruk_CTTargetPOUList.h"
 #include "architecture/Ruk_POUQueries.h"
 #include "devices/Ruk_DefinesAndCodes.h"
+#include "paths/Paths.h"
 #include "targets/Ruk_CTTarget.h"
 #include "targets/Ruk_ParameterTables.h"
 
@@ -45,14 +46,7 @@ Ruk_CQueryParameter OnDatabase(dao::Database* db) {
     return qp;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
+using plat::paths::EqualsNoCase;
 
 }  // namespace
 
@@ -238,7 +232,7 @@ int Ruk_CDataServer::DsIsTargetExisting(const std::string& name, int32_t& target
     Ruk_CObList rows;
     DsGetTarget(rows);
     for (const auto* row : rows.OfType<Ruk_CTTarget>())
-        if (EqualNoCase(row->m_Name, name)) target = row->m_RefTarget;
+        if (EqualsNoCase(row->m_Name, name)) target = row->m_RefTarget;
     return 1;
 }
 
@@ -283,7 +277,7 @@ int Ruk_CDataServer::DsUpdateCodeForTargetTable(const std::vector<std::string>& 
     for (const std::string& name : codeNames) {
         const Ruk_CTCode* found = nullptr;
         for (const auto* code : codes.OfType<Ruk_CTCode>())
-            if (EqualNoCase(code->m_Name, name)) {
+            if (EqualsNoCase(code->m_Name, name)) {
                 found = code;
                 break;
             }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ModelFixture.h"
 #include "Ruk_CDataServer.h"
 #include "Ruk_ServerTestSupport.h"
 #include "Zam_CConfiguration.h"
@@ -100,20 +101,11 @@ private:
 // A project made from the installation's template "prjmonoresource"
 // (configuration "Config1" on the simulator target 1 with "Resource1"),
 // opened through the project structure.
-class ConfigurationTest : public ::testing::Test {
+class ConfigurationTest : public zam_test::StructureFixture {
 protected:
     void SetUp() override {
         Zam_SetWorkbench(&workbench_);
-        structure_ = std::make_unique<Zam_CProjectStructure>();
-        folder_ = env_.Path("Projects/P1");
-        fs::create_directories(folder_);
-        fs::copy(plat::paths::DirName(ruk_test::InstalledTemplate("prjmonoresource")), folder_,
-                 fs::copy_options::recursive);
-        ruk_test::ServerTestInstall::Execute(folder_ + "/PrjLibrary.mdb", "UPDATE [Project] SET [Name] = 'P1'");
-        const int opened = structure_->Open(folder_ + "/PrjLibrary.mdb", 0, 0);
-        for (const auto& entry : install_.Messages().Entries()) ADD_FAILURE() << entry.text;
-        ASSERT_EQ(opened, 1);
-        structure_->SetView(&noViews_, &views_);
+        ASSERT_NO_FATAL_FAILURE(OpenTemplate(views_));
         fs::create_directories(folder_ + "/Config1/Resource1");
         Messages().Clear();
     }
@@ -123,9 +115,6 @@ protected:
         Zam_SetWorkbench(nullptr);
     }
 
-    Zam_CProject& Project() { return *structure_->GetProject(); }
-    Ruk_CDataServer& Server() { return *structure_->GetDataServer(); }
-    Zam_CConfiguration& Config1() { return *Project().FindConfig("Config1"); }
     usermsg::CollectingMessages& Messages() { return install_.Messages(); }
     std::vector<std::string> MessageTexts() {
         std::vector<std::string> texts;
@@ -133,7 +122,6 @@ protected:
         return texts;
     }
 
-    void Sql(const std::string& sql) { Server().GetDatabase()->Execute(sql); }
     std::string Text(const std::string& sql) {
         dao::QueryDef def(Server().GetDatabase());
         def.Create(sql);
@@ -188,14 +176,9 @@ protected:
         return out;
     }
 
-    plat::testsupport::TestEnv env_;
-    ruk_test::ServerTestInstall install_{env_};
     ScriptedWorkbench workbench_;
     RecordingView view_;
-    std::vector<Zam_IProjectObserver*> noViews_;
     std::vector<Zam_IProjectObserver*> views_{&view_};
-    std::unique_ptr<Zam_CProjectStructure> structure_;
-    std::string folder_;
 };
 
 TEST_F(ConfigurationTest, NewConfigurationWritesItsRowFolderAndPicture) {

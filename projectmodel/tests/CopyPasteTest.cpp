@@ -21,15 +21,9 @@
 
 namespace fs = std::filesystem;
 using zam_test::ModelFixture;
+using zam_test::ReadAll;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class CopyPasteTest : public ModelFixture {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelFixture.h"
 #include "Ruk_CDataServer.h"
 #include "Ruk_ServerTestSupport.h"
 #include "Zam_CConfiguration.h"
@@ -100,19 +101,10 @@ TEST(LinkStatesTest, AddAndAddChildFollowTheEnds) {
 // ---------------------------------------------------------------------------
 // Saving and changing networks (template project "prjmonoresource").
 
-class LinksTest : public ::testing::Test {
+class LinksTest : public zam_test::StructureFixture {
 protected:
     void SetUp() override {
-        structure_ = std::make_unique<Zam_CProjectStructure>();
-        folder_ = env_.Path("Projects/P1");
-        fs::create_directories(folder_);
-        fs::copy(plat::paths::DirName(ruk_test::InstalledTemplate("prjmonoresource")), folder_,
-                 fs::copy_options::recursive);
-        ruk_test::ServerTestInstall::Execute(folder_ + "/PrjLibrary.mdb", "UPDATE [Project] SET [Name] = 'P1'");
-        const int opened = structure_->Open(folder_ + "/PrjLibrary.mdb", 0, 0);
-        for (const auto& entry : install_.Messages().Entries()) ADD_FAILURE() << entry.text;
-        ASSERT_EQ(opened, 1);
-        structure_->SetView(&noViews_, &views_);
+        ASSERT_NO_FATAL_FAILURE(OpenTemplate(views_));
         // Kinds 1 and 2 offered by the simulator target, 3 not.
         Sql("INSERT INTO [Network] ([RefNet], [Name]) VALUES (1, 'NET_A'), (2, 'NET_B'), (3, 'NET_C')");
         Sql("INSERT INTO [NetworkList] ([RefTarget], [RefNet]) VALUES (1, 1), (1, 2)");
@@ -123,10 +115,6 @@ protected:
         install_.Messages().Clear();
     }
 
-    Zam_CProject& Project() { return *structure_->GetProject(); }
-    Ruk_CDataServer& Server() { return *structure_->GetDataServer(); }
-    Zam_CConfiguration& Config1() { return *Project().FindConfig("Config1"); }
-    void Sql(const std::string& sql) { Server().GetDatabase()->Execute(sql); }
     std::string Text(const std::string& sql) {
         dao::QueryDef def(Server().GetDatabase());
         def.Create(sql);
@@ -155,13 +143,8 @@ protected:
         std::vector<std::string> texts;
     };
 
-    plat::testsupport::TestEnv env_;
-    ruk_test::ServerTestInstall install_{env_};
     TextView view_;
-    std::vector<Zam_IProjectObserver*> noViews_;
     std::vector<Zam_IProjectObserver*> views_{&view_};
-    std::unique_ptr<Zam_CProjectStructure> structure_;
-    std::string folder_;
 };
 
 TEST_F(LinksTest, ResourceLinkIsAddedRewrittenAndDeleted) {

@@ -9,17 +9,22 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Ruk_CDataServer.h"
 #include "Ruk_ServerTestSupport.h"
 #include "architecture/Ruk_CTProject.h"
+#include "Zam_CConfiguration.h"
 #include "Zam_CDlgNameError.h"
 #include "Zam_CProject.h"
 #include "Zam_CProjectElement.h"
 #include "Zam_CProjectStructure.h"
+#include "Zam_CResource.h"
 #include "Zam_IProjectObserver.h"
 #include "Zam_IWorkbench.h"
 #include "dao/Dao.h"
@@ -28,6 +33,27 @@
 #include "usermsg/UserMessages.h"
 
 namespace zam_test {
+
+// A file with that text, its folders made first.
+inline void Touch(const std::string& path, const std::string& text = "x") {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The names of the files (not folders) directly in a folder.
+inline std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+    return names;
+}
 
 // The main window of the tests: records messages 1751, 1752, 1753 and 3025
 // and answers the "Name error" dialog from a script (IDABORT once the
@@ -194,6 +220,71 @@ protected:
     std::vector<Zam_IProjectObserver*> second_;
     std::unique_ptr<Zam_CProjectStructure> structure_;
     std::unique_ptr<Zam_CProject> project_;  // destroyed before the structure
+};
+
+// A project "P" without database in the folder "<temp>/P", the user
+// messages collected.
+class FolderProjectFixture : public ::testing::Test {
+protected:
+    FolderProjectFixture() : project_(nullptr, 1, "P", "", "", "", "", 0) {
+        folder_ = env_.Path("P");
+        std::filesystem::create_directories(folder_);
+        project_.SetProjectFolder(folder_);
+    }
+    plat::testsupport::TestEnv env_;
+    plat::usermsg::CollectingMessages messages_;
+    plat::usermsg::ScopedSink sink_{&messages_};
+    Zam_CProject project_;
+    std::string folder_;
+};
+
+// The template copied as project "Prj" and opened, with its "Resource1".
+class ResourceProjectFixture : public ModelFixture {
+protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        folder_ = MakeProject("Prj");
+        project_ = Open(folder_);
+        ASSERT_NE(project_, nullptr);
+        resource_ = dynamic_cast<Zam_CResource*>(project_->FindElement("Resource1", ZAM_TYPE_RESOURCE));
+        ASSERT_NE(resource_, nullptr);
+    }
+    std::string folder_;
+    Zam_CProject* project_ = nullptr;
+    Zam_CResource* resource_ = nullptr;
+};
+
+// The template copied as project "P1" and opened by the project structure
+// itself (first view list empty, then `views`); any message shown while it
+// opens fails the test.
+class StructureFixture : public ::testing::Test {
+protected:
+    void OpenTemplate(std::vector<Zam_IProjectObserver*>& views) {
+        namespace fs = std::filesystem;
+        structure_ = std::make_unique<Zam_CProjectStructure>();
+        folder_ = env_.Path("Projects/P1");
+        fs::create_directories(folder_);
+        fs::copy(plat::paths::DirName(ruk_test::InstalledTemplate("prjmonoresource")), folder_,
+                 fs::copy_options::recursive);
+        ruk_test::ServerTestInstall::Execute(folder_ + "/PrjLibrary.mdb", "UPDATE [Project] SET [Name] = 'P1'");
+        const int opened = structure_->Open(folder_ + "/PrjLibrary.mdb", 0, 0);
+        for (const auto& entry : install_.Messages().Entries()) ADD_FAILURE() << entry.text;
+        ASSERT_EQ(opened, 1);
+        structure_->SetView(&noViews_, &views);
+    }
+    // The structure goes before the views it tells.
+    void TearDown() override { structure_.reset(); }
+
+    Zam_CProject& Project() { return *structure_->GetProject(); }
+    Ruk_CDataServer& Server() { return *structure_->GetDataServer(); }
+    Zam_CConfiguration& Config1() { return *Project().FindConfig("Config1"); }
+    void Sql(const std::string& sql) { Server().GetDatabase()->Execute(sql); }
+
+    plat::testsupport::TestEnv env_;
+    ruk_test::ServerTestInstall install_{env_};
+    std::vector<Zam_IProjectObserver*> noViews_;
+    std::unique_ptr<Zam_CProjectStructure> structure_;
+    std::string folder_;
 };
 
 }  // namespace zam_test

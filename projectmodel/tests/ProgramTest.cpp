@@ -18,15 +18,9 @@
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
 using zam_test::ModelFixture;
+using zam_test::ReadAll;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void Write(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
@@ -122,15 +116,10 @@ TEST(ProgramAlone, ModifyPositionInsertsAfterTheGivenSibling) {
     EXPECT_EQ(p[2]->IsPositionModified(), 1);
 }
 
-class ProgramTest : public ModelFixture {
+class ProgramTest : public zam_test::ResourceProjectFixture {
 protected:
     void SetUp() override {
-        ModelFixture::SetUp();
-        folder_ = MakeProject("Prj");
-        project_ = Open(folder_);
-        ASSERT_NE(project_, nullptr);
-        resource_ = dynamic_cast<Zam_CResource*>(project_->FindElement("Resource1", ZAM_TYPE_RESOURCE));
-        ASSERT_NE(resource_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ResourceProjectFixture::SetUp());
         dir_ = folder_ + "/Config1/Resource1";
     }
     // A new POU under the resource's title of that section, saved.
@@ -147,10 +136,7 @@ protected:
     int32_t RowsNamed(const std::string& name) {
         return Zam_CProgram::NumberOfSpecific1499ProgramsInProject(project_, name);
     }
-    std::string folder_;
     std::string dir_;
-    Zam_CProject* project_ = nullptr;
-    Zam_CResource* resource_ = nullptr;
 };
 
 TEST_F(ProgramTest, NewSourcesHaveTheSkeletonOfTheirLanguage) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelFixture.h"
 #include "Ruk_CDataServer.h"
 #include "Ruk_ServerTestSupport.h"
 #include "Zam_CProject.h"
@@ -22,38 +23,17 @@
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
+using zam_test::FilesIn;
+using zam_test::Touch;
 
 namespace {
 
-void Touch(const std::string& path, const std::string& text = "x") {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path) << text;
-}
-
-std::set<std::string> FilesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file()) names.insert(e.path().filename().string());
-    return names;
-}
 
 
 // ---------------------------------------------------------------------------
 // Folder and file operations of a project without database.
 
-class SaveFilesTest : public ::testing::Test {
-protected:
-    SaveFilesTest() : project_(nullptr, 1, "P", "", "", "", "", 0) {
-        folder_ = env_.Path("P");
-        fs::create_directories(folder_);
-        project_.SetProjectFolder(folder_);
-    }
-    plat::testsupport::TestEnv env_;
-    usermsg::CollectingMessages messages_;
-    usermsg::ScopedSink sink_{&messages_};
-    Zam_CProject project_;
-    std::string folder_;
-};
+class SaveFilesTest : public zam_test::FolderProjectFixture {};
 
 TEST_F(SaveFilesTest, RemoveFilesKeepsProtectedAndSavedFiles) {
     const char* const kept[] = {"a.rxf", "b.PXF", "c.s.xtc", "d.d.xtc", "e.s.txt", "f.S.MTC"};

@@ -16,21 +16,12 @@
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
+using zam_test::FilesIn;
 using zam_test::ModelFixture;
+using zam_test::Touch;
 
 namespace {
 
-void Touch(const std::string& path, const std::string& text = "x") {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path) << text;
-}
-
-std::set<std::string> FilesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file()) names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A document that answers a user name, as the root of a small tree.
 class UserRoot : public Zam_CNode, public Zam_IDocument {
@@ -104,19 +95,7 @@ TEST(ResourceAlone, LockToUserTakesAFreeResourceOnly) {
 }
 
 // Generated files of a resource, without a database.
-class ResourceFilesTest : public ::testing::Test {
-protected:
-    ResourceFilesTest() : project_(nullptr, 1, "P", "", "", "", "", 0) {
-        folder_ = env_.Path("P");
-        fs::create_directories(folder_);
-        project_.SetProjectFolder(folder_);
-    }
-    plat::testsupport::TestEnv env_;
-    usermsg::CollectingMessages messages_;
-    usermsg::ScopedSink sink_{&messages_};
-    Zam_CProject project_;
-    std::string folder_;
-};
+class ResourceFilesTest : public zam_test::FolderProjectFixture {};
 
 TEST_F(ResourceFilesTest, RemoveFilesTakesBuildFilesAndTheResourceNumberFiles) {
     auto* resource = new Zam_CResource(&project_, 3, "R", "", "", "", 26, Zam_SPoint{0, 0}, "", "", 0, 0, 0);
@@ -165,25 +144,14 @@ TEST_F(ResourceFilesTest, CleanCallsTheBuildLibraryOnlyForGeneration3) {
 // ---------------------------------------------------------------------------
 // With a project database.
 
-class ResourceTest : public ModelFixture {
+class ResourceTest : public zam_test::ResourceProjectFixture {
 protected:
-    void SetUp() override {
-        ModelFixture::SetUp();
-        folder_ = MakeProject("Prj");
-        project_ = Open(folder_);
-        ASSERT_NE(project_, nullptr);
-        resource_ = dynamic_cast<Zam_CResource*>(project_->FindElement("Resource1", ZAM_TYPE_RESOURCE));
-        ASSERT_NE(resource_, nullptr);
-    }
     Ruk_CTResource StoredRow(int32_t reference) {
         Ruk_CObList rows;
         Server()->DsGetAResource(rows, reference);
         auto* row = rows.GetAt<Ruk_CTResource>(0);
         return row ? *row : Ruk_CTResource();
     }
-    std::string folder_;
-    Zam_CProject* project_ = nullptr;
-    Zam_CResource* resource_ = nullptr;
 };
 
 TEST_F(ResourceTest, RenameSends1751AndMovesTheFolderContent) {
