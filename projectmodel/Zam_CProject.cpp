@@ -67,19 +67,6 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Reads of the target table and of a resource's type codes, made on the
-// server's open database.
-int ReadTargets(Ruk_CDataServer* server, Ruk_CObList& list) { return server ? server->DsGetTarget(list) : 0; }
-
-int ReadATarget(Ruk_CDataServer* server, Ruk_CObList& list, int32_t target) {
-    return server ? server->DsGetATarget(list, target) : 0;
-}
-
-int ReadCodeForResource(Ruk_CDataServer* server, Ruk_CObList& list, int32_t resource) {
-    // The link rows (Ruk_CTCodeForResource): what the resource loads.
-    return server ? server->DsCodeForResource(list, resource) : 0;
-}
-
 void ShowMissingParent(int32_t father, const std::string& program) {
     char text[512];
     std::snprintf(text, sizeof text, "The parent (ref : %d) of the %s program doesn't exist!",
@@ -264,7 +251,7 @@ void Zam_CProject::LoadProject() {
     Ruk_CDataServer* server = m_pDataServer;
     if (server) {
         server->DsGetPOUType(m_POUTypes);
-        ReadTargets(server, m_Targets);
+        server->DsGetTarget(m_Targets);
         server->DsGetNetwork(m_Networks);
         server->DsGetTypeCode(m_TypeCodes);
         m_bAdvancedOptions = server->DsIsProjectWithAdvancedOptions();
@@ -324,7 +311,7 @@ Zam_CConfiguration* Zam_CProject::LoadConfig(Zam_CNode* parent, Ruk_CTConfigurat
     configuration->GetTargetFeatures() = Ruk_CTTargetFeatures();
     {
         Ruk_CObList targets;
-        if (ReadATarget(m_pDataServer, targets, row->m_RefTarget))
+        if (Zam_GetATarget(m_pDataServer, targets, row->m_RefTarget))
             if (auto* target = targets.GetAt<Ruk_CTTarget>(0))
                 configuration->GetTargetFeatures() = target->m_TargetFeatures;
     }
@@ -384,7 +371,8 @@ Zam_CResource* Zam_CProject::LoadResource(Zam_CConfiguration* configuration, Ruk
         }
 
         Ruk_CObList codes;
-        ReadCodeForResource(server, codes, reference);
+        // The link rows (Ruk_CTCodeForResource): what the resource loads.
+        server->DsCodeForResource(codes, reference);
         resource->LoadCodeForResource(codes, &m_TypeCodes);
 
         server->DsGetInstanceOfResNetPara(resource->GetResNetParameters(), reference);

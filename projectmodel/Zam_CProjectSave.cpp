@@ -137,8 +137,6 @@ std::vector<T*> ChildrenOf(const Zam_CNode* node, uint16_t type) {
     return out;
 }
 
-int ReadTargetRows(Ruk_CDataServer* server, Ruk_CObList& list) { return server ? server->DsGetTarget(list) : 0; }
-
 std::string ApplicationName() { return Zam_GetWorkbench().GetApplicationName(); }
 
 }  // namespace
@@ -355,7 +353,7 @@ void Zam_CProject::ReloadAfterImport() {
     if (document && document->IsModified())
         for (auto* row : m_Targets.OfType<Ruk_CTTarget>()) kept[row->m_RefTarget] = row->m_SM;
     m_Targets.RemoveAll();
-    ReadTargetRows(m_pDataServer, m_Targets);
+    Zam_GetTargets(m_pDataServer, m_Targets);
     for (auto* row : m_Targets.OfType<Ruk_CTTarget>())
         if (auto it = kept.find(row->m_RefTarget); it != kept.end()) row->m_SM = it->second;
     m_TypeCodes.RemoveAll();

@@ -158,7 +158,6 @@ protected:
         Zam_SetWorkbench(&workbench_);
     }
     void TearDown() override {
-        project_.reset();
         structure_.reset();
         Zam_SetWorkbench(nullptr);
         Zam_SetProjectHooks(nullptr);
@@ -182,33 +181,17 @@ protected:
         ruk_test::ServerTestInstall::Execute(folder + "/PrjLibrary.mdb", sql);
     }
 
-    // Builds the model of the project folder the way the structure's Open
-    // does once the database is open: a project under a new structure
-    // (whose two view lists are first_ and second_), over the structure's
-    // data server connected to the folder, then loaded. The open project,
-    // or null when the database cannot be opened.
+    // Opens the project of the folder through a new structure (whose two
+    // view lists are first_ and second_). The open project, or null when it
+    // cannot be opened.
     Zam_CProject* Open(const std::string& folder) {
-        project_.reset();
         structure_.reset();
         structure_ = std::make_unique<Zam_CProjectStructure>();
         structure_->SetView(&first_, &second_);
-        Ruk_CDataServer* server = structure_->GetDataServer();
-        if (!server || server->DsConnect(folder, 1, 0, nullptr, nullptr, 0) != 1) return nullptr;
-        Ruk_CObList rows;
-        server->DsGetProjects(rows);
-        auto projects = rows.OfType<Ruk_CTProject>();
-        if (projects.empty()) return nullptr;
-        const Ruk_CTProject& row = *projects.front();
-        project_ = std::make_unique<Zam_CProject>(structure_.get(), row.m_RefProject, row.m_Name,
-                                                  row.m_SingleTextLine, row.m_Comment, row.m_Password,
-                                                  row.m_VelscopeProjectName, row.m_ReadOnly);
-        project_->SetProjectFolder(folder);
-        project_->SetVSCRepositoryPathRaw(row.m_VSCPath);
-        project_->SetVSCRepositoryName(row.m_VSCName);
-        project_->LoadProject();
-        return project_.get();
+        if (structure_->Open(folder + "/PrjLibrary.mdb", 0, 0) != 1) return nullptr;
+        return structure_->GetProject();
     }
-    Zam_CProject* Project() const { return project_.get(); }
+    Zam_CProject* Project() const { return structure_ ? structure_->GetProject() : nullptr; }
     Ruk_CDataServer* Server() const { return structure_ ? structure_->GetDataServer() : nullptr; }
     plat::usermsg::CollectingMessages& Messages() { return install_.Messages(); }
 
@@ -219,7 +202,6 @@ protected:
     std::vector<Zam_IProjectObserver*> first_;
     std::vector<Zam_IProjectObserver*> second_;
     std::unique_ptr<Zam_CProjectStructure> structure_;
-    std::unique_ptr<Zam_CProject> project_;  // destroyed before the structure
 };
 
 // A project "P" without database in the folder "<temp>/P", the user

@@ -2,9 +2,8 @@
 // The seam between the application and its project documents. The
 // application keeps two document templates (the architecture document and
 // the single-resource document) and reaches them only through this
-// interface; the architecture document's module installs its own factory.
-// Until one is installed, a plain document stands for the project: it holds
-// the open project for the project structure and shows no views.
+// interface; by default they are the architecture document's templates,
+// and tests may install a factory of their own.
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,32 +31,6 @@ enum class Zam_EDocTemplateKind { Architecture, SingleResource };
 using Zam_DocTemplateFactory =
     std::function<std::unique_ptr<Zam_IDocTemplate>(CZamApp& app, Zam_EDocTemplateKind kind)>;
 // Installs the factory the application uses when it registers its document
-// templates (an empty one goes back to the plain document).
+// templates (an empty one goes back to the architecture document's).
 void Zam_SetDocTemplateFactory(Zam_DocTemplateFactory factory);
 Zam_DocTemplateFactory Zam_GetDocTemplateFactory();
-
-// The plain document: the project without views.
-class Zam_CAppPlainDocument : public Zam_CBaseDocument {
-public:
-    Zam_CAppPlainDocument(CZamApp& app, bool singleResource) : m_App(app), m_bSingleResource(singleResource) {}
-    int IsReadOnly() override;
-    int IsSingleResourceMode() override { return m_bSingleResource ? 1 : 0; }
-
-private:
-    CZamApp& m_App;
-    bool m_bSingleResource;
-};
-
-class Zam_CAppPlainTemplate : public Zam_IDocTemplate {
-public:
-    Zam_CAppPlainTemplate(CZamApp& app, bool singleResource) : m_App(app), m_bSingleResource(singleResource) {}
-    ~Zam_CAppPlainTemplate() override;
-    Zam_CBaseDocument* GetDocument() override { return m_pDocument.get(); }
-    Zam_CBaseDocument* OpenNewDocument(bool visible) override;
-    void CloseAllDocuments() override;
-
-private:
-    CZamApp& m_App;
-    bool m_bSingleResource;
-    std::unique_ptr<Zam_CAppPlainDocument> m_pDocument;
-};
