@@ -203,14 +203,15 @@ protected:
 };
 
 // The direct children of `node` that are elements of `type`, in order, as
-// T (the class of that type). A copy: callers may change the children while
-// they walk it.
+// T (children of that type but of another class are skipped). A copy:
+// callers may change the children while they walk it.
 template <class T = Zam_CProjectElement>
 std::vector<T*> Zam_ChildrenOfType(const Zam_CNode& node, uint16_t type) {
     std::vector<T*> out;
     for (Zam_CNode* child : node.GetChildren()) {
         auto* element = dynamic_cast<Zam_CProjectElement*>(child);
-        if (element && element->GetType() == type) out.push_back(static_cast<T*>(element));
+        if (element && element->GetType() == type)
+            if (auto* typed = dynamic_cast<T*>(element)) out.push_back(typed);
     }
     return out;
 }

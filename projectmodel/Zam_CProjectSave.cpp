@@ -126,17 +126,6 @@ bool IsInside(const std::string& path, const std::string& folder, std::string* r
     return true;
 }
 
-template <class T>
-std::vector<T*> ChildrenOf(const Zam_CNode* node, uint16_t type) {
-    std::vector<T*> out;
-    for (Zam_CNode* child : node->GetChildren()) {
-        auto* element = dynamic_cast<Zam_CProjectElement*>(child);
-        if (element && element->GetType() == type)
-            if (auto* typed = dynamic_cast<T*>(element)) out.push_back(typed);
-    }
-    return out;
-}
-
 std::string ApplicationName() { return Zam_GetWorkbench().GetApplicationName(); }
 
 }  // namespace
@@ -318,10 +307,10 @@ void Zam_CProject::RemoveAllFiles() {
     for (const char* pattern : kProjectOnlyBuildFiles) RemoveFiles(paths::Join(project, pattern));
     const std::string iec61499 = paths::Join(project, "DATA_IEC61499");
     for (const char* pattern : kIec61499BuildFiles) RemoveFiles(paths::Join(iec61499, pattern));
-    for (auto* configuration : ChildrenOf<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION)) {
+    for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION)) {
         const std::string folder = paths::Join(project, configuration->GetFolderName());
         RemoveConfigurationBuildFiles(folder);
-        for (auto* resource : ChildrenOf<Zam_CResource>(configuration, ZAM_TYPE_RESOURCE)) {
+        for (auto* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE)) {
             resource->RemoveFiles(this, 0);
             resource->Remove1499SplitFiles(this);
         }
@@ -334,7 +323,7 @@ void Zam_CProject::Clean(Zam_CProject* project) {
     if (m_pDataServer) m_pDataServer->CleanIEC61499AndUnusedBindings(0);
     m_bRemoveEverything = 1;
     RemoveAllFiles();
-    for (auto* configuration : ChildrenOf<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION))
+    for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
         configuration->Clean(this);
     m_bRemoveEverything = 0;
     const std::string vmo3 = paths::Join(m_strFolderName, "VMO3");
@@ -342,8 +331,8 @@ void Zam_CProject::Clean(Zam_CProject* project) {
 }
 
 void Zam_CProject::RemoveSpecific1499SplitFilesFromAllResources(const std::string& name) {
-    for (auto* configuration : ChildrenOf<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION))
-        for (auto* resource : ChildrenOf<Zam_CResource>(configuration, ZAM_TYPE_RESOURCE))
+    for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
+        for (auto* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE))
             resource->RemoveSpecific1499SplitFiles(name);
 }
 
@@ -362,7 +351,7 @@ void Zam_CProject::ReloadAfterImport() {
         m_pDataServer->DsGetTypeCode(m_TypeCodes);
         m_pDataServer->DsGetNetwork(m_Networks);
     }
-    for (auto* configuration : ChildrenOf<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION)) {
+    for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION)) {
         configuration->GetTargetNetworks().RemoveAll();
         if (m_pDataServer)
             m_pDataServer->DsGetNetworkForTarget(configuration->GetTargetNetworks(), configuration->GetTargetRef());
@@ -453,8 +442,8 @@ int Zam_CProject::CopyDir(const std::string& source, const std::string& destinat
 
 void Zam_CProject::ModifyResourceDir(const std::string& oldPrefix, const std::string& newPrefix) {
     // Whole path components only: renaming "Conf" leaves "Conf2" alone.
-    for (auto* configuration : ChildrenOf<Zam_CConfiguration>(this, ZAM_TYPE_CONFIGURATION))
-        for (auto* resource : ChildrenOf<Zam_CResource>(configuration, ZAM_TYPE_RESOURCE)) {
+    for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
+        for (auto* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE)) {
             std::string rest;
             if (IsInside(resource->GetFolderName(), oldPrefix, &rest))
                 resource->SetFolderName(Trimmed(newPrefix) + rest);
