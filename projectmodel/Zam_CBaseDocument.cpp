@@ -1,8 +1,8 @@
-#include "Zam_CBaseDocument.h"
+#include "projectmodel/Zam_CBaseDocument.h"
 
 #include <mutex>
 
-#include "Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 int Zam_CBaseDocument::IsProcessReadOnly(int process) {
     (void)process;

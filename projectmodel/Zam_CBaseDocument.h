@@ -4,7 +4,7 @@
 // with the real state.
 #include <string>
 
-#include "Zam_IDocument.h"
+#include "projectmodel/Zam_IDocument.h"
 
 class Zam_CBaseDocument : public Zam_IDocument {
 public:

@@ -1,4 +1,4 @@
-#include "Zam_CConfiguration.h"
+#include "projectmodel/Zam_CConfiguration.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,21 +6,21 @@
 #include <system_error>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "targets/Ruk_CTTarget.h"
-#include "architecture/Ruk_Networks.h"
-#include "Zam_CDlgNameError.h"
-#include "Zam_CLinks.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "Zam_IDocument.h"
-#include "Zam_IProjectObserver.h"
-#include "Zam_IWorkbench.h"
-#include "checks/DCR_CtrInterface.h"
-#include "messages/ERR_Error.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "projectmodel/Zam_CDlgNameError.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_IDocument.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "shared/messages/ERR_Error.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

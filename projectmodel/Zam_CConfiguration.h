@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_Object.h"
-#include "targets/Ruk_CTTargetFeatures.h"
-#include "Zam_CGraphFile.h"
-#include "Zam_CProjectElement.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 class Ruk_CTConfiguration;
 class Zam_CProjectStructure;

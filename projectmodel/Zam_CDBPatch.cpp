@@ -1,16 +1,16 @@
-#include "Zam_CDBPatch.h"
+#include "projectmodel/Zam_CDBPatch.h"
 
 #include <fstream>
 #include <mutex>
 
-#include "Ruk_CConnection.h"
-#include "Ruk_PasswordHash.h"
-#include "Vok.h"
-#include "Zam_CProjectElement.h"
-#include "Zam_IWorkbench.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CConnection.h"
+#include "database/server/Ruk_PasswordHash.h"
+#include "platform/Vok/Vok.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace paths = plat::paths;
 namespace usermsg = plat::usermsg;

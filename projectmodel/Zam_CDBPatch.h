@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/Module.h"
-#include "settings/VelmoraSettings.h"
+#include "platform/modules/Module.h"
+#include "shared/settings/VelmoraSettings.h"
 
 class Zam_CDBPatch;
 

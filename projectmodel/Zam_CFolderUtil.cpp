@@ -1,12 +1,12 @@
-#include "Zam_CFolderUtil.h"
+#include "projectmodel/Zam_CFolderUtil.h"
 
 #include <cstdio>
 #include <mutex>
 #include <system_error>
 #include <filesystem>
 
-#include "modules/Module.h"
-#include "settings/OptFunctions.h"
+#include "platform/modules/Module.h"
+#include "shared/settings/OptFunctions.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "modules/Module.h"
+#include "platform/modules/Module.h"
 
 // Folder and file-copy helpers. The folder operations report nothing; the
 // copy reports whether the whole file arrived.

@@ -1,4 +1,4 @@
-#include "Zam_CGraphFile.h"
+#include "projectmodel/Zam_CGraphFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "Zam_CTreeTitle.h"
-#include "paths/Paths.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 

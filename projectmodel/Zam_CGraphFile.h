@@ -7,7 +7,7 @@
 #include <list>
 #include <string>
 
-#include "Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 class Zam_CGraphResource;
 

@@ -1,16 +1,16 @@
-#include "Zam_CLinks.h"
+#include "projectmodel/Zam_CLinks.h"
 
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_Networks.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CProject.h"
-#include "Zam_CResource.h"
-#include "Zam_IProjectObserver.h"
-#include "Zam_IWorkbench.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

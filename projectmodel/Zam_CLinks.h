@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_Object.h"
-#include "Zam_CGraphFile.h"
-#include "Zam_CProjectElement.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 class Zam_CResource;
 

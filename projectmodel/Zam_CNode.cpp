@@ -1,9 +1,9 @@
-#include "Zam_CNode.h"
+#include "projectmodel/Zam_CNode.h"
 
 #include <algorithm>
 
-#include "Zam_CProjectElement.h"
-#include "Zam_IDocument.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_IDocument.h"
 
 Zam_CNode::Zam_CNode(Zam_CNode* parent) : m_pParent(parent) { m_children.reserve(10); }
 

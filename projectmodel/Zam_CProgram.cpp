@@ -1,27 +1,27 @@
-#include "Zam_CProgram.h"
+#include "projectmodel/Zam_CProgram.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTPrograms.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "types/Ruk_CTFunctions.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CDlgNameError.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "Zam_IProjectObserver.h"
-#include "Zam_IWorkbench.h"
-#include "checks/DCR_CtrInterface.h"
-#include "messages/ERR_Error.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
-#include "protect/QzCCryptFile.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CDlgNameError.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "shared/messages/ERR_Error.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "shared/protect/QzCCryptFile.h"
+#include "platform/usermsg/UserMessages.h"
 
 using plat::paths::EqualsNoCase;
 using plat::paths::Join;

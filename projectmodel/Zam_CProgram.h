@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Zam_CProtectedElement.h"
-#include "Zam_CTreeTitle.h"
+#include "projectmodel/Zam_CProtectedElement.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 
 class Ruk_CTPOU;
 class Zam_CProjectStructure;

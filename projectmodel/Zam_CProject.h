@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_Object.h"
-#include "Zam_CProtectedElement.h"
-#include "Zam_CUndoRedo.h"
-#include "Zam_CCopyPaste.h"  // added for undo
+#include "database/recordsets/base/Ruk_Object.h"
+#include "projectmodel/Zam_CProtectedElement.h"
+#include "projectmodel/Zam_CUndoRedo.h"
+#include "projectmodel/Zam_CCopyPaste.h"  // added for undo
 
 class Zam_CProjectStructure;
 class Zam_CConfiguration;

@@ -1,8 +1,8 @@
 // The project's undo and redo commands and its copy buffer.
-#include "Zam_CCopyPaste.h"
-#include "Zam_CProject.h"
-#include "Zam_CResource.h"
-#include "Zam_CUndoRedo.h"
+#include "projectmodel/Zam_CCopyPaste.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CUndoRedo.h"
 
 void Zam_CProject::AddCommand(uint16_t view, uint16_t kind, const std::vector<Zam_CProjectElement*>& elements,
                               intptr_t first, intptr_t second, const std::vector<Zam_CProjectElement*>* hierarchy) {

@@ -1,12 +1,12 @@
-#include "Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 #include <mutex>
 #include <utility>
 
-#include "Zam_IProjectObserver.h"
-#include "checks/DCR_CtrInterface.h"
-#include "paths/Paths.h"
-#include "Ruk_CDataServer.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "platform/paths/Paths.h"
+#include "database/server/Ruk_CDataServer.h"
 
 namespace {
 

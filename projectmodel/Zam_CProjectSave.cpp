@@ -12,22 +12,22 @@
 #include <map>
 #include <utility>
 
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_Networks.h"
-#include "targets/Ruk_CTTarget.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CFolderUtil.h"
-#include "Zam_CGraphFile.h"
-#include "Zam_CProgram.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "Zam_CStepDebug.h"
-#include "Zam_IDocument.h"
-#include "Zam_IWorkbench.h"
-#include "paths/Paths.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CFolderUtil.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CStepDebug.h"
+#include "projectmodel/Zam_IDocument.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace paths = plat::paths;
 namespace usermsg = plat::usermsg;

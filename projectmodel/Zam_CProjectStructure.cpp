@@ -1,4 +1,4 @@
-#include "Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,22 +8,22 @@
 #include <memory>
 #include <mutex>
 
-#include "checks/DCR_CtrInterface.h"
-#include "messages/ERR_Error.h"
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_Libraries.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_CTResource.h"
-#include "Vok.h"
-#include "Zam_CDBPatch.h"
-#include "Zam_CProject.h"
-#include "Zam_IWorkbench.h"
-#include "modules/Module.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
-#include "settings/LanguageFolder.h"
-#include "usermsg/UserMessages.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "shared/messages/ERR_Error.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/Vok/Vok.h"
+#include "projectmodel/Zam_CDBPatch.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/LanguageFolder.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace paths = plat::paths;
 namespace usermsg = plat::usermsg;

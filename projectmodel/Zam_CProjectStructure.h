@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CNode.h"
+#include "projectmodel/Zam_CNode.h"
 
 class Ruk_CDataServer;
 class ERR_CError;

@@ -1,12 +1,12 @@
-#include "Zam_CProtectedElement.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "Ruk_PasswordHash.h"
-#include "modules/Module.h"
+#include "database/server/Ruk_PasswordHash.h"
+#include "platform/modules/Module.h"
 
 // ---------------------------------------------------------------------------
 // Stored form

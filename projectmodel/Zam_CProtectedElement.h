@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 // Stored form of a clear password: "" for an empty text, otherwise "Z1"
 // and 48 hexadecimal digits (it fits the services module's 52-byte buffers).

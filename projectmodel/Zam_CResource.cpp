@@ -1,4 +1,4 @@
-#include "Zam_CResource.h"
+#include "projectmodel/Zam_CResource.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,26 +6,26 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "devices/Ruk_DefinesAndCodes.h"
-#include "architecture/Ruk_Networks.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CDlgNameError.h"
-#include "Zam_CLinks.h"
-#include "Zam_CProgram.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CTreeTitle.h"
-#include "Zam_IDocument.h"
-#include "Zam_IProjectObserver.h"
-#include "Zam_IWorkbench.h"
-#include "checks/DCR_CtrInterface.h"
-#include "dao/Dao.h"
-#include "messages/ERR_Error.h"
-#include "paths/Paths.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CDlgNameError.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_IDocument.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "platform/dao/Dao.h"
+#include "shared/messages/ERR_Error.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
 

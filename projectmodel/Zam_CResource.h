@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_Object.h"
-#include "Zam_CGraphFile.h"
-#include "Zam_CProject.h"
-#include "Zam_CProtectedElement.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 
 class Ruk_CTResource;
 class Ruk_CTResourceProperties;

@@ -1,4 +1,4 @@
-#include "Zam_CStepDebug.h"
+#include "projectmodel/Zam_CStepDebug.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -9,10 +9,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "Zam_CProgram.h"
-#include "Zam_CProject.h"
-#include "paths/Paths.h"
-#include "symbols/SymbolFile.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "platform/paths/Paths.h"
+#include "shared/symbols/SymbolFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Wib_CDebug.h"
+#include "projectmodel/Wib_CDebug.h"
 
 class Zam_CProject;
 class Zam_CProjectElement;

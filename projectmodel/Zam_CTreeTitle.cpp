@@ -1,9 +1,9 @@
-#include "Zam_CTreeTitle.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 
 #include <algorithm>
 
-#include "Ruk_CDataServer.h"
-#include "Zam_IProjectObserver.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_IProjectObserver.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 class Ruk_CTTargetFeatures;
 

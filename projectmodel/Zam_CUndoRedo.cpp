@@ -1,20 +1,20 @@
-#include "Zam_CUndoRedo.h"
+#include "projectmodel/Zam_CUndoRedo.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Ruk_CDataServer.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CGraphFile.h"
-#include "Zam_CLinks.h"
-#include "Zam_CProgram.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectElement.h"
-#include "Zam_CResource.h"
-#include "Zam_IProjectObserver.h"
-#include "Zam_IWorkbench.h"
-#include "paths/Paths.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

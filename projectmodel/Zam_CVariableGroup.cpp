@@ -1,15 +1,15 @@
-#include "Zam_CVariableGroup.h"
+#include "projectmodel/Zam_CVariableGroup.h"
 
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "Zam_CDlgNameError.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_IProjectObserver.h"
-#include "Zam_IWorkbench.h"
-#include "checks/DCR_CtrInterface.h"
-#include "messages/ERR_Error.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "projectmodel/Zam_CDlgNameError.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "shared/messages/ERR_Error.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

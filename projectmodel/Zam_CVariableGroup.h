@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 class Ruk_CTGroup;
 class Zam_CProjectStructure;

@@ -1,11 +1,11 @@
-#include "Zam_IWorkbench.h"
+#include "projectmodel/Zam_IWorkbench.h"
 
 #include <atomic>
 
-#include "Zam_CDlgNameError.h"
-#include "Zam_CProjectStructure.h"
-#include "checks/DCR_CtrInterface.h"
-#include "usermsg/UserMessages.h"
+#include "projectmodel/Zam_CDlgNameError.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 Zam_IWorkbench g_headless;

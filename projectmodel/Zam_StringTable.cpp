@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectElement.h"
 
 std::string Zam_DefaultString(uint32_t id) {
     switch (id) {

@@ -1,20 +1,20 @@
 // The connection to the project database and the two installation
 // libraries, the library tables, the password check value and the open
 // count.
-#include "Ruk_CConnection.h"
+#include "database/server/Ruk_CConnection.h"
 
 #include <cstdio>
 
-#include "Ruk_CInitFile.h"
-#include "Ruk_OpenMarks.h"
-#include "Ruk_PasswordHash.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_Libraries.h"
-#include "modules/Module.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
-#include "usermsg/UserMessages.h"
+#include "database/recordsets/base/Ruk_CInitFile.h"
+#include "database/server/Ruk_OpenMarks.h"
+#include "database/server/Ruk_PasswordHash.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace paths = plat::paths;
 

@@ -25,8 +25,8 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_Object.h"
-#include "dao/Dao.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "platform/dao/Dao.h"
 
 class Ruk_CTLibraries;
 class Ruk_CTProject;

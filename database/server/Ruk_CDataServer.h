@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CConnection.h"
-#include "Ruk_CInitFile.h"
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_Object.h"
-#include "dao/Dao.h"
-#include "modules/Module.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CConnection.h"
+#include "database/recordsets/base/Ruk_CInitFile.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "platform/dao/Dao.h"
+#include "platform/modules/Module.h"
+#include "platform/usermsg/UserMessages.h"
 
 class Ruk_CTLibraries;
 class Ruk_CTProject;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_Libraries.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "paths/Paths.h"
-#include "targets/Ruk_CTTarget.h"
-#include "types/Ruk_CTDefinitionType.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <set>
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "architecture/Ruk_Networks.h"
-#include "devices/Ruk_Bindings.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;

@@ -7,19 +7,19 @@
 #include <utility>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "grids/Ruk_CQDimension.h"
-#include "types/Ruk_CQStructures.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/grids/Ruk_CQDimension.h"
+#include "database/recordsets/types/Ruk_CQStructures.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include <cstdio>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_Strings.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 
 namespace paths = plat::paths;
 

@@ -7,18 +7,18 @@
 // resources. The whole copy is one transaction.
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "grids/Ruk_CFbParam.h"
-#include "paths/Paths.h"
-#include "targets/Ruk_CTTarget.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
-#include "variables/Ruk_CTDimension.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

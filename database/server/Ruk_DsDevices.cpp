@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "devices/Ruk_CTInstanceOfDevice.h"
-#include "targets/Ruk_IODevices.h"
-#include "trace/QzCTrace.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "platform/trace/QzCTrace.h"
 
 using ruk_ds::NamesEqualNoCase;
 using ruk_ds::Qualified;

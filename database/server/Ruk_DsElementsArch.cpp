@@ -6,17 +6,17 @@
 #include <exception>
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_CQueryParameter.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "architecture/Ruk_Networks.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "grids/Ruk_CDataTree.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "types/Ruk_CTDefinitionType.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_CQueryParameter.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 namespace {
 

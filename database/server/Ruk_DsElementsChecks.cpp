@@ -7,19 +7,19 @@
 #include <set>
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_CName.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CQAllResourceOfProject.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "paths/Paths.h"
-#include "targets/Ruk_CTTarget.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_CName.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <system_error>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CQAllResourceOfProject.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_CTResource.h"
-#include "compilestate/CompileState.h"
-#include "paths/Paths.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "shared/compilestate/CompileState.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

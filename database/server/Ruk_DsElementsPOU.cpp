@@ -4,18 +4,18 @@
 // together, and the POU questions (existence on a target, allowed languages).
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_CQueryParameter.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTPrograms.h"
-#include "architecture/Ruk_CTTargetPOUList.h"
-#include "grids/Ruk_CFbParam.h"
-#include "paths/Paths.h"
-#include "targets/Ruk_CTTargetFeatures.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "types/Ruk_CTFunctions.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_CQueryParameter.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
 
 namespace {
 

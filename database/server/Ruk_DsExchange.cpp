@@ -3,10 +3,10 @@
 // TGD network of each resource ("ResTGDNet").
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "devices/Ruk_Bindings.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;

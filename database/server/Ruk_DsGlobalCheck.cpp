@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_Libraries.h"
-#include "targets/Ruk_CTTarget.h"
-#include "trace/QzCTrace.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CQStructures.h"
-#include "types/Ruk_CTDefinitionType.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "platform/trace/QzCTrace.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CQStructures.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 using ruk_ds::NamesEqualNoCase;
 using ruk_ds::NameToUpper;

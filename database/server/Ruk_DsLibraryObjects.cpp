@@ -3,19 +3,19 @@
 // the library defines itself get the library's reference, so that callers
 // can tell them from standard objects: types above 6 and, for block
 // instances, blocks above 75.
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_Libraries.h"
-#include "devices/Ruk_DefinesAndCodes.h"
-#include "targets/Ruk_CTTarget.h"
-#include "types/Ruk_CFBAndParameter.h"
-#include "types/Ruk_CFunctionAndParameter.h"
-#include "types/Ruk_CQElemAndArrayTypes.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CQStructures.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFields.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
+#include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
+#include "database/recordsets/types/Ruk_CQElemAndArrayTypes.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CQStructures.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 
 namespace {
 

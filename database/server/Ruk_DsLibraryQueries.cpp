@@ -18,7 +18,7 @@
 //       bound order.
 #include <cstdio>
 
-#include "Ruk_CDataServer.h"
+#include "database/server/Ruk_CDataServer.h"
 
 namespace {
 

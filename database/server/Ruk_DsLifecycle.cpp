@@ -5,11 +5,11 @@
 
 #include <type_traits>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_Libraries.h"
-#include "paths/Paths.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "platform/paths/Paths.h"
 
 namespace paths = plat::paths;
 

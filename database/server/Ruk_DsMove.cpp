@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_CInitFile.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_Networks.h"
-#include "devices/Ruk_Bindings.h"
-#include "paths/Paths.h"
-#include "settings/VelmoraSettings.h"
-#include "targets/Ruk_CTTarget.h"
-#include "targets/Ruk_IODevices.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_CInitFile.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "platform/paths/Paths.h"
+#include "shared/settings/VelmoraSettings.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // change of the network kind of a drawn network.
 #include <memory>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_Networks.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_Networks.h"
-#include "targets/Ruk_IODevices.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "variables/Ruk_CQTable.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/variables/Ruk_CQTable.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;

@@ -3,17 +3,17 @@
 // libraries, the elementary-type map and the variable's hook description.
 #include <cstdio>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_Libraries.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "devices/Ruk_Bindings.h"
-#include "targets/Ruk_CTTarget.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 // ---------------------------------------------------------------------------
 // Targets and bindings

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_CQueryParameter.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_Libraries.h"
-#include "architecture/Ruk_Networks.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "devices/Ruk_Bindings.h"
-#include "grids/Ruk_CFbParam.h"
-#include "paths/Paths.h"
-#include "targets/Ruk_CTTarget.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_CQueryParameter.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

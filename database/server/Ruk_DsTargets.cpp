@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_CQueryParameter.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_CTTargetPOUList.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "devices/Ruk_DefinesAndCodes.h"
-#include "paths/Paths.h"
-#include "targets/Ruk_CTTarget.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_CQueryParameter.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include <memory>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "grids/Ruk_CDataTree.h"
-#include "grids/Ruk_CFbParam.h"
-#include "grids/Ruk_CFieldStructure.h"
-#include "grids/Ruk_CGridColumns.h"
-#include "grids/Ruk_CQArrayType.h"
-#include "grids/Ruk_CQDefinedWords.h"
-#include "grids/Ruk_CVarByProg.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "database/recordsets/grids/Ruk_CFieldStructure.h"
+#include "database/recordsets/grids/Ruk_CGridColumns.h"
+#include "database/recordsets/grids/Ruk_CQArrayType.h"
+#include "database/recordsets/grids/Ruk_CQDefinedWords.h"
+#include "database/recordsets/grids/Ruk_CVarByProg.h"
 
 namespace {
 

@@ -8,21 +8,21 @@
 #include <set>
 #include <utility>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "architecture/Ruk_Libraries.h"
-#include "devices/Ruk_DefinesAndCodes.h"
-#include "grids/Ruk_CGridColumns.h"
-#include "grids/Ruk_CQDimension.h"
-#include "targets/Ruk_CTTargetFeatures.h"
-#include "types/Ruk_CQCountArrayDimension.h"
-#include "types/Ruk_CQElemAndArrayTypes.h"
-#include "types/Ruk_CQStructures.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "types/Ruk_CTFields.h"
-#include "variables/Ruk_CTDimension.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/grids/Ruk_CGridColumns.h"
+#include "database/recordsets/grids/Ruk_CQDimension.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
+#include "database/recordsets/types/Ruk_CQCountArrayDimension.h"
+#include "database/recordsets/types/Ruk_CQElemAndArrayTypes.h"
+#include "database/recordsets/types/Ruk_CQStructures.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;

@@ -25,18 +25,18 @@
 #include <memory>
 #include <string>
 
-#include "checks/CRC_Accumulator.h"
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_Libraries.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "types/Ruk_CTFields.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "variables/Ruk_CTDimension.h"
+#include "shared/checks/CRC_Accumulator.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
 
 using ruk_ds::Read;
 using ruk_ds::ReadQuery;

@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFields.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_DsTypesSupport.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 
 namespace ruk_ds {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <type_traits>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_CGrid.h"
-#include "Ruk_CQueryParameter.h"
-#include "Ruk_Strings.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CQueryParameter.h"
+#include "database/recordsets/base/Ruk_Strings.h"
 
 namespace ruk_ds {
 

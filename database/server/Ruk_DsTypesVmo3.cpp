@@ -4,10 +4,10 @@
 #include <map>
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_POUQueries.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 
 namespace {
 

@@ -16,21 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_DsTypesSupport.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "Ruk_CName.h"
-#include "devices/Ruk_CTInstanceOfDevice.h"
-#include "grids/Ruk_CDataTree.h"
-#include "targets/Ruk_IODevices.h"
-#include "types/Ruk_CQCountArrayDimension.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
-#include "variables/Ruk_CSymbolsAndDimensionAndType.h"
-#include "variables/Ruk_CTSymbols.h"
-#include "Ruk_GridContainers.h"
-#include "architecture/Ruk_POUQueries.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/base/Ruk_CName.h"
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/types/Ruk_CQCountArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::ReadQuery;

@@ -1,5 +1,5 @@
 // Open marks of project databases: lock files probed with flock().
-#include "Ruk_OpenMarks.h"
+#include "database/server/Ruk_OpenMarks.h"
 
 #include <dirent.h>
 #include <fcntl.h>

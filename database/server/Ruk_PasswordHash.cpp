@@ -1,5 +1,5 @@
 // SHA-256, HMAC-SHA-256 and PBKDF2 for the password check value.
-#include "Ruk_PasswordHash.h"
+#include "database/server/Ruk_PasswordHash.h"
 
 #include <sys/random.h>
 

@@ -1,9 +1,9 @@
-#include "Bosk.h"
+#include "platform/Bosk/Bosk.h"
 
 #include <QAction>
 #include <QVBoxLayout>
 
-#include "BoskLayout.h"
+#include "platform/Bosk/BoskLayout.h"
 
 // ---- CSizingControlBar -----------------------------------------------------
 

@@ -1,9 +1,9 @@
-#include "BoskLayout.h"
+#include "platform/Bosk/BoskLayout.h"
 
 #include <QDockWidget>
 #include <QToolBar>
 
-#include "profile/Profile.h"
+#include "platform/profile/Profile.h"
 
 namespace bosk {
 namespace {

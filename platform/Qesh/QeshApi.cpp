@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "Qesh.h"
-#include "QeshClient.h"
-#include "QeshEditors.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Qesh/QeshClient.h"
+#include "platform/Qesh/QeshEditors.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 
 using namespace qesh;
 

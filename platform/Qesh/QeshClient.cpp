@@ -1,4 +1,4 @@
-#include "QeshClient.h"
+#include "platform/Qesh/QeshClient.h"
 
 #include <dlfcn.h>
 #include <errno.h>

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "QeshWire.h"
+#include "platform/Qesh/QeshWire.h"
 
 namespace qesh {
 

@@ -1,11 +1,11 @@
-#include "QeshEditors.h"
+#include "platform/Qesh/QeshEditors.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "QeshClient.h"
-#include "paths/Paths.h"
+#include "platform/Qesh/QeshClient.h"
+#include "platform/paths/Paths.h"
 
 namespace qesh {
 namespace {

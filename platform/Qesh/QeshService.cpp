@@ -29,7 +29,7 @@
 #include <tuple>
 #include <vector>
 
-#include "QeshWire.h"
+#include "platform/Qesh/QeshWire.h"
 
 using namespace qesh;
 using Clock = std::chrono::steady_clock;

@@ -1,4 +1,4 @@
-#include "QeshWire.h"
+#include "platform/Qesh/QeshWire.h"
 
 #include <errno.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // The user hooks library: forwards each hook to the installation's hooks
 // module, or answers as a missing hook.
-#include "Vok.h"
+#include "platform/Vok/Vok.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "modules/Module.h"
+#include "platform/modules/Module.h"
 
 static_assert(sizeof(sProHookVariable) == 532, "the hook record has 532 bytes");
 

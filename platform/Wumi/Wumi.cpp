@@ -1,4 +1,4 @@
-#include "Wumi.h"
+#include "platform/Wumi/Wumi.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dao/Dao.h"
-#include "paths/Paths.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
 
 namespace paths = plat::paths;
 

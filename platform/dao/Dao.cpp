@@ -1,5 +1,5 @@
 // Database, query definitions, values and errors of the dao layer.
-#include "dao/Dao.h"
+#include "platform/dao/Dao.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 namespace dao {
 

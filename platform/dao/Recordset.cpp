@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "dao/Dao.h"
-#include "paths/Paths.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
 
 namespace dao {
 

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <set>
 
-#include "dao/Dao.h"
-#include "dao/EmbeddedSchema.h"
-#include "paths/Paths.h"
+#include "platform/dao/Dao.h"
+#include "platform/dao/EmbeddedSchema.h"
+#include "platform/paths/Paths.h"
 
 namespace dao {
 

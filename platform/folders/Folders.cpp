@@ -1,4 +1,4 @@
-#include "folders/Folders.h"
+#include "platform/folders/Folders.h"
 
 #include <pwd.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 namespace plat::folders {
 namespace {

@@ -1,4 +1,4 @@
-#include "modules/Module.h"
+#include "platform/modules/Module.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 namespace plat::modules {
 namespace {

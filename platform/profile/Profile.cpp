@@ -1,4 +1,4 @@
-#include "profile/Profile.h"
+#include "platform/profile/Profile.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 namespace plat::profile {
 namespace {

@@ -1,10 +1,10 @@
-#include "registry/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <cstdlib>
 
-#include "folders/Folders.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
+#include "platform/folders/Folders.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 
 namespace plat::registry {
 namespace {

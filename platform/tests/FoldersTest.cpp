@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "folders/Folders.h"
-#include "paths/Paths.h"
-#include "testsupport/TestEnv.h"
+#include "platform/folders/Folders.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
 
 using namespace plat::folders;
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "modules/Module.h"
-#include "testsupport/TestEnv.h"
+#include "platform/modules/Module.h"
+#include "platform/testsupport/TestEnv.h"
 
 using namespace plat::modules;
 

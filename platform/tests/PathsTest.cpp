@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "paths/Paths.h"
-#include "testsupport/TestEnv.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
 
 using namespace plat::paths;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "profile/Profile.h"
-#include "testsupport/TestEnv.h"
+#include "platform/profile/Profile.h"
+#include "platform/testsupport/TestEnv.h"
 
 using namespace plat::profile;
 using plat::testsupport::TestEnv;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "registry/Registry.h"
-#include "testsupport/TestEnv.h"
+#include "platform/registry/Registry.h"
+#include "platform/testsupport/TestEnv.h"
 
 using namespace plat::registry;
 

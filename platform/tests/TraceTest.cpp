@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "testsupport/TestEnv.h"
-#include "trace/QzCTrace.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/trace/QzCTrace.h"
 
 TEST(Trace, AppendsLinesToTheCurrentFile) {
     plat::testsupport::TestEnv env;

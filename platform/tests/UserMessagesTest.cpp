@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "usermsg/UserMessages.h"
+#include "platform/usermsg/UserMessages.h"
 
 using namespace plat::usermsg;
 

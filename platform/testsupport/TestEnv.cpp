@@ -1,4 +1,4 @@
-#include "TestEnv.h"
+#include "platform/testsupport/TestEnv.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "folders/Folders.h"
-#include "registry/Registry.h"
-#include "trace/QzCTrace.h"
+#include "platform/folders/Folders.h"
+#include "platform/registry/Registry.h"
+#include "platform/trace/QzCTrace.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
-#include "trace/QzCTrace.h"
+#include "platform/trace/QzCTrace.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 namespace plat::trace {
 namespace {

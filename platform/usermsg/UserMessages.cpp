@@ -1,4 +1,4 @@
-#include "usermsg/UserMessages.h"
+#include "platform/usermsg/UserMessages.h"
 
 #include <atomic>
 #include <cstdio>

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "ModelFixture.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CCopyPaste.h"
-#include "Zam_CProgram.h"
-#include "Zam_CResource.h"
-#include "Zam_CTreeTitle.h"
-#include "Zam_CUndoRedo.h"
-#include "Zam_CVariableGroup.h"
-#include "architecture/Ruk_CTResource.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CCopyPaste.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_CUndoRedo.h"
+#include "projectmodel/Zam_CVariableGroup.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 
 namespace fs = std::filesystem;
 using zam_test::ModelFixture;

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_PasswordHash.h"
-#include "Vok.h"
-#include "Zam_CDBPatch.h"
-#include "Zam_CProjectElement.h"
-#include "dao/Dao.h"
-#include "modules/Module.h"
-#include "paths/Paths.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_PasswordHash.h"
+#include "platform/Vok/Vok.h"
+#include "projectmodel/Zam_CDBPatch.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "platform/dao/Dao.h"
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Zam_CFolderUtil.h"
-#include "registry/Registry.h"
-#include "testsupport/TestEnv.h"
+#include "projectmodel/Zam_CFolderUtil.h"
+#include "platform/registry/Registry.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

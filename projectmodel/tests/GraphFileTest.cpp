@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Zam_CGraphFile.h"
-#include "Zam_CTreeTitle.h"
-#include "testsupport/TestEnv.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "ModelFixture.h"
-#include "Ruk_CDataServer.h"
-#include "Ruk_ServerTestSupport.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CLinks.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "Zam_IProjectObserver.h"
-#include "architecture/Ruk_Networks.h"
-#include "dao/Dao.h"
-#include "paths/Paths.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;

@@ -16,21 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "Ruk_ServerTestSupport.h"
-#include "architecture/Ruk_CTProject.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CDlgNameError.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectElement.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "Zam_IProjectObserver.h"
-#include "Zam_IWorkbench.h"
-#include "dao/Dao.h"
-#include "paths/Paths.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CDlgNameError.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace zam_test {
 

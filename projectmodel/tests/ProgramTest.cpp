@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "ModelFixture.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CProgram.h"
-#include "Zam_CResource.h"
-#include "Zam_CTreeTitle.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "protect/QzCCryptFile.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "shared/protect/QzCCryptFile.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "ModelFixture.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CGraphFile.h"
-#include "Zam_CLinks.h"
-#include "Zam_CProgram.h"
-#include "Zam_CResource.h"
-#include "Zam_CTreeTitle.h"
-#include "Zam_CVariableGroup.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_CVariableGroup.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CProjectElement.h"
-#include "Zam_IDocument.h"
-#include "Zam_IProjectObserver.h"
-#include "testsupport/TestEnv.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_IDocument.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

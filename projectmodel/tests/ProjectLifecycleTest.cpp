@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "Ruk_ServerTestSupport.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CProgram.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "dao/Dao.h"
-#include "paths/Paths.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
 

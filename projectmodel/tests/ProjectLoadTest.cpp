@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ModelFixture.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CLinks.h"
-#include "Zam_CProgram.h"
-#include "Zam_CResource.h"
-#include "Zam_CTreeTitle.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_POUQueries.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 
 namespace {
 

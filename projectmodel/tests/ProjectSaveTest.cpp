@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "ModelFixture.h"
-#include "Ruk_CDataServer.h"
-#include "Ruk_ServerTestSupport.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "dao/Dao.h"
-#include "paths/Paths.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CProtectedElement.h"
-#include "Zam_IDocument.h"
-#include "testsupport/TestEnv.h"
+#include "projectmodel/Zam_CProtectedElement.h"
+#include "projectmodel/Zam_IDocument.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

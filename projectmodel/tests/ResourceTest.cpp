@@ -7,12 +7,12 @@
 #include <set>
 #include <string>
 
-#include "ModelFixture.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CResource.h"
-#include "Zam_CTreeTitle.h"
-#include "Zam_IDocument.h"
-#include "architecture/Ruk_CTResource.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_IDocument.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;

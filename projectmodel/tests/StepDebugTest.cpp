@@ -7,11 +7,11 @@
 #include <tuple>
 #include <vector>
 
-#include "Wib_CDebug.h"
-#include "Zam_CProgram.h"
-#include "Zam_CProject.h"
-#include "Zam_CStepDebug.h"
-#include "testsupport/TestEnv.h"
+#include "projectmodel/Wib_CDebug.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CStepDebug.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace fs = std::filesystem;
 

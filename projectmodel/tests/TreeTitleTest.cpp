@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CTreeTitle.h"
-#include "Zam_IProjectObserver.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_IProjectObserver.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "ModelFixture.h"
-#include "Zam_CConfiguration.h"
-#include "Zam_CLinks.h"
-#include "Zam_CProgram.h"
-#include "Zam_CResource.h"
-#include "Zam_CTreeTitle.h"
-#include "Zam_CUndoRedo.h"
-#include "Zam_CVariableGroup.h"
-#include "paths/Paths.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_CUndoRedo.h"
+#include "projectmodel/Zam_CVariableGroup.h"
+#include "platform/paths/Paths.h"
 
 using zam_test::ModelFixture;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ModelFixture.h"
-#include "Zam_CResource.h"
-#include "Zam_CVariableGroup.h"
-#include "architecture/Ruk_POUQueries.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CVariableGroup.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 
 namespace usermsg = plat::usermsg;
 using zam_test::ModelFixture;

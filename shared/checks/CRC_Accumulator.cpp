@@ -1,4 +1,4 @@
-#include "checks/CRC_Accumulator.h"
+#include "shared/checks/CRC_Accumulator.h"
 
 uint32_t CRC_CAccumulator::Compute(const void* bytes, size_t count) {
     Reset();

@@ -1,13 +1,13 @@
 // The checks of one cell, one formatted field and one typed value.
 #include <climits>
 
-#include "checks/DCR_CtrInterface.h"
-#include "checks/DCR_TextHelpers.h"
-#include "checks/LIT_Literals.h"
-#include "Ruk_GridContainers.h"
-#include "Ruk_IDataServerServices.h"
-#include "settings/LanguageFolder.h"
-#include "usermsg/UserMessages.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "shared/checks/DCR_TextHelpers.h"
+#include "shared/checks/LIT_Literals.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "shared/settings/LanguageFolder.h"
+#include "platform/usermsg/UserMessages.h"
 
 using namespace dcr_text;
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "messages/ERR_Error.h"
+#include "shared/messages/ERR_Error.h"
 
 class Ruk_IDataServerServices;
 class Ruk_CFieldInfo;

@@ -1,15 +1,15 @@
 // The checks of a whole dictionary line (variables, parameters of functions
 // and function blocks, structure fields, array types) and the initial-value
 // check they share.
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "checks/DCR_CtrInterface.h"
-#include "checks/DCR_TextHelpers.h"
-#include "checks/LIT_Literals.h"
-#include "grids/Ruk_CDataTree.h"
-#include "Ruk_GridContainers.h"
-#include "Ruk_IDataServerServices.h"
-#include "usermsg/UserMessages.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "shared/checks/DCR_TextHelpers.h"
+#include "shared/checks/LIT_Literals.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "platform/usermsg/UserMessages.h"
 
 using namespace dcr_text;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 namespace dcr_text {
 

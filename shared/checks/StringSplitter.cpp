@@ -1,4 +1,4 @@
-#include "checks/StringSplitter.h"
+#include "shared/checks/StringSplitter.h"
 
 void CStringSplitter::Split(const std::string& text, const std::string& separator) {
     if (text.empty()) return;

@@ -1,13 +1,13 @@
-#include "common/DCL_CommonLib.h"
+#include "shared/common/DCL_CommonLib.h"
 
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_Libraries.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_CTResource.h"
-#include "paths/Paths.h"
-#include "Ruk_IDataServerServices.h"
-#include "usermsg/UserMessages.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "compilestate/AutoInstancation.h"
+#include "shared/compilestate/AutoInstancation.h"
 
 #include <fstream>
 
-#include "compilestate/CompileState.h"
-#include "paths/Paths.h"
-#include "trace/QzCTrace.h"
-#include "usermsg/UserMessages.h"
+#include "shared/compilestate/CompileState.h"
+#include "platform/paths/Paths.h"
+#include "platform/trace/QzCTrace.h"
+#include "platform/usermsg/UserMessages.h"
 
 int INC_AutoInstancation::Load(const std::string& folderPath) {
     m_map.clear();

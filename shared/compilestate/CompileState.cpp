@@ -1,4 +1,4 @@
-#include "compilestate/CompileState.h"
+#include "shared/compilestate/CompileState.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <limits>
 
-#include "paths/Paths.h"
-#include "usermsg/UserMessages.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
 using plat::paths::EqualsNoCase;

@@ -1,4 +1,4 @@
-#include "editor/Lyrsf_Filter.h"
+#include "shared/editor/Lyrsf_Filter.h"
 
 int Lyrsf_CFilter::GetCharClass(char c) {
     if (c >= 'a' && c <= 'z') return 1;

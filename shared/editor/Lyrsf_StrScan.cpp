@@ -1,4 +1,4 @@
-#include "editor/Lyrsf_StrScan.h"
+#include "shared/editor/Lyrsf_StrScan.h"
 
 int Lyrsf_CStrScan::ScanLine(CStringList& words) {
     for (;;) {

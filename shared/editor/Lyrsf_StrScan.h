@@ -4,7 +4,7 @@
 // classified by its first word.
 #include <string>
 
-#include "checks/StringSplitter.h"
+#include "shared/checks/StringSplitter.h"
 
 class Lyrsf_CStrScan {
 public:

@@ -1,4 +1,4 @@
-#include "messages/ERR_Error.h"
+#include "shared/messages/ERR_Error.h"
 
 #include <cctype>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <fstream>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "protect/File.h"
+#include "shared/protect/File.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

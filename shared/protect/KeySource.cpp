@@ -1,4 +1,4 @@
-#include "protect/KeySource.h"
+#include "shared/protect/KeySource.h"
 
 #include <atomic>
 

@@ -1,10 +1,10 @@
-#include "protect/ProtectionSettings.h"
+#include "shared/protect/ProtectionSettings.h"
 
 #include <mutex>
 #include <optional>
 
-#include "profile/Profile.h"
-#include "settings/OptFunctions.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/OptFunctions.h"
 
 namespace {
 

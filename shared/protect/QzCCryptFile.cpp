@@ -1,4 +1,4 @@
-#include "protect/QzCCryptFile.h"
+#include "shared/protect/QzCCryptFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "modules/Module.h"
-#include "paths/Paths.h"
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
 
 namespace fs = std::filesystem;
 using qzc::CFile;

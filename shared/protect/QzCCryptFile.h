@@ -26,9 +26,9 @@
 #include <memory>
 #include <string>
 
-#include "protect/File.h"
-#include "protect/KeySource.h"
-#include "protect/ProtectionSettings.h"
+#include "shared/protect/File.h"
+#include "shared/protect/KeySource.h"
+#include "shared/protect/ProtectionSettings.h"
 
 inline constexpr uint32_t QZC_KEY_SIZE = 20;
 inline constexpr uint32_t QZC_HEADER_SIZE = 21;

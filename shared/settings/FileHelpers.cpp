@@ -1,6 +1,6 @@
-#include "settings/FileHelpers.h"
+#include "shared/settings/FileHelpers.h"
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 // ---------------------------------------------------------------------------
 // CStdioFileReader

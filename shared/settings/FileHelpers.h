@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "modules/Module.h"
+#include "platform/modules/Module.h"
 
 class CStdioFileReader {
 public:

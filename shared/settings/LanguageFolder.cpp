@@ -1,6 +1,6 @@
-#include "settings/LanguageFolder.h"
+#include "shared/settings/LanguageFolder.h"
 
-#include "settings/OptFunctions.h"
+#include "shared/settings/OptFunctions.h"
 
 const char* GetLanguageFolderName(int language) {
     switch (language) {

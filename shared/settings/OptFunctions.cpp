@@ -1,4 +1,4 @@
-#include "settings/OptFunctions.h"
+#include "shared/settings/OptFunctions.h"
 
 #include <dirent.h>
 
@@ -6,9 +6,9 @@
 #include <cctype>
 #include <optional>
 
-#include "folders/Folders.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
+#include "platform/folders/Folders.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "registry/Registry.h"
+#include "platform/registry/Registry.h"
 
 // Sizes of the buffers the values are read into (terminating zero included).
 constexpr size_t OPT_MAX_PATH = 260;

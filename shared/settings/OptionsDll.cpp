@@ -1,4 +1,4 @@
-#include "settings/OptionsDll.h"
+#include "shared/settings/OptionsDll.h"
 
 OPT_COptionsDll::OPT_COptionsDll() { Load(); }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "modules/Module.h"
+#include "platform/modules/Module.h"
 
 // Entry points of the options module (C calling convention).
 extern "C" {

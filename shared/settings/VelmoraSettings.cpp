@@ -1,9 +1,9 @@
-#include "settings/VelmoraSettings.h"
+#include "shared/settings/VelmoraSettings.h"
 
 #include <cctype>
 #include <limits>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 

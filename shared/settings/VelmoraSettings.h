@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "registry/Registry.h"
-#include "settings/OptFunctions.h"
+#include "platform/registry/Registry.h"
+#include "shared/settings/OptFunctions.h"
 
 namespace wexlib {
 

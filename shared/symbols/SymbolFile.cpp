@@ -1,9 +1,9 @@
-#include "symbols/SymbolFile.h"
+#include "shared/symbols/SymbolFile.h"
 
 #include <cstdio>
 
-#include "paths/Paths.h"
-#include "symbols/SymbolText.h"
+#include "platform/paths/Paths.h"
+#include "shared/symbols/SymbolText.h"
 
 using plat::paths::EqualsNoCase;
 using sym::FirstChar;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "symbols/SymbolRecords.h"
-#include "symbols/SymbolTypes.h"
+#include "shared/symbols/SymbolRecords.h"
+#include "shared/symbols/SymbolTypes.h"
 
 class SYM_CSymbolFile {
 public:

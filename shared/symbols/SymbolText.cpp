@@ -1,4 +1,4 @@
-#include "symbols/SymbolText.h"
+#include "shared/symbols/SymbolText.h"
 
 #include <cstring>
 #include <limits>

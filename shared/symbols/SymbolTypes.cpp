@@ -1,9 +1,9 @@
-#include "symbols/SymbolTypes.h"
+#include "shared/symbols/SymbolTypes.h"
 
 #include <algorithm>
 
-#include "symbols/SymbolFile.h"
-#include "symbols/SymbolText.h"
+#include "shared/symbols/SymbolFile.h"
+#include "shared/symbols/SymbolText.h"
 
 using sym::ReadSigned;
 using sym::SplitField;

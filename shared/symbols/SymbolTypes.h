@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols/SymbolRecords.h"
+#include "shared/symbols/SymbolRecords.h"
 
 class SYM_CType;
 

@@ -1,4 +1,4 @@
-#include "Zam_CApp.h"
+#include "workbench/shell/Zam_CApp.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -19,21 +19,21 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Zam_CAppQesh.h"
-#include "Ruk_CDataServer.h"
-#include "Vok.h"
-#include "Zam_CAppDialogs.h"
-#include "Zam_CBuildBar.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "Zam_Strings.h"
-#include "folders/Folders.h"
-#include "modules/Module.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
-#include "settings/OptFunctions.h"
-#include "usermsg/UserMessages.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/Vok/Vok.h"
+#include "workbench/shell/Zam_CAppDialogs.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "platform/folders/Folders.h"
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/OptFunctions.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace paths = plat::paths;
 namespace usermsg = plat::usermsg;

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CAppCommandLine.h"
-#include "Zam_CAppDocuments.h"
-#include "Zam_CMainFrame.h"
-#include "Zam_CSettings.h"
-#include "settings/VelmoraSettings.h"
+#include "workbench/shell/Zam_CAppCommandLine.h"
+#include "workbench/shell/Zam_CAppDocuments.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_CSettings.h"
+#include "shared/settings/VelmoraSettings.h"
 
 class QSocketNotifier;
 class Ruk_CDataServer;

@@ -1,10 +1,10 @@
-#include "Zam_CAppCommandLine.h"
+#include "workbench/shell/Zam_CAppCommandLine.h"
 
 #include <cstdio>
 
-#include "Zam_Strings.h"
-#include "paths/Paths.h"
-#include "usermsg/UserMessages.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Zam_CAppDialogs.h"
+#include "workbench/shell/Zam_CAppDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 #include <map>
 
-#include "Zam_CAppQesh.h"
-#include "Zam_CProject.h"
-#include "paths/Paths.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "projectmodel/Zam_CProject.h"
+#include "platform/paths/Paths.h"
 
 namespace usermsg = plat::usermsg;
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "Zam_CDBPatch.h"
-#include "usermsg/UserMessages.h"
+#include "projectmodel/Zam_CDBPatch.h"
+#include "platform/usermsg/UserMessages.h"
 
 class QWidget;
 class Zam_CProject;

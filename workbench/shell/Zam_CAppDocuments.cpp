@@ -1,8 +1,8 @@
-#include "Zam_CAppDocuments.h"
+#include "workbench/shell/Zam_CAppDocuments.h"
 
 #include <mutex>
 
-#include "Zam_CMultiDocTemplate.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 
 namespace {
 std::mutex g_factoryMutex;

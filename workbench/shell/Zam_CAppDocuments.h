@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Zam_CBaseDocument.h"
+#include "projectmodel/Zam_CBaseDocument.h"
 
 class CZamApp;
 

@@ -1,9 +1,9 @@
-#include "Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 
 #include <memory>
 #include <mutex>
 
-#include "modules/Module.h"
+#include "platform/modules/Module.h"
 
 namespace zam_app {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "Qesh/Qesh.h"
+#include "platform/Qesh/Qesh.h"
 
 namespace zam_app {
 

@@ -1,20 +1,20 @@
-#include "Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 
 #include <QListWidgetItem>
 #include <cctype>
 #include <ctime>
 #include <fstream>
 
-#include "Zam_CConfiguration.h"
-#include "Zam_CMainFrame.h"
-#include "Zam_CMainFrameQesh.h"
-#include "Zam_CProgram.h"
-#include "Zam_CProject.h"
-#include "Zam_CResource.h"
-#include "Zam_Strings.h"
-#include "common/DCL_CommonLib.h"
-#include "paths/Paths.h"
-#include "usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_CMainFrameQesh.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "shared/common/DCL_CommonLib.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

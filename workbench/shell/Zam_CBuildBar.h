@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Bosk.h"
+#include "platform/Bosk/Bosk.h"
 
 class Zam_CProject;
 class Zam_IMainFrameClient;

@@ -1,4 +1,4 @@
-#include "Zam_CChildFrame.h"
+#include "workbench/shell/Zam_CChildFrame.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <filesystem>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 // ---- CChildFrame -------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "Bosk.h"
+#include "platform/Bosk/Bosk.h"
 
 class CChildFrame : public CSpawnMDIChildWnd {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "Zam_CDlgOkOkAll.h"
+#include "workbench/shell/Zam_CDlgOkOkAll.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

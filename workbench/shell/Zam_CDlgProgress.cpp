@@ -1,4 +1,4 @@
-#include "Zam_CDlgProgress.h"
+#include "workbench/shell/Zam_CDlgProgress.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <mutex>
 
-#include "Zam_Strings.h"
-#include "paths/Paths.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 

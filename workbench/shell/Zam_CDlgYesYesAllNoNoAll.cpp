@@ -1,8 +1,8 @@
-#include "Zam_CDlgYesYesAllNoNoAll.h"
+#include "workbench/shell/Zam_CDlgYesYesAllNoNoAll.h"
 
 #include <QLabel>
 
-#include "Zam_CDlgOkOkAll.h"
+#include "workbench/shell/Zam_CDlgOkOkAll.h"
 
 Zam_CDlgYesYesAllNoNoAll::Zam_CDlgYesYesAllNoNoAll(QWidget* parent) : QDialog(parent) {
     m_pText = Zam_BuildAnswerDialog(this, IDC_TEXT,

@@ -1,4 +1,4 @@
-#include "Zam_CMainFrame.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "BoskLayout.h"
-#include "Zam_CBaseDocument.h"
-#include "Zam_CBuildBar.h"
-#include "Zam_CMainFrameQesh.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_Strings.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
+#include "platform/Bosk/BoskLayout.h"
+#include "projectmodel/Zam_CBaseDocument.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CMainFrameQesh.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Bosk.h"
-#include "Zam_IWorkbench.h"
+#include "platform/Bosk/Bosk.h"
+#include "projectmodel/Zam_IWorkbench.h"
 
 class Zam_CBuildBar;
 class Zam_CProject;

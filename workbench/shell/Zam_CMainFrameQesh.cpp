@@ -1,9 +1,9 @@
-#include "Zam_CMainFrameQesh.h"
+#include "workbench/shell/Zam_CMainFrameQesh.h"
 
 #include <memory>
 #include <mutex>
 
-#include "modules/Module.h"
+#include "platform/modules/Module.h"
 
 namespace zam_frame {
 namespace {

@@ -1,4 +1,4 @@
-#include "Zam_CPopupButton.h"
+#include "workbench/shell/Zam_CPopupButton.h"
 
 #include <QBitmap>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
-#include "Zam_CSettings.h"
+#include "workbench/shell/Zam_CSettings.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <array>
 
-#include "Ruk_CDataServer.h"
-#include "architecture/Ruk_CTProject.h"
-#include "paths/Paths.h"
-#include "settings/OptionsDll.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "platform/paths/Paths.h"
+#include "shared/settings/OptionsDll.h"
 
 Zam_CSettings::Zam_CSettings() = default;
 Zam_CSettings::~Zam_CSettings() = default;

@@ -1,13 +1,13 @@
 // The program's string table (English) and the language module.
-#include "Zam_Strings.h"
+#include "workbench/shell/Zam_Strings.h"
 
 #include <array>
 #include <mutex>
 
-#include "Zam_CProjectElement.h"
-#include "modules/Module.h"
-#include "settings/LanguageFolder.h"
-#include "settings/OptFunctions.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "platform/modules/Module.h"
+#include "shared/settings/LanguageFolder.h"
+#include "shared/settings/OptFunctions.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CApp.h"
+#include "workbench/shell/Zam_CApp.h"
 
 namespace {
 

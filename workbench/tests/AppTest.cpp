@@ -11,17 +11,17 @@
 #include <chrono>
 #include <thread>
 
-#include "Qesh/Qesh.h"
-#include "Zam_CApp.h"
-#include "Zam_CAppQesh.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CSettings.h"
-#include "Zam_Strings.h"
-#include "ZamTestSupport.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
-#include "usermsg/UserMessages.h"
+#include "platform/Qesh/Qesh.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/shell/Zam_CSettings.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

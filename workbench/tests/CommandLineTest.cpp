@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CAppCommandLine.h"
-#include "Zam_Strings.h"
-#include "ZamTestSupport.h"
-#include "modules/Module.h"
-#include "usermsg/UserMessages.h"
+#include "workbench/shell/Zam_CAppCommandLine.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "platform/modules/Module.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "Zam_CDlgOkOkAll.h"
-#include "Zam_CDlgYesYesAllNoNoAll.h"
-#include "ZamTestSupport.h"
+#include "workbench/shell/Zam_CDlgOkOkAll.h"
+#include "workbench/shell/Zam_CDlgYesYesAllNoNoAll.h"
+#include "workbench/tests/ZamTestSupport.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <QMdiSubWindow>
 #include <map>
 
-#include "Ruk_CDataServer.h"
-#include "Zam_CDocArchitecture.h"
-#include "Zam_CMultiDocTemplate.h"
-#include "Zam_CProgram.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "ZamTestSupport.h"
-#include "dao/Dao.h"
-#include "profile/Profile.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "ZamTestSupport.h"
-#include "Zam_CBuildBar.h"
-#include "Zam_CChildFrame.h"
-#include "Zam_CMainFrame.h"
-#include "profile/Profile.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CChildFrame.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 

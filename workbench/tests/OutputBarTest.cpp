@@ -9,13 +9,13 @@
 #include <memory>
 #include <thread>
 
-#include "ZamTestSupport.h"
-#include "Zam_CBuildBar.h"
-#include "Zam_CMainFrame.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "modules/Module.h"
-#include "usermsg/UserMessages.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "platform/modules/Module.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

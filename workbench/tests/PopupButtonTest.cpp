@@ -4,8 +4,8 @@
 
 #include <QMouseEvent>
 
-#include "ZamTestSupport.h"
-#include "Zam_CPopupButton.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/shell/Zam_CPopupButton.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <regex>
 
-#include "Zam_CDlgProgress.h"
-#include "ZamTestSupport.h"
+#include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/tests/ZamTestSupport.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <set>
 
-#include "Zam_CApp.h"
-#include "Zam_CDocArchitecture.h"
-#include "Zam_CProject.h"
-#include "ZamTestSupport.h"
-#include "profile/Profile.h"
-#include "usermsg/UserMessages.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "projectmodel/Zam_CProject.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 
 #ifndef VELMORA_OUT_DIR
 #error "VELMORA_OUT_DIR must name the build folder"

@@ -18,8 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "Ruk_CInitFile.h"
-#include "testsupport/TestEnv.h"
+#include "database/recordsets/base/Ruk_CInitFile.h"
+#include "platform/testsupport/TestEnv.h"
 
 #ifndef VELMORA_INSTALL_ROOT
 #error "VELMORA_INSTALL_ROOT must name the generated installation"

@@ -1,4 +1,4 @@
-#include "Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,17 +10,17 @@
 #include <QMdiSubWindow>
 #include <QVariant>
 
-#include "Ruk_CDataServer.h"
-#include "Zam_CApp.h"
-#include "Zam_CAppQesh.h"
-#include "Zam_CProgram.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectStructure.h"
-#include "Zam_CResource.h"
-#include "Zam_CTreeTitle.h"
-#include "Zam_Strings.h"
-#include "paths/Paths.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
 

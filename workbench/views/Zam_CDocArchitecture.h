@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CBaseDocument.h"
-#include "Zam_IProjectObserver.h"
+#include "projectmodel/Zam_CBaseDocument.h"
+#include "projectmodel/Zam_IProjectObserver.h"
 
 class Zam_CProject;
 class Zam_CProjectStructure;

@@ -1,4 +1,4 @@
-#include "Zam_CMultiDocTemplate.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 
 #include <QMdiArea>
 #include <QPainter>
@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "Zam_CApp.h"
-#include "Zam_CMainFrame.h"
-#include "Zam_CProject.h"
-#include "Zam_CProjectElement.h"
-#include "Zam_CResource.h"
-#include "profile/Profile.h"
-#include "usermsg/UserMessages.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CResource.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
 

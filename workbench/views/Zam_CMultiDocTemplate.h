@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "Zam_CAppDocuments.h"
-#include "Zam_CChildFrame.h"
-#include "Zam_CDocArchitecture.h"
+#include "workbench/shell/Zam_CAppDocuments.h"
+#include "workbench/shell/Zam_CChildFrame.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 class CZamApp;
 class QMdiArea;

@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_Database.h"
-#include "Ruk_GridContainers.h"
-#include "dao/Dao.h"
-#include "messages/ERR_Error.h"
-#include "paths/Paths.h"
-#include "profile/Profile.h"
-#include "settings/LanguageFolder.h"
-#include "settings/VelmoraSettings.h"
-#include "targets/Ruk_CTTarget.h"
-#include "testsupport/TestEnv.h"
-#include "types/Ruk_CFBAndParameter.h"
-#include "types/Ruk_CFunctionAndParameter.h"
-#include "usermsg/UserMessages.h"
-#include "variables/Ruk_CQTable.h"
+#include "database/recordsets/base/Ruk_Database.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "platform/dao/Dao.h"
+#include "shared/messages/ERR_Error.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/LanguageFolder.h"
+#include "shared/settings/VelmoraSettings.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "platform/testsupport/TestEnv.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
+#include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
+#include "platform/usermsg/UserMessages.h"
+#include "database/recordsets/variables/Ruk_CQTable.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "dao/Dao.h"
-#include "paths/Paths.h"
-#include "registry/Registry.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 

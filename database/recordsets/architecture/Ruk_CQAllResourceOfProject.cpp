@@ -1,4 +1,4 @@
-#include "architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 
 Ruk_CQAllResourceOfProject::Ruk_CQAllResourceOfProject(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {

@@ -1,6 +1,6 @@
-#include "architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
 Ruk_CTConfiguration::Ruk_CTConfiguration(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CTLanguage : public Ruk_CGrid {
 public:

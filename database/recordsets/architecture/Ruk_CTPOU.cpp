@@ -1,12 +1,12 @@
-#include "architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 
 #include <cctype>
 
-#include "Ruk_RowWrite.h"
-#include "architecture/Ruk_CTPrograms.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

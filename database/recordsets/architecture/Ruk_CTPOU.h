@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // POU types (RefPOUtype) and the localization of the standard blocks.
 inline constexpr int32_t RUK_POU_PROGRAM = 1;

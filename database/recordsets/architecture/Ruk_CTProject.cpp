@@ -1,9 +1,9 @@
-#include "architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
 
 #include <cstdlib>
 
-#include "Ruk_RowWrite.h"
-#include "settings/OptFunctions.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "shared/settings/OptFunctions.h"
 
 namespace {
 // Longest text read for the legacy-bindings default (terminating zero

@@ -1,12 +1,12 @@
-#include "architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 
 #include <ctime>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "devices/Ruk_Bindings.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 namespace {
 int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }

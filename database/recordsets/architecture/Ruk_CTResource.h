@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CTResource : public Ruk_CGrid {
 public:

@@ -1,6 +1,6 @@
-#include "architecture/Ruk_CTResourceProperties.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
 Ruk_CTResourceProperties::Ruk_CTResourceProperties(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {

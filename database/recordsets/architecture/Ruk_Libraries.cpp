@@ -1,14 +1,14 @@
 // The libraries of a project and the lists of an attached library's
 // functions and function blocks.
-#include "architecture/Ruk_Libraries.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
 
 #include <exception>
 #include <memory>
 
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
-#include "architecture/Ruk_POUQueries.h"
-#include "paths/Paths.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "platform/paths/Paths.h"
 
 // --- Ruk_CTLibraries ----------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // Table "Libraries": one row per library used by the project.
 class Ruk_CTLibraries : public Ruk_CGrid {

@@ -1,10 +1,10 @@
 // Network kinds, the kinds each target offers, the networks of the project,
 // their connections and the links between resources.
-#include "architecture/Ruk_Networks.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 
 #include <memory>
 
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // Table "Network" (a network kind); also "Get local network for
 // configuration" ("Configuration") and "Select a network" ("Network").

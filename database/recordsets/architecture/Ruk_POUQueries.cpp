@@ -1,10 +1,10 @@
 // POUs with their function or function-block rows, POU and group choices,
 // instances of a POU, variable groups and duplicate counts.
-#include "architecture/Ruk_POUQueries.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 
 #include <memory>
 
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // "Get POUs and father" ("Resources"): the POUs of a resource with the
 // father and order of their program or function-block row (0 when the POU

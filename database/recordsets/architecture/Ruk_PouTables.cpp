@@ -1,12 +1,12 @@
 // The small tables around the POUs: programs, target POU lists, POU types,
 // languages and reserved words.
-#include "Ruk_RowWrite.h"
-#include "architecture/Ruk_CTLanguage.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTPOUType.h"
-#include "architecture/Ruk_CTPrograms.h"
-#include "architecture/Ruk_CTReservedWords.h"
-#include "architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/architecture/Ruk_CTLanguage.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPOUType.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/architecture/Ruk_CTReservedWords.h"
+#include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 
 // --- Ruk_CTPrograms -------------------------------------------------------------------
 

@@ -1,13 +1,13 @@
 // The record-set base: field exchange, the read and delete cycles, cells and
 // single-row writes.
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 #include <exception>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "Ruk_Strings.h"
-#include "usermsg/UserMessages.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "platform/usermsg/UserMessages.h"
 
 // --- Ruk_CFieldExchange --------------------------------------------------------------
 

@@ -37,10 +37,10 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CQueryParameter.h"
-#include "Ruk_GridContainers.h"
-#include "Ruk_Object.h"
-#include "dao/Dao.h"
+#include "database/recordsets/base/Ruk_CQueryParameter.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "platform/dao/Dao.h"
 
 class Ruk_IDataServerServices;
 

@@ -1,9 +1,9 @@
 // The process-wide settings object of the database library.
-#include "Ruk_CInitFile.h"
+#include "database/recordsets/base/Ruk_CInitFile.h"
 
 #include <new>
 
-#include "Ruk_Strings.h"
+#include "database/recordsets/base/Ruk_Strings.h"
 
 namespace {
 

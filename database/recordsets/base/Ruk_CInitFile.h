@@ -6,8 +6,8 @@
 // expected on the main thread before other threads use the library.
 #include <string>
 
-#include "Ruk_Object.h"
-#include "settings/VelmoraSettings.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "shared/settings/VelmoraSettings.h"
 
 using Ruk_SettingsHandle = wexlib::SimpleSmartPtr<OPT_CVelmoraSettings>;
 

@@ -1,4 +1,4 @@
-#include "Ruk_CName.h"
+#include "database/recordsets/base/Ruk_CName.h"
 
 Ruk_CName::Ruk_CName(dao::Database* db) : Ruk_CGrid(db) { m_nFields = 1; }
 

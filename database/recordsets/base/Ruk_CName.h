@@ -3,7 +3,7 @@
 // name checks read stored queries that return only names through it.
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CName : public Ruk_CGrid {
 public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_Object.h"
+#include "database/recordsets/base/Ruk_Object.h"
 
 namespace dao {
 class Database;

@@ -1,5 +1,5 @@
 // New project and library databases from the shipped schema.
-#include "Ruk_Database.h"
+#include "database/recordsets/base/Ruk_Database.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dao/Dao.h"
-#include "paths/Paths.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
 
 const char* Ruk_DatabaseFileName(Ruk_EDatabaseKind kind) {
     switch (kind) {

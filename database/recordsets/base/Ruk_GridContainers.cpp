@@ -1,10 +1,10 @@
 // Grid columns, cells, rows and choices, and the initial-value codec.
-#include "Ruk_GridContainers.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 // --- Ruk_CParameter -------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_Object.h"
+#include "database/recordsets/base/Ruk_Object.h"
 
 // Value kinds of a column.
 inline constexpr uint8_t RUK_KIND_OTHER = 0;

@@ -1,5 +1,5 @@
 // The class operations of the data server interface.
-#include "Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
 
 #include <array>
 

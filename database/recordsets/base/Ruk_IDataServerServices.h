@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "Ruk_Object.h"
+#include "database/recordsets/base/Ruk_Object.h"
 
 class Ruk_CFieldInfo;
 class Ruk_CTSymbols;

@@ -1,4 +1,4 @@
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
 #include <exception>
 

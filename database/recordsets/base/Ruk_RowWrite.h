@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 namespace ruk_row {
 

@@ -1,5 +1,5 @@
 // The string table of the project database library (English).
-#include "Ruk_Strings.h"
+#include "database/recordsets/base/Ruk_Strings.h"
 
 #include <map>
 

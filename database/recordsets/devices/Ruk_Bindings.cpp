@@ -1,11 +1,11 @@
-#include "devices/Ruk_Bindings.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
 
 #include <exception>
 #include <memory>
 #include <vector>
 
-#include "Ruk_RowWrite.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 using ruk_row::AppendCopy;
 

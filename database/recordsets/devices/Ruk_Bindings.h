@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // Table "Exchange data": one binding between a producer and a consumer
 // variable over a network and a resource link.

@@ -1,16 +1,16 @@
-#include "devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "targets/Ruk_IODevices.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CTIODevice;
 

@@ -1,6 +1,6 @@
-#include "devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
 using ruk_row::AppendCopy;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // Table "Defines"; also stored query "Select a defined word" [Defined] and
 // the "Defines" table of an attached library.

@@ -1,16 +1,16 @@
 // The dictionary's tree: the template of table "Data Tree" and its
 // expansion.
-#include "grids/Ruk_CDataTree.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "types/Ruk_CQStructureTypes.h"
-#include "usermsg/UserMessages.h"
-#include "variables/Ruk_CQTable.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/types/Ruk_CQStructureTypes.h"
+#include "platform/usermsg/UserMessages.h"
+#include "database/recordsets/variables/Ruk_CQTable.h"
 
 namespace {
 

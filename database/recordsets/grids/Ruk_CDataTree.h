@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CNodeTree : public Ruk_CObject {
 public:

@@ -1,17 +1,17 @@
 // The parameters grid of functions and function blocks.
-#include "grids/Ruk_CFbParam.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "grids/Ruk_GridWriteBack.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "usermsg/UserMessages.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/grids/Ruk_GridWriteBack.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The structure-fields grid.
-#include "grids/Ruk_CFieldStructure.h"
+#include "database/recordsets/grids/Ruk_CFieldStructure.h"
 
-#include "Ruk_Strings.h"
-#include "grids/Ruk_GridWriteBack.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFields.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/grids/Ruk_GridWriteBack.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 
 namespace {
 constexpr int kCells = 7;

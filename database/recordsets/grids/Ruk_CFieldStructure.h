@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "grids/Ruk_CGridColumns.h"
+#include "database/recordsets/grids/Ruk_CGridColumns.h"
 
 class Ruk_CFieldStructure : public Ruk_CGridColumns {
 public:

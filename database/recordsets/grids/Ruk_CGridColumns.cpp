@@ -1,19 +1,19 @@
 // Column descriptions, choice lists, keyword translation and dimension
 // ranges of the dictionary grids.
-#include "grids/Ruk_CGridColumns.h"
+#include "database/recordsets/grids/Ruk_CGridColumns.h"
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
 #include <limits>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_Strings.h"
-#include "grids/Ruk_GridSources.h"
-#include "targets/Ruk_CTTarget.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "usermsg/UserMessages.h"
-#include "variables/Ruk_CQTable.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/grids/Ruk_GridSources.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "platform/usermsg/UserMessages.h"
+#include "database/recordsets/variables/Ruk_CQTable.h"
 
 namespace {
 

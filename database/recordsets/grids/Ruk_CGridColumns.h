@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CGrid.h"
-#include "Ruk_GridContainers.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
 
 // Sources of the choices (Ruk_CParameter::m_strSource).
 inline constexpr const char* RUK_CHOICE_SCOPES = "Scopes";

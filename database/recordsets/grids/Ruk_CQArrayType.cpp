@@ -1,11 +1,11 @@
 // The array-types grid.
-#include "grids/Ruk_CQArrayType.h"
+#include "database/recordsets/grids/Ruk_CQArrayType.h"
 
-#include "Ruk_Strings.h"
-#include "grids/Ruk_CQDimension.h"
-#include "grids/Ruk_GridWriteBack.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/grids/Ruk_CQDimension.h"
+#include "database/recordsets/grids/Ruk_GridWriteBack.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 namespace {
 constexpr int kCells = 8;

@@ -1,11 +1,11 @@
 // The defined-words grid.
-#include "grids/Ruk_CQDefinedWords.h"
+#include "database/recordsets/grids/Ruk_CQDefinedWords.h"
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "Ruk_Strings.h"
-#include "grids/Ruk_GridWriteBack.h"
-#include "usermsg/UserMessages.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/grids/Ruk_GridWriteBack.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 constexpr int kCells = 5;

@@ -1,7 +1,7 @@
 // The dimension texts of the grids.
-#include "grids/Ruk_CQDimension.h"
+#include "database/recordsets/grids/Ruk_CQDimension.h"
 
-#include "usermsg/UserMessages.h"
+#include "platform/usermsg/UserMessages.h"
 
 Ruk_CQDimension::Ruk_CQDimension(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {

@@ -1,19 +1,19 @@
 // The variables grid.
-#include "grids/Ruk_CVarByProg.h"
+#include "database/recordsets/grids/Ruk_CVarByProg.h"
 
 #include <cctype>
 #include <memory>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "grids/Ruk_CFbParam.h"
-#include "grids/Ruk_CQDimension.h"
-#include "grids/Ruk_GridSources.h"
-#include "grids/Ruk_GridWriteBack.h"
-#include "trace/QzCTrace.h"
-#include "variables/Ruk_CTDimension.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "database/recordsets/grids/Ruk_CQDimension.h"
+#include "database/recordsets/grids/Ruk_GridSources.h"
+#include "database/recordsets/grids/Ruk_GridWriteBack.h"
+#include "platform/trace/QzCTrace.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

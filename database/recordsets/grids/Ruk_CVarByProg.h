@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "grids/Ruk_CGridColumns.h"
-#include "variables/Ruk_SymbolMembers.h"
+#include "database/recordsets/grids/Ruk_CGridColumns.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 
 class Ruk_CNodeTree;
 

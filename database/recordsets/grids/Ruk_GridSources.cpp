@@ -1,9 +1,9 @@
 // The reads the grid record sets run on other record sets.
-#include "grids/Ruk_GridSources.h"
+#include "database/recordsets/grids/Ruk_GridSources.h"
 
-#include "Ruk_IDataServerServices.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "devices/Ruk_Bindings.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
 
 namespace ruk_grids {
 

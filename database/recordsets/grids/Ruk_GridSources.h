@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 namespace ruk_grids {
 

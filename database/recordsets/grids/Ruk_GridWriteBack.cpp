@@ -1,5 +1,5 @@
 // The transaction and row bookkeeping of the grid write-backs.
-#include "grids/Ruk_GridWriteBack.h"
+#include "database/recordsets/grids/Ruk_GridWriteBack.h"
 
 #include <exception>
 

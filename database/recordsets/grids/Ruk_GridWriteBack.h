@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_GridContainers.h"
-#include "dao/Dao.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "platform/dao/Dao.h"
 
 namespace ruk_grids {
 

@@ -1,9 +1,9 @@
-#include "targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 
 #include <memory>
 
-#include "Ruk_RowWrite.h"
-#include "paths/Paths.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "platform/paths/Paths.h"
 
 Ruk_CTTarget::Ruk_CTTarget(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
-#include "targets/Ruk_CTTargetFeatures.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 
 class Ruk_CTTarget : public Ruk_CGrid {
 public:

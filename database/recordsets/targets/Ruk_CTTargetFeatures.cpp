@@ -1,9 +1,9 @@
-#include "Ruk_CTTargetFeatures.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 
 #include <cstring>
 #include <vector>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 const char* const Ruk_CTTargetFeatures::ms_LabelLReal = "FeatureLReal";
 const char* const Ruk_CTTargetFeatures::ms_LabelLInt = "FeatureLInt";

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_Object.h"
+#include "database/recordsets/base/Ruk_Object.h"
 
 class Ruk_CTTargetFeatures : public Ruk_CObject {
 public:

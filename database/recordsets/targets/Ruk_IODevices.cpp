@@ -1,9 +1,9 @@
-#include "targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
 
 #include <exception>
 
-#include "Ruk_RowWrite.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;

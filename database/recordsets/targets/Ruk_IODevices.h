@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // Table "I/O device": the devices a target offers. A simple device has
 // channels of one type and direction; a complex device (a board) is made

@@ -1,6 +1,6 @@
-#include "targets/Ruk_ParameterTables.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
 using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;

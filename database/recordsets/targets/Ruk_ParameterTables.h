@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // Table "Net parameters": the parameter definitions of a network.
 class Ruk_CTNetParameters : public Ruk_CGrid {

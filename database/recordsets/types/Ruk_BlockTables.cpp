@@ -4,13 +4,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "types/Ruk_CHiddenParameters.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "types/Ruk_CTFunctions.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/types/Ruk_CHiddenParameters.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
 
 // ---------------------------------------------------------------------------
 // Ruk_CTFunctions

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 struct Ruk_FunctionAndParameterMembers {
     std::string m_POUsName;  // [POUs.Name]

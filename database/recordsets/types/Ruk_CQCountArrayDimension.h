@@ -3,7 +3,7 @@
 // "Count array dimension" and "Count Nb IOSymbols").
 #include <cstdint>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CQCountArrayDimension : public Ruk_CGrid {
 public:

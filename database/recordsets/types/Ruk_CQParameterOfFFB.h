@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // Kinds of parameter (RefParamInstance).
 inline constexpr int32_t RUK_PARAM_TYPED = 1;

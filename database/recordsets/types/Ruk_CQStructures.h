@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 struct Ruk_StructureMembers {
     int32_t m_Struct_RefDefType = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CTArrayDimension : public Ruk_CGrid {
 public:

@@ -1,17 +1,17 @@
-#include "types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 #include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTFields.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 Ruk_CTDefinitionType::Ruk_CTDefinitionType(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // Kinds of type (RefDataType).
 inline constexpr int32_t RUK_DATATYPE_ELEMENTARY = 1;

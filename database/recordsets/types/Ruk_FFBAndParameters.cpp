@@ -4,8 +4,8 @@
 #include <cctype>
 #include <memory>
 
-#include "types/Ruk_CFBAndParameter.h"
-#include "types/Ruk_CFunctionAndParameter.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
+#include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
 
 // ---------------------------------------------------------------------------
 // Ruk_CFunctionAndParameter

@@ -2,13 +2,13 @@
 // query record sets of types.
 #include <memory>
 
-#include "Ruk_RowWrite.h"
-#include "types/Ruk_CQCountArrayDimension.h"
-#include "types/Ruk_CQElemAndArrayTypes.h"
-#include "types/Ruk_CQStructureTypes.h"
-#include "types/Ruk_CQStructures.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTFields.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/types/Ruk_CQCountArrayDimension.h"
+#include "database/recordsets/types/Ruk_CQElemAndArrayTypes.h"
+#include "database/recordsets/types/Ruk_CQStructureTypes.h"
+#include "database/recordsets/types/Ruk_CQStructures.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 
 // ---------------------------------------------------------------------------
 // Ruk_CTArrayDimension

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CCountSameAddress : public Ruk_CGrid {
 public:

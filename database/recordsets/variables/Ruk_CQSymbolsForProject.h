@@ -5,8 +5,8 @@
 // "binded" forms.
 #include <string>
 
-#include "Ruk_CGrid.h"
-#include "variables/Ruk_SymbolMembers.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 
 class Ruk_CQSymbolsForProject : public Ruk_CGrid, public Ruk_SymbolMembers {
 public:

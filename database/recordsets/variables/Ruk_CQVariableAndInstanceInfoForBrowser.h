@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
 
 // The 40 bound columns of a browser row.
 struct Ruk_BrowserRowMembers {

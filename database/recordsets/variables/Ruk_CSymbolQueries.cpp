@@ -3,9 +3,9 @@
 // dimensions and types.
 #include <memory>
 
-#include "variables/Ruk_CQSymbolsForProject.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
-#include "variables/Ruk_CSymbolsAndDimensionAndType.h"
+#include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
 
 namespace {
 

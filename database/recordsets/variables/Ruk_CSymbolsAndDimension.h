@@ -5,8 +5,8 @@
 // variables of an attached library into rows of this class.
 #include <cstdint>
 
-#include "Ruk_CGrid.h"
-#include "variables/Ruk_SymbolMembers.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 
 class Ruk_CSymbolsAndDimension : public Ruk_CGrid, public Ruk_SymbolMembers {
 public:

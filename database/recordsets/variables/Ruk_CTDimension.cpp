@@ -1,8 +1,8 @@
-#include "variables/Ruk_CTDimension.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
 
 #include <memory>
 
-#include "Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
 
 Ruk_CTDimension::Ruk_CTDimension(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {

@@ -1,14 +1,14 @@
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "targets/Ruk_IODevices.h"
-#include "variables/Ruk_CTDimension.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
 
 namespace {
 

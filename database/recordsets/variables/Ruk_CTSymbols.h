@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_CGrid.h"
-#include "variables/Ruk_SymbolMembers.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 
 // Kinds of variable (RefVarInstance).
 inline constexpr int32_t RUK_VAR_ORDINARY = 1;

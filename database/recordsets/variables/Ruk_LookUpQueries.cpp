@@ -2,10 +2,10 @@
 // browser rows, links between variables and duplicate user addresses.
 #include <memory>
 
-#include "variables/Ruk_CCountSameAddress.h"
-#include "variables/Ruk_CQTable.h"
-#include "variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
-#include "variables/Ruk_CQVariablesLinks.h"
+#include "database/recordsets/variables/Ruk_CCountSameAddress.h"
+#include "database/recordsets/variables/Ruk_CQTable.h"
+#include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CQVariablesLinks.h"
 
 // ---------------------------------------------------------------------------
 // Ruk_CQTable

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "Ruk_DsTypesFixture.h"
-#include "architecture/Ruk_Networks.h"
-#include "devices/Ruk_Bindings.h"
-#include "targets/Ruk_ParameterTables.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_DsElementsFixture.h"
-#include "architecture/Ruk_CTResource.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 
 namespace {
 

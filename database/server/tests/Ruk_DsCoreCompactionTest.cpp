@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Ruk_OpenMarks.h"
-#include "Ruk_PasswordHash.h"
-#include "Ruk_ServerTestSupport.h"
-#include "architecture/Ruk_CTProject.h"
-#include "paths/Paths.h"
+#include "database/server/Ruk_OpenMarks.h"
+#include "database/server/Ruk_PasswordHash.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "platform/paths/Paths.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;

@@ -3,16 +3,16 @@
 // reads of library objects with the library marking.
 #include <gtest/gtest.h>
 
-#include "Ruk_ServerTestSupport.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_Libraries.h"
-#include "paths/Paths.h"
-#include "types/Ruk_CFBAndParameter.h"
-#include "types/Ruk_CFunctionAndParameter.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFields.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
+#include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;

@@ -3,11 +3,11 @@
 // variable description of the hooks.
 #include <gtest/gtest.h>
 
-#include "Ruk_ServerTestSupport.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "targets/Ruk_CTTarget.h"
-#include "types/Ruk_CTDefinitionType.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;

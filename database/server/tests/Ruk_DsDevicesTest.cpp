@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Ruk_DsIOFixture.h"
+#include "database/server/tests/Ruk_DsIOFixture.h"
 
 namespace {
 

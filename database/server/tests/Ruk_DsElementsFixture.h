@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "compilestate/CompileState.h"
-#include "modules/Module.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "shared/compilestate/CompileState.h"
+#include "platform/modules/Module.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 class Ruk_DsElementsTest : public ::testing::Test {
 protected:

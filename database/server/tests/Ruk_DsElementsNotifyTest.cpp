@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "Ruk_DsElementsFixture.h"
-#include "Ruk_Strings.h"
-#include "architecture/Ruk_CTResource.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_DsElementsFixture.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "variables/Ruk_CQSymbolsForProject.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

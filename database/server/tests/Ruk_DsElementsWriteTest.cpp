@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_DsElementsFixture.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTPrograms.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "architecture/Ruk_Networks.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "targets/Ruk_CTTargetFeatures.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "types/Ruk_CTFunctions.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_DsTypesFixture.h"
-#include "devices/Ruk_Bindings.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 // Three network kinds: Ethernet (not local, two variable parameters),
 // Serial (local, one parameter) and Fieldbus (local, no parameter). The

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_ServerTestSupport.h"
-#include "testsupport/TestEnv.h"
-#include "trace/QzCTrace.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/trace/QzCTrace.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;

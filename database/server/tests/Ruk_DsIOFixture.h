@@ -5,9 +5,9 @@
 // the data server (which creates their channels).
 #include <string>
 
-#include "Ruk_DsElementsFixture.h"
-#include "devices/Ruk_CTInstanceOfDevice.h"
-#include "targets/Ruk_IODevices.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
 
 class Ruk_DsIOTest : public Ruk_DsElementsTest {
 protected:

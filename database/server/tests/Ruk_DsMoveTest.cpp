@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_DsElementsFixture.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
 
 namespace {
 

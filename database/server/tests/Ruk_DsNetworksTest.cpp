@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Ruk_DsTypesFixture.h"
-#include "architecture/Ruk_Networks.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 // Two network kinds: Ethernet (offered by both targets) and Serial (only by
 // the simulator, target 1). Config1 runs on the simulator, Config2 on

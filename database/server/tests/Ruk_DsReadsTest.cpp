@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_ServerTestSupport.h"
-#include "compilestate/CompileState.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "grids/Ruk_CDataTree.h"
-#include "Ruk_GridContainers.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "shared/compilestate/CompileState.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;

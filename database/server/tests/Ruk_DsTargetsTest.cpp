@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_DsElementsFixture.h"
-#include "architecture/Ruk_CTTargetPOUList.h"
-#include "devices/Ruk_DefinesAndCodes.h"
-#include "targets/Ruk_CTTarget.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Ruk_DsTypesFixture.h"
-#include "checks/CRC_Accumulator.h"
-#include "types/Ruk_CTFields.h"
+#include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "shared/checks/CRC_Accumulator.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_CDataServer.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 class Ruk_DsTypesTest : public ::testing::Test {
 public:

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_ServerTestSupport.h"
-#include "checks/CRC_Accumulator.h"
-#include "types/Ruk_CTDefinitionType.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "shared/checks/CRC_Accumulator.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_DsTypesFixture.h"
+#include "database/server/tests/Ruk_DsTypesFixture.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "Ruk_DsTypesFixture.h"
-#include "targets/Ruk_CTTargetFeatures.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

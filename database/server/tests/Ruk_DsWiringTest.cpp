@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_DsIOFixture.h"
-#include "Ruk_GridContainers.h"
-#include "grids/Ruk_CDataTree.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
-#include "variables/Ruk_CSymbolsAndDimensionAndType.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/server/tests/Ruk_DsIOFixture.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

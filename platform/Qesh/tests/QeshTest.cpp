@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "Qesh.h"
-#include "QeshWire.h"
-#include "modules/Module.h"
-#include "paths/Paths.h"
-#include "testsupport/TestEnv.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Qesh/QeshWire.h"
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace fs = std::filesystem;
 using plat::testsupport::TestEnv;

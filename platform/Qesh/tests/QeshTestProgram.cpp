@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "Qesh.h"
+#include "platform/Qesh/Qesh.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "Vok.h"
+#include "platform/Vok/Vok.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Vok.h"
-#include "testsupport/TestEnv.h"
+#include "platform/Vok/Vok.h"
+#include "platform/testsupport/TestEnv.h"
 
 using plat::testsupport::TestEnv;
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "Wumi.h"
-#include "dao/Dao.h"
-#include "testsupport/TestEnv.h"
+#include "platform/Wumi/Wumi.h"
+#include "platform/dao/Dao.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <set>
 
-#include "dao/Dao.h"
-#include "testsupport/TestEnv.h"
+#include "platform/dao/Dao.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Cell, format and typed-value checks of the data-control object.
 #include <regex>
 
-#include "DcrTestSupport.h"
-#include "Ruk_TestDataServer.h"
+#include "shared/checks/tests/DcrTestSupport.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Dictionary line checks: variables, parameters, structure fields and array
 // types, with the look-ups they make through the database server.
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "DcrTestSupport.h"
-#include "grids/Ruk_CDataTree.h"
-#include "Ruk_GridContainers.h"
-#include "Ruk_TestDataServer.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "shared/checks/tests/DcrTestSupport.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
 
 namespace {
 

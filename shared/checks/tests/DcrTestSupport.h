@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "checks/DCR_CtrInterface.h"
-#include "messages/ERR_Error.h"
-#include "paths/Paths.h"
-#include "settings/LanguageFolder.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "shared/checks/DCR_CtrInterface.h"
+#include "shared/messages/ERR_Error.h"
+#include "platform/paths/Paths.h"
+#include "shared/settings/LanguageFolder.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 class DcrTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "checks/LIT_Literals.h"
+#include "shared/checks/LIT_Literals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "checks/CRC_Accumulator.h"
-#include "checks/StringSplitter.h"
+#include "shared/checks/CRC_Accumulator.h"
+#include "shared/checks/StringSplitter.h"
 
 #include <gtest/gtest.h>
 

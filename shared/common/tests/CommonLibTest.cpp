@@ -3,16 +3,16 @@
 #include <functional>
 #include <set>
 
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_Libraries.h"
-#include "common/DCL_CommonLib.h"
-#include "paths/Paths.h"
-#include "Ruk_TestDataServer.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "shared/common/DCL_CommonLib.h"
+#include "platform/paths/Paths.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 

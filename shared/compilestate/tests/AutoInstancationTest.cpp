@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "compilestate/AutoInstancation.h"
-#include "testsupport/TestEnv.h"
-#include "trace/QzCTrace.h"
+#include "shared/compilestate/AutoInstancation.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/trace/QzCTrace.h"
 
 namespace fs = std::filesystem;
 using plat::testsupport::TestEnv;

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "compilestate/CompileState.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "shared/compilestate/CompileState.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
 using plat::testsupport::TestEnv;

@@ -1,5 +1,5 @@
-#include "editor/Lyrsf_Filter.h"
-#include "editor/Lyrsf_StrScan.h"
+#include "shared/editor/Lyrsf_Filter.h"
+#include "shared/editor/Lyrsf_StrScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "messages/ERR_Error.h"
+#include "shared/messages/ERR_Error.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "testsupport/TestEnv.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestHelpers.h"
+#include "shared/protect/tests/TestHelpers.h"
 
 using namespace qzc_test;
 using F = QzC_CCryptFile;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "TestHelpers.h"
+#include "shared/protect/tests/TestHelpers.h"
 
 using namespace qzc_test;
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 // programmatic override.
 #include <gtest/gtest.h>
 
-#include "TestHelpers.h"
-#include "registry/Registry.h"
+#include "shared/protect/tests/TestHelpers.h"
+#include "platform/registry/Registry.h"
 
 using namespace qzc_test;
 

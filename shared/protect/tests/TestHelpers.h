@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "protect/QzCCryptFile.h"
-#include "testsupport/TestEnv.h"
+#include "shared/protect/QzCCryptFile.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace qzc_test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "settings/FileHelpers.h"
-#include "SettingsTestSupport.h"
+#include "shared/settings/FileHelpers.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 
 namespace {
 const std::string kFixture = std::string(VELMORA_TEST_SOURCE_DIR) + "/tests/fixtures/report.txt";

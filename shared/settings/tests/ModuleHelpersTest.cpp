@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "settings/FileHelpers.h"
-#include "settings/OptionsDll.h"
-#include "SettingsTestSupport.h"
+#include "shared/settings/FileHelpers.h"
+#include "shared/settings/OptionsDll.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "profile/Profile.h"
-#include "settings/LanguageFolder.h"
-#include "settings/OptFunctions.h"
-#include "SettingsTestSupport.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/LanguageFolder.h"
+#include "shared/settings/OptFunctions.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "profile/Profile.h"
-#include "settings/OptFunctions.h"
-#include "settings/VelmoraSettings.h"
-#include "SettingsTestSupport.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/OptFunctions.h"
+#include "shared/settings/VelmoraSettings.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "registry/Registry.h"
-#include "testsupport/TestEnv.h"
+#include "platform/registry/Registry.h"
+#include "platform/testsupport/TestEnv.h"
 
 class SettingsTest : public ::testing::Test {
 protected:

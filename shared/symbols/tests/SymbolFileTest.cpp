@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "symbols/SymbolFile.h"
-#include "testsupport/TestEnv.h"
+#include "shared/symbols/SymbolFile.h"
+#include "platform/testsupport/TestEnv.h"
 
 using plat::testsupport::TestEnv;
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "symbols/SymbolRecords.h"
-#include "symbols/SymbolText.h"
+#include "shared/symbols/SymbolRecords.h"
+#include "shared/symbols/SymbolText.h"
 
 using namespace sym;
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 
 inline void Ruk_FillArchFixture(dao::Database& db) {
     db.Execute(R"SQL(

@@ -7,15 +7,15 @@
 #include <functional>
 #include <memory>
 
-#include "Ruk_ArchFixture.h"
-#include "architecture/Ruk_CQAllResourceOfProject.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTPOUType.h"
-#include "architecture/Ruk_CTPrograms.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/architecture/tests/Ruk_ArchFixture.h"
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPOUType.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <functional>
 #include <memory>
 
-#include "Ruk_ArchFixture.h"
-#include "architecture/Ruk_CQAllResourceOfProject.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTProject.h"
-#include "architecture/Ruk_CTResource.h"
-#include "architecture/Ruk_CTResourceProperties.h"
-#include "registry/Registry.h"
-#include "settings/OptFunctions.h"
+#include "database/recordsets/architecture/tests/Ruk_ArchFixture.h"
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "platform/registry/Registry.h"
+#include "shared/settings/OptFunctions.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_TestDataServer.h"
-#include "Ruk_TestDatabase.h"
-#include "devices/Ruk_Bindings.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 // A data server double whose binding lists are read from the database and
 // whose binding deletes run the named deletes, as the real server does.

@@ -5,11 +5,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "Ruk_CascadeFixture.h"
-#include "architecture/Ruk_CTConfiguration.h"
-#include "architecture/Ruk_CTTargetPOUList.h"
-#include "devices/Ruk_DefinesAndCodes.h"
-#include "targets/Ruk_IODevices.h"
+#include "database/recordsets/architecture/tests/Ruk_CascadeFixture.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // the library's attached tables as the data server makes them.
 #include <gtest/gtest.h>
 
-#include "Ruk_TestDatabase.h"
-#include "architecture/Ruk_Libraries.h"
-#include "architecture/Ruk_POUQueries.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // resource links: reads, writes and their cascades.
 #include <gtest/gtest.h>
 
-#include "Ruk_CascadeFixture.h"
-#include "architecture/Ruk_CTTargetPOUList.h"
-#include "architecture/Ruk_Networks.h"
+#include "database/recordsets/architecture/tests/Ruk_CascadeFixture.h"
+#include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // groups and duplicate counts.
 #include <gtest/gtest.h>
 
-#include "Ruk_CascadeFixture.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "paths/Paths.h"
+#include "database/recordsets/architecture/tests/Ruk_CascadeFixture.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 

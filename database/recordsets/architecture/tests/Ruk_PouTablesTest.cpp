@@ -5,14 +5,14 @@
 
 #include <functional>
 
-#include "Ruk_ArchFixture.h"
-#include "Ruk_TestDataServer.h"
-#include "architecture/Ruk_CTLanguage.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_CTPOUType.h"
-#include "architecture/Ruk_CTPrograms.h"
-#include "architecture/Ruk_CTReservedWords.h"
-#include "architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/architecture/tests/Ruk_ArchFixture.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/architecture/Ruk_CTLanguage.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPOUType.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/architecture/Ruk_CTReservedWords.h"
+#include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 
 namespace {
 

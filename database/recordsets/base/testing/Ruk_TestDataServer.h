@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
 
 class Ruk_TestDataServer : public Ruk_IDataServerServices {
 public:

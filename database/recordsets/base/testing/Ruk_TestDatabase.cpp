@@ -1,8 +1,8 @@
-#include "Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 
 #include <stdexcept>
 
-#include "paths/Paths.h"
+#include "platform/paths/Paths.h"
 
 Ruk_TestDatabase::Ruk_TestDatabase(Ruk_EDatabaseKind kind, const std::string& folder) {
     path_ = CreateAnother(folder, kind);

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_Database.h"
-#include "dao/Dao.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "database/recordsets/base/Ruk_Database.h"
+#include "platform/dao/Dao.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 class Ruk_TestDatabase {
 public:

@@ -1,7 +1,7 @@
 // Grid columns, rows, cells and choices, and the initial-value codec.
 #include <gtest/gtest.h>
 
-#include "Ruk_GridContainers.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // definitions, single-row writes, the delete cycle and grid cells.
 #include <gtest/gtest.h>
 
-#include "Ruk_CGrid.h"
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_RowWrite.h"
-#include "Ruk_Strings.h"
-#include "Ruk_TestDataServer.h"
-#include "Ruk_TestDatabase.h"
+#include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The process-wide settings object of the database library.
 #include <gtest/gtest.h>
 
-#include "Ruk_CInitFile.h"
-#include "paths/Paths.h"
-#include "testsupport/TestEnv.h"
+#include "database/recordsets/base/Ruk_CInitFile.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

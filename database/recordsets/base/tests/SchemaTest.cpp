@@ -10,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "Ruk_CName.h"
-#include "Ruk_TestDatabase.h"
-#include "paths/Paths.h"
+#include "database/recordsets/base/Ruk_CName.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 

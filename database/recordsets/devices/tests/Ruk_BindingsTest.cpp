@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_DevicesFixture.h"
-#include "devices/Ruk_Bindings.h"
+#include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
 
 namespace {
 

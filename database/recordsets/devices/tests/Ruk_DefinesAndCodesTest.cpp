@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Ruk_DevicesFixture.h"
-#include "devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 
 namespace {
 

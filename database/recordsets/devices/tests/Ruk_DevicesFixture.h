@@ -21,10 +21,10 @@
 #include <map>
 #include <string>
 
-#include "Ruk_IDataServerServices.h"
-#include "Ruk_TestDataServer.h"
-#include "Ruk_TestDatabase.h"
-#include "types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/base/Ruk_IDataServerServices.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 inline void Ruk_FillDevicesFixture(dao::Database& db) {
     db.Execute(R"SQL(

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_DevicesFixture.h"
-#include "devices/Ruk_CTInstanceOfDevice.h"
-#include "targets/Ruk_IODevices.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

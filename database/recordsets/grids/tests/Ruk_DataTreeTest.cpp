@@ -2,9 +2,9 @@
 // tables, removed classes, node names and the node look-ups.
 #include <gtest/gtest.h>
 
-#include "Ruk_GridsFixture.h"
-#include "Ruk_Strings.h"
-#include "grids/Ruk_CDataTree.h"
+#include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // event parameter names.
 #include <gtest/gtest.h>
 
-#include "Ruk_GridsFixture.h"
-#include "Ruk_Strings.h"
-#include "grids/Ruk_CFbParam.h"
+#include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
 
 namespace {
 

@@ -32,15 +32,15 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_TestDataServer.h"
-#include "Ruk_TestDatabase.h"
-#include "architecture/Ruk_CTPOU.h"
-#include "architecture/Ruk_POUQueries.h"
-#include "devices/Ruk_Bindings.h"
-#include "targets/Ruk_CTTarget.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 inline void Ruk_FillGridsFixture(dao::Database& db) {
     db.Execute(R"SQL(

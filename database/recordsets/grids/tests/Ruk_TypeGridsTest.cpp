@@ -2,12 +2,12 @@
 // dimension texts.
 #include <gtest/gtest.h>
 
-#include "Ruk_GridsFixture.h"
-#include "Ruk_Strings.h"
-#include "grids/Ruk_CFieldStructure.h"
-#include "grids/Ruk_CQArrayType.h"
-#include "grids/Ruk_CQDefinedWords.h"
-#include "grids/Ruk_CQDimension.h"
+#include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/grids/Ruk_CFieldStructure.h"
+#include "database/recordsets/grids/Ruk_CQArrayType.h"
+#include "database/recordsets/grids/Ruk_CQDefinedWords.h"
+#include "database/recordsets/grids/Ruk_CQDimension.h"
 
 namespace {
 

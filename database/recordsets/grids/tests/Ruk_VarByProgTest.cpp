@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "Ruk_GridsFixture.h"
-#include "Ruk_Strings.h"
-#include "grids/Ruk_CVarByProg.h"
+#include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
+#include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/grids/Ruk_CVarByProg.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_TargetsFixture.h"
-#include "Ruk_TestDataServer.h"
-#include "targets/Ruk_IODevices.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "Ruk_TargetsFixture.h"
-#include "Ruk_TestDataServer.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 namespace {
 

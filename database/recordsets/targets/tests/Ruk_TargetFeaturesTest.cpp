@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "targets/Ruk_CTTargetFeatures.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 
 namespace {
 

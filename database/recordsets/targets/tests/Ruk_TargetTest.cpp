@@ -2,9 +2,9 @@
 // updates.
 #include <gtest/gtest.h>
 
-#include "Ruk_TargetsFixture.h"
-#include "Ruk_TestDataServer.h"
-#include "targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 
 namespace {
 

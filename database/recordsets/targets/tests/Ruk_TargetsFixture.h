@@ -20,7 +20,7 @@
 //             dimension; channel 40 converts with POU 100
 #include <string>
 
-#include "Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 
 inline void Ruk_FillTargetsFixture(dao::Database& db) {
     db.Execute(R"SQL(

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "Ruk_TargetsFixture.h"
-#include "targets/Ruk_CTTarget.h"
-#include "targets/Ruk_IODevices.h"
-#include "targets/Ruk_ParameterTables.h"
+#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 namespace {
 

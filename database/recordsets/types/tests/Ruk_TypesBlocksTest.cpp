@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_TestDataServer.h"
-#include "Ruk_TypesFixture.h"
-#include "types/Ruk_CFBAndParameter.h"
-#include "types/Ruk_CFunctionAndParameter.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "types/Ruk_CTFunctions.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/types/tests/Ruk_TypesFixture.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
+#include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
 
 namespace {
 

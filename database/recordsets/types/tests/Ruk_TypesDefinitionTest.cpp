@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_TestDataServer.h"
-#include "Ruk_TypesFixture.h"
-#include "types/Ruk_CQElemAndArrayTypes.h"
-#include "types/Ruk_CQStructures.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFields.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/types/tests/Ruk_TypesFixture.h"
+#include "database/recordsets/types/Ruk_CQElemAndArrayTypes.h"
+#include "database/recordsets/types/Ruk_CQStructures.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 
 inline void Ruk_FillTypesFixture(dao::Database& db) {
     db.Execute(R"SQL(

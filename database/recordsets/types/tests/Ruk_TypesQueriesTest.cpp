@@ -6,21 +6,21 @@
 #include <functional>
 #include <memory>
 
-#include "Ruk_TypesFixture.h"
-#include "types/Ruk_CFBAndParameter.h"
-#include "types/Ruk_CFunctionAndParameter.h"
-#include "types/Ruk_CHiddenParameters.h"
-#include "types/Ruk_CQCountArrayDimension.h"
-#include "types/Ruk_CQElemAndArrayTypes.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "types/Ruk_CQStructureTypes.h"
-#include "types/Ruk_CQStructures.h"
-#include "types/Ruk_CTArrayDimension.h"
-#include "types/Ruk_CTDefinitionType.h"
-#include "types/Ruk_CTFFBParameterDimension.h"
-#include "types/Ruk_CTFields.h"
-#include "types/Ruk_CTFunctionBlocks.h"
-#include "types/Ruk_CTFunctions.h"
+#include "database/recordsets/types/tests/Ruk_TypesFixture.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
+#include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
+#include "database/recordsets/types/Ruk_CHiddenParameters.h"
+#include "database/recordsets/types/Ruk_CQCountArrayDimension.h"
+#include "database/recordsets/types/Ruk_CQElemAndArrayTypes.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CQStructureTypes.h"
+#include "database/recordsets/types/Ruk_CQStructures.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
 
 namespace {
 

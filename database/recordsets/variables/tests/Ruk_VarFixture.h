@@ -38,7 +38,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 
 inline void Ruk_FillVarFixture(dao::Database& db) {
     db.Execute(R"SQL(

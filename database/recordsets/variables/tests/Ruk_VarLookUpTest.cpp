@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "Ruk_TestDataServer.h"
-#include "Ruk_VarFixture.h"
-#include "variables/Ruk_CCountSameAddress.h"
-#include "variables/Ruk_CQTable.h"
-#include "variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/variables/tests/Ruk_VarFixture.h"
+#include "database/recordsets/variables/Ruk_CCountSameAddress.h"
+#include "database/recordsets/variables/Ruk_CQTable.h"
+#include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 
 namespace {
 

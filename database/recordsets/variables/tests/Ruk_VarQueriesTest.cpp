@@ -7,17 +7,17 @@
 #include <functional>
 #include <memory>
 
-#include "Ruk_VarFixture.h"
-#include "types/Ruk_CQParameterOfFFB.h"
-#include "variables/Ruk_CCountSameAddress.h"
-#include "variables/Ruk_CQSymbolsForProject.h"
-#include "variables/Ruk_CQTable.h"
-#include "variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
-#include "variables/Ruk_CQVariablesLinks.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
-#include "variables/Ruk_CSymbolsAndDimensionAndType.h"
-#include "variables/Ruk_CTDimension.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/variables/tests/Ruk_VarFixture.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_CCountSameAddress.h"
+#include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
+#include "database/recordsets/variables/Ruk_CQTable.h"
+#include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CQVariablesLinks.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

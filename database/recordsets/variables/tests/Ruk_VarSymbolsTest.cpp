@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "Ruk_TestDataServer.h"
-#include "Ruk_VarFixture.h"
-#include "variables/Ruk_CSymbolsAndDimension.h"
-#include "variables/Ruk_CTDimension.h"
-#include "variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/variables/tests/Ruk_VarFixture.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "Ruk_ServerTestSupport.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "dao/Dao.h"
-#include "modules/Module.h"
-#include "paths/Paths.h"
+#include "platform/dao/Dao.h"
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
 
 namespace paths = plat::paths;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Ruk_CDataServer.h"
-#include "testsupport/TestEnv.h"
-#include "usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace ruk_test {
 
