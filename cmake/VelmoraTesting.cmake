@@ -12,8 +12,12 @@ function(velmora_add_test)
     endif()
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
+    # The test's own folder (fixtures, helpers) by its path from the root.
+    velmora_offer_headers(${T_NAME} .)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main velmora_testsupport)
-    target_compile_definitions(${T_NAME} PRIVATE VELMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    target_compile_definitions(${T_NAME} PRIVATE
+        VELMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_BIN_DIR=${VELMORA_BIN_DIR}"

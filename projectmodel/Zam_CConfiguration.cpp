@@ -18,7 +18,7 @@
 #include "projectmodel/Zam_IDocument.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "projectmodel/Zam_IWorkbench.h"
-#include "shared/checks/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
 #include "shared/messages/ERR_Error.h"
 #include "platform/usermsg/UserMessages.h"
 

@@ -16,7 +16,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "projectmodel/Zam_IWorkbench.h"
-#include "shared/checks/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
 #include "shared/messages/ERR_Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"

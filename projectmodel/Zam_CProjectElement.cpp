@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "projectmodel/Zam_IProjectObserver.h"
-#include "shared/checks/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
 #include "platform/paths/Paths.h"
 #include "database/server/Ruk_CDataServer.h"
 

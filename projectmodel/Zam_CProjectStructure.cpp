@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "shared/checks/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
 #include "shared/messages/ERR_Error.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"

@@ -21,7 +21,7 @@
 #include "projectmodel/Zam_IDocument.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "projectmodel/Zam_IWorkbench.h"
-#include "shared/checks/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
 #include "platform/dao/Dao.h"
 #include "shared/messages/ERR_Error.h"
 #include "platform/paths/Paths.h"

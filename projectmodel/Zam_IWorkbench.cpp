@@ -4,7 +4,7 @@
 
 #include "projectmodel/Zam_CDlgNameError.h"
 #include "projectmodel/Zam_CProjectStructure.h"
-#include "shared/checks/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace {

@@ -467,7 +467,44 @@ void Database::LoadQueries(const std::vector<StoredQuery>& queries) {
     queries_ = std::move(next);
 }
 
-void Database::RefreshStoredQueries() { LoadQueries(BuiltinQueries()); }
+void Database::RefreshStoredQueries() {
+    if (SchemaInstalled())
+        LoadQueries(BuiltinQueries());
+    else
+        ReadStoredQueries();
+}
+
+void Database::ReadStoredQueries() {
+    queries_.clear();
+    Stmt exists;
+    exists.s = Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    sqlite3_bind_text(exists.s, 1, kStoredQueriesTable, -1, SQLITE_STATIC);
+    int rc = sqlite3_step(exists.s);
+    if (rc == SQLITE_DONE) return;  // a file that never held stored queries
+    if (rc != SQLITE_ROW) ThrowLastError();
+    Stmt st;
+    st.s = Prepare(std::string("SELECT Name, Parameters, SQL FROM ") + QuoteId(kStoredQueriesTable));
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        auto col = [&](int i) {
+            const unsigned char* t = sqlite3_column_text(st.s, i);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        StoredQuery q;
+        q.name = col(0);
+        const std::string params = col(1);
+        for (size_t start = 0; start < params.size();) {
+            size_t comma = params.find(',', start);
+            if (comma == std::string::npos) comma = params.size();
+            std::string p = params.substr(start, comma - start);
+            while (!p.empty() && p.front() == ' ') p.erase(p.begin());
+            if (!p.empty()) q.parameters.push_back(p);
+            start = comma + 1;
+        }
+        q.sql = col(2);
+        queries_[plat::paths::ToLowerAscii(q.name)] = std::move(q);
+    }
+    if (rc != SQLITE_DONE) ThrowLastError();
+}
 
 // --- libraries -------------------------------------------------------------
 

@@ -152,16 +152,30 @@ struct StoredQuery {
 // Throws Exception on a malformed file (`origin` names it in the message).
 std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::string& origin);
 
-// The stored queries shipped with the system (every .sql file of the
-// schema's queries folder, compiled in). Sorted by name, case-blind.
+// The schema of the databases a program works with: the library that owns it
+// installs it once (the project database library does so when it is
+// loaded). A file is one .sql text: table scripts create tables, query files
+// hold stored queries (see ParseQueryFile). Each list ends with a null name.
+struct SchemaFile {
+    const char* name;
+    const char* data;
+    size_t size;
+};
+// Two null lists remove the installed schema.
+void InstallSchema(const SchemaFile* tableFiles, const SchemaFile* queryFiles);
+// Whether a schema was installed in this process.
+bool SchemaInstalled();
+
+// The stored queries of the installed schema, sorted by name, case-blind;
+// empty when none is installed.
 const std::vector<StoredQuery>& BuiltinQueries();
-// Problems found while reading the shipped query files (a malformed file, a
-// name defined in two files); the queries concerned are left out. Empty when
-// all is well.
+// Problems found while reading the installed query files (a malformed file,
+// a name defined in two files); the queries concerned are left out. Empty
+// when all is well.
 const std::vector<std::string>& BuiltinQueryErrors();
 
-// The table scripts shipped with the system: one entry per file of the
-// schema's tables folder (family name = file name without ".sql").
+// The table scripts of the installed schema: one entry per table file
+// (family name = file name without ".sql").
 struct SchemaScript {
     std::string family;
     std::string sql;
@@ -246,6 +260,8 @@ public:
     std::vector<std::string> QueryNames() const;
     // Replaces the stored queries of this database (written into
     // "__StoredQueries" unless read-only). Used on open; tests use it too.
+    // Opening loads the installed schema's queries; in a process without an
+    // installed schema it keeps those the file holds and writes nothing.
     void LoadQueries(const std::vector<StoredQuery>& queries);
 
     // Libraries. Registers the library database `path` under `reference`
@@ -286,6 +302,7 @@ private:
 
     void OpenFile(const std::string& path, unsigned flags, bool create);
     void RefreshStoredQueries();
+    void ReadStoredQueries();
     void AttachNow(int32_t reference, Library& lib);
     void DetachNow(int32_t reference, Library& lib);
     void Touch(int32_t reference);

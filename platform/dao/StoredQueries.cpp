@@ -5,7 +5,6 @@
 #include <set>
 
 #include "platform/dao/Dao.h"
-#include "platform/dao/EmbeddedSchema.h"
 #include "platform/paths/Paths.h"
 
 namespace dao {
@@ -108,46 +107,52 @@ std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::stri
 namespace {
 
 struct Builtin {
+    bool installed = false;
     std::vector<StoredQuery> queries;
     std::vector<SchemaScript> tables;
     std::vector<std::string> errors;
 };
 
-const Builtin& LoadBuiltin() {
-    static const Builtin builtin = [] {
-        Builtin b;
-        std::set<std::string> names;
-        for (const embedded::File* f = embedded::kQueryFiles; f->name; ++f) {
-            try {
-                for (auto& q : ParseQueryFile(std::string(f->data, f->size), f->name)) {
-                    if (!names.insert(plat::paths::ToLowerAscii(q.name)).second) {
-                        b.errors.push_back(std::string(f->name) + ": query '" + q.name +
-                                           "' is defined in another file too");
-                        continue;
-                    }
-                    b.queries.push_back(std::move(q));
-                }
-            } catch (const Exception& e) {
-                b.errors.push_back(e.Description());
-            }
-        }
-        std::sort(b.queries.begin(), b.queries.end(), [](const StoredQuery& x, const StoredQuery& y) {
-            return plat::paths::ToLowerAscii(x.name) < plat::paths::ToLowerAscii(y.name);
-        });
-        for (const embedded::File* f = embedded::kTableFiles; f->name; ++f) {
-            std::string family = f->name;
-            if (family.size() > 4) family.resize(family.size() - 4);
-            b.tables.push_back({family, std::string(f->data, f->size)});
-        }
-        return b;
-    }();
+Builtin& Installed() {
+    static Builtin builtin;
     return builtin;
 }
 
 }  // namespace
 
-const std::vector<StoredQuery>& BuiltinQueries() { return LoadBuiltin().queries; }
-const std::vector<std::string>& BuiltinQueryErrors() { return LoadBuiltin().errors; }
-const std::vector<SchemaScript>& BuiltinTableScripts() { return LoadBuiltin().tables; }
+void InstallSchema(const SchemaFile* tableFiles, const SchemaFile* queryFiles) {
+    Builtin b;
+    b.installed = tableFiles || queryFiles;
+    std::set<std::string> names;
+    for (const SchemaFile* f = queryFiles; f && f->name; ++f) {
+        try {
+            for (auto& q : ParseQueryFile(std::string(f->data, f->size), f->name)) {
+                if (!names.insert(plat::paths::ToLowerAscii(q.name)).second) {
+                    b.errors.push_back(std::string(f->name) + ": query '" + q.name +
+                                       "' is defined in another file too");
+                    continue;
+                }
+                b.queries.push_back(std::move(q));
+            }
+        } catch (const Exception& e) {
+            b.errors.push_back(e.Description());
+        }
+    }
+    std::sort(b.queries.begin(), b.queries.end(), [](const StoredQuery& x, const StoredQuery& y) {
+        return plat::paths::ToLowerAscii(x.name) < plat::paths::ToLowerAscii(y.name);
+    });
+    for (const SchemaFile* f = tableFiles; f && f->name; ++f) {
+        std::string family = f->name;
+        if (family.size() > 4) family.resize(family.size() - 4);
+        b.tables.push_back({family, std::string(f->data, f->size)});
+    }
+    Installed() = std::move(b);
+}
+
+bool SchemaInstalled() { return Installed().installed; }
+
+const std::vector<StoredQuery>& BuiltinQueries() { return Installed().queries; }
+const std::vector<std::string>& BuiltinQueryErrors() { return Installed().errors; }
+const std::vector<SchemaScript>& BuiltinTableScripts() { return Installed().tables; }
 
 }  // namespace dao

@@ -12,7 +12,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/shell/Zam_Strings.h"
-#include "shared/common/DCL_CommonLib.h"
+#include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 

@@ -8,8 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "database/schema/Ruk_Schema.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+
+namespace {
+
+// Every database the process opens works with the project database's schema
+// from the moment this library is loaded.
+[[maybe_unused]] const bool kSchemaInstalled = (Ruk_InstallSchema(), true);
+
+}  // namespace
 
 const char* Ruk_DatabaseFileName(Ruk_EDatabaseKind kind) {
     switch (kind) {

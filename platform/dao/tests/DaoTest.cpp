@@ -13,6 +13,24 @@
 
 namespace {
 
+// The schema the tests install as the process's schema (a program installs
+// the project database's).
+const char kTestTables[] = "CREATE TABLE Shipped (RefShipped INTEGER PRIMARY KEY AUTOINCREMENT);";
+const char kTestQueries[] =
+    "-- @query Get same name of POUs and variables\n"
+    "-- @params Name\n"
+    "SELECT RefItem FROM Items WHERE Name = :Name;\n"
+    "-- @query Shipped rows\n"
+    "SELECT RefShipped FROM Shipped;\n";
+const dao::SchemaFile kTableFiles[] = {{"shipped.sql", kTestTables, sizeof kTestTables - 1}, {nullptr, nullptr, 0}};
+const dao::SchemaFile kQueryFiles[] = {{"shipped.sql", kTestQueries, sizeof kTestQueries - 1}, {nullptr, nullptr, 0}};
+
+class TestSchema : public ::testing::Environment {
+public:
+    void SetUp() override { dao::InstallSchema(kTableFiles, kQueryFiles); }
+};
+const auto* const kTestSchema = ::testing::AddGlobalTestEnvironment(new TestSchema);
+
 // A database with one table of each kind of column and a few stored queries.
 class DaoFixture : public ::testing::Test {
 protected:
@@ -190,6 +208,23 @@ TEST_F(DaoFixture, StoredQueriesAreWrittenAndRefreshed) {
 }
 
 // --- record sets ---------------------------------------------------------------------
+
+TEST_F(DaoFixture, WithoutAnInstalledSchemaTheFileKeepsItsQueries) {
+    db_.Close();
+    dao::InstallSchema(nullptr, nullptr);
+    dao::Database db;
+    db.Open(path_);
+    const auto names = db.QueryNames();
+    dao::InstallSchema(kTableFiles, kQueryFiles);
+    EXPECT_EQ(names.size(), 4u);  // the fixture's, as written into the file
+    ASSERT_NE(db.FindQuery("items OF owner"), nullptr);
+    EXPECT_EQ(db.FindQuery("Items of owner")->parameters, std::vector<std::string>{"Owner Ref"});
+    EXPECT_EQ(db.FindQuery("Get same name of POUs and variables"), nullptr);
+    db.Close();
+    db.Open(path_);  // with the schema again: the installed set replaces them
+    EXPECT_NE(db.FindQuery("Get same name of POUs and variables"), nullptr);
+    EXPECT_EQ(db.FindQuery("Items of owner"), nullptr);
+}
 
 TEST_F(DaoFixture, KeysStartAtOneAndAddedRowsReadBack) {
     dao::Recordset rs(&db_);

@@ -2,7 +2,7 @@
 // types, with the look-ups they make through the database server.
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
-#include "shared/checks/tests/DcrTestSupport.h"
+#include "database/datacontrol/tests/DcrTestSupport.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"

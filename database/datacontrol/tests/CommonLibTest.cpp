@@ -8,7 +8,7 @@
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
-#include "shared/common/DCL_CommonLib.h"
+#include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/paths/Paths.h"
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
 #include "platform/testsupport/TestEnv.h"

@@ -1,7 +1,7 @@
 // Cell, format and typed-value checks of the data-control object.
 #include <regex>
 
-#include "shared/checks/tests/DcrTestSupport.h"
+#include "database/datacontrol/tests/DcrTestSupport.h"
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The checks of one cell, one formatted field and one typed value.
 #include <climits>
 
-#include "shared/checks/DCR_CtrInterface.h"
-#include "shared/checks/DCR_TextHelpers.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_TextHelpers.h"
 #include "shared/checks/LIT_Literals.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/base/Ruk_IDataServerServices.h"

@@ -1,4 +1,4 @@
-#include "shared/common/DCL_CommonLib.h"
+#include "database/datacontrol/DCL_CommonLib.h"
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"

@@ -3,8 +3,8 @@
 // check they share.
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
-#include "shared/checks/DCR_CtrInterface.h"
-#include "shared/checks/DCR_TextHelpers.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_TextHelpers.h"
 #include "shared/checks/LIT_Literals.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"

@@ -1,11 +1,10 @@
-# Writes a C++ source holding every .sql file of the schema folder
-# (SCHEMA_DIR/tables and SCHEMA_DIR/queries) as byte arrays.
-file(GLOB table_files ${SCHEMA_DIR}/tables/*.sql)
-file(GLOB query_files ${SCHEMA_DIR}/queries/*.sql)
-list(SORT table_files)
-list(SORT query_files)
+# Writes a C++ source holding the schema's .sql files (TABLE_FILES and
+# QUERY_FILES, "|"-separated lists of paths) as byte arrays, with the
+# function that installs them as the schema of the process's databases.
+string(REPLACE "|" ";" table_files "${TABLE_FILES}")
+string(REPLACE "|" ";" query_files "${QUERY_FILES}")
 
-set(body "// Generated from the schema's SQL files; do not edit.\n#include \"dao/EmbeddedSchema.h\"\n\nnamespace dao::embedded {\nnamespace {\n")
+set(body "// Generated from the schema's SQL files; do not edit.\n#include \"database/schema/Ruk_Schema.h\"\n#include \"platform/dao/Dao.h\"\n\nnamespace {\n")
 set(index 0)
 foreach(group tables queries)
     set(entries_${group} "")
@@ -26,9 +25,8 @@ foreach(group tables queries)
         math(EXPR index "${index} + 1")
     endforeach()
 endforeach()
-string(APPEND body "}  // namespace\n\n")
-string(APPEND body "const File kTableFiles[] = {\n${entries_tables}    {nullptr, nullptr, 0}};\n")
-string(APPEND body "const File kQueryFiles[] = {\n${entries_queries}    {nullptr, nullptr, 0}};\n")
-string(APPEND body "\n}  // namespace dao::embedded\n")
+string(APPEND body "const dao::SchemaFile kTableFiles[] = {\n${entries_tables}    {nullptr, nullptr, 0}};\n")
+string(APPEND body "const dao::SchemaFile kQueryFiles[] = {\n${entries_queries}    {nullptr, nullptr, 0}};\n")
+string(APPEND body "\n}  // namespace\n\nvoid Ruk_InstallSchema() { dao::InstallSchema(kTableFiles, kQueryFiles); }\n")
 
 file(WRITE ${OUT} "${body}")

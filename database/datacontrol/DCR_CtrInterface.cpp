@@ -1,6 +1,6 @@
 // The data-control object that callers hold; the checks are done by its
 // cell checker.
-#include "shared/checks/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
 
 DCR_CCtrInterface::DCR_CCtrInterface(const std::string& text)
     : m_strText(text), m_pCellChecker(std::make_unique<DCR_CCellChecker>()) {}

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shared/checks/DCR_CtrInterface.h"
+#include "database/datacontrol/DCR_CtrInterface.h"
 #include "shared/messages/ERR_Error.h"
 #include "platform/paths/Paths.h"
 #include "shared/settings/LanguageFolder.h"
@@ -21,7 +21,7 @@ protected:
         GetLanguageFolder(folder);
         plat::paths::CreateDirectories(folder);
         messageFile = folder + "/PyxTov.err";
-        std::ifstream in(std::string(VELMORA_TEST_SOURCE_DIR) + "/../messages/Lang/English/PyxTov.err",
+        std::ifstream in(std::string(VELMORA_SOURCE_ROOT) + "/shared/messages/Lang/English/PyxTov.err",
                          std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();

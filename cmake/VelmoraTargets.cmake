@@ -1,0 +1,48 @@
+# velmora_add_library(<name> STATIC|SHARED|OBJECT
+#     SOURCES <files>...
+#     [HEADERS <folders>...]           folders of this directory whose headers the library
+#                                      offers (default: this directory itself)
+#     [DEPENDS <targets>...]           libraries its users need too (headers or symbols)
+#     [PRIVATE_DEPENDS <targets>...])  libraries only its own sources use
+#
+# Project headers are included by their path from the repository root
+# ("database/recordsets/base/Ruk_CGrid.h"). A library offers only its own
+# folders: each is linked into out/include/<name>/<path> and that root is the
+# library's public include folder, so a file can only include headers of the
+# libraries its target links.
+function(velmora_offer_headers name)
+    set(stage ${CMAKE_BINARY_DIR}/include/${name})
+    file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(folder IN LISTS ARGN)
+        if(folder STREQUAL ".")
+            set(rel ${here})
+        else()
+            set(rel ${here}/${folder})
+        endif()
+        if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${rel})
+            message(FATAL_ERROR "${name}: no folder ${rel}")
+        endif()
+        get_filename_component(parent ${stage}/${rel} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${rel} ${stage}/${rel} SYMBOLIC)
+    endforeach()
+    get_target_property(kind ${name} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${name} INTERFACE ${stage})
+    else()
+        target_include_directories(${name} PUBLIC ${stage})
+    endif()
+endfunction()
+
+function(velmora_add_library name kind)
+    cmake_parse_arguments(L "" "" "SOURCES;HEADERS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    if(L_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "velmora_add_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
+    endif()
+    add_library(${name} ${kind} ${L_SOURCES})
+    if(NOT L_HEADERS)
+        set(L_HEADERS .)
+    endif()
+    velmora_offer_headers(${name} ${L_HEADERS})
+    target_link_libraries(${name} PUBLIC ${L_DEPENDS} PRIVATE ${L_PRIVATE_DEPENDS})
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+// Small text helpers shared by every layer: trimming, ASCII case and
+// case-blind comparison. Texts are UTF-8; only ASCII letters change case
+// here (names that need full Unicode case folding have their own helpers).
+#include <string>
+#include <string_view>
+
+namespace plat::text {
+
+// Blank sets for the trims.
+inline constexpr std::string_view kSpaceTab = " \t";         // blanks inside a line
+inline constexpr std::string_view kBlanks = " \t\r\n";       // blanks and line ends
+inline constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";  // what isspace() accepts
+
+// `s` without the leading and/or trailing characters of `blanks`.
+std::string Trim(std::string_view s, std::string_view blanks = kBlanks);
+std::string TrimLeft(std::string_view s, std::string_view blanks = kBlanks);
+std::string TrimRight(std::string_view s, std::string_view blanks = kBlanks);
+// The same, in place.
+void TrimInPlace(std::string& s, std::string_view blanks = kBlanks);
+
+std::string ToUpperAscii(std::string s);
+std::string ToLowerAscii(std::string s);
+// Case-blind comparison of ASCII texts.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace plat::text
