@@ -5,29 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace dcr_text {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Removes leading and trailing blanks (spaces, tabs, line ends) in place.
-inline void Trim(std::string& s) {
-    size_t end = s.size();
-    while (end > 0 && IsBlank(s[end - 1])) --end;
-    size_t begin = 0;
-    while (begin < end && IsBlank(s[begin])) ++begin;
-    s = s.substr(begin, end - begin);
-}
-
-inline std::string Trimmed(std::string s) {
-    Trim(s);
-    return s;
-}
-
-inline void ToUpper(std::string& s) { s = plat::paths::ToUpperAscii(std::move(s)); }
-
-using plat::paths::EqualsNoCase;
+// Blanks are spaces, tabs and line ends.
+inline void Trim(std::string& s) { plat::text::TrimInPlace(s); }
+inline std::string Trimmed(const std::string& s) { return plat::text::Trim(s); }
+inline void ToUpper(std::string& s) { s = plat::text::ToUpperAscii(std::move(s)); }
+using plat::text::EqualsNoCase;
 
 inline bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

@@ -11,6 +11,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace paths = plat::paths;
 
@@ -50,12 +51,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::streamoff maxS
     return text;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+using plat::text::Trim;
 
 // A version is 1 to 8 numbers of 1 to 9 digits separated by dots.
 std::optional<std::vector<int32_t>> ParseVersion(const std::string& text) {

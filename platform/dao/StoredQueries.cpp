@@ -6,17 +6,13 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace dao {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
+std::string Trim(const std::string& s) { return plat::text::Trim(s, plat::text::kWhiteSpace); }
 
 // "-- @query name" -> ("query", "name"); other lines give an empty keyword.
 std::pair<std::string, std::string> Directive(const std::string& line) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace plat::profile {
 namespace {
@@ -18,12 +19,8 @@ struct Line {
     std::string eol;   // "\r\n", "\n" or "" for a last line without one
 };
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
+// Ini lines are trimmed of spaces and tabs only.
+std::string Trim(const std::string& s) { return text::Trim(s, text::kSpaceTab); }
 
 bool ReadLines(const std::string& file, std::vector<Line>& lines) {
     std::ifstream in(paths::ToNative(file), std::ios::binary);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/text/Text.h"
+
 namespace sym {
 
 namespace {
@@ -28,12 +30,7 @@ std::string SplitField(std::string& text, char sep) {
     return field;
 }
 
-std::string Trim(const std::string& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
-    return text.substr(b, e - b);
-}
+std::string Trim(const std::string& text) { return plat::text::Trim(text, plat::text::kSpaceTab); }
 
 std::string CutComment(const std::string& text) {
     size_t pos = text.find(';');
