@@ -4,7 +4,7 @@
 
 Ruk_CTConfiguration::Ruk_CTConfiguration(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 12;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -36,8 +36,6 @@ void Ruk_CTConfiguration::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
     DeleteNetworkForConfig(m_RefConfiguration, qp, keepMainRecord);
     DeleteConnectionFromConfig(m_RefConfiguration, qp, keepMainRecord);
 }
-
-int Ruk_CTConfiguration::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTConfiguration::PutConfiguration(dao::Database* db, Ruk_CTConfiguration& row) {
     return ruk_row::WriteRow(

@@ -21,7 +21,7 @@ bool SameNameNoCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 Ruk_CTPOU::Ruk_CTPOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 18;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -88,8 +88,6 @@ void Ruk_CTPOU::_DeleteRowsOfPOU(dao::Database* db, Ruk_CQueryParameter& qp, int
         ShowMessage(e.Description());
     }
 }
-
-int Ruk_CTPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTPOU::_UpdateRefDefTypeForParameters(dao::Database* db) {
     Ruk_CQParameterOfFFB reader(db, m_pDataServer);

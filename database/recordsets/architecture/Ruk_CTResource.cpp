@@ -13,7 +13,7 @@ int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }
 }  // namespace
 
 Ruk_CTResource::Ruk_CTResource(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 15;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -81,8 +81,6 @@ void Ruk_CTResource::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepM
     }
     m_bDeletingResource = deletingBefore;
 }
-
-int Ruk_CTResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTResource::PutResource(dao::Database* db, Ruk_CTResource& row) {
     return ruk_row::WriteRow(*this, db,

@@ -20,7 +20,7 @@ T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
 // --- Ruk_CTNetwork ------------------------------------------------------------------------
 
 Ruk_CTNetwork::Ruk_CTNetwork(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 8;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -45,13 +45,11 @@ void Ruk_CTNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMa
     DeleteConnectParameters(m_RefNet, qp, keepMainRecord);
 }
 
-int Ruk_CTNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CTNetworkList --------------------------------------------------------------------
 
 Ruk_CTNetworkList::Ruk_CTNetworkList(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTNetworkList::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -80,13 +78,11 @@ void Ruk_CTNetworkList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
     if (!usedElsewhere) DeleteNetwork(m_RefNet, qp, keepMainRecord);
 }
 
-int Ruk_CTNetworkList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CTZamNetwork ---------------------------------------------------------------------
 
 Ruk_CTZamNetwork::Ruk_CTZamNetwork(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTZamNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -103,13 +99,11 @@ void Ruk_CTZamNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int kee
     DeleteInstanceOfNetParameter(m_RefZamNetwork, qp, keepMainRecord);
 }
 
-int Ruk_CTZamNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CTConnections --------------------------------------------------------------------
 
 Ruk_CTConnections::Ruk_CTConnections(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -126,13 +120,11 @@ void Ruk_CTConnections::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
     DeleteInstanceOfConnectPara(m_RefConnection, qp, keepMainRecord);
 }
 
-int Ruk_CTConnections::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CTResourceLinks ------------------------------------------------------------------
 
 Ruk_CTResourceLinks::Ruk_CTResourceLinks(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -151,12 +143,10 @@ void Ruk_CTResourceLinks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
     DeleteExchangeDataForResourceLink(m_RefResourceLink, qp, keepMainRecord);
 }
 
-int Ruk_CTResourceLinks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CQNetwork ------------------------------------------------------------------------
 
 Ruk_CQNetwork::Ruk_CQNetwork(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -171,16 +161,12 @@ void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CQConnectAndNetForConfig ---------------------------------------------------------
 
 Ruk_CQConnectAndNetForConfig::Ruk_CQConnectAndNetForConfig(dao::Database* db,
                                                            Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 9;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -199,17 +185,11 @@ void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQConnectAndNetForConfig::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQConnectAndNetForConfig::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQConnectAndNetForConfig::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 // --- Ruk_CQResourceLinksAndNames ----------------------------------------------------------
 
 Ruk_CQResourceLinksAndNames::Ruk_CQResourceLinksAndNames(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 9;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -227,12 +207,6 @@ void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CQResourceLinksAndNames::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
-void Ruk_CQResourceLinksAndNames::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQResourceLinksAndNames::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 // --- writes -------------------------------------------------------------------------------
 

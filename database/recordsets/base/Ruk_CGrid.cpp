@@ -82,7 +82,7 @@ Ruk_CGrid& Ruk_CGrid::operator=(const Ruk_CGrid& other) {
     m_pDatabase = other.m_pDatabase;
     m_pDataServer = other.m_pDataServer;
     m_bKeepMainRecord = other.m_bKeepMainRecord;
-    m_nFields = other.m_nFields;
+    requiresResultList_ = other.requiresResultList_;
     m_nParams = other.m_nParams;
     if (!IsOpen()) SetDatabase(other.m_pDatabase);
     return *this;
@@ -100,7 +100,11 @@ int Ruk_CGrid::BeforeRecordSetOpen(Ruk_CQueryParameter& qp) {
     return 1;
 }
 
-int Ruk_CGrid::AfterRecordSetOpen(Ruk_CQueryParameter&) { return 1; }
+void Ruk_CGrid::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CGrid::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return requiresResultList_ && qp.m_pResultList == nullptr ? 0 : 1;
+}
 
 int Ruk_CGrid::AfterLastRecord(Ruk_CQueryParameter&) { return 1; }
 

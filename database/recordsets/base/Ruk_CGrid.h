@@ -12,7 +12,7 @@
 //   class Ruk_CTLibraries : public Ruk_CGrid {
 //   public:
 //       RUK_DECLARE_RUNTIME_CLASS(Ruk_CTLibraries)
-//       explicit Ruk_CTLibraries(dao::Database* db = nullptr) : Ruk_CGrid(db) { m_nFields = 3; }
+//       explicit Ruk_CTLibraries(dao::Database* db = nullptr) : Ruk_CGrid(db) {}
 //       void DoFieldExchange(Ruk_CFieldExchange& fx) override {
 //           fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
 //           fx.Long("[RefLibrary]", m_RefLibrary);
@@ -148,11 +148,14 @@ public:
     virtual void DoFieldExchange(Ruk_CFieldExchange& fx) = 0;
     // Called once per record of a read.
     virtual void WorkOnTheRecord(Ruk_CQueryParameter& qp) = 0;
-    // Called once per record of a delete, before the record goes.
-    virtual void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) = 0;
+    // Called once per record of a delete, before the record goes; nothing in
+    // the base (a record that nothing depends on).
+    virtual void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord);
     // Copies the parameter names and values from `qp`; returns 1.
     virtual int BeforeRecordSetOpen(Ruk_CQueryParameter& qp);
-    // 1 in the base; grid classes build their column descriptions here.
+    // 1 in the base, or, for a class that sets requiresResultList_, 1 only
+    // when the query parameter has a result list to fill; grid classes build
+    // their column descriptions here.
     virtual int AfterRecordSetOpen(Ruk_CQueryParameter& qp);
     // 1 in the base.
     virtual int AfterLastRecord(Ruk_CQueryParameter& qp);
@@ -376,11 +379,16 @@ public:
     // hand it to the record sets they make, and a variable deleted meanwhile
     // creates no implicit I/O variable (its resource goes with it).
     int32_t m_bDeletingResource = 0;
-    // Kept for the shape of the original classes; informational only.
-    int32_t m_nFields = 0;
     int32_t m_nParams = 1;
 
 protected:
+    // Set in the constructor of a class whose WorkOnTheRecord appends to the
+    // query parameter's result list: a read without a list then fails at
+    // AfterRecordSetOpen instead of on the first record. One flag rather
+    // than an override per list reader; classes that do more after the open
+    // override AfterRecordSetOpen as before.
+    bool requiresResultList_ = false;
+
     // Shows `text` in a box of `type` when there is no data server or it
     // allows messages; returns the box's answer, or 0 when nothing is shown.
     int _DisplayErrMessageBox(const std::string& text, uint32_t type, uint32_t helpId);

@@ -244,12 +244,9 @@ int Ruk_CGrid::DeleteIOSymbolsForInstanceOFDevice(int32_t instance, Ruk_CQueryPa
 
 // --- blocks and types -------------------------------------------------------------------------
 
-
-
 int Ruk_CGrid::DeleteAFunction(int32_t pou, Ruk_CQueryParameter& qp, int keepMainRecord) {
     return RunNamed<Ruk_CTFunctions>(*this, qp, pou, "POUs", "Select a function", keepMainRecord);
 }
-
 
 int Ruk_CGrid::DeleteFieldsForStructure(int32_t structure, Ruk_CQueryParameter& qp, int keepMainRecord) {
     return RunNamed<Ruk_CTFields>(*this, qp, structure, "Structures", "Fields for a structure2", keepMainRecord);
@@ -258,7 +255,6 @@ int Ruk_CGrid::DeleteFieldsForStructure(int32_t structure, Ruk_CQueryParameter& 
 int Ruk_CGrid::DeleteDefinitionType(int32_t type, Ruk_CQueryParameter& qp, int keepMainRecord) {
     return RunNamed<Ruk_CTDefinitionType>(*this, qp, type, "DefinitionType", "Select an array", keepMainRecord);
 }
-
 
 // --- grid rows -----------------------------------------------------------------------------
 

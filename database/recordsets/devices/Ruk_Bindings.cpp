@@ -11,8 +11,6 @@ using ruk_row::AppendCopy;
 
 namespace {
 
-int HasResultList(const Ruk_CQueryParameter& qp) { return qp.m_pResultList != nullptr ? 1 : 0; }
-
 // Add or update one row of `table` found by its generated key `keyColumn`
 // (the member `key` of `row`); the key of an added record goes into the row.
 template <class T>
@@ -39,12 +37,11 @@ std::string Describe(const std::exception& e) {
 
 }  // namespace
 
-
 // --- Ruk_CTExchangeData ---------------------------------------------------------------
 
 Ruk_CTExchangeData::Ruk_CTExchangeData(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 9;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTExchangeData::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -67,8 +64,6 @@ void Ruk_CTExchangeData::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int k
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
     DeleteInstanceOfVarNetPara(m_RefDataLink, local, keepMainRecord);
 }
-
-int Ruk_CTExchangeData::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
 
 int Ruk_CTExchangeData::AddOrPutExchangeData(dao::Database* db, Ruk_CTExchangeData& row) {
     return WriteByKey(db, m_pDataServer, "Exchange data", "RefDataLink", row, row.m_RefDataLink);
@@ -105,7 +100,7 @@ int Ruk_CTExchangeData::AddOrPutListOfExchangeData(dao::Database* db, Ruk_CObLis
 
 Ruk_CTExportedBindingGroups::Ruk_CTExportedBindingGroups(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTExportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -125,8 +120,6 @@ void Ruk_CTExportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& 
     DeleteExportedBindingVariables(m_RefExportedBindingGroup, local, keepMainRecord);
 }
 
-int Ruk_CTExportedBindingGroups::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 int Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup(dao::Database* db,
                                                               Ruk_CTExportedBindingGroups& row) {
     return WriteByKey(db, m_pDataServer, "ExportedBindingGroups", "RefExportedBindingGroup", row,
@@ -137,7 +130,7 @@ int Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup(dao::Database* db,
 
 Ruk_CTExportedBindingVars::Ruk_CTExportedBindingVars(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTExportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -157,8 +150,6 @@ void Ruk_CTExportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter& qp
     DeleteInstOfExportedVarNetParas(m_RefExportedBindingVar, local, keepMainRecord);
 }
 
-int Ruk_CTExportedBindingVars::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 int Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar(dao::Database* db, Ruk_CTExportedBindingVars& row) {
     return WriteByKey(db, m_pDataServer, "ExportedBindingVars", "RefExportedBindingVar", row,
                       row.m_RefExportedBindingVar);
@@ -168,7 +159,7 @@ int Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar(dao::Database* db, Ruk
 
 Ruk_CTImportedBindingGroups::Ruk_CTImportedBindingGroups(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTImportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -189,8 +180,6 @@ void Ruk_CTImportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& 
     DeleteBindingErrorSymbolsFromGroup(m_RefImportedBindingGroup, local, keepMainRecord);
 }
 
-int Ruk_CTImportedBindingGroups::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 int Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup(dao::Database* db,
                                                               Ruk_CTImportedBindingGroups& row) {
     return WriteByKey(db, m_pDataServer, "ImportedBindingGroups", "RefImportedBindingGroup", row,
@@ -201,7 +190,7 @@ int Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup(dao::Database* db,
 
 Ruk_CTImportedBindingVars::Ruk_CTImportedBindingVars(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 6;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTImportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -217,10 +206,6 @@ void Ruk_CTImportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTImportedBindingVars::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTImportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTImportedBindingVars::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 int Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row) {
     return WriteByKey(db, m_pDataServer, "ImportedBindingVars", "RefImportedBindingVar", row,
                       row.m_RefImportedBindingVar);
@@ -230,7 +215,7 @@ int Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar(dao::Database* db, Ruk
 
 Ruk_CBindingErrorSymbols::Ruk_CBindingErrorSymbols(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CBindingErrorSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -244,10 +229,6 @@ void Ruk_CBindingErrorSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CBindingErrorSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CBindingErrorSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CBindingErrorSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
 
 int Ruk_CBindingErrorSymbols::AddBindingErrorSymbol(dao::Database* db, Ruk_CBindingErrorSymbols& row) {
     try {
@@ -270,7 +251,7 @@ int Ruk_CBindingErrorSymbols::AddBindingErrorSymbol(dao::Database* db, Ruk_CBind
 
 Ruk_CQBindingForResource::Ruk_CQBindingForResource(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 14;
+    requiresResultList_ = true;
     m_nParams = 1;
 }
 
@@ -295,16 +276,12 @@ void Ruk_CQBindingForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQBindingForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CQBindingForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQBindingForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 // --- Ruk_CQExchangeDataAndResourceLinkAndNetwork ------------------------------------------------
 
 Ruk_CQExchangeDataAndResourceLinkAndNetwork::Ruk_CQExchangeDataAndResourceLinkAndNetwork(
     dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 22;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -338,8 +315,3 @@ void Ruk_CQExchangeDataAndResourceLinkAndNetwork::WorkOnTheRecord(Ruk_CQueryPara
     AppendCopy(*this, qp);
 }
 
-void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQExchangeDataAndResourceLinkAndNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return HasResultList(qp);
-}

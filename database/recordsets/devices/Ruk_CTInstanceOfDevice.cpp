@@ -54,10 +54,9 @@ Ruk_CQueryParameter ParameterOn(dao::Database* db) {
 
 }  // namespace
 
-
 Ruk_CTInstanceOfDevice::Ruk_CTInstanceOfDevice(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 7;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -74,10 +73,6 @@ void Ruk_CTInstanceOfDevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTInstanceOfDevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { ruk_row::AppendCopy(*this, qp); }
-
-int Ruk_CTInstanceOfDevice::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
 
 void Ruk_CTInstanceOfDevice::Delete() {
     try {

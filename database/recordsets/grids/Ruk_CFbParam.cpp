@@ -47,7 +47,6 @@ Ruk_CFbParam::Ruk_CFbParam(dao::Database* db, const std::string& pouKind, int32_
       m_lResourceReference(resourceReference),
       m_iExtra(extra),
       m_bFunction(pouKind == "Functions1") {
-    m_nFields = 14;
 }
 
 void Ruk_CFbParam::DoFieldExchange(Ruk_CFieldExchange& fx) {

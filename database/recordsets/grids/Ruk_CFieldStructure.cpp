@@ -12,7 +12,6 @@ constexpr int kCells = 7;
 
 Ruk_CFieldStructure::Ruk_CFieldStructure(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGridColumns(db, server) {
-    m_nFields = 7;
 }
 
 void Ruk_CFieldStructure::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -71,8 +70,6 @@ void Ruk_CFieldStructure::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->AddCell(WriteFieldValue(m_Columns[6]->m_Cells, m_RefLibrary))->m_bHidden = 1;
     qp.m_pRowList->AddTail(std::move(row));
 }
-
-void Ruk_CFieldStructure::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 int Ruk_CFieldStructure::ListInfoStructures(Ruk_CObList& rows, int32_t& structureReference,
                                             const std::string& structureName, int keepMainRecord) {

@@ -14,7 +14,6 @@ constexpr int32_t kReadOnlyAccess = 3;
 
 Ruk_CQArrayType::Ruk_CQArrayType(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGridColumns(db, server) {
-    m_nFields = 8;
 }
 
 void Ruk_CQArrayType::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -86,8 +85,6 @@ void Ruk_CQArrayType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     add(WriteFieldValue(m_Columns[7]->m_Cells, m_RefLibrary), true)->m_bHidden = 1;
     qp.m_pRowList->AddTail(std::move(row));
 }
-
-void Ruk_CQArrayType::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 int Ruk_CQArrayType::ListInfoArray(Ruk_CObList& rows, int keepMainRecord) {
     int result = 0;

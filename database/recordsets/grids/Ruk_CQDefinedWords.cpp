@@ -13,7 +13,6 @@ constexpr int kCells = 5;
 
 Ruk_CQDefinedWords::Ruk_CQDefinedWords(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGridColumns(db, server) {
-    m_nFields = 5;
 }
 
 void Ruk_CQDefinedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -64,8 +63,6 @@ void Ruk_CQDefinedWords::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->AddCell(WriteFieldValue(m_Columns[4]->m_Cells, m_Order))->m_bHidden = 1;
     qp.m_pRowList->AddTail(std::move(row));
 }
-
-void Ruk_CQDefinedWords::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 int Ruk_CQDefinedWords::AddOrPutDefinedWords(dao::Database* db, Ruk_CQDefinedWords& source) {
     Ruk_CQDefinedWords writer(db);

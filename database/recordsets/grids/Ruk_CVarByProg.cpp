@@ -60,7 +60,6 @@ const Ruk_CParameter* ChoiceNamed(const Ruk_CFieldInfo& column, const std::strin
 Ruk_CVarByProg::Ruk_CVarByProg(dao::Database* db, int32_t resourceReference,
                                Ruk_IDataServerServices* server)
     : Ruk_CGridColumns(db, server), m_lResourceReference(resourceReference) {
-    m_nFields = 22;
 }
 
 void Ruk_CVarByProg::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -89,8 +88,6 @@ void Ruk_CVarByProg::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[CRCInitValueDim]", m_CRCInitValueDim);
     BindParameters(fx, 2);
 }
-
-void Ruk_CVarByProg::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 void Ruk_CVarByProg::SetIfFunction(int32_t pouReference, bool function) {
     m_bFunctionMode = true;

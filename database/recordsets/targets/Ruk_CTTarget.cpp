@@ -7,7 +7,7 @@
 
 Ruk_CTTarget::Ruk_CTTarget(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 51;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTTarget::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -94,8 +94,6 @@ void Ruk_CTTarget::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMai
     DeleteTargetPOUListFromTarget(m_RefTarget, qp, keepMainRecord);
     DeleteNetworkListForTarget(m_RefTarget, qp, keepMainRecord);
 }
-
-int Ruk_CTTarget::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 namespace {
 

@@ -11,7 +11,7 @@ using ruk_row::WriteBoundRow;
 
 Ruk_CTNetParameters::Ruk_CTNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -35,10 +35,6 @@ void Ruk_CTNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
     DeleteInstanceOfNetParameterForAPara(m_RefNetParameters, qp, keepMainRecord);
 }
 
-int Ruk_CTNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters& row) {
     return WriteBoundRow(*this, db, "Net parameters",
                          KeyFilter("RefNetParameters", row.m_RefNetParameters), Mode::AddOrUpdate,
@@ -49,7 +45,7 @@ int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters&
 
 Ruk_CTConnectPara::Ruk_CTConnectPara(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -73,10 +69,6 @@ void Ruk_CTConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
     DeleteInstanceOfConnectParameterForAPara(m_RefConnectPara, qp, keepMainRecord);
 }
 
-int Ruk_CTConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara& row) {
     return WriteBoundRow(*this, db, "ConnectPara",
                          KeyFilter("RefConnectPara", row.m_RefConnectPara), Mode::AddOrUpdate, row,
@@ -87,7 +79,7 @@ int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara&
 
 Ruk_CTResNetParameters::Ruk_CTResNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -111,10 +103,6 @@ void Ruk_CTResNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, i
     DeleteInstanceOfResNetParameterForAPara(m_RefResNetPara, qp, keepMainRecord);
 }
 
-int Ruk_CTResNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetParameters& row) {
     return WriteBoundRow(*this, db, "ResNetPara", KeyFilter("RefResNetPara", row.m_RefResNetPara),
                          Mode::AddOrUpdate, row, &row.m_RefResNetPara, "RefResNetPara");
@@ -124,7 +112,7 @@ int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetPa
 
 Ruk_CTVarNetParameters::Ruk_CTVarNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -148,10 +136,6 @@ void Ruk_CTVarNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, i
     DeleteInstanceOfVarNetParameterForAPara(m_RefVarNetPara, qp, keepMainRecord);
 }
 
-int Ruk_CTVarNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetParameters& row) {
     return WriteBoundRow(*this, db, "VarNetPara", KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
                          Mode::AddOrUpdate, row, &row.m_RefVarNetPara, "RefVarNetPara");
@@ -161,7 +145,7 @@ int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetPa
 
 Ruk_CTOemParameters::Ruk_CTOemParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 8;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -183,10 +167,6 @@ void Ruk_CTOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
     DeleteInstanceOfOemParameterForAPara(m_RefOemParameter, qp, keepMainRecord);
 }
 
-int Ruk_CTOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTOemParameters::AddOrPutOemParameter(dao::Database* db, Ruk_CTOemParameters& row) {
     return WriteBoundRow(*this, db, "OEM parameter",
                          KeyFilter("RefOemParameter", row.m_RefOemParameter), Mode::AddOrUpdate,
@@ -205,7 +185,7 @@ int Ruk_CTOemParameters::ValidateWithDBParamDevice(const Ruk_CTOemParameters& ro
 
 Ruk_CTResParameters::Ruk_CTResParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 8;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -227,10 +207,6 @@ void Ruk_CTResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
     DeleteInstanceOfResParaForPara(m_RefPara, qp, keepMainRecord);
 }
 
-int Ruk_CTResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters& row) {
     return WriteBoundRow(*this, db, "ResPara", KeyFilter("RefPara", row.m_RefPara),
                          Mode::AddOrUpdate, row, &row.m_RefPara, "RefPara");
@@ -241,7 +217,7 @@ int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters&
 Ruk_CTInstanceOfNetParameters::Ruk_CTInstanceOfNetParameters(dao::Database* db,
                                                              Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -254,12 +230,6 @@ void Ruk_CTInstanceOfNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTInstanceOfNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 int Ruk_CTInstanceOfNetParameters::AddInstanceOfNetParameter(dao::Database* db,
@@ -280,7 +250,7 @@ int Ruk_CTInstanceOfNetParameters::AddOrPutInstanceOfNetParameter(
 Ruk_CTInstanceOfConnectPara::Ruk_CTInstanceOfConnectPara(dao::Database* db,
                                                          Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 4;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -294,12 +264,6 @@ void Ruk_CTInstanceOfConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTInstanceOfConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 int Ruk_CTInstanceOfConnectPara::AddInstanceOfConnectPara(dao::Database* db,
@@ -321,7 +285,7 @@ int Ruk_CTInstanceOfConnectPara::AddOrPutInstanceOfConnectPara(dao::Database* db
 Ruk_CTInstanceOfConnectParaForResource::Ruk_CTInstanceOfConnectParaForResource(
     dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfConnectParaForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -336,12 +300,6 @@ void Ruk_CTInstanceOfConnectParaForResource::WorkOnTheRecord(Ruk_CQueryParameter
     AppendCopy(*this, qp);
 }
 
-void Ruk_CTInstanceOfConnectParaForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfConnectParaForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
     dao::Database* db, Ruk_CTInstanceOfConnectParaForResource& row) {
     return WriteBoundRow(*this, db, "Instance of ConnectPara for a resource", "", Mode::AddOnly,
@@ -353,7 +311,7 @@ int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
 Ruk_CTInstanceOfResNetPara::Ruk_CTInstanceOfResNetPara(dao::Database* db,
                                                        Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfResNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -365,12 +323,6 @@ void Ruk_CTInstanceOfResNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTInstanceOfResNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CTInstanceOfResNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfResNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 int Ruk_CTInstanceOfResNetPara::AddInstanceOfResNetPara(dao::Database* db,
                                                         Ruk_CTInstanceOfResNetPara& row) {
@@ -390,7 +342,7 @@ int Ruk_CTInstanceOfResNetPara::AddOrPutInstanceOfResNetPara(dao::Database* db,
 Ruk_CTInstanceOfVarNetPara::Ruk_CTInstanceOfVarNetPara(dao::Database* db,
                                                        Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -402,12 +354,6 @@ void Ruk_CTInstanceOfVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTInstanceOfVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CTInstanceOfVarNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfVarNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 int Ruk_CTInstanceOfVarNetPara::AddInstanceOfVarNetPara(dao::Database* db,
                                                         Ruk_CTInstanceOfVarNetPara& row) {
@@ -427,7 +373,7 @@ int Ruk_CTInstanceOfVarNetPara::AddOrPutInstanceOfVarNetPara(dao::Database* db,
 Ruk_CTInstanceOfExportedVarNetPara::Ruk_CTInstanceOfExportedVarNetPara(
     dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 4;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -441,12 +387,6 @@ void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx)
 
 void Ruk_CTInstanceOfExportedVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfExportedVarNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfExportedVarNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 std::string Ruk_CTInstanceOfExportedVarNetPara::GetDefaultSQL() const {
@@ -465,7 +405,7 @@ int Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara(
 Ruk_CTInstanceOfResParameters::Ruk_CTInstanceOfResParameters(dao::Database* db,
                                                              Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -478,12 +418,6 @@ void Ruk_CTInstanceOfResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTInstanceOfResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
@@ -499,7 +433,7 @@ int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
 Ruk_CTInstanceOfOemParameters::Ruk_CTInstanceOfOemParameters(dao::Database* db,
                                                              Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -512,12 +446,6 @@ void Ruk_CTInstanceOfOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTInstanceOfOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 int Ruk_CTInstanceOfOemParameters::AddInstanceOfOemParameter(dao::Database* db,
@@ -537,7 +465,7 @@ int Ruk_CTInstanceOfOemParameters::AddOrPutInstanceOfOemParameter(
 
 Ruk_CTResTGDNET::Ruk_CTResTGDNET(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResTGDNET::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -548,12 +476,6 @@ void Ruk_CTResTGDNET::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTResTGDNET::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CTResTGDNET::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTResTGDNET::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 int Ruk_CTResTGDNET::AddOrPutResTGDNet(dao::Database* db, Ruk_CTResTGDNET& row) {
     return WriteBoundRow(*this, db, "ResTGDNet", KeyFilter("RefResource", row.m_RefResource),

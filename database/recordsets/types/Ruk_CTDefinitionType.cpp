@@ -15,13 +15,12 @@
 
 Ruk_CTDefinitionType::Ruk_CTDefinitionType(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 13;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
 Ruk_CTDefinitionType::Ruk_CTDefinitionType(const Ruk_CTDefinitionType& other)
     : Ruk_CGrid(nullptr, nullptr) {
-    m_nFields = 13;
     m_bKeepMainRecord = 1;
     CopyRow(other);
     m_lSortKey = 0;
@@ -86,10 +85,6 @@ void Ruk_CTDefinitionType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_lElementaryReference = ElementaryReferenceOf(m_RefDefType, m_RefDataType, m_Name);
     row->m_lSortKey = 0;
     qp.m_pResultList->AddTail(std::move(row));
-}
-
-int Ruk_CTDefinitionType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 // --- writes ----------------------------------------------------------------------------

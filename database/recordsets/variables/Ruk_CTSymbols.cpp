@@ -56,7 +56,7 @@ bool ReadResourceOfPOU(dao::Database* db, Ruk_IDataServerServices* server, int32
 
 Ruk_CTSymbols::Ruk_CTSymbols(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 22;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -91,10 +91,6 @@ void Ruk_CTSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTSymbols>();
     row->CopySymbolMembers(*this);
     qp.m_pResultList->AddTail(std::move(row));
-}
-
-int Ruk_CTSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 int Ruk_CTSymbols::AddOrPutSymbols(dao::Database* db, Ruk_CTSymbols& row) {
