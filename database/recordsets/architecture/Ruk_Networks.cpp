@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ void Ruk_CTNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteNetworkParameters(m_RefNet, qp, keepMainRecord);
-    DeleteResNetParameters(m_RefNet, qp, keepMainRecord);
-    DeleteVarNetParameters(m_RefNet, qp, keepMainRecord);
-    DeleteConnectParameters(m_RefNet, qp, keepMainRecord);
+    Ruk_Cascade::DeleteNetworkParameters(*this, m_RefNet, qp, keepMainRecord);
+    Ruk_Cascade::DeleteResNetParameters(*this, m_RefNet, qp, keepMainRecord);
+    Ruk_Cascade::DeleteVarNetParameters(*this, m_RefNet, qp, keepMainRecord);
+    Ruk_Cascade::DeleteConnectParameters(*this, m_RefNet, qp, keepMainRecord);
 }
 
 // --- Ruk_CTNetworkList --------------------------------------------------------------------
@@ -68,14 +69,14 @@ void Ruk_CTNetworkList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
     Ruk_CObList targets;
     if (others.GetInfoFromSource(&targets, m_RefNet, "Network", "Get list of targets for network",
                                  RUK_SOURCE_QUERY) != 1) {
-        DeleteNetwork(m_RefNet, qp, keepMainRecord);
+        Ruk_Cascade::DeleteNetwork(*this, m_RefNet, qp, keepMainRecord);
         return;
     }
     bool usedElsewhere = false;
     for (const auto* row : targets.OfType<Ruk_CTNetworkList>())
         if (row->m_RefNet == m_RefNet && row->m_RefTarget != m_RefTarget) usedElsewhere = true;
     targets.RemoveAll();
-    if (!usedElsewhere) DeleteNetwork(m_RefNet, qp, keepMainRecord);
+    if (!usedElsewhere) Ruk_Cascade::DeleteNetwork(*this, m_RefNet, qp, keepMainRecord);
 }
 
 // --- Ruk_CTZamNetwork ---------------------------------------------------------------------
@@ -95,8 +96,8 @@ void Ruk_CTZamNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTZamNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTZamNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteConnectionFromZamNetwork(m_RefZamNetwork, qp, keepMainRecord);
-    DeleteInstanceOfNetParameter(m_RefZamNetwork, qp, keepMainRecord);
+    Ruk_Cascade::DeleteConnectionFromZamNetwork(*this, m_RefZamNetwork, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfNetParameter(*this, m_RefZamNetwork, qp, keepMainRecord);
 }
 
 // --- Ruk_CTConnections --------------------------------------------------------------------
@@ -117,7 +118,7 @@ void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTConnections::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTConnections::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfConnectPara(m_RefConnection, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfConnectPara(*this, m_RefConnection, qp, keepMainRecord);
 }
 
 // --- Ruk_CTResourceLinks ------------------------------------------------------------------
@@ -140,7 +141,7 @@ void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTResourceLinks::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTResourceLinks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteExchangeDataForResourceLink(m_RefResourceLink, qp, keepMainRecord);
+    Ruk_Cascade::DeleteExchangeDataForResourceLink(*this, m_RefResourceLink, qp, keepMainRecord);
 }
 
 // --- Ruk_CQNetwork ------------------------------------------------------------------------

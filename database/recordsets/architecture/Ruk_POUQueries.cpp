@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ void Ruk_CTGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTGroup::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteSymbolsFromGroup(m_RefGroup, m_RefResource, qp, keepMainRecord);
+    Ruk_Cascade::DeleteSymbolsFromGroup(*this, m_RefGroup, m_RefResource, qp, keepMainRecord);
 }
 
 int Ruk_CTGroup::PutGroups(dao::Database* db, Ruk_CTGroup& row) {

@@ -7,6 +7,7 @@
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/architecture/Ruk_CTReservedWords.h"
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 // --- Ruk_CTPrograms -------------------------------------------------------------------
 
@@ -71,14 +72,14 @@ void Ruk_CTTargetPOUList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
     Ruk_CTTargetPOUList others(qp.m_pDatabase, m_pDataServer);
     Ruk_CObList targets;
     if (!others.GetInfoFromSource(&targets, m_RefPOU, "POUs", "Get list of target for POU", RUK_SOURCE_QUERY)) {
-        DeletePOUs(m_RefPOU, qp, 0, keepMainRecord);
+        Ruk_Cascade::DeletePOUs(*this, m_RefPOU, qp, 0, keepMainRecord);
         return;
     }
     bool offeredElsewhere = false;
     for (auto* row : targets.OfType<Ruk_CTTargetPOUList>())
         if (row->m_RefPOU == m_RefPOU && row->m_RefTarget != m_RefTarget) offeredElsewhere = true;
     targets.RemoveAll();
-    if (!offeredElsewhere) DeletePOUs(m_RefPOU, qp, 0, keepMainRecord);
+    if (!offeredElsewhere) Ruk_Cascade::DeletePOUs(*this, m_RefPOU, qp, 0, keepMainRecord);
 }
 
 int Ruk_CTTargetPOUList::AddTargetPOUList(dao::Database* db, Ruk_CTTargetPOUList& row) {

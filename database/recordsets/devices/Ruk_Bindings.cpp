@@ -6,6 +6,7 @@
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_row::AppendCopy;
 
@@ -62,7 +63,7 @@ void Ruk_CTExchangeData::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*
 
 void Ruk_CTExchangeData::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
-    DeleteInstanceOfVarNetPara(m_RefDataLink, local, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfVarNetPara(*this, m_RefDataLink, local, keepMainRecord);
 }
 
 int Ruk_CTExchangeData::AddOrPutExchangeData(dao::Database* db, Ruk_CTExchangeData& row) {
@@ -117,7 +118,7 @@ void Ruk_CTExportedBindingGroups::WorkOnTheRecord(Ruk_CQueryParameter& qp) { App
 
 void Ruk_CTExportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
-    DeleteExportedBindingVariables(m_RefExportedBindingGroup, local, keepMainRecord);
+    Ruk_Cascade::DeleteExportedBindingVariables(*this, m_RefExportedBindingGroup, local, keepMainRecord);
 }
 
 int Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup(dao::Database* db,
@@ -147,7 +148,7 @@ void Ruk_CTExportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter& qp
     // Every network parameter value of the variable (they name it by its
     // key in RefExportedBindingVar).
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
-    DeleteInstOfExportedVarNetParas(m_RefExportedBindingVar, local, keepMainRecord);
+    Ruk_Cascade::DeleteInstOfExportedVarNetParas(*this, m_RefExportedBindingVar, local, keepMainRecord);
 }
 
 int Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar(dao::Database* db, Ruk_CTExportedBindingVars& row) {
@@ -176,8 +177,8 @@ void Ruk_CTImportedBindingGroups::WorkOnTheRecord(Ruk_CQueryParameter& qp) { App
 
 void Ruk_CTImportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
-    DeleteImportedBindingVariables(m_RefImportedBindingGroup, local, keepMainRecord);
-    DeleteBindingErrorSymbolsFromGroup(m_RefImportedBindingGroup, local, keepMainRecord);
+    Ruk_Cascade::DeleteImportedBindingVariables(*this, m_RefImportedBindingGroup, local, keepMainRecord);
+    Ruk_Cascade::DeleteBindingErrorSymbolsFromGroup(*this, m_RefImportedBindingGroup, local, keepMainRecord);
 }
 
 int Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup(dao::Database* db,

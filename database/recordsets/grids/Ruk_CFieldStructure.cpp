@@ -5,6 +5,7 @@
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 constexpr int kCells = 7;
@@ -140,7 +141,7 @@ int Ruk_CFieldStructure::ListInfoStructures(Ruk_CObList& rows, int32_t& structur
             result = 1;
             Ruk_CQueryParameter qp;
             qp.m_pDatabase = m_pDatabase;
-            if (!DeleteFieldsInStructure(row->GetCell(0)->m_lValue, qp, keepMainRecord))
+            if (!Ruk_Cascade::DeleteFieldsInStructure(*this, row->GetCell(0)->m_lValue, qp, keepMainRecord))
                 writeBack.Fail();
         } else {
             if (!UpdateOrder("Fields", "RefField", row->GetCell(0)->m_lValue, "Order",

@@ -6,6 +6,7 @@
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
 #include "platform/usermsg/UserMessages.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 constexpr int kCells = 5;
@@ -124,7 +125,7 @@ int Ruk_CQDefinedWords::ListInfoDefinedWords(Ruk_CObList& rows, int keepMainReco
         } else if (row->m_cEditState == RUK_ROW_DELETE) {
             Ruk_CQueryParameter qp;
             qp.m_pDatabase = m_pDatabase;
-            if (!DeleteDefinedWords(row->GetCell(0)->m_lValue, qp, keepMainRecord))
+            if (!Ruk_Cascade::DeleteDefinedWords(*this, row->GetCell(0)->m_lValue, qp, keepMainRecord))
                 writeBack.Fail();
             result = 1;
         } else {

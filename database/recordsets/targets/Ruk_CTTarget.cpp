@@ -4,6 +4,7 @@
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "platform/paths/Paths.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 Ruk_CTTarget::Ruk_CTTarget(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
@@ -88,11 +89,11 @@ void Ruk_CTTarget::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CTTarget::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteCodeForTarget(m_RefTarget, qp, keepMainRecord);
-    DeleteIODeviceFromTarget(m_RefTarget, qp, keepMainRecord);
-    DeleteResParaFromTarget(m_RefTarget, qp, keepMainRecord);
-    DeleteTargetPOUListFromTarget(m_RefTarget, qp, keepMainRecord);
-    DeleteNetworkListForTarget(m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteCodeForTarget(*this, m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteIODeviceFromTarget(*this, m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteResParaFromTarget(*this, m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteTargetPOUListFromTarget(*this, m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteNetworkListForTarget(*this, m_RefTarget, qp, keepMainRecord);
 }
 
 namespace {

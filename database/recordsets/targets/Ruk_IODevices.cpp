@@ -4,6 +4,7 @@
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;
@@ -40,9 +41,9 @@ void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTIODevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfDeviceForADevice(m_RefDevice, qp, keepMainRecord);
-    DeleteInBoardList(m_RefDevice, qp, keepMainRecord);
-    DeleteOemParameter(m_RefDevice, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfDeviceForADevice(*this, m_RefDevice, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInBoardList(*this, m_RefDevice, qp, keepMainRecord);
+    Ruk_Cascade::DeleteOemParameter(*this, m_RefDevice, qp, keepMainRecord);
     // The boards of the complex devices that hold this device lose it.
     Ruk_CTBoardList boards(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_pDataServer);
     boards.DeleteInfoFromSource(m_RefDevice, "Device", "Get boards holding a device", RUK_SOURCE_QUERY,

@@ -1,6 +1,7 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;
@@ -32,7 +33,7 @@ void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfNetParameterForAPara(m_RefNetParameters, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfNetParameterForAPara(*this, m_RefNetParameters, qp, keepMainRecord);
 }
 
 int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters& row) {
@@ -66,7 +67,7 @@ void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfConnectParameterForAPara(m_RefConnectPara, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfConnectParameterForAPara(*this, m_RefConnectPara, qp, keepMainRecord);
 }
 
 int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara& row) {
@@ -100,7 +101,7 @@ void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTResNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTResNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfResNetParameterForAPara(m_RefResNetPara, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfResNetParameterForAPara(*this, m_RefResNetPara, qp, keepMainRecord);
 }
 
 int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetParameters& row) {
@@ -133,7 +134,7 @@ void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTVarNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTVarNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfVarNetParameterForAPara(m_RefVarNetPara, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfVarNetParameterForAPara(*this, m_RefVarNetPara, qp, keepMainRecord);
 }
 
 int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetParameters& row) {
@@ -164,7 +165,7 @@ void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfOemParameterForAPara(m_RefOemParameter, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfOemParameterForAPara(*this, m_RefOemParameter, qp, keepMainRecord);
 }
 
 int Ruk_CTOemParameters::AddOrPutOemParameter(dao::Database* db, Ruk_CTOemParameters& row) {
@@ -204,7 +205,7 @@ void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfResParaForPara(m_RefPara, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfResParaForPara(*this, m_RefPara, qp, keepMainRecord);
 }
 
 int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters& row) {

@@ -12,6 +12,7 @@
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 Ruk_CTDefinitionType::Ruk_CTDefinitionType(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
@@ -282,7 +283,7 @@ void Ruk_CTDefinitionType::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int
         dimensions.DeleteArrayDimension(db, type, keepMainRecord);
     }
     // A structure's own fields hang below it as an array's bounds do.
-    if (m_RefDataType == RUK_DATATYPE_STRUCTURE) DeleteFieldsForStructure(type, qp, keepMainRecord);
+    if (m_RefDataType == RUK_DATATYPE_STRUCTURE) Ruk_Cascade::DeleteFieldsForStructure(*this, type, qp, keepMainRecord);
 
     // The check values of everything that uses the type are cleared while
     // the references below still lead to it: once they are emptied the

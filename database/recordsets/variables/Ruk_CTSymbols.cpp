@@ -9,6 +9,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -266,9 +267,9 @@ void Ruk_CTSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMa
         }
     }
 
-    if (bindingsGo) DeleteExchangeDataFromSymbols(current.m_RefSymbols, qp, keepMainRecord);
-    DeleteBindingErrorSymbols(current.m_RefSymbols, qp, keepMainRecord);
+    if (bindingsGo) Ruk_Cascade::DeleteExchangeDataFromSymbols(*this, current.m_RefSymbols, qp, keepMainRecord);
+    Ruk_Cascade::DeleteBindingErrorSymbols(*this, current.m_RefSymbols, qp, keepMainRecord);
     // What is left of the variable's channel rows (an implicit variable, a
     // variable whose channel went to no one) goes with the variable.
-    if (rowGoes) DeleteIOSymbols(current.m_RefSymbols, qp, keepMainRecord);
+    if (rowGoes) Ruk_Cascade::DeleteIOSymbols(*this, current.m_RefSymbols, qp, keepMainRecord);
 }
