@@ -11,6 +11,7 @@
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;
@@ -100,7 +101,7 @@ int Ruk_CDataServer::DsDeleteBindingErrorSymbols(int32_t symbol, int keepMainRec
     Ruk_CBindingErrorSymbols rs(db, this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
-    const int result = rs.DeleteBindingErrorSymbols(symbol, qp, keepMainRecord);
+    const int result = Ruk_Cascade::DeleteBindingErrorSymbols(rs, symbol, qp, keepMainRecord);
     _ManageIncCompile(2, "", "", "");
     return result;
 }

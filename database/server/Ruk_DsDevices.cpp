@@ -10,6 +10,7 @@
 #include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "platform/trace/QzCTrace.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::NamesEqualNoCase;
 using ruk_ds::Qualified;
@@ -22,11 +23,11 @@ void MarkProject(Ruk_CDataServer& ds) { ds._ManageIncCompile(2, "", "", ""); }
 // A named delete of the record-set layer run on a record set of class T.
 template <class T>
 int DeleteNamed(Ruk_CDataServer& ds, int32_t reference, int keepMainRecord,
-                int (Ruk_CGrid::*erase)(int32_t, Ruk_CQueryParameter&, int)) {
+                int (*erase)(Ruk_CGrid&, int32_t, Ruk_CQueryParameter&, int)) {
     T rs(ds.GetDatabase(), &ds);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = ds.GetDatabase();
-    return (rs.*erase)(reference, qp, keepMainRecord);
+    return erase(rs, reference, qp, keepMainRecord);
 }
 
 bool SameDevice(const Ruk_CTIODevice& a, const std::string& name, const std::string& driver,
@@ -40,7 +41,7 @@ int DeletePair(Ruk_CDataServer& ds, int32_t complexInstance, int32_t simpleInsta
     Ruk_CTComplexInstList rs(ds.GetDatabase(), &ds);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = ds.GetDatabase();
-    return rs.DeleteComplexInstanceList(complexInstance, simpleInstance, qp, 1);
+    return Ruk_Cascade::DeleteComplexInstanceList(rs, complexInstance, simpleInstance, qp, 1);
 }
 
 }  // namespace
@@ -139,7 +140,7 @@ int Ruk_CDataServer::DsUpdateAnIODevice(int32_t searchedTarget, int32_t writtenT
         if (row->m_RefDefType != device.m_RefDefType || row->m_RefDirection != device.m_RefDirection) {
             // Channels of another type or direction: the instances cannot be kept.
             ok = DeleteNamed<Ruk_CTInstanceOfDevice>(*this, row->m_RefDevice, 0,
-                                                     &Ruk_CGrid::DeleteInstanceOfDeviceForADevice) == 1;
+                                                     &Ruk_Cascade::DeleteInstanceOfDeviceForADevice) == 1;
         } else if (row->m_NbMaxChannel != device.m_NbMaxChannel ||
                    row->m_NbMinChannel != device.m_NbMinChannel) {
             Ruk_CObList instances;
@@ -166,7 +167,7 @@ int Ruk_CDataServer::DsUpdateAnIODevice(int32_t searchedTarget, int32_t writtenT
         }
         device.m_RefDevice = row->m_RefDevice;
         if (row->m_IsSimple == 0 && boardNames != nullptr) {
-            ok = DeleteNamed<Ruk_CTBoardList>(*this, row->m_RefDevice, 0, &Ruk_CGrid::DeleteInBoardList) == 1;
+            ok = DeleteNamed<Ruk_CTBoardList>(*this, row->m_RefDevice, 0, &Ruk_Cascade::DeleteInBoardList) == 1;
             if (ok) {
                 DsAddDevicesInBoardList(writtenTarget, row->m_RefDevice, *boardNames, row->m_DriverName,
                                         row->m_PackageName);
@@ -191,7 +192,7 @@ int Ruk_CDataServer::DsUpdateAnIODevice(int32_t searchedTarget, int32_t writtenT
 
 int Ruk_CDataServer::DsDeleteIODeviceFromTarget(int32_t target) {
     if (!_IsOpen()) return 0;
-    const int result = DeleteNamed<Ruk_CTIODevice>(*this, target, 0, &Ruk_CGrid::DeleteIODeviceFromTarget);
+    const int result = DeleteNamed<Ruk_CTIODevice>(*this, target, 0, &Ruk_Cascade::DeleteIODeviceFromTarget);
     MarkProject(*this);
     return result;
 }
@@ -264,13 +265,13 @@ int Ruk_CDataServer::DsDeleteInstanceOfDevice(int32_t instance, int mode) {
         _MarkResource(rows.GetAt<Ruk_CTInstanceOfDevice>(0)->m_RefResource);
     else
         MarkProject(*this);
-    return DeleteNamed<Ruk_CTInstanceOfDevice>(*this, instance, mode, &Ruk_CGrid::DeleteInstanceOfDevice);
+    return DeleteNamed<Ruk_CTInstanceOfDevice>(*this, instance, mode, &Ruk_Cascade::DeleteInstanceOfDevice);
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfDeviceOfResource(int32_t resource) {
     if (!_IsOpen()) return 0;
     const int result =
-        DeleteNamed<Ruk_CTInstanceOfDevice>(*this, resource, 0, &Ruk_CGrid::DeleteInstanceOfDeviceOfResource);
+        DeleteNamed<Ruk_CTInstanceOfDevice>(*this, resource, 0, &Ruk_Cascade::DeleteInstanceOfDeviceOfResource);
     MarkProject(*this);
     return result;
 }

@@ -17,6 +17,7 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ int Ruk_CDataServer::DsDeleteConfiguration(int32_t configurationReference, int k
     if (!db) return 0;
     Ruk_CTConfiguration rs(db, this);
     Ruk_CQueryParameter qp = DeleteParameter(db);
-    const int result = rs.DeleteConfiguration(configurationReference, qp, keepMainRecord);
+    const int result = Ruk_Cascade::DeleteConfiguration(rs, configurationReference, qp, keepMainRecord);
     _ManageIncCompile(2, "", "", "");
     if (result) CallHookChangeConfig(1, configurationReference, name);
     return result;
@@ -264,7 +265,7 @@ int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRe
     if (dao::Database* db = _IsOpen() ? GetDatabase() : nullptr) {
         Ruk_CTResource rs(db, this);
         Ruk_CQueryParameter qp = DeleteParameter(db);
-        result = rs.DeleteResources(resourceReference, qp, 0, keepMainRecord);
+        result = Ruk_Cascade::DeleteResources(rs, resourceReference, qp, 0, keepMainRecord);
         _ManageIncCompile(2, "", "", "");
         if (result) {
             CallHookChangeResource(1, resourceReference, name);
@@ -325,7 +326,7 @@ int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startRe
     if (!db) return 0;
     Ruk_CTResourceLinks rs(db, this);
     Ruk_CQueryParameter qp = DeleteParameter(db);
-    const int result = rs.DeleteResourceLinks(resourceLink, qp, 0, 0);
+    const int result = Ruk_Cascade::DeleteResourceLinks(rs, resourceLink, qp, 0, 0);
     _ManageIncCompile(2, "", "", "");
     if (result) {
         DsUpdateResourceModifDate(startResource);
@@ -378,7 +379,7 @@ int Ruk_CDataServer::DsDeleteGroup(int32_t group, int32_t resourceReference, int
     if (!db) return 0;
     Ruk_CTGroup rs(db, this);
     Ruk_CQueryParameter qp = DeleteParameter(db);
-    const int result = rs.DeleteGroup(group, qp, 0, keepMainRecord);
+    const int result = Ruk_Cascade::DeleteGroup(rs, group, qp, 0, keepMainRecord);
     _ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resourceReference);
     return result;
@@ -434,7 +435,7 @@ int Ruk_CDataServer::DsDeleteStructure(Ruk_CNodeTree* node) {
     if (!db) return 0;
     Ruk_CTDefinitionType rs(db, this);
     Ruk_CQueryParameter qp = DeleteParameter(db);
-    const int result = rs.DeleteDefinitionType(node->m_lReference, qp, 0);
+    const int result = Ruk_Cascade::DeleteDefinitionType(rs, node->m_lReference, qp, 0);
     DsRAZCRCOfType(node->m_lReference);
     DsInvalidateTypesAndFBsCRC();
     _ManageIncCompile(2, "", "", "");

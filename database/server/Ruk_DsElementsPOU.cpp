@@ -16,6 +16,7 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CTFunctions.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ static int DeleteKindRow(Ruk_CDataServer& server, dao::Database* db, int32_t pou
         case RUK_POU_FUNCTION:
         case kConversionFunction: {
             Ruk_CTFunctions rs(db, &server);
-            return rs.DeleteAFunction(pou, qp, 0);
+            return Ruk_Cascade::DeleteAFunction(rs, pou, qp, 0);
         }
         case RUK_POU_FUNCTION_BLOCK: {
             Ruk_CTFunctionBlocks rs(db, &server);
@@ -301,7 +302,7 @@ int Ruk_CDataServer::DsDeletePOUs(int32_t pouReference, int32_t resourceReferenc
     Ruk_CTPOU rs(db, this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
-    const int result = rs.DeletePOUs(pouReference, qp, 0, keepMainRecord);
+    const int result = Ruk_Cascade::DeletePOUs(rs, pouReference, qp, 0, keepMainRecord);
     DsRAZCRCOfFunctionBlock(pouReference);
     DsInvalidateTypesAndFBsCRC();
     _ManageIncCompile(2, "", "", "");
@@ -315,7 +316,7 @@ int Ruk_CDataServer::DsDeleteParameterFromPOU(int32_t pouReference) {
     Ruk_CQParameterOfFFB rs(db, this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
-    const int result = rs.DeleteParametersFromPOU(pouReference, qp, 0);
+    const int result = Ruk_Cascade::DeleteParametersFromPOU(rs, pouReference, qp, 0);
     _ManageIncCompile(2, "", "", "");
     return result;
 }
@@ -355,7 +356,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
             Ruk_CQueryParameter qp;
             qp.m_pDatabase = db;
             Ruk_CTFunctions rs(db, this);
-            result = rs.DeleteAFunction(stored->m_RefPOUs, qp, 0);
+            result = Ruk_Cascade::DeleteAFunction(rs, stored->m_RefPOUs, qp, 0);
             if (!rs.AddFunction(db, *storedFunction)) {
                 _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddFunction");
                 result = 0;

@@ -7,6 +7,7 @@
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;
@@ -79,7 +80,7 @@ int Ruk_CDataServer::DsDeleteExchangeData(int32_t dataLink) {
     Ruk_CTExchangeData rs(db, this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
-    const int result = rs.DeleteExchangeData(dataLink, qp, 0);
+    const int result = Ruk_Cascade::DeleteExchangeData(rs, dataLink, qp, 0);
     if (result)
         transaction.Commit();
     else

@@ -10,6 +10,7 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;
@@ -200,7 +201,7 @@ int Ruk_CDataServer::DsDeleteZamNetwork(int32_t zamNetwork, int mode) {
     Ruk_CTZamNetwork rs(GetDatabase(), this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
-    const int result = rs.DeleteZamNetwork(zamNetwork, qp, mode);
+    const int result = Ruk_Cascade::DeleteZamNetwork(rs, zamNetwork, qp, mode);
     MarkProject(*this);
     return result;
 }
@@ -248,7 +249,7 @@ int Ruk_CDataServer::DsDeleteConnection(int32_t connection) {
     Ruk_CTConnections rs(GetDatabase(), this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
-    const int result = rs.DeleteConnection(connection, qp, 0);
+    const int result = Ruk_Cascade::DeleteConnection(rs, connection, qp, 0);
     MarkProject(*this);
     return result;
 }

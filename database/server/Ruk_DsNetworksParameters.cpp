@@ -12,6 +12,7 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/variables/Ruk_CQTable.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;
@@ -40,12 +41,12 @@ int WriteOne(Ruk_CDataServer& ds, T& row, int (T::*write)(dao::Database*, T&), i
 // A named delete of the record-set layer (the rows of one owner or one
 // definition); the whole project is marked whatever the outcome.
 int DeleteNamed(Ruk_CDataServer& ds, int32_t reference,
-                int (Ruk_CGrid::*erase)(int32_t, Ruk_CQueryParameter&, int)) {
+                int (*erase)(Ruk_CGrid&, int32_t, Ruk_CQueryParameter&, int)) {
     if (!ds._IsOpen()) return 0;
     Ruk_CTNetwork rs(ds.GetDatabase(), &ds);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = ds.GetDatabase();
-    const int result = (rs.*erase)(reference, qp, 0);
+    const int result = erase(rs, reference, qp, 0);
     MarkProject(ds);
     return result;
 }
@@ -100,7 +101,7 @@ int Ruk_CDataServer::DsAddOrPutInstanceOfNetParameter(Ruk_CTInstanceOfNetParamet
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfNetParameter(int32_t zamNetwork) {
-    return DeleteNamed(*this, zamNetwork, &Ruk_CGrid::DeleteInstanceOfNetParameter);
+    return DeleteNamed(*this, zamNetwork, &Ruk_Cascade::DeleteInstanceOfNetParameter);
 }
 
 int Ruk_CDataServer::DsAddOrPutNetPara(Ruk_CTNetParameters& row) {
@@ -156,7 +157,7 @@ int Ruk_CDataServer::DsAddOrPutInstanceOfConnectPara(Ruk_CTInstanceOfConnectPara
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfConnectPara(int32_t connection) {
-    return DeleteNamed(*this, connection, &Ruk_CGrid::DeleteInstanceOfConnectPara);
+    return DeleteNamed(*this, connection, &Ruk_Cascade::DeleteInstanceOfConnectPara);
 }
 
 int Ruk_CDataServer::DsAddOrPutConnectPara(Ruk_CTConnectPara& row) {
@@ -186,7 +187,7 @@ int Ruk_CDataServer::DsAddInstanceOfConnectParaForResource(Ruk_CTInstanceOfConne
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfConnectParaForResource(int32_t resource) {
-    return DeleteNamed(*this, resource, &Ruk_CGrid::DeleteInstanceOfConnectParaForResource);
+    return DeleteNamed(*this, resource, &Ruk_Cascade::DeleteInstanceOfConnectParaForResource);
 }
 
 // --- resource-network parameters -------------------------------------------------------------
@@ -229,7 +230,7 @@ int Ruk_CDataServer::DsAddOrPutInstanceOfResNetParameters(Ruk_CTInstanceOfResNet
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfResNetPara(int32_t resource) {
-    return DeleteNamed(*this, resource, &Ruk_CGrid::DeleteInstanceOfResNetPara);
+    return DeleteNamed(*this, resource, &Ruk_Cascade::DeleteInstanceOfResNetPara);
 }
 
 int Ruk_CDataServer::DsAddOrPutResNetPara(Ruk_CTResNetParameters& row) {
@@ -287,7 +288,7 @@ int Ruk_CDataServer::DsAddOrPutInstanceOfVarNetPara(Ruk_CTInstanceOfVarNetPara& 
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfVarNetPara(int32_t dataLink) {
-    return DeleteNamed(*this, dataLink, &Ruk_CGrid::DeleteInstanceOfVarNetPara);
+    return DeleteNamed(*this, dataLink, &Ruk_Cascade::DeleteInstanceOfVarNetPara);
 }
 
 int Ruk_CDataServer::DsAddOrPutVarNetPara(Ruk_CTVarNetParameters& row) {
@@ -331,7 +332,7 @@ int Ruk_CDataServer::DsAddOrPutInstanceOfResPara(Ruk_CTInstanceOfResParameters& 
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfResParaForPara(int32_t definition) {
-    return DeleteNamed(*this, definition, &Ruk_CGrid::DeleteInstanceOfResParaForPara);
+    return DeleteNamed(*this, definition, &Ruk_Cascade::DeleteInstanceOfResParaForPara);
 }
 
 int Ruk_CDataServer::DsAddOrPutResPara(Ruk_CTResParameters& row) {
@@ -433,7 +434,7 @@ int Ruk_CDataServer::DsAddOrPutInstanceOfOemParameters(Ruk_CTInstanceOfOemParame
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfOemParameters(int32_t deviceInstance) {
-    return DeleteNamed(*this, deviceInstance, &Ruk_CGrid::DeleteInstanceOfOemParameters);
+    return DeleteNamed(*this, deviceInstance, &Ruk_Cascade::DeleteInstanceOfOemParameters);
 }
 
 int Ruk_CDataServer::DsAddOrPutOemParameter(Ruk_CTOemParameters& row) {
@@ -447,7 +448,7 @@ int Ruk_CDataServer::DsIsOemParaExisting(const std::string& name, int32_t device
 }
 
 int Ruk_CDataServer::DsDeleteAnOEMParameter(int32_t definition) {
-    return DeleteNamed(*this, definition, &Ruk_CGrid::DeleteAnOEMParameter);
+    return DeleteNamed(*this, definition, &Ruk_Cascade::DeleteAnOEMParameter);
 }
 
 // --- network kinds, look-ups ---------------------------------------------------------------------
@@ -458,10 +459,10 @@ int Ruk_CDataServer::DsDeleteParametersForNetworkTables(int32_t network) {
     Ruk_CTNetwork rs(GetDatabase(), this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
-    bool ok = rs.DeleteNetworkParameters(network, qp, 0) != 0;
-    ok = rs.DeleteResNetParameters(network, qp, 0) != 0 && ok;
-    ok = rs.DeleteVarNetParameters(network, qp, 0) != 0 && ok;
-    ok = rs.DeleteConnectParameters(network, qp, 0) != 0 && ok;
+    bool ok = Ruk_Cascade::DeleteNetworkParameters(rs, network, qp, 0) != 0;
+    ok = Ruk_Cascade::DeleteResNetParameters(rs, network, qp, 0) != 0 && ok;
+    ok = Ruk_Cascade::DeleteVarNetParameters(rs, network, qp, 0) != 0 && ok;
+    ok = Ruk_Cascade::DeleteConnectParameters(rs, network, qp, 0) != 0 && ok;
     if (ok)
         transaction.Commit();
     else

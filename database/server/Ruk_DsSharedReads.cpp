@@ -14,6 +14,7 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 // ---------------------------------------------------------------------------
 // Targets and bindings
@@ -65,9 +66,9 @@ int Ruk_CDataServer::DsGetInstanceOfExportedVarNetPara(Ruk_CObList& list) {
 
 namespace {
 
-using NamedDelete = int (Ruk_CGrid::*)(int32_t, Ruk_CQueryParameter&, int);
+using NamedDelete = int (*)(Ruk_CGrid&, int32_t, Ruk_CQueryParameter&, int);
 
-// Runs one of the named deletes of the record-set base (with everything
+// Runs one of the named deletes of Ruk_Cascade (with everything
 // that depends on the record), then marks the whole project for the next
 // build.
 int RunNamedDelete(Ruk_CDataServer& server, NamedDelete remove, int32_t reference, int keepMainRecord) {
@@ -75,7 +76,7 @@ int RunNamedDelete(Ruk_CDataServer& server, NamedDelete remove, int32_t referenc
     Ruk_CTImportedBindingGroups runner(server.GetDatabase(), &server);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = server.GetDatabase();
-    int result = (runner.*remove)(reference, qp, keepMainRecord);
+    int result = remove(runner, reference, qp, keepMainRecord);
     if (result) server._ManageIncCompile(2, nullptr, nullptr, nullptr);
     return result;
 }
@@ -83,23 +84,23 @@ int RunNamedDelete(Ruk_CDataServer& server, NamedDelete remove, int32_t referenc
 }  // namespace
 
 int Ruk_CDataServer::DsDeleteImportedBindingVar(int32_t reference, int keepMainRecord) {
-    return RunNamedDelete(*this, &Ruk_CGrid::DeleteImportedBindingVariable, reference, keepMainRecord);
+    return RunNamedDelete(*this, &Ruk_Cascade::DeleteImportedBindingVariable, reference, keepMainRecord);
 }
 
 int Ruk_CDataServer::DsDeleteImportedBindingGroup(int32_t reference, int keepMainRecord) {
-    return RunNamedDelete(*this, &Ruk_CGrid::DeleteImportedBindingGroup, reference, keepMainRecord);
+    return RunNamedDelete(*this, &Ruk_Cascade::DeleteImportedBindingGroup, reference, keepMainRecord);
 }
 
 int Ruk_CDataServer::DsDeleteExportedBindingVar(int32_t reference, int keepMainRecord) {
-    return RunNamedDelete(*this, &Ruk_CGrid::DeleteExportedBindingVariable, reference, keepMainRecord);
+    return RunNamedDelete(*this, &Ruk_Cascade::DeleteExportedBindingVariable, reference, keepMainRecord);
 }
 
 int Ruk_CDataServer::DsDeleteExportedBindingGroup(int32_t reference, int keepMainRecord) {
-    return RunNamedDelete(*this, &Ruk_CGrid::DeleteExportedBindingGroup, reference, keepMainRecord);
+    return RunNamedDelete(*this, &Ruk_Cascade::DeleteExportedBindingGroup, reference, keepMainRecord);
 }
 
 int Ruk_CDataServer::DsDeleteInstanceOfExportedVarNetPara(int32_t reference, int keepMainRecord) {
-    return RunNamedDelete(*this, &Ruk_CGrid::DeleteInstOfExportedVarNetPara, reference, keepMainRecord);
+    return RunNamedDelete(*this, &Ruk_Cascade::DeleteInstOfExportedVarNetPara, reference, keepMainRecord);
 }
 
 // ---------------------------------------------------------------------------

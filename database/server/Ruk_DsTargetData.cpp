@@ -24,6 +24,7 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ int Ruk_CDataServer::_ManageInstanceOfResNetPara(int32_t newTarget, int32_t reso
         if (kept || !db) continue;
         Ruk_CTInstanceOfResNetPara remover(db, this);
         Ruk_CQueryParameter qp = OnDatabase(db);
-        remover.DeleteInstanceOfResNetParaForNetAndRes(resource, used->m_RefNet, qp, 0);
+        Ruk_Cascade::DeleteInstanceOfResNetParaForNetAndRes(remover, resource, used->m_RefNet, qp, 0);
     }
     for (int32_t network : toCreate)
         if (!DsCreateInstanceOfResNetParaForNetAndRes(network, resource))
@@ -197,7 +198,7 @@ int Ruk_CDataServer::_ManageBindingErrorSymbols(int32_t resource, int32_t newTar
         if (keep || !db) continue;
         Ruk_CBindingErrorSymbols remover(db, this);
         Ruk_CQueryParameter qp = OnDatabase(db);
-        result = remover.DeleteConsummedBindingErrorSymbols(row->m_RefSymbols, row->m_RefNet, row->m_RefProdResource,
+        result = Ruk_Cascade::DeleteConsummedBindingErrorSymbols(remover, row->m_RefSymbols, row->m_RefNet, row->m_RefProdResource,
                                                             qp, 0);
     }
     return result;
@@ -210,7 +211,7 @@ int Ruk_CDataServer::_ManageInstanceOfResPara(int32_t oldTarget, int32_t newTarg
     {
         Ruk_CTInstanceOfResParameters remover(db, this);
         Ruk_CQueryParameter qp = OnDatabase(db);
-        if (!remover.DeleteInstanceOfResPara(resource, qp, 0)) return 0;
+        if (!Ruk_Cascade::DeleteInstanceOfResPara(remover, resource, qp, 0)) return 0;
     }
     Ruk_CObList definitions;
     if (!DsGetAllResParameters(definitions, newTarget)) return 0;

@@ -16,6 +16,7 @@
 #include "platform/paths/Paths.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -173,13 +174,13 @@ int Ruk_CDataServer::DsAddTypeCodeForResource(Ruk_CTCodeForResource& row) {
 namespace {
 
 template <class T>
-int RunDelete(Ruk_CDataServer& server, int (Ruk_CGrid::*remove)(int32_t, Ruk_CQueryParameter&, int),
+int RunDelete(Ruk_CDataServer& server, int (*remove)(Ruk_CGrid&, int32_t, Ruk_CQueryParameter&, int),
               int32_t value) {
     dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
     if (!db) return 0;
     T rs(db, &server);
     Ruk_CQueryParameter qp = OnDatabase(db);
-    const int result = (rs.*remove)(value, qp, 0);
+    const int result = remove(rs, value, qp, 0);
     server._ManageIncCompile(2, "", "", "");
     return result;
 }
@@ -187,19 +188,19 @@ int RunDelete(Ruk_CDataServer& server, int (Ruk_CGrid::*remove)(int32_t, Ruk_CQu
 }  // namespace
 
 int Ruk_CDataServer::DsDeleteTarget(int32_t target) {
-    return RunDelete<Ruk_CTTarget>(*this, &Ruk_CGrid::DeleteTarget, target);
+    return RunDelete<Ruk_CTTarget>(*this, &Ruk_Cascade::DeleteTarget, target);
 }
 
 int Ruk_CDataServer::DsDeleteCodeForTarget(int32_t target) {
-    return RunDelete<Ruk_CTCodeForTarget>(*this, &Ruk_CGrid::DeleteCodeForTarget, target);
+    return RunDelete<Ruk_CTCodeForTarget>(*this, &Ruk_Cascade::DeleteCodeForTarget, target);
 }
 
 int Ruk_CDataServer::DsDeleteResParaFromTarget(int32_t target) {
-    return RunDelete<Ruk_CTResParameters>(*this, &Ruk_CGrid::DeleteResParaFromTarget, target);
+    return RunDelete<Ruk_CTResParameters>(*this, &Ruk_Cascade::DeleteResParaFromTarget, target);
 }
 
 int Ruk_CDataServer::DsDeletePOUFromTarget(int32_t target) {
-    return RunDelete<Ruk_CTTargetPOUList>(*this, &Ruk_CGrid::DeleteTargetPOUListFromTarget, target);
+    return RunDelete<Ruk_CTTargetPOUList>(*this, &Ruk_Cascade::DeleteTargetPOUListFromTarget, target);
 }
 
 int Ruk_CDataServer::DsDeleteAPOUFromATarget(int32_t pou, int32_t target) {
@@ -207,7 +208,7 @@ int Ruk_CDataServer::DsDeleteAPOUFromATarget(int32_t pou, int32_t target) {
     if (!db) return 0;
     Ruk_CTTargetPOUList rs(db, this);
     Ruk_CQueryParameter qp = OnDatabase(db);
-    const int result = rs.DeleteAPOUFromATarget(pou, target, qp, 0);
+    const int result = Ruk_Cascade::DeleteAPOUFromATarget(rs, pou, target, qp, 0);
     _ManageIncCompile(2, "", "", "");
     return result;
 }
@@ -217,7 +218,7 @@ int Ruk_CDataServer::DsDeleteCodeForResource(int32_t resource, int32_t typeCode)
     if (!db) return 0;
     Ruk_CTCodeForResource rs(db, this);
     Ruk_CQueryParameter qp = OnDatabase(db);
-    const int result = rs.DeleteCodeForResource(resource, typeCode, qp, 0);
+    const int result = Ruk_Cascade::DeleteCodeForResource(rs, resource, typeCode, qp, 0);
     _ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resource);
     return result;

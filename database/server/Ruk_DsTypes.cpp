@@ -23,6 +23,7 @@
 #include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;
@@ -285,7 +286,7 @@ int Ruk_CDataServer::DsDeleteDefinitionType(int32_t type, int keepMainRecord) {
     Ruk_CTDefinitionType rs(GetDatabase(), this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
-    const int result = rs.DeleteDefinitionType(type, qp, keepMainRecord);
+    const int result = Ruk_Cascade::DeleteDefinitionType(rs, type, qp, keepMainRecord);
     MarkProject(*this);
     DsRAZCRCOfType(type);
     m_bCRCRefreshNeeded = 1;
@@ -310,7 +311,7 @@ int Ruk_CDataServer::DsDeleteFieldsForStructure(int32_t structure) {
     Ruk_CTFields rs(GetDatabase(), this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
-    const int result = rs.DeleteFieldsForStructure(structure, qp, 0);
+    const int result = Ruk_Cascade::DeleteFieldsForStructure(rs, structure, qp, 0);
     DsRAZCRCOfType(structure);
     m_bCRCRefreshNeeded = 1;
     MarkProject(*this);
@@ -365,7 +366,7 @@ int Ruk_CDataServer::DsDeleteDimensionForSymbols(int32_t symbol) {
     Ruk_CTDimension rs(GetDatabase(), this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
-    return rs.DeleteDimension(symbol, qp, 0);
+    return Ruk_Cascade::DeleteDimension(rs, symbol, qp, 0);
 }
 
 // --- dimension texts ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "database/recordsets/variables/Ruk_CCountSameAddress.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::NamesEqualNoCase;
 using ruk_ds::Qualified;
@@ -315,7 +316,7 @@ int Ruk_CDataServer::DsDeleteDefinedWord(int32_t define) {
     Ruk_CTDefines rs(GetDatabase(), this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
-    const int result = rs.DeleteDefinedWords(define, qp, 0);
+    const int result = Ruk_Cascade::DeleteDefinedWords(rs, define, qp, 0);
     _ManageIncCompile(2, "", "", "");
     return result;
 }

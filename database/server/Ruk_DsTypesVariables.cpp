@@ -22,6 +22,7 @@
 #include "database/recordsets/variables/Ruk_CQVariablesLinks.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::Read;
@@ -129,7 +130,7 @@ int Ruk_CDataServer::DsDeleteSymbol(int32_t symbol, int keepMainRecord) {
     Ruk_CTSymbols rs(GetDatabase(), this);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
-    return rs.DeleteSymbols(symbol, qp, keepMainRecord);
+    return Ruk_Cascade::DeleteSymbols(rs, symbol, qp, keepMainRecord);
 }
 
 int Ruk_CDataServer::DsAddOrUpdateParameters(Ruk_CFbParam& row) {

@@ -31,6 +31,7 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_ds::Qualified;
 using ruk_ds::ReadQuery;
@@ -389,7 +390,7 @@ int Ruk_CDataServer::_WireVariableSteps(int32_t variable, int32_t channelSymbol,
     if (freeChannel) {
         Ruk_CQueryParameter qp;
         qp.m_pDatabase = db;
-        if (writer.DeleteSymbols(channelSymbol, qp, 0) != 1) return 0;
+        if (Ruk_Cascade::DeleteSymbols(writer, channelSymbol, qp, 0) != 1) return 0;
     }
     return 1;
 }

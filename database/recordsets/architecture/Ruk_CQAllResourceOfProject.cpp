@@ -2,7 +2,7 @@
 
 Ruk_CQAllResourceOfProject::Ruk_CQAllResourceOfProject(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQAllResourceOfProject::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -28,6 +28,3 @@ void Ruk_CQAllResourceOfProject::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQAllResourceOfProject::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQAllResourceOfProject::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }

@@ -16,10 +16,6 @@ public:
     // Appends a copy of the record; a NULL "[LastModifDate]" or "[RefTarget]"
     // reads as 0.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // No cascade.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Columns, in binding order.
     int32_t m_RefResource = 0;

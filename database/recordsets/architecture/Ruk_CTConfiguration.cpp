@@ -1,10 +1,11 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 Ruk_CTConfiguration::Ruk_CTConfiguration(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 12;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -32,12 +33,10 @@ void Ruk_CTConfiguration::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CTConfiguration::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteResources(m_RefConfiguration, qp, 1, keepMainRecord);
-    DeleteNetworkForConfig(m_RefConfiguration, qp, keepMainRecord);
-    DeleteConnectionFromConfig(m_RefConfiguration, qp, keepMainRecord);
+    Ruk_Cascade::DeleteResources(*this, m_RefConfiguration, qp, 1, keepMainRecord);
+    Ruk_Cascade::DeleteNetworkForConfig(*this, m_RefConfiguration, qp, keepMainRecord);
+    Ruk_Cascade::DeleteConnectionFromConfig(*this, m_RefConfiguration, qp, keepMainRecord);
 }
-
-int Ruk_CTConfiguration::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTConfiguration::PutConfiguration(dao::Database* db, Ruk_CTConfiguration& row) {
     return ruk_row::WriteRow(

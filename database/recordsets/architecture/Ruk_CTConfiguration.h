@@ -18,8 +18,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the configuration's resources, networks and connections.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the configuration with the key of `row`; 0 when none has it.
     int PutConfiguration(dao::Database* db, Ruk_CTConfiguration& row);

@@ -7,6 +7,7 @@
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool SameNameNoCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 Ruk_CTPOU::Ruk_CTPOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 18;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -57,8 +58,8 @@ void Ruk_CTPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
 void Ruk_CTPOU::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     const int32_t pou = m_RefPOUs;
-    DeleteSymbolsFromPOU(pou, qp, keepMainRecord);
-    DeleteParametersFromPOU(pou, qp, keepMainRecord);
+    Ruk_Cascade::DeleteSymbolsFromPOU(*this, pou, qp, keepMainRecord);
+    Ruk_Cascade::DeleteParametersFromPOU(*this, pou, qp, keepMainRecord);
     dao::Database* db = qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase;
     if (m_bKeepMainRecord && keepMainRecord == 0 && db != nullptr) {
         // The POU row itself goes: nothing may keep its key as a type.
@@ -72,7 +73,7 @@ void Ruk_CTPOU::_DeleteRowsOfPOU(dao::Database* db, Ruk_CQueryParameter& qp, int
     // Its row in the table of its kind.
     Ruk_CTPrograms program(db, m_pDataServer);
     program.DeleteInfoFromSource(pou, "POUs", "Select a program", RUK_SOURCE_QUERY, 0);
-    DeleteAFunction(pou, qp, 0);
+    Ruk_Cascade::DeleteAFunction(*this, pou, qp, 0);
     Ruk_CTFunctionBlocks block(db, m_pDataServer);
     block.DeleteInfoFromSource(pou, "POUs", "Select a FB", RUK_SOURCE_QUERY, 0);
     // The lists of the targets that offer it (the list rows' own cascade
@@ -88,8 +89,6 @@ void Ruk_CTPOU::_DeleteRowsOfPOU(dao::Database* db, Ruk_CQueryParameter& qp, int
         ShowMessage(e.Description());
     }
 }
-
-int Ruk_CTPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTPOU::_UpdateRefDefTypeForParameters(dao::Database* db) {
     Ruk_CQParameterOfFFB reader(db, m_pDataServer);

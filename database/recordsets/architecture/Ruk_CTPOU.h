@@ -32,8 +32,6 @@ public:
     // project's uses of it as a block type and removes the rows that name it
     // (its kind row, target lists; fathers and channel conversions become 0).
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the POU with the key of `row`; 0 when none has it.
     int PutPOUs(dao::Database* db, Ruk_CTPOU& row);

@@ -12,7 +12,6 @@ constexpr size_t kLegacyValueBuffer = 100;
 }  // namespace
 
 Ruk_CTProject::Ruk_CTProject(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 14;
     _GetLegacyValueFromIniFile();
 }
 
@@ -76,8 +75,6 @@ void Ruk_CTProject::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     *row = *this;
     qp.m_pResultList->AddTail(std::move(row));
 }
-
-void Ruk_CTProject::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 void Ruk_CTProject::AssignColumnsForWrite(dao::Recordset& rs, const Ruk_CTProject& row) {
     // "[DBVersion]" stays as the database was made.

@@ -24,8 +24,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record ("[Status]" NULL read as 0).
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // No cascade.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
     // Updates the first row of "Project" from `row` (every column but the key
     // and "[DBVersion]"). 0 when the table is empty or on a database error.

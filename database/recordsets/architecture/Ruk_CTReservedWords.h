@@ -13,7 +13,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Reads nothing and deletes nothing.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
     // Non-zero when a row of "Reserved words" (on the record set's own
     // database) has `name` as "[Name]"; the whole name is compared, quotes

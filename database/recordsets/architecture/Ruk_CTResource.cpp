@@ -7,13 +7,14 @@
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }
 }  // namespace
 
 Ruk_CTResource::Ruk_CTResource(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 15;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -53,16 +54,16 @@ void Ruk_CTResource::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepM
     const int32_t deletingBefore = m_bDeletingResource;
     if (rowGoes) m_bDeletingResource = 1;
 
-    DeletePOUs(resource, qp, 1, keepMainRecord);
+    Ruk_Cascade::DeletePOUs(*this, resource, qp, 1, keepMainRecord);
     if (m_pDataServer == nullptr || m_pDataServer->IsAllowedDeleteBindingsWithDependingData() != 0)
-        DeleteResourceLinks(resource, qp, 1, keepMainRecord);
-    DeleteGroup(resource, qp, 1, keepMainRecord);
-    DeleteSymbolsFromResource(resource, qp, keepMainRecord);
-    DeleteInstanceOfResNetPara(resource, qp, keepMainRecord);
-    DeleteInstanceOfConnectParaForResource(resource, qp, keepMainRecord);
-    DeleteInstanceOfResPara(resource, qp, keepMainRecord);
-    DeleteCodeForResourceRecord(resource, qp, keepMainRecord);
-    DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate(resource, qp, keepMainRecord);
+        Ruk_Cascade::DeleteResourceLinks(*this, resource, qp, 1, keepMainRecord);
+    Ruk_Cascade::DeleteGroup(*this, resource, qp, 1, keepMainRecord);
+    Ruk_Cascade::DeleteSymbolsFromResource(*this, resource, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfResNetPara(*this, resource, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfConnectParaForResource(*this, resource, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfResPara(*this, resource, qp, keepMainRecord);
+    Ruk_Cascade::DeleteCodeForResourceRecord(*this, resource, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate(*this, resource, qp, keepMainRecord);
 
     if (rowGoes) {
         // Rows that name the resource and would otherwise outlive it: its
@@ -81,8 +82,6 @@ void Ruk_CTResource::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepM
     }
     m_bDeletingResource = deletingBefore;
 }
-
-int Ruk_CTResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTResource::PutResource(dao::Database* db, Ruk_CTResource& row) {
     return ruk_row::WriteRow(*this, db,

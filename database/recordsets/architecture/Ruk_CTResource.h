@@ -22,8 +22,6 @@ public:
     // error rows that name it, and its variables make no implicit I/O
     // variables.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the resource with the key of `row`; "[LastModifDate]" becomes
     // the current time whatever `row` holds. 0 when no resource has the key.

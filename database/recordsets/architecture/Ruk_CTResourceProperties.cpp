@@ -4,7 +4,7 @@
 
 Ruk_CTResourceProperties::Ruk_CTResourceProperties(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 38;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResourceProperties::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -99,10 +99,6 @@ void Ruk_CTResourceProperties::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->Assign(*this);
     qp.m_pResultList->AddTail(std::move(row));
 }
-
-void Ruk_CTResourceProperties::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTResourceProperties::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTResourceProperties::PutResourceProperties(dao::Database* db, Ruk_CTResourceProperties& row) {
     return ruk_row::WriteRow(*this, db,

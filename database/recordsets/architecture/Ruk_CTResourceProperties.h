@@ -17,10 +17,6 @@ public:
     // Appends a copy of the record; a NULL "[FBDBehaviorMode]" reads as 0 and
     // a NULL "[OnLineMemoryVariable]" as 2048.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // No cascade.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the properties of resource `row.m_RefResource`; 0 when that
     // resource has none.

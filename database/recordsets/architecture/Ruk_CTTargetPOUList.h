@@ -17,7 +17,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the POU of the current row when no other target offers it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds a ("[RefTarget]", "[RefPOU]") row; 1 unless the database fails.
     int AddTargetPOUList(dao::Database* db, Ruk_CTTargetPOUList& row);

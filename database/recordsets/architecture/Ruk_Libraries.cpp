@@ -13,7 +13,7 @@
 // --- Ruk_CTLibraries ----------------------------------------------------------------------
 
 Ruk_CTLibraries::Ruk_CTLibraries(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTLibraries::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -29,10 +29,6 @@ void Ruk_CTLibraries::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->CopyMembersFrom(*this);
     qp.m_pResultList->AddTail(std::move(row));
 }
-
-void Ruk_CTLibraries::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTLibraries::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTLibraries::AddLibrary(dao::Database* db, const std::string& name, const std::string& fullPath) {
     m_RefLibrary = 0;
@@ -93,7 +89,7 @@ void AppendEntry(Ruk_CQueryParameter& qp, std::unique_ptr<Ruk_CLibraryFFBEntry> 
 Ruk_CFunctionsForLib::Ruk_CFunctionsForLib(int32_t libraryReference, dao::Database* db,
                                            Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    m_nFields = 12;
+    requiresResultList_ = true;
     m_nParams = 0;
 }
 
@@ -133,14 +129,10 @@ void Ruk_CFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendEntry(qp, std::move(e));
 }
 
-void Ruk_CFunctionsForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CFunctionsForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 Ruk_CFunctionBlocksForLib::Ruk_CFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
                                                      Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    m_nFields = 17;
+    requiresResultList_ = true;
     m_nParams = 0;
 }
 
@@ -191,16 +183,10 @@ void Ruk_CFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendEntry(qp, std::move(e));
 }
 
-void Ruk_CFunctionBlocksForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CFunctionBlocksForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 Ruk_CCFunctionsForLib::Ruk_CCFunctionsForLib(int32_t libraryReference, dao::Database* db,
                                              Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    m_nFields = 7;
+    requiresResultList_ = true;
     m_nParams = 0;
 }
 
@@ -230,14 +216,10 @@ void Ruk_CCFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendEntry(qp, std::move(e));
 }
 
-void Ruk_CCFunctionsForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CCFunctionsForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 Ruk_CCFunctionBlocksForLib::Ruk_CCFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
                                                        Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    m_nFields = 12;
+    requiresResultList_ = true;
     m_nParams = 0;
 }
 
@@ -275,12 +257,6 @@ void Ruk_CCFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     e->m_lRefLibrary = m_lRefLibrary;
     e->m_lKind = 3;
     AppendEntry(qp, std::move(e));
-}
-
-void Ruk_CCFunctionBlocksForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CCFunctionBlocksForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 // --- block-choice lists -------------------------------------------------------------------
@@ -321,7 +297,7 @@ std::string Location(const std::string& configuration, const std::string& resour
 
 Ruk_CPOUFunctionsForLib::Ruk_CPOUFunctionsForLib(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 16;
+    requiresResultList_ = true;
 }
 
 void Ruk_CPOUFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -350,16 +326,10 @@ void Ruk_CPOUFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CPOUFunctionsForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CPOUFunctionsForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 Ruk_CPOUFunctionBlocksForLib::Ruk_CPOUFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
                                                            Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    m_nFields = 20;
+    requiresResultList_ = true;
 }
 
 void Ruk_CPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -408,16 +378,10 @@ void Ruk_CPOUFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CPOUFunctionBlocksForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CPOUFunctionBlocksForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 Ruk_CCPOUFunctionBlocksForLib::Ruk_CCPOUFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
                                                              Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    m_nFields = 17;
+    requiresResultList_ = true;
 }
 
 void Ruk_CCPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -439,8 +403,3 @@ void Ruk_CCPOUFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(BlockRow(*this));
 }
 
-void Ruk_CCPOUFunctionBlocksForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CCPOUFunctionBlocksForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
 // --- Ruk_CTNetwork ------------------------------------------------------------------------
 
 Ruk_CTNetwork::Ruk_CTNetwork(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 8;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -39,19 +40,17 @@ void Ruk_CTNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteNetworkParameters(m_RefNet, qp, keepMainRecord);
-    DeleteResNetParameters(m_RefNet, qp, keepMainRecord);
-    DeleteVarNetParameters(m_RefNet, qp, keepMainRecord);
-    DeleteConnectParameters(m_RefNet, qp, keepMainRecord);
+    Ruk_Cascade::DeleteNetworkParameters(*this, m_RefNet, qp, keepMainRecord);
+    Ruk_Cascade::DeleteResNetParameters(*this, m_RefNet, qp, keepMainRecord);
+    Ruk_Cascade::DeleteVarNetParameters(*this, m_RefNet, qp, keepMainRecord);
+    Ruk_Cascade::DeleteConnectParameters(*this, m_RefNet, qp, keepMainRecord);
 }
-
-int Ruk_CTNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 // --- Ruk_CTNetworkList --------------------------------------------------------------------
 
 Ruk_CTNetworkList::Ruk_CTNetworkList(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTNetworkList::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -70,23 +69,21 @@ void Ruk_CTNetworkList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
     Ruk_CObList targets;
     if (others.GetInfoFromSource(&targets, m_RefNet, "Network", "Get list of targets for network",
                                  RUK_SOURCE_QUERY) != 1) {
-        DeleteNetwork(m_RefNet, qp, keepMainRecord);
+        Ruk_Cascade::DeleteNetwork(*this, m_RefNet, qp, keepMainRecord);
         return;
     }
     bool usedElsewhere = false;
     for (const auto* row : targets.OfType<Ruk_CTNetworkList>())
         if (row->m_RefNet == m_RefNet && row->m_RefTarget != m_RefTarget) usedElsewhere = true;
     targets.RemoveAll();
-    if (!usedElsewhere) DeleteNetwork(m_RefNet, qp, keepMainRecord);
+    if (!usedElsewhere) Ruk_Cascade::DeleteNetwork(*this, m_RefNet, qp, keepMainRecord);
 }
-
-int Ruk_CTNetworkList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 // --- Ruk_CTZamNetwork ---------------------------------------------------------------------
 
 Ruk_CTZamNetwork::Ruk_CTZamNetwork(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTZamNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -99,17 +96,15 @@ void Ruk_CTZamNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTZamNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTZamNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteConnectionFromZamNetwork(m_RefZamNetwork, qp, keepMainRecord);
-    DeleteInstanceOfNetParameter(m_RefZamNetwork, qp, keepMainRecord);
+    Ruk_Cascade::DeleteConnectionFromZamNetwork(*this, m_RefZamNetwork, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfNetParameter(*this, m_RefZamNetwork, qp, keepMainRecord);
 }
-
-int Ruk_CTZamNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 // --- Ruk_CTConnections --------------------------------------------------------------------
 
 Ruk_CTConnections::Ruk_CTConnections(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -123,16 +118,14 @@ void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTConnections::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTConnections::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfConnectPara(m_RefConnection, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfConnectPara(*this, m_RefConnection, qp, keepMainRecord);
 }
-
-int Ruk_CTConnections::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 // --- Ruk_CTResourceLinks ------------------------------------------------------------------
 
 Ruk_CTResourceLinks::Ruk_CTResourceLinks(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -148,15 +141,13 @@ void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTResourceLinks::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTResourceLinks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteExchangeDataForResourceLink(m_RefResourceLink, qp, keepMainRecord);
+    Ruk_Cascade::DeleteExchangeDataForResourceLink(*this, m_RefResourceLink, qp, keepMainRecord);
 }
-
-int Ruk_CTResourceLinks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 // --- Ruk_CQNetwork ------------------------------------------------------------------------
 
 Ruk_CQNetwork::Ruk_CQNetwork(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -171,16 +162,12 @@ void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CQConnectAndNetForConfig ---------------------------------------------------------
 
 Ruk_CQConnectAndNetForConfig::Ruk_CQConnectAndNetForConfig(dao::Database* db,
                                                            Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 9;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -199,17 +186,11 @@ void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQConnectAndNetForConfig::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQConnectAndNetForConfig::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQConnectAndNetForConfig::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 // --- Ruk_CQResourceLinksAndNames ----------------------------------------------------------
 
 Ruk_CQResourceLinksAndNames::Ruk_CQResourceLinksAndNames(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 9;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -227,12 +208,6 @@ void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CQResourceLinksAndNames::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
-void Ruk_CQResourceLinksAndNames::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQResourceLinksAndNames::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 // --- writes -------------------------------------------------------------------------------
 

@@ -23,7 +23,6 @@ public:
     // Deletes the kind's network, resource-network, variable-network and
     // connection parameters, each with its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the kind with the row's key, or adds one (its generated key
     // goes into the row). 1 on success.
@@ -52,7 +51,6 @@ public:
     // Deletes the network kind when no other target offers it (also when the
     // targets of the kind cannot be read).
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Records that the row's target offers the row's kind; a pair already
     // stored is left as it is. 1 unless the database fails.
@@ -74,7 +72,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the network's connections, then its network-parameter values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the network with the row's key, or adds one (its generated
     // key goes into the row). 1 on success.
@@ -97,7 +94,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the connection's parameter values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the connection with the row's key, or adds one (its generated
     // key goes into the row). 1 on success.
@@ -121,7 +117,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the bindings (exchange data) over the link.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the four other columns of the link with the row's key; 0
     // without a message when no link has it.
@@ -147,8 +142,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefNet = 0;
     std::string m_Name;
@@ -167,8 +160,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefConnection = 0;
     int32_t m_RefZamNetwork = 0;
@@ -191,8 +182,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefResourceLink = 0;
     int32_t m_RefStartResource = 0;

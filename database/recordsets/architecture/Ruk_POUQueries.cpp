@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
 
 Ruk_CPOUAndFather::Ruk_CPOUAndFather(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 16;
+    requiresResultList_ = true;
 }
 
 void Ruk_CPOUAndFather::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -49,15 +50,11 @@ void Ruk_CPOUAndFather::DoFieldExchange(Ruk_CFieldExchange& fx) {
 // Null fathers and orders (a POU without program or block row) read as 0.
 void Ruk_CPOUAndFather::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CPOUAndFather::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CPOUAndFather::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CPOUFunctionBlocks ---------------------------------------------------------------
 
 Ruk_CPOUFunctionBlocks::Ruk_CPOUFunctionBlocks(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 22;
+    requiresResultList_ = true;
 }
 
 void Ruk_CPOUFunctionBlocks::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -92,17 +89,11 @@ void Ruk_CPOUFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendRow(*this, qp)->m_s_GUID.clear();
 }
 
-void Ruk_CPOUFunctionBlocks::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CPOUFunctionBlocks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 // --- Ruk_CPOUFunctions --------------------------------------------------------------------
 
 Ruk_CPOUFunctions::Ruk_CPOUFunctions(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 15;
+    requiresResultList_ = true;
 }
 
 void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -127,14 +118,10 @@ void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CPOUFunctions::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CPOUFunctions::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CPOUFunctions::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- two- and three-column POU lists ------------------------------------------------------
 
 Ruk_CQNodePOU::Ruk_CQNodePOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -147,12 +134,8 @@ void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQNodePOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQNodePOU::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQNodePOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 Ruk_CQQueryPOU::Ruk_CQQueryPOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQQueryPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -164,12 +147,8 @@ void Ruk_CQQueryPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQQueryPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQQueryPOU::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQQueryPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 Ruk_CQRefName::Ruk_CQRefName(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQRefName::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -181,15 +160,11 @@ void Ruk_CQRefName::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQRefName::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQRefName::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQRefName::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- instances of a POU -------------------------------------------------------------------
 
 Ruk_CQInstanceOfPOU::Ruk_CQInstanceOfPOU(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
     m_nParams = 2;
 }
 
@@ -202,13 +177,9 @@ void Ruk_CQInstanceOfPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQInstanceOfPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQInstanceOfPOU::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQInstanceOfPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 Ruk_CQAllInstanceOfPOU::Ruk_CQAllInstanceOfPOU(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 21;
+    requiresResultList_ = true;
     m_nParams = 2;
 }
 
@@ -244,16 +215,10 @@ void Ruk_CQAllInstanceOfPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     if (row->m_RefScope != 2) row->m_POUName.clear();
 }
 
-void Ruk_CQAllInstanceOfPOU::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQAllInstanceOfPOU::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 // --- groups -------------------------------------------------------------------------------
 
 Ruk_CTGroup::Ruk_CTGroup(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -269,10 +234,8 @@ void Ruk_CTGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTGroup::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteSymbolsFromGroup(m_RefGroup, m_RefResource, qp, keepMainRecord);
+    Ruk_Cascade::DeleteSymbolsFromGroup(*this, m_RefGroup, m_RefResource, qp, keepMainRecord);
 }
-
-int Ruk_CTGroup::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTGroup::PutGroups(dao::Database* db, Ruk_CTGroup& row) {
     return ruk_row::WriteRow(*this, db,
@@ -289,7 +252,7 @@ int Ruk_CTGroup::AddGroups(dao::Database* db, Ruk_CTGroup& row) {
 
 Ruk_CQCommentGroup::Ruk_CQCommentGroup(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -302,13 +265,9 @@ void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQCommentGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQCommentGroup::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQCommentGroup::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 Ruk_CQQueryParamGroup::Ruk_CQQueryParamGroup(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQQueryParamGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -320,17 +279,11 @@ void Ruk_CQQueryParamGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQQueryParamGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CQQueryParamGroup::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQQueryParamGroup::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 // --- duplicate counts ---------------------------------------------------------------------
 
 Ruk_CCountNbRecord::Ruk_CCountNbRecord(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CCountNbRecord::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -342,6 +295,3 @@ void Ruk_CCountNbRecord::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CCountNbRecord::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
-void Ruk_CCountNbRecord::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CCountNbRecord::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }

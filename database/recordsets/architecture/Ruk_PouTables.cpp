@@ -7,11 +7,12 @@
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/architecture/Ruk_CTReservedWords.h"
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 // --- Ruk_CTPrograms -------------------------------------------------------------------
 
 Ruk_CTPrograms::Ruk_CTPrograms(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTPrograms::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -27,10 +28,6 @@ void Ruk_CTPrograms::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->CopyMembersFrom(*this);
     qp.m_pResultList->AddTail(std::move(row));
 }
-
-void Ruk_CTPrograms::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTPrograms::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTPrograms::PutPrograms(dao::Database* db, Ruk_CTPrograms& row) {
     return ruk_row::WriteRow(*this, db,
@@ -55,7 +52,7 @@ int Ruk_CTPrograms::AddProgram(dao::Database* db, Ruk_CTPrograms& row) {
 
 Ruk_CTTargetPOUList::Ruk_CTTargetPOUList(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTTargetPOUList::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -71,22 +68,19 @@ void Ruk_CTTargetPOUList::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-
 void Ruk_CTTargetPOUList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CTTargetPOUList others(qp.m_pDatabase, m_pDataServer);
     Ruk_CObList targets;
     if (!others.GetInfoFromSource(&targets, m_RefPOU, "POUs", "Get list of target for POU", RUK_SOURCE_QUERY)) {
-        DeletePOUs(m_RefPOU, qp, 0, keepMainRecord);
+        Ruk_Cascade::DeletePOUs(*this, m_RefPOU, qp, 0, keepMainRecord);
         return;
     }
     bool offeredElsewhere = false;
     for (auto* row : targets.OfType<Ruk_CTTargetPOUList>())
         if (row->m_RefPOU == m_RefPOU && row->m_RefTarget != m_RefTarget) offeredElsewhere = true;
     targets.RemoveAll();
-    if (!offeredElsewhere) DeletePOUs(m_RefPOU, qp, 0, keepMainRecord);
+    if (!offeredElsewhere) Ruk_Cascade::DeletePOUs(*this, m_RefPOU, qp, 0, keepMainRecord);
 }
-
-int Ruk_CTTargetPOUList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTTargetPOUList::AddTargetPOUList(dao::Database* db, Ruk_CTTargetPOUList& row) {
     return ruk_row::WriteRow(
@@ -99,7 +93,7 @@ int Ruk_CTTargetPOUList::AddTargetPOUList(dao::Database* db, Ruk_CTTargetPOUList
 // --- Ruk_CTPOUType --------------------------------------------------------------------
 
 Ruk_CTPOUType::Ruk_CTPOUType(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTPOUType::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -115,14 +109,10 @@ void Ruk_CTPOUType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CTPOUType::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTPOUType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CTLanguage -------------------------------------------------------------------
 
 Ruk_CTLanguage::Ruk_CTLanguage(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTLanguage::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -138,15 +128,10 @@ void Ruk_CTLanguage::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CTLanguage::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTLanguage::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
-
 // --- Ruk_CTReservedWords --------------------------------------------------------------
 
 Ruk_CTReservedWords::Ruk_CTReservedWords(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
 }
 
 void Ruk_CTReservedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -156,8 +141,6 @@ void Ruk_CTReservedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTReservedWords::WorkOnTheRecord(Ruk_CQueryParameter&) {}
-
-void Ruk_CTReservedWords::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 int Ruk_CTReservedWords::IsReservedWord(const std::string& name) {
     try {

@@ -82,7 +82,7 @@ Ruk_CGrid& Ruk_CGrid::operator=(const Ruk_CGrid& other) {
     m_pDatabase = other.m_pDatabase;
     m_pDataServer = other.m_pDataServer;
     m_bKeepMainRecord = other.m_bKeepMainRecord;
-    m_nFields = other.m_nFields;
+    requiresResultList_ = other.requiresResultList_;
     m_nParams = other.m_nParams;
     if (!IsOpen()) SetDatabase(other.m_pDatabase);
     return *this;
@@ -100,7 +100,11 @@ int Ruk_CGrid::BeforeRecordSetOpen(Ruk_CQueryParameter& qp) {
     return 1;
 }
 
-int Ruk_CGrid::AfterRecordSetOpen(Ruk_CQueryParameter&) { return 1; }
+void Ruk_CGrid::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
+
+int Ruk_CGrid::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
+    return requiresResultList_ && qp.m_pResultList == nullptr ? 0 : 1;
+}
 
 int Ruk_CGrid::AfterLastRecord(Ruk_CQueryParameter&) { return 1; }
 
@@ -500,4 +504,25 @@ int Ruk_CGrid::WriteOneRow(const std::string& table, const std::string& filter, 
         });
     if (out.result == 1 && key) *key = out.key;
     return out.result;
+}
+
+int Ruk_CGrid::DeleteHere(Ruk_CQueryParameter& qp, const char* query, const char* subject, int keepMainRecord,
+                          const char* name1, int32_t value1, const char* name2, int32_t value2,
+                          const char* name3, int32_t value3) {
+    // The caller's query parameter gives the database; the source and the
+    // parameters are this delete's own.
+    Ruk_CQueryParameter own;
+    own.m_pDatabase = qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase;
+    own.m_strSource = query;
+    own.m_cSourceKind = RUK_SOURCE_QUERY;
+    own.m_strParamName1 = name1;
+    own.m_lParamValue1 = value1;
+    own.m_strParamName2 = name2;
+    own.m_lParamValue2 = value2;
+    own.m_strParamName3 = name3 != nullptr ? name3 : "";
+    own.m_lParamValue3 = value3;
+    m_nParams = own.GetParameterNb();
+    if (DeleteInfo(own, keepMainRecord) == 1) return 1;
+    ShowMessage(Ruk_FormatString(RUK_STR_IMPOSSIBLE_TO_DELETE, {subject}));
+    return 0;
 }

@@ -12,7 +12,7 @@
 //   class Ruk_CTLibraries : public Ruk_CGrid {
 //   public:
 //       RUK_DECLARE_RUNTIME_CLASS(Ruk_CTLibraries)
-//       explicit Ruk_CTLibraries(dao::Database* db = nullptr) : Ruk_CGrid(db) { m_nFields = 3; }
+//       explicit Ruk_CTLibraries(dao::Database* db = nullptr) : Ruk_CGrid(db) {}
 //       void DoFieldExchange(Ruk_CFieldExchange& fx) override {
 //           fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
 //           fx.Long("[RefLibrary]", m_RefLibrary);
@@ -148,11 +148,14 @@ public:
     virtual void DoFieldExchange(Ruk_CFieldExchange& fx) = 0;
     // Called once per record of a read.
     virtual void WorkOnTheRecord(Ruk_CQueryParameter& qp) = 0;
-    // Called once per record of a delete, before the record goes.
-    virtual void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) = 0;
+    // Called once per record of a delete, before the record goes; nothing in
+    // the base (a record that nothing depends on).
+    virtual void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord);
     // Copies the parameter names and values from `qp`; returns 1.
     virtual int BeforeRecordSetOpen(Ruk_CQueryParameter& qp);
-    // 1 in the base; grid classes build their column descriptions here.
+    // 1 in the base, or, for a class that sets requiresResultList_, 1 only
+    // when the query parameter has a result list to fill; grid classes build
+    // their column descriptions here.
     virtual int AfterRecordSetOpen(Ruk_CQueryParameter& qp);
     // 1 in the base.
     virtual int AfterLastRecord(Ruk_CQueryParameter& qp);
@@ -195,121 +198,6 @@ public:
     int DeleteInfo(Ruk_CQueryParameter& qp, int keepMainRecord);
     int DeleteInfoFromSource(int32_t value, const std::string& paramName, const std::string& source,
                              uint8_t sourceKind, int keepMainRecord);
-
-    // --- named deletes (base/Ruk_Deletes.cpp) ---------------------------------
-    // Each deletes the records that one stored query selects, with what
-    // depends on them: a record set of the kind of those records is made on
-    // the database of `qp` (this record set's when `qp` has none), with this
-    // record set's data server, and runs DeleteInfoFromSource. The
-    // keep-main-record argument goes down the whole cascade. 1 on success, 0
-    // otherwise (the failure is shown). Each runs in one transaction.
-    // DeletePOUs, DeleteResources, DeleteResourceLinks and DeleteGroup: mode
-    // 0 selects the one record of `reference`, any other mode every record of
-    // the parent `reference` (a resource; for DeleteResources a
-    // configuration).
-    int DeleteConfiguration(int32_t configuration, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeletePOUs(int32_t reference, Ruk_CQueryParameter& qp, int mode, int keepMainRecord);
-    int DeleteResources(int32_t reference, Ruk_CQueryParameter& qp, int mode, int keepMainRecord);
-    // Mode non-zero: the links that start or end at resource `reference`,
-    // then, when there is a data server, the binding groups of the resource
-    // with their variables (through the server's deletes). Without a server
-    // the links go and the result is 0.
-    int DeleteResourceLinks(int32_t reference, Ruk_CQueryParameter& qp, int mode, int keepMainRecord);
-    int DeleteGroup(int32_t reference, Ruk_CQueryParameter& qp, int mode, int keepMainRecord);
-    int DeleteDimension(int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteSymbolsFromPOU(int32_t pou, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteSymbolsFromResource(int32_t resource, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // The variable, then its dimension rows; the result is the variable's.
-    int DeleteSymbols(int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // The variables of group `group` in resource `resource`.
-    int DeleteSymbolsFromGroup(int32_t group, int32_t resource, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteParameters(int32_t parameter, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // Runs without a data server: its messages always show.
-    int DeleteParametersFromPOU(int32_t pou, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteFieldsInStructure(int32_t field, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteFieldsForStructure(int32_t structure, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteDefinitionType(int32_t type, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteDefinedWords(int32_t define, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteZamNetwork(int32_t zamNetwork, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteConnection(int32_t connection, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteConnectionFromConfig(int32_t configuration, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteConnectionFromZamNetwork(int32_t zamNetwork, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // Deletes nothing and answers 0 (the networks of the project belong to
-    // no configuration).
-    int DeleteNetworkForConfig(int32_t configuration, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfNetParameter(int32_t zamNetwork, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfConnectPara(int32_t connection, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfConnectParaForResource(int32_t resource, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfResNetPara(int32_t resource, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfVarNetPara(int32_t dataLink, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteExchangeData(int32_t dataLink, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteExchangeDataForResourceLink(int32_t resourceLink, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // The bindings of the variable, then, when there is a data server, the
-    // imported and exported binding variables that name it (through the
-    // server's deletes). Without a server the bindings go and the result is 0.
-    int DeleteExchangeDataFromSymbols(int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfOemParameters(int32_t instance, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteIOSymbols(int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteIOSymbolsForInstanceOFDevice(int32_t instance, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfDevice(int32_t instance, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfDeviceOfResource(int32_t resource, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfDeviceForADevice(int32_t device, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // Through Ruk_CTInstanceOfDevice's operation of the same name.
-    int DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate(int32_t resource, Ruk_CQueryParameter& qp,
-                                                             int keepMainRecord);
-    int DeleteBindingErrorSymbols(int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteBindingErrorSymbolsFromGroup(int32_t group, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteCodeForTarget(int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteCodeForResourceRecord(int32_t resource, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteIODeviceFromTarget(int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInBoardList(int32_t device, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteResParaFromTarget(int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfResParaForPara(int32_t parameter, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfResPara(int32_t resource, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteAFunction(int32_t pou, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteTargetPOUListFromTarget(int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteTarget(int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteNetworkListForTarget(int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteNetwork(int32_t network, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteNetworkParameters(int32_t network, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteResNetParameters(int32_t network, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteVarNetParameters(int32_t network, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteConnectParameters(int32_t network, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfNetParameterForAPara(int32_t parameter, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfResNetParameterForAPara(int32_t parameter, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfVarNetParameterForAPara(int32_t parameter, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfConnectParameterForAPara(int32_t parameter, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteOemParameter(int32_t device, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteAnOEMParameter(int32_t parameter, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteInstanceOfOemParameterForAPara(int32_t parameter, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteImportedBindingVariables(int32_t group, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteImportedBindingVariable(int32_t variable, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteImportedBindingGroup(int32_t group, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteExportedBindingVariables(int32_t group, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteExportedBindingVariable(int32_t variable, Ruk_CQueryParameter& qp, int keepMainRecord);
-    int DeleteExportedBindingGroup(int32_t group, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // The instances of exported var-net parameters of an exported variable.
-    int DeleteInstOfExportedVarNetParas(int32_t variable, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // One instance of an exported var-net parameter, by its own key.
-    int DeleteInstOfExportedVarNetPara(int32_t instance, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // Deletes run on this record set itself (the caller makes it of the class
-    // named), with two or three parameters; a failure shows 1040 naming the
-    // operation.
-    // Ruk_CTComplexInstList: the row of the pair.
-    int DeleteComplexInstanceList(int32_t complexInstance, int32_t simpleInstance, Ruk_CQueryParameter& qp,
-                                  int keepMainRecord);
-    // Ruk_CTInstanceOfResNetPara: the values of the resource for the network.
-    int DeleteInstanceOfResNetParaForNetAndRes(int32_t resource, int32_t network, Ruk_CQueryParameter& qp,
-                                               int keepMainRecord);
-    // Ruk_CTCodeForResource: one type code of a resource.
-    int DeleteCodeForResource(int32_t resource, int32_t typeCode, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // Ruk_CTTargetPOUList: one POU of a target's list (the POU goes too when
-    // no other target offers it).
-    int DeleteAPOUFromATarget(int32_t pou, int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord);
-    // Ruk_CBindingErrorSymbols: the error row of a variable for a producer
-    // resource on a network.
-    int DeleteConsummedBindingErrorSymbols(int32_t symbol, int32_t network, int32_t resource,
-                                           Ruk_CQueryParameter& qp, int keepMainRecord);
 
     // --- grid cells ---------------------------------------------------------
     // A new cell holding a text, a long value (m_lValue) or an int value
@@ -354,6 +242,13 @@ public:
     int WriteOneRow(const std::string& table, const std::string& filter, Ruk_CGrid* row = nullptr,
                     int32_t* key = nullptr, const dao::Parameters& filterParams = {},
                     bool direct = false);
+    // A delete run on this record set on `query` with up to three long
+    // parameters (the database is that of `qp`, this record set's when `qp`
+    // has none); a failure shows 1040 naming `subject`. The named deletes
+    // of Ruk_Cascade that run on the caller's own record set use it.
+    int DeleteHere(Ruk_CQueryParameter& qp, const char* query, const char* subject, int keepMainRecord,
+                   const char* name1, int32_t value1, const char* name2, int32_t value2,
+                   const char* name3 = nullptr, int32_t value3 = 0);
     // Shows `text` (OK button) unless the server forbids messages; returns
     // the box's answer or 0.
     int ShowMessage(const std::string& text) { return _DisplayErrMessageBox(text, 0, 0); }
@@ -376,11 +271,16 @@ public:
     // hand it to the record sets they make, and a variable deleted meanwhile
     // creates no implicit I/O variable (its resource goes with it).
     int32_t m_bDeletingResource = 0;
-    // Kept for the shape of the original classes; informational only.
-    int32_t m_nFields = 0;
     int32_t m_nParams = 1;
 
 protected:
+    // Set in the constructor of a class whose WorkOnTheRecord appends to the
+    // query parameter's result list: a read without a list then fails at
+    // AfterRecordSetOpen instead of on the first record. One flag rather
+    // than an override per list reader; classes that do more after the open
+    // override AfterRecordSetOpen as before.
+    bool requiresResultList_ = false;
+
     // Shows `text` in a box of `type` when there is no data server or it
     // allows messages; returns the box's answer, or 0 when nothing is shown.
     int _DisplayErrMessageBox(const std::string& text, uint32_t type, uint32_t helpId);
@@ -395,9 +295,4 @@ private:
     int RunCycle(Ruk_CQueryParameter& qp, dao::QueryDef* def, const char* who, bool fieldsOnly);
     int RunDynamic(Ruk_CQueryParameter& qp, dao::QueryDef& def);
     int ReportFailure(const std::string& source, bool lookUp);
-    // A delete run on this record set on `query` with up to three long
-    // parameters; a failure shows 1040 naming `subject`.
-    int DeleteHere(Ruk_CQueryParameter& qp, const char* query, const char* subject, int keepMainRecord,
-                   const char* name1, int32_t value1, const char* name2, int32_t value2,
-                   const char* name3 = nullptr, int32_t value3 = 0);
 };

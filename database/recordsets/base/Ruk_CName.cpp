@@ -1,6 +1,6 @@
 #include "database/recordsets/base/Ruk_CName.h"
 
-Ruk_CName::Ruk_CName(dao::Database* db) : Ruk_CGrid(db) { m_nFields = 1; }
+Ruk_CName::Ruk_CName(dao::Database* db) : Ruk_CGrid(db) { requiresResultList_ = true; }
 
 void Ruk_CName::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -14,6 +14,3 @@ void Ruk_CName::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CName::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CName::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }

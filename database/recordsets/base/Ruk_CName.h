@@ -13,9 +13,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a new Ruk_CName holding the name.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // 1 when the query parameter has a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     std::string m_strName;
 };

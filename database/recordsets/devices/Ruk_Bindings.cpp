@@ -6,12 +6,11 @@
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_row::AppendCopy;
 
 namespace {
-
-int HasResultList(const Ruk_CQueryParameter& qp) { return qp.m_pResultList != nullptr ? 1 : 0; }
 
 // Add or update one row of `table` found by its generated key `keyColumn`
 // (the member `key` of `row`); the key of an added record goes into the row.
@@ -39,12 +38,11 @@ std::string Describe(const std::exception& e) {
 
 }  // namespace
 
-
 // --- Ruk_CTExchangeData ---------------------------------------------------------------
 
 Ruk_CTExchangeData::Ruk_CTExchangeData(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 9;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTExchangeData::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -65,10 +63,8 @@ void Ruk_CTExchangeData::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*
 
 void Ruk_CTExchangeData::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
-    DeleteInstanceOfVarNetPara(m_RefDataLink, local, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfVarNetPara(*this, m_RefDataLink, local, keepMainRecord);
 }
-
-int Ruk_CTExchangeData::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
 
 int Ruk_CTExchangeData::AddOrPutExchangeData(dao::Database* db, Ruk_CTExchangeData& row) {
     return WriteByKey(db, m_pDataServer, "Exchange data", "RefDataLink", row, row.m_RefDataLink);
@@ -105,7 +101,7 @@ int Ruk_CTExchangeData::AddOrPutListOfExchangeData(dao::Database* db, Ruk_CObLis
 
 Ruk_CTExportedBindingGroups::Ruk_CTExportedBindingGroups(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTExportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -122,10 +118,8 @@ void Ruk_CTExportedBindingGroups::WorkOnTheRecord(Ruk_CQueryParameter& qp) { App
 
 void Ruk_CTExportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
-    DeleteExportedBindingVariables(m_RefExportedBindingGroup, local, keepMainRecord);
+    Ruk_Cascade::DeleteExportedBindingVariables(*this, m_RefExportedBindingGroup, local, keepMainRecord);
 }
-
-int Ruk_CTExportedBindingGroups::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
 
 int Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup(dao::Database* db,
                                                               Ruk_CTExportedBindingGroups& row) {
@@ -137,7 +131,7 @@ int Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup(dao::Database* db,
 
 Ruk_CTExportedBindingVars::Ruk_CTExportedBindingVars(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTExportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -154,10 +148,8 @@ void Ruk_CTExportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter& qp
     // Every network parameter value of the variable (they name it by its
     // key in RefExportedBindingVar).
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
-    DeleteInstOfExportedVarNetParas(m_RefExportedBindingVar, local, keepMainRecord);
+    Ruk_Cascade::DeleteInstOfExportedVarNetParas(*this, m_RefExportedBindingVar, local, keepMainRecord);
 }
-
-int Ruk_CTExportedBindingVars::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
 
 int Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar(dao::Database* db, Ruk_CTExportedBindingVars& row) {
     return WriteByKey(db, m_pDataServer, "ExportedBindingVars", "RefExportedBindingVar", row,
@@ -168,7 +160,7 @@ int Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar(dao::Database* db, Ruk
 
 Ruk_CTImportedBindingGroups::Ruk_CTImportedBindingGroups(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTImportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -185,11 +177,9 @@ void Ruk_CTImportedBindingGroups::WorkOnTheRecord(Ruk_CQueryParameter& qp) { App
 
 void Ruk_CTImportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
-    DeleteImportedBindingVariables(m_RefImportedBindingGroup, local, keepMainRecord);
-    DeleteBindingErrorSymbolsFromGroup(m_RefImportedBindingGroup, local, keepMainRecord);
+    Ruk_Cascade::DeleteImportedBindingVariables(*this, m_RefImportedBindingGroup, local, keepMainRecord);
+    Ruk_Cascade::DeleteBindingErrorSymbolsFromGroup(*this, m_RefImportedBindingGroup, local, keepMainRecord);
 }
-
-int Ruk_CTImportedBindingGroups::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
 
 int Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup(dao::Database* db,
                                                               Ruk_CTImportedBindingGroups& row) {
@@ -201,7 +191,7 @@ int Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup(dao::Database* db,
 
 Ruk_CTImportedBindingVars::Ruk_CTImportedBindingVars(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 6;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTImportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -217,10 +207,6 @@ void Ruk_CTImportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTImportedBindingVars::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTImportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTImportedBindingVars::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 int Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row) {
     return WriteByKey(db, m_pDataServer, "ImportedBindingVars", "RefImportedBindingVar", row,
                       row.m_RefImportedBindingVar);
@@ -230,7 +216,7 @@ int Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar(dao::Database* db, Ruk
 
 Ruk_CBindingErrorSymbols::Ruk_CBindingErrorSymbols(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CBindingErrorSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -244,10 +230,6 @@ void Ruk_CBindingErrorSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CBindingErrorSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CBindingErrorSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CBindingErrorSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
 
 int Ruk_CBindingErrorSymbols::AddBindingErrorSymbol(dao::Database* db, Ruk_CBindingErrorSymbols& row) {
     try {
@@ -270,7 +252,7 @@ int Ruk_CBindingErrorSymbols::AddBindingErrorSymbol(dao::Database* db, Ruk_CBind
 
 Ruk_CQBindingForResource::Ruk_CQBindingForResource(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 14;
+    requiresResultList_ = true;
     m_nParams = 1;
 }
 
@@ -295,16 +277,12 @@ void Ruk_CQBindingForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQBindingForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CQBindingForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQBindingForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 // --- Ruk_CQExchangeDataAndResourceLinkAndNetwork ------------------------------------------------
 
 Ruk_CQExchangeDataAndResourceLinkAndNetwork::Ruk_CQExchangeDataAndResourceLinkAndNetwork(
     dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 22;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -338,8 +316,3 @@ void Ruk_CQExchangeDataAndResourceLinkAndNetwork::WorkOnTheRecord(Ruk_CQueryPara
     AppendCopy(*this, qp);
 }
 
-void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQExchangeDataAndResourceLinkAndNetwork::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return HasResultList(qp);
-}

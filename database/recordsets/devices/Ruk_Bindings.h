@@ -27,8 +27,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The values of the binding's network parameters go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record of the row's RefDataLink, or adds one and writes
     // its new key into the row. 1 on success.
@@ -61,7 +59,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The group's exported variables go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Add or update by RefExportedBindingGroup (the new key goes into the row).
     int AddOrPutExportedBindingGroup(dao::Database* db, Ruk_CTExportedBindingGroups& row);
@@ -85,7 +82,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The variable's network parameter values go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Add or update by RefExportedBindingVar (the new key goes into the row).
     int AddOrPutExportedBindingVar(dao::Database* db, Ruk_CTExportedBindingVars& row);
@@ -108,7 +104,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The group's imported variables, then its binding error rows, go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Add or update by RefImportedBindingGroup (the new key goes into the row).
     int AddOrPutImportedBindingGroup(dao::Database* db, Ruk_CTImportedBindingGroups& row);
@@ -131,8 +126,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on an imported variable.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Add or update by RefImportedBindingVar (the new key goes into the row).
     int AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row);
@@ -156,8 +149,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row unless the variable has a row already (then 0, nothing
     // written and nothing shown). 1 when added.
@@ -180,8 +171,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefDataLink = 0;
     int32_t m_RefSymbolSrc = 0;
@@ -209,8 +198,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefDataLink = 0;
     int32_t m_RefSymbolSrc = 0;

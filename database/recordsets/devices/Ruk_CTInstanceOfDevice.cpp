@@ -11,6 +11,7 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -54,10 +55,9 @@ Ruk_CQueryParameter ParameterOn(dao::Database* db) {
 
 }  // namespace
 
-
 Ruk_CTInstanceOfDevice::Ruk_CTInstanceOfDevice(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 7;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -74,10 +74,6 @@ void Ruk_CTInstanceOfDevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTInstanceOfDevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { ruk_row::AppendCopy(*this, qp); }
-
-int Ruk_CTInstanceOfDevice::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
 
 void Ruk_CTInstanceOfDevice::Delete() {
     try {
@@ -566,7 +562,7 @@ int Ruk_CTInstanceOfDevice::_UpdateSymbolsTable(Ruk_CQueryParameter& qp, int bey
         }
         if (auto* variable = variables.GetAt<Ruk_CTSymbols>(0)) {
             if (variable->m_RefVarInstance == RUK_VAR_IMPLICIT_IO) {
-                if (DeleteSymbols(variable->m_RefSymbols, qp, keepMainRecord) != 1) result = 0;
+                if (Ruk_Cascade::DeleteSymbols(*this, variable->m_RefSymbols, qp, keepMainRecord) != 1) result = 0;
             } else {
                 // A variable the user wired to the channel stays, unwired.
                 variable->m_Wiring.clear();
@@ -574,7 +570,7 @@ int Ruk_CTInstanceOfDevice::_UpdateSymbolsTable(Ruk_CQueryParameter& qp, int bey
                 if (writer.AddOrPutSymbols(db, *variable) != 1) result = 0;
             }
         }
-        if (DeleteIOSymbols(io->m_RefSymbols, qp, keepMainRecord) != 1) result = 0;
+        if (Ruk_Cascade::DeleteIOSymbols(*this, io->m_RefSymbols, qp, keepMainRecord) != 1) result = 0;
     }
     return result;
 }
@@ -592,7 +588,8 @@ int Ruk_CTInstanceOfDevice::_DeleteComplexInstanceLists(Ruk_CQueryParameter& qp,
     for (const auto* owner : owners.OfType<Ruk_CTComplexInstList>()) {
         Ruk_CTComplexInstList list(db, m_pDataServer);
         Ruk_CQueryParameter local = ParameterOn(db);
-        if (list.DeleteComplexInstanceList(owner->m_RefCpxInstance, m_RefInstance, local, keepMainRecord) != 1)
+        if (Ruk_Cascade::DeleteComplexInstanceList(list, owner->m_RefCpxInstance, m_RefInstance, local,
+                                                   keepMainRecord) != 1)
             result = 0;
     }
     return result;
@@ -604,7 +601,7 @@ void Ruk_CTInstanceOfDevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, i
     // caller's as it is.
     Ruk_CQueryParameter local = ParameterOn(db);
     _UpdateSymbolsTable(local, 0, keepMainRecord);
-    DeleteInstanceOfOemParameters(m_RefInstance, local, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfOemParameters(*this, m_RefInstance, local, keepMainRecord);
     // When this instance goes, so does its row in the list of the complex
     // instance it is a member of (a delete run may meet the member first).
     if (keepMainRecord == 0) _DeleteComplexInstanceLists(local, keepMainRecord);
@@ -616,10 +613,11 @@ void Ruk_CTInstanceOfDevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, i
         1)
         return;
     for (const auto* member : members.OfType<Ruk_CQSpleDeviceInstance>()) {
-        DeleteInstanceOfDevice(member->m_RefSpleInstance, local, keepMainRecord);
+        Ruk_Cascade::DeleteInstanceOfDevice(*this, member->m_RefSpleInstance, local, keepMainRecord);
         Ruk_CTComplexInstList list(db, m_pDataServer);
         Ruk_CQueryParameter listParameter = ParameterOn(db);
-        list.DeleteComplexInstanceList(instance, member->m_RefSpleInstance, listParameter, keepMainRecord);
+        Ruk_Cascade::DeleteComplexInstanceList(list, instance, member->m_RefSpleInstance, listParameter,
+                                               keepMainRecord);
     }
 }
 
@@ -627,8 +625,8 @@ int Ruk_CTInstanceOfDevice::_DeleteTheDependingRecordWithoutSymbolsUpdate(Ruk_CQ
                                                                           int keepMainRecord) {
     dao::Database* db = qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase;
     int result = 1;
-    if (DeleteIOSymbolsForInstanceOFDevice(m_RefInstance, qp, keepMainRecord) != 1) result = 0;
-    if (DeleteInstanceOfOemParameters(m_RefInstance, qp, keepMainRecord) != 1) result = 0;
+    if (Ruk_Cascade::DeleteIOSymbolsForInstanceOFDevice(*this, m_RefInstance, qp, keepMainRecord) != 1) result = 0;
+    if (Ruk_Cascade::DeleteInstanceOfOemParameters(*this, m_RefInstance, qp, keepMainRecord) != 1) result = 0;
     if (_DeleteComplexInstanceLists(qp, keepMainRecord) != 1) result = 0;
     Ruk_CQSpleDeviceInstance reader(db, m_pDataServer);
     Ruk_CObList members;
@@ -638,7 +636,7 @@ int Ruk_CTInstanceOfDevice::_DeleteTheDependingRecordWithoutSymbolsUpdate(Ruk_CQ
     for (const auto* member : members.OfType<Ruk_CQSpleDeviceInstance>()) {
         Ruk_CTComplexInstList list(db, m_pDataServer);
         Ruk_CQueryParameter local = ParameterOn(db);
-        if (list.DeleteComplexInstanceList(m_RefInstance, member->m_RefSpleInstance, local, keepMainRecord) != 1)
+        if (Ruk_Cascade::DeleteComplexInstanceList(list, m_RefInstance, member->m_RefSpleInstance, local, keepMainRecord) != 1)
             result = 0;
     }
     return result;

@@ -43,8 +43,6 @@ public:
     // Removes every channel of the instance, its device parameter values and
     // its member instances with their complex-instance-list rows.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
     // Deletes the current record. A record already gone is passed over: the
     // cascade of a complex instance removes its members, which the same
     // delete run may meet afterwards.

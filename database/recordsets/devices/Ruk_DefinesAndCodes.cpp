@@ -4,16 +4,10 @@
 
 using ruk_row::AppendCopy;
 
-namespace {
-
-int HasResultList(const Ruk_CQueryParameter& qp) { return qp.m_pResultList != nullptr ? 1 : 0; }
-
-}  // namespace
-
 // --- Ruk_CTDefines ----------------------------------------------------------------------
 
 Ruk_CTDefines::Ruk_CTDefines(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTDefines::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -28,10 +22,6 @@ void Ruk_CTDefines::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTDefines::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTDefines::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTDefines::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 int Ruk_CTDefines::AddOrPutDefinedWord(dao::Database* db, Ruk_CTDefines& row) {
     Ruk_CTDefines writer(db, m_pDataServer);
     return ruk_row::WriteBoundRow(writer, db, "Defines", ruk_row::KeyFilter("RefDefine", row.m_RefDefine),
@@ -41,7 +31,7 @@ int Ruk_CTDefines::AddOrPutDefinedWord(dao::Database* db, Ruk_CTDefines& row) {
 // --- Ruk_CTCode -----------------------------------------------------------------------
 
 Ruk_CTCode::Ruk_CTCode(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTCode::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -53,15 +43,11 @@ void Ruk_CTCode::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTCode::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTCode::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTCode::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 // --- Ruk_CTCodeForResource -----------------------------------------------------------
 
 Ruk_CTCodeForResource::Ruk_CTCodeForResource(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTCodeForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -73,10 +59,6 @@ void Ruk_CTCodeForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTCodeForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTCodeForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTCodeForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 int Ruk_CTCodeForResource::AddCodeForResource(dao::Database* db, Ruk_CTCodeForResource& row) {
     Ruk_CTCodeForResource writer(db, m_pDataServer);
     return ruk_row::WriteBoundRow(writer, db, "Code for resource", "", ruk_row::Mode::AddOnly, row);
@@ -86,7 +68,7 @@ int Ruk_CTCodeForResource::AddCodeForResource(dao::Database* db, Ruk_CTCodeForRe
 
 Ruk_CTCodeForTarget::Ruk_CTCodeForTarget(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTCodeForTarget::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -98,10 +80,6 @@ void Ruk_CTCodeForTarget::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTCodeForTarget::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTCodeForTarget::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTCodeForTarget::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 int Ruk_CTCodeForTarget::AddCodeForTarget(dao::Database* db, Ruk_CTCodeForTarget& row) {
     Ruk_CTCodeForTarget writer(db, m_pDataServer);
     return ruk_row::WriteBoundRow(writer, db, "Code for target", "", ruk_row::Mode::AddOnly, row);
@@ -111,7 +89,7 @@ int Ruk_CTCodeForTarget::AddCodeForTarget(dao::Database* db, Ruk_CTCodeForTarget
 
 Ruk_CQCodeForAllTargets::Ruk_CQCodeForAllTargets(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
     m_nParams = 0;
 }
 
@@ -124,15 +102,11 @@ void Ruk_CQCodeForAllTargets::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQCodeForAllTargets::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CQCodeForAllTargets::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQCodeForAllTargets::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }
-
 // --- Ruk_CQGetTypeCodeResource ------------------------------------------------------------
 
 Ruk_CQGetTypeCodeResource::Ruk_CQGetTypeCodeResource(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQGetTypeCodeResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -144,6 +118,3 @@ void Ruk_CQGetTypeCodeResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQGetTypeCodeResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CQGetTypeCodeResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQGetTypeCodeResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return HasResultList(qp); }

@@ -21,9 +21,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on a defined word.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record whose key is the row's RefDefine (word, text,
     // comment and position), or adds one and writes its new key into the
@@ -45,8 +42,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefTypeCode = 0;  // key (generated)
     std::string m_Name;         // name of the code kind
@@ -63,8 +58,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the pair as a new record, without looking for an existing one.
     // 1 on success; a database error is shown and gives 0.
@@ -84,8 +77,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the pair as a new record, without looking for an existing one.
     // 1 on success; a database error is shown and gives 0.
@@ -105,8 +96,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefTypeCode = 0;
     std::string m_Name;
@@ -124,8 +113,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefTypeCode = 0;
     std::string m_Name;

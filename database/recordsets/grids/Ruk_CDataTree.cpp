@@ -73,7 +73,6 @@ int Ruk_CNodeTree::IsReadOnly(Ruk_IDataServerServices* server) const {
 
 Ruk_CDataTree::Ruk_CDataTree(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 12;
     m_nParams = 0;
 }
 
@@ -92,8 +91,6 @@ void Ruk_CDataTree::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[ParamName2]", m_ParamName2);
     fx.Long("[IDBitmap]", m_IDBitmap);
 }
-
-void Ruk_CDataTree::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 int Ruk_CDataTree::BeforeRecordSetOpen(Ruk_CQueryParameter& qp) {
     Ruk_CGrid::BeforeRecordSetOpen(qp);

@@ -65,7 +65,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // One template node per record.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // Gives the query parameter a fresh list for the templates.
     int BeforeRecordSetOpen(Ruk_CQueryParameter& qp) override;
     // Builds the tree into the result list (which then owns every node).

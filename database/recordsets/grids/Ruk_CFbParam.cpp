@@ -12,6 +12,7 @@
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
 #include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
 #include "platform/usermsg/UserMessages.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -47,7 +48,6 @@ Ruk_CFbParam::Ruk_CFbParam(dao::Database* db, const std::string& pouKind, int32_
       m_lResourceReference(resourceReference),
       m_iExtra(extra),
       m_bFunction(pouKind == "Functions1") {
-    m_nFields = 14;
 }
 
 void Ruk_CFbParam::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -359,7 +359,7 @@ int32_t Ruk_CFbParam::ListInfoParameters(Ruk_CObList& rows, int32_t pouReference
             result = 1;
             Ruk_CQueryParameter qp;
             qp.m_pDatabase = m_pDatabase;
-            if (!DeleteParameters(row->GetCell(0)->m_lValue, qp, keepMainRecord)) writeBack.Fail();
+            if (!Ruk_Cascade::DeleteParameters(*this, row->GetCell(0)->m_lValue, qp, keepMainRecord)) writeBack.Fail();
         } else {
             if (!UpdateOrder(kParametersTable, "RefParameter", row->GetCell(0)->m_lValue, "Order",
                              row->GetCell(11)->m_lValue))

@@ -5,6 +5,7 @@
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 constexpr int kCells = 7;
@@ -12,7 +13,6 @@ constexpr int kCells = 7;
 
 Ruk_CFieldStructure::Ruk_CFieldStructure(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGridColumns(db, server) {
-    m_nFields = 7;
 }
 
 void Ruk_CFieldStructure::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -71,8 +71,6 @@ void Ruk_CFieldStructure::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->AddCell(WriteFieldValue(m_Columns[6]->m_Cells, m_RefLibrary))->m_bHidden = 1;
     qp.m_pRowList->AddTail(std::move(row));
 }
-
-void Ruk_CFieldStructure::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 int Ruk_CFieldStructure::ListInfoStructures(Ruk_CObList& rows, int32_t& structureReference,
                                             const std::string& structureName, int keepMainRecord) {
@@ -143,7 +141,7 @@ int Ruk_CFieldStructure::ListInfoStructures(Ruk_CObList& rows, int32_t& structur
             result = 1;
             Ruk_CQueryParameter qp;
             qp.m_pDatabase = m_pDatabase;
-            if (!DeleteFieldsInStructure(row->GetCell(0)->m_lValue, qp, keepMainRecord))
+            if (!Ruk_Cascade::DeleteFieldsInStructure(*this, row->GetCell(0)->m_lValue, qp, keepMainRecord))
                 writeBack.Fail();
         } else {
             if (!UpdateOrder("Fields", "RefField", row->GetCell(0)->m_lValue, "Order",

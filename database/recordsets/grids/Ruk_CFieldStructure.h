@@ -20,7 +20,6 @@ public:
     // Cells: reference (hidden), name, type, string size, comment, order
     // (hidden), library (hidden); none is locked.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // The seven columns; 0 without a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 

@@ -6,6 +6,7 @@
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
 #include "database/recordsets/types/Ruk_CTArrayDimension.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 constexpr int kCells = 8;
@@ -14,7 +15,6 @@ constexpr int32_t kReadOnlyAccess = 3;
 
 Ruk_CQArrayType::Ruk_CQArrayType(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGridColumns(db, server) {
-    m_nFields = 8;
 }
 
 void Ruk_CQArrayType::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -87,8 +87,6 @@ void Ruk_CQArrayType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pRowList->AddTail(std::move(row));
 }
 
-void Ruk_CQArrayType::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
 int Ruk_CQArrayType::ListInfoArray(Ruk_CObList& rows, int keepMainRecord) {
     int result = 0;
     Ruk_CFieldInfo types;
@@ -157,7 +155,7 @@ int Ruk_CQArrayType::ListInfoArray(Ruk_CObList& rows, int keepMainRecord) {
             const int32_t reference = row->GetCell(0)->m_lValue;
             Ruk_CQueryParameter qp;
             qp.m_pDatabase = m_pDatabase;
-            if (!DeleteDefinitionType(reference, qp, keepMainRecord)) writeBack.Fail();
+            if (!Ruk_Cascade::DeleteDefinitionType(*this, reference, qp, keepMainRecord)) writeBack.Fail();
             if (!dimensions.DeleteArrayDimension(m_pDatabase, reference, keepMainRecord))
                 writeBack.Fail();
         } else {

@@ -21,7 +21,6 @@ public:
     // ([RefTypeAccess] 3) has every cell but the reference and the library
     // not editable.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // The eight columns; 0 without a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 

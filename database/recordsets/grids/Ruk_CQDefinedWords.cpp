@@ -6,6 +6,7 @@
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
 #include "platform/usermsg/UserMessages.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 constexpr int kCells = 5;
@@ -13,7 +14,6 @@ constexpr int kCells = 5;
 
 Ruk_CQDefinedWords::Ruk_CQDefinedWords(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGridColumns(db, server) {
-    m_nFields = 5;
 }
 
 void Ruk_CQDefinedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -64,8 +64,6 @@ void Ruk_CQDefinedWords::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->AddCell(WriteFieldValue(m_Columns[4]->m_Cells, m_Order))->m_bHidden = 1;
     qp.m_pRowList->AddTail(std::move(row));
 }
-
-void Ruk_CQDefinedWords::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 int Ruk_CQDefinedWords::AddOrPutDefinedWords(dao::Database* db, Ruk_CQDefinedWords& source) {
     Ruk_CQDefinedWords writer(db);
@@ -127,7 +125,7 @@ int Ruk_CQDefinedWords::ListInfoDefinedWords(Ruk_CObList& rows, int keepMainReco
         } else if (row->m_cEditState == RUK_ROW_DELETE) {
             Ruk_CQueryParameter qp;
             qp.m_pDatabase = m_pDatabase;
-            if (!DeleteDefinedWords(row->GetCell(0)->m_lValue, qp, keepMainRecord))
+            if (!Ruk_Cascade::DeleteDefinedWords(*this, row->GetCell(0)->m_lValue, qp, keepMainRecord))
                 writeBack.Fail();
             result = 1;
         } else {

@@ -20,7 +20,6 @@ public:
     // One row of cells: [RefDefine] (hidden), word, equivalent, comment,
     // [Order] (hidden).
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // The five columns; 0 without a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 

@@ -5,7 +5,6 @@
 
 Ruk_CQDimension::Ruk_CQDimension(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
 }
 
 void Ruk_CQDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -24,8 +23,6 @@ void Ruk_CQDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_End = m_End;
     qp.m_pResultList->AddTail(std::move(row));
 }
-
-void Ruk_CQDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 std::string Ruk_CQDimension::BuildText(int32_t reference, const std::string& query, bool withEnd,
                                        const char* failure) {

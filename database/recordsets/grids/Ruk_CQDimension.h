@@ -18,7 +18,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a row copy holding start and end.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
     // "[" and "%ld..%ld" of each range joined by ",", then "]"; empty without
     // a range or when the read fails (reported).

@@ -14,6 +14,7 @@
 #include "platform/trace/QzCTrace.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -60,7 +61,6 @@ const Ruk_CParameter* ChoiceNamed(const Ruk_CFieldInfo& column, const std::strin
 Ruk_CVarByProg::Ruk_CVarByProg(dao::Database* db, int32_t resourceReference,
                                Ruk_IDataServerServices* server)
     : Ruk_CGridColumns(db, server), m_lResourceReference(resourceReference) {
-    m_nFields = 22;
 }
 
 void Ruk_CVarByProg::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -89,8 +89,6 @@ void Ruk_CVarByProg::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[CRCInitValueDim]", m_CRCInitValueDim);
     BindParameters(fx, 2);
 }
-
-void Ruk_CVarByProg::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
 
 void Ruk_CVarByProg::SetIfFunction(int32_t pouReference, bool function) {
     m_bFunctionMode = true;
@@ -464,7 +462,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
             hookRow->CopySymbolMembers(*this);
             written.push_back(std::move(hookRow));
 
-            if (!DeleteDimension(m_lWrittenReference, qp, keepMainRecord)) writeBack.Fail();
+            if (!Ruk_Cascade::DeleteDimension(*this, m_lWrittenReference, qp, keepMainRecord)) writeBack.Fail();
             if (!m_strDimension.empty()) {
                 if (m_strDimension[0] == '[') {
                     int32_t position = 1;
@@ -480,7 +478,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
             writeBack.Remember(*row, 1);
             const int32_t reference = value(kRef);
             scopeOf(text(kScope), reference, *row, !text(kDimension).empty());
-            if (!DeleteSymbols(reference, qp, keepMainRecord)) writeBack.Fail();
+            if (!Ruk_Cascade::DeleteSymbols(*this, reference, qp, keepMainRecord)) writeBack.Fail();
         } else {
             writeBack.Remember(*row, 1);
             if (!UpdateOrder("Symbols", "RefSymbols", value(kRef), "Order", value(kOrder)))

@@ -30,7 +30,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // One row of 20 cells per variable.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
     // The 20 columns with their choices; 0 without a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 

@@ -4,10 +4,11 @@
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "platform/paths/Paths.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 Ruk_CTTarget::Ruk_CTTarget(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 51;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTTarget::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -88,14 +89,12 @@ void Ruk_CTTarget::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CTTarget::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteCodeForTarget(m_RefTarget, qp, keepMainRecord);
-    DeleteIODeviceFromTarget(m_RefTarget, qp, keepMainRecord);
-    DeleteResParaFromTarget(m_RefTarget, qp, keepMainRecord);
-    DeleteTargetPOUListFromTarget(m_RefTarget, qp, keepMainRecord);
-    DeleteNetworkListForTarget(m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteCodeForTarget(*this, m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteIODeviceFromTarget(*this, m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteResParaFromTarget(*this, m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteTargetPOUListFromTarget(*this, m_RefTarget, qp, keepMainRecord);
+    Ruk_Cascade::DeleteNetworkListForTarget(*this, m_RefTarget, qp, keepMainRecord);
 }
-
-int Ruk_CTTarget::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 namespace {
 

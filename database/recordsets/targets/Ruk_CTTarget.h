@@ -24,8 +24,6 @@ public:
     // Deleting a target also deletes its code types, I/O devices, resource
     // parameters, POU list and network list.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds `row` to "Target": every column but the key, and the row's feature
     // set written in one-line form into [Features] (the row's own [Features]

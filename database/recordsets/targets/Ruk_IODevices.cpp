@@ -4,6 +4,7 @@
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;
@@ -14,7 +15,7 @@ using ruk_row::WriteBoundRow;
 
 Ruk_CTIODevice::Ruk_CTIODevice(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 15;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -40,16 +41,14 @@ void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTIODevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfDeviceForADevice(m_RefDevice, qp, keepMainRecord);
-    DeleteInBoardList(m_RefDevice, qp, keepMainRecord);
-    DeleteOemParameter(m_RefDevice, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInstanceOfDeviceForADevice(*this, m_RefDevice, qp, keepMainRecord);
+    Ruk_Cascade::DeleteInBoardList(*this, m_RefDevice, qp, keepMainRecord);
+    Ruk_Cascade::DeleteOemParameter(*this, m_RefDevice, qp, keepMainRecord);
     // The boards of the complex devices that hold this device lose it.
     Ruk_CTBoardList boards(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_pDataServer);
     boards.DeleteInfoFromSource(m_RefDevice, "Device", "Get boards holding a device", RUK_SOURCE_QUERY,
                                 keepMainRecord);
 }
-
-int Ruk_CTIODevice::AfterRecordSetOpen(Ruk_CQueryParameter& qp) { return qp.m_pResultList ? 1 : 0; }
 
 int Ruk_CTIODevice::AddOrPutIODevice(dao::Database* db, Ruk_CTIODevice& row) {
     return WriteBoundRow(*this, db, "I/O device", KeyFilter("RefDevice", row.m_RefDevice),
@@ -68,7 +67,7 @@ int Ruk_CTIODevice::ValidateWithDBDevice(const Ruk_CTIODevice& row) const {
 
 Ruk_CTBoardList::Ruk_CTBoardList(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTBoardList::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -81,12 +80,6 @@ void Ruk_CTBoardList::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTBoardList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTBoardList::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTBoardList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
     return WriteBoundRow(*this, db, "BoardList", "", Mode::AddOnly, row);
 }
@@ -95,7 +88,7 @@ int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
 
 Ruk_CTComplexInstList::Ruk_CTComplexInstList(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -108,12 +101,6 @@ void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTComplexInstList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CTComplexInstList::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTComplexInstList::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTComplexInstList::AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row) {
     return WriteBoundRow(*this, db, "ComplexInstanceList", "", Mode::AddOnly, row);
 }
@@ -122,7 +109,7 @@ int Ruk_CTComplexInstList::AddComplexInstanceList(dao::Database* db, Ruk_CTCompl
 
 Ruk_CTIOSymbols::Ruk_CTIOSymbols(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 12;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -143,12 +130,6 @@ void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTIOSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CTIOSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTIOSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 int Ruk_CTIOSymbols::AddOrPutIOSymbols(dao::Database* db, Ruk_CTIOSymbols& row) {
     return WriteBoundRow(*this, db, "I/O Symbols", KeyFilter("RefSymbols", row.m_RefSymbols),
@@ -196,7 +177,7 @@ int Ruk_CTIOSymbols::AddListOfIOSymbolsForADeviceInst(dao::Database* db,
 
 Ruk_CQDeviceForResource::Ruk_CQDeviceForResource(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 17;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -223,18 +204,12 @@ void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQDeviceForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CQDeviceForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQDeviceForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 // --- Ruk_CQSpleDeviceInstance ----------------------------------------------
 
 Ruk_CQSpleDeviceInstance::Ruk_CQSpleDeviceInstance(dao::Database* db,
                                                    Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 4;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -248,18 +223,12 @@ void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQSpleDeviceInstance::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CQSpleDeviceInstance::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQSpleDeviceInstance::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 // --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------
 
 Ruk_CQIOSymbolsAndSymbols::Ruk_CQIOSymbolsAndSymbols(dao::Database* db,
                                                      Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 31;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -300,18 +269,12 @@ void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQIOSymbolsAndSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-void Ruk_CQIOSymbolsAndSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQIOSymbolsAndSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 // --- Ruk_CQIOSymbolsAndSymbolsAndType --------------------------------------
 
 Ruk_CQIOSymbolsAndSymbolsAndType::Ruk_CQIOSymbolsAndSymbolsAndType(dao::Database* db,
                                                                    Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 39;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -362,8 +325,3 @@ void Ruk_CQIOSymbolsAndSymbolsAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) 
     AppendCopy(*this, qp);
 }
 
-void Ruk_CQIOSymbolsAndSymbolsAndType::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQIOSymbolsAndSymbolsAndType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}

@@ -24,8 +24,6 @@ public:
     // its board list, its parameters with their values, and its place on
     // the boards of complex devices.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record whose key is the row's RefDevice, or adds one
     // (the new key goes into the row). 1 on success.
@@ -63,9 +61,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddBoardList(dao::Database* db, Ruk_CTBoardList& row);
@@ -87,9 +82,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row);
@@ -111,9 +103,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record of the row's RefSymbols, or adds one; every
     // column is written. 1 on success.
@@ -153,9 +142,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefDevice = 0;
     std::string m_Name;
@@ -188,9 +174,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefCpxInstance = 0;
     int32_t m_RefSpleInstance = 0;
@@ -210,9 +193,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefSymbols = 0;  // the variable of the channel
     int32_t m_Gaina = 0;
@@ -260,9 +240,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefSymbols = 0;  // the variable of the channel
     int32_t m_Gaina = 0;

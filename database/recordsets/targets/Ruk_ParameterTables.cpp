@@ -1,6 +1,7 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;
@@ -11,7 +12,7 @@ using ruk_row::WriteBoundRow;
 
 Ruk_CTNetParameters::Ruk_CTNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -32,11 +33,7 @@ void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfNetParameterForAPara(m_RefNetParameters, qp, keepMainRecord);
-}
-
-int Ruk_CTNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
+    Ruk_Cascade::DeleteInstanceOfNetParameterForAPara(*this, m_RefNetParameters, qp, keepMainRecord);
 }
 
 int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters& row) {
@@ -49,7 +46,7 @@ int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters&
 
 Ruk_CTConnectPara::Ruk_CTConnectPara(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -70,11 +67,7 @@ void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfConnectParameterForAPara(m_RefConnectPara, qp, keepMainRecord);
-}
-
-int Ruk_CTConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
+    Ruk_Cascade::DeleteInstanceOfConnectParameterForAPara(*this, m_RefConnectPara, qp, keepMainRecord);
 }
 
 int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara& row) {
@@ -87,7 +80,7 @@ int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara&
 
 Ruk_CTResNetParameters::Ruk_CTResNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -108,11 +101,7 @@ void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTResNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTResNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfResNetParameterForAPara(m_RefResNetPara, qp, keepMainRecord);
-}
-
-int Ruk_CTResNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
+    Ruk_Cascade::DeleteInstanceOfResNetParameterForAPara(*this, m_RefResNetPara, qp, keepMainRecord);
 }
 
 int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetParameters& row) {
@@ -124,7 +113,7 @@ int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetPa
 
 Ruk_CTVarNetParameters::Ruk_CTVarNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 10;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -145,11 +134,7 @@ void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTVarNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTVarNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfVarNetParameterForAPara(m_RefVarNetPara, qp, keepMainRecord);
-}
-
-int Ruk_CTVarNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
+    Ruk_Cascade::DeleteInstanceOfVarNetParameterForAPara(*this, m_RefVarNetPara, qp, keepMainRecord);
 }
 
 int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetParameters& row) {
@@ -161,7 +146,7 @@ int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetPa
 
 Ruk_CTOemParameters::Ruk_CTOemParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 8;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -180,11 +165,7 @@ void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfOemParameterForAPara(m_RefOemParameter, qp, keepMainRecord);
-}
-
-int Ruk_CTOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
+    Ruk_Cascade::DeleteInstanceOfOemParameterForAPara(*this, m_RefOemParameter, qp, keepMainRecord);
 }
 
 int Ruk_CTOemParameters::AddOrPutOemParameter(dao::Database* db, Ruk_CTOemParameters& row) {
@@ -205,7 +186,7 @@ int Ruk_CTOemParameters::ValidateWithDBParamDevice(const Ruk_CTOemParameters& ro
 
 Ruk_CTResParameters::Ruk_CTResParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 8;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -224,11 +205,7 @@ void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CTResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    DeleteInstanceOfResParaForPara(m_RefPara, qp, keepMainRecord);
-}
-
-int Ruk_CTResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
+    Ruk_Cascade::DeleteInstanceOfResParaForPara(*this, m_RefPara, qp, keepMainRecord);
 }
 
 int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters& row) {
@@ -241,7 +218,7 @@ int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters&
 Ruk_CTInstanceOfNetParameters::Ruk_CTInstanceOfNetParameters(dao::Database* db,
                                                              Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -254,12 +231,6 @@ void Ruk_CTInstanceOfNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTInstanceOfNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfNetParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 int Ruk_CTInstanceOfNetParameters::AddInstanceOfNetParameter(dao::Database* db,
@@ -280,7 +251,7 @@ int Ruk_CTInstanceOfNetParameters::AddOrPutInstanceOfNetParameter(
 Ruk_CTInstanceOfConnectPara::Ruk_CTInstanceOfConnectPara(dao::Database* db,
                                                          Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 4;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -294,12 +265,6 @@ void Ruk_CTInstanceOfConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTInstanceOfConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfConnectPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 int Ruk_CTInstanceOfConnectPara::AddInstanceOfConnectPara(dao::Database* db,
@@ -321,7 +286,7 @@ int Ruk_CTInstanceOfConnectPara::AddOrPutInstanceOfConnectPara(dao::Database* db
 Ruk_CTInstanceOfConnectParaForResource::Ruk_CTInstanceOfConnectParaForResource(
     dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfConnectParaForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -336,12 +301,6 @@ void Ruk_CTInstanceOfConnectParaForResource::WorkOnTheRecord(Ruk_CQueryParameter
     AppendCopy(*this, qp);
 }
 
-void Ruk_CTInstanceOfConnectParaForResource::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfConnectParaForResource::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
-
 int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
     dao::Database* db, Ruk_CTInstanceOfConnectParaForResource& row) {
     return WriteBoundRow(*this, db, "Instance of ConnectPara for a resource", "", Mode::AddOnly,
@@ -353,7 +312,7 @@ int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
 Ruk_CTInstanceOfResNetPara::Ruk_CTInstanceOfResNetPara(dao::Database* db,
                                                        Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfResNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -365,12 +324,6 @@ void Ruk_CTInstanceOfResNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTInstanceOfResNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CTInstanceOfResNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfResNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 int Ruk_CTInstanceOfResNetPara::AddInstanceOfResNetPara(dao::Database* db,
                                                         Ruk_CTInstanceOfResNetPara& row) {
@@ -390,7 +343,7 @@ int Ruk_CTInstanceOfResNetPara::AddOrPutInstanceOfResNetPara(dao::Database* db,
 Ruk_CTInstanceOfVarNetPara::Ruk_CTInstanceOfVarNetPara(dao::Database* db,
                                                        Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -402,12 +355,6 @@ void Ruk_CTInstanceOfVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTInstanceOfVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CTInstanceOfVarNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfVarNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 int Ruk_CTInstanceOfVarNetPara::AddInstanceOfVarNetPara(dao::Database* db,
                                                         Ruk_CTInstanceOfVarNetPara& row) {
@@ -427,7 +374,7 @@ int Ruk_CTInstanceOfVarNetPara::AddOrPutInstanceOfVarNetPara(dao::Database* db,
 Ruk_CTInstanceOfExportedVarNetPara::Ruk_CTInstanceOfExportedVarNetPara(
     dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 4;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -441,12 +388,6 @@ void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx)
 
 void Ruk_CTInstanceOfExportedVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfExportedVarNetPara::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfExportedVarNetPara::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 std::string Ruk_CTInstanceOfExportedVarNetPara::GetDefaultSQL() const {
@@ -465,7 +406,7 @@ int Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara(
 Ruk_CTInstanceOfResParameters::Ruk_CTInstanceOfResParameters(dao::Database* db,
                                                              Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -478,12 +419,6 @@ void Ruk_CTInstanceOfResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTInstanceOfResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfResParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
@@ -499,7 +434,7 @@ int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
 Ruk_CTInstanceOfOemParameters::Ruk_CTInstanceOfOemParameters(dao::Database* db,
                                                              Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 3;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTInstanceOfOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -512,12 +447,6 @@ void Ruk_CTInstanceOfOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTInstanceOfOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     AppendCopy(*this, qp);
-}
-
-void Ruk_CTInstanceOfOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTInstanceOfOemParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
 }
 
 int Ruk_CTInstanceOfOemParameters::AddInstanceOfOemParameter(dao::Database* db,
@@ -537,7 +466,7 @@ int Ruk_CTInstanceOfOemParameters::AddOrPutInstanceOfOemParameter(
 
 Ruk_CTResTGDNET::Ruk_CTResTGDNET(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTResTGDNET::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -548,12 +477,6 @@ void Ruk_CTResTGDNET::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CTResTGDNET::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
-void Ruk_CTResTGDNET::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTResTGDNET::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList ? 1 : 0;
-}
 
 int Ruk_CTResTGDNET::AddOrPutResTGDNet(dao::Database* db, Ruk_CTResTGDNET& row) {
     return WriteBoundRow(*this, db, "ResTGDNet", KeyFilter("RefResource", row.m_RefResource),

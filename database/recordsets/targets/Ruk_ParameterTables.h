@@ -20,8 +20,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record whose key is the row's RefNetParameters, or adds one
     // (the database numbers it; the new key goes into the row). 1 on success.
@@ -51,8 +49,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record whose key is the row's RefConnectPara, or adds one
     // (the database numbers it; the new key goes into the row). 1 on success.
@@ -82,8 +78,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record whose key is the row's RefResNetPara, or adds one
     // (the database numbers it; the new key goes into the row). 1 on success.
@@ -113,8 +107,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record whose key is the row's RefVarNetPara, or adds one
     // (the database numbers it; the new key goes into the row). 1 on success.
@@ -144,8 +136,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record whose key is the row's RefOemParameter, or adds one
     // (the new key goes into the row). 1 on success.
@@ -178,8 +168,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record whose key is the row's RefPara, or adds one
     // (the new key goes into the row). 1 on success.
@@ -206,9 +194,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfNetParameter(dao::Database* db, Ruk_CTInstanceOfNetParameters& row);
@@ -233,9 +218,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfConnectPara(dao::Database* db, Ruk_CTInstanceOfConnectPara& row);
@@ -262,9 +244,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfConnectParaForRes(dao::Database* db,
@@ -287,9 +266,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfResNetPara(dao::Database* db, Ruk_CTInstanceOfResNetPara& row);
@@ -314,9 +290,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfVarNetPara(dao::Database* db, Ruk_CTInstanceOfVarNetPara& row);
@@ -341,9 +314,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
     // The source of the record set: "Instance of Exported VarNetPara".
     std::string GetDefaultSQL() const;
 
@@ -370,9 +340,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record with the row's RefResource, RefPara,
     // or adds one; every column is written. 1 on success.
@@ -394,9 +361,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfOemParameter(dao::Database* db, Ruk_CTInstanceOfOemParameters& row);
@@ -421,9 +385,6 @@ public:
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Nothing depends on these rows.
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Rewrites the record with the row's RefResource,
     // or adds one; every column is written. 1 on success.

@@ -17,7 +17,7 @@
 
 Ruk_CTFunctions::Ruk_CTFunctions(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 7;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -43,12 +43,6 @@ void Ruk_CTFunctions::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CTFunctions::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTFunctions::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 int Ruk_CTFunctions::AddFunction(dao::Database* db, const Ruk_CTFunctions& row) {
     return ruk_row::AddRecord(db, "Functions",
                               {{"RefPOUs", row.m_RefPOUs},
@@ -64,7 +58,7 @@ int Ruk_CTFunctions::AddFunction(dao::Database* db, const Ruk_CTFunctions& row) 
 
 Ruk_CTFunctionBlocks::Ruk_CTFunctionBlocks(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 12;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTFunctionBlocks::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -104,10 +98,6 @@ void Ruk_CTFunctionBlocks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int
     // The block's own row is rewritten too before it goes; the delete finds
     // it by its rowid, not by the values it was read with.
     RAZCRCOfDependingFBs(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_RefPOUs);
-}
-
-int Ruk_CTFunctionBlocks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 int Ruk_CTFunctionBlocks::WriteFunctionBlock(dao::Database* db, const Ruk_CTFunctionBlocks& row,
@@ -182,7 +172,7 @@ void Ruk_CTFunctionBlocks::RAZCRCOfDependingFBs(dao::Database* db, int32_t pou) 
 
 Ruk_CQParameterOfFFB::Ruk_CQParameterOfFFB(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 14;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQParameterOfFFB::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -208,12 +198,6 @@ void Ruk_CQParameterOfFFB::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CQParameterOfFFB>();
     row->CopyMembersFrom(*this);
     qp.m_pResultList->AddTail(std::move(row));
-}
-
-void Ruk_CQParameterOfFFB::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQParameterOfFFB::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 int Ruk_CQParameterOfFFB::AddOrPutParameters(dao::Database* db, Ruk_CQParameterOfFFB& row) {
@@ -244,7 +228,7 @@ int Ruk_CQParameterOfFFB::AddOrPutParameters(dao::Database* db, Ruk_CQParameterO
 Ruk_CTFFBParameterDimension::Ruk_CTFFBParameterDimension(dao::Database* db,
                                                          Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 4;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTFFBParameterDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -263,12 +247,6 @@ void Ruk_CTFFBParameterDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_End = m_End;
     row->m_Order = m_Order;
     qp.m_pResultList->AddTail(std::move(row));
-}
-
-void Ruk_CTFFBParameterDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTFFBParameterDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 int Ruk_CTFFBParameterDimension::AddFFBParameterDimension(dao::Database* db,
@@ -324,7 +302,7 @@ std::string Ruk_CTFFBParameterDimension::GetFirstPosition(int32_t parameter,
 
 Ruk_CHiddenParameters::Ruk_CHiddenParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 14;
+    requiresResultList_ = true;
 }
 
 void Ruk_CHiddenParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -352,8 +330,3 @@ void Ruk_CHiddenParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CHiddenParameters::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CHiddenParameters::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}

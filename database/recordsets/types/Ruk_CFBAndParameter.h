@@ -54,8 +54,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 };
 
 // Function blocks of a library for all targets (no parameter) or for one
@@ -69,8 +67,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a Ruk_CFBAndParameter row with the library reference.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_lRefLibraryOfQuery = 0;  // the library the query reads
 };

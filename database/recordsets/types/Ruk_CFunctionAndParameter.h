@@ -48,8 +48,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 };
 
 // Functions of a library for all targets (no parameter) or for one target
@@ -64,8 +62,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a Ruk_CFunctionAndParameter row with the library reference.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     int32_t m_lRefLibraryOfQuery = 0;  // the library the query reads
     int32_t m_ConvDirection = 0;       // bound, not carried into the rows

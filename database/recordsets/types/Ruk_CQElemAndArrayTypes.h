@@ -35,8 +35,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 };
 
 // Per-library form (columns "DefType_..." and "ArrDim_..."); a null access
@@ -49,6 +47,4 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a Ruk_CQElemAndArrayTypes row.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 };

@@ -12,16 +12,16 @@
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 Ruk_CTDefinitionType::Ruk_CTDefinitionType(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 13;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
 Ruk_CTDefinitionType::Ruk_CTDefinitionType(const Ruk_CTDefinitionType& other)
     : Ruk_CGrid(nullptr, nullptr) {
-    m_nFields = 13;
     m_bKeepMainRecord = 1;
     CopyRow(other);
     m_lSortKey = 0;
@@ -86,10 +86,6 @@ void Ruk_CTDefinitionType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_lElementaryReference = ElementaryReferenceOf(m_RefDefType, m_RefDataType, m_Name);
     row->m_lSortKey = 0;
     qp.m_pResultList->AddTail(std::move(row));
-}
-
-int Ruk_CTDefinitionType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 // --- writes ----------------------------------------------------------------------------
@@ -287,7 +283,7 @@ void Ruk_CTDefinitionType::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int
         dimensions.DeleteArrayDimension(db, type, keepMainRecord);
     }
     // A structure's own fields hang below it as an array's bounds do.
-    if (m_RefDataType == RUK_DATATYPE_STRUCTURE) DeleteFieldsForStructure(type, qp, keepMainRecord);
+    if (m_RefDataType == RUK_DATATYPE_STRUCTURE) Ruk_Cascade::DeleteFieldsForStructure(*this, type, qp, keepMainRecord);
 
     // The check values of everything that uses the type are cleared while
     // the references below still lead to it: once they are emptied the

@@ -32,7 +32,6 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The cascade of a deleted type.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Add-or-update by "RefDefType = %ld" of the type's columns with the
     // check value emptied; the new key goes into the row on an add. On

@@ -19,7 +19,6 @@ public:
     // A deleted block clears its check value and those of the blocks
     // holding instances of it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Adds a row with an empty check value, then clears the check values of
     // the block and its dependants. 1 on success.

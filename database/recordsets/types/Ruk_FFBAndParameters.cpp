@@ -13,7 +13,7 @@
 Ruk_CFunctionAndParameter::Ruk_CFunctionAndParameter(dao::Database* db,
                                                      Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 24;
+    requiresResultList_ = true;
 }
 
 void Ruk_CFunctionAndParameter::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -54,12 +54,6 @@ void Ruk_CFunctionAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CFunctionAndParameter::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CFunctionAndParameter::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CFunctionAndParameterForLib and its C form
 
@@ -67,7 +61,7 @@ Ruk_CFunctionAndParameterForLib::Ruk_CFunctionAndParameterForLib(int32_t library
                                                                  dao::Database* db,
                                                                  int32_t parameterCount)
     : Ruk_CGrid(db, nullptr), m_lRefLibraryOfQuery(libraryReference) {
-    m_nFields = 23;
+    requiresResultList_ = true;
     m_nParams = parameterCount;
 }
 
@@ -113,17 +107,10 @@ void Ruk_CFunctionAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CFunctionAndParameterForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CFunctionAndParameterForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 Ruk_CCFunctionAndParameterForLib::Ruk_CCFunctionAndParameterForLib(int32_t libraryReference,
                                                                    dao::Database* db,
                                                                    int32_t parameterCount)
     : Ruk_CFunctionAndParameterForLib(libraryReference, db, parameterCount) {
-    m_nFields = 24;
 }
 
 void Ruk_CCFunctionAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -147,7 +134,7 @@ void Ruk_CCFunctionAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) 
 
 Ruk_CFBAndParameter::Ruk_CFBAndParameter(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 30;
+    requiresResultList_ = true;
 }
 
 void Ruk_CFBAndParameter::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -194,19 +181,13 @@ void Ruk_CFBAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CFBAndParameter::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CFBAndParameter::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CFBAndParameterForLib and its C form
 
 Ruk_CFBAndParameterForLib::Ruk_CFBAndParameterForLib(int32_t libraryReference, dao::Database* db,
                                                      int32_t parameterCount)
     : Ruk_CGrid(db, nullptr), m_lRefLibraryOfQuery(libraryReference) {
-    m_nFields = 29;
+    requiresResultList_ = true;
     m_nParams = parameterCount;
 }
 
@@ -253,16 +234,9 @@ void Ruk_CFBAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CFBAndParameterForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CFBAndParameterForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 Ruk_CCFBAndParameterForLib::Ruk_CCFBAndParameterForLib(int32_t libraryReference, dao::Database* db,
                                                        int32_t parameterCount)
     : Ruk_CFBAndParameterForLib(libraryReference, db, parameterCount) {
-    m_nFields = 28;
 }
 
 void Ruk_CCFBAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {

@@ -15,12 +15,11 @@
 
 Ruk_CTArrayDimension::Ruk_CTArrayDimension(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 6;
+    requiresResultList_ = true;
 }
 
 Ruk_CTArrayDimension::Ruk_CTArrayDimension(const Ruk_CTArrayDimension& other)
     : Ruk_CGrid(nullptr, nullptr) {
-    m_nFields = 6;
     m_RefDefType = other.m_RefDefType;
     m_RefField = other.m_RefField;
     m_Start = other.m_Start;
@@ -41,12 +40,6 @@ void Ruk_CTArrayDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CTArrayDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::make_unique<Ruk_CTArrayDimension>(*this));
-}
-
-void Ruk_CTArrayDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTArrayDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 int Ruk_CTArrayDimension::AddArrayDimension(dao::Database* db, const Ruk_CTArrayDimension& row) {
@@ -70,7 +63,7 @@ int Ruk_CTArrayDimension::DeleteArrayDimension(dao::Database* db, int32_t typeKe
 
 Ruk_CTFields::Ruk_CTFields(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 9;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTFields::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -98,12 +91,6 @@ void Ruk_CTFields::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_Order = m_Order;
     row->m_RefLibrary = m_RefLibrary;
     qp.m_pResultList->AddTail(std::move(row));
-}
-
-void Ruk_CTFields::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTFields::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 int Ruk_CTFields::AddOrPutFields(dao::Database* db, Ruk_CTFields& row) {
@@ -136,12 +123,11 @@ int Ruk_CTFields::AddOrPutFields(dao::Database* db, Ruk_CTFields& row) {
 
 Ruk_CQElemAndArrayTypes::Ruk_CQElemAndArrayTypes(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 12;
+    requiresResultList_ = true;
 }
 
 Ruk_CQElemAndArrayTypes::Ruk_CQElemAndArrayTypes(const Ruk_CQElemAndArrayTypes& other)
     : Ruk_CGrid(nullptr, nullptr), Ruk_ElemAndArrayTypeMembers(other) {
-    m_nFields = 12;
 }
 
 void Ruk_CQElemAndArrayTypes::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -170,19 +156,13 @@ void Ruk_CQElemAndArrayTypes::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQElemAndArrayTypes::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQElemAndArrayTypes::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CQElemAndArrayTypesForLib
 
 Ruk_CQElemAndArrayTypesForLib::Ruk_CQElemAndArrayTypesForLib(dao::Database* db,
                                                              int32_t parameterCount)
     : Ruk_CGrid(db, nullptr) {
-    m_nFields = 11;
+    requiresResultList_ = true;
     m_nParams = parameterCount;
 }
 
@@ -211,23 +191,16 @@ void Ruk_CQElemAndArrayTypesForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQElemAndArrayTypesForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQElemAndArrayTypesForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CQStructures
 
 Ruk_CQStructures::Ruk_CQStructures(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 16;
+    requiresResultList_ = true;
 }
 
 Ruk_CQStructures::Ruk_CQStructures(const Ruk_CQStructures& other)
     : Ruk_CGrid(nullptr, nullptr), Ruk_StructureMembers(other) {
-    m_nFields = 16;
 }
 
 void Ruk_CQStructures::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -259,18 +232,12 @@ void Ruk_CQStructures::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQStructures::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQStructures::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CStructuresForLib
 
 Ruk_CStructuresForLib::Ruk_CStructuresForLib(dao::Database* db, int32_t parameterCount)
     : Ruk_CGrid(db, nullptr) {
-    m_nFields = 16;
+    requiresResultList_ = true;
     m_nParams = parameterCount;
 }
 
@@ -303,18 +270,12 @@ void Ruk_CStructuresForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CStructuresForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CStructuresForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CQStructureTypes
 
 Ruk_CQStructureTypes::Ruk_CQStructureTypes(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 4;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQStructureTypes::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -335,19 +296,13 @@ void Ruk_CQStructureTypes::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQStructureTypes::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQStructureTypes::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CQCountArrayDimension
 
 Ruk_CQCountArrayDimension::Ruk_CQCountArrayDimension(dao::Database* db,
                                                      Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 1;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQCountArrayDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -362,8 +317,3 @@ void Ruk_CQCountArrayDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQCountArrayDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQCountArrayDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}

@@ -65,8 +65,6 @@ public:
     // Appends a copy of the bound columns; type kind and name stay 0 and
     // empty.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Not bound: filled by the data server after the read (for a block
     // instance the block's POU name, else the type's name and kind).

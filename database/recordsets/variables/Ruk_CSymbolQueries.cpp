@@ -36,7 +36,7 @@ void ExchangeLeadingSymbolColumns(Ruk_CFieldExchange& fx, Ruk_SymbolMembers& m) 
 
 Ruk_CQSymbolsForProject::Ruk_CQSymbolsForProject(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 23;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQSymbolsForProject::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -59,19 +59,13 @@ void Ruk_CQSymbolsForProject::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQSymbolsForProject::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQSymbolsForProject::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CSymbolsAndDimension
 
 Ruk_CSymbolsAndDimension::Ruk_CSymbolsAndDimension(dao::Database* db,
                                                    Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 24;
+    requiresResultList_ = true;
 }
 
 void Ruk_CSymbolsAndDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -96,19 +90,13 @@ void Ruk_CSymbolsAndDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CSymbolsAndDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CSymbolsAndDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CSymbolsAndDimensionForLib
 
 Ruk_CSymbolsAndDimensionForLib::Ruk_CSymbolsAndDimensionForLib(dao::Database* db,
                                                                int32_t parameterCount)
     : Ruk_CGrid(db, nullptr) {
-    m_nFields = 22;
+    requiresResultList_ = true;
     m_nParams = parameterCount;
 }
 
@@ -134,19 +122,13 @@ void Ruk_CSymbolsAndDimensionForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CSymbolsAndDimensionForLib::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CSymbolsAndDimensionForLib::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CSymbolsAndDimensionAndType
 
 Ruk_CSymbolsAndDimensionAndType::Ruk_CSymbolsAndDimensionAndType(dao::Database* db,
                                                                  Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 28;
+    requiresResultList_ = true;
 }
 
 void Ruk_CSymbolsAndDimensionAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -215,8 +197,3 @@ void Ruk_CSymbolsAndDimensionAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CSymbolsAndDimensionAndType::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CSymbolsAndDimensionAndType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}

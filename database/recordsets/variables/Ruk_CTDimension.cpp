@@ -6,7 +6,7 @@
 
 Ruk_CTDimension::Ruk_CTDimension(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 5;
+    requiresResultList_ = true;
 }
 
 void Ruk_CTDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -26,12 +26,6 @@ void Ruk_CTDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_End = m_End;
     row->m_Order = m_Order;
     qp.m_pResultList->AddTail(std::move(row));
-}
-
-void Ruk_CTDimension::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CTDimension::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 int Ruk_CTDimension::AddOrPutDimension(dao::Database* db, const Ruk_CTDimension& row) {

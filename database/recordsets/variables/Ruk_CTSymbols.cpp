@@ -9,6 +9,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool ReadResourceOfPOU(dao::Database* db, Ruk_IDataServerServices* server, int32
 
 Ruk_CTSymbols::Ruk_CTSymbols(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 22;
+    requiresResultList_ = true;
     m_bKeepMainRecord = 1;
 }
 
@@ -91,10 +92,6 @@ void Ruk_CTSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTSymbols>();
     row->CopySymbolMembers(*this);
     qp.m_pResultList->AddTail(std::move(row));
-}
-
-int Ruk_CTSymbols::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
 }
 
 int Ruk_CTSymbols::AddOrPutSymbols(dao::Database* db, Ruk_CTSymbols& row) {
@@ -270,9 +267,9 @@ void Ruk_CTSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMa
         }
     }
 
-    if (bindingsGo) DeleteExchangeDataFromSymbols(current.m_RefSymbols, qp, keepMainRecord);
-    DeleteBindingErrorSymbols(current.m_RefSymbols, qp, keepMainRecord);
+    if (bindingsGo) Ruk_Cascade::DeleteExchangeDataFromSymbols(*this, current.m_RefSymbols, qp, keepMainRecord);
+    Ruk_Cascade::DeleteBindingErrorSymbols(*this, current.m_RefSymbols, qp, keepMainRecord);
     // What is left of the variable's channel rows (an implicit variable, a
     // variable whose channel went to no one) goes with the variable.
-    if (rowGoes) DeleteIOSymbols(current.m_RefSymbols, qp, keepMainRecord);
+    if (rowGoes) Ruk_Cascade::DeleteIOSymbols(*this, current.m_RefSymbols, qp, keepMainRecord);
 }

@@ -49,8 +49,6 @@ public:
     // The cascade of a deleted variable: dimensions, implicit I/O variable,
     // bindings, binding error rows and its remaining channel rows.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
-    // 1 when the query parameter carries a result list.
-    int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Writes `row` into "Symbols": the record with the row's key is
     // rewritten, or a record is added and its key written back into the row.

@@ -12,7 +12,7 @@
 
 Ruk_CQTable::Ruk_CQTable(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 int Ruk_CQTable::BeforeRecordSetOpen(Ruk_CQueryParameter& qp) {
@@ -38,19 +38,13 @@ void Ruk_CQTable::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(pair));
 }
 
-void Ruk_CQTable::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQTable::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CQVariableAndInstanceInfoForBrowser
 
 Ruk_CQVariableAndInstanceInfoForBrowser::Ruk_CQVariableAndInstanceInfoForBrowser(
     dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 40;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQVariableAndInstanceInfoForBrowser::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -104,18 +98,12 @@ void Ruk_CQVariableAndInstanceInfoForBrowser::WorkOnTheRecord(Ruk_CQueryParamete
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQVariableAndInstanceInfoForBrowser::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQVariableAndInstanceInfoForBrowser::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CQVariablesLinks
 
 Ruk_CQVariablesLinks::Ruk_CQVariablesLinks(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 4;
+    requiresResultList_ = true;
 }
 
 void Ruk_CQVariablesLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -136,18 +124,12 @@ void Ruk_CQVariablesLinks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CQVariablesLinks::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CQVariablesLinks::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Ruk_CCountSameAddress
 
 Ruk_CCountSameAddress::Ruk_CCountSameAddress(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-    m_nFields = 2;
+    requiresResultList_ = true;
 }
 
 void Ruk_CCountSameAddress::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -164,8 +146,3 @@ void Ruk_CCountSameAddress::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-void Ruk_CCountSameAddress::DeleteTheDependingRecord(Ruk_CQueryParameter&, int) {}
-
-int Ruk_CCountSameAddress::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    return qp.m_pResultList != nullptr ? 1 : 0;
-}

@@ -14,6 +14,7 @@
 #include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 // A data server double whose binding lists are read from the database and
 // whose binding deletes run the named deletes, as the real server does.
@@ -39,27 +40,27 @@ public:
     int DsDeleteImportedBindingVar(int32_t reference, int keep) override {
         ++calls["DsDeleteImportedBindingVar"];
         Ruk_CTImportedBindingVars rs(&db_, this);
-        return rs.DeleteImportedBindingVariable(reference, Qp(), keep);
+        return Ruk_Cascade::DeleteImportedBindingVariable(rs, reference, Qp(), keep);
     }
     int DsDeleteImportedBindingGroup(int32_t reference, int keep) override {
         ++calls["DsDeleteImportedBindingGroup"];
         Ruk_CTImportedBindingGroups rs(&db_, this);
-        return rs.DeleteImportedBindingGroup(reference, Qp(), keep);
+        return Ruk_Cascade::DeleteImportedBindingGroup(rs, reference, Qp(), keep);
     }
     int DsDeleteExportedBindingVar(int32_t reference, int keep) override {
         ++calls["DsDeleteExportedBindingVar"];
         Ruk_CTExportedBindingVars rs(&db_, this);
-        return rs.DeleteExportedBindingVariable(reference, Qp(), keep);
+        return Ruk_Cascade::DeleteExportedBindingVariable(rs, reference, Qp(), keep);
     }
     int DsDeleteExportedBindingGroup(int32_t reference, int keep) override {
         ++calls["DsDeleteExportedBindingGroup"];
         Ruk_CTExportedBindingGroups rs(&db_, this);
-        return rs.DeleteExportedBindingGroup(reference, Qp(), keep);
+        return Ruk_Cascade::DeleteExportedBindingGroup(rs, reference, Qp(), keep);
     }
     int DsDeleteInstanceOfExportedVarNetPara(int32_t reference, int keep) override {
         ++calls["DsDeleteInstanceOfExportedVarNetPara"];
         Ruk_CTInstanceOfExportedVarNetPara rs(&db_, this);
-        return rs.DeleteInstOfExportedVarNetPara(reference, Qp(), keep);
+        return Ruk_Cascade::DeleteInstOfExportedVarNetPara(rs, reference, Qp(), keep);
     }
 
     // When set, the binding-group reads fail.

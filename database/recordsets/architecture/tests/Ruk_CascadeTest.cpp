@@ -10,6 +10,7 @@
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct DeleteCase {
 const std::vector<DeleteCase>& Cases() {
     static const std::vector<DeleteCase> cases = {
         {"configuration",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteConfiguration(10, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteConfiguration(g, 10, qp, 0); },
          {{"Configurations", "RefConfiguration = 10"},
           {"Resources", "RefConfiguration = 10"},
           {"Connections", "RefConfiguration = 10"},
@@ -35,7 +36,7 @@ const std::vector<DeleteCase>& Cases() {
           {"Resource properties", "RefResource IN (100, 101)"}},
          {{"Resources", "RefResource = 102"}, {"Connections", "RefConnection = 201"}, {"Symbols", "RefSymbols = 620"}}},
         {"resource",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteResources(100, qp, 0, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteResources(g, 100, qp, 0, 0); },
          {{"Resources", "RefResource = 100"},
           {"Symbols", "RefScope = 1 AND RefResourcePOU = 100"},
           {"Resource links", "1"},
@@ -43,7 +44,7 @@ const std::vector<DeleteCase>& Cases() {
           {"ResTGDNet", "RefResource = 100"}},
          {{"Resources", "RefResource = 101"}, {"ImportedBindingGroups", "1"}, {"Symbols", "RefSymbols = 610"}}},
         {"function block",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeletePOUs(301, qp, 0, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeletePOUs(g, 301, qp, 0, 0); },
          {{"POUs", "RefPOUs = 301"},
           {"Function blocks", "RefPOUs = 301"},
           {"Functions and FB Parameters", "RefPOUs = 301"},
@@ -51,20 +52,20 @@ const std::vector<DeleteCase>& Cases() {
           {"Symbols", "RefSymbols = 604"}},
          {{"Symbols", "RefSymbols = 602 AND RefDefType = 0"}}},
         {"program",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeletePOUs(300, qp, 0, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeletePOUs(g, 300, qp, 0, 0); },
          {{"Programs", "RefPOUs = 300"}, {"Symbols", "RefSymbols = 603"}},
          {{"Programs", "RefPOUs = 303 AND RefFather = 0"},
           {"Symbols", "Name = '_IO_QX1_1' AND Wiring = '%QX1.1' AND RefResourcePOU = 100 AND RefScope = 1"}}},
         {"variable",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteSymbols(600, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteSymbols(g, 600, qp, 0); },
          {{"Symbols", "RefSymbols = 600"}, {"Exchange data", "1"}, {"Binding error symbols", "RefSymbols = 600"}},
          {{"Symbols", "Name = '_IO_IX1_0' AND Wiring = '%IX1.0' AND RefVarInstance = 4 AND RefAttribute = 1"}}},
         {"array type",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteDefinitionType(50, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteDefinitionType(g, 50, qp, 0); },
          {{"Definition type", "RefDefType = 50"}, {"Array type dimension", "RefDefType = 50"}},
          {{"Symbols", "RefSymbols = 601 AND RefDefType = 0"}, {"Functions", "RefPOUs = 302 AND RefDefType = 0"}}},
         {"structure type",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteDefinitionType(51, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteDefinitionType(g, 51, qp, 0); },
          {{"Definition type", "RefDefType = 51"}, {"Fields", "RefDefType = 51"}},
          {{"Definition type", "RefDefType = 52 AND RefDefType1 = 0"}, {"Symbols", "RefSymbols = 604 AND RefDefType = 0"}}},
         {"I/O device",
@@ -75,23 +76,23 @@ const std::vector<DeleteCase>& Cases() {
          {{"I/O device", "RefDevice = 700"}, {"I/O Symbols", "1"}, {"Symbols", "RefSymbols = 605"}, {"BoardList", "1"}},
          {{"Symbols", "RefSymbols = 600 AND Wiring = ''"}, {"Instance of device", "RefInstance = 801"}}},
         {"device instance",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteInstanceOfDevice(801, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteInstanceOfDevice(g, 801, qp, 0); },
          {{"Instance of device", "RefInstance IN (801, 802)"}, {"ComplexInstanceList", "1"}},
          {{"Symbols", "RefSymbols = 620 AND Wiring = ''"}, {"Instance of device", "RefInstance = 800"}}},
         {"network of the project",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteZamNetwork(1, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteZamNetwork(g, 1, qp, 0); },
          {{"Connections", "RefZamNetwork = 1"}, {"Instance of Net parameters", "RefZamNetwork = 1"}},
          {{"Connections", "RefConnection = 202"}, {"Instance of ConnectPara", "RefConnection = 202"}}},
         {"binding",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteExchangeData(951, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteExchangeData(g, 951, qp, 0); },
          {{"Exchange data", "RefDataLink = 951"}, {"Instance of VarNetPara", "RefDataLink = 951"}},
          {{"Exchange data", "RefDataLink = 950"}}},
         {"exported binding group",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteExportedBindingGroup(960, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteExportedBindingGroup(g, 960, qp, 0); },
          {{"ExportedBindingVars", "1"}, {"Instance of Exported VarNetPara", "1"}},
          {{"Symbols", "RefSymbols = 601"}}},
         {"imported binding group",
-         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return g.DeleteImportedBindingGroup(970, qp, 0); },
+         [](Ruk_CGrid& g, Ruk_CQueryParameter& qp) { return Ruk_Cascade::DeleteImportedBindingGroup(g, 970, qp, 0); },
          {{"ImportedBindingVars", "1"}, {"Binding error symbols", "RefImportedBindingGroup = 970"}},
          {{"Binding error symbols", "RefSymbols = 600"}}},
     };
@@ -135,7 +136,7 @@ TEST(Ruk_CascadeKeepTest, KeepMainRecordDeletesOnlyWhatHangsBelow) {
     qp.m_pDatabase = &db.Db();
     const int64_t symbolsBefore = db.Count("Symbols", "RefSymbols IN (601, 602, 604, 610, 611)");
 
-    EXPECT_EQ(caller.DeleteConfiguration(10, qp, 1), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteConfiguration(caller, 10, qp, 1), 1);
 
     // Main rows stay.
     EXPECT_EQ(db.Count("Configurations", "RefConfiguration = 10"), 1);
@@ -165,7 +166,7 @@ TEST(Ruk_CascadeKeepTest, KeptWiredVariableHandsItsChannelToAnImplicitVariable) 
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &db.Db();
 
-    EXPECT_EQ(caller.DeleteSymbols(600, qp, 1), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteSymbols(caller, 600, qp, 1), 1);
 
     EXPECT_EQ(db.Count("Symbols", "RefSymbols = 600"), 1);
     EXPECT_EQ(db.Count("I/O Symbols", "RefSymbols = 600"), 0);
@@ -181,7 +182,7 @@ TEST(Ruk_CascadeVariableTest, WiredVariableLeavesAnImplicitVariableOnItsChannel)
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &db.Db();
 
-    EXPECT_EQ(caller.DeleteSymbols(600, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteSymbols(caller, 600, qp, 0), 1);
 
     const int64_t io = db.Scalar(
         "SELECT RefSymbols FROM Symbols WHERE Name = '_IO_IX1_0' AND Wiring = '%IX1.0' AND RefResourcePOU = 100 "
@@ -200,7 +201,7 @@ TEST(Ruk_CascadeVariableTest, ImplicitVariableTakesItsChannelRowAlong) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &db.Db();
 
-    EXPECT_EQ(caller.DeleteSymbols(605, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteSymbols(caller, 605, qp, 0), 1);
 
     EXPECT_EQ(db.Count("I/O Symbols", "RefSymbols = 605"), 0);
     EXPECT_EQ(db.Count("Symbols", "Name LIKE '_IO_%'"), 0);
@@ -214,7 +215,7 @@ TEST(Ruk_CascadeResourceTest, ForbiddenBindingDeleteKeepsTheResourceLinks) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &db.Db();
 
-    EXPECT_EQ(caller.DeleteResources(100, qp, 0, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteResources(caller, 100, qp, 0, 0), 1);
 
     EXPECT_EQ(db.Count("Resource links", "1"), 2);
     EXPECT_EQ(db.Count("ExportedBindingGroups", "1"), 1);
@@ -228,7 +229,7 @@ TEST(Ruk_NamedDeleteTest, NetworkForConfigDeletesNothingAndFails) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &db.Db();
     const int64_t before = db.Count("Connections") + db.Count("Zam Network");
-    EXPECT_EQ(caller.DeleteNetworkForConfig(10, qp, 0), 0);
+    EXPECT_EQ(Ruk_Cascade::DeleteNetworkForConfig(caller, 10, qp, 0), 0);
     EXPECT_EQ(db.Count("Connections") + db.Count("Zam Network"), before);
     EXPECT_TRUE(db.Messages().Entries().empty());
 }
@@ -238,8 +239,8 @@ TEST(Ruk_NamedDeleteTest, DeleteSelectingNothingSucceeds) {
     Ruk_CTConfiguration caller(&db.Db());
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &db.Db();
-    EXPECT_EQ(caller.DeleteConfiguration(999, qp, 0), 1);
-    EXPECT_EQ(caller.DeletePOUs(999, qp, 1, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteConfiguration(caller, 999, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeletePOUs(caller, 999, qp, 1, 0), 1);
     EXPECT_EQ(db.Count("Configurations"), 2);
     EXPECT_TRUE(db.Messages().Entries().empty());
 }
@@ -250,19 +251,19 @@ TEST(Ruk_NamedDeleteTest, DeletesOnTheCallersOwnRecordSet) {
     qp.m_pDatabase = &db.Db();
 
     Ruk_CTComplexInstList lists(&db.Db());
-    EXPECT_EQ(lists.DeleteComplexInstanceList(801, 802, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteComplexInstanceList(lists, 801, 802, qp, 0), 1);
     EXPECT_EQ(db.Count("ComplexInstanceList"), 0);
 
     Ruk_CTCodeForResource codes(&db.Db());
-    EXPECT_EQ(codes.DeleteCodeForResource(100, 1, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteCodeForResource(codes, 100, 1, qp, 0), 1);
     EXPECT_EQ(db.Count("Code for resource"), 1);
 
     Ruk_CTInstanceOfResNetPara values(&db.Db());
-    EXPECT_EQ(values.DeleteInstanceOfResNetParaForNetAndRes(102, 1, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteInstanceOfResNetParaForNetAndRes(values, 102, 1, qp, 0), 1);
     EXPECT_EQ(db.Count("Instance of ResNetPara"), 1);
 
     Ruk_CBindingErrorSymbols errors(&db.Db());
-    EXPECT_EQ(errors.DeleteConsummedBindingErrorSymbols(620, 1, 100, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteConsummedBindingErrorSymbols(errors, 620, 1, 100, qp, 0), 1);
     EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols = 620"), 0);
     EXPECT_EQ(db.Count("Binding error symbols"), 1);
     EXPECT_TRUE(db.Messages().Entries().empty());
@@ -273,9 +274,9 @@ TEST(Ruk_NamedDeleteTest, POUGoesWithTheLastTargetThatOffersIt) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &db.Db();
     Ruk_CTTargetPOUList list(&db.Db());
-    EXPECT_EQ(list.DeleteAPOUFromATarget(320, 1, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteAPOUFromATarget(list, 320, 1, qp, 0), 1);
     EXPECT_EQ(db.Count("POUs", "RefPOUs = 320"), 1);
-    EXPECT_EQ(list.DeleteAPOUFromATarget(320, 2, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteAPOUFromATarget(list, 320, 2, qp, 0), 1);
     EXPECT_EQ(db.Count("POUs", "RefPOUs = 320"), 0);
     EXPECT_EQ(db.Count("Function blocks", "RefPOUs = 320"), 0);
     EXPECT_EQ(db.Count("Symbols", "RefSymbols = 621 AND RefDefType = 0"), 1);
@@ -290,7 +291,7 @@ TEST(Ruk_NamedDeleteTest, FailureOnTheCallersRecordSetNamesTheOperation) {
     qp.m_pDatabase = &db.Db();
     // A configuration record set cannot read complex-instance-list rows.
     Ruk_CTConfiguration wrong(&db.Db());
-    EXPECT_EQ(wrong.DeleteComplexInstanceList(801, 802, qp, 0), 0);
+    EXPECT_EQ(Ruk_Cascade::DeleteComplexInstanceList(wrong, 801, 802, qp, 0), 0);
     ASSERT_FALSE(db.Messages().Entries().empty());
     EXPECT_EQ(db.Messages().Entries().back().text,
               "Ruk_CGrid::DeleteComplexInstanceList: impossible to delete information");
@@ -305,7 +306,7 @@ TEST(Ruk_NamedDeleteTest, TargetTakesItsListsCodesDevicesAndParameters) {
     Ruk_CTConfiguration caller(&db.Db());
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &db.Db();
-    EXPECT_EQ(caller.DeleteTarget(2, qp, 0), 1);
+    EXPECT_EQ(Ruk_Cascade::DeleteTarget(caller, 2, qp, 0), 1);
     for (const char* table : {"Target", "Code for target", "ResPara", "I/O device", "NetworkList", "TargetPOUList"})
         EXPECT_EQ(db.Count(table, "RefTarget = 2"), 0) << table;
     // Target 1 still offers the network kind and the standard block.

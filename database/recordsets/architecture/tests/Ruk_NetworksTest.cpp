@@ -5,6 +5,7 @@
 #include "database/recordsets/architecture/tests/Ruk_CascadeFixture.h"
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -141,11 +142,11 @@ TEST_F(Ruk_NetworksTest, LastTargetOfAKindTakesTheKindAndItsParametersAlong) {
     qp.m_pDatabase = Db();
 
     // Target 1 lets the kind go: target 2 still offers it.
-    ASSERT_EQ(caller.DeleteNetworkListForTarget(1, qp, 0), 1);
+    ASSERT_EQ(Ruk_Cascade::DeleteNetworkListForTarget(caller, 1, qp, 0), 1);
     EXPECT_EQ(db.Count("Network", "RefNet = 1"), 1);
     EXPECT_EQ(db.Count("Net parameters", "1"), 1);
 
-    ASSERT_EQ(caller.DeleteNetworkListForTarget(2, qp, 0), 1);
+    ASSERT_EQ(Ruk_Cascade::DeleteNetworkListForTarget(caller, 2, qp, 0), 1);
     EXPECT_EQ(db.Count("NetworkList", "1"), 0);
     EXPECT_EQ(db.Count("Network", "1"), 0);
     for (const char* table : {"Net parameters", "ConnectPara", "ResNetPara", "VarNetPara", "Instance of Net parameters",
@@ -160,7 +161,7 @@ TEST_F(Ruk_NetworksTest, DeletingAConnectionTakesItsParameterValues) {
     Ruk_CTConnections caller(Db());
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = Db();
-    ASSERT_EQ(caller.DeleteConnection(200, qp, 0), 1);
+    ASSERT_EQ(Ruk_Cascade::DeleteConnection(caller, 200, qp, 0), 1);
     EXPECT_EQ(db.Count("Connections", "RefConnection = 200"), 0);
     EXPECT_EQ(db.Count("Instance of ConnectPara", "RefConnection = 200"), 0);
     EXPECT_EQ(db.Count("Instance of ConnectPara", "1"), 2);
@@ -172,7 +173,7 @@ TEST_F(Ruk_NetworksTest, SingleLinkTakesItsBindingsButNoBindingGroup) {
     Ruk_CTResourceLinks caller(Db(), &server);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = Db();
-    ASSERT_EQ(caller.DeleteResourceLinks(900, qp, 0, 0), 1);
+    ASSERT_EQ(Ruk_Cascade::DeleteResourceLinks(caller, 900, qp, 0, 0), 1);
     EXPECT_EQ(db.Count("Resource links", "1"), 1);
     EXPECT_EQ(db.Count("Exchange data", "RefResourceLink = 900"), 0);
     EXPECT_EQ(db.Count("Instance of VarNetPara", "RefDataLink = 951"), 0);
@@ -185,7 +186,7 @@ TEST_F(Ruk_NetworksTest, LinksOfAResourceTakeItsBindingGroupsThroughTheServer) {
     Ruk_CTResourceLinks caller(Db(), &server);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = Db();
-    ASSERT_EQ(caller.DeleteResourceLinks(100, qp, 1, 0), 1);
+    ASSERT_EQ(Ruk_Cascade::DeleteResourceLinks(caller, 100, qp, 1, 0), 1);
     EXPECT_EQ(db.Count("Resource links", "1"), 0);
     EXPECT_EQ(db.Count("ExportedBindingGroups", "1"), 0);
     EXPECT_EQ(db.Count("ExportedBindingVars", "1"), 0);
@@ -199,7 +200,7 @@ TEST_F(Ruk_NetworksTest, LinksOfAResourceWithoutServerGoButTheResultIsZero) {
     Ruk_CTResourceLinks caller(Db());
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = Db();
-    EXPECT_EQ(caller.DeleteResourceLinks(102, qp, 1, 0), 0);
+    EXPECT_EQ(Ruk_Cascade::DeleteResourceLinks(caller, 102, qp, 1, 0), 0);
     EXPECT_EQ(db.Count("Resource links", "1"), 1);
     EXPECT_EQ(db.Count("ImportedBindingGroups", "1"), 1);
 }
@@ -210,7 +211,7 @@ TEST_F(Ruk_NetworksTest, FailedBindingCleanUpLeavesTheDatabaseAsItWas) {
     Ruk_CTResourceLinks caller(Db(), &server);
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = Db();
-    EXPECT_EQ(caller.DeleteResourceLinks(100, qp, 1, 0), 0);
+    EXPECT_EQ(Ruk_Cascade::DeleteResourceLinks(caller, 100, qp, 1, 0), 0);
     EXPECT_EQ(db.Count("Resource links", "1"), 2);
     EXPECT_EQ(db.Count("Exchange data", "1"), 2);
     EXPECT_EQ(db.Db().TransactionDepth(), 0);

@@ -5,6 +5,7 @@
 #include "database/recordsets/architecture/tests/Ruk_CascadeFixture.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "platform/paths/Paths.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_F(Ruk_POUQueriesTest, GroupsAreWrittenReadAndDeletedWithTheirVariables) {
 
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = Db();
-    ASSERT_EQ(groups.DeleteGroup(500, qp, 0, 0), 1);
+    ASSERT_EQ(Ruk_Cascade::DeleteGroup(groups, 500, qp, 0, 0), 1);
     EXPECT_EQ(db.Count("Group", "RefGroup = 500"), 0);
     EXPECT_EQ(db.Count("Symbols", "RefSymbols = 600"), 0);
     EXPECT_EQ(db.Count("Symbols", "RefResourcePOU = 100 AND RefScope = 1"), 4);  // the others and _IO_IX1_0

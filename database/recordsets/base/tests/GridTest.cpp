@@ -17,9 +17,7 @@ class LibRows : public Ruk_CGrid {
 public:
     RUK_DECLARE_RUNTIME_CLASS(LibRows)
     explicit LibRows(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr)
-        : Ruk_CGrid(db, server) {
-        m_nFields = 3;
-    }
+        : Ruk_CGrid(db, server) {}
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override {
         fx.SetFieldType(Ruk_CFieldExchange::outputColumn);

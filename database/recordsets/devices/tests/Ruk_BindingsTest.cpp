@@ -7,6 +7,7 @@
 
 #include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
 
@@ -132,9 +133,9 @@ TEST(Bindings, AnErrorSymbolIsAddedOncePerVariable) {
     Ruk_CBindingErrorSymbols deleter(&t.Db());
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = &t.Db();
-    ASSERT_EQ(deleter.DeleteConsummedBindingErrorSymbols(500, 4, 11, qp, 0), 1);
+    ASSERT_EQ(Ruk_Cascade::DeleteConsummedBindingErrorSymbols(deleter, 500, 4, 11, qp, 0), 1);
     EXPECT_EQ(t.Count("Binding error symbols", "[RefSymbols] = 500"), 1);
-    ASSERT_EQ(deleter.DeleteConsummedBindingErrorSymbols(500, 3, 11, qp, 0), 1);
+    ASSERT_EQ(Ruk_Cascade::DeleteConsummedBindingErrorSymbols(deleter, 500, 3, 11, qp, 0), 1);
     EXPECT_EQ(t.Count("Binding error symbols", "[RefSymbols] = 500"), 0);
 }
 
