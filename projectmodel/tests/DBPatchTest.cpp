@@ -8,6 +8,7 @@
 #include "database/server/Ruk_PasswordHash.h"
 #include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CDBPatch.h"
+#include "platform/Zoph/Zoph.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "platform/dao/Dao.h"
 #include "platform/modules/Module.h"
