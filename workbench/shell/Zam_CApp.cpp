@@ -313,7 +313,7 @@ int CZamApp::ExitInstance() {
     if (m_bExited) return 0;
     m_bExited = true;
     qApp->removeEventFilter(this);
-    // 1. The project is recorded as the last one, then closed.
+    // The project is recorded as the last one, then closed.
     if (m_pProjectStructure) {
         if (m_nDebugState == 1) {
             int32_t modes = 0, test = 0, simulate = 0;
@@ -339,10 +339,9 @@ int CZamApp::ExitInstance() {
     m_pMainFrame = nullptr;
     m_pOutputBar = nullptr;
     Zam_SetWorkbench(nullptr);
-    // 5. The language module.
+    // The language module.
     Zam_SetLanguageModule(nullptr);
     m_pLanguageModule.reset();
-    // 7.
     ProHookExit();
     delete m_pNotifier;
     m_pNotifier = nullptr;
