@@ -135,29 +135,26 @@ void Zam_CProject::SelectConfigurations(std::vector<Zam_CConfiguration*>& config
 }
 
 void Zam_CProject::SendMessageA(int message, uint32_t wParam, Zam_CProjectElement* element, int allViews) {
-    if (m_pStructure) {
-        if (auto* second = m_pStructure->GetSecondViewList())
-            for (Zam_IProjectObserver* view : std::vector<Zam_IProjectObserver*>(*second))
-                if (view) view->OnProjectMessage(message, wParam, element);
-        if (allViews)
-            if (auto* first = m_pStructure->GetFirstViewList())
-                for (Zam_IProjectObserver* view : std::vector<Zam_IProjectObserver*>(*first))
-                    if (view) view->OnProjectMessage(message, wParam, element);
-    }
-    if (m_pLinkGridView) m_pLinkGridView->OnProjectMessage(message, wParam, element);
+    _NotifyViews(allViews, [&](Zam_IProjectObserver* view) { view->OnProjectMessage(message, wParam, element); });
 }
 
 void Zam_CProject::SendTextMessage(int message, uint32_t wParam, const std::string& text, int allViews) {
+    _NotifyViews(allViews, [&](Zam_IProjectObserver* view) { view->OnProjectText(message, wParam, text); });
+}
+
+template <typename Tell>
+void Zam_CProject::_NotifyViews(int allViews, Tell tell) {
+    // The lists are walked on copies: a view may leave its list meanwhile.
     if (m_pStructure) {
         if (auto* second = m_pStructure->GetSecondViewList())
             for (Zam_IProjectObserver* view : std::vector<Zam_IProjectObserver*>(*second))
-                if (view) view->OnProjectText(message, wParam, text);
+                if (view) tell(view);
         if (allViews)
             if (auto* first = m_pStructure->GetFirstViewList())
                 for (Zam_IProjectObserver* view : std::vector<Zam_IProjectObserver*>(*first))
-                    if (view) view->OnProjectText(message, wParam, text);
+                    if (view) tell(view);
     }
-    if (m_pLinkGridView) m_pLinkGridView->OnProjectText(message, wParam, text);
+    if (m_pLinkGridView) tell(m_pLinkGridView);
 }
 
 // ---------------------------------------------------------------------------
