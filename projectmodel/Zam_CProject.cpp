@@ -591,11 +591,7 @@ Zam_CConfiguration* Zam_CProject::LoadConfigFromRefresh(Ruk_CTConfiguration* row
         m_pDataServer->DsGetNetworkForTarget(configuration->GetTargetNetworks(), configuration->GetTargetRef());
         configuration->LoadConnectionsFromRefresh(m_pDataServer);
     }
-    if (m_pGraphFile) m_pGraphFile->LoadGraph();
-    configuration->RefreshAllChild();
-    configuration->RefreshLinks(this);
-    EmptyUndoRedo();
-    Zam_GetWorkbench().OnElementAdded(configuration);
+    _ShowRefreshedElement(configuration);
     return configuration;
 }
 
@@ -610,12 +606,17 @@ Zam_CResource* Zam_CProject::LoadResourceFromRefresh(Zam_CConfiguration* configu
     }
     Zam_CResource* resource = LoadResource(configuration, row, 0);
     if (!resource) return nullptr;
-    if (m_pGraphFile) m_pGraphFile->LoadGraph();
-    resource->RefreshAllChild();
-    resource->RefreshLinks(this);
-    EmptyUndoRedo();
-    Zam_GetWorkbench().OnElementAdded(resource);
+    _ShowRefreshedElement(resource);
     return resource;
+}
+
+template <typename Element>
+void Zam_CProject::_ShowRefreshedElement(Element* element) {
+    if (m_pGraphFile) m_pGraphFile->LoadGraph();
+    element->RefreshAllChild();
+    element->RefreshLinks(this);
+    EmptyUndoRedo();
+    Zam_GetWorkbench().OnElementAdded(element);
 }
 
 Zam_CResource* Zam_CProject::UpdateResourceFromRefresh(Zam_CResource* resource, Ruk_CTResource* row) {
