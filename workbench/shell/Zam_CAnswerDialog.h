@@ -25,7 +25,8 @@ public:
     std::string m_strText;
 
 protected:
-    Zam_CAnswerDialog(QWidget* parent, int textId, const std::vector<std::pair<QString, int>>& buttons);
+    Zam_CAnswerDialog(QWidget* parent, int textId,
+                      const std::vector<std::pair<QString, int>>& buttons);
     void reject() override { done(RESULT_CANCEL); }
 
 private:

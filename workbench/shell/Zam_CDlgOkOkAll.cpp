@@ -1,5 +1,6 @@
 #include "workbench/shell/Zam_CDlgOkOkAll.h"
 
 Zam_CDlgOkOkAll::Zam_CDlgOkOkAll(QWidget* parent)
-    : Zam_CAnswerDialog(parent, IDC_TEXT,
-                        {{QStringLiteral("OK"), RESULT_OK}, {QStringLiteral("OK to all"), RESULT_OK_ALL}}) {}
+    : Zam_CAnswerDialog(
+          parent, IDC_TEXT,
+          {{QStringLiteral("OK"), RESULT_OK}, {QStringLiteral("OK to all"), RESULT_OK_ALL}}) {}

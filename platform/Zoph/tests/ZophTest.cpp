@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // nothing, not even itself.
                       CheckCase{"clear_text_stored", "secret", "secret", false},
                       CheckCase{"nothing_stored", "", "", false},
-                      CheckCase{"damaged_record", kRecord.substr(0, kRecord.size() - 1), "secret", false}),
+                      CheckCase{"damaged_record", kRecord.substr(0, kRecord.size() - 1), "secret",
+                                false}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
