@@ -217,8 +217,7 @@ void Zam_CConfiguration::Error(int32_t& error, Zam_CProjectStructure* structure,
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     Zam_CDlgNameError dialog;
     dialog.m_strName = row->m_Name;
-    DCR_CCtrInterface checker(project ? project->GetName() : std::string());
-    if (server) checker.SetDataServer(server);
+    Zam_CProjectNameChecker checker(project);
     bool aborted = false;
     while (error != 0) {
         dialog.m_strMessage = NameErrorText(structure, error, text);

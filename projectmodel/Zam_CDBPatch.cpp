@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "database/server/Ruk_CConnection.h"
-#include "database/server/Ruk_PasswordHash.h"
 #include "platform/Vok/Vok.h"
+#include "platform/Zoph/Zoph.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "platform/paths/Paths.h"
@@ -30,16 +30,10 @@ constexpr size_t kVersionBuffer = 256;
 
 std::mutex g_uiMutex;
 Zam_DBPatchViewFactory g_viewFactory;
-Zoph_IPasswordPrompt* g_passwordPrompt = nullptr;
 
 Zam_DBPatchViewFactory ViewFactory() {
     std::lock_guard<std::mutex> lock(g_uiMutex);
     return g_viewFactory;
-}
-
-Zoph_IPasswordPrompt* PasswordPrompt() {
-    std::lock_guard<std::mutex> lock(g_uiMutex);
-    return g_passwordPrompt;
 }
 
 // A file that can be opened for reading, looked up without regard to case;
@@ -59,17 +53,6 @@ bool CanRead(std::string& path) {
 void Zam_SetDBPatchViewFactory(Zam_DBPatchViewFactory factory) {
     std::lock_guard<std::mutex> lock(g_uiMutex);
     g_viewFactory = std::move(factory);
-}
-
-void Zoph_SetPasswordPrompt(Zoph_IPasswordPrompt* prompt) {
-    std::lock_guard<std::mutex> lock(g_uiMutex);
-    g_passwordPrompt = prompt;
-}
-
-bool Zoph_CheckPassword(const std::string& storedPassword, const std::string& typed) {
-    // A stored value that is no check value (damaged, another system's)
-    // matches nothing.
-    return Ruk_CheckPasswordRecord(storedPassword, typed);
 }
 
 // ---------------------------------------------------------------------------
@@ -307,7 +290,7 @@ bool Zam_CDBPatch::OnCtlColor(int controlId, uint32_t& textColor) {
 
 int Zam_CDBPatch::_StartPatch() {
     if (!m_strPassword.empty()) {
-        Zoph_IPasswordPrompt* prompt = PasswordPrompt();
+        Zoph_IPasswordPrompt* prompt = Zoph_GetPasswordPrompt();
         int answer = prompt ? prompt->DoModal(m_hParentWindow, m_strDatabaseFolder, m_strPassword) : usermsg::IDCANCEL;
         if (answer != usermsg::IDOK) return -1;
     }

@@ -7,8 +7,8 @@
 //
 // The library opens no window: the face of the dialog is a Zam_IDBPatchView
 // made by the factory the program installs (Zam_SetDBPatchViewFactory), and
-// the database password is asked through the Zoph_IPasswordPrompt it
-// installs (Zoph_SetPasswordPrompt). Both are process-wide because the
+// the database password is asked through the prompt it installs in the
+// password module (Zoph_SetPasswordPrompt). Both are process-wide because the
 // dialog is built deep inside the project structure with a fixed
 // constructor; without a view factory the application counts as running
 // hidden (no dialog can be shown), without a prompt nobody can type the
@@ -91,22 +91,6 @@ private:
     std::vector<Press> m_Presses;
     std::shared_ptr<Record> m_pRecord;
 };
-
-// The password dialog of the password module Zoph: asks for the password of
-// the element `elementName` and answers IDOK only when the text typed
-// matches `storedPassword` (the stored form of the password; check with
-// Zoph_CheckPassword), IDCANCEL otherwise. The clear text typed is never
-// kept beyond the check.
-class Zoph_IPasswordPrompt {
-public:
-    virtual ~Zoph_IPasswordPrompt() = default;
-    virtual int DoModal(intptr_t parentWindow, const std::string& elementName,
-                        const std::string& storedPassword) = 0;
-};
-// Installs the process-wide prompt (not owned; nullptr: nobody can answer).
-void Zoph_SetPasswordPrompt(Zoph_IPasswordPrompt* prompt);
-// True when `typed` is the password whose stored form is `storedPassword`.
-bool Zoph_CheckPassword(const std::string& storedPassword, const std::string& typed);
 
 // Entries of the patch module.
 using Zam_PfnWumiIsUpToDate = int32_t (*)(const char* databaseFolder, const char* patchListPath,

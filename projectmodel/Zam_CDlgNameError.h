@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "database/datacontrol/DCR_CtrInterface.h"
+
 class Zam_CDlgNameError {
 public:
     Zam_CDlgNameError() = default;
@@ -17,8 +19,15 @@ public:
     int m_bNumberMode = 0;     // shows the number box instead of the name box
 };
 
-class DCR_CCtrInterface;
+class Zam_CProject;
 class Zam_CProjectStructure;
+
+// The name checker of a rename loop: it carries the project's name and reads
+// its look-up lists through the project's data server (when there is one).
+class Zam_CProjectNameChecker : public DCR_CCtrInterface {
+public:
+    explicit Zam_CProjectNameChecker(Zam_CProject* project);
+};
 
 // The message for database error `error` of a refused name: the name
 // checker's own text for -1, else the text of the error table.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "projectmodel/Zam_CTreeTitle.h"
@@ -92,39 +93,20 @@ Zam_CGraphResource::Zam_CGraphResource(Point point, Zam_CProjectElement* resourc
     : m_fPosition1(point.y), m_fPosition2(point.x), m_pResource(resource) {}
 
 Zam_CGraphResource& Zam_CGraphResource::operator=(const Zam_CGraphResource& other) {
-    if (this == &other) return *this;
-    m_bDisplay = other.m_bDisplay;
-    m_fPosition1 = other.m_fPosition1;
-    m_fPosition2 = other.m_fPosition2;
-    m_fSize1 = other.m_fSize1;
-    m_fSize2 = other.m_fSize2;
-    m_fSize3 = other.m_fSize3;
-    m_fSize4 = other.m_fSize4;
+    if (this != &other) Layout() = other.Layout();
     return *this;
 }
 
 void Zam_CGraphResource::Save(int display, float position1, float position2, float size1, float size2, float size3,
                               float size4, int refresh) {
-    m_bDisplay = display;
-    m_fPosition1 = position1;
-    m_fPosition2 = position2;
-    m_fSize1 = size1;
-    m_fSize2 = size2;
-    m_fSize3 = size3;
-    m_fSize4 = size4;
+    Layout() = std::tie(display, position1, position2, size1, size2, size3, size4);
     if (refresh)
         if (auto* holder = dynamic_cast<Zam_IGraphResource*>(m_pResource)) holder->RefreshPosition(this);
 }
 
 void Zam_CGraphResource::Read(int& display, float& position1, float& position2, float& size1, float& size2,
                               float& size3, float& size4) const {
-    display = m_bDisplay;
-    position1 = m_fPosition1;
-    position2 = m_fPosition2;
-    size1 = m_fSize1;
-    size2 = m_fSize2;
-    size3 = m_fSize3;
-    size4 = m_fSize4;
+    std::tie(display, position1, position2, size1, size2, size3, size4) = Layout();
 }
 
 void Zam_CGraphLink::Save(const std::list<Point>& points) {
@@ -227,12 +209,10 @@ void Zam_CGraphFile::DecodeGraphNetwork(Zam_CProjectElement* network, const std:
 }
 
 Zam_CProjectElement* Zam_CGraphFile::LoadConfig(const std::string& name) {
-    Zam_CProjectElement* found = nullptr;
-    if (!m_pProject) return found;
-    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
-        if (!found && child->GetType() == ZAM_TYPE_CONFIGURATION && child->GetName() == name) found = child;
-    });
-    return found;
+    if (!m_pProject) return nullptr;
+    for (Zam_CProjectElement* configuration : Zam_ChildrenOfType(*m_pProject, ZAM_TYPE_CONFIGURATION))
+        if (configuration->GetName() == name) return configuration;
+    return nullptr;
 }
 
 Zam_CProjectElement* Zam_CGraphFile::LoadRes(int32_t number) {
@@ -249,12 +229,10 @@ Zam_CProjectElement* Zam_CGraphFile::LoadRes(int32_t number) {
 }
 
 Zam_CProjectElement* Zam_CGraphFile::LoadNetwork(int32_t reference) {
-    Zam_CProjectElement* found = nullptr;
-    if (!m_pProject) return found;
-    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
-        if (!found && child->GetType() == ZAM_TYPE_NETWORK && child->GetReference() == reference) found = child;
-    });
-    return found;
+    if (!m_pProject) return nullptr;
+    for (Zam_CProjectElement* network : Zam_ChildrenOfType(*m_pProject, ZAM_TYPE_NETWORK))
+        if (network->GetReference() == reference) return network;
+    return nullptr;
 }
 
 Zam_CProjectElement* Zam_CGraphFile::LoadConnect(int32_t reference) {
@@ -262,16 +240,10 @@ Zam_CProjectElement* Zam_CGraphFile::LoadConnect(int32_t reference) {
     if (Zam_CProjectElement* found = m_pProject->FindElement(reference, ZAM_TYPE_CONNECTION)) return found;
     // A connection the model no longer knows by that reference falls back
     // to the first connection of the first network.
-    Zam_CProjectElement* network = nullptr;
-    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
-        if (!network && child->GetType() == ZAM_TYPE_NETWORK) network = child;
-    });
-    if (!network) return nullptr;
-    Zam_CProjectElement* found = nullptr;
-    ForEachElement(network->GetChildren(), [&](Zam_CProjectElement* child) {
-        if (!found && child->GetType() == ZAM_TYPE_CONNECTION) found = child;
-    });
-    return found;
+    const std::vector<Zam_CProjectElement*> networks = Zam_ChildrenOfType(*m_pProject, ZAM_TYPE_NETWORK);
+    if (networks.empty()) return nullptr;
+    const std::vector<Zam_CProjectElement*> connections = Zam_ChildrenOfType(*networks.front(), ZAM_TYPE_CONNECTION);
+    return connections.empty() ? nullptr : connections.front();
 }
 
 void Zam_CGraphFile::SaveGraph() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <tuple>
 
 #include "projectmodel/Zam_CProjectElement.h"
 
@@ -78,6 +79,12 @@ public:
     Zam_CProjectElement* GetResource() const { return m_pResource; }
 
 private:
+    // The display flag and the six floats, in the order of Save and Read.
+    auto Layout() { return std::tie(m_bDisplay, m_fPosition1, m_fPosition2, m_fSize1, m_fSize2, m_fSize3, m_fSize4); }
+    auto Layout() const {
+        return std::tie(m_bDisplay, m_fPosition1, m_fPosition2, m_fSize1, m_fSize2, m_fSize3, m_fSize4);
+    }
+
     int m_bDisplay = 1;
     float m_fPosition1;  // y of the box
     float m_fPosition2;  // x of the box

@@ -565,8 +565,7 @@ void Zam_CProgram::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_C
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     Zam_CDlgNameError dialog;
     dialog.m_strName = m_strName;
-    DCR_CCtrInterface checker(project ? project->GetName() : std::string());
-    if (server) checker.SetDataServer(server);
+    Zam_CProjectNameChecker checker(project);
     auto resourceName = [&](int32_t reference) {
         Zam_CProjectElement* resource = project ? project->FindElement(reference, ZAM_TYPE_RESOURCE) : nullptr;
         return resource ? resource->GetName() : std::string();

@@ -135,29 +135,26 @@ void Zam_CProject::SelectConfigurations(std::vector<Zam_CConfiguration*>& config
 }
 
 void Zam_CProject::SendMessageA(int message, uint32_t wParam, Zam_CProjectElement* element, int allViews) {
-    if (m_pStructure) {
-        if (auto* second = m_pStructure->GetSecondViewList())
-            for (Zam_IProjectObserver* view : std::vector<Zam_IProjectObserver*>(*second))
-                if (view) view->OnProjectMessage(message, wParam, element);
-        if (allViews)
-            if (auto* first = m_pStructure->GetFirstViewList())
-                for (Zam_IProjectObserver* view : std::vector<Zam_IProjectObserver*>(*first))
-                    if (view) view->OnProjectMessage(message, wParam, element);
-    }
-    if (m_pLinkGridView) m_pLinkGridView->OnProjectMessage(message, wParam, element);
+    _NotifyViews(allViews, [&](Zam_IProjectObserver* view) { view->OnProjectMessage(message, wParam, element); });
 }
 
 void Zam_CProject::SendTextMessage(int message, uint32_t wParam, const std::string& text, int allViews) {
+    _NotifyViews(allViews, [&](Zam_IProjectObserver* view) { view->OnProjectText(message, wParam, text); });
+}
+
+template <typename Tell>
+void Zam_CProject::_NotifyViews(int allViews, Tell tell) {
+    // The lists are walked on copies: a view may leave its list meanwhile.
     if (m_pStructure) {
         if (auto* second = m_pStructure->GetSecondViewList())
             for (Zam_IProjectObserver* view : std::vector<Zam_IProjectObserver*>(*second))
-                if (view) view->OnProjectText(message, wParam, text);
+                if (view) tell(view);
         if (allViews)
             if (auto* first = m_pStructure->GetFirstViewList())
                 for (Zam_IProjectObserver* view : std::vector<Zam_IProjectObserver*>(*first))
-                    if (view) view->OnProjectText(message, wParam, text);
+                    if (view) tell(view);
     }
-    if (m_pLinkGridView) m_pLinkGridView->OnProjectText(message, wParam, text);
+    if (m_pLinkGridView) tell(m_pLinkGridView);
 }
 
 // ---------------------------------------------------------------------------
@@ -594,11 +591,7 @@ Zam_CConfiguration* Zam_CProject::LoadConfigFromRefresh(Ruk_CTConfiguration* row
         m_pDataServer->DsGetNetworkForTarget(configuration->GetTargetNetworks(), configuration->GetTargetRef());
         configuration->LoadConnectionsFromRefresh(m_pDataServer);
     }
-    if (m_pGraphFile) m_pGraphFile->LoadGraph();
-    configuration->RefreshAllChild();
-    configuration->RefreshLinks(this);
-    EmptyUndoRedo();
-    Zam_GetWorkbench().OnElementAdded(configuration);
+    _ShowRefreshedElement(configuration);
     return configuration;
 }
 
@@ -613,12 +606,17 @@ Zam_CResource* Zam_CProject::LoadResourceFromRefresh(Zam_CConfiguration* configu
     }
     Zam_CResource* resource = LoadResource(configuration, row, 0);
     if (!resource) return nullptr;
-    if (m_pGraphFile) m_pGraphFile->LoadGraph();
-    resource->RefreshAllChild();
-    resource->RefreshLinks(this);
-    EmptyUndoRedo();
-    Zam_GetWorkbench().OnElementAdded(resource);
+    _ShowRefreshedElement(resource);
     return resource;
+}
+
+template <typename Element>
+void Zam_CProject::_ShowRefreshedElement(Element* element) {
+    if (m_pGraphFile) m_pGraphFile->LoadGraph();
+    element->RefreshAllChild();
+    element->RefreshLinks(this);
+    EmptyUndoRedo();
+    Zam_GetWorkbench().OnElementAdded(element);
 }
 
 Zam_CResource* Zam_CProject::UpdateResourceFromRefresh(Zam_CResource* resource, Ruk_CTResource* row) {

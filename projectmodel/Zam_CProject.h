@@ -212,6 +212,16 @@ public:
     Zam_CCopyPaste& GetCopyPaste() { return m_CopyPaste; }
 
 protected:
+    // Tells the second view list, the first one too with `allViews`, then
+    // the link grid view.
+    template <typename Tell>
+    void _NotifyViews(int allViews, Tell tell);
+    // After a configuration or resource was loaded again from the database:
+    // its layout, children and links refreshed, the undo lists emptied and
+    // the workbench told.
+    template <typename Element>
+    void _ShowRefreshedElement(Element* element);
+
     Zam_CCopyPaste m_CopyPaste;  // added for undo
     int m_bCleanOnLoad = 0;
     int m_bRemoveEverything = 0;

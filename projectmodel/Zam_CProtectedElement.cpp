@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "database/server/Ruk_PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/modules/Module.h"
 
 // ---------------------------------------------------------------------------
@@ -26,8 +26,8 @@ constexpr int32_t kQeshTextBuffer = 52;
 std::string Zam_PasswordStoredForm(const std::string& clear) {
     if (clear.empty()) return std::string();
     const std::vector<uint8_t> salt(kPasswordSalt, kPasswordSalt + sizeof kPasswordSalt - 1);
-    const std::vector<uint8_t> key = Ruk_Pbkdf2Sha256(clear, salt, kPasswordIterations, kPasswordDigestBytes);
-    return "Z1" + Ruk_ToHex(key.data(), key.size());
+    const std::vector<uint8_t> key = plat::crypto::Pbkdf2Sha256(clear, salt, kPasswordIterations, kPasswordDigestBytes);
+    return "Z1" + plat::crypto::ToHex(key.data(), key.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -141,24 +141,17 @@ int Zam_CProtectedElement::IsPasswordValid(const std::string& clear) {
 // Setting passwords
 
 void Zam_CProtectedElement::SetPassword(const std::string& clear, int keepAsOriginal) {
-    const std::string stored = Zam_PasswordStoredForm(clear);
-    if (stored == m_strPassword) return;
-    m_strPassword = stored;
-    m_bUseParentPassword = 0;
-    if (keepAsOriginal) {
-        ResetOriginalPassword();
-    } else {
-        DeclareDirty(0);
-        _ReflectPasswordToEnteredPassword();
-    }
-    SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
+    _TakeStoredPassword(Zam_PasswordStoredForm(clear), keepAsOriginal);
 }
 
 void Zam_CProtectedElement::UsesPasswordOf(Zam_CProtectedElement* other, int keepAsOriginal) {
     if (!other) return;
     // The other element's password is taken over in its stored form: the
     // same result as setting its clear text, without ever needing it.
-    const std::string stored = other->GetPassword();
+    _TakeStoredPassword(other->GetPassword(), keepAsOriginal);
+}
+
+void Zam_CProtectedElement::_TakeStoredPassword(const std::string& stored, int keepAsOriginal) {
     if (stored == m_strPassword) return;
     m_strPassword = stored;
     m_bUseParentPassword = 0;

@@ -91,6 +91,9 @@ private:
     Zam_CProtectedElement* ElementInForce();
     int IsStoredPasswordValid(const std::string& stored);
     void SetEnteredStored(const std::string& stored, int reflect);
+    // Makes `stored` the element's own password (no longer the parent's);
+    // kept as the original one or marked as a change to save.
+    void _TakeStoredPassword(const std::string& stored, int keepAsOriginal);
 
     // What the user entered, in stored form (never the clear text).
     std::string m_strEnteredPassword;

@@ -389,8 +389,7 @@ void Zam_CResource::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_
     Zam_CDlgNameError dialog;
     dialog.m_strName = row->m_Name;
     dialog.m_lNumber = row->m_ResourceNb;
-    DCR_CCtrInterface checker(project ? project->GetName() : std::string());
-    if (server) checker.SetDataServer(server);
+    Zam_CProjectNameChecker checker(project);
     Zam_CProjectElement* named = project ? project->FindElement(row->m_Name, ZAM_TYPE_RESOURCE) : nullptr;
     if (!named) named = this;
     std::string checkerMessage;

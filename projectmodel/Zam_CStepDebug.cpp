@@ -383,7 +383,7 @@ int Zam_CStepDebug::RefreshBreakpointsFromTarget() {
             const int32_t resourceRef = resource->GetReference();
 
             // Each request asks only for what still fits in the table.
-            strTgxBkP list[kTargetListSize] = {};
+            Zam_TargetBreakpoint list[kTargetListSize] = {};
             int32_t read = 0;
             while (read < kTargetListSize) {
                 int32_t count = 0;
@@ -392,7 +392,7 @@ int Zam_CStepDebug::RefreshBreakpointsFromTarget() {
                 uint16_t result = m_pDebug->GetBreakPointList(
                     configuration->GetName(), resource->GetName(), 0, static_cast<uint16_t>(read),
                     static_cast<uint16_t>(room), &list[read], &count, &total);
-                if (result == 0 || result == WIB_BKPLIST_FAILED || count <= 0) break;
+                if (result == 0 || result == ZAM_BKPLIST_FAILED || count <= 0) break;
                 read += count < room ? count : room;
                 if (read >= total) break;
             }
@@ -504,7 +504,7 @@ void Zam_CStepDebug::_ResolvePOUBreakpointSteps(int32_t configRef, int32_t resou
     FreeBreakpoints(list);
 }
 
-int Zam_CStepDebug::GetInfoOnStep(const Wib_STEPPING_INFO& info, const std::string& configuration,
+int Zam_CStepDebug::GetInfoOnStep(const Zam_SteppingInfo& info, const std::string& configuration,
                                   const std::string& resource, std::string& pouName,
                                   int32_t& number1, int32_t& number2, int32_t* language,
                                   Zam_CProgram** program) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "projectmodel/Wib_CDebug.h"
+#include "projectmodel/Zam_IDebugClient.h"
 
 class Zam_CProject;
 class Zam_CProjectElement;
@@ -73,8 +73,8 @@ public:
     virtual ~Zam_CStepDebug();
 
     // The debugger client (not owned); null when not debugging.
-    void SetDebug(Wib_CDebug* debug) { m_pDebug = debug; }
-    Wib_CDebug* GetDebug() const { return m_pDebug; }
+    void SetDebug(Zam_IDebugClient* debug) { m_pDebug = debug; }
+    Zam_IDebugClient* GetDebug() const { return m_pDebug; }
 
     // Reads "Breakpoints.lst" of the project folder (a missing or unreadable
     // file gives an empty table).
@@ -105,7 +105,7 @@ public:
     int RefreshBreakpointsFromTarget();
 
     // The program, POU name and step-file numbers of the active step.
-    int GetInfoOnStep(const Wib_STEPPING_INFO& info, const std::string& configuration,
+    int GetInfoOnStep(const Zam_SteppingInfo& info, const std::string& configuration,
                       const std::string& resource, std::string& pouName, int32_t& number1,
                       int32_t& number2, int32_t* language, Zam_CProgram** program);
 
@@ -144,7 +144,7 @@ private:
     // The POUs of a resource in tree order.
     std::vector<Zam_CProgram*> _Programs(Zam_CProjectElement* resource) const;
 
-    Wib_CDebug* m_pDebug = nullptr;
+    Zam_IDebugClient* m_pDebug = nullptr;
     std::vector<Zam_SBreakPoint> m_table;
     Zam_CProject* m_pProject = nullptr;
 };

@@ -346,35 +346,28 @@ void Zam_CUndoRedo::AddCommand(uint16_t kind, const std::vector<Zam_CProjectElem
 }
 
 int Zam_CUndoRedo::Undo(int keep) {
-    if (m_undo.empty()) return 0;
-    bool groupOpen = false;
-    while (!m_undo.empty()) {
-        std::unique_ptr<Zam_CCommand> command = std::move(m_undo.back());
-        m_undo.pop_back();
-        const uint16_t kind = command->GetKind();
-        if (kind == ZAM_CMD_GROUP_END) groupOpen = true;
-        const bool last = kind == ZAM_CMD_GROUP_BEGIN || !groupOpen;
-        command->Undo();
-        if (keep) m_redo.push_back(std::move(command));
-        if (last) break;
-    }
+    TakeStep(m_undo, keep ? &m_redo : nullptr, ZAM_CMD_GROUP_END, ZAM_CMD_GROUP_BEGIN, &Zam_CCommand::Undo);
     return static_cast<int>(m_undo.size());
 }
 
 int Zam_CUndoRedo::Redo() {
-    if (m_redo.empty()) return 0;
+    TakeStep(m_redo, &m_undo, ZAM_CMD_GROUP_BEGIN, ZAM_CMD_GROUP_END, &Zam_CCommand::Redo);
+    return static_cast<int>(m_redo.size());
+}
+
+void Zam_CUndoRedo::TakeStep(CommandList& from, CommandList* to, uint16_t groupOpener, uint16_t groupCloser,
+                             void (Zam_CCommand::*action)()) {
     bool groupOpen = false;
-    while (!m_redo.empty()) {
-        std::unique_ptr<Zam_CCommand> command = std::move(m_redo.back());
-        m_redo.pop_back();
+    while (!from.empty()) {
+        std::unique_ptr<Zam_CCommand> command = std::move(from.back());
+        from.pop_back();
         const uint16_t kind = command->GetKind();
-        if (kind == ZAM_CMD_GROUP_BEGIN) groupOpen = true;
-        const bool last = kind == ZAM_CMD_GROUP_END || !groupOpen;
-        command->Redo();
-        m_undo.push_back(std::move(command));
+        if (kind == groupOpener) groupOpen = true;
+        const bool last = kind == groupCloser || !groupOpen;
+        ((*command).*action)();
+        if (to) to->push_back(std::move(command));
         if (last) break;
     }
-    return static_cast<int>(m_redo.size());
 }
 
 void Zam_CUndoRedo::RemoveAll() {

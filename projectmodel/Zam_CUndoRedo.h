@@ -121,6 +121,14 @@ public:
     const std::vector<std::unique_ptr<Zam_CCommand>>& GetRedoList() const { return m_redo; }
 
 protected:
+    using CommandList = std::vector<std::unique_ptr<Zam_CCommand>>;
+    // Takes one step from the end of `from`: the last command, or the whole
+    // group it ends (read backwards, a group starts at `groupOpener` and
+    // ends at `groupCloser`). Each command runs `action`, then goes to `to`
+    // (deleted when `to` is null).
+    static void TakeStep(CommandList& from, CommandList* to, uint16_t groupOpener, uint16_t groupCloser,
+                         void (Zam_CCommand::*action)());
+
     std::vector<std::unique_ptr<Zam_CCommand>> m_undo;
     std::vector<std::unique_ptr<Zam_CCommand>> m_redo;
 };

@@ -123,8 +123,7 @@ void Zam_CVariableGroup::Error(int32_t& error, Zam_CProjectStructure* structure,
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     Zam_CDlgNameError dialog;
     dialog.m_strName = row->m_Name;
-    DCR_CCtrInterface checker(project ? project->GetName() : std::string());
-    if (server) checker.SetDataServer(server);
+    Zam_CProjectNameChecker checker(project);
     std::string checkerMessage;
     while (error != 0) {
         std::string message = Zam_NameErrorText(error, checkerMessage, structure);

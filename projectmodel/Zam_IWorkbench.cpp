@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CDlgNameError.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "platform/usermsg/UserMessages.h"
@@ -25,6 +27,11 @@ Zam_IWorkbench& Zam_GetWorkbench() {
 }
 
 int Zam_CDlgNameError::DoModal() { return Zam_GetWorkbench().ShowNameError(*this); }
+
+Zam_CProjectNameChecker::Zam_CProjectNameChecker(Zam_CProject* project)
+    : DCR_CCtrInterface(project ? project->GetName() : std::string()) {
+    if (Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr) SetDataServer(server);
+}
 
 std::string Zam_NameErrorText(int32_t error, const std::string& checkerMessage, Zam_CProjectStructure* structure) {
     std::string message;

@@ -7,7 +7,7 @@
 
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "database/server/Ruk_OpenMarks.h"
-#include "database/server/Ruk_PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
@@ -325,7 +325,7 @@ int Ruk_CConnection::WriteProjectPasswordToIniFile(const std::string& path, cons
     std::string file, section, key;
     _GetPasswordIniFilePositions(path, file, section, key);
     if (!password.empty()) {
-        std::string record = Ruk_MakePasswordRecord(password);
+        std::string record = plat::crypto::MakePasswordRecord(password);
         if (record.empty()) return 0;
         return plat::profile::WriteString(file, section, key, record) ? 1 : 0;
     }
@@ -339,5 +339,5 @@ int Ruk_CConnection::CheckProjectPassword(const std::string& path, const std::st
     if (!ReadProjectPasswordFromIniFile(path, stored)) return 1;
     // A value that is no check value (a file of another system, damaged)
     // matches nothing.
-    return Ruk_CheckPasswordRecord(stored, password) ? 1 : 0;
+    return plat::crypto::CheckPasswordRecord(stored, password) ? 1 : 0;
 }

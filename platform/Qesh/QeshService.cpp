@@ -94,6 +94,13 @@ struct Attribute {
     int32_t status = 0;
 };
 
+// Wipes the texts of an entered attribute before they are replaced or
+// dropped.
+void WipeAttribute(Attribute& a) {
+    WipeString(a.password);
+    WipeString(a.second);
+}
+
 class Service {
 public:
     explicit Service(int listenFd) : listen_(listenFd), idleSince_(Clock::now()) {}
@@ -119,6 +126,62 @@ private:
     void PostTo(const std::string& key, uint32_t message, int64_t wParam, int64_t lParam);
     void ExpireLaunches();
     Client* Find(uint64_t id);
+    // A new notification with the next id (never 0).
+    Notification NewNote(const std::string& addressee, uint32_t message, int64_t wParam, int64_t lParam,
+                         const Context& ctx);
+
+    // One request being handled: its program, sequence number and the
+    // reader positioned on its arguments.
+    struct Request {
+        uint64_t id;
+        uint32_t seq;
+        Reader& in;
+    };
+    // What a handler leaves: the reply written into its writer (sent by
+    // Handle), the reply already sent or owed to a later answer, or
+    // malformed arguments (the program is dropped).
+    enum class Outcome { Reply, Replied, Malformed };
+    using RequestHandler = Outcome (Service::*)(Request& q, Writer& w);
+    // The handler of a request kind; nullptr for an unknown one.
+    static RequestHandler HandlerOf(Op op);
+    // The program's pid: leaves the connection greeted.
+    Outcome OnHello(Request& q, Writer& w);
+    // Registers the name (free or already this program's); replies itself,
+    // then hands the registered editor the files queued while it started.
+    Outcome OnRegister(Request& q, Writer& w);
+    // Removes the name when this program holds it.
+    Outcome OnUnregister(Request& q, Writer& w);
+    Outcome OnIsRegistered(Request& q, Writer& w);
+    Outcome OnListRegistered(Request& q, Writer& w);
+    // Delivers to one registration; the reply is owed when the sender waits
+    // for the addressee's answer.
+    Outcome OnDeliver(Request& q, Writer& w);
+    // Notifies every registration; replies with how many.
+    Outcome OnBroadcast(Request& q, Writer& w);
+    // The addressee's answer: releases the request parked for it.
+    Outcome OnAnswer(Request& q, Writer& w);
+    // Releases the first request parked for this program under the name.
+    Outcome OnFireComplete(Request& q, Writer& w);
+    Outcome OnGetState(Request& q, Writer& w);
+    // Leaves the edit mode set and the other programs told.
+    Outcome OnSetEditMode(Request& q, Writer& w);
+    // Leaves the test mode set, the workbench's debugger started or ended
+    // and every program told.
+    Outcome OnSetTestMode(Request& q, Writer& w);
+    Outcome OnSetFlag(Request& q, Writer& w);
+    Outcome OnSetProjectPath(Request& q, Writer& w);
+    // Entered attributes, by kind, library and reference; their texts are
+    // wiped whenever they are replaced or dropped.
+    using AttributeKey = std::tuple<int32_t, int32_t, int32_t>;
+    static AttributeKey ReadAttributeKey(Reader& r);
+    Outcome OnAttrSet(Request& q, Writer& w);
+    Outcome OnAttrGet(Request& q, Writer& w);
+    Outcome OnAttrFree(Request& q, Writer& w);
+    // Opens a file in an editor: delivered to the registered editor (reply
+    // owed), else the editor is to be launched or the file queued for it.
+    Outcome OnEdit(Request& q, Writer& w);
+    // The pid of a launched editor, or its failure (the launch is dropped).
+    Outcome OnLaunchResult(Request& q, Writer& w);
 
     int listen_;
     std::map<uint64_t, Client> clients_;
@@ -127,16 +190,13 @@ private:
     std::map<uint32_t, Pending> pending_;
     uint32_t nextNote_ = 1;
     std::map<std::string, Launch> launches_;
-    std::map<std::tuple<int32_t, int32_t, int32_t>, Attribute> attrs_;
+    std::map<AttributeKey, Attribute> attrs_;
     State state_;
     Clock::time_point idleSince_;
 };
 
 Service::~Service() {
-    for (auto& [key, a] : attrs_) {
-        WipeString(a.password);
-        WipeString(a.second);
-    }
+    for (auto& [key, a] : attrs_) WipeAttribute(a);
     for (auto& [id, c] : clients_)
         if (c.fd >= 0) ::close(c.fd);
 }
@@ -315,15 +375,8 @@ void Service::DeliverTo(uint64_t from, uint32_t seq, const Registration& reg, ui
     // A program that itself waits for an answer gets the message queued, so
     // that two programs never wait for each other.
     bool sync = wait && target && reg.client != from && target->parked == 0;
-    Notification n;
-    n.id = nextNote_++;
-    if (nextNote_ == 0) nextNote_ = 1;
-    n.addressee = reg.name;
-    n.message = message;
-    n.wParam = wParam;
-    n.lParam = lParam;
+    Notification n = NewNote(reg.name, message, wParam, lParam, ctx);
     n.needsAnswer = sync;
-    n.context = ctx;
     if (sync) {
         pending_[n.id] = Pending{from, seq, reg.client, NameKey(reg.name)};
         if (Client* c = Find(from)) c->parked++;
@@ -356,15 +409,7 @@ int32_t Service::Broadcast(uint64_t from, uint32_t message, int64_t wParam, int6
     for (auto& [key, reg] : regs_)
         if (!(skipSelf && reg.client == from)) targets.push_back(reg);
     for (const Registration& reg : targets) {
-        Notification n;
-        n.id = nextNote_++;
-        if (nextNote_ == 0) nextNote_ = 1;
-        n.addressee = reg.name;
-        n.message = message;
-        n.wParam = wParam;
-        n.lParam = lParam;
-        n.context = ctx;
-        Notify(reg.client, n);
+        Notify(reg.client, NewNote(reg.name, message, wParam, lParam, ctx));
         ++count;
     }
     return count;
@@ -373,14 +418,20 @@ int32_t Service::Broadcast(uint64_t from, uint32_t message, int64_t wParam, int6
 void Service::PostTo(const std::string& key, uint32_t message, int64_t wParam, int64_t lParam) {
     auto it = regs_.find(key);
     if (it == regs_.end()) return;
+    Notify(it->second.client, NewNote(it->second.name, message, wParam, lParam, Context{}));
+}
+
+Notification Service::NewNote(const std::string& addressee, uint32_t message, int64_t wParam, int64_t lParam,
+                              const Context& ctx) {
     Notification n;
     n.id = nextNote_++;
     if (nextNote_ == 0) nextNote_ = 1;
-    n.addressee = it->second.name;
+    n.addressee = addressee;
     n.message = message;
     n.wParam = wParam;
     n.lParam = lParam;
-    Notify(it->second.client, n);
+    n.context = ctx;
+    return n;
 }
 
 void Service::ExpireLaunches() {
@@ -397,256 +448,306 @@ void Service::ExpireLaunches() {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Requests: one handler a request kind
+
+Service::RequestHandler Service::HandlerOf(Op op) {
+    static const std::map<Op, RequestHandler> handlers = {
+        {Op::Hello, &Service::OnHello},
+        {Op::Register, &Service::OnRegister},
+        {Op::Unregister, &Service::OnUnregister},
+        {Op::IsRegistered, &Service::OnIsRegistered},
+        {Op::ListRegistered, &Service::OnListRegistered},
+        {Op::Deliver, &Service::OnDeliver},
+        {Op::Broadcast, &Service::OnBroadcast},
+        {Op::Answer, &Service::OnAnswer},
+        {Op::FireComplete, &Service::OnFireComplete},
+        {Op::GetState, &Service::OnGetState},
+        {Op::SetEditMode, &Service::OnSetEditMode},
+        {Op::SetTestMode, &Service::OnSetTestMode},
+        {Op::SetFlag, &Service::OnSetFlag},
+        {Op::SetProjectPath, &Service::OnSetProjectPath},
+        {Op::AttrSet, &Service::OnAttrSet},
+        {Op::AttrGet, &Service::OnAttrGet},
+        {Op::AttrFree, &Service::OnAttrFree},
+        {Op::Edit, &Service::OnEdit},
+        {Op::LaunchResult, &Service::OnLaunchResult},
+    };
+    auto it = handlers.find(op);
+    return it == handlers.end() ? nullptr : it->second;
+}
+
 void Service::Handle(uint64_t id, const std::vector<uint8_t>& body) {
     Client* c = Find(id);
     Reader r(body.data(), body.size());
     if (static_cast<FrameKind>(r.U8()) != FrameKind::Request) return Drop(id);
-    uint32_t seq = r.U32();
+    Request request{id, r.U32(), r};
     Op op = static_cast<Op>(r.U32());
     if (!r.Ok() || (!c->hello && op != Op::Hello)) return Drop(id);
+    const RequestHandler handler = HandlerOf(op);
+    if (!handler) return Drop(id);
     Writer w;
-    switch (op) {
-        case Op::Hello: {
-            c->pid = r.I32();
-            if (!r.Ok()) return Drop(id);
-            c->hello = true;
-            w.U32(kProtocolVersion).I32(static_cast<int32_t>(::getpid()));
+    switch ((this->*handler)(request, w)) {
+        case Outcome::Reply:
+            Reply(id, request.seq, w);
             break;
-        }
-        case Op::Register: {
-            std::string name = r.Str(64);
-            if (!r.Ok()) return Drop(id);
-            std::string key = NameKey(name);
-            auto it = regs_.find(key);
-            bool ok = !name.empty() && (it == regs_.end() || it->second.client == id);
-            if (ok) {
-                regs_[key] = Registration{id, name};
-                Log("registered " + name);
-            }
-            w.I32(ok ? 1 : 0);
-            Reply(id, seq, w);
-            // Files asked for while the editor was starting.
-            if (auto l = launches_.find(key); ok && l != launches_.end()) {
-                std::vector<std::pair<int64_t, Context>> queued = std::move(l->second.queued);
-                launches_.erase(l);
-                for (auto& [wParam, ctx] : queued) {
-                    Notification n;
-                    n.id = nextNote_++;
-                    if (nextNote_ == 0) nextNote_ = 1;
-                    n.addressee = name;
-                    n.message = kMsgOpenFile;
-                    n.wParam = wParam;
-                    n.context = ctx;
-                    Notify(id, n);
-                }
-            }
-            return;
-        }
-        case Op::Unregister: {
-            std::string key = NameKey(r.Str(64));
-            if (!r.Ok()) return Drop(id);
-            auto it = regs_.find(key);
-            bool ok = it != regs_.end() && it->second.client == id;
-            if (ok) regs_.erase(it);
-            w.I32(ok ? 1 : 0);
+        case Outcome::Replied:
             break;
-        }
-        case Op::IsRegistered: {
-            std::string key = NameKey(r.Str(64));
-            if (!r.Ok()) return Drop(id);
-            w.I32(regs_.count(key) ? 1 : 0);
+        case Outcome::Malformed:
+            Drop(id);
             break;
-        }
-        case Op::ListRegistered: {
-            w.U32(static_cast<uint32_t>(regs_.size()));
-            for (auto& [key, reg] : regs_) w.Str(reg.name);
-            break;
-        }
-        case Op::Deliver: {
-            std::string addressee = r.Str(64);
-            uint32_t message = r.U32();
-            int64_t wParam = r.I64(), lParam = r.I64();
-            uint32_t flags = r.U32();
-            Context ctx = r.Ctx();
-            if (!r.Ok()) return Drop(id);
-            auto it = regs_.find(NameKey(addressee));
-            if (it == regs_.end()) {
-                w.I32(0).I32(0);
-                break;
-            }
-            if ((flags & kSkipSelf) && it->second.client == id) {
-                w.I32(2).I32(0);
-                break;
-            }
-            Registration reg = it->second;
-            DeliverTo(id, seq, reg, message, wParam, lParam, (flags & kWaitAnswer) != 0, ctx);
-            return;
-        }
-        case Op::Broadcast: {
-            uint32_t message = r.U32();
-            int64_t wParam = r.I64(), lParam = r.I64();
-            uint32_t flags = r.U32();
-            Context ctx = r.Ctx();
-            if (!r.Ok()) return Drop(id);
-            w.I32(Broadcast(id, message, wParam, lParam, (flags & kSkipSelf) != 0, ctx));
-            break;
-        }
-        case Op::Answer: {
-            uint32_t note = r.U32();
-            int32_t result = r.I32();
-            if (!r.Ok()) return Drop(id);
-            auto it = pending_.find(note);
-            bool ok = it != pending_.end() && it->second.addressee == id;
-            if (ok) Release(note, 1, result);
-            w.I32(ok ? 1 : 0);
-            break;
-        }
-        case Op::FireComplete: {
-            std::string key = NameKey(r.Str(64));
-            if (!r.Ok()) return Drop(id);
-            uint32_t found = 0;
-            for (auto& [note, p] : pending_)
-                if (p.addressee == id && p.addresseeKey == key) {
-                    found = note;
-                    break;
-                }
-            if (found) Release(found, 1, 1);
-            w.I32(found ? 1 : 0);
-            break;
-        }
-        case Op::GetState:
-            w.St(state_);
-            break;
-        case Op::SetEditMode: {
-            int32_t mode = r.I32();
-            if (!r.Ok()) return Drop(id);
-            state_.editMode = mode;
-            Broadcast(id, kMsgModesChanged, 0, 0, true, Context{});
-            w.I32(1);
-            break;
-        }
-        case Op::SetTestMode: {
-            int32_t start = r.I32(), simulate = r.I32();
-            if (!r.Ok()) return Drop(id);
-            if (start) {
-                state_.testMode = 1;
-                state_.simulate = simulate;
-                PostTo("zam", kMsgDebuggerObject, 1, simulate);
-                Broadcast(id, kMsgTestMode, 1, simulate, false, Context{});
-            } else {
-                state_.testMode = 0;
-                state_.simulate = 0;
-                Broadcast(id, kMsgTestMode, 0, simulate, false, Context{});
-                PostTo("zam", kMsgDebuggerObject, 0, 0);
-            }
-            w.I32(1);
-            break;
-        }
-        case Op::SetFlag: {
-            auto which = static_cast<Flag>(r.U32());
-            int32_t value = r.I32();
-            if (!r.Ok()) return Drop(id);
-            if (which == Flag::AdvancedOptions) state_.advancedOptions = value;
-            if (which == Flag::Composite1499) state_.composite1499 = value;
-            w.I32(1);
-            break;
-        }
-        case Op::SetProjectPath: {
-            std::string path = r.Str();
-            if (!r.Ok()) return Drop(id);
-            state_.projectPath = path;
-            w.I32(1);
-            break;
-        }
-        case Op::AttrSet: {
-            int32_t kind = r.I32(), lib = r.I32(), ref = r.I32();
-            std::string password = r.Str(), second = r.Str();
-            int32_t status = r.I32();
-            if (!r.Ok()) return Drop(id);
-            auto key = std::make_tuple(kind, lib, ref);
-            bool ok = attrs_.count(key) || attrs_.size() < kMaxAttributes;
-            if (ok) {
-                Attribute& a = attrs_[key];
-                WipeString(a.password);
-                WipeString(a.second);
-                a.password = password;
-                a.second = second;
-                a.status = status;
-            }
-            WipeString(password);
-            WipeString(second);
-            w.I32(ok ? 1 : 0);
-            break;
-        }
-        case Op::AttrGet: {
-            int32_t kind = r.I32(), lib = r.I32(), ref = r.I32();
-            if (!r.Ok()) return Drop(id);
-            auto it = attrs_.find(std::make_tuple(kind, lib, ref));
-            if (it == attrs_.end())
-                w.I32(0).Str("").Str("").I32(0);
-            else
-                w.I32(1).Str(it->second.password).Str(it->second.second).I32(it->second.status);
-            break;
-        }
-        case Op::AttrFree: {
-            int32_t kind = r.I32(), lib = r.I32(), ref = r.I32();
-            if (!r.Ok()) return Drop(id);
-            auto it = attrs_.find(std::make_tuple(kind, lib, ref));
-            if (it != attrs_.end()) {
-                WipeString(it->second.password);
-                WipeString(it->second.second);
-                attrs_.erase(it);
-            }
-            w.I32(1);
-            break;
-        }
-        case Op::Edit: {
-            std::string editor = r.Str(64);
-            std::string file = r.Str();
-            int64_t wParam = r.I64();
-            Context ctx = r.Ctx();
-            if (!r.Ok()) return Drop(id);
-            std::string key = NameKey(editor);
-            if (auto it = regs_.find(key); it != regs_.end()) {
-                Registration reg = it->second;
-                DeliverTo(id, seq, reg, kMsgOpenFile, wParam, 0, true, ctx);
-                return;
-            }
-            ExpireLaunches();
-            auto l = launches_.find(key);
-            if (l == launches_.end()) {
-                Launch launch;
-                launch.client = id;
-                launch.file = file;
-                launch.started = Clock::now();
-                launches_[key] = std::move(launch);
-                w.I32(static_cast<int32_t>(EditAction::Launch)).I32(0);
-            } else {
-                // The editor is starting: it opens its own file; any other
-                // file is handed to it once it has registered.
-                if (NameKey(l->second.file) != NameKey(file) || wParam != 0)
-                    l->second.queued.emplace_back(wParam, ctx);
-                w.I32(static_cast<int32_t>(EditAction::Queued)).I32(0);
-            }
-            break;
-        }
-        case Op::LaunchResult: {
-            std::string key = NameKey(r.Str(64));
-            int32_t pid = r.I32();
-            if (!r.Ok()) return Drop(id);
-            if (auto l = launches_.find(key); l != launches_.end() && l->second.client == id) {
-                if (pid <= 0)
-                    launches_.erase(l);
-                else
-                    l->second.pid = pid;
-            }
-            w.I32(1);
-            break;
-        }
-        default:
-            return Drop(id);
     }
-    Reply(id, seq, w);
+}
+
+Service::Outcome Service::OnHello(Request& q, Writer& w) {
+    Client* c = Find(q.id);
+    c->pid = q.in.I32();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    c->hello = true;
+    w.U32(kProtocolVersion).I32(static_cast<int32_t>(::getpid()));
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnRegister(Request& q, Writer& w) {
+    std::string name = q.in.Str(64);
+    if (!q.in.Ok()) return Outcome::Malformed;
+    std::string key = NameKey(name);
+    auto it = regs_.find(key);
+    bool ok = !name.empty() && (it == regs_.end() || it->second.client == q.id);
+    if (ok) {
+        regs_[key] = Registration{q.id, name};
+        Log("registered " + name);
+    }
+    w.I32(ok ? 1 : 0);
+    Reply(q.id, q.seq, w);
+    // Files asked for while the editor was starting.
+    if (auto l = launches_.find(key); ok && l != launches_.end()) {
+        std::vector<std::pair<int64_t, Context>> queued = std::move(l->second.queued);
+        launches_.erase(l);
+        for (auto& [wParam, ctx] : queued) Notify(q.id, NewNote(name, kMsgOpenFile, wParam, 0, ctx));
+    }
+    return Outcome::Replied;
+}
+
+Service::Outcome Service::OnUnregister(Request& q, Writer& w) {
+    std::string key = NameKey(q.in.Str(64));
+    if (!q.in.Ok()) return Outcome::Malformed;
+    auto it = regs_.find(key);
+    bool ok = it != regs_.end() && it->second.client == q.id;
+    if (ok) regs_.erase(it);
+    w.I32(ok ? 1 : 0);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnIsRegistered(Request& q, Writer& w) {
+    std::string key = NameKey(q.in.Str(64));
+    if (!q.in.Ok()) return Outcome::Malformed;
+    w.I32(regs_.count(key) ? 1 : 0);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnListRegistered(Request&, Writer& w) {
+    w.U32(static_cast<uint32_t>(regs_.size()));
+    for (auto& [key, reg] : regs_) w.Str(reg.name);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnDeliver(Request& q, Writer& w) {
+    std::string addressee = q.in.Str(64);
+    uint32_t message = q.in.U32();
+    int64_t wParam = q.in.I64(), lParam = q.in.I64();
+    uint32_t flags = q.in.U32();
+    Context ctx = q.in.Ctx();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    auto it = regs_.find(NameKey(addressee));
+    if (it == regs_.end()) {
+        w.I32(0).I32(0);
+        return Outcome::Reply;
+    }
+    if ((flags & kSkipSelf) && it->second.client == q.id) {
+        w.I32(2).I32(0);
+        return Outcome::Reply;
+    }
+    Registration reg = it->second;
+    DeliverTo(q.id, q.seq, reg, message, wParam, lParam, (flags & kWaitAnswer) != 0, ctx);
+    return Outcome::Replied;
+}
+
+Service::Outcome Service::OnBroadcast(Request& q, Writer& w) {
+    uint32_t message = q.in.U32();
+    int64_t wParam = q.in.I64(), lParam = q.in.I64();
+    uint32_t flags = q.in.U32();
+    Context ctx = q.in.Ctx();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    w.I32(Broadcast(q.id, message, wParam, lParam, (flags & kSkipSelf) != 0, ctx));
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnAnswer(Request& q, Writer& w) {
+    uint32_t note = q.in.U32();
+    int32_t result = q.in.I32();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    auto it = pending_.find(note);
+    bool ok = it != pending_.end() && it->second.addressee == q.id;
+    if (ok) Release(note, 1, result);
+    w.I32(ok ? 1 : 0);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnFireComplete(Request& q, Writer& w) {
+    std::string key = NameKey(q.in.Str(64));
+    if (!q.in.Ok()) return Outcome::Malformed;
+    uint32_t found = 0;
+    for (auto& [note, p] : pending_)
+        if (p.addressee == q.id && p.addresseeKey == key) {
+            found = note;
+            break;
+        }
+    if (found) Release(found, 1, 1);
+    w.I32(found ? 1 : 0);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnGetState(Request&, Writer& w) {
+    w.St(state_);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnSetEditMode(Request& q, Writer& w) {
+    int32_t mode = q.in.I32();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    state_.editMode = mode;
+    Broadcast(q.id, kMsgModesChanged, 0, 0, true, Context{});
+    w.I32(1);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnSetTestMode(Request& q, Writer& w) {
+    int32_t start = q.in.I32(), simulate = q.in.I32();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    if (start) {
+        state_.testMode = 1;
+        state_.simulate = simulate;
+        PostTo("zam", kMsgDebuggerObject, 1, simulate);
+        Broadcast(q.id, kMsgTestMode, 1, simulate, false, Context{});
+    } else {
+        state_.testMode = 0;
+        state_.simulate = 0;
+        Broadcast(q.id, kMsgTestMode, 0, simulate, false, Context{});
+        PostTo("zam", kMsgDebuggerObject, 0, 0);
+    }
+    w.I32(1);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnSetFlag(Request& q, Writer& w) {
+    auto which = static_cast<Flag>(q.in.U32());
+    int32_t value = q.in.I32();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    if (which == Flag::AdvancedOptions) state_.advancedOptions = value;
+    if (which == Flag::Composite1499) state_.composite1499 = value;
+    w.I32(1);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnSetProjectPath(Request& q, Writer& w) {
+    std::string path = q.in.Str();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    state_.projectPath = path;
+    w.I32(1);
+    return Outcome::Reply;
+}
+
+Service::AttributeKey Service::ReadAttributeKey(Reader& r) {
+    int32_t kind = r.I32(), lib = r.I32(), ref = r.I32();
+    return std::make_tuple(kind, lib, ref);
+}
+
+Service::Outcome Service::OnAttrSet(Request& q, Writer& w) {
+    AttributeKey key = ReadAttributeKey(q.in);
+    std::string password = q.in.Str(), second = q.in.Str();
+    int32_t status = q.in.I32();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    bool ok = attrs_.count(key) || attrs_.size() < kMaxAttributes;
+    if (ok) {
+        Attribute& a = attrs_[key];
+        WipeAttribute(a);
+        a.password = password;
+        a.second = second;
+        a.status = status;
+    }
+    WipeString(password);
+    WipeString(second);
+    w.I32(ok ? 1 : 0);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnAttrGet(Request& q, Writer& w) {
+    AttributeKey key = ReadAttributeKey(q.in);
+    if (!q.in.Ok()) return Outcome::Malformed;
+    auto it = attrs_.find(key);
+    if (it == attrs_.end())
+        w.I32(0).Str("").Str("").I32(0);
+    else
+        w.I32(1).Str(it->second.password).Str(it->second.second).I32(it->second.status);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnAttrFree(Request& q, Writer& w) {
+    AttributeKey key = ReadAttributeKey(q.in);
+    if (!q.in.Ok()) return Outcome::Malformed;
+    auto it = attrs_.find(key);
+    if (it != attrs_.end()) {
+        WipeAttribute(it->second);
+        attrs_.erase(it);
+    }
+    w.I32(1);
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnEdit(Request& q, Writer& w) {
+    std::string editor = q.in.Str(64);
+    std::string file = q.in.Str();
+    int64_t wParam = q.in.I64();
+    Context ctx = q.in.Ctx();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    std::string key = NameKey(editor);
+    if (auto it = regs_.find(key); it != regs_.end()) {
+        Registration reg = it->second;
+        DeliverTo(q.id, q.seq, reg, kMsgOpenFile, wParam, 0, true, ctx);
+        return Outcome::Replied;
+    }
+    ExpireLaunches();
+    auto l = launches_.find(key);
+    if (l == launches_.end()) {
+        Launch launch;
+        launch.client = q.id;
+        launch.file = file;
+        launch.started = Clock::now();
+        launches_[key] = std::move(launch);
+        w.I32(static_cast<int32_t>(EditAction::Launch)).I32(0);
+    } else {
+        // The editor is starting: it opens its own file; any other
+        // file is handed to it once it has registered.
+        if (NameKey(l->second.file) != NameKey(file) || wParam != 0)
+            l->second.queued.emplace_back(wParam, ctx);
+        w.I32(static_cast<int32_t>(EditAction::Queued)).I32(0);
+    }
+    return Outcome::Reply;
+}
+
+Service::Outcome Service::OnLaunchResult(Request& q, Writer& w) {
+    std::string key = NameKey(q.in.Str(64));
+    int32_t pid = q.in.I32();
+    if (!q.in.Ok()) return Outcome::Malformed;
+    if (auto l = launches_.find(key); l != launches_.end() && l->second.client == q.id) {
+        if (pid <= 0)
+            launches_.erase(l);
+        else
+            l->second.pid = pid;
+    }
+    w.I32(1);
+    return Outcome::Reply;
 }
 
 }  // namespace

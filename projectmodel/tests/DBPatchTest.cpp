@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "database/server/Ruk_PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CDBPatch.h"
+#include "platform/Zoph/Zoph.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "platform/dao/Dao.h"
 #include "platform/modules/Module.h"
@@ -255,7 +256,7 @@ TEST_F(DBPatchTest, AFailedUpdateIsNeverReportedAsDone) {
 
 TEST_F(DBPatchTest, AProtectedDatabaseAsksForItsPassword) {
     std::string dir = MakeDatabase("Protected", "5.1.0");
-    std::ofstream(dir + "/db.ini") << "[APP]\nDA=" << Ruk_MakePasswordRecord("secret") << "\n";
+    std::ofstream(dir + "/db.ini") << "[APP]\nDA=" << plat::crypto::MakePasswordRecord("secret") << "\n";
 
     // Cancelled (or a wrong password): the dialog stays open, nothing runs.
     TypingPrompt cancel("", true);

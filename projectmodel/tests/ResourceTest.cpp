@@ -8,6 +8,7 @@
 #include <string>
 
 #include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/tests/TreeRoots.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
@@ -22,16 +23,10 @@ using zam_test::Touch;
 
 namespace {
 
-
 // A document that answers a user name, as the root of a small tree.
-class UserRoot : public Zam_CNode, public Zam_IDocument {
+class UserRoot : public zam_test::DocumentRoot {
 public:
-    UserRoot() : Zam_CNode(nullptr) {}
-    ~UserRoot() override {
-        for (Zam_CNode* child : m_children) delete child;
-    }
     Zam_IDocument* GetDocument() override { return withDocument ? this : nullptr; }
-    int IsProcessReadOnly(int) override { return 0; }
     std::string GetUsername() override { return user; }
     std::string user;
     bool withDocument = true;

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "projectmodel/Wib_CDebug.h"
+#include "projectmodel/Zam_IDebugClient.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CStepDebug.h"
@@ -29,7 +29,7 @@ struct TargetCall {
 
 // The debugger client as the step debugger sees it: records what it is
 // asked and answers from per-resource breakpoint lists.
-class FakeDebug : public Wib_CDebug {
+class FakeDebug : public Zam_IDebugClient {
 public:
     int AddBreakpoint(const std::string& c, const std::string& r, uint16_t pou,
                       uint32_t position) override {
@@ -42,21 +42,21 @@ public:
         return 1;
     }
     uint16_t GetBreakPointList(const std::string& c, const std::string& r, uint16_t, uint16_t start,
-                               uint16_t max, strTgxBkP* list, int32_t* count,
+                               uint16_t max, Zam_TargetBreakpoint* list, int32_t* count,
                                int32_t* next) override {
         *count = 0;
         *next = 0;
         requests.push_back({start, max});
         auto it = lists.find(c + ":" + r);
-        if (it == lists.end()) return WIB_BKPLIST_FAILED;
-        const std::vector<strTgxBkP>& all = it->second;
+        if (it == lists.end()) return ZAM_BKPLIST_FAILED;
+        const std::vector<Zam_TargetBreakpoint>& all = it->second;
         int32_t n = 0;
         // Hands out at most `chunk` entries per request, never more than asked.
         for (size_t i = start; i < all.size() && n < max && n < chunk; ++i) list[n++] = all[i];
         *count = n;
         *next = static_cast<int32_t>(all.size());
-        return start + n < static_cast<int32_t>(all.size()) ? WIB_BKPLIST_PARTIAL
-                                                            : WIB_BKPLIST_COMPLETE;
+        return start + n < static_cast<int32_t>(all.size()) ? ZAM_BKPLIST_PARTIAL
+                                                            : ZAM_BKPLIST_COMPLETE;
     }
     int GetSimulateMode() override { return simulate; }
 
@@ -66,7 +66,7 @@ public:
     std::vector<TargetCall> added;
     std::vector<TargetCall> removed;
     std::vector<std::pair<uint16_t, uint16_t>> requests;
-    std::map<std::string, std::vector<strTgxBkP>> lists;
+    std::map<std::string, std::vector<Zam_TargetBreakpoint>> lists;
 };
 
 Zam_SBreakPoint Bp(int32_t config, int32_t resource, int32_t pou, int32_t n1, int32_t n2,
@@ -325,7 +325,7 @@ TEST_F(StepDebugTest, RefreshFromTargetTakesAtMost100EntriesPerResource) {
 
     FakeDebug target;
     target.chunk = 40;
-    std::vector<strTgxBkP>& list = target.lists["Config1:RES1"];
+    std::vector<Zam_TargetBreakpoint>& list = target.lists["Config1:RES1"];
     list.push_back({7, 2});
     list.push_back({7, 3});  // unknown here: added from its index
     for (uint32_t i = 0; i < 148; ++i) list.push_back({8, 1000 + i});
@@ -380,7 +380,7 @@ TEST_F(StepDebugTest, ReloadStepFilesRenumbersAndDropsDeletedPOUs) {
 }
 
 TEST_F(StepDebugTest, InfoOnStep) {
-    Wib_STEPPING_INFO info{};
+    Zam_SteppingInfo info{};
     info.PouNum = 7;
     info.StepID = 2;
     std::string pou;

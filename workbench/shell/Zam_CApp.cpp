@@ -133,7 +133,29 @@ void CZamApp::ReadNamesAndTrademark() {
 }
 
 int CZamApp::InitInstance(const std::vector<std::string>& arguments) {
-    // 2. Language module: its texts replace the built-in English ones.
+    InstallLanguageAndMessages();
+    ReadNamesAndTrademark();
+    m_bEnhancedHooksLoaded = ProHookEnhancedIsLoaded() != 0 ? 1 : 0;
+    CreateProjectStructure();
+    ReadProductTrademark();
+    ReadLayerOption();
+    if (!ParseCommandLine(arguments)) return 0;
+    if (!CreateMainFrame()) return 0;
+    if (!RegisterWithServices()) return 0;
+    SetWorkbenchModeAtStart();
+    m_pMainFrame->SetTitle(m_strTrademark);
+    if (!LoadUserSettings()) return 0;
+    ReadRecentFiles();
+    RegisterDocTemplates();
+    ShowMainWindow();
+    OpenStartProject();
+    ApplyStartOptions();
+    UpdateCommandStates();
+    return 1;
+}
+
+void CZamApp::InstallLanguageAndMessages() {
+    // The language module's texts replace the built-in English ones.
     m_pLanguageModule = Zam_LoadLanguageModule("Zam");
     Zam_SetLanguageModule(m_pLanguageModule.get());
     if (m_pHeadlessSink) {
@@ -142,66 +164,64 @@ int CZamApp::InitInstance(const std::vector<std::string>& arguments) {
         usermsg::SetSink(&Zam_GetQtMessageSink());
         Zam_InstallModelDialogs();
     }
+}
 
-    // 3, 4.
-    ReadNamesAndTrademark();
-    // 5.
-    m_bEnhancedHooksLoaded = ProHookEnhancedIsLoaded() != 0 ? 1 : 0;
-
-    // 6. The project structure builds its own data server.
+void CZamApp::CreateProjectStructure() {
+    // The project structure builds its own data server.
     m_pProjectStructure = std::make_unique<Zam_CProjectStructure>();
     m_pDataServer = m_pProjectStructure->GetDataServer();
     if (m_pDataServer) m_Settings = m_pDataServer->DsGetSettings();
-
-    // 7. "Zam.ini" of the bin folder.
+    // "Zam.ini" of the bin folder.
     m_strProfileFile = paths::Join(m_pProjectStructure->GetInstallValue(1), "Zam.ini");
+}
 
-    // 9. The product's trademark from the about module.
-    {
-        if (auto about = plat::modules::Module::Load("Cebabout")) {
-            using GetTradeMarkFn = int32_t (*)(char*);
-            if (auto entry = about->Entry<GetTradeMarkFn>("GetTradeMark")) {
-                std::array<char, 256> buffer{};
-                entry(buffer.data());
-                buffer.back() = '\0';
-                m_strTrademark = buffer.data();
-            }
+void CZamApp::ReadProductTrademark() {
+    if (auto about = plat::modules::Module::Load("Cebabout")) {
+        using GetTradeMarkFn = int32_t (*)(char*);
+        if (auto entry = about->Entry<GetTradeMarkFn>("GetTradeMark")) {
+            std::array<char, 256> buffer{};
+            entry(buffer.data());
+            buffer.back() = '\0';
+            m_strTrademark = buffer.data();
         }
-        // The about module is not part of every installation; the window
-        // title carries the product's name all the same.
-        if (m_strTrademark.empty()) m_strTrademark = kBuiltInTrademark;
-        QApplication::setApplicationName(QString::fromStdString(m_strTrademark));
     }
+    // The about module is not part of every installation; the window
+    // title carries the product's name all the same.
+    if (m_strTrademark.empty()) m_strTrademark = kBuiltInTrademark;
+    QApplication::setApplicationName(QString::fromStdString(m_strTrademark));
+}
 
-    // 10.
-    const std::string ini = GetIniFile();
-    if (plat::profile::GetString(ini, kSettingsSection, kDisable1499Layer, "").substr(0, 10) == "1")
+void CZamApp::ReadLayerOption() {
+    if (plat::profile::GetString(GetIniFile(), kSettingsSection, kDisable1499Layer, "").substr(0, 10) == "1")
         m_bIec61499Layer = 0;
+}
 
-    // 11.
+bool CZamApp::ParseCommandLine(const std::vector<std::string>& arguments) {
     m_CommandLine.SetEnhancedHooksLoaded(m_bEnhancedHooksLoaded);
     m_CommandLine.ParseCommandLine(arguments);
-    if (!m_CommandLine.Validate()) return 0;
-
-    // 12.
+    if (!m_CommandLine.Validate()) return false;
     if (m_bEnhancedHooksLoaded && Zam_ReadOpenWithAdvancedOption() != 0) m_CommandLine.m_bSingleResource = 0;
+    return true;
+}
 
-    // 13. The main frame.
+bool CZamApp::CreateMainFrame() {
     if (!m_pMainFrame) {
         m_pMainFrame = new Zam_CMainFrame();
         m_bOwnsMainFrame = true;
     }
     m_pMainFrame->SetClient(this);
     Zam_SetWorkbench(m_pMainFrame);
-    if (!m_pMainFrame->LoadFrame(m_strProfileFile, m_pDataServer)) return 0;
+    if (!m_pMainFrame->LoadFrame(m_strProfileFile, m_pDataServer)) return false;
     m_pOutputBar = m_pMainFrame->GetBuildBar();
     m_nCommandTarget = m_pMainFrame->AddCommandTarget([this](int id) { return OnCommand(id); });
+    return true;
+}
 
-    // 14. Registration with the services module.
+bool CZamApp::RegisterWithServices() {
     if (ZAM_QESH(QeshInitExeA, kRegistrationName, static_cast<intptr_t>(m_pMainFrame->winId())) == 0) {
         usermsg::MessageBox(Zam_GetAppString(ZAM_IDS_REGISTRATION_FAILED), m_strTrademark,
                             usermsg::MB_OK | usermsg::MB_ICONERROR);
-        return 0;
+        return false;
     }
     m_bRegistered = true;
     const int fd = ZAM_QESH(QeshGetNotifyFd);
@@ -209,25 +229,17 @@ int CZamApp::InitInstance(const std::vector<std::string>& arguments) {
         m_pNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(m_pNotifier, &QSocketNotifier::activated, this, [this] { OnQeshNotifications(); });
     }
+    return true;
+}
 
-    // 15, 16.
-    SetWorkbenchModeAtStart();
-    m_pMainFrame->SetTitle(m_strTrademark);
+bool CZamApp::LoadUserSettings() {
+    const std::string userFolder = m_pProjectStructure->GetInstallValue(5);
+    const std::string userFile = paths::Join(userFolder, m_strUserName + ".INI");
+    const std::string defaultFile = paths::Join(userFolder, "Default.INI");
+    return m_WorkbenchSettings.Load(GetIniFile(), userFile, defaultFile, m_pDataServer, 1);
+}
 
-    // 18. Settings of the user.
-    {
-        const std::string userFolder = m_pProjectStructure->GetInstallValue(5);
-        const std::string userFile = paths::Join(userFolder, m_strUserName + ".INI");
-        const std::string defaultFile = paths::Join(userFolder, "Default.INI");
-        if (!m_WorkbenchSettings.Load(ini, userFile, defaultFile, m_pDataServer, 1)) return 0;
-    }
-    // 19.
-    ReadRecentFiles();
-
-    // 20. Document templates.
-    RegisterDocTemplates();
-
-    // 22. Show the main window.
+void CZamApp::ShowMainWindow() {
     if (m_bShowWindow) {
         const bool placed = m_pMainFrame->RestoreFramePlacement();
         if (placed && m_pMainFrame->isMaximized())
@@ -237,25 +249,25 @@ int CZamApp::InitInstance(const std::vector<std::string>& arguments) {
         m_pMainFrame->repaint();
     }
     qApp->installEventFilter(this);
+}
 
-    // 25. The project of the command line or the last project.
+void CZamApp::OpenStartProject() {
     if (!m_CommandLine.m_strFileName.empty()) {
         OpenProject(1, 0);
     } else if (m_WorkbenchSettings.m_bReopenLastProject) {
-        std::string last = plat::profile::GetString(ini, kSettingsSection, kProjectKey, "");
+        std::string last = plat::profile::GetString(GetIniFile(), kSettingsSection, kProjectKey, "");
         if (last.size() > 5120) last.resize(5120);
         if (!last.empty()) OpenDocumentFile(last);
     }
+}
 
-    // 26.
+void CZamApp::ApplyStartOptions() {
+    const std::string ini = GetIniFile();
     m_pProjectStructure->SetConfirmation(m_WorkbenchSettings.m_bConfirmSave);
-    // 27.
     m_nImportPLCDefinition = plat::profile::GetInt(ini, kSettingsSection, "ImportPLCDefinition", 1);
     m_nImportUploadFromTarget = plat::profile::GetInt(ini, kSettingsSection, "ImportUploadFromTarget", 1);
     m_nScreenBuilderMaxUserVariables =
         plat::profile::GetInt(ini, kSettingsSection, "ScreenBuilderMaxUserVariables", 1);
-    UpdateCommandStates();
-    return 1;
 }
 
 void CZamApp::SetWorkbenchModeAtStart() {
@@ -267,7 +279,18 @@ void CZamApp::SetWorkbenchModeAtStart() {
     }
     if (m_CommandLine.m_bSingleResource) ProHookWorkbenchMode(1);
     if (!m_CommandLine.m_bReadOnly && !m_CommandLine.m_bSingleResource) ProHookWorkbenchMode(0);
+    PublishEditMode();
+}
+
+void CZamApp::PublishEditMode() {
     ZAM_QESH(QeshSetEditMode, (m_CommandLine.m_bReadOnly ? 1 : 0) | (m_CommandLine.m_bSingleResource ? 2 : 0));
+}
+
+void CZamApp::SwitchSingleResourceMode(int singleResource) {
+    m_CommandLine.m_bSingleResource = singleResource;
+    SelectCurrentTemplate();
+    ProHookWorkbenchMode(singleResource ? 1 : 0);
+    ZAM_QESH(QeshSetEditMode, singleResource ? 2 : 0);
 }
 
 void CZamApp::RegisterDocTemplates() {
@@ -290,7 +313,7 @@ int CZamApp::ExitInstance() {
     if (m_bExited) return 0;
     m_bExited = true;
     qApp->removeEventFilter(this);
-    // 1. The project is recorded as the last one, then closed.
+    // The project is recorded as the last one, then closed.
     if (m_pProjectStructure) {
         if (m_nDebugState == 1) {
             int32_t modes = 0, test = 0, simulate = 0;
@@ -316,10 +339,9 @@ int CZamApp::ExitInstance() {
     m_pMainFrame = nullptr;
     m_pOutputBar = nullptr;
     Zam_SetWorkbench(nullptr);
-    // 5. The language module.
+    // The language module.
     Zam_SetLanguageModule(nullptr);
     m_pLanguageModule.reset();
-    // 7.
     ProHookExit();
     delete m_pNotifier;
     m_pNotifier = nullptr;
@@ -618,124 +640,114 @@ int CZamApp::OpenProject(int fromCommandLine, int forceNormalMode) {
     if (!m_pProjectStructure) return 0;
     Zam_CWaitCursor wait;
     SelectCurrentTemplate();
-    // 3. Editors must not block.
+    // Editors must not block.
     if (ZAM_QESH(QeshIsEditorOpen, 1)) return 0;
-    // 4.
-    Zam_CProject* project = GetOpenProject();
-    Zam_CBaseDocument* document = GetArchitectureDocument();
-    if (document && !document->IsModified() && project && !project->IsLockedByPassword()) project->SaveGraphicInfo();
-    // 5.
-    int goOn = 1;
-    if (project) goOn = SaveAllModified(nullptr, 1, 0);
-    // 6.
+    SaveGraphicInfoOfUnmodifiedProject();
+    const int goOn = GetOpenProject() ? SaveAllModified(nullptr, 1, 0) : 1;
     std::string path;
-    if (fromCommandLine) {
-        path = Zam_NormaliseProjectPath(m_CommandLine.m_strFileName);
-        if (!paths::Exists(path)) return 0;
-        // Recorded as the last project: independent of the current folder.
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(paths::ToNative(path), error);
-        if (!error) path = absolute.lexically_normal().string();
-    } else {
-        path = plat::profile::GetString(GetIniFile(), kSettingsSection, kProjectKey, "");
-    }
-    // 7. Ask the user.
-    if ((goOn == 1 && !fromCommandLine) || path.empty()) {
-        std::string projects;
-        OPT_GetProjectsFolder(projects, true);
-        Zam_OpenProjectChoice choice;
-        choice.readOnly = m_CommandLine.m_bReadOnly;
-        choice.singleResource = m_CommandLine.m_bSingleResource;
-        if (!Zam_ShowOpenProjectDialog(projects, Zam_NormaliseProjectPath(path), choice, m_bEnhancedHooksLoaded,
-                                       m_pMainFrame))
-            return 0;
-        path = choice.path;
-        m_CommandLine.m_bReadOnly = choice.readOnly;
-        if (choice.readOnly) m_bReadOnlyChosen = 1;
-        if (choice.singleResource != m_CommandLine.m_bSingleResource) {
-            m_CommandLine.m_strResource.clear();
-            m_CommandLine.m_bSingleResource = choice.singleResource;
-            SelectCurrentTemplate();
-            ProHookWorkbenchMode(choice.singleResource ? 1 : 0);
-            ZAM_QESH(QeshSetEditMode, choice.singleResource ? 2 : 0);
-        }
-        ZAM_QESH(QeshSetAdvancedOptions, choice.advancedOptions);
-        ProHookWithAdvancedOptions(choice.advancedOptions);
-    }
-    // 8.
+    if (!ProposeProjectPath(fromCommandLine, path)) return 0;
+    if (((goOn == 1 && !fromCommandLine) || path.empty()) && !AskProjectToOpen(path)) return 0;
     if (goOn == 0) return 0;
-    // 9.
     if (GetArchitectureDocument() || (m_pArchitectureTemplate && m_pArchitectureTemplate->GetDocument()) ||
         (m_pSingleResTemplate && m_pSingleResTemplate->GetDocument()))
         HideProjectWindows();
-    // 10.
     if (!m_pProjectStructure->Open(path, m_CommandLine.m_bReadOnly, m_bSaveAsOpening)) return 0;
-    project = GetOpenProject();
-    // 11.
+    ChooseModeOfOpenedProject(path, fromCommandLine, forceNormalMode);
+    int result = 0;
+    const bool mayShow = EnterProjectPassword(result);
+    // The last project.
+    plat::profile::WriteString(GetIniFile(), kSettingsSection, kProjectKey, path);
+    ShowOpenedProject(mayShow);
+    return result;
+}
+
+void CZamApp::SaveGraphicInfoOfUnmodifiedProject() {
+    Zam_CProject* project = GetOpenProject();
+    Zam_CBaseDocument* document = GetArchitectureDocument();
+    if (document && !document->IsModified() && project && !project->IsLockedByPassword()) project->SaveGraphicInfo();
+}
+
+bool CZamApp::ProposeProjectPath(int fromCommandLine, std::string& path) {
+    if (!fromCommandLine) {
+        path = plat::profile::GetString(GetIniFile(), kSettingsSection, kProjectKey, "");
+        return true;
+    }
+    path = Zam_NormaliseProjectPath(m_CommandLine.m_strFileName);
+    if (!paths::Exists(path)) return false;
+    // Recorded as the last project: independent of the current folder.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(paths::ToNative(path), error);
+    if (!error) path = absolute.lexically_normal().string();
+    return true;
+}
+
+bool CZamApp::AskProjectToOpen(std::string& path) {
+    std::string projects;
+    OPT_GetProjectsFolder(projects, true);
+    Zam_OpenProjectChoice choice;
+    choice.readOnly = m_CommandLine.m_bReadOnly;
+    choice.singleResource = m_CommandLine.m_bSingleResource;
+    if (!Zam_ShowOpenProjectDialog(projects, Zam_NormaliseProjectPath(path), choice, m_bEnhancedHooksLoaded,
+                                   m_pMainFrame))
+        return false;
+    path = choice.path;
+    m_CommandLine.m_bReadOnly = choice.readOnly;
+    if (choice.readOnly) m_bReadOnlyChosen = 1;
+    if (choice.singleResource != m_CommandLine.m_bSingleResource) {
+        m_CommandLine.m_strResource.clear();
+        SwitchSingleResourceMode(choice.singleResource);
+    }
+    ZAM_QESH(QeshSetAdvancedOptions, choice.advancedOptions);
+    ProHookWithAdvancedOptions(choice.advancedOptions);
+    return true;
+}
+
+void CZamApp::ChooseModeOfOpenedProject(const std::string& path, int fromCommandLine, int forceNormalMode) {
     const int resources = m_pProjectStructure->PreCountProjectNbResource(path, m_CommandLine.m_bReadOnly);
     if (forceNormalMode) m_CommandLine.m_bSingleResource = 0;
-    // 12.
-    if (fromCommandLine || m_CommandLine.m_bSingleResource) {
-        if (resources < 2 || !m_CommandLine.m_bSingleResource) {
-            m_CommandLine.m_bSingleResource = 0;
-            SelectCurrentTemplate();
-            ProHookWorkbenchMode(0);
-            ZAM_QESH(QeshSetEditMode, 0);
-        } else {
-            m_CommandLine.m_bSingleResource = 1;
-            SelectCurrentTemplate();
-            ProHookWorkbenchMode(1);
-            ZAM_QESH(QeshSetEditMode, 2);
-        }
+    // A single resource needs a project of two resources or more.
+    if (fromCommandLine || m_CommandLine.m_bSingleResource)
+        SwitchSingleResourceMode(resources >= 2 && m_CommandLine.m_bSingleResource ? 1 : 0);
+}
+
+bool CZamApp::EnterProjectPassword(int& result) {
+    Zam_CProject* project = GetOpenProject();
+    if (!project || !project->IsPasswordProtected() || !m_pMainFrame) return true;
+    if (!m_CommandLine.m_strPassword.empty()) {
+        project->SetEnteredPassword(m_CommandLine.m_strPassword, 1);
+        m_CommandLine.m_strPassword.assign(m_CommandLine.m_strPassword.size(), '\0');
+        m_CommandLine.m_strPassword.clear();
     }
-    // 13. Password.
-    int result = 0;
-    bool mayShow = true;
-    if (project && project->IsPasswordProtected() && m_pMainFrame) {
-        mayShow = false;
-        if (!m_CommandLine.m_strPassword.empty()) {
-            project->SetEnteredPassword(m_CommandLine.m_strPassword, 1);
-            m_CommandLine.m_strPassword.assign(m_CommandLine.m_strPassword.size(), '\0');
-            m_CommandLine.m_strPassword.clear();
-        }
-        if (m_CommandLine.m_bReadOnly) {
-            if (!project->IsLockedByPassword() || project->IsReadOnly(1))
-                mayShow = true;
-            else
-                usermsg::MessageBox(Format1(Zam_GetAppString(405), project->GetName()), m_strTrademark,
-                                    usermsg::MB_OK | usermsg::MB_ICONERROR);
-        } else {
-            if (!project->IsEnteredPasswordValid(0)) {
-                if (m_bShowWindow)
-                    Zam_AskProjectPassword(project, m_pMainFrame);
-                else
-                    result = -2;
-            }
-            if (!project->IsLockedByPassword()) {
-                mayShow = true;
-            } else if (project->IsReadOnly(1)) {
-                mayShow = usermsg::MessageBox(Format1(Zam_GetAppString(404), project->GetName()), m_strTrademark,
-                                              usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
-            }
-        }
+    if (m_CommandLine.m_bReadOnly) {
+        if (!project->IsLockedByPassword() || project->IsReadOnly(1)) return true;
+        usermsg::MessageBox(Format1(Zam_GetAppString(405), project->GetName()), m_strTrademark,
+                            usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return false;
     }
-    // 14. The last project.
-    plat::profile::WriteString(GetIniFile(), kSettingsSection, kProjectKey, path);
-    // 15, 16.
+    if (!project->IsEnteredPasswordValid(0)) {
+        if (m_bShowWindow)
+            Zam_AskProjectPassword(project, m_pMainFrame);
+        else
+            result = -2;
+    }
+    if (!project->IsLockedByPassword()) return true;
+    if (!project->IsReadOnly(1)) return false;
+    return usermsg::MessageBox(Format1(Zam_GetAppString(404), project->GetName()), m_strTrademark,
+                               usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
+}
+
+void CZamApp::ShowOpenedProject(bool mayShow) {
+    Zam_CProject* project = GetOpenProject();
     ZAM_QESH(QeshIsBrowserOpen, 1);
     ZAM_QESH(QeshIsEventsViewerOpen, 1);
     if (m_pMainFrame) m_pMainFrame->ShowProjectContentBar(false);
-    // 17.
     if (mayShow) mayShow = m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true) != nullptr;
-    // 18, 19.
     if (mayShow)
         AfterDocumentShown();
     else if (project)
         ForgetProject();
-    // 20.
-    ZAM_QESH(QeshSetEditMode, (m_CommandLine.m_bReadOnly ? 1 : 0) | (m_CommandLine.m_bSingleResource ? 2 : 0));
+    PublishEditMode();
     UpdateCommandStates();
-    return result;
 }
 
 Zam_IDocument* CZamApp::OpenDocumentFile(const std::string& path) {
@@ -756,10 +768,8 @@ Zam_IDocument* CZamApp::OpenDocumentFile(const std::string& path) {
 int CZamApp::NewProject(int useTexts, int askToSave) {
     if (!m_pProjectStructure) return 1;
     if (ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
-    Zam_CProject* project = GetOpenProject();
-    Zam_CBaseDocument* document = GetArchitectureDocument();
-    if (document && !document->IsModified() && project && !project->IsLockedByPassword()) project->SaveGraphicInfo();
-    if (project && askToSave && SaveAllModified(nullptr, 1, 0) == 0) return 1;
+    SaveGraphicInfoOfUnmodifiedProject();
+    if (GetOpenProject() && askToSave && SaveAllModified(nullptr, 1, 0) == 0) return 1;
     if (!useTexts) {
         Zam_NewProjectTexts texts;
         if (!Zam_ShowNewProjectDialog(texts, m_pMainFrame)) return 1;
@@ -773,10 +783,7 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
     if (GetArchitectureDocument()) HideProjectWindows();
     if (m_CommandLine.m_bSingleResource) {
         m_CommandLine.m_strResource.clear();
-        m_CommandLine.m_bSingleResource = 0;
-        SelectCurrentTemplate();
-        ProHookWorkbenchMode(0);
-        ZAM_QESH(QeshSetEditMode, 0);
+        SwitchSingleResourceMode(0);
     }
     ZAM_QESH(QeshIsBrowserOpen, 1);
     ZAM_QESH(QeshIsEventsViewerOpen, 1);
@@ -789,7 +796,7 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
     } else {
         ForgetProject();
     }
-    ZAM_QESH(QeshSetEditMode, (m_CommandLine.m_bReadOnly ? 1 : 0) | (m_CommandLine.m_bSingleResource ? 2 : 0));
+    PublishEditMode();
     UpdateCommandStates();
     return 1;
 }

@@ -161,9 +161,72 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- start-up steps, in the order InitInstance takes them
+    // Leaves the language module loaded and the message sink (and the
+    // model's dialogs) installed.
+    void InstallLanguageAndMessages();
+    // Leaves the user's and the computer's names set.
     void ReadNamesAndTrademark();
+    // Leaves the project structure, its data server, the settings and the
+    // path of "Zam.ini" set.
+    void CreateProjectStructure();
+    // Leaves the product's trademark set (built-in name without the about
+    // module) and given to Qt as the application's name.
+    void ReadProductTrademark();
+    // Needs the project structure: reads whether the IEC 61499 layer is off.
+    void ReadLayerOption();
+    // False when the command line is not valid (the program ends).
+    bool ParseCommandLine(const std::vector<std::string>& arguments);
+    // Leaves the main frame loaded with this object as its client; false
+    // when the frame cannot be loaded.
+    bool CreateMainFrame();
+    // Needs the main frame: leaves the program registered with the services
+    // module and its notifications watched; false (after a message) when
+    // the registration fails.
+    bool RegisterWithServices();
+    // Needs the main frame: leaves the read-only and single-resource modes
+    // told to the frame, the hooks and the services module.
     void SetWorkbenchModeAtStart();
+    // Needs the user's name: false when the user's settings cannot be read.
+    bool LoadUserSettings();
+    // Leaves both document templates made and the architecture one current.
     void RegisterDocTemplates();
+    // Needs the main frame: leaves it shown (unless started hidden) and the
+    // key filter installed.
+    void ShowMainWindow();
+    // Needs the templates: opens the project of the command line, else the
+    // last project when the settings ask for it.
+    void OpenStartProject();
+    // Needs the user's settings: leaves the save confirmation and the
+    // import options set.
+    void ApplyStartOptions();
+
+    // ---- opening steps, in the order OpenProject takes them
+    // Leaves the graphic layout of the open project saved when its document
+    // is unmodified and the project not locked.
+    void SaveGraphicInfoOfUnmodifiedProject();
+    // Leaves in `path` the project to propose: the command line's (made
+    // absolute; false when it does not exist) or the last project.
+    bool ProposeProjectPath(int fromCommandLine, std::string& path);
+    // The open-project dialog: leaves the chosen path and modes set; false
+    // when cancelled.
+    bool AskProjectToOpen(std::string& path);
+    // Needs the project opened from `path`: leaves the single-resource mode
+    // chosen (only for projects of two resources or more).
+    void ChooseModeOfOpenedProject(const std::string& path, int fromCommandLine, int forceNormalMode);
+    // Needs the opened project: enters the password of a protected project;
+    // true when its document may be shown. `result` becomes -2 when the
+    // password is needed while the window is hidden.
+    bool EnterProjectPassword(int& result);
+    // Leaves the project's document shown (or the project forgotten) and
+    // the commands and edit mode updated.
+    void ShowOpenedProject(bool mayShow);
+
+    // Tells the services module the read-only and single-resource modes.
+    void PublishEditMode();
+    // Leaves the single-resource mode set, its template current, and the
+    // hooks and the services module told.
+    void SwitchSingleResourceMode(int singleResource);
     void SelectCurrentTemplate();
     void AddToRecentFiles(const std::string& path);
     void ReadRecentFiles();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "projectmodel/Zam_CDBPatch.h"
+#include "platform/Zoph/Zoph.h"
 #include "platform/usermsg/UserMessages.h"
 
 class QWidget;

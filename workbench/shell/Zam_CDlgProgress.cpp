@@ -166,17 +166,18 @@ void Zam_CDlgProgress::UpdateLayout() {
 }
 
 void Zam_CDlgProgress::SetRange(int low, int high) {
-    m_nCurrentLower = static_cast<int16_t>(low);
-    m_nCurrentUpper = static_cast<int16_t>(high);
-    m_nCurrentPos = 0;
-    RefreshControls();
+    RestartBar(m_nCurrentLower, m_nCurrentUpper, m_nCurrentPos, static_cast<int16_t>(low), static_cast<int16_t>(high));
 }
 
 void Zam_CDlgProgress::SetSubRange(int low, int high) {
     m_tLastStep = NowSecondsOfDay();
-    m_nOverallLower = low;
-    m_nOverallUpper = high + 1;
-    m_nOverallPos = 0;
+    RestartBar(m_nOverallLower, m_nOverallUpper, m_nOverallPos, low, high + 1);
+}
+
+void Zam_CDlgProgress::RestartBar(int& lower, int& upper, int& position, int newLower, int newUpper) {
+    lower = newLower;
+    upper = newUpper;
+    position = 0;
     RefreshControls();
 }
 
@@ -253,10 +254,7 @@ int Zam_CDlgProgress::OnStepMsg(int which) {
 }
 
 int Zam_CDlgProgress::OnSetCurrentRangeMsg(int upper) {
-    m_nCurrentLower = 0;
-    m_nCurrentUpper = upper;
-    m_nCurrentPos = 0;
-    RefreshControls();
+    RestartBar(m_nCurrentLower, m_nCurrentUpper, m_nCurrentPos, 0, upper);
     return 1;
 }
 
@@ -278,10 +276,7 @@ int Zam_CDlgProgress::OnExtendCurrentRangeMsg(int extra) {
 }
 
 int Zam_CDlgProgress::OnSetOverallRangeMsg(int upper) {
-    m_nOverallLower = 0;
-    m_nOverallUpper = upper;
-    m_nOverallPos = 0;
-    RefreshControls();
+    RestartBar(m_nOverallLower, m_nOverallUpper, m_nOverallPos, 0, upper);
     return 1;
 }
 

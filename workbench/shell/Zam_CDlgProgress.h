@@ -92,6 +92,9 @@ protected:
 
 private:
     void RefreshControls();
+    // Gives one bar (the current or the overall one) a new range with its
+    // position at the start, and shows it.
+    void RestartBar(int& lower, int& upper, int& position, int newLower, int newUpper);
 
     std::string m_strTitle;
     std::string m_strLogPath;

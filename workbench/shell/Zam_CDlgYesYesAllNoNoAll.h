@@ -2,12 +2,9 @@
 // The Yes / Yes to all / No / No to all question. Closing the window gives
 // 2: callers that treat every answer other than 6 and 5302 as No also treat
 // it as No.
-#include <QDialog>
-#include <string>
+#include "workbench/shell/Zam_CAnswerDialog.h"
 
-class QLabel;
-
-class Zam_CDlgYesYesAllNoNoAll : public QDialog {
+class Zam_CDlgYesYesAllNoNoAll : public Zam_CAnswerDialog {
     Q_OBJECT
 public:
     enum {
@@ -16,17 +13,6 @@ public:
         RESULT_YES_ALL = 5302,
         RESULT_NO = 7,
         RESULT_NO_ALL = 5301,
-        RESULT_CANCEL = 2,
     };
     explicit Zam_CDlgYesYesAllNoNoAll(QWidget* parent = nullptr);
-    int DoModalWith(const std::string& title, const std::string& text);
-
-    std::string m_strTitle;
-    std::string m_strText;
-
-protected:
-    void reject() override { done(RESULT_CANCEL); }
-
-private:
-    QLabel* m_pText = nullptr;
 };

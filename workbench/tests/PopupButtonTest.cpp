@@ -21,6 +21,17 @@ protected:
         });
     }
     void TearDown() override { Zam_CPopupButton::SetBitmapLoader(nullptr); }
+
+    // Shows a 200 x 200 parent with `button` (bitmaps 2, 3 and 4) targeting
+    // the whole of it; `sizeToBitmap` sizes the button before it is placed.
+    static void ShowButton(QWidget& parent, Zam_CPopupButton& button, bool sizeToBitmap) {
+        parent.resize(200, 200);
+        button.Create(&parent, QRect(0, 0, 200, 200), 564, 1);
+        ASSERT_TRUE(button.SetBitmaps(2, 3, 4));
+        if (sizeToBitmap) button.SizeToBitmap();
+        button.SetTargetRect(0, 0, 200, 200);
+        parent.show();
+    }
 };
 
 TEST_F(PopupButtonTest, PlacementInTheTarget) {
@@ -44,13 +55,8 @@ TEST_F(PopupButtonTest, PlacementInTheTarget) {
 
 TEST_F(PopupButtonTest, StateFollowsPointerAndButton) {
     QWidget parent;
-    parent.resize(200, 200);
     Zam_CPopupButton button;
-    button.Create(&parent, QRect(0, 0, 200, 200), 564, 1);
-    ASSERT_TRUE(button.SetBitmaps(2, 3, 4));
-    button.SizeToBitmap();
-    button.SetTargetRect(0, 0, 200, 200);
-    parent.show();
+    ASSERT_NO_FATAL_FAILURE(ShowButton(parent, button, true));
     const QPoint in(2, 2), out(150, 150);
     struct Step {
         bool leftDown;
@@ -73,12 +79,8 @@ TEST_F(PopupButtonTest, StateFollowsPointerAndButton) {
 
 TEST_F(PopupButtonTest, MouseMovesTrackThePointer) {
     QWidget parent;
-    parent.resize(200, 200);
     Zam_CPopupButton button;
-    button.Create(&parent, QRect(0, 0, 200, 200), 564, 1);
-    ASSERT_TRUE(button.SetBitmaps(2, 3, 4));
-    button.SetTargetRect(0, 0, 200, 200);
-    parent.show();
+    ASSERT_NO_FATAL_FAILURE(ShowButton(parent, button, false));
     auto move = [&](QPoint point) {
         QMouseEvent event(QEvent::MouseMove, point, button.mapToGlobal(point), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);

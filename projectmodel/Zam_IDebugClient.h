@@ -1,21 +1,23 @@
 #pragma once
-// What the project model needs of the debugger client: the target's step
-// breakpoints of a resource and the simulation mode. The debugger client
-// library implements this interface; the project model only holds a pointer
-// to it (it never owns the debugger).
+// The project model's port to the debugger client: what it needs of the
+// debugger is the target's step breakpoints of a resource and the simulation
+// mode. The debugger client library adapts its own debugger class (Wib_CDebug)
+// to this port; the project model only holds a pointer to it (it never owns
+// the debugger).
 #include <cstdint>
 #include <string>
 
 // One breakpoint as the target lists it.
-struct strTgxBkP {
+struct Zam_TargetBreakpoint {
     uint16_t PouNum;    // POU number in the resource's compiled code
     uint32_t Position;  // 1-based entry of the POU's step file
 };
-static_assert(sizeof(strTgxBkP) == 8, "strTgxBkP keeps its natural 8-byte layout");
+static_assert(sizeof(Zam_TargetBreakpoint) == 8,
+              "Zam_TargetBreakpoint keeps the target's natural 8-byte layout");
 
-// Stepping information of a resource (660 bytes): five 32-bit values, then
-// two zero-terminated texts.
-struct Wib_STEPPING_INFO {
+// Stepping information of a resource (660 bytes, as the target exchanges
+// it): five 32-bit values, then two zero-terminated texts.
+struct Zam_SteppingInfo {
     int32_t PouNum;  // POU number of the active step
     int32_t VaSfcStpTrs;
     int32_t CodeType;
@@ -24,18 +26,18 @@ struct Wib_STEPPING_INFO {
     char Text1[320];
     char Text2[320];
 };
-static_assert(sizeof(Wib_STEPPING_INFO) == 660, "Wib_STEPPING_INFO is 660 bytes");
+static_assert(sizeof(Zam_SteppingInfo) == 660, "Zam_SteppingInfo is 660 bytes");
 
-// Results of GetBreakPointList.
+// Results of GetBreakPointList (the debugger's own values).
 enum : uint16_t {
-    WIB_BKPLIST_COMPLETE = 23,  // every breakpoint from `start` was returned
-    WIB_BKPLIST_PARTIAL = 24,   // more breakpoints follow (*count < *next)
-    WIB_BKPLIST_FAILED = 25,    // failure or nothing done
+    ZAM_BKPLIST_COMPLETE = 23,  // every breakpoint from `start` was returned
+    ZAM_BKPLIST_PARTIAL = 24,   // more breakpoints follow (*count < *next)
+    ZAM_BKPLIST_FAILED = 25,    // failure or nothing done
 };
 
-class Wib_CDebug {
+class Zam_IDebugClient {
 public:
-    virtual ~Wib_CDebug() = default;
+    virtual ~Zam_IDebugClient() = default;
 
     // Sets a step breakpoint on the target; 0 when the target refused it.
     virtual int AddBreakpoint(const std::string& configuration, const std::string& resource,
@@ -46,10 +48,10 @@ public:
                                  uint16_t pouNumber, uint32_t position) = 0;
     // Reads up to `max` of the resource's target breakpoints from `start`
     // into `list`; `*count` receives how many were stored, `*next` the
-    // target's total. Both are set to 0 first. Result: WIB_BKPLIST_*.
+    // target's total. Both are set to 0 first. Result: ZAM_BKPLIST_*.
     virtual uint16_t GetBreakPointList(const std::string& configuration,
                                        const std::string& resource, uint16_t pou, uint16_t start,
-                                       uint16_t max, strTgxBkP* list, int32_t* count,
+                                       uint16_t max, Zam_TargetBreakpoint* list, int32_t* count,
                                        int32_t* next) = 0;
     // 1 when the debugger works on the simulator.
     virtual int GetSimulateMode() = 0;

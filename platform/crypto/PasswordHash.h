@@ -10,23 +10,27 @@
 #include <string>
 #include <vector>
 
-using Ruk_Sha256Digest = std::array<uint8_t, 32>;
+namespace plat::crypto {
 
-Ruk_Sha256Digest Ruk_Sha256(const void* data, size_t size);
-Ruk_Sha256Digest Ruk_HmacSha256(const void* key, size_t keySize, const void* data, size_t size);
+using Sha256Digest = std::array<uint8_t, 32>;
+
+Sha256Digest Sha256(const void* data, size_t size);
+Sha256Digest HmacSha256(const void* key, size_t keySize, const void* data, size_t size);
 // PBKDF2-HMAC-SHA-256: `length` bytes of key.
-std::vector<uint8_t> Ruk_Pbkdf2Sha256(const std::string& password, const std::vector<uint8_t>& salt,
+std::vector<uint8_t> Pbkdf2Sha256(const std::string& password, const std::vector<uint8_t>& salt,
                                       uint32_t iterations, size_t length);
-std::string Ruk_ToHex(const uint8_t* data, size_t size);
+std::string ToHex(const uint8_t* data, size_t size);
 
 // Iterations of a new record.
-inline constexpr uint32_t RUK_PASSWORD_ITERATIONS = 20000;
+inline constexpr uint32_t kPasswordIterations = 20000;
 
 // A new record for `password` (fresh random salt); "" when no random bytes
 // can be had.
-std::string Ruk_MakePasswordRecord(const std::string& password);
+std::string MakePasswordRecord(const std::string& password);
 // True when `record` is well formed and made from `password`. Records with
 // an iteration count outside 1 to 10,000,000 are refused as malformed.
-bool Ruk_CheckPasswordRecord(const std::string& record, const std::string& password);
+bool CheckPasswordRecord(const std::string& record, const std::string& password);
 // True when `record` has the form of a password record.
-bool Ruk_IsPasswordRecord(const std::string& record);
+bool IsPasswordRecord(const std::string& record);
+
+}  // namespace plat::crypto

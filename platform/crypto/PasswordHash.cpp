@@ -1,11 +1,12 @@
 // SHA-256, HMAC-SHA-256 and PBKDF2 for the password check value.
-#include "database/server/Ruk_PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstring>
 
+namespace plat::crypto {
 namespace {
 
 constexpr uint32_t kRound[64] = {
@@ -20,9 +21,9 @@ constexpr uint32_t kRound[64] = {
 
 inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-class Sha256 {
+class Sha256State {
 public:
-    Sha256() { Reset(); }
+    Sha256State() { Reset(); }
     void Reset() {
         static constexpr uint32_t kInit[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                               0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
@@ -46,7 +47,7 @@ public:
             }
         }
     }
-    Ruk_Sha256Digest Final() {
+    Sha256Digest Final() {
         const uint64_t bits = total_ * 8;
         const uint8_t one = 0x80;
         Update(&one, 1);
@@ -55,7 +56,7 @@ public:
         uint8_t length[8];
         for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
         Update(length, 8);
-        Ruk_Sha256Digest out{};
+        Sha256Digest out{};
         for (int i = 0; i < 8; ++i)
             for (int j = 0; j < 4; ++j) out[4 * i + j] = static_cast<uint8_t>(h_[i] >> (24 - 8 * j));
         return out;
@@ -112,7 +113,7 @@ public:
     Hmac(const void* key, size_t keySize) {
         uint8_t k[64] = {};
         if (keySize > 64) {
-            Ruk_Sha256Digest d = Ruk_Sha256(key, keySize);
+            Sha256Digest d = Sha256(key, keySize);
             std::memcpy(k, d.data(), d.size());
         } else if (keySize > 0) {
             std::memcpy(k, key, keySize);
@@ -125,18 +126,18 @@ public:
         std::memset(k, 0, sizeof k);
         std::memset(pad, 0, sizeof pad);
     }
-    Ruk_Sha256Digest Mac(const void* data, size_t size) const {
-        Sha256 in = inner_;
+    Sha256Digest Mac(const void* data, size_t size) const {
+        Sha256State in = inner_;
         in.Update(data, size);
-        Ruk_Sha256Digest inner = in.Final();
-        Sha256 out = outer_;
+        Sha256Digest inner = in.Final();
+        Sha256State out = outer_;
         out.Update(inner.data(), inner.size());
         return out.Final();
     }
 
 private:
-    Sha256 inner_;
-    Sha256 outer_;
+    Sha256State inner_;
+    Sha256State outer_;
 };
 
 int HexValue(char c) {
@@ -194,17 +195,17 @@ bool ParseRecord(const std::string& text, Record& r) {
 
 }  // namespace
 
-Ruk_Sha256Digest Ruk_Sha256(const void* data, size_t size) {
-    Sha256 s;
+Sha256Digest Sha256(const void* data, size_t size) {
+    Sha256State s;
     s.Update(data, size);
     return s.Final();
 }
 
-Ruk_Sha256Digest Ruk_HmacSha256(const void* key, size_t keySize, const void* data, size_t size) {
+Sha256Digest HmacSha256(const void* key, size_t keySize, const void* data, size_t size) {
     return Hmac(key, keySize).Mac(data, size);
 }
 
-std::vector<uint8_t> Ruk_Pbkdf2Sha256(const std::string& password, const std::vector<uint8_t>& salt,
+std::vector<uint8_t> Pbkdf2Sha256(const std::string& password, const std::vector<uint8_t>& salt,
                                       uint32_t iterations, size_t length) {
     Hmac prf(password.data(), password.size());
     std::vector<uint8_t> out;
@@ -212,8 +213,8 @@ std::vector<uint8_t> Ruk_Pbkdf2Sha256(const std::string& password, const std::ve
     first.resize(salt.size() + 4);
     for (uint32_t block = 1; out.size() < length; ++block) {
         for (int i = 0; i < 4; ++i) first[salt.size() + i] = static_cast<uint8_t>(block >> (24 - 8 * i));
-        Ruk_Sha256Digest u = prf.Mac(first.data(), first.size());
-        Ruk_Sha256Digest t = u;
+        Sha256Digest u = prf.Mac(first.data(), first.size());
+        Sha256Digest t = u;
         for (uint32_t n = 1; n < iterations; ++n) {
             u = prf.Mac(u.data(), u.size());
             for (size_t i = 0; i < t.size(); ++i) t[i] ^= u[i];
@@ -223,7 +224,7 @@ std::vector<uint8_t> Ruk_Pbkdf2Sha256(const std::string& password, const std::ve
     return out;
 }
 
-std::string Ruk_ToHex(const uint8_t* data, size_t size) {
+std::string ToHex(const uint8_t* data, size_t size) {
     static const char kDigits[] = "0123456789abcdef";
     std::string s;
     s.reserve(size * 2);
@@ -234,7 +235,7 @@ std::string Ruk_ToHex(const uint8_t* data, size_t size) {
     return s;
 }
 
-std::string Ruk_MakePasswordRecord(const std::string& password) {
+std::string MakePasswordRecord(const std::string& password) {
     std::vector<uint8_t> salt(kSaltSize);
     size_t got = 0;
     while (got < salt.size()) {
@@ -245,22 +246,24 @@ std::string Ruk_MakePasswordRecord(const std::string& password) {
         }
         got += static_cast<size_t>(n);
     }
-    std::vector<uint8_t> key = Ruk_Pbkdf2Sha256(password, salt, RUK_PASSWORD_ITERATIONS, kKeySize);
-    return std::string(kScheme) + "$" + std::to_string(RUK_PASSWORD_ITERATIONS) + "$" +
-           Ruk_ToHex(salt.data(), salt.size()) + "$" + Ruk_ToHex(key.data(), key.size());
+    std::vector<uint8_t> key = Pbkdf2Sha256(password, salt, kPasswordIterations, kKeySize);
+    return std::string(kScheme) + "$" + std::to_string(kPasswordIterations) + "$" +
+           ToHex(salt.data(), salt.size()) + "$" + ToHex(key.data(), key.size());
 }
 
-bool Ruk_CheckPasswordRecord(const std::string& record, const std::string& password) {
+bool CheckPasswordRecord(const std::string& record, const std::string& password) {
     Record r;
     if (!ParseRecord(record, r)) return false;
-    std::vector<uint8_t> key = Ruk_Pbkdf2Sha256(password, r.salt, r.iterations, kKeySize);
+    std::vector<uint8_t> key = Pbkdf2Sha256(password, r.salt, r.iterations, kKeySize);
     // Compared in constant time.
     uint8_t diff = 0;
     for (size_t i = 0; i < kKeySize; ++i) diff |= static_cast<uint8_t>(key[i] ^ r.key[i]);
     return diff == 0;
 }
 
-bool Ruk_IsPasswordRecord(const std::string& record) {
+bool IsPasswordRecord(const std::string& record) {
     Record r;
     return ParseRecord(record, r);
 }
+
+}  // namespace plat::crypto
