@@ -125,7 +125,6 @@ public:
     std::string GetDefaultSQL() const { return "[ImportedBindingVars]"; }
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on an imported variable.
 
     // Add or update by RefImportedBindingVar (the new key goes into the row).
     int AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row);
@@ -148,7 +147,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row unless the variable has a row already (then 0, nothing
     // written and nothing shown). 1 when added.

@@ -20,7 +20,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on a defined word.
 
     // Rewrites the record whose key is the row's RefDefine (word, text,
     // comment and position), or adds one and writes its new key into the

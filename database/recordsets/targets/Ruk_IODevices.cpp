@@ -223,16 +223,9 @@ void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQSpleDeviceInstance::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
-// --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------
+// --- Ruk_IOChannelAndSymbolColumns -----------------------------------------
 
-Ruk_CQIOSymbolsAndSymbols::Ruk_CQIOSymbolsAndSymbols(dao::Database* db,
-                                                     Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
-void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_IOChannelAndSymbolColumns::ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[I/O Symbols.RefSymbols]", m_RefSymbols);
     fx.Long("[Gaina]", m_Gaina);
     fx.Long("[Gainb]", m_Gainb);
@@ -263,6 +256,19 @@ void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Bool("[HasDimension]", m_HasDimension);
     fx.Long("[RefLibrary]", m_RefLibrary);
     fx.Long("[Hook]", m_Hook);
+}
+
+// --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------
+
+Ruk_CQIOSymbolsAndSymbols::Ruk_CQIOSymbolsAndSymbols(dao::Database* db,
+                                                     Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    requiresResultList_ = true;
+}
+
+void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeChannelAndSymbolColumns(fx);
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
 }
@@ -279,36 +285,7 @@ Ruk_CQIOSymbolsAndSymbolsAndType::Ruk_CQIOSymbolsAndSymbolsAndType(dao::Database
 
 void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[I/O Symbols.RefSymbols]", m_RefSymbols);
-    fx.Long("[Gaina]", m_Gaina);
-    fx.Long("[Gainb]", m_Gainb);
-    fx.Long("[Offset]", m_Offset);
-    fx.Long("[RefConvFunction]", m_RefConvFunction);
-    fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[I/O Symbols.Order]", m_Order);
-    fx.Long("[RefDevice]", m_RefDevice);
-    fx.Single("[Gainaf]", m_Gainaf);
-    fx.Single("[Gainbf]", m_Gainbf);
-    fx.Single("[Offsetf]", m_Offsetf);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
-    fx.Long("[Symbols.Order]", m_SymbolsOrder);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeChannelAndSymbolColumns(fx);
     fx.Long("[Dimension.Start]", m_DimensionStart);
     fx.Long("[Dimension.End]", m_DimensionEnd);
     fx.Long("[Dimension.Order]", m_DimensionOrder);

@@ -60,7 +60,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddBoardList(dao::Database* db, Ruk_CTBoardList& row);
@@ -81,7 +80,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row);
@@ -102,7 +100,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Rewrites the record of the row's RefSymbols, or adds one; every
     // column is written. 1 on success.
@@ -141,7 +138,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     int32_t m_RefDevice = 0;
     std::string m_Name;
@@ -173,7 +169,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     int32_t m_RefCpxInstance = 0;
     int32_t m_RefSpleInstance = 0;
@@ -181,9 +176,48 @@ public:
     int32_t m_RefDevice = 0;  // the device of the member instance
 };
 
+// The channel columns of table "I/O Symbols" with the columns of the
+// variable wired to the channel, as the two queries that join them return
+// them.
+struct Ruk_IOChannelAndSymbolColumns {
+    int32_t m_RefSymbols = 0;  // the variable of the channel
+    int32_t m_Gaina = 0;
+    int32_t m_Gainb = 0;
+    int32_t m_Offset = 0;
+    int32_t m_RefConvFunction = 0;
+    int32_t m_RefInstance = 0;
+    int32_t m_Order = 0;  // channel number
+    int32_t m_RefDevice = 0;
+    float m_Gainaf = 0.0f;
+    float m_Gainbf = 0.0f;
+    float m_Offsetf = 0.0f;
+    std::string m_Name;
+    int32_t m_RefVarInstance = 0;
+    int32_t m_RefResourcePOU = 0;
+    int32_t m_RefScope = 0;
+    std::string m_SingleTextLine;
+    std::string m_Alias;
+    int32_t m_RefDefType = 0;
+    int32_t m_StringSize = 0;
+    int32_t m_RefAttribute = 0;
+    int32_t m_RefDirection = 0;
+    int32_t m_RefGroup = 0;
+    std::string m_Wiring;
+    std::string m_UserAddress;
+    int32_t m_IsRetain = 0;
+    std::string m_InitialValue;
+    int32_t m_SymbolsOrder = 0;  // the variable's order
+    int32_t m_HasDimension = 0;
+    int32_t m_RefLibrary = 0;
+    int32_t m_Hook = 0;
+
+    // Binds the columns above, in that order.
+    void ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx);
+};
+
 // Stored query "Get I/O symbols and symbols for a device instance" (read
 // only): each channel of an instance with the variable wired to it.
-class Ruk_CQIOSymbolsAndSymbols : public Ruk_CGrid {
+class Ruk_CQIOSymbolsAndSymbols : public Ruk_CGrid, public Ruk_IOChannelAndSymbolColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbols)
     explicit Ruk_CQIOSymbolsAndSymbols(dao::Database* db = nullptr,
@@ -192,45 +226,15 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
-    int32_t m_RefSymbols = 0;  // the variable of the channel
-    int32_t m_Gaina = 0;
-    int32_t m_Gainb = 0;
-    int32_t m_Offset = 0;
-    int32_t m_RefConvFunction = 0;
-    int32_t m_RefInstance = 0;
-    int32_t m_Order = 0;  // channel number
-    int32_t m_RefDevice = 0;
-    float m_Gainaf = 0.0f;
-    float m_Gainbf = 0.0f;
-    float m_Offsetf = 0.0f;
-    std::string m_Name;
-    int32_t m_RefVarInstance = 0;
-    int32_t m_RefResourcePOU = 0;
-    int32_t m_RefScope = 0;
-    std::string m_SingleTextLine;
-    std::string m_Alias;
-    int32_t m_RefDefType = 0;
-    int32_t m_StringSize = 0;
-    int32_t m_RefAttribute = 0;
-    int32_t m_RefDirection = 0;
-    int32_t m_RefGroup = 0;
-    std::string m_Wiring;
-    std::string m_UserAddress;
-    int32_t m_IsRetain = 0;
-    std::string m_InitialValue;
-    int32_t m_SymbolsOrder = 0;  // the variable's order
-    int32_t m_HasDimension = 0;
-    int32_t m_RefLibrary = 0;
-    int32_t m_Hook = 0;
     int32_t m_PhysicalOrder = 0;
 };
 
 // Stored query "Get I/O symbols and symbols and type for a device instance"
 // (read only): as Ruk_CQIOSymbolsAndSymbols, with the variable's dimension,
 // its type's kind and element type and the type's array dimension.
-class Ruk_CQIOSymbolsAndSymbolsAndType : public Ruk_CGrid {
+class Ruk_CQIOSymbolsAndSymbolsAndType : public Ruk_CGrid,
+                                         public Ruk_IOChannelAndSymbolColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbolsAndType)
     explicit Ruk_CQIOSymbolsAndSymbolsAndType(dao::Database* db = nullptr,
@@ -239,38 +243,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
-    int32_t m_RefSymbols = 0;  // the variable of the channel
-    int32_t m_Gaina = 0;
-    int32_t m_Gainb = 0;
-    int32_t m_Offset = 0;
-    int32_t m_RefConvFunction = 0;
-    int32_t m_RefInstance = 0;
-    int32_t m_Order = 0;  // channel number
-    int32_t m_RefDevice = 0;
-    float m_Gainaf = 0.0f;
-    float m_Gainbf = 0.0f;
-    float m_Offsetf = 0.0f;
-    std::string m_Name;
-    int32_t m_RefVarInstance = 0;
-    int32_t m_RefResourcePOU = 0;
-    int32_t m_RefScope = 0;
-    std::string m_SingleTextLine;
-    std::string m_Alias;
-    int32_t m_RefDefType = 0;
-    int32_t m_StringSize = 0;
-    int32_t m_RefAttribute = 0;
-    int32_t m_RefDirection = 0;
-    int32_t m_RefGroup = 0;
-    std::string m_Wiring;
-    std::string m_UserAddress;
-    int32_t m_IsRetain = 0;
-    std::string m_InitialValue;
-    int32_t m_SymbolsOrder = 0;  // the variable's order
-    int32_t m_HasDimension = 0;
-    int32_t m_RefLibrary = 0;
-    int32_t m_Hook = 0;
     int32_t m_DimensionStart = 0;
     int32_t m_DimensionEnd = 0;
     int32_t m_DimensionOrder = 0;

@@ -8,6 +8,20 @@ using ruk_row::KeyFilter;
 using ruk_row::Mode;
 using ruk_row::WriteBoundRow;
 
+// --- Ruk_NetParameterDefinition -------------------------------------------
+
+void Ruk_NetParameterDefinition::ExchangeDefinitionColumns(Ruk_CFieldExchange& fx) {
+    fx.Text("[Name]", m_Name);
+    fx.Long("[RefNet]", m_RefNet);
+    fx.Long("[Number]", m_Number);
+    fx.Long("[RefFormat]", m_RefFormat);
+    fx.Text("[Default]", m_Default);
+    fx.Long("[RefAccess]", m_RefAccess);
+    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    fx.Bool("[LocalNet]", m_LocalNet);
+    fx.Bool("[DistributedNet]", m_DistributedNet);
+}
+
 // --- Ruk_CTNetParameters ---------------------------------------------------
 
 Ruk_CTNetParameters::Ruk_CTNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
@@ -18,15 +32,7 @@ Ruk_CTNetParameters::Ruk_CTNetParameters(dao::Database* db, Ruk_IDataServerServi
 void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefNetParameters]", m_RefNetParameters);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
+    ExchangeDefinitionColumns(fx);
     BindParameters(fx, 1);
 }
 
@@ -52,15 +58,7 @@ Ruk_CTConnectPara::Ruk_CTConnectPara(dao::Database* db, Ruk_IDataServerServices*
 void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefConnectPara]", m_RefConnectPara);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
+    ExchangeDefinitionColumns(fx);
     BindParameters(fx, 2);
 }
 
@@ -86,15 +84,7 @@ Ruk_CTResNetParameters::Ruk_CTResNetParameters(dao::Database* db, Ruk_IDataServe
 void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefResNetPara]", m_RefResNetPara);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
+    ExchangeDefinitionColumns(fx);
     BindParameters(fx, 1);
 }
 
@@ -119,15 +109,7 @@ Ruk_CTVarNetParameters::Ruk_CTVarNetParameters(dao::Database* db, Ruk_IDataServe
 void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefVarNetPara]", m_RefVarNetPara);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
+    ExchangeDefinitionColumns(fx);
     BindParameters(fx, 1);
 }
 

@@ -8,8 +8,26 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 
+// The columns after the key that the four tables of network parameter
+// definitions share ("Net parameters", "ConnectPara", "ResNetPara",
+// "VarNetPara"), in table order.
+struct Ruk_NetParameterDefinition {
+    std::string m_Name;
+    int32_t m_RefNet = 0;  // the network
+    int32_t m_Number = 0;
+    int32_t m_RefFormat = 0;  // table "Format"
+    std::string m_Default;
+    int32_t m_RefAccess = 0;  // table "Access"
+    std::string m_SingleTextLine;
+    int32_t m_LocalNet = 0;
+    int32_t m_DistributedNet = 1;
+
+    // Binds the columns above (after the class's key column).
+    void ExchangeDefinitionColumns(Ruk_CFieldExchange& fx);
+};
+
 // Table "Net parameters": the parameter definitions of a network.
-class Ruk_CTNetParameters : public Ruk_CGrid {
+class Ruk_CTNetParameters : public Ruk_CGrid, public Ruk_NetParameterDefinition {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTNetParameters)
     explicit Ruk_CTNetParameters(dao::Database* db = nullptr,
@@ -26,19 +44,10 @@ public:
     int AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters& row);
 
     int32_t m_RefNetParameters = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefNet = 0;  // the network
-    int32_t m_Number = 0;
-    int32_t m_RefFormat = 0;  // table "Format"
-    std::string m_Default;
-    int32_t m_RefAccess = 0;  // table "Access"
-    std::string m_SingleTextLine;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
 };
 
 // Table "ConnectPara": the parameter definitions of the connections of a network.
-class Ruk_CTConnectPara : public Ruk_CGrid {
+class Ruk_CTConnectPara : public Ruk_CGrid, public Ruk_NetParameterDefinition {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTConnectPara)
     explicit Ruk_CTConnectPara(dao::Database* db = nullptr,
@@ -55,19 +64,10 @@ public:
     int AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara& row);
 
     int32_t m_RefConnectPara = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefNet = 0;  // the network
-    int32_t m_Number = 0;
-    int32_t m_RefFormat = 0;  // table "Format"
-    std::string m_Default;
-    int32_t m_RefAccess = 0;  // table "Access"
-    std::string m_SingleTextLine;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
 };
 
 // Table "ResNetPara": the parameter definitions of a resource on a network.
-class Ruk_CTResNetParameters : public Ruk_CGrid {
+class Ruk_CTResNetParameters : public Ruk_CGrid, public Ruk_NetParameterDefinition {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResNetParameters)
     explicit Ruk_CTResNetParameters(dao::Database* db = nullptr,
@@ -84,19 +84,10 @@ public:
     int AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetParameters& row);
 
     int32_t m_RefResNetPara = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefNet = 0;  // the network
-    int32_t m_Number = 0;
-    int32_t m_RefFormat = 0;  // table "Format"
-    std::string m_Default;
-    int32_t m_RefAccess = 0;  // table "Access"
-    std::string m_SingleTextLine;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
 };
 
 // Table "VarNetPara": the parameter definitions of a variable exchanged on a network.
-class Ruk_CTVarNetParameters : public Ruk_CGrid {
+class Ruk_CTVarNetParameters : public Ruk_CGrid, public Ruk_NetParameterDefinition {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTVarNetParameters)
     explicit Ruk_CTVarNetParameters(dao::Database* db = nullptr,
@@ -113,15 +104,6 @@ public:
     int AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetParameters& row);
 
     int32_t m_RefVarNetPara = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefNet = 0;  // the network
-    int32_t m_Number = 0;
-    int32_t m_RefFormat = 0;  // table "Format"
-    std::string m_Default;
-    int32_t m_RefAccess = 0;  // table "Access"
-    std::string m_SingleTextLine;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
 };
 
 // Table "OEM parameter": the parameter definitions of an I/O device.
@@ -193,7 +175,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfNetParameter(dao::Database* db, Ruk_CTInstanceOfNetParameters& row);
@@ -217,7 +198,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfConnectPara(dao::Database* db, Ruk_CTInstanceOfConnectPara& row);
@@ -243,7 +223,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfConnectParaForRes(dao::Database* db,
@@ -265,7 +244,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfResNetPara(dao::Database* db, Ruk_CTInstanceOfResNetPara& row);
@@ -289,7 +267,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfVarNetPara(dao::Database* db, Ruk_CTInstanceOfVarNetPara& row);
@@ -313,7 +290,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
     // The source of the record set: "Instance of Exported VarNetPara".
     std::string GetDefaultSQL() const;
 
@@ -339,7 +315,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Rewrites the record with the row's RefResource, RefPara,
     // or adds one; every column is written. 1 on success.
@@ -360,7 +335,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfOemParameter(dao::Database* db, Ruk_CTInstanceOfOemParameters& row);
@@ -384,7 +358,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Rewrites the record with the row's RefResource,
     // or adds one; every column is written. 1 on success.
