@@ -13,11 +13,6 @@ using ruk_row::WriteBoundRow;
 
 // --- Ruk_CTIODevice --------------------------------------------------------
 
-Ruk_CTIODevice::Ruk_CTIODevice(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDevice]", m_RefDevice);
@@ -37,8 +32,6 @@ void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Help]", m_Help);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTIODevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfDeviceForADevice(*this, m_RefDevice, qp, keepMainRecord);
@@ -65,11 +58,6 @@ int Ruk_CTIODevice::ValidateWithDBDevice(const Ruk_CTIODevice& row) const {
 
 // --- Ruk_CTBoardList -------------------------------------------------------
 
-Ruk_CTBoardList::Ruk_CTBoardList(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTBoardList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefCpxDevice]", m_RefCpxDevice);
@@ -78,18 +66,11 @@ void Ruk_CTBoardList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CTBoardList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
     return WriteBoundRow(*this, db, "BoardList", "", Mode::AddOnly, row);
 }
 
 // --- Ruk_CTComplexInstList -------------------------------------------------
-
-Ruk_CTComplexInstList::Ruk_CTComplexInstList(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -99,18 +80,11 @@ void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 2);
 }
 
-void Ruk_CTComplexInstList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 int Ruk_CTComplexInstList::AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row) {
     return WriteBoundRow(*this, db, "ComplexInstanceList", "", Mode::AddOnly, row);
 }
 
 // --- Ruk_CTIOSymbols -------------------------------------------------------
-
-Ruk_CTIOSymbols::Ruk_CTIOSymbols(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -128,8 +102,6 @@ void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
 }
-
-void Ruk_CTIOSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 int Ruk_CTIOSymbols::AddOrPutIOSymbols(dao::Database* db, Ruk_CTIOSymbols& row) {
     return WriteBoundRow(*this, db, "I/O Symbols", KeyFilter("RefSymbols", row.m_RefSymbols),
@@ -175,11 +147,6 @@ int Ruk_CTIOSymbols::AddListOfIOSymbolsForADeviceInst(dao::Database* db,
 
 // --- Ruk_CQDeviceForResource -----------------------------------------------
 
-Ruk_CQDeviceForResource::Ruk_CQDeviceForResource(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDevice]", m_RefDevice);
@@ -202,15 +169,7 @@ void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CQDeviceForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 // --- Ruk_CQSpleDeviceInstance ----------------------------------------------
-
-Ruk_CQSpleDeviceInstance::Ruk_CQSpleDeviceInstance(dao::Database* db,
-                                                   Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -220,8 +179,6 @@ void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[RefDevice]", m_RefDevice);
     BindParameters(fx, 1);
 }
-
-void Ruk_CQSpleDeviceInstance::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 // --- Ruk_IOChannelAndSymbolColumns -----------------------------------------
 
@@ -260,12 +217,6 @@ void Ruk_IOChannelAndSymbolColumns::ExchangeChannelAndSymbolColumns(Ruk_CFieldEx
 
 // --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------
 
-Ruk_CQIOSymbolsAndSymbols::Ruk_CQIOSymbolsAndSymbols(dao::Database* db,
-                                                     Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     ExchangeChannelAndSymbolColumns(fx);
@@ -273,15 +224,7 @@ void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 2);
 }
 
-void Ruk_CQIOSymbolsAndSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 // --- Ruk_CQIOSymbolsAndSymbolsAndType --------------------------------------
-
-Ruk_CQIOSymbolsAndSymbolsAndType::Ruk_CQIOSymbolsAndSymbolsAndType(dao::Database* db,
-                                                                   Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -296,9 +239,5 @@ void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[Array type dimension.Order]", m_ArrayDimensionOrder);
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
-}
-
-void Ruk_CQIOSymbolsAndSymbolsAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
