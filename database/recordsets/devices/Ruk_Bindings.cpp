@@ -237,12 +237,6 @@ void Ruk_CQBindingForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { Append
 
 // --- Ruk_CQExchangeDataAndResourceLinkAndNetwork ------------------------------------------------
 
-Ruk_CQExchangeDataAndResourceLinkAndNetwork::Ruk_CQExchangeDataAndResourceLinkAndNetwork(
-    dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDataLink]", m_RefDataLink);
@@ -268,9 +262,5 @@ void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DoFieldExchange(Ruk_CFieldExch
     fx.Text("[Comment]", m_Comment);
     fx.Bool("[UsedForBinding]", m_UsedForBinding);
     BindParameters(fx, 1);
-}
-
-void Ruk_CQExchangeDataAndResourceLinkAndNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 

@@ -177,14 +177,12 @@ public:
 
 // Stored query "CQRY_ExchangeData_and_ResourceLink_and_Network" (read
 // only): every binding with its resource link and its network.
-class Ruk_CQExchangeDataAndResourceLinkAndNetwork : public Ruk_CGrid {
+class Ruk_CQExchangeDataAndResourceLinkAndNetwork : public Ruk_CRowList<Ruk_CQExchangeDataAndResourceLinkAndNetwork> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQExchangeDataAndResourceLinkAndNetwork)
-    explicit Ruk_CQExchangeDataAndResourceLinkAndNetwork(dao::Database* db = nullptr,
-                                                         Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefDataLink = 0;
     int32_t m_RefSymbolSrc = 0;

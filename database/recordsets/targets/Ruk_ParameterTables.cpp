@@ -203,22 +203,12 @@ int Ruk_CTInstanceOfConnectPara::AddOrPutInstanceOfConnectPara(dao::Database* db
 
 // --- Ruk_CTInstanceOfConnectParaForResource --------------------------------
 
-Ruk_CTInstanceOfConnectParaForResource::Ruk_CTInstanceOfConnectParaForResource(
-    dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfConnectParaForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefResource]", m_RefResource);
     fx.Long("[RefConnectPara]", m_RefConnectPara);
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 2);
-}
-
-void Ruk_CTInstanceOfConnectParaForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
 int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
@@ -275,12 +265,6 @@ int Ruk_CTInstanceOfVarNetPara::AddOrPutInstanceOfVarNetPara(dao::Database* db,
 
 // --- Ruk_CTInstanceOfExportedVarNetPara ------------------------------------
 
-Ruk_CTInstanceOfExportedVarNetPara::Ruk_CTInstanceOfExportedVarNetPara(
-    dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefExportedBindingVar]", m_RefExportedBindingVar);
@@ -288,10 +272,6 @@ void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx)
     fx.Long("[RefVarNetPara]", m_RefVarNetPara);
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 1);
-}
-
-void Ruk_CTInstanceOfExportedVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
 std::string Ruk_CTInstanceOfExportedVarNetPara::GetDefaultSQL() const {

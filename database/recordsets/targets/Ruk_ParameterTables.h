@@ -191,15 +191,12 @@ public:
 
 // Table "Instance of ConnectPara for a resource": the parameter values of the resources for the
 // connection parameters.
-class Ruk_CTInstanceOfConnectParaForResource : public Ruk_CGrid {
+class Ruk_CTInstanceOfConnectParaForResource : public Ruk_CRowList<Ruk_CTInstanceOfConnectParaForResource> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfConnectParaForResource)
-    explicit Ruk_CTInstanceOfConnectParaForResource(dao::Database* db = nullptr,
-                                                    Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfConnectParaForRes(dao::Database* db,
@@ -252,15 +249,12 @@ public:
 };
 
 // Table "Instance of Exported VarNetPara": the parameter values of the exported binding variables.
-class Ruk_CTInstanceOfExportedVarNetPara : public Ruk_CGrid {
+class Ruk_CTInstanceOfExportedVarNetPara : public Ruk_CRowList<Ruk_CTInstanceOfExportedVarNetPara> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfExportedVarNetPara)
-    explicit Ruk_CTInstanceOfExportedVarNetPara(dao::Database* db = nullptr,
-                                                Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The source of the record set: "Instance of Exported VarNetPara".
     std::string GetDefaultSQL() const;
 
