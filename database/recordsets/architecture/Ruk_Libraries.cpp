@@ -86,15 +86,7 @@ void AppendEntry(Ruk_CQueryParameter& qp, std::unique_ptr<Ruk_CLibraryFFBEntry> 
 
 }  // namespace
 
-Ruk_CFunctionsForLib::Ruk_CFunctionsForLib(int32_t libraryReference, dao::Database* db,
-                                           Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    requiresResultList_ = true;
-    m_nParams = 0;
-}
-
-void Ruk_CFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_LibFFBColumns::ExchangeLocationColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[RefPOUs]", m_RefPOUs);
     fx.Long("[RefResource]", m_RefResource);
     fx.Long("[RefLanguage]", m_RefLanguage);
@@ -104,12 +96,15 @@ void Ruk_CFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[ConfigurationName]", m_ConfigurationName);
     fx.Long("[RefTarget]", m_RefTarget);
     fx.Text("[TargetName]", m_TargetName);
+}
+
+void Ruk_LibFFBColumns::ExchangeDebugColumns(Ruk_CFieldExchange& fx) {
     fx.Bool("[ResGenerateDebugInfo]", m_ResGenerateDebugInfo);
     fx.Bool("[POUGenerateDebugInfo]", m_POUGenerateDebugInfo);
     fx.Bool("[POUGenerateSymbMon]", m_POUGenerateSymbMon);
 }
 
-void Ruk_CFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibFFBColumns::MakeEntry(int32_t kind) {
     m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
     auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
     e->m_lRefPOU = m_RefPOUs;
@@ -125,61 +120,55 @@ void Ruk_CFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
     e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
     e->m_lRefLibrary = m_lRefLibrary;
-    e->m_lKind = 2;
-    AppendEntry(qp, std::move(e));
+    e->m_lKind = kind;
+    return e;
+}
+
+Ruk_CFunctionsForLib::Ruk_CFunctionsForLib(int32_t libraryReference, dao::Database* db,
+                                           Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    requiresResultList_ = true;
+    m_lRefLibrary = libraryReference;
+    m_nParams = 0;
+}
+
+void Ruk_CFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeLocationColumns(fx);
+    ExchangeDebugColumns(fx);
+}
+
+void Ruk_CFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendEntry(qp, MakeEntry(2));
 }
 
 Ruk_CFunctionBlocksForLib::Ruk_CFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
                                                      Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
+    m_lRefLibrary = libraryReference;
     m_nParams = 0;
 }
 
 void Ruk_CFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefLanguage]", m_RefLanguage);
-    fx.Text("[FunctionName]", m_FunctionName);
-    fx.Long("[RefConfiguration]", m_RefConfiguration);
-    fx.Text("[ResourceName]", m_ResourceName);
-    fx.Text("[ConfigurationName]", m_ConfigurationName);
-    fx.Long("[RefTarget]", m_RefTarget);
-    fx.Text("[TargetName]", m_TargetName);
+    ExchangeLocationColumns(fx);
     fx.Long("[CRC]", m_CRC);
     fx.Long("[FB_RefFather]", m_FB_RefFather);
     fx.Long("[FB_Order]", m_FB_Order);
     fx.Long("[FB_SFCFactor]", m_FB_SFCFactor);
-    fx.Bool("[ResGenerateDebugInfo]", m_ResGenerateDebugInfo);
-    fx.Bool("[POUGenerateDebugInfo]", m_POUGenerateDebugInfo);
-    fx.Bool("[POUGenerateSymbMon]", m_POUGenerateSymbMon);
+    ExchangeDebugColumns(fx);
     fx.Long("[FB_SymbMonExtraBytes]", m_FB_SymbMonExtraBytes);
 }
 
 void Ruk_CFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
-    auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
-    e->m_lRefPOU = m_RefPOUs;
-    e->m_strPOUName = m_FunctionName;
-    e->m_lRefResource = m_RefResource;
-    e->m_strResourceName = m_ResourceName;
-    e->m_lRefConfiguration = m_RefConfiguration;
-    e->m_strConfigurationName = m_ConfigurationName;
-    e->m_lRefTarget = m_RefTarget;
-    e->m_strTargetName = m_TargetName;
-    e->m_lLanguage = m_RefLanguage;
+    auto e = MakeEntry(3);
     e->m_lCRC = m_CRC;
     // Null block columns were read as 0.
     e->m_lFBRefFather = m_FB_RefFather;
     e->m_lFBOrder = m_FB_Order;
     e->m_lFBSFCFactor = m_FB_SFCFactor;
     e->m_lFBSymbMonExtraBytes = m_FB_SymbMonExtraBytes;
-    e->m_bResGenerateDebugInfo = m_ResGenerateDebugInfo;
-    e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
-    e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
-    e->m_lRefLibrary = m_lRefLibrary;
-    e->m_lKind = 3;
     AppendEntry(qp, std::move(e));
 }
 

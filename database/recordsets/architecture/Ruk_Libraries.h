@@ -10,6 +10,7 @@
 //   Ruk_CPOUFunctionBlocks objects: the functions and function blocks usable
 //   on a target (text parameter "TargetName").
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
@@ -66,17 +67,9 @@ public:
     int32_t m_lKind = 0;  // 2 function, 3 function block
 };
 
-// Every function of a library with its resource, configuration and target.
-class Ruk_CFunctionsForLib : public Ruk_CGrid {
-public:
-    RUK_DECLARE_RUNTIME_CLASS(Ruk_CFunctionsForLib)
-    explicit Ruk_CFunctionsForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
-                                  Ruk_IDataServerServices* server = nullptr);
-
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a Ruk_CLibraryFFBEntry (kind 2) with the library reference.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-
+// The columns that the build lists of every function and every function
+// block of a library share, and the entry they make of a record.
+struct Ruk_LibFFBColumns {
     int32_t m_RefPOUs = 0;
     int32_t m_RefResource = 0;
     int32_t m_RefLanguage = 0;
@@ -90,11 +83,32 @@ public:
     int32_t m_POUGenerateDebugInfo = 0;
     int32_t m_POUGenerateSymbMon = 0;
     int32_t m_lRefLibrary = 0;  // given to the constructor
+
+    // Binds the POU, resource, configuration and target columns.
+    void ExchangeLocationColumns(Ruk_CFieldExchange& fx);
+    // Binds the three debug flags.
+    void ExchangeDebugColumns(Ruk_CFieldExchange& fx);
+    // An entry of `kind` with the columns above and the library reference;
+    // the target name is upper-cased first (in the member too).
+    std::unique_ptr<Ruk_CLibraryFFBEntry> MakeEntry(int32_t kind);
+};
+
+// Every function of a library with its resource, configuration and target.
+class Ruk_CFunctionsForLib : public Ruk_CGrid, public Ruk_LibFFBColumns {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CFunctionsForLib)
+    explicit Ruk_CFunctionsForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
+                                  Ruk_IDataServerServices* server = nullptr);
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+    // Appends a Ruk_CLibraryFFBEntry (kind 2) with the library reference.
+    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+
 };
 
 // Every function block of a library with its resource, configuration and
 // target.
-class Ruk_CFunctionBlocksForLib : public Ruk_CGrid {
+class Ruk_CFunctionBlocksForLib : public Ruk_CGrid, public Ruk_LibFFBColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CFunctionBlocksForLib)
     explicit Ruk_CFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
@@ -104,24 +118,11 @@ public:
     // Appends a Ruk_CLibraryFFBEntry (kind 3) with the library reference.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_RefPOUs = 0;
-    int32_t m_RefResource = 0;
-    int32_t m_RefLanguage = 0;
-    std::string m_FunctionName;
-    int32_t m_RefConfiguration = 0;
-    std::string m_ResourceName;
-    std::string m_ConfigurationName;
-    int32_t m_RefTarget = 0;
-    std::string m_TargetName;
     int32_t m_CRC = 0;
     int32_t m_FB_RefFather = 0;
     int32_t m_FB_Order = 0;
     int32_t m_FB_SFCFactor = 0;
-    int32_t m_ResGenerateDebugInfo = 0;
-    int32_t m_POUGenerateDebugInfo = 0;
-    int32_t m_POUGenerateSymbMon = 0;
     int32_t m_FB_SymbMonExtraBytes = 0;
-    int32_t m_lRefLibrary = 0;
 };
 
 // The functions of a library that one of its targets offers.

@@ -7,22 +7,7 @@
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
-namespace {
-
-template <class T>
-T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<T>();
-    row->CopyMembersFrom(rs);
-    return qp.m_pResultList->AddTail(std::move(row));
-}
-
-}  // namespace
-
 // --- Ruk_CTNetwork ------------------------------------------------------------------------
-
-Ruk_CTNetwork::Ruk_CTNetwork(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -37,8 +22,6 @@ void Ruk_CTNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CTNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 void Ruk_CTNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteNetworkParameters(*this, m_RefNet, qp, keepMainRecord);
     Ruk_Cascade::DeleteResNetParameters(*this, m_RefNet, qp, keepMainRecord);
@@ -48,19 +31,12 @@ void Ruk_CTNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMa
 
 // --- Ruk_CTNetworkList --------------------------------------------------------------------
 
-Ruk_CTNetworkList::Ruk_CTNetworkList(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTNetworkList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefTarget]", m_RefTarget);
     fx.Long("[RefNet]", m_RefNet);
     BindParameters(fx, 2);
 }
-
-void Ruk_CTNetworkList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTNetworkList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     // The kind goes with the last target that offers it; when the targets of
@@ -81,11 +57,6 @@ void Ruk_CTNetworkList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
 
 // --- Ruk_CTZamNetwork ---------------------------------------------------------------------
 
-Ruk_CTZamNetwork::Ruk_CTZamNetwork(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTZamNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefZamNetwork]", m_RefZamNetwork);
@@ -93,19 +64,12 @@ void Ruk_CTZamNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 2);
 }
 
-void Ruk_CTZamNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 void Ruk_CTZamNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteConnectionFromZamNetwork(*this, m_RefZamNetwork, qp, keepMainRecord);
     Ruk_Cascade::DeleteInstanceOfNetParameter(*this, m_RefZamNetwork, qp, keepMainRecord);
 }
 
 // --- Ruk_CTConnections --------------------------------------------------------------------
-
-Ruk_CTConnections::Ruk_CTConnections(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -115,18 +79,11 @@ void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 2);
 }
 
-void Ruk_CTConnections::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 void Ruk_CTConnections::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfConnectPara(*this, m_RefConnection, qp, keepMainRecord);
 }
 
 // --- Ruk_CTResourceLinks ------------------------------------------------------------------
-
-Ruk_CTResourceLinks::Ruk_CTResourceLinks(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -138,17 +95,11 @@ void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CTResourceLinks::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 void Ruk_CTResourceLinks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteExchangeDataForResourceLink(*this, m_RefResourceLink, qp, keepMainRecord);
 }
 
 // --- Ruk_CQNetwork ------------------------------------------------------------------------
-
-Ruk_CQNetwork::Ruk_CQNetwork(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -160,15 +111,7 @@ void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CQNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 // --- Ruk_CQConnectAndNetForConfig ---------------------------------------------------------
-
-Ruk_CQConnectAndNetForConfig::Ruk_CQConnectAndNetForConfig(dao::Database* db,
-                                                           Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -184,14 +127,7 @@ void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CQConnectAndNetForConfig::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 // --- Ruk_CQResourceLinksAndNames ----------------------------------------------------------
-
-Ruk_CQResourceLinksAndNames::Ruk_CQResourceLinksAndNames(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -206,8 +142,6 @@ void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[DestConfigName]", m_DestConfigName);
     BindParameters(fx, 1);
 }
-
-void Ruk_CQResourceLinksAndNames::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 // --- writes -------------------------------------------------------------------------------
 

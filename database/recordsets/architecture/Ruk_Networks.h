@@ -10,16 +10,16 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CRowList.h"
 
 // Table "Network" (a network kind); also "Get local network for
 // configuration" ("Configuration") and "Select a network" ("Network").
-class Ruk_CTNetwork : public Ruk_CGrid {
+class Ruk_CTNetwork : public Ruk_CRowList<Ruk_CTNetwork> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTNetwork)
-    explicit Ruk_CTNetwork(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the kind's network, resource-network, variable-network and
     // connection parameters, each with its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
@@ -41,13 +41,12 @@ public:
 // Table "NetworkList": a target offers a network kind (the pair is the
 // identity); also "Get NetworkList for target" ("Target") and "Get list of
 // targets for network" ("Network").
-class Ruk_CTNetworkList : public Ruk_CGrid {
+class Ruk_CTNetworkList : public Ruk_CRowList<Ruk_CTNetworkList> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTNetworkList)
-    explicit Ruk_CTNetworkList(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the network kind when no other target offers it (also when the
     // targets of the kind cannot be read).
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
@@ -63,13 +62,12 @@ public:
 // Table "Zam Network": a network placed in the project; also "Get
 // ZamNetwork for net and target" ("Network", "Target") and "Select Zam
 // network" ("ZamNetwork").
-class Ruk_CTZamNetwork : public Ruk_CGrid {
+class Ruk_CTZamNetwork : public Ruk_CRowList<Ruk_CTZamNetwork> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTZamNetwork)
-    explicit Ruk_CTZamNetwork(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the network's connections, then its network-parameter values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -85,13 +83,12 @@ public:
 // project; also "Get connections for Zam network" ("ZamNetwork"), "Get
 // connections for a network" ("Network"), "Get connections for
 // configuration" ("Configuration") and "Select a connection" ("Connection").
-class Ruk_CTConnections : public Ruk_CGrid {
+class Ruk_CTConnections : public Ruk_CRowList<Ruk_CTConnections> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTConnections)
-    explicit Ruk_CTConnections(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the connection's parameter values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -108,13 +105,12 @@ public:
 // resource links", "Get resource links from resource" ("Resources", the
 // links that start or end there) and "Select a resource link"
 // ("ResourceLink").
-class Ruk_CTResourceLinks : public Ruk_CGrid {
+class Ruk_CTResourceLinks : public Ruk_CRowList<Ruk_CTResourceLinks> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResourceLinks)
-    explicit Ruk_CTResourceLinks(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the bindings (exchange data) over the link.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -135,13 +131,12 @@ public:
 // configuration" ("Configuration"), "Get network for target" ("Target"),
 // "Networks of instances of ResNetPara" ("Resources") and "Get network used
 // for binding for target" ("Target").
-class Ruk_CQNetwork : public Ruk_CGrid {
+class Ruk_CQNetwork : public Ruk_CRowList<Ruk_CQNetwork> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQNetwork)
-    explicit Ruk_CQNetwork(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefNet = 0;
     std::string m_Name;
@@ -152,14 +147,12 @@ public:
 
 // "Connections and networks for a configuration" ("Configuration"): the
 // connections of a configuration with the kind of their network.
-class Ruk_CQConnectAndNetForConfig : public Ruk_CGrid {
+class Ruk_CQConnectAndNetForConfig : public Ruk_CRowList<Ruk_CQConnectAndNetForConfig> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQConnectAndNetForConfig)
-    explicit Ruk_CQConnectAndNetForConfig(dao::Database* db = nullptr,
-                                          Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefConnection = 0;
     int32_t m_RefZamNetwork = 0;
@@ -174,14 +167,12 @@ public:
 
 // "Select a resource link" ("ResourceLink") with the names of the link's
 // two resources and of their configurations.
-class Ruk_CQResourceLinksAndNames : public Ruk_CGrid {
+class Ruk_CQResourceLinksAndNames : public Ruk_CRowList<Ruk_CQResourceLinksAndNames> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQResourceLinksAndNames)
-    explicit Ruk_CQResourceLinksAndNames(dao::Database* db = nullptr,
-                                         Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefResourceLink = 0;
     int32_t m_RefStartResource = 0;

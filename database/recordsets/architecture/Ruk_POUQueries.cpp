@@ -21,11 +21,6 @@ T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
 
 // --- Ruk_CPOUAndFather --------------------------------------------------------------------
 
-Ruk_CPOUAndFather::Ruk_CPOUAndFather(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CPOUAndFather::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefPOUs]", m_RefPOUs);
@@ -48,8 +43,6 @@ void Ruk_CPOUAndFather::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 // Null fathers and orders (a POU without program or block row) read as 0.
-void Ruk_CPOUAndFather::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 // --- Ruk_CPOUFunctionBlocks ---------------------------------------------------------------
 
 Ruk_CPOUFunctionBlocks::Ruk_CPOUFunctionBlocks(dao::Database* db, Ruk_IDataServerServices* server)
@@ -91,11 +84,6 @@ void Ruk_CPOUFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
 // --- Ruk_CPOUFunctions --------------------------------------------------------------------
 
-Ruk_CPOUFunctions::Ruk_CPOUFunctions(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[POUs.RefPOUs]", m_RefPOUs);
@@ -116,13 +104,7 @@ void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 3);
 }
 
-void Ruk_CPOUFunctions::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 // --- two- and three-column POU lists ------------------------------------------------------
-
-Ruk_CQNodePOU::Ruk_CQNodePOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -132,23 +114,11 @@ void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 3);
 }
 
-void Ruk_CQNodePOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
-Ruk_CQQueryPOU::Ruk_CQQueryPOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CQQueryPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefPOUs]", m_RefPOUs);
     fx.Text("[Name]", m_Name);
     BindParameters(fx, 1);
-}
-
-void Ruk_CQQueryPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
-Ruk_CQRefName::Ruk_CQRefName(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
 }
 
 void Ruk_CQRefName::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -157,8 +127,6 @@ void Ruk_CQRefName::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Name]", m_Name);
     BindParameters(fx, 1);
 }
-
-void Ruk_CQRefName::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 // --- instances of a POU -------------------------------------------------------------------
 
@@ -217,10 +185,6 @@ void Ruk_CQAllInstanceOfPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
 // --- groups -------------------------------------------------------------------------------
 
-Ruk_CTGroup::Ruk_CTGroup(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefGroup]", m_RefGroup);
@@ -230,8 +194,6 @@ void Ruk_CTGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[Order]", m_Order);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 void Ruk_CTGroup::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteSymbolsFromGroup(*this, m_RefGroup, m_RefResource, qp, keepMainRecord);
@@ -250,24 +212,12 @@ int Ruk_CTGroup::AddGroups(dao::Database* db, Ruk_CTGroup& row) {
     return ruk_row::WriteBoundRow(*this, db, "Group", "", ruk_row::Mode::AddOnly, row, &row.m_RefGroup, "RefGroup");
 }
 
-Ruk_CQCommentGroup::Ruk_CQCommentGroup(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefGroup]", m_RefGroup);
     fx.Text("[Name]", m_Name);
     fx.Text("[SingleTextLine]", m_SingleTextLine);
     BindParameters(fx, 3);
-}
-
-void Ruk_CQCommentGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
-Ruk_CQQueryParamGroup::Ruk_CQQueryParamGroup(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
 }
 
 void Ruk_CQQueryParamGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -277,14 +227,7 @@ void Ruk_CQQueryParamGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CQQueryParamGroup::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
-
 // --- duplicate counts ---------------------------------------------------------------------
-
-Ruk_CCountNbRecord::Ruk_CCountNbRecord(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CCountNbRecord::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -292,6 +235,4 @@ void Ruk_CCountNbRecord::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Name]", m_Name);
     BindParameters(fx, 3);
 }
-
-void Ruk_CCountNbRecord::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 

@@ -8,17 +8,17 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CRowList.h"
 
 // "Get POUs and father" ("Resources"): the POUs of a resource with the
 // father and order of their program or function-block row (0 when the POU
 // has none).
-class Ruk_CPOUAndFather : public Ruk_CGrid {
+class Ruk_CPOUAndFather : public Ruk_CRowList<Ruk_CPOUAndFather> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUAndFather)
-    explicit Ruk_CPOUAndFather(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefPOUs = 0;
     std::string m_Name;
@@ -87,15 +87,14 @@ public:
 // "POUFunctionsStd", "Get POUFunctions for target" ("Target"), "Get System
 // POUs", "Get conversion from type direction and target" ("DefinitionType",
 // "Direction", "Target").
-class Ruk_CPOUFunctions : public Ruk_CGrid {
+class Ruk_CPOUFunctions : public Ruk_CRowList<Ruk_CPOUFunctions> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUFunctions)
-    explicit Ruk_CPOUFunctions(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
     Ruk_CPOUFunctions(const Ruk_CPOUFunctions& other) = default;
     Ruk_CPOUFunctions& operator=(const Ruk_CPOUFunctions& other) = default;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefPOUs = 0;  // [POUs.RefPOUs]
     std::string m_Name;
@@ -121,13 +120,12 @@ public:
 
 // POUs shown under a tree node ("Programs", "Functions", ... nodes name the
 // query) or offered as standard blocks ("FB standard as parameters").
-class Ruk_CQNodePOU : public Ruk_CGrid {
+class Ruk_CQNodePOU : public Ruk_CRowList<Ruk_CQNodePOU> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQNodePOU)
-    explicit Ruk_CQNodePOU(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefPOUs = 0;
     std::string m_Name;
@@ -136,26 +134,24 @@ public:
 
 // POUs as grid choices: "POU as parameters" ("Resources"), "Select a POU as
 // parameter" ("POUs").
-class Ruk_CQQueryPOU : public Ruk_CGrid {
+class Ruk_CQQueryPOU : public Ruk_CRowList<Ruk_CQQueryPOU> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQQueryPOU)
-    explicit Ruk_CQQueryPOU(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefPOUs = 0;
     std::string m_Name;
 };
 
 // The function blocks of the project ("Function blocks for a project").
-class Ruk_CQRefName : public Ruk_CGrid {
+class Ruk_CQRefName : public Ruk_CRowList<Ruk_CQRefName> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQRefName)
-    explicit Ruk_CQRefName(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefPOUs = 0;
     std::string m_Name;
@@ -212,13 +208,12 @@ public:
 
 // Table "Group": the variable groups of a resource; also "DsGroups"
 // ("Resources") and "Select a group" ("Group").
-class Ruk_CTGroup : public Ruk_CGrid {
+class Ruk_CTGroup : public Ruk_CRowList<Ruk_CTGroup> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTGroup)
-    explicit Ruk_CTGroup(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the variables of the group in its resource.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -236,13 +231,12 @@ public:
 };
 
 // Groups shown under a "Group" tree node (the node names the query).
-class Ruk_CQCommentGroup : public Ruk_CGrid {
+class Ruk_CQCommentGroup : public Ruk_CRowList<Ruk_CQCommentGroup> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQCommentGroup)
-    explicit Ruk_CQCommentGroup(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefGroup = 0;
     std::string m_Name;
@@ -250,14 +244,12 @@ public:
 };
 
 // Groups as grid choices ("Group as parameters": "Resources").
-class Ruk_CQQueryParamGroup : public Ruk_CGrid {
+class Ruk_CQQueryParamGroup : public Ruk_CRowList<Ruk_CQQueryParamGroup> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQQueryParamGroup)
-    explicit Ruk_CQQueryParamGroup(dao::Database* db = nullptr,
-                                   Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefGroup = 0;
     std::string m_Name;
@@ -266,13 +258,12 @@ public:
 // Duplicate counts: "Count duplicate global variables", "Count duplicate
 // local variables", "Count duplicate POUs" (each "Resources") and "Count
 // duplicate defines".
-class Ruk_CCountNbRecord : public Ruk_CGrid {
+class Ruk_CCountNbRecord : public Ruk_CRowList<Ruk_CCountNbRecord> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CCountNbRecord)
-    explicit Ruk_CCountNbRecord(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_NbSameName = 0;  // how many rows share the name
     std::string m_Name;

@@ -13,7 +13,6 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a new Ruk_CName holding the name.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // 1 when the query parameter has a result list.
 
     std::string m_strName;
 };

@@ -40,11 +40,6 @@ std::string Describe(const std::exception& e) {
 
 // --- Ruk_CTExchangeData ---------------------------------------------------------------
 
-Ruk_CTExchangeData::Ruk_CTExchangeData(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTExchangeData::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDataLink]", m_RefDataLink);
@@ -58,8 +53,6 @@ void Ruk_CTExchangeData::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Bool("[Is1499]", m_Is1499);
     BindParameters(fx, 2);
 }
-
-void Ruk_CTExchangeData::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTExchangeData::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
@@ -99,11 +92,6 @@ int Ruk_CTExchangeData::AddOrPutListOfExchangeData(dao::Database* db, Ruk_CObLis
 
 // --- Ruk_CTExportedBindingGroups ---------------------------------------------------------
 
-Ruk_CTExportedBindingGroups::Ruk_CTExportedBindingGroups(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTExportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Text("[GroupComment]", m_GroupComment);
@@ -113,8 +101,6 @@ void Ruk_CTExportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[RefNet]", m_RefNet);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTExportedBindingGroups::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTExportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
@@ -129,11 +115,6 @@ int Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup(dao::Database* db,
 
 // --- Ruk_CTExportedBindingVars -------------------------------------------------------------
 
-Ruk_CTExportedBindingVars::Ruk_CTExportedBindingVars(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTExportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefExportedBindingGroup]", m_RefExportedBindingGroup);
@@ -141,8 +122,6 @@ void Ruk_CTExportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[RefSymbol]", m_RefSymbol);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTExportedBindingVars::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTExportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     // Every network parameter value of the variable (they name it by its
@@ -158,11 +137,6 @@ int Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar(dao::Database* db, Ruk
 
 // --- Ruk_CTImportedBindingGroups -------------------------------------------------------------
 
-Ruk_CTImportedBindingGroups::Ruk_CTImportedBindingGroups(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTImportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[GroupId]", m_GroupId);
@@ -172,8 +146,6 @@ void Ruk_CTImportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[RefResource]", m_RefResource);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTImportedBindingGroups::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTImportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
@@ -189,11 +161,6 @@ int Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup(dao::Database* db,
 
 // --- Ruk_CTImportedBindingVars ----------------------------------------------------------------
 
-Ruk_CTImportedBindingVars::Ruk_CTImportedBindingVars(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTImportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Text("[DefaultValue]", m_DefaultValue);
@@ -205,19 +172,12 @@ void Ruk_CTImportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CTImportedBindingVars::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 int Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row) {
     return WriteByKey(db, m_pDataServer, "ImportedBindingVars", "RefImportedBindingVar", row,
                       row.m_RefImportedBindingVar);
 }
 
 // --- Ruk_CBindingErrorSymbols ------------------------------------------------------------------
-
-Ruk_CBindingErrorSymbols::Ruk_CBindingErrorSymbols(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CBindingErrorSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -228,8 +188,6 @@ void Ruk_CBindingErrorSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[RefImportedBindingGroup]", m_RefImportedBindingGroup);
     BindParameters(fx, 3);
 }
-
-void Ruk_CBindingErrorSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 int Ruk_CBindingErrorSymbols::AddBindingErrorSymbol(dao::Database* db, Ruk_CBindingErrorSymbols& row) {
     try {
@@ -279,12 +237,6 @@ void Ruk_CQBindingForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { Append
 
 // --- Ruk_CQExchangeDataAndResourceLinkAndNetwork ------------------------------------------------
 
-Ruk_CQExchangeDataAndResourceLinkAndNetwork::Ruk_CQExchangeDataAndResourceLinkAndNetwork(
-    dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDataLink]", m_RefDataLink);
@@ -310,9 +262,5 @@ void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DoFieldExchange(Ruk_CFieldExch
     fx.Text("[Comment]", m_Comment);
     fx.Bool("[UsedForBinding]", m_UsedForBinding);
     BindParameters(fx, 1);
-}
-
-void Ruk_CQExchangeDataAndResourceLinkAndNetwork::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 

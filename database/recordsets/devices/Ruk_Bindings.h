@@ -14,17 +14,16 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CRowList.h"
 
 // Table "Exchange data": one binding between a producer and a consumer
 // variable over a network and a resource link.
-class Ruk_CTExchangeData : public Ruk_CGrid {
+class Ruk_CTExchangeData : public Ruk_CRowList<Ruk_CTExchangeData> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTExchangeData)
-    explicit Ruk_CTExchangeData(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The values of the binding's network parameters go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -48,15 +47,13 @@ public:
 };
 
 // Table "ExportedBindingGroups": the groups of variables a resource exports.
-class Ruk_CTExportedBindingGroups : public Ruk_CGrid {
+class Ruk_CTExportedBindingGroups : public Ruk_CRowList<Ruk_CTExportedBindingGroups> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTExportedBindingGroups)
-    explicit Ruk_CTExportedBindingGroups(dao::Database* db = nullptr,
-                                         Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     std::string GetDefaultSQL() const { return "[ExportedBindingGroups]"; }
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The group's exported variables go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -71,15 +68,13 @@ public:
 };
 
 // Table "ExportedBindingVars": the variables of an exported group.
-class Ruk_CTExportedBindingVars : public Ruk_CGrid {
+class Ruk_CTExportedBindingVars : public Ruk_CRowList<Ruk_CTExportedBindingVars> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTExportedBindingVars)
-    explicit Ruk_CTExportedBindingVars(dao::Database* db = nullptr,
-                                       Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     std::string GetDefaultSQL() const { return "[ExportedBindingVars]"; }
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The variable's network parameter values go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -93,15 +88,13 @@ public:
 
 // Table "ImportedBindingGroups": the groups a resource imports from a
 // producing project.
-class Ruk_CTImportedBindingGroups : public Ruk_CGrid {
+class Ruk_CTImportedBindingGroups : public Ruk_CRowList<Ruk_CTImportedBindingGroups> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTImportedBindingGroups)
-    explicit Ruk_CTImportedBindingGroups(dao::Database* db = nullptr,
-                                         Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     std::string GetDefaultSQL() const { return "[ImportedBindingGroups]"; }
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // The group's imported variables, then its binding error rows, go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -116,16 +109,13 @@ public:
 };
 
 // Table "ImportedBindingVars": the variables of an imported group.
-class Ruk_CTImportedBindingVars : public Ruk_CGrid {
+class Ruk_CTImportedBindingVars : public Ruk_CRowList<Ruk_CTImportedBindingVars> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTImportedBindingVars)
-    explicit Ruk_CTImportedBindingVars(dao::Database* db = nullptr,
-                                       Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     std::string GetDefaultSQL() const { return "[ImportedBindingVars]"; }
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on an imported variable.
 
     // Add or update by RefImportedBindingVar (the new key goes into the row).
     int AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row);
@@ -140,15 +130,12 @@ public:
 
 // Table "Binding error symbols": the variables that report the failure of
 // the bindings from one producer resource.
-class Ruk_CBindingErrorSymbols : public Ruk_CGrid {
+class Ruk_CBindingErrorSymbols : public Ruk_CRowList<Ruk_CBindingErrorSymbols> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CBindingErrorSymbols)
-    explicit Ruk_CBindingErrorSymbols(dao::Database* db = nullptr,
-                                      Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row unless the variable has a row already (then 0, nothing
     // written and nothing shown). 1 when added.
@@ -190,14 +177,12 @@ public:
 
 // Stored query "CQRY_ExchangeData_and_ResourceLink_and_Network" (read
 // only): every binding with its resource link and its network.
-class Ruk_CQExchangeDataAndResourceLinkAndNetwork : public Ruk_CGrid {
+class Ruk_CQExchangeDataAndResourceLinkAndNetwork : public Ruk_CRowList<Ruk_CQExchangeDataAndResourceLinkAndNetwork> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQExchangeDataAndResourceLinkAndNetwork)
-    explicit Ruk_CQExchangeDataAndResourceLinkAndNetwork(dao::Database* db = nullptr,
-                                                         Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefDataLink = 0;
     int32_t m_RefSymbolSrc = 0;

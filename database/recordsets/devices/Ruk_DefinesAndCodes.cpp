@@ -6,10 +6,6 @@ using ruk_row::AppendCopy;
 
 // --- Ruk_CTDefines ----------------------------------------------------------------------
 
-Ruk_CTDefines::Ruk_CTDefines(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTDefines::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDefine]", m_RefDefine);
@@ -20,8 +16,6 @@ void Ruk_CTDefines::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CTDefines::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 int Ruk_CTDefines::AddOrPutDefinedWord(dao::Database* db, Ruk_CTDefines& row) {
     Ruk_CTDefines writer(db, m_pDataServer);
     return ruk_row::WriteBoundRow(writer, db, "Defines", ruk_row::KeyFilter("RefDefine", row.m_RefDefine),
@@ -30,10 +24,6 @@ int Ruk_CTDefines::AddOrPutDefinedWord(dao::Database* db, Ruk_CTDefines& row) {
 
 // --- Ruk_CTCode -----------------------------------------------------------------------
 
-Ruk_CTCode::Ruk_CTCode(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTCode::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefTypeCode]", m_RefTypeCode);
@@ -41,14 +31,7 @@ void Ruk_CTCode::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 2);
 }
 
-void Ruk_CTCode::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 // --- Ruk_CTCodeForResource -----------------------------------------------------------
-
-Ruk_CTCodeForResource::Ruk_CTCodeForResource(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTCodeForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -57,8 +40,6 @@ void Ruk_CTCodeForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 2);
 }
 
-void Ruk_CTCodeForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 int Ruk_CTCodeForResource::AddCodeForResource(dao::Database* db, Ruk_CTCodeForResource& row) {
     Ruk_CTCodeForResource writer(db, m_pDataServer);
     return ruk_row::WriteBoundRow(writer, db, "Code for resource", "", ruk_row::Mode::AddOnly, row);
@@ -66,19 +47,12 @@ int Ruk_CTCodeForResource::AddCodeForResource(dao::Database* db, Ruk_CTCodeForRe
 
 // --- Ruk_CTCodeForTarget ---------------------------------------------------------------
 
-Ruk_CTCodeForTarget::Ruk_CTCodeForTarget(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTCodeForTarget::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefTarget]", m_RefTarget);
     fx.Long("[RefTypeCode]", m_RefTypeCode);
     BindParameters(fx, 2);
 }
-
-void Ruk_CTCodeForTarget::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 int Ruk_CTCodeForTarget::AddCodeForTarget(dao::Database* db, Ruk_CTCodeForTarget& row) {
     Ruk_CTCodeForTarget writer(db, m_pDataServer);
@@ -104,17 +78,10 @@ void Ruk_CQCodeForAllTargets::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendC
 
 // --- Ruk_CQGetTypeCodeResource ------------------------------------------------------------
 
-Ruk_CQGetTypeCodeResource::Ruk_CQGetTypeCodeResource(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CQGetTypeCodeResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefTypeCode]", m_RefTypeCode);
     fx.Text("[Name]", m_Name);
     BindParameters(fx, 1);
 }
-
-void Ruk_CQGetTypeCodeResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 

@@ -9,18 +9,16 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CRowList.h"
 
 // Table "Defines"; also stored query "Select a defined word" [Defined] and
 // the "Defines" table of an attached library.
-class Ruk_CTDefines : public Ruk_CGrid {
+class Ruk_CTDefines : public Ruk_CRowList<Ruk_CTDefines> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTDefines)
-    explicit Ruk_CTDefines(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on a defined word.
 
     // Rewrites the record whose key is the row's RefDefine (word, text,
     // comment and position), or adds one and writes its new key into the
@@ -35,13 +33,12 @@ public:
 };
 
 // Table "Code": the kinds of type code.
-class Ruk_CTCode : public Ruk_CGrid {
+class Ruk_CTCode : public Ruk_CRowList<Ruk_CTCode> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCode)
-    explicit Ruk_CTCode(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefTypeCode = 0;  // key (generated)
     std::string m_Name;         // name of the code kind
@@ -50,14 +47,12 @@ public:
 // Table "Code for resource": the code kinds a resource uses. Also stored
 // queries "Get code for resource" [Resources] and "Select type code and
 // resource" [Resources, TypeCode].
-class Ruk_CTCodeForResource : public Ruk_CGrid {
+class Ruk_CTCodeForResource : public Ruk_CRowList<Ruk_CTCodeForResource> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCodeForResource)
-    explicit Ruk_CTCodeForResource(dao::Database* db = nullptr,
-                                   Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Adds the pair as a new record, without looking for an existing one.
     // 1 on success; a database error is shown and gives 0.
@@ -69,14 +64,12 @@ public:
 
 // Table "Code for target": the code kinds a target supports. Also stored
 // query "Select type code for target" [Target].
-class Ruk_CTCodeForTarget : public Ruk_CGrid {
+class Ruk_CTCodeForTarget : public Ruk_CRowList<Ruk_CTCodeForTarget> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCodeForTarget)
-    explicit Ruk_CTCodeForTarget(dao::Database* db = nullptr,
-                                 Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Adds the pair as a new record, without looking for an existing one.
     // 1 on success; a database error is shown and gives 0.
@@ -105,14 +98,12 @@ public:
 // Stored query "Get type code for resource" [Resources]: the code kinds a
 // resource uses, with their names. A delete through it removes the
 // resource's rows of "Code for resource".
-class Ruk_CQGetTypeCodeResource : public Ruk_CGrid {
+class Ruk_CQGetTypeCodeResource : public Ruk_CRowList<Ruk_CQGetTypeCodeResource> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQGetTypeCodeResource)
-    explicit Ruk_CQGetTypeCodeResource(dao::Database* db = nullptr,
-                                       Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefTypeCode = 0;
     std::string m_Name;

@@ -13,11 +13,6 @@ using ruk_row::WriteBoundRow;
 
 // --- Ruk_CTIODevice --------------------------------------------------------
 
-Ruk_CTIODevice::Ruk_CTIODevice(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDevice]", m_RefDevice);
@@ -37,8 +32,6 @@ void Ruk_CTIODevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Help]", m_Help);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTIODevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfDeviceForADevice(*this, m_RefDevice, qp, keepMainRecord);
@@ -65,11 +58,6 @@ int Ruk_CTIODevice::ValidateWithDBDevice(const Ruk_CTIODevice& row) const {
 
 // --- Ruk_CTBoardList -------------------------------------------------------
 
-Ruk_CTBoardList::Ruk_CTBoardList(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTBoardList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefCpxDevice]", m_RefCpxDevice);
@@ -78,18 +66,11 @@ void Ruk_CTBoardList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CTBoardList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
     return WriteBoundRow(*this, db, "BoardList", "", Mode::AddOnly, row);
 }
 
 // --- Ruk_CTComplexInstList -------------------------------------------------
-
-Ruk_CTComplexInstList::Ruk_CTComplexInstList(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -99,18 +80,11 @@ void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 2);
 }
 
-void Ruk_CTComplexInstList::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 int Ruk_CTComplexInstList::AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row) {
     return WriteBoundRow(*this, db, "ComplexInstanceList", "", Mode::AddOnly, row);
 }
 
 // --- Ruk_CTIOSymbols -------------------------------------------------------
-
-Ruk_CTIOSymbols::Ruk_CTIOSymbols(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -128,8 +102,6 @@ void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
 }
-
-void Ruk_CTIOSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 int Ruk_CTIOSymbols::AddOrPutIOSymbols(dao::Database* db, Ruk_CTIOSymbols& row) {
     return WriteBoundRow(*this, db, "I/O Symbols", KeyFilter("RefSymbols", row.m_RefSymbols),
@@ -175,11 +147,6 @@ int Ruk_CTIOSymbols::AddListOfIOSymbolsForADeviceInst(dao::Database* db,
 
 // --- Ruk_CQDeviceForResource -----------------------------------------------
 
-Ruk_CQDeviceForResource::Ruk_CQDeviceForResource(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDevice]", m_RefDevice);
@@ -202,15 +169,7 @@ void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CQDeviceForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 // --- Ruk_CQSpleDeviceInstance ----------------------------------------------
-
-Ruk_CQSpleDeviceInstance::Ruk_CQSpleDeviceInstance(dao::Database* db,
-                                                   Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -221,18 +180,9 @@ void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CQSpleDeviceInstance::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+// --- Ruk_IOChannelAndSymbolColumns -----------------------------------------
 
-// --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------
-
-Ruk_CQIOSymbolsAndSymbols::Ruk_CQIOSymbolsAndSymbols(dao::Database* db,
-                                                     Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
-void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_IOChannelAndSymbolColumns::ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[I/O Symbols.RefSymbols]", m_RefSymbols);
     fx.Long("[Gaina]", m_Gaina);
     fx.Long("[Gainb]", m_Gainb);
@@ -263,52 +213,22 @@ void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Bool("[HasDimension]", m_HasDimension);
     fx.Long("[RefLibrary]", m_RefLibrary);
     fx.Long("[Hook]", m_Hook);
+}
+
+// --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------
+
+void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeChannelAndSymbolColumns(fx);
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
 }
 
-void Ruk_CQIOSymbolsAndSymbols::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 // --- Ruk_CQIOSymbolsAndSymbolsAndType --------------------------------------
-
-Ruk_CQIOSymbolsAndSymbolsAndType::Ruk_CQIOSymbolsAndSymbolsAndType(dao::Database* db,
-                                                                   Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[I/O Symbols.RefSymbols]", m_RefSymbols);
-    fx.Long("[Gaina]", m_Gaina);
-    fx.Long("[Gainb]", m_Gainb);
-    fx.Long("[Offset]", m_Offset);
-    fx.Long("[RefConvFunction]", m_RefConvFunction);
-    fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[I/O Symbols.Order]", m_Order);
-    fx.Long("[RefDevice]", m_RefDevice);
-    fx.Single("[Gainaf]", m_Gainaf);
-    fx.Single("[Gainbf]", m_Gainbf);
-    fx.Single("[Offsetf]", m_Offsetf);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
-    fx.Long("[Symbols.Order]", m_SymbolsOrder);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeChannelAndSymbolColumns(fx);
     fx.Long("[Dimension.Start]", m_DimensionStart);
     fx.Long("[Dimension.End]", m_DimensionEnd);
     fx.Long("[Dimension.Order]", m_DimensionOrder);
@@ -319,9 +239,5 @@ void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[Array type dimension.Order]", m_ArrayDimensionOrder);
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
-}
-
-void Ruk_CQIOSymbolsAndSymbolsAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 

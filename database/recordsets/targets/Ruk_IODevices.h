@@ -8,18 +8,17 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CRowList.h"
 
 // Table "I/O device": the devices a target offers. A simple device has
 // channels of one type and direction; a complex device (a board) is made
 // of the simple devices of its board list.
-class Ruk_CTIODevice : public Ruk_CGrid {
+class Ruk_CTIODevice : public Ruk_CRowList<Ruk_CTIODevice> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTIODevice)
-    explicit Ruk_CTIODevice(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a device also deletes its instances (with their channels),
     // its board list, its parameters with their values, and its place on
     // the boards of complex devices.
@@ -51,16 +50,12 @@ public:
 };
 
 // Table "BoardList": the simple devices a complex device is made of.
-class Ruk_CTBoardList : public Ruk_CGrid {
+class Ruk_CTBoardList : public Ruk_CRowList<Ruk_CTBoardList> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTBoardList)
-    explicit Ruk_CTBoardList(dao::Database* db = nullptr,
-                             Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddBoardList(dao::Database* db, Ruk_CTBoardList& row);
@@ -72,16 +67,12 @@ public:
 
 // Table "ComplexInstanceList": the member instances of complex device
 // instances.
-class Ruk_CTComplexInstList : public Ruk_CGrid {
+class Ruk_CTComplexInstList : public Ruk_CRowList<Ruk_CTComplexInstList> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTComplexInstList)
-    explicit Ruk_CTComplexInstList(dao::Database* db = nullptr,
-                                   Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row);
@@ -93,16 +84,12 @@ public:
 
 // Table "I/O Symbols": one row per channel of a device instance, tying the
 // channel to a variable of the resource.
-class Ruk_CTIOSymbols : public Ruk_CGrid {
+class Ruk_CTIOSymbols : public Ruk_CRowList<Ruk_CTIOSymbols> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTIOSymbols)
-    explicit Ruk_CTIOSymbols(dao::Database* db = nullptr,
-                             Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Rewrites the record of the row's RefSymbols, or adds one; every
     // column is written. 1 on success.
@@ -132,16 +119,12 @@ public:
 
 // Stored query "Devices for a resource" (read only): each device instance
 // of a resource with the columns of its device.
-class Ruk_CQDeviceForResource : public Ruk_CGrid {
+class Ruk_CQDeviceForResource : public Ruk_CRowList<Ruk_CQDeviceForResource> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQDeviceForResource)
-    explicit Ruk_CQDeviceForResource(dao::Database* db = nullptr,
-                                     Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     int32_t m_RefDevice = 0;
     std::string m_Name;
@@ -164,16 +147,12 @@ public:
 
 // Stored query "Get simple device instance" (read only): the member
 // instances of a complex device instance with the device of each.
-class Ruk_CQSpleDeviceInstance : public Ruk_CGrid {
+class Ruk_CQSpleDeviceInstance : public Ruk_CRowList<Ruk_CQSpleDeviceInstance> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQSpleDeviceInstance)
-    explicit Ruk_CQSpleDeviceInstance(dao::Database* db = nullptr,
-                                      Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     int32_t m_RefCpxInstance = 0;
     int32_t m_RefSpleInstance = 0;
@@ -181,19 +160,10 @@ public:
     int32_t m_RefDevice = 0;  // the device of the member instance
 };
 
-// Stored query "Get I/O symbols and symbols for a device instance" (read
-// only): each channel of an instance with the variable wired to it.
-class Ruk_CQIOSymbolsAndSymbols : public Ruk_CGrid {
-public:
-    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbols)
-    explicit Ruk_CQIOSymbolsAndSymbols(dao::Database* db = nullptr,
-                                       Ruk_IDataServerServices* server = nullptr);
-
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
-
+// The channel columns of table "I/O Symbols" with the columns of the
+// variable wired to the channel, as the two queries that join them return
+// them.
+struct Ruk_IOChannelAndSymbolColumns {
     int32_t m_RefSymbols = 0;  // the variable of the channel
     int32_t m_Gaina = 0;
     int32_t m_Gainb = 0;
@@ -224,53 +194,34 @@ public:
     int32_t m_HasDimension = 0;
     int32_t m_RefLibrary = 0;
     int32_t m_Hook = 0;
+
+    // Binds the columns above, in that order.
+    void ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx);
+};
+
+// Stored query "Get I/O symbols and symbols for a device instance" (read
+// only): each channel of an instance with the variable wired to it.
+class Ruk_CQIOSymbolsAndSymbols : public Ruk_CRowList<Ruk_CQIOSymbolsAndSymbols>, public Ruk_IOChannelAndSymbolColumns {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbols)
+    using Ruk_CRowList::Ruk_CRowList;
+
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
+
     int32_t m_PhysicalOrder = 0;
 };
 
 // Stored query "Get I/O symbols and symbols and type for a device instance"
 // (read only): as Ruk_CQIOSymbolsAndSymbols, with the variable's dimension,
 // its type's kind and element type and the type's array dimension.
-class Ruk_CQIOSymbolsAndSymbolsAndType : public Ruk_CGrid {
+class Ruk_CQIOSymbolsAndSymbolsAndType : public Ruk_CRowList<Ruk_CQIOSymbolsAndSymbolsAndType>,
+                                         public Ruk_IOChannelAndSymbolColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbolsAndType)
-    explicit Ruk_CQIOSymbolsAndSymbolsAndType(dao::Database* db = nullptr,
-                                              Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
-    int32_t m_RefSymbols = 0;  // the variable of the channel
-    int32_t m_Gaina = 0;
-    int32_t m_Gainb = 0;
-    int32_t m_Offset = 0;
-    int32_t m_RefConvFunction = 0;
-    int32_t m_RefInstance = 0;
-    int32_t m_Order = 0;  // channel number
-    int32_t m_RefDevice = 0;
-    float m_Gainaf = 0.0f;
-    float m_Gainbf = 0.0f;
-    float m_Offsetf = 0.0f;
-    std::string m_Name;
-    int32_t m_RefVarInstance = 0;
-    int32_t m_RefResourcePOU = 0;
-    int32_t m_RefScope = 0;
-    std::string m_SingleTextLine;
-    std::string m_Alias;
-    int32_t m_RefDefType = 0;
-    int32_t m_StringSize = 0;
-    int32_t m_RefAttribute = 0;
-    int32_t m_RefDirection = 0;
-    int32_t m_RefGroup = 0;
-    std::string m_Wiring;
-    std::string m_UserAddress;
-    int32_t m_IsRetain = 0;
-    std::string m_InitialValue;
-    int32_t m_SymbolsOrder = 0;  // the variable's order
-    int32_t m_HasDimension = 0;
-    int32_t m_RefLibrary = 0;
-    int32_t m_Hook = 0;
     int32_t m_DimensionStart = 0;
     int32_t m_DimensionEnd = 0;
     int32_t m_DimensionOrder = 0;

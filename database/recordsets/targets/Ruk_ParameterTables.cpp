@@ -8,16 +8,9 @@ using ruk_row::KeyFilter;
 using ruk_row::Mode;
 using ruk_row::WriteBoundRow;
 
-// --- Ruk_CTNetParameters ---------------------------------------------------
+// --- Ruk_NetParameterDefinition -------------------------------------------
 
-Ruk_CTNetParameters::Ruk_CTNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
-void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefNetParameters]", m_RefNetParameters);
+void Ruk_NetParameterDefinition::ExchangeDefinitionColumns(Ruk_CFieldExchange& fx) {
     fx.Text("[Name]", m_Name);
     fx.Long("[RefNet]", m_RefNet);
     fx.Long("[Number]", m_Number);
@@ -27,10 +20,16 @@ void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[SingleTextLine]", m_SingleTextLine);
     fx.Bool("[LocalNet]", m_LocalNet);
     fx.Bool("[DistributedNet]", m_DistributedNet);
-    BindParameters(fx, 1);
 }
 
-void Ruk_CTNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
+// --- Ruk_CTNetParameters ---------------------------------------------------
+
+void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("[RefNetParameters]", m_RefNetParameters);
+    ExchangeDefinitionColumns(fx);
+    BindParameters(fx, 1);
+}
 
 void Ruk_CTNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfNetParameterForAPara(*this, m_RefNetParameters, qp, keepMainRecord);
@@ -44,27 +43,12 @@ int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters&
 
 // --- Ruk_CTConnectPara -----------------------------------------------------
 
-Ruk_CTConnectPara::Ruk_CTConnectPara(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefConnectPara]", m_RefConnectPara);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
+    ExchangeDefinitionColumns(fx);
     BindParameters(fx, 2);
 }
-
-void Ruk_CTConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfConnectParameterForAPara(*this, m_RefConnectPara, qp, keepMainRecord);
@@ -78,27 +62,12 @@ int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara&
 
 // --- Ruk_CTResNetParameters ------------------------------------------------
 
-Ruk_CTResNetParameters::Ruk_CTResNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefResNetPara]", m_RefResNetPara);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
+    ExchangeDefinitionColumns(fx);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTResNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTResNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfResNetParameterForAPara(*this, m_RefResNetPara, qp, keepMainRecord);
@@ -111,27 +80,12 @@ int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetPa
 
 // --- Ruk_CTVarNetParameters ------------------------------------------------
 
-Ruk_CTVarNetParameters::Ruk_CTVarNetParameters(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefVarNetPara]", m_RefVarNetPara);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
+    ExchangeDefinitionColumns(fx);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTVarNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTVarNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfVarNetParameterForAPara(*this, m_RefVarNetPara, qp, keepMainRecord);
@@ -143,11 +97,6 @@ int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetPa
 }
 
 // --- Ruk_CTOemParameters ---------------------------------------------------
-
-Ruk_CTOemParameters::Ruk_CTOemParameters(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
 
 void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
@@ -161,8 +110,6 @@ void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[SingleTextLine]", m_SingleTextLine);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 void Ruk_CTOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfOemParameterForAPara(*this, m_RefOemParameter, qp, keepMainRecord);
@@ -184,11 +131,6 @@ int Ruk_CTOemParameters::ValidateWithDBParamDevice(const Ruk_CTOemParameters& ro
 
 // --- Ruk_CTResParameters ---------------------------------------------------
 
-Ruk_CTResParameters::Ruk_CTResParameters(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefPara]", m_RefPara);
@@ -202,8 +144,6 @@ void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-void Ruk_CTResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
-
 void Ruk_CTResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteInstanceOfResParaForPara(*this, m_RefPara, qp, keepMainRecord);
 }
@@ -215,22 +155,12 @@ int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters&
 
 // --- Ruk_CTInstanceOfNetParameters -----------------------------------------
 
-Ruk_CTInstanceOfNetParameters::Ruk_CTInstanceOfNetParameters(dao::Database* db,
-                                                             Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefZamNetwork]", m_RefZamNetwork);
     fx.Long("[RefNetParameters]", m_RefNetParameters);
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 2);
-}
-
-void Ruk_CTInstanceOfNetParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
 int Ruk_CTInstanceOfNetParameters::AddInstanceOfNetParameter(dao::Database* db,
@@ -248,12 +178,6 @@ int Ruk_CTInstanceOfNetParameters::AddOrPutInstanceOfNetParameter(
 
 // --- Ruk_CTInstanceOfConnectPara -------------------------------------------
 
-Ruk_CTInstanceOfConnectPara::Ruk_CTInstanceOfConnectPara(dao::Database* db,
-                                                         Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefConnection]", m_RefConnection);
@@ -261,10 +185,6 @@ void Ruk_CTInstanceOfConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Value]", m_Value);
     fx.Long("[Order]", m_Order);
     BindParameters(fx, 2);
-}
-
-void Ruk_CTInstanceOfConnectPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
 int Ruk_CTInstanceOfConnectPara::AddInstanceOfConnectPara(dao::Database* db,
@@ -283,22 +203,12 @@ int Ruk_CTInstanceOfConnectPara::AddOrPutInstanceOfConnectPara(dao::Database* db
 
 // --- Ruk_CTInstanceOfConnectParaForResource --------------------------------
 
-Ruk_CTInstanceOfConnectParaForResource::Ruk_CTInstanceOfConnectParaForResource(
-    dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfConnectParaForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefResource]", m_RefResource);
     fx.Long("[RefConnectPara]", m_RefConnectPara);
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 2);
-}
-
-void Ruk_CTInstanceOfConnectParaForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
 int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
@@ -309,12 +219,6 @@ int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
 
 // --- Ruk_CTInstanceOfResNetPara --------------------------------------------
 
-Ruk_CTInstanceOfResNetPara::Ruk_CTInstanceOfResNetPara(dao::Database* db,
-                                                       Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfResNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefResource]", m_RefResource);
@@ -322,8 +226,6 @@ void Ruk_CTInstanceOfResNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 2);
 }
-
-void Ruk_CTInstanceOfResNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 int Ruk_CTInstanceOfResNetPara::AddInstanceOfResNetPara(dao::Database* db,
                                                         Ruk_CTInstanceOfResNetPara& row) {
@@ -340,12 +242,6 @@ int Ruk_CTInstanceOfResNetPara::AddOrPutInstanceOfResNetPara(dao::Database* db,
 
 // --- Ruk_CTInstanceOfVarNetPara --------------------------------------------
 
-Ruk_CTInstanceOfVarNetPara::Ruk_CTInstanceOfVarNetPara(dao::Database* db,
-                                                       Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefDataLink]", m_RefDataLink);
@@ -353,8 +249,6 @@ void Ruk_CTInstanceOfVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTInstanceOfVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 int Ruk_CTInstanceOfVarNetPara::AddInstanceOfVarNetPara(dao::Database* db,
                                                         Ruk_CTInstanceOfVarNetPara& row) {
@@ -371,12 +265,6 @@ int Ruk_CTInstanceOfVarNetPara::AddOrPutInstanceOfVarNetPara(dao::Database* db,
 
 // --- Ruk_CTInstanceOfExportedVarNetPara ------------------------------------
 
-Ruk_CTInstanceOfExportedVarNetPara::Ruk_CTInstanceOfExportedVarNetPara(
-    dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefExportedBindingVar]", m_RefExportedBindingVar);
@@ -384,10 +272,6 @@ void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx)
     fx.Long("[RefVarNetPara]", m_RefVarNetPara);
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 1);
-}
-
-void Ruk_CTInstanceOfExportedVarNetPara::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
 std::string Ruk_CTInstanceOfExportedVarNetPara::GetDefaultSQL() const {
@@ -403,22 +287,12 @@ int Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara(
 
 // --- Ruk_CTInstanceOfResParameters -----------------------------------------
 
-Ruk_CTInstanceOfResParameters::Ruk_CTInstanceOfResParameters(dao::Database* db,
-                                                             Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefResource]", m_RefResource);
     fx.Long("[RefPara]", m_RefPara);
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 2);
-}
-
-void Ruk_CTInstanceOfResParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
 int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
@@ -431,22 +305,12 @@ int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
 
 // --- Ruk_CTInstanceOfOemParameters -----------------------------------------
 
-Ruk_CTInstanceOfOemParameters::Ruk_CTInstanceOfOemParameters(dao::Database* db,
-                                                             Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTInstanceOfOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefInstance]", m_RefInstance);
     fx.Long("[RefOemParameter]", m_RefOemParameter);
     fx.Text("[Value]", m_Value);
     BindParameters(fx, 2);
-}
-
-void Ruk_CTInstanceOfOemParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    AppendCopy(*this, qp);
 }
 
 int Ruk_CTInstanceOfOemParameters::AddInstanceOfOemParameter(dao::Database* db,
@@ -464,19 +328,12 @@ int Ruk_CTInstanceOfOemParameters::AddOrPutInstanceOfOemParameter(
 
 // --- Ruk_CTResTGDNET -------------------------------------------------------
 
-Ruk_CTResTGDNET::Ruk_CTResTGDNET(dao::Database* db, Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server) {
-    requiresResultList_ = true;
-}
-
 void Ruk_CTResTGDNET::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefResource]", m_RefResource);
     fx.Long("[RefNet]", m_RefNet);
     BindParameters(fx, 1);
 }
-
-void Ruk_CTResTGDNET::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 int Ruk_CTResTGDNET::AddOrPutResTGDNet(dao::Database* db, Ruk_CTResTGDNET& row) {
     return WriteBoundRow(*this, db, "ResTGDNet", KeyFilter("RefResource", row.m_RefResource),

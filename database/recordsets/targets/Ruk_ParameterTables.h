@@ -7,17 +7,33 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_CRowList.h"
+
+// The columns after the key that the four tables of network parameter
+// definitions share ("Net parameters", "ConnectPara", "ResNetPara",
+// "VarNetPara"), in table order.
+struct Ruk_NetParameterDefinition {
+    std::string m_Name;
+    int32_t m_RefNet = 0;  // the network
+    int32_t m_Number = 0;
+    int32_t m_RefFormat = 0;  // table "Format"
+    std::string m_Default;
+    int32_t m_RefAccess = 0;  // table "Access"
+    std::string m_SingleTextLine;
+    int32_t m_LocalNet = 0;
+    int32_t m_DistributedNet = 1;
+
+    // Binds the columns above (after the class's key column).
+    void ExchangeDefinitionColumns(Ruk_CFieldExchange& fx);
+};
 
 // Table "Net parameters": the parameter definitions of a network.
-class Ruk_CTNetParameters : public Ruk_CGrid {
+class Ruk_CTNetParameters : public Ruk_CRowList<Ruk_CTNetParameters>, public Ruk_NetParameterDefinition {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTNetParameters)
-    explicit Ruk_CTNetParameters(dao::Database* db = nullptr,
-                                 Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -26,27 +42,15 @@ public:
     int AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters& row);
 
     int32_t m_RefNetParameters = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefNet = 0;  // the network
-    int32_t m_Number = 0;
-    int32_t m_RefFormat = 0;  // table "Format"
-    std::string m_Default;
-    int32_t m_RefAccess = 0;  // table "Access"
-    std::string m_SingleTextLine;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
 };
 
 // Table "ConnectPara": the parameter definitions of the connections of a network.
-class Ruk_CTConnectPara : public Ruk_CGrid {
+class Ruk_CTConnectPara : public Ruk_CRowList<Ruk_CTConnectPara>, public Ruk_NetParameterDefinition {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTConnectPara)
-    explicit Ruk_CTConnectPara(dao::Database* db = nullptr,
-                               Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -55,27 +59,15 @@ public:
     int AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara& row);
 
     int32_t m_RefConnectPara = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefNet = 0;  // the network
-    int32_t m_Number = 0;
-    int32_t m_RefFormat = 0;  // table "Format"
-    std::string m_Default;
-    int32_t m_RefAccess = 0;  // table "Access"
-    std::string m_SingleTextLine;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
 };
 
 // Table "ResNetPara": the parameter definitions of a resource on a network.
-class Ruk_CTResNetParameters : public Ruk_CGrid {
+class Ruk_CTResNetParameters : public Ruk_CRowList<Ruk_CTResNetParameters>, public Ruk_NetParameterDefinition {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResNetParameters)
-    explicit Ruk_CTResNetParameters(dao::Database* db = nullptr,
-                                    Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -84,27 +76,15 @@ public:
     int AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetParameters& row);
 
     int32_t m_RefResNetPara = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefNet = 0;  // the network
-    int32_t m_Number = 0;
-    int32_t m_RefFormat = 0;  // table "Format"
-    std::string m_Default;
-    int32_t m_RefAccess = 0;  // table "Access"
-    std::string m_SingleTextLine;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
 };
 
 // Table "VarNetPara": the parameter definitions of a variable exchanged on a network.
-class Ruk_CTVarNetParameters : public Ruk_CGrid {
+class Ruk_CTVarNetParameters : public Ruk_CRowList<Ruk_CTVarNetParameters>, public Ruk_NetParameterDefinition {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTVarNetParameters)
-    explicit Ruk_CTVarNetParameters(dao::Database* db = nullptr,
-                                    Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -113,27 +93,15 @@ public:
     int AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetParameters& row);
 
     int32_t m_RefVarNetPara = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefNet = 0;  // the network
-    int32_t m_Number = 0;
-    int32_t m_RefFormat = 0;  // table "Format"
-    std::string m_Default;
-    int32_t m_RefAccess = 0;  // table "Access"
-    std::string m_SingleTextLine;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
 };
 
 // Table "OEM parameter": the parameter definitions of an I/O device.
-class Ruk_CTOemParameters : public Ruk_CGrid {
+class Ruk_CTOemParameters : public Ruk_CRowList<Ruk_CTOemParameters> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTOemParameters)
-    explicit Ruk_CTOemParameters(dao::Database* db = nullptr,
-                                 Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -157,15 +125,12 @@ public:
 };
 
 // Table "ResPara": the parameter definitions of the resources of a target.
-class Ruk_CTResParameters : public Ruk_CGrid {
+class Ruk_CTResParameters : public Ruk_CRowList<Ruk_CTResParameters> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResParameters)
-    explicit Ruk_CTResParameters(dao::Database* db = nullptr,
-                                 Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deleting a definition also deletes its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -184,16 +149,12 @@ public:
 };
 
 // Table "Instance of Net parameters": the parameter values of the workbench networks.
-class Ruk_CTInstanceOfNetParameters : public Ruk_CGrid {
+class Ruk_CTInstanceOfNetParameters : public Ruk_CRowList<Ruk_CTInstanceOfNetParameters> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfNetParameters)
-    explicit Ruk_CTInstanceOfNetParameters(dao::Database* db = nullptr,
-                                           Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfNetParameter(dao::Database* db, Ruk_CTInstanceOfNetParameters& row);
@@ -208,16 +169,12 @@ public:
 };
 
 // Table "Instance of ConnectPara": the parameter values of the connections.
-class Ruk_CTInstanceOfConnectPara : public Ruk_CGrid {
+class Ruk_CTInstanceOfConnectPara : public Ruk_CRowList<Ruk_CTInstanceOfConnectPara> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfConnectPara)
-    explicit Ruk_CTInstanceOfConnectPara(dao::Database* db = nullptr,
-                                         Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfConnectPara(dao::Database* db, Ruk_CTInstanceOfConnectPara& row);
@@ -234,16 +191,12 @@ public:
 
 // Table "Instance of ConnectPara for a resource": the parameter values of the resources for the
 // connection parameters.
-class Ruk_CTInstanceOfConnectParaForResource : public Ruk_CGrid {
+class Ruk_CTInstanceOfConnectParaForResource : public Ruk_CRowList<Ruk_CTInstanceOfConnectParaForResource> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfConnectParaForResource)
-    explicit Ruk_CTInstanceOfConnectParaForResource(dao::Database* db = nullptr,
-                                                    Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfConnectParaForRes(dao::Database* db,
@@ -256,16 +209,12 @@ public:
 
 // Table "Instance of ResNetPara": the parameter values of the resources for the resource-network
 // parameters.
-class Ruk_CTInstanceOfResNetPara : public Ruk_CGrid {
+class Ruk_CTInstanceOfResNetPara : public Ruk_CRowList<Ruk_CTInstanceOfResNetPara> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfResNetPara)
-    explicit Ruk_CTInstanceOfResNetPara(dao::Database* db = nullptr,
-                                        Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfResNetPara(dao::Database* db, Ruk_CTInstanceOfResNetPara& row);
@@ -280,16 +229,12 @@ public:
 };
 
 // Table "Instance of VarNetPara": the parameter values of the exchange-data rows.
-class Ruk_CTInstanceOfVarNetPara : public Ruk_CGrid {
+class Ruk_CTInstanceOfVarNetPara : public Ruk_CRowList<Ruk_CTInstanceOfVarNetPara> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfVarNetPara)
-    explicit Ruk_CTInstanceOfVarNetPara(dao::Database* db = nullptr,
-                                        Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfVarNetPara(dao::Database* db, Ruk_CTInstanceOfVarNetPara& row);
@@ -304,16 +249,12 @@ public:
 };
 
 // Table "Instance of Exported VarNetPara": the parameter values of the exported binding variables.
-class Ruk_CTInstanceOfExportedVarNetPara : public Ruk_CGrid {
+class Ruk_CTInstanceOfExportedVarNetPara : public Ruk_CRowList<Ruk_CTInstanceOfExportedVarNetPara> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfExportedVarNetPara)
-    explicit Ruk_CTInstanceOfExportedVarNetPara(dao::Database* db = nullptr,
-                                                Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
     // The source of the record set: "Instance of Exported VarNetPara".
     std::string GetDefaultSQL() const;
 
@@ -330,16 +271,12 @@ public:
 
 // Table "Instance of ResPara": the parameter values of the resources for the target's resource
 // parameters.
-class Ruk_CTInstanceOfResParameters : public Ruk_CGrid {
+class Ruk_CTInstanceOfResParameters : public Ruk_CRowList<Ruk_CTInstanceOfResParameters> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfResParameters)
-    explicit Ruk_CTInstanceOfResParameters(dao::Database* db = nullptr,
-                                           Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Rewrites the record with the row's RefResource, RefPara,
     // or adds one; every column is written. 1 on success.
@@ -351,16 +288,12 @@ public:
 };
 
 // Table "Instance of Oem parameters": the parameter values of the I/O device instances.
-class Ruk_CTInstanceOfOemParameters : public Ruk_CGrid {
+class Ruk_CTInstanceOfOemParameters : public Ruk_CRowList<Ruk_CTInstanceOfOemParameters> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfOemParameters)
-    explicit Ruk_CTInstanceOfOemParameters(dao::Database* db = nullptr,
-                                           Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddInstanceOfOemParameter(dao::Database* db, Ruk_CTInstanceOfOemParameters& row);
@@ -375,16 +308,12 @@ public:
 };
 
 // Table "ResTGDNet": the network of each resource.
-class Ruk_CTResTGDNET : public Ruk_CGrid {
+class Ruk_CTResTGDNET : public Ruk_CRowList<Ruk_CTResTGDNET> {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResTGDNET)
-    explicit Ruk_CTResTGDNET(dao::Database* db = nullptr,
-                             Ruk_IDataServerServices* server = nullptr);
+    using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // Appends a copy of the record to the result list.
-    void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // Nothing depends on these rows.
 
     // Rewrites the record with the row's RefResource,
     // or adds one; every column is written. 1 on success.

@@ -184,6 +184,38 @@ void Ruk_CFBAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 // ---------------------------------------------------------------------------
 // Ruk_CFBAndParameterForLib and its C form
 
+namespace {
+
+// The block columns and the parameter columns up to the parameter instance
+// that both library forms of the function-block query bind, named as those
+// queries name them.
+void ExchangeLibraryBlockAndParameterColumns(Ruk_CFieldExchange& fx,
+                                             Ruk_FBAndParameterMembers& m) {
+    fx.Long("FB_RefPOUs", m.m_FBRefPOUs);
+    fx.Long("FB_IdentifierNb", m.m_IdentifierNb);
+    fx.Text("FB_Help", m.m_Help);
+    fx.Text("FB_Keyword", m.m_Keyword);
+    fx.Bool("FB_InitInstance", m.m_InitInstance);
+    fx.Long("FB_RefFather", m.m_RefFather);
+    fx.Long("FB_Order", m.m_FBOrder);
+    fx.Long("FB_SFCFactor", m.m_SFCFactor);
+    fx.Long("FB_SymbMonExtraBytes", m.m_SymbMonExtraBytes);
+    fx.Long("FFBParam_RefParameter", m.m_RefParameter);
+    fx.Long("FFBParam_RefPOUs", m.m_ParamRefPOUs);
+    fx.Text("FFBParam_Name", m.m_ParamName);
+    fx.Long("FFBParam_Order", m.m_ParamOrder);
+    fx.Long("FFBParam_RefDefType", m.m_RefDefType);
+    fx.Long("FFBParam_RefParDirection", m.m_RefParDirection);
+    fx.Text("FFBParam_ShortName", m.m_ShortName);
+    fx.Long("FFBParam_Extend", m.m_Extend);
+    fx.Long("FFBParam_NbMaxExtend", m.m_NbMaxExtend);
+    fx.Text("FFBParam_SingleTextLine", m.m_SingleTextLine);
+    fx.Long("FFBParam_StringSize", m.m_StringSize);
+    fx.Long("FFBParam_RefParamInstance", m.m_RefParamInstance);
+}
+
+}  // namespace
+
 Ruk_CFBAndParameterForLib::Ruk_CFBAndParameterForLib(int32_t libraryReference, dao::Database* db,
                                                      int32_t parameterCount)
     : Ruk_CGrid(db, nullptr), m_lRefLibraryOfQuery(libraryReference) {
@@ -197,27 +229,7 @@ void Ruk_CFBAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("POUs_RefLocalization", m_RefLocalization);
     fx.Long("POUs_RefLanguage", m_RefLanguage);
     fx.Bool("POUs_Is1499", m_Is1499);
-    fx.Long("FB_RefPOUs", m_FBRefPOUs);
-    fx.Long("FB_IdentifierNb", m_IdentifierNb);
-    fx.Text("FB_Help", m_Help);
-    fx.Text("FB_Keyword", m_Keyword);
-    fx.Bool("FB_InitInstance", m_InitInstance);
-    fx.Long("FB_RefFather", m_RefFather);
-    fx.Long("FB_Order", m_FBOrder);
-    fx.Long("FB_SFCFactor", m_SFCFactor);
-    fx.Long("FB_SymbMonExtraBytes", m_SymbMonExtraBytes);
-    fx.Long("FFBParam_RefParameter", m_RefParameter);
-    fx.Long("FFBParam_RefPOUs", m_ParamRefPOUs);
-    fx.Text("FFBParam_Name", m_ParamName);
-    fx.Long("FFBParam_Order", m_ParamOrder);
-    fx.Long("FFBParam_RefDefType", m_RefDefType);
-    fx.Long("FFBParam_RefParDirection", m_RefParDirection);
-    fx.Text("FFBParam_ShortName", m_ShortName);
-    fx.Long("FFBParam_Extend", m_Extend);
-    fx.Long("FFBParam_NbMaxExtend", m_NbMaxExtend);
-    fx.Text("FFBParam_SingleTextLine", m_SingleTextLine);
-    fx.Long("FFBParam_StringSize", m_StringSize);
-    fx.Long("FFBParam_RefParamInstance", m_RefParamInstance);
+    ExchangeLibraryBlockAndParameterColumns(fx, *this);
     fx.Long("FFBParam_RefLibrary", m_RefLibrary);
     fx.Text("FFBParam_InitValue", m_InitValue);
     fx.Long("FFBParamDim_Start", m_Start);
@@ -243,27 +255,7 @@ void Ruk_CCFBAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Text("POUs_Name", m_POUsName);
     fx.Long("POUs_RefLocalization", m_RefLocalization);
-    fx.Long("FB_RefPOUs", m_FBRefPOUs);
-    fx.Long("FB_IdentifierNb", m_IdentifierNb);
-    fx.Text("FB_Help", m_Help);
-    fx.Text("FB_Keyword", m_Keyword);
-    fx.Bool("FB_InitInstance", m_InitInstance);
-    fx.Long("FB_RefFather", m_RefFather);
-    fx.Long("FB_Order", m_FBOrder);
-    fx.Long("FB_SFCFactor", m_SFCFactor);
-    fx.Long("FB_SymbMonExtraBytes", m_SymbMonExtraBytes);
-    fx.Long("FFBParam_RefParameter", m_RefParameter);
-    fx.Long("FFBParam_RefPOUs", m_ParamRefPOUs);
-    fx.Text("FFBParam_Name", m_ParamName);
-    fx.Long("FFBParam_Order", m_ParamOrder);
-    fx.Long("FFBParam_RefDefType", m_RefDefType);
-    fx.Long("FFBParam_RefParDirection", m_RefParDirection);
-    fx.Text("FFBParam_ShortName", m_ShortName);
-    fx.Long("FFBParam_Extend", m_Extend);
-    fx.Long("FFBParam_NbMaxExtend", m_NbMaxExtend);
-    fx.Text("FFBParam_SingleTextLine", m_SingleTextLine);
-    fx.Long("FFBParam_StringSize", m_StringSize);
-    fx.Long("FFBParam_RefParamInstance", m_RefParamInstance);
+    ExchangeLibraryBlockAndParameterColumns(fx, *this);
     fx.Text("FFBParam_InitValue", m_InitValue);
     fx.Long("FFBParamDim_Start", m_Start);
     fx.Long("FFBParamDim_End", m_End);
