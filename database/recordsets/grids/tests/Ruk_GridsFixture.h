@@ -32,10 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
-#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
@@ -181,28 +182,7 @@ public:
     Ruk_GridsDatabase() { Ruk_FillGridsFixture(Db()); }
 
     // One integer of the first record of `sql`, or -1 when there is none.
-    int64_t Scalar(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        const int64_t value =
-            rs.IsEOF() || rs.GetFieldValue(0).IsNull() ? -1 : rs.GetFieldValue(0).AsInt64();
-        rs.Close();
-        return value;
-    }
+    int64_t Scalar(const std::string& sql) { return ruk_test::QueryScalar(Db(), sql); }
     // The first column of every record of `sql`, as texts joined by "|".
-    std::string Texts(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        std::string out;
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            if (!out.empty()) out += "|";
-            out += rs.GetFieldValue(0).AsText();
-        }
-        rs.Close();
-        return out;
-    }
+    std::string Texts(const std::string& sql) { return ruk_test::QueryColumn(Db(), sql, "|"); }
 };
