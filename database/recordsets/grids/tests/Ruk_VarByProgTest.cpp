@@ -11,28 +11,8 @@
 
 namespace {
 
-enum Cell : int {
-    kRef = 0,
-    kName,
-    kAlias,
-    kType,
-    kStringSize,
-    kInitialValue,
-    kDimension,
-    kGroup,
-    kAttribute,
-    kScope,
-    kDirection,
-    kRetain,
-    kWiring,
-    kAddress,
-    kComment,
-    kOrder,
-    kLibrary,
-    kHook,
-    kCrcDim,
-    kCrcType
-};
+// Cells and columns by the grid's published layout.
+using enum Ruk_CVarByProg::Cell;
 
 // One grid read: its columns and rows (the rows own the cells the columns
 // list, so both live together).
@@ -82,12 +62,12 @@ protected:
         EXPECT_EQ(rs.ListInfo(nullptr, grid.rows, 10, marks, &server, 0), 0);
         return marks;
     }
-    // A new row of 20 cells as the dictionary makes it.
+    // A new row of every cell as the dictionary makes it.
     static std::unique_ptr<Ruk_CRowInfo> NewRow(const std::string& name, const std::string& type,
                                                 const std::string& dimension,
                                                 const std::string& scope) {
         auto row = std::make_unique<Ruk_CRowInfo>();
-        for (int i = 0; i < 20; ++i) row->AddCell(std::make_unique<Ruk_CFieldValue>());
+        for (int i = 0; i < kCellCount; ++i) row->AddCell(std::make_unique<Ruk_CFieldValue>());
         row->GetCell(kName)->m_strValue = "  " + name + " ";
         row->GetCell(kType)->m_strValue = type;
         row->GetCell(kDimension)->m_strValue = dimension;
@@ -156,6 +136,53 @@ TEST_F(VarByProgTest, ColumnsDescribeTheGrid) {
     ASSERT_EQ(v3.result, 1);
     EXPECT_EQ(v3.Column(kName)->m_lCheckKind, 11);
     EXPECT_EQ(v3.Column(kDimension)->m_lCheckKind, 15);
+}
+
+// The published layout is what a read builds: each column stands at its
+// cell position, and in every row the cell at that position holds the field
+// of the variable the layout names.
+TEST_F(VarByProgTest, PublishedLayoutNamesWhatEachCellHolds) {
+    Grid grid;
+    ReadGlobals(grid);
+    ASSERT_EQ(grid.result, 1);
+    ASSERT_EQ(grid.columns.GetCount(), static_cast<size_t>(kCellCount));
+    ASSERT_GT(grid.rows.GetCount(), 0u);
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        const char* field = Ruk_CVarByProg::kCellFields[static_cast<size_t>(cell)];
+        SCOPED_TRACE(field ? field : "dimension");
+        const Ruk_CFieldInfo* column = grid.Column(cell);
+        if (!field) {
+            EXPECT_EQ(cell, kDimension);
+            EXPECT_EQ(column->m_strTitle, Ruk_GetString(RUK_STR_DIMENSION));
+            continue;
+        }
+        // A hidden column keeps its field's name as title.
+        if (!column->m_bVisible) {
+            EXPECT_EQ(column->m_strTitle, field);
+        }
+        // Choice cells hold the identifier of a choice, not the field.
+        if (cell == kType || cell == kGroup || cell == kScope) continue;
+        for (auto* row : grid.rows.OfType<Ruk_CRowInfo>()) {
+            const Ruk_CFieldValue* value = row->GetCell(cell);
+            const std::string where = " FROM [Symbols] WHERE [RefSymbols] = " +
+                                      std::to_string(row->GetCell(kRef)->m_lValue);
+            const std::string columnSql = std::string("[") + field + "]";
+            switch (column->m_cValueKind) {
+                case RUK_KIND_TEXT:
+                    EXPECT_EQ(value->m_strValue,
+                              db.Texts("SELECT IFNULL(" + columnSql + ", '')" + where));
+                    break;
+                case RUK_KIND_BOOL:
+                    EXPECT_EQ(value->m_iValue,
+                              db.Scalar("SELECT IFNULL(" + columnSql + ", 0) <> 0" + where));
+                    break;
+                default:
+                    EXPECT_EQ(value->m_lValue,
+                              db.Scalar("SELECT IFNULL(" + columnSql + ", 0)" + where));
+                    break;
+            }
+        }
+    }
 }
 
 TEST_F(VarByProgTest, TypeChoicesFollowEachFeatureOfTheTarget) {
