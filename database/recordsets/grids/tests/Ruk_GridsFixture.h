@@ -186,3 +186,36 @@ public:
     // The first column of every record of `sql`, as texts joined by "|".
     std::string Texts(const std::string& sql) { return ruk_test::QueryColumn(Db(), sql, "|"); }
 };
+
+// One grid read: its columns and rows (the rows own the cells the columns
+// list, so both live together). A row is found by the text of its cell
+// `NameCell`.
+template <int NameCell>
+struct Ruk_GridRead {
+    Ruk_CObList columns;
+    Ruk_CObList rows;
+    int result = 0;
+
+    Ruk_CFieldInfo* Column(int i) const {
+        return columns.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(i));
+    }
+    Ruk_CRowInfo* Row(const std::string& name) const {
+        for (auto* r : rows.OfType<Ruk_CRowInfo>())
+            if (r->GetFieldStringValue(NameCell) == name) return r;
+        return nullptr;
+    }
+    // Reads the grid of `rs` from stored query `source` of `db` with one
+    // parameter, as the dictionary does; returns (and keeps) GetInfo's answer.
+    int Read(Ruk_CGrid& rs, dao::Database& db, const std::string& source,
+             const std::string& param = "", int32_t value = 0) {
+        Ruk_CQueryParameter qp;
+        qp.m_pDatabase = &db;
+        qp.m_strSource = source;
+        qp.m_cSourceKind = RUK_SOURCE_QUERY;
+        qp.m_strParamName1 = param;
+        qp.m_lParamValue1 = value;
+        qp.m_pResultList = &columns;
+        qp.m_pRowList = &rows;
+        return result = rs.GetInfo(qp);
+    }
+};

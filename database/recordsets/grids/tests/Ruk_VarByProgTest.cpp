@@ -14,47 +14,20 @@ namespace {
 // Cells and columns by the grid's published layout.
 using enum Ruk_CVarByProg::Cell;
 
-// One grid read: its columns and rows (the rows own the cells the columns
-// list, so both live together).
-struct Grid {
-    Ruk_CObList columns;
-    Ruk_CObList rows;
-    int result = 0;
-
-    Ruk_CFieldInfo* Column(int i) const {
-        return columns.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(i));
-    }
-    Ruk_CRowInfo* Row(const std::string& name) const {
-        for (auto* r : rows.OfType<Ruk_CRowInfo>())
-            if (r->GetFieldStringValue(kName) == name) return r;
-        return nullptr;
-    }
-};
+using Grid = Ruk_GridRead<kName>;
 
 class VarByProgTest : public ::testing::Test {
 protected:
     Ruk_GridsDatabase db;
     Ruk_GridsServer server{db.Db()};
 
-    void Read(Ruk_CVarByProg& rs, Grid& grid, const std::string& source, const std::string& param,
-              int32_t value) {
-        Ruk_CQueryParameter qp;
-        qp.m_pDatabase = &db.Db();
-        qp.m_strSource = source;
-        qp.m_cSourceKind = RUK_SOURCE_QUERY;
-        qp.m_strParamName1 = param;
-        qp.m_lParamValue1 = value;
-        qp.m_pResultList = &grid.columns;
-        qp.m_pRowList = &grid.rows;
-        grid.result = rs.GetInfo(qp);
-    }
     void ReadGlobals(Grid& grid, int32_t resource = 10) {
         Ruk_CVarByProg rs(&db.Db(), resource, &server);
-        Read(rs, grid, "Global variable for a resource", "Resources", resource);
+        grid.Read(rs, db.Db(), "Global variable for a resource", "Resources", resource);
     }
     void ReadLocals(Grid& grid) {
         Ruk_CVarByProg rs(&db.Db(), 10, &server);
-        Read(rs, grid, "Local variables for a POU", "POUs", 100);
+        grid.Read(rs, db.Db(), "Local variables for a POU", "POUs", 100);
     }
     std::string Write(Grid& grid) {
         Ruk_CVarByProg rs(&db.Db(), 10, &server);
@@ -304,7 +277,7 @@ TEST_F(VarByProgTest, FunctionModeOffersTheFunctionsScope) {
         rs.SetIfFunction(101, true);
         if (c.resourceProperty) rs.SetResPropEnableFunctionInternalState();
         Grid grid;
-        Read(rs, grid, "Local variables for a POU", "POUs", 101);
+        grid.Read(rs, db.Db(), "Local variables for a POU", "POUs", 101);
         ASSERT_EQ(grid.result, 1);
         std::vector<std::string> names;
         for (auto* p : grid.Column(kScope)->m_Choices.OfType<Ruk_CParameter>())
@@ -429,15 +402,11 @@ TEST_F(VarByProgTest, MarksTellWhatToRecompile) {
         Ruk_GridsServer freshServer(fresh.Db());
         Ruk_CVarByProg reader(&fresh.Db(), 10, &freshServer);
         Grid grid;
-        Ruk_CQueryParameter qp;
-        qp.m_pDatabase = &fresh.Db();
-        qp.m_strSource = c.local ? "Local variables for a POU" : "Global variable for a resource";
-        qp.m_cSourceKind = RUK_SOURCE_QUERY;
-        qp.m_strParamName1 = c.local ? "POUs" : "Resources";
-        qp.m_lParamValue1 = c.local ? 100 : 10;
-        qp.m_pResultList = &grid.columns;
-        qp.m_pRowList = &grid.rows;
-        ASSERT_EQ(reader.GetInfo(qp), 1);
+        ASSERT_EQ(
+            grid.Read(reader, fresh.Db(),
+                      c.local ? "Local variables for a POU" : "Global variable for a resource",
+                      c.local ? "POUs" : "Resources", c.local ? 100 : 10),
+            1);
         Ruk_CRowInfo* row = grid.Row(c.name);
         ASSERT_NE(row, nullptr);
         row->m_cEditState = c.state;
