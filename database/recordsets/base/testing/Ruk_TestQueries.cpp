@@ -61,6 +61,12 @@ std::string QueryColumn(dao::Database& db, const std::string& sql, const std::st
     return out;
 }
 
+int32_t TableCount(dao::Database& db, const std::string& table, const std::string& filter) {
+    dao::Recordset rs(&db);
+    rs.OpenTable(table, filter);
+    return rs.GetRecordCount();
+}
+
 int64_t QueryScalar(const std::string& databasePath, const std::string& sql) {
     dao::Database db;
     db.Open(databasePath);

@@ -71,9 +71,7 @@ public:
 
     // Number of rows of `table` that `filter` selects.
     int32_t Count(const std::string& table, const std::string& filter = "") {
-        dao::Recordset rs(&Db());
-        rs.OpenTable(table, filter);
-        return rs.GetRecordCount();
+        return ruk_test::TableCount(Db(), table, filter);
     }
     // One value of the first row of an SQL query ("" when none).
     std::string Value(const std::string& sql) { return ruk_test::QueryText(Db(), sql, ""); }
