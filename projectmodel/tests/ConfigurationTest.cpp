@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/base/testing/Ruk_TestMessages.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
@@ -117,11 +118,7 @@ protected:
     }
 
     usermsg::CollectingMessages& Messages() { return install_.Messages(); }
-    std::vector<std::string> MessageTexts() {
-        std::vector<std::string> texts;
-        for (const auto& entry : Messages().Entries()) texts.push_back(entry.text);
-        return texts;
-    }
+    std::vector<std::string> MessageTexts() { return ruk_test::MessageTexts(Messages()); }
 
     std::string Text(const std::string& sql) {
         return ruk_test::QueryText(*Server().GetDatabase(), sql);

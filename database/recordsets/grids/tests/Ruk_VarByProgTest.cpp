@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-#include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
 #include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/base/testing/Ruk_TestMessages.h"
 #include "database/recordsets/grids/Ruk_CVarByProg.h"
+#include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
 
 namespace {
 
@@ -474,9 +475,7 @@ TEST_F(VarByProgTest, BrokenRowsAreReportedAndSkipped) {
     Ruk_CVarByProg rs(&db.Db(), 10, &server);
     std::string marks;
     rs.ListInfo(nullptr, rows, 10, marks, &server, 0);
-    std::vector<std::string> texts;
-    for (const auto& e : db.Messages().Entries()) texts.push_back(e.text);
-    EXPECT_EQ(texts,
+    EXPECT_EQ(ruk_test::MessageTexts(db.Messages()),
               (std::vector<std::string>{"Ruk_CVarByProg::ListInfo :pRowInfo->m_pField = NULL",
                                         "Ruk_CVarByProg::ListInfo :pFieldValue = NULL",
                                         "Ruk_CVarByProg::ListInfo :pRowInfo = NULL"}));
