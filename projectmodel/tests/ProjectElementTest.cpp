@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/TestEnv.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_IDocument.h"
 #include "projectmodel/Zam_IProjectObserver.h"
-#include "platform/testsupport/TestEnv.h"
+#include "projectmodel/tests/TreeRoots.h"
 
 namespace {
 
@@ -19,13 +20,8 @@ struct Message {
 
 // The root of the tree: hands out the document and records what the
 // elements announce.
-class RootNode : public Zam_CNode, public Zam_IDocument {
+class RootNode : public zam_test::DocumentRoot {
 public:
-    RootNode() : Zam_CNode(nullptr) {}
-    ~RootNode() override {
-        for (Zam_CNode* child : m_children) delete child;
-    }
-    Zam_IDocument* GetDocument() override { return this; }
     int IsProcessReadOnly(int process) override { return process == readOnlyProcess ? 1 : 0; }
     void SendMessageA(int message, uint32_t wParam, Zam_CProjectElement* element, int allViews) override {
         EXPECT_EQ(allViews, 1);

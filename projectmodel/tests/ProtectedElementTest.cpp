@@ -5,21 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/TestEnv.h"
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "projectmodel/Zam_IDocument.h"
-#include "platform/testsupport/TestEnv.h"
+#include "projectmodel/tests/TreeRoots.h"
 
 namespace {
 
-class Root : public Zam_CNode, public Zam_IDocument {
+class Root : public zam_test::DocumentRoot {
 public:
-    Root() : Zam_CNode(nullptr) {}
-    ~Root() override {
-        for (Zam_CNode* child : m_children) delete child;
-    }
-    Zam_IDocument* GetDocument() override { return this; }
     int IsProcessReadOnly(int) override { return readOnly; }
-    void SendMessageA(int, uint32_t, Zam_CProjectElement*, int) override {}
     int readOnly = 0;
 };
 

@@ -7,12 +7,13 @@
 #include <set>
 #include <string>
 
-#include "projectmodel/tests/ModelFixture.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_IDocument.h"
-#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "projectmodel/tests/TreeRoots.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
@@ -24,14 +25,9 @@ namespace {
 
 
 // A document that answers a user name, as the root of a small tree.
-class UserRoot : public Zam_CNode, public Zam_IDocument {
+class UserRoot : public zam_test::DocumentRoot {
 public:
-    UserRoot() : Zam_CNode(nullptr) {}
-    ~UserRoot() override {
-        for (Zam_CNode* child : m_children) delete child;
-    }
     Zam_IDocument* GetDocument() override { return withDocument ? this : nullptr; }
-    int IsProcessReadOnly(int) override { return 0; }
     std::string GetUsername() override { return user; }
     std::string user;
     bool withDocument = true;

@@ -7,16 +7,13 @@
 
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_IProjectObserver.h"
+#include "projectmodel/tests/TreeRoots.h"
 
 namespace {
 
 // Root of the tree that records the announcements of the elements.
-class TitleRoot : public Zam_CNode {
+class TitleRoot : public zam_test::TreeRoot {
 public:
-    TitleRoot() : Zam_CNode(nullptr) {}
-    ~TitleRoot() override {
-        for (Zam_CNode* child : m_children) delete child;
-    }
     void SendMessageA(int message, uint32_t, Zam_CProjectElement* element, int) override {
         messages.push_back({message, element});
     }
