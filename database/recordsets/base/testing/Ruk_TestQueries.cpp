@@ -61,6 +61,19 @@ std::string QueryColumn(dao::Database& db, const std::string& sql, const std::st
     return out;
 }
 
+std::vector<std::string> QueryRowTexts(dao::Database& db, const std::string& sql,
+                                       const std::string& separator) {
+    std::vector<std::string> rows;
+    ForEachRecord(db, sql, {}, [&](dao::Recordset& rs) {
+        std::string row;
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            row += (i ? separator : "") + rs.GetFieldValue(i).AsText();
+        rows.push_back(row);
+        return true;
+    });
+    return rows;
+}
+
 int32_t TableCount(dao::Database& db, const std::string& table, const std::string& filter) {
     dao::Recordset rs(&db);
     rs.OpenTable(table, filter);

@@ -30,6 +30,10 @@ std::string QueryText(dao::Database& db, const std::string& sql,
 // The first column of every record of `sql` as texts joined by `separator`
 // (no separator follows leading empty texts).
 std::string QueryColumn(dao::Database& db, const std::string& sql, const std::string& separator);
+// Every record of `sql` as the texts of all its columns joined by
+// `separator`.
+std::vector<std::string> QueryRowTexts(dao::Database& db, const std::string& sql,
+                                       const std::string& separator);
 // The number of records of `table` that `filter` selects (all without one).
 int32_t TableCount(dao::Database& db, const std::string& table, const std::string& filter = "");
 // The same on a database file opened for the one read.
