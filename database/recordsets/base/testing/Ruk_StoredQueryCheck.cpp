@@ -40,4 +40,25 @@ std::vector<std::string> RecordKeys(dao::Recordset& rs,
     return keys;
 }
 
+namespace {
+
+void ExpectRecordCount(Ruk_CGrid& reader, const QueryRead& read) {
+    SCOPED_TRACE(std::string(read.source) + " " + std::to_string(read.value));
+    Ruk_CObList rows;
+    ASSERT_EQ(
+        reader.GetInfoFromSource(&rows, read.value, read.param, read.source, RUK_SOURCE_QUERY), 1);
+    EXPECT_EQ(rows.GetCount(), read.records);
+}
+
+}  // namespace
+
+void ExpectRecordCounts(Ruk_CGrid& reader, const std::vector<QueryRead>& reads) {
+    for (const QueryRead& read : reads) ExpectRecordCount(reader, read);
+}
+
+void ExpectRecordCounts(const std::function<std::unique_ptr<Ruk_CGrid>()>& makeReader,
+                        const std::vector<QueryRead>& reads) {
+    for (const QueryRead& read : reads) ExpectRecordCount(*makeReader(), read);
+}
+
 }  // namespace ruk_test

@@ -3,7 +3,9 @@
 // read: it declares the parameters the record set passes, in order, and
 // returns the columns the record set binds, in binding order. Failures are
 // reported to googletest; call through ASSERT_NO_FATAL_FAILURE.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,5 +32,20 @@ void OpenCheckedStoredQuery(dao::Database& db, dao::Recordset& rs, const std::st
 // Every record of `rs` from the current one on, as `key` tells it.
 std::vector<std::string> RecordKeys(dao::Recordset& rs,
                                     const std::function<std::string(const dao::Recordset&)>& key);
+
+// A read of a stored query with one parameter, and how many records it
+// gives.
+struct QueryRead {
+    const char* source;
+    const char* param;
+    int32_t value;
+    size_t records;
+};
+// Makes each of `reads` through `reader` and checks that it succeeds with
+// its number of records.
+void ExpectRecordCounts(Ruk_CGrid& reader, const std::vector<QueryRead>& reads);
+// The same through a new record set of `makeReader` for each read.
+void ExpectRecordCounts(const std::function<std::unique_ptr<Ruk_CGrid>()>& makeReader,
+                        const std::vector<QueryRead>& reads);
 
 }  // namespace ruk_test
