@@ -11,11 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "projectmodel/tests/ModelFixture.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/base/testing/Ruk_TestMessages.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
-#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "projectmodel/Zam_CDlgNameError.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
@@ -23,10 +28,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "projectmodel/Zam_IWorkbench.h"
-#include "platform/dao/Dao.h"
-#include "platform/paths/Paths.h"
-#include "platform/testsupport/TestEnv.h"
-#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/tests/ModelFixture.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
@@ -116,18 +118,10 @@ protected:
     }
 
     usermsg::CollectingMessages& Messages() { return install_.Messages(); }
-    std::vector<std::string> MessageTexts() {
-        std::vector<std::string> texts;
-        for (const auto& entry : Messages().Entries()) texts.push_back(entry.text);
-        return texts;
-    }
+    std::vector<std::string> MessageTexts() { return ruk_test::MessageTexts(Messages()); }
 
     std::string Text(const std::string& sql) {
-        dao::QueryDef def(Server().GetDatabase());
-        def.Create(sql);
-        dao::Recordset rs(Server().GetDatabase());
-        rs.OpenQueryDef(def);
-        return rs.IsEOF() ? std::string("<none>") : rs.GetFieldValue(0).AsText();
+        return ruk_test::QueryText(*Server().GetDatabase(), sql);
     }
     std::string RowOf(int32_t configuration) {
         return Text("SELECT [Name] || '|' || [VSCStatus] || '|' || [RefTarget] FROM [Configurations] "

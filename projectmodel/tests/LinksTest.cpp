@@ -7,21 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "projectmodel/tests/ModelFixture.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_IProjectObserver.h"
-#include "database/recordsets/architecture/Ruk_Networks.h"
-#include "platform/dao/Dao.h"
-#include "platform/paths/Paths.h"
-#include "database/recordsets/targets/Ruk_ParameterTables.h"
-#include "platform/testsupport/TestEnv.h"
-#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/tests/ModelFixture.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
@@ -116,13 +117,7 @@ protected:
     }
 
     std::string Text(const std::string& sql) {
-        dao::QueryDef def(Server().GetDatabase());
-        def.Create(sql);
-        dao::Recordset rs(Server().GetDatabase());
-        rs.OpenQueryDef(def);
-        std::string out;
-        for (; !rs.IsEOF(); rs.MoveNext()) out += (out.empty() ? "" : ";") + rs.GetFieldValue(0).AsText();
-        return out;
+        return ruk_test::QueryColumn(*Server().GetDatabase(), sql, ";");
     }
     int32_t Number(const std::string& sql) { return std::stoi("0" + Text(sql)); }
     Zam_CNetwork* NewNetwork(int32_t kind) {

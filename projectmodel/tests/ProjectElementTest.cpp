@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/TestEnv.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_IDocument.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "projectmodel/tests/TreeRoots.h"
-#include "platform/testsupport/TestEnv.h"
 
 namespace {
 

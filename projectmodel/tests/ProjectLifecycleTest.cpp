@@ -10,16 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
-#include "platform/dao/Dao.h"
-#include "platform/paths/Paths.h"
-#include "platform/testsupport/TestEnv.h"
-#include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
 
@@ -62,13 +63,7 @@ protected:
     }
     Zam_CProject& Project() { return *structure_->GetProject(); }
     int64_t Count(const std::string& sql) {
-        dao::Database db;
-        db.Open(folder_ + "/PrjLibrary.mdb");
-        dao::QueryDef def(&db);
-        def.Create(sql);
-        dao::Recordset rs(&db);
-        rs.OpenQueryDef(def);
-        return rs.IsEOF() ? -1 : rs.GetFieldValue(0).AsInt64();
+        return ruk_test::QueryScalar(folder_ + "/PrjLibrary.mdb", sql);
     }
     int Save() { return Project().SaveProject(0, 0, 0, 1, 1, nullptr); }
 

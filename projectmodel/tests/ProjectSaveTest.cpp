@@ -1,7 +1,6 @@
 // The save of a project, the rename of its folder, and the folder and
 // generated-file operations of the project.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -11,15 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "projectmodel/tests/ModelFixture.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
-#include "projectmodel/Zam_CProject.h"
-#include "projectmodel/Zam_CProjectStructure.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/tests/ModelFixture.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
@@ -192,13 +192,8 @@ protected:
     }
     // One text column of the Project row, read beside the server.
     static std::string Row(const std::string& folder, const std::string& column) {
-        dao::Database db;
-        db.Open(folder + "/PrjLibrary.mdb");
-        dao::QueryDef def(&db);
-        def.Create("SELECT [" + column + "] FROM [Project]");
-        dao::Recordset rs(&db);
-        rs.OpenQueryDef(def);
-        return rs.IsEOF() ? std::string("<none>") : rs.GetFieldValue(0).AsText();
+        return ruk_test::QueryText(folder + "/PrjLibrary.mdb",
+                                   "SELECT [" + column + "] FROM [Project]");
     }
     Zam_CProject& Project() { return *structure_->GetProject(); }
     usermsg::CollectingMessages& messages_() { return install_.Messages(); }

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
-#include "projectmodel/Zam_CBaseDocument.h"
-#include "projectmodel/Zam_CProject.h"
-#include "projectmodel/Zam_CProjectStructure.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CBaseDocument.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
@@ -85,13 +86,7 @@ protected:
         ruk_test::ServerTestInstall::Execute(folder + "/PrjLibrary.mdb", sql);
     }
     static std::string RowName(const std::string& folder) {
-        dao::Database db;
-        db.Open(folder + "/PrjLibrary.mdb");
-        dao::QueryDef def(&db);
-        def.Create("SELECT [Name] FROM [Project]");
-        dao::Recordset rs(&db);
-        rs.OpenQueryDef(def);
-        return rs.IsEOF() ? std::string("<none>") : rs.GetFieldValue(0).AsText();
+        return ruk_test::QueryText(folder + "/PrjLibrary.mdb", "SELECT [Name] FROM [Project]");
     }
     int Open(const std::string& folder, int updateMoved = 0) {
         return structure_->Open(folder + "/PrjLibrary.mdb", 0, updateMoved);

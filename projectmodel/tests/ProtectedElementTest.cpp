@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/TestEnv.h"
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "projectmodel/Zam_IDocument.h"
 #include "projectmodel/tests/TreeRoots.h"
-#include "platform/testsupport/TestEnv.h"
 
 namespace {
 
 class Root : public zam_test::DocumentRoot {
 public:
     int IsProcessReadOnly(int) override { return readOnly; }
-    void SendMessageA(int, uint32_t, Zam_CProjectElement*, int) override {}
     int readOnly = 0;
 };
 

@@ -9,11 +9,11 @@
 
 #include "projectmodel/tests/ModelFixture.h"
 #include "projectmodel/tests/TreeRoots.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_IDocument.h"
-#include "database/recordsets/architecture/Ruk_CTResource.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;

@@ -11,6 +11,7 @@
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/paths/Paths.h"
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestMessages.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -155,11 +156,7 @@ protected:
         server.resources = {{0, 10, 20, "Res1", "r-hash", 1}, {7, 70, 71, "LibRes", "", 0}};
         server.pous = {{0, 20, 30, "Main", 1, 1, "m-hash", 1}, {7, 71, 72, "Pump", 3, 0, "", 0}};
     }
-    std::vector<std::string> Shown() const {
-        std::vector<std::string> out;
-        for (const auto& e : boxes.Entries()) out.push_back(e.text);
-        return out;
-    }
+    std::vector<std::string> Shown() const { return ruk_test::MessageTexts(boxes); }
 
     plat::testsupport::TestEnv env;
     plat::usermsg::CollectingMessages boxes;

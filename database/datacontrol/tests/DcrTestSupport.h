@@ -9,10 +9,11 @@
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "shared/messages/ERR_Error.h"
+#include "database/recordsets/base/testing/Ruk_TestMessages.h"
 #include "platform/paths/Paths.h"
-#include "shared/settings/LanguageFolder.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/settings/LanguageFolder.h"
 
 class DcrTest : public ::testing::Test {
 protected:
@@ -38,11 +39,7 @@ protected:
         error.GetModule06Text(number, text);
         return args.empty() ? text : ERR_FormatText(text, args);
     }
-    std::vector<std::string> Shown() const {
-        std::vector<std::string> out;
-        for (const auto& e : boxes.Entries()) out.push_back(e.text);
-        return out;
-    }
+    std::vector<std::string> Shown() const { return ruk_test::MessageTexts(boxes); }
 
     plat::testsupport::TestEnv env;
     plat::usermsg::CollectingMessages boxes;

@@ -18,31 +18,6 @@
 
 namespace {
 
-constexpr int kCells = 20;
-// Cell positions of a row.
-enum Cell : int {
-    kRef = 0,
-    kName,
-    kAlias,
-    kType,
-    kStringSize,
-    kInitialValue,
-    kDimension,
-    kGroup,
-    kAttribute,
-    kScope,
-    kDirection,
-    kRetain,
-    kWiring,
-    kAddress,
-    kComment,
-    kOrder,
-    kLibrary,
-    kHook,
-    kCrcDim,
-    kCrcType
-};
-
 bool IsAccessible(int32_t status) { return status == 1 || status == 5; }
 
 std::string Upper(std::string text) {
@@ -131,37 +106,39 @@ int Ruk_CVarByProg::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     if (!qp.m_pResultList) return 0;
     const bool velmora3 = IsVelmora3Resource(m_lResourceReference);
     Ruk_CObList& list = *qp.m_pResultList;
+    // Title, visibility and check of each column, by cell position.
     struct ColumnDef {
-        const char* field;  // null: the dimension column, which no field backs
-        int32_t title;      // 0: the field name stays the title
+        int32_t title;  // 0: the field name stays the title
         int32_t visible;
         int32_t check;
     };
-    const ColumnDef defs[kCells] = {
-        {"RefSymbols", 0, 0, 0},
-        {"Name", RUK_STR_NAME, 1, velmora3 ? 11 : 6},
-        {"Alias", RUK_STR_ALIAS, 1, 9},
-        {"RefDefType", RUK_STR_TYPE, 1, 0},
-        {"StringSize", RUK_STR_EMPTY_PARENTHESES, 1, 7},
-        {"InitialValue", RUK_STR_INITIAL_VALUE, 1, 8},
-        {nullptr, RUK_STR_DIMENSION, 1, velmora3 ? 15 : 1},
-        {"RefGroup", RUK_STR_GROUP, 1, 0},
-        {"RefAttribute", RUK_STR_ATTRIBUTE, 1, 0},
-        {"RefScope", RUK_STR_SCOPE, 1, 0},
-        {"RefDirection", RUK_STR_DIRECTION, 1, 0},
-        {"IsRetain", RUK_STR_RETAIN, 1, 0},
-        {"Wiring", RUK_STR_WIRING, 1, 0},
-        {"UserAddress", RUK_STR_ADDRESS, 1, 4},
-        {"SingleTextLine", RUK_STR_COMMENT, 1, 8},
-        {"Order", 0, 0, 0},
-        {"RefLibrary", 0, 0, 0},
-        {"Hook", 0, 0, 0},
-        {"CRCInitValueDim", 0, 0, 0},
-        {"CRCInitValueType", 0, 0, 0},
+    const ColumnDef defs[kCellCount] = {
+        {0, 0, 0},                                  // kRef
+        {RUK_STR_NAME, 1, velmora3 ? 11 : 6},       // kName
+        {RUK_STR_ALIAS, 1, 9},                      // kAlias
+        {RUK_STR_TYPE, 1, 0},                       // kType
+        {RUK_STR_EMPTY_PARENTHESES, 1, 7},          // kStringSize
+        {RUK_STR_INITIAL_VALUE, 1, 8},              // kInitialValue
+        {RUK_STR_DIMENSION, 1, velmora3 ? 15 : 1},  // kDimension
+        {RUK_STR_GROUP, 1, 0},                      // kGroup
+        {RUK_STR_ATTRIBUTE, 1, 0},                  // kAttribute
+        {RUK_STR_SCOPE, 1, 0},                      // kScope
+        {RUK_STR_DIRECTION, 1, 0},                  // kDirection
+        {RUK_STR_RETAIN, 1, 0},                     // kRetain
+        {RUK_STR_WIRING, 1, 0},                     // kWiring
+        {RUK_STR_ADDRESS, 1, 4},                    // kAddress
+        {RUK_STR_COMMENT, 1, 8},                    // kComment
+        {0, 0, 0},                                  // kOrder
+        {0, 0, 0},                                  // kLibrary
+        {0, 0, 0},                                  // kHook
+        {0, 0, 0},                                  // kCrcDim
+        {0, 0, 0},                                  // kCrcType
     };
-    for (const auto& s : defs) {
-        Ruk_CFieldInfo* column = s.field ? CreateNewFieldInfo(s.field, list)
-                                         : CreateTextColumn(Ruk_GetString(s.title), list);
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        const ColumnDef& s = defs[cell];
+        const char* field = kCellFields[static_cast<size_t>(cell)];
+        Ruk_CFieldInfo* column = field ? CreateNewFieldInfo(field, list)
+                                       : CreateTextColumn(Ruk_GetString(s.title), list);
         if (!column) return 0;
         if (s.title) column->m_strTitle = Ruk_GetString(s.title);
         column->m_bVisible = s.visible;
@@ -183,7 +160,7 @@ int Ruk_CVarByProg::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    if (!qp.m_pRowList || m_Columns.size() != kCells) return;
+    if (!qp.m_pRowList || m_Columns.size() != kCellCount) return;
     auto row = std::make_unique<Ruk_CRowInfo>();
     const bool localEvent = Ruk_CFbParam::IsLocalEventInputParamName(m_Name) != 0;
     const bool instance = m_RefVarInstance != RUK_VAR_ORDINARY;
@@ -390,7 +367,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
         const bool write =
             row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
         if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < kCells) {
+        if (static_cast<int>(row->m_Cells.size()) < kCellCount) {
             ShowMessage("Ruk_CVarByProg::ListInfo :pFieldValue = NULL");
             continue;
         }

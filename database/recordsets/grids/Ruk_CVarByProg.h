@@ -6,6 +6,7 @@
 // to table "Symbols" (with the dimension rows in "Dimension"), calls the
 // variable-change hook of the data server for each written variable, and
 // tells which parts of the project must be recompiled.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,14 +24,51 @@ inline constexpr const char* RUK_MARK_ALL = "#All";
 class Ruk_CVarByProg : public Ruk_CGridColumns, public Ruk_SymbolMembers {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CVarByProg)
+
+    // The layout of the grid, shared with the dictionary editor, which
+    // addresses columns and the cells of a row by these positions: a read
+    // lists the columns in this order and gives every row one cell per
+    // column in the same order; the write-back reads the cells by them.
+    enum Cell : int {
+        kRef = 0,       // key of the variable (hidden)
+        kName,          // name
+        kAlias,         // alias
+        kType,          // choice of the type or function block
+        kStringSize,    // length of a string type
+        kInitialValue,  // initial value
+        kDimension,     // dimension text "low..high,..."
+        kGroup,         // choice of the group
+        kAttribute,     // choice of the attribute
+        kScope,         // choice of the scope: global, or the POU
+        kDirection,     // choice of the direction
+        kRetain,        // retain flag
+        kWiring,        // wiring (read-only)
+        kAddress,       // user address
+        kComment,       // one-line comment
+        kOrder,         // order (hidden)
+        kLibrary,       // library of the type (hidden)
+        kHook,          // hook (hidden)
+        kCrcDim,        // checksum of the initial value's dimension (hidden)
+        kCrcType,       // checksum of the initial value's type (hidden)
+        kCellCount
+    };
+    // The field of table "Symbols" each column shows, by cell position; the
+    // dimension column shows no field (its text comes from table
+    // "Dimension") and has none.
+    static constexpr std::array<const char*, kCellCount> kCellFields = {
+        "RefSymbols",   "Name",       "Alias",    "RefDefType",      "StringSize",
+        "InitialValue", nullptr,      "RefGroup", "RefAttribute",    "RefScope",
+        "RefDirection", "IsRetain",   "Wiring",   "UserAddress",     "SingleTextLine",
+        "Order",        "RefLibrary", "Hook",     "CRCInitValueDim", "CRCInitValueType"};
+
     explicit Ruk_CVarByProg(dao::Database* db = nullptr, int32_t resourceReference = 0,
                             Ruk_IDataServerServices* server = nullptr);
 
     // The 22 columns, then the first and second parameters.
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-    // One row of 20 cells per variable.
+    // One row of kCellCount cells per variable.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-    // The 20 columns with their choices; 0 without a result list.
+    // The kCellCount columns with their choices; 0 without a result list.
     int AfterRecordSetOpen(Ruk_CQueryParameter& qp) override;
 
     // Function mode: the grid shows the variables of POU `pouReference` and

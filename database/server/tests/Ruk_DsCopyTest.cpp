@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "database/server/tests/Ruk_DsElementsFixture.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
 
 namespace {
 
@@ -75,36 +76,21 @@ protected:
     }
     // The parameters of a POU as "name/direction/order/type/dimensions" in order.
     std::vector<std::string> Parameters(int32_t pou) {
-        std::vector<std::string> out;
-        dao::QueryDef def(&Db());
-        def.Create(
+        const std::string sql =
             "SELECT p.Name, p.RefParDirection, p.[Order], p.RefDefType, "
             "(SELECT group_concat(d.Start || '..' || d.[End], ',') FROM [FFB parameters dimension] d "
             "WHERE d.RefParameter = p.RefParameter) FROM [Functions and FB Parameters] p WHERE p.RefPOUs = " +
-            N(pou) + " ORDER BY p.[Order], p.RefParameter");
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            out.push_back(rs.GetFieldValue(0).AsText() + "/" + rs.GetFieldValue(1).AsText() + "/" +
-                          rs.GetFieldValue(2).AsText() + "/" + rs.GetFieldValue(3).AsText() + "/" +
-                          rs.GetFieldValue(4).AsText());
-        return out;
+            N(pou) + " ORDER BY p.[Order], p.RefParameter";
+        return ruk_test::QueryRowTexts(Db(), sql, "/");
     }
     // The local variables of a POU as "name/type/dimensions" by order.
     std::vector<std::string> Locals(int32_t pou) {
-        std::vector<std::string> out;
-        dao::QueryDef def(&Db());
-        def.Create(
+        const std::string sql =
             "SELECT s.Name, s.RefDefType, s.HasDimension, (SELECT group_concat(d.Start || '..' || d.[End], ',') "
             "FROM Dimension d WHERE d.RefSymbols = s.RefSymbols) FROM Symbols s WHERE s.RefScope = 2 AND "
             "s.RefResourcePOU = " +
-            N(pou) + " ORDER BY s.[Order], s.RefSymbols");
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            out.push_back(rs.GetFieldValue(0).AsText() + "/" + rs.GetFieldValue(1).AsText() + "/" +
-                          rs.GetFieldValue(2).AsText() + "/" + rs.GetFieldValue(3).AsText());
-        return out;
+            N(pou) + " ORDER BY s.[Order], s.RefSymbols";
+        return ruk_test::QueryRowTexts(Db(), sql, "/");
     }
     // Row counts of the tables a copy writes.
     std::vector<int64_t> Counts() {

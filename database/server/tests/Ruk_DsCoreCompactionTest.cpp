@@ -59,16 +59,10 @@ private:
     bool connected_ = false;
 };
 
-class CompactionTest : public ::testing::Test {
+class CompactionTest : public ruk_test::ServerProjectTest {
 protected:
-    TestEnv env_;
-    ServerTestInstall install_{env_};
-    std::string project_ = install_.MakeProject("Projects/P1");
     std::string database_ = project_ + "/PrjLibrary.mdb";
 
-    std::unique_ptr<Ruk_CDataServer> Server(int bindHooks = 1) {
-        return std::make_unique<Ruk_CDataServer>(bindHooks, &install_.Settings());
-    }
     int Count(const std::string& prefix) const {
         auto calls = install_.HookCalls();
         return static_cast<int>(std::count_if(calls.begin(), calls.end(),

@@ -19,15 +19,8 @@ using ruk_test::ServerTestInstall;
 
 namespace {
 
-class LibrariesTest : public ::testing::Test {
+class LibrariesTest : public ruk_test::ServerProjectTest {
 protected:
-    TestEnv env_;
-    ServerTestInstall install_{env_};
-    std::string project_ = install_.MakeProject("Projects/P1");
-
-    std::unique_ptr<Ruk_CDataServer> Server() {
-        return std::make_unique<Ruk_CDataServer>(1, &install_.Settings());
-    }
     // A library database below the root, listed in the project.
     std::pair<std::string, int32_t> AddListedLibrary(const std::string& relative) {
         std::string path = install_.MakeLibrary(relative) + "/PrjLibrary.mdb";

@@ -14,16 +14,7 @@ using ruk_test::ServerTestInstall;
 
 namespace {
 
-class LifecycleTest : public ::testing::Test {
-protected:
-    TestEnv env_;
-    ServerTestInstall install_{env_};
-    std::string project_ = install_.MakeProject("Projects/P1");
-
-    std::unique_ptr<Ruk_CDataServer> Server() {
-        return std::make_unique<Ruk_CDataServer>(1, &install_.Settings());
-    }
-};
+using LifecycleTest = ruk_test::ServerProjectTest;
 
 TEST_F(LifecycleTest, ConnectionTypesOpenTheirDatabasesInOrder) {
     struct Case {

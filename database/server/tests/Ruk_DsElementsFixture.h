@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "shared/compilestate/CompileState.h"
 #include "platform/modules/Module.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/compilestate/CompileState.h"
 
 class Ruk_DsElementsTest : public ::testing::Test {
 protected:
@@ -60,21 +61,13 @@ protected:
 
     // Runs statements on the project database.
     void Sql(const std::string& sql) { Db().Execute(sql); }
-    // One integer of the first record, or -1 when there is none.
+    // One integer of the first record, or -1 when there is none (0 when it
+    // is null).
     int64_t Scalar(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        return rs.IsEOF() ? -1 : rs.GetFieldValue(0).AsInt64();
+        return ruk_test::QueryScalar(Db(), sql, ruk_test::NullScalar::Value);
     }
-    std::string Text(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        return rs.IsEOF() ? std::string("<none>") : rs.GetFieldValue(0).AsText();
-    }
+    // Its first text, or "<none>".
+    std::string Text(const std::string& sql) { return ruk_test::QueryText(Db(), sql); }
 
     // The lines the hooks module logged.
     std::vector<std::string> HookCalls() const {

@@ -19,7 +19,7 @@ namespace {
 
 // A project from the template "prjmonoresource" (Config1 on target 1,
 // Resource1 numbered 1), the trace going to a file of the test.
-class Ruk_DsGlobalCheckTest : public ::testing::Test {
+class Ruk_DsGlobalCheckTest : public ruk_test::ServerProjectTest {
 public:
     void SetUp() override {
         trace_ = env_.Path("trace.txt");
@@ -31,16 +31,12 @@ public:
     }
 
     Ruk_CDataServer& Connect() {
-        server_ = std::make_unique<Ruk_CDataServer>(0, &install_.Settings());
-        EXPECT_EQ(server_->DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
+        server_ = ConnectedServer();
         return *server_;
     }
-    void Seed(const std::string& sql) { ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb", sql); }
+    void Seed(const std::string& sql) { ProjectSql(sql); }
     std::string Trace() const { return TestEnv::ReadFile(trace_); }
 
-    TestEnv env_;
-    ServerTestInstall install_{env_};
-    std::string project_ = install_.MakeProject("Projects/P1");
     std::string trace_;
     std::unique_ptr<Ruk_CDataServer> server_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "database/recordsets/base/testing/Ruk_TestMessages.h"
 #include "database/server/tests/Ruk_DsElementsFixture.h"
 
 namespace {
@@ -72,11 +73,7 @@ protected:
     }
     int64_t DeviceInstances() { return Scalar("SELECT COUNT(*) FROM [Instance of device] WHERE [RefResource] = 1"); }
     int64_t ConfigurationOfResource() { return Scalar("SELECT [RefConfiguration] FROM [Resources] WHERE [RefResource] = 1"); }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return ruk_test::MessageTexts(messages_); }
     // Every row the move or the target change could touch, as text.
     std::string Snapshot() {
         std::string out;

@@ -28,12 +28,12 @@ namespace {
 
 // The template project (Config1 / Resource1 on the simulator) with a
 // second configuration, and two libraries listed in it.
-class Ruk_DsReadsTest : public ::testing::Test {
+class Ruk_DsReadsTest : public ruk_test::ServerProjectTest {
 public:
     void SetUp() override {
         lib1_ = install_.MakeLibrary("Libs/L1") + "/PrjLibrary.mdb";
         lib2_ = install_.MakeLibrary("Libs/L2") + "/PrjLibrary.mdb";
-        ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb", R"(
+        ProjectSql(R"(
             INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, 'Config2', 1);
             INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 2, 'Res2', 2);
             INSERT INTO "Resource properties" (RefResource) VALUES (2);
@@ -43,12 +43,11 @@ public:
     std::unique_ptr<Ruk_CDataServer> Connect() {
         ref1_ = ServerTestInstall::ListLibrary(project_, lib1_);
         ref2_ = ServerTestInstall::ListLibrary(project_, lib2_);
-        auto server = std::make_unique<Ruk_CDataServer>(0, &install_.Settings());
-        EXPECT_EQ(server->DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
+        auto server = ConnectedServer();
         install_.Messages().Clear();
         return server;
     }
-    void Project(const std::string& sql) { ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb", sql); }
+    void Project(const std::string& sql) { ProjectSql(sql); }
 
     static std::vector<Ruk_CNodeTree*> WithKey(const Ruk_CObList& nodes, const std::string& key) {
         std::vector<Ruk_CNodeTree*> found;
@@ -57,9 +56,6 @@ public:
         return found;
     }
 
-    TestEnv env_;
-    ServerTestInstall install_{env_};
-    std::string project_ = install_.MakeProject("Projects/P1");
     std::string lib1_, lib2_;
     int32_t ref1_ = 0, ref2_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
@@ -36,29 +37,11 @@ public:
     void Sql(const std::string& sql) { Db().Execute(sql); }
     // The first column of the first record, or -1 / "<none>" without one.
     int64_t Scalar(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        return rs.IsEOF() ? -1 : rs.GetFieldValue(0).AsInt64();
+        return ruk_test::QueryScalar(Db(), sql, ruk_test::NullScalar::Value);
     }
-    std::string Text(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        return rs.IsEOF() ? std::string("<none>") : rs.GetFieldValue(0).AsText();
-    }
+    std::string Text(const std::string& sql) { return ruk_test::QueryText(Db(), sql); }
     // Every record of the first column joined with ",".
-    std::string Column(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        std::string out;
-        for (; !rs.IsEOF(); rs.MoveNext()) out += (out.empty() ? "" : ",") + rs.GetFieldValue(0).AsText();
-        return out;
-    }
+    std::string Column(const std::string& sql) { return ruk_test::QueryColumn(Db(), sql, ","); }
 
     // A user type of the project; returns its key.
     int32_t AddType(const std::string& name, int32_t kind, int32_t elementType = 0, int32_t elementLibrary = 0) {

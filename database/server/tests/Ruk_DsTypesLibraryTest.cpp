@@ -22,7 +22,7 @@ int32_t Crc(const std::string& text) {
 
 // A library holding the structure LibS (key 500, check text "L"), listed in
 // a project whose structure P has a field of LibS.
-class Ruk_DsTypesLibraryTest : public ::testing::Test {
+class Ruk_DsTypesLibraryTest : public ruk_test::ServerProjectTest {
 public:
     void SetUp() override {
         library_ = install_.MakeLibrary("Libs/L1") + "/PrjLibrary.mdb";
@@ -32,24 +32,19 @@ public:
                       "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (501, 'Point', 5);"
                       "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'v', 4, 1);");
         reference_ = ServerTestInstall::ListLibrary(project_, library_);
-        ServerTestInstall::Execute(
-            project_ + "/PrjLibrary.mdb",
-            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, CRC, strCRC) VALUES (600, 'P', 5, 1, "
+        ProjectSql(
+            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, CRC, strCRC) VALUES "
+            "(600, 'P', 5, 1, "
             "'stale');"
-            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (601, 'Point', 5);"
-            "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary) VALUES (600, 'f', 500, 1, " +
-                std::to_string(reference_) + ");");
+            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (601, 'Point', "
+            "5);"
+            "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary) VALUES "
+            "(600, 'f', 500, 1, " +
+            std::to_string(reference_) + ");");
     }
 
-    std::unique_ptr<Ruk_CDataServer> Connect() {
-        auto server = std::make_unique<Ruk_CDataServer>(0, &install_.Settings());
-        EXPECT_EQ(server->DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
-        return server;
-    }
+    std::unique_ptr<Ruk_CDataServer> Connect() { return ConnectedServer(); }
 
-    TestEnv env_;
-    ServerTestInstall install_{env_};
-    std::string project_ = install_.MakeProject("Projects/P1");
     std::string library_;
     int32_t reference_ = 0;
 };

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 
 inline void Ruk_FillArchFixture(dao::Database& db) {
     db.Execute(R"SQL(
@@ -70,23 +71,11 @@ class Ruk_ArchDatabase : public Ruk_TestDatabase {
 public:
     Ruk_ArchDatabase() { Ruk_FillArchFixture(Db()); }
 
-    // One integer of one record, or -1 when the record is missing.
+    // One integer of one record, or -1 when the record is missing (0 when
+    // it is null).
     int64_t Scalar(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        const int64_t value = rs.IsEOF() ? -1 : rs.GetFieldValue(0).AsInt64();
-        rs.Close();
-        return value;
+        return ruk_test::QueryScalar(Db(), sql, ruk_test::NullScalar::Value);
     }
-    std::string Text(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        std::string value = rs.IsEOF() ? std::string("<none>") : rs.GetFieldValue(0).AsText();
-        rs.Close();
-        return value;
-    }
+    // Its first text, or "<none>".
+    std::string Text(const std::string& sql) { return ruk_test::QueryText(Db(), sql); }
 };

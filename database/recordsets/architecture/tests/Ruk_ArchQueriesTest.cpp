@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include "database/recordsets/architecture/tests/Ruk_ArchFixture.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -16,6 +15,8 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
+#include "database/recordsets/architecture/tests/Ruk_ArchFixture.h"
+#include "database/recordsets/base/testing/Ruk_StoredQueryCheck.h"
 
 namespace {
 
@@ -58,15 +59,6 @@ const std::vector<QueryCase>& Cases() {
     return cases;
 }
 
-// The bound column names of a record set, without brackets.
-std::vector<std::string> BoundColumns(Ruk_CGrid& rs) {
-    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Columns, nullptr);
-    rs.DoFieldExchange(fx);
-    std::vector<std::string> names;
-    for (const auto& c : fx.GetColumns()) names.push_back(c.substr(1, c.size() - 2));
-    return names;
-}
-
 class ArchStoredQuery : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(ArchStoredQuery, ReturnsFixtureRowsInBindingOrder) {
@@ -74,26 +66,17 @@ TEST_P(ArchStoredQuery, ReturnsFixtureRowsInBindingOrder) {
     SCOPED_TRACE(c.query);
     Ruk_ArchDatabase t;
 
-    // The declared parameters are those the record sets pass.
-    const dao::StoredQuery* stored = t.Db().FindQuery(c.query);
-    ASSERT_NE(stored, nullptr);
-    ASSERT_EQ(stored->parameters.size(), c.params.size());
-    for (size_t i = 0; i < c.params.size(); ++i) EXPECT_EQ(stored->parameters[i], c.params[i].name);
-
     dao::Recordset rs(&t.Db());
-    rs.OpenQuery(c.query, c.params);
-    auto reader = c.reader();
-    const std::vector<std::string> bound = BoundColumns(*reader);
-    ASSERT_EQ(rs.GetFieldCount(), static_cast<int>(bound.size()));
-    for (int i = 0; i < rs.GetFieldCount(); ++i) EXPECT_EQ(rs.GetFieldInfo(i).name, bound[static_cast<size_t>(i)]);
-
-    std::vector<std::string> rows;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        std::string key = rs.GetFieldValue(0).AsText();
-        if (c.rows.front().find('/') != std::string::npos) key += "/" + rs.GetFieldValue(1).AsText();
-        rows.push_back(key);
-    }
-    EXPECT_EQ(rows, c.rows);
+    ASSERT_NO_FATAL_FAILURE(
+        ruk_test::OpenCheckedStoredQuery(t.Db(), rs, c.query, c.params, *c.reader()));
+    const bool twoColumns = c.rows.front().find('/') != std::string::npos;
+    EXPECT_EQ(ruk_test::RecordKeys(rs,
+                                   [&](const dao::Recordset& r) {
+                                       std::string key = r.GetFieldValue(0).AsText();
+                                       if (twoColumns) key += "/" + r.GetFieldValue(1).AsText();
+                                       return key;
+                                   }),
+              c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ArchStoredQuery, ::testing::Range<size_t>(0, Cases().size()));

@@ -12,6 +12,7 @@
 
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
 #include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
@@ -91,25 +92,13 @@ public:
         Db().Execute(text.str());
     }
 
-    // The first column of the first row of `sql`, or -1 without a row.
+    // The first column of the first row of `sql`, or -1 without a row (0
+    // when it is null).
     int64_t Scalar(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        const int64_t value = rs.IsEOF() ? -1 : rs.GetFieldValue(0).AsInt64();
-        rs.Close();
-        return value;
+        return ruk_test::QueryScalar(Db(), sql, ruk_test::NullScalar::Value);
     }
-    std::string Text(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        std::string value = rs.IsEOF() ? std::string() : rs.GetFieldValue(0).AsText();
-        rs.Close();
-        return value;
-    }
+    // Its text, or "" without a row.
+    std::string Text(const std::string& sql) { return ruk_test::QueryText(Db(), sql, ""); }
     int64_t Count(const std::string& table, const std::string& where = "1") {
         return Scalar("SELECT COUNT(*) FROM [" + table + "] WHERE " + where);
     }

@@ -8,6 +8,7 @@
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
 #include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestMessages.h"
 
 namespace {
 
@@ -80,11 +81,7 @@ protected:
             "test"));
     }
     dao::Database& db() { return t.Db(); }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        for (const auto& e : t.Messages().Entries()) out.push_back(e.text);
-        return out;
-    }
+    std::vector<std::string> Messages() { return ruk_test::MessageTexts(t.Messages()); }
 
     Ruk_TestDatabase t;
     Ruk_TestDataServer server;

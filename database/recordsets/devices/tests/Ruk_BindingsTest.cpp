@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
+#include "database/recordsets/base/testing/Ruk_StoredQueryCheck.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
+#include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
 
 namespace {
 
@@ -111,19 +112,10 @@ TEST(Bindings, AnErrorSymbolIsAddedOncePerVariable) {
     EXPECT_TRUE(t.Messages().Entries().empty());
 
     t.Db().Execute("INSERT INTO [Binding error symbols] VALUES (501, 11, 3, NULL, NULL)");
-    const struct {
-        const char* source;
-        int32_t value;
-        const char* param;
-        size_t rows;
-    } reads[] = {{"Get binding error symbol for resource", 10, "Resources", 1},
-                 {"Get consummed binding error symbol", 11, "Resources", 2},
-                 {"Get binding error symbol", 501, "Symbols", 1}};
-    for (const auto& r : reads) {
-        Ruk_CObList rows;
-        ASSERT_EQ(rs.GetInfoFromSource(&rows, r.value, r.param, r.source, RUK_SOURCE_QUERY), 1) << r.source;
-        EXPECT_EQ(rows.GetCount(), r.rows) << r.source;
-    }
+    ASSERT_NO_FATAL_FAILURE(ruk_test::ExpectRecordCounts(
+        rs, {{"Get binding error symbol for resource", "Resources", 10, 1},
+             {"Get consummed binding error symbol", "Resources", 11, 2},
+             {"Get binding error symbol", "Symbols", 501, 1}}));
     Ruk_CObList rows;
     ASSERT_EQ(rs.GetInfoFromSource(&rows, 501, "Symbols", "Get binding error symbol", RUK_SOURCE_QUERY), 1);
     EXPECT_EQ(rows.GetAt<Ruk_CBindingErrorSymbols>(0)->m_RefProdResource, 0);
@@ -228,20 +220,11 @@ TEST_F(BindingCascades, JoinedReads) {
     EXPECT_EQ(rows.GetCount(), 1u);
 
     Ruk_CTExchangeData exchange(&t.Db());
-    const struct {
-        const char* source;
-        int32_t value;
-        const char* param;
-        size_t rows;
-    } reads[] = {{"Get exchangedata for resourcelink", 70, "ResourceLink", 1},
-                 {"Get binding for a network", 3, "Network", 2},
-                 {"Get exchange data from symbols", 501, "Symbols", 2},
-                 {"Select an exchange data", 81, "DataLink", 1}};
-    for (const auto& r : reads) {
-        rows.RemoveAll();
-        ASSERT_EQ(exchange.GetInfoFromSource(&rows, r.value, r.param, r.source, RUK_SOURCE_QUERY), 1) << r.source;
-        EXPECT_EQ(rows.GetCount(), r.rows) << r.source;
-    }
+    ASSERT_NO_FATAL_FAILURE(ruk_test::ExpectRecordCounts(
+        exchange, {{"Get exchangedata for resourcelink", "ResourceLink", 70, 1},
+                   {"Get binding for a network", "Network", 3, 2},
+                   {"Get exchange data from symbols", "Symbols", 501, 2},
+                   {"Select an exchange data", "DataLink", 81, 1}}));
     rows.RemoveAll();
     ASSERT_EQ(exchange.GetInfoFromSource(&rows, "Get all exchange data", RUK_SOURCE_QUERY), 1);
     EXPECT_EQ(rows.GetCount(), 3u);

@@ -24,6 +24,7 @@
 #include "database/recordsets/base/Ruk_IDataServerServices.h"
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
 #include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 inline void Ruk_FillDevicesFixture(dao::Database& db) {
@@ -70,18 +71,8 @@ public:
 
     // Number of rows of `table` that `filter` selects.
     int32_t Count(const std::string& table, const std::string& filter = "") {
-        dao::Recordset rs(&Db());
-        rs.OpenTable(table, filter);
-        return rs.GetRecordCount();
+        return ruk_test::TableCount(Db(), table, filter);
     }
     // One value of the first row of an SQL query ("" when none).
-    std::string Value(const std::string& sql) {
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef([&] {
-            dao::QueryDef def(&Db());
-            def.Create(sql);
-            return def;
-        }());
-        return rs.IsEOF() ? std::string() : rs.GetFieldValue(0).AsText();
-    }
+    std::string Value(const std::string& sql) { return ruk_test::QueryText(Db(), sql, ""); }
 };

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
+#include "database/recordsets/base/testing/Ruk_StoredQueryCheck.h"
 #include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 
@@ -387,23 +388,14 @@ TEST_F(InstanceOfDevice, ReadsThroughItsQueries) {
     row.m_Virtual = 1;
     ASSERT_EQ(other.AddOrPutInstanceOfDevice(&t.Db(), row, 0, 1, 0), 1);
 
-    const struct {
-        const char* source;
-        const char* param;
-        int32_t value;
-        size_t rows;
-    } reads[] = {{"Get instance of device for configuration", "Configuration", 1, 1},
-                 {"Get instance of device for configuration", "Configuration", 2, 1},
-                 {"Get instance of device for a resource", "Resources", 12, 1},
-                 {"Get instances for a device", "Device", 20, 1},
-                 {"Select an instance of device", "Instance", a, 1},
-                 {"Select an instance of device", "Instance", 999, 0}};
-    for (const auto& r : reads) {
-        Ruk_CTInstanceOfDevice rs(&t.Db(), &server);
-        Ruk_CObList rows;
-        ASSERT_EQ(rs.GetInfoFromSource(&rows, r.value, r.param, r.source, RUK_SOURCE_QUERY), 1) << r.source;
-        EXPECT_EQ(rows.GetCount(), r.rows) << r.source << " " << r.value;
-    }
+    ASSERT_NO_FATAL_FAILURE(ruk_test::ExpectRecordCounts(
+        [&] { return std::make_unique<Ruk_CTInstanceOfDevice>(&t.Db(), &server); },
+        {{"Get instance of device for configuration", "Configuration", 1, 1},
+         {"Get instance of device for configuration", "Configuration", 2, 1},
+         {"Get instance of device for a resource", "Resources", 12, 1},
+         {"Get instances for a device", "Device", 20, 1},
+         {"Select an instance of device", "Instance", a, 1},
+         {"Select an instance of device", "Instance", 999, 0}}));
     Ruk_CTInstanceOfDevice rs(&t.Db(), &server);
     Ruk_CObList rows;
     ASSERT_EQ(rs.GetInfoFromSource(&rows, 12, "Resources", "Get instance of device for a resource", RUK_SOURCE_QUERY),

@@ -25,19 +25,7 @@ enum Cell : int {
     kLibrary
 };
 
-struct Grid {
-    Ruk_CObList columns;
-    Ruk_CObList rows;
-    int result = 0;
-    Ruk_CFieldInfo* Column(int i) const {
-        return columns.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(i));
-    }
-    Ruk_CRowInfo* Row(const std::string& name) const {
-        for (auto* r : rows.OfType<Ruk_CRowInfo>())
-            if (r->GetFieldStringValue(kName) == name) return r;
-        return nullptr;
-    }
-};
+using Grid = Ruk_GridRead<kName>;
 
 class FbParamTest : public ::testing::Test {
 protected:
@@ -46,15 +34,7 @@ protected:
 
     void Read(Grid& grid, const std::string& kind, int32_t pou) {
         Ruk_CFbParam rs(&db.Db(), kind, 10, &server);
-        Ruk_CQueryParameter qp;
-        qp.m_pDatabase = &db.Db();
-        qp.m_strSource = "Parameters of a function and FB";
-        qp.m_cSourceKind = RUK_SOURCE_QUERY;
-        qp.m_strParamName1 = "POUs";
-        qp.m_lParamValue1 = pou;
-        qp.m_pResultList = &grid.columns;
-        qp.m_pRowList = &grid.rows;
-        grid.result = rs.GetInfo(qp);
+        grid.Read(rs, db.Db(), "Parameters of a function and FB", "POUs", pou);
     }
     int32_t Write(Grid& grid) {
         Ruk_CFbParam rs(&db.Db(), "FB", 10, &server);
@@ -112,15 +92,7 @@ TEST_F(FbParamTest, FunctionGridFixesDirectionsAndTheResult) {
 
     Grid v3;
     Ruk_CFbParam rs(&db.Db(), "FB", 12, &server);
-    Ruk_CQueryParameter qp;
-    qp.m_pDatabase = &db.Db();
-    qp.m_strSource = "Parameters of a function and FB";
-    qp.m_cSourceKind = RUK_SOURCE_QUERY;
-    qp.m_strParamName1 = "POUs";
-    qp.m_lParamValue1 = 102;
-    qp.m_pResultList = &v3.columns;
-    qp.m_pRowList = &v3.rows;
-    ASSERT_EQ(rs.GetInfo(qp), 1);
+    ASSERT_EQ(v3.Read(rs, db.Db(), "Parameters of a function and FB", "POUs", 102), 1);
     EXPECT_EQ(v3.Column(kName)->m_lCheckKind, 11);
     EXPECT_EQ(v3.Column(kDimension)->m_bVisible, 0);
     EXPECT_EQ(v3.Column(kDimension)->m_lCheckKind, 15);

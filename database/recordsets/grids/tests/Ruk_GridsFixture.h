@@ -32,10 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
-#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
@@ -181,28 +182,40 @@ public:
     Ruk_GridsDatabase() { Ruk_FillGridsFixture(Db()); }
 
     // One integer of the first record of `sql`, or -1 when there is none.
-    int64_t Scalar(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        const int64_t value =
-            rs.IsEOF() || rs.GetFieldValue(0).IsNull() ? -1 : rs.GetFieldValue(0).AsInt64();
-        rs.Close();
-        return value;
-    }
+    int64_t Scalar(const std::string& sql) { return ruk_test::QueryScalar(Db(), sql); }
     // The first column of every record of `sql`, as texts joined by "|".
-    std::string Texts(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        std::string out;
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            if (!out.empty()) out += "|";
-            out += rs.GetFieldValue(0).AsText();
-        }
-        rs.Close();
-        return out;
+    std::string Texts(const std::string& sql) { return ruk_test::QueryColumn(Db(), sql, "|"); }
+};
+
+// One grid read: its columns and rows (the rows own the cells the columns
+// list, so both live together). A row is found by the text of its cell
+// `NameCell`.
+template <int NameCell>
+struct Ruk_GridRead {
+    Ruk_CObList columns;
+    Ruk_CObList rows;
+    int result = 0;
+
+    Ruk_CFieldInfo* Column(int i) const {
+        return columns.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(i));
+    }
+    Ruk_CRowInfo* Row(const std::string& name) const {
+        for (auto* r : rows.OfType<Ruk_CRowInfo>())
+            if (r->GetFieldStringValue(NameCell) == name) return r;
+        return nullptr;
+    }
+    // Reads the grid of `rs` from stored query `source` of `db` with one
+    // parameter, as the dictionary does; returns (and keeps) GetInfo's answer.
+    int Read(Ruk_CGrid& rs, dao::Database& db, const std::string& source,
+             const std::string& param = "", int32_t value = 0) {
+        Ruk_CQueryParameter qp;
+        qp.m_pDatabase = &db;
+        qp.m_strSource = source;
+        qp.m_cSourceKind = RUK_SOURCE_QUERY;
+        qp.m_strParamName1 = param;
+        qp.m_lParamValue1 = value;
+        qp.m_pResultList = &columns;
+        qp.m_pRowList = &rows;
+        return result = rs.GetInfo(qp);
     }
 };

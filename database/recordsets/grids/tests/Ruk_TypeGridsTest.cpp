@@ -11,19 +11,7 @@
 
 namespace {
 
-struct Grid {
-    Ruk_CObList columns;
-    Ruk_CObList rows;
-    int result = 0;
-    Ruk_CFieldInfo* Column(int i) const {
-        return columns.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(i));
-    }
-    Ruk_CRowInfo* Row(const std::string& name) const {
-        for (auto* r : rows.OfType<Ruk_CRowInfo>())
-            if (r->GetFieldStringValue(1) == name) return r;
-        return nullptr;
-    }
-};
+using Grid = Ruk_GridRead<1>;
 
 // A grid row of `cells` empty cells to write.
 std::unique_ptr<Ruk_CRowInfo> NewRow(int cells, uint8_t state = RUK_ROW_WRITE_NEW) {
@@ -37,25 +25,12 @@ class TypeGridsTest : public ::testing::Test {
 protected:
     Ruk_GridsDatabase db;
     Ruk_GridsServer server{db.Db()};
-
-    void Read(Ruk_CGrid& rs, Grid& grid, const std::string& source, const std::string& param = "",
-              int32_t value = 0) {
-        Ruk_CQueryParameter qp;
-        qp.m_pDatabase = &db.Db();
-        qp.m_strSource = source;
-        qp.m_cSourceKind = RUK_SOURCE_QUERY;
-        qp.m_strParamName1 = param;
-        qp.m_lParamValue1 = value;
-        qp.m_pResultList = &grid.columns;
-        qp.m_pRowList = &grid.rows;
-        grid.result = rs.GetInfo(qp);
-    }
 };
 
 TEST_F(TypeGridsTest, DefinedWordsGrid) {
     Ruk_CQDefinedWords reader(&db.Db());
     Grid grid;
-    Read(reader, grid, "Defined words");
+    grid.Read(reader, db.Db(), "Defined words");
     ASSERT_EQ(grid.result, 1);
     ASSERT_EQ(grid.columns.GetCount(), 5u);
     EXPECT_EQ(grid.Column(1)->m_strTitle, "Word");
@@ -101,7 +76,7 @@ TEST_F(TypeGridsTest, DefinedWordsGrid) {
 TEST_F(TypeGridsTest, ArrayTypesGrid) {
     Ruk_CQArrayType reader(&db.Db(), &server);
     Grid grid;
-    Read(reader, grid, "Array types");
+    grid.Read(reader, db.Db(), "Array types");
     ASSERT_EQ(grid.result, 1);
     ASSERT_EQ(grid.columns.GetCount(), 8u);
     EXPECT_EQ(grid.Column(2)->m_strTitle, "Element Type");
@@ -156,7 +131,7 @@ TEST_F(TypeGridsTest, ArrayTypesGrid) {
 TEST_F(TypeGridsTest, StructureFieldsGrid) {
     Ruk_CFieldStructure reader(&db.Db(), &server);
     Grid grid;
-    Read(reader, grid, "Fields for a structure", "Structures", 21);
+    grid.Read(reader, db.Db(), "Fields for a structure", "Structures", 21);
     ASSERT_EQ(grid.result, 1);
     ASSERT_EQ(grid.columns.GetCount(), 7u);
     ASSERT_EQ(grid.rows.GetCount(), 2u);

@@ -5,76 +5,30 @@
 
 #include <algorithm>
 
-#include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
 #include "database/recordsets/base/Ruk_Strings.h"
+#include "database/recordsets/base/testing/Ruk_TestMessages.h"
 #include "database/recordsets/grids/Ruk_CVarByProg.h"
+#include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
 
 namespace {
 
-enum Cell : int {
-    kRef = 0,
-    kName,
-    kAlias,
-    kType,
-    kStringSize,
-    kInitialValue,
-    kDimension,
-    kGroup,
-    kAttribute,
-    kScope,
-    kDirection,
-    kRetain,
-    kWiring,
-    kAddress,
-    kComment,
-    kOrder,
-    kLibrary,
-    kHook,
-    kCrcDim,
-    kCrcType
-};
+// Cells and columns by the grid's published layout.
+using enum Ruk_CVarByProg::Cell;
 
-// One grid read: its columns and rows (the rows own the cells the columns
-// list, so both live together).
-struct Grid {
-    Ruk_CObList columns;
-    Ruk_CObList rows;
-    int result = 0;
-
-    Ruk_CFieldInfo* Column(int i) const {
-        return columns.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(i));
-    }
-    Ruk_CRowInfo* Row(const std::string& name) const {
-        for (auto* r : rows.OfType<Ruk_CRowInfo>())
-            if (r->GetFieldStringValue(kName) == name) return r;
-        return nullptr;
-    }
-};
+using Grid = Ruk_GridRead<kName>;
 
 class VarByProgTest : public ::testing::Test {
 protected:
     Ruk_GridsDatabase db;
     Ruk_GridsServer server{db.Db()};
 
-    void Read(Ruk_CVarByProg& rs, Grid& grid, const std::string& source, const std::string& param,
-              int32_t value) {
-        Ruk_CQueryParameter qp;
-        qp.m_pDatabase = &db.Db();
-        qp.m_strSource = source;
-        qp.m_cSourceKind = RUK_SOURCE_QUERY;
-        qp.m_strParamName1 = param;
-        qp.m_lParamValue1 = value;
-        qp.m_pResultList = &grid.columns;
-        qp.m_pRowList = &grid.rows;
-        grid.result = rs.GetInfo(qp);
-    }
     void ReadGlobals(Grid& grid, int32_t resource = 10) {
         Ruk_CVarByProg rs(&db.Db(), resource, &server);
-        Read(rs, grid, "Global variable for a resource", "Resources", resource);
+        grid.Read(rs, db.Db(), "Global variable for a resource", "Resources", resource);
     }
     void ReadLocals(Grid& grid) {
         Ruk_CVarByProg rs(&db.Db(), 10, &server);
-        Read(rs, grid, "Local variables for a POU", "POUs", 100);
+        grid.Read(rs, db.Db(), "Local variables for a POU", "POUs", 100);
     }
     std::string Write(Grid& grid) {
         Ruk_CVarByProg rs(&db.Db(), 10, &server);
@@ -82,12 +36,12 @@ protected:
         EXPECT_EQ(rs.ListInfo(nullptr, grid.rows, 10, marks, &server, 0), 0);
         return marks;
     }
-    // A new row of 20 cells as the dictionary makes it.
+    // A new row of every cell as the dictionary makes it.
     static std::unique_ptr<Ruk_CRowInfo> NewRow(const std::string& name, const std::string& type,
                                                 const std::string& dimension,
                                                 const std::string& scope) {
         auto row = std::make_unique<Ruk_CRowInfo>();
-        for (int i = 0; i < 20; ++i) row->AddCell(std::make_unique<Ruk_CFieldValue>());
+        for (int i = 0; i < kCellCount; ++i) row->AddCell(std::make_unique<Ruk_CFieldValue>());
         row->GetCell(kName)->m_strValue = "  " + name + " ";
         row->GetCell(kType)->m_strValue = type;
         row->GetCell(kDimension)->m_strValue = dimension;
@@ -156,6 +110,53 @@ TEST_F(VarByProgTest, ColumnsDescribeTheGrid) {
     ASSERT_EQ(v3.result, 1);
     EXPECT_EQ(v3.Column(kName)->m_lCheckKind, 11);
     EXPECT_EQ(v3.Column(kDimension)->m_lCheckKind, 15);
+}
+
+// The published layout is what a read builds: each column stands at its
+// cell position, and in every row the cell at that position holds the field
+// of the variable the layout names.
+TEST_F(VarByProgTest, PublishedLayoutNamesWhatEachCellHolds) {
+    Grid grid;
+    ReadGlobals(grid);
+    ASSERT_EQ(grid.result, 1);
+    ASSERT_EQ(grid.columns.GetCount(), static_cast<size_t>(kCellCount));
+    ASSERT_GT(grid.rows.GetCount(), 0u);
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        const char* field = Ruk_CVarByProg::kCellFields[static_cast<size_t>(cell)];
+        SCOPED_TRACE(field ? field : "dimension");
+        const Ruk_CFieldInfo* column = grid.Column(cell);
+        if (!field) {
+            EXPECT_EQ(cell, kDimension);
+            EXPECT_EQ(column->m_strTitle, Ruk_GetString(RUK_STR_DIMENSION));
+            continue;
+        }
+        // A hidden column keeps its field's name as title.
+        if (!column->m_bVisible) {
+            EXPECT_EQ(column->m_strTitle, field);
+        }
+        // Choice cells hold the identifier of a choice, not the field.
+        if (cell == kType || cell == kGroup || cell == kScope) continue;
+        for (auto* row : grid.rows.OfType<Ruk_CRowInfo>()) {
+            const Ruk_CFieldValue* value = row->GetCell(cell);
+            const std::string where = " FROM [Symbols] WHERE [RefSymbols] = " +
+                                      std::to_string(row->GetCell(kRef)->m_lValue);
+            const std::string columnSql = std::string("[") + field + "]";
+            switch (column->m_cValueKind) {
+                case RUK_KIND_TEXT:
+                    EXPECT_EQ(value->m_strValue,
+                              db.Texts("SELECT IFNULL(" + columnSql + ", '')" + where));
+                    break;
+                case RUK_KIND_BOOL:
+                    EXPECT_EQ(value->m_iValue,
+                              db.Scalar("SELECT IFNULL(" + columnSql + ", 0) <> 0" + where));
+                    break;
+                default:
+                    EXPECT_EQ(value->m_lValue,
+                              db.Scalar("SELECT IFNULL(" + columnSql + ", 0)" + where));
+                    break;
+            }
+        }
+    }
 }
 
 TEST_F(VarByProgTest, TypeChoicesFollowEachFeatureOfTheTarget) {
@@ -277,7 +278,7 @@ TEST_F(VarByProgTest, FunctionModeOffersTheFunctionsScope) {
         rs.SetIfFunction(101, true);
         if (c.resourceProperty) rs.SetResPropEnableFunctionInternalState();
         Grid grid;
-        Read(rs, grid, "Local variables for a POU", "POUs", 101);
+        grid.Read(rs, db.Db(), "Local variables for a POU", "POUs", 101);
         ASSERT_EQ(grid.result, 1);
         std::vector<std::string> names;
         for (auto* p : grid.Column(kScope)->m_Choices.OfType<Ruk_CParameter>())
@@ -402,15 +403,11 @@ TEST_F(VarByProgTest, MarksTellWhatToRecompile) {
         Ruk_GridsServer freshServer(fresh.Db());
         Ruk_CVarByProg reader(&fresh.Db(), 10, &freshServer);
         Grid grid;
-        Ruk_CQueryParameter qp;
-        qp.m_pDatabase = &fresh.Db();
-        qp.m_strSource = c.local ? "Local variables for a POU" : "Global variable for a resource";
-        qp.m_cSourceKind = RUK_SOURCE_QUERY;
-        qp.m_strParamName1 = c.local ? "POUs" : "Resources";
-        qp.m_lParamValue1 = c.local ? 100 : 10;
-        qp.m_pResultList = &grid.columns;
-        qp.m_pRowList = &grid.rows;
-        ASSERT_EQ(reader.GetInfo(qp), 1);
+        ASSERT_EQ(
+            grid.Read(reader, fresh.Db(),
+                      c.local ? "Local variables for a POU" : "Global variable for a resource",
+                      c.local ? "POUs" : "Resources", c.local ? 100 : 10),
+            1);
         Ruk_CRowInfo* row = grid.Row(c.name);
         ASSERT_NE(row, nullptr);
         row->m_cEditState = c.state;
@@ -478,9 +475,7 @@ TEST_F(VarByProgTest, BrokenRowsAreReportedAndSkipped) {
     Ruk_CVarByProg rs(&db.Db(), 10, &server);
     std::string marks;
     rs.ListInfo(nullptr, rows, 10, marks, &server, 0);
-    std::vector<std::string> texts;
-    for (const auto& e : db.Messages().Entries()) texts.push_back(e.text);
-    EXPECT_EQ(texts,
+    EXPECT_EQ(ruk_test::MessageTexts(db.Messages()),
               (std::vector<std::string>{"Ruk_CVarByProg::ListInfo :pRowInfo->m_pField = NULL",
                                         "Ruk_CVarByProg::ListInfo :pFieldValue = NULL",
                                         "Ruk_CVarByProg::ListInfo :pRowInfo = NULL"}));

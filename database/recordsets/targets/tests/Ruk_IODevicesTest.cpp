@@ -5,18 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 
-int32_t Count(dao::Database& db, const std::string& table, const std::string& filter = "") {
-    dao::Recordset rs(&db);
-    rs.OpenTable(table, filter);
-    return rs.GetRecordCount();
-}
+using ruk_test::TableCount;
 
 TEST(IODevices, NewDeviceIsASimpleInputOfOneBoolChannel) {
     Ruk_CTIODevice d;
@@ -59,9 +56,9 @@ TEST(IODevices, AddOrPutIODeviceAddsThenUpdates) {
     row.m_Help = "help.chm";
     ASSERT_EQ(rs.AddOrPutIODevice(&t.Db(), row), 1);
     EXPECT_EQ(row.m_RefDevice, 25);
-    EXPECT_EQ(Count(t.Db(), "I/O device"), 6);
-    EXPECT_EQ(Count(t.Db(), "I/O device",
-                    "[RefDevice] = 25 AND [Help] = 'help.chm' AND [RefDefType] = 4"),
+    EXPECT_EQ(TableCount(t.Db(), "I/O device"), 6);
+    EXPECT_EQ(TableCount(t.Db(), "I/O device",
+                         "[RefDevice] = 25 AND [Help] = 'help.chm' AND [RefDefType] = 4"),
               1);
 
     t.Db().Execute("DROP TABLE [I/O device]");
@@ -110,18 +107,18 @@ TEST(IODevices, BoardAndInstanceListsAreAddedWithoutLookUp) {
     b.m_Order = 2;
     ASSERT_EQ(board.AddBoardList(&t.Db(), b), 1);
     ASSERT_EQ(board.AddBoardList(&t.Db(), b), 1);
-    EXPECT_EQ(
-        Count(t.Db(), "BoardList", "[RefCpxDevice] = 22 AND [RefSpeDevice] = 20 AND [Order] = 2"),
-        3);
+    EXPECT_EQ(TableCount(t.Db(), "BoardList",
+                         "[RefCpxDevice] = 22 AND [RefSpeDevice] = 20 AND [Order] = 2"),
+              3);
 
     Ruk_CTComplexInstList inst(&t.Db()), c;
     c.m_RefCpxInstance = 34;
     c.m_RefSpleInstance = 35;
     c.m_Order = 1;
     ASSERT_EQ(inst.AddComplexInstanceList(&t.Db(), c), 1);
-    EXPECT_EQ(
-        Count(t.Db(), "ComplexInstanceList", "[RefCpxInstance] = 34 AND [RefSpleInstance] = 35"),
-        1);
+    EXPECT_EQ(TableCount(t.Db(), "ComplexInstanceList",
+                         "[RefCpxInstance] = 34 AND [RefSpleInstance] = 35"),
+              1);
 
     t.Db().Execute("DROP TABLE [BoardList]; DROP TABLE [ComplexInstanceList]");
     EXPECT_EQ(board.AddBoardList(&t.Db(), b), 0);
@@ -140,7 +137,7 @@ TEST(IODevices, AddOrPutIOSymbolsKeepsOneRecordPerVariable) {
     row.m_Order = 3;
     row.m_PhysicalOrder = 7;
     ASSERT_EQ(rs.AddOrPutIOSymbols(&t.Db(), row), 1);
-    EXPECT_EQ(Count(t.Db(), "I/O Symbols", "[RefSymbols] = 43"), 1);
+    EXPECT_EQ(TableCount(t.Db(), "I/O Symbols", "[RefSymbols] = 43"), 1);
 
     Ruk_CObList list;
     ASSERT_EQ(rs.GetInfoFromSource(&list, 43, "Symbols", "Select an I/O symbol", RUK_SOURCE_QUERY),

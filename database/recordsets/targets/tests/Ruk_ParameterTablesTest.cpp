@@ -6,17 +6,14 @@
 #include <iterator>
 #include <string>
 
-#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
 
 namespace {
 
-int32_t Count(dao::Database& db, const std::string& table, const std::string& filter = "") {
-    dao::Recordset rs(&db);
-    rs.OpenTable(table, filter);
-    return rs.GetRecordCount();
-}
+using ruk_test::TableCount;
 
 TEST(ParameterTables, NewRowsHoldTheDefaults) {
     Ruk_CTNetParameters net;
@@ -50,8 +47,8 @@ TEST(ParameterTables, AddOrPutByGeneratedKey) {
     row.m_Default = "19200";
     ASSERT_EQ(rs.AddOrPutConnectPara(&t.Db(), row), 1);
     EXPECT_EQ(row.m_RefConnectPara, 4);
-    EXPECT_EQ(Count(t.Db(), "ConnectPara"), 4);
-    EXPECT_EQ(Count(t.Db(), "ConnectPara", "[RefConnectPara] = 4 AND [Default] = '19200'"), 1);
+    EXPECT_EQ(TableCount(t.Db(), "ConnectPara"), 4);
+    EXPECT_EQ(TableCount(t.Db(), "ConnectPara", "[RefConnectPara] = 4 AND [Default] = '19200'"), 1);
 
     Ruk_CTResParameters resRs(&t.Db());
     Ruk_CTResParameters res;
@@ -59,7 +56,7 @@ TEST(ParameterTables, AddOrPutByGeneratedKey) {
     res.m_Name = "Cycle";
     ASSERT_EQ(resRs.AddOrPutResPara(&t.Db(), res), 1);
     EXPECT_EQ(res.m_RefPara, 5);
-    EXPECT_EQ(Count(t.Db(), "ResPara", "[RefPara] = 999"), 0);
+    EXPECT_EQ(TableCount(t.Db(), "ResPara", "[RefPara] = 999"), 0);
 }
 
 // Every writer by generated key adds, then updates the same record.
@@ -119,14 +116,14 @@ TEST(ParameterTables, EveryGeneratedKeyWriterAddsThenUpdates) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.table);
-        const int32_t before = Count(db, c.table);
+        const int32_t before = TableCount(db, c.table);
         int32_t key = 0;
         ASSERT_EQ(c.write(key, "first"), 1);
         EXPECT_GT(key, 3);
         const int32_t added = key;
         ASSERT_EQ(c.write(key, "second"), 1);
         EXPECT_EQ(key, added);
-        EXPECT_EQ(Count(db, c.table), before + 1);
+        EXPECT_EQ(TableCount(db, c.table), before + 1);
     }
     EXPECT_TRUE(t.Messages().Entries().empty());
 }
@@ -148,21 +145,21 @@ TEST(ParameterTables, CompositeKeyAndPlainAdds) {
     ASSERT_EQ(conn.AddOrPutInstanceOfConnectPara(&db, c2), 1);
     c1.m_Value = "changed";
     ASSERT_EQ(conn.AddOrPutInstanceOfConnectPara(&db, c1), 1);
-    EXPECT_EQ(Count(db, "Instance of ConnectPara", "[RefConnection] = 50"), 2);
-    EXPECT_EQ(Count(db, "Instance of ConnectPara",
-                    "[RefConnection] = 50 AND [Order] = 0 AND [Value] = 'changed'"),
+    EXPECT_EQ(TableCount(db, "Instance of ConnectPara", "[RefConnection] = 50"), 2);
+    EXPECT_EQ(TableCount(db, "Instance of ConnectPara",
+                         "[RefConnection] = 50 AND [Order] = 0 AND [Value] = 'changed'"),
               1);
     // The plain add adds the same row once more.
     ASSERT_EQ(conn.AddInstanceOfConnectPara(&db, c1), 1);
-    EXPECT_EQ(Count(db, "Instance of ConnectPara", "[RefConnection] = 50"), 3);
+    EXPECT_EQ(TableCount(db, "Instance of ConnectPara", "[RefConnection] = 50"), 3);
 
     // A resource has one network through this writer.
     Ruk_CTResTGDNET tgd(&db), net;
     net.m_RefResource = 10;
     net.m_RefNet = 8;
     ASSERT_EQ(tgd.AddOrPutResTGDNet(&db, net), 1);
-    EXPECT_EQ(Count(db, "ResTGDNet", "[RefResource] = 10"), 1);
-    EXPECT_EQ(Count(db, "ResTGDNet", "[RefResource] = 10 AND [RefNet] = 8"), 1);
+    EXPECT_EQ(TableCount(db, "ResTGDNet", "[RefResource] = 10"), 1);
+    EXPECT_EQ(TableCount(db, "ResTGDNet", "[RefResource] = 10 AND [RefNet] = 8"), 1);
 
     struct Case {
         const char* table;
@@ -217,13 +214,13 @@ TEST(ParameterTables, CompositeKeyAndPlainAdds) {
         if (c.addOrPut) {
             ASSERT_EQ(c.addOrPut(), 1);  // replaces the fixture's value
             ASSERT_EQ(c.addOrPut(), 1);
-            EXPECT_EQ(Count(db, c.table, std::string(c.filter) + " AND [Value] = 'z'"), 1);
-            EXPECT_EQ(Count(db, c.table, c.filter), 1);
+            EXPECT_EQ(TableCount(db, c.table, std::string(c.filter) + " AND [Value] = 'z'"), 1);
+            EXPECT_EQ(TableCount(db, c.table, c.filter), 1);
         }
         if (c.add) {
-            const int32_t before = Count(db, c.table, c.filter);
+            const int32_t before = TableCount(db, c.table, c.filter);
             ASSERT_EQ(c.add(), 1);
-            EXPECT_EQ(Count(db, c.table, c.filter), before + 1);
+            EXPECT_EQ(TableCount(db, c.table, c.filter), before + 1);
         }
     }
     EXPECT_TRUE(t.Messages().Entries().empty());

@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
+#include "database/recordsets/base/testing/Ruk_StoredQueryCheck.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/targets/tests/Ruk_TargetsFixture.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ struct QueryCase {
 template <class T>
 std::function<std::unique_ptr<Ruk_CGrid>(dao::Database*)> Make() {
     return [](dao::Database* db) { return std::make_unique<T>(db); };
-}
-
-std::vector<std::string> BoundColumns(Ruk_CGrid& rs) {
-    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Columns, nullptr);
-    rs.DoFieldExchange(fx);
-    std::vector<std::string> out;
-    for (std::string c : fx.GetColumns()) {
-        if (c.size() >= 2 && c.front() == '[' && c.back() == ']') c = c.substr(1, c.size() - 2);
-        out.push_back(c);
-    }
-    return out;
 }
 
 const std::vector<QueryCase>& Cases() {
@@ -291,22 +281,15 @@ TEST_P(TargetsStoredQuery, ReturnsFixtureRowsInBindingOrder) {
     dao::Parameters params;
     for (const auto& [name, value] : c.params) params.push_back({name, value});
     dao::Recordset rs(&t.Db());
-    rs.OpenQuery(c.query, params);
-
-    // The columns, in the record set's binding order.
-    const std::vector<std::string> bound = BoundColumns(*reader);
-    ASSERT_EQ(rs.GetFieldCount(), static_cast<int>(bound.size()));
-    for (int i = 0; i < rs.GetFieldCount(); ++i)
-        EXPECT_EQ(rs.GetFieldInfo(i).name, bound[static_cast<size_t>(i)]);
-
-    std::vector<std::string> rows;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        std::string row;
-        for (int i = 0; i < 3 && i < rs.GetFieldCount(); ++i)
-            row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
-        rows.push_back(row);
-    }
-    EXPECT_EQ(rows, c.rows);
+    ASSERT_NO_FATAL_FAILURE(ruk_test::OpenCheckedStoredQuery(t.Db(), rs, c.query, params, *reader));
+    EXPECT_EQ(ruk_test::RecordKeys(rs,
+                                   [](const dao::Recordset& r) {
+                                       std::string row;
+                                       for (int i = 0; i < 3 && i < r.GetFieldCount(); ++i)
+                                           row += (i ? "|" : "") + r.GetFieldValue(i).AsText();
+                                       return row;
+                                   }),
+              c.rows);
 
     // The same query read through its record set.
     Ruk_CObList list;

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 
 inline void Ruk_FillTypesFixture(dao::Database& db) {
     db.Execute(R"SQL(
@@ -84,16 +85,7 @@ public:
 
     // One integer of the first record of `sql`, or -1 when there is none or
     // it is null.
-    int64_t Scalar(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        const int64_t value =
-            rs.IsEOF() || rs.GetFieldValue(0).IsNull() ? -1 : rs.GetFieldValue(0).AsInt64();
-        rs.Close();
-        return value;
-    }
+    int64_t Scalar(const std::string& sql) { return ruk_test::QueryScalar(Db(), sql); }
     int64_t TypeCRC(int32_t type) {
         return Scalar("SELECT [CRC] FROM [Definition type] WHERE [RefDefType] = " +
                       std::to_string(type));

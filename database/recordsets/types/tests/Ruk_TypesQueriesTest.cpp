@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "database/recordsets/types/tests/Ruk_TypesFixture.h"
+#include "database/recordsets/base/testing/Ruk_StoredQueryCheck.h"
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
 #include "database/recordsets/types/Ruk_CHiddenParameters.h"
@@ -21,6 +21,7 @@
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CTFunctions.h"
+#include "database/recordsets/types/tests/Ruk_TypesFixture.h"
 
 namespace {
 
@@ -156,15 +157,6 @@ const std::vector<TypesQueryCase>& TypesCases() {
     return cases;
 }
 
-std::vector<std::string> TypesBoundColumns(Ruk_CGrid& rs) {
-    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Columns, nullptr);
-    rs.DoFieldExchange(fx);
-    std::vector<std::string> names;
-    for (const auto& c : fx.GetColumns())
-        names.push_back(c.size() > 1 && c.front() == '[' ? c.substr(1, c.size() - 2) : c);
-    return names;
-}
-
 class TypesStoredQuery : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(TypesStoredQuery, ReturnsFixtureRowsInBindingOrder) {
@@ -172,22 +164,13 @@ TEST_P(TypesStoredQuery, ReturnsFixtureRowsInBindingOrder) {
     SCOPED_TRACE(c.query);
     Ruk_TypesDatabase t;
 
-    const dao::StoredQuery* stored = t.Db().FindQuery(c.query);
-    ASSERT_NE(stored, nullptr);
-    ASSERT_EQ(stored->parameters.size(), c.params.size());
-    for (size_t i = 0; i < c.params.size(); ++i) EXPECT_EQ(stored->parameters[i], c.params[i].name);
-
     dao::Recordset rs(&t.Db());
-    rs.OpenQuery(c.query, c.params);
-    auto reader = c.reader();
-    const std::vector<std::string> bound = TypesBoundColumns(*reader);
-    ASSERT_EQ(rs.GetFieldCount(), static_cast<int>(bound.size()));
-    for (size_t i = 0; i < bound.size(); ++i)
-        EXPECT_EQ(rs.GetFieldInfo(static_cast<int>(i)).name, bound[i]);
-
-    std::vector<std::string> rows;
-    for (; !rs.IsEOF(); rs.MoveNext()) rows.push_back(rs.GetFieldValue(c.keyColumn).AsText());
-    EXPECT_EQ(rows, c.rows);
+    ASSERT_NO_FATAL_FAILURE(
+        ruk_test::OpenCheckedStoredQuery(t.Db(), rs, c.query, c.params, *c.reader()));
+    EXPECT_EQ(
+        ruk_test::RecordKeys(
+            rs, [&](const dao::Recordset& r) { return r.GetFieldValue(c.keyColumn).AsText(); }),
+        c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TypesStoredQuery, ::testing::Range<size_t>(0, TypesCases().size()));

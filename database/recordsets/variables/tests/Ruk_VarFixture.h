@@ -39,6 +39,7 @@
 #include <string>
 
 #include "database/recordsets/base/testing/Ruk_TestDatabase.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 
 inline void Ruk_FillVarFixture(dao::Database& db) {
     db.Execute(R"SQL(
@@ -102,23 +103,7 @@ public:
     Ruk_VarDatabase() { Ruk_FillVarFixture(Db()); }
 
     // One integer of the first record of `sql`, or -1 when there is none.
-    int64_t Scalar(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        const int64_t value =
-            rs.IsEOF() || rs.GetFieldValue(0).IsNull() ? -1 : rs.GetFieldValue(0).AsInt64();
-        rs.Close();
-        return value;
-    }
-    std::string Text(const std::string& sql) {
-        dao::QueryDef def(&Db());
-        def.Create(sql);
-        dao::Recordset rs(&Db());
-        rs.OpenQueryDef(def);
-        const std::string value = rs.IsEOF() ? std::string("<none>") : rs.GetFieldValue(0).AsText();
-        rs.Close();
-        return value;
-    }
+    int64_t Scalar(const std::string& sql) { return ruk_test::QueryScalar(Db(), sql); }
+    // Its first text, or "<none>".
+    std::string Text(const std::string& sql) { return ruk_test::QueryText(Db(), sql); }
 };

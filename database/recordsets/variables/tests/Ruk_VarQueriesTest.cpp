@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "database/recordsets/variables/tests/Ruk_VarFixture.h"
+#include "database/recordsets/base/testing/Ruk_StoredQueryCheck.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CCountSameAddress.h"
 #include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
@@ -18,6 +18,7 @@
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/variables/tests/Ruk_VarFixture.h"
 
 namespace {
 
@@ -230,16 +231,6 @@ const std::vector<VarQueryCase>& VarCases() {
     return cases;
 }
 
-// The bound column names of a record set, without brackets.
-std::vector<std::string> VarBoundColumns(Ruk_CGrid& rs) {
-    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Columns, nullptr);
-    rs.DoFieldExchange(fx);
-    std::vector<std::string> names;
-    for (const auto& c : fx.GetColumns())
-        names.push_back(c.size() > 1 && c.front() == '[' ? c.substr(1, c.size() - 2) : c);
-    return names;
-}
-
 class VarStoredQuery : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(VarStoredQuery, ReturnsFixtureRowsInBindingOrder) {
@@ -247,22 +238,14 @@ TEST_P(VarStoredQuery, ReturnsFixtureRowsInBindingOrder) {
     SCOPED_TRACE(c.query);
     Ruk_VarDatabase t;
 
-    const dao::StoredQuery* stored = t.Db().FindQuery(c.query);
-    ASSERT_NE(stored, nullptr);
-    ASSERT_EQ(stored->parameters.size(), c.params.size());
-    for (size_t i = 0; i < c.params.size(); ++i) EXPECT_EQ(stored->parameters[i], c.params[i].name);
-
+    // Some queries serve two readers and return more than the first binds.
     dao::Recordset rs(&t.Db());
-    rs.OpenQuery(c.query, c.params);
-    auto reader = c.reader();
-    const std::vector<std::string> bound = VarBoundColumns(*reader);
-    ASSERT_GE(rs.GetFieldCount(), static_cast<int>(bound.size()));
-    for (size_t i = 0; i < bound.size(); ++i)
-        EXPECT_EQ(rs.GetFieldInfo(static_cast<int>(i)).name, bound[i]);
-
-    std::vector<std::string> rows;
-    for (; !rs.IsEOF(); rs.MoveNext()) rows.push_back(rs.GetFieldValue(c.keyColumn).AsText());
-    EXPECT_EQ(rows, c.rows);
+    ASSERT_NO_FATAL_FAILURE(ruk_test::OpenCheckedStoredQuery(
+        t.Db(), rs, c.query, c.params, *c.reader(), ruk_test::QueryColumns::BoundFirst));
+    EXPECT_EQ(
+        ruk_test::RecordKeys(
+            rs, [&](const dao::Recordset& r) { return r.GetFieldValue(c.keyColumn).AsText(); }),
+        c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, VarStoredQuery, ::testing::Range<size_t>(0, VarCases().size()));

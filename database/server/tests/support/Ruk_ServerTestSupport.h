@@ -4,6 +4,8 @@
 // look for them, copied from the build's generated installation), project
 // and library databases made from the generated templates, and the test
 // hooks module.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,32 @@ private:
     Ruk_SettingsHandle settings_;
     plat::usermsg::CollectingMessages messages_;
     std::unique_ptr<plat::usermsg::ScopedSink> sink_;
+};
+
+// A test with the installation in its temporary root and the project
+// "Projects/P1" made from the template "prjmonoresource" (Config1 on the
+// simulator target 1, Resource1 numbered 1).
+class ServerProjectTest : public ::testing::Test {
+protected:
+    // A data server on the installation's settings, not connected.
+    std::unique_ptr<Ruk_CDataServer> Server(int bindHooks = 1) {
+        return std::make_unique<Ruk_CDataServer>(bindHooks, &install_.Settings());
+    }
+    // A data server without hooks connected to the project (a failed
+    // connection is reported).
+    std::unique_ptr<Ruk_CDataServer> ConnectedServer() {
+        auto server = Server(0);
+        EXPECT_EQ(server->DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
+        return server;
+    }
+    // Runs SQL on the project database (not through a server).
+    void ProjectSql(const std::string& sql) const {
+        ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb", sql);
+    }
+
+    plat::testsupport::TestEnv env_;
+    ServerTestInstall install_{env_};
+    std::string project_ = install_.MakeProject("Projects/P1");
 };
 
 }  // namespace ruk_test
