@@ -1,6 +1,7 @@
 #include "build/core/Gclb_Context.h"
 
 #include "build/core/Gclb_Table.h"
+#include "build/core/Tov_Messages.h"
 #include "shared/messages/ERR_Error.h"
 
 #include <cerrno>
@@ -130,4 +131,18 @@ bool cls_gclb0ctx::ReportError(int32_t module, int32_t number, const std::string
     out.kind = plain ? TOV_LINE_TEXT : TOV_LINE_ERROR;
     if (m_pSink) m_pSink->Post(out);
     return true;
+}
+
+bool cls_gclb0ctx::OpenOutput(const std::string& path, const std::string& mode) {
+    if (m_out.Fopen(path, mode)) return true;
+    ReportError(tov_msg::MODULE_COMPILER, tov_msg::OUTPUT_FILE_OPEN, path, -1);
+    return false;
+}
+
+bool cls_gclb0ctx::CloseOutput() {
+    const std::string path = m_out.GetPath();
+    m_out.Close();
+    if (!m_out.HasWriteError()) return true;
+    ReportError(tov_msg::MODULE_COMPILER, tov_msg::OUTPUT_FILE_WRITE, path, -1);
+    return false;
 }

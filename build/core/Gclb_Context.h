@@ -139,6 +139,11 @@ public:
     cls_gclb0cin* GetCiWriter() const { return m_pCiWriter; }
 
     cls_gclb0out& Out() { return m_out; }
+    // Opens the current output file; a failure is a compile error naming the
+    // path, and the caller ends the POU's compile.
+    bool OpenOutput(const std::string& path, const std::string& mode);
+    // Closes it; a write that failed since it was opened is a compile error.
+    bool CloseOutput();
 
     // Reports a numbered compiler message at a line (0: the current line;
     // made relative to the POU's first line), counts it as an error unless
