@@ -15,21 +15,6 @@
 
 namespace {
 
-std::vector<std::string> SplitWords(const std::string& line) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 bool ReadNumber(const std::string& word, int32_t& value) {
     errno = 0;
     char* end = nullptr;
@@ -107,7 +92,7 @@ int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber
     while (words.empty()) {
         if (!ctx.Out().ReadLine(line)) return 1;
         ++lineNumber;
-        words = SplitWords(line);
+        words = GCLB_SplitWords(line);
     }
     cls_gclb0tsy* symbols = ctx.GetSymbolTable();
     int32_t unused = -1;
@@ -121,6 +106,6 @@ int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber
         symbolMissing = symbolMissing || m == Match::SymbolMissing;
     }
     const int32_t number = symbolMissing ? tov_msg::CI_SYMBOL_MISSING : tov_msg::CI_LINE_MALFORMED;
-    ctx.ReportError(tov_msg::MODULE_COMPILER, number, ctx.Out().GetPath() + "(" + std::to_string(lineNumber) + ")", -1);
+    ctx.ReportError(tov_msg::MODULE_COMPILER, number, ctx.Out().GetPath() + "(" + std::to_string(lineNumber) + ")", TOV_NO_LINE);
     return 2;
 }

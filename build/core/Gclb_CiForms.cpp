@@ -34,9 +34,13 @@ std::vector<std::string> GCLB_FormWords(const GCLB_CiForm& form) {
         // A placeholder is always a word of its own.
         if (*p == '}') text += ' ';
     }
+    return GCLB_SplitWords(text);
+}
+
+std::vector<std::string> GCLB_SplitWords(const std::string& line) {
     std::vector<std::string> words;
     std::string word;
-    for (char c : text) {
+    for (char c : line) {
         if (c == ' ' || c == '\n') {
             if (!word.empty()) words.push_back(word);
             word.clear();

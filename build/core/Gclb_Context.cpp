@@ -135,7 +135,7 @@ bool cls_gclb0ctx::ReportError(int32_t module, int32_t number, const std::string
 
 bool cls_gclb0ctx::OpenOutput(const std::string& path, const std::string& mode) {
     if (m_out.Fopen(path, mode)) return true;
-    ReportError(tov_msg::MODULE_COMPILER, tov_msg::OUTPUT_FILE_OPEN, path, -1);
+    ReportError(tov_msg::MODULE_COMPILER, tov_msg::OUTPUT_FILE_OPEN, path, TOV_NO_LINE);
     return false;
 }
 
@@ -143,6 +143,6 @@ bool cls_gclb0ctx::CloseOutput() {
     const std::string path = m_out.GetPath();
     m_out.Close();
     if (!m_out.HasWriteError()) return true;
-    ReportError(tov_msg::MODULE_COMPILER, tov_msg::OUTPUT_FILE_WRITE, path, -1);
+    ReportError(tov_msg::MODULE_COMPILER, tov_msg::OUTPUT_FILE_WRITE, path, TOV_NO_LINE);
     return false;
 }

@@ -12,10 +12,14 @@
 #include <cstdio>
 #include <string>
 
+// A report about a file rather than a source line shows no line.
+inline constexpr int32_t TOV_NO_LINE = -1;
+
 class cls_gclb0tsy;
 class cls_gclb0smb;
 class cls_gclb0cin;
 class ERR_CError;
+class INC_CCompileState;
 
 // The compile request of one POU, as far as the compiler core reads it.
 struct cls_gctr0cmd {
@@ -135,6 +139,10 @@ public:
     int32_t GetCstFalse() const { return m_lFalse; }
 
     // The CI writer of the POU's text compile.
+    // The incremental compile state of the POU (its uses are recorded there).
+    void SetCompileState(INC_CCompileState* state) { m_pCompileState = state; }
+    INC_CCompileState* GetCompileState() const { return m_pCompileState; }
+
     void SetCiWriter(cls_gclb0cin* writer) { m_pCiWriter = writer; }
     cls_gclb0cin* GetCiWriter() const { return m_pCiWriter; }
 
@@ -189,5 +197,6 @@ private:
     int32_t m_lTrue = -1;
     int32_t m_lFalse = -1;
     cls_gclb0cin* m_pCiWriter = nullptr;
+    INC_CCompileState* m_pCompileState = nullptr;
     cls_gclb0out m_out;
 };

@@ -123,3 +123,6 @@ int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber
 // The words of a form as the reader sees them: literal words and the
 // placeholders ("{a1}", "{o}", ...) each as one word.
 std::vector<std::string> GCLB_FormWords(const GCLB_CiForm& form);
+// The words of a CI line: runs of characters other than blanks and line
+// feeds (a tab is part of a word).
+std::vector<std::string> GCLB_SplitWords(const std::string& line);

@@ -6,6 +6,7 @@
 #include "build/core/Gclb_Temp.h"
 #include "build/core/Tov_Messages.h"
 #include "platform/trace/QzCTrace.h"
+#include "shared/compilestate/CompileState.h"
 
 #include <cstdio>
 
@@ -58,6 +59,11 @@ cls_gclb0smb* cls_gclb0sym::PutIntCstAllTypes(uint32_t type, bool local, const s
             if (t != type) cls_gclb0tmp::ConstantOfType(*m_pCtx, t, local, value);
     }
     return cls_gclb0tmp::ConstantOfType(*m_pCtx, type, local, value);
+}
+
+int cls_gclb0sym::RecordDependency(const std::string& name, const std::string& text) const {
+    if (m_pCtx && m_pCtx->GetCompileState()) m_pCtx->GetCompileState()->AddIcpItem(name, text);
+    return 0;
 }
 
 int cls_gclb0sym::ConversionKind(uint32_t target, uint32_t source) {
@@ -174,28 +180,17 @@ int cls_gclb0sym::Err(int32_t line, int32_t number, int32_t, const std::string* 
     return 0;
 }
 
-int cls_gclb0sym::ERROR_TypeOfExpFollowing(int32_t reference, int32_t line, uint32_t type,
-                                           const std::string* text) const {
+int cls_gclb0sym::TypeError(bool following, int32_t reference, int32_t line, uint32_t type,
+                           const std::string* text) const {
     const ElementaryType* t = FindElementaryType(type);
-    if (!t || !t->errFollowing) {
+    const int32_t number = t ? (following ? t->errFollowing : t->errExpected) : 0;
+    if (!number) {
         char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "gclb0sym : ERROR_TypeOfExpFollowing : type (%lx) not managed",
+        std::snprintf(buffer, sizeof buffer, "gclb0sym : %s : type (%lx) not managed",
+                      following ? "ERROR_TypeOfExpFollowing" : "ERROR_TypeOfExpExpected",
                       static_cast<unsigned long>(type));
         Trace(buffer);
         return 0;
     }
-    return Err(line, t->errFollowing, reference, text);
-}
-
-int cls_gclb0sym::ERROR_TypeOfExpExpected(int32_t reference, int32_t line, uint32_t type,
-                                          const std::string* text) const {
-    const ElementaryType* t = FindElementaryType(type);
-    if (!t || !t->errExpected) {
-        char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "gclb0sym : ERROR_TypeOfExpExpected : type (%lx) not managed",
-                      static_cast<unsigned long>(type));
-        Trace(buffer);
-        return 0;
-    }
-    return Err(line, t->errExpected, reference, text);
+    return Err(line, number, reference, text);
 }

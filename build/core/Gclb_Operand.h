@@ -38,6 +38,9 @@ public:
     // type's constant last; nullptr when it does not fit the requested type.
     cls_gclb0smb* PutIntCstAllTypes(uint32_t type, bool local, const std::string& value) const;
 
+    // Records that the POU uses `text` (of kind `name`) in its compile state.
+    int RecordDependency(const std::string& name, const std::string& text) const;
+
     int MatchOperandTypes(cls_gclb0sym* first, cls_gclb0sym* second, bool report, int& changed) const;
     int ConvertOperand(uint32_t target, cls_gclb0sym* operand, bool report, int& changed) const;
     static int ConversionKind(uint32_t target, uint32_t source);
@@ -46,8 +49,12 @@ public:
 
     // Numbered errors of module 0; every form returns 0.
     int Err(int32_t line, int32_t number, int32_t reference, const std::string* text) const;
-    int ERROR_TypeOfExpFollowing(int32_t reference, int32_t line, uint32_t type, const std::string* text) const;
-    int ERROR_TypeOfExpExpected(int32_t reference, int32_t line, uint32_t type, const std::string* text) const;
+    int ERROR_TypeOfExpFollowing(int32_t reference, int32_t line, uint32_t type, const std::string* text) const {
+        return TypeError(true, reference, line, type, text);
+    }
+    int ERROR_TypeOfExpExpected(int32_t reference, int32_t line, uint32_t type, const std::string* text) const {
+        return TypeError(false, reference, line, type, text);
+    }
     int Err67(int32_t reference, int32_t line, const std::string* text) const { return Err(line, 67, reference, text); }
     int Err70(int32_t reference, int32_t line, const std::string* text) const { return Err(line, 70, reference, text); }
     int Err74(int32_t reference, int32_t line, const std::string* text) const { return Err(line, 74, reference, text); }
@@ -55,6 +62,7 @@ public:
     static void Trace(const std::string& text);
 
 private:
+    int TypeError(bool following, int32_t reference, int32_t line, uint32_t type, const std::string* text) const;
     int RedeclareConstant(uint32_t target, cls_gclb0sym* operand, bool report) const;
     int ConversionCall(uint32_t target, cls_gclb0sym* operand, int& changed) const;
 

@@ -17,6 +17,8 @@ class cls_gclb0tsy;
 
 // Longest name or value text a symbol stores.
 inline constexpr size_t GCLB_MAX_STRING = 257;
+// FindParameter: look the block's name, a point and the name up.
+inline constexpr int GCLB_QUALIFIED = 1;
 // Number of array dimensions a symbol can hold.
 inline constexpr int GCLB_MAX_DIMENSIONS = 10;
 
@@ -142,6 +144,9 @@ public:
     virtual uint8_t IsCompatible(const cls_gclb0smb* other, int mode) const { return 0; }
     virtual int IsSameType(const cls_gclb0smb* other) const { return 0; }
     virtual bool IsEquivalent(const cls_gclb0smb* other) const { return false; }
+    // The description print-out: mode 1 to the trace, any other mode one
+    // comma-separated line part to the listing file.
+    virtual void list_info(int mode);
     virtual void ComputeSize() {}
     virtual void ComputeLayout() {}
     virtual void ComputeAlignment() {}
@@ -233,6 +238,8 @@ public:
     static void Trace(const std::string& text);
 
 protected:
+    // Writes a print-out piece: a trace line in mode 1, else to the listing file.
+    void Emit(int mode, const std::string& text) const;
     void SetField(uint32_t mask, uint32_t value) { m_ulCode = (m_ulCode & ~mask) | (value & mask); }
     // Alignment of the type symbol's class (variables, constants, arrays).
     int32_t AlignmentFromTypeSymbol() const;

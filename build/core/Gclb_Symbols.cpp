@@ -51,6 +51,11 @@ void ReportThroughOwner(const cls_gclb0smb& s, int32_t number, const std::string
         owner->GetContext()->ReportError(tov_msg::MODULE_COMPILER, number, s.GetName());
 }
 
+// An address written in hexadecimal without its "0X".
+int32_t HexAddress(const std::string& text) {
+    return static_cast<int32_t>(std::strtoul(("0X" + text).c_str(), nullptr, 0));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- constant names
@@ -116,9 +121,7 @@ void cls_gclb0vle::ComputeSize() {
 
 void cls_gclb0vle::ComputeAlignment() { SetAlignment(AlignmentOfTypeSymbol(*this)); }
 
-void cls_gclb0vle::SetAddressHex(const std::string& text) {
-    m_lAddress = static_cast<int32_t>(std::strtoul(("0X" + text).c_str(), nullptr, 0));
-}
+void cls_gclb0vle::SetAddressHex(const std::string& text) { m_lAddress = HexAddress(text); }
 
 bool cls_gclb0vle::put_valeur(const std::string& text) {
     m_value = text;
@@ -399,9 +402,7 @@ void cls_gclb0tab::ComputeSize() {
 
 int32_t cls_gclb0tab::AlignmentOrOwn() const { return AlignmentOfTypeSymbol(*this); }
 
-void cls_gclb0tab::SetAddressHex(const std::string& text) {
-    m_lAddress = static_cast<int32_t>(std::strtoul(("0X" + text).c_str(), nullptr, 0));
-}
+void cls_gclb0tab::SetAddressHex(const std::string& text) { m_lAddress = HexAddress(text); }
 
 int32_t cls_gclb0tab::GetLowBound(int i) const { return i >= 0 && i < GCLB_MAX_DIMENSIONS ? m_bounds[i][0] : 0; }
 
@@ -467,7 +468,7 @@ cls_gclb0smb* cls_gclb0blk::FindIn(std::initializer_list<const std::vector<cls_g
 }
 
 std::string cls_gclb0blk::QualifiedName(const std::string& name, int qualify) const {
-    return qualify == 1 ? GetName() + "." + name : name;
+    return qualify == GCLB_QUALIFIED ? GetName() + "." + name : name;
 }
 
 cls_gclb0smb* cls_gclb0blk::FindParameter(const std::string& name, int qualify) const {
@@ -492,9 +493,7 @@ int32_t cls_gclb0blk::CollectLocalInstances(std::list<cls_gclb0smb*>& list, int&
     return m_lLocalCount;
 }
 
-void cls_gclb0ins::SetAddressHex(const std::string& text) {
-    m_lAddress = static_cast<int32_t>(std::strtoul(("0X" + text).c_str(), nullptr, 0));
-}
+void cls_gclb0ins::SetAddressHex(const std::string& text) { m_lAddress = HexAddress(text); }
 
 // ------------------------------------------------------------------ functions
 
@@ -514,7 +513,7 @@ void cls_gclb0fnc::SetPar(int32_t i, cls_gclb0smb* s) {
 }
 
 cls_gclb0smb* cls_gclb0fnc::FindParameter(const std::string& name, int qualify) const {
-    const std::string wanted = qualify == 1 ? GetName() + "." + name : name;
+    const std::string wanted = qualify == GCLB_QUALIFIED ? GetName() + "." + name : name;
     for (cls_gclb0smb* s : m_params)
         if (s && s->GetName() == wanted) return s;
     return nullptr;

@@ -16,6 +16,7 @@
 // Variables and parameters (kinds V and P).
 class cls_gclb0vle : public cls_gclb0smb {
 public:
+    void list_info(int mode) override;
     uint8_t IsCompatible(const cls_gclb0smb* other, int mode) const override;
     int IsSameType(const cls_gclb0smb* other) const override;
     bool IsEquivalent(const cls_gclb0smb* other) const override;
@@ -51,6 +52,7 @@ private:
 // Constants (kind C).
 class cls_gclb0cte : public cls_gclb0smb {
 public:
+    void list_info(int mode) override;
     uint8_t IsCompatible(const cls_gclb0smb* other, int mode) const override;
     int IsSameType(const cls_gclb0smb* other) const override;
     void ComputeSize() override;
@@ -76,6 +78,7 @@ std::string GCLB_ConstantName(uint32_t type, const std::string& valueText);
 // Structure types (kind S).
 class cls_gclb0str : public cls_gclb0smb {
 public:
+    void list_info(int mode) override;
     uint8_t IsCompatible(const cls_gclb0smb* other, int mode) const override;
     int IsSameType(const cls_gclb0smb* other) const override;
     bool IsEquivalent(const cls_gclb0smb* other) const override;
@@ -112,6 +115,7 @@ private:
 // Arrays (kind A): up to ten dimensions; the element type is the type symbol.
 class cls_gclb0tab : public cls_gclb0smb {
 public:
+    void list_info(int mode) override;
     uint8_t IsCompatible(const cls_gclb0smb* other, int mode) const override;
     int IsSameType(const cls_gclb0smb* other) const override;
     bool IsEquivalent(const cls_gclb0smb* other) const override;
@@ -156,6 +160,7 @@ private:
 // Function block types and SFC blocks (kinds B and X).
 class cls_gclb0blk : public cls_gclb0smb {
 public:
+    void list_info(int mode) override;
     int32_t GetInputCount() const override { return m_lInputCount; }
     int32_t GetOutputCount() const override { return m_lOutputCount; }
     int32_t GetLocalCount() const override { return m_lLocalCount; }
@@ -213,6 +218,7 @@ private:
 // Function block instances (kind O).
 class cls_gclb0ins : public cls_gclb0blk {
 public:
+    void list_info(int mode) override;
     void SetBlockType(cls_gclb0smb* s) override { m_pBlockType = s; }
     cls_gclb0smb* GetBlockType() const override { return m_pBlockType; }
     bool put_valeur(const std::string& text) override {
@@ -233,6 +239,7 @@ private:
 // Functions (kind F): one parameter list, seen by callers as inputs.
 class cls_gclb0fnc : public cls_gclb0smb {
 public:
+    void list_info(int mode) override;
     int32_t GetCount() const override { return m_ucCount; }
     bool SetCount(int32_t n) override {
         m_ucCount = static_cast<uint8_t>(n);

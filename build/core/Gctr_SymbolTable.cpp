@@ -228,6 +228,21 @@ void cls_gctr0tsy::MarkAllUsed() {
     });
 }
 
+void cls_gctr0tsy::TraceReleasedTemps() const {
+    Trace(" ///// DisplayAllTmp ///// ");
+    Trace(" ///// DisplayAllTmp -> LstNotUsedVt  ///// ");
+    for (cls_gclb0smb* s : m_released) s->list_info(1);
+}
+
+void cls_gctr0tsy::TraceTemps() const {
+    ForEach([](cls_gclb0smb* s) {
+        if (s->GetStorage() != STO_T || s->GetObject() != OBJ_V) return;
+        s->list_info(1);
+        // A temporary carries 0x8000000 from the moment it is handed out.
+        Trace(s->GetUsed() == USED_NOT ? " USED " : " NOT USED ");
+    });
+}
+
 // ---------------------------------------------------------------- collections
 
 int cls_gctr0tsy::CollectUnusedInputs(std::list<cls_gclb0smb*>& list) const {
@@ -436,7 +451,7 @@ int32_t cls_gctr0tsy::ResolvePath(const std::string& path, const std::string& bl
         return 0;
     }
     const cls_gclb0smb* block = blockName.empty() ? nullptr : FindByName(blockName);
-    auto parameter = [&](const std::string& name) { return block ? block->FindParameter(name, 1) : nullptr; };
+    auto parameter = [&](const std::string& name) { return block ? block->FindParameter(name, GCLB_QUALIFIED) : nullptr; };
 
     const cls_gclb0smb* element = nullptr;
     if (NextSeparator(p) == std::string::npos) {
@@ -510,7 +525,7 @@ int32_t cls_gctr0tsy::ResolvePath(const std::string& path, const std::string& bl
                     }
                 } else {
                     const cls_gclb0smb* fb = element->GetBlockType();
-                    cls_gclb0smb* par = fb ? fb->FindParameter(member, 1) : nullptr;
+                    cls_gclb0smb* par = fb ? fb->FindParameter(member, GCLB_QUALIFIED) : nullptr;
                     if (!par) return 85;
                     typeNumber = par->GetTypeNumber();
                     element = par;
@@ -535,7 +550,7 @@ cls_gclb0smb* cls_gctr0tsy::FindPathSymbol(const std::string& path, const std::s
     const cls_gclb0smb* block = blockName.empty() ? nullptr : FindByName(blockName);
     if (NextSeparator(p) == std::string::npos) {
         if (block)
-            if (cls_gclb0smb* par = block->FindParameter(p, 1)) return par;
+            if (cls_gclb0smb* par = block->FindParameter(p, GCLB_QUALIFIED)) return par;
         return FindByName(p);
     }
     cls_gclb0smb* current = nullptr;
@@ -548,7 +563,7 @@ cls_gclb0smb* cls_gctr0tsy::FindPathSymbol(const std::string& path, const std::s
             first = false;
             if (cls_gclb0smb* s = FindByName(head)) {
                 current = s->GetObject() == OBJ_V || s->GetObject() == OBJ_B ? s->GetTypeSymbol() : s;
-            } else if (cls_gclb0smb* par = block ? block->FindParameter(head, 1) : nullptr) {
+            } else if (cls_gclb0smb* par = block ? block->FindParameter(head, GCLB_QUALIFIED) : nullptr) {
                 current = par->GetObject() == OBJ_V ? par->GetTypeSymbol() : par;
             } else {
                 return nullptr;
@@ -571,7 +586,7 @@ cls_gclb0smb* cls_gctr0tsy::FindPathSymbol(const std::string& path, const std::s
             const std::string after = msep == std::string::npos ? std::string() : tail.substr(msep);
             if (current->GetObject() == OBJ_O) {
                 const cls_gclb0smb* fb = current->GetBlockType();
-                return fb ? fb->FindParameter(member, 1) : nullptr;
+                return fb ? fb->FindParameter(member, GCLB_QUALIFIED) : nullptr;
             }
             int32_t offset = 0;
             cls_gclb0smb* field = current->FindField(member, offset);

@@ -36,6 +36,9 @@ public:
     void RecycleTemps();
     void TakeTemp(cls_gclb0smb* symbol);
     void MarkAllUsed();
+    // Trace descriptions of the released temporaries and of all temporaries.
+    void TraceReleasedTemps() const;
+    void TraceTemps() const;
     const std::list<cls_gclb0smb*>& ReleasedTemps() const { return m_released; }
     int32_t GetDefaultStringLength() const { return m_lStringLength; }
 

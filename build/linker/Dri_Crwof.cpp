@@ -66,7 +66,7 @@ void dri_Crwof::Put(uint16_t tag, const std::vector<uint8_t>& payload, const std
         // read back, so the record is refused and the compile fails.
         Trace("dri_Crwof : record of tag " + std::to_string(tag) + " too long (" + std::to_string(payload.size()) +
               ") : " + what);
-        if (m_pCtx) m_pCtx->ReportError(tov_msg::MODULE_COMPILER, tov_msg::RECORD_TOO_LONG, what, -1);
+        if (m_pCtx) m_pCtx->ReportError(tov_msg::MODULE_COMPILER, tov_msg::RECORD_TOO_LONG, what, TOV_NO_LINE);
         m_bWriteError = true;
         return;
     }
@@ -119,6 +119,12 @@ void dri_Crwof::PutLongLong(uint64_t value) {
     Append32(p, static_cast<uint32_t>(value));
     Append32(p, static_cast<uint32_t>(value >> 32));
     Put(DRI_TAG_CONST64, p);
+}
+
+bool dri_Crwof::ReportWriteError(const std::string& path) const {
+    if (!m_bWriteError) return true;
+    if (m_pCtx) m_pCtx->ReportError(tov_msg::MODULE_COMPILER, tov_msg::OUTPUT_FILE_WRITE, path, TOV_NO_LINE);
+    return false;
 }
 
 int dri_Crwof::GetRecord(dri_Record& record) {

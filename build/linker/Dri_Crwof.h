@@ -53,6 +53,9 @@ public:
     uint16_t GetAddressMode() const { return m_sAddressMode; }
     // True once a record could not be written whole; stays set.
     bool HasWriteError() const { return m_bWriteError; }
+    // For the owner closing the file: a write that failed is a compile error
+    // naming the file; false then.
+    bool ReportWriteError(const std::string& path) const;
 
     void PutName(const std::string& text) { PutText(DRI_TAG_BEGIN, text); }
     void PutEndOfFile() { Put(DRI_TAG_END, {}); }

@@ -6,6 +6,7 @@
 #include "build/core/Gctr_TypeTable.h"
 #include "build/core/Tov_Messages.h"
 #include "build/core/tests/CoreFixture.h"
+#include "shared/compilestate/CompileState.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,17 @@ TEST_F(OperandTest, WideOperandsConvertTheNarrowOneThroughACall) {
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "_PUSH_PAR D \n" + narrow.m_pSymbol->GetName() + " := _CALL ANY_TO_DINT \n");
+}
+
+TEST_F(OperandTest, DependenciesAreRecordedOncePerPou) {
+    INC_CCompileState state;
+    state.AddIcpKey("Prog1(1)");
+    ctx.SetCompileState(&state);
+    cls_gclb0sym op(&ctx);
+    EXPECT_EQ(op.RecordDependency("FB", "FB1"), 0);
+    op.RecordDependency("FB", "FB1");
+    op.RecordDependency("FB", "FB2");
+    EXPECT_EQ(state.Map().at("Prog1(1)").size(), 2u);
 }
 
 TEST_F(OperandTest, AFailedOpenOfTheOutputFileIsReported) {

@@ -32,6 +32,33 @@ TEST_F(SymbolTest, SettersReplaceOneFieldAndCompareTestsOneField) {
     EXPECT_EQ(k.Compare(0x1A86A0 | STO_G), 1);
 }
 
+TEST_F(SymbolTest, EachSetterChangesOnlyItsOwnField) {
+    struct Case {
+        void (cls_gclb0smb::*set)(uint32_t);
+        uint32_t (cls_gclb0smb::*get)() const;
+        uint32_t mask;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {&cls_gclb0smb::SetObject, &cls_gclb0smb::GetObject, MASK_OBJECT, OBJ_S},
+        {&cls_gclb0smb::SetStorage, &cls_gclb0smb::GetStorage, MASK_STORAGE, STO_L},
+        {&cls_gclb0smb::SetType, &cls_gclb0smb::GetType, MASK_TYPE, T_LREAL},
+        {&cls_gclb0smb::SetPrimitive, &cls_gclb0smb::GetPrimitive, MASK_ACCESS, ACC_W},
+        {&cls_gclb0smb::SetAttribute, &cls_gclb0smb::GetAttribute, MASK_ATTRIBUTE, ATT_OUTPUT},
+        {&cls_gclb0smb::SetUsed, &cls_gclb0smb::GetUsed, MASK_USED, USED_OPT_MARK},
+        {&cls_gclb0smb::SetRetain, &cls_gclb0smb::GetRetain, MASK_RETAIN, MASK_RETAIN},
+    };
+    for (uint32_t start : {0u, 0xFFFFFFFFu, 0x5A5A5A5Au}) {
+        for (const Case& c : cases) {
+            cls_gclb0vle v;
+            v.SetCode(start);
+            (v.*c.set)(c.value);
+            EXPECT_EQ((v.*c.get)(), c.value);
+            EXPECT_EQ(v.GetCode() & ~c.mask, start & ~c.mask) << std::hex << c.mask;
+        }
+    }
+}
+
 TEST_F(SymbolTest, NamesAboveTheLimitAreRefusedAndTheOldNameKept) {
     cls_gclb0vle v;
     EXPECT_TRUE(v.put_text(std::string(257, 'a')));
@@ -198,6 +225,9 @@ TEST_F(SymbolTest, BlockParametersAreFoundInputsFirst) {
     EXPECT_EQ(blk->FindParameter("FB1.Q", 0), &out);
     EXPECT_EQ(blk->FindParameter("Q", 0), nullptr);
     EXPECT_FALSE(blk->HasIndex());
+    cls_gclb0vle addressed;
+    addressed.SetAddressHex("1A");
+    EXPECT_EQ(addressed.GetAddress(), 26);
     blk->SetIndex(3);
     EXPECT_TRUE(blk->HasIndex());
 

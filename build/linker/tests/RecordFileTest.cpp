@@ -145,6 +145,10 @@ TEST_F(RecordFileTest, AFailedWriteStaysKnownToTheOwner) {
     writer.PutShort(1);
     writer.PutEndOfFile();
     EXPECT_TRUE(writer.HasWriteError());
+    EXPECT_FALSE(writer.ReportWriteError(path));
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, tov_msg::OUTPUT_FILE_WRITE);
+    EXPECT_NE(sink.lines[0].text.find(path), std::string::npos);
 }
 
 TEST_F(RecordFileTest, InstancesWriteTheirClassOncePerCall) {
