@@ -169,6 +169,30 @@ TEST_F(InstructionTest, OperandTypingSetsTypesAndFlags) {
     EXPECT_EQ(cls_gclb0cin::TradTypeCiToSmb(19), 0u);
 }
 
+TEST_F(InstructionTest, CallsAndStepElements) {
+    cls_gclb0smb* std = Make(pou, OBJ_B, "TON", ORG_STD);
+    std->SetValueC(7);
+    cls_gclb0smb* inst = Make(pou, OBJ_O, "T1", STO_L);
+    inst->SetBlockType(std);
+    cls_gclb0cin call = Record(CI_A4, N("X"), inst->GetNumber());
+    EXPECT_TRUE(call.IsCallOf(ORG_STD));
+    EXPECT_TRUE(call.IsSystemCall());
+    EXPECT_EQ(call.StdCallValue(), 7);
+    EXPECT_FALSE(Record(CI_A4, N("X"), N("F")).IsSystemCall());
+    EXPECT_FALSE(Record(CI_A3, N("X"), inst->GetNumber()).IsCallOf(ORG_STD));
+
+    cls_gclb0smb* step = Make(pou, OBJ_V, "S1", STO_L | T_BOOL | DC_STEP);
+    cls_gclb0cin read = Record(CI_A5, N("X"), step->GetNumber(), N("Z"));
+    read.TrtCodeCi();
+    EXPECT_EQ(read._m_ucStpAct, 1);
+    cls_gclb0smb* time = Make(pou, OBJ_V, "TM", STO_L | T_TIME);
+    cls_gclb0cin timed = Record(CI_A5, time->GetNumber(), step->GetNumber(), N("Z"));
+    timed.TrtCodeCi();
+    EXPECT_EQ(timed._m_ucStpAct, 0);
+    EXPECT_TRUE(Record(17).IsSfcAction());
+    EXPECT_FALSE(Record(CI_A1).IsSfcAction());
+}
+
 TEST_F(InstructionTest, StandardOperators) {
     EXPECT_EQ(cls_gclb0cin::GetStdOperatorName(36), "ANY_TO_UINT");
     EXPECT_EQ(cls_gclb0cin::GetStdOperatorName(30), "");

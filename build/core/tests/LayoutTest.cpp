@@ -107,6 +107,36 @@ TEST_F(LayoutTest, NestedStructuresAndStringFieldsInBothAddressModes) {
     }
 }
 
+TEST_F(LayoutTest, StructuresAreCopiedIntoAnotherTableAndNestInstances) {
+    cls_gclb0smb* s = Structure("REC", {{"N", T_INT}, {"T", T_STRING, nullptr, 20}});
+    cls_gctr0typ other{&layout, &ctx};
+    for (const ElementaryType& t : ElementaryTypes()) other.DeclareSimpleType(t.code, t.lookupName, other.GetCount());
+    cls_gclb0smb* copy = other.NewSymbol(OBJ_S);
+    copy->put_text("REC");
+    s->CopyInto(copy, other);
+    ASSERT_EQ(copy->GetFieldCount(), 2);
+    EXPECT_EQ(copy->GetField(1)->GetLength(), 20);
+    EXPECT_EQ(copy->GetField(0)->GetTypeSymbol(), other.FindByName("INT"));
+    copy->SetCode(OBJ_S | T_NIL);
+    EXPECT_TRUE(s->IsEquivalent(copy));
+    EXPECT_EQ(s->IsSameType(copy), 1);
+    for (int32_t i = 0; i < 2; ++i) delete copy->GetField(i);
+    delete copy;
+
+    cls_gclb0smb* fb = typeTable.NewSymbol(OBJ_S);
+    fb->put_text("FBT");
+    fb->SetFieldCount(1);
+    cls_gclb0smb* inst = typeTable.NewSymbol(OBJ_O);
+    inst->SetCode(OBJ_O);
+    inst->put_text("FBT.INNER");
+    inst->SetBlockType(s);
+    fb->AddField(0, inst);
+    EXPECT_EQ(s->GetNestingDepth(), 1);
+    EXPECT_EQ(fb->GetNestingDepth(), 2);
+    delete inst;
+    delete fb;
+}
+
 TEST_F(LayoutTest, StructureWithoutFieldTypesHasNoAlignment) {
     cls_gclb0smb* s = typeTable.NewSymbol(OBJ_S);
     s->put_text("BARE");

@@ -106,6 +106,33 @@ TEST_F(PouTableTest, TemporariesAreNamedReleasedInOrderAndReused) {
     EXPECT_EQ(order, (std::vector<int32_t>{temps[3]->GetNumber(), temps[5]->GetNumber(), temps[7]->GetNumber()}));
 }
 
+TEST_F(PouTableTest, NameCountersPastTheirLimitStillName) {
+    const size_t dint = static_cast<size_t>(FindElementaryType(T_DINT) - ElementaryTypes().data());
+    ctx.m_tempCounters[cls_gclb0tmp::TMP][dint] = 9999;
+    EXPECT_EQ(cls_gclb0tmp::NewTmpName(ctx, T_DINT), "__TMPI10000");
+    EXPECT_TRUE(cls_gclb0tmp::IsTmpName("__TMP"));
+    EXPECT_FALSE(cls_gclb0tmp::IsTmpName("__LOOPTMPB1"));
+    EXPECT_TRUE(cls_gclb0tmp::IsEdtName("__EDTB1"));
+    cls_gclb0smb* none = nullptr;
+    EXPECT_EQ(cls_gclb0tmp::AddNewTmp(ctx, T_DINT, OBJ_V, false, none, nullptr), 0);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(PouTableTest, TrueAndFalseConstantsAreFoundInTheCurrentTable) {
+    cls_gclb0ctx bare;
+    bare.PutCstTrue();
+    EXPECT_EQ(bare.GetCstTrue(), -1);
+    cls_gclb0smb* t = Make(pou, OBJ_C, "TRUE", STO_G | T_BOOL);
+    ctx.PutCstTrue();
+    ctx.PutCstFalse();
+    EXPECT_EQ(ctx.GetCstTrue(), t->GetNumber());
+    EXPECT_EQ(ctx.GetCstFalse(), -1);
+    request.m_lErrorLimit = 0;
+    EXPECT_TRUE(ctx.LimitReached());
+    request.m_lErrorLimit = 10;
+    EXPECT_FALSE(ctx.LimitReached());
+}
+
 TEST_F(PouTableTest, PointedTemporariesAreReusedForTheSameTarget) {
     cls_gclb0smb* target = Make(pou, OBJ_V, "ARR", STO_G | T_DINT);
     cls_gclb0sym op(&ctx);
@@ -250,6 +277,21 @@ TEST_F(OperandTest, LiteralsTakeTheTypeOfTheOtherOperand) {
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].number, 97);
     EXPECT_EQ(op.PutIntCstAllTypes(T_USINT, false, "7")->GetName(), "__CUSINT00000007");
+}
+
+TEST_F(OperandTest, RealLiteralsThatARealCannotHoldAreReported) {
+    cls_gclb0sym op(&ctx);
+    cls_gclb0sym lit(&ctx);
+    lit.m_pSymbol = cls_gclb0tmp::ConstantOfType(ctx, T_LREAL, false, "1.0E300");
+    lit.m_lKind = 1;
+    int changed = -1;
+    EXPECT_EQ(op.ConvertOperand(T_REAL, &lit, true, changed), 0);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, 97);
+    cls_gclb0sym ok(&ctx);
+    ok.m_pSymbol = cls_gclb0tmp::ConstantOfType(ctx, T_LREAL, false, "2.5");
+    EXPECT_EQ(op.ConvertOperand(T_REAL, &ok, true, changed), 1);
+    EXPECT_EQ(ok.m_pSymbol->GetType(), T_REAL);
 }
 
 TEST_F(OperandTest, WideOperandsConvertTheNarrowOneThroughACall) {

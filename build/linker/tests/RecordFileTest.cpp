@@ -190,6 +190,38 @@ TEST_F(RecordFileTest, PouObjectFileFilterAndRecordChoice) {
     EXPECT_EQ(records[3].payload[0], child->GetNumber());
 }
 
+TEST_F(RecordFileTest, BlockAndFunctionRecordsFollowTheirOrigin) {
+    struct Case {
+        uint32_t kind;
+        uint32_t origin;
+        int32_t evolFact;
+        bool iec61499;
+        uint16_t tag;
+        size_t extra;  // payload bytes beyond number and name
+    };
+    const Case cases[] = {
+        {OBJ_B, ORG_SYS, -1, false, 44, 0}, {OBJ_B, ORG_C, -1, false, 38, 4},  {OBJ_B, ORG_LIB, -1, false, 39, 0},
+        {OBJ_B, ORG_LIB, 2, false, 49, 5},  {OBJ_B, ORG_LIB, 2, true, 91, 5},  {OBJ_B, ORG_PRJ, 2, true, 90, 5},
+        {OBJ_B, ORG_STD, -1, false, 46, 8}, {OBJ_F, ORG_SYS, -1, false, 43, 0}, {OBJ_F, ORG_C, -1, false, 35, 0},
+        {OBJ_F, ORG_LIB, -1, false, 36, 0}, {OBJ_F, ORG_PRJ, -1, false, 37, 0}, {OBJ_F, ORG_STD, -1, false, 47, 4},
+    };
+    for (const Case& c : cases) {
+        cls_gclb0smb* s = pou.NewSymbol(c.kind);
+        s->SetCode(c.kind | c.origin);
+        s->put_text("BLK");
+        s->SetEvolFact(c.evolFact);
+        if (c.iec61499) s->SetIec61499();
+        writer.GenBinSymb(s);
+        delete s;
+    }
+    const std::vector<Rec> records = Records();
+    ASSERT_EQ(records.size(), std::size(cases));
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].tag, cases[i].tag) << i;
+        EXPECT_EQ(records[i].payload.size(), 4 + cases[i].extra + 4) << i;
+    }
+}
+
 TEST_F(RecordFileTest, CodeTables) {
     EXPECT_EQ(dri_Crwof::StrBlo(46), "Standard C function block");
     EXPECT_EQ(dri_Crwof::StrAttr(8), "Output-Free-Write");
