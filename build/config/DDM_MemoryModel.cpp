@@ -1,5 +1,7 @@
 #include "build/config/DDM_MemoryModel.h"
 
+#include "build/core/Gclb_Types.h"
+
 #include "platform/trace/QzCTrace.h"
 
 bool DDM_IsAligned(uint32_t offset, uint32_t alignment) { return alignment == 0 || offset % alignment == 0; }
@@ -99,4 +101,21 @@ uint32_t DDM_CMemoryModel::Swap32(uint32_t v) {
 
 uint64_t DDM_CMemoryModel::Swap64(uint64_t v) {
     return (static_cast<uint64_t>(Swap32(static_cast<uint32_t>(v))) << 32) | Swap32(static_cast<uint32_t>(v >> 32));
+}
+
+void DDM_SetCompilerLayout(const DDM_CMemoryModel& model, bool packed, gclb::TargetLayout& layout) {
+    const int32_t unit = model.GetUnitSize();
+    layout.size8 = model.GetNbBytes(DDM_CLASS_BYTE);
+    layout.size16 = model.GetNbBytes(DDM_CLASS_SHORT);
+    layout.size32 = model.GetNbBytes(DDM_CLASS_LONG);
+    layout.sizePointer = model.GetNbBytes(DDM_CLASS_ADDRESS);
+    layout.sizeNil = model.GetNbBytes(DDM_CLASS_POINTER);
+    layout.align8 = model.GetAlignByte() * unit;
+    layout.align16 = model.GetAlignShort() * unit;
+    layout.align32 = model.GetAlignLong() * unit;
+    layout.align64 = model.GetAlignLongLong() * unit;
+    layout.alignPointer = model.GetAlignAddress() * unit;
+    layout.alignNil = model.GetAlignClass8() * unit;
+    layout.structAlignment = model.GetMaxAlign() * unit;
+    layout.packed = packed;
 }

@@ -83,3 +83,13 @@ private:
 
 bool DDM_IsAligned(uint32_t offset, uint32_t alignment);
 uint32_t DDM_AlignUp(uint32_t& offset, uint32_t alignment);
+
+namespace gclb {
+struct TargetLayout;
+}
+
+// The compiler's target layout from a resource's memory model: sizes in
+// bytes of 8-, 16- and 32-bit data, of variable addresses (the pointer type)
+// and of pointers (NIL), their alignments, the alignment of user types in
+// structures (the maximum alignment) and the structures' packing switch.
+void DDM_SetCompilerLayout(const DDM_CMemoryModel& model, bool packed, gclb::TargetLayout& layout);

@@ -1,5 +1,6 @@
 // The target memory model.
 #include "build/config/DDM_MemoryModel.h"
+#include "build/core/Gclb_Types.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,29 @@ TEST(MemoryModelTest, ModelChecks) {
     EXPECT_EQ(wide.GetNbBytes(DDM_CLASS_SHORT), 2);
     EXPECT_EQ(wide.GetNbBytes(DDM_CLASS_LONG), 4);
     EXPECT_EQ(wide.GetNbBytes(DDM_CLASS_BYTE), 2);
+}
+
+TEST(MemoryModelTest, TheCompilerLayoutFollowsTheModel) {
+    DDM_CMemoryModel m;
+    m.m_lMaxAlign = 8;
+    m.SetAddressSize(32);
+    gclb::TargetLayout layout;
+    DDM_SetCompilerLayout(m, true, layout);
+    EXPECT_EQ(layout.size8, 1);
+    EXPECT_EQ(layout.size16, 2);
+    EXPECT_EQ(layout.size32, 4);
+    EXPECT_EQ(layout.SizeOf(gclb::SizeKind::Bits64), 8);
+    EXPECT_EQ(layout.sizePointer, 4);
+    EXPECT_EQ(layout.sizeNil, 4);
+    EXPECT_EQ(layout.align64, 8);
+    EXPECT_EQ(layout.alignPointer, 4);
+    EXPECT_EQ(layout.structAlignment, 8);
+    EXPECT_TRUE(layout.packed);
+    m.SetAddressSize(16);
+    DDM_SetCompilerLayout(m, false, layout);
+    EXPECT_EQ(layout.sizePointer, 2);
+    EXPECT_EQ(layout.alignPointer, 2);
+    EXPECT_FALSE(layout.packed);
 }
 
 TEST(MemoryModelTest, ByteSwaps) {
