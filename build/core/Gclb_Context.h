@@ -1,0 +1,202 @@
+#pragma once
+// The compile context cls_gclb0ctx and the compiler output file cls_gclb0out.
+//
+// Takes: the build's tables, its message service (ERR_CError) and its output
+// sink. Leaves: the state of the POU compile in progress (source position,
+// error flags and counts, TRUE and FALSE constants) and one current output
+// file. The build owns one context and passes it down to every compiler;
+// Init starts each POU. Two builds never share a context.
+#include "build/core/Tov_Output.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// A report about a file rather than a source line shows no line.
+inline constexpr int32_t TOV_NO_LINE = -1;
+
+class cls_gclb0tsy;
+class cls_gclb0smb;
+class cls_gclb0cin;
+class ERR_CError;
+class INC_CCompileState;
+
+// The compile request of one POU, as far as the compiler core reads it.
+struct cls_gctr0cmd {
+    std::string m_strInputFile;     // source name of the POU's messages
+    std::string m_strOutputFolder;  // build folder
+    std::string m_strPouName;
+    int32_t m_lErrorLimit = 100;
+    // Set when the request's two folders differ: messages become plain lines.
+    int32_t m_lFoldersDiffer = 0;
+};
+
+// The current output file of the compilers (CI text and listings).
+class cls_gclb0out {
+public:
+    cls_gclb0out() = default;
+    ~cls_gclb0out() { Close(); }
+    cls_gclb0out(const cls_gclb0out&) = delete;
+    cls_gclb0out& operator=(const cls_gclb0out&) = delete;
+
+    // Opens the file (binary mode is added to the mode) and makes it current;
+    // false and no current file on failure.
+    bool Fopen(const std::string& path, const std::string& mode);
+    void Close();
+    // Writes the text's characters; a failed write is kept until Close.
+    void PutText(const std::string& text);
+    // Reads the next line of any length without its line end; false at the
+    // end of the file.
+    bool ReadLine(std::string& line);
+    std::FILE* GetFile() const { return m_file; }
+    const std::string& GetPath() const { return m_path; }
+    // True once a write failed since the file was opened.
+    bool HasWriteError() const { return m_writeError; }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::string m_path;
+    bool m_writeError = false;
+};
+
+class cls_gclb0ctx {
+public:
+    cls_gclb0ctx() = default;
+    cls_gclb0ctx(const cls_gclb0ctx&) = delete;
+    cls_gclb0ctx& operator=(const cls_gclb0ctx&) = delete;
+
+    // Starts a POU compile.
+    void Init(const cls_gctr0cmd* request);
+
+    // Build services.
+    void SetErrorService(ERR_CError* service) { m_pErrors = service; }
+    ERR_CError* GetErrorService() const { return m_pErrors; }
+    void SetOutputSink(Tov_IOutputSink* sink) { m_pSink = sink; }
+    Tov_IOutputSink* GetOutputSink() const { return m_pSink; }
+
+    // Source position.
+    void SetObjPos(int32_t first, int32_t second) { m_lPos1 = first, m_lPos2 = second; }
+    int32_t GetObjPos1() const { return m_lPos1; }
+    int32_t GetObjPos2() const { return m_lPos2; }
+    int32_t GetLine() const { return m_lLine; }
+    void SetLine(int32_t n) { m_lLine = n; }
+    void NextLine() { ++m_lLine; }
+    int32_t GetFirstLine() const { return m_lFirstLine; }
+    void SetFirstLine(int32_t n) { m_lFirstLine = n; }
+    const std::string& GetSourceName() const { return m_strSourceName; }
+    void SetSourceName(const std::string& s) { m_strSourceName = s; }
+    const std::string& GetBlockName() const { return m_strBlockName; }
+    void SetBlockName(const std::string& s) { m_strBlockName = s; }
+
+    void SetCurrentVar(cls_gclb0smb* s) { m_pCurrentVar = s; }
+    cls_gclb0smb* GetCurrentVar() const { return m_pCurrentVar; }
+    void ClearCurrentVar() { m_pCurrentVar = nullptr; }
+    void SetFrontEndValue(int32_t v) { m_lFrontEnd = v; }
+    int32_t GetFrontEndValue() const { return m_lFrontEnd; }
+    void SetPou(cls_gclb0smb* s) { m_pPou = s; }
+    cls_gclb0smb* GetPou() const { return m_pPou; }
+
+    // Error flags and counts.
+    void SuppressErrors() { m_bSuppressed = true; }
+    bool ErrorsSuppressed() const { return m_bSuppressed; }
+    void SetErrorFlag() { m_bStatementError = true; }
+    void ResetErrorFlag() { m_bStatementError = false; }
+    bool NoErrorYet() const { return !m_bStatementError; }
+    bool LimitReached() const;
+    int32_t GetErrorCount() const { return m_lErrors; }
+    void SetErrorCount(int32_t n) { m_lErrors = n; }
+    void CountError() { ++m_lErrors; }
+    int32_t GetWarningCount() const { return m_lWarnings; }
+    void SetWarningCount(int32_t n) { m_lWarnings = n; }
+    void SetExitLabel(int32_t n) { m_lExitLabel = n; }
+    int32_t GetExitLabel() const { return m_lExitLabel; }
+    const cls_gctr0cmd* GetCompileRequest() const { return m_pRequest; }
+    int32_t GetCodeValue() const { return m_sCodeValue; }
+    void SetStructuredC(bool on) { m_bStructuredC = on; }
+    bool IsStructuredC() const { return m_bStructuredC; }
+
+    // Tables of the build.
+    void SetKeywordTable(cls_gclb0tsy* t) { m_pKeywords = t; }
+    cls_gclb0tsy* GetKeywordTable() const { return m_pKeywords; }
+    void SetSymbolTable(cls_gclb0tsy* t) { m_pSymbols = t; }
+    cls_gclb0tsy* GetSymbolTable() const { return m_pSymbols; }
+    void SetCiOperatorTable(cls_gclb0tsy* t) { m_pCiOperators = t; }
+    cls_gclb0tsy* GetCiOperatorTable() const { return m_pCiOperators; }
+    void SetTypeTable(cls_gclb0tsy* t) { m_pTypes = t; }
+    cls_gclb0tsy* GetTypeTable() const { return m_pTypes; }
+    void SetLabelTable(cls_gclb0tsy* t) { m_pLabels = t; }
+    cls_gclb0tsy* GetLabelTable() const { return m_pLabels; }
+    void SetIlSeparatorTable(cls_gclb0tsy* t) { m_pIlSeparators = t; }
+    cls_gclb0tsy* GetIlSeparatorTable() const { return m_pIlSeparators; }
+    void SetIlOperatorTable(cls_gclb0tsy* t) { m_pIlOperators = t; }
+    cls_gclb0tsy* GetIlOperatorTable() const { return m_pIlOperators; }
+    void SetBlockTable(cls_gclb0tsy* t) { m_pBlocks = t; }
+    cls_gclb0tsy* GetBlockTable() const { return m_pBlocks; }
+
+    void PutCstTrue();
+    void PutCstFalse();
+    int32_t GetCstTrue() const { return m_lTrue; }
+    int32_t GetCstFalse() const { return m_lFalse; }
+
+    // The CI writer of the POU's text compile.
+    // The incremental compile state of the POU (its uses are recorded there).
+    void SetCompileState(INC_CCompileState* state) { m_pCompileState = state; }
+    INC_CCompileState* GetCompileState() const { return m_pCompileState; }
+
+    void SetCiWriter(cls_gclb0cin* writer) { m_pCiWriter = writer; }
+    cls_gclb0cin* GetCiWriter() const { return m_pCiWriter; }
+
+    cls_gclb0out& Out() { return m_out; }
+    // Opens the current output file; a failure is a compile error naming the
+    // path, and the caller ends the POU's compile.
+    bool OpenOutput(const std::string& path, const std::string& mode);
+    // Closes it; a write that failed since it was opened is a compile error.
+    bool CloseOutput();
+
+    // Reports a numbered compiler message at a line (0: the current line;
+    // made relative to the POU's first line), counts it as an error unless
+    // errors are suppressed, and posts its line to the sink. `item` is the
+    // text the message is about. Returns false when suppressed.
+    bool ReportError(int32_t module, int32_t number, const std::string& item, int32_t line = 0);
+    // The line number a report shows for a given line.
+    int32_t ReportedLine(int32_t line) const;
+
+    // Temporary name counters of the three families (Gclb_Temp).
+    int32_t m_tempCounters[3][32] = {};
+
+private:
+    int32_t FindConstantNumber(const char* name) const;
+
+    ERR_CError* m_pErrors = nullptr;
+    Tov_IOutputSink* m_pSink = nullptr;
+    const cls_gctr0cmd* m_pRequest = nullptr;
+    int32_t m_lLine = 1;
+    int32_t m_lFirstLine = 0;
+    std::string m_strSourceName;
+    std::string m_strBlockName;
+    int32_t m_lPos1 = 0, m_lPos2 = 0;
+    int32_t m_lExitLabel = 0;
+    cls_gclb0smb* m_pCurrentVar = nullptr;
+    cls_gclb0smb* m_pPou = nullptr;
+    int32_t m_lFrontEnd = 0;
+    bool m_bSuppressed = false;
+    bool m_bStatementError = false;
+    int32_t m_lCount = 0;
+    int16_t m_sCodeValue = 1;
+    bool m_bStructuredC = false;
+    int32_t m_lErrors = 0;
+    int32_t m_lWarnings = 0;
+    cls_gclb0tsy* m_pKeywords = nullptr;
+    cls_gclb0tsy* m_pSymbols = nullptr;
+    cls_gclb0tsy* m_pCiOperators = nullptr;
+    cls_gclb0tsy* m_pTypes = nullptr;
+    cls_gclb0tsy* m_pLabels = nullptr;
+    cls_gclb0tsy* m_pIlSeparators = nullptr;
+    cls_gclb0tsy* m_pIlOperators = nullptr;
+    cls_gclb0tsy* m_pBlocks = nullptr;
+    int32_t m_lTrue = -1;
+    int32_t m_lFalse = -1;
+    cls_gclb0cin* m_pCiWriter = nullptr;
+    INC_CCompileState* m_pCompileState = nullptr;
+    cls_gclb0out m_out;
+};

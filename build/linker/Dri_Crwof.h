@@ -1,0 +1,141 @@
+#pragma once
+// Tagged record files (dri_Crwof): the format of every POU object file,
+// configuration data file and global variable file.
+//
+// Takes: an open stream (the owner opens and closes it), the current symbol
+// table, the address mode (1 16-bit, 2 32-bit) and the compile context.
+// Leaves: records of a 16-bit tag, a 16-bit length and the payload, little
+// endian, back to back; symbol records of a table chosen by a filter;
+// records read back one by one. A record the readers cannot hold is refused
+// with a compile error; a failed write is kept until the owner asks.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class cls_gclb0ctx;
+class cls_gclb0smb;
+class cls_gclb0tsy;
+
+// Largest payload a reader holds.
+inline constexpr uint16_t DRI_MAX_PAYLOAD = 10240;
+
+struct dri_Record {
+    uint16_t tag = 0;
+    uint16_t length = 0;
+    std::array<uint8_t, DRI_MAX_PAYLOAD> payload{};
+};
+
+enum : uint16_t {
+    DRI_TAG_BEGIN = 10, DRI_TAG_END = 11, DRI_TAG_END_SYMBOL = 12, DRI_TAG_END_LINK = 13,
+    DRI_TAG_FIRST_TABLE = 14, DRI_TAG_TABLE = 15, DRI_TAG_END_TABLE = 16, DRI_TAG_TABLE_INDEX = 17,
+    DRI_TAG_VA_OFFSET = 18, DRI_TAG_END_CODE = 19, DRI_TAG_BYTE = 20, DRI_TAG_PAD = 21, DRI_TAG_COMMENT = 23,
+    DRI_TAG_CODE = 24, DRI_TAG_SYS = 25, DRI_TAG_LOCAL_TEMP = 26, DRI_TAG_GLOBAL_TEMP = 27, DRI_TAG_GLOBAL = 31,
+    DRI_TAG_LOCAL = 32, DRI_TAG_GLOBAL_INSTANCE = 33, DRI_TAG_LOCAL_INSTANCE = 34, DRI_TAG_C_FUNCTION = 35,
+    DRI_TAG_LIB_FUNCTION = 36, DRI_TAG_PRJ_FUNCTION = 37, DRI_TAG_C_BLOCK = 38, DRI_TAG_LIB_BLOCK = 39,
+    DRI_TAG_LABEL = 40, DRI_TAG_PRJ_BLOCK = 42, DRI_TAG_SYS_FUNCTION = 43, DRI_TAG_SYS_BLOCK = 44,
+    DRI_TAG_FATHER_CHILD = 45, DRI_TAG_STD_BLOCK = 46, DRI_TAG_STD_FUNCTION = 47, DRI_TAG_PRJ_SFC_BLOCK = 48,
+    DRI_TAG_LIB_SFC_BLOCK = 49, DRI_TAG_SYMBOL_REF = 50, DRI_TAG_CONST16 = 53, DRI_TAG_CONST32 = 54,
+    DRI_TAG_CONST64 = 57, DRI_TAG_PRJ_1499_BLOCK = 90, DRI_TAG_LIB_1499_BLOCK = 91,
+};
+
+class dri_Crwof {
+public:
+    explicit dri_Crwof(std::FILE* stream = nullptr) : m_pFile(stream) {}
+    virtual ~dri_Crwof() = default;
+
+    void SetFile(std::FILE* stream) { m_pFile = stream; }
+    std::FILE* GetFile() const { return m_pFile; }
+    void SetSymbTable(cls_gclb0tsy* table) { m_pTable = table; }
+    void SetContext(cls_gclb0ctx* ctx) { m_pCtx = ctx; }
+    void SetAddressMode(uint16_t mode) { m_sAddressMode = mode; }
+    uint16_t GetAddressMode() const { return m_sAddressMode; }
+    // True once a record could not be written whole; stays set.
+    bool HasWriteError() const { return m_bWriteError; }
+    // For the owner closing the file: a write that failed is a compile error
+    // naming the file; false then.
+    bool ReportWriteError(const std::string& path) const;
+
+    void PutName(const std::string& text) { PutText(DRI_TAG_BEGIN, text); }
+    void PutEndOfFile() { Put(DRI_TAG_END, {}); }
+    void PutBeginSymb() { Put(DRI_TAG_END_SYMBOL, {}); }
+    void PutBeginCode() { Put(DRI_TAG_END_LINK, {}); }
+    void PutBeginFirstTable() { Put(DRI_TAG_FIRST_TABLE, {}); }
+    void PutBeginTable() { Put(DRI_TAG_TABLE, {}); }
+    void PutEndTable() { Put(DRI_TAG_END_TABLE, {}); }
+    void PutTableIndex(uint16_t index) { Put(DRI_TAG_TABLE_INDEX, Bytes16(index)); }
+    void PutVaOffset(uint16_t value) { Put(DRI_TAG_VA_OFFSET, Bytes16(value)); }
+    void PutVaOffsetLong(uint32_t value) { Put(DRI_TAG_VA_OFFSET, Bytes32(value)); }
+    void PutEndCode() { Put(DRI_TAG_END_CODE, {}); }
+    void PutByte(uint8_t value) { Put(DRI_TAG_BYTE, {value}); }
+    void PutPadByte() { Put(DRI_TAG_PAD, {}); }
+    void PutComment(const std::string& text) { PutText(DRI_TAG_COMMENT, text); }
+    void PutCode(uint32_t code);
+    void PutLabel(uint16_t label) { Put(DRI_TAG_LABEL, Bytes16(label)); }
+    void PutSymbRef(uint32_t number);
+    void PutShort(uint16_t value) { Put(DRI_TAG_CONST16, Bytes16(value)); }
+    void PutLong(uint32_t value) { Put(DRI_TAG_CONST32, Bytes32(value)); }
+    void PutReal(float value);
+    void PutOffset(uint32_t value);
+    void PutLongLong(uint64_t value);
+
+    // Symbol part: kind 1 the global variable file, 2 a POU object file.
+    void GenBinSymbTable(uint8_t kind);
+    void PutFirstSymbTable();
+    void PutSymbTable(const std::string& tableName);
+    void GenBinSymb(cls_gclb0smb* symbol);
+
+    // 1 with one record read; 0 on a short read or a payload longer than a
+    // reader holds.
+    int GetRecord(dri_Record& record);
+
+    static std::string StrBlo(uint16_t tag);
+    static std::string StrAttr(uint16_t code);
+    static uint32_t AttrDescriptor(uint16_t code);
+    static uint32_t SmbSto(uint16_t tag);
+    static uint16_t TargetCode(uint32_t attribute);
+    static bool IsNullConstant(const cls_gclb0smb* symbol);
+
+protected:
+    virtual int AcceptSymbol(cls_gclb0smb* symbol);
+    uint8_t m_ucFilterKind = 0;
+
+private:
+    static std::vector<uint8_t> Bytes16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+    static std::vector<uint8_t> Bytes32(uint32_t v) {
+        return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    }
+    void Put(uint16_t tag, const std::vector<uint8_t>& payload, const std::string& what = "");
+    void PutText(uint16_t tag, const std::string& text);
+    uint16_t AttributeCode(const cls_gclb0smb* s, bool forVariable) const;
+    void PutVariable(uint16_t tag, const cls_gclb0smb* s, uint32_t typeNumber, uint32_t size, uint16_t attribute,
+                     uint16_t valueKind, const std::string& name, uint32_t userAddress);
+    void WriteClassOnce(cls_gclb0smb* instance);
+    void GenVariable(cls_gclb0smb* s);
+    void GenConst(cls_gclb0smb* s);
+    void GenTable(cls_gclb0smb* s);
+    void GenInstance(cls_gclb0smb* s);
+    void GenBlock(cls_gclb0smb* s);
+    void GenFunction(cls_gclb0smb* s);
+    void GenTableEntry(cls_gclb0smb* s);
+    void PutTableSymbols();
+    cls_gclb0smb* TypvaSymbol(int32_t& number) const;
+
+    std::FILE* m_pFile;
+    cls_gclb0tsy* m_pTable = nullptr;
+    cls_gclb0ctx* m_pCtx = nullptr;
+    uint16_t m_sAddressMode = 1;
+    int32_t m_lLocalTemps = 0;
+    std::vector<std::string> m_writtenNames;
+    bool m_bWriteError = false;
+};
+
+// The writer of POU object files: its own filter.
+class dri_CrwofPou : public dri_Crwof {
+public:
+    using dri_Crwof::dri_Crwof;
+
+protected:
+    int AcceptSymbol(cls_gclb0smb* symbol) override;
+};
