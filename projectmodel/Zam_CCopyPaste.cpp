@@ -1,12 +1,9 @@
 #include "projectmodel/Zam_CCopyPaste.h"
 
-#include <optional>
-
-#include "database/server/Ruk_CDataServer.h"
-#include "database/recordsets/base/Ruk_Object.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "platform/dao/Dao.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -175,7 +172,8 @@ Zam_CProgram* Zam_CCopyPaste::DuplicateProgram(Zam_CNode* parent, Zam_CProgram* 
     if (!receiving) receiving = parent->GetResource();
     Zam_CProject* project = receiving ? receiving->GetProject() : source->GetProject();
     if (!project && structure) project = structure->GetProject();
-    const std::string temporary = structure ? structure->GetInstallValue(3) : std::string();
+    const std::string temporary =
+        structure ? structure->GetInstallValue(RUK_FOLDER_TEMPORARY) : std::string();
 
     // 1. The name, and whether the source file is to be copied.
     const std::string& sourceName = source->GetName();
@@ -451,37 +449,30 @@ Zam_CCopyPaste::PasteOutcome Zam_CCopyPaste::DoPasteResource(Zam_CResource* buff
     // The resource row and its copied content go in together: when any
     // write fails, or nobody corrects a refused name, nothing is kept.
     int32_t newReference = 0;
-    {
-        dao::Database* database = server->GetDatabase();
-        std::optional<dao::Transaction> transaction;
-        bool ok = false;
-        try {
-            if (database) transaction.emplace(*database);
-            int32_t error = 0;
-            std::string text;
-            int32_t value = 0;
-            ok = server->DsAddResource(row, error, text, value, nullptr, nullptr, nullptr) != 0;
-            newReference = row.m_RefResource;
-            if (error != 0) {
-                buffered->Error(error, project->GetStructure(), &row, text, value, m_bCutPending);
-                ok = ok && error == 0;
-            }
-            ok = ok && newReference != 0 && server->DsCopyResource(sourceReference, newReference) == 1;
-            if (ok && transaction) transaction->Commit();
-        } catch (const dao::Exception& e) {
-            ok = false;
-            usermsg::MessageBox(std::string("Ruk_CDataServer::DsCopyResource: ") + e.what(),
-                                Zam_GetWorkbench().GetApplicationName(), usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+    bool ok = false;
+    try {
+        // Ended without a commit, it takes the rows back.
+        Ruk_CDataServer::Transaction transaction(*server);
+        int32_t error = 0;
+        std::string text;
+        int32_t value = 0;
+        ok = server->DsAddResource(row, error, text, value, nullptr, nullptr, nullptr) != 0;
+        newReference = row.m_RefResource;
+        if (error != 0) {
+            buffered->Error(error, project->GetStructure(), &row, text, value, m_bCutPending);
+            ok = ok && error == 0;
         }
-        if (!ok) {
-            // The transaction's end takes the rows back.
-            if (transaction) try {
-                    transaction->Rollback();
-                } catch (const dao::Exception&) {
-                }
-            project->SetLastResourceNumber(formerLastNumber);
-            return PasteOutcome::Failed;
-        }
+        ok = ok && newReference != 0 && server->DsCopyResource(sourceReference, newReference) == 1;
+        if (ok) transaction.Commit();
+    } catch (const Ruk_CDataServer::DatabaseError& e) {
+        ok = false;
+        usermsg::MessageBox(std::string("Ruk_CDataServer::DsCopyResource: ") + e.what(),
+                            Zam_GetWorkbench().GetApplicationName(),
+                            usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+    }
+    if (!ok) {
+        project->SetLastResourceNumber(formerLastNumber);
+        return PasteOutcome::Failed;
     }
 
     std::string hookName = row.m_Name;

@@ -104,9 +104,9 @@ Zam_ProjectHooks Zam_GetProjectHooks() {
 
 Zam_CProjectStructure::Zam_CProjectStructure()
     : Zam_CNode(nullptr),
-      m_pDataServer(std::make_unique<Ruk_CDataServer>(1)),
+      m_pDataServer(std::make_unique<Ruk_CDataServer>(RUK_HOOKS_BOUND)),
       m_pError(std::make_unique<ERR_CError>()),
-      m_InstallValues(9) {
+      m_InstallValues(RUK_FOLDER_COUNT) {
     m_pDataServer->DsInitialization(m_strSettingsFile);
     auto& v = m_InstallValues;
     m_pDataServer->DsGetInfoInitFile(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
@@ -119,11 +119,11 @@ Zam_CProjectStructure::Zam_CProjectStructure()
 Zam_CProjectStructure::~Zam_CProjectStructure() {
     if (m_pProject) {
         m_pProject.reset();
-        m_pDataServer->DsDisconnect(1);
+        m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     }
     // The files of the temporary folder go; its sub-folders and hidden
     // files stay.
-    const std::string& temporary = m_InstallValues[3];
+    const std::string& temporary = m_InstallValues[RUK_FOLDER_TEMPORARY];
     if (!temporary.empty()) {
         const std::string folder = paths::ToNative(temporary);
         if (DIR* dir = ::opendir(folder.c_str())) {
@@ -157,10 +157,11 @@ Zam_CProject* Zam_CProjectStructure::SetView(std::vector<Zam_IProjectObserver*>*
 // Open
 
 void Zam_CProjectStructure::ReconnectPrevious() {
-    m_pDataServer->DsDisconnect(1);
+    m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     if (m_pProject) {
         std::string password;
-        m_pDataServer->DsConnect(m_pProject->GetProjectFolder(), 1, 1, &password, nullptr, 1);
+        m_pDataServer->DsConnect(m_pProject->GetProjectFolder(), RUK_CONNECT_PROJECT,
+                                 RUK_CRC_RECOMPUTE_ALL, &password, nullptr, RUK_CHECKSUMS_REFRESH);
     }
 }
 
@@ -197,7 +198,7 @@ int Zam_CProjectStructure::Open(const std::string& path, int readOnly, int updat
 
     // 6, 7.
     const int updated = patchResult == ZAM_DBPATCH_UPDATED;
-    if (m_pProject) m_pDataServer->DsDisconnect(1);
+    if (m_pProject) m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     int clean = updated;
     if (plat::profile::GetInt(m_strSettingsFile, "Settings", "DisableCleanProjectAfterUpdate", 0) != 0) clean = 0;
 
@@ -205,7 +206,9 @@ int Zam_CProjectStructure::Open(const std::string& path, int readOnly, int updat
     // checksums after it ran).
     const bool runHook = ExistFunction("ProHookPrjLoad") == 0;
     std::string password;
-    m_pDataServer->DsConnect(folder, 1, runHook ? 0 : 1, &password, nullptr, 1);
+    m_pDataServer->DsConnect(folder, RUK_CONNECT_PROJECT,
+                             runHook ? RUK_CRC_COMPUTE_MISSING : RUK_CRC_RECOMPUTE_ALL, &password,
+                             nullptr, RUK_CHECKSUMS_REFRESH);
 
     // 9. A database without its Project row is no project: the previous
     // project (if any) is connected again and stays the open one.
@@ -236,11 +239,12 @@ int Zam_CProjectStructure::Open(const std::string& path, int readOnly, int updat
 
     // 11. The project-load hook runs on the closed database.
     if (runHook) {
-        if (goingOn) m_pDataServer->DsDisconnect(1);
+        if (goingOn) m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
         const int32_t hookResult = PrjLoad(mainWindow, path, moved, 0);
         if (goingOn) {
             if (hookResult == 0) {
-                m_pDataServer->DsConnect(folder, 1, 1, &password, nullptr, 1);
+                m_pDataServer->DsConnect(folder, RUK_CONNECT_PROJECT, RUK_CRC_RECOMPUTE_ALL,
+                                         &password, nullptr, RUK_CHECKSUMS_REFRESH);
             } else {
                 ReconnectPrevious();
                 goingOn = false;
@@ -291,9 +295,11 @@ int Zam_CProjectStructure::NewProject(const std::string& name, const std::string
                                       const std::string& singleLineComment, const std::string& templateName,
                                       int updateWithoutAsking) {
     const std::string folder = paths::Join(parentFolder, name);
-    if (!m_InstallValues[6].empty() && !paths::IsDirectory(m_InstallValues[6]))
-        paths::CreateDirectories(m_InstallValues[6]);
-    const std::string templateFolder = paths::Join(m_InstallValues[7], templateName);
+    if (!m_InstallValues[RUK_FOLDER_PROJECT].empty() &&
+        !paths::IsDirectory(m_InstallValues[RUK_FOLDER_PROJECT]))
+        paths::CreateDirectories(m_InstallValues[RUK_FOLDER_PROJECT]);
+    const std::string templateFolder =
+        paths::Join(m_InstallValues[RUK_FOLDER_TEMPLATES], templateName);
 
     // The folder must be new: an existing one is never written into.
     if (!MakeOneFolder(folder)) return 0;
@@ -328,7 +334,7 @@ int Zam_CProjectStructure::NewProject(const std::string& name, const std::string
     workbench.CloseAllDocuments();
     if (m_pProject) {
         m_pProject.reset();
-        m_pDataServer->DsDisconnect(1);
+        m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     }
 
     const intptr_t mainWindow = workbench.GetMainWindowHandle();
@@ -349,7 +355,9 @@ int Zam_CProjectStructure::NewProject(const std::string& name, const std::string
         return 0;
     }
 
-    if (!m_pDataServer->DsConnect(folder, 1, 1, nullptr, nullptr, 1)) return 0;
+    if (!m_pDataServer->DsConnect(folder, RUK_CONNECT_PROJECT, RUK_CRC_RECOMPUTE_ALL, nullptr,
+                                  nullptr, RUK_CHECKSUMS_REFRESH))
+        return 0;
     Ruk_CObList rows;
     m_pDataServer->DsGetProjects(rows);
     auto templateRows = rows.OfType<Ruk_CTProject>();
@@ -463,11 +471,12 @@ int32_t Zam_CProjectStructure::MoveALibrary(const std::string& oldPath, const st
 
 int Zam_CProjectStructure::PreCountProjectNbResource(const std::string& path, int unused) {
     (void)unused;
-    Ruk_CDataServer server(1);
+    Ruk_CDataServer server(RUK_HOOKS_BOUND);
     int result = -1;
-    if (server.DsConnect(paths::DirName(path), 1, 0, nullptr, nullptr, 1)) {
+    if (server.DsConnect(paths::DirName(path), RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING,
+                         nullptr, nullptr, RUK_CHECKSUMS_REFRESH)) {
         Ruk_CObList configurations;
-        server.DsGetConfigurations(configurations, 1);
+        server.DsGetConfigurations(configurations, RUK_PROJECT_REFERENCE);
         auto list = configurations.OfType<Ruk_CTConfiguration>();
         if (list.size() > 1) {
             result = static_cast<int>(list.size());
@@ -477,6 +486,6 @@ int Zam_CProjectStructure::PreCountProjectNbResource(const std::string& path, in
             result = static_cast<int>(resources.OfType<Ruk_CTResource>().size());
         }
     }
-    server.DsDisconnect(1);
+    server.DsDisconnect(RUK_CHECKSUMS_REFRESH);
     return result;
 }

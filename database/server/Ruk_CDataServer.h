@@ -53,6 +53,88 @@ enum Ruk_ELibraryStatus : int32_t {
     RUK_LIB_NOT_UP_TO_DATE = 5,  // refused by the patch-level check
 };
 
+// --- argument values of the Ds* operations --------------------------------
+// (Plain enums: they convert to the operations' integer parameters.)
+
+// The databases DsConnect opens (the `connectionType` bits; see
+// Ruk_CConnection::GetConnection for the combinations).
+enum Ruk_EConnectionType : uint16_t {
+    RUK_CONNECT_PROJECT = 1,
+    RUK_CONNECT_CMP_LIBRARY = 2,
+    RUK_CONNECT_STD_LIBRARY = 4,
+};
+
+// How the check values of types and function blocks are rebuilt once the
+// libraries are linked (DsConnect's `crcRefreshMode`, DsUpdateTypesAndFBCRC's
+// `full`).
+enum Ruk_ECRCRefreshMode : int {
+    RUK_CRC_COMPUTE_MISSING = 0,  // only the values not known yet
+    RUK_CRC_RECOMPUTE_ALL = 1,    // every value but the built-in ones
+};
+
+// Whether DsConnect, DsDisconnect and DsLinkLibraries refresh the check
+// values (`refreshChecksums`).
+enum Ruk_ERefreshChecksums : int {
+    RUK_CHECKSUMS_KEEP = 0,
+    RUK_CHECKSUMS_REFRESH = 1,
+};
+
+// Whether the constructor binds the user hooks of the hooks module.
+enum Ruk_EBindHooks : int {
+    RUK_HOOKS_UNBOUND = 0,
+    RUK_HOOKS_BOUND = 1,
+};
+
+// The folders of the settings, in the order DsGetInfoInitFile hands them.
+enum Ruk_EInstallFolder : int {
+    RUK_FOLDER_ROOT = 0,
+    RUK_FOLDER_BINARIES,
+    RUK_FOLDER_LIBRARY,
+    RUK_FOLDER_TEMPORARY,
+    RUK_FOLDER_HELP,
+    RUK_FOLDER_USER,
+    RUK_FOLDER_PROJECT,
+    RUK_FOLDER_TEMPLATES,
+    RUK_FOLDER_SIMULATION,
+    RUK_FOLDER_COUNT
+};
+
+// The `keepMainRecord` of the cascading deletes: delete the row itself
+// too, or only what hangs from it.
+enum Ruk_EKeepMainRecord : int {
+    RUK_DELETE_MAIN_RECORD = 0,
+    RUK_KEEP_MAIN_RECORD = 1,
+};
+
+// The marks of the next build that DsPutConfig (`markAll`) and
+// DsPutResource (`markResource`, `markAll`) set.
+enum Ruk_EMarkBuild : int {
+    RUK_MARK_NONE = 0,
+    RUK_MARK_BUILD = 1,
+};
+
+// Whether DsCompactDatabase shows its failure in a message box.
+enum Ruk_EShowMessage : int {
+    RUK_MESSAGE_QUIET = 0,
+    RUK_MESSAGE_SHOW = 1,
+};
+
+// DsCanMoveResource's `apply`: check only, or check and move.
+enum Ruk_EApplyMove : int {
+    RUK_MOVE_CHECK_ONLY = 0,
+    RUK_MOVE_APPLY = 1,
+};
+
+// DsAddOrUpdateConnections' `createInstances`: a changed connection keeps
+// its parameter values, or gets fresh ones (a new one always does).
+enum Ruk_ECreateInstances : int {
+    RUK_INSTANCES_KEEP = 0,
+    RUK_INSTANCES_CREATE = 1,
+};
+
+// The key of the project's own row in table "Project".
+inline constexpr int32_t RUK_PROJECT_REFERENCE = 1;
+
 // Number of per-library query kinds (1 to 32; kind 5 is never made).
 inline constexpr int RUK_LIBRARY_QUERY_KINDS = 32;
 
@@ -105,6 +187,32 @@ public:
     // The open project database (null when none): every record set of the
     // server is opened on it.
     dao::Database* GetDatabase() const;
+
+    // The failures of the database layer that the Ds* operations and
+    // Transaction let out.
+    using DatabaseError = dao::Exception;
+
+    // A transaction on the open project database: begun when built, its
+    // writes kept by Commit and taken back when it ends without one. With
+    // no database open it does nothing (and Commit keeps nothing). Begin,
+    // Commit and Rollback throw DatabaseError on failure; the rollback of
+    // the destructor drops its failure.
+    class Transaction {
+    public:
+        explicit Transaction(Ruk_CDataServer& server);
+        ~Transaction();
+        Transaction(Transaction&& other) noexcept;
+        Transaction& operator=(Transaction&& other) noexcept;
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // Begun and neither committed nor rolled back.
+        bool IsActive() const;
+        void Commit();
+        void Rollback();
+
+    private:
+        std::unique_ptr<dao::Transaction> m_pTransaction;
+    };
 
     // --- project row ------------------------------------------------------
     int DsGetProjects(Ruk_CObList& list);

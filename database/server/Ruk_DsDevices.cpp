@@ -350,7 +350,7 @@ void Ruk_CDataServer::DsUpdateInstanceOfComplexDevice(Ruk_CTIODevice& complexDev
         for (const auto* member : members) {
             if (!ok) break;
             ok = DeletePair(*this, member->m_RefCpxInstance, member->m_RefSpleInstance) == 1 &&
-                 DsDeleteInstanceOfDevice(member->m_RefSpleInstance, 0) == 1;
+                 DsDeleteInstanceOfDevice(member->m_RefSpleInstance, RUK_DELETE_MAIN_RECORD) == 1;
         }
     }
     for (auto& row : prepared) {

@@ -28,7 +28,7 @@ Ruk_CDataServer::Ruk_CDataServer(int bindHooks, Ruk_SettingsHandle* settings)
 }
 
 Ruk_CDataServer::~Ruk_CDataServer() {
-    if (_IsOpen()) DsDisconnect(1);
+    if (_IsOpen()) DsDisconnect(RUK_CHECKSUMS_REFRESH);
     // The queries belong to the project database: they go before it.
     _RemoveAllLibraryDynamicQueries();
     _m_pconConnection.reset();
@@ -196,6 +196,30 @@ dao::Database* Ruk_CDataServer::GetDatabase() const {
     return db && db->IsOpen() ? db : nullptr;
 }
 
+// --- transactions on the open project database -----------------------------------------------
+
+Ruk_CDataServer::Transaction::Transaction(Ruk_CDataServer& server) {
+    if (dao::Database* db = server.GetDatabase())
+        m_pTransaction = std::make_unique<dao::Transaction>(*db);
+}
+
+// The dao transaction rolls back when it goes unfinished.
+Ruk_CDataServer::Transaction::~Transaction() = default;
+Ruk_CDataServer::Transaction::Transaction(Transaction&& other) noexcept = default;
+Ruk_CDataServer::Transaction& Ruk_CDataServer::Transaction::operator=(
+    Transaction&& other) noexcept = default;
+
+bool Ruk_CDataServer::Transaction::IsActive() const { return m_pTransaction != nullptr; }
+
+// Either end finishes the dao transaction, whose destructor then has nothing left to undo.
+void Ruk_CDataServer::Transaction::Commit() {
+    if (auto transaction = std::move(m_pTransaction)) transaction->Commit();
+}
+
+void Ruk_CDataServer::Transaction::Rollback() {
+    if (auto transaction = std::move(m_pTransaction)) transaction->Rollback();
+}
+
 std::string Ruk_CDataServer::DsGetProjectDatabasePath() const {
     return paths::Join(m_strOpenedPrjFile, "PrjLibrary.mdb");
 }
@@ -216,7 +240,7 @@ int Ruk_CDataServer::_IsOpen() {
 int Ruk_CDataServer::DsConnect(const std::string& name, uint16_t connectionType, int crcRefreshMode,
                                std::string* password, std::string* expectedVersion,
                                int refreshChecksums) {
-    if (_IsOpen()) DsDisconnect(1);
+    if (_IsOpen()) DsDisconnect(RUK_CHECKSUMS_REFRESH);
     bool hasSeparator = name.find_first_of("/\\") != std::string::npos;
     m_strOpenedPrjFile = hasSeparator ? name : paths::Join(DsGetPrjDirectory(), name);
     if (password) password->clear();
@@ -238,7 +262,7 @@ int Ruk_CDataServer::DsConnect(const std::string& name, uint16_t connectionType,
 int Ruk_CDataServer::DsDisconnect(int refreshChecksums) {
     int result = 0;
     if (_IsOpen()) {
-        if (refreshChecksums && GetDatabase()) DsUpdateTypesAndFBCRC(0);
+        if (refreshChecksums && GetDatabase()) DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
         // The per-library queries belong to the database about to close.
         _RemoveAllLibraryDynamicQueries();
         result = _m_pconConnection->Close();

@@ -273,7 +273,9 @@ int Ruk_CDataServer::_ApplyMoveResource(Ruk_CTResource& moved, int32_t oldTarget
         int32_t check = 0;
         std::string checkText;
         int32_t configuration = 0;
-        if (DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr, 1, 1) != 1) return false;
+        if (DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr,
+                          RUK_MARK_BUILD, RUK_MARK_BUILD) != 1)
+            return false;
         bool ok = RetargetResource(*this, resource, destination, oldTarget, newTarget, deleteDeviceInstances);
         if (!_ManageLibInstances(oldTarget, newTarget, resource)) ok = false;
         return ok;
@@ -367,7 +369,7 @@ int Ruk_CDataServer::_ApplyModifyTarget(Ruk_CTConfiguration& configuration, cons
     return WriteHoldingOutput(*this, *db, m_bHoldOutputLines, m_aHeldOutputLines, [&] {
         int32_t check = 0;
         std::string checkText;
-        if (DsPutConfig(configuration, check, checkText, 1) != 1) return false;
+        if (DsPutConfig(configuration, check, checkText, RUK_MARK_BUILD) != 1) return false;
         if (!keepConnections) DsDeleteNotCompatibleConnections(reference, newTarget);
         bool ok = true;
         for (const auto* resource : resources.OfType<Ruk_CTResource>())

@@ -66,7 +66,7 @@ int UpdateConnections(Ruk_CDataServer& ds, int32_t zamNetwork, int32_t network, 
                 return 0;
             }
             copy.m_RefConnection = 0;
-            if (!ds.DsAddOrUpdateConnections(copy, 1)) {
+            if (!ds.DsAddOrUpdateConnections(copy, RUK_INSTANCES_CREATE)) {
                 ds._ShowMessage("Ruk_CDataServer::DsUpdateConnectionsToNetwork,DsAddOrUpdateConnections not OK ");
                 writeFailed = true;
                 return 0;

@@ -259,7 +259,7 @@ int Ruk_CDataServer::DsUpdateConfigWithTarget(int32_t oldTarget, int32_t newTarg
         row->m_RefTarget = newTarget;
         int32_t check = 0;
         std::string checkText;
-        if (!DsPutConfig(*row, check, checkText, 1)) {
+        if (!DsPutConfig(*row, check, checkText, RUK_MARK_BUILD)) {
             _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsUpdateConfigWithTarget"});
             result = 0;
         }

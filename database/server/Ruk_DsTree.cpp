@@ -286,7 +286,7 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
                 [&] { return DsCheckTypeRecursivity(errorText); });
             if (changes > 0) {
                 DsRAZCRCOfType(node->m_lReference);
-                DsUpdateTypesAndFBCRC(0);
+                DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
                 _UpdateResourceModifDateOfAllResources();
             }
         } else if (source == kGridArrayTypes) {
@@ -296,7 +296,7 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
                 [&] { return DsCheckTypeRecursivity(errorText); },
                 [&] { return DsCheckArrayType(); });
             if (changes > 0) {
-                DsUpdateTypesAndFBCRC(0);
+                DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
                 _UpdateResourceModifDateOfAllResources();
             }
         } else if (source == kGridParameters) {
@@ -312,7 +312,7 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
             if (changes != 0) DsUpdateResourceModifDate(resource);
             if (changes > 0) {
                 DsRAZCRCOfFunctionBlock(node->m_lReference);
-                DsUpdateTypesAndFBCRC(0);
+                DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
             }
         } else {
             resource = _GetResourceNumber(node);

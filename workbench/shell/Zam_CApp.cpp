@@ -154,7 +154,8 @@ int CZamApp::InitInstance(const std::vector<std::string>& arguments) {
     if (m_pDataServer) m_Settings = m_pDataServer->DsGetSettings();
 
     // 7. "Zam.ini" of the bin folder.
-    m_strProfileFile = paths::Join(m_pProjectStructure->GetInstallValue(1), "Zam.ini");
+    m_strProfileFile =
+        paths::Join(m_pProjectStructure->GetInstallValue(RUK_FOLDER_BINARIES), "Zam.ini");
 
     // 9. The product's trademark from the about module.
     {
@@ -216,7 +217,7 @@ int CZamApp::InitInstance(const std::vector<std::string>& arguments) {
 
     // 18. Settings of the user.
     {
-        const std::string userFolder = m_pProjectStructure->GetInstallValue(5);
+        const std::string userFolder = m_pProjectStructure->GetInstallValue(RUK_FOLDER_USER);
         const std::string userFile = paths::Join(userFolder, m_strUserName + ".INI");
         const std::string defaultFile = paths::Join(userFolder, "Default.INI");
         if (!m_WorkbenchSettings.Load(ini, userFile, defaultFile, m_pDataServer, 1)) return 0;
