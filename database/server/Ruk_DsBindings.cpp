@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
@@ -27,10 +28,10 @@ int AddOrPut(Ruk_CDataServer& server, Row& row, Write write, const char* operati
     dao::Database* db = server.GetDatabase();
     Row rs(db, &server);
     if (!(rs.*write)(db, row)) {
-        server._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified(operation)});
+        Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified(operation)});
         return 0;
     }
-    server._ManageIncCompile(2, "", "", "");
+    Ruk_CDataServerInternal(server)._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -85,10 +86,10 @@ int Ruk_CDataServer::DsAddBindingError(Ruk_CBindingErrorSymbols* row, int quiet)
     Ruk_CBindingErrorSymbols rs(db, this);
     // A variable has at most one error row: the record set refuses a second.
     if (!row || !rs.AddBindingErrorSymbol(db, *row)) {
-        if (!quiet) _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddBindingError")});
+        if (!quiet) Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddBindingError")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (row->m_RefProdResource > 0) DsUpdateResourceModifDate(row->m_RefProdResource);
     DsUpdateResourceModifDate(row->m_RefResource);
     return 1;
@@ -101,7 +102,7 @@ int Ruk_CDataServer::DsDeleteBindingErrorSymbols(int32_t symbol, int keepMainRec
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
     const int result = rs.DeleteBindingErrorSymbols(symbol, qp, keepMainRecord);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
@@ -85,9 +86,9 @@ int32_t FindByName(const Ruk_CObList& list, const std::string& name, bool& found
 
 }  // namespace
 
-int Ruk_CDataServer::_EndCopyTransaction(dao::Transaction& transaction) {
-    const bool failed = m_bCopyFailed != 0;
-    m_bCopyFailed = 0;
+int Ruk_CDataServerInternal::_EndCopyTransaction(dao::Transaction& transaction) {
+    const bool failed = ds.m_bCopyFailed != 0;
+    ds.m_bCopyFailed = 0;
     try {
         if (!failed) {
             transaction.Commit();
@@ -101,8 +102,8 @@ int Ruk_CDataServer::_EndCopyTransaction(dao::Transaction& transaction) {
         }
     }
     // A date stamped inside the undone work is gone with it.
-    m_lLastModifDateResource = 0;
-    m_lLastModifDateTime = 0;
+    ds.m_lLastModifDateResource = 0;
+    ds.m_lLastModifDateTime = 0;
     return 0;
 }
 
@@ -131,37 +132,37 @@ int Ruk_CDataServer::DsCopyPOU(int32_t source, int32_t destination, int copyLoca
     int otherParameters = 0;
     if (sourceKind == destinationKind ||
         (sourceKind == RUK_POU_FUNCTION && destinationKind == RUK_POU_FUNCTION_BLOCK)) {
-        _CopyFFBParametersFromPOU(source, destination, functionName, sameResource, destinationResource);
+        Internal()._CopyFFBParametersFromPOU(source, destination, functionName, sameResource, destinationResource);
     } else if (sourceKind == RUK_POU_FUNCTION && destinationKind == RUK_POU_PROGRAM) {
         otherParameters = 1;
     } else if (sourceKind == RUK_POU_PROGRAM && destinationKind == RUK_POU_FUNCTION) {
-        _AddFunctionReturnParameter(destination, functionName);
+        Internal()._AddFunctionReturnParameter(destination, functionName);
     } else if (sourceKind == RUK_POU_FUNCTION_BLOCK && destinationKind == RUK_POU_FUNCTION) {
         int returnFound = 0;
-        _CopyParametersOfFBInFunction(source, destination, functionName, returnFound);
+        Internal()._CopyParametersOfFBInFunction(source, destination, functionName, returnFound);
         localParameters = 1;
-        if (!returnFound) _AddFunctionReturnParameter(destination, functionName);
+        if (!returnFound) Internal()._AddFunctionReturnParameter(destination, functionName);
     } else if (sourceKind == RUK_POU_FUNCTION_BLOCK && destinationKind == RUK_POU_PROGRAM) {
         localParameters = 1;
         otherParameters = 1;
     }
 
     if (copyLocalsAsVariables)
-        _CopyLocalVariablesOfPOU(source, destination, sameResource, destinationResource);
+        Internal()._CopyLocalVariablesOfPOU(source, destination, sameResource, destinationResource);
     else
-        _CopyLocalVarInLocalParameters(source, destination, sameResource, destinationResource);
+        Internal()._CopyLocalVarInLocalParameters(source, destination, sameResource, destinationResource);
     if (localParameters || otherParameters)
-        _CopyLocalParamInLocalVar(source, destination, sameResource, destinationResource, localParameters,
+        Internal()._CopyLocalParamInLocalVar(source, destination, sameResource, destinationResource, localParameters,
                                   otherParameters, destinationName);
 
     DsUpdateResourceModifDate(destinationResource);
     if (destinationKind == RUK_POU_FUNCTION_BLOCK) DsRAZCRCOfFunctionBlock(destination);
-    const int result = _EndCopyTransaction(transaction);
+    const int result = Internal()._EndCopyTransaction(transaction);
     if (destinationKind == RUK_POU_FUNCTION_BLOCK) DsInvalidateTypesAndFBsCRC();
     return result;
 }
 
-int Ruk_CDataServer::_AddFunctionReturnParameter(int32_t function, const std::string& name) {
+int Ruk_CDataServerInternal::_AddFunctionReturnParameter(int32_t function, const std::string& name) {
     Ruk_CFbParam parameter(nullptr, "FB");
     parameter.m_RefParameter = 0;
     parameter.m_RefPOUs = function;
@@ -170,27 +171,27 @@ int Ruk_CDataServer::_AddFunctionReturnParameter(int32_t function, const std::st
     parameter.m_RefDefType = kDefaultReturnType;
     parameter.m_RefParDirection = kOutputDirection;
     parameter.m_RefParamInstance = RUK_PARAM_TYPED;
-    Ruk_CFbParam writer(GetDatabase(), "FB", 0, this);
-    if (!writer.AddOrPutParameters(GetDatabase(), parameter)) {
-        m_bCopyFailed = 1;
+    Ruk_CFbParam writer(ds.GetDatabase(), "FB", 0, &ds);
+    if (!writer.AddOrPutParameters(ds.GetDatabase(), parameter)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     return 1;
 }
 
-int32_t Ruk_CDataServer::_RetypeInstanceForResource(int32_t typePOU, int32_t destinationResource) {
+int32_t Ruk_CDataServerInternal::_RetypeInstanceForResource(int32_t typePOU, int32_t destinationResource) {
     Ruk_CObList pous;
-    DsGetAPOU(pous, typePOU);
+    ds.DsGetAPOU(pous, typePOU);
     const auto* pou = pous.GetAt<Ruk_CTPOU>(0);
     std::string name = pou ? pou->m_Name : std::string();
     return _SearchPOUNameInResource(destinationResource, name);
 }
 
-int Ruk_CDataServer::_CopyFFBParametersFromPOU(int32_t source, int32_t destination, std::string& functionName,
+int Ruk_CDataServerInternal::_CopyFFBParametersFromPOU(int32_t source, int32_t destination, std::string& functionName,
                                                int sameResource, int32_t destinationResource) {
     Ruk_CObList parameters;
-    if (!DsGetFFBParameterFromPOU(parameters, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetFFBParameterFromPOU(parameters, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     for (auto* from : parameters.OfType<Ruk_CQParameterOfFFB>()) {
@@ -203,9 +204,9 @@ int Ruk_CDataServer::_CopyFFBParametersFromPOU(int32_t source, int32_t destinati
             const int32_t retyped = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
             if (retyped > 0) parameter.m_RefDefType = retyped;
         }
-        if (!DsAddOrUpdateParameters(parameter)) {
+        if (!ds.DsAddOrUpdateParameters(parameter)) {
             _ShowMessage("Ruk_CDataServer::_CopyFFBParametersFromPOU, DsAddOrUpdateParameters not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             continue;
         }
         _CopyParameterDimension(from->m_RefParameter, parameter.m_RefParameter);
@@ -213,10 +214,10 @@ int Ruk_CDataServer::_CopyFFBParametersFromPOU(int32_t source, int32_t destinati
     return 1;
 }
 
-int Ruk_CDataServer::_CopyParameterDimension(int32_t oldParameter, int32_t newParameter) {
+int Ruk_CDataServerInternal::_CopyParameterDimension(int32_t oldParameter, int32_t newParameter) {
     Ruk_CObList dimensions;
-    if (!DsGetDimensionForParameter(dimensions, oldParameter)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetDimensionForParameter(dimensions, oldParameter)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     int result = 1;
@@ -226,20 +227,20 @@ int Ruk_CDataServer::_CopyParameterDimension(int32_t oldParameter, int32_t newPa
         row.m_Start = from->m_Start;
         row.m_End = from->m_End;
         row.m_Order = from->m_Order;
-        if (!DsAddParameterDimension(row)) {
+        if (!ds.DsAddParameterDimension(row)) {
             _ShowMessage("Ruk_CDataServer::_CopyParameterDimension, DsAddOrPutParameterDimension not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             result = 0;
         }
     }
     return result;
 }
 
-int Ruk_CDataServer::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_t function,
+int Ruk_CDataServerInternal::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_t function,
                                                    std::string& functionName, int& returnFound) {
     Ruk_CObList parameters;
-    if (!DsGetFFBParameterFromPOU(parameters, functionBlock)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetFFBParameterFromPOU(parameters, functionBlock)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     returnFound = 0;
@@ -259,9 +260,9 @@ int Ruk_CDataServer::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_
             parameter.m_Name = functionName;
             returnFound = 1;
         }
-        if (!DsAddOrUpdateParameters(parameter)) {
+        if (!ds.DsAddOrUpdateParameters(parameter)) {
             _ShowMessage("Ruk_CDataServer::_CopyParametersOfFBInFunction, DsAddOrUpdateParameters not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             continue;
         }
         if (!isReturn) _CopyParameterDimension(from->m_RefParameter, parameter.m_RefParameter);
@@ -269,11 +270,11 @@ int Ruk_CDataServer::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_
     return 1;
 }
 
-int Ruk_CDataServer::_CopyLocalVariablesOfPOU(int32_t source, int32_t destination, int sameResource,
+int Ruk_CDataServerInternal::_CopyLocalVariablesOfPOU(int32_t source, int32_t destination, int sameResource,
                                               int32_t destinationResource) {
     Ruk_CObList variables;
-    if (!DsGetLocalVarFromPOU(variables, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetLocalVarFromPOU(variables, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     int result = 1;
@@ -292,9 +293,9 @@ int Ruk_CDataServer::_CopyLocalVariablesOfPOU(int32_t source, int32_t destinatio
             if (from->m_RefVarInstance == RUK_VAR_FB_INSTANCE && from->m_RefLibrary == 0)
                 variable.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
         }
-        if (!DsAddSymbols(variable, destinationResource)) {
+        if (!ds.DsAddSymbols(variable, destinationResource)) {
             _ShowMessage("Ruk_CDataServer::_CopyLocalVariablesOfPOU, DsAddSymbols not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             result = 0;
             continue;
         }
@@ -303,11 +304,11 @@ int Ruk_CDataServer::_CopyLocalVariablesOfPOU(int32_t source, int32_t destinatio
     return result;
 }
 
-int Ruk_CDataServer::_CopyLocalVarInLocalParameters(int32_t source, int32_t destination, int sameResource,
+int Ruk_CDataServerInternal::_CopyLocalVarInLocalParameters(int32_t source, int32_t destination, int sameResource,
                                                     int32_t destinationResource) {
     Ruk_CObList variables;
-    if (!DsGetLocalVarFromPOU(variables, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetLocalVarFromPOU(variables, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     int32_t previous = 0;
@@ -326,9 +327,9 @@ int Ruk_CDataServer::_CopyLocalVarInLocalParameters(int32_t source, int32_t dest
         parameter.m_RefLibrary = from->m_RefLibrary;
         if (!sameResource && from->m_RefVarInstance == RUK_VAR_FB_INSTANCE && from->m_RefLibrary == 0)
             parameter.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
-        Ruk_CFbParam writer(GetDatabase(), "FB", 0, this);
-        if (!writer.AddOrPutParameters(GetDatabase(), parameter)) {
-            m_bCopyFailed = 1;
+        Ruk_CFbParam writer(ds.GetDatabase(), "FB", 0, &ds);
+        if (!writer.AddOrPutParameters(ds.GetDatabase(), parameter)) {
+            ds.m_bCopyFailed = 1;
             continue;
         }
         _CopyDimensionOfSymbolInParam(from->m_RefSymbols, parameter.m_RefParameter);
@@ -336,12 +337,12 @@ int Ruk_CDataServer::_CopyLocalVarInLocalParameters(int32_t source, int32_t dest
     return 1;
 }
 
-int Ruk_CDataServer::_CopyLocalParamInLocalVar(int32_t source, int32_t destination, int sameResource,
+int Ruk_CDataServerInternal::_CopyLocalParamInLocalVar(int32_t source, int32_t destination, int sameResource,
                                                int32_t destinationResource, int localParameters,
                                                int otherParameters, const std::string& destinationName) {
     Ruk_CObList parameters;
-    if (!DsGetParameterFromPOU(parameters, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetParameterFromPOU(parameters, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     for (auto* from : parameters.OfType<Ruk_CQParameterOfFFB>()) {
@@ -366,70 +367,70 @@ int Ruk_CDataServer::_CopyLocalParamInLocalVar(int32_t source, int32_t destinati
         variable.m_RefDirection = kInternalDirection;
         variable.m_RefGroup = 0;
         variable.m_IsRetain = 0;
-        variable.m_Order = DsGetMaxOrderOfVariable(destinationResource);
+        variable.m_Order = ds.DsGetMaxOrderOfVariable(destinationResource);
         variable.m_HasDimension = 0;
         variable.m_RefLibrary = from->m_RefLibrary;
         if (!sameResource && from->m_RefParamInstance == RUK_PARAM_FB_INSTANCE && from->m_RefLibrary == 0)
             variable.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
-        if (!DsAddSymbols(variable, destinationResource)) {
+        if (!ds.DsAddSymbols(variable, destinationResource)) {
             _ShowMessage("Ruk_CDataServer::_CopyLocalParamInLocalVar, DsAddSymbols not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             continue;
         }
         if (_CopyDimensionOfParamInSymbols(from->m_RefParameter, variable.m_RefSymbols)) {
             variable.m_HasDimension = 1;
-            if (!DsAddSymbols(variable, destinationResource)) m_bCopyFailed = 1;
+            if (!ds.DsAddSymbols(variable, destinationResource)) ds.m_bCopyFailed = 1;
         }
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyDimensionOfParamInSymbols(int32_t parameter, int32_t variable) {
+int Ruk_CDataServerInternal::_CopyDimensionOfParamInSymbols(int32_t parameter, int32_t variable) {
     Ruk_CObList dimensions;
-    if (!DsGetDimensionForParameter(dimensions, parameter)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetDimensionForParameter(dimensions, parameter)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     int copied = 0;
-    Ruk_CTDimension writer(GetDatabase(), this);
+    Ruk_CTDimension writer(ds.GetDatabase(), &ds);
     for (auto* from : dimensions.OfType<Ruk_CTFFBParameterDimension>()) {
         Ruk_CTDimension row;
         row.m_RefSymbols = variable;
         row.m_Start = from->m_Start;
         row.m_End = from->m_End;
         row.m_Order = from->m_Order;
-        if (writer.AddOrPutDimension(GetDatabase(), row))
+        if (writer.AddOrPutDimension(ds.GetDatabase(), row))
             copied = 1;
         else
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
     }
     return copied;
 }
 
-int Ruk_CDataServer::_CopyDimensionOfSymbolInParam(int32_t variable, int32_t parameter) {
+int Ruk_CDataServerInternal::_CopyDimensionOfSymbolInParam(int32_t variable, int32_t parameter) {
     Ruk_CObList dimensions;
-    if (!DsGetDimensionForSymbols(dimensions, variable)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetDimensionForSymbols(dimensions, variable)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
-    Ruk_CTFFBParameterDimension writer(GetDatabase(), this);
+    Ruk_CTFFBParameterDimension writer(ds.GetDatabase(), &ds);
     for (auto* from : dimensions.OfType<Ruk_CTDimension>()) {
         Ruk_CTFFBParameterDimension row;
         row.m_RefParameter = parameter;
         row.m_Start = from->m_Start;
         row.m_End = from->m_End;
         row.m_Order = from->m_Order;
-        if (!writer.AddFFBParameterDimension(GetDatabase(), row)) m_bCopyFailed = 1;
+        if (!writer.AddFFBParameterDimension(ds.GetDatabase(), row)) ds.m_bCopyFailed = 1;
     }
     return 1;
 }
 
-int32_t Ruk_CDataServer::_SearchPOUNameInResource(int32_t resource, std::string& name) {
+int32_t Ruk_CDataServerInternal::_SearchPOUNameInResource(int32_t resource, std::string& name) {
     int32_t generation3 = 0;
     int32_t target = -1;
     {
         Ruk_CObList targets;
-        DsGetTargetFromResource(targets, resource);
+        ds.DsGetTargetFromResource(targets, resource);
         if (const auto* row = targets.GetAt<Ruk_CTTarget>(0)) {
             generation3 = row->m_IsVelmora3;
             target = row->m_RefTarget;
@@ -439,11 +440,11 @@ int32_t Ruk_CDataServer::_SearchPOUNameInResource(int32_t resource, std::string&
     for (int list = 0; list < 5; ++list) {
         Ruk_CObList rows;
         switch (list) {
-            case 0: DsGetPOUFunctionsStd(generation3, rows); break;
-            case 1: DsGetPOUFunctionBlocksStd(generation3, rows); break;
-            case 2: DsGetPOUs(rows, resource); break;
-            case 3: DsGetPOUFunctionsForTarget(rows, target); break;
-            default: DsGetPOUFunctionBlocksForTarget(rows, target); break;
+            case 0: ds.DsGetPOUFunctionsStd(generation3, rows); break;
+            case 1: ds.DsGetPOUFunctionBlocksStd(generation3, rows); break;
+            case 2: ds.DsGetPOUs(rows, resource); break;
+            case 3: ds.DsGetPOUFunctionsForTarget(rows, target); break;
+            default: ds.DsGetPOUFunctionBlocksForTarget(rows, target); break;
         }
         bool found = false;
         const int32_t pou = FindByName(rows, name, found);

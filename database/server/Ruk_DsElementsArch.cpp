@@ -7,6 +7,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -65,10 +66,10 @@ int Ruk_CDataServer::DsAddConfiguration(Ruk_CTConfiguration& row, int32_t& check
     if (!db) return 0;
     Ruk_CTConfiguration rs(db, this);
     if (!rs.AddConfiguration(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddConfiguration"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddConfiguration"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     check = DsCheckConfigName(row.m_RefProject, checkText);
     CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
     return 1;
@@ -82,25 +83,25 @@ int Ruk_CDataServer::DsPutConfig(Ruk_CTConfiguration& row, int32_t& check, std::
     if (!db) return 0;
     Ruk_CTConfiguration rs(db, this);
     if (!rs.PutConfiguration(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutConfig"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutConfig"});
         return 0;
     }
-    if (markAll) _ManageIncCompile(2, "", "", "");
+    if (markAll) Internal()._ManageIncCompile(2, "", "", "");
     check = DsCheckConfigName(row.m_RefProject, checkText);
     CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
-    _CallQeshUpdateResource(0);
+    Internal()._CallQeshUpdateResource(0);
     return 1;
 }
 
 int Ruk_CDataServer::DsDeleteConfiguration(int32_t configurationReference, int keepMainRecord) {
     std::string name;
-    _GetConfigInfo(configurationReference, name);
+    Internal()._GetConfigInfo(configurationReference, name);
     dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTConfiguration rs(db, this);
     Ruk_CQueryParameter qp = DeleteParameter(db);
     const int result = rs.DeleteConfiguration(configurationReference, qp, keepMainRecord);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) CallHookChangeConfig(1, configurationReference, name);
     return result;
 }
@@ -141,10 +142,10 @@ int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::str
         dao::Transaction tx(*db);
         Ruk_CTResource rs(db, this);
         if (!rs.AddResource(db, row)) {
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResource AddResource"});
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResource AddResource"});
         } else {
             result = 1;
-            _ManageIncCompile(2, "", "", "");
+            Internal()._ManageIncCompile(2, "", "", "");
             const int32_t resource = row.m_RefResource;
 
             Ruk_CTResourceProperties defaults;
@@ -152,7 +153,7 @@ int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::str
             props.m_RefResource = resource;
             Ruk_CTResourceProperties propertiesSet(db, this);
             if (!propertiesSet.AddResourceProperties(db, props)) {
-                _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                    {"Ruk_CDataServer::DsAddResource AddResourceProperties"});
                 result = 0;
             }
@@ -163,7 +164,7 @@ int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::str
                 networkRow.m_RefResource = resource;
                 networkRow.m_RefNet = DsGetFirstLocalNetworkOfConfiguration(row.m_RefConfiguration);
                 if (!network.AddOrPutResTGDNet(db, networkRow)) {
-                    _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                    Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                        {"Ruk_CDataServer::DsAddResource AddResTGDNet"});
                     result = 0;
                 }
@@ -174,11 +175,11 @@ int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::str
                 DsGetAConfiguration(configurations, row.m_RefConfiguration);
                 if (auto* conf = configurations.GetAt<Ruk_CTConfiguration>(0)) {
                     if (!DsCreateInstanceOfResNetPara(conf->m_RefTarget, resource)) {
-                        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+                        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
                                            {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResNetPara"});
                         result = 0;
                     } else if (!DsCreateInstanceOfResPara(conf->m_RefTarget, resource)) {
-                        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+                        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
                                            {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResPara"});
                         result = 0;
                     }
@@ -220,18 +221,18 @@ int Ruk_CDataServer::DsPutResource(Ruk_CTResource& row, int32_t& check, std::str
         dao::Transaction tx(*db);
         Ruk_CTResource rs(db, this);
         if (!rs.PutResource(db, row)) {
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResource"});
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResource"});
         } else {
             result = 1;
             if (markAll)
-                _ManageIncCompile(2, "", "", "");
+                Internal()._ManageIncCompile(2, "", "", "");
             else if (markResource)
-                _MarkResource(row.m_RefResource);
+                Internal()._MarkResource(row.m_RefResource);
             if (properties) {
                 properties->m_RefResource = row.m_RefResource;
                 Ruk_CTResourceProperties propertiesSet(db, this);
                 if (!propertiesSet.PutResourceProperties(db, *properties)) {
-                    _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                    Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                        {"Ruk_CDataServer::DsPutResource AddResourceProperties"});
                     result = 0;
                 }
@@ -259,16 +260,16 @@ int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRe
     const bool raised = keepMainRecord == 0;
     if (raised) m_bDeletingResource = 1;
     std::string name;
-    _GetResourceInfo(resourceReference, name);
+    Internal()._GetResourceInfo(resourceReference, name);
     int result = 0;
     if (dao::Database* db = _IsOpen() ? GetDatabase() : nullptr) {
         Ruk_CTResource rs(db, this);
         Ruk_CQueryParameter qp = DeleteParameter(db);
         result = rs.DeleteResources(resourceReference, qp, 0, keepMainRecord);
-        _ManageIncCompile(2, "", "", "");
+        Internal()._ManageIncCompile(2, "", "", "");
         if (result) {
             CallHookChangeResource(1, resourceReference, name);
-            _CallQeshUpdateResource(resourceReference);
+            Internal()._CallQeshUpdateResource(resourceReference);
         }
     }
     if (raised) m_bDeletingResource = 0;
@@ -280,10 +281,10 @@ int Ruk_CDataServer::DsPutResourceProperties(Ruk_CTResourceProperties& row) {
     if (!db) return 0;
     Ruk_CTResourceProperties rs(db, this);
     if (!rs.PutResourceProperties(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceProperties"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceProperties"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }
@@ -296,10 +297,10 @@ int Ruk_CDataServer::DsAddResourceLinks(Ruk_CTResourceLinks& row) {
     if (!db) return 0;
     Ruk_CTResourceLinks rs(db, this);
     if (!rs.AddResourceLinks(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResourceLinks"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResourceLinks"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsUpdateResourceModifDate(row.m_RefStartResource);
     DsUpdateResourceModifDate(row.m_RefDesResource);
     return 1;
@@ -310,10 +311,10 @@ int Ruk_CDataServer::DsPutResourceLinks(Ruk_CTResourceLinks& row) {
     if (!db) return 0;
     Ruk_CTResourceLinks rs(db, this);
     if (!rs.PutResourceLinks(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceLinks"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceLinks"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsUpdateResourceModifDate(row.m_RefStartResource);
     DsUpdateResourceModifDate(row.m_RefDesResource);
     return 1;
@@ -326,7 +327,7 @@ int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startRe
     Ruk_CTResourceLinks rs(db, this);
     Ruk_CQueryParameter qp = DeleteParameter(db);
     const int result = rs.DeleteResourceLinks(resourceLink, qp, 0, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) {
         DsUpdateResourceModifDate(startResource);
         DsUpdateResourceModifDate(destinationResource);
@@ -345,10 +346,10 @@ int Ruk_CDataServer::DsAddGroups(Ruk_CTGroup& row, int32_t& check, std::string& 
     if (!db) return 0;
     Ruk_CTGroup rs(db, this);
     if (!rs.AddGroups(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddGroups"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddGroups"});
         return 0;
     }
-    _MarkResource(row.m_RefResource);
+    Internal()._MarkResource(row.m_RefResource);
     check = DsCheckGroupName(row.m_RefResource, checkText);
     resource = row.m_RefResource;
     DsUpdateResourceModifDate(row.m_RefResource);
@@ -363,10 +364,10 @@ int Ruk_CDataServer::DsPutGroups(Ruk_CTGroup& row, int32_t& check, std::string& 
     if (!db) return 0;
     Ruk_CTGroup rs(db, this);
     if (!rs.PutGroups(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutGroups"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutGroups"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     check = DsCheckGroupName(row.m_RefResource, checkText);
     resource = row.m_RefResource;
     DsUpdateResourceModifDate(row.m_RefResource);
@@ -379,7 +380,7 @@ int Ruk_CDataServer::DsDeleteGroup(int32_t group, int32_t resourceReference, int
     Ruk_CTGroup rs(db, this);
     Ruk_CQueryParameter qp = DeleteParameter(db);
     const int result = rs.DeleteGroup(group, qp, 0, keepMainRecord);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resourceReference);
     return result;
 }
@@ -406,7 +407,7 @@ int Ruk_CDataServer::DsUpdateOrder(const std::string& table, const std::string& 
         constexpr size_t kMaxText = 4999;
         std::string text = e.what();
         if (text.size() > kMaxText) text.resize(kMaxText);
-        _ShowMessage("Ruk_CDataServer::DsUpdateOrder:\n\n" + text);
+        Internal()._ShowMessage("Ruk_CDataServer::DsUpdateOrder:\n\n" + text);
         return 0;
     }
     return 1;
@@ -423,7 +424,7 @@ int32_t Ruk_CDataServer::DsUpdateStructureName(Ruk_CNodeTree* node, std::string&
     int32_t type = node->m_lReference;
     if (!rs.ChangeNameStructure(db, type, node->m_strName, node->m_strComment)) return 0;
     node->m_lReference = type;
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsRAZCRCOfType(type);
     DsInvalidateTypesAndFBsCRC();
     return DsCheckTypeName(checkText);
@@ -437,7 +438,7 @@ int Ruk_CDataServer::DsDeleteStructure(Ruk_CNodeTree* node) {
     const int result = rs.DeleteDefinitionType(node->m_lReference, qp, 0);
     DsRAZCRCOfType(node->m_lReference);
     DsInvalidateTypesAndFBsCRC();
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -47,7 +48,7 @@ int ClearConversionInIOSymbols(Ruk_CDataServer& server, dao::Database& db, int32
         db.Execute("UPDATE [I/O Symbols] SET [RefConvFunction] = 0 WHERE [RefConvFunction] = :POUs",
                    {{"POUs", pou}});
     } catch (const dao::Exception&) {
-        server._ShowMessage("Ruk_CDataServer::_UpdateConvInIOSymbols, DsPutIOSymbols");
+        Ruk_CDataServerInternal(server)._ShowMessage("Ruk_CDataServer::_UpdateConvInIOSymbols, DsPutIOSymbols");
         return 0;
     }
     return 1;
@@ -144,7 +145,7 @@ static int AddKindRows(Ruk_CDataServer& server, dao::Database* db, Ruk_CTPOU& po
         }
         default:
             step.clear();
-            server._ShowMessage("Ruk_CDataServer::DsAddPOUs: unknown kind of POU " +
+            Ruk_CDataServerInternal(server)._ShowMessage("Ruk_CDataServer::DsAddPOUs: unknown kind of POU " +
                                 std::to_string(pou.m_RefPOUtype) + " for \"" + pou.m_Name + "\"");
             return 0;
     }
@@ -189,11 +190,11 @@ int Ruk_CDataServer::DsPutPOUs(Ruk_CTPOU& pou, int32_t& check, std::string& chec
         dao::Transaction tx(*db);
         Ruk_CTPOU rs(db, this);
         int result = rs.PutPOUs(db, pou);
-        if (!result) _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutPOUs"});
+        if (!result) Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutPOUs"});
         if (result && rename) result = RenameReturnParameters(*this, pou.m_RefPOUs, pou.m_Name);
         if (!EndTransaction(tx, result)) return 0;
     }
-    _MarkResource(pou.m_RefResource);
+    Internal()._MarkResource(pou.m_RefResource);
     check = DsCheckVariablePOUAndTypeNameForAPOU(pou.m_RefResource, pou.m_Name, pou.m_RefPOUs);
     checkText = pou.m_Name;
     resource = pou.m_RefResource;
@@ -255,12 +256,12 @@ int Ruk_CDataServer::DsAddPOUs(Ruk_CTPOU& pou, Ruk_CObject* kindRow, int32_t& ch
         result = EndTransaction(tx, result);
     }
     if (!result) {
-        if (!step.empty()) _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {step});
+        if (!step.empty()) Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {step});
         // Nothing of a new POU was kept: its key names no row.
         if (isNew) pou.m_RefPOUs = 0;
         return 0;
     }
-    _MarkResource(pou.m_RefResource);
+    Internal()._MarkResource(pou.m_RefResource);
     check = DsCheckVariablePOUAndTypeNameForAPOU(pou.m_RefResource, pou.m_Name, pou.m_RefPOUs);
     checkText = pou.m_Name;
     resource = pou.m_RefResource;
@@ -273,10 +274,10 @@ int Ruk_CDataServer::DsPutPrograms(Ruk_CTPrograms& row, int32_t resourceReferenc
     if (!db) return 0;
     Ruk_CTPrograms rs(db, this);
     if (!rs.PutPrograms(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutPrograms"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutPrograms"});
         return 0;
     }
-    _MarkResource(resourceReference);
+    Internal()._MarkResource(resourceReference);
     DsUpdateResourceModifDate(resourceReference);
     return 1;
 }
@@ -286,10 +287,10 @@ int Ruk_CDataServer::DsPutFunctionBlocks(Ruk_CTFunctionBlocks& row, int32_t reso
     if (!db) return 0;
     Ruk_CTFunctionBlocks rs(db, this);
     if (!rs.UpdateFunctionBlocksWithCRC(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutFunctionBlocks"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutFunctionBlocks"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsInvalidateTypesAndFBsCRC();
     DsUpdateResourceModifDate(resourceReference);
     return 1;
@@ -304,7 +305,7 @@ int Ruk_CDataServer::DsDeletePOUs(int32_t pouReference, int32_t resourceReferenc
     const int result = rs.DeletePOUs(pouReference, qp, 0, keepMainRecord);
     DsRAZCRCOfFunctionBlock(pouReference);
     DsInvalidateTypesAndFBsCRC();
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resourceReference);
     return result;
 }
@@ -316,7 +317,7 @@ int Ruk_CDataServer::DsDeleteParameterFromPOU(int32_t pouReference) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
     const int result = rs.DeleteParametersFromPOU(pouReference, qp, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 
@@ -357,7 +358,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
             Ruk_CTFunctions rs(db, this);
             result = rs.DeleteAFunction(stored->m_RefPOUs, qp, 0);
             if (!rs.AddFunction(db, *storedFunction)) {
-                _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddFunction");
+                Internal()._ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddFunction");
                 result = 0;
             }
             stored->m_SingleTextLine = pou.m_SingleTextLine;
@@ -366,7 +367,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
             int32_t check = 0, resource = 0;
             std::string text;
             if (!DsPutPOUs(*stored, check, text, resource)) {
-                _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, DsPutPOUs");
+                Internal()._ShowMessage("Ruk_CDataServer::DsUpdateAPOU, DsPutPOUs");
                 result = 0;
             }
         } else if (!ClearConversionInIOSymbols(*this, *db, stored->m_RefPOUs)) {
@@ -377,7 +378,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
         int32_t check = 0, resource = 0;
         std::string text;
         if (!DsAddPOUs(pou, functionRow, check, text, resource, 0, 0, returnParameterShortName)) {
-            _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, DsAddPOUs");
+            Internal()._ShowMessage("Ruk_CDataServer::DsUpdateAPOU, DsAddPOUs");
             result = 0;
         }
     }
@@ -387,7 +388,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
         row.m_RefTarget = newTarget;
         row.m_RefPOU = pou.m_RefPOUs;
         if (!list.AddTargetPOUList(db, row)) {
-            _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddTargetPOUList");
+            Internal()._ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddTargetPOUList");
             result = 0;
         }
     }

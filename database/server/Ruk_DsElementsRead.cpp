@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -86,7 +87,7 @@ static int ReadTwo(Ruk_CDataServer& server, Ruk_CObList& list, const char* who,
     qp.m_pResultList = &list;
     qp.m_cSourceKind = RUK_SOURCE_QUERY;
     if (rs.GetInfo(qp) == 1) return 1;
-    server._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+    Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                               {std::string("Ruk_CDataServer::") + who});
     return 0;
 }
@@ -98,7 +99,7 @@ static int ReadLibrary(Ruk_CDataServer& server, Ruk_CObList& list, int kind,
                        int32_t libraryReference, const std::string& paramName, int32_t value) {
     dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
     if (!db) return 0;
-    dao::QueryDef* def = server._GetLibraryDynamicQuery(kind, libraryReference);
+    dao::QueryDef* def = Ruk_CDataServerInternal(server)._GetLibraryDynamicQuery(kind, libraryReference);
     if (!def) return 0;
     T rs(db, &server);
     if (paramName.empty()) return rs.GetInfoFromDynamicQuery(&list, *def);
@@ -424,19 +425,19 @@ int Ruk_CDataServer::DsGetLocalVarFromPOUForType(Ruk_CObList& list, int32_t pouR
 
 int Ruk_CDataServer::DsGetPOUFunctionsStd(int filter, Ruk_CObList& list) {
     const int result = ReadAll<Ruk_CPOUFunctions>(*this, list, "POUFunctionsStd");
-    if (result && filter) _FilterVmo3FunctionsStd(list);
+    if (result && filter) Internal()._FilterVmo3FunctionsStd(list);
     return result;
 }
 
 int Ruk_CDataServer::DsGetPOUFunctionBlocksStd(int filter, Ruk_CObList& list) {
     const int result = ReadAll<Ruk_CPOUFunctionBlocks>(*this, list, "POUFunctionBlocksStd");
-    if (result && filter) _FilterVmo3FunctionBlocksStd(list);
+    if (result && filter) Internal()._FilterVmo3FunctionBlocksStd(list);
     return result;
 }
 
 int Ruk_CDataServer::DsGetPOUFunctionsSYS(int filter, Ruk_CObList& list) {
     const int result = ReadAll<Ruk_CPOUFunctions>(*this, list, "Get System POUs");
-    if (result && filter) _FilterVmo3FunctionsStd(list);
+    if (result && filter) Internal()._FilterVmo3FunctionsStd(list);
     return result;
 }
 

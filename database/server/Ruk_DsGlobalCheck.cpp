@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
@@ -69,16 +70,16 @@ void Add(std::vector<std::string>& texts, std::initializer_list<std::string> ite
 
 // --- the steps shared by the project and resource forms ------------------------------------
 
-int32_t Ruk_CDataServer::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::string>& texts) {
+int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::string>& texts) {
     std::string detail;
-    int32_t answer = DsCheckTypeRecursivity(detail);
+    int32_t answer = ds.DsCheckTypeRecursivity(detail);
     if (answer) {
         if (answer == 81) Add(texts, {detail});
         return answer;
     }
 
     Ruk_CObList structures;
-    DsGetStructureTypes(structures);
+    ds.DsGetStructureTypes(structures);
     int32_t previous = 0;
     int32_t previousLibrary = -1;
     for (const auto* row : structures.OfType<Ruk_CQStructures>()) {
@@ -89,7 +90,7 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::st
         previousLibrary = row->m_lLibraryReference;
         if (row->m_lLibraryReference != 0) continue;
         detail.clear();
-        answer = DsCheckStructureFields(row->m_Struct_RefDefType, detail);
+        answer = ds.DsCheckStructureFields(row->m_Struct_RefDefType, detail);
         if (answer) {
             Add(texts, {detail});
             return answer;
@@ -97,14 +98,14 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::st
     }
 
     detail.clear();
-    answer = DsCheckTypeName(detail);
+    answer = ds.DsCheckTypeName(detail);
     if (answer) {
         if (answer == 86 || answer == 106) Add(texts, {detail});
         return answer;
     }
 
     detail.clear();
-    answer = DsCheckConfigName(1, detail);
+    answer = ds.DsCheckConfigName(1, detail);
     if (answer) {
         if (answer == 62) Add(texts, {detail});
         return answer;
@@ -114,7 +115,7 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::st
 
 // --- the chain of one resource ------------------------------------------------------------------
 
-int32_t Ruk_CDataServer::_CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
+int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
                                                       int32_t resourceNumber, const std::string& resourceName,
                                                       int32_t target) {
     char buffer[16];
@@ -130,18 +131,18 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseResource(std::vector<std::string>& 
         bool silentOn58;
     };
 
-    if ((answer = DsCheckUserAddress(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckUserAddress(resource, detail, kGlobalCheck))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
     detail.clear();
-    if ((answer = DsCheckGroupName(resource, detail))) {
+    if ((answer = ds.DsCheckGroupName(resource, detail))) {
         Add(texts, {resourceName});
         if (answer == 63) Add(texts, {detail});
         return answer;
     }
     detail.clear();
-    if ((answer = DsCheckVariableName(resource, detail))) {
+    if ((answer = ds.DsCheckVariableName(resource, detail))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
@@ -152,30 +153,30 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseResource(std::vector<std::string>& 
     };
     for (const auto& step : variableChecks) {
         detail.clear();
-        if ((answer = (this->*step.check)(resource, detail, kGlobalCheck))) {
+        if ((answer = (ds.*step.check)(resource, detail, kGlobalCheck))) {
             if (!(step.silentOn58 && answer == 58)) Add(texts, {number, resourceName, detail});
             return answer;
         }
     }
     detail.clear();
-    if ((answer = DsCheckVariablePOUAndTypeName(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckVariablePOUAndTypeName(resource, detail, kGlobalCheck))) {
         Add(texts, {resourceName});
         if (answer != 65) Add(texts, {detail});
         return answer;
     }
     detail.clear();
-    if ((answer = DsCheckLocalVarAndParameterName(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckLocalVarAndParameterName(resource, detail, kGlobalCheck))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
-    if ((answer = DsCheckInputOutputWired(resource, resourceName, number, &texts))) return answer;
+    if ((answer = ds.DsCheckInputOutputWired(resource, resourceName, number, &texts))) return answer;
     detail.clear();
-    if ((answer = DsCheckPOUParameters(resource, detail))) {
+    if ((answer = ds.DsCheckPOUParameters(resource, detail))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
     detail.clear();
-    if ((answer = DsCheckPOUName(resource, target, detail))) {
+    if ((answer = ds.DsCheckPOUName(resource, target, detail))) {
         Add(texts, {number, detail});
         return answer;
     }
@@ -196,7 +197,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         return status == RUK_LIB_NOT_UP_TO_DATE ? 111 : 109;
     }
 
-    int32_t answer = _CheckGlobalDatabaseTypesAndConfigs(texts);
+    int32_t answer = Internal()._CheckGlobalDatabaseTypesAndConfigs(texts);
     if (answer) return answer;
 
     std::string detail;
@@ -222,7 +223,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         Ruk_CObList resources;
         DsGetResources(resources, configuration->m_RefConfiguration, 0);
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
-            answer = _CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb,
+            answer = Internal()._CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb,
                                                   resource->m_Name, configuration->m_RefTarget);
             if (answer) return answer;
         }
@@ -258,7 +259,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts,
     }
     if (!found) return 0;
 
-    int32_t answer = _CheckGlobalDatabaseTypesAndConfigs(texts);
+    int32_t answer = Internal()._CheckGlobalDatabaseTypesAndConfigs(texts);
     if (answer) return answer;
 
     std::string detail;
@@ -287,7 +288,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts,
         Add(texts, {detail});
         return answer;
     }
-    return _CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb, resource->m_Name,
+    return Internal()._CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb, resource->m_Name,
                                         configuration ? configuration->m_RefTarget : 0);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -88,7 +89,7 @@ int WriteHoldingOutput(Ruk_CDataServer& server, dao::Database& db, int32_t& hold
     std::vector<std::string> lines;
     lines.swap(held);
     if (ok)
-        for (const std::string& line : lines) server._SendOutputLine(line);
+        for (const std::string& line : lines) Ruk_CDataServerInternal(server)._SendOutputLine(line);
     return ok ? 1 : 0;
 }
 
@@ -105,10 +106,10 @@ bool RetargetResource(Ruk_CDataServer& server, int32_t resource, int32_t configu
     }
     // A resource without a TGD network row has nothing to update.
     server.DsUpdateResTGDNet(resource, configuration);
-    server._ManageInstanceOfResNetPara(newTarget, resource);
-    if (!server._ManageBindingErrorSymbols(resource, newTarget, configuration)) ok = false;
-    if (!server._ManageInstanceOfResPara(oldTarget, newTarget, resource)) ok = false;
-    if (!server._ManageCInstances(oldTarget, newTarget, resource)) ok = false;
+    Ruk_CDataServerInternal(server)._ManageInstanceOfResNetPara(newTarget, resource);
+    if (!Ruk_CDataServerInternal(server)._ManageBindingErrorSymbols(resource, newTarget, configuration)) ok = false;
+    if (!Ruk_CDataServerInternal(server)._ManageInstanceOfResPara(oldTarget, newTarget, resource)) ok = false;
+    if (!Ruk_CDataServerInternal(server)._ManageCInstances(oldTarget, newTarget, resource)) ok = false;
     return ok;
 }
 
@@ -131,7 +132,7 @@ int16_t ConfirmLosses(Ruk_CDataServer& server, int16_t bindings, int16_t devices
         deleteDeviceInstances = 1;
         return kCompatible;
     }
-    server._ShowMessage(caller + (networksLost ? ", error on DsAreListsOfNetworksCompatible"
+    Ruk_CDataServerInternal(server)._ShowMessage(caller + (networksLost ? ", error on DsAreListsOfNetworksCompatible"
                                                : ", error on DsAreListsOfDevicesCompatible"));
     return kUndecided;
 }
@@ -233,7 +234,7 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
 
         // The instance maps are built before anything is written (reading
         // the libraries attaches them, which cannot happen in a transaction).
-        _InitArrInstanceForLibs(oldTarget, newTarget);
+        Internal()._InitArrInstanceForLibs(oldTarget, newTarget);
 
         // Devices the new target lacks only matter when the instances are
         // copied; with the same target they stay as they are.
@@ -245,7 +246,7 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
 
         if (apply && status == kCompatible) {
             if (!copyDevices) deleteDevices = 1;
-            if (!_ApplyMoveResource(moved, oldTarget, newTarget, deleteDevices)) status = kUndecided;
+            if (!Internal()._ApplyMoveResource(moved, oldTarget, newTarget, deleteDevices)) status = kUndecided;
         }
 
         if (status == kCompatible) {
@@ -253,30 +254,30 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
             DsGetPOUs(pous, resource);
             for (const auto* pou : pous.OfType<Ruk_CTPOU>())
                 if (pou->m_RefPOUtype == kProgram && pou->m_Is1499) {
-                    _ShowStringMessage(RUK_STR_SET_INSTANCES_AGAIN, {});
+                    Internal()._ShowStringMessage(RUK_STR_SET_INSTANCES_AGAIN, {});
                     break;
                 }
         }
     }
     DsUpdateResourceModifDate(resource);
-    _ResetArrInstances();
+    Internal()._ResetArrInstances();
     return status;
 }
 
-int Ruk_CDataServer::_ApplyMoveResource(Ruk_CTResource& moved, int32_t oldTarget, int32_t newTarget,
+int Ruk_CDataServerInternal::_ApplyMoveResource(Ruk_CTResource& moved, int32_t oldTarget, int32_t newTarget,
                                         int deleteDeviceInstances) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
     if (!db) return 0;
     const int32_t resource = moved.m_RefResource;
     const int32_t destination = moved.m_RefConfiguration;
-    return WriteHoldingOutput(*this, *db, m_bHoldOutputLines, m_aHeldOutputLines, [&] {
+    return WriteHoldingOutput(ds, *db, ds.m_bHoldOutputLines, ds.m_aHeldOutputLines, [&] {
         int32_t check = 0;
         std::string checkText;
         int32_t configuration = 0;
-        if (DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr,
+        if (ds.DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr,
                           RUK_MARK_BUILD, RUK_MARK_BUILD) != 1)
             return false;
-        bool ok = RetargetResource(*this, resource, destination, oldTarget, newTarget, deleteDeviceInstances);
+        bool ok = RetargetResource(ds, resource, destination, oldTarget, newTarget, deleteDeviceInstances);
         if (!_ManageLibInstances(oldTarget, newTarget, resource)) ok = false;
         return ok;
     });
@@ -291,7 +292,7 @@ int16_t Ruk_CDataServer::DsCanModifyTarget(int32_t configuration, int32_t newTar
     keepConnections = 1;
     Ruk_CObList resources;
     if (!DsGetResources(resources, configuration)) {
-        _ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsGetResources");
+        Internal()._ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsGetResources");
         return kUndecided;
     }
     const std::vector<Ruk_CTResource*> rows = resources.OfType<Ruk_CTResource>();
@@ -334,14 +335,14 @@ int16_t Ruk_CDataServer::DsModifyTarget(int32_t configuration, int32_t newTarget
     // so that the caller does not show a target the database does not hold.
     Ruk_CObList resources;
     if (!DsGetResources(resources, configuration)) {
-        _ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetResources");
+        Internal()._ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetResources");
         return kUndecided;
     }
     Ruk_CObList configurations;
     DsGetAConfiguration(configurations, configuration);
     auto* row = configurations.GetAt<Ruk_CTConfiguration>(0);
     if (!row) {
-        _ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetAConfiguration");
+        Internal()._ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetAConfiguration");
         return kUndecided;
     }
     const int32_t oldTarget = row->m_RefTarget;
@@ -355,25 +356,25 @@ int16_t Ruk_CDataServer::DsModifyTarget(int32_t configuration, int32_t newTarget
     Ruk_CTConfiguration written = *row;
     written.m_RefTarget = newTarget;
     written.m_IsVelmora3 = generation3;
-    if (!_ApplyModifyTarget(written, resources, oldTarget, newTarget, deleteDeviceInstances, keepConnections))
+    if (!Internal()._ApplyModifyTarget(written, resources, oldTarget, newTarget, deleteDeviceInstances, keepConnections))
         return kUndecided;
     return kCompatible;
 }
 
-int Ruk_CDataServer::_ApplyModifyTarget(Ruk_CTConfiguration& configuration, const Ruk_CObList& resources,
+int Ruk_CDataServerInternal::_ApplyModifyTarget(Ruk_CTConfiguration& configuration, const Ruk_CObList& resources,
                                         int32_t oldTarget, int32_t newTarget, int deleteDeviceInstances,
                                         int keepConnections) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
     if (!db) return 0;
     const int32_t reference = configuration.m_RefConfiguration;
-    return WriteHoldingOutput(*this, *db, m_bHoldOutputLines, m_aHeldOutputLines, [&] {
+    return WriteHoldingOutput(ds, *db, ds.m_bHoldOutputLines, ds.m_aHeldOutputLines, [&] {
         int32_t check = 0;
         std::string checkText;
-        if (DsPutConfig(configuration, check, checkText, RUK_MARK_BUILD) != 1) return false;
-        if (!keepConnections) DsDeleteNotCompatibleConnections(reference, newTarget);
+        if (ds.DsPutConfig(configuration, check, checkText, RUK_MARK_BUILD) != 1) return false;
+        if (!keepConnections) ds.DsDeleteNotCompatibleConnections(reference, newTarget);
         bool ok = true;
         for (const auto* resource : resources.OfType<Ruk_CTResource>())
-            if (!RetargetResource(*this, resource->m_RefResource, reference, oldTarget, newTarget,
+            if (!RetargetResource(ds, resource->m_RefResource, reference, oldTarget, newTarget,
                                   deleteDeviceInstances))
                 ok = false;
         return ok;
@@ -397,7 +398,7 @@ int Ruk_CDataServer::DsDeleteNotCompatibleConnections(int32_t configuration, int
         any = 1;
         if (HasNetwork(networks, connection->m_RefNet)) continue;
         DsDeleteConnection(connection->m_RefConnection);
-        _ManageIncCompile(2, "", "", "");
+        Internal()._ManageIncCompile(2, "", "", "");
     }
     return any;
 }
@@ -405,13 +406,13 @@ int Ruk_CDataServer::DsDeleteNotCompatibleConnections(int32_t configuration, int
 // ---------------------------------------------------------------------------
 // Conversion functions of I/O channels
 
-int Ruk_CDataServer::_UpdateConvInIOSymbols(int32_t conversionPOU) {
+int Ruk_CDataServerInternal::_UpdateConvInIOSymbols(int32_t conversionPOU) {
     Ruk_CObList rows;
-    if (!DsGetIOSymbolsUsingConversion(rows, conversionPOU)) return 0;
+    if (!ds.DsGetIOSymbolsUsingConversion(rows, conversionPOU)) return 0;
     int result = 1;
     for (auto* row : rows.OfType<Ruk_CTIOSymbols>()) {
         row->m_RefConvFunction = 0;
-        if (!DsPutIOSymbols(*row)) {
+        if (!ds.DsPutIOSymbols(*row)) {
             _ShowMessage("Ruk_CDataServer::_UpdateConvInIOSymbols, DsPutIOSymbols");
             result = 0;
         }

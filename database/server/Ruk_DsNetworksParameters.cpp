@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
@@ -19,7 +20,7 @@ using ruk_ds::ReadQuery;
 
 namespace {
 
-void MarkProject(Ruk_CDataServer& ds) { ds._ManageIncCompile(2, "", "", ""); }
+void MarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
 
 // One row written through the record set's own write operation; on failure
 // the message `messageId` names the operation.
@@ -30,7 +31,7 @@ int WriteOne(Ruk_CDataServer& ds, T& row, int (T::*write)(dao::Database*, T&), i
     dao::Database* db = ds.GetDatabase();
     T rs(db, &ds);
     if (!(rs.*write)(db, row)) {
-        ds._ShowStringMessage(messageId, {Qualified(operation)});
+        Ruk_CDataServerInternal(ds)._ShowStringMessage(messageId, {Qualified(operation)});
         return 0;
     }
     if (markProject) MarkProject(ds);
@@ -223,7 +224,7 @@ int Ruk_CDataServer::DsAddOrPutInstanceOfResNetParameters(Ruk_CTInstanceOfResNet
     if (!WriteOne(*this, row, &Ruk_CTInstanceOfResNetPara::AddOrPutInstanceOfResNetPara,
                   RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutInstanceOfResNetParameters", false))
         return 0;
-    _MarkResource(row.m_RefResource);
+    Internal()._MarkResource(row.m_RefResource);
     DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }

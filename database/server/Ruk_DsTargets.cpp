@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -99,7 +100,7 @@ int Ruk_CDataServer::DsGetATargetPOUList(Ruk_CObList& list, int32_t target, int3
     qp.m_lParamValue2 = pou;
     qp.m_pResultList = &list;
     if (!reader.GetInfo(qp)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {std::string(kPrefix) + "DsGetATargetPOUList"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {std::string(kPrefix) + "DsGetATargetPOUList"});
         return 0;
     }
     return 1;
@@ -123,10 +124,10 @@ int Ruk_CDataServer::DsAddTarget(Ruk_CTTarget& row) {
     if (!db) return 0;
     Ruk_CTTarget rs(db, this);
     if (!rs.AddTarget(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsAddTarget"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsAddTarget"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -135,10 +136,10 @@ int Ruk_CDataServer::DsPutTarget(Ruk_CTTarget& row) {
     if (!db) return 0;
     Ruk_CTTarget rs(db, this);
     if (!rs.PutTarget(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsPutTarget"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsPutTarget"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -147,10 +148,10 @@ int Ruk_CDataServer::DsAddCodeForTarget(Ruk_CTCodeForTarget& row) {
     if (!db) return 0;
     Ruk_CTCodeForTarget rs(db, this);
     if (!rs.AddCodeForTarget(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsAddCodeForTarget"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsAddCodeForTarget"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -159,10 +160,10 @@ int Ruk_CDataServer::DsAddTypeCodeForResource(Ruk_CTCodeForResource& row) {
     if (!db) return 0;
     Ruk_CTCodeForResource rs(db, this);
     if (!rs.AddCodeForResource(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {std::string(kPrefix) + "DsAddTypeCodeForResource"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {std::string(kPrefix) + "DsAddTypeCodeForResource"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }
@@ -180,7 +181,7 @@ int RunDelete(Ruk_CDataServer& server, int (Ruk_CGrid::*remove)(int32_t, Ruk_CQu
     T rs(db, &server);
     Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = (rs.*remove)(value, qp, 0);
-    server._ManageIncCompile(2, "", "", "");
+    Ruk_CDataServerInternal(server)._ManageIncCompile(2, "", "", "");
     return result;
 }
 
@@ -208,7 +209,7 @@ int Ruk_CDataServer::DsDeleteAPOUFromATarget(int32_t pou, int32_t target) {
     Ruk_CTTargetPOUList rs(db, this);
     Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = rs.DeleteAPOUFromATarget(pou, target, qp, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 
@@ -218,7 +219,7 @@ int Ruk_CDataServer::DsDeleteCodeForResource(int32_t resource, int32_t typeCode)
     Ruk_CTCodeForResource rs(db, this);
     Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = rs.DeleteCodeForResource(resource, typeCode, qp, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resource);
     return result;
 }
@@ -251,7 +252,7 @@ int Ruk_CDataServer::DsIsRefTargetExisting(int32_t target) {
 int Ruk_CDataServer::DsUpdateConfigWithTarget(int32_t oldTarget, int32_t newTarget) {
     Ruk_CObList configurations;
     if (!DsGetConfigurationsForTarget(configurations, oldTarget)) {
-        _ShowMessage("Ruk_CDataServer::DsUpdateConfigWithTarget, DsGetConfigurationsForTarget");
+        Internal()._ShowMessage("Ruk_CDataServer::DsUpdateConfigWithTarget, DsGetConfigurationsForTarget");
         return 0;
     }
     int result = 1;
@@ -260,7 +261,7 @@ int Ruk_CDataServer::DsUpdateConfigWithTarget(int32_t oldTarget, int32_t newTarg
         int32_t check = 0;
         std::string checkText;
         if (!DsPutConfig(*row, check, checkText, RUK_MARK_BUILD)) {
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsUpdateConfigWithTarget"});
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsUpdateConfigWithTarget"});
             result = 0;
         }
     }
@@ -270,7 +271,7 @@ int Ruk_CDataServer::DsUpdateConfigWithTarget(int32_t oldTarget, int32_t newTarg
 int Ruk_CDataServer::DsUpdateCodeForTargetTable(const std::vector<std::string>& codeNames, int32_t target) {
     Ruk_CObList codes;
     if (!DsGetCode(codes)) {
-        _ShowMessage("Ruk_CDataServer::DsUpdateCodeTables, DsGetCode");
+        Internal()._ShowMessage("Ruk_CDataServer::DsUpdateCodeTables, DsGetCode");
         return 0;
     }
     int result = 1;
@@ -286,7 +287,7 @@ int Ruk_CDataServer::DsUpdateCodeForTargetTable(const std::vector<std::string>& 
         link.m_RefTarget = target;
         link.m_RefTypeCode = found->m_RefTypeCode;
         if (!DsAddCodeForTarget(link)) {
-            _ShowMessage("Ruk_CDataServer::DsUpdateCodeTables, DsAddCodeForTarget");
+            Internal()._ShowMessage("Ruk_CDataServer::DsUpdateCodeTables, DsAddCodeForTarget");
             result = 0;
         }
     }
@@ -323,14 +324,14 @@ int Ruk_CDataServer::DsUpdateCodeForResource(Ruk_CObList& rows, int32_t resource
         dao::Transaction tx(*db);
         Ruk_CQGetTypeCodeResource remover(db, this);
         if (!remover.DeleteInfoFromSource(resource, "Resources", "Get type code for resource", RUK_SOURCE_QUERY, 0)) {
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                {std::string(kPrefix) + "DsUpdateCodeForResource Delete"});
             return 0;
         }
         Ruk_CTCodeForResource writer(db, this);
         for (auto* row : rows.OfType<Ruk_CTCodeForResource>()) {
             if (!writer.AddCodeForResource(db, *row)) {
-                _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                    {std::string(kPrefix) + "DsUpdateCodeForResource Add"});
                 result = 0;
             }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CName.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -68,9 +69,9 @@ int IsWordOfTable(Ruk_CDataServer& ds, const std::string& word) {
 }  // namespace
 
 template <class T>
-std::unique_ptr<T> Ruk_CDataServer::_FirstRowOf(const char* query, const char* parameter, int32_t value) {
+std::unique_ptr<T> Ruk_CDataServerInternal::_FirstRowOf(const char* query, const char* parameter, int32_t value) {
     Ruk_CObList rows;
-    if (!ReadQuery<T>(*this, rows, query, parameter, value) || rows.IsEmpty()) return nullptr;
+    if (!ReadQuery<T>(ds, rows, query, parameter, value) || rows.IsEmpty()) return nullptr;
     auto item = rows.RemoveAt(0);
     if (!dynamic_cast<T*>(item.get())) return nullptr;
     return std::unique_ptr<T>(static_cast<T*>(item.release()));
@@ -93,7 +94,7 @@ int Ruk_CDataServer::DsIsReservedWord(const std::string& name) {
 // --- clashes between the variables of a resource ----------------------------------------------
 
 int32_t Ruk_CDataServer::DsCheckGlobalVarName(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CCountNbRecord>("Count duplicate global variables", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CCountNbRecord>("Count duplicate global variables", "Resources", resource);
     if (!row) return 0;
     if (row->m_Name.empty()) return 58;
     name = row->m_Name;
@@ -101,28 +102,28 @@ int32_t Ruk_CDataServer::DsCheckGlobalVarName(int32_t resource, std::string& nam
 }
 
 int32_t Ruk_CDataServer::DsCheckLocalVarName(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CCountNbRecord>("Count duplicate local variables", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CCountNbRecord>("Count duplicate local variables", "Resources", resource);
     if (!row || row->m_NbSameName < 2) return 0;
     name = row->m_Name;
     return context == kGlobalCheck ? 90 : 51;
 }
 
 int32_t Ruk_CDataServer::DsCheckGlobalAndLocalVarName(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CName>("Get same name of global and local variables", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CName>("Get same name of global and local variables", "Resources", resource);
     if (!row) return DsCheckVariableTypeNotEmpty(resource, name, context);
     name = row->m_strName;
     return context == kGlobalCheck ? 91 : 52;
 }
 
 int32_t Ruk_CDataServer::DsCheckUserAddress(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CCountSameAddress>("Count duplicate address", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CCountSameAddress>("Count duplicate address", "Resources", resource);
     if (!row) return 0;
     name = row->m_UserAddress;
     return context == kGlobalCheck ? 92 : 53;
 }
 
 int32_t Ruk_CDataServer::DsCheckVariableTypeNotEmpty(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CName>("Get variables name with no type", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CName>("Get variables name with no type", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
     return context == kGlobalCheck ? 103 : 104;
@@ -131,7 +132,7 @@ int32_t Ruk_CDataServer::DsCheckVariableTypeNotEmpty(int32_t resource, std::stri
 int32_t Ruk_CDataServer::DsCheckGlobalVarAndParameterName(int32_t resource, std::string& name,
                                                           int16_t context) {
     auto row =
-        _FirstRowOf<Ruk_CName>("Get same name of parameters and global variables", "Resources", resource);
+        Internal()._FirstRowOf<Ruk_CName>("Get same name of parameters and global variables", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
     return context == kVariablesGrid ? 77 : context == kParametersGrid ? 78 : 93;
@@ -140,7 +141,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalVarAndParameterName(int32_t resource, std:
 int32_t Ruk_CDataServer::DsCheckLocalVarAndParameterName(int32_t resource, std::string& name,
                                                          int16_t context) {
     auto row =
-        _FirstRowOf<Ruk_CName>("Get same name of parameters and local variables", "Resources", resource);
+        Internal()._FirstRowOf<Ruk_CName>("Get same name of parameters and local variables", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
     return context == kVariablesGrid ? 79 : context == kParametersGrid ? 80 : 94;
@@ -290,10 +291,10 @@ int Ruk_CDataServer::DsAddOrPutDefinedWord(Ruk_CTDefines& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTDefines rs(GetDatabase(), this);
     if (!rs.AddOrPutDefinedWord(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddDefinedWord")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddDefinedWord")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     m_bCRCRefreshNeeded = 1;
     return 1;
 }
@@ -302,10 +303,10 @@ int Ruk_CDataServer::DsAddDefines(Ruk_CQDefinedWords& row, int32_t& code, std::s
     if (!_IsOpen()) return 0;
     Ruk_CQDefinedWords rs(GetDatabase(), this);
     if (!rs.AddOrPutDefinedWords(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddDefines")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddDefines")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     code = DsCheckVariableAndDefinedName(name, kDefinedWordsGrid);
     return 1;
 }
@@ -316,6 +317,6 @@ int Ruk_CDataServer::DsDeleteDefinedWord(int32_t define) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
     const int result = rs.DeleteDefinedWords(define, qp, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
