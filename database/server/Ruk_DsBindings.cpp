@@ -16,52 +16,34 @@
 using ruk_ds::Qualified;
 using ruk_ds::Read;
 using ruk_ds::ReadQuery;
-
-namespace {
-
-// Writes one row through its record set's add-or-put; on success the whole
-// project is marked for the next build, on failure the 1041 box names the
-// operation.
-template <class Row, class Write>
-int AddOrPut(Ruk_CDataServer& server, Row& row, Write write, const char* operation) {
-    if (!server._IsOpen()) return 0;
-    dao::Database* db = server.GetDatabase();
-    Row rs(db, &server);
-    if (!(rs.*write)(db, row)) {
-        Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified(operation)});
-        return 0;
-    }
-    Ruk_CDataServerInternal(server)._ManageIncCompile(2, "", "", "");
-    return 1;
-}
-
-}  // namespace
+using ruk_ds::WriteOne;
 
 // --- binding groups, variables and parameter values ----------------------------------------
 
 int Ruk_CDataServer::DsAddOrPutImportedBindingGroup(Ruk_CTImportedBindingGroups& row) {
-    return AddOrPut(*this, row, &Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup,
-                    "DsAddOrPutImportedBindingGroup");
+    return WriteOne(*this, row, &Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutImportedBindingGroup");
 }
 
 int Ruk_CDataServer::DsAddOrPutImportedBindingVar(Ruk_CTImportedBindingVars& row) {
-    return AddOrPut(*this, row, &Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar,
-                    "DsAddOrPutImportedBindingVar");
+    return WriteOne(*this, row, &Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutImportedBindingVar");
 }
 
 int Ruk_CDataServer::DsAddOrPutExportedBindingGroup(Ruk_CTExportedBindingGroups& row) {
-    return AddOrPut(*this, row, &Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup,
-                    "DsAddOrPutExportedBindingGroup");
+    return WriteOne(*this, row, &Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutExportedBindingGroup");
 }
 
 int Ruk_CDataServer::DsAddOrPutExportedBindingVar(Ruk_CTExportedBindingVars& row) {
-    return AddOrPut(*this, row, &Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar,
-                    "DsAddOrPutExportedBindingVar");
+    return WriteOne(*this, row, &Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutExportedBindingVar");
 }
 
 int Ruk_CDataServer::DsAddOrPutInstanceOfExportedVarNetPara(Ruk_CTInstanceOfExportedVarNetPara& row) {
-    return AddOrPut(*this, row, &Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara,
-                    "DsAddOrPutInstanceOfExportedVarNetPara");
+    return WriteOne(*this, row,
+                    &Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutInstanceOfExportedVarNetPara");
 }
 
 // --- binding error variables ----------------------------------------------------------------

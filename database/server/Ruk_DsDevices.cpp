@@ -16,9 +16,9 @@ using ruk_ds::NamesEqualNoCase;
 using ruk_ds::Qualified;
 using ruk_ds::ReadQuery;
 
-namespace {
+using ruk_ds::MarkProject;
 
-void MarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
+namespace {
 
 // A named delete of the record-set layer run on a record set of class T.
 template <class T>

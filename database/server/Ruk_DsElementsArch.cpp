@@ -8,6 +8,7 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -19,6 +20,10 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
+using ruk_ds::EndTransaction;
+using ruk_ds::OnDatabase;
+using ruk_ds::WriteOne;
+
 namespace {
 
 void Trim(std::string& text) {
@@ -29,28 +34,6 @@ void Trim(std::string& text) {
         return;
     }
     text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// A query parameter that carries only the database (the named deletes take
-// their source and parameters themselves).
-Ruk_CQueryParameter DeleteParameter(dao::Database* db) {
-    Ruk_CQueryParameter qp;
-    qp.m_pDatabase = db;
-    return qp;
-}
-
-// Ends a transaction: commits on success, otherwise rolls back. A commit
-// that fails turns the result to 0.
-int EndTransaction(dao::Transaction& tx, int result) {
-    try {
-        if (result)
-            tx.Commit();
-        else
-            tx.Rollback();
-    } catch (const dao::Exception&) {
-        return 0;
-    }
-    return result;
 }
 
 }  // namespace
@@ -99,7 +82,7 @@ int Ruk_CDataServer::DsDeleteConfiguration(int32_t configurationReference, int k
     dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTConfiguration rs(db, this);
-    Ruk_CQueryParameter qp = DeleteParameter(db);
+    Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = rs.DeleteConfiguration(configurationReference, qp, keepMainRecord);
     Internal()._ManageIncCompile(2, "", "", "");
     if (result) CallHookChangeConfig(1, configurationReference, name);
@@ -264,7 +247,7 @@ int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRe
     int result = 0;
     if (dao::Database* db = _IsOpen() ? GetDatabase() : nullptr) {
         Ruk_CTResource rs(db, this);
-        Ruk_CQueryParameter qp = DeleteParameter(db);
+        Ruk_CQueryParameter qp = OnDatabase(db);
         result = rs.DeleteResources(resourceReference, qp, 0, keepMainRecord);
         Internal()._ManageIncCompile(2, "", "", "");
         if (result) {
@@ -277,14 +260,9 @@ int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRe
 }
 
 int Ruk_CDataServer::DsPutResourceProperties(Ruk_CTResourceProperties& row) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTResourceProperties rs(db, this);
-    if (!rs.PutResourceProperties(db, row)) {
-        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceProperties"});
+    if (!WriteOne(*this, row, &Ruk_CTResourceProperties::PutResourceProperties,
+                  RUK_STR_IMPOSSIBLE_TO_GET_INFO, "DsPutResourceProperties"))
         return 0;
-    }
-    Internal()._ManageIncCompile(2, "", "", "");
     DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }
@@ -292,32 +270,26 @@ int Ruk_CDataServer::DsPutResourceProperties(Ruk_CTResourceProperties& row) {
 // ---------------------------------------------------------------------------
 // Resource links
 
-int Ruk_CDataServer::DsAddResourceLinks(Ruk_CTResourceLinks& row) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTResourceLinks rs(db, this);
-    if (!rs.AddResourceLinks(db, row)) {
-        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResourceLinks"});
-        return 0;
-    }
-    Internal()._ManageIncCompile(2, "", "", "");
-    DsUpdateResourceModifDate(row.m_RefStartResource);
-    DsUpdateResourceModifDate(row.m_RefDesResource);
+namespace {
+
+// Writes a resource link and stamps the resources at both of its ends.
+int WriteResourceLink(Ruk_CDataServer& ds, Ruk_CTResourceLinks& row,
+                      int (Ruk_CTResourceLinks::*write)(dao::Database*, Ruk_CTResourceLinks&),
+                      const char* operation) {
+    if (!WriteOne(ds, row, write, RUK_STR_IMPOSSIBLE_TO_GET_INFO, operation)) return 0;
+    ds.DsUpdateResourceModifDate(row.m_RefStartResource);
+    ds.DsUpdateResourceModifDate(row.m_RefDesResource);
     return 1;
 }
 
+}  // namespace
+
+int Ruk_CDataServer::DsAddResourceLinks(Ruk_CTResourceLinks& row) {
+    return WriteResourceLink(*this, row, &Ruk_CTResourceLinks::AddResourceLinks, "DsAddResourceLinks");
+}
+
 int Ruk_CDataServer::DsPutResourceLinks(Ruk_CTResourceLinks& row) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTResourceLinks rs(db, this);
-    if (!rs.PutResourceLinks(db, row)) {
-        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceLinks"});
-        return 0;
-    }
-    Internal()._ManageIncCompile(2, "", "", "");
-    DsUpdateResourceModifDate(row.m_RefStartResource);
-    DsUpdateResourceModifDate(row.m_RefDesResource);
-    return 1;
+    return WriteResourceLink(*this, row, &Ruk_CTResourceLinks::PutResourceLinks, "DsPutResourceLinks");
 }
 
 int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startResource,
@@ -325,7 +297,7 @@ int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startRe
     dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTResourceLinks rs(db, this);
-    Ruk_CQueryParameter qp = DeleteParameter(db);
+    Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = rs.DeleteResourceLinks(resourceLink, qp, 0, 0);
     Internal()._ManageIncCompile(2, "", "", "");
     if (result) {
@@ -378,7 +350,7 @@ int Ruk_CDataServer::DsDeleteGroup(int32_t group, int32_t resourceReference, int
     dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTGroup rs(db, this);
-    Ruk_CQueryParameter qp = DeleteParameter(db);
+    Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = rs.DeleteGroup(group, qp, 0, keepMainRecord);
     Internal()._ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resourceReference);
@@ -434,7 +406,7 @@ int Ruk_CDataServer::DsDeleteStructure(Ruk_CNodeTree* node) {
     dao::Database* db = node && _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTDefinitionType rs(db, this);
-    Ruk_CQueryParameter qp = DeleteParameter(db);
+    Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = rs.DeleteDefinitionType(node->m_lReference, qp, 0);
     DsRAZCRCOfType(node->m_lReference);
     DsInvalidateTypesAndFBsCRC();

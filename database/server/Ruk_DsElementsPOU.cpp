@@ -6,6 +6,7 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -18,6 +19,8 @@
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CTFunctions.h"
 
+using ruk_ds::EndTransaction;
+
 namespace {
 
 using plat::paths::EqualsNoCase;
@@ -28,18 +31,6 @@ constexpr int32_t kReturnDirection = 3;
 constexpr int32_t kDefaultReturnType = 3;
 constexpr int32_t kStringType = 6;
 constexpr int32_t kStringReturnSize = 255;
-
-int EndTransaction(dao::Transaction& tx, int result) {
-    try {
-        if (result)
-            tx.Commit();
-        else
-            tx.Rollback();
-    } catch (const dao::Exception&) {
-        return 0;
-    }
-    return result;
-}
 
 // The conversion references of the I/O channels that use `pou` are cleared
 // (the conversion function is being replaced by one of another kind).

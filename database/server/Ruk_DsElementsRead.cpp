@@ -6,6 +6,7 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -47,26 +48,8 @@ constexpr int32_t kLastBuiltInBlock = 75;
 
 }  // namespace
 
-// A stored query (or table) with one long parameter into rows of T.
-template <class T>
-static int ReadOne(Ruk_CDataServer& server, Ruk_CObList& list, const std::string& source,
-                   const std::string& paramName, int32_t value,
-                   uint8_t kind = RUK_SOURCE_QUERY) {
-    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
-    if (!db) return 0;
-    T rs(db, &server);
-    return rs.GetInfoFromSource(&list, value, paramName, source, kind);
-}
-
-// A stored query (or table) without parameter into rows of T.
-template <class T>
-static int ReadAll(Ruk_CDataServer& server, Ruk_CObList& list, const std::string& source,
-                   uint8_t kind = RUK_SOURCE_QUERY) {
-    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
-    if (!db) return 0;
-    T rs(db, &server);
-    return rs.GetInfoFromSource(&list, source, kind);
-}
+using ruk_ds::ReadAll;
+using ruk_ds::ReadOne;
 
 // A stored query with two long parameters, run through the generic read; a
 // failure shows 1012 naming the operation `who`.

@@ -10,6 +10,7 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -56,20 +57,6 @@ bool HasNetwork(const Ruk_CObList& networks, int32_t network) {
     return false;
 }
 
-// Ends a transaction: commits when `ok`, else rolls back. False when the
-// commit itself fails.
-bool EndTransaction(dao::Transaction& tx, bool ok) {
-    try {
-        if (ok)
-            tx.Commit();
-        else
-            tx.Rollback();
-    } catch (const dao::Exception&) {
-        return false;
-    }
-    return ok;
-}
-
 // Runs `write` (which returns false when a step failed) in one transaction
 // of `db` while the server's output lines are held back in `held`; they go
 // out only when the transaction is kept. 1 on success.
@@ -81,7 +68,7 @@ int WriteHoldingOutput(Ruk_CDataServer& server, dao::Database& db, int32_t& hold
     held.clear();
     try {
         dao::Transaction tx(db);
-        ok = EndTransaction(tx, write());
+        ok = ruk_ds::EndTransaction(tx, write() ? 1 : 0) != 0;
     } catch (const dao::Exception&) {
         ok = false;
     }

@@ -16,9 +16,9 @@ using ruk_ds::Qualified;
 using ruk_ds::Read;
 using ruk_ds::ReadQuery;
 
-namespace {
+using ruk_ds::MarkProject;
 
-void MarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
+namespace {
 
 // The target of a configuration (0 when the configuration cannot be read).
 bool ConfigurationTarget(Ruk_CDataServer& ds, int32_t configuration, int32_t& target) {

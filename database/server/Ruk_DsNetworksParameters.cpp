@@ -14,29 +14,13 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/variables/Ruk_CQTable.h"
 
+using ruk_ds::MarkProject;
 using ruk_ds::Qualified;
+using ruk_ds::WriteOne;
 using ruk_ds::Read;
 using ruk_ds::ReadQuery;
 
 namespace {
-
-void MarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
-
-// One row written through the record set's own write operation; on failure
-// the message `messageId` names the operation.
-template <class T>
-int WriteOne(Ruk_CDataServer& ds, T& row, int (T::*write)(dao::Database*, T&), int32_t messageId,
-             const char* operation, bool markProject = true) {
-    if (!ds._IsOpen()) return 0;
-    dao::Database* db = ds.GetDatabase();
-    T rs(db, &ds);
-    if (!(rs.*write)(db, row)) {
-        Ruk_CDataServerInternal(ds)._ShowStringMessage(messageId, {Qualified(operation)});
-        return 0;
-    }
-    if (markProject) MarkProject(ds);
-    return 1;
-}
 
 // A named delete of the record-set layer (the rows of one owner or one
 // definition); the whole project is marked whatever the outcome.

@@ -6,6 +6,7 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -18,34 +19,13 @@
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 
+using ruk_ds::OnDatabase;
+using ruk_ds::ReadAll;
+using ruk_ds::ReadOne;
+
 namespace {
 
 constexpr const char* kPrefix = "Ruk_CDataServer::";
-
-// A stored query (or table) with one long parameter into rows of T.
-template <class T>
-int ReadOne(Ruk_CDataServer& server, Ruk_CObList& list, const char* source, const char* parameter,
-            int32_t value) {
-    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
-    if (!db) return 0;
-    T reader(db, &server);
-    return reader.GetInfoFromSource(&list, value, parameter, source, RUK_SOURCE_QUERY);
-}
-
-// A table without parameter into rows of T.
-template <class T>
-int ReadTable(Ruk_CDataServer& server, Ruk_CObList& list, const char* table) {
-    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
-    if (!db) return 0;
-    T reader(db, &server);
-    return reader.GetInfoFromSource(&list, table, RUK_SOURCE_TABLE);
-}
-
-Ruk_CQueryParameter OnDatabase(dao::Database* db) {
-    Ruk_CQueryParameter qp;
-    qp.m_pDatabase = db;
-    return qp;
-}
 
 using plat::paths::EqualsNoCase;
 
@@ -54,7 +34,7 @@ using plat::paths::EqualsNoCase;
 // ---------------------------------------------------------------------------
 // Reads
 
-int Ruk_CDataServer::DsGetTarget(Ruk_CObList& list) { return ReadTable<Ruk_CTTarget>(*this, list, "Target"); }
+int Ruk_CDataServer::DsGetTarget(Ruk_CObList& list) { return ReadAll<Ruk_CTTarget>(*this, list, "Target", RUK_SOURCE_TABLE); }
 
 int Ruk_CDataServer::DsGetATarget(Ruk_CObList& list, int32_t target) {
     return ReadOne<Ruk_CTTarget>(*this, list, "Select a target", "Target", target);
@@ -106,7 +86,7 @@ int Ruk_CDataServer::DsGetATargetPOUList(Ruk_CObList& list, int32_t target, int3
     return 1;
 }
 
-int Ruk_CDataServer::DsGetCode(Ruk_CObList& list) { return ReadTable<Ruk_CTCode>(*this, list, "Code"); }
+int Ruk_CDataServer::DsGetCode(Ruk_CObList& list) { return ReadAll<Ruk_CTCode>(*this, list, "Code", RUK_SOURCE_TABLE); }
 
 int Ruk_CDataServer::DsGetCodeForResource(Ruk_CObList& list, int32_t resource) {
     return ReadOne<Ruk_CQGetTypeCodeResource>(*this, list, "Get type code for resource", "Resources", resource);
