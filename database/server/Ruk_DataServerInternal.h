@@ -197,6 +197,40 @@ public:
     // Runs a password compaction of `databasePath` and replaces the file.
     int _ReplaceByCompactedCopy(const std::string& databasePath);
 
+    // Copies the ranges (start, end, order) of the dimension rows of class
+    // From that `read` lists into new rows of class To that belong to
+    // `owner` (column `ownerColumn`); `write` stores one row and says
+    // whether it could. A failed read or write marks the copy failed.
+    struct RangeCopy {
+        bool read = false;      // the source rows could be read
+        int written = 0;        // rows stored
+        bool complete = false;  // read, and every row stored
+    };
+    template <class From, class To, class Read, class Write>
+    RangeCopy _CopyRanges(Read read, int32_t To::*ownerColumn, int32_t owner, Write write) {
+        RangeCopy copy;
+        Ruk_CObList ranges;
+        if (!read(ranges)) {
+            ds.m_bCopyFailed = 1;
+            return copy;
+        }
+        copy.read = copy.complete = true;
+        for (const auto* from : ranges.OfType<From>()) {
+            To row;
+            row.*ownerColumn = owner;
+            row.m_Start = from->m_Start;
+            row.m_End = from->m_End;
+            row.m_Order = from->m_Order;
+            if (write(row)) {
+                ++copy.written;
+            } else {
+                ds.m_bCopyFailed = 1;
+                copy.complete = false;
+            }
+        }
+        return copy;
+    }
+
     Ruk_CDataServer& ds;
 };
 

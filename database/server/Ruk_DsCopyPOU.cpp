@@ -215,25 +215,14 @@ int Ruk_CDataServerInternal::_CopyFFBParametersFromPOU(int32_t source, int32_t d
 }
 
 int Ruk_CDataServerInternal::_CopyParameterDimension(int32_t oldParameter, int32_t newParameter) {
-    Ruk_CObList dimensions;
-    if (!ds.DsGetDimensionForParameter(dimensions, oldParameter)) {
-        ds.m_bCopyFailed = 1;
-        return 0;
-    }
-    int result = 1;
-    for (auto* from : dimensions.OfType<Ruk_CTFFBParameterDimension>()) {
-        Ruk_CTFFBParameterDimension row;
-        row.m_RefParameter = newParameter;
-        row.m_Start = from->m_Start;
-        row.m_End = from->m_End;
-        row.m_Order = from->m_Order;
-        if (!ds.DsAddParameterDimension(row)) {
+    const auto copy = _CopyRanges<Ruk_CTFFBParameterDimension>(
+        [&](Ruk_CObList& rows) { return ds.DsGetDimensionForParameter(rows, oldParameter); },
+        &Ruk_CTFFBParameterDimension::m_RefParameter, newParameter, [this](auto& row) {
+            if (ds.DsAddParameterDimension(row)) return true;
             _ShowMessage("Ruk_CDataServer::_CopyParameterDimension, DsAddOrPutParameterDimension not OK");
-            ds.m_bCopyFailed = 1;
-            result = 0;
-        }
-    }
-    return result;
+            return false;
+        });
+    return copy.complete ? 1 : 0;
 }
 
 int Ruk_CDataServerInternal::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_t function,
@@ -386,43 +375,22 @@ int Ruk_CDataServerInternal::_CopyLocalParamInLocalVar(int32_t source, int32_t d
 }
 
 int Ruk_CDataServerInternal::_CopyDimensionOfParamInSymbols(int32_t parameter, int32_t variable) {
-    Ruk_CObList dimensions;
-    if (!ds.DsGetDimensionForParameter(dimensions, parameter)) {
-        ds.m_bCopyFailed = 1;
-        return 0;
-    }
-    int copied = 0;
     Ruk_CTDimension writer(ds.GetDatabase(), &ds);
-    for (auto* from : dimensions.OfType<Ruk_CTFFBParameterDimension>()) {
-        Ruk_CTDimension row;
-        row.m_RefSymbols = variable;
-        row.m_Start = from->m_Start;
-        row.m_End = from->m_End;
-        row.m_Order = from->m_Order;
-        if (writer.AddOrPutDimension(ds.GetDatabase(), row))
-            copied = 1;
-        else
-            ds.m_bCopyFailed = 1;
-    }
-    return copied;
+    const auto copy = _CopyRanges<Ruk_CTFFBParameterDimension>(
+        [&](Ruk_CObList& rows) { return ds.DsGetDimensionForParameter(rows, parameter); },
+        &Ruk_CTDimension::m_RefSymbols, variable,
+        [&](Ruk_CTDimension& row) { return writer.AddOrPutDimension(ds.GetDatabase(), row) != 0; });
+    return copy.written > 0 ? 1 : 0;
 }
 
 int Ruk_CDataServerInternal::_CopyDimensionOfSymbolInParam(int32_t variable, int32_t parameter) {
-    Ruk_CObList dimensions;
-    if (!ds.DsGetDimensionForSymbols(dimensions, variable)) {
-        ds.m_bCopyFailed = 1;
-        return 0;
-    }
     Ruk_CTFFBParameterDimension writer(ds.GetDatabase(), &ds);
-    for (auto* from : dimensions.OfType<Ruk_CTDimension>()) {
-        Ruk_CTFFBParameterDimension row;
-        row.m_RefParameter = parameter;
-        row.m_Start = from->m_Start;
-        row.m_End = from->m_End;
-        row.m_Order = from->m_Order;
-        if (!writer.AddFFBParameterDimension(ds.GetDatabase(), row)) ds.m_bCopyFailed = 1;
-    }
-    return 1;
+    const auto copy = _CopyRanges<Ruk_CTDimension>(
+        [&](Ruk_CObList& rows) { return ds.DsGetDimensionForSymbols(rows, variable); },
+        &Ruk_CTFFBParameterDimension::m_RefParameter, parameter, [&](Ruk_CTFFBParameterDimension& row) {
+            return writer.AddFFBParameterDimension(ds.GetDatabase(), row) != 0;
+        });
+    return copy.read ? 1 : 0;
 }
 
 int32_t Ruk_CDataServerInternal::_SearchPOUNameInResource(int32_t resource, std::string& name) {

@@ -493,25 +493,14 @@ int Ruk_CDataServerInternal::_CopyIOSymbols(int32_t oldVariable, int32_t newVari
 }
 
 int Ruk_CDataServerInternal::_CopyDimension(int32_t oldVariable, int32_t newVariable) {
-    Ruk_CObList rows;
-    if (!ds.DsGetDimensionForSymbols(rows, oldVariable)) {
-        ds.m_bCopyFailed = 1;
-        return 0;
-    }
-    int result = 1;
-    for (auto* from : rows.OfType<Ruk_CTDimension>()) {
-        Ruk_CTDimension row;
-        row.m_RefSymbols = newVariable;
-        row.m_Start = from->m_Start;
-        row.m_End = from->m_End;
-        row.m_Order = from->m_Order;
-        if (!ds.DsAddOrPutDimension(row)) {
+    const auto copy = _CopyRanges<Ruk_CTDimension>(
+        [&](Ruk_CObList& rows) { return ds.DsGetDimensionForSymbols(rows, oldVariable); },
+        &Ruk_CTDimension::m_RefSymbols, newVariable, [this](auto& row) {
+            if (ds.DsAddOrPutDimension(row)) return true;
             _ShowMessage("Ruk_CDataServer::_CopyVariables, DsAddOrPutDimension not OK");
-            ds.m_bCopyFailed = 1;
-            result = 0;
-        }
-    }
-    return result;
+            return false;
+        });
+    return copy.complete ? 1 : 0;
 }
 
 int Ruk_CDataServerInternal::_CopyInstanceOfResNetParameters(int32_t source, int32_t destination) {
