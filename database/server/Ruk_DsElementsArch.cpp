@@ -111,83 +111,86 @@ static int WriteInstanceLists(Ruk_CDataServer& server, int32_t resource, Ruk_COb
     return result;
 }
 
-int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::string& checkText,
-                                   int32_t& configuration, Ruk_CTResourceProperties* properties,
-                                   Ruk_CObList* networkParameterInstances,
-                                   Ruk_CObList* resourceParameterInstances) {
+// The frame of a resource write: the name is trimmed, `write` stores the
+// rows in one transaction (1 when all went: they are kept, else none is),
+// then the name and number checks run whatever it gave, and a kept write
+// calls the hook and stamps the resource. `forgetKey`: a failed add leaves
+// the row without the key that names no row.
+template <class Write>
+static int WriteResource(Ruk_CDataServer& server, Ruk_CTResource& row, int32_t& check, std::string& checkText,
+                         int32_t& configuration, bool forgetKey, Write write) {
     check = 0;
     checkText.clear();
     Trim(row.m_Name);
     int result = 0;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (db) {
-        // The resource and every row that belongs to it go in together.
+    if (dao::Database* db = ruk_ds::OpenDatabase(server)) {
         dao::Transaction tx(*db);
+        result = EndTransaction(tx, write(db));
+        if (!result && forgetKey) row.m_RefResource = 0;
+    }
+    check = server.DsCheckResourceName(row.m_RefConfiguration, checkText);
+    if (check == 0) check = server.DsCheckResourceNumber(&row, checkText);
+    configuration = row.m_RefConfiguration;
+    if (result == 1) {
+        server.CallHookChangeResource(0, row.m_RefResource, row.m_Name);
+        server.DsUpdateResourceModifDate(row.m_RefResource);
+    }
+    return result;
+}
+
+int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::string& checkText,
+                                   int32_t& configuration, Ruk_CTResourceProperties* properties,
+                                   Ruk_CObList* networkParameterInstances,
+                                   Ruk_CObList* resourceParameterInstances) {
+    // The resource and every row that belongs to it go in together.
+    return WriteResource(*this, row, check, checkText, configuration, true, [&](dao::Database* db) {
         Ruk_CTResource rs(db, this);
         if (!rs.AddResource(db, row)) {
             Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResource AddResource"});
-        } else {
-            result = 1;
-            Internal()._ManageIncCompile(2, "", "", "");
-            const int32_t resource = row.m_RefResource;
-
-            Ruk_CTResourceProperties defaults;
-            Ruk_CTResourceProperties& props = properties ? *properties : defaults;
-            props.m_RefResource = resource;
-            Ruk_CTResourceProperties propertiesSet(db, this);
-            if (!propertiesSet.AddResourceProperties(db, props)) {
-                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
-                                   {"Ruk_CDataServer::DsAddResource AddResourceProperties"});
-                result = 0;
-            }
-
-            if (result) {
-                Ruk_CTResTGDNET network(db, this);
-                Ruk_CTResTGDNET networkRow;
-                networkRow.m_RefResource = resource;
-                networkRow.m_RefNet = DsGetFirstLocalNetworkOfConfiguration(row.m_RefConfiguration);
-                if (!network.AddOrPutResTGDNet(db, networkRow)) {
-                    Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
-                                       {"Ruk_CDataServer::DsAddResource AddResTGDNet"});
-                    result = 0;
-                }
-            }
-
-            if (result) {
-                Ruk_CObList configurations;
-                DsGetAConfiguration(configurations, row.m_RefConfiguration);
-                if (auto* conf = configurations.GetAt<Ruk_CTConfiguration>(0)) {
-                    if (!DsCreateInstanceOfResNetPara(conf->m_RefTarget, resource)) {
-                        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
-                                           {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResNetPara"});
-                        result = 0;
-                    } else if (!DsCreateInstanceOfResPara(conf->m_RefTarget, resource)) {
-                        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
-                                           {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResPara"});
-                        result = 0;
-                    }
-                }
-            }
-
-            // The values the caller kept for the resource's parameters
-            // belong to the resource as it now is.
-            if (result)
-                WriteInstanceLists(*this, resource, networkParameterInstances, resourceParameterInstances);
+            return 0;
         }
-        result = EndTransaction(tx, result);
-        // Nothing of the resource was kept: its key names no row.
-        if (!result) row.m_RefResource = 0;
-    }
+        Internal()._ManageIncCompile(2, "", "", "");
+        const int32_t resource = row.m_RefResource;
 
-    // The checks run whatever the write gave.
-    check = DsCheckResourceName(row.m_RefConfiguration, checkText);
-    if (check == 0) check = DsCheckResourceNumber(&row, checkText);
-    configuration = row.m_RefConfiguration;
-    if (result == 1) {
-        CallHookChangeResource(0, row.m_RefResource, row.m_Name);
-        DsUpdateResourceModifDate(row.m_RefResource);
-    }
-    return result;
+        Ruk_CTResourceProperties defaults;
+        Ruk_CTResourceProperties& props = properties ? *properties : defaults;
+        props.m_RefResource = resource;
+        Ruk_CTResourceProperties propertiesSet(db, this);
+        if (!propertiesSet.AddResourceProperties(db, props)) {
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                          {"Ruk_CDataServer::DsAddResource AddResourceProperties"});
+            return 0;
+        }
+
+        Ruk_CTResTGDNET network(db, this);
+        Ruk_CTResTGDNET networkRow;
+        networkRow.m_RefResource = resource;
+        networkRow.m_RefNet = DsGetFirstLocalNetworkOfConfiguration(row.m_RefConfiguration);
+        if (!network.AddOrPutResTGDNet(db, networkRow)) {
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResource AddResTGDNet"});
+            return 0;
+        }
+
+        Ruk_CObList configurations;
+        DsGetAConfiguration(configurations, row.m_RefConfiguration);
+        if (auto* conf = configurations.GetAt<Ruk_CTConfiguration>(0)) {
+            if (!DsCreateInstanceOfResNetPara(conf->m_RefTarget, resource)) {
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+                                              {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResNetPara"});
+                return 0;
+            }
+            if (!DsCreateInstanceOfResPara(conf->m_RefTarget, resource)) {
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+                                              {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResPara"});
+                return 0;
+            }
+        }
+
+        // The values the caller kept for the resource's parameters belong
+        // to the resource as it now is.
+        WriteInstanceLists(*this, resource, networkParameterInstances, resourceParameterInstances);
+        return 1;
+    });
 }
 
 int Ruk_CDataServer::DsPutResource(Ruk_CTResource& row, int32_t& check, std::string& checkText,
@@ -195,46 +198,28 @@ int Ruk_CDataServer::DsPutResource(Ruk_CTResource& row, int32_t& check, std::str
                                    Ruk_CObList* networkParameterInstances,
                                    Ruk_CObList* resourceParameterInstances, int markResource,
                                    int markAll) {
-    check = 0;
-    checkText.clear();
-    Trim(row.m_Name);
-    int result = 0;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (db) {
-        dao::Transaction tx(*db);
+    return WriteResource(*this, row, check, checkText, configuration, false, [&](dao::Database* db) {
         Ruk_CTResource rs(db, this);
         if (!rs.PutResource(db, row)) {
             Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResource"});
-        } else {
-            result = 1;
-            if (markAll)
-                Internal()._ManageIncCompile(2, "", "", "");
-            else if (markResource)
-                Internal()._MarkResource(row.m_RefResource);
-            if (properties) {
-                properties->m_RefResource = row.m_RefResource;
-                Ruk_CTResourceProperties propertiesSet(db, this);
-                if (!propertiesSet.PutResourceProperties(db, *properties)) {
-                    Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
-                                       {"Ruk_CDataServer::DsPutResource AddResourceProperties"});
-                    result = 0;
-                }
-            }
-            if (result)
-                WriteInstanceLists(*this, row.m_RefResource, networkParameterInstances,
-                                   resourceParameterInstances);
+            return 0;
         }
-        result = EndTransaction(tx, result);
-    }
-
-    check = DsCheckResourceName(row.m_RefConfiguration, checkText);
-    if (check == 0) check = DsCheckResourceNumber(&row, checkText);
-    configuration = row.m_RefConfiguration;
-    if (result == 1) {
-        CallHookChangeResource(0, row.m_RefResource, row.m_Name);
-        DsUpdateResourceModifDate(row.m_RefResource);
-    }
-    return result;
+        if (markAll)
+            Internal()._ManageIncCompile(2, "", "", "");
+        else if (markResource)
+            Internal()._MarkResource(row.m_RefResource);
+        if (properties) {
+            properties->m_RefResource = row.m_RefResource;
+            Ruk_CTResourceProperties propertiesSet(db, this);
+            if (!propertiesSet.PutResourceProperties(db, *properties)) {
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                              {"Ruk_CDataServer::DsPutResource AddResourceProperties"});
+                return 0;
+            }
+        }
+        WriteInstanceLists(*this, row.m_RefResource, networkParameterInstances, resourceParameterInstances);
+        return 1;
+    });
 }
 
 int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRecord) {
