@@ -295,40 +295,39 @@ int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startRe
 // ---------------------------------------------------------------------------
 // Groups
 
-int Ruk_CDataServer::DsAddGroups(Ruk_CTGroup& row, int32_t& check, std::string& checkText, int32_t& resource) {
+// A group row written through `write` (an add or an update of the record
+// set); `mark` marks the next build. Then the name check of the group and
+// the stamp of its resource.
+template <class Mark>
+static int WriteGroup(Ruk_CDataServer& server, Ruk_CTGroup& row, int32_t& check, std::string& checkText,
+                      int32_t& resource, int (Ruk_CTGroup::*write)(dao::Database*, Ruk_CTGroup&),
+                      const char* operation, Mark mark) {
     check = 0;
     checkText.clear();
     resource = 0;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ruk_ds::OpenDatabase(server);
     if (!db) return 0;
-    Ruk_CTGroup rs(db, this);
-    if (!rs.AddGroups(db, row)) {
-        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddGroups"});
+    Ruk_CTGroup rs(db, &server);
+    if (!(rs.*write)(db, row)) {
+        Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                                           {ruk_ds::Qualified(operation)});
         return 0;
     }
-    Internal()._MarkResource(row.m_RefResource);
-    check = DsCheckGroupName(row.m_RefResource, checkText);
+    mark();
+    check = server.DsCheckGroupName(row.m_RefResource, checkText);
     resource = row.m_RefResource;
-    DsUpdateResourceModifDate(row.m_RefResource);
+    server.DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }
 
+int Ruk_CDataServer::DsAddGroups(Ruk_CTGroup& row, int32_t& check, std::string& checkText, int32_t& resource) {
+    return WriteGroup(*this, row, check, checkText, resource, &Ruk_CTGroup::AddGroups, "DsAddGroups",
+                      [&] { Internal()._MarkResource(row.m_RefResource); });
+}
+
 int Ruk_CDataServer::DsPutGroups(Ruk_CTGroup& row, int32_t& check, std::string& checkText, int32_t& resource) {
-    check = 0;
-    checkText.clear();
-    resource = 0;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTGroup rs(db, this);
-    if (!rs.PutGroups(db, row)) {
-        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutGroups"});
-        return 0;
-    }
-    Internal()._ManageIncCompile(2, "", "", "");
-    check = DsCheckGroupName(row.m_RefResource, checkText);
-    resource = row.m_RefResource;
-    DsUpdateResourceModifDate(row.m_RefResource);
-    return 1;
+    return WriteGroup(*this, row, check, checkText, resource, &Ruk_CTGroup::PutGroups, "DsPutGroups",
+                      [&] { ruk_ds::MarkProject(*this); });
 }
 
 int Ruk_CDataServer::DsDeleteGroup(int32_t group, int32_t resourceReference, int keepMainRecord) {
