@@ -30,7 +30,7 @@ class ServerTargetChanger : public Zam_ITargetChanger {
 public:
     int16_t ModifyTargetWithUserConfirmation(Ruk_CDataServer* server, int32_t configuration,
                                              int32_t target) override {
-        return server ? server->DsModifyTargetWithUserConfirmation(configuration, target) : 3;
+        return server ? server->DsModifyTargetWithUserConfirmation(configuration, target) : int16_t{RUK_UNDECIDED};
     }
     int16_t ModifyTarget(Ruk_CDataServer* server, int32_t configuration, int32_t target, int deleteDevices,
                          int keepConnections) override {
@@ -292,8 +292,8 @@ void Zam_CConfiguration::CheckConnections() {
 int Zam_CConfiguration::ModifyTarget(Ruk_CDataServer* server, int32_t target, int alreadyChanged) {
     if (!alreadyChanged) {
         const int16_t status = TargetChanger().ModifyTargetWithUserConfirmation(server, m_lReference, target);
-        if (status != 1) {
-            if (status == 3) plat::usermsg::MessageBox("DsCanModifyTarget failed!");
+        if (status != RUK_COMPATIBLE) {
+            if (status == RUK_UNDECIDED) plat::usermsg::MessageBox("DsCanModifyTarget failed!");
             return 0;
         }
     }

@@ -160,8 +160,8 @@ void Zam_CNetwork::GetNetworkName(std::string& out) {
 int Zam_CNetwork::ModifyNetwork(Ruk_CDataServer* server, int32_t networkReference) {
     if (!server) return 0;
     const int16_t status = server->DsCanModifyNetwork(m_lReference, networkReference);
-    if (status != 1) {
-        if (status == 3) plat::usermsg::MessageBox("DsCanModifyNetwork failed!");
+    if (status != RUK_COMPATIBLE) {
+        if (status == RUK_UNDECIDED) plat::usermsg::MessageBox("DsCanModifyNetwork failed!");
         return 0;
     }
     m_bModified = 1;

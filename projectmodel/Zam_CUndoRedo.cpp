@@ -268,7 +268,7 @@ void Zam_CCommand::MoveResource(intptr_t first, intptr_t second) {
     project->SaveProject(0, 1, 0, 1, 1, nullptr);
     Ruk_CDataServer* server = project->GetDataServer();
     if (!server || server->DsCanMoveResource(resource->GetReference(),
-                                             configuration->GetReference(), RUK_MOVE_APPLY) != 1)
+                                             configuration->GetReference(), RUK_MOVE_APPLY) != RUK_COMPATIBLE)
         return;
     Zam_GetWorkbench().OnElementRemoved(resource);
     resource->ModifyPosition(configuration, reinterpret_cast<Zam_CProjectElement*>(second));

@@ -133,6 +133,24 @@ enum Ruk_ECreateInstances : int {
     RUK_INSTANCES_CREATE = 1,
 };
 
+// The context of the name checks (their `context`): which grid or check
+// asks, for the texts of the messages.
+enum Ruk_ECheckContext : int16_t {
+    RUK_CHECK_VARIABLES_GRID = 3,
+    RUK_CHECK_DEFINED_WORDS_GRID = 4,
+    RUK_CHECK_PARAMETERS_GRID = 5,
+    RUK_CHECK_GLOBAL_DATABASE = 6,
+};
+
+// The status of the compatibility checks of a move or a target change
+// (DsAreListsOf*Compatible, DsCanMoveResource, DsCanModifyTarget,
+// DsAreConnectionsCompatible, DsCanModifyNetwork).
+enum Ruk_ECompatibility : int16_t {
+    RUK_COMPATIBLE = 1,    // compatible: the change may go ahead
+    RUK_INCOMPATIBLE = 2,  // incompatible, or refused by the user
+    RUK_UNDECIDED = 3,     // cannot be decided
+};
+
 // The key of the project's own row in table "Project".
 inline constexpr int32_t RUK_PROJECT_REFERENCE = 1;
 

@@ -27,8 +27,6 @@ using ruk_ds::NameToUpper;
 
 namespace {
 
-constexpr int16_t kGlobalCheck = 6;
-constexpr int16_t kDefinedWordsGrid = 4;
 constexpr int32_t kReturnDirection = 3;
 constexpr int32_t kOutputDirection = 4;
 constexpr int32_t kDefaultParameterLimit = 128;
@@ -131,7 +129,7 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
         bool silentOn58;
     };
 
-    if ((answer = ds.DsCheckUserAddress(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckUserAddress(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
@@ -153,19 +151,19 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
     };
     for (const auto& step : variableChecks) {
         detail.clear();
-        if ((answer = (ds.*step.check)(resource, detail, kGlobalCheck))) {
+        if ((answer = (ds.*step.check)(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
             if (!(step.silentOn58 && answer == 58)) Add(texts, {number, resourceName, detail});
             return answer;
         }
     }
     detail.clear();
-    if ((answer = ds.DsCheckVariablePOUAndTypeName(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckVariablePOUAndTypeName(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {resourceName});
         if (answer != 65) Add(texts, {detail});
         return answer;
     }
     detail.clear();
-    if ((answer = ds.DsCheckLocalVarAndParameterName(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckLocalVarAndParameterName(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
@@ -201,7 +199,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
     if (answer) return answer;
 
     std::string detail;
-    answer = DsCheckVariableAndDefinedName(detail, kDefinedWordsGrid);
+    answer = DsCheckVariableAndDefinedName(detail, RUK_CHECK_DEFINED_WORDS_GRID);
     if (answer) {
         if (answer != 69) Add(texts, {detail});
         return answer;
@@ -263,7 +261,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts,
     if (answer) return answer;
 
     std::string detail;
-    answer = DsCheckVariableOfAResourceAndDefinedName(detail, kDefinedWordsGrid, found);
+    answer = DsCheckVariableOfAResourceAndDefinedName(detail, RUK_CHECK_DEFINED_WORDS_GRID, found);
     if (answer) {
         if (answer != 69) Add(texts, {detail});
         return answer;

@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int16_t kCompatible = 1;
-constexpr int16_t kIncompatible = 2;
-constexpr int16_t kUndecided = 3;
 constexpr int32_t kProgram = 1;
 
 constexpr int32_t kAskNetworksAndConnections = 1035;
@@ -108,20 +105,20 @@ bool RetargetResource(Ruk_CDataServer& server, int32_t resource, int32_t configu
 // with a message naming `caller`).
 int16_t ConfirmLosses(Ruk_CDataServer& server, int16_t bindings, int16_t devices, int32_t askNetworks,
                       int32_t askNetworksAndWiring, const std::string& caller, int& deleteDeviceInstances) {
-    if (bindings != kCompatible && bindings != kIncompatible) return kUndecided;
-    const bool networksLost = bindings == kIncompatible;
-    if (devices == kCompatible) {
-        if (!networksLost) return kCompatible;
-        return AskYes(askNetworks) ? kCompatible : kIncompatible;
+    if (bindings != RUK_COMPATIBLE && bindings != RUK_INCOMPATIBLE) return RUK_UNDECIDED;
+    const bool networksLost = bindings == RUK_INCOMPATIBLE;
+    if (devices == RUK_COMPATIBLE) {
+        if (!networksLost) return RUK_COMPATIBLE;
+        return AskYes(askNetworks) ? RUK_COMPATIBLE : RUK_INCOMPATIBLE;
     }
-    if (devices == kIncompatible) {
-        if (!AskYes(networksLost ? askNetworksAndWiring : kAskWiring)) return kIncompatible;
+    if (devices == RUK_INCOMPATIBLE) {
+        if (!AskYes(networksLost ? askNetworksAndWiring : kAskWiring)) return RUK_INCOMPATIBLE;
         deleteDeviceInstances = 1;
-        return kCompatible;
+        return RUK_COMPATIBLE;
     }
     Ruk_CDataServerInternal(server)._ShowMessage(caller + (networksLost ? ", error on DsAreListsOfNetworksCompatible"
                                                : ", error on DsAreListsOfDevicesCompatible"));
-    return kUndecided;
+    return RUK_UNDECIDED;
 }
 
 }  // namespace
@@ -131,8 +128,8 @@ int16_t ConfirmLosses(Ruk_CDataServer& server, int16_t bindings, int16_t devices
 
 int16_t Ruk_CDataServer::DsAreListsOfDevicesCompatible(int32_t resource, int32_t target) {
     Ruk_CObList used, offered;
-    if (!DsGetDevicesForResource(used, resource)) return kUndecided;
-    if (!DsGetDeviceForTarget(offered, target)) return kUndecided;
+    if (!DsGetDevicesForResource(used, resource)) return RUK_UNDECIDED;
+    if (!DsGetDeviceForTarget(offered, target)) return RUK_UNDECIDED;
     for (const auto* device : used.OfType<Ruk_CQDeviceForResource>()) {
         bool found = false;
         for (const auto* other : offered.OfType<Ruk_CTIODevice>()) {
@@ -144,18 +141,18 @@ int16_t Ruk_CDataServer::DsAreListsOfDevicesCompatible(int32_t resource, int32_t
                 break;
             }
         }
-        if (!found) return kIncompatible;
+        if (!found) return RUK_INCOMPATIBLE;
     }
-    return kCompatible;
+    return RUK_COMPATIBLE;
 }
 
 int16_t Ruk_CDataServer::DsAreListsOfNetworksCompatible(int32_t configuration, int32_t target) {
     Ruk_CObList used, offered;
-    if (!DsGetNetworkForConfig(used, configuration)) return kUndecided;
-    if (!DsGetNetworkForTarget(offered, target)) return kUndecided;
+    if (!DsGetNetworkForConfig(used, configuration)) return RUK_UNDECIDED;
+    if (!DsGetNetworkForTarget(offered, target)) return RUK_UNDECIDED;
     for (const auto* network : used.OfType<Ruk_CQNetwork>())
-        if (!HasNetwork(offered, network->m_RefNet)) return kIncompatible;
-    return kCompatible;
+        if (!HasNetwork(offered, network->m_RefNet)) return RUK_INCOMPATIBLE;
+    return RUK_COMPATIBLE;
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +160,7 @@ int16_t Ruk_CDataServer::DsAreListsOfNetworksCompatible(int32_t configuration, i
 
 int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destinationConfiguration, int apply) {
     const bool copyDevices = CopyDeviceInstances();
-    int16_t status = kUndecided;
+    int16_t status = RUK_UNDECIDED;
     int deleteDevices = 0;
 
     Ruk_CObList destinations;
@@ -185,10 +182,10 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
         moved.m_RefConfiguration = destinationConfiguration;
 
         // Binding status.
-        int16_t bindings = kCompatible;
+        int16_t bindings = RUK_COMPATIBLE;
         Ruk_CObList rows;
         if (!DsGetBindingForResource(rows, resource)) {
-            bindings = kUndecided;
+            bindings = RUK_UNDECIDED;
         } else {
             for (const auto* binding : rows.OfType<Ruk_CQBindingForResource>()) {
                 Ruk_CObList links;
@@ -201,20 +198,20 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
                     const auto* partnerRow = partners.GetAt<Ruk_CTResource>(0);
                     if (partnerRow && partnerRow->m_RefConfiguration == destinationConfiguration &&
                         binding->m_LocalNet == 0)
-                        bindings = kIncompatible;
+                        bindings = RUK_INCOMPATIBLE;
                 }
-                if (bindings != kCompatible) continue;
+                if (bindings != RUK_COMPATIBLE) continue;
                 if (binding->m_LocalNet && !binding->m_DistributedNet) {
-                    bindings = kIncompatible;
+                    bindings = RUK_INCOMPATIBLE;
                     break;
                 }
                 if (!binding->m_LocalNet && !binding->m_DistributedNet) {
-                    bindings = kUndecided;
+                    bindings = RUK_UNDECIDED;
                     break;
                 }
                 if (oldTarget != newTarget) {
                     bindings = DsAreListsOfNetworksCompatible(currentConfiguration, newTarget);
-                    if (bindings != kCompatible) break;
+                    if (bindings != RUK_COMPATIBLE) break;
                 }
             }
         }
@@ -225,18 +222,18 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
 
         // Devices the new target lacks only matter when the instances are
         // copied; with the same target they stay as they are.
-        int16_t devices = kCompatible;
-        if (copyDevices && ((bindings == kCompatible && oldTarget != newTarget) || bindings == kIncompatible))
+        int16_t devices = RUK_COMPATIBLE;
+        if (copyDevices && ((bindings == RUK_COMPATIBLE && oldTarget != newTarget) || bindings == RUK_INCOMPATIBLE))
             devices = DsAreListsOfDevicesCompatible(resource, newTarget);
         status = ConfirmLosses(*this, bindings, devices, kAskNetworks, kAskNetworksAndWiring,
                                "Ruk_CDataServer::DsCanMoveResource", deleteDevices);
 
-        if (apply && status == kCompatible) {
+        if (apply && status == RUK_COMPATIBLE) {
             if (!copyDevices) deleteDevices = 1;
-            if (!Internal()._ApplyMoveResource(moved, oldTarget, newTarget, deleteDevices)) status = kUndecided;
+            if (!Internal()._ApplyMoveResource(moved, oldTarget, newTarget, deleteDevices)) status = RUK_UNDECIDED;
         }
 
-        if (status == kCompatible) {
+        if (status == RUK_COMPATIBLE) {
             Ruk_CObList pous;
             DsGetPOUs(pous, resource);
             for (const auto* pou : pous.OfType<Ruk_CTPOU>())
@@ -280,37 +277,37 @@ int16_t Ruk_CDataServer::DsCanModifyTarget(int32_t configuration, int32_t newTar
     Ruk_CObList resources;
     if (!DsGetResources(resources, configuration)) {
         Internal()._ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsGetResources");
-        return kUndecided;
+        return RUK_UNDECIDED;
     }
     const std::vector<Ruk_CTResource*> rows = resources.OfType<Ruk_CTResource>();
-    if (rows.empty()) return kCompatible;
+    if (rows.empty()) return RUK_COMPATIBLE;
 
-    int16_t bindings = kCompatible;
+    int16_t bindings = RUK_COMPATIBLE;
     for (const auto* resource : rows) {
-        if (bindings != kCompatible) break;
+        if (bindings != RUK_COMPATIBLE) break;
         Ruk_CObList list;
         if (!DsGetBindingForResource(list, resource->m_RefResource)) {
-            bindings = kUndecided;
+            bindings = RUK_UNDECIDED;
             break;
         }
         for (const auto* binding : list.OfType<Ruk_CQBindingForResource>()) {
             if (binding->m_LocalNet && !binding->m_DistributedNet)
-                bindings = kIncompatible;
+                bindings = RUK_INCOMPATIBLE;
             else if (!binding->m_LocalNet && !binding->m_DistributedNet)
-                bindings = kUndecided;
+                bindings = RUK_UNDECIDED;
             else
                 bindings = DsAreListsOfNetworksCompatible(configuration, newTarget);
-            if (bindings != kCompatible) break;
+            if (bindings != RUK_COMPATIBLE) break;
         }
     }
 
-    int16_t devices = kCompatible;
+    int16_t devices = RUK_COMPATIBLE;
     for (const auto* resource : rows) {
         devices = DsAreListsOfDevicesCompatible(resource->m_RefResource, newTarget);
-        if (devices != kCompatible) break;
+        if (devices != RUK_COMPATIBLE) break;
     }
 
-    if (bindings == kIncompatible) keepConnections = 0;
+    if (bindings == RUK_INCOMPATIBLE) keepConnections = 0;
     return ConfirmLosses(*this, bindings, devices, kAskNetworksAndConnections, kAskNetworksConnectionsAndWiring,
                          "Ruk_CDataServer::DsCanModifyTarget", deleteDeviceInstances);
 }
@@ -323,14 +320,14 @@ int16_t Ruk_CDataServer::DsModifyTarget(int32_t configuration, int32_t newTarget
     Ruk_CObList resources;
     if (!DsGetResources(resources, configuration)) {
         Internal()._ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetResources");
-        return kUndecided;
+        return RUK_UNDECIDED;
     }
     Ruk_CObList configurations;
     DsGetAConfiguration(configurations, configuration);
     auto* row = configurations.GetAt<Ruk_CTConfiguration>(0);
     if (!row) {
         Internal()._ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetAConfiguration");
-        return kUndecided;
+        return RUK_UNDECIDED;
     }
     const int32_t oldTarget = row->m_RefTarget;
     int32_t generation3 = 0;
@@ -344,8 +341,8 @@ int16_t Ruk_CDataServer::DsModifyTarget(int32_t configuration, int32_t newTarget
     written.m_RefTarget = newTarget;
     written.m_IsVelmora3 = generation3;
     if (!Internal()._ApplyModifyTarget(written, resources, oldTarget, newTarget, deleteDeviceInstances, keepConnections))
-        return kUndecided;
-    return kCompatible;
+        return RUK_UNDECIDED;
+    return RUK_COMPATIBLE;
 }
 
 int Ruk_CDataServerInternal::_ApplyModifyTarget(Ruk_CTConfiguration& configuration, const Ruk_CObList& resources,
@@ -372,7 +369,7 @@ int16_t Ruk_CDataServer::DsModifyTargetWithUserConfirmation(int32_t configuratio
     int deleteDevices = 0;
     int keepConnections = 1;
     const int16_t status = DsCanModifyTarget(configuration, newTarget, deleteDevices, keepConnections);
-    if (status != kCompatible) return status;
+    if (status != RUK_COMPATIBLE) return status;
     return DsModifyTarget(configuration, newTarget, deleteDevices, keepConnections);
 }
 

@@ -32,12 +32,6 @@ using ruk_ds::ReadQuery;
 
 namespace {
 
-// Check contexts.
-constexpr int16_t kVariablesGrid = 3;
-constexpr int16_t kDefinedWordsGrid = 4;
-constexpr int16_t kParametersGrid = 5;
-constexpr int16_t kGlobalCheck = 6;
-
 // The first row of a stored query without parameter (null when none or
 // unreadable).
 template <class T>
@@ -98,35 +92,35 @@ int32_t Ruk_CDataServer::DsCheckGlobalVarName(int32_t resource, std::string& nam
     if (!row) return 0;
     if (row->m_Name.empty()) return 58;
     name = row->m_Name;
-    return context == kGlobalCheck ? 89 : 50;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 89 : 50;
 }
 
 int32_t Ruk_CDataServer::DsCheckLocalVarName(int32_t resource, std::string& name, int16_t context) {
     auto row = Internal()._FirstRowOf<Ruk_CCountNbRecord>("Count duplicate local variables", "Resources", resource);
     if (!row || row->m_NbSameName < 2) return 0;
     name = row->m_Name;
-    return context == kGlobalCheck ? 90 : 51;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 90 : 51;
 }
 
 int32_t Ruk_CDataServer::DsCheckGlobalAndLocalVarName(int32_t resource, std::string& name, int16_t context) {
     auto row = Internal()._FirstRowOf<Ruk_CName>("Get same name of global and local variables", "Resources", resource);
     if (!row) return DsCheckVariableTypeNotEmpty(resource, name, context);
     name = row->m_strName;
-    return context == kGlobalCheck ? 91 : 52;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 91 : 52;
 }
 
 int32_t Ruk_CDataServer::DsCheckUserAddress(int32_t resource, std::string& name, int16_t context) {
     auto row = Internal()._FirstRowOf<Ruk_CCountSameAddress>("Count duplicate address", "Resources", resource);
     if (!row) return 0;
     name = row->m_UserAddress;
-    return context == kGlobalCheck ? 92 : 53;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 92 : 53;
 }
 
 int32_t Ruk_CDataServer::DsCheckVariableTypeNotEmpty(int32_t resource, std::string& name, int16_t context) {
     auto row = Internal()._FirstRowOf<Ruk_CName>("Get variables name with no type", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
-    return context == kGlobalCheck ? 103 : 104;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 103 : 104;
 }
 
 int32_t Ruk_CDataServer::DsCheckGlobalVarAndParameterName(int32_t resource, std::string& name,
@@ -135,7 +129,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalVarAndParameterName(int32_t resource, std:
         Internal()._FirstRowOf<Ruk_CName>("Get same name of parameters and global variables", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
-    return context == kVariablesGrid ? 77 : context == kParametersGrid ? 78 : 93;
+    return context == RUK_CHECK_VARIABLES_GRID ? 77 : context == RUK_CHECK_PARAMETERS_GRID ? 78 : 93;
 }
 
 int32_t Ruk_CDataServer::DsCheckLocalVarAndParameterName(int32_t resource, std::string& name,
@@ -144,7 +138,7 @@ int32_t Ruk_CDataServer::DsCheckLocalVarAndParameterName(int32_t resource, std::
         Internal()._FirstRowOf<Ruk_CName>("Get same name of parameters and local variables", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
-    return context == kVariablesGrid ? 79 : context == kParametersGrid ? 80 : 94;
+    return context == RUK_CHECK_VARIABLES_GRID ? 79 : context == RUK_CHECK_PARAMETERS_GRID ? 80 : 94;
 }
 
 int32_t Ruk_CDataServer::DsCheckVariableName(int32_t resource, std::string& name) {
@@ -224,7 +218,7 @@ int32_t Ruk_CDataServer::DsCheckVariableAndDefinedName(std::string& name, int16_
     }
     if (auto row = FirstRowOf<Ruk_CName>(*this, "Get same name of defined and variables")) {
         name = row->m_strName;
-        return context == kVariablesGrid ? 72 : context == kDefinedWordsGrid ? 71 : 0;
+        return context == RUK_CHECK_VARIABLES_GRID ? 72 : context == RUK_CHECK_DEFINED_WORDS_GRID ? 71 : 0;
     }
     return 0;
 }
@@ -307,7 +301,7 @@ int Ruk_CDataServer::DsAddDefines(Ruk_CQDefinedWords& row, int32_t& code, std::s
         return 0;
     }
     Internal()._ManageIncCompile(2, "", "", "");
-    code = DsCheckVariableAndDefinedName(name, kDefinedWordsGrid);
+    code = DsCheckVariableAndDefinedName(name, RUK_CHECK_DEFINED_WORDS_GRID);
     return 1;
 }
 
