@@ -191,6 +191,9 @@ public:
     void _SetLibraryStatus(const std::string& folder, int32_t status, int32_t libraryReference);
     // Makes the queries of kinds 1 to 4 and 6 to 32 of a library.
     void _AddAllLibraryDynamicQueries(int32_t libraryReference);
+    // Makes the queries of a linked library; when that fails, the library
+    // of `folder` has none and is reported not found (false).
+    bool _PrepareLibraryQueries(int32_t libraryReference, const std::string& folder);
     // Status of the first row of "%08x_Project" of a linked library (-1
     // when it cannot be read).
     int32_t _GetLinkedLibraryProjectStatus(int32_t libraryReference);

@@ -9,6 +9,7 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
@@ -32,24 +33,6 @@ constexpr int32_t kLocalParameterDirection = 4;
 constexpr int32_t kDefaultReturnType = 3;
 constexpr int32_t kFreeAttribute = 3;
 constexpr int32_t kInternalDirection = 3;
-
-// A new parameter row holding every column of `from`, key 0.
-void CopyParameterColumns(const Ruk_CQParameterOfFFB& from, Ruk_CFbParam& to) {
-    to.m_RefParameter = 0;
-    to.m_RefPOUs = from.m_RefPOUs;
-    to.m_Name = from.m_Name;
-    to.m_ShortName = from.m_ShortName;
-    to.m_Order = from.m_Order;
-    to.m_RefDefType = from.m_RefDefType;
-    to.m_RefParDirection = from.m_RefParDirection;
-    to.m_Extend = from.m_Extend;
-    to.m_NbMaxExtend = from.m_NbMaxExtend;
-    to.m_SingleTextLine = from.m_SingleTextLine;
-    to.m_StringSize = from.m_StringSize;
-    to.m_RefParamInstance = from.m_RefParamInstance;
-    to.m_InitValue = from.m_InitValue;
-    to.m_RefLibrary = from.m_RefLibrary;
-}
 
 // The name of a row of one of the POU lists searched by name (empty when
 // the row is of no known class).
@@ -196,7 +179,8 @@ int Ruk_CDataServerInternal::_CopyFFBParametersFromPOU(int32_t source, int32_t d
     }
     for (auto* from : parameters.OfType<Ruk_CQParameterOfFFB>()) {
         Ruk_CFbParam parameter(nullptr, "FB");
-        CopyParameterColumns(*from, parameter);
+        ruk_ds::ToFbParam(*from, parameter);
+        parameter.m_RefParameter = 0;  // a new row
         parameter.m_RefPOUs = destination;
         if (!functionName.empty() && from->m_RefParDirection == kOutputDirection) parameter.m_Name = functionName;
         if (from->m_RefParamInstance == RUK_PARAM_FB_INSTANCE && from->m_RefLibrary == 0 && !sameResource) {
@@ -243,7 +227,8 @@ int Ruk_CDataServerInternal::_CopyParametersOfFBInFunction(int32_t functionBlock
             continue;
         }
         Ruk_CFbParam parameter(nullptr, "FB");
-        CopyParameterColumns(*from, parameter);
+        ruk_ds::ToFbParam(*from, parameter);
+        parameter.m_RefParameter = 0;  // a new row
         parameter.m_RefPOUs = function;
         if (isReturn) {
             parameter.m_Name = functionName;

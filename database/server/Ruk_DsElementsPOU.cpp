@@ -55,20 +55,8 @@ static int RenameReturnParameters(Ruk_CDataServer& server, int32_t pou, const st
     for (auto* row : parameters.OfType<Ruk_CQParameterOfFFB>()) {
         if (row->m_RefParDirection != kReturnDirection) continue;
         Ruk_CFbParam parameter(nullptr, "FB");
-        parameter.m_RefParameter = row->m_RefParameter;
-        parameter.m_RefPOUs = row->m_RefPOUs;
+        ruk_ds::ToFbParam(*row, parameter);
         parameter.m_Name = name;
-        parameter.m_ShortName = row->m_ShortName;
-        parameter.m_Order = row->m_Order;
-        parameter.m_RefDefType = row->m_RefDefType;
-        parameter.m_RefParDirection = row->m_RefParDirection;
-        parameter.m_Extend = row->m_Extend;
-        parameter.m_NbMaxExtend = row->m_NbMaxExtend;
-        parameter.m_SingleTextLine = row->m_SingleTextLine;
-        parameter.m_StringSize = row->m_StringSize;
-        parameter.m_RefParamInstance = row->m_RefParamInstance;
-        parameter.m_InitValue = row->m_InitValue;
-        parameter.m_RefLibrary = row->m_RefLibrary;
         if (!server.DsAddOrUpdateParameters(parameter)) result = 0;
     }
     return result;

@@ -201,16 +201,8 @@ int32_t Ruk_CDataServer::DsAddLibrary(const std::string& libraryDatabasePath) {
     // libraries of another status than 0.
     if (result != RUK_LIB_ALREADY_LISTED) Internal()._SetLibraryStatus(folder, result, reference);
     if (result == RUK_LIB_LINKED || result == RUK_LIB_NOT_A_LIBRARY) {
-        try {
-            Internal()._AddAllLibraryDynamicQueries(reference);
-        } catch (const dao::Exception& e) {
-            // The row stays (the user may move the library); it is reported
-            // as not found and has no queries.
-            Internal()._RemoveLibraryDynamicQueries(reference);
-            result = RUK_LIB_NOT_FOUND;
-            Internal()._SetLibraryStatus(folder, result, reference);
-            Internal()._ShowMessage(e.Description());
-        }
+        // The row stays (the user may move the library).
+        if (!Internal()._PrepareLibraryQueries(reference, folder)) result = RUK_LIB_NOT_FOUND;
     }
     if (result == RUK_LIB_LINKED || result == RUK_LIB_NOT_A_LIBRARY) {
         m_bCRCRefreshNeeded = 1;
@@ -219,6 +211,18 @@ int32_t Ruk_CDataServer::DsAddLibrary(const std::string& libraryDatabasePath) {
     Internal()._EmptyAllLibrariesLists();
     Internal()._GetLibrariesList();
     return result;
+}
+
+bool Ruk_CDataServerInternal::_PrepareLibraryQueries(int32_t libraryReference, const std::string& folder) {
+    try {
+        _AddAllLibraryDynamicQueries(libraryReference);
+        return true;
+    } catch (const dao::Exception& e) {
+        _RemoveLibraryDynamicQueries(libraryReference);
+        _SetLibraryStatus(folder, RUK_LIB_NOT_FOUND, libraryReference);
+        _ShowMessage(e.Description());
+        return false;
+    }
 }
 
 int32_t Ruk_CDataServer::DsMoveLibrary(const std::string& oldDatabasePath, const std::string& newDatabasePath) {
@@ -270,13 +274,8 @@ int32_t Ruk_CDataServer::DsMoveLibrary(const std::string& oldDatabasePath, const
         Internal()._SetLibraryStatus(newFolder, result, reference);
         Internal()._RemoveLibraryDynamicQueries(reference);
         if (result == RUK_LIB_LINKED || result == RUK_LIB_NOT_A_LIBRARY) {
-            try {
-                Internal()._AddAllLibraryDynamicQueries(reference);
-            } catch (const dao::Exception& e) {
-                Internal()._RemoveLibraryDynamicQueries(reference);
+            if (!Internal()._PrepareLibraryQueries(reference, newFolder)) {
                 result = RUK_LIB_NOT_FOUND;
-                Internal()._SetLibraryStatus(newFolder, result, reference);
-                Internal()._ShowMessage(e.Description());
                 break;
             }
             DsRAZCRCOfTypeAndFBUsingLib(reference);

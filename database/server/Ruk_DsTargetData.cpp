@@ -10,6 +10,7 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -25,6 +26,8 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+
+using ruk_ds::ToFbParam;
 
 namespace {
 
@@ -46,24 +49,6 @@ Ruk_CQueryParameter OnDatabase(dao::Database* db) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
     return qp;
-}
-
-// The parameter row as the parameter writer takes it.
-void ToFbParam(const Ruk_CQParameterOfFFB& row, Ruk_CFbParam& parameter) {
-    parameter.m_RefParameter = row.m_RefParameter;
-    parameter.m_RefPOUs = row.m_RefPOUs;
-    parameter.m_Name = row.m_Name;
-    parameter.m_ShortName = row.m_ShortName;
-    parameter.m_Order = row.m_Order;
-    parameter.m_RefDefType = row.m_RefDefType;
-    parameter.m_RefParDirection = row.m_RefParDirection;
-    parameter.m_Extend = row.m_Extend;
-    parameter.m_NbMaxExtend = row.m_NbMaxExtend;
-    parameter.m_SingleTextLine = row.m_SingleTextLine;
-    parameter.m_StringSize = row.m_StringSize;
-    parameter.m_RefParamInstance = row.m_RefParamInstance;
-    parameter.m_InitValue = row.m_InitValue;
-    parameter.m_RefLibrary = row.m_RefLibrary;
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
 
+class Ruk_CFbParam;
+class Ruk_CQParameterOfFFB;
+
 namespace ruk_ds {
 
 // A record set of class T on the server's database, with the server.
@@ -130,6 +133,10 @@ int WriteOne(Ruk_CDataServer& ds, T& row, Write write, int32_t messageId, const 
     if (markProject) MarkProject(ds);
     return 1;
 }
+
+// The parameter row as the parameter writer takes it (every column, its
+// key included).
+void ToFbParam(const Ruk_CQParameterOfFFB& row, Ruk_CFbParam& parameter);
 
 // Names compared without regard to case: ASCII, and the letters of the
 // Latin-1, Latin Extended-A, Greek and Cyrillic blocks written in UTF-8.
