@@ -41,39 +41,39 @@ void Trim(std::string& text) {
 // ---------------------------------------------------------------------------
 // Configurations
 
-int Ruk_CDataServer::DsAddConfiguration(Ruk_CTConfiguration& row, int32_t& check, std::string& checkText) {
+// A configuration row written through `write` (an add or an update of the
+// record set); then the mark of the next build (when `markProject`), the
+// name check, the hook and, when `tellServices`, the services module.
+static int WriteConfiguration(Ruk_CDataServer& server, Ruk_CTConfiguration& row, int32_t& check,
+                              std::string& checkText,
+                              int (Ruk_CTConfiguration::*write)(dao::Database*, Ruk_CTConfiguration&),
+                              const char* operation, bool markProject, bool tellServices) {
     Trim(row.m_Name);
     check = 0;
     checkText.clear();
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ruk_ds::OpenDatabase(server);
     if (!db) return 0;
-    Ruk_CTConfiguration rs(db, this);
-    if (!rs.AddConfiguration(db, row)) {
-        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddConfiguration"});
+    Ruk_CTConfiguration rs(db, &server);
+    if (!(rs.*write)(db, row)) {
+        Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                                           {ruk_ds::Qualified(operation)});
         return 0;
     }
-    Internal()._ManageIncCompile(2, "", "", "");
-    check = DsCheckConfigName(row.m_RefProject, checkText);
-    CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
+    if (markProject) ruk_ds::MarkProject(server);
+    check = server.DsCheckConfigName(row.m_RefProject, checkText);
+    server.CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
+    if (tellServices) Ruk_CDataServerInternal(server)._CallQeshUpdateResource(0);
     return 1;
 }
 
+int Ruk_CDataServer::DsAddConfiguration(Ruk_CTConfiguration& row, int32_t& check, std::string& checkText) {
+    return WriteConfiguration(*this, row, check, checkText, &Ruk_CTConfiguration::AddConfiguration,
+                              "DsAddConfiguration", true, false);
+}
+
 int Ruk_CDataServer::DsPutConfig(Ruk_CTConfiguration& row, int32_t& check, std::string& checkText, int markAll) {
-    Trim(row.m_Name);
-    check = 0;
-    checkText.clear();
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTConfiguration rs(db, this);
-    if (!rs.PutConfiguration(db, row)) {
-        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutConfig"});
-        return 0;
-    }
-    if (markAll) Internal()._ManageIncCompile(2, "", "", "");
-    check = DsCheckConfigName(row.m_RefProject, checkText);
-    CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
-    Internal()._CallQeshUpdateResource(0);
-    return 1;
+    return WriteConfiguration(*this, row, check, checkText, &Ruk_CTConfiguration::PutConfiguration, "DsPutConfig",
+                              markAll != 0, true);
 }
 
 int Ruk_CDataServer::DsDeleteConfiguration(int32_t configurationReference, int keepMainRecord) {

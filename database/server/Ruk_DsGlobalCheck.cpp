@@ -295,19 +295,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts,
 int32_t Ruk_CDataServer::DsCheckTypeNameForLib(std::string& name, int32_t libraryReference) {
     Ruk_CObList types;
     if (!DsGetTypesForLib(types, libraryReference)) return 0;
-    std::set<std::string> seen;
-    for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
-        if (row->m_Name.empty()) return 85;
-        if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE && row->m_Name.find('.') != std::string::npos) {
-            name = row->m_Name;
-            return 106;
-        }
-        if (!seen.insert(NameToUpper(row->m_Name)).second) {
-            name = row->m_Name;
-            return 86;
-        }
-    }
-    return 0;
+    return ruk_ds::CheckTypeNames(types, name, false);
 }
 
 int32_t Ruk_CDataServer::DsCheckPOUParametersForLib(std::string& name, int32_t libraryReference) {

@@ -191,21 +191,7 @@ int32_t Ruk_CDataServer::DsCheckTypeName(std::string& name) {
     Ruk_CObList types;
     if (!DsGetTypes(types, nullptr)) return 0;
     // One name may exist once in the project and once in each library.
-    std::set<std::string> seen;
-    for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
-        if (row->m_Name.empty()) return 85;
-        if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE && row->m_Name.find('.') != std::string::npos) {
-            name = row->m_Name;
-            return 106;
-        }
-        const std::string key =
-            "[" + std::to_string(row->m_lLibraryReference) + ":" + ruk_ds::NameToUpper(row->m_Name) + "]";
-        if (!seen.insert(key).second) {
-            name = row->m_Name;
-            return 86;
-        }
-    }
-    return 0;
+    return ruk_ds::CheckTypeNames(types, name, true);
 }
 
 // --- defined words against variables ----------------------------------------------------------------

@@ -138,6 +138,12 @@ int WriteOne(Ruk_CDataServer& ds, T& row, Write write, int32_t messageId, const 
 // key included).
 void ToFbParam(const Ruk_CQParameterOfFFB& row, Ruk_CFbParam& parameter);
 
+// The name rules of a list of types (Ruk_CTDefinitionType rows): 85 an
+// empty name, 106 a structure name holding a dot, 86 a name met twice
+// (within one library when `perLibrary`, else anywhere in the list), with
+// the offending name in `name`; 0 when they all hold.
+int32_t CheckTypeNames(const Ruk_CObList& types, std::string& name, bool perLibrary);
+
 // Names compared without regard to case: ASCII, and the letters of the
 // Latin-1, Latin Extended-A, Greek and Cyrillic blocks written in UTF-8.
 // Bytes that are not valid UTF-8 compare as they are.
