@@ -263,7 +263,6 @@ public:
     // The server's copies of the rows of "Libraries" (Ruk_CTLibraries).
     const Ruk_CObList& GetLibrariesList() const { return m_pLibraries; }
 
-
     // --- library objects (each: the library's query of one kind) ---------
     int DsGetAllFunctionsForLib(Ruk_CObList& list, int32_t libraryReference);
     int DsGetCFunctionsForLib(Ruk_CObList& list, int32_t libraryReference);
@@ -331,7 +330,6 @@ public:
     int DsDeleteInstanceOfExportedVarNetPara(int32_t reference, int keepMainRecord) override;
     // The description of a variable handed to the variable hook.
     void GetSymbolInfo(int32_t variableKey, std::string& out) override;
-
 
     // ===== project elements: reads, configurations, resources, links, groups, POUs, checks, notifications =====
     // (The first declarations below are needed by the record-set interface
@@ -842,7 +840,6 @@ public:
     std::vector<int32_t> m_aVisitedTypes;
     std::vector<int32_t> m_aVisitedTypeLibraries;
 
-
     // ===== project tree and info grids, browser and symbol information, all-libraries object lists =====
     // --- project tree and info grids -------------------------------------------
     // The tree of table "Data Tree" expanded over the project (Ruk_CNodeTree
@@ -881,11 +878,6 @@ public:
                                    int32_t resource);
     int DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, int32_t target, int32_t resource);
     int DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, int32_t target, int32_t resource);
-private:
-    // Elementary types with a standard equivalent (built on first use).
-    std::map<int32_t, int32_t> m_mapTypesToStd;
-    int32_t m_bTypesToStdFilled = 0;
-public:
 
     // ===== I/O devices, boards, complex devices and wiring =====
     // --- I/O devices (definitions of a target) and board lists ----------------
@@ -1075,16 +1067,6 @@ public:
     using OutputLineSink = void (*)(void* context, int32_t kind, const std::string& text);
     void DsSetOutputLineSink(OutputLineSink sink, void* context);
 
-private:
-    std::vector<std::vector<int32_t>> m_arrInstances;
-    OutputLineSink m_pfnOutputLineSink = nullptr;
-    void* m_pOutputLineContext = nullptr;
-    // While a move or a target change writes, its output lines wait here:
-    // they go out when the change is kept and are dropped when it is undone.
-    int32_t m_bHoldOutputLines = 0;
-    std::vector<std::string> m_aHeldOutputLines;
-public:
-
     // ===== resource copy and POU copy =====
     // Copies the content of `source` (a resource) into `destination`, a
     // resource just added: properties, parameter values, groups, device
@@ -1099,13 +1081,6 @@ public:
     // variables and dimensions of `source`, converting between POU kinds.
     // One transaction. 1, or 0 when a POU cannot be read or a write failed.
     int DsCopyPOU(int32_t source, int32_t destination, int copyLocalsAsVariables);
-private:
-    // Old-to-new maps of the resource copy (index: old reference; 0: none).
-    std::vector<int32_t> m_arrCopiedGroups;
-    std::vector<int32_t> m_arrCopiedDeviceInstances;
-    // Set by a copy step whose write or read failed: the copy is undone.
-    int32_t m_bCopyFailed = 0;
-public:
 
     // ===== end of the sections =====
 
@@ -1186,6 +1161,27 @@ public:
     QeshUpdateResource2Fn m_pfnQeshUpdateResource2 = nullptr;
 
 private:
+    // --- state of the areas (read and written by the helpers) -----------------
+    // Elementary types with a standard equivalent (built on first use).
+    std::map<int32_t, int32_t> m_mapTypesToStd;
+    int32_t m_bTypesToStdFilled = 0;
+
+    // Block instance maps of a target change or a copy: per library, old
+    // block reference -> new one.
+    std::vector<std::vector<int32_t>> m_arrInstances;
+    OutputLineSink m_pfnOutputLineSink = nullptr;
+    void* m_pOutputLineContext = nullptr;
+    // While a move or a target change writes, its output lines wait here:
+    // they go out when the change is kept and are dropped when it is undone.
+    int32_t m_bHoldOutputLines = 0;
+    std::vector<std::string> m_aHeldOutputLines;
+
+    // Old-to-new maps of the resource copy (index: old reference; 0: none).
+    std::vector<int32_t> m_arrCopiedGroups;
+    std::vector<int32_t> m_arrCopiedDeviceInstances;
+    // Set by a copy step whose write or read failed: the copy is undone.
+    int32_t m_bCopyFailed = 0;
+
     // The private helpers of the Ds* operations live in Ruk_CDataServerInternal
     // (database/server/Ruk_DataServerInternal.h, for the server's own sources).
     friend class Ruk_CDataServerInternal;
