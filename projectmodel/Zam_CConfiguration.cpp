@@ -30,7 +30,7 @@ class ServerTargetChanger : public Zam_ITargetChanger {
 public:
     int16_t ModifyTargetWithUserConfirmation(Ruk_CDataServer* server, int32_t configuration,
                                              int32_t target) override {
-        return server ? server->DsModifyTargetWithUserConfirmation(configuration, target) : 3;
+        return server ? server->DsModifyTargetWithUserConfirmation(configuration, target) : int16_t{RUK_UNDECIDED};
     }
     int16_t ModifyTarget(Ruk_CDataServer* server, int32_t configuration, int32_t target, int deleteDevices,
                          int keepConnections) override {
@@ -144,7 +144,7 @@ void Zam_CConfiguration::SaveElement(Zam_CProject* project, bool, bool) {
                     m_strName = m_strFolderName;
                     SendMessageA(ZAM_MSG_ELEMENT_RENAMED, m_nType, this, 1);
                     row.m_Name = m_strFolderName;
-                    server->DsPutConfig(row, error, text, 1);
+                    server->DsPutConfig(row, error, text, RUK_MARK_BUILD);
                     newPath = oldPath;
                 } else {
                     project->ModifyResourceDir(oldPath, newPath);
@@ -174,7 +174,7 @@ void Zam_CConfiguration::SaveElement(Zam_CProject* project, bool, bool) {
             if (error != 0) {
                 // Nobody corrected the name: the row is taken back so that
                 // the configuration stays new until a later save.
-                server->DsDeleteConfiguration(m_lReference, 0);
+                server->DsDeleteConfiguration(m_lReference, RUK_DELETE_MAIN_RECORD);
                 m_lReference = 0;
                 return;
             }
@@ -206,7 +206,8 @@ void Zam_CConfiguration::RemoveElement(Zam_CProject* project, bool, bool) {
     // has not moved it yet.
     const std::string& folder = m_strFolderName.empty() ? m_strName : m_strFolderName;
     if (!folder.empty()) project->DestroyDir(project->GetProjectFolder() + "/" + folder);
-    if (Ruk_CDataServer* server = project->GetDataServer()) server->DsDeleteConfiguration(m_lReference, 0);
+    if (Ruk_CDataServer* server = project->GetDataServer())
+        server->DsDeleteConfiguration(m_lReference, RUK_DELETE_MAIN_RECORD);
     Zam_GetWorkbench().OnElementRemoved(this);
 }
 
@@ -228,7 +229,7 @@ void Zam_CConfiguration::Error(int32_t& error, Zam_CProjectStructure* structure,
             const int check = checker.ControlCell(name, std::string(), 2, message);
             if (check == 0) {
                 row->m_Name = name;
-                if (server) server->DsPutConfig(*row, error, text, 1);
+                if (server) server->DsPutConfig(*row, error, text, RUK_MARK_BUILD);
             } else {
                 error = check;
                 text = name;
@@ -245,7 +246,7 @@ void Zam_CConfiguration::Error(int32_t& error, Zam_CProjectStructure* structure,
             row->m_Name = m_strFolderName;
             int32_t again = 0;
             std::string againText;
-            if (server) server->DsPutConfig(*row, again, againText, 1);
+            if (server) server->DsPutConfig(*row, again, againText, RUK_MARK_BUILD);
         }
         plat::usermsg::MessageBox("The configuration name \"" + refused + "\" was refused and not corrected:\n" +
                                       dialog.m_strMessage,
@@ -290,8 +291,8 @@ void Zam_CConfiguration::CheckConnections() {
 int Zam_CConfiguration::ModifyTarget(Ruk_CDataServer* server, int32_t target, int alreadyChanged) {
     if (!alreadyChanged) {
         const int16_t status = TargetChanger().ModifyTargetWithUserConfirmation(server, m_lReference, target);
-        if (status != 1) {
-            if (status == 3) plat::usermsg::MessageBox("DsCanModifyTarget failed!");
+        if (status != RUK_COMPATIBLE) {
+            if (status == RUK_UNDECIDED) plat::usermsg::MessageBox("DsCanModifyTarget failed!");
             return 0;
         }
     }

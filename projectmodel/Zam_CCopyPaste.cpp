@@ -1,12 +1,9 @@
 #include "projectmodel/Zam_CCopyPaste.h"
 
-#include <optional>
-
-#include "database/server/Ruk_CDataServer.h"
-#include "database/recordsets/base/Ruk_Object.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "platform/dao/Dao.h"
+#include "database/recordsets/base/Ruk_Object.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -175,7 +172,8 @@ Zam_CProgram* Zam_CCopyPaste::DuplicateProgram(Zam_CNode* parent, Zam_CProgram* 
     if (!receiving) receiving = parent->GetResource();
     Zam_CProject* project = receiving ? receiving->GetProject() : source->GetProject();
     if (!project && structure) project = structure->GetProject();
-    const std::string temporary = structure ? structure->GetInstallValue(3) : std::string();
+    const std::string temporary =
+        structure ? structure->GetInstallValue(RUK_FOLDER_TEMPORARY) : std::string();
 
     // 1. The name, and whether the source file is to be copied.
     const std::string& sourceName = source->GetName();
@@ -402,120 +400,134 @@ Zam_CCopyPaste::PasteOutcome Zam_CCopyPaste::DoPasteResource(Zam_CResource* buff
     Ruk_CDataServer* server = project->GetDataServer();
     if (!server) return PasteOutcome::Failed;
     const int32_t sourceReference = buffered->GetSourceReference();
-
-    {
-        Ruk_CObList pous;
-        if (server->DsGetPOUs(pous, sourceReference))
-            for (Ruk_CTPOU* row : pous.OfType<Ruk_CTPOU>())
-                if (row->m_Is1499 && row->m_RefPOUtype == 1) {
-                    usermsg::MessageBox(Zam_LoadString(2344), Zam_GetWorkbench().GetApplicationName(),
-                                        usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
-                    break;
-                }
-    }
+    WarnOfIEC61499Programs(*server, sourceReference);
     project->SaveProject(0, 0, 0, 1, 1, nullptr);
 
     // The source must still be in the project (the save may have removed it).
     auto* source = dynamic_cast<Zam_CResource*>(project->FindElement(sourceReference, ZAM_TYPE_RESOURCE));
     if (!source || source->IsDeletedState()) return PasteOutcome::SourceGone;
-    const int32_t sourceNumber = source->GetResourceNumber();
     buffered->SetParent(source->GetParent());
-
     Zam_CConfiguration* configuration = target ? target->GetConfiguration() : nullptr;
     if (!configuration) configuration = source->GetConfiguration();
     if (!configuration) return PasteOutcome::Failed;
 
-    std::string name = buffered->GetName();
-    if ((m_bCutPending || configuration != source->GetParent()) && StartsWithCopyOf(name))
-        name = name.substr(COPYOF_LEN);
-    configuration->ShrinkName(name);
-
-    Ruk_CTResource row;
-    row.m_RefConfiguration = configuration->GetReference();
-    row.m_Name = name;
-    row.m_Address = buffered->GetAddress();
-    row.m_SingleTextLine = buffered->GetSingleLineComment();
-    row.m_Comment = buffered->GetDescription();
-    row.m_Password = buffered->GetOwnPassword();
-    row.m_UseProjectPassword = buffered->IsUsingParentPassword();
-    row.m_ReadOnly = buffered->GetReadOnlyFlag();
-    row.m_UserName = buffered->GetLockUser();
     const int32_t formerLastNumber = project->GetLastResourceNumber();
-    if (m_bCutPending) {
-        row.m_ResourceNb = sourceNumber;
-    } else {
-        row.m_ResourceNb = formerLastNumber + 1;
-        project->SetLastResourceNumber(row.m_ResourceNb);
+    Ruk_CTResource row = MakePastedRow(*buffered, *source, *configuration, *project);
+    const int32_t newReference = StorePastedResource(*server, row, *buffered, *project, sourceReference);
+    if (newReference == 0) {
+        project->SetLastResourceNumber(formerLastNumber);
+        return PasteOutcome::Failed;
     }
-
-    // The resource row and its copied content go in together: when any
-    // write fails, or nobody corrects a refused name, nothing is kept.
-    int32_t newReference = 0;
-    {
-        dao::Database* database = server->GetDatabase();
-        std::optional<dao::Transaction> transaction;
-        bool ok = false;
-        try {
-            if (database) transaction.emplace(*database);
-            int32_t error = 0;
-            std::string text;
-            int32_t value = 0;
-            ok = server->DsAddResource(row, error, text, value, nullptr, nullptr, nullptr) != 0;
-            newReference = row.m_RefResource;
-            if (error != 0) {
-                buffered->Error(error, project->GetStructure(), &row, text, value, m_bCutPending);
-                ok = ok && error == 0;
-            }
-            ok = ok && newReference != 0 && server->DsCopyResource(sourceReference, newReference) == 1;
-            if (ok && transaction) transaction->Commit();
-        } catch (const dao::Exception& e) {
-            ok = false;
-            usermsg::MessageBox(std::string("Ruk_CDataServer::DsCopyResource: ") + e.what(),
-                                Zam_GetWorkbench().GetApplicationName(), usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
-        }
-        if (!ok) {
-            // The transaction's end takes the rows back.
-            if (transaction) try {
-                    transaction->Rollback();
-                } catch (const dao::Exception&) {
-                }
-            project->SetLastResourceNumber(formerLastNumber);
-            return PasteOutcome::Failed;
-        }
-    }
-
     std::string hookName = row.m_Name;
     server->CallHookAfterCopyOfResource(sourceReference, newReference, hookName);
 
-    Zam_CResource* pasted = nullptr;
-    {
-        Ruk_CObList rows;
-        server->DsGetAResource(rows, newReference);
-        if (auto* first = rows.GetAt<Ruk_CTResource>(0)) pasted = project->LoadResource(configuration, first, 1);
-    }
+    Zam_CResource* pasted = LoadPastedResource(*server, *project, configuration, newReference);
     if (!pasted) return PasteOutcome::Failed;
-    pasted->SetStored(1);
-    pasted->SetModified(0);
-
-    if (project->CreateDir(pasted->GetFolderName()) == 0 && !source->GetFolderName().empty() &&
-        paths::IsDirectory(source->GetFolderName())) {
-        if (!project->CopyDir(source->GetFolderName(), pasted->GetFolderName()))
-            usermsg::MessageBox("The files of resource \"" + source->GetName() + "\" could not all be copied to \"" +
-                                    pasted->GetFolderName() + "\".",
-                                Zam_GetWorkbench().GetApplicationName(), usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
-    }
+    CopyResourceFolder(*project, *source, *pasted);
     Zam_GetWorkbench().OnElementAdded(pasted);
     buffered->SetSource(pasted, newReference);
+    RecordPastedResource(*project, source, pasted);
+    return PasteOutcome::Pasted;
+}
 
+void Zam_CCopyPaste::WarnOfIEC61499Programs(Ruk_CDataServer& server, int32_t source) {
+    Ruk_CObList pous;
+    if (!server.DsGetPOUs(pous, source)) return;
+    for (Ruk_CTPOU* row : pous.OfType<Ruk_CTPOU>())
+        if (row->m_Is1499 && row->m_RefPOUtype == 1) {
+            usermsg::MessageBox(Zam_LoadString(2344), Zam_GetWorkbench().GetApplicationName(),
+                                usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
+            return;
+        }
+}
+
+Ruk_CTResource Zam_CCopyPaste::MakePastedRow(Zam_CResource& buffered, const Zam_CResource& source,
+                                             Zam_CConfiguration& configuration, Zam_CProject& project) {
+    std::string name = buffered.GetName();
+    if ((m_bCutPending || &configuration != source.GetParent()) && StartsWithCopyOf(name))
+        name = name.substr(COPYOF_LEN);
+    configuration.ShrinkName(name);
+
+    Ruk_CTResource row;
+    row.m_RefConfiguration = configuration.GetReference();
+    row.m_Name = name;
+    row.m_Address = buffered.GetAddress();
+    row.m_SingleTextLine = buffered.GetSingleLineComment();
+    row.m_Comment = buffered.GetDescription();
+    row.m_Password = buffered.GetOwnPassword();
+    row.m_UseProjectPassword = buffered.IsUsingParentPassword();
+    row.m_ReadOnly = buffered.GetReadOnlyFlag();
+    row.m_UserName = buffered.GetLockUser();
     if (m_bCutPending) {
-        project->AddCommand(0, ZAM_CMD_DELETE, {source}, 0, 0, nullptr);
+        row.m_ResourceNb = source.GetResourceNumber();
+    } else {
+        row.m_ResourceNb = project.GetLastResourceNumber() + 1;
+        project.SetLastResourceNumber(row.m_ResourceNb);
+    }
+    return row;
+}
+
+int32_t Zam_CCopyPaste::StorePastedResource(Ruk_CDataServer& server, Ruk_CTResource& row, Zam_CResource& buffered,
+                                            Zam_CProject& project, int32_t sourceReference) {
+    // When any write fails, or nobody corrects a refused name, nothing is
+    // kept.
+    int32_t newReference = 0;
+    bool ok = false;
+    try {
+        // Ended without a commit, it takes the rows back.
+        Ruk_CDataServer::Transaction transaction(server);
+        int32_t error = 0;
+        std::string text;
+        int32_t value = 0;
+        ok = server.DsAddResource(row, error, text, value, nullptr, nullptr, nullptr) != 0;
+        newReference = row.m_RefResource;
+        if (error != 0) {
+            buffered.Error(error, project.GetStructure(), &row, text, value, m_bCutPending);
+            ok = ok && error == 0;
+        }
+        ok = ok && newReference != 0 && server.DsCopyResource(sourceReference, newReference) == 1;
+        if (ok) transaction.Commit();
+    } catch (const Ruk_CDataServer::DatabaseError& e) {
+        ok = false;
+        usermsg::MessageBox(std::string("Ruk_CDataServer::DsCopyResource: ") + e.what(),
+                            Zam_GetWorkbench().GetApplicationName(),
+                            usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+    }
+    return ok ? newReference : 0;
+}
+
+Zam_CResource* Zam_CCopyPaste::LoadPastedResource(Ruk_CDataServer& server, Zam_CProject& project,
+                                                  Zam_CConfiguration* configuration, int32_t reference) {
+    Ruk_CObList rows;
+    server.DsGetAResource(rows, reference);
+    auto* first = rows.GetAt<Ruk_CTResource>(0);
+    Zam_CResource* pasted = first ? project.LoadResource(configuration, first, 1) : nullptr;
+    if (!pasted) return nullptr;
+    pasted->SetStored(1);
+    pasted->SetModified(0);
+    return pasted;
+}
+
+void Zam_CCopyPaste::CopyResourceFolder(Zam_CProject& project, const Zam_CResource& source,
+                                        const Zam_CResource& pasted) {
+    if (project.CreateDir(pasted.GetFolderName()) != 0 || source.GetFolderName().empty() ||
+        !paths::IsDirectory(source.GetFolderName()))
+        return;
+    if (!project.CopyDir(source.GetFolderName(), pasted.GetFolderName()))
+        usermsg::MessageBox("The files of resource \"" + source.GetName() + "\" could not all be copied to \"" +
+                                pasted.GetFolderName() + "\".",
+                            Zam_GetWorkbench().GetApplicationName(), usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+}
+
+void Zam_CCopyPaste::RecordPastedResource(Zam_CProject& project, Zam_CResource* source, Zam_CResource* pasted) {
+    if (m_bCutPending) {
+        project.AddCommand(0, ZAM_CMD_DELETE, {source}, 0, 0, nullptr);
         m_bCutPending = 0;
     }
-    project->SaveProject(0, 0, 0, 1, 1, nullptr);
+    project.SaveProject(0, 0, 0, 1, 1, nullptr);
     // The save empties the lists: the paste is recorded after it, so that
     // undo takes the new resource away again and redo brings it back.
-    project->AddCommand(0, ZAM_CMD_ADD, {pasted}, 0, 0, nullptr);
-    return PasteOutcome::Pasted;
+    project.AddCommand(0, ZAM_CMD_ADD, {pasted}, 0, 0, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+class Ruk_CDataServer;
+class Ruk_CTResource;
+class Zam_CConfiguration;
 class Zam_CNode;
 class Zam_CProject;
 class Zam_CProjectElement;
@@ -55,6 +58,28 @@ private:
     // paste failed (nothing changed).
     enum class PasteOutcome { Pasted, SourceGone, Failed };
     PasteOutcome DoPasteResource(Zam_CResource* source, Zam_CProject* project, Zam_CProjectElement* target);
+    // The steps of DoPasteResource, in their order.
+    // The user has been told when the source holds IEC 61499 programs.
+    static void WarnOfIEC61499Programs(Ruk_CDataServer& server, int32_t source);
+    // The row of the new resource: the buffered one's properties under a
+    // free name in `configuration`, and its number (a copy takes the next
+    // one of the project, which is counted; a cut keeps the source's).
+    Ruk_CTResource MakePastedRow(Zam_CResource& buffered, const Zam_CResource& source,
+                                 Zam_CConfiguration& configuration, Zam_CProject& project);
+    // The row and a copy of the source's content are stored together; the
+    // new resource's key, or 0 when nothing was kept.
+    int32_t StorePastedResource(Ruk_CDataServer& server, Ruk_CTResource& row, Zam_CResource& buffered,
+                                Zam_CProject& project, int32_t sourceReference);
+    // The model of the stored resource, listed by `configuration` and marked
+    // stored; null when it cannot be read.
+    static Zam_CResource* LoadPastedResource(Ruk_CDataServer& server, Zam_CProject& project,
+                                             Zam_CConfiguration* configuration, int32_t reference);
+    // The pasted resource has its folder, holding the source's files.
+    static void CopyResourceFolder(Zam_CProject& project, const Zam_CResource& source,
+                                   const Zam_CResource& pasted);
+    // The cut source is deleted and the paste is recorded for undo, around
+    // the save of the project.
+    void RecordPastedResource(Zam_CProject& project, Zam_CResource* source, Zam_CResource* pasted);
     void Buffer(std::unique_ptr<Zam_CProjectElement> element);
 
     std::vector<std::unique_ptr<Zam_CProjectElement>> m_Buffer;

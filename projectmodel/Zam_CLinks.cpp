@@ -101,7 +101,8 @@ void Zam_CNetwork::SaveElement(Zam_CProject* project, bool, bool) {
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     if (!server) return;
     if (IsDeletedState()) {
-        if (m_bStored && m_nState == ZAM_STATE_DELETED) server->DsDeleteZamNetwork(m_lReference, 0);
+        if (m_bStored && m_nState == ZAM_STATE_DELETED)
+            server->DsDeleteZamNetwork(m_lReference, RUK_DELETE_MAIN_RECORD);
         return;
     }
     if (m_bStored) {
@@ -159,8 +160,8 @@ void Zam_CNetwork::GetNetworkName(std::string& out) {
 int Zam_CNetwork::ModifyNetwork(Ruk_CDataServer* server, int32_t networkReference) {
     if (!server) return 0;
     const int16_t status = server->DsCanModifyNetwork(m_lReference, networkReference);
-    if (status != 1) {
-        if (status == 3) plat::usermsg::MessageBox("DsCanModifyNetwork failed!");
+    if (status != RUK_COMPATIBLE) {
+        if (status == RUK_UNDECIDED) plat::usermsg::MessageBox("DsCanModifyNetwork failed!");
         return 0;
     }
     m_bModified = 1;
@@ -228,7 +229,7 @@ void Zam_CConnection::SaveElement(Zam_CProject* project, bool, bool) {
         Ruk_CTConnections row;
         row.m_RefZamNetwork = network ? network->GetReference() : 0;
         row.m_RefConfiguration = configuration ? configuration->GetReference() : 0;
-        server->DsAddOrUpdateConnections(row, 0);
+        server->DsAddOrUpdateConnections(row, RUK_INSTANCES_KEEP);
         m_lReference = row.m_RefConnection;
         for (auto* value : m_Parameters.OfType<Ruk_CTInstanceOfConnectPara>()) {
             value->m_RefConnection = m_lReference;

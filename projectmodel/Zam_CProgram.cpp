@@ -355,7 +355,8 @@ void Zam_CProgram::AddElement(Zam_CProject* project, Zam_CProjectElement* resour
     if (!accepted) {
         // Nobody corrected the refused name: the rows are not kept and the
         // POU waits for a later save.
-        if (added && m_lReference) server->DsDeletePOUs(m_lReference, resource->GetReference(), 0);
+        if (added && m_lReference)
+            server->DsDeletePOUs(m_lReference, resource->GetReference(), RUK_DELETE_MAIN_RECORD);
         m_lReference = 0;
         return;
     }
@@ -634,7 +635,7 @@ void Zam_CProgram::RemoveElement(Zam_CProject* project, bool deleteRow, bool del
     }
     if (deleteRow) {
         if (Ruk_CDataServer* server = project->GetDataServer())
-            server->DsDeletePOUs(m_lReference, resource->GetReference(), 0);
+            server->DsDeletePOUs(m_lReference, resource->GetReference(), RUK_DELETE_MAIN_RECORD);
     }
     Zam_GetWorkbench().OnElementRemoved(this);
 }

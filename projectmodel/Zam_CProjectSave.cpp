@@ -207,13 +207,14 @@ void Zam_CProject::SaveElement(Zam_CProject* project, bool a, bool b) {
             // The project was renamed: its folder follows, with the database
             // closed while it moves.
             const Zam_ProjectHooks hooks = Zam_GetProjectHooks();
-            m_pDataServer->DsDisconnect(1);
+            m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
             if (hooks.beforeCompactDatabase) hooks.beforeCompactDatabase(databasePath.c_str());
             const std::string oldName = paths::FileName(current);
             if (RenameDir(current, wanted) != 0) {
                 usermsg::MessageBox(Zam_LoadString(2305), ApplicationName(), usermsg::MB_OK);
                 if (hooks.afterCompactDatabase) hooks.afterCompactDatabase(databasePath.c_str());
-                m_pDataServer->DsConnect(current, 1, 0, nullptr, nullptr, 1);
+                m_pDataServer->DsConnect(current, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING,
+                                         nullptr, nullptr, RUK_CHECKSUMS_REFRESH);
                 m_strName = oldName;
             } else {
                 ModifyResourceDir(current, wanted);
@@ -224,7 +225,8 @@ void Zam_CProject::SaveElement(Zam_CProject* project, bool a, bool b) {
                     ::rename(Native(*found).c_str(), Native(paths::Join(wanted, m_strName + ".err")).c_str());
                 databasePath = paths::Join(wanted, Zam_CProjectStructure::kDatabaseFileName);
                 if (hooks.afterCompactDatabase) hooks.afterCompactDatabase(databasePath.c_str());
-                m_pDataServer->DsConnect(wanted, 1, 0, nullptr, nullptr, 1);
+                m_pDataServer->DsConnect(wanted, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING,
+                                         nullptr, nullptr, RUK_CHECKSUMS_REFRESH);
             }
         }
         Ruk_CObList rows;
@@ -266,10 +268,11 @@ void Zam_CProject::CompactDatabase() {
     if (!m_pDataServer) return;
     Zam_CWaitCursor wait;
     const std::string path = paths::Join(m_strFolderName, Zam_CProjectStructure::kDatabaseFileName);
-    m_pDataServer->DsDisconnect(1);
+    m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     // No clear password is held: the server compacts without one.
-    m_pDataServer->DsCompactDatabase(path, std::string(), 1);
-    m_pDataServer->DsConnect(m_strFolderName, 1, 0, nullptr, nullptr, 1);
+    m_pDataServer->DsCompactDatabase(path, std::string(), RUK_MESSAGE_SHOW);
+    m_pDataServer->DsConnect(m_strFolderName, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING, nullptr,
+                             nullptr, RUK_CHECKSUMS_REFRESH);
 }
 
 // ---------------------------------------------------------------------------

@@ -104,9 +104,9 @@ Zam_ProjectHooks Zam_GetProjectHooks() {
 
 Zam_CProjectStructure::Zam_CProjectStructure()
     : Zam_CNode(nullptr),
-      m_pDataServer(std::make_unique<Ruk_CDataServer>(1)),
+      m_pDataServer(std::make_unique<Ruk_CDataServer>(RUK_HOOKS_BOUND)),
       m_pError(std::make_unique<ERR_CError>()),
-      m_InstallValues(9) {
+      m_InstallValues(RUK_FOLDER_COUNT) {
     m_pDataServer->DsInitialization(m_strSettingsFile);
     auto& v = m_InstallValues;
     m_pDataServer->DsGetInfoInitFile(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
@@ -119,11 +119,11 @@ Zam_CProjectStructure::Zam_CProjectStructure()
 Zam_CProjectStructure::~Zam_CProjectStructure() {
     if (m_pProject) {
         m_pProject.reset();
-        m_pDataServer->DsDisconnect(1);
+        m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     }
     // The files of the temporary folder go; its sub-folders and hidden
     // files stay.
-    const std::string& temporary = m_InstallValues[3];
+    const std::string& temporary = m_InstallValues[RUK_FOLDER_TEMPORARY];
     if (!temporary.empty()) {
         const std::string folder = paths::ToNative(temporary);
         if (DIR* dir = ::opendir(folder.c_str())) {
@@ -157,123 +157,137 @@ Zam_CProject* Zam_CProjectStructure::SetView(std::vector<Zam_IProjectObserver*>*
 // Open
 
 void Zam_CProjectStructure::ReconnectPrevious() {
-    m_pDataServer->DsDisconnect(1);
+    m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     if (m_pProject) {
         std::string password;
-        m_pDataServer->DsConnect(m_pProject->GetProjectFolder(), 1, 1, &password, nullptr, 1);
+        m_pDataServer->DsConnect(m_pProject->GetProjectFolder(), RUK_CONNECT_PROJECT,
+                                 RUK_CRC_RECOMPUTE_ALL, &password, nullptr, RUK_CHECKSUMS_REFRESH);
     }
 }
 
 int Zam_CProjectStructure::Open(const std::string& path, int readOnly, int updateMoved) {
-    // 1. The project folder holds the database file; its last component is
-    // the project's name.
+    // The project folder holds the database file; its last component is the
+    // project's name.
     const std::string folder = paths::DirName(path);
     const std::string name = paths::FileName(folder);
+    if (!CheckOpenedName(path, name)) return 0;
 
-    // 2. The name must be an identifier.
+    const intptr_t mainWindow = Zam_GetWorkbench().GetMainWindowHandle();
+    const int patchResult = PatchOpenedDatabase(folder, readOnly, mainWindow);
+    if (patchResult == ZAM_DBPATCH_NOT_UPDATED) return 0;
+    const bool updated = patchResult == ZAM_DBPATCH_UPDATED;
+    if (m_pProject) m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
+    int clean = updated ? 1 : 0;
+    if (plat::profile::GetInt(m_strSettingsFile, "Settings", "DisableCleanProjectAfterUpdate", 0) != 0) clean = 0;
+
+    std::string password;
+    const bool runHook = ConnectOpenedFolder(folder, password);
+    Ruk_CObList rows;
+    Ruk_CTProject* row = ReadOpenedProjectRow(rows);
+    if (!row) return 0;
+    int moved = 0;
+    bool goingOn = FollowMovedFolder(*row, name, updated, updateMoved, moved);
+    if (runHook) goingOn = RunProjectLoadHook(mainWindow, path, folder, moved, password, goingOn);
+    if (!goingOn) return 0;
+
+    ReplaceProject(*row, folder, clean);
+    ReadDependency();
+    m_bIsALibrary = _IsALibrary();
+    Close();
+    return 1;
+}
+
+int Zam_CProjectStructure::CheckOpenedName(const std::string& path, const std::string& name) {
     std::string checked = name, checkMessage;
     const int nameError = DCR_CCtrInterface(name).ControlCell(checked, std::string(), 2, checkMessage);
-
-    // 3. The user hooks may stop the open.
+    // The user hooks are asked before a refused name is shown.
     if (OnOpenProjectFile(path.c_str()) == 0) return 0;
-
-    // 4.
     if (nameError != 0) {
         std::string text = checkMessage;
         if (nameError > 0) m_pError->GetModule06Text(nameError, text);
         usermsg::MessageBox(text, Zam_GetWorkbench().GetApplicationName(), usermsg::MB_OK);
         return 0;
     }
+    return 1;
+}
 
-    // 5. The database must have the installation's layout version.
-    Zam_IWorkbench& workbench = Zam_GetWorkbench();
-    const intptr_t mainWindow = workbench.GetMainWindowHandle();
-    int patchResult;
-    {
-        Zam_CDBPatch patch(folder, readOnly, m_strSettingsFile, m_pDataServer->DsGetSettings(), mainWindow);
-        patchResult = patch.DoModal(0);
-    }
-    if (patchResult == ZAM_DBPATCH_NOT_UPDATED) return 0;
+int Zam_CProjectStructure::PatchOpenedDatabase(const std::string& folder, int readOnly, intptr_t mainWindow) {
+    Zam_CDBPatch patch(folder, readOnly, m_strSettingsFile, m_pDataServer->DsGetSettings(), mainWindow);
+    return patch.DoModal(0);
+}
 
-    // 6, 7.
-    const int updated = patchResult == ZAM_DBPATCH_UPDATED;
-    if (m_pProject) m_pDataServer->DsDisconnect(1);
-    int clean = updated;
-    if (plat::profile::GetInt(m_strSettingsFile, "Settings", "DisableCleanProjectAfterUpdate", 0) != 0) clean = 0;
-
-    // 8. Connect (the hook of the project load, when present, refreshes the
-    // checksums after it ran).
+bool Zam_CProjectStructure::ConnectOpenedFolder(const std::string& folder, std::string& password) {
     const bool runHook = ExistFunction("ProHookPrjLoad") == 0;
-    std::string password;
-    m_pDataServer->DsConnect(folder, 1, runHook ? 0 : 1, &password, nullptr, 1);
+    m_pDataServer->DsConnect(folder, RUK_CONNECT_PROJECT,
+                             runHook ? RUK_CRC_COMPUTE_MISSING : RUK_CRC_RECOMPUTE_ALL, &password,
+                             nullptr, RUK_CHECKSUMS_REFRESH);
+    return runHook;
+}
 
-    // 9. A database without its Project row is no project: the previous
-    // project (if any) is connected again and stays the open one.
-    Ruk_CObList rows;
+Ruk_CTProject* Zam_CProjectStructure::ReadOpenedProjectRow(Ruk_CObList& rows) {
+    // A database without its Project row is no project: the previous
+    // project (if any) stays the open one.
     m_pDataServer->DsGetProjects(rows);
     auto projects = rows.OfType<Ruk_CTProject>();
     if (projects.empty()) {
         ReconnectPrevious();
-        return 0;
+        return nullptr;
     }
+    return projects.front();
+}
 
-    // 10. A project folder moved or renamed on disk takes its row along.
-    Ruk_CTProject* row = projects.front();
-    bool goingOn = true;
-    int moved = 0;
-    if (!paths::EqualsNoCase(row->m_Name, name)) {
-        if (updated || updateMoved == 1 ||
-            usermsg::MessageBox(Zam_LoadString(2313), workbench.GetApplicationName(),
-                                usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDNO) {
-            row->m_Name = name;
-            m_pDataServer->DsPutInfoProject(*row);
-            moved = 1;
-        } else {
-            ReconnectPrevious();
-            goingOn = false;
-        }
+bool Zam_CProjectStructure::FollowMovedFolder(Ruk_CTProject& row, const std::string& name, bool updated,
+                                              int updateMoved, int& moved) {
+    if (paths::EqualsNoCase(row.m_Name, name)) return true;
+    if (updated || updateMoved == 1 ||
+        usermsg::MessageBox(Zam_LoadString(2313), Zam_GetWorkbench().GetApplicationName(),
+                            usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDNO) {
+        row.m_Name = name;
+        m_pDataServer->DsPutInfoProject(row);
+        moved = 1;
+        return true;
     }
+    ReconnectPrevious();
+    return false;
+}
 
-    // 11. The project-load hook runs on the closed database.
-    if (runHook) {
-        if (goingOn) m_pDataServer->DsDisconnect(1);
-        const int32_t hookResult = PrjLoad(mainWindow, path, moved, 0);
-        if (goingOn) {
-            if (hookResult == 0) {
-                m_pDataServer->DsConnect(folder, 1, 1, &password, nullptr, 1);
-            } else {
-                ReconnectPrevious();
-                goingOn = false;
-            }
-        }
+bool Zam_CProjectStructure::RunProjectLoadHook(intptr_t mainWindow, const std::string& path,
+                                               const std::string& folder, int moved, std::string& password,
+                                               bool goingOn) {
+    // The hook runs even when the open does not go on, on the closed
+    // database when it does.
+    if (goingOn) m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
+    const int32_t hookResult = PrjLoad(mainWindow, path, moved, 0);
+    if (!goingOn) return false;
+    if (hookResult != 0) {
+        ReconnectPrevious();
+        return false;
     }
-    if (!goingOn) return 0;
+    m_pDataServer->DsConnect(folder, RUK_CONNECT_PROJECT, RUK_CRC_RECOMPUTE_ALL, &password, nullptr,
+                             RUK_CHECKSUMS_REFRESH);
+    return true;
+}
 
-    // 12. The new model replaces the previous one.
-    workbench.CloseAllDocuments();
+void Zam_CProjectStructure::ReplaceProject(const Ruk_CTProject& row, const std::string& folder, int clean) {
+    Zam_GetWorkbench().CloseAllDocuments();
     m_pProject.reset();
-    auto project = std::make_unique<Zam_CProject>(this, row->m_RefProject, row->m_Name, row->m_SingleTextLine,
-                                                  row->m_Comment, row->m_Password, row->m_VelscopeProjectName,
-                                                  row->m_ReadOnly);
+    auto project = std::make_unique<Zam_CProject>(this, row.m_RefProject, row.m_Name, row.m_SingleTextLine,
+                                                  row.m_Comment, row.m_Password, row.m_VelscopeProjectName,
+                                                  row.m_ReadOnly);
     project->SetProjectFolder(folder);
-    project->SetVSCRepositoryPathRaw(row->m_VSCPath);
-    project->SetVSCRepositoryName(row->m_VSCName);
+    project->SetVSCRepositoryPathRaw(row.m_VSCPath);
+    project->SetVSCRepositoryName(row.m_VSCName);
     // The project's password is the one of its row. The database password
-    // is never held in clear (only its check value is kept), so it cannot be
-    // handed to the project as the original did; the row stays as stored.
-    if (row->m_VSCStatus == "U")
+    // is never held in clear (only its check value is kept), so it is not
+    // handed to the project; the row stays as stored.
+    if (row.m_VSCStatus == "U")
         project->SetVSCStatusWord(ZAM_VSC_UNCHANGED);
-    else if (row->m_VSCStatus == "L")
+    else if (row.m_VSCStatus == "L")
         project->SetVSCStatusWord(ZAM_VSC_LOCALLY_MODIFIED);
     if (!project->IsPasswordProtected()) project->SetIsReadOnly(0, 1);
     project->SetCleanOnLoad(clean);
     m_pProject = std::move(project);
     m_pProject->LoadProject();
-
-    ReadDependency();
-    m_bIsALibrary = _IsALibrary();
-    Close();
-    return 1;
 }
 
 int Zam_CProjectStructure::_IsALibrary() {
@@ -291,9 +305,11 @@ int Zam_CProjectStructure::NewProject(const std::string& name, const std::string
                                       const std::string& singleLineComment, const std::string& templateName,
                                       int updateWithoutAsking) {
     const std::string folder = paths::Join(parentFolder, name);
-    if (!m_InstallValues[6].empty() && !paths::IsDirectory(m_InstallValues[6]))
-        paths::CreateDirectories(m_InstallValues[6]);
-    const std::string templateFolder = paths::Join(m_InstallValues[7], templateName);
+    if (!m_InstallValues[RUK_FOLDER_PROJECT].empty() &&
+        !paths::IsDirectory(m_InstallValues[RUK_FOLDER_PROJECT]))
+        paths::CreateDirectories(m_InstallValues[RUK_FOLDER_PROJECT]);
+    const std::string templateFolder =
+        paths::Join(m_InstallValues[RUK_FOLDER_TEMPLATES], templateName);
 
     // The folder must be new: an existing one is never written into.
     if (!MakeOneFolder(folder)) return 0;
@@ -328,7 +344,7 @@ int Zam_CProjectStructure::NewProject(const std::string& name, const std::string
     workbench.CloseAllDocuments();
     if (m_pProject) {
         m_pProject.reset();
-        m_pDataServer->DsDisconnect(1);
+        m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     }
 
     const intptr_t mainWindow = workbench.GetMainWindowHandle();
@@ -349,7 +365,9 @@ int Zam_CProjectStructure::NewProject(const std::string& name, const std::string
         return 0;
     }
 
-    if (!m_pDataServer->DsConnect(folder, 1, 1, nullptr, nullptr, 1)) return 0;
+    if (!m_pDataServer->DsConnect(folder, RUK_CONNECT_PROJECT, RUK_CRC_RECOMPUTE_ALL, nullptr,
+                                  nullptr, RUK_CHECKSUMS_REFRESH))
+        return 0;
     Ruk_CObList rows;
     m_pDataServer->DsGetProjects(rows);
     auto templateRows = rows.OfType<Ruk_CTProject>();
@@ -463,11 +481,12 @@ int32_t Zam_CProjectStructure::MoveALibrary(const std::string& oldPath, const st
 
 int Zam_CProjectStructure::PreCountProjectNbResource(const std::string& path, int unused) {
     (void)unused;
-    Ruk_CDataServer server(1);
+    Ruk_CDataServer server(RUK_HOOKS_BOUND);
     int result = -1;
-    if (server.DsConnect(paths::DirName(path), 1, 0, nullptr, nullptr, 1)) {
+    if (server.DsConnect(paths::DirName(path), RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING,
+                         nullptr, nullptr, RUK_CHECKSUMS_REFRESH)) {
         Ruk_CObList configurations;
-        server.DsGetConfigurations(configurations, 1);
+        server.DsGetConfigurations(configurations, RUK_PROJECT_REFERENCE);
         auto list = configurations.OfType<Ruk_CTConfiguration>();
         if (list.size() > 1) {
             result = static_cast<int>(list.size());
@@ -477,6 +496,6 @@ int Zam_CProjectStructure::PreCountProjectNbResource(const std::string& path, in
             result = static_cast<int>(resources.OfType<Ruk_CTResource>().size());
         }
     }
-    server.DsDisconnect(1);
+    server.DsDisconnect(RUK_CHECKSUMS_REFRESH);
     return result;
 }

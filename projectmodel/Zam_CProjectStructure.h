@@ -11,6 +11,8 @@
 
 class Ruk_CDataServer;
 class ERR_CError;
+class Ruk_CObList;
+class Ruk_CTProject;
 class Zam_CProject;
 class Zam_IProjectObserver;
 
@@ -93,6 +95,32 @@ private:
     // Connects the data server again to the project that was open before a
     // failed open (or leaves it disconnected when there was none).
     void ReconnectPrevious();
+
+    // The steps of Open, in their order.
+    // The folder's name is an identifier and the user hooks let the open go
+    // on; a refused name has been shown. Nothing is connected yet.
+    int CheckOpenedName(const std::string& path, const std::string& name);
+    // The database has the installation's layout version (patched when
+    // needed); the patch result (ZAM_DBPATCH_*).
+    int PatchOpenedDatabase(const std::string& folder, int readOnly, intptr_t mainWindow);
+    // The previous project is disconnected and `folder` connected; true when
+    // the project-load hook is to run (it then refreshes the checksums).
+    bool ConnectOpenedFolder(const std::string& folder, std::string& password);
+    // The project row of the connected database, or null when there is none
+    // (the previous project is then connected again). `rows` owns it.
+    Ruk_CTProject* ReadOpenedProjectRow(Ruk_CObList& rows);
+    // A folder moved or renamed on disk has taken its row along (`moved`
+    // set); false when the user refused it (the previous project is then
+    // connected again).
+    bool FollowMovedFolder(Ruk_CTProject& row, const std::string& name, bool updated,
+                           int updateMoved, int& moved);
+    // The project-load hook has run on the closed database; the project is
+    // connected again when it accepted, else the previous one. False when
+    // the open does not go on.
+    bool RunProjectLoadHook(intptr_t mainWindow, const std::string& path, const std::string& folder,
+                            int moved, std::string& password, bool goingOn);
+    // The model of the row has replaced the previous project and is loaded.
+    void ReplaceProject(const Ruk_CTProject& row, const std::string& folder, int clean);
 
     Zam_IDocument* m_pDocument = nullptr;
     int m_bConfirmation = 1;

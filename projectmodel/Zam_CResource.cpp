@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "database/server/Ruk_CDataServer.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
-#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CDlgNameError.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -22,10 +24,7 @@
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
-#include "platform/dao/Dao.h"
 #include "shared/messages/ERR_Error.h"
-#include "platform/paths/Paths.h"
-#include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
 
@@ -274,7 +273,8 @@ void Zam_CResource::SaveElement(Zam_CProject* project, bool, bool) {
                     row->m_Name = formerName;
                     row->m_ResourceNb = formerNumber;
                     int32_t ignored = 0;
-                    server->DsPutResource(*row, ignored, text, value, nullptr, nullptr, nullptr, 1, 0);
+                    server->DsPutResource(*row, ignored, text, value, nullptr, nullptr, nullptr,
+                                          RUK_MARK_BUILD, RUK_MARK_NONE);
                 }
                 if (row->m_Name != m_strName) {
                     m_strName = row->m_Name;
@@ -318,7 +318,8 @@ void Zam_CResource::SaveElement(Zam_CProject* project, bool, bool) {
             if (error != 0) {
                 // Nobody corrected the refused row: it is not kept, and the
                 // resource stays to be added by a later save.
-                if (added && m_lReference) server->DsDeleteResources(m_lReference, 0);
+                if (added && m_lReference)
+                    server->DsDeleteResources(m_lReference, RUK_DELETE_MAIN_RECORD);
                 m_lReference = 0;
                 return;
             }
@@ -422,7 +423,9 @@ void Zam_CResource::Error(int32_t& error, Zam_CProjectStructure* structure, Ruk_
         if (answer == Zam_NameAnswer::Again) continue;
         row->m_Name = name;
         row->m_ResourceNb = dialog.m_lNumber;
-        if (server) server->DsPutResource(*row, error, text, value, nullptr, nullptr, nullptr, 1, 1);
+        if (server)
+            server->DsPutResource(*row, error, text, value, nullptr, nullptr, nullptr,
+                                  RUK_MARK_BUILD, RUK_MARK_BUILD);
     }
 }
 
@@ -519,7 +522,8 @@ void Zam_CResource::RemoveElement(Zam_CProject* project, bool a, bool b) {
     Zam_GetWorkbench().OnElementRemoved(this);
     if (project) {
         if (!m_strFolderName.empty()) project->DestroyDir(m_strFolderName);
-        if (Ruk_CDataServer* server = project->GetDataServer()) server->DsDeleteResources(m_lReference, 0);
+        if (Ruk_CDataServer* server = project->GetDataServer())
+            server->DsDeleteResources(m_lReference, RUK_DELETE_MAIN_RECORD);
     }
 }
 

@@ -267,7 +267,8 @@ void Zam_CCommand::MoveResource(intptr_t first, intptr_t second) {
     if (!resource || !configuration || !project) return;
     project->SaveProject(0, 1, 0, 1, 1, nullptr);
     Ruk_CDataServer* server = project->GetDataServer();
-    if (!server || server->DsCanMoveResource(resource->GetReference(), configuration->GetReference(), 1) != 1)
+    if (!server || server->DsCanMoveResource(resource->GetReference(),
+                                             configuration->GetReference(), RUK_MOVE_APPLY) != RUK_COMPATIBLE)
         return;
     Zam_GetWorkbench().OnElementRemoved(resource);
     resource->ModifyPosition(configuration, reinterpret_cast<Zam_CProjectElement*>(second));

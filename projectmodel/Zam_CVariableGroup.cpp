@@ -76,7 +76,8 @@ void Zam_CVariableGroup::SaveElement(Zam_CProject* project, bool, bool) {
                 }
             }
         }
-        if (m_nState == ZAM_STATE_DELETED) server->DsDeleteGroup(m_lReference, resourceReference, 0);
+        if (m_nState == ZAM_STATE_DELETED)
+            server->DsDeleteGroup(m_lReference, resourceReference, RUK_DELETE_MAIN_RECORD);
     } else if (live) {
         Ruk_CTGroup row;
         row.m_Name = m_strName;
@@ -92,7 +93,8 @@ void Zam_CVariableGroup::SaveElement(Zam_CProject* project, bool, bool) {
             if (error != 0) {
                 // Nobody corrected the refused name: the row is not kept and
                 // the group waits for a later save.
-                if (added && m_lReference) server->DsDeleteGroup(m_lReference, resourceReference, 0);
+                if (added && m_lReference)
+                    server->DsDeleteGroup(m_lReference, resourceReference, RUK_DELETE_MAIN_RECORD);
                 m_lReference = 0;
                 return;
             }

@@ -33,6 +33,7 @@ class Ruk_CTLibraries;
 class Ruk_CTProject;
 class Ruk_CTSymbols;
 class Ruk_CFieldInfo;
+class Ruk_CDataServerInternal;
 
 // The status of one library folder (status map of the server).
 class Ruk_CLibraryStatus : public Ruk_CObject {
@@ -52,6 +53,106 @@ enum Ruk_ELibraryStatus : int32_t {
     RUK_LIB_ALREADY_LISTED = 3,  // adding a library that is already listed
     RUK_LIB_NOT_UP_TO_DATE = 5,  // refused by the patch-level check
 };
+
+// --- argument values of the Ds* operations --------------------------------
+// (Plain enums: they convert to the operations' integer parameters.)
+
+// The databases DsConnect opens (the `connectionType` bits; see
+// Ruk_CConnection::GetConnection for the combinations).
+enum Ruk_EConnectionType : uint16_t {
+    RUK_CONNECT_PROJECT = 1,
+    RUK_CONNECT_CMP_LIBRARY = 2,
+    RUK_CONNECT_STD_LIBRARY = 4,
+};
+
+// How the check values of types and function blocks are rebuilt once the
+// libraries are linked (DsConnect's `crcRefreshMode`, DsUpdateTypesAndFBCRC's
+// `full`).
+enum Ruk_ECRCRefreshMode : int {
+    RUK_CRC_COMPUTE_MISSING = 0,  // only the values not known yet
+    RUK_CRC_RECOMPUTE_ALL = 1,    // every value but the built-in ones
+};
+
+// Whether DsConnect, DsDisconnect and DsLinkLibraries refresh the check
+// values (`refreshChecksums`).
+enum Ruk_ERefreshChecksums : int {
+    RUK_CHECKSUMS_KEEP = 0,
+    RUK_CHECKSUMS_REFRESH = 1,
+};
+
+// Whether the constructor binds the user hooks of the hooks module.
+enum Ruk_EBindHooks : int {
+    RUK_HOOKS_UNBOUND = 0,
+    RUK_HOOKS_BOUND = 1,
+};
+
+// The folders of the settings, in the order DsGetInfoInitFile hands them.
+enum Ruk_EInstallFolder : int {
+    RUK_FOLDER_ROOT = 0,
+    RUK_FOLDER_BINARIES,
+    RUK_FOLDER_LIBRARY,
+    RUK_FOLDER_TEMPORARY,
+    RUK_FOLDER_HELP,
+    RUK_FOLDER_USER,
+    RUK_FOLDER_PROJECT,
+    RUK_FOLDER_TEMPLATES,
+    RUK_FOLDER_SIMULATION,
+    RUK_FOLDER_COUNT
+};
+
+// The `keepMainRecord` of the cascading deletes: delete the row itself
+// too, or only what hangs from it.
+enum Ruk_EKeepMainRecord : int {
+    RUK_DELETE_MAIN_RECORD = 0,
+    RUK_KEEP_MAIN_RECORD = 1,
+};
+
+// The marks of the next build that DsPutConfig (`markAll`) and
+// DsPutResource (`markResource`, `markAll`) set.
+enum Ruk_EMarkBuild : int {
+    RUK_MARK_NONE = 0,
+    RUK_MARK_BUILD = 1,
+};
+
+// Whether DsCompactDatabase shows its failure in a message box.
+enum Ruk_EShowMessage : int {
+    RUK_MESSAGE_QUIET = 0,
+    RUK_MESSAGE_SHOW = 1,
+};
+
+// DsCanMoveResource's `apply`: check only, or check and move.
+enum Ruk_EApplyMove : int {
+    RUK_MOVE_CHECK_ONLY = 0,
+    RUK_MOVE_APPLY = 1,
+};
+
+// DsAddOrUpdateConnections' `createInstances`: a changed connection keeps
+// its parameter values, or gets fresh ones (a new one always does).
+enum Ruk_ECreateInstances : int {
+    RUK_INSTANCES_KEEP = 0,
+    RUK_INSTANCES_CREATE = 1,
+};
+
+// The context of the name checks (their `context`): which grid or check
+// asks, for the texts of the messages.
+enum Ruk_ECheckContext : int16_t {
+    RUK_CHECK_VARIABLES_GRID = 3,
+    RUK_CHECK_DEFINED_WORDS_GRID = 4,
+    RUK_CHECK_PARAMETERS_GRID = 5,
+    RUK_CHECK_GLOBAL_DATABASE = 6,
+};
+
+// The status of the compatibility checks of a move or a target change
+// (DsAreListsOf*Compatible, DsCanMoveResource, DsCanModifyTarget,
+// DsAreConnectionsCompatible, DsCanModifyNetwork).
+enum Ruk_ECompatibility : int16_t {
+    RUK_COMPATIBLE = 1,    // compatible: the change may go ahead
+    RUK_INCOMPATIBLE = 2,  // incompatible, or refused by the user
+    RUK_UNDECIDED = 3,     // cannot be decided
+};
+
+// The key of the project's own row in table "Project".
+inline constexpr int32_t RUK_PROJECT_REFERENCE = 1;
 
 // Number of per-library query kinds (1 to 32; kind 5 is never made).
 inline constexpr int RUK_LIBRARY_QUERY_KINDS = 32;
@@ -106,6 +207,32 @@ public:
     // server is opened on it.
     dao::Database* GetDatabase() const;
 
+    // The failures of the database layer that the Ds* operations and
+    // Transaction let out.
+    using DatabaseError = dao::Exception;
+
+    // A transaction on the open project database: begun when built, its
+    // writes kept by Commit and taken back when it ends without one. With
+    // no database open it does nothing (and Commit keeps nothing). Begin,
+    // Commit and Rollback throw DatabaseError on failure; the rollback of
+    // the destructor drops its failure.
+    class Transaction {
+    public:
+        explicit Transaction(Ruk_CDataServer& server);
+        ~Transaction();
+        Transaction(Transaction&& other) noexcept;
+        Transaction& operator=(Transaction&& other) noexcept;
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // Begun and neither committed nor rolled back.
+        bool IsActive() const;
+        void Commit();
+        void Rollback();
+
+    private:
+        std::unique_ptr<dao::Transaction> m_pTransaction;
+    };
+
     // --- project row ------------------------------------------------------
     int DsGetProjects(Ruk_CObList& list);
     int DsGetProjects(Ruk_CObList& list, int32_t libraryReference) override;
@@ -123,8 +250,6 @@ public:
 
     // --- libraries --------------------------------------------------------
     int DsLinkLibraries(int refreshChecksums);
-    void _CleanLibraries();
-    void _GetLibrariesList();
     int DsGetLibraries(Ruk_CObList& list) override;
     // Status codes (Ruk_ELibraryStatus).
     int32_t DsAddLibrary(const std::string& libraryDatabasePath);
@@ -137,17 +262,6 @@ public:
     int32_t DsGetLibraryStatusFromRef(int32_t libraryReference, std::string& folder);
     // The server's copies of the rows of "Libraries" (Ruk_CTLibraries).
     const Ruk_CObList& GetLibrariesList() const { return m_pLibraries; }
-
-    // --- per-library queries (kinds 1 to 32) ------------------------------
-    void _AddLibraryDynamicQuery(int32_t libraryReference, int kind);
-    void _RemoveLibraryDynamicQueries(int32_t libraryReference);
-    void _RemoveAllLibraryDynamicQueries();
-    // The prepared query of a kind for a library; null when there is none.
-    dao::QueryDef* _GetLibraryDynamicQuery(int kind, int32_t libraryReference) const;
-    // The SQL of a kind for a library ("" for kind 5 and unknown kinds).
-    static std::string _GetLibraryDynamicQuerySQL(int kind, int32_t libraryReference);
-    // "%08x" of a library reference.
-    static std::string _LibraryKey(int32_t libraryReference);
 
     // --- library objects (each: the library's query of one kind) ---------
     int DsGetAllFunctionsForLib(Ruk_CObList& list, int32_t libraryReference);
@@ -180,7 +294,6 @@ public:
     int DsGetTypesOfAllLibs(Ruk_CObList& list) override;
     int DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, const std::string& targetName,
                                         int32_t sortArgument) override;
-    void _EmptyAllLibrariesLists();
 
     // --- compaction and password -------------------------------------------
     // The password argument is not needed to compact (SQLite files have no
@@ -218,15 +331,6 @@ public:
     // The description of a variable handed to the variable hook.
     void GetSymbolInfo(int32_t variableKey, std::string& out) override;
 
-    // --- messages ---------------------------------------------------------
-    // Formats text `id` with `args` into m_strMessage and, unless the
-    // messages are switched off (IsAllowedErrorMessage), shows it; returns
-    // the box's answer (0 when not shown).
-    int _ShowStringMessage(int32_t id, const std::vector<std::string>& args,
-                           uint32_t flags = plat::usermsg::MB_OK);
-    // The same with a text of its own.
-    int _ShowMessage(const std::string& text, uint32_t flags = plat::usermsg::MB_OK);
-
     // ===== project elements: reads, configurations, resources, links, groups, POUs, checks, notifications =====
     // (The first declarations below are needed by the record-set interface
     // or by the core's own operations: keep their signatures.)
@@ -246,10 +350,6 @@ public:
     void CallHookChangeVar(int32_t changeKind, const Ruk_CTSymbols& row) override;
     int DsUpdateOrder(const std::string& table, const std::string& keyColumn, int32_t key,
                       const std::string& orderColumn, int32_t order) override;
-    // Incremental-compilation mark: 0 one POU, 1 one resource, 2 the whole
-    // project, 3 the summary files of one resource, 4 the project summary.
-    void _ManageIncCompile(int level, const char* configuration, const char* resource,
-                           const char* pou);
 
     // (Row classes are named with "class" here: they are defined in the
     // record-set headers, which this header does not include.)
@@ -428,11 +528,6 @@ public:
     int32_t DsCheckPOUParameters(int32_t resourceReference, std::string& text);
 
     // --- notifications and status -------------------------------------------
-    // 1 when the configuration name is not empty.
-    int _GetConfigAndResNames(int32_t resourceReference, std::string& configuration,
-                              std::string& resource);
-    void _GetConfigInfo(int32_t configurationReference, std::string& name);
-    void _GetResourceInfo(int32_t resourceReference, std::string& name);
     void CallHookChangeConfig(int32_t action, int32_t configurationReference,
                               const std::string& name);
     void CallHookChangeResource(int32_t action, int32_t resourceReference,
@@ -440,8 +535,6 @@ public:
     // Stamps LastModifDate (at most once per 6 seconds for the same
     // resource) and tells the services module.
     int DsUpdateResourceModifDate(int32_t resourceReference);
-    void _UpdateResourceModifDateOfAllResources();
-    void _CallQeshUpdateResource(int32_t resourceReference);
     int DsChangeAllResourcesUser(const std::string& oldUser, const std::string& newUser);
     int DsChangeResourceUser(int32_t resourceReference, const std::string& user);
     int DsUpdateProjectVSCStatus(int32_t reference, const std::string& status);
@@ -451,8 +544,6 @@ public:
     // Status of the project row of the database at `path` (a folder or a
     // ".mdb" file), without touching the open project; -1 when unreadable.
     static int32_t DsGetProjectStatus(const std::string& path);
-    // Level-1 mark of a resource's names (level 2 when one is empty).
-    void _MarkResource(int32_t resourceReference);
     // Time source of the modification-date stamp (seconds); tests replace it.
     int32_t (*m_pfnElementsClock)() = nullptr;
 
@@ -647,7 +738,6 @@ public:
     int DsGetDimensionForSymbols(Ruk_CObList& list);
     int DsGetDimensionForParameter(Ruk_CObList& list, int32_t parameterReference);
     int DsGetTypeCode(Ruk_CObList& list);
-    int _CountArrayDimension(Ruk_CObList& list, int32_t type);
     // The rows of every linked library, as the lists above append them.
     int DsGetArraysTypeOfAllLibs(Ruk_CObList& list);
     int DsGetDimensionForArraysOfAllLibs(Ruk_CObList& list);
@@ -674,9 +764,6 @@ public:
     int DsGetStringDimensionForAParameter(int32_t parameter, int32_t libraryReference,
                                           std::string& out);
     static int IsElementaryType(int32_t number);
-    static int32_t _GetNbDimAndDimOfArrayInLib(const class Ruk_CTDefinitionType& type, int32_t unused,
-                                               const Ruk_CObList& dimensions,
-                                               const class Ruk_CTArrayDimension** first);
 
     // --- variables, symbols and parameters -----------------------------------
     int DsGetASymbol(Ruk_CObList& list, int32_t symbol);
@@ -694,7 +781,6 @@ public:
     int DsGetChildSFCBlock(Ruk_CObList& list, int32_t resource, int32_t fatherPOU);
     int DsCanLockUnlockFBParam(int32_t block, int32_t libraryReference, const std::string& memberPath,
                                int32_t resource);
-    void _RefreshSymbolsForSimpleInstance(int32_t instance, int32_t index, int32_t boardPosition);
 
     // --- name checks, keywords, defined words ---------------------------------
     // Check context: 3 variables grid, 4 defined words grid, 5 parameters
@@ -724,29 +810,13 @@ public:
     // Rebuilds the lists of known check values when the refresh flag is set
     // and computes the missing ones (`full`: all but the built-in ones).
     void GetTypesAndFBsCRCLists(int full);
-    int32_t _CalculSymbolDimensionCRC(int32_t symbol);
     void DsRAZCRCOfType(int32_t type);
     void DsRAZCRCOfFunctionBlock(int32_t block);
     int DsUpdateFunctionBlocksWithCRC(class Ruk_CTFunctionBlocks& row);
-    // Canonical texts (1 and the text, or 0 when a part is not known yet).
-    int _CalcCRCOfArrayType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
-    int _CalcCRCOfStructType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
-    int _CalcCRCOfAFunctionBlock(int32_t block, const std::string& name, std::string& text,
-                                 int32_t& crc);
-    int _CalcCRCOfFBParameter(const class Ruk_CQParameterOfFFB& parameter, std::string& text);
-    // 1 when every pending type (block) got its check value, 0 when some
-    // stay without (they contain themselves or use an unknown type).
-    int _CalculateTypesCRC(int full);
-    int _CalculateFBsCRC(int full);
 
     // --- generation-3 standard blocks ------------------------------------------
     static int DsIsVmo3FunctionStd(const std::string& name);
     static int DsIsVmo3OperStd(const std::string& name);
-    static int _IsVmo3FunctionBlockStdName(const std::string& name);
-    // Deletes the rows (Ruk_CTPOU and derived row classes, or any row with
-    // a m_Name) whose name is not a standard function (block).
-    void _FilterVmo3FunctionsStd(Ruk_CObList& list);
-    void _FilterVmo3FunctionBlocksStd(Ruk_CObList& list);
 
     // --- type recursion, array and structure checks ----------------------------
     int32_t DsCheckTypeRecursivity(std::string& name);
@@ -770,25 +840,7 @@ public:
     std::vector<int32_t> m_aVisitedTypes;
     std::vector<int32_t> m_aVisitedTypeLibraries;
 
-private:
-    const Ruk_SKnownCRC* _FindKnownCRC(const std::vector<Ruk_SKnownCRC>& list, int32_t reference,
-                                       int32_t libraryReference) const;
-    int _CheckType(const Ruk_CObList& types, int32_t type, int32_t libraryReference, int pop);
-    int _CheckTypeOfLib(const std::map<int32_t, const class Ruk_CTDefinitionType*>& types,
-                        std::map<int32_t, bool>& visited, int32_t type, int32_t libraryReference,
-                        int pop);
-    // The first row of a stored query with one long parameter, for the
-    // clash checks (null when none or unreadable).
-    template <class T>
-    std::unique_ptr<T> _FirstRowOf(const char* query, const char* parameter, int32_t value);
-    // The libraries of status 0, in list order.
-    std::vector<int32_t> _LinkedLibraryReferences();
-
-public:
-
     // ===== project tree and info grids, browser and symbol information, all-libraries object lists =====
-public:
-    // (section "reads": public operations here)
     // --- project tree and info grids -------------------------------------------
     // The tree of table "Data Tree" expanded over the project (Ruk_CNodeTree
     // nodes, root first); the pruned forms keep the resources of one
@@ -820,37 +872,14 @@ public:
     void DsGetDisplayMemberForRefDefType(int32_t type, int32_t library, std::string& out,
                                          const std::string& path, int32_t symbol,
                                          int32_t parameter, int32_t parameterLibrary);
-    // The description of a symbol row handed to the variable hook.
-    void _GetSymbolInfo(const Ruk_CTSymbols& row, std::string& out);
 
     // --- objects of all libraries (see also the cached lists of section one) ----
     int DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, const std::string& targetName,
                                    int32_t resource);
     int DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, int32_t target, int32_t resource);
     int DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, int32_t target, int32_t resource);
-private:
-    // (section "reads": private helpers here)
-    int32_t _GetResourceNumber(class Ruk_CNodeTree* node);
-    int _TestAndRemoveNode(class Ruk_CNodeTree* node, Ruk_CObList& nodes,
-                           const std::string& configuration);
-    int _TestAndRemoveNode(class Ruk_CNodeTree* node, Ruk_CObList& nodes,
-                           const std::string& configuration, const std::string& resource);
-    void _DeleteNode(class Ruk_CNodeTree* node, Ruk_CObList& nodes);
-    static void _TranslateName(std::string& out, const std::string& in);
-    // Shared body of DsGetInfoGrid (withRows) and DsGetFieldInfoGrid.
-    int _GetGrid(Ruk_CObject* node, Ruk_CObList* fields, Ruk_CObList* rows, int definedWords,
-                 int withRows);
-    void _SortPOUFunctionsOfAllLibsList(int32_t resource);
-    void _SortPOUFBOfAllLibsList(int32_t resource);
-    void _SortTypesOfAllLibsList();
-    // Elementary types with a standard equivalent (built on first use).
-    std::map<int32_t, int32_t> m_mapTypesToStd;
-    int32_t m_bTypesToStdFilled = 0;
-public:
 
     // ===== I/O devices, boards, complex devices and wiring =====
-public:
-    // (section "devices": public operations here)
     // --- I/O devices (definitions of a target) and board lists ----------------
     // Lists (rows: Ruk_CTIODevice, Ruk_CTBoardList, Ruk_CQDeviceForResource,
     // Ruk_CTInstanceOfDevice, Ruk_CQSpleDeviceInstance, Ruk_CTComplexInstList).
@@ -929,18 +958,8 @@ public:
     // resource; 105 when there is one, else 0.
     int32_t DsCheckInputOutputWired(int32_t resource, const std::string& first,
                                     const std::string& second, std::vector<std::string>* out);
-private:
-    // (section "devices": private helpers here)
-    // The resource a variable belongs to (its POU's for a local variable).
-    int32_t _ResourceOfVariable(const Ruk_CTSymbols& variable);
-    // The steps of wiring and unwiring, inside the caller's transaction.
-    int _WireVariableSteps(int32_t variable, int32_t channelSymbol, int32_t& resource);
-    int32_t _UnWireVariableSteps(int32_t variable, int32_t resource);
-public:
 
     // ===== bindings between resources and the global database check =====
-public:
-    // (section "bindings": public operations here)
     // Bindings between resources. Reads of the four binding tables and of
     // the parameter instances are in the shared reads above; the deletes of
     // groups and variables too. Add-or-put: by the row's key (a new key is
@@ -980,20 +999,8 @@ public:
     // Library checks used by the library form.
     int32_t DsCheckTypeNameForLib(std::string& name, int32_t libraryReference);
     int32_t DsCheckPOUParametersForLib(std::string& name, int32_t libraryReference);
-private:
-    // (section "bindings": private helpers here)
-    // The chain of checks of one resource (context 6).
-    int32_t _CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
-                                         int32_t resourceNumber, const std::string& resourceName,
-                                         int32_t target);
-    // Steps shared by the project and resource forms: type recursion,
-    // structures, type names and configuration names.
-    int32_t _CheckGlobalDatabaseTypesAndConfigs(std::vector<std::string>& texts);
-public:
 
     // ===== targets, code tables, target-dependent resource data, resource move and target change =====
-public:
-    // (section "targets": public operations here)
     // --- targets and code tables -------------------------------------------
     // Reads (rows: Ruk_CTTarget, Ruk_CTConfiguration, Ruk_CTResource,
     // Ruk_CTPOU, Ruk_CPOUFunctions, Ruk_CPOUFunctionBlocks,
@@ -1059,45 +1066,8 @@ public:
     // kind (6). Null: the lines are dropped.
     using OutputLineSink = void (*)(void* context, int32_t kind, const std::string& text);
     void DsSetOutputLineSink(OutputLineSink sink, void* context);
-    void _SendOutputLine(const std::string& text);
-
-    // --- target-dependent data (also used by the resource copy) --------------
-    // Instance maps: per library reference, old block reference -> new one.
-    void _InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarget);
-    std::vector<int32_t>& _GetArrInstances(int32_t library);
-    // The mapped reference, 0 when there is none.
-    int32_t _GetMappedInstance(int32_t library, int32_t reference);
-    void _ResetArrInstances();
-    int _ManageInstanceOfResNetPara(int32_t newTarget, int32_t resource);
-    int _ManageBindingErrorSymbols(int32_t resource, int32_t newTarget, int32_t configuration);
-    int _ManageInstanceOfResPara(int32_t oldTarget, int32_t newTarget, int32_t resource);
-    // 1 unless a write failed.
-    int _ManageCInstances(int32_t oldTarget, int32_t newTarget, int32_t resource);
-    int _ManageLibInstances(int32_t oldTarget, int32_t newTarget, int32_t resource);
-    int _UpdateNewFFBParameters(int32_t resource);
-    int _ManageVariablesOfResource(int32_t resource);
-    int _ManageVariable(class Ruk_CSymbolsAndDimension* row, int32_t resource);
-    int _UpdateConvInIOSymbols(int32_t conversionPOU);
-private:
-    // (section "targets": private helpers here)
-    std::vector<std::vector<int32_t>> m_arrInstances;
-    OutputLineSink m_pfnOutputLineSink = nullptr;
-    void* m_pOutputLineContext = nullptr;
-    // While a move or a target change writes, its output lines wait here:
-    // they go out when the change is kept and are dropped when it is undone.
-    int32_t m_bHoldOutputLines = 0;
-    std::vector<std::string> m_aHeldOutputLines;
-    // The writes of a move and of a target change (inside their transaction).
-    int _ApplyMoveResource(class Ruk_CTResource& moved, int32_t oldTarget, int32_t newTarget,
-                           int deleteDeviceInstances);
-    int _ApplyModifyTarget(class Ruk_CTConfiguration& configuration, const Ruk_CObList& resources,
-                           int32_t oldTarget, int32_t newTarget, int deleteDeviceInstances,
-                           int keepConnections);
-public:
 
     // ===== resource copy and POU copy =====
-public:
-    // (section "copies": public operations here)
     // Copies the content of `source` (a resource) into `destination`, a
     // resource just added: properties, parameter values, groups, device
     // instances and wiring (when allowed), POUs, variables, network values,
@@ -1111,66 +1081,9 @@ public:
     // variables and dimensions of `source`, converting between POU kinds.
     // One transaction. 1, or 0 when a POU cannot be read or a write failed.
     int DsCopyPOU(int32_t source, int32_t destination, int copyLocalsAsVariables);
-private:
-    // (section "copies": private helpers here)
-    // Steps of the resource copy (each 1, or 0 when its first read failed).
-    int _CopyResourceProperties(int32_t source, int32_t destination);
-    int _CopyInstanceOfResPara(int32_t source, int32_t destination, int32_t sourceTarget,
-                               int32_t destinationTarget);
-    int _CopyGroupOfResource(int32_t source, int32_t destination);
-    int _CopyInstancesOfDeviceForResource(int32_t source, int32_t destination);
-    int _CopyComplexInstList(int32_t source);
-    int _CopyPOUsOfResource(int32_t source, int32_t destination, int32_t sourceTarget,
-                            int32_t destinationTarget);
-    int32_t _CopyPOU(class Ruk_CTPOU* sourcePOU, int32_t destination);
-    // The kind row of a POU (a new Ruk_CTPrograms, Ruk_CTFunctions or
-    // Ruk_CTFunctionBlocks holding the source's columns); 0 when it could
-    // not be read (the row then keeps the values of a new row).
-    int _GetPOUDescription(int32_t pou, int32_t pouType, std::unique_ptr<Ruk_CObject>& description);
-    int _UpdateNewPrograms(int32_t destination);
-    int _UpdateNewFBs(int32_t destination);
-    int _CopyVariablesOfResource(int32_t source, int32_t destination, int copyWiring);
-    int _CopyVariables(int copyWiring, class Ruk_CSymbolsAndDimension* row, int32_t destination);
-    int _CopyIOSymbols(int32_t oldVariable, int32_t newVariable);
-    int _CopyDimension(int32_t oldVariable, int32_t newVariable);
-    int _CopyInstanceOfResNetParameters(int32_t source, int32_t destination);
-    int _UpdateResTGDNet(int32_t source, int32_t destination);
-    int _CopyCodeForResource(int32_t source, int32_t destination);
-    // Steps of the POU copy.
-    int _CopyFFBParametersFromPOU(int32_t source, int32_t destination, std::string& functionName,
-                                  int sameResource, int32_t destinationResource);
-    int _CopyParameterDimension(int32_t oldParameter, int32_t newParameter);
-    int _CopyParametersOfFBInFunction(int32_t functionBlock, int32_t function,
-                                      std::string& functionName, int& returnFound);
-    int _CopyLocalVariablesOfPOU(int32_t source, int32_t destination, int sameResource,
-                                 int32_t destinationResource);
-    int _CopyLocalVarInLocalParameters(int32_t source, int32_t destination, int sameResource,
-                                       int32_t destinationResource);
-    int _CopyLocalParamInLocalVar(int32_t source, int32_t destination, int sameResource,
-                                  int32_t destinationResource, int localParameters,
-                                  int otherParameters, const std::string& destinationName);
-    int _CopyDimensionOfParamInSymbols(int32_t parameter, int32_t variable);
-    int _CopyDimensionOfSymbolInParam(int32_t variable, int32_t parameter);
-    int32_t _SearchPOUNameInResource(int32_t resource, std::string& name);
-    // The POU a project block instance of another resource points at, by
-    // the name of its type POU (0 when none).
-    int32_t _RetypeInstanceForResource(int32_t typePOU, int32_t destinationResource);
-    // Adds the return parameter of a function (named `name`).
-    int _AddFunctionReturnParameter(int32_t function, const std::string& name);
-    // Ends a copy's transaction: committed when nothing failed, rolled back
-    // otherwise; 1 when committed.
-    int _EndCopyTransaction(dao::Transaction& transaction);
-
-    // Old-to-new maps of the resource copy (index: old reference; 0: none).
-    std::vector<int32_t> m_arrCopiedGroups;
-    std::vector<int32_t> m_arrCopiedDeviceInstances;
-    // Set by a copy step whose write or read failed: the copy is undone.
-    int32_t m_bCopyFailed = 0;
-public:
 
     // ===== end of the sections =====
 
-public:
     // --- members (shared by every area) -----------------------------------
     std::unique_ptr<Ruk_CInitFile> m_pInitFile;
     std::unique_ptr<Ruk_CConnection> _m_pconConnection;
@@ -1248,18 +1161,31 @@ public:
     QeshUpdateResource2Fn m_pfnQeshUpdateResource2 = nullptr;
 
 private:
-    void _BindHooks(int bindHooks);
-    void _BindServices();
-    // Stores `status` for the upper-case `folder` (creating the record with
-    // `libraryReference` when none exists).
-    void _SetLibraryStatus(const std::string& folder, int32_t status, int32_t libraryReference);
-    // Makes the queries of kinds 1 to 4 and 6 to 32 of a library.
-    void _AddAllLibraryDynamicQueries(int32_t libraryReference);
-    // Status of the first row of "%08x_Project" of a linked library (-1
-    // when it cannot be read).
-    int32_t _GetLinkedLibraryProjectStatus(int32_t libraryReference);
-    // Runs a password compaction of `databasePath` and replaces the file.
-    int _ReplaceByCompactedCopy(const std::string& databasePath);
+    // --- state of the areas (read and written by the helpers) -----------------
+    // Elementary types with a standard equivalent (built on first use).
+    std::map<int32_t, int32_t> m_mapTypesToStd;
+    int32_t m_bTypesToStdFilled = 0;
+
+    // Block instance maps of a target change or a copy: per library, old
+    // block reference -> new one.
+    std::vector<std::vector<int32_t>> m_arrInstances;
+    OutputLineSink m_pfnOutputLineSink = nullptr;
+    void* m_pOutputLineContext = nullptr;
+    // While a move or a target change writes, its output lines wait here:
+    // they go out when the change is kept and are dropped when it is undone.
+    int32_t m_bHoldOutputLines = 0;
+    std::vector<std::string> m_aHeldOutputLines;
+
+    // Old-to-new maps of the resource copy (index: old reference; 0: none).
+    std::vector<int32_t> m_arrCopiedGroups;
+    std::vector<int32_t> m_arrCopiedDeviceInstances;
+    // Set by a copy step whose write or read failed: the copy is undone.
+    int32_t m_bCopyFailed = 0;
+
+    // The private helpers of the Ds* operations live in Ruk_CDataServerInternal
+    // (database/server/Ruk_DataServerInternal.h, for the server's own sources).
+    friend class Ruk_CDataServerInternal;
+    Ruk_CDataServerInternal Internal();
 };
 
 // The entered attributes of the project, a resource and a POU, read from the

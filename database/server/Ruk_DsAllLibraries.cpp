@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "platform/paths/Paths.h"
@@ -67,7 +68,7 @@ int Ruk_CDataServer::DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, const std::st
     m_AllLibsPOUFunctions.RemoveAll();
     if (!_IsOpen()) return 1;
     for (const auto* library : m_pLibraries.OfType<Ruk_CTLibraries>()) {
-        dao::QueryDef* def = _GetLibraryDynamicQuery(15, library->m_RefLibrary);
+        dao::QueryDef* def = Internal()._GetLibraryDynamicQuery(15, library->m_RefLibrary);
         if (!def) continue;
         Ruk_CObList rows;
         Ruk_CPOUFunctionsForLib reader(GetDatabase(), this);
@@ -89,18 +90,18 @@ int Ruk_CDataServer::DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, const std::st
             if (!listed) m_AllLibsPOUFunctions.AddTail(std::make_unique<Ruk_CPOUFunctions>(*row));
         }
     }
-    _SortPOUFunctionsOfAllLibsList(resource);
+    Internal()._SortPOUFunctionsOfAllLibsList(resource);
     HandOut<Ruk_CPOUFunctions>(m_AllLibsPOUFunctions, list);
     m_strAllLibsFunctionsTarget = targetName;
     m_lAllLibsFunctionsSort = resource;
     return 1;
 }
 
-void Ruk_CDataServer::_SortPOUFunctionsOfAllLibsList(int32_t resource) {
+void Ruk_CDataServerInternal::_SortPOUFunctionsOfAllLibsList(int32_t resource) {
     Ruk_CObList own;
-    DsGetPOUFunctions(own, resource);
-    RemoveProjectNames<Ruk_CPOUFunctions>(m_AllLibsPOUFunctions, own);
-    m_bAllLibsPOUFunctionsFilled = 1;
+    ds.DsGetPOUFunctions(own, resource);
+    RemoveProjectNames<Ruk_CPOUFunctions>(ds.m_AllLibsPOUFunctions, own);
+    ds.m_bAllLibsPOUFunctionsFilled = 1;
 }
 
 namespace {
@@ -141,8 +142,8 @@ int Ruk_CDataServer::DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, const st
     if (!_IsOpen()) return 1;
     for (const auto* library : m_pLibraries.OfType<Ruk_CTLibraries>()) {
         const int32_t reference = library->m_RefLibrary;
-        dao::QueryDef* targetBlocks = _GetLibraryDynamicQuery(17, reference);
-        dao::QueryDef* resourceBlocks = _GetLibraryDynamicQuery(16, reference);
+        dao::QueryDef* targetBlocks = Internal()._GetLibraryDynamicQuery(17, reference);
+        dao::QueryDef* resourceBlocks = Internal()._GetLibraryDynamicQuery(16, reference);
         if (!targetBlocks || !resourceBlocks) continue;
         // The blocks the target offers itself, then those of the resources.
         Ruk_CObList rows;
@@ -169,18 +170,18 @@ int Ruk_CDataServer::DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, const st
             if (!listed) m_AllLibsPOUFunctionBlocks.AddTail(std::make_unique<Ruk_CPOUFunctionBlocks>(*row));
         }
     }
-    _SortPOUFBOfAllLibsList(resource);
+    Internal()._SortPOUFBOfAllLibsList(resource);
     HandOut<Ruk_CPOUFunctionBlocks>(m_AllLibsPOUFunctionBlocks, list);
     m_strAllLibsFunctionBlocksTarget = targetName;
     m_lAllLibsFunctionBlocksSort = resource;
     return 1;
 }
 
-void Ruk_CDataServer::_SortPOUFBOfAllLibsList(int32_t resource) {
+void Ruk_CDataServerInternal::_SortPOUFBOfAllLibsList(int32_t resource) {
     Ruk_CObList own;
-    DsGetPOUFunctionBlocks(own, resource);
-    RemoveProjectNames<Ruk_CPOUFunctionBlocks>(m_AllLibsPOUFunctionBlocks, own);
-    m_bAllLibsPOUFunctionBlocksFilled = 1;
+    ds.DsGetPOUFunctionBlocks(own, resource);
+    RemoveProjectNames<Ruk_CPOUFunctionBlocks>(ds.m_AllLibsPOUFunctionBlocks, own);
+    ds.m_bAllLibsPOUFunctionBlocksFilled = 1;
 }
 
 int Ruk_CDataServer::DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, int32_t target,
@@ -209,7 +210,7 @@ int Ruk_CDataServer::DsGetTypesOfAllLibs(Ruk_CObList& list) {
             }
             m_AllLibsTypes.AddTail(std::move(rows));
         }
-        _SortTypesOfAllLibsList();
+        Internal()._SortTypesOfAllLibsList();
     }
     HandOut<Ruk_CTDefinitionType>(m_AllLibsTypes, list);
     return 1;
@@ -218,16 +219,16 @@ int Ruk_CDataServer::DsGetTypesOfAllLibs(Ruk_CObList& list) {
 // Keeps the library types a project can use: arrays and structures (arrays
 // first), and the elementary types beyond the six basic ones that the
 // project also has; everything else goes.
-void Ruk_CDataServer::_SortTypesOfAllLibsList() {
+void Ruk_CDataServerInternal::_SortTypesOfAllLibsList() {
     Ruk_CObList own;
     {
-        const int32_t saved = m_bAddLibrariesObjectsInLists;
-        m_bAddLibrariesObjectsInLists = 0;
-        if (GetDatabase()) DsGetTypes(own, nullptr);
-        m_bAddLibrariesObjectsInLists = saved;
+        const int32_t saved = ds.m_bAddLibrariesObjectsInLists;
+        ds.m_bAddLibrariesObjectsInLists = 0;
+        if (ds.GetDatabase()) ds.DsGetTypes(own, nullptr);
+        ds.m_bAddLibrariesObjectsInLists = saved;
     }
     Ruk_CObList arrays, structures;
-    for (auto& item : m_AllLibsTypes) {
+    for (auto& item : ds.m_AllLibsTypes) {
         auto* row = dynamic_cast<Ruk_CTDefinitionType*>(item.get());
         if (!row) continue;
         bool projectName = false;
@@ -245,8 +246,8 @@ void Ruk_CDataServer::_SortTypesOfAllLibsList() {
             group = &structures;
         if (group) group->AddTail(std::move(item));
     }
-    m_AllLibsTypes.RemoveAll();
-    m_AllLibsTypes.AddTail(std::move(arrays));
-    m_AllLibsTypes.AddTail(std::move(structures));
-    m_bAllLibsTypesFilled = 1;
+    ds.m_AllLibsTypes.RemoveAll();
+    ds.m_AllLibsTypes.AddTail(std::move(arrays));
+    ds.m_AllLibsTypes.AddTail(std::move(structures));
+    ds.m_bAllLibsTypesFilled = 1;
 }

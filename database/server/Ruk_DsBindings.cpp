@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
@@ -16,52 +17,34 @@
 using ruk_ds::Qualified;
 using ruk_ds::Read;
 using ruk_ds::ReadQuery;
-
-namespace {
-
-// Writes one row through its record set's add-or-put; on success the whole
-// project is marked for the next build, on failure the 1041 box names the
-// operation.
-template <class Row, class Write>
-int AddOrPut(Ruk_CDataServer& server, Row& row, Write write, const char* operation) {
-    if (!server._IsOpen()) return 0;
-    dao::Database* db = server.GetDatabase();
-    Row rs(db, &server);
-    if (!(rs.*write)(db, row)) {
-        server._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified(operation)});
-        return 0;
-    }
-    server._ManageIncCompile(2, "", "", "");
-    return 1;
-}
-
-}  // namespace
+using ruk_ds::WriteOne;
 
 // --- binding groups, variables and parameter values ----------------------------------------
 
 int Ruk_CDataServer::DsAddOrPutImportedBindingGroup(Ruk_CTImportedBindingGroups& row) {
-    return AddOrPut(*this, row, &Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup,
-                    "DsAddOrPutImportedBindingGroup");
+    return WriteOne(*this, row, &Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutImportedBindingGroup");
 }
 
 int Ruk_CDataServer::DsAddOrPutImportedBindingVar(Ruk_CTImportedBindingVars& row) {
-    return AddOrPut(*this, row, &Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar,
-                    "DsAddOrPutImportedBindingVar");
+    return WriteOne(*this, row, &Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutImportedBindingVar");
 }
 
 int Ruk_CDataServer::DsAddOrPutExportedBindingGroup(Ruk_CTExportedBindingGroups& row) {
-    return AddOrPut(*this, row, &Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup,
-                    "DsAddOrPutExportedBindingGroup");
+    return WriteOne(*this, row, &Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutExportedBindingGroup");
 }
 
 int Ruk_CDataServer::DsAddOrPutExportedBindingVar(Ruk_CTExportedBindingVars& row) {
-    return AddOrPut(*this, row, &Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar,
-                    "DsAddOrPutExportedBindingVar");
+    return WriteOne(*this, row, &Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutExportedBindingVar");
 }
 
 int Ruk_CDataServer::DsAddOrPutInstanceOfExportedVarNetPara(Ruk_CTInstanceOfExportedVarNetPara& row) {
-    return AddOrPut(*this, row, &Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara,
-                    "DsAddOrPutInstanceOfExportedVarNetPara");
+    return WriteOne(*this, row,
+                    &Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara,
+                    RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutInstanceOfExportedVarNetPara");
 }
 
 // --- binding error variables ----------------------------------------------------------------
@@ -86,10 +69,10 @@ int Ruk_CDataServer::DsAddBindingError(Ruk_CBindingErrorSymbols* row, int quiet)
     Ruk_CBindingErrorSymbols rs(db, this);
     // A variable has at most one error row: the record set refuses a second.
     if (!row || !rs.AddBindingErrorSymbol(db, *row)) {
-        if (!quiet) _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddBindingError")});
+        if (!quiet) Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddBindingError")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (row->m_RefProdResource > 0) DsUpdateResourceModifDate(row->m_RefProdResource);
     DsUpdateResourceModifDate(row->m_RefResource);
     return 1;
@@ -102,7 +85,7 @@ int Ruk_CDataServer::DsDeleteBindingErrorSymbols(int32_t symbol, int keepMainRec
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
     const int result = Ruk_Cascade::DeleteBindingErrorSymbols(rs, symbol, qp, keepMainRecord);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 

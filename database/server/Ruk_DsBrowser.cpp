@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -50,7 +51,7 @@ int Ruk_CDataServer::DsGetVariableAndInstanceInfoForBrowser(Ruk_CObList& list, i
     Ruk_CQVariableAndInstanceInfoForBrowser reader(GetDatabase(), this);
     if (!reader.GetInfoFromSource(&list, resource, "Resources", "Variable and instance info for browser",
                                   RUK_SOURCE_QUERY)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                            {ruk_ds::Qualified("DsGetVariableAndInstanceInfoForBrowser")});
         return 0;
     }
@@ -234,15 +235,15 @@ void Ruk_CDataServer::DsGetDisplayMemberForRefDefType(int32_t type, int32_t libr
 
 // --- variable description -------------------------------------------------------------------
 
-void Ruk_CDataServer::_GetSymbolInfo(const Ruk_CTSymbols& symbol, std::string& out) {
-    dao::Database* db = GetDatabase();
-    const int32_t saved = m_bAllowErrorMessage;
-    m_bAllowErrorMessage = 0;
+void Ruk_CDataServerInternal::_GetSymbolInfo(const Ruk_CTSymbols& symbol, std::string& out) {
+    dao::Database* db = ds.GetDatabase();
+    const int32_t saved = ds.m_bAllowErrorMessage;
+    ds.m_bAllowErrorMessage = 0;
     int32_t resource = symbol.m_RefResourcePOU;
     std::string pouName;
     if (symbol.m_RefScope != 1) {
         Ruk_CObList pous;
-        if (db) DsGetAPOU(pous, symbol.m_RefResourcePOU);
+        if (db) ds.DsGetAPOU(pous, symbol.m_RefResourcePOU);
         if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) {
             pouName = pou->m_Name;
             resource = pou->m_RefResource;
@@ -253,10 +254,10 @@ void Ruk_CDataServer::_GetSymbolInfo(const Ruk_CTSymbols& symbol, std::string& o
     int32_t resourceNumber = 0;
     {
         Ruk_CObList resources;
-        if (db) DsGetAResource(resources, resource);
+        if (db) ds.DsGetAResource(resources, resource);
         if (const auto* row = resources.GetAt<Ruk_CTResource>(0)) resourceNumber = row->m_ResourceNb;
     }
-    m_bAllowErrorMessage = saved;
+    ds.m_bAllowErrorMessage = saved;
 
     const char* attribute = symbol.m_RefAttribute == 1   ? "Read"
                             : symbol.m_RefAttribute == 2 ? "Write"

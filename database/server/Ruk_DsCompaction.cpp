@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -70,7 +71,7 @@ bool WriteCompactedCopy(const std::string& source, const std::string& work) {
 
 }  // namespace
 
-int Ruk_CDataServer::_ReplaceByCompactedCopy(const std::string& databasePath) {
+int Ruk_CDataServerInternal::_ReplaceByCompactedCopy(const std::string& databasePath) {
     std::string path = databasePath;
     if (!paths::IsFile(path)) {
         auto found = paths::FindNoCase(databasePath);
@@ -100,7 +101,7 @@ int Ruk_CDataServer::DsCompactDatabase(const std::string& databasePath, const st
         if (Ruk_CConnection::GetOpenedProjectDatabases() != 0)
             refusedByCount = true;
         else
-            done = _ReplaceByCompactedCopy(databasePath) == 1;
+            done = Internal()._ReplaceByCompactedCopy(databasePath) == 1;
     }
     if (done) {
         CallHookAfterCompactDatabase();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
@@ -31,24 +33,6 @@ constexpr int32_t kLocalParameterDirection = 4;
 constexpr int32_t kDefaultReturnType = 3;
 constexpr int32_t kFreeAttribute = 3;
 constexpr int32_t kInternalDirection = 3;
-
-// A new parameter row holding every column of `from`, key 0.
-void CopyParameterColumns(const Ruk_CQParameterOfFFB& from, Ruk_CFbParam& to) {
-    to.m_RefParameter = 0;
-    to.m_RefPOUs = from.m_RefPOUs;
-    to.m_Name = from.m_Name;
-    to.m_ShortName = from.m_ShortName;
-    to.m_Order = from.m_Order;
-    to.m_RefDefType = from.m_RefDefType;
-    to.m_RefParDirection = from.m_RefParDirection;
-    to.m_Extend = from.m_Extend;
-    to.m_NbMaxExtend = from.m_NbMaxExtend;
-    to.m_SingleTextLine = from.m_SingleTextLine;
-    to.m_StringSize = from.m_StringSize;
-    to.m_RefParamInstance = from.m_RefParamInstance;
-    to.m_InitValue = from.m_InitValue;
-    to.m_RefLibrary = from.m_RefLibrary;
-}
 
 // The name of a row of one of the POU lists searched by name (empty when
 // the row is of no known class).
@@ -85,9 +69,9 @@ int32_t FindByName(const Ruk_CObList& list, const std::string& name, bool& found
 
 }  // namespace
 
-int Ruk_CDataServer::_EndCopyTransaction(dao::Transaction& transaction) {
-    const bool failed = m_bCopyFailed != 0;
-    m_bCopyFailed = 0;
+int Ruk_CDataServerInternal::_EndCopyTransaction(dao::Transaction& transaction) {
+    const bool failed = ds.m_bCopyFailed != 0;
+    ds.m_bCopyFailed = 0;
     try {
         if (!failed) {
             transaction.Commit();
@@ -101,8 +85,8 @@ int Ruk_CDataServer::_EndCopyTransaction(dao::Transaction& transaction) {
         }
     }
     // A date stamped inside the undone work is gone with it.
-    m_lLastModifDateResource = 0;
-    m_lLastModifDateTime = 0;
+    ds.m_lLastModifDateResource = 0;
+    ds.m_lLastModifDateTime = 0;
     return 0;
 }
 
@@ -131,37 +115,37 @@ int Ruk_CDataServer::DsCopyPOU(int32_t source, int32_t destination, int copyLoca
     int otherParameters = 0;
     if (sourceKind == destinationKind ||
         (sourceKind == RUK_POU_FUNCTION && destinationKind == RUK_POU_FUNCTION_BLOCK)) {
-        _CopyFFBParametersFromPOU(source, destination, functionName, sameResource, destinationResource);
+        Internal()._CopyFFBParametersFromPOU(source, destination, functionName, sameResource, destinationResource);
     } else if (sourceKind == RUK_POU_FUNCTION && destinationKind == RUK_POU_PROGRAM) {
         otherParameters = 1;
     } else if (sourceKind == RUK_POU_PROGRAM && destinationKind == RUK_POU_FUNCTION) {
-        _AddFunctionReturnParameter(destination, functionName);
+        Internal()._AddFunctionReturnParameter(destination, functionName);
     } else if (sourceKind == RUK_POU_FUNCTION_BLOCK && destinationKind == RUK_POU_FUNCTION) {
         int returnFound = 0;
-        _CopyParametersOfFBInFunction(source, destination, functionName, returnFound);
+        Internal()._CopyParametersOfFBInFunction(source, destination, functionName, returnFound);
         localParameters = 1;
-        if (!returnFound) _AddFunctionReturnParameter(destination, functionName);
+        if (!returnFound) Internal()._AddFunctionReturnParameter(destination, functionName);
     } else if (sourceKind == RUK_POU_FUNCTION_BLOCK && destinationKind == RUK_POU_PROGRAM) {
         localParameters = 1;
         otherParameters = 1;
     }
 
     if (copyLocalsAsVariables)
-        _CopyLocalVariablesOfPOU(source, destination, sameResource, destinationResource);
+        Internal()._CopyLocalVariablesOfPOU(source, destination, sameResource, destinationResource);
     else
-        _CopyLocalVarInLocalParameters(source, destination, sameResource, destinationResource);
+        Internal()._CopyLocalVarInLocalParameters(source, destination, sameResource, destinationResource);
     if (localParameters || otherParameters)
-        _CopyLocalParamInLocalVar(source, destination, sameResource, destinationResource, localParameters,
+        Internal()._CopyLocalParamInLocalVar(source, destination, sameResource, destinationResource, localParameters,
                                   otherParameters, destinationName);
 
     DsUpdateResourceModifDate(destinationResource);
     if (destinationKind == RUK_POU_FUNCTION_BLOCK) DsRAZCRCOfFunctionBlock(destination);
-    const int result = _EndCopyTransaction(transaction);
+    const int result = Internal()._EndCopyTransaction(transaction);
     if (destinationKind == RUK_POU_FUNCTION_BLOCK) DsInvalidateTypesAndFBsCRC();
     return result;
 }
 
-int Ruk_CDataServer::_AddFunctionReturnParameter(int32_t function, const std::string& name) {
+int Ruk_CDataServerInternal::_AddFunctionReturnParameter(int32_t function, const std::string& name) {
     Ruk_CFbParam parameter(nullptr, "FB");
     parameter.m_RefParameter = 0;
     parameter.m_RefPOUs = function;
@@ -170,32 +154,33 @@ int Ruk_CDataServer::_AddFunctionReturnParameter(int32_t function, const std::st
     parameter.m_RefDefType = kDefaultReturnType;
     parameter.m_RefParDirection = kOutputDirection;
     parameter.m_RefParamInstance = RUK_PARAM_TYPED;
-    Ruk_CFbParam writer(GetDatabase(), "FB", 0, this);
-    if (!writer.AddOrPutParameters(GetDatabase(), parameter)) {
-        m_bCopyFailed = 1;
+    Ruk_CFbParam writer(ds.GetDatabase(), "FB", 0, &ds);
+    if (!writer.AddOrPutParameters(ds.GetDatabase(), parameter)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     return 1;
 }
 
-int32_t Ruk_CDataServer::_RetypeInstanceForResource(int32_t typePOU, int32_t destinationResource) {
+int32_t Ruk_CDataServerInternal::_RetypeInstanceForResource(int32_t typePOU, int32_t destinationResource) {
     Ruk_CObList pous;
-    DsGetAPOU(pous, typePOU);
+    ds.DsGetAPOU(pous, typePOU);
     const auto* pou = pous.GetAt<Ruk_CTPOU>(0);
     std::string name = pou ? pou->m_Name : std::string();
     return _SearchPOUNameInResource(destinationResource, name);
 }
 
-int Ruk_CDataServer::_CopyFFBParametersFromPOU(int32_t source, int32_t destination, std::string& functionName,
+int Ruk_CDataServerInternal::_CopyFFBParametersFromPOU(int32_t source, int32_t destination, std::string& functionName,
                                                int sameResource, int32_t destinationResource) {
     Ruk_CObList parameters;
-    if (!DsGetFFBParameterFromPOU(parameters, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetFFBParameterFromPOU(parameters, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     for (auto* from : parameters.OfType<Ruk_CQParameterOfFFB>()) {
         Ruk_CFbParam parameter(nullptr, "FB");
-        CopyParameterColumns(*from, parameter);
+        ruk_ds::ToFbParam(*from, parameter);
+        parameter.m_RefParameter = 0;  // a new row
         parameter.m_RefPOUs = destination;
         if (!functionName.empty() && from->m_RefParDirection == kOutputDirection) parameter.m_Name = functionName;
         if (from->m_RefParamInstance == RUK_PARAM_FB_INSTANCE && from->m_RefLibrary == 0 && !sameResource) {
@@ -203,9 +188,9 @@ int Ruk_CDataServer::_CopyFFBParametersFromPOU(int32_t source, int32_t destinati
             const int32_t retyped = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
             if (retyped > 0) parameter.m_RefDefType = retyped;
         }
-        if (!DsAddOrUpdateParameters(parameter)) {
+        if (!ds.DsAddOrUpdateParameters(parameter)) {
             _ShowMessage("Ruk_CDataServer::_CopyFFBParametersFromPOU, DsAddOrUpdateParameters not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             continue;
         }
         _CopyParameterDimension(from->m_RefParameter, parameter.m_RefParameter);
@@ -213,33 +198,22 @@ int Ruk_CDataServer::_CopyFFBParametersFromPOU(int32_t source, int32_t destinati
     return 1;
 }
 
-int Ruk_CDataServer::_CopyParameterDimension(int32_t oldParameter, int32_t newParameter) {
-    Ruk_CObList dimensions;
-    if (!DsGetDimensionForParameter(dimensions, oldParameter)) {
-        m_bCopyFailed = 1;
-        return 0;
-    }
-    int result = 1;
-    for (auto* from : dimensions.OfType<Ruk_CTFFBParameterDimension>()) {
-        Ruk_CTFFBParameterDimension row;
-        row.m_RefParameter = newParameter;
-        row.m_Start = from->m_Start;
-        row.m_End = from->m_End;
-        row.m_Order = from->m_Order;
-        if (!DsAddParameterDimension(row)) {
+int Ruk_CDataServerInternal::_CopyParameterDimension(int32_t oldParameter, int32_t newParameter) {
+    const auto copy = _CopyRanges<Ruk_CTFFBParameterDimension>(
+        [&](Ruk_CObList& rows) { return ds.DsGetDimensionForParameter(rows, oldParameter); },
+        &Ruk_CTFFBParameterDimension::m_RefParameter, newParameter, [this](auto& row) {
+            if (ds.DsAddParameterDimension(row)) return true;
             _ShowMessage("Ruk_CDataServer::_CopyParameterDimension, DsAddOrPutParameterDimension not OK");
-            m_bCopyFailed = 1;
-            result = 0;
-        }
-    }
-    return result;
+            return false;
+        });
+    return copy.complete ? 1 : 0;
 }
 
-int Ruk_CDataServer::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_t function,
+int Ruk_CDataServerInternal::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_t function,
                                                    std::string& functionName, int& returnFound) {
     Ruk_CObList parameters;
-    if (!DsGetFFBParameterFromPOU(parameters, functionBlock)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetFFBParameterFromPOU(parameters, functionBlock)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     returnFound = 0;
@@ -253,15 +227,16 @@ int Ruk_CDataServer::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_
             continue;
         }
         Ruk_CFbParam parameter(nullptr, "FB");
-        CopyParameterColumns(*from, parameter);
+        ruk_ds::ToFbParam(*from, parameter);
+        parameter.m_RefParameter = 0;  // a new row
         parameter.m_RefPOUs = function;
         if (isReturn) {
             parameter.m_Name = functionName;
             returnFound = 1;
         }
-        if (!DsAddOrUpdateParameters(parameter)) {
+        if (!ds.DsAddOrUpdateParameters(parameter)) {
             _ShowMessage("Ruk_CDataServer::_CopyParametersOfFBInFunction, DsAddOrUpdateParameters not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             continue;
         }
         if (!isReturn) _CopyParameterDimension(from->m_RefParameter, parameter.m_RefParameter);
@@ -269,11 +244,11 @@ int Ruk_CDataServer::_CopyParametersOfFBInFunction(int32_t functionBlock, int32_
     return 1;
 }
 
-int Ruk_CDataServer::_CopyLocalVariablesOfPOU(int32_t source, int32_t destination, int sameResource,
+int Ruk_CDataServerInternal::_CopyLocalVariablesOfPOU(int32_t source, int32_t destination, int sameResource,
                                               int32_t destinationResource) {
     Ruk_CObList variables;
-    if (!DsGetLocalVarFromPOU(variables, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetLocalVarFromPOU(variables, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     int result = 1;
@@ -292,9 +267,9 @@ int Ruk_CDataServer::_CopyLocalVariablesOfPOU(int32_t source, int32_t destinatio
             if (from->m_RefVarInstance == RUK_VAR_FB_INSTANCE && from->m_RefLibrary == 0)
                 variable.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
         }
-        if (!DsAddSymbols(variable, destinationResource)) {
+        if (!ds.DsAddSymbols(variable, destinationResource)) {
             _ShowMessage("Ruk_CDataServer::_CopyLocalVariablesOfPOU, DsAddSymbols not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             result = 0;
             continue;
         }
@@ -303,11 +278,11 @@ int Ruk_CDataServer::_CopyLocalVariablesOfPOU(int32_t source, int32_t destinatio
     return result;
 }
 
-int Ruk_CDataServer::_CopyLocalVarInLocalParameters(int32_t source, int32_t destination, int sameResource,
+int Ruk_CDataServerInternal::_CopyLocalVarInLocalParameters(int32_t source, int32_t destination, int sameResource,
                                                     int32_t destinationResource) {
     Ruk_CObList variables;
-    if (!DsGetLocalVarFromPOU(variables, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetLocalVarFromPOU(variables, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     int32_t previous = 0;
@@ -326,9 +301,9 @@ int Ruk_CDataServer::_CopyLocalVarInLocalParameters(int32_t source, int32_t dest
         parameter.m_RefLibrary = from->m_RefLibrary;
         if (!sameResource && from->m_RefVarInstance == RUK_VAR_FB_INSTANCE && from->m_RefLibrary == 0)
             parameter.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
-        Ruk_CFbParam writer(GetDatabase(), "FB", 0, this);
-        if (!writer.AddOrPutParameters(GetDatabase(), parameter)) {
-            m_bCopyFailed = 1;
+        Ruk_CFbParam writer(ds.GetDatabase(), "FB", 0, &ds);
+        if (!writer.AddOrPutParameters(ds.GetDatabase(), parameter)) {
+            ds.m_bCopyFailed = 1;
             continue;
         }
         _CopyDimensionOfSymbolInParam(from->m_RefSymbols, parameter.m_RefParameter);
@@ -336,12 +311,12 @@ int Ruk_CDataServer::_CopyLocalVarInLocalParameters(int32_t source, int32_t dest
     return 1;
 }
 
-int Ruk_CDataServer::_CopyLocalParamInLocalVar(int32_t source, int32_t destination, int sameResource,
+int Ruk_CDataServerInternal::_CopyLocalParamInLocalVar(int32_t source, int32_t destination, int sameResource,
                                                int32_t destinationResource, int localParameters,
                                                int otherParameters, const std::string& destinationName) {
     Ruk_CObList parameters;
-    if (!DsGetParameterFromPOU(parameters, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetParameterFromPOU(parameters, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     for (auto* from : parameters.OfType<Ruk_CQParameterOfFFB>()) {
@@ -366,70 +341,49 @@ int Ruk_CDataServer::_CopyLocalParamInLocalVar(int32_t source, int32_t destinati
         variable.m_RefDirection = kInternalDirection;
         variable.m_RefGroup = 0;
         variable.m_IsRetain = 0;
-        variable.m_Order = DsGetMaxOrderOfVariable(destinationResource);
+        variable.m_Order = ds.DsGetMaxOrderOfVariable(destinationResource);
         variable.m_HasDimension = 0;
         variable.m_RefLibrary = from->m_RefLibrary;
         if (!sameResource && from->m_RefParamInstance == RUK_PARAM_FB_INSTANCE && from->m_RefLibrary == 0)
             variable.m_RefDefType = _RetypeInstanceForResource(from->m_RefDefType, destinationResource);
-        if (!DsAddSymbols(variable, destinationResource)) {
+        if (!ds.DsAddSymbols(variable, destinationResource)) {
             _ShowMessage("Ruk_CDataServer::_CopyLocalParamInLocalVar, DsAddSymbols not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             continue;
         }
         if (_CopyDimensionOfParamInSymbols(from->m_RefParameter, variable.m_RefSymbols)) {
             variable.m_HasDimension = 1;
-            if (!DsAddSymbols(variable, destinationResource)) m_bCopyFailed = 1;
+            if (!ds.DsAddSymbols(variable, destinationResource)) ds.m_bCopyFailed = 1;
         }
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyDimensionOfParamInSymbols(int32_t parameter, int32_t variable) {
-    Ruk_CObList dimensions;
-    if (!DsGetDimensionForParameter(dimensions, parameter)) {
-        m_bCopyFailed = 1;
-        return 0;
-    }
-    int copied = 0;
-    Ruk_CTDimension writer(GetDatabase(), this);
-    for (auto* from : dimensions.OfType<Ruk_CTFFBParameterDimension>()) {
-        Ruk_CTDimension row;
-        row.m_RefSymbols = variable;
-        row.m_Start = from->m_Start;
-        row.m_End = from->m_End;
-        row.m_Order = from->m_Order;
-        if (writer.AddOrPutDimension(GetDatabase(), row))
-            copied = 1;
-        else
-            m_bCopyFailed = 1;
-    }
-    return copied;
+int Ruk_CDataServerInternal::_CopyDimensionOfParamInSymbols(int32_t parameter, int32_t variable) {
+    Ruk_CTDimension writer(ds.GetDatabase(), &ds);
+    const auto copy = _CopyRanges<Ruk_CTFFBParameterDimension>(
+        [&](Ruk_CObList& rows) { return ds.DsGetDimensionForParameter(rows, parameter); },
+        &Ruk_CTDimension::m_RefSymbols, variable,
+        [&](Ruk_CTDimension& row) { return writer.AddOrPutDimension(ds.GetDatabase(), row) != 0; });
+    return copy.written > 0 ? 1 : 0;
 }
 
-int Ruk_CDataServer::_CopyDimensionOfSymbolInParam(int32_t variable, int32_t parameter) {
-    Ruk_CObList dimensions;
-    if (!DsGetDimensionForSymbols(dimensions, variable)) {
-        m_bCopyFailed = 1;
-        return 0;
-    }
-    Ruk_CTFFBParameterDimension writer(GetDatabase(), this);
-    for (auto* from : dimensions.OfType<Ruk_CTDimension>()) {
-        Ruk_CTFFBParameterDimension row;
-        row.m_RefParameter = parameter;
-        row.m_Start = from->m_Start;
-        row.m_End = from->m_End;
-        row.m_Order = from->m_Order;
-        if (!writer.AddFFBParameterDimension(GetDatabase(), row)) m_bCopyFailed = 1;
-    }
-    return 1;
+int Ruk_CDataServerInternal::_CopyDimensionOfSymbolInParam(int32_t variable, int32_t parameter) {
+    Ruk_CTFFBParameterDimension writer(ds.GetDatabase(), &ds);
+    const auto copy = _CopyRanges<Ruk_CTDimension>(
+        [&](Ruk_CObList& rows) { return ds.DsGetDimensionForSymbols(rows, variable); },
+        &Ruk_CTFFBParameterDimension::m_RefParameter, parameter, [&](Ruk_CTFFBParameterDimension& row) {
+            return writer.AddFFBParameterDimension(ds.GetDatabase(), row) != 0;
+        });
+    return copy.read ? 1 : 0;
 }
 
-int32_t Ruk_CDataServer::_SearchPOUNameInResource(int32_t resource, std::string& name) {
+int32_t Ruk_CDataServerInternal::_SearchPOUNameInResource(int32_t resource, std::string& name) {
     int32_t generation3 = 0;
     int32_t target = -1;
     {
         Ruk_CObList targets;
-        DsGetTargetFromResource(targets, resource);
+        ds.DsGetTargetFromResource(targets, resource);
         if (const auto* row = targets.GetAt<Ruk_CTTarget>(0)) {
             generation3 = row->m_IsVelmora3;
             target = row->m_RefTarget;
@@ -439,11 +393,11 @@ int32_t Ruk_CDataServer::_SearchPOUNameInResource(int32_t resource, std::string&
     for (int list = 0; list < 5; ++list) {
         Ruk_CObList rows;
         switch (list) {
-            case 0: DsGetPOUFunctionsStd(generation3, rows); break;
-            case 1: DsGetPOUFunctionBlocksStd(generation3, rows); break;
-            case 2: DsGetPOUs(rows, resource); break;
-            case 3: DsGetPOUFunctionsForTarget(rows, target); break;
-            default: DsGetPOUFunctionBlocksForTarget(rows, target); break;
+            case 0: ds.DsGetPOUFunctionsStd(generation3, rows); break;
+            case 1: ds.DsGetPOUFunctionBlocksStd(generation3, rows); break;
+            case 2: ds.DsGetPOUs(rows, resource); break;
+            case 3: ds.DsGetPOUFunctionsForTarget(rows, target); break;
+            default: ds.DsGetPOUFunctionBlocksForTarget(rows, target); break;
         }
         bool found = false;
         const int32_t pou = FindByName(rows, name, found);

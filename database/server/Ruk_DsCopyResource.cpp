@@ -10,6 +10,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -88,44 +89,44 @@ int Ruk_CDataServer::DsCopyResource(int32_t source, int32_t destination) {
         if (copyDevicesOption) devicesCompatible = DsAreListsOfDevicesCompatible(source, destinationTarget) == 1;
     }
     if (copyDevicesOption && !devicesCompatible &&
-        _ShowStringMessage(kWiringWillBeDeleted, {}, plat::usermsg::MB_YESNO) != plat::usermsg::IDYES) {
-        _ResetArrInstances();
+        Internal()._ShowStringMessage(kWiringWillBeDeleted, {}, plat::usermsg::MB_YESNO) != plat::usermsg::IDYES) {
+        Internal()._ResetArrInstances();
         return 0;
     }
     const int copyWiring = copyDevicesOption && devicesCompatible ? 1 : 0;
 
     // The library block maps only read: they are built before the
     // transaction (libraries may have to be attached).
-    _InitArrInstanceForLibs(sourceTarget, destinationTarget);
+    Internal()._InitArrInstanceForLibs(sourceTarget, destinationTarget);
 
     dao::Transaction transaction(*GetDatabase());
     m_bCopyFailed = 0;
-    _CopyResourceProperties(source, destination);
-    _CopyInstanceOfResPara(source, destination, sourceTarget, destinationTarget);
-    _CopyGroupOfResource(source, destination);
+    Internal()._CopyResourceProperties(source, destination);
+    Internal()._CopyInstanceOfResPara(source, destination, sourceTarget, destinationTarget);
+    Internal()._CopyGroupOfResource(source, destination);
     if (copyWiring) {
-        _CopyInstancesOfDeviceForResource(source, destination);
-        _CopyComplexInstList(source);
+        Internal()._CopyInstancesOfDeviceForResource(source, destination);
+        Internal()._CopyComplexInstList(source);
     }
-    _CopyPOUsOfResource(source, destination, sourceTarget, destinationTarget);
-    _CopyVariablesOfResource(source, destination, copyWiring);
+    Internal()._CopyPOUsOfResource(source, destination, sourceTarget, destinationTarget);
+    Internal()._CopyVariablesOfResource(source, destination, copyWiring);
     if (networksCompatible) {
-        _CopyInstanceOfResNetParameters(source, destination);
-        _UpdateResTGDNet(source, destination);
+        Internal()._CopyInstanceOfResNetParameters(source, destination);
+        Internal()._UpdateResTGDNet(source, destination);
     }
-    _CopyCodeForResource(source, destination);
-    if (!_ManageCInstances(sourceTarget, destinationTarget, destination)) m_bCopyFailed = 1;
+    Internal()._CopyCodeForResource(source, destination);
+    if (!Internal()._ManageCInstances(sourceTarget, destinationTarget, destination)) m_bCopyFailed = 1;
     DsUpdateResourceModifDate(destination);
-    const int result = _EndCopyTransaction(transaction);
-    _ResetArrInstances();
+    const int result = Internal()._EndCopyTransaction(transaction);
+    Internal()._ResetArrInstances();
     DsInvalidateTypesAndFBsCRC();
     return result;
 }
 
-int Ruk_CDataServer::_CopyResourceProperties(int32_t source, int32_t destination) {
+int Ruk_CDataServerInternal::_CopyResourceProperties(int32_t source, int32_t destination) {
     Ruk_CObList rows;
-    if (!DsGetResourceProperties(rows, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetResourceProperties(rows, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     for (auto* from : rows.OfType<Ruk_CTResourceProperties>()) {
@@ -133,32 +134,32 @@ int Ruk_CDataServer::_CopyResourceProperties(int32_t source, int32_t destination
         Ruk_CTResourceProperties row;
         row.Assign(*from);
         row.m_RefResource = destination;
-        if (!DsPutResourceProperties(row)) {
+        if (!ds.DsPutResourceProperties(row)) {
             _ShowMessage("Ruk_CDataServer::_CopyResourceProperties, DsPutResourceProperties not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
         }
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyInstanceOfResPara(int32_t source, int32_t destination, int32_t sourceTarget,
+int Ruk_CDataServerInternal::_CopyInstanceOfResPara(int32_t source, int32_t destination, int32_t sourceTarget,
                                             int32_t destinationTarget) {
     if (sourceTarget != destinationTarget) {
         // The destination's target has parameters of its own: their defaults.
         const int result = _ManageInstanceOfResPara(sourceTarget, destinationTarget, destination);
-        if (!result) m_bCopyFailed = 1;
+        if (!result) ds.m_bCopyFailed = 1;
         return result;
     }
     {
-        Ruk_CTInstanceOfResParameters rs(GetDatabase(), this);
+        Ruk_CTInstanceOfResParameters rs(ds.GetDatabase(), &ds);
         if (!rs.DeleteInfoFromSource(destination, "Resources", "Get instance of ResPara", RUK_SOURCE_QUERY, 0)) {
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             return 0;
         }
     }
     Ruk_CObList rows;
-    if (!DsGetInstanceOfResParametersForAResource(rows, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetInstanceOfResParametersForAResource(rows, source)) {
+        ds.m_bCopyFailed = 1;
         return 1;
     }
     for (auto* from : rows.OfType<Ruk_CTInstanceOfResParameters>()) {
@@ -166,18 +167,18 @@ int Ruk_CDataServer::_CopyInstanceOfResPara(int32_t source, int32_t destination,
         row.m_RefResource = destination;
         row.m_RefPara = from->m_RefPara;
         row.m_Value = from->m_Value;
-        if (!DsAddOrPutInstanceOfResPara(row)) {
+        if (!ds.DsAddOrPutInstanceOfResPara(row)) {
             _ShowMessage("Ruk_CDataServer::_CopyInstanceOfResParameters, DsAddOrPutInstanceOfResPara not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
         }
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyGroupOfResource(int32_t source, int32_t destination) {
+int Ruk_CDataServerInternal::_CopyGroupOfResource(int32_t source, int32_t destination) {
     Ruk_CObList rows;
-    if (!DsGetGroups(rows, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetGroups(rows, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     for (auto* from : rows.OfType<Ruk_CTGroup>()) {
@@ -189,20 +190,20 @@ int Ruk_CDataServer::_CopyGroupOfResource(int32_t source, int32_t destination) {
         row.m_Order = from->m_Order;
         int32_t check = 0, resource = 0;
         std::string text;
-        if (!DsAddGroups(row, check, text, resource)) {
+        if (!ds.DsAddGroups(row, check, text, resource)) {
             _ShowMessage("Ruk_CDataServer::_CopyGroupOfResource, DsAddGroups not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             row.m_RefGroup = 0;
         }
-        SetAtGrow(m_arrCopiedGroups, from->m_RefGroup, row.m_RefGroup);
+        SetAtGrow(ds.m_arrCopiedGroups, from->m_RefGroup, row.m_RefGroup);
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyInstancesOfDeviceForResource(int32_t source, int32_t destination) {
+int Ruk_CDataServerInternal::_CopyInstancesOfDeviceForResource(int32_t source, int32_t destination) {
     Ruk_CObList rows;
-    if (!DsGetDevicesForResource(rows, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetDevicesForResource(rows, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     for (auto* from : rows.OfType<Ruk_CQDeviceForResource>()) {
@@ -216,40 +217,40 @@ int Ruk_CDataServer::_CopyInstancesOfDeviceForResource(int32_t source, int32_t d
         instance.m_Order = from->m_Order;
         // Without channels: the channel variables and members come from the
         // copy itself.
-        if (!DsAddOrPutDevice(instance, 1)) {
+        if (!ds.DsAddOrPutDevice(instance, 1)) {
             _ShowMessage("Ruk_CDataServer::_CopyInstancesOfDeviceForResource, DsAddOrPutDevice not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             instance.m_RefInstance = 0;
         }
-        SetAtGrow(m_arrCopiedDeviceInstances, from->m_RefInstance, instance.m_RefInstance);
+        SetAtGrow(ds.m_arrCopiedDeviceInstances, from->m_RefInstance, instance.m_RefInstance);
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyComplexInstList(int32_t source) {
+int Ruk_CDataServerInternal::_CopyComplexInstList(int32_t source) {
     Ruk_CObList rows;
-    if (!DsGetComplexInstanceListForResource(rows, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetComplexInstanceListForResource(rows, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     for (auto* from : rows.OfType<Ruk_CTComplexInstList>()) {
         Ruk_CTComplexInstList row;
-        row.m_RefCpxInstance = Lookup(m_arrCopiedDeviceInstances, from->m_RefCpxInstance);
-        row.m_RefSpleInstance = Lookup(m_arrCopiedDeviceInstances, from->m_RefSpleInstance);
+        row.m_RefCpxInstance = Lookup(ds.m_arrCopiedDeviceInstances, from->m_RefCpxInstance);
+        row.m_RefSpleInstance = Lookup(ds.m_arrCopiedDeviceInstances, from->m_RefSpleInstance);
         row.m_Order = from->m_Order;
-        if (!DsAddComplexInstanceList(row)) {
+        if (!ds.DsAddComplexInstanceList(row)) {
             _ShowMessage("Ruk_CDataServer::_CopyComplexInstList, DsAddComplexInstanceList not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
         }
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyPOUsOfResource(int32_t source, int32_t destination, int32_t, int32_t) {
+int Ruk_CDataServerInternal::_CopyPOUsOfResource(int32_t source, int32_t destination, int32_t, int32_t) {
     Ruk_CObList rows;
-    const int result = DsGetPOUs(rows, source);
+    const int result = ds.DsGetPOUs(rows, source);
     if (!result) {
-        m_bCopyFailed = 1;
+        ds.m_bCopyFailed = 1;
     } else {
         for (auto* from : rows.OfType<Ruk_CTPOU>()) {
             const int32_t copy = _CopyPOU(from, destination);
@@ -257,13 +258,13 @@ int Ruk_CDataServer::_CopyPOUsOfResource(int32_t source, int32_t destination, in
         }
     }
     // The library maps were built by DsCopyResource before its transaction.
-    if (!_UpdateNewPrograms(destination)) m_bCopyFailed = 1;
-    if (!_UpdateNewFBs(destination)) m_bCopyFailed = 1;
-    if (!_UpdateNewFFBParameters(destination)) m_bCopyFailed = 1;
+    if (!_UpdateNewPrograms(destination)) ds.m_bCopyFailed = 1;
+    if (!_UpdateNewFBs(destination)) ds.m_bCopyFailed = 1;
+    if (!_UpdateNewFFBParameters(destination)) ds.m_bCopyFailed = 1;
     return result ? 1 : 0;
 }
 
-int32_t Ruk_CDataServer::_CopyPOU(Ruk_CTPOU* sourcePOU, int32_t destination) {
+int32_t Ruk_CDataServerInternal::_CopyPOU(Ruk_CTPOU* sourcePOU, int32_t destination) {
     if (!sourcePOU) return 0;
     // A resource holds programs, functions and function blocks; a POU of
     // another kind has no kind row to copy and stays behind.
@@ -290,9 +291,9 @@ int32_t Ruk_CDataServer::_CopyPOU(Ruk_CTPOU* sourcePOU, int32_t destination) {
     int32_t check = 0, resource = 0;
     std::string text;
     // No return parameter of its own: the function's parameters follow.
-    if (!DsAddPOUs(pou, description.get(), check, text, resource, 1, 0, "")) {
+    if (!ds.DsAddPOUs(pou, description.get(), check, text, resource, 1, 0, "")) {
         _ShowMessage("Ruk_CDataServer::_CopyPOU, DsAddPOUs not OK");
-        m_bCopyFailed = 1;
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     std::string noName;
@@ -301,12 +302,12 @@ int32_t Ruk_CDataServer::_CopyPOU(Ruk_CTPOU* sourcePOU, int32_t destination) {
     return pou.m_RefPOUs;
 }
 
-int Ruk_CDataServer::_GetPOUDescription(int32_t pou, int32_t pouType, std::unique_ptr<Ruk_CObject>& description) {
+int Ruk_CDataServerInternal::_GetPOUDescription(int32_t pou, int32_t pouType, std::unique_ptr<Ruk_CObject>& description) {
     Ruk_CObList rows;
     switch (pouType) {
         case RUK_POU_PROGRAM: {
             auto program = std::make_unique<Ruk_CTPrograms>();
-            DsGetPrograms(rows, pou);
+            ds.DsGetPrograms(rows, pou);
             const auto* from = rows.GetAt<Ruk_CTPrograms>(0);
             if (from) {
                 program->m_Order = from->m_Order;
@@ -317,7 +318,7 @@ int Ruk_CDataServer::_GetPOUDescription(int32_t pou, int32_t pouType, std::uniqu
         }
         case RUK_POU_FUNCTION: {
             auto function = std::make_unique<Ruk_CTFunctions>();
-            DsGetFunctions(rows, pou);
+            ds.DsGetFunctions(rows, pou);
             const auto* from = rows.GetAt<Ruk_CTFunctions>(0);
             if (from) {
                 function->m_RefDefType = from->m_RefDefType;
@@ -331,7 +332,7 @@ int Ruk_CDataServer::_GetPOUDescription(int32_t pou, int32_t pouType, std::uniqu
         }
         case RUK_POU_FUNCTION_BLOCK: {
             auto block = std::make_unique<Ruk_CTFunctionBlocks>();
-            DsGetFunctionBlocks(rows, pou);
+            ds.DsGetFunctionBlocks(rows, pou);
             const auto* from = rows.GetAt<Ruk_CTFunctionBlocks>(0);
             if (from) {
                 block->m_IdentifierNb = from->m_IdentifierNb;
@@ -352,15 +353,15 @@ int Ruk_CDataServer::_GetPOUDescription(int32_t pou, int32_t pouType, std::uniqu
     }
 }
 
-int Ruk_CDataServer::_UpdateNewPrograms(int32_t destination) {
+int Ruk_CDataServerInternal::_UpdateNewPrograms(int32_t destination) {
     Ruk_CObList pous;
-    if (!DsGetPOUs(pous, destination)) return 0;
+    if (!ds.DsGetPOUs(pous, destination)) return 0;
     const std::vector<int32_t>& map = _GetArrInstances(0);
     int result = 1;
     for (auto* pou : pous.OfType<Ruk_CTPOU>()) {
         if (pou->m_RefPOUtype != RUK_POU_PROGRAM) continue;
         Ruk_CObList rows;
-        DsGetPrograms(rows, pou->m_RefPOUs);
+        ds.DsGetPrograms(rows, pou->m_RefPOUs);
         auto* program = rows.GetAt<Ruk_CTPrograms>(0);
         if (!program) {
             result = 0;
@@ -368,20 +369,20 @@ int Ruk_CDataServer::_UpdateNewPrograms(int32_t destination) {
         }
         if (program->m_RefFather == 0 || !Inside(map, program->m_RefFather)) continue;
         program->m_RefFather = Lookup(map, program->m_RefFather);
-        if (!DsPutPrograms(*program, destination)) result = 0;
+        if (!ds.DsPutPrograms(*program, destination)) result = 0;
     }
     return result;
 }
 
-int Ruk_CDataServer::_UpdateNewFBs(int32_t destination) {
+int Ruk_CDataServerInternal::_UpdateNewFBs(int32_t destination) {
     Ruk_CObList pous;
-    if (!DsGetPOUs(pous, destination)) return 0;
+    if (!ds.DsGetPOUs(pous, destination)) return 0;
     const std::vector<int32_t>& map = _GetArrInstances(0);
     int result = 1;
     for (auto* pou : pous.OfType<Ruk_CTPOU>()) {
         if (pou->m_RefPOUtype != RUK_POU_FUNCTION_BLOCK) continue;
         Ruk_CObList rows;
-        DsGetFunctionBlocks(rows, pou->m_RefPOUs);
+        ds.DsGetFunctionBlocks(rows, pou->m_RefPOUs);
         auto* block = rows.GetAt<Ruk_CTFunctionBlocks>(0);
         if (!block) {
             result = 0;
@@ -389,12 +390,12 @@ int Ruk_CDataServer::_UpdateNewFBs(int32_t destination) {
         }
         if (block->m_RefFather == 0 || !Inside(map, block->m_RefFather)) continue;
         block->m_RefFather = Lookup(map, block->m_RefFather);
-        if (!DsUpdateFunctionBlocksWithCRC(*block)) result = 0;
+        if (!ds.DsUpdateFunctionBlocksWithCRC(*block)) result = 0;
     }
     return result;
 }
 
-int Ruk_CDataServer::_CopyVariablesOfResource(int32_t source, int32_t destination, int copyWiring) {
+int Ruk_CDataServerInternal::_CopyVariablesOfResource(int32_t source, int32_t destination, int copyWiring) {
     int result = 1;
     int32_t previous = 0;
     auto copyRows = [&](Ruk_CObList& rows) {
@@ -406,12 +407,12 @@ int Ruk_CDataServer::_CopyVariablesOfResource(int32_t source, int32_t destinatio
         }
     };
     Ruk_CObList pous;
-    if (!DsGetPOUs(pous, source)) {
+    if (!ds.DsGetPOUs(pous, source)) {
         result = 0;
     } else {
         for (auto* pou : pous.OfType<Ruk_CTPOU>()) {
             Ruk_CObList locals;
-            if (!DsGetLocalVarFromPOU(locals, pou->m_RefPOUs)) {
+            if (!ds.DsGetLocalVarFromPOU(locals, pou->m_RefPOUs)) {
                 result = 0;
                 continue;
             }
@@ -419,15 +420,15 @@ int Ruk_CDataServer::_CopyVariablesOfResource(int32_t source, int32_t destinatio
         }
     }
     Ruk_CObList globals;
-    if (!DsGetGlobalVarFromResource(globals, source))
+    if (!ds.DsGetGlobalVarFromResource(globals, source))
         result = 0;
     else
         copyRows(globals);
-    if (!result) m_bCopyFailed = 1;
+    if (!result) ds.m_bCopyFailed = 1;
     return result;
 }
 
-int Ruk_CDataServer::_CopyVariables(int copyWiring, Ruk_CSymbolsAndDimension* row, int32_t destination) {
+int Ruk_CDataServerInternal::_CopyVariables(int copyWiring, Ruk_CSymbolsAndDimension* row, int32_t destination) {
     if (!row) return 1;
     // Without the wiring the implicit variables of the channels stay behind.
     if (!copyWiring && row->m_RefVarInstance == RUK_VAR_IMPLICIT_IO) return 1;
@@ -441,15 +442,15 @@ int Ruk_CDataServer::_CopyVariables(int copyWiring, Ruk_CSymbolsAndDimension* ro
     } else {
         variable.m_RefResourcePOU = destination;
     }
-    if (row->m_RefGroup != 0) variable.m_RefGroup = Lookup(m_arrCopiedGroups, row->m_RefGroup);
+    if (row->m_RefGroup != 0) variable.m_RefGroup = Lookup(ds.m_arrCopiedGroups, row->m_RefGroup);
     if (row->m_RefVarInstance == RUK_VAR_FB_INSTANCE) {
         const int32_t mapped = _GetMappedInstance(row->m_RefLibrary, row->m_RefDefType);
         if (mapped != 0) variable.m_RefDefType = mapped;
     }
     if (!copyWiring) variable.m_Wiring.clear();
-    if (!DsAddSymbols(variable, destination)) {
+    if (!ds.DsAddSymbols(variable, destination)) {
         _ShowMessage("Ruk_CDataServer::_CopyVariables, DsAddSymbols not OK");
-        m_bCopyFailed = 1;
+        ds.m_bCopyFailed = 1;
         return 1;
     }
     if (copyWiring) _CopyIOSymbols(row->m_RefSymbols, variable.m_RefSymbols);
@@ -457,10 +458,10 @@ int Ruk_CDataServer::_CopyVariables(int copyWiring, Ruk_CSymbolsAndDimension* ro
     return 1;
 }
 
-int Ruk_CDataServer::_CopyIOSymbols(int32_t oldVariable, int32_t newVariable) {
+int Ruk_CDataServerInternal::_CopyIOSymbols(int32_t oldVariable, int32_t newVariable) {
     Ruk_CObList rows;
-    if (!DsGetAnIOSymbol(rows, oldVariable)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetAnIOSymbol(rows, oldVariable)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     const auto* from = rows.GetAt<Ruk_CTIOSymbols>(0);
@@ -483,44 +484,33 @@ int Ruk_CDataServer::_CopyIOSymbols(int32_t oldVariable, int32_t newVariable) {
         const int32_t mapped = _GetMappedInstance(0, from->m_RefConvFunction);
         if (mapped != 0) row.m_RefConvFunction = mapped;
     }
-    if (from->m_RefInstance != 0) row.m_RefInstance = Lookup(m_arrCopiedDeviceInstances, from->m_RefInstance);
-    if (!DsAddIOSymbols(row)) {
+    if (from->m_RefInstance != 0) row.m_RefInstance = Lookup(ds.m_arrCopiedDeviceInstances, from->m_RefInstance);
+    if (!ds.DsAddIOSymbols(row)) {
         _ShowMessage("Ruk_CDataServer::_CopyVariables, DsAddIOSymbols not OK");
-        m_bCopyFailed = 1;
+        ds.m_bCopyFailed = 1;
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyDimension(int32_t oldVariable, int32_t newVariable) {
-    Ruk_CObList rows;
-    if (!DsGetDimensionForSymbols(rows, oldVariable)) {
-        m_bCopyFailed = 1;
-        return 0;
-    }
-    int result = 1;
-    for (auto* from : rows.OfType<Ruk_CTDimension>()) {
-        Ruk_CTDimension row;
-        row.m_RefSymbols = newVariable;
-        row.m_Start = from->m_Start;
-        row.m_End = from->m_End;
-        row.m_Order = from->m_Order;
-        if (!DsAddOrPutDimension(row)) {
+int Ruk_CDataServerInternal::_CopyDimension(int32_t oldVariable, int32_t newVariable) {
+    const auto copy = _CopyRanges<Ruk_CTDimension>(
+        [&](Ruk_CObList& rows) { return ds.DsGetDimensionForSymbols(rows, oldVariable); },
+        &Ruk_CTDimension::m_RefSymbols, newVariable, [this](auto& row) {
+            if (ds.DsAddOrPutDimension(row)) return true;
             _ShowMessage("Ruk_CDataServer::_CopyVariables, DsAddOrPutDimension not OK");
-            m_bCopyFailed = 1;
-            result = 0;
-        }
-    }
-    return result;
+            return false;
+        });
+    return copy.complete ? 1 : 0;
 }
 
-int Ruk_CDataServer::_CopyInstanceOfResNetParameters(int32_t source, int32_t destination) {
+int Ruk_CDataServerInternal::_CopyInstanceOfResNetParameters(int32_t source, int32_t destination) {
     Ruk_CObList rows;
-    if (!DsGetInstanceOfResNetPara(rows, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetInstanceOfResNetPara(rows, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
-    if (!DsDeleteInstanceOfResNetPara(destination)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsDeleteInstanceOfResNetPara(destination)) {
+        ds.m_bCopyFailed = 1;
         return 1;
     }
     for (auto* from : rows.OfType<Ruk_CTInstanceOfResNetPara>()) {
@@ -528,19 +518,19 @@ int Ruk_CDataServer::_CopyInstanceOfResNetParameters(int32_t source, int32_t des
         row.m_RefResource = destination;
         row.m_RefResNetPara = from->m_RefResNetPara;
         row.m_Value = from->m_Value;
-        if (!DsAddInstanceOfResNetPara(row)) {
+        if (!ds.DsAddInstanceOfResNetPara(row)) {
             _ShowMessage(
                 "Ruk_CDataServer::_CopyInstanceOfResNetParameters, DsAddInstanceOfResNetPara not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
         }
     }
     return 1;
 }
 
-int Ruk_CDataServer::_UpdateResTGDNet(int32_t source, int32_t destination) {
+int Ruk_CDataServerInternal::_UpdateResTGDNet(int32_t source, int32_t destination) {
     Ruk_CObList rows;
-    if (!DsGetResTGDNetForResource(rows, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetResTGDNetForResource(rows, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     const auto* from = rows.GetAt<Ruk_CTResTGDNET>(0);
@@ -548,17 +538,17 @@ int Ruk_CDataServer::_UpdateResTGDNet(int32_t source, int32_t destination) {
     Ruk_CTResTGDNET row;
     row.m_RefResource = destination;
     row.m_RefNet = from->m_RefNet;
-    if (!DsPutResTGDNet(row)) {
+    if (!ds.DsPutResTGDNet(row)) {
         _ShowMessage("Ruk_CDataServer::_CopyResTGDNet, DsPutResTGDNet not OK");
-        m_bCopyFailed = 1;
+        ds.m_bCopyFailed = 1;
     }
     return 1;
 }
 
-int Ruk_CDataServer::_CopyCodeForResource(int32_t source, int32_t destination) {
+int Ruk_CDataServerInternal::_CopyCodeForResource(int32_t source, int32_t destination) {
     Ruk_CObList rows;
-    if (!DsGetCodeForResource(rows, source)) {
-        m_bCopyFailed = 1;
+    if (!ds.DsGetCodeForResource(rows, source)) {
+        ds.m_bCopyFailed = 1;
         return 0;
     }
     int result = 1;
@@ -566,9 +556,9 @@ int Ruk_CDataServer::_CopyCodeForResource(int32_t source, int32_t destination) {
         Ruk_CTCodeForResource row;
         row.m_RefResource = destination;
         row.m_RefTypeCode = from->m_RefTypeCode;
-        if (!DsAddTypeCodeForResource(row)) {
+        if (!ds.DsAddTypeCodeForResource(row)) {
             _ShowMessage("Ruk_CDataServer::_CopyCodeForResource, DsAddTypeCodeForResource not OK");
-            m_bCopyFailed = 1;
+            ds.m_bCopyFailed = 1;
             result = 0;
         }
     }

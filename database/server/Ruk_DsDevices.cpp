@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
@@ -16,9 +17,9 @@ using ruk_ds::NamesEqualNoCase;
 using ruk_ds::Qualified;
 using ruk_ds::ReadQuery;
 
-namespace {
+using ruk_ds::MarkProject;
 
-void MarkProject(Ruk_CDataServer& ds) { ds._ManageIncCompile(2, "", "", ""); }
+namespace {
 
 // A named delete of the record-set layer run on a record set of class T.
 template <class T>
@@ -98,7 +99,7 @@ int Ruk_CDataServer::DsAddOrUpdateIODevice(Ruk_CTIODevice& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTIODevice rs(GetDatabase(), this);
     if (!rs.AddOrPutIODevice(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrUpdateIODevice")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrUpdateIODevice")});
         return 0;
     }
     MarkProject(*this);
@@ -201,7 +202,7 @@ int Ruk_CDataServer::DsAddBoardList(Ruk_CTBoardList& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTBoardList rs(GetDatabase(), this);
     if (!rs.AddBoardList(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddBoardList")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddBoardList")});
         return 0;
     }
     MarkProject(*this);
@@ -244,12 +245,12 @@ int Ruk_CDataServer::DsAddOrPutDevice(Ruk_CTInstanceOfDevice& instance, int with
     Ruk_CTInstanceOfDevice rs(GetDatabase(), this);
     int result = rs.AddOrPutInstanceOfDevice(GetDatabase(), instance, 0, withoutChannels, 0);
     if (result != 1) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDevice")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDevice")});
         result = 0;
     } else {
-        _MarkResource(instance.m_RefResource);
+        Internal()._MarkResource(instance.m_RefResource);
         if (isNew && !DsCreateInstanceOfOemParameters(instance.m_RefDevice, instance.m_RefInstance))
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
                                {Qualified("DsAddOrPutDevice DsCreateInstanceOfOemParameters")});
         DsUpdateResourceModifDate(instance.m_RefResource);
     }
@@ -262,7 +263,7 @@ int Ruk_CDataServer::DsDeleteInstanceOfDevice(int32_t instance, int mode) {
     Ruk_CObList rows;
     if (ReadQuery<Ruk_CTInstanceOfDevice>(*this, rows, "Select an instance of device", "Instance", instance) &&
         rows.GetAt<Ruk_CTInstanceOfDevice>(0) != nullptr)
-        _MarkResource(rows.GetAt<Ruk_CTInstanceOfDevice>(0)->m_RefResource);
+        Internal()._MarkResource(rows.GetAt<Ruk_CTInstanceOfDevice>(0)->m_RefResource);
     else
         MarkProject(*this);
     return DeleteNamed<Ruk_CTInstanceOfDevice>(*this, instance, mode, &Ruk_Cascade::DeleteInstanceOfDevice);
@@ -280,7 +281,7 @@ int Ruk_CDataServer::DsAddComplexInstanceList(Ruk_CTComplexInstList& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTComplexInstList rs(GetDatabase(), this);
     if (!rs.AddComplexInstanceList(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddComplexInstanceList")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddComplexInstanceList")});
         return 0;
     }
     MarkProject(*this);
@@ -317,7 +318,7 @@ void Ruk_CDataServer::DsUpdateInstanceOfComplexDevice(Ruk_CTIODevice& complexDev
                 row.m_RefSpleInstance = member->m_RefSpleInstance;
                 row.m_Order = board->m_Order;
                 if (board->m_Order != member->m_Order)
-                    _RefreshSymbolsForSimpleInstance(member->m_RefSpleInstance, instance->m_Index, board->m_Order);
+                    Internal()._RefreshSymbolsForSimpleInstance(member->m_RefSpleInstance, instance->m_Index, board->m_Order);
                 ok = DeletePair(*this, member->m_RefCpxInstance, member->m_RefSpleInstance) == 1;
                 members.erase(found);
             } else {
@@ -351,7 +352,7 @@ void Ruk_CDataServer::DsUpdateInstanceOfComplexDevice(Ruk_CTIODevice& complexDev
         for (const auto* member : members) {
             if (!ok) break;
             ok = DeletePair(*this, member->m_RefCpxInstance, member->m_RefSpleInstance) == 1 &&
-                 DsDeleteInstanceOfDevice(member->m_RefSpleInstance, 0) == 1;
+                 DsDeleteInstanceOfDevice(member->m_RefSpleInstance, RUK_DELETE_MAIN_RECORD) == 1;
         }
     }
     for (auto& row : prepared) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -18,6 +20,10 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
+
+using ruk_ds::EndTransaction;
+using ruk_ds::OnDatabase;
+using ruk_ds::WriteOne;
 
 namespace {
 
@@ -31,77 +37,55 @@ void Trim(std::string& text) {
     text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// A query parameter that carries only the database (the named deletes take
-// their source and parameters themselves).
-Ruk_CQueryParameter DeleteParameter(dao::Database* db) {
-    Ruk_CQueryParameter qp;
-    qp.m_pDatabase = db;
-    return qp;
-}
-
-// Ends a transaction: commits on success, otherwise rolls back. A commit
-// that fails turns the result to 0.
-int EndTransaction(dao::Transaction& tx, int result) {
-    try {
-        if (result)
-            tx.Commit();
-        else
-            tx.Rollback();
-    } catch (const dao::Exception&) {
-        return 0;
-    }
-    return result;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Configurations
 
-int Ruk_CDataServer::DsAddConfiguration(Ruk_CTConfiguration& row, int32_t& check, std::string& checkText) {
+// A configuration row written through `write` (an add or an update of the
+// record set); then the mark of the next build (when `markProject`), the
+// name check, the hook and, when `tellServices`, the services module.
+static int WriteConfiguration(Ruk_CDataServer& server, Ruk_CTConfiguration& row, int32_t& check,
+                              std::string& checkText,
+                              int (Ruk_CTConfiguration::*write)(dao::Database*, Ruk_CTConfiguration&),
+                              const char* operation, bool markProject, bool tellServices) {
     Trim(row.m_Name);
     check = 0;
     checkText.clear();
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ruk_ds::OpenDatabase(server);
     if (!db) return 0;
-    Ruk_CTConfiguration rs(db, this);
-    if (!rs.AddConfiguration(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddConfiguration"});
+    Ruk_CTConfiguration rs(db, &server);
+    if (!(rs.*write)(db, row)) {
+        Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                                           {ruk_ds::Qualified(operation)});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
-    check = DsCheckConfigName(row.m_RefProject, checkText);
-    CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
+    if (markProject) ruk_ds::MarkProject(server);
+    check = server.DsCheckConfigName(row.m_RefProject, checkText);
+    server.CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
+    if (tellServices) Ruk_CDataServerInternal(server)._CallQeshUpdateResource(0);
     return 1;
 }
 
+int Ruk_CDataServer::DsAddConfiguration(Ruk_CTConfiguration& row, int32_t& check, std::string& checkText) {
+    return WriteConfiguration(*this, row, check, checkText, &Ruk_CTConfiguration::AddConfiguration,
+                              "DsAddConfiguration", true, false);
+}
+
 int Ruk_CDataServer::DsPutConfig(Ruk_CTConfiguration& row, int32_t& check, std::string& checkText, int markAll) {
-    Trim(row.m_Name);
-    check = 0;
-    checkText.clear();
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTConfiguration rs(db, this);
-    if (!rs.PutConfiguration(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutConfig"});
-        return 0;
-    }
-    if (markAll) _ManageIncCompile(2, "", "", "");
-    check = DsCheckConfigName(row.m_RefProject, checkText);
-    CallHookChangeConfig(0, row.m_RefConfiguration, row.m_Name);
-    _CallQeshUpdateResource(0);
-    return 1;
+    return WriteConfiguration(*this, row, check, checkText, &Ruk_CTConfiguration::PutConfiguration, "DsPutConfig",
+                              markAll != 0, true);
 }
 
 int Ruk_CDataServer::DsDeleteConfiguration(int32_t configurationReference, int keepMainRecord) {
     std::string name;
-    _GetConfigInfo(configurationReference, name);
+    Internal()._GetConfigInfo(configurationReference, name);
     dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTConfiguration rs(db, this);
-    Ruk_CQueryParameter qp = DeleteParameter(db);
+    Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = Ruk_Cascade::DeleteConfiguration(rs, configurationReference, qp, keepMainRecord);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) CallHookChangeConfig(1, configurationReference, name);
     return result;
 }
@@ -128,83 +112,86 @@ static int WriteInstanceLists(Ruk_CDataServer& server, int32_t resource, Ruk_COb
     return result;
 }
 
-int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::string& checkText,
-                                   int32_t& configuration, Ruk_CTResourceProperties* properties,
-                                   Ruk_CObList* networkParameterInstances,
-                                   Ruk_CObList* resourceParameterInstances) {
+// The frame of a resource write: the name is trimmed, `write` stores the
+// rows in one transaction (1 when all went: they are kept, else none is),
+// then the name and number checks run whatever it gave, and a kept write
+// calls the hook and stamps the resource. `forgetKey`: a failed add leaves
+// the row without the key that names no row.
+template <class Write>
+static int WriteResource(Ruk_CDataServer& server, Ruk_CTResource& row, int32_t& check, std::string& checkText,
+                         int32_t& configuration, bool forgetKey, Write write) {
     check = 0;
     checkText.clear();
     Trim(row.m_Name);
     int result = 0;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (db) {
-        // The resource and every row that belongs to it go in together.
+    if (dao::Database* db = ruk_ds::OpenDatabase(server)) {
         dao::Transaction tx(*db);
-        Ruk_CTResource rs(db, this);
-        if (!rs.AddResource(db, row)) {
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResource AddResource"});
-        } else {
-            result = 1;
-            _ManageIncCompile(2, "", "", "");
-            const int32_t resource = row.m_RefResource;
-
-            Ruk_CTResourceProperties defaults;
-            Ruk_CTResourceProperties& props = properties ? *properties : defaults;
-            props.m_RefResource = resource;
-            Ruk_CTResourceProperties propertiesSet(db, this);
-            if (!propertiesSet.AddResourceProperties(db, props)) {
-                _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
-                                   {"Ruk_CDataServer::DsAddResource AddResourceProperties"});
-                result = 0;
-            }
-
-            if (result) {
-                Ruk_CTResTGDNET network(db, this);
-                Ruk_CTResTGDNET networkRow;
-                networkRow.m_RefResource = resource;
-                networkRow.m_RefNet = DsGetFirstLocalNetworkOfConfiguration(row.m_RefConfiguration);
-                if (!network.AddOrPutResTGDNet(db, networkRow)) {
-                    _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
-                                       {"Ruk_CDataServer::DsAddResource AddResTGDNet"});
-                    result = 0;
-                }
-            }
-
-            if (result) {
-                Ruk_CObList configurations;
-                DsGetAConfiguration(configurations, row.m_RefConfiguration);
-                if (auto* conf = configurations.GetAt<Ruk_CTConfiguration>(0)) {
-                    if (!DsCreateInstanceOfResNetPara(conf->m_RefTarget, resource)) {
-                        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
-                                           {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResNetPara"});
-                        result = 0;
-                    } else if (!DsCreateInstanceOfResPara(conf->m_RefTarget, resource)) {
-                        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
-                                           {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResPara"});
-                        result = 0;
-                    }
-                }
-            }
-
-            // The values the caller kept for the resource's parameters
-            // belong to the resource as it now is.
-            if (result)
-                WriteInstanceLists(*this, resource, networkParameterInstances, resourceParameterInstances);
-        }
-        result = EndTransaction(tx, result);
-        // Nothing of the resource was kept: its key names no row.
-        if (!result) row.m_RefResource = 0;
+        result = EndTransaction(tx, write(db));
+        if (!result && forgetKey) row.m_RefResource = 0;
     }
-
-    // The checks run whatever the write gave.
-    check = DsCheckResourceName(row.m_RefConfiguration, checkText);
-    if (check == 0) check = DsCheckResourceNumber(&row, checkText);
+    check = server.DsCheckResourceName(row.m_RefConfiguration, checkText);
+    if (check == 0) check = server.DsCheckResourceNumber(&row, checkText);
     configuration = row.m_RefConfiguration;
     if (result == 1) {
-        CallHookChangeResource(0, row.m_RefResource, row.m_Name);
-        DsUpdateResourceModifDate(row.m_RefResource);
+        server.CallHookChangeResource(0, row.m_RefResource, row.m_Name);
+        server.DsUpdateResourceModifDate(row.m_RefResource);
     }
     return result;
+}
+
+int Ruk_CDataServer::DsAddResource(Ruk_CTResource& row, int32_t& check, std::string& checkText,
+                                   int32_t& configuration, Ruk_CTResourceProperties* properties,
+                                   Ruk_CObList* networkParameterInstances,
+                                   Ruk_CObList* resourceParameterInstances) {
+    // The resource and every row that belongs to it go in together.
+    return WriteResource(*this, row, check, checkText, configuration, true, [&](dao::Database* db) {
+        Ruk_CTResource rs(db, this);
+        if (!rs.AddResource(db, row)) {
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResource AddResource"});
+            return 0;
+        }
+        Internal()._ManageIncCompile(2, "", "", "");
+        const int32_t resource = row.m_RefResource;
+
+        Ruk_CTResourceProperties defaults;
+        Ruk_CTResourceProperties& props = properties ? *properties : defaults;
+        props.m_RefResource = resource;
+        Ruk_CTResourceProperties propertiesSet(db, this);
+        if (!propertiesSet.AddResourceProperties(db, props)) {
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                          {"Ruk_CDataServer::DsAddResource AddResourceProperties"});
+            return 0;
+        }
+
+        Ruk_CTResTGDNET network(db, this);
+        Ruk_CTResTGDNET networkRow;
+        networkRow.m_RefResource = resource;
+        networkRow.m_RefNet = DsGetFirstLocalNetworkOfConfiguration(row.m_RefConfiguration);
+        if (!network.AddOrPutResTGDNet(db, networkRow)) {
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResource AddResTGDNet"});
+            return 0;
+        }
+
+        Ruk_CObList configurations;
+        DsGetAConfiguration(configurations, row.m_RefConfiguration);
+        if (auto* conf = configurations.GetAt<Ruk_CTConfiguration>(0)) {
+            if (!DsCreateInstanceOfResNetPara(conf->m_RefTarget, resource)) {
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+                                              {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResNetPara"});
+                return 0;
+            }
+            if (!DsCreateInstanceOfResPara(conf->m_RefTarget, resource)) {
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+                                              {"Ruk_CDataServer::DsAddResource DsCreateInstanceOfResPara"});
+                return 0;
+            }
+        }
+
+        // The values the caller kept for the resource's parameters belong
+        // to the resource as it now is.
+        WriteInstanceLists(*this, resource, networkParameterInstances, resourceParameterInstances);
+        return 1;
+    });
 }
 
 int Ruk_CDataServer::DsPutResource(Ruk_CTResource& row, int32_t& check, std::string& checkText,
@@ -212,46 +199,28 @@ int Ruk_CDataServer::DsPutResource(Ruk_CTResource& row, int32_t& check, std::str
                                    Ruk_CObList* networkParameterInstances,
                                    Ruk_CObList* resourceParameterInstances, int markResource,
                                    int markAll) {
-    check = 0;
-    checkText.clear();
-    Trim(row.m_Name);
-    int result = 0;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (db) {
-        dao::Transaction tx(*db);
+    return WriteResource(*this, row, check, checkText, configuration, false, [&](dao::Database* db) {
         Ruk_CTResource rs(db, this);
         if (!rs.PutResource(db, row)) {
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResource"});
-        } else {
-            result = 1;
-            if (markAll)
-                _ManageIncCompile(2, "", "", "");
-            else if (markResource)
-                _MarkResource(row.m_RefResource);
-            if (properties) {
-                properties->m_RefResource = row.m_RefResource;
-                Ruk_CTResourceProperties propertiesSet(db, this);
-                if (!propertiesSet.PutResourceProperties(db, *properties)) {
-                    _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
-                                       {"Ruk_CDataServer::DsPutResource AddResourceProperties"});
-                    result = 0;
-                }
-            }
-            if (result)
-                WriteInstanceLists(*this, row.m_RefResource, networkParameterInstances,
-                                   resourceParameterInstances);
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResource"});
+            return 0;
         }
-        result = EndTransaction(tx, result);
-    }
-
-    check = DsCheckResourceName(row.m_RefConfiguration, checkText);
-    if (check == 0) check = DsCheckResourceNumber(&row, checkText);
-    configuration = row.m_RefConfiguration;
-    if (result == 1) {
-        CallHookChangeResource(0, row.m_RefResource, row.m_Name);
-        DsUpdateResourceModifDate(row.m_RefResource);
-    }
-    return result;
+        if (markAll)
+            Internal()._ManageIncCompile(2, "", "", "");
+        else if (markResource)
+            Internal()._MarkResource(row.m_RefResource);
+        if (properties) {
+            properties->m_RefResource = row.m_RefResource;
+            Ruk_CTResourceProperties propertiesSet(db, this);
+            if (!propertiesSet.PutResourceProperties(db, *properties)) {
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                              {"Ruk_CDataServer::DsPutResource AddResourceProperties"});
+                return 0;
+            }
+        }
+        WriteInstanceLists(*this, row.m_RefResource, networkParameterInstances, resourceParameterInstances);
+        return 1;
+    });
 }
 
 int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRecord) {
@@ -260,16 +229,16 @@ int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRe
     const bool raised = keepMainRecord == 0;
     if (raised) m_bDeletingResource = 1;
     std::string name;
-    _GetResourceInfo(resourceReference, name);
+    Internal()._GetResourceInfo(resourceReference, name);
     int result = 0;
     if (dao::Database* db = _IsOpen() ? GetDatabase() : nullptr) {
         Ruk_CTResource rs(db, this);
-        Ruk_CQueryParameter qp = DeleteParameter(db);
+        Ruk_CQueryParameter qp = OnDatabase(db);
         result = Ruk_Cascade::DeleteResources(rs, resourceReference, qp, 0, keepMainRecord);
-        _ManageIncCompile(2, "", "", "");
+        Internal()._ManageIncCompile(2, "", "", "");
         if (result) {
             CallHookChangeResource(1, resourceReference, name);
-            _CallQeshUpdateResource(resourceReference);
+            Internal()._CallQeshUpdateResource(resourceReference);
         }
     }
     if (raised) m_bDeletingResource = 0;
@@ -277,14 +246,9 @@ int Ruk_CDataServer::DsDeleteResources(int32_t resourceReference, int keepMainRe
 }
 
 int Ruk_CDataServer::DsPutResourceProperties(Ruk_CTResourceProperties& row) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTResourceProperties rs(db, this);
-    if (!rs.PutResourceProperties(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceProperties"});
+    if (!WriteOne(*this, row, &Ruk_CTResourceProperties::PutResourceProperties,
+                  RUK_STR_IMPOSSIBLE_TO_GET_INFO, "DsPutResourceProperties"))
         return 0;
-    }
-    _ManageIncCompile(2, "", "", "");
     DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }
@@ -292,32 +256,26 @@ int Ruk_CDataServer::DsPutResourceProperties(Ruk_CTResourceProperties& row) {
 // ---------------------------------------------------------------------------
 // Resource links
 
-int Ruk_CDataServer::DsAddResourceLinks(Ruk_CTResourceLinks& row) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTResourceLinks rs(db, this);
-    if (!rs.AddResourceLinks(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddResourceLinks"});
-        return 0;
-    }
-    _ManageIncCompile(2, "", "", "");
-    DsUpdateResourceModifDate(row.m_RefStartResource);
-    DsUpdateResourceModifDate(row.m_RefDesResource);
+namespace {
+
+// Writes a resource link and stamps the resources at both of its ends.
+int WriteResourceLink(Ruk_CDataServer& ds, Ruk_CTResourceLinks& row,
+                      int (Ruk_CTResourceLinks::*write)(dao::Database*, Ruk_CTResourceLinks&),
+                      const char* operation) {
+    if (!WriteOne(ds, row, write, RUK_STR_IMPOSSIBLE_TO_GET_INFO, operation)) return 0;
+    ds.DsUpdateResourceModifDate(row.m_RefStartResource);
+    ds.DsUpdateResourceModifDate(row.m_RefDesResource);
     return 1;
 }
 
+}  // namespace
+
+int Ruk_CDataServer::DsAddResourceLinks(Ruk_CTResourceLinks& row) {
+    return WriteResourceLink(*this, row, &Ruk_CTResourceLinks::AddResourceLinks, "DsAddResourceLinks");
+}
+
 int Ruk_CDataServer::DsPutResourceLinks(Ruk_CTResourceLinks& row) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTResourceLinks rs(db, this);
-    if (!rs.PutResourceLinks(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutResourceLinks"});
-        return 0;
-    }
-    _ManageIncCompile(2, "", "", "");
-    DsUpdateResourceModifDate(row.m_RefStartResource);
-    DsUpdateResourceModifDate(row.m_RefDesResource);
-    return 1;
+    return WriteResourceLink(*this, row, &Ruk_CTResourceLinks::PutResourceLinks, "DsPutResourceLinks");
 }
 
 int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startResource,
@@ -325,9 +283,9 @@ int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startRe
     dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTResourceLinks rs(db, this);
-    Ruk_CQueryParameter qp = DeleteParameter(db);
+    Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = Ruk_Cascade::DeleteResourceLinks(rs, resourceLink, qp, 0, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) {
         DsUpdateResourceModifDate(startResource);
         DsUpdateResourceModifDate(destinationResource);
@@ -338,49 +296,48 @@ int Ruk_CDataServer::DsDeleteResourceLinks(int32_t resourceLink, int32_t startRe
 // ---------------------------------------------------------------------------
 // Groups
 
-int Ruk_CDataServer::DsAddGroups(Ruk_CTGroup& row, int32_t& check, std::string& checkText, int32_t& resource) {
+// A group row written through `write` (an add or an update of the record
+// set); `mark` marks the next build. Then the name check of the group and
+// the stamp of its resource.
+template <class Mark>
+static int WriteGroup(Ruk_CDataServer& server, Ruk_CTGroup& row, int32_t& check, std::string& checkText,
+                      int32_t& resource, int (Ruk_CTGroup::*write)(dao::Database*, Ruk_CTGroup&),
+                      const char* operation, Mark mark) {
     check = 0;
     checkText.clear();
     resource = 0;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ruk_ds::OpenDatabase(server);
     if (!db) return 0;
-    Ruk_CTGroup rs(db, this);
-    if (!rs.AddGroups(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddGroups"});
+    Ruk_CTGroup rs(db, &server);
+    if (!(rs.*write)(db, row)) {
+        Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                                           {ruk_ds::Qualified(operation)});
         return 0;
     }
-    _MarkResource(row.m_RefResource);
-    check = DsCheckGroupName(row.m_RefResource, checkText);
+    mark();
+    check = server.DsCheckGroupName(row.m_RefResource, checkText);
     resource = row.m_RefResource;
-    DsUpdateResourceModifDate(row.m_RefResource);
+    server.DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }
 
+int Ruk_CDataServer::DsAddGroups(Ruk_CTGroup& row, int32_t& check, std::string& checkText, int32_t& resource) {
+    return WriteGroup(*this, row, check, checkText, resource, &Ruk_CTGroup::AddGroups, "DsAddGroups",
+                      [&] { Internal()._MarkResource(row.m_RefResource); });
+}
+
 int Ruk_CDataServer::DsPutGroups(Ruk_CTGroup& row, int32_t& check, std::string& checkText, int32_t& resource) {
-    check = 0;
-    checkText.clear();
-    resource = 0;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (!db) return 0;
-    Ruk_CTGroup rs(db, this);
-    if (!rs.PutGroups(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutGroups"});
-        return 0;
-    }
-    _ManageIncCompile(2, "", "", "");
-    check = DsCheckGroupName(row.m_RefResource, checkText);
-    resource = row.m_RefResource;
-    DsUpdateResourceModifDate(row.m_RefResource);
-    return 1;
+    return WriteGroup(*this, row, check, checkText, resource, &Ruk_CTGroup::PutGroups, "DsPutGroups",
+                      [&] { ruk_ds::MarkProject(*this); });
 }
 
 int Ruk_CDataServer::DsDeleteGroup(int32_t group, int32_t resourceReference, int keepMainRecord) {
     dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTGroup rs(db, this);
-    Ruk_CQueryParameter qp = DeleteParameter(db);
+    Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = Ruk_Cascade::DeleteGroup(rs, group, qp, 0, keepMainRecord);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resourceReference);
     return result;
 }
@@ -407,7 +364,7 @@ int Ruk_CDataServer::DsUpdateOrder(const std::string& table, const std::string& 
         constexpr size_t kMaxText = 4999;
         std::string text = e.what();
         if (text.size() > kMaxText) text.resize(kMaxText);
-        _ShowMessage("Ruk_CDataServer::DsUpdateOrder:\n\n" + text);
+        Internal()._ShowMessage("Ruk_CDataServer::DsUpdateOrder:\n\n" + text);
         return 0;
     }
     return 1;
@@ -424,7 +381,7 @@ int32_t Ruk_CDataServer::DsUpdateStructureName(Ruk_CNodeTree* node, std::string&
     int32_t type = node->m_lReference;
     if (!rs.ChangeNameStructure(db, type, node->m_strName, node->m_strComment)) return 0;
     node->m_lReference = type;
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsRAZCRCOfType(type);
     DsInvalidateTypesAndFBsCRC();
     return DsCheckTypeName(checkText);
@@ -434,11 +391,11 @@ int Ruk_CDataServer::DsDeleteStructure(Ruk_CNodeTree* node) {
     dao::Database* db = node && _IsOpen() ? GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CTDefinitionType rs(db, this);
-    Ruk_CQueryParameter qp = DeleteParameter(db);
+    Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = Ruk_Cascade::DeleteDefinitionType(rs, node->m_lReference, qp, 0);
     DsRAZCRCOfType(node->m_lReference);
     DsInvalidateTypesAndFBsCRC();
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -28,7 +29,7 @@ constexpr int32_t kModifDateInterval = 6;
 int32_t NowSeconds() { return static_cast<int32_t>(std::time(nullptr)); }
 
 void ShowIncCompileCorrupted(Ruk_CDataServer& server) {
-    server._ShowStringMessage(RUK_STR_INCREMENTAL_STATE_CORRUPTED, {},
+    Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_INCREMENTAL_STATE_CORRUPTED, {},
                               plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
 }
 
@@ -44,22 +45,22 @@ bool EndsWithMdb(const std::string& path) {
 // ---------------------------------------------------------------------------
 // Incremental compilation
 
-void Ruk_CDataServer::_ManageIncCompile(int level, const char* configuration, const char* resource,
+void Ruk_CDataServerInternal::_ManageIncCompile(int level, const char* configuration, const char* resource,
                                         const char* pou) {
     // The checksum refresh that follows the linking of the libraries writes
     // rows without changing what a build makes.
-    if (m_bLinkingLibraries) return;
+    if (ds.m_bLinkingLibraries) return;
     // Without a project folder the state paths would be relative to the
     // working folder: nothing to mark.
-    if (m_strOpenedPrjFile.empty()) return;
+    if (ds.m_strOpenedPrjFile.empty()) return;
     INC_CCompileState state;
-    state.SetProjectPath(m_strOpenedPrjFile);
+    state.SetProjectPath(ds.m_strOpenedPrjFile);
 
     int ok = 1;
     switch (level) {
         case 0:
             if (!configuration || !resource || !pou) {
-                ShowIncCompileCorrupted(*this);
+                ShowIncCompileCorrupted(ds);
                 return;
             }
             if (*configuration && (*resource || *pou)) {
@@ -69,7 +70,7 @@ void Ruk_CDataServer::_ManageIncCompile(int level, const char* configuration, co
             [[fallthrough]];
         case 1:
             if (!configuration || !resource) {
-                ShowIncCompileCorrupted(*this);
+                ShowIncCompileCorrupted(ds);
                 return;
             }
             if (*configuration && *resource) {
@@ -82,7 +83,7 @@ void Ruk_CDataServer::_ManageIncCompile(int level, const char* configuration, co
             break;
         case 3:
             if (!configuration || !resource) {
-                ShowIncCompileCorrupted(*this);
+                ShowIncCompileCorrupted(ds);
                 return;
             }
             ok = state.ClearResourceSummary(configuration, resource);
@@ -96,25 +97,25 @@ void Ruk_CDataServer::_ManageIncCompile(int level, const char* configuration, co
         default:
             return;
     }
-    if (!ok) ShowIncCompileCorrupted(*this);
+    if (!ok) ShowIncCompileCorrupted(ds);
 }
 
-int Ruk_CDataServer::_GetConfigAndResNames(int32_t resourceReference, std::string& configuration,
+int Ruk_CDataServerInternal::_GetConfigAndResNames(int32_t resourceReference, std::string& configuration,
                                            std::string& resource) {
     configuration.clear();
     resource.clear();
     Ruk_CObList resources;
-    DsGetAResource(resources, resourceReference);
+    ds.DsGetAResource(resources, resourceReference);
     if (auto* row = resources.GetAt<Ruk_CTResource>(0)) {
         resource = row->m_Name;
         Ruk_CObList configurations;
-        DsGetAConfiguration(configurations, row->m_RefConfiguration);
+        ds.DsGetAConfiguration(configurations, row->m_RefConfiguration);
         if (auto* conf = configurations.GetAt<Ruk_CTConfiguration>(0)) configuration = conf->m_Name;
     }
     return configuration.empty() ? 0 : 1;
 }
 
-void Ruk_CDataServer::_MarkResource(int32_t resourceReference) {
+void Ruk_CDataServerInternal::_MarkResource(int32_t resourceReference) {
     std::string configuration, resource;
     _GetConfigAndResNames(resourceReference, configuration, resource);
     if (configuration.empty() || resource.empty())
@@ -123,15 +124,15 @@ void Ruk_CDataServer::_MarkResource(int32_t resourceReference) {
         _ManageIncCompile(1, configuration.c_str(), resource.c_str(), "");
 }
 
-void Ruk_CDataServer::_GetConfigInfo(int32_t configurationReference, std::string& name) {
+void Ruk_CDataServerInternal::_GetConfigInfo(int32_t configurationReference, std::string& name) {
     Ruk_CObList list;
-    DsGetAConfiguration(list, configurationReference);
+    ds.DsGetAConfiguration(list, configurationReference);
     if (auto* row = list.GetAt<Ruk_CTConfiguration>(0)) name = row->m_Name;
 }
 
-void Ruk_CDataServer::_GetResourceInfo(int32_t resourceReference, std::string& name) {
+void Ruk_CDataServerInternal::_GetResourceInfo(int32_t resourceReference, std::string& name) {
     Ruk_CObList list;
-    DsGetAResource(list, resourceReference);
+    ds.DsGetAResource(list, resourceReference);
     if (auto* row = list.GetAt<Ruk_CTResource>(0)) name = row->m_Name;
 }
 
@@ -184,33 +185,33 @@ int Ruk_CDataServer::DsUpdateResourceModifDate(int32_t resourceReference) {
             m_lLastModifDateTime = now;
         }
     }
-    _CallQeshUpdateResource(resourceReference);
+    Internal()._CallQeshUpdateResource(resourceReference);
     return result;
 }
 
-void Ruk_CDataServer::_UpdateResourceModifDateOfAllResources() {
+void Ruk_CDataServerInternal::_UpdateResourceModifDateOfAllResources() {
     // Every resource of the project, configuration by configuration; without
     // a project row there is nothing to find them from.
     Ruk_CObList projects;
-    DsGetProjects(projects);
+    ds.DsGetProjects(projects);
     auto* project = projects.GetAt<Ruk_CTProject>(0);
     if (!project) return;
     Ruk_CObList configurations;
-    DsGetConfigurations(configurations, project->m_RefProject);
+    ds.DsGetConfigurations(configurations, project->m_RefProject);
     for (auto* conf : configurations.OfType<Ruk_CTConfiguration>()) {
         Ruk_CObList resources;
-        DsGetResources(resources, conf->m_RefConfiguration);
-        for (auto* res : resources.OfType<Ruk_CTResource>()) DsUpdateResourceModifDate(res->m_RefResource);
+        ds.DsGetResources(resources, conf->m_RefConfiguration);
+        for (auto* res : resources.OfType<Ruk_CTResource>()) ds.DsUpdateResourceModifDate(res->m_RefResource);
     }
 }
 
-void Ruk_CDataServer::_CallQeshUpdateResource(int32_t resourceReference) {
-    if (!m_pfnQeshUpdateResource2) return;
+void Ruk_CDataServerInternal::_CallQeshUpdateResource(int32_t resourceReference) {
+    if (!ds.m_pfnQeshUpdateResource2) return;
     std::string configuration, resource, folder;
     _GetConfigAndResNames(resourceReference, configuration, resource);
     if (!configuration.empty() && !resource.empty())
-        folder = plat::paths::Join(plat::paths::Join(m_strOpenedPrjFile, configuration), resource);
-    m_pfnQeshUpdateResource2(resourceReference, folder.c_str());
+        folder = plat::paths::Join(plat::paths::Join(ds.m_strOpenedPrjFile, configuration), resource);
+    ds.m_pfnQeshUpdateResource2(resourceReference, folder.c_str());
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -18,6 +20,8 @@
 #include "database/recordsets/types/Ruk_CTFunctions.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
+using ruk_ds::EndTransaction;
+
 namespace {
 
 using plat::paths::EqualsNoCase;
@@ -29,18 +33,6 @@ constexpr int32_t kDefaultReturnType = 3;
 constexpr int32_t kStringType = 6;
 constexpr int32_t kStringReturnSize = 255;
 
-int EndTransaction(dao::Transaction& tx, int result) {
-    try {
-        if (result)
-            tx.Commit();
-        else
-            tx.Rollback();
-    } catch (const dao::Exception&) {
-        return 0;
-    }
-    return result;
-}
-
 // The conversion references of the I/O channels that use `pou` are cleared
 // (the conversion function is being replaced by one of another kind).
 int ClearConversionInIOSymbols(Ruk_CDataServer& server, dao::Database& db, int32_t pou) {
@@ -48,7 +40,7 @@ int ClearConversionInIOSymbols(Ruk_CDataServer& server, dao::Database& db, int32
         db.Execute("UPDATE [I/O Symbols] SET [RefConvFunction] = 0 WHERE [RefConvFunction] = :POUs",
                    {{"POUs", pou}});
     } catch (const dao::Exception&) {
-        server._ShowMessage("Ruk_CDataServer::_UpdateConvInIOSymbols, DsPutIOSymbols");
+        Ruk_CDataServerInternal(server)._ShowMessage("Ruk_CDataServer::_UpdateConvInIOSymbols, DsPutIOSymbols");
         return 0;
     }
     return 1;
@@ -64,20 +56,8 @@ static int RenameReturnParameters(Ruk_CDataServer& server, int32_t pou, const st
     for (auto* row : parameters.OfType<Ruk_CQParameterOfFFB>()) {
         if (row->m_RefParDirection != kReturnDirection) continue;
         Ruk_CFbParam parameter(nullptr, "FB");
-        parameter.m_RefParameter = row->m_RefParameter;
-        parameter.m_RefPOUs = row->m_RefPOUs;
+        ruk_ds::ToFbParam(*row, parameter);
         parameter.m_Name = name;
-        parameter.m_ShortName = row->m_ShortName;
-        parameter.m_Order = row->m_Order;
-        parameter.m_RefDefType = row->m_RefDefType;
-        parameter.m_RefParDirection = row->m_RefParDirection;
-        parameter.m_Extend = row->m_Extend;
-        parameter.m_NbMaxExtend = row->m_NbMaxExtend;
-        parameter.m_SingleTextLine = row->m_SingleTextLine;
-        parameter.m_StringSize = row->m_StringSize;
-        parameter.m_RefParamInstance = row->m_RefParamInstance;
-        parameter.m_InitValue = row->m_InitValue;
-        parameter.m_RefLibrary = row->m_RefLibrary;
         if (!server.DsAddOrUpdateParameters(parameter)) result = 0;
     }
     return result;
@@ -145,7 +125,7 @@ static int AddKindRows(Ruk_CDataServer& server, dao::Database* db, Ruk_CTPOU& po
         }
         default:
             step.clear();
-            server._ShowMessage("Ruk_CDataServer::DsAddPOUs: unknown kind of POU " +
+            Ruk_CDataServerInternal(server)._ShowMessage("Ruk_CDataServer::DsAddPOUs: unknown kind of POU " +
                                 std::to_string(pou.m_RefPOUtype) + " for \"" + pou.m_Name + "\"");
             return 0;
     }
@@ -190,11 +170,11 @@ int Ruk_CDataServer::DsPutPOUs(Ruk_CTPOU& pou, int32_t& check, std::string& chec
         dao::Transaction tx(*db);
         Ruk_CTPOU rs(db, this);
         int result = rs.PutPOUs(db, pou);
-        if (!result) _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutPOUs"});
+        if (!result) Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutPOUs"});
         if (result && rename) result = RenameReturnParameters(*this, pou.m_RefPOUs, pou.m_Name);
         if (!EndTransaction(tx, result)) return 0;
     }
-    _MarkResource(pou.m_RefResource);
+    Internal()._MarkResource(pou.m_RefResource);
     check = DsCheckVariablePOUAndTypeNameForAPOU(pou.m_RefResource, pou.m_Name, pou.m_RefPOUs);
     checkText = pou.m_Name;
     resource = pou.m_RefResource;
@@ -256,12 +236,12 @@ int Ruk_CDataServer::DsAddPOUs(Ruk_CTPOU& pou, Ruk_CObject* kindRow, int32_t& ch
         result = EndTransaction(tx, result);
     }
     if (!result) {
-        if (!step.empty()) _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {step});
+        if (!step.empty()) Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {step});
         // Nothing of a new POU was kept: its key names no row.
         if (isNew) pou.m_RefPOUs = 0;
         return 0;
     }
-    _MarkResource(pou.m_RefResource);
+    Internal()._MarkResource(pou.m_RefResource);
     check = DsCheckVariablePOUAndTypeNameForAPOU(pou.m_RefResource, pou.m_Name, pou.m_RefPOUs);
     checkText = pou.m_Name;
     resource = pou.m_RefResource;
@@ -274,10 +254,10 @@ int Ruk_CDataServer::DsPutPrograms(Ruk_CTPrograms& row, int32_t resourceReferenc
     if (!db) return 0;
     Ruk_CTPrograms rs(db, this);
     if (!rs.PutPrograms(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutPrograms"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutPrograms"});
         return 0;
     }
-    _MarkResource(resourceReference);
+    Internal()._MarkResource(resourceReference);
     DsUpdateResourceModifDate(resourceReference);
     return 1;
 }
@@ -287,10 +267,10 @@ int Ruk_CDataServer::DsPutFunctionBlocks(Ruk_CTFunctionBlocks& row, int32_t reso
     if (!db) return 0;
     Ruk_CTFunctionBlocks rs(db, this);
     if (!rs.UpdateFunctionBlocksWithCRC(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutFunctionBlocks"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutFunctionBlocks"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsInvalidateTypesAndFBsCRC();
     DsUpdateResourceModifDate(resourceReference);
     return 1;
@@ -305,7 +285,7 @@ int Ruk_CDataServer::DsDeletePOUs(int32_t pouReference, int32_t resourceReferenc
     const int result = Ruk_Cascade::DeletePOUs(rs, pouReference, qp, 0, keepMainRecord);
     DsRAZCRCOfFunctionBlock(pouReference);
     DsInvalidateTypesAndFBsCRC();
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resourceReference);
     return result;
 }
@@ -317,7 +297,7 @@ int Ruk_CDataServer::DsDeleteParameterFromPOU(int32_t pouReference) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
     const int result = Ruk_Cascade::DeleteParametersFromPOU(rs, pouReference, qp, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 
@@ -358,7 +338,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
             Ruk_CTFunctions rs(db, this);
             result = Ruk_Cascade::DeleteAFunction(rs, stored->m_RefPOUs, qp, 0);
             if (!rs.AddFunction(db, *storedFunction)) {
-                _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddFunction");
+                Internal()._ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddFunction");
                 result = 0;
             }
             stored->m_SingleTextLine = pou.m_SingleTextLine;
@@ -367,7 +347,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
             int32_t check = 0, resource = 0;
             std::string text;
             if (!DsPutPOUs(*stored, check, text, resource)) {
-                _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, DsPutPOUs");
+                Internal()._ShowMessage("Ruk_CDataServer::DsUpdateAPOU, DsPutPOUs");
                 result = 0;
             }
         } else if (!ClearConversionInIOSymbols(*this, *db, stored->m_RefPOUs)) {
@@ -378,7 +358,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
         int32_t check = 0, resource = 0;
         std::string text;
         if (!DsAddPOUs(pou, functionRow, check, text, resource, 0, 0, returnParameterShortName)) {
-            _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, DsAddPOUs");
+            Internal()._ShowMessage("Ruk_CDataServer::DsUpdateAPOU, DsAddPOUs");
             result = 0;
         }
     }
@@ -388,7 +368,7 @@ int Ruk_CDataServer::DsUpdateAPOU(int32_t target, int32_t newTarget, Ruk_CTPOU& 
         row.m_RefTarget = newTarget;
         row.m_RefPOU = pou.m_RefPOUs;
         if (!list.AddTargetPOUList(db, row)) {
-            _ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddTargetPOUList");
+            Internal()._ShowMessage("Ruk_CDataServer::DsUpdateAPOU, AddTargetPOUList");
             result = 0;
         }
     }

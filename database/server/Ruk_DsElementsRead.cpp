@@ -5,6 +5,8 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -46,26 +48,8 @@ constexpr int32_t kLastBuiltInBlock = 75;
 
 }  // namespace
 
-// A stored query (or table) with one long parameter into rows of T.
-template <class T>
-static int ReadOne(Ruk_CDataServer& server, Ruk_CObList& list, const std::string& source,
-                   const std::string& paramName, int32_t value,
-                   uint8_t kind = RUK_SOURCE_QUERY) {
-    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
-    if (!db) return 0;
-    T rs(db, &server);
-    return rs.GetInfoFromSource(&list, value, paramName, source, kind);
-}
-
-// A stored query (or table) without parameter into rows of T.
-template <class T>
-static int ReadAll(Ruk_CDataServer& server, Ruk_CObList& list, const std::string& source,
-                   uint8_t kind = RUK_SOURCE_QUERY) {
-    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
-    if (!db) return 0;
-    T rs(db, &server);
-    return rs.GetInfoFromSource(&list, source, kind);
-}
+using ruk_ds::ReadAll;
+using ruk_ds::ReadOne;
 
 // A stored query with two long parameters, run through the generic read; a
 // failure shows 1012 naming the operation `who`.
@@ -86,7 +70,7 @@ static int ReadTwo(Ruk_CDataServer& server, Ruk_CObList& list, const char* who,
     qp.m_pResultList = &list;
     qp.m_cSourceKind = RUK_SOURCE_QUERY;
     if (rs.GetInfo(qp) == 1) return 1;
-    server._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+    Ruk_CDataServerInternal(server)._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                               {std::string("Ruk_CDataServer::") + who});
     return 0;
 }
@@ -98,7 +82,7 @@ static int ReadLibrary(Ruk_CDataServer& server, Ruk_CObList& list, int kind,
                        int32_t libraryReference, const std::string& paramName, int32_t value) {
     dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
     if (!db) return 0;
-    dao::QueryDef* def = server._GetLibraryDynamicQuery(kind, libraryReference);
+    dao::QueryDef* def = Ruk_CDataServerInternal(server)._GetLibraryDynamicQuery(kind, libraryReference);
     if (!def) return 0;
     T rs(db, &server);
     if (paramName.empty()) return rs.GetInfoFromDynamicQuery(&list, *def);
@@ -424,19 +408,19 @@ int Ruk_CDataServer::DsGetLocalVarFromPOUForType(Ruk_CObList& list, int32_t pouR
 
 int Ruk_CDataServer::DsGetPOUFunctionsStd(int filter, Ruk_CObList& list) {
     const int result = ReadAll<Ruk_CPOUFunctions>(*this, list, "POUFunctionsStd");
-    if (result && filter) _FilterVmo3FunctionsStd(list);
+    if (result && filter) Internal()._FilterVmo3FunctionsStd(list);
     return result;
 }
 
 int Ruk_CDataServer::DsGetPOUFunctionBlocksStd(int filter, Ruk_CObList& list) {
     const int result = ReadAll<Ruk_CPOUFunctionBlocks>(*this, list, "POUFunctionBlocksStd");
-    if (result && filter) _FilterVmo3FunctionBlocksStd(list);
+    if (result && filter) Internal()._FilterVmo3FunctionBlocksStd(list);
     return result;
 }
 
 int Ruk_CDataServer::DsGetPOUFunctionsSYS(int filter, Ruk_CObList& list) {
     const int result = ReadAll<Ruk_CPOUFunctions>(*this, list, "Get System POUs");
-    if (result && filter) _FilterVmo3FunctionsStd(list);
+    if (result && filter) Internal()._FilterVmo3FunctionsStd(list);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
@@ -41,17 +42,17 @@ int Ruk_CDataServer::DsAddOrPutExchangeData(Ruk_CTExchangeData& row, int recreat
     if (!rs.AddOrPutExchangeData(db, row) || row.m_RefDataLink == 0) {
         transaction.Rollback();
         row.m_RefDataLink = keyBefore;
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutExchangeData")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutExchangeData")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     bool ok = true;
     if (recreateParameters) ok = DsDeleteInstanceOfVarNetPara(row.m_RefDataLink) != 0;
     if (ok && (isNew || recreateParameters)) ok = DsCreateInstanceOfVarNetPara(row.m_RefDataLink, row.m_RefNet) != 0;
     if (!ok) {
         transaction.Rollback();
         row.m_RefDataLink = keyBefore;
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
                            {Qualified("DsAddOrPutExchangeData DsCreateInstanceOfVarNetPara")});
         return 0;
     }
@@ -66,10 +67,10 @@ int Ruk_CDataServer::DsAddOrPutListOfExchangeData(Ruk_CObList& rows) {
     // The record set writes the whole list in one transaction and restores
     // the rows' keys when it fails.
     if (!rs.AddOrPutListOfExchangeData(db, rows)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutListOfExchangeData")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutListOfExchangeData")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -85,7 +86,7 @@ int Ruk_CDataServer::DsDeleteExchangeData(int32_t dataLink) {
         transaction.Commit();
     else
         transaction.Rollback();
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 
@@ -105,11 +106,11 @@ int Ruk_CDataServer::DsPutResTGDNet(Ruk_CTResTGDNET& row) {
     dao::Database* db = GetDatabase();
     Ruk_CTResTGDNET rs(db, this);
     if (!rs.AddOrPutResTGDNet(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsPutResTGDNet")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsPutResTGDNet")});
         return 0;
     }
     // The resource when both names are known, the whole project otherwise.
-    _MarkResource(row.m_RefResource);
+    Internal()._MarkResource(row.m_RefResource);
     DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }

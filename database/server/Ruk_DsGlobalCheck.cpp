@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
@@ -26,8 +27,6 @@ using ruk_ds::NameToUpper;
 
 namespace {
 
-constexpr int16_t kGlobalCheck = 6;
-constexpr int16_t kDefinedWordsGrid = 4;
 constexpr int32_t kReturnDirection = 3;
 constexpr int32_t kOutputDirection = 4;
 constexpr int32_t kDefaultParameterLimit = 128;
@@ -69,16 +68,16 @@ void Add(std::vector<std::string>& texts, std::initializer_list<std::string> ite
 
 // --- the steps shared by the project and resource forms ------------------------------------
 
-int32_t Ruk_CDataServer::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::string>& texts) {
+int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::string>& texts) {
     std::string detail;
-    int32_t answer = DsCheckTypeRecursivity(detail);
+    int32_t answer = ds.DsCheckTypeRecursivity(detail);
     if (answer) {
         if (answer == 81) Add(texts, {detail});
         return answer;
     }
 
     Ruk_CObList structures;
-    DsGetStructureTypes(structures);
+    ds.DsGetStructureTypes(structures);
     int32_t previous = 0;
     int32_t previousLibrary = -1;
     for (const auto* row : structures.OfType<Ruk_CQStructures>()) {
@@ -89,7 +88,7 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::st
         previousLibrary = row->m_lLibraryReference;
         if (row->m_lLibraryReference != 0) continue;
         detail.clear();
-        answer = DsCheckStructureFields(row->m_Struct_RefDefType, detail);
+        answer = ds.DsCheckStructureFields(row->m_Struct_RefDefType, detail);
         if (answer) {
             Add(texts, {detail});
             return answer;
@@ -97,14 +96,14 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::st
     }
 
     detail.clear();
-    answer = DsCheckTypeName(detail);
+    answer = ds.DsCheckTypeName(detail);
     if (answer) {
         if (answer == 86 || answer == 106) Add(texts, {detail});
         return answer;
     }
 
     detail.clear();
-    answer = DsCheckConfigName(1, detail);
+    answer = ds.DsCheckConfigName(1, detail);
     if (answer) {
         if (answer == 62) Add(texts, {detail});
         return answer;
@@ -114,7 +113,7 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseTypesAndConfigs(std::vector<std::st
 
 // --- the chain of one resource ------------------------------------------------------------------
 
-int32_t Ruk_CDataServer::_CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
+int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
                                                       int32_t resourceNumber, const std::string& resourceName,
                                                       int32_t target) {
     char buffer[16];
@@ -130,18 +129,18 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseResource(std::vector<std::string>& 
         bool silentOn58;
     };
 
-    if ((answer = DsCheckUserAddress(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckUserAddress(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
     detail.clear();
-    if ((answer = DsCheckGroupName(resource, detail))) {
+    if ((answer = ds.DsCheckGroupName(resource, detail))) {
         Add(texts, {resourceName});
         if (answer == 63) Add(texts, {detail});
         return answer;
     }
     detail.clear();
-    if ((answer = DsCheckVariableName(resource, detail))) {
+    if ((answer = ds.DsCheckVariableName(resource, detail))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
@@ -152,30 +151,30 @@ int32_t Ruk_CDataServer::_CheckGlobalDatabaseResource(std::vector<std::string>& 
     };
     for (const auto& step : variableChecks) {
         detail.clear();
-        if ((answer = (this->*step.check)(resource, detail, kGlobalCheck))) {
+        if ((answer = (ds.*step.check)(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
             if (!(step.silentOn58 && answer == 58)) Add(texts, {number, resourceName, detail});
             return answer;
         }
     }
     detail.clear();
-    if ((answer = DsCheckVariablePOUAndTypeName(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckVariablePOUAndTypeName(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {resourceName});
         if (answer != 65) Add(texts, {detail});
         return answer;
     }
     detail.clear();
-    if ((answer = DsCheckLocalVarAndParameterName(resource, detail, kGlobalCheck))) {
+    if ((answer = ds.DsCheckLocalVarAndParameterName(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
-    if ((answer = DsCheckInputOutputWired(resource, resourceName, number, &texts))) return answer;
+    if ((answer = ds.DsCheckInputOutputWired(resource, resourceName, number, &texts))) return answer;
     detail.clear();
-    if ((answer = DsCheckPOUParameters(resource, detail))) {
+    if ((answer = ds.DsCheckPOUParameters(resource, detail))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
     detail.clear();
-    if ((answer = DsCheckPOUName(resource, target, detail))) {
+    if ((answer = ds.DsCheckPOUName(resource, target, detail))) {
         Add(texts, {number, detail});
         return answer;
     }
@@ -196,11 +195,11 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         return status == RUK_LIB_NOT_UP_TO_DATE ? 111 : 109;
     }
 
-    int32_t answer = _CheckGlobalDatabaseTypesAndConfigs(texts);
+    int32_t answer = Internal()._CheckGlobalDatabaseTypesAndConfigs(texts);
     if (answer) return answer;
 
     std::string detail;
-    answer = DsCheckVariableAndDefinedName(detail, kDefinedWordsGrid);
+    answer = DsCheckVariableAndDefinedName(detail, RUK_CHECK_DEFINED_WORDS_GRID);
     if (answer) {
         if (answer != 69) Add(texts, {detail});
         return answer;
@@ -222,7 +221,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         Ruk_CObList resources;
         DsGetResources(resources, configuration->m_RefConfiguration, 0);
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
-            answer = _CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb,
+            answer = Internal()._CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb,
                                                   resource->m_Name, configuration->m_RefTarget);
             if (answer) return answer;
         }
@@ -258,11 +257,11 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts,
     }
     if (!found) return 0;
 
-    int32_t answer = _CheckGlobalDatabaseTypesAndConfigs(texts);
+    int32_t answer = Internal()._CheckGlobalDatabaseTypesAndConfigs(texts);
     if (answer) return answer;
 
     std::string detail;
-    answer = DsCheckVariableOfAResourceAndDefinedName(detail, kDefinedWordsGrid, found);
+    answer = DsCheckVariableOfAResourceAndDefinedName(detail, RUK_CHECK_DEFINED_WORDS_GRID, found);
     if (answer) {
         if (answer != 69) Add(texts, {detail});
         return answer;
@@ -287,7 +286,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts,
         Add(texts, {detail});
         return answer;
     }
-    return _CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb, resource->m_Name,
+    return Internal()._CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb, resource->m_Name,
                                         configuration ? configuration->m_RefTarget : 0);
 }
 
@@ -296,19 +295,7 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts,
 int32_t Ruk_CDataServer::DsCheckTypeNameForLib(std::string& name, int32_t libraryReference) {
     Ruk_CObList types;
     if (!DsGetTypesForLib(types, libraryReference)) return 0;
-    std::set<std::string> seen;
-    for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
-        if (row->m_Name.empty()) return 85;
-        if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE && row->m_Name.find('.') != std::string::npos) {
-            name = row->m_Name;
-            return 106;
-        }
-        if (!seen.insert(NameToUpper(row->m_Name)).second) {
-            name = row->m_Name;
-            return 86;
-        }
-    }
-    return 0;
+    return ruk_ds::CheckTypeNames(types, name, false);
 }
 
 int32_t Ruk_CDataServer::DsCheckPOUParametersForLib(std::string& name, int32_t libraryReference) {

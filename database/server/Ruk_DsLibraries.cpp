@@ -1,6 +1,7 @@
 // The libraries of a project: linking them when the project is connected,
 // their status, and adding, moving, removing and describing them.
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
@@ -35,13 +36,13 @@ private:
 // ---------------------------------------------------------------------------
 // Status records
 
-void Ruk_CDataServer::_SetLibraryStatus(const std::string& folder, int32_t status, int32_t libraryReference) {
+void Ruk_CDataServerInternal::_SetLibraryStatus(const std::string& folder, int32_t status, int32_t libraryReference) {
     const std::string key = FolderKey(folder);
-    auto it = m_mapLibraryStatus.find(key);
-    if (it != m_mapLibraryStatus.end())
+    auto it = ds.m_mapLibraryStatus.find(key);
+    if (it != ds.m_mapLibraryStatus.end())
         it->second.m_lStatus = status;
     else
-        m_mapLibraryStatus.emplace(key, Ruk_CLibraryStatus(status, libraryReference));
+        ds.m_mapLibraryStatus.emplace(key, Ruk_CLibraryStatus(status, libraryReference));
 }
 
 int32_t Ruk_CDataServer::DsGetLibraryStatus(const std::string& libraryDatabasePath) {
@@ -66,32 +67,32 @@ int32_t Ruk_CDataServer::DsGetLibraryStatusFromRef(int32_t libraryReference, std
 // ---------------------------------------------------------------------------
 // Lists
 
-void Ruk_CDataServer::_EmptyAllLibrariesLists() {
-    m_AllLibsPOUFunctions.RemoveAll();
-    m_AllLibsPOUFunctionBlocks.RemoveAll();
-    m_AllLibsTypes.RemoveAll();
-    m_AllLibsArrayDimensions.RemoveAll();
-    m_AllLibsStructureTypes.RemoveAll();
-    m_AllLibsElemAndArrayTypes.RemoveAll();
-    m_bAllLibsPOUFunctionsFilled = m_bAllLibsPOUFunctionBlocksFilled = m_bAllLibsTypesFilled = 0;
-    m_bAllLibsArrayDimensionsFilled = m_bAllLibsStructureTypesFilled = m_bAllLibsElemAndArrayTypesFilled = 0;
-    m_strAllLibsFunctionsTarget.clear();
-    m_strAllLibsFunctionBlocksTarget.clear();
-    m_lAllLibsFunctionsSort = m_lAllLibsFunctionBlocksSort = 0;
+void Ruk_CDataServerInternal::_EmptyAllLibrariesLists() {
+    ds.m_AllLibsPOUFunctions.RemoveAll();
+    ds.m_AllLibsPOUFunctionBlocks.RemoveAll();
+    ds.m_AllLibsTypes.RemoveAll();
+    ds.m_AllLibsArrayDimensions.RemoveAll();
+    ds.m_AllLibsStructureTypes.RemoveAll();
+    ds.m_AllLibsElemAndArrayTypes.RemoveAll();
+    ds.m_bAllLibsPOUFunctionsFilled = ds.m_bAllLibsPOUFunctionBlocksFilled = ds.m_bAllLibsTypesFilled = 0;
+    ds.m_bAllLibsArrayDimensionsFilled = ds.m_bAllLibsStructureTypesFilled = ds.m_bAllLibsElemAndArrayTypesFilled = 0;
+    ds.m_strAllLibsFunctionsTarget.clear();
+    ds.m_strAllLibsFunctionBlocksTarget.clear();
+    ds.m_lAllLibsFunctionsSort = ds.m_lAllLibsFunctionBlocksSort = 0;
 }
 
-void Ruk_CDataServer::_CleanLibraries() {
-    m_mapLibraryStatus.clear();
+void Ruk_CDataServerInternal::_CleanLibraries() {
+    ds.m_mapLibraryStatus.clear();
     _RemoveAllLibraryDynamicQueries();
-    m_pLibraries.RemoveAll();
+    ds.m_pLibraries.RemoveAll();
     _EmptyAllLibrariesLists();
 }
 
-void Ruk_CDataServer::_GetLibrariesList() {
-    m_pLibraries.RemoveAll();
-    if (!_IsOpen()) return;
-    Ruk_CTLibraries reader(GetDatabase(), this);
-    reader.GetInfoFromSource(&m_pLibraries, "Libraries", RUK_SOURCE_TABLE);
+void Ruk_CDataServerInternal::_GetLibrariesList() {
+    ds.m_pLibraries.RemoveAll();
+    if (!ds._IsOpen()) return;
+    Ruk_CTLibraries reader(ds.GetDatabase(), &ds);
+    reader.GetInfoFromSource(&ds.m_pLibraries, "Libraries", RUK_SOURCE_TABLE);
 }
 
 int Ruk_CDataServer::DsGetLibraries(Ruk_CObList& list) {
@@ -100,8 +101,8 @@ int Ruk_CDataServer::DsGetLibraries(Ruk_CObList& list) {
     return reader.GetInfoFromSource(&list, "Libraries", RUK_SOURCE_TABLE);
 }
 
-int32_t Ruk_CDataServer::_GetLinkedLibraryProjectStatus(int32_t libraryReference) {
-    dao::Database* db = GetDatabase();
+int32_t Ruk_CDataServerInternal::_GetLinkedLibraryProjectStatus(int32_t libraryReference) {
+    dao::Database* db = ds.GetDatabase();
     if (!db) return -1;
     try {
         dao::Recordset rs(db);
@@ -113,7 +114,7 @@ int32_t Ruk_CDataServer::_GetLinkedLibraryProjectStatus(int32_t libraryReference
     }
 }
 
-void Ruk_CDataServer::_AddAllLibraryDynamicQueries(int32_t libraryReference) {
+void Ruk_CDataServerInternal::_AddAllLibraryDynamicQueries(int32_t libraryReference) {
     for (int kind = 1; kind <= RUK_LIBRARY_QUERY_KINDS; ++kind)
         if (kind != 5) _AddLibraryDynamicQuery(libraryReference, kind);
 }
@@ -122,14 +123,14 @@ void Ruk_CDataServer::_AddAllLibraryDynamicQueries(int32_t libraryReference) {
 // Linking
 
 int Ruk_CDataServer::DsLinkLibraries(int refreshChecksums) {
-    _CleanLibraries();
+    Internal()._CleanLibraries();
     Ruk_CObList projects;
     DsGetProjects(projects);
     Ruk_CTProject* project = projects.GetAt<Ruk_CTProject>(0);
     int result = 0;
     if (project) {
         result = 1;
-        _GetLibrariesList();
+        Internal()._GetLibrariesList();
         for (auto* row : m_pLibraries.OfType<Ruk_CTLibraries>()) {
             std::string path, version, password;
             int32_t status = 0;
@@ -137,7 +138,7 @@ int Ruk_CDataServer::DsLinkLibraries(int refreshChecksums) {
                 m_mapLibraryStatus[FolderKey(row->m_FullPath)] = Ruk_CLibraryStatus(RUK_LIB_NOT_FOUND, row->m_RefLibrary);
                 continue;
             }
-            _SetLibraryStatus(row->m_FullPath, RUK_LIB_LINKED, row->m_RefLibrary);
+            Internal()._SetLibraryStatus(row->m_FullPath, RUK_LIB_LINKED, row->m_RefLibrary);
             Ruk_CLibraryStatus& record = m_mapLibraryStatus[FolderKey(row->m_FullPath)];
             if (!_m_pconConnection->IsLibraryVersionUpToDate(*project, path, version, password)) {
                 record.m_lStatus = RUK_LIB_NOT_UP_TO_DATE;
@@ -149,11 +150,11 @@ int Ruk_CDataServer::DsLinkLibraries(int refreshChecksums) {
             }
             if (record.m_lStatus != RUK_LIB_LINKED) continue;
             try {
-                _AddAllLibraryDynamicQueries(row->m_RefLibrary);
+                Internal()._AddAllLibraryDynamicQueries(row->m_RefLibrary);
             } catch (const dao::Exception&) {
                 // Its tables cannot be read after all: the library counts as
                 // not found and has no queries (so its readers answer 0).
-                _RemoveLibraryDynamicQueries(row->m_RefLibrary);
+                Internal()._RemoveLibraryDynamicQueries(row->m_RefLibrary);
                 record.m_lStatus = RUK_LIB_NOT_FOUND;
             }
         }
@@ -162,7 +163,7 @@ int Ruk_CDataServer::DsLinkLibraries(int refreshChecksums) {
         if (refreshChecksums) DsUpdateTypesAndFBCRC(m_lCRCRefreshMode);
         m_bLinkingLibraries = saved;
     }
-    _EmptyAllLibrariesLists();
+    Internal()._EmptyAllLibrariesLists();
     return result;
 }
 
@@ -190,7 +191,7 @@ int32_t Ruk_CDataServer::DsAddLibrary(const std::string& libraryDatabasePath) {
             if (!_m_pconConnection->AttachLibrary(row)) {
                 result = RUK_LIB_NOT_FOUND;
                 row.DeleteLibrary(db, reference);
-            } else if (_GetLinkedLibraryProjectStatus(reference) == 0) {
+            } else if (Internal()._GetLinkedLibraryProjectStatus(reference) == 0) {
                 result = RUK_LIB_NOT_A_LIBRARY;
             }
         }
@@ -198,26 +199,30 @@ int32_t Ruk_CDataServer::DsAddLibrary(const std::string& libraryDatabasePath) {
     // A library listed already keeps the status it has: answering 3 must
     // not make a linked library look unusable to the lists that skip
     // libraries of another status than 0.
-    if (result != RUK_LIB_ALREADY_LISTED) _SetLibraryStatus(folder, result, reference);
+    if (result != RUK_LIB_ALREADY_LISTED) Internal()._SetLibraryStatus(folder, result, reference);
     if (result == RUK_LIB_LINKED || result == RUK_LIB_NOT_A_LIBRARY) {
-        try {
-            _AddAllLibraryDynamicQueries(reference);
-        } catch (const dao::Exception& e) {
-            // The row stays (the user may move the library); it is reported
-            // as not found and has no queries.
-            _RemoveLibraryDynamicQueries(reference);
-            result = RUK_LIB_NOT_FOUND;
-            _SetLibraryStatus(folder, result, reference);
-            _ShowMessage(e.Description());
-        }
+        // The row stays (the user may move the library).
+        if (!Internal()._PrepareLibraryQueries(reference, folder)) result = RUK_LIB_NOT_FOUND;
     }
     if (result == RUK_LIB_LINKED || result == RUK_LIB_NOT_A_LIBRARY) {
         m_bCRCRefreshNeeded = 1;
-        _ManageIncCompile(2, nullptr, nullptr, nullptr);
+        Internal()._ManageIncCompile(2, nullptr, nullptr, nullptr);
     }
-    _EmptyAllLibrariesLists();
-    _GetLibrariesList();
+    Internal()._EmptyAllLibrariesLists();
+    Internal()._GetLibrariesList();
     return result;
+}
+
+bool Ruk_CDataServerInternal::_PrepareLibraryQueries(int32_t libraryReference, const std::string& folder) {
+    try {
+        _AddAllLibraryDynamicQueries(libraryReference);
+        return true;
+    } catch (const dao::Exception& e) {
+        _RemoveLibraryDynamicQueries(libraryReference);
+        _SetLibraryStatus(folder, RUK_LIB_NOT_FOUND, libraryReference);
+        _ShowMessage(e.Description());
+        return false;
+    }
 }
 
 int32_t Ruk_CDataServer::DsMoveLibrary(const std::string& oldDatabasePath, const std::string& newDatabasePath) {
@@ -262,30 +267,25 @@ int32_t Ruk_CDataServer::DsMoveLibrary(const std::string& oldDatabasePath, const
             result = RUK_LIB_NOT_FOUND;
             break;
         }
-        if (_GetLinkedLibraryProjectStatus(reference) == 0) result = RUK_LIB_NOT_A_LIBRARY;
+        if (Internal()._GetLinkedLibraryProjectStatus(reference) == 0) result = RUK_LIB_NOT_A_LIBRARY;
         Ruk_CTLibraries writer(GetDatabase(), this);
         writer.PutLibrary(GetDatabase(), *moved);
         m_mapLibraryStatus.erase(FolderKey(oldFolder));
-        _SetLibraryStatus(newFolder, result, reference);
-        _RemoveLibraryDynamicQueries(reference);
+        Internal()._SetLibraryStatus(newFolder, result, reference);
+        Internal()._RemoveLibraryDynamicQueries(reference);
         if (result == RUK_LIB_LINKED || result == RUK_LIB_NOT_A_LIBRARY) {
-            try {
-                _AddAllLibraryDynamicQueries(reference);
-            } catch (const dao::Exception& e) {
-                _RemoveLibraryDynamicQueries(reference);
+            if (!Internal()._PrepareLibraryQueries(reference, newFolder)) {
                 result = RUK_LIB_NOT_FOUND;
-                _SetLibraryStatus(newFolder, result, reference);
-                _ShowMessage(e.Description());
                 break;
             }
             DsRAZCRCOfTypeAndFBUsingLib(reference);
             m_bCRCRefreshNeeded = 1;
-            _ManageIncCompile(2, nullptr, nullptr, nullptr);
+            Internal()._ManageIncCompile(2, nullptr, nullptr, nullptr);
         }
     } while (false);
 
-    _EmptyAllLibrariesLists();
-    _GetLibrariesList();
+    Internal()._EmptyAllLibrariesLists();
+    Internal()._GetLibrariesList();
     return result;
 }
 
@@ -302,15 +302,15 @@ int Ruk_CDataServer::DsRemoveLibrary(const std::string& libraryDatabasePath) {
             if (result) {
                 _m_pconConnection->DetachLibrary(reference);
                 m_mapLibraryStatus.erase(it);
-                _RemoveLibraryDynamicQueries(reference);
+                Internal()._RemoveLibraryDynamicQueries(reference);
                 DsRAZCRCOfTypeAndFBUsingLib(reference);
                 m_bCRCRefreshNeeded = 1;
-                _ManageIncCompile(2, nullptr, nullptr, nullptr);
+                Internal()._ManageIncCompile(2, nullptr, nullptr, nullptr);
             }
         }
     }
-    _EmptyAllLibrariesLists();
-    _GetLibrariesList();
+    Internal()._EmptyAllLibrariesLists();
+    Internal()._GetLibrariesList();
     return result;
 }
 
@@ -322,7 +322,7 @@ std::string Ruk_CDataServer::DsGetLibraryInfo(const std::string& libraryDatabase
     {
         QuietScope quiet(m_bAllowErrorMessage);
         Ruk_CTProject reader(GetDatabase(), this);
-        reader.GetInfoFromSource(&rows, _LibraryKey(it->second.m_lRefLibrary) + "_Project",
+        reader.GetInfoFromSource(&rows, Internal()._LibraryKey(it->second.m_lRefLibrary) + "_Project",
                                  RUK_SOURCE_LIBRARY_TABLE);
     }
     auto* first = rows.GetAt<Ruk_CTProject>(0);

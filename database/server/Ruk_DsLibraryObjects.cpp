@@ -4,6 +4,7 @@
 // can tell them from standard objects: types above 6 and, for block
 // instances, blocks above 75.
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
@@ -35,7 +36,7 @@ namespace {
 int RunLibraryQuery(Ruk_CDataServer& server, Ruk_CGrid& reader, Ruk_CObList& list, int kind,
                     int32_t libraryReference, const char* name = nullptr, int32_t value = 0) {
     if (!server._IsOpen()) return 0;
-    dao::QueryDef* def = server._GetLibraryDynamicQuery(kind, libraryReference);
+    dao::QueryDef* def = Ruk_CDataServerInternal(server)._GetLibraryDynamicQuery(kind, libraryReference);
     if (!def) return 0;
     if (name) return reader.GetInfoFromDynamicQuery(&list, *def, value, name);
     return reader.GetInfoFromDynamicQuery(&list, *def);
@@ -179,7 +180,7 @@ int Ruk_CDataServer::DsGetDimensionForArraysForlib(Ruk_CObList& list, int32_t li
 int Ruk_CDataServer::DsGetDefinedWordsForLib(Ruk_CObList& list, int32_t libraryReference) {
     if (!_IsOpen()) return 0;
     Ruk_CTDefines reader(GetDatabase(), this);
-    return reader.GetInfoFromSource(&list, _LibraryKey(libraryReference) + "_Defines", RUK_SOURCE_LIBRARY_TABLE);
+    return reader.GetInfoFromSource(&list, Internal()._LibraryKey(libraryReference) + "_Defines", RUK_SOURCE_LIBRARY_TABLE);
 }
 
 int Ruk_CDataServer::DsGetTypesForLib(Ruk_CObList& list, int32_t libraryReference) {
@@ -190,7 +191,7 @@ int Ruk_CDataServer::DsGetTypesForLib(Ruk_CObList& list, int32_t libraryReferenc
     {
         // A library whose table cannot be read is passed over silently.
         QuietScope quiet(m_bAllowErrorMessage);
-        result = reader.GetInfoFromSource(&list, _LibraryKey(libraryReference) + "_Definition type",
+        result = reader.GetInfoFromSource(&list, Internal()._LibraryKey(libraryReference) + "_Definition type",
                                           RUK_SOURCE_LIBRARY_TABLE);
     }
     if (result)
@@ -204,5 +205,5 @@ int Ruk_CDataServer::DsGetTargetForLib(Ruk_CObList& list, int32_t libraryReferen
     Ruk_CTTarget reader(GetDatabase(), this);
     reader.SetDataServerPtr(this);
     QuietScope quiet(m_bAllowErrorMessage);
-    return reader.GetInfoFromSource(&list, _LibraryKey(libraryReference) + "_Target", RUK_SOURCE_LIBRARY_TABLE);
+    return reader.GetInfoFromSource(&list, Internal()._LibraryKey(libraryReference) + "_Target", RUK_SOURCE_LIBRARY_TABLE);
 }

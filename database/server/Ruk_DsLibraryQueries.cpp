@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 
 namespace {
 
@@ -248,13 +249,13 @@ const char* const kKindSQL[RUK_LIBRARY_QUERY_KINDS] = {
 
 }  // namespace
 
-std::string Ruk_CDataServer::_LibraryKey(int32_t libraryReference) {
+std::string Ruk_CDataServerInternal::_LibraryKey(int32_t libraryReference) {
     char key[16];
     std::snprintf(key, sizeof key, "%08x", static_cast<uint32_t>(libraryReference));
     return key;
 }
 
-std::string Ruk_CDataServer::_GetLibraryDynamicQuerySQL(int kind, int32_t libraryReference) {
+std::string Ruk_CDataServerInternal::_GetLibraryDynamicQuerySQL(int kind, int32_t libraryReference) {
     if (kind < 1 || kind > RUK_LIBRARY_QUERY_KINDS || !kKindSQL[kind - 1]) return "";
     const std::string key = _LibraryKey(libraryReference);
     std::string sql = kKindSQL[kind - 1];
@@ -263,26 +264,26 @@ std::string Ruk_CDataServer::_GetLibraryDynamicQuerySQL(int kind, int32_t librar
     return sql;
 }
 
-void Ruk_CDataServer::_AddLibraryDynamicQuery(int32_t libraryReference, int kind) {
+void Ruk_CDataServerInternal::_AddLibraryDynamicQuery(int32_t libraryReference, int kind) {
     const std::string sql = _GetLibraryDynamicQuerySQL(kind, libraryReference);
-    if (sql.empty() || !GetDatabase()) return;
-    auto def = std::make_unique<dao::QueryDef>(GetDatabase());
+    if (sql.empty() || !ds.GetDatabase()) return;
+    auto def = std::make_unique<dao::QueryDef>(ds.GetDatabase());
     def->Create(sql);  // a failure reaches the caller (the library's link)
-    m_mapLibraryQueries[kind - 1][_LibraryKey(libraryReference)] = std::move(def);
+    ds.m_mapLibraryQueries[kind - 1][_LibraryKey(libraryReference)] = std::move(def);
 }
 
-void Ruk_CDataServer::_RemoveLibraryDynamicQueries(int32_t libraryReference) {
+void Ruk_CDataServerInternal::_RemoveLibraryDynamicQueries(int32_t libraryReference) {
     const std::string key = _LibraryKey(libraryReference);
-    for (auto& map : m_mapLibraryQueries) map.erase(key);
+    for (auto& map : ds.m_mapLibraryQueries) map.erase(key);
 }
 
-void Ruk_CDataServer::_RemoveAllLibraryDynamicQueries() {
-    for (auto& map : m_mapLibraryQueries) map.clear();
+void Ruk_CDataServerInternal::_RemoveAllLibraryDynamicQueries() {
+    for (auto& map : ds.m_mapLibraryQueries) map.clear();
 }
 
-dao::QueryDef* Ruk_CDataServer::_GetLibraryDynamicQuery(int kind, int32_t libraryReference) const {
+dao::QueryDef* Ruk_CDataServerInternal::_GetLibraryDynamicQuery(int kind, int32_t libraryReference) const {
     if (kind < 1 || kind > RUK_LIBRARY_QUERY_KINDS) return nullptr;
-    const auto& map = m_mapLibraryQueries[kind - 1];
+    const auto& map = ds.m_mapLibraryQueries[kind - 1];
     auto it = map.find(_LibraryKey(libraryReference));
     return it == map.end() ? nullptr : it->second.get();
 }

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
@@ -23,19 +24,19 @@ OPT_CVelmoraSettings* Settings() { return Ruk_CInitFile::GetSettings().Get(); }
 Ruk_CDataServer::Ruk_CDataServer(int bindHooks, Ruk_SettingsHandle* settings)
     : m_pInitFile(std::make_unique<Ruk_CInitFile>(settings)),
       _m_pconConnection(std::make_unique<Ruk_CConnection>()) {
-    _BindHooks(bindHooks);
-    _BindServices();
+    Internal()._BindHooks(bindHooks);
+    Internal()._BindServices();
 }
 
 Ruk_CDataServer::~Ruk_CDataServer() {
-    if (_IsOpen()) DsDisconnect(1);
+    if (_IsOpen()) DsDisconnect(RUK_CHECKSUMS_REFRESH);
     // The queries belong to the project database: they go before it.
-    _RemoveAllLibraryDynamicQueries();
+    Internal()._RemoveAllLibraryDynamicQueries();
     _m_pconConnection.reset();
     m_pInitFile.reset();
     m_pLibraries.RemoveAll();
     m_mapLibraryStatus.clear();
-    _EmptyAllLibrariesLists();
+    Internal()._EmptyAllLibrariesLists();
     m_pfnQeshUpdateResource2 = nullptr;
     m_hServicesModule.reset();
     m_pfnProHookExistFunction = nullptr;
@@ -45,34 +46,34 @@ Ruk_CDataServer::~Ruk_CDataServer() {
 // ---------------------------------------------------------------------------
 // Hooks and services
 
-void Ruk_CDataServer::_BindHooks(int bindHooks) {
-    m_hHooksModule = plat::modules::Module::Load("Vok.dll");
-    if (!m_hHooksModule || !bindHooks) return;
-    m_pfnProHookExistFunction =
-        m_hHooksModule->Entry<ProHookExistFunctionFn>("ProHookExistFunction");
-    if (!m_pfnProHookExistFunction) return;
+void Ruk_CDataServerInternal::_BindHooks(int bindHooks) {
+    ds.m_hHooksModule = plat::modules::Module::Load("Vok.dll");
+    if (!ds.m_hHooksModule || !bindHooks) return;
+    ds.m_pfnProHookExistFunction =
+        ds.m_hHooksModule->Entry<Ruk_CDataServer::ProHookExistFunctionFn>("ProHookExistFunction");
+    if (!ds.m_pfnProHookExistFunction) return;
     // An entry is bound only when the hooks library says the installation's
     // hooks module offers it (answer 0).
     auto bind = [this](const char* name, auto& entry, int32_t& bound) {
-        if (m_pfnProHookExistFunction(name) != 0) return;
+        if (ds.m_pfnProHookExistFunction(name) != 0) return;
         using Fn = std::remove_reference_t<decltype(entry)>;
-        entry = m_hHooksModule->Entry<Fn>(name);
+        entry = ds.m_hHooksModule->Entry<Fn>(name);
         bound = entry ? 1 : 0;
     };
-    bind("ProHookSaveChangeVar", m_pfnProHookSaveChangeVar, m_bProHookSaveChangeVar);
-    bind("ProHookSaveChangeConfig", m_pfnProHookSaveChangeConfig, m_bProHookSaveChangeConfig);
-    bind("ProHookSaveChangeResource", m_pfnProHookSaveChangeResource, m_bProHookSaveChangeResource);
-    bind("ProHookAfterCopyResource", m_pfnProHookAfterCopyResource, m_bProHookAfterCopyResource);
-    bind("ProHookBeforeCompactDatabase", m_pfnProHookBeforeCompactDatabase,
-         m_bProHookBeforeCompactDatabase);
-    bind("ProHookAfterCompactDatabase", m_pfnProHookAfterCompactDatabase,
-         m_bProHookAfterCompactDatabase);
+    bind("ProHookSaveChangeVar", ds.m_pfnProHookSaveChangeVar, ds.m_bProHookSaveChangeVar);
+    bind("ProHookSaveChangeConfig", ds.m_pfnProHookSaveChangeConfig, ds.m_bProHookSaveChangeConfig);
+    bind("ProHookSaveChangeResource", ds.m_pfnProHookSaveChangeResource, ds.m_bProHookSaveChangeResource);
+    bind("ProHookAfterCopyResource", ds.m_pfnProHookAfterCopyResource, ds.m_bProHookAfterCopyResource);
+    bind("ProHookBeforeCompactDatabase", ds.m_pfnProHookBeforeCompactDatabase,
+         ds.m_bProHookBeforeCompactDatabase);
+    bind("ProHookAfterCompactDatabase", ds.m_pfnProHookAfterCompactDatabase,
+         ds.m_bProHookAfterCompactDatabase);
 }
 
-void Ruk_CDataServer::_BindServices() {
-    m_hServicesModule = plat::modules::Module::Load("Qesh.dll");
-    if (m_hServicesModule)
-        m_pfnQeshUpdateResource2 = m_hServicesModule->Entry<QeshUpdateResource2Fn>("QeshUpdateResource2");
+void Ruk_CDataServerInternal::_BindServices() {
+    ds.m_hServicesModule = plat::modules::Module::Load("Qesh.dll");
+    if (ds.m_hServicesModule)
+        ds.m_pfnQeshUpdateResource2 = ds.m_hServicesModule->Entry<Ruk_CDataServer::QeshUpdateResource2Fn>("QeshUpdateResource2");
 }
 
 int32_t Ruk_CDataServer::CallHookBeforeCompactDatabase() {
@@ -196,6 +197,30 @@ dao::Database* Ruk_CDataServer::GetDatabase() const {
     return db && db->IsOpen() ? db : nullptr;
 }
 
+// --- transactions on the open project database -----------------------------------------------
+
+Ruk_CDataServer::Transaction::Transaction(Ruk_CDataServer& server) {
+    if (dao::Database* db = server.GetDatabase())
+        m_pTransaction = std::make_unique<dao::Transaction>(*db);
+}
+
+// The dao transaction rolls back when it goes unfinished.
+Ruk_CDataServer::Transaction::~Transaction() = default;
+Ruk_CDataServer::Transaction::Transaction(Transaction&& other) noexcept = default;
+Ruk_CDataServer::Transaction& Ruk_CDataServer::Transaction::operator=(
+    Transaction&& other) noexcept = default;
+
+bool Ruk_CDataServer::Transaction::IsActive() const { return m_pTransaction != nullptr; }
+
+// Either end finishes the dao transaction, whose destructor then has nothing left to undo.
+void Ruk_CDataServer::Transaction::Commit() {
+    if (auto transaction = std::move(m_pTransaction)) transaction->Commit();
+}
+
+void Ruk_CDataServer::Transaction::Rollback() {
+    if (auto transaction = std::move(m_pTransaction)) transaction->Rollback();
+}
+
 std::string Ruk_CDataServer::DsGetProjectDatabasePath() const {
     return paths::Join(m_strOpenedPrjFile, "PrjLibrary.mdb");
 }
@@ -216,7 +241,7 @@ int Ruk_CDataServer::_IsOpen() {
 int Ruk_CDataServer::DsConnect(const std::string& name, uint16_t connectionType, int crcRefreshMode,
                                std::string* password, std::string* expectedVersion,
                                int refreshChecksums) {
-    if (_IsOpen()) DsDisconnect(1);
+    if (_IsOpen()) DsDisconnect(RUK_CHECKSUMS_REFRESH);
     bool hasSeparator = name.find_first_of("/\\") != std::string::npos;
     m_strOpenedPrjFile = hasSeparator ? name : paths::Join(DsGetPrjDirectory(), name);
     if (password) password->clear();
@@ -238,12 +263,12 @@ int Ruk_CDataServer::DsConnect(const std::string& name, uint16_t connectionType,
 int Ruk_CDataServer::DsDisconnect(int refreshChecksums) {
     int result = 0;
     if (_IsOpen()) {
-        if (refreshChecksums && GetDatabase()) DsUpdateTypesAndFBCRC(0);
+        if (refreshChecksums && GetDatabase()) DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
         // The per-library queries belong to the database about to close.
-        _RemoveAllLibraryDynamicQueries();
+        Internal()._RemoveAllLibraryDynamicQueries();
         result = _m_pconConnection->Close();
     }
-    _CleanLibraries();
+    Internal()._CleanLibraries();
     return result;
 }
 
@@ -260,7 +285,7 @@ int Ruk_CDataServer::DsGetProjects(Ruk_CObList& list) {
 int Ruk_CDataServer::DsGetProjects(Ruk_CObList& list, int32_t libraryReference) {
     if (libraryReference == 0) return DsGetProjects(list);
     if (!_IsOpen()) return 0;
-    dao::QueryDef* def = _GetLibraryDynamicQuery(28, libraryReference);
+    dao::QueryDef* def = Internal()._GetLibraryDynamicQuery(28, libraryReference);
     if (!def) return 0;
     Ruk_CTProject reader(GetDatabase(), this);
     return reader.GetInfoFromDynamicQuery(&list, *def);
@@ -270,10 +295,10 @@ int Ruk_CDataServer::DsPutInfoProject(Ruk_CTProject& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTProject writer(GetDatabase(), this);
     if (!writer.PutInfoProject(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutInfoProject"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsPutInfoProject"});
         return 0;
     }
-    _ManageIncCompile(2, nullptr, nullptr, nullptr);
+    Internal()._ManageIncCompile(2, nullptr, nullptr, nullptr);
     return 1;
 }
 
@@ -281,7 +306,7 @@ int Ruk_CDataServer::DsAddProject(Ruk_CTProject& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTProject writer(GetDatabase(), this);
     if (!writer.AddProject(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddProject"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {"Ruk_CDataServer::DsAddProject"});
         return 0;
     }
     return 1;
@@ -290,15 +315,15 @@ int Ruk_CDataServer::DsAddProject(Ruk_CTProject& row) {
 // ---------------------------------------------------------------------------
 // Messages
 
-int Ruk_CDataServer::_ShowStringMessage(int32_t id, const std::vector<std::string>& args, uint32_t flags) {
-    m_strFormat = Ruk_GetString(id);
-    m_strMessage = Ruk_FormatText(m_strFormat, args);
-    if (!m_bAllowErrorMessage) return 0;
-    return plat::usermsg::MessageBox(m_strMessage, "Velmora", flags);
+int Ruk_CDataServerInternal::_ShowStringMessage(int32_t id, const std::vector<std::string>& args, uint32_t flags) {
+    ds.m_strFormat = Ruk_GetString(id);
+    ds.m_strMessage = Ruk_FormatText(ds.m_strFormat, args);
+    if (!ds.m_bAllowErrorMessage) return 0;
+    return plat::usermsg::MessageBox(ds.m_strMessage, "Velmora", flags);
 }
 
-int Ruk_CDataServer::_ShowMessage(const std::string& text, uint32_t flags) {
-    m_strMessage = text;
-    if (!m_bAllowErrorMessage) return 0;
-    return plat::usermsg::MessageBox(m_strMessage, "Velmora", flags);
+int Ruk_CDataServerInternal::_ShowMessage(const std::string& text, uint32_t flags) {
+    ds.m_strMessage = text;
+    if (!ds.m_bAllowErrorMessage) return 0;
+    return plat::usermsg::MessageBox(ds.m_strMessage, "Velmora", flags);
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -23,9 +25,6 @@
 
 namespace {
 
-constexpr int16_t kCompatible = 1;
-constexpr int16_t kIncompatible = 2;
-constexpr int16_t kUndecided = 3;
 constexpr int32_t kProgram = 1;
 
 constexpr int32_t kAskNetworksAndConnections = 1035;
@@ -55,20 +54,6 @@ bool HasNetwork(const Ruk_CObList& networks, int32_t network) {
     return false;
 }
 
-// Ends a transaction: commits when `ok`, else rolls back. False when the
-// commit itself fails.
-bool EndTransaction(dao::Transaction& tx, bool ok) {
-    try {
-        if (ok)
-            tx.Commit();
-        else
-            tx.Rollback();
-    } catch (const dao::Exception&) {
-        return false;
-    }
-    return ok;
-}
-
 // Runs `write` (which returns false when a step failed) in one transaction
 // of `db` while the server's output lines are held back in `held`; they go
 // out only when the transaction is kept. 1 on success.
@@ -80,7 +65,7 @@ int WriteHoldingOutput(Ruk_CDataServer& server, dao::Database& db, int32_t& hold
     held.clear();
     try {
         dao::Transaction tx(db);
-        ok = EndTransaction(tx, write());
+        ok = ruk_ds::EndTransaction(tx, write() ? 1 : 0) != 0;
     } catch (const dao::Exception&) {
         ok = false;
     }
@@ -88,7 +73,7 @@ int WriteHoldingOutput(Ruk_CDataServer& server, dao::Database& db, int32_t& hold
     std::vector<std::string> lines;
     lines.swap(held);
     if (ok)
-        for (const std::string& line : lines) server._SendOutputLine(line);
+        for (const std::string& line : lines) Ruk_CDataServerInternal(server)._SendOutputLine(line);
     return ok ? 1 : 0;
 }
 
@@ -105,10 +90,10 @@ bool RetargetResource(Ruk_CDataServer& server, int32_t resource, int32_t configu
     }
     // A resource without a TGD network row has nothing to update.
     server.DsUpdateResTGDNet(resource, configuration);
-    server._ManageInstanceOfResNetPara(newTarget, resource);
-    if (!server._ManageBindingErrorSymbols(resource, newTarget, configuration)) ok = false;
-    if (!server._ManageInstanceOfResPara(oldTarget, newTarget, resource)) ok = false;
-    if (!server._ManageCInstances(oldTarget, newTarget, resource)) ok = false;
+    Ruk_CDataServerInternal(server)._ManageInstanceOfResNetPara(newTarget, resource);
+    if (!Ruk_CDataServerInternal(server)._ManageBindingErrorSymbols(resource, newTarget, configuration)) ok = false;
+    if (!Ruk_CDataServerInternal(server)._ManageInstanceOfResPara(oldTarget, newTarget, resource)) ok = false;
+    if (!Ruk_CDataServerInternal(server)._ManageCInstances(oldTarget, newTarget, resource)) ok = false;
     return ok;
 }
 
@@ -120,20 +105,20 @@ bool RetargetResource(Ruk_CDataServer& server, int32_t resource, int32_t configu
 // with a message naming `caller`).
 int16_t ConfirmLosses(Ruk_CDataServer& server, int16_t bindings, int16_t devices, int32_t askNetworks,
                       int32_t askNetworksAndWiring, const std::string& caller, int& deleteDeviceInstances) {
-    if (bindings != kCompatible && bindings != kIncompatible) return kUndecided;
-    const bool networksLost = bindings == kIncompatible;
-    if (devices == kCompatible) {
-        if (!networksLost) return kCompatible;
-        return AskYes(askNetworks) ? kCompatible : kIncompatible;
+    if (bindings != RUK_COMPATIBLE && bindings != RUK_INCOMPATIBLE) return RUK_UNDECIDED;
+    const bool networksLost = bindings == RUK_INCOMPATIBLE;
+    if (devices == RUK_COMPATIBLE) {
+        if (!networksLost) return RUK_COMPATIBLE;
+        return AskYes(askNetworks) ? RUK_COMPATIBLE : RUK_INCOMPATIBLE;
     }
-    if (devices == kIncompatible) {
-        if (!AskYes(networksLost ? askNetworksAndWiring : kAskWiring)) return kIncompatible;
+    if (devices == RUK_INCOMPATIBLE) {
+        if (!AskYes(networksLost ? askNetworksAndWiring : kAskWiring)) return RUK_INCOMPATIBLE;
         deleteDeviceInstances = 1;
-        return kCompatible;
+        return RUK_COMPATIBLE;
     }
-    server._ShowMessage(caller + (networksLost ? ", error on DsAreListsOfNetworksCompatible"
+    Ruk_CDataServerInternal(server)._ShowMessage(caller + (networksLost ? ", error on DsAreListsOfNetworksCompatible"
                                                : ", error on DsAreListsOfDevicesCompatible"));
-    return kUndecided;
+    return RUK_UNDECIDED;
 }
 
 }  // namespace
@@ -143,8 +128,8 @@ int16_t ConfirmLosses(Ruk_CDataServer& server, int16_t bindings, int16_t devices
 
 int16_t Ruk_CDataServer::DsAreListsOfDevicesCompatible(int32_t resource, int32_t target) {
     Ruk_CObList used, offered;
-    if (!DsGetDevicesForResource(used, resource)) return kUndecided;
-    if (!DsGetDeviceForTarget(offered, target)) return kUndecided;
+    if (!DsGetDevicesForResource(used, resource)) return RUK_UNDECIDED;
+    if (!DsGetDeviceForTarget(offered, target)) return RUK_UNDECIDED;
     for (const auto* device : used.OfType<Ruk_CQDeviceForResource>()) {
         bool found = false;
         for (const auto* other : offered.OfType<Ruk_CTIODevice>()) {
@@ -156,18 +141,18 @@ int16_t Ruk_CDataServer::DsAreListsOfDevicesCompatible(int32_t resource, int32_t
                 break;
             }
         }
-        if (!found) return kIncompatible;
+        if (!found) return RUK_INCOMPATIBLE;
     }
-    return kCompatible;
+    return RUK_COMPATIBLE;
 }
 
 int16_t Ruk_CDataServer::DsAreListsOfNetworksCompatible(int32_t configuration, int32_t target) {
     Ruk_CObList used, offered;
-    if (!DsGetNetworkForConfig(used, configuration)) return kUndecided;
-    if (!DsGetNetworkForTarget(offered, target)) return kUndecided;
+    if (!DsGetNetworkForConfig(used, configuration)) return RUK_UNDECIDED;
+    if (!DsGetNetworkForTarget(offered, target)) return RUK_UNDECIDED;
     for (const auto* network : used.OfType<Ruk_CQNetwork>())
-        if (!HasNetwork(offered, network->m_RefNet)) return kIncompatible;
-    return kCompatible;
+        if (!HasNetwork(offered, network->m_RefNet)) return RUK_INCOMPATIBLE;
+    return RUK_COMPATIBLE;
 }
 
 // ---------------------------------------------------------------------------
@@ -175,7 +160,7 @@ int16_t Ruk_CDataServer::DsAreListsOfNetworksCompatible(int32_t configuration, i
 
 int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destinationConfiguration, int apply) {
     const bool copyDevices = CopyDeviceInstances();
-    int16_t status = kUndecided;
+    int16_t status = RUK_UNDECIDED;
     int deleteDevices = 0;
 
     Ruk_CObList destinations;
@@ -197,10 +182,10 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
         moved.m_RefConfiguration = destinationConfiguration;
 
         // Binding status.
-        int16_t bindings = kCompatible;
+        int16_t bindings = RUK_COMPATIBLE;
         Ruk_CObList rows;
         if (!DsGetBindingForResource(rows, resource)) {
-            bindings = kUndecided;
+            bindings = RUK_UNDECIDED;
         } else {
             for (const auto* binding : rows.OfType<Ruk_CQBindingForResource>()) {
                 Ruk_CObList links;
@@ -213,68 +198,70 @@ int16_t Ruk_CDataServer::DsCanMoveResource(int32_t resource, int32_t destination
                     const auto* partnerRow = partners.GetAt<Ruk_CTResource>(0);
                     if (partnerRow && partnerRow->m_RefConfiguration == destinationConfiguration &&
                         binding->m_LocalNet == 0)
-                        bindings = kIncompatible;
+                        bindings = RUK_INCOMPATIBLE;
                 }
-                if (bindings != kCompatible) continue;
+                if (bindings != RUK_COMPATIBLE) continue;
                 if (binding->m_LocalNet && !binding->m_DistributedNet) {
-                    bindings = kIncompatible;
+                    bindings = RUK_INCOMPATIBLE;
                     break;
                 }
                 if (!binding->m_LocalNet && !binding->m_DistributedNet) {
-                    bindings = kUndecided;
+                    bindings = RUK_UNDECIDED;
                     break;
                 }
                 if (oldTarget != newTarget) {
                     bindings = DsAreListsOfNetworksCompatible(currentConfiguration, newTarget);
-                    if (bindings != kCompatible) break;
+                    if (bindings != RUK_COMPATIBLE) break;
                 }
             }
         }
 
         // The instance maps are built before anything is written (reading
         // the libraries attaches them, which cannot happen in a transaction).
-        _InitArrInstanceForLibs(oldTarget, newTarget);
+        Internal()._InitArrInstanceForLibs(oldTarget, newTarget);
 
         // Devices the new target lacks only matter when the instances are
         // copied; with the same target they stay as they are.
-        int16_t devices = kCompatible;
-        if (copyDevices && ((bindings == kCompatible && oldTarget != newTarget) || bindings == kIncompatible))
+        int16_t devices = RUK_COMPATIBLE;
+        if (copyDevices && ((bindings == RUK_COMPATIBLE && oldTarget != newTarget) || bindings == RUK_INCOMPATIBLE))
             devices = DsAreListsOfDevicesCompatible(resource, newTarget);
         status = ConfirmLosses(*this, bindings, devices, kAskNetworks, kAskNetworksAndWiring,
                                "Ruk_CDataServer::DsCanMoveResource", deleteDevices);
 
-        if (apply && status == kCompatible) {
+        if (apply && status == RUK_COMPATIBLE) {
             if (!copyDevices) deleteDevices = 1;
-            if (!_ApplyMoveResource(moved, oldTarget, newTarget, deleteDevices)) status = kUndecided;
+            if (!Internal()._ApplyMoveResource(moved, oldTarget, newTarget, deleteDevices)) status = RUK_UNDECIDED;
         }
 
-        if (status == kCompatible) {
+        if (status == RUK_COMPATIBLE) {
             Ruk_CObList pous;
             DsGetPOUs(pous, resource);
             for (const auto* pou : pous.OfType<Ruk_CTPOU>())
                 if (pou->m_RefPOUtype == kProgram && pou->m_Is1499) {
-                    _ShowStringMessage(RUK_STR_SET_INSTANCES_AGAIN, {});
+                    Internal()._ShowStringMessage(RUK_STR_SET_INSTANCES_AGAIN, {});
                     break;
                 }
         }
     }
     DsUpdateResourceModifDate(resource);
-    _ResetArrInstances();
+    Internal()._ResetArrInstances();
     return status;
 }
 
-int Ruk_CDataServer::_ApplyMoveResource(Ruk_CTResource& moved, int32_t oldTarget, int32_t newTarget,
+int Ruk_CDataServerInternal::_ApplyMoveResource(Ruk_CTResource& moved, int32_t oldTarget, int32_t newTarget,
                                         int deleteDeviceInstances) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
     if (!db) return 0;
     const int32_t resource = moved.m_RefResource;
     const int32_t destination = moved.m_RefConfiguration;
-    return WriteHoldingOutput(*this, *db, m_bHoldOutputLines, m_aHeldOutputLines, [&] {
+    return WriteHoldingOutput(ds, *db, ds.m_bHoldOutputLines, ds.m_aHeldOutputLines, [&] {
         int32_t check = 0;
         std::string checkText;
         int32_t configuration = 0;
-        if (DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr, 1, 1) != 1) return false;
-        bool ok = RetargetResource(*this, resource, destination, oldTarget, newTarget, deleteDeviceInstances);
+        if (ds.DsPutResource(moved, check, checkText, configuration, nullptr, nullptr, nullptr,
+                          RUK_MARK_BUILD, RUK_MARK_BUILD) != 1)
+            return false;
+        bool ok = RetargetResource(ds, resource, destination, oldTarget, newTarget, deleteDeviceInstances);
         if (!_ManageLibInstances(oldTarget, newTarget, resource)) ok = false;
         return ok;
     });
@@ -289,38 +276,38 @@ int16_t Ruk_CDataServer::DsCanModifyTarget(int32_t configuration, int32_t newTar
     keepConnections = 1;
     Ruk_CObList resources;
     if (!DsGetResources(resources, configuration)) {
-        _ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsGetResources");
-        return kUndecided;
+        Internal()._ShowMessage("Ruk_CDataServer::DsCanModifyTarget, error on DsGetResources");
+        return RUK_UNDECIDED;
     }
     const std::vector<Ruk_CTResource*> rows = resources.OfType<Ruk_CTResource>();
-    if (rows.empty()) return kCompatible;
+    if (rows.empty()) return RUK_COMPATIBLE;
 
-    int16_t bindings = kCompatible;
+    int16_t bindings = RUK_COMPATIBLE;
     for (const auto* resource : rows) {
-        if (bindings != kCompatible) break;
+        if (bindings != RUK_COMPATIBLE) break;
         Ruk_CObList list;
         if (!DsGetBindingForResource(list, resource->m_RefResource)) {
-            bindings = kUndecided;
+            bindings = RUK_UNDECIDED;
             break;
         }
         for (const auto* binding : list.OfType<Ruk_CQBindingForResource>()) {
             if (binding->m_LocalNet && !binding->m_DistributedNet)
-                bindings = kIncompatible;
+                bindings = RUK_INCOMPATIBLE;
             else if (!binding->m_LocalNet && !binding->m_DistributedNet)
-                bindings = kUndecided;
+                bindings = RUK_UNDECIDED;
             else
                 bindings = DsAreListsOfNetworksCompatible(configuration, newTarget);
-            if (bindings != kCompatible) break;
+            if (bindings != RUK_COMPATIBLE) break;
         }
     }
 
-    int16_t devices = kCompatible;
+    int16_t devices = RUK_COMPATIBLE;
     for (const auto* resource : rows) {
         devices = DsAreListsOfDevicesCompatible(resource->m_RefResource, newTarget);
-        if (devices != kCompatible) break;
+        if (devices != RUK_COMPATIBLE) break;
     }
 
-    if (bindings == kIncompatible) keepConnections = 0;
+    if (bindings == RUK_INCOMPATIBLE) keepConnections = 0;
     return ConfirmLosses(*this, bindings, devices, kAskNetworksAndConnections, kAskNetworksConnectionsAndWiring,
                          "Ruk_CDataServer::DsCanModifyTarget", deleteDeviceInstances);
 }
@@ -332,15 +319,15 @@ int16_t Ruk_CDataServer::DsModifyTarget(int32_t configuration, int32_t newTarget
     // so that the caller does not show a target the database does not hold.
     Ruk_CObList resources;
     if (!DsGetResources(resources, configuration)) {
-        _ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetResources");
-        return kUndecided;
+        Internal()._ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetResources");
+        return RUK_UNDECIDED;
     }
     Ruk_CObList configurations;
     DsGetAConfiguration(configurations, configuration);
     auto* row = configurations.GetAt<Ruk_CTConfiguration>(0);
     if (!row) {
-        _ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetAConfiguration");
-        return kUndecided;
+        Internal()._ShowMessage("Ruk_CDataServer::DsModifyTarget, error on DsGetAConfiguration");
+        return RUK_UNDECIDED;
     }
     const int32_t oldTarget = row->m_RefTarget;
     int32_t generation3 = 0;
@@ -353,25 +340,25 @@ int16_t Ruk_CDataServer::DsModifyTarget(int32_t configuration, int32_t newTarget
     Ruk_CTConfiguration written = *row;
     written.m_RefTarget = newTarget;
     written.m_IsVelmora3 = generation3;
-    if (!_ApplyModifyTarget(written, resources, oldTarget, newTarget, deleteDeviceInstances, keepConnections))
-        return kUndecided;
-    return kCompatible;
+    if (!Internal()._ApplyModifyTarget(written, resources, oldTarget, newTarget, deleteDeviceInstances, keepConnections))
+        return RUK_UNDECIDED;
+    return RUK_COMPATIBLE;
 }
 
-int Ruk_CDataServer::_ApplyModifyTarget(Ruk_CTConfiguration& configuration, const Ruk_CObList& resources,
+int Ruk_CDataServerInternal::_ApplyModifyTarget(Ruk_CTConfiguration& configuration, const Ruk_CObList& resources,
                                         int32_t oldTarget, int32_t newTarget, int deleteDeviceInstances,
                                         int keepConnections) {
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
     if (!db) return 0;
     const int32_t reference = configuration.m_RefConfiguration;
-    return WriteHoldingOutput(*this, *db, m_bHoldOutputLines, m_aHeldOutputLines, [&] {
+    return WriteHoldingOutput(ds, *db, ds.m_bHoldOutputLines, ds.m_aHeldOutputLines, [&] {
         int32_t check = 0;
         std::string checkText;
-        if (DsPutConfig(configuration, check, checkText, 1) != 1) return false;
-        if (!keepConnections) DsDeleteNotCompatibleConnections(reference, newTarget);
+        if (ds.DsPutConfig(configuration, check, checkText, RUK_MARK_BUILD) != 1) return false;
+        if (!keepConnections) ds.DsDeleteNotCompatibleConnections(reference, newTarget);
         bool ok = true;
         for (const auto* resource : resources.OfType<Ruk_CTResource>())
-            if (!RetargetResource(*this, resource->m_RefResource, reference, oldTarget, newTarget,
+            if (!RetargetResource(ds, resource->m_RefResource, reference, oldTarget, newTarget,
                                   deleteDeviceInstances))
                 ok = false;
         return ok;
@@ -382,7 +369,7 @@ int16_t Ruk_CDataServer::DsModifyTargetWithUserConfirmation(int32_t configuratio
     int deleteDevices = 0;
     int keepConnections = 1;
     const int16_t status = DsCanModifyTarget(configuration, newTarget, deleteDevices, keepConnections);
-    if (status != kCompatible) return status;
+    if (status != RUK_COMPATIBLE) return status;
     return DsModifyTarget(configuration, newTarget, deleteDevices, keepConnections);
 }
 
@@ -395,7 +382,7 @@ int Ruk_CDataServer::DsDeleteNotCompatibleConnections(int32_t configuration, int
         any = 1;
         if (HasNetwork(networks, connection->m_RefNet)) continue;
         DsDeleteConnection(connection->m_RefConnection);
-        _ManageIncCompile(2, "", "", "");
+        Internal()._ManageIncCompile(2, "", "", "");
     }
     return any;
 }
@@ -403,13 +390,13 @@ int Ruk_CDataServer::DsDeleteNotCompatibleConnections(int32_t configuration, int
 // ---------------------------------------------------------------------------
 // Conversion functions of I/O channels
 
-int Ruk_CDataServer::_UpdateConvInIOSymbols(int32_t conversionPOU) {
+int Ruk_CDataServerInternal::_UpdateConvInIOSymbols(int32_t conversionPOU) {
     Ruk_CObList rows;
-    if (!DsGetIOSymbolsUsingConversion(rows, conversionPOU)) return 0;
+    if (!ds.DsGetIOSymbolsUsingConversion(rows, conversionPOU)) return 0;
     int result = 1;
     for (auto* row : rows.OfType<Ruk_CTIOSymbols>()) {
         row->m_RefConvFunction = 0;
-        if (!DsPutIOSymbols(*row)) {
+        if (!ds.DsPutIOSymbols(*row)) {
             _ShowMessage("Ruk_CDataServer::_UpdateConvInIOSymbols, DsPutIOSymbols");
             result = 0;
         }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
@@ -16,9 +17,9 @@ using ruk_ds::Qualified;
 using ruk_ds::Read;
 using ruk_ds::ReadQuery;
 
-namespace {
+using ruk_ds::MarkProject;
 
-void MarkProject(Ruk_CDataServer& ds) { ds._ManageIncCompile(2, "", "", ""); }
+namespace {
 
 // The target of a configuration (0 when the configuration cannot be read).
 bool ConfigurationTarget(Ruk_CDataServer& ds, int32_t configuration, int32_t& target) {
@@ -67,8 +68,8 @@ int UpdateConnections(Ruk_CDataServer& ds, int32_t zamNetwork, int32_t network, 
                 return 0;
             }
             copy.m_RefConnection = 0;
-            if (!ds.DsAddOrUpdateConnections(copy, 1)) {
-                ds._ShowMessage("Ruk_CDataServer::DsUpdateConnectionsToNetwork,DsAddOrUpdateConnections not OK ");
+            if (!ds.DsAddOrUpdateConnections(copy, RUK_INSTANCES_CREATE)) {
+                Ruk_CDataServerInternal(ds)._ShowMessage("Ruk_CDataServer::DsUpdateConnectionsToNetwork,DsAddOrUpdateConnections not OK ");
                 writeFailed = true;
                 return 0;
             }
@@ -117,7 +118,7 @@ int Ruk_CDataServer::DsGetZamNetworkForNetAndTarget(Ruk_CObList& list, int32_t n
     if (rs.GetInfoFromSource(&list, network, "Network", target, "Target",
                              "Get ZamNetwork for net and target", RUK_SOURCE_QUERY))
         return 1;
-    _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetZamNetworkForNetAndTarget")});
+    Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetZamNetworkForNetAndTarget")});
     return 0;
 }
 
@@ -147,7 +148,7 @@ int Ruk_CDataServer::DsAddOrPutNetwork(Ruk_CTNetwork& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTNetwork rs(GetDatabase(), this);
     if (!rs.AddOrPutNetwork(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutNetwork")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutNetwork")});
         return 0;
     }
     MarkProject(*this);
@@ -158,7 +159,7 @@ int Ruk_CDataServer::DsAddOrPutNetworkList(Ruk_CTNetworkList& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTNetworkList rs(GetDatabase(), this);
     if (!rs.AddOrPutNetworkList(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutNetworkList")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutNetworkList")});
         return 0;
     }
     MarkProject(*this);
@@ -177,7 +178,7 @@ int Ruk_CDataServer::DsAddOrUpdateZamNetwork(Ruk_CTZamNetwork& row) {
     };
     Ruk_CTZamNetwork rs(db, this);
     if (!rs.AddOrPutZamNetwork(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddOrUpdateZamNetwork")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddOrUpdateZamNetwork")});
         return fail();
     }
     // Fresh values: the defaults of the network kind, whatever was there.
@@ -216,7 +217,7 @@ int Ruk_CDataServer::DsAddOrUpdateConnections(Ruk_CTConnections& row, int create
     if (!rs.AddOrPutConnections(db, row)) {
         transaction.Rollback();
         row.m_RefConnection = keyBefore;
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddOrUpdateConnections")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddOrUpdateConnections")});
         return 0;
     }
     MarkProject(*this);
@@ -235,7 +236,7 @@ int Ruk_CDataServer::DsAddOrUpdateConnections(Ruk_CTConnections& row, int create
         if (!ok) {
             transaction.Rollback();
             row.m_RefConnection = keyBefore;
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD,
                                {Qualified("DsAddOrUpdateConnections DsCreateInstanceOfConnectPara")});
             return 0;
         }
@@ -273,7 +274,7 @@ int16_t Ruk_CDataServer::DsCanModifyNetwork(int32_t zamNetwork, int32_t network)
     const int16_t compatible = DsAreConnectionsCompatible(zamNetwork, network);
     if (compatible != 1 && compatible != 2) return 3;
     if (compatible == 2 &&
-        _ShowStringMessage(RUK_STR_CONNECTIONS_DELETED, {}, plat::usermsg::MB_YESNO) !=
+        Internal()._ShowStringMessage(RUK_STR_CONNECTIONS_DELETED, {}, plat::usermsg::MB_YESNO) !=
             plat::usermsg::IDYES)
         return 2;
     dao::Transaction transaction(*GetDatabase());
@@ -281,7 +282,7 @@ int16_t Ruk_CDataServer::DsCanModifyNetwork(int32_t zamNetwork, int32_t network)
     row.m_RefZamNetwork = zamNetwork;
     row.m_RefNet = network;
     if (!DsAddOrUpdateZamNetwork(row)) {
-        _ShowMessage("Ruk_CDataServer::DsCanModifyNetwork,DsAddOrUpdateZamNetwork not OK ");
+        Internal()._ShowMessage("Ruk_CDataServer::DsCanModifyNetwork,DsAddOrUpdateZamNetwork not OK ");
         return 3;
     }
     bool writeFailed = false;

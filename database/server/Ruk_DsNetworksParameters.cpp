@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
@@ -14,29 +15,13 @@
 #include "database/recordsets/variables/Ruk_CQTable.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
+using ruk_ds::MarkProject;
 using ruk_ds::Qualified;
+using ruk_ds::WriteOne;
 using ruk_ds::Read;
 using ruk_ds::ReadQuery;
 
 namespace {
-
-void MarkProject(Ruk_CDataServer& ds) { ds._ManageIncCompile(2, "", "", ""); }
-
-// One row written through the record set's own write operation; on failure
-// the message `messageId` names the operation.
-template <class T>
-int WriteOne(Ruk_CDataServer& ds, T& row, int (T::*write)(dao::Database*, T&), int32_t messageId,
-             const char* operation, bool markProject = true) {
-    if (!ds._IsOpen()) return 0;
-    dao::Database* db = ds.GetDatabase();
-    T rs(db, &ds);
-    if (!(rs.*write)(db, row)) {
-        ds._ShowStringMessage(messageId, {Qualified(operation)});
-        return 0;
-    }
-    if (markProject) MarkProject(ds);
-    return 1;
-}
 
 // A named delete of the record-set layer (the rows of one owner or one
 // definition); the whole project is marked whatever the outcome.
@@ -224,7 +209,7 @@ int Ruk_CDataServer::DsAddOrPutInstanceOfResNetParameters(Ruk_CTInstanceOfResNet
     if (!WriteOne(*this, row, &Ruk_CTInstanceOfResNetPara::AddOrPutInstanceOfResNetPara,
                   RUK_STR_IMPOSSIBLE_TO_ADD, "DsAddOrPutInstanceOfResNetParameters", false))
         return 0;
-    _MarkResource(row.m_RefResource);
+    Internal()._MarkResource(row.m_RefResource);
     DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }

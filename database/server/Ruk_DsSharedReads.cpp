@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -77,7 +78,7 @@ int RunNamedDelete(Ruk_CDataServer& server, NamedDelete remove, int32_t referenc
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = server.GetDatabase();
     int result = remove(runner, reference, qp, keepMainRecord);
-    if (result) server._ManageIncCompile(2, nullptr, nullptr, nullptr);
+    if (result) Ruk_CDataServerInternal(server)._ManageIncCompile(2, nullptr, nullptr, nullptr);
     return result;
 }
 
@@ -136,5 +137,5 @@ void Ruk_CDataServer::GetSymbolInfo(int32_t variableKey, std::string& out) {
         return;
     }
     m_bAllowErrorMessage = saved;
-    _GetSymbolInfo(*symbol, out);
+    Internal()._GetSymbolInfo(*symbol, out);
 }

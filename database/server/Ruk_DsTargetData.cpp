@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -25,6 +27,8 @@
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
+
+using ruk_ds::ToFbParam;
 
 namespace {
 
@@ -48,24 +52,6 @@ Ruk_CQueryParameter OnDatabase(dao::Database* db) {
     return qp;
 }
 
-// The parameter row as the parameter writer takes it.
-void ToFbParam(const Ruk_CQParameterOfFFB& row, Ruk_CFbParam& parameter) {
-    parameter.m_RefParameter = row.m_RefParameter;
-    parameter.m_RefPOUs = row.m_RefPOUs;
-    parameter.m_Name = row.m_Name;
-    parameter.m_ShortName = row.m_ShortName;
-    parameter.m_Order = row.m_Order;
-    parameter.m_RefDefType = row.m_RefDefType;
-    parameter.m_RefParDirection = row.m_RefParDirection;
-    parameter.m_Extend = row.m_Extend;
-    parameter.m_NbMaxExtend = row.m_NbMaxExtend;
-    parameter.m_SingleTextLine = row.m_SingleTextLine;
-    parameter.m_StringSize = row.m_StringSize;
-    parameter.m_RefParamInstance = row.m_RefParamInstance;
-    parameter.m_InitValue = row.m_InitValue;
-    parameter.m_RefLibrary = row.m_RefLibrary;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -76,50 +62,50 @@ void Ruk_CDataServer::DsSetOutputLineSink(OutputLineSink sink, void* context) {
     m_pOutputLineContext = context;
 }
 
-void Ruk_CDataServer::_SendOutputLine(const std::string& text) {
-    if (m_bHoldOutputLines) {
-        m_aHeldOutputLines.push_back(text);
+void Ruk_CDataServerInternal::_SendOutputLine(const std::string& text) {
+    if (ds.m_bHoldOutputLines) {
+        ds.m_aHeldOutputLines.push_back(text);
         return;
     }
-    if (m_pfnOutputLineSink) m_pfnOutputLineSink(m_pOutputLineContext, kOutputKind, text);
+    if (ds.m_pfnOutputLineSink) ds.m_pfnOutputLineSink(ds.m_pOutputLineContext, kOutputKind, text);
 }
 
 // ---------------------------------------------------------------------------
 // Instance maps
 
-std::vector<int32_t>& Ruk_CDataServer::_GetArrInstances(int32_t library) {
+std::vector<int32_t>& Ruk_CDataServerInternal::_GetArrInstances(int32_t library) {
     if (library < 0) library = 0;
-    if (m_arrInstances.size() <= static_cast<size_t>(library)) m_arrInstances.resize(static_cast<size_t>(library) + 1);
-    return m_arrInstances[static_cast<size_t>(library)];
+    if (ds.m_arrInstances.size() <= static_cast<size_t>(library)) ds.m_arrInstances.resize(static_cast<size_t>(library) + 1);
+    return ds.m_arrInstances[static_cast<size_t>(library)];
 }
 
-int32_t Ruk_CDataServer::_GetMappedInstance(int32_t library, int32_t reference) {
-    if (library < 0 || reference < 0 || static_cast<size_t>(library) >= m_arrInstances.size()) return 0;
-    const std::vector<int32_t>& map = m_arrInstances[static_cast<size_t>(library)];
+int32_t Ruk_CDataServerInternal::_GetMappedInstance(int32_t library, int32_t reference) {
+    if (library < 0 || reference < 0 || static_cast<size_t>(library) >= ds.m_arrInstances.size()) return 0;
+    const std::vector<int32_t>& map = ds.m_arrInstances[static_cast<size_t>(library)];
     return static_cast<size_t>(reference) < map.size() ? map[static_cast<size_t>(reference)] : 0;
 }
 
-void Ruk_CDataServer::_ResetArrInstances() { m_arrInstances.clear(); }
+void Ruk_CDataServerInternal::_ResetArrInstances() { ds.m_arrInstances.clear(); }
 
-void Ruk_CDataServer::_InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarget) {
+void Ruk_CDataServerInternal::_InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarget) {
     if (oldTarget == newTarget) return;
     std::string oldName, newName;
     {
         Ruk_CObList rows;
-        DsGetATarget(rows, oldTarget);
+        ds.DsGetATarget(rows, oldTarget);
         for (const auto* row : rows.OfType<Ruk_CTTarget>()) oldName = row->m_Name;
     }
     {
         Ruk_CObList rows;
-        DsGetATarget(rows, newTarget);
+        ds.DsGetATarget(rows, newTarget);
         for (const auto* row : rows.OfType<Ruk_CTTarget>()) newName = row->m_Name;
     }
     if (oldName.empty() || newName.empty()) return;
     Ruk_CObList libraries;
-    DsGetLibraries(libraries);
+    ds.DsGetLibraries(libraries);
     for (const auto* library : libraries.OfType<Ruk_CTLibraries>()) {
         Ruk_CObList blocks;
-        if (!DsGetAllFunctionBlocksForLib(blocks, library->m_RefLibrary)) continue;
+        if (!ds.DsGetAllFunctionBlocksForLib(blocks, library->m_RefLibrary)) continue;
         std::vector<const Ruk_CFunctionBlocksForLib*> rows;
         for (const auto* row : blocks.OfType<Ruk_CFunctionBlocksForLib>()) rows.push_back(row);
         for (const auto* q : rows) {
@@ -138,14 +124,14 @@ void Ruk_CDataServer::_InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarg
 // ---------------------------------------------------------------------------
 // Managing steps
 
-int Ruk_CDataServer::_ManageInstanceOfResNetPara(int32_t newTarget, int32_t resource) {
+int Ruk_CDataServerInternal::_ManageInstanceOfResNetPara(int32_t newTarget, int32_t resource) {
     Ruk_CObList targetNetworks;
-    if (!DsGetNetworkForTarget(targetNetworks, newTarget)) return 0;
+    if (!ds.DsGetNetworkForTarget(targetNetworks, newTarget)) return 0;
     Ruk_CObList usedNetworks;
-    if (!DsGetNetworksOfInstancesOfResNetPara(usedNetworks, resource)) return 0;
+    if (!ds.DsGetNetworksOfInstancesOfResNetPara(usedNetworks, resource)) return 0;
     std::vector<int32_t> toCreate;
     for (const auto* row : targetNetworks.OfType<Ruk_CQNetwork>()) toCreate.push_back(row->m_RefNet);
-    dao::Database* db = GetDatabase();
+    dao::Database* db = ds.GetDatabase();
     for (const auto* used : usedNetworks.OfType<Ruk_CQNetwork>()) {
         bool kept = false;
         for (size_t i = 0; i < toCreate.size(); ++i)
@@ -155,28 +141,28 @@ int Ruk_CDataServer::_ManageInstanceOfResNetPara(int32_t newTarget, int32_t reso
                 break;
             }
         if (kept || !db) continue;
-        Ruk_CTInstanceOfResNetPara remover(db, this);
+        Ruk_CTInstanceOfResNetPara remover(db, &ds);
         Ruk_CQueryParameter qp = OnDatabase(db);
         Ruk_Cascade::DeleteInstanceOfResNetParaForNetAndRes(remover, resource, used->m_RefNet, qp, 0);
     }
     for (int32_t network : toCreate)
-        if (!DsCreateInstanceOfResNetParaForNetAndRes(network, resource))
+        if (!ds.DsCreateInstanceOfResNetParaForNetAndRes(network, resource))
             _ShowMessage("Ruk_CDataServer::_ManageInstanceOfResNetPara, DsCreateInstanceOfResNetParaForNetAndRes not OK");
     return 0;
 }
 
-int Ruk_CDataServer::_ManageBindingErrorSymbols(int32_t resource, int32_t newTarget, int32_t configuration) {
+int Ruk_CDataServerInternal::_ManageBindingErrorSymbols(int32_t resource, int32_t newTarget, int32_t configuration) {
     Ruk_CObList symbols;
     Ruk_CObList targetNetworks;
-    if (!DsGetConsummedBindingErrorSymbolsForResource(symbols, resource)) return 1;
-    if (!DsGetNetworkForTarget(targetNetworks, newTarget)) return 1;
-    dao::Database* db = GetDatabase();
+    if (!ds.DsGetConsummedBindingErrorSymbolsForResource(symbols, resource)) return 1;
+    if (!ds.DsGetNetworkForTarget(targetNetworks, newTarget)) return 1;
+    dao::Database* db = ds.GetDatabase();
     int result = 1;
     for (const auto* row : symbols.OfType<Ruk_CBindingErrorSymbols>()) {
         if (row->m_RefProdResource == 0) continue;
         const int32_t partner = row->m_RefProdResource == resource ? row->m_RefResource : row->m_RefProdResource;
         Ruk_CObList partners;
-        if (!DsGetAResource(partners, partner)) continue;
+        if (!ds.DsGetAResource(partners, partner)) continue;
         const auto* partnerRow = partners.GetAt<Ruk_CTResource>(0);
         if (!partnerRow) continue;
         const Ruk_CQNetwork* network = FindNetwork(targetNetworks, row->m_RefNet);
@@ -186,9 +172,9 @@ int Ruk_CDataServer::_ManageBindingErrorSymbols(int32_t resource, int32_t newTar
         } else if (network && network->m_DistributedNet) {
             Ruk_CObList partnerTargets;
             const Ruk_CTTarget* partnerTarget = nullptr;
-            if (DsGetTargetFromResource(partnerTargets, partner)) partnerTarget = partnerTargets.GetAt<Ruk_CTTarget>(0);
+            if (ds.DsGetTargetFromResource(partnerTargets, partner)) partnerTarget = partnerTargets.GetAt<Ruk_CTTarget>(0);
             Ruk_CObList partnerNetworks;
-            if (!partnerTarget || !DsGetNetworkForTarget(partnerNetworks, partnerTarget->m_RefTarget)) {
+            if (!partnerTarget || !ds.DsGetNetworkForTarget(partnerNetworks, partnerTarget->m_RefTarget)) {
                 keep = true;  // undecidable: the row stays
             } else {
                 const Ruk_CQNetwork* other = FindNetwork(partnerNetworks, row->m_RefNet);
@@ -196,7 +182,7 @@ int Ruk_CDataServer::_ManageBindingErrorSymbols(int32_t resource, int32_t newTar
             }
         }
         if (keep || !db) continue;
-        Ruk_CBindingErrorSymbols remover(db, this);
+        Ruk_CBindingErrorSymbols remover(db, &ds);
         Ruk_CQueryParameter qp = OnDatabase(db);
         result = Ruk_Cascade::DeleteConsummedBindingErrorSymbols(remover, row->m_RefSymbols, row->m_RefNet, row->m_RefProdResource,
                                                             qp, 0);
@@ -204,35 +190,35 @@ int Ruk_CDataServer::_ManageBindingErrorSymbols(int32_t resource, int32_t newTar
     return result;
 }
 
-int Ruk_CDataServer::_ManageInstanceOfResPara(int32_t oldTarget, int32_t newTarget, int32_t resource) {
+int Ruk_CDataServerInternal::_ManageInstanceOfResPara(int32_t oldTarget, int32_t newTarget, int32_t resource) {
     if (oldTarget == newTarget) return 1;
-    dao::Database* db = GetDatabase();
+    dao::Database* db = ds.GetDatabase();
     if (!db) return 0;
     {
-        Ruk_CTInstanceOfResParameters remover(db, this);
+        Ruk_CTInstanceOfResParameters remover(db, &ds);
         Ruk_CQueryParameter qp = OnDatabase(db);
         if (!Ruk_Cascade::DeleteInstanceOfResPara(remover, resource, qp, 0)) return 0;
     }
     Ruk_CObList definitions;
-    if (!DsGetAllResParameters(definitions, newTarget)) return 0;
+    if (!ds.DsGetAllResParameters(definitions, newTarget)) return 0;
     int result = 1;
     for (const auto* definition : definitions.OfType<Ruk_CTResParameters>()) {
         Ruk_CTInstanceOfResParameters instance;
         instance.m_RefResource = resource;
         instance.m_RefPara = definition->m_RefPara;
         instance.m_Value = definition->m_Default;
-        result = DsAddOrPutInstanceOfResPara(instance);
+        result = ds.DsAddOrPutInstanceOfResPara(instance);
     }
     return result;
 }
 
-int Ruk_CDataServer::_ManageCInstances(int32_t oldTarget, int32_t newTarget, int32_t resource) {
+int Ruk_CDataServerInternal::_ManageCInstances(int32_t oldTarget, int32_t newTarget, int32_t resource) {
     if (oldTarget == newTarget) return 1;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
     if (!db) return 0;
     Ruk_CObList oldBlocks, newBlocks;
-    DsGetPOUFunctionBlocksForTarget(oldBlocks, oldTarget);
-    DsGetPOUFunctionBlocksForTarget(newBlocks, newTarget);
+    ds.DsGetPOUFunctionBlocksForTarget(oldBlocks, oldTarget);
+    ds.DsGetPOUFunctionBlocksForTarget(newBlocks, newTarget);
     auto typeName = [&](int32_t type) {
         for (const auto* block : oldBlocks.OfType<Ruk_CPOUFunctionBlocks>())
             if (block->m_RefPOUs == type) return block->m_Name;
@@ -246,7 +232,7 @@ int Ruk_CDataServer::_ManageCInstances(int32_t oldTarget, int32_t newTarget, int
     // The resource of a POU and its name.
     auto pouOwner = [&](int32_t pou, std::string& name) {
         Ruk_CObList pous;
-        DsGetAPOU(pous, pou);
+        ds.DsGetAPOU(pous, pou);
         const auto* row = pous.GetAt<Ruk_CTPOU>(0);
         if (!row) return int32_t{0};
         name = row->m_Name;
@@ -256,7 +242,7 @@ int Ruk_CDataServer::_ManageCInstances(int32_t oldTarget, int32_t newTarget, int
 
     Ruk_CObList variables;
     {
-        Ruk_CTSymbols reader(db, this);
+        Ruk_CTSymbols reader(db, &ds);
         reader.GetInfoFromSource(&variables, oldTarget, "Target", "Get instance of C block for target",
                                  RUK_SOURCE_QUERY);
     }
@@ -274,12 +260,12 @@ int Ruk_CDataServer::_ManageCInstances(int32_t oldTarget, int32_t newTarget, int
         Ruk_CTSymbols written;
         written.CopySymbolMembers(*row);
         written.m_RefDefType = replacement;
-        if (!DsAddSymbols(written, owner)) result = 0;
+        if (!ds.DsAddSymbols(written, owner)) result = 0;
     }
 
     Ruk_CObList parameters;
     {
-        Ruk_CQParameterOfFFB reader(db, this);
+        Ruk_CQParameterOfFFB reader(db, &ds);
         reader.GetInfoFromSource(&parameters, oldTarget, "Target", "Get FB parameter instance of C block for target",
                                  RUK_SOURCE_QUERY);
     }
@@ -294,21 +280,21 @@ int Ruk_CDataServer::_ManageCInstances(int32_t oldTarget, int32_t newTarget, int
         Ruk_CFbParam parameter(nullptr, "FB");
         ToFbParam(*row, parameter);
         parameter.m_RefDefType = replacement;
-        if (!DsAddOrUpdateParameters(parameter)) result = 0;
+        if (!ds.DsAddOrUpdateParameters(parameter)) result = 0;
     }
     return result;
 }
 
-int Ruk_CDataServer::_ManageLibInstances(int32_t oldTarget, int32_t newTarget, int32_t resource) {
+int Ruk_CDataServerInternal::_ManageLibInstances(int32_t oldTarget, int32_t newTarget, int32_t resource) {
     if (oldTarget == newTarget) return 1;
     const int parameters = _UpdateNewFFBParameters(resource);
     const int variables = _ManageVariablesOfResource(resource);
     return parameters && variables ? 1 : 0;
 }
 
-int Ruk_CDataServer::_UpdateNewFFBParameters(int32_t resource) {
+int Ruk_CDataServerInternal::_UpdateNewFFBParameters(int32_t resource) {
     Ruk_CObList parameters;
-    if (!DsGetFFBParameterForResource(parameters, resource)) return 0;
+    if (!ds.DsGetFFBParameterForResource(parameters, resource)) return 0;
     int result = 1;
     for (const auto* row : parameters.OfType<Ruk_CQParameterOfFFB>()) {
         if (row->m_RefParamInstance != kBlockInstance) continue;
@@ -317,12 +303,12 @@ int Ruk_CDataServer::_UpdateNewFFBParameters(int32_t resource) {
         Ruk_CFbParam parameter(nullptr, "FB");
         ToFbParam(*row, parameter);
         parameter.m_RefDefType = mapped;
-        if (!DsAddOrUpdateParameters(parameter)) result = 0;
+        if (!ds.DsAddOrUpdateParameters(parameter)) result = 0;
     }
     return result;
 }
 
-int Ruk_CDataServer::_ManageVariablesOfResource(int32_t resource) {
+int Ruk_CDataServerInternal::_ManageVariablesOfResource(int32_t resource) {
     int result = 1;
     int32_t last = 0;
     bool haveLast = false;
@@ -335,19 +321,19 @@ int Ruk_CDataServer::_ManageVariablesOfResource(int32_t resource) {
         }
     };
     Ruk_CObList pous;
-    if (!DsGetPOUs(pous, resource)) result = 0;
+    if (!ds.DsGetPOUs(pous, resource)) result = 0;
     for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
         Ruk_CObList locals;
-        if (!DsGetLocalVarFromPOU(locals, pou->m_RefPOUs)) result = 0;
+        if (!ds.DsGetLocalVarFromPOU(locals, pou->m_RefPOUs)) result = 0;
         walk(locals);
     }
     Ruk_CObList globals;
-    if (!DsGetGlobalVarFromResource(globals, resource)) result = 0;
+    if (!ds.DsGetGlobalVarFromResource(globals, resource)) result = 0;
     walk(globals);
     return result;
 }
 
-int Ruk_CDataServer::_ManageVariable(Ruk_CSymbolsAndDimension* row, int32_t resource) {
+int Ruk_CDataServerInternal::_ManageVariable(Ruk_CSymbolsAndDimension* row, int32_t resource) {
     if (!row || resource == 0) return 0;
     if (row->m_RefVarInstance != kBlockInstance) return 1;
     const int32_t mapped = _GetMappedInstance(row->m_RefLibrary, row->m_RefDefType);
@@ -355,5 +341,5 @@ int Ruk_CDataServer::_ManageVariable(Ruk_CSymbolsAndDimension* row, int32_t reso
     Ruk_CTSymbols written;
     written.CopySymbolMembers(*row);
     written.m_RefDefType = mapped;
-    return DsAddSymbols(written, resource);
+    return ds.DsAddSymbols(written, resource);
 }

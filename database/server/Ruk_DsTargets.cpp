@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -18,34 +20,13 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
+using ruk_ds::OnDatabase;
+using ruk_ds::ReadAll;
+using ruk_ds::ReadOne;
+
 namespace {
 
 constexpr const char* kPrefix = "Ruk_CDataServer::";
-
-// A stored query (or table) with one long parameter into rows of T.
-template <class T>
-int ReadOne(Ruk_CDataServer& server, Ruk_CObList& list, const char* source, const char* parameter,
-            int32_t value) {
-    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
-    if (!db) return 0;
-    T reader(db, &server);
-    return reader.GetInfoFromSource(&list, value, parameter, source, RUK_SOURCE_QUERY);
-}
-
-// A table without parameter into rows of T.
-template <class T>
-int ReadTable(Ruk_CDataServer& server, Ruk_CObList& list, const char* table) {
-    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
-    if (!db) return 0;
-    T reader(db, &server);
-    return reader.GetInfoFromSource(&list, table, RUK_SOURCE_TABLE);
-}
-
-Ruk_CQueryParameter OnDatabase(dao::Database* db) {
-    Ruk_CQueryParameter qp;
-    qp.m_pDatabase = db;
-    return qp;
-}
 
 using plat::paths::EqualsNoCase;
 
@@ -54,7 +35,7 @@ using plat::paths::EqualsNoCase;
 // ---------------------------------------------------------------------------
 // Reads
 
-int Ruk_CDataServer::DsGetTarget(Ruk_CObList& list) { return ReadTable<Ruk_CTTarget>(*this, list, "Target"); }
+int Ruk_CDataServer::DsGetTarget(Ruk_CObList& list) { return ReadAll<Ruk_CTTarget>(*this, list, "Target", RUK_SOURCE_TABLE); }
 
 int Ruk_CDataServer::DsGetATarget(Ruk_CObList& list, int32_t target) {
     return ReadOne<Ruk_CTTarget>(*this, list, "Select a target", "Target", target);
@@ -100,13 +81,13 @@ int Ruk_CDataServer::DsGetATargetPOUList(Ruk_CObList& list, int32_t target, int3
     qp.m_lParamValue2 = pou;
     qp.m_pResultList = &list;
     if (!reader.GetInfo(qp)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {std::string(kPrefix) + "DsGetATargetPOUList"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {std::string(kPrefix) + "DsGetATargetPOUList"});
         return 0;
     }
     return 1;
 }
 
-int Ruk_CDataServer::DsGetCode(Ruk_CObList& list) { return ReadTable<Ruk_CTCode>(*this, list, "Code"); }
+int Ruk_CDataServer::DsGetCode(Ruk_CObList& list) { return ReadAll<Ruk_CTCode>(*this, list, "Code", RUK_SOURCE_TABLE); }
 
 int Ruk_CDataServer::DsGetCodeForResource(Ruk_CObList& list, int32_t resource) {
     return ReadOne<Ruk_CQGetTypeCodeResource>(*this, list, "Get type code for resource", "Resources", resource);
@@ -124,10 +105,10 @@ int Ruk_CDataServer::DsAddTarget(Ruk_CTTarget& row) {
     if (!db) return 0;
     Ruk_CTTarget rs(db, this);
     if (!rs.AddTarget(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsAddTarget"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsAddTarget"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -136,10 +117,10 @@ int Ruk_CDataServer::DsPutTarget(Ruk_CTTarget& row) {
     if (!db) return 0;
     Ruk_CTTarget rs(db, this);
     if (!rs.PutTarget(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsPutTarget"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsPutTarget"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -148,10 +129,10 @@ int Ruk_CDataServer::DsAddCodeForTarget(Ruk_CTCodeForTarget& row) {
     if (!db) return 0;
     Ruk_CTCodeForTarget rs(db, this);
     if (!rs.AddCodeForTarget(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsAddCodeForTarget"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsAddCodeForTarget"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -160,10 +141,10 @@ int Ruk_CDataServer::DsAddTypeCodeForResource(Ruk_CTCodeForResource& row) {
     if (!db) return 0;
     Ruk_CTCodeForResource rs(db, this);
     if (!rs.AddCodeForResource(db, row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {std::string(kPrefix) + "DsAddTypeCodeForResource"});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {std::string(kPrefix) + "DsAddTypeCodeForResource"});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     DsUpdateResourceModifDate(row.m_RefResource);
     return 1;
 }
@@ -181,7 +162,7 @@ int RunDelete(Ruk_CDataServer& server, int (*remove)(Ruk_CGrid&, int32_t, Ruk_CQ
     T rs(db, &server);
     Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = remove(rs, value, qp, 0);
-    server._ManageIncCompile(2, "", "", "");
+    Ruk_CDataServerInternal(server)._ManageIncCompile(2, "", "", "");
     return result;
 }
 
@@ -209,7 +190,7 @@ int Ruk_CDataServer::DsDeleteAPOUFromATarget(int32_t pou, int32_t target) {
     Ruk_CTTargetPOUList rs(db, this);
     Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = Ruk_Cascade::DeleteAPOUFromATarget(rs, pou, target, qp, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }
 
@@ -219,7 +200,7 @@ int Ruk_CDataServer::DsDeleteCodeForResource(int32_t resource, int32_t typeCode)
     Ruk_CTCodeForResource rs(db, this);
     Ruk_CQueryParameter qp = OnDatabase(db);
     const int result = Ruk_Cascade::DeleteCodeForResource(rs, resource, typeCode, qp, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     if (result) DsUpdateResourceModifDate(resource);
     return result;
 }
@@ -252,7 +233,7 @@ int Ruk_CDataServer::DsIsRefTargetExisting(int32_t target) {
 int Ruk_CDataServer::DsUpdateConfigWithTarget(int32_t oldTarget, int32_t newTarget) {
     Ruk_CObList configurations;
     if (!DsGetConfigurationsForTarget(configurations, oldTarget)) {
-        _ShowMessage("Ruk_CDataServer::DsUpdateConfigWithTarget, DsGetConfigurationsForTarget");
+        Internal()._ShowMessage("Ruk_CDataServer::DsUpdateConfigWithTarget, DsGetConfigurationsForTarget");
         return 0;
     }
     int result = 1;
@@ -260,8 +241,8 @@ int Ruk_CDataServer::DsUpdateConfigWithTarget(int32_t oldTarget, int32_t newTarg
         row->m_RefTarget = newTarget;
         int32_t check = 0;
         std::string checkText;
-        if (!DsPutConfig(*row, check, checkText, 1)) {
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsUpdateConfigWithTarget"});
+        if (!DsPutConfig(*row, check, checkText, RUK_MARK_BUILD)) {
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {std::string(kPrefix) + "DsUpdateConfigWithTarget"});
             result = 0;
         }
     }
@@ -271,7 +252,7 @@ int Ruk_CDataServer::DsUpdateConfigWithTarget(int32_t oldTarget, int32_t newTarg
 int Ruk_CDataServer::DsUpdateCodeForTargetTable(const std::vector<std::string>& codeNames, int32_t target) {
     Ruk_CObList codes;
     if (!DsGetCode(codes)) {
-        _ShowMessage("Ruk_CDataServer::DsUpdateCodeTables, DsGetCode");
+        Internal()._ShowMessage("Ruk_CDataServer::DsUpdateCodeTables, DsGetCode");
         return 0;
     }
     int result = 1;
@@ -287,7 +268,7 @@ int Ruk_CDataServer::DsUpdateCodeForTargetTable(const std::vector<std::string>& 
         link.m_RefTarget = target;
         link.m_RefTypeCode = found->m_RefTypeCode;
         if (!DsAddCodeForTarget(link)) {
-            _ShowMessage("Ruk_CDataServer::DsUpdateCodeTables, DsAddCodeForTarget");
+            Internal()._ShowMessage("Ruk_CDataServer::DsUpdateCodeTables, DsAddCodeForTarget");
             result = 0;
         }
     }
@@ -324,14 +305,14 @@ int Ruk_CDataServer::DsUpdateCodeForResource(Ruk_CObList& rows, int32_t resource
         dao::Transaction tx(*db);
         Ruk_CQGetTypeCodeResource remover(db, this);
         if (!remover.DeleteInfoFromSource(resource, "Resources", "Get type code for resource", RUK_SOURCE_QUERY, 0)) {
-            _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+            Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                {std::string(kPrefix) + "DsUpdateCodeForResource Delete"});
             return 0;
         }
         Ruk_CTCodeForResource writer(db, this);
         for (auto* row : rows.OfType<Ruk_CTCodeForResource>()) {
             if (!writer.AddCodeForResource(db, *row)) {
-                _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                    {std::string(kPrefix) + "DsUpdateCodeForResource Add"});
                 result = 0;
             }

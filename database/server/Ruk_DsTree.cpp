@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -53,7 +54,7 @@ int Ruk_CDataServer::DsGetTree(Ruk_CObList& nodes) {
 int Ruk_CDataServer::DsGetTree(Ruk_CObList& nodes, const std::string& configuration) {
     const size_t first = nodes.GetCount();
     const int result = DsGetTree(nodes);
-    if (auto* root = nodes.GetAt<Ruk_CNodeTree>(first)) _TestAndRemoveNode(root, nodes, configuration);
+    if (auto* root = nodes.GetAt<Ruk_CNodeTree>(first)) Internal()._TestAndRemoveNode(root, nodes, configuration);
     return result;
 }
 
@@ -62,7 +63,7 @@ int Ruk_CDataServer::DsGetTree(Ruk_CObList& nodes, const std::string& configurat
     const size_t first = nodes.GetCount();
     const int result = DsGetTree(nodes);
     if (auto* root = nodes.GetAt<Ruk_CNodeTree>(first))
-        _TestAndRemoveNode(root, nodes, configuration, resource);
+        Internal()._TestAndRemoveNode(root, nodes, configuration, resource);
     return result;
 }
 
@@ -92,14 +93,14 @@ int TestAndRemove(Ruk_CNodeTree* node, Keep keep, Remove remove) {
 
 }  // namespace
 
-int Ruk_CDataServer::_TestAndRemoveNode(Ruk_CNodeTree* node, Ruk_CObList& nodes,
+int Ruk_CDataServerInternal::_TestAndRemoveNode(Ruk_CNodeTree* node, Ruk_CObList& nodes,
                                         const std::string& configuration) {
     return TestAndRemove(
         node, [&](const Ruk_CNodeTree& n) { return n.m_strContextName == configuration; },
         [&](Ruk_CNodeTree* n) { _DeleteNode(n, nodes); });
 }
 
-int Ruk_CDataServer::_TestAndRemoveNode(Ruk_CNodeTree* node, Ruk_CObList& nodes,
+int Ruk_CDataServerInternal::_TestAndRemoveNode(Ruk_CNodeTree* node, Ruk_CObList& nodes,
                                         const std::string& configuration,
                                         const std::string& resource) {
     return TestAndRemove(
@@ -111,7 +112,7 @@ int Ruk_CDataServer::_TestAndRemoveNode(Ruk_CNodeTree* node, Ruk_CObList& nodes,
         [&](Ruk_CNodeTree* n) { _DeleteNode(n, nodes); });
 }
 
-void Ruk_CDataServer::_DeleteNode(Ruk_CNodeTree* node, Ruk_CObList& nodes) {
+void Ruk_CDataServerInternal::_DeleteNode(Ruk_CNodeTree* node, Ruk_CObList& nodes) {
     if (!node) return;
     const std::vector<Ruk_CNodeTree*> children = node->m_Children;
     node->m_Children.clear();
@@ -123,7 +124,7 @@ void Ruk_CDataServer::_DeleteNode(Ruk_CNodeTree* node, Ruk_CObList& nodes) {
                 items.end());
 }
 
-int32_t Ruk_CDataServer::_GetResourceNumber(Ruk_CNodeTree* node) {
+int32_t Ruk_CDataServerInternal::_GetResourceNumber(Ruk_CNodeTree* node) {
     for (const Ruk_CNodeTree* n = node; n; n = n->m_pParent)
         if (IsResourceClass(n->m_strClass)) return n->m_lReference;
     _ShowMessage("Ruk_CDataServer::GetResourceNumber :class resources not found in data tree. ");
@@ -132,10 +133,10 @@ int32_t Ruk_CDataServer::_GetResourceNumber(Ruk_CNodeTree* node) {
 
 int32_t Ruk_CDataServer::DsGetResourceReference(Ruk_CObject* node) {
     auto* tree = dynamic_cast<Ruk_CNodeTree*>(node);
-    return tree ? _GetResourceNumber(tree) : 0;
+    return tree ? Internal()._GetResourceNumber(tree) : 0;
 }
 
-void Ruk_CDataServer::_TranslateName(std::string& out, const std::string& in) {
+void Ruk_CDataServerInternal::_TranslateName(std::string& out, const std::string& in) {
     Ruk_CGridColumns::_TranslateName(out, in);
 }
 
@@ -155,15 +156,15 @@ int Ruk_CDataServer::IsChildSFCBlock(int32_t block, int32_t resource) {
 
 int Ruk_CDataServer::DsGetInfoGrid(Ruk_CObject* node, Ruk_CObList* fields, Ruk_CObList* rows,
                                    int32_t, int definedWords) {
-    return _GetGrid(node, fields, rows, definedWords, 1);
+    return Internal()._GetGrid(node, fields, rows, definedWords, 1);
 }
 
 int Ruk_CDataServer::DsGetFieldInfoGrid(Ruk_CObject* node, Ruk_CObList* fields, int32_t,
                                         int definedWords) {
-    return _GetGrid(node, fields, nullptr, definedWords, 0);
+    return Internal()._GetGrid(node, fields, nullptr, definedWords, 0);
 }
 
-int Ruk_CDataServer::_GetGrid(Ruk_CObject* object, Ruk_CObList* fields, Ruk_CObList* rows,
+int Ruk_CDataServerInternal::_GetGrid(Ruk_CObject* object, Ruk_CObList* fields, Ruk_CObList* rows,
                               int definedWords, int withRows) {
     const std::string operation = ruk_ds::Qualified("DsGetInfoGrid");
     auto* node = dynamic_cast<Ruk_CNodeTree*>(object);
@@ -176,35 +177,35 @@ int Ruk_CDataServer::_GetGrid(Ruk_CObject* object, Ruk_CObList* fields, Ruk_CObL
         return 0;
     }
     if (definedWords == 0 && node->m_strGridSource.empty()) return 1;
-    if (!_IsOpen()) return 0;
+    if (!ds._IsOpen()) return 0;
 
     Ruk_CQueryParameter qp;
     std::unique_ptr<Ruk_CGrid> grid;
     if (definedWords == 1) {
-        grid = std::make_unique<Ruk_CQDefinedWords>(GetDatabase(), this);
+        grid = std::make_unique<Ruk_CQDefinedWords>(ds.GetDatabase(), &ds);
         qp.m_strSource = "Defined words";
     } else {
         const std::string& source = node->m_strGridSource;
         qp.m_strSource = source;
         if (source == kGridStructureFields) {
-            grid = std::make_unique<Ruk_CFieldStructure>(GetDatabase(), this);
+            grid = std::make_unique<Ruk_CFieldStructure>(ds.GetDatabase(), &ds);
             qp.m_strParamName1 = node->m_strGridParamName1;
             qp.m_lParamValue1 = node->m_lReference;
         } else if (source == kGridArrayTypes) {
-            grid = std::make_unique<Ruk_CQArrayType>(GetDatabase(), this);
+            grid = std::make_unique<Ruk_CQArrayType>(ds.GetDatabase(), &ds);
         } else if (source == kGridParameters) {
             const int32_t resource = _GetResourceNumber(node);
-            const int childSFC = withRows ? IsChildSFCBlock(node->m_lReference, resource) : 0;
-            grid = std::make_unique<Ruk_CFbParam>(GetDatabase(), node->m_strClass, resource, this,
+            const int childSFC = withRows ? ds.IsChildSFCBlock(node->m_lReference, resource) : 0;
+            grid = std::make_unique<Ruk_CFbParam>(ds.GetDatabase(), node->m_strClass, resource, &ds,
                                                   childSFC);
             qp.m_strParamName1 = node->m_strGridParamName1;
             qp.m_lParamValue1 = node->m_lReference;
         } else {
             const int32_t resource = _GetResourceNumber(node);
-            auto variables = std::make_unique<Ruk_CVarByProg>(GetDatabase(), resource, this);
+            auto variables = std::make_unique<Ruk_CVarByProg>(ds.GetDatabase(), resource, &ds);
             if (withRows) {
                 Ruk_CObList properties;
-                DsGetResourceProperties(properties, resource);
+                ds.DsGetResourceProperties(properties, resource);
                 auto* first = properties.GetAt<Ruk_CTResourceProperties>(0);
                 if (first && first->m_FunctionInternalStateEnable == 1)
                     variables->SetResPropEnableFunctionInternalState();
@@ -223,7 +224,7 @@ int Ruk_CDataServer::_GetGrid(Ruk_CObject* object, Ruk_CObList* fields, Ruk_CObL
             qp.m_lParamValue2 = node->m_lReference;
         }
     }
-    qp.m_pDatabase = GetDatabase();
+    qp.m_pDatabase = ds.GetDatabase();
     qp.m_cSourceKind = RUK_SOURCE_QUERY;
     qp.m_pResultList = fields;
     qp.m_pRowList = rows;
@@ -256,7 +257,7 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
     if (definedWords != 0 && definedWords != 1) return 0;
     auto* node = dynamic_cast<Ruk_CNodeTree*>(object);
     if ((!node && definedWords == 0) || !rows) {
-        _ShowStringMessage(RUK_STR_PARAMETER_IS_NULL,
+        Internal()._ShowStringMessage(RUK_STR_PARAMETER_IS_NULL,
                            {ruk_ds::Qualified("DsListInfoGrid"), "pSelectNode or pRowList = NULL"});
         return 0;
     }
@@ -273,7 +274,7 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
         Ruk_CQDefinedWords grid(GetDatabase(), this);
         changes = grid.ListInfoDefinedWords(*rows, 0);
         run([&] { return DsCheckVariableAndDefinedName(errorText, 4); });
-        if (changes != 0) _UpdateResourceModifDateOfAllResources();
+        if (changes != 0) Internal()._UpdateResourceModifDateOfAllResources();
     } else {
         const std::string& source = node->m_strGridSource;
         if (source.empty()) return 0;
@@ -286,8 +287,8 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
                 [&] { return DsCheckTypeRecursivity(errorText); });
             if (changes > 0) {
                 DsRAZCRCOfType(node->m_lReference);
-                DsUpdateTypesAndFBCRC(0);
-                _UpdateResourceModifDateOfAllResources();
+                DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
+                Internal()._UpdateResourceModifDateOfAllResources();
             }
         } else if (source == kGridArrayTypes) {
             Ruk_CQArrayType grid(GetDatabase(), this);
@@ -296,11 +297,11 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
                 [&] { return DsCheckTypeRecursivity(errorText); },
                 [&] { return DsCheckArrayType(); });
             if (changes > 0) {
-                DsUpdateTypesAndFBCRC(0);
-                _UpdateResourceModifDateOfAllResources();
+                DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
+                Internal()._UpdateResourceModifDateOfAllResources();
             }
         } else if (source == kGridParameters) {
-            resource = _GetResourceNumber(node);
+            resource = Internal()._GetResourceNumber(node);
             Ruk_CFbParam grid(GetDatabase(), "FB", 0, this, 0);
             changes = grid.ListInfoParameters(*rows, node->m_lReference, node->m_strName, resource, 0);
             run([&] { return DsCheckFunctionOutputParameter(node->m_lReference, errorText, resource); },
@@ -312,10 +313,10 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
             if (changes != 0) DsUpdateResourceModifDate(resource);
             if (changes > 0) {
                 DsRAZCRCOfFunctionBlock(node->m_lReference);
-                DsUpdateTypesAndFBCRC(0);
+                DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
             }
         } else {
-            resource = _GetResourceNumber(node);
+            resource = Internal()._GetResourceNumber(node);
             Ruk_CVarByProg grid(GetDatabase(), 0, this);
             changes = grid.ListInfo(node, *rows, resource, report, this, 0);
             run([&] { return DsCheckGlobalVarName(resource, errorText, 3); },
@@ -332,11 +333,11 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
     // Marks for the next build.
     auto markResource = [this](int32_t reference) {
         std::string configuration, name;
-        if (reference != -1) _GetConfigAndResNames(reference, configuration, name);
+        if (reference != -1) Internal()._GetConfigAndResNames(reference, configuration, name);
         if (reference != -1 && !configuration.empty() && !name.empty())
-            _ManageIncCompile(1, configuration.c_str(), name.c_str(), "");
+            Internal()._ManageIncCompile(1, configuration.c_str(), name.c_str(), "");
         else
-            _ManageIncCompile(2, "", "", "");
+            Internal()._ManageIncCompile(2, "", "", "");
     };
     if (changes != 0) {
         markResource(resource);
@@ -346,7 +347,7 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
     for (size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::string line = report.substr(start, end - start);
         if (StartsWithNoCase(line, RUK_MARK_ALL)) {
-            _ManageIncCompile(2, "", "", "");
+            Internal()._ManageIncCompile(2, "", "", "");
             break;
         }
         if (StartsWithNoCase(line, RUK_MARK_RESOURCE)) {
@@ -360,11 +361,11 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
             const auto* row = pous.GetAt<Ruk_CTPOU>(0);
             if (!row) continue;
             std::string configuration, name;
-            _GetConfigAndResNames(row->m_RefResource, configuration, name);
+            Internal()._GetConfigAndResNames(row->m_RefResource, configuration, name);
             if (!configuration.empty() && !name.empty())
-                _ManageIncCompile(0, configuration.c_str(), name.c_str(), row->m_Name.c_str());
+                Internal()._ManageIncCompile(0, configuration.c_str(), name.c_str(), row->m_Name.c_str());
             else
-                _ManageIncCompile(2, "", "", "");
+                Internal()._ManageIncCompile(2, "", "", "");
         }
     }
     return check;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
@@ -31,7 +32,7 @@ using ruk_ds::ReadQuery;
 
 namespace {
 
-void MarkProject(Ruk_CDataServer& ds) { ds._ManageIncCompile(2, "", "", ""); }
+void MarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
 
 // The (reference, library) pairs of a list of library type rows.
 std::set<std::pair<int32_t, int32_t>> TypeKeys(const Ruk_CObList& types) {
@@ -52,10 +53,10 @@ std::string LibraryPath(const Ruk_CDataServer& ds, int32_t libraryReference) {
 
 // --- libraries ---------------------------------------------------------------------------
 
-std::vector<int32_t> Ruk_CDataServer::_LinkedLibraryReferences() {
+std::vector<int32_t> Ruk_CDataServerInternal::_LinkedLibraryReferences() {
     std::vector<int32_t> references;
-    for (const auto* library : m_pLibraries.OfType<Ruk_CTLibraries>())
-        if (DsGetLibraryStatusFromPath(library->m_FullPath) == RUK_LIB_LINKED)
+    for (const auto* library : ds.m_pLibraries.OfType<Ruk_CTLibraries>())
+        if (ds.DsGetLibraryStatusFromPath(library->m_FullPath) == RUK_LIB_LINKED)
             references.push_back(library->m_RefLibrary);
     return references;
 }
@@ -75,7 +76,7 @@ int Ruk_CDataServer::DsGetArraysTypeOfAllLibs(Ruk_CObList& list) {
 int Ruk_CDataServer::DsGetDimensionForArraysOfAllLibs(Ruk_CObList& list) {
     if (!m_bAllLibsArrayDimensionsFilled) {
         m_AllLibsArrayDimensions.RemoveAll();
-        for (int32_t reference : _LinkedLibraryReferences()) {
+        for (int32_t reference : Internal()._LinkedLibraryReferences()) {
             Ruk_CObList rows;
             if (!DsGetDimensionForArraysForlib(rows, reference)) {
                 m_AllLibsArrayDimensions.RemoveAll();
@@ -98,7 +99,7 @@ int Ruk_CDataServer::DsGetStructureTypesOfAllLibs(Ruk_CObList& list) {
             if (row->m_lLibraryReference == 0) row->m_lLibraryReference = row->m_RefLibrary;
         const auto keys = TypeKeys(types);
         m_AllLibsStructureTypes.RemoveAll();
-        for (int32_t reference : _LinkedLibraryReferences()) {
+        for (int32_t reference : Internal()._LinkedLibraryReferences()) {
             Ruk_CObList rows;
             if (!DsGetStructureTypesForLib(rows, reference)) {
                 m_AllLibsStructureTypes.RemoveAll();
@@ -127,7 +128,7 @@ int Ruk_CDataServer::DsGetElementaryAndArrayTypesOfAllLibs(Ruk_CObList& list) {
             if (row->m_lLibraryReference == 0) row->m_lLibraryReference = row->m_RefLibrary;
         const auto keys = TypeKeys(types);
         m_AllLibsElemAndArrayTypes.RemoveAll();
-        for (int32_t reference : _LinkedLibraryReferences()) {
+        for (int32_t reference : Internal()._LinkedLibraryReferences()) {
             Ruk_CObList rows;
             if (!DsGetElementaryAndArrayTypesForLib(rows, reference)) {
                 m_AllLibsElemAndArrayTypes.RemoveAll();
@@ -221,7 +222,7 @@ int Ruk_CDataServer::DsGetDimensionForParameter(Ruk_CObList& list, int32_t param
                                                 int32_t libraryReference) {
     if (libraryReference == 0) return DsGetDimensionForParameter(list, parameterReference);
     if (!_IsOpen()) return 0;
-    dao::QueryDef* def = _GetLibraryDynamicQuery(23, libraryReference);
+    dao::QueryDef* def = Internal()._GetLibraryDynamicQuery(23, libraryReference);
     if (!def) return 0;
     Ruk_CTFFBParameterDimension rs(GetDatabase(), this);
     return rs.GetInfoFromDynamicQuery(&list, *def, parameterReference, "Parameters");
@@ -231,8 +232,8 @@ int Ruk_CDataServer::DsGetTypeCode(Ruk_CObList& list) {
     return Read<Ruk_CQCodeForAllTargets>(*this, list, "Get type code for all targets", RUK_SOURCE_QUERY);
 }
 
-int Ruk_CDataServer::_CountArrayDimension(Ruk_CObList& list, int32_t type) {
-    return ReadQuery<Ruk_CQCountArrayDimension>(*this, list, "Count array dimension", "DefinitionType", type);
+int Ruk_CDataServerInternal::_CountArrayDimension(Ruk_CObList& list, int32_t type) {
+    return ReadQuery<Ruk_CQCountArrayDimension>(ds, list, "Count array dimension", "DefinitionType", type);
 }
 
 // --- look-ups by name ------------------------------------------------------------------------
@@ -261,7 +262,7 @@ int Ruk_CDataServer::DsAddOrPutDefinitionType(Ruk_CTDefinitionType& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTDefinitionType rs(GetDatabase(), this);
     if (!rs.AddOrPutDefinitionType(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDefinitionType")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDefinitionType")});
         return 0;
     }
     MarkProject(*this);
@@ -273,7 +274,7 @@ int Ruk_CDataServer::DsAddOrPutDefinitionTypeWithCRC(Ruk_CTDefinitionType& row) 
     if (!_IsOpen()) return 0;
     Ruk_CTDefinitionType rs(GetDatabase(), this);
     if (!rs.AddOrPutDefinitionTypeWithCRC(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDefinitionTypeWithCRC")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDefinitionTypeWithCRC")});
         return 0;
     }
     MarkProject(*this);
@@ -297,7 +298,7 @@ int Ruk_CDataServer::DsAddOrPutField(Ruk_CTFields& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTFields rs(GetDatabase(), this);
     if (!rs.AddOrPutFields(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutField")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutField")});
         return 0;
     }
     MarkProject(*this);
@@ -322,7 +323,7 @@ int Ruk_CDataServer::DsAddOrPutDimension(Ruk_CTDimension& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTDimension rs(GetDatabase(), this);
     if (!rs.AddOrPutDimension(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDimension")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDimension")});
         return 0;
     }
     return 1;
@@ -332,7 +333,7 @@ int Ruk_CDataServer::DsAddArrayDimension(Ruk_CTArrayDimension& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTArrayDimension rs(GetDatabase(), this);
     if (!rs.AddArrayDimension(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddArrayDimension")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddArrayDimension")});
         return 0;
     }
     DsRAZCRCOfType(row.m_RefDefType);
@@ -344,7 +345,7 @@ int Ruk_CDataServer::DsAddParameterDimension(Ruk_CTFFBParameterDimension& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTFFBParameterDimension rs(GetDatabase(), this);
     if (!rs.AddFFBParameterDimension(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddParameterDimension")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddParameterDimension")});
         return 0;
     }
     m_bCRCRefreshNeeded = 1;
@@ -439,7 +440,7 @@ int Ruk_CDataServer::DsGetStringDimensionForAParameter(int32_t parameter, int32_
 
 int Ruk_CDataServer::IsElementaryType(int32_t number) { return number < 3 ? 1 : 0; }
 
-int32_t Ruk_CDataServer::_GetNbDimAndDimOfArrayInLib(const Ruk_CTDefinitionType& type, int32_t,
+int32_t Ruk_CDataServerInternal::_GetNbDimAndDimOfArrayInLib(const Ruk_CTDefinitionType& type, int32_t,
                                                      const Ruk_CObList& dimensions,
                                                      const Ruk_CTArrayDimension** first) {
     if (first) *first = nullptr;

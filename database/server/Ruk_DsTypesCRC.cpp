@@ -27,6 +27,7 @@
 
 #include "shared/checks/CRC_Accumulator.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
@@ -77,7 +78,7 @@ int ReadLibraryTable(Ruk_CDataServer& ds, Ruk_CObList& list, int32_t library, co
     ds.m_bAllowErrorMessage = 0;
     T rs(ds.GetDatabase(), &ds);
     const int result =
-        rs.GetInfoFromSource(&list, Ruk_CDataServer::_LibraryKey(library) + "_" + table, RUK_SOURCE_LIBRARY_TABLE);
+        rs.GetInfoFromSource(&list, Ruk_CDataServerInternal::_LibraryKey(library) + "_" + table, RUK_SOURCE_LIBRARY_TABLE);
     ds.m_bAllowErrorMessage = allowed;
     return result;
 }
@@ -98,7 +99,7 @@ bool IsComposite(int32_t kind) { return kind == RUK_DATATYPE_ARRAY || kind == RU
 
 // --- known lists ----------------------------------------------------------------------------
 
-const Ruk_CDataServer::Ruk_SKnownCRC* Ruk_CDataServer::_FindKnownCRC(const std::vector<Ruk_SKnownCRC>& list,
+const Ruk_CDataServer::Ruk_SKnownCRC* Ruk_CDataServerInternal::_FindKnownCRC(const std::vector<Ruk_SKnownCRC>& list,
                                                                     int32_t reference,
                                                                     int32_t libraryReference) const {
     for (const auto& known : list)
@@ -175,8 +176,8 @@ void Ruk_CDataServer::GetTypesAndFBsCRCLists(int full) {
     // The values computed now are written together.
     {
         dao::Transaction transaction(*GetDatabase());
-        _CalculateTypesCRC(full);
-        _CalculateFBsCRC(full);
+        Internal()._CalculateTypesCRC(full);
+        Internal()._CalculateFBsCRC(full);
         transaction.Commit();
     }
     m_bCRCRefreshNeeded = 0;
@@ -194,15 +195,15 @@ int32_t Ruk_CDataServer::GetCRCOfATypeOrFB(int32_t typeReference, int32_t librar
     GetTypesAndFBsCRCLists(0);
     const Ruk_SKnownCRC* known = nullptr;
     if (kind == 1)
-        known = _FindKnownCRC(m_KnownTypesCRC, typeReference, libraryReference);
+        known = Internal()._FindKnownCRC(m_KnownTypesCRC, typeReference, libraryReference);
     else if (kind == 2)
-        known = _FindKnownCRC(m_KnownFBsCRC, typeReference, libraryReference);
+        known = Internal()._FindKnownCRC(m_KnownFBsCRC, typeReference, libraryReference);
     return known ? known->crc : 0;
 }
 
-int32_t Ruk_CDataServer::_CalculSymbolDimensionCRC(int32_t symbol) {
+int32_t Ruk_CDataServerInternal::_CalculSymbolDimensionCRC(int32_t symbol) {
     Ruk_CObList dimensions;
-    if (!DsGetDimensionForSymbols(dimensions, symbol)) return 1;
+    if (!ds.DsGetDimensionForSymbols(dimensions, symbol)) return 1;
     int64_t count = 1;
     for (const auto* row : dimensions.OfType<Ruk_CTDimension>()) {
         count *= static_cast<int64_t>(row->m_End) - static_cast<int64_t>(row->m_Start) + 1;
@@ -217,15 +218,15 @@ int Ruk_CDataServer::DsIsOKInitValueCRC(int32_t symbolReference, int32_t typeRef
     GetTypesAndFBsCRCLists(0);
     if (initialValue.empty()) return 1;
     if (variableKind == 1) {
-        const auto* known = _FindKnownCRC(m_KnownTypesCRC, typeReference, libraryReference);
+        const auto* known = Internal()._FindKnownCRC(m_KnownTypesCRC, typeReference, libraryReference);
         return known && known->crc == storedChecksum &&
-                       _CalculSymbolDimensionCRC(symbolReference) == storedElementCount
+                       Internal()._CalculSymbolDimensionCRC(symbolReference) == storedElementCount
                    ? 1
                    : 0;
     }
     if (variableKind == 2) {
         // A block without a known value cannot vouch for the value either.
-        const auto* known = _FindKnownCRC(m_KnownFBsCRC, typeReference, libraryReference);
+        const auto* known = Internal()._FindKnownCRC(m_KnownFBsCRC, typeReference, libraryReference);
         return known && known->crc == storedChecksum ? 1 : 0;
     }
     // Other variables (I/O channels) record no type value to compare with.
@@ -260,34 +261,34 @@ int Ruk_CDataServer::DsUpdateFunctionBlocksWithCRC(Ruk_CTFunctionBlocks& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTFunctionBlocks rs(GetDatabase(), this);
     if (!rs.UpdateFunctionBlocksWithCRC(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {ruk_ds::Qualified("DsUpdateFunctionBlockWithCRC")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {ruk_ds::Qualified("DsUpdateFunctionBlockWithCRC")});
         return 0;
     }
     std::string configuration, resource;
     Ruk_CObList pous;
     if (DsGetAPOU(pous, row.m_RefPOUs, 0))
-        if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) _GetConfigAndResNames(pou->m_RefResource, configuration, resource);
+        if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) Internal()._GetConfigAndResNames(pou->m_RefResource, configuration, resource);
     if (!configuration.empty() && !resource.empty())
-        _ManageIncCompile(1, configuration.c_str(), resource.c_str(), "");
+        Internal()._ManageIncCompile(1, configuration.c_str(), resource.c_str(), "");
     else
-        _ManageIncCompile(2, "", "", "");
+        Internal()._ManageIncCompile(2, "", "", "");
     m_bCRCRefreshNeeded = 1;
     return 1;
 }
 
 // --- canonical texts ---------------------------------------------------------------------------------
 
-int Ruk_CDataServer::_CalcCRCOfArrayType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
-    const auto* element = _FindKnownCRC(m_KnownTypesCRC, type.m_RefDefType1, type.m_RefLibrary);
+int Ruk_CDataServerInternal::_CalcCRCOfArrayType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
+    const auto* element = _FindKnownCRC(ds.m_KnownTypesCRC, type.m_RefDefType1, type.m_RefLibrary);
     if (!element) return 0;
     // The bounds of the project's own array (the array's library reference
     // names the library of its element type, not of its bounds).
     Ruk_CObList dimensions;
     {
-        const int32_t savedFlag = m_bAddLibrariesObjectsInLists;
-        m_bAddLibrariesObjectsInLists = 0;
-        const int read = DsGetDimensionForArrays(dimensions);
-        m_bAddLibrariesObjectsInLists = savedFlag;
+        const int32_t savedFlag = ds.m_bAddLibrariesObjectsInLists;
+        ds.m_bAddLibrariesObjectsInLists = 0;
+        const int read = ds.DsGetDimensionForArrays(dimensions);
+        ds.m_bAddLibrariesObjectsInLists = savedFlag;
         if (!read) return 0;
     }
     text = type.m_Name + "=";
@@ -299,13 +300,13 @@ int Ruk_CDataServer::_CalcCRCOfArrayType(const Ruk_CTDefinitionType& type, std::
     return 1;
 }
 
-int Ruk_CDataServer::_CalcCRCOfStructType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
+int Ruk_CDataServerInternal::_CalcCRCOfStructType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
     Ruk_CObList fields;
-    if (!DsGetFieldsOfStructure(fields, type.m_RefDefType)) return 0;
+    if (!ds.DsGetFieldsOfStructure(fields, type.m_RefDefType)) return 0;
     std::string result = type.m_Name + "=";
     bool first = true;
     for (const auto* field : fields.OfType<Ruk_CTFields>()) {
-        const auto* known = _FindKnownCRC(m_KnownTypesCRC, field->m_RefDefType1, field->m_RefLibrary);
+        const auto* known = _FindKnownCRC(ds.m_KnownTypesCRC, field->m_RefDefType1, field->m_RefLibrary);
         if (!known) return 0;
         result += (first ? "(" : "+(") + field->m_Name + "=(" + known->text + "))";
         first = false;
@@ -315,15 +316,15 @@ int Ruk_CDataServer::_CalcCRCOfStructType(const Ruk_CTDefinitionType& type, std:
     return 1;
 }
 
-int Ruk_CDataServer::_CalcCRCOfFBParameter(const Ruk_CQParameterOfFFB& parameter, std::string& text) {
+int Ruk_CDataServerInternal::_CalcCRCOfFBParameter(const Ruk_CQParameterOfFFB& parameter, std::string& text) {
     const Ruk_SKnownCRC* known = nullptr;
     if (parameter.m_RefParamInstance == RUK_PARAM_TYPED)
-        known = _FindKnownCRC(m_KnownTypesCRC, parameter.m_RefDefType, parameter.m_RefLibrary);
+        known = _FindKnownCRC(ds.m_KnownTypesCRC, parameter.m_RefDefType, parameter.m_RefLibrary);
     else if (parameter.m_RefParamInstance == RUK_PARAM_FB_INSTANCE)
-        known = _FindKnownCRC(m_KnownFBsCRC, parameter.m_RefDefType, parameter.m_RefLibrary);
+        known = _FindKnownCRC(ds.m_KnownFBsCRC, parameter.m_RefDefType, parameter.m_RefLibrary);
     if (!known) return 0;
     Ruk_CObList dimensions;
-    if (!DsGetDimensionForParameter(dimensions, parameter.m_RefParameter)) return 0;
+    if (!ds.DsGetDimensionForParameter(dimensions, parameter.m_RefParameter)) return 0;
     text = parameter.m_Name + "=";
     for (const auto* row : dimensions.OfType<Ruk_CTFFBParameterDimension>())
         text += "[" + std::to_string(row->m_Start) + ".." + std::to_string(row->m_End) + "]";
@@ -331,10 +332,10 @@ int Ruk_CDataServer::_CalcCRCOfFBParameter(const Ruk_CQParameterOfFFB& parameter
     return 1;
 }
 
-int Ruk_CDataServer::_CalcCRCOfAFunctionBlock(int32_t block, const std::string& name, std::string& text,
+int Ruk_CDataServerInternal::_CalcCRCOfAFunctionBlock(int32_t block, const std::string& name, std::string& text,
                                               int32_t& crc) {
     Ruk_CObList parameters;
-    if (!ReadQuery<Ruk_CQParameterOfFFB>(*this, parameters, "Get parameters from a POU", "POUs", block)) return 0;
+    if (!ReadQuery<Ruk_CQParameterOfFFB>(ds, parameters, "Get parameters from a POU", "POUs", block)) return 0;
     std::string result = name + "=";
     bool first = true;
     for (const auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) {
@@ -354,13 +355,13 @@ int Ruk_CDataServer::_CalcCRCOfAFunctionBlock(int32_t block, const std::string& 
 // more. What contains itself, or uses something never known, stays without
 // a value and the result is 0.
 
-int Ruk_CDataServer::_CalculateTypesCRC(int full) {
+int Ruk_CDataServerInternal::_CalculateTypesCRC(int full) {
     Ruk_CObList types;
     {
-        const int32_t savedFlag = m_bAddLibrariesObjectsInLists;
-        m_bAddLibrariesObjectsInLists = 0;
-        const int read = DsGetTypes(types, nullptr);
-        m_bAddLibrariesObjectsInLists = savedFlag;
+        const int32_t savedFlag = ds.m_bAddLibrariesObjectsInLists;
+        ds.m_bAddLibrariesObjectsInLists = 0;
+        const int read = ds.DsGetTypes(types, nullptr);
+        ds.m_bAddLibrariesObjectsInLists = savedFlag;
         if (!read) return 0;
     }
     std::vector<Ruk_CTDefinitionType*> pending;
@@ -381,8 +382,8 @@ int Ruk_CDataServer::_CalculateTypesCRC(int full) {
             }
             row->m_strCRC = text;
             row->m_CRC = crc;
-            Remember(m_KnownTypesCRC, {row->m_RefDefType, 0, crc, text});
-            DsAddOrPutDefinitionTypeWithCRC(*row);
+            Remember(ds.m_KnownTypesCRC, {row->m_RefDefType, 0, crc, text});
+            ds.DsAddOrPutDefinitionTypeWithCRC(*row);
         }
         if (unresolved.size() >= previous || unresolved.size() == pending.size()) return 0;
         previous = unresolved.size();
@@ -391,10 +392,10 @@ int Ruk_CDataServer::_CalculateTypesCRC(int full) {
     return 1;
 }
 
-int Ruk_CDataServer::_CalculateFBsCRC(int full) {
+int Ruk_CDataServerInternal::_CalculateFBsCRC(int full) {
     Ruk_CObList blocks;
-    if (!Read<Ruk_CTFunctionBlocks>(*this, blocks, "Function blocks", RUK_SOURCE_TABLE)) return 0;
-    const auto names = POUNames(*this);
+    if (!Read<Ruk_CTFunctionBlocks>(ds, blocks, "Function blocks", RUK_SOURCE_TABLE)) return 0;
+    const auto names = POUNames(ds);
     std::vector<Ruk_CTFunctionBlocks*> pending;
     for (auto* row : blocks.OfType<Ruk_CTFunctionBlocks>())
         if (row->m_IdentifierNb == 0 && (full || row->m_CRC == 0)) pending.push_back(row);
@@ -413,8 +414,8 @@ int Ruk_CDataServer::_CalculateFBsCRC(int full) {
             }
             row->m_strCRC = text;
             row->m_CRC = crc;
-            Remember(m_KnownFBsCRC, {row->m_RefPOUs, 0, crc, text});
-            DsUpdateFunctionBlocksWithCRC(*row);
+            Remember(ds.m_KnownFBsCRC, {row->m_RefPOUs, 0, crc, text});
+            ds.DsUpdateFunctionBlocksWithCRC(*row);
         }
         if (unresolved.size() >= previous || unresolved.size() == pending.size()) return 0;
         previous = unresolved.size();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
@@ -36,18 +37,18 @@ int32_t CheckFields(const Ruk_CObList& fields, std::string& name) {
 
 // --- recursion in the project (library types included) ---------------------------------------
 
-int Ruk_CDataServer::_CheckType(const Ruk_CObList& types, int32_t type, int32_t libraryReference, int pop) {
+int Ruk_CDataServerInternal::_CheckType(const Ruk_CObList& types, int32_t type, int32_t libraryReference, int pop) {
     if (type <= kLastBasicType) return 1;
-    for (size_t i = 0; i < m_aVisitedTypes.size(); ++i)
-        if (m_aVisitedTypes[i] == type && m_aVisitedTypeLibraries[i] == libraryReference) return 0;
-    m_aVisitedTypes.push_back(type);
-    m_aVisitedTypeLibraries.push_back(libraryReference);
+    for (size_t i = 0; i < ds.m_aVisitedTypes.size(); ++i)
+        if (ds.m_aVisitedTypes[i] == type && ds.m_aVisitedTypeLibraries[i] == libraryReference) return 0;
+    ds.m_aVisitedTypes.push_back(type);
+    ds.m_aVisitedTypeLibraries.push_back(libraryReference);
 
     auto popEntries = [this](int32_t t, int32_t l) {
-        for (size_t i = m_aVisitedTypes.size(); i-- > 0;)
-            if (m_aVisitedTypes[i] == t && m_aVisitedTypeLibraries[i] == l) {
-                m_aVisitedTypes.erase(m_aVisitedTypes.begin() + static_cast<std::ptrdiff_t>(i));
-                m_aVisitedTypeLibraries.erase(m_aVisitedTypeLibraries.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t i = ds.m_aVisitedTypes.size(); i-- > 0;)
+            if (ds.m_aVisitedTypes[i] == t && ds.m_aVisitedTypeLibraries[i] == l) {
+                ds.m_aVisitedTypes.erase(ds.m_aVisitedTypes.begin() + static_cast<std::ptrdiff_t>(i));
+                ds.m_aVisitedTypeLibraries.erase(ds.m_aVisitedTypeLibraries.begin() + static_cast<std::ptrdiff_t>(i));
             }
     };
 
@@ -62,7 +63,7 @@ int Ruk_CDataServer::_CheckType(const Ruk_CObList& types, int32_t type, int32_t 
         result = _CheckType(types, row->m_RefDefType1, row->m_RefLibrary, pop);
     } else if (row && row->m_RefDataType == RUK_DATATYPE_STRUCTURE) {
         Ruk_CObList fields;
-        DsGetFieldsOfStructure(fields, type, libraryReference);
+        ds.DsGetFieldsOfStructure(fields, type, libraryReference);
         for (const auto* field : fields.OfType<Ruk_CTFields>()) {
             result = _CheckType(types, field->m_RefDefType1, field->m_RefLibrary, 1);
             if (!result) break;
@@ -78,11 +79,11 @@ int32_t Ruk_CDataServer::DsCheckTypeRecursivity(std::string& name) {
     const int32_t savedFlag = m_bAddLibrariesObjectsInLists;
     m_bAddLibrariesObjectsInLists = 1;
     Ruk_CObList types;
-    if (!DsGetTypes(types, nullptr)) _ShowMessage("Ruk_CDataServer::DsCheckTypeRecursivity, DsGetTypes not OK");
+    if (!DsGetTypes(types, nullptr)) Internal()._ShowMessage("Ruk_CDataServer::DsCheckTypeRecursivity, DsGetTypes not OK");
     int32_t answer = 0;
     for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
         if (!IsComposite(row->m_RefDataType)) continue;
-        const int free = _CheckType(types, row->m_RefDefType, row->m_lLibraryReference, 0);
+        const int free = Internal()._CheckType(types, row->m_RefDefType, row->m_lLibraryReference, 0);
         m_aVisitedTypes.clear();
         m_aVisitedTypeLibraries.clear();
         if (!free) {
@@ -97,7 +98,7 @@ int32_t Ruk_CDataServer::DsCheckTypeRecursivity(std::string& name) {
 
 // --- recursion in one library ---------------------------------------------------------------------
 
-int Ruk_CDataServer::_CheckTypeOfLib(const std::map<int32_t, const Ruk_CTDefinitionType*>& types,
+int Ruk_CDataServerInternal::_CheckTypeOfLib(const std::map<int32_t, const Ruk_CTDefinitionType*>& types,
                                      std::map<int32_t, bool>& visited, int32_t type, int32_t libraryReference,
                                      int pop) {
     if (type <= kLastBasicType) return 1;
@@ -111,7 +112,7 @@ int Ruk_CDataServer::_CheckTypeOfLib(const std::map<int32_t, const Ruk_CTDefinit
             result = _CheckTypeOfLib(types, visited, row->m_RefDefType1, libraryReference, pop);
         } else if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE) {
             Ruk_CObList fields;
-            DsGetFieldsOfStructureForLib(fields, libraryReference, type);
+            ds.DsGetFieldsOfStructureForLib(fields, libraryReference, type);
             for (const auto* field : fields.OfType<Ruk_CTFields>()) {
                 result = _CheckTypeOfLib(types, visited, field->m_RefDefType1, libraryReference, 1);
                 if (!result) break;
@@ -126,13 +127,13 @@ int Ruk_CDataServer::_CheckTypeOfLib(const std::map<int32_t, const Ruk_CTDefinit
 int32_t Ruk_CDataServer::DsCheckTypeRecursivityForLib(std::string& name, int32_t libraryReference) {
     Ruk_CObList list;
     if (!DsGetTypesForLib(list, libraryReference))
-        _ShowMessage("Ruk_CDataServer::DsCheckTypeRecursivityForLib, DsGetTypesFor not OK");
+        Internal()._ShowMessage("Ruk_CDataServer::DsCheckTypeRecursivityForLib, DsGetTypesFor not OK");
     std::map<int32_t, const Ruk_CTDefinitionType*> types;
     for (const auto* row : list.OfType<Ruk_CTDefinitionType>()) types[row->m_RefDefType] = row;
     for (const auto* row : list.OfType<Ruk_CTDefinitionType>()) {
         if (!IsComposite(row->m_RefDataType)) continue;
         std::map<int32_t, bool> visited;
-        if (!_CheckTypeOfLib(types, visited, row->m_RefDefType, libraryReference, 0)) {
+        if (!Internal()._CheckTypeOfLib(types, visited, row->m_RefDefType, libraryReference, 0)) {
             name = row->m_Name;
             return 81;
         }

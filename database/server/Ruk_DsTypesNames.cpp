@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CName.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -31,12 +32,6 @@ using ruk_ds::Read;
 using ruk_ds::ReadQuery;
 
 namespace {
-
-// Check contexts.
-constexpr int16_t kVariablesGrid = 3;
-constexpr int16_t kDefinedWordsGrid = 4;
-constexpr int16_t kParametersGrid = 5;
-constexpr int16_t kGlobalCheck = 6;
 
 // The first row of a stored query without parameter (null when none or
 // unreadable).
@@ -69,9 +64,9 @@ int IsWordOfTable(Ruk_CDataServer& ds, const std::string& word) {
 }  // namespace
 
 template <class T>
-std::unique_ptr<T> Ruk_CDataServer::_FirstRowOf(const char* query, const char* parameter, int32_t value) {
+std::unique_ptr<T> Ruk_CDataServerInternal::_FirstRowOf(const char* query, const char* parameter, int32_t value) {
     Ruk_CObList rows;
-    if (!ReadQuery<T>(*this, rows, query, parameter, value) || rows.IsEmpty()) return nullptr;
+    if (!ReadQuery<T>(ds, rows, query, parameter, value) || rows.IsEmpty()) return nullptr;
     auto item = rows.RemoveAt(0);
     if (!dynamic_cast<T*>(item.get())) return nullptr;
     return std::unique_ptr<T>(static_cast<T*>(item.release()));
@@ -94,57 +89,57 @@ int Ruk_CDataServer::DsIsReservedWord(const std::string& name) {
 // --- clashes between the variables of a resource ----------------------------------------------
 
 int32_t Ruk_CDataServer::DsCheckGlobalVarName(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CCountNbRecord>("Count duplicate global variables", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CCountNbRecord>("Count duplicate global variables", "Resources", resource);
     if (!row) return 0;
     if (row->m_Name.empty()) return 58;
     name = row->m_Name;
-    return context == kGlobalCheck ? 89 : 50;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 89 : 50;
 }
 
 int32_t Ruk_CDataServer::DsCheckLocalVarName(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CCountNbRecord>("Count duplicate local variables", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CCountNbRecord>("Count duplicate local variables", "Resources", resource);
     if (!row || row->m_NbSameName < 2) return 0;
     name = row->m_Name;
-    return context == kGlobalCheck ? 90 : 51;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 90 : 51;
 }
 
 int32_t Ruk_CDataServer::DsCheckGlobalAndLocalVarName(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CName>("Get same name of global and local variables", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CName>("Get same name of global and local variables", "Resources", resource);
     if (!row) return DsCheckVariableTypeNotEmpty(resource, name, context);
     name = row->m_strName;
-    return context == kGlobalCheck ? 91 : 52;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 91 : 52;
 }
 
 int32_t Ruk_CDataServer::DsCheckUserAddress(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CCountSameAddress>("Count duplicate address", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CCountSameAddress>("Count duplicate address", "Resources", resource);
     if (!row) return 0;
     name = row->m_UserAddress;
-    return context == kGlobalCheck ? 92 : 53;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 92 : 53;
 }
 
 int32_t Ruk_CDataServer::DsCheckVariableTypeNotEmpty(int32_t resource, std::string& name, int16_t context) {
-    auto row = _FirstRowOf<Ruk_CName>("Get variables name with no type", "Resources", resource);
+    auto row = Internal()._FirstRowOf<Ruk_CName>("Get variables name with no type", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
-    return context == kGlobalCheck ? 103 : 104;
+    return context == RUK_CHECK_GLOBAL_DATABASE ? 103 : 104;
 }
 
 int32_t Ruk_CDataServer::DsCheckGlobalVarAndParameterName(int32_t resource, std::string& name,
                                                           int16_t context) {
     auto row =
-        _FirstRowOf<Ruk_CName>("Get same name of parameters and global variables", "Resources", resource);
+        Internal()._FirstRowOf<Ruk_CName>("Get same name of parameters and global variables", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
-    return context == kVariablesGrid ? 77 : context == kParametersGrid ? 78 : 93;
+    return context == RUK_CHECK_VARIABLES_GRID ? 77 : context == RUK_CHECK_PARAMETERS_GRID ? 78 : 93;
 }
 
 int32_t Ruk_CDataServer::DsCheckLocalVarAndParameterName(int32_t resource, std::string& name,
                                                          int16_t context) {
     auto row =
-        _FirstRowOf<Ruk_CName>("Get same name of parameters and local variables", "Resources", resource);
+        Internal()._FirstRowOf<Ruk_CName>("Get same name of parameters and local variables", "Resources", resource);
     if (!row) return 0;
     name = row->m_strName;
-    return context == kVariablesGrid ? 79 : context == kParametersGrid ? 80 : 94;
+    return context == RUK_CHECK_VARIABLES_GRID ? 79 : context == RUK_CHECK_PARAMETERS_GRID ? 80 : 94;
 }
 
 int32_t Ruk_CDataServer::DsCheckVariableName(int32_t resource, std::string& name) {
@@ -197,21 +192,7 @@ int32_t Ruk_CDataServer::DsCheckTypeName(std::string& name) {
     Ruk_CObList types;
     if (!DsGetTypes(types, nullptr)) return 0;
     // One name may exist once in the project and once in each library.
-    std::set<std::string> seen;
-    for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
-        if (row->m_Name.empty()) return 85;
-        if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE && row->m_Name.find('.') != std::string::npos) {
-            name = row->m_Name;
-            return 106;
-        }
-        const std::string key =
-            "[" + std::to_string(row->m_lLibraryReference) + ":" + ruk_ds::NameToUpper(row->m_Name) + "]";
-        if (!seen.insert(key).second) {
-            name = row->m_Name;
-            return 86;
-        }
-    }
-    return 0;
+    return ruk_ds::CheckTypeNames(types, name, true);
 }
 
 // --- defined words against variables ----------------------------------------------------------------
@@ -224,7 +205,7 @@ int32_t Ruk_CDataServer::DsCheckVariableAndDefinedName(std::string& name, int16_
     }
     if (auto row = FirstRowOf<Ruk_CName>(*this, "Get same name of defined and variables")) {
         name = row->m_strName;
-        return context == kVariablesGrid ? 72 : context == kDefinedWordsGrid ? 71 : 0;
+        return context == RUK_CHECK_VARIABLES_GRID ? 72 : context == RUK_CHECK_DEFINED_WORDS_GRID ? 71 : 0;
     }
     return 0;
 }
@@ -291,10 +272,10 @@ int Ruk_CDataServer::DsAddOrPutDefinedWord(Ruk_CTDefines& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTDefines rs(GetDatabase(), this);
     if (!rs.AddOrPutDefinedWord(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddDefinedWord")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddDefinedWord")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     m_bCRCRefreshNeeded = 1;
     return 1;
 }
@@ -303,11 +284,11 @@ int Ruk_CDataServer::DsAddDefines(Ruk_CQDefinedWords& row, int32_t& code, std::s
     if (!_IsOpen()) return 0;
     Ruk_CQDefinedWords rs(GetDatabase(), this);
     if (!rs.AddOrPutDefinedWords(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddDefines")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddDefines")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
-    code = DsCheckVariableAndDefinedName(name, kDefinedWordsGrid);
+    Internal()._ManageIncCompile(2, "", "", "");
+    code = DsCheckVariableAndDefinedName(name, RUK_CHECK_DEFINED_WORDS_GRID);
     return 1;
 }
 
@@ -317,6 +298,6 @@ int Ruk_CDataServer::DsDeleteDefinedWord(int32_t define) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
     const int result = Ruk_Cascade::DeleteDefinedWords(rs, define, qp, 0);
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return result;
 }

@@ -1,10 +1,51 @@
-// Case-blind comparison of names written in UTF-8.
+// Case-blind comparison of names written in UTF-8; the parameter row of
+// the parameter writer; the name rules of type lists.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "database/server/Ruk_DsTypesSupport.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 namespace ruk_ds {
+
+void ToFbParam(const Ruk_CQParameterOfFFB& row, Ruk_CFbParam& parameter) {
+    parameter.m_RefParameter = row.m_RefParameter;
+    parameter.m_RefPOUs = row.m_RefPOUs;
+    parameter.m_Name = row.m_Name;
+    parameter.m_ShortName = row.m_ShortName;
+    parameter.m_Order = row.m_Order;
+    parameter.m_RefDefType = row.m_RefDefType;
+    parameter.m_RefParDirection = row.m_RefParDirection;
+    parameter.m_Extend = row.m_Extend;
+    parameter.m_NbMaxExtend = row.m_NbMaxExtend;
+    parameter.m_SingleTextLine = row.m_SingleTextLine;
+    parameter.m_StringSize = row.m_StringSize;
+    parameter.m_RefParamInstance = row.m_RefParamInstance;
+    parameter.m_InitValue = row.m_InitValue;
+    parameter.m_RefLibrary = row.m_RefLibrary;
+}
+
+int32_t CheckTypeNames(const Ruk_CObList& types, std::string& name, bool perLibrary) {
+    std::set<std::string> seen;
+    for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
+        if (row->m_Name.empty()) return 85;
+        if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE && row->m_Name.find('.') != std::string::npos) {
+            name = row->m_Name;
+            return 106;
+        }
+        const std::string key = perLibrary ? "[" + std::to_string(row->m_lLibraryReference) + ":" +
+                                                 NameToUpper(row->m_Name) + "]"
+                                           : NameToUpper(row->m_Name);
+        if (!seen.insert(key).second) {
+            name = row->m_Name;
+            return 86;
+        }
+    }
+    return 0;
+}
 
 namespace {
 

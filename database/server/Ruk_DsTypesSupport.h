@@ -1,15 +1,19 @@
 #pragma once
-// Helpers shared by the server's network, parameter, type, variable and
-// name operations (Ruk_DsNetworks*.cpp, Ruk_DsTypes*.cpp). Not part of the
-// library's interface.
+// Helpers shared by the server's sources (Ruk_Ds*.cpp): reads, writes and
+// named deletes through the record sets, transactions, names. Not part of
+// the library's interface.
 #include <cstdint>
 #include <string>
 #include <type_traits>
 
-#include "database/server/Ruk_CDataServer.h"
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+
+class Ruk_CFbParam;
+class Ruk_CQParameterOfFFB;
 
 namespace ruk_ds {
 
@@ -52,10 +56,93 @@ int ReadQuery2(Ruk_CDataServer& ds, Ruk_CObList& list, const std::string& query,
                                 RUK_SOURCE_QUERY);
 }
 
+// The server's project database when it is open, else null (the
+// connection may hold only library databases).
+inline dao::Database* OpenDatabase(Ruk_CDataServer& ds) {
+    return ds._IsOpen() ? ds.GetDatabase() : nullptr;
+}
+
+// Reads a stored query (or table) with one long parameter into rows of T;
+// 0 when no project database is open.
+template <class T>
+int ReadOne(Ruk_CDataServer& ds, Ruk_CObList& list, const std::string& source,
+            const std::string& parameter, int32_t value, uint8_t kind = RUK_SOURCE_QUERY) {
+    dao::Database* db = OpenDatabase(ds);
+    if (!db) return 0;
+    T rs(db, &ds);
+    return rs.GetInfoFromSource(&list, value, parameter, source, kind);
+}
+
+// Reads a stored query (or table) without parameter into rows of T; 0
+// when no project database is open.
+template <class T>
+int ReadAll(Ruk_CDataServer& ds, Ruk_CObList& list, const std::string& source,
+            uint8_t kind = RUK_SOURCE_QUERY) {
+    dao::Database* db = OpenDatabase(ds);
+    if (!db) return 0;
+    T rs(db, &ds);
+    return rs.GetInfoFromSource(&list, source, kind);
+}
+
+// A query parameter that carries only the database (the named deletes take
+// their source and parameters themselves).
+inline Ruk_CQueryParameter OnDatabase(dao::Database* db) {
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = db;
+    return qp;
+}
+
+// Marks the whole project for the next build.
+inline void MarkProject(Ruk_CDataServer& ds) {
+    Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", "");
+}
+
+// Ends a transaction: commits on success (a non-zero `result`), otherwise
+// rolls back. A commit that fails turns the result to 0.
+inline int EndTransaction(dao::Transaction& tx, int result) {
+    try {
+        if (result)
+            tx.Commit();
+        else
+            tx.Rollback();
+    } catch (const dao::Exception&) {
+        return 0;
+    }
+    return result;
+}
+
 // The name of a server operation as its messages show it.
 inline std::string Qualified(const char* operation) {
     return std::string("Ruk_CDataServer::") + operation;
 }
+
+// One row written through its record set's own write operation (`write`,
+// a member of T taking the database and the row); on failure the message
+// `messageId` names the operation, on success the project is marked (when
+// `markProject`).
+template <class T, class Write>
+int WriteOne(Ruk_CDataServer& ds, T& row, Write write, int32_t messageId, const char* operation,
+             bool markProject = true) {
+    dao::Database* db = OpenDatabase(ds);
+    if (!db) return 0;
+    T rs(db, &ds);
+    if (!(rs.*write)(db, row)) {
+        Ruk_CDataServerInternal(ds)._ShowStringMessage(messageId, {Qualified(operation)});
+        return 0;
+    }
+    if (markProject) MarkProject(ds);
+    return 1;
+}
+
+// The parameter row as the parameter writer takes it (every column, its
+// key included).
+void ToFbParam(const Ruk_CQParameterOfFFB& row, Ruk_CFbParam& parameter);
+
+// The name rules of a list of types (Ruk_CTDefinitionType rows): 85 an
+// empty name, 106 a structure name holding a dot, 86 a name met twice
+// (within one library when `perLibrary`, else anywhere in the list), with
+// the offending name in `name`; 0 when they all hold.
+int32_t CheckTypeNames(const Ruk_CObList& types, std::string& name, bool perLibrary);
 
 // Names compared without regard to case: ASCII, and the letters of the
 // Latin-1, Latin Extended-A, Greek and Cyrillic blocks written in UTF-8.

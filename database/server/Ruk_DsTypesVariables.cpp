@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTLanguage.h"
@@ -96,11 +97,11 @@ int Ruk_CDataServer::DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference)
     if (!_IsOpen()) return 0;
     Ruk_CTSymbols rs(GetDatabase(), this);
     if (!rs.AddOrPutSymbols(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddSymbols")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddSymbols")});
         return 0;
     }
     if (row.m_RefScope == RUK_SCOPE_GLOBAL) {
-        _ManageIncCompile(2, "", "", "");
+        Internal()._ManageIncCompile(2, "", "", "");
     } else {
         // Only the POU of a local variable is compiled again.
         std::string configurationName, resourceName, pouName;
@@ -118,7 +119,7 @@ int Ruk_CDataServer::DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference)
                                 configurationName = configuration->m_Name;
                     }
             }
-        _ManageIncCompile(0, configurationName.c_str(), resourceName.c_str(), pouName.c_str());
+        Internal()._ManageIncCompile(0, configurationName.c_str(), resourceName.c_str(), pouName.c_str());
     }
     CallHookChangeVar(0, row);
     DsUpdateResourceModifDate(resourceReference);
@@ -137,10 +138,10 @@ int Ruk_CDataServer::DsAddOrUpdateParameters(Ruk_CFbParam& row) {
     if (!_IsOpen()) return 0;
     Ruk_CFbParam rs(GetDatabase(), "FB", 0, this);
     if (!rs.AddOrPutParameters(GetDatabase(), row)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddParameters")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddParameters")});
         return 0;
     }
-    _ManageIncCompile(2, "", "", "");
+    Internal()._ManageIncCompile(2, "", "", "");
     return 1;
 }
 
@@ -262,14 +263,14 @@ int Ruk_CDataServer::DsCanLockUnlockFBParam(int32_t block, int32_t libraryRefere
     }
 }
 
-void Ruk_CDataServer::_RefreshSymbolsForSimpleInstance(int32_t instance, int32_t index, int32_t boardPosition) {
+void Ruk_CDataServerInternal::_RefreshSymbolsForSimpleInstance(int32_t instance, int32_t index, int32_t boardPosition) {
     Ruk_CObList instances;
-    if (!ReadQuery<Ruk_CTInstanceOfDevice>(*this, instances, "Select an instance of device", "Instance", instance))
+    if (!ReadQuery<Ruk_CTInstanceOfDevice>(ds, instances, "Select an instance of device", "Instance", instance))
         return;
     if (auto* row = instances.GetAt<Ruk_CTInstanceOfDevice>(0)) {
-        row->SetDatabase(GetDatabase());
-        row->SetDataServerPtr(this);
-        row->m_pDatabase = GetDatabase();
-        row->RefreshWiringsSymbolsTable(GetDatabase(), index, boardPosition);
+        row->SetDatabase(ds.GetDatabase());
+        row->SetDataServerPtr(&ds);
+        row->m_pDatabase = ds.GetDatabase();
+        row->RefreshWiringsSymbolsTable(ds.GetDatabase(), index, boardPosition);
     }
 }

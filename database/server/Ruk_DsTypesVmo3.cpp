@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
@@ -86,18 +87,18 @@ bool Ruk_CDataServer::DsIsVmo3BasicType(int32_t typeReference) {
     return typeReference == 1 || (typeReference >= 3 && typeReference <= 6);
 }
 
-int Ruk_CDataServer::_IsVmo3FunctionBlockStdName(const std::string& name) { return IsIn(FunctionBlocks(), name); }
+int Ruk_CDataServerInternal::_IsVmo3FunctionBlockStdName(const std::string& name) { return IsIn(FunctionBlocks(), name); }
 
 bool Ruk_CDataServer::DsIsVmo3FunctionBlockStd(const std::string& name) {
-    return _IsVmo3FunctionBlockStdName(name) != 0;
+    return Internal()._IsVmo3FunctionBlockStdName(name) != 0;
 }
 
 int Ruk_CDataServer::DsIsVmo3FunctionStd(const std::string& name) { return IsIn(Functions(), name); }
 
 int Ruk_CDataServer::DsIsVmo3OperStd(const std::string& name) { return IsIn(Operators(), name); }
 
-void Ruk_CDataServer::_FilterVmo3FunctionsStd(Ruk_CObList& list) { Filter(list, &DsIsVmo3FunctionStd); }
+void Ruk_CDataServerInternal::_FilterVmo3FunctionsStd(Ruk_CObList& list) { Filter(list, &ds.DsIsVmo3FunctionStd); }
 
-void Ruk_CDataServer::_FilterVmo3FunctionBlocksStd(Ruk_CObList& list) {
+void Ruk_CDataServerInternal::_FilterVmo3FunctionBlocksStd(Ruk_CObList& list) {
     Filter(list, &_IsVmo3FunctionBlockStdName);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/base/Ruk_CName.h"
@@ -39,7 +40,7 @@ using ruk_ds::ReadQuery2;
 
 namespace {
 
-void MarkProject(Ruk_CDataServer& ds) { ds._ManageIncCompile(2, "", "", ""); }
+void MarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
 
 // Reads a stored query with three long parameters.
 template <class T>
@@ -137,7 +138,7 @@ void KeepWirableRows(Ruk_CDataServer& ds, Ruk_CObList& list, size_t from, int32_
                 continue;
             }
             const Ruk_CTArrayDimension* first = nullptr;
-            if (Ruk_CDataServer::_GetNbDimAndDimOfArrayInLib(*type, 0, dimensions, &first) >= 2) {
+            if (Ruk_CDataServerInternal::_GetNbDimAndDimOfArrayInLib(*type, 0, dimensions, &first) >= 2) {
                 remove[i] = true;
                 continue;
             }
@@ -189,7 +190,7 @@ int Ruk_CDataServer::DsGetIOSymbolsForComplexDevice(Ruk_CObList& list, int32_t i
     if (!_IsOpen()) return 0;
     if (!ReadQuery2<Ruk_CTIOSymbols>(*this, list, "Get I/O symbols for complex device", "Instance", instance,
                                      "Device", device)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetIOSymbolsForComplexDevice")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetIOSymbolsForComplexDevice")});
         return 0;
     }
     return 1;
@@ -205,7 +206,7 @@ int Ruk_CDataServer::DsGetIOSymbolsAndSymbolsAndTypeForDeviceInstance(Ruk_CObLis
     if (!_IsOpen() ||
         !ReadQuery<Ruk_CQIOSymbolsAndSymbolsAndType>(
             *this, list, "Get I/O symbols and symbols and type for a device instance", "Instance", instance)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                            {Qualified("DsGetIOSymbolsAndSymbolsAndTypeForDeviceInstance")});
         return 0;
     }
@@ -225,7 +226,7 @@ int Ruk_CDataServer::DsGetConversionForTypeDirectionAndTarget(Ruk_CObList& list,
     if (!_IsOpen()) return 0;
     if (!ReadQuery3<Ruk_CPOUFunctions>(*this, list, "Get conversion from type direction and target",
                                        "DefinitionType", type, "Direction", direction, "Target", target)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetConversionForTypeDirectionAndTarget")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetConversionForTypeDirectionAndTarget")});
         return 0;
     }
     return 1;
@@ -261,12 +262,12 @@ int Ruk_CDataServer::DsGetUnWiredVariables(Ruk_CObList& list, int32_t resource, 
         }
         RemoveMarked(list, remove, from);
     } else {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetUnWiredVariables")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetUnWiredVariables")});
     }
     int result = 1;
     if (!ReadQuery3<Ruk_CSymbolsAndDimension>(*this, list, "Unwired array type variables", "Resources", resource,
                                               "DefinitionType", type, "Direction", direction)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetUnWiredVariables Array")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetUnWiredVariables Array")});
         result = 0;
     }
     // Arrays of more than one dimension are not wirable.
@@ -276,7 +277,7 @@ int Ruk_CDataServer::DsGetUnWiredVariables(Ruk_CObList& list, int32_t resource, 
         const auto* row = list.GetAt<Ruk_CSymbolsAndDimension>(from + i);
         if (row == nullptr || row->m_RefDefType <= 6) continue;
         Ruk_CObList counts;
-        _CountArrayDimension(counts, row->m_RefDefType);
+        Internal()._CountArrayDimension(counts, row->m_RefDefType);
         const auto* first = counts.GetAt<Ruk_CQCountArrayDimension>(0);
         if (first != nullptr && first->m_NbDim > 1) remove[i] = true;
     }
@@ -289,7 +290,7 @@ int Ruk_CDataServer::DsGetUnWiredVariablesForResource(Ruk_CObList& list, int32_t
     const size_t from = list.GetCount();
     if (!ReadQuery<Ruk_CSymbolsAndDimensionAndType>(*this, list, "Unwired variables for resource", "Resources",
                                                     resource)) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetUnWiredVariablesForResource")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsGetUnWiredVariablesForResource")});
         return 0;
     }
     KeepWirableRows<Ruk_CSymbolsAndDimensionAndType>(*this, list, from,
@@ -301,23 +302,23 @@ int Ruk_CDataServer::DsGetUnWiredVariablesForResource(Ruk_CObList& list, int32_t
 
 // --- wiring ---------------------------------------------------------------------------------
 
-int32_t Ruk_CDataServer::_ResourceOfVariable(const Ruk_CTSymbols& variable) {
+int32_t Ruk_CDataServerInternal::_ResourceOfVariable(const Ruk_CTSymbols& variable) {
     if (variable.m_RefScope != RUK_SCOPE_LOCAL) return variable.m_RefResourcePOU;
     Ruk_CObList pous;
-    DsGetAPOU(pous, variable.m_RefResourcePOU);
+    ds.DsGetAPOU(pous, variable.m_RefResourcePOU);
     const auto* pou = pous.GetAt<Ruk_CTPOU>(0);
     return pou != nullptr ? pou->m_RefResource : 0;
 }
 
-int32_t Ruk_CDataServer::_UnWireVariableSteps(int32_t variable, int32_t resource) {
-    dao::Database* db = GetDatabase();
+int32_t Ruk_CDataServerInternal::_UnWireVariableSteps(int32_t variable, int32_t resource) {
+    dao::Database* db = ds.GetDatabase();
     Ruk_CObList variables;
-    if (!DsGetASymbol(variables, variable)) return 0;
+    if (!ds.DsGetASymbol(variables, variable)) return 0;
     auto* row = variables.GetAt<Ruk_CTSymbols>(0);
     if (row == nullptr || row->m_RefVarInstance == RUK_VAR_IMPLICIT_IO) return 0;
 
     Ruk_CObList channels;
-    if (!DsGetAnIOSymbol(channels, variable)) return 0;
+    if (!ds.DsGetAnIOSymbol(channels, variable)) return 0;
     const auto* channel = channels.GetAt<Ruk_CTIOSymbols>(0);
     const std::string wiring = row->m_Wiring;
     // Without a channel there is nothing to free; a channel row whose
@@ -325,50 +326,50 @@ int32_t Ruk_CDataServer::_UnWireVariableSteps(int32_t variable, int32_t resource
     if (channel == nullptr || wiring.empty()) return 0;
 
     row->m_Wiring.clear();
-    Ruk_CTSymbols writer(db, this);
+    Ruk_CTSymbols writer(db, &ds);
     if (writer.AddOrPutSymbols(db, *row) != 1) return 0;
 
     // The free-channel symbol takes the channel's type; when the device is
     // gone, the variable's own type.
     int32_t type = row->m_RefDefType;
     Ruk_CObList devices;
-    DsGetAnIODevice(devices, channel->m_RefDevice);
+    ds.DsGetAnIODevice(devices, channel->m_RefDevice);
     if (const auto* device = devices.GetAt<Ruk_CTIODevice>(0)) type = device->m_RefDefType;
 
     if (resource == 0) resource = _ResourceOfVariable(*row);
     return writer.CreateNewIOSymbol(db, wiring, resource, type, row->m_RefDirection, variable, 0, 0);
 }
 
-int Ruk_CDataServer::_WireVariableSteps(int32_t variable, int32_t channelSymbol, int32_t& resource) {
-    dao::Database* db = GetDatabase();
+int Ruk_CDataServerInternal::_WireVariableSteps(int32_t variable, int32_t channelSymbol, int32_t& resource) {
+    dao::Database* db = ds.GetDatabase();
     Ruk_CObList variables;
-    if (!DsGetASymbol(variables, variable)) return 0;
+    if (!ds.DsGetASymbol(variables, variable)) return 0;
     auto* target = variables.GetAt<Ruk_CTSymbols>(0);
     if (target == nullptr) return 0;
     resource = _ResourceOfVariable(*target);
     if (variable == channelSymbol) return 1;  // already on that channel
 
     Ruk_CObList holders;
-    if (!DsGetASymbol(holders, channelSymbol)) return 0;
+    if (!ds.DsGetASymbol(holders, channelSymbol)) return 0;
     auto* holder = holders.GetAt<Ruk_CTSymbols>(0);
     if (holder == nullptr) return 0;
 
     // A variable sits on one channel at most: it leaves its old channel
     // first, which gets its free-channel symbol back.
     Ruk_CObList ownChannels;
-    if (!DsGetAnIOSymbol(ownChannels, variable)) return 0;
+    if (!ds.DsGetAnIOSymbol(ownChannels, variable)) return 0;
     if (ownChannels.GetAt<Ruk_CTIOSymbols>(0) != nullptr) {
         if (_UnWireVariableSteps(variable, resource) == 0) return 0;
     }
 
     Ruk_CObList channels;
-    if (!DsGetAnIOSymbol(channels, channelSymbol)) return 0;
+    if (!ds.DsGetAnIOSymbol(channels, channelSymbol)) return 0;
     auto* channel = channels.GetAt<Ruk_CTIOSymbols>(0);
 
-    Ruk_CTSymbols writer(db, this);
+    Ruk_CTSymbols writer(db, &ds);
     // Read again: unwiring above rewrote the variable.
     variables.RemoveAll();
-    if (!DsGetASymbol(variables, variable) || (target = variables.GetAt<Ruk_CTSymbols>(0)) == nullptr) return 0;
+    if (!ds.DsGetASymbol(variables, variable) || (target = variables.GetAt<Ruk_CTSymbols>(0)) == nullptr) return 0;
     target->m_Wiring = holder->m_Wiring;
     if (writer.AddOrPutSymbolsWiring(db, *target) != 1) return 0;
 
@@ -381,7 +382,7 @@ int Ruk_CDataServer::_WireVariableSteps(int32_t variable, int32_t channelSymbol,
     }
     if (channel != nullptr) {
         channel->m_RefSymbols = variable;
-        Ruk_CTIOSymbols channelWriter(db, this);
+        Ruk_CTIOSymbols channelWriter(db, &ds);
         if (channelWriter.AddOrPutIOSymbols(db, *channel) != 1) return 0;
         if (channelWriter.DeleteInfoFromSource(channelSymbol, "Symbols", "Select an I/O symbol", RUK_SOURCE_QUERY,
                                                0) != 1)
@@ -401,13 +402,13 @@ int Ruk_CDataServer::DsWireVariable(int32_t variable, int32_t channelSymbol) {
     int result = 0;
     {
         dao::Transaction transaction(*GetDatabase());
-        result = _WireVariableSteps(variable, channelSymbol, resource);
+        result = Internal()._WireVariableSteps(variable, channelSymbol, resource);
         if (result == 1)
             transaction.Commit();
         else
             transaction.Rollback();
     }
-    if (result == 1) _MarkResource(resource);
+    if (result == 1) Internal()._MarkResource(resource);
     return result;
 }
 
@@ -416,7 +417,7 @@ int32_t Ruk_CDataServer::DsUnWireVariable(int32_t variable, int32_t resource) {
     int32_t created = 0;
     {
         dao::Transaction transaction(*GetDatabase());
-        created = _UnWireVariableSteps(variable, resource);
+        created = Internal()._UnWireVariableSteps(variable, resource);
         if (created != 0)
             transaction.Commit();
         else
@@ -428,14 +429,14 @@ int32_t Ruk_CDataServer::DsUnWireVariable(int32_t variable, int32_t resource) {
             DsGetASymbol(rows, created);
             if (const auto* row = rows.GetAt<Ruk_CTSymbols>(0)) resource = row->m_RefResourcePOU;
         }
-        _MarkResource(resource);
+        Internal()._MarkResource(resource);
     }
     return created;
 }
 
 int Ruk_CDataServer::DsUnWireVariableFromDico(Ruk_CObject* selectedNode, Ruk_CObList* selectedRow) {
     if (selectedNode == nullptr || selectedRow == nullptr) {
-        _ShowStringMessage(RUK_STR_PARAMETER_IS_NULL,
+        Internal()._ShowStringMessage(RUK_STR_PARAMETER_IS_NULL,
                            {Qualified("DsUnWireVariableFromDico"), "pSelectNode or pRowList = NULL"});
         return 0;
     }
@@ -455,7 +456,7 @@ int Ruk_CDataServer::DsPutIOSymbols(Ruk_CTIOSymbols& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTIOSymbols rs(GetDatabase(), this);
     if (rs.AddOrPutIOSymbols(GetDatabase(), row) != 1) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsPutIOSymbols")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsPutIOSymbols")});
         return 0;
     }
     Ruk_CObList instances;
@@ -469,7 +470,7 @@ int Ruk_CDataServer::DsPutIOSymbols(Ruk_CTIOSymbols& row) {
         MarkProject(*this);
         return 0;
     }
-    _MarkResource(instance->m_RefResource);
+    Internal()._MarkResource(instance->m_RefResource);
     return 1;
 }
 
@@ -477,7 +478,7 @@ int Ruk_CDataServer::DsAddIOSymbols(Ruk_CTIOSymbols& row) {
     if (!_IsOpen()) return 0;
     Ruk_CTIOSymbols rs(GetDatabase(), this);
     if (rs.AddOrPutIOSymbols(GetDatabase(), row) != 1) {
-        _ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddIOSymbols")});
+        Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddIOSymbols")});
         return 0;
     }
     MarkProject(*this);

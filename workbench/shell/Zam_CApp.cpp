@@ -172,7 +172,7 @@ void CZamApp::CreateProjectStructure() {
     m_pDataServer = m_pProjectStructure->GetDataServer();
     if (m_pDataServer) m_Settings = m_pDataServer->DsGetSettings();
     // "Zam.ini" of the bin folder.
-    m_strProfileFile = paths::Join(m_pProjectStructure->GetInstallValue(1), "Zam.ini");
+    m_strProfileFile = paths::Join(m_pProjectStructure->GetInstallValue(RUK_FOLDER_BINARIES), "Zam.ini");
 }
 
 void CZamApp::ReadProductTrademark() {
@@ -233,7 +233,7 @@ bool CZamApp::RegisterWithServices() {
 }
 
 bool CZamApp::LoadUserSettings() {
-    const std::string userFolder = m_pProjectStructure->GetInstallValue(5);
+    const std::string userFolder = m_pProjectStructure->GetInstallValue(RUK_FOLDER_USER);
     const std::string userFile = paths::Join(userFolder, m_strUserName + ".INI");
     const std::string defaultFile = paths::Join(userFolder, "Default.INI");
     return m_WorkbenchSettings.Load(GetIniFile(), userFile, defaultFile, m_pDataServer, 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "platform/paths/Paths.h"
@@ -78,7 +79,7 @@ TEST_F(LibrariesTest, StatusOfLibrariesThatAreNoLibraryOrOfAnotherVersion) {
     ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
     EXPECT_EQ(server->DsGetLibraryStatus(notLibrary), RUK_LIB_NOT_FOUND);
     EXPECT_EQ(server->DsGetLibraryStatus(old), RUK_LIB_NOT_UP_TO_DATE);
-    EXPECT_EQ(server->_GetLibraryDynamicQuery(1, oldRef), nullptr);
+    EXPECT_EQ(Ruk_CDataServerInternal(*server)._GetLibraryDynamicQuery(1, oldRef), nullptr);
 }
 
 TEST_F(LibrariesTest, TwelveLibrariesConnectAndEachCanBeRead) {
@@ -105,7 +106,7 @@ TEST_F(LibrariesTest, AddMoveAndRemoveKeepStatusQueriesAndTableInStep) {
     EXPECT_EQ(server->DsAddLibrary(l1), RUK_LIB_LINKED);
     ASSERT_EQ(server->GetLibrariesList().GetCount(), 1u);
     const int32_t reference = server->GetLibrariesList().GetAt<Ruk_CTLibraries>(0)->m_RefLibrary;
-    EXPECT_NE(server->_GetLibraryDynamicQuery(25, reference), nullptr);
+    EXPECT_NE(Ruk_CDataServerInternal(*server)._GetLibraryDynamicQuery(25, reference), nullptr);
     // The same library again (letter case aside).
     EXPECT_EQ(server->DsAddLibrary(plat::paths::ToUpperAscii(plat::paths::DirName(l1)) + "/PrjLibrary.mdb"),
               RUK_LIB_ALREADY_LISTED);
@@ -133,7 +134,7 @@ TEST_F(LibrariesTest, AddMoveAndRemoveKeepStatusQueriesAndTableInStep) {
 
     EXPECT_EQ(server->DsRemoveLibrary(env_.Path("Libs/Unknown/PrjLibrary.mdb")), 0);
     EXPECT_EQ(server->DsRemoveLibrary(l2), 1);
-    EXPECT_EQ(server->_GetLibraryDynamicQuery(25, reference), nullptr);
+    EXPECT_EQ(Ruk_CDataServerInternal(*server)._GetLibraryDynamicQuery(25, reference), nullptr);
     EXPECT_EQ(server->DsGetLibraryStatus(l2), RUK_LIB_NOT_FOUND);
     EXPECT_EQ(server->GetLibrariesList().GetCount(), 1u);  // the one that is no library
     // The other library keeps its queries.
@@ -215,11 +216,11 @@ TEST_F(LibrariesTest, ReadsOfLibraryObjectsMarkWhatTheLibraryDefines) {
 }
 
 TEST_F(LibrariesTest, KeysAndTableNamesUseEightLowerCaseHexDigits) {
-    EXPECT_EQ(Ruk_CDataServer::_LibraryKey(26), "0000001a");
-    const std::string sql = Ruk_CDataServer::_GetLibraryDynamicQuerySQL(28, 26);
+    EXPECT_EQ(Ruk_CDataServerInternal::_LibraryKey(26), "0000001a");
+    const std::string sql = Ruk_CDataServerInternal::_GetLibraryDynamicQuerySQL(28, 26);
     EXPECT_NE(sql.find("[0000001a_Project]"), std::string::npos) << sql;
     EXPECT_EQ(sql.find("{L}"), std::string::npos);
-    EXPECT_EQ(Ruk_CDataServer::_GetLibraryDynamicQuerySQL(5, 26), "");
+    EXPECT_EQ(Ruk_CDataServerInternal::_GetLibraryDynamicQuerySQL(5, 26), "");
 }
 
 TEST_F(LibrariesTest, ExpectedVersionMismatchHandsBackTheStoredVersionAndOpensNothing) {

@@ -8,6 +8,7 @@
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "platform/dao/Dao.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;
@@ -179,6 +180,66 @@ TEST_F(LifecycleTest, ReadsOfOtherAreasThatTheRecordSetsNeed) {
     EXPECT_EQ(project, 1);
     EXPECT_EQ(resource, 1);
     EXPECT_EQ(pou, 1);
+}
+
+TEST_F(LifecycleTest, TransactionsKeepTheirWritesOnlyWhenCommitted) {
+    auto server = Server();
+    // No database open: nothing is begun and a commit keeps nothing.
+    {
+        Ruk_CDataServer::Transaction transaction(*server);
+        EXPECT_FALSE(transaction.IsActive());
+        EXPECT_NO_THROW(transaction.Commit());
+    }
+    ASSERT_EQ(server->DsConnect(project_, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING), 1);
+    dao::Database* db = server->GetDatabase();
+    ASSERT_NE(db, nullptr);
+    db->Execute("CREATE TABLE [Probe] (Value INTEGER)");
+    const auto insert = [db](int value) {
+        db->Execute("INSERT INTO [Probe] (Value) VALUES (" + std::to_string(value) + ")");
+    };
+    // Every row is touched: the count of changed rows is the count of rows.
+    const auto values = [db] { return db->Execute("UPDATE [Probe] SET Value = Value"); };
+
+    {  // ended without a commit
+        Ruk_CDataServer::Transaction transaction(*server);
+        EXPECT_TRUE(transaction.IsActive());
+        insert(1);
+    }
+    EXPECT_EQ(values(), 0);
+    {  // rolled back by hand, then ended
+        Ruk_CDataServer::Transaction transaction(*server);
+        insert(2);
+        transaction.Rollback();
+        EXPECT_FALSE(transaction.IsActive());
+    }
+    EXPECT_EQ(values(), 0);
+    {  // committed
+        Ruk_CDataServer::Transaction transaction(*server);
+        insert(3);
+        transaction.Commit();
+        EXPECT_FALSE(transaction.IsActive());
+        EXPECT_NO_THROW(transaction.Commit());
+    }
+    EXPECT_EQ(values(), 1);
+    {  // moved: the new owner commits, the emptied one undoes nothing
+        Ruk_CDataServer::Transaction first(*server);
+        insert(4);
+        Ruk_CDataServer::Transaction second(std::move(first));
+        EXPECT_FALSE(first.IsActive());
+        EXPECT_TRUE(second.IsActive());
+        second.Commit();
+    }
+    EXPECT_EQ(values(), 2);
+    {  // moved, then ended without a commit
+        Ruk_CDataServer::Transaction first(*server);
+        insert(5);
+        Ruk_CDataServer::Transaction second = std::move(first);
+    }
+    EXPECT_EQ(values(), 2);
+    // A commit the database refuses (its savepoint is gone) throws.
+    Ruk_CDataServer::Transaction orphan(*server);
+    db->Execute("RELEASE dao_t1");
+    EXPECT_THROW(orphan.Commit(), Ruk_CDataServer::DatabaseError);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 
@@ -73,7 +74,7 @@ TEST_F(Ruk_DsNotifyTest, CompileMarksClearTheStateFilesOfTheirLevel) {
     // Level 0: one POU, then the summaries of its resource and of the project
     // (a summary is then "to relink", a POU state gone).
     touchAll();
-    Server()._ManageIncCompile(0, "Config1", "Resource1", "Main");
+    Ruk_CDataServerInternal(Server())._ManageIncCompile(0, "Config1", "Resource1", "Main");
     EXPECT_FALSE(Compiled(files[0]));
     EXPECT_FALSE(Compiled(files[1]));
     EXPECT_TRUE(Compiled(files[2]));
@@ -82,36 +83,36 @@ TEST_F(Ruk_DsNotifyTest, CompileMarksClearTheStateFilesOfTheirLevel) {
 
     // An empty POU name is not checked: the state of that name goes.
     touchAll();
-    Server()._ManageIncCompile(0, "Config1", "Resource1", "");
+    Ruk_CDataServerInternal(Server())._ManageIncCompile(0, "Config1", "Resource1", "");
     EXPECT_FALSE(Compiled(files[2]));
     EXPECT_TRUE(Compiled(files[0]));
 
     // Level 1: the whole resource.
     touchAll();
-    Server()._ManageIncCompile(1, "Config1", "Resource1", "");
+    Ruk_CDataServerInternal(Server())._ManageIncCompile(1, "Config1", "Resource1", "");
     EXPECT_FALSE(Compiled(files[0]));
     EXPECT_TRUE(Compiled(files[3]));
 
     // Level 1 without a resource name falls back to the whole project.
     touchAll();
-    Server()._ManageIncCompile(1, "Config1", "", "");
+    Ruk_CDataServerInternal(Server())._ManageIncCompile(1, "Config1", "", "");
     for (const auto& f : files) EXPECT_FALSE(Compiled(f)) << f;
 
     // Level 4: the project summary only.
     touchAll();
-    Server()._ManageIncCompile(4, nullptr, nullptr, nullptr);
+    Ruk_CDataServerInternal(Server())._ManageIncCompile(4, nullptr, nullptr, nullptr);
     EXPECT_FALSE(Compiled(files[4]));
     EXPECT_TRUE(Compiled(files[1]));
 
     // While the libraries are linked nothing is marked.
     Server().m_bLinkingLibraries = 1;
-    Server()._ManageIncCompile(2, "", "", "");
+    Ruk_CDataServerInternal(Server())._ManageIncCompile(2, "", "", "");
     Server().m_bLinkingLibraries = 0;
     EXPECT_TRUE(Compiled(files[1]));
     EXPECT_TRUE(messages_.Entries().empty());
 
     // A missing name is a corrupted request: told, and nothing cleared.
-    Server()._ManageIncCompile(0, "Config1", nullptr, "Main");
+    Ruk_CDataServerInternal(Server())._ManageIncCompile(0, "Config1", nullptr, "Main");
     EXPECT_TRUE(Compiled(files[0]));
     ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_EQ(messages_.Entries()[0].text, Ruk_GetString(RUK_STR_INCREMENTAL_STATE_CORRUPTED));

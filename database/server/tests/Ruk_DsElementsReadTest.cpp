@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -59,7 +60,7 @@ protected:
     void KeepLibraryQuery(int kind, int32_t library, const std::string& sql) {
         auto def = std::make_unique<dao::QueryDef>(&Db());
         def->Create(sql);
-        Server().m_mapLibraryQueries[kind - 1][Ruk_CDataServer::_LibraryKey(library)] = std::move(def);
+        Server().m_mapLibraryQueries[kind - 1][Ruk_CDataServerInternal::_LibraryKey(library)] = std::move(def);
     }
 };
 

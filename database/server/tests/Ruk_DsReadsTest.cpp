@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "shared/compilestate/CompileState.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
@@ -266,9 +267,9 @@ TEST_F(Ruk_DsReadsTest, VariableDescriptionsForGlobalAndLocalVariables) {
     local.m_RefAttribute = 1;
     local.m_Hook = 4;
     std::string text;
-    server->_GetSymbolInfo(global, text);
+    Ruk_CDataServerInternal(*server)._GetSymbolInfo(global, text);
     EXPECT_EQ(text, "2:Pump/0/1/1/Free/1/0");
-    server->_GetSymbolInfo(local, text);
+    Ruk_CDataServerInternal(*server)._GetSymbolInfo(local, text);
     EXPECT_EQ(text, "2:count@Main/1/1/1/Read/2/4");
 }
 

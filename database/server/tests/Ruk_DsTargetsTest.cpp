@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
@@ -167,9 +168,9 @@ TEST_F(Ruk_DsTargetsTest, ResourceParameterValuesFollowTheTarget) {
                                     std::to_string(target) + ", '7')",
                                 "ResPara", "RefPara");
     Sql("INSERT INTO [Instance of ResPara] ([RefResource], [RefPara], [Value]) VALUES (1, 999, 'old')");
-    EXPECT_EQ(Server()._ManageInstanceOfResPara(target, target, 1), 1);  // same target: untouched
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._ManageInstanceOfResPara(target, target, 1), 1);  // same target: untouched
     EXPECT_EQ(Count("Instance of ResPara", "[RefPara] = 999"), 1);
-    EXPECT_EQ(Server()._ManageInstanceOfResPara(1, target, 1), 1);
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._ManageInstanceOfResPara(1, target, 1), 1);
     EXPECT_EQ(Count("Instance of ResPara", "[RefPara] = 999"), 0);
     EXPECT_EQ(Text("SELECT [Value] FROM [Instance of ResPara] WHERE [RefPara] = " + std::to_string(para)), "7");
 }
@@ -185,18 +186,18 @@ TEST_F(Ruk_DsTargetsTest, LibraryInstancesFollowTheInstanceMap) {
     const int32_t unmapped = Insert("INSERT INTO [Symbols] ([Name], [RefVarInstance], [RefResourcePOU], [RefScope], "
                                     "[RefDefType], [RefLibrary]) VALUES ('b', 2, 1, 1, 41, 0)",
                                     "Symbols", "RefSymbols");
-    Server()._GetArrInstances(0).assign(41, 0);
-    Server()._GetArrInstances(0)[40] = 50;
-    EXPECT_EQ(Server()._ManageVariablesOfResource(1), 1);
+    Ruk_CDataServerInternal(Server())._GetArrInstances(0).assign(41, 0);
+    Ruk_CDataServerInternal(Server())._GetArrInstances(0)[40] = 50;
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._ManageVariablesOfResource(1), 1);
     EXPECT_EQ(Scalar("SELECT [RefDefType] FROM [Symbols] WHERE [RefSymbols] = " + std::to_string(mapped)), 50);
     EXPECT_EQ(Scalar("SELECT [RefDefType] FROM [Symbols] WHERE [RefSymbols] = " + std::to_string(unmapped)), 41);
-    EXPECT_EQ(Server()._GetMappedInstance(7, 40), 0);
-    Server()._ResetArrInstances();
-    EXPECT_EQ(Server()._GetMappedInstance(0, 40), 0);
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._GetMappedInstance(7, 40), 0);
+    Ruk_CDataServerInternal(Server())._ResetArrInstances();
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._GetMappedInstance(0, 40), 0);
 }
 
 TEST_F(Ruk_DsTargetsTest, ConversionNotUsedChangesNothing) {
-    EXPECT_EQ(Server()._UpdateConvInIOSymbols(12345), 1);
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._UpdateConvInIOSymbols(12345), 1);
 }
 
 }  // namespace

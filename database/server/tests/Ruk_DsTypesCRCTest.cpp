@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "shared/checks/CRC_Accumulator.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 
@@ -159,6 +160,6 @@ TEST_F(Ruk_DsTypesCRCTest, WhatContainsItselfNeverGetsAValue) {
     EXPECT_EQ(StoredCrc(s), 0);
     EXPECT_EQ(StoredText(s), "");
     EXPECT_EQ(StoredText(fine), "Fine=[0..1](A)");
-    EXPECT_EQ(Server()._CalculateTypesCRC(1), 0);
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._CalculateTypesCRC(1), 0);
     EXPECT_EQ(Server().GetCRCOfATypeOrFB(s, 0, 1), 0);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 #include "database/recordsets/types/Ruk_CTArrayDimension.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
@@ -43,8 +44,8 @@ TEST_F(Ruk_DsTypesTest, DimensionTextsOfVariablesAndParameters) {
     EXPECT_EQ(text, "[1..10,0..3]");
     EXPECT_EQ(Server().DsGetStringDimensionForASymbol(51, text), 1);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(Server()._CalculSymbolDimensionCRC(50), 40);
-    EXPECT_EQ(Server()._CalculSymbolDimensionCRC(51), 1);
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._CalculSymbolDimensionCRC(50), 40);
+    EXPECT_EQ(Ruk_CDataServerInternal(Server())._CalculSymbolDimensionCRC(51), 1);
 
     ASSERT_EQ(Server().DsPutFFBParameterDimensionFromString("[2..5]", 77), 1);
     EXPECT_EQ(Server().DsGetStringDimensionForAParameter(77, 0, text), 1);
@@ -67,12 +68,12 @@ TEST_F(Ruk_DsTypesTest, RunOfDimensionsOfAnArray) {
     array.m_RefDefType = 21;
     array.m_RefDataType = RUK_DATATYPE_ARRAY;
     const Ruk_CTArrayDimension* first = nullptr;
-    EXPECT_EQ(Ruk_CDataServer::_GetNbDimAndDimOfArrayInLib(array, 0, dimensions, &first), 2);
+    EXPECT_EQ(Ruk_CDataServerInternal::_GetNbDimAndDimOfArrayInLib(array, 0, dimensions, &first), 2);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->m_RefDefType, 21);
     EXPECT_EQ(first->m_Order, 1);
     array.m_RefDataType = RUK_DATATYPE_STRUCTURE;
-    EXPECT_EQ(Ruk_CDataServer::_GetNbDimAndDimOfArrayInLib(array, 0, dimensions, &first), 0);
+    EXPECT_EQ(Ruk_CDataServerInternal::_GetNbDimAndDimOfArrayInLib(array, 0, dimensions, &first), 0);
     EXPECT_EQ(Ruk_CDataServer::IsElementaryType(2), 1);
     EXPECT_EQ(Ruk_CDataServer::IsElementaryType(4), 0);
 }
