@@ -22,8 +22,9 @@
 #include "platform/profile/Profile.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 using plat::paths::Join;
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/server/Ruk_CDataServer.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 std::mutex g_loaderMutex;
 Zam_StringLoader g_loader;
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 
 // The children that are project elements, in order.
 template <typename F>

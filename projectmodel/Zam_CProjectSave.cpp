@@ -28,6 +28,7 @@
 #include "projectmodel/Zam_IWorkbench.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
 namespace paths = plat::paths;
 namespace usermsg = plat::usermsg;
@@ -286,7 +287,7 @@ void Zam_CProject::RemoveFiles(const std::string& pattern) {
     if (!ListFolder(folder, entries)) return;
     for (const Entry& entry : entries) {
         if (entry.isFolder || !WildcardMatch(namePattern, entry.name)) continue;
-        const std::string lower = paths::ToLowerAscii(entry.name);
+        const std::string lower = plat::text::ToLowerAscii(entry.name);
         bool keep = false;
         for (const char* never : kNeverRemoved)
             if (lower.find(never) != std::string::npos) keep = true;
@@ -432,7 +433,7 @@ int Zam_CProject::CopyFolderTree(const std::string& source, const std::string& d
                 all = 0;
                 continue;
             }
-            if (paths::ToLowerAscii(entry.name).find(".had") != std::string::npos && entry.name.size() >= 4)
+            if (plat::text::ToLowerAscii(entry.name).find(".had") != std::string::npos && entry.name.size() >= 4)
                 m_strVelscopeHADFileNameOnNewProject = entry.name.substr(0, entry.name.size() - 4);
         }
     }

@@ -24,6 +24,7 @@
 #include "platform/profile/Profile.h"
 #include "shared/settings/LanguageFolder.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
 namespace paths = plat::paths;
 namespace usermsg = plat::usermsg;
@@ -76,7 +77,7 @@ int32_t PrjLoad(intptr_t window, const std::string& path, int32_t moved, int32_t
 
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && paths::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
+    return text.size() >= tail.size() && plat::text::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
 // Creates one folder (its parent must exist); false when it exists already
@@ -238,7 +239,7 @@ Ruk_CTProject* Zam_CProjectStructure::ReadOpenedProjectRow(Ruk_CObList& rows) {
 
 bool Zam_CProjectStructure::FollowMovedFolder(Ruk_CTProject& row, const std::string& name, bool updated,
                                               int updateMoved, int& moved) {
-    if (paths::EqualsNoCase(row.m_Name, name)) return true;
+    if (plat::text::EqualsNoCase(row.m_Name, name)) return true;
     if (updated || updateMoved == 1 ||
         usermsg::MessageBox(Zam_LoadString(2313), Zam_GetWorkbench().GetApplicationName(),
                             usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDNO) {
@@ -334,7 +335,7 @@ int Zam_CProjectStructure::NewProject(const std::string& name, const std::string
         ::closedir(dir);
         for (const std::string& sub : subFolders) {
             const std::string download = paths::Join(paths::Join(folder, sub), "To Download");
-            const std::string lower = paths::ToLowerAscii(paths::ToNative(download));
+            const std::string lower = plat::text::ToLowerAscii(paths::ToNative(download));
             if (lower.find("/velscope/") != std::string::npos) continue;
             MakeOneFolder(download);
         }
@@ -417,7 +418,7 @@ void Zam_CProjectStructure::ReadDependency() {
 namespace {
 std::vector<std::string>::iterator FindNoCase(std::vector<std::string>& list, const std::string& path) {
     for (auto it = list.begin(); it != list.end(); ++it)
-        if (paths::EqualsNoCase(paths::ToNative(*it), paths::ToNative(path))) return it;
+        if (plat::text::EqualsNoCase(paths::ToNative(*it), paths::ToNative(path))) return it;
     return list.end();
 }
 }  // namespace

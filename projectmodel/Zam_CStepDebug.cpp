@@ -13,6 +13,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "platform/paths/Paths.h"
 #include "shared/symbols/SymbolFile.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ bool ParseIntField(const std::string& field, int32_t& value) {
     return *p == '\0';
 }
 
-std::string LeftTrimBlanks(const std::string& s) {
-    size_t i = s.find_first_not_of(" \t");
-    return i == std::string::npos ? std::string() : s.substr(i);
-}
+std::string LeftTrimBlanks(const std::string& s) { return plat::text::TrimLeft(s, plat::text::kSpaceTab); }
 
 // The file's size when it is a regular file no bigger than `limit`.
 bool SizeWithin(const std::string& path, uintmax_t limit) {

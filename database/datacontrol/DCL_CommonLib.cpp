@@ -8,10 +8,11 @@
 #include "platform/paths/Paths.h"
 #include "database/recordsets/base/Ruk_IDataServerServices.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
 namespace {
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 using plat::paths::IsSeparator;
 
 void Show(const std::string& text) { plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_OK); }

@@ -15,6 +15,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
 namespace paths = plat::paths;
 
@@ -58,7 +59,7 @@ bool SameVersion(const std::string& a, const std::string& b) {
         size_t last = s.find_last_not_of(" \t");
         return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
     };
-    return paths::EqualsNoCase(trim(a), trim(b));
+    return plat::text::EqualsNoCase(trim(a), trim(b));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 
 constexpr int32_t kInputDirection = 1;
 constexpr int32_t kOutputDirection = 3;

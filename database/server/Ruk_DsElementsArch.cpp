@@ -20,6 +20,7 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
+#include "platform/text/Text.h"
 
 using ruk_ds::EndTransaction;
 using ruk_ds::OnDatabase;
@@ -27,15 +28,7 @@ using ruk_ds::WriteOne;
 
 namespace {
 
-void Trim(std::string& text) {
-    const char* blanks = " \t\r\n\f\v";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
+void Trim(std::string& text) { plat::text::TrimInPlace(text, plat::text::kWhiteSpace); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-using plat::paths::EqualsNoCase;
-using plat::paths::ToUpperAscii;
+using plat::text::EqualsNoCase;
+using plat::text::ToUpperAscii;
 
 // Message numbers of the checks.
 constexpr int32_t kDuplicateParameter = 47;

@@ -14,6 +14,7 @@
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
@@ -24,7 +25,7 @@ using ruk_ds::EndTransaction;
 
 namespace {
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 
 constexpr int32_t kConversionFunction = 4;
 constexpr int32_t kReturnDirection = 3;

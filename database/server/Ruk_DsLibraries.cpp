@@ -6,6 +6,7 @@
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace paths = plat::paths;
 
@@ -15,7 +16,7 @@ namespace {
 // a trailing separator, in upper case (the folders are compared without
 // regard to case, as the original file system did).
 std::string FolderKey(const std::string& folder) {
-    std::string key = paths::ToUpperAscii(paths::ToNative(folder));
+    std::string key = plat::text::ToUpperAscii(paths::ToNative(folder));
     while (key.size() > 1 && key.back() == '/') key.pop_back();
     return key;
 }
@@ -179,7 +180,7 @@ int32_t Ruk_CDataServer::DsAddLibrary(const std::string& libraryDatabasePath) {
     Ruk_CObList rows;
     DsGetLibraries(rows);
     for (auto* row : rows.OfType<Ruk_CTLibraries>())
-        if (paths::EqualsNoCase(row->m_Name, name) && FolderKey(row->m_FullPath) == FolderKey(folder))
+        if (plat::text::EqualsNoCase(row->m_Name, name) && FolderKey(row->m_FullPath) == FolderKey(folder))
             result = RUK_LIB_ALREADY_LISTED;
 
     if (result != RUK_LIB_ALREADY_LISTED && _IsOpen()) {

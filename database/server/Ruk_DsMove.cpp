@@ -19,6 +19,7 @@
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "shared/settings/VelmoraSettings.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
@@ -33,7 +34,7 @@ constexpr int32_t kAskNetworks = 1037;
 constexpr int32_t kAskNetworksAndWiring = 1038;
 constexpr int32_t kAskNetworksConnectionsAndWiring = 1039;
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 
 // The copy-device-instances option (on unless the settings switch it off).
 bool CopyDeviceInstances() {

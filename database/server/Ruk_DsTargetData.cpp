@@ -21,6 +21,7 @@
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -37,7 +38,7 @@ constexpr int32_t kBlockInstance = 2;
 // Output kind of the build-output lines.
 constexpr int32_t kOutputKind = 6;
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 
 // Whether `network` is in `networks` (Ruk_CQNetwork rows); `row` receives it.
 const Ruk_CQNetwork* FindNetwork(Ruk_CObList& networks, int32_t network) {

@@ -16,6 +16,7 @@
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr const char* kPrefix = "Ruk_CDataServer::";
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 
 }  // namespace
 

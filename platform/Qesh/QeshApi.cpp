@@ -14,6 +14,7 @@
 #include "platform/Qesh/QeshEditors.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 
 using namespace qesh;
 
@@ -436,7 +437,7 @@ int32_t QeshPutMessage(int32_t code, const void* data, int32_t length, const cha
 int32_t QeshGetMessage(void* buffer, int32_t capacity, int32_t* length, const char* receiver) {
     const Notification* n = Current();
     if (!n || !receiver || n->message != QESH_MSG_REQUEST ||
-        !plat::paths::EqualsNoCase(n->addressee, In(receiver)))
+        !plat::text::EqualsNoCase(n->addressee, In(receiver)))
         return 0;
     const std::vector<uint8_t>& data = n->context.data;
     if (length) *length = static_cast<int32_t>(data.size());

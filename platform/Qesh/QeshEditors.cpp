@@ -6,6 +6,7 @@
 
 #include "platform/Qesh/QeshClient.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace qesh {
 namespace {
@@ -36,7 +37,7 @@ const EditorInfo* EditorOfLanguage(int32_t language) {
 }
 
 const EditorInfo* EditorByName(const std::string& name) {
-    using plat::paths::EqualsNoCase;
+    using plat::text::EqualsNoCase;
     for (const EditorInfo& e : kEditors)
         if (EqualsNoCase(name, e.word) || EqualsNoCase(name, e.program) ||
             EqualsNoCase(name, e.registration))
@@ -48,7 +49,7 @@ std::vector<std::string> EditorRegistrations() { return {"Lyrsf1", "Vek", "Orkfc
 
 bool IsEditorRegistration(const std::string& name) {
     for (const std::string& r : EditorRegistrations())
-        if (plat::paths::EqualsNoCase(r, name)) return true;
+        if (plat::text::EqualsNoCase(r, name)) return true;
     return false;
 }
 
@@ -75,7 +76,7 @@ std::optional<SplitPath> SplitPouPath(const std::string& path) {
     s.configuration = p.substr(seps[2] + 1, seps[1] - seps[2] - 1);
     s.resource = p.substr(seps[1] + 1, seps[0] - seps[1] - 1);
     s.pou = p.substr(seps[0] + 1);
-    if (s.pou.size() > 4 && plat::paths::EqualsNoCase(s.pou.substr(s.pou.size() - 4), ".stf"))
+    if (s.pou.size() > 4 && plat::text::EqualsNoCase(s.pou.substr(s.pou.size() - 4), ".stf"))
         s.pou.resize(s.pou.size() - 4);
     return s;
 }

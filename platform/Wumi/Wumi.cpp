@@ -109,7 +109,7 @@ std::vector<std::string> Lines(const std::string& text) {
 bool SplitKey(const std::string& line, std::string& key, std::string& value) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) return false;
-    key = paths::ToLowerAscii(Trim(line.substr(0, eq)));
+    key = plat::text::ToLowerAscii(Trim(line.substr(0, eq)));
     value = Trim(line.substr(eq + 1));
     return true;
 }
@@ -156,7 +156,7 @@ std::optional<Aliases> LoadAliases(const std::string& path, bool required) {
         std::string key, value;
         size_t eq = line.find('=');
         if (eq == std::string::npos) return std::nullopt;
-        key = paths::ToLowerAscii(Trim(line.substr(0, eq)));
+        key = plat::text::ToLowerAscii(Trim(line.substr(0, eq)));
         value = Trim(line.substr(eq + 1));
         if (!ParseVersion(value)) return std::nullopt;
         aliases.emplace(key, value);  // the first line for a text wins
@@ -165,7 +165,7 @@ std::optional<Aliases> LoadAliases(const std::string& path, bool required) {
 }
 
 std::string Resolve(const std::string& stored, const Aliases& aliases) {
-    auto it = aliases.find(paths::ToLowerAscii(Trim(stored)));
+    auto it = aliases.find(plat::text::ToLowerAscii(Trim(stored)));
     return it != aliases.end() ? it->second : Trim(stored);
 }
 
@@ -191,7 +191,7 @@ std::optional<std::vector<PatchStep>> Chain(const PatchList& list, const std::st
 }
 
 std::string DatabaseFile(const std::string& folderOrFile) {
-    if (paths::EqualsNoCase(paths::Extension(folderOrFile), ".mdb") && paths::IsFile(folderOrFile))
+    if (plat::text::EqualsNoCase(paths::Extension(folderOrFile), ".mdb") && paths::IsFile(folderOrFile))
         return folderOrFile;
     std::string path = paths::Join(folderOrFile, "PrjLibrary.mdb");
     auto real = paths::FindNoCase(path);

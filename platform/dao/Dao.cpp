@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace dao {
 
@@ -292,7 +293,7 @@ void Database::Bind(sqlite3_stmt* stmt, const Parameters& params) {
         const Parameter* found = nullptr;
         if (name) {
             for (const auto& p : params) {
-                if (plat::paths::EqualsNoCase(ParameterToken(p.name), name)) {
+                if (plat::text::EqualsNoCase(ParameterToken(p.name), name)) {
                     found = &p;
                     break;
                 }
@@ -352,7 +353,7 @@ bool Database::TableExists(const std::string& name) {
     std::string n = name;
     if (n.size() >= 2 && ((n.front() == '[' && n.back() == ']') || (n.front() == '"' && n.back() == '"')))
         n = n.substr(1, n.size() - 2);
-    if (n.empty() || plat::paths::EqualsNoCase(n, kStoredQueriesTable)) return false;
+    if (n.empty() || plat::text::EqualsNoCase(n, kStoredQueriesTable)) return false;
     EnsureLibrariesFor(n);
     Stmt st;
     st.s = Prepare(
@@ -399,7 +400,7 @@ void Database::Rollback() {
 // --- stored queries --------------------------------------------------------
 
 const StoredQuery* Database::FindQuery(const std::string& name) const {
-    auto it = queries_.find(plat::paths::ToLowerAscii(name));
+    auto it = queries_.find(plat::text::ToLowerAscii(name));
     return it == queries_.end() ? nullptr : &it->second;
 }
 
@@ -424,7 +425,7 @@ std::string JoinParams(const std::vector<std::string>& params) {
 
 void Database::LoadQueries(const std::vector<StoredQuery>& queries) {
     std::map<std::string, StoredQuery> next;
-    for (const auto& q : queries) next[plat::paths::ToLowerAscii(q.name)] = q;
+    for (const auto& q : queries) next[plat::text::ToLowerAscii(q.name)] = q;
     if (!readOnly_) {
         // Rewrite the table only when it differs from the set to load.
         Execute(std::string("CREATE TABLE IF NOT EXISTS ") + QuoteId(kStoredQueriesTable) +
@@ -501,7 +502,7 @@ void Database::ReadStoredQueries() {
             start = comma + 1;
         }
         q.sql = col(2);
-        queries_[plat::paths::ToLowerAscii(q.name)] = std::move(q);
+        queries_[plat::text::ToLowerAscii(q.name)] = std::move(q);
     }
     if (rc != SQLITE_DONE) ThrowLastError();
 }

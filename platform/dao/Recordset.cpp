@@ -11,6 +11,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace dao {
 
@@ -41,7 +42,7 @@ std::string StripBrackets(const std::string& name) {
 // Type and size of a field from the declared type of its column.
 bool TypeFromDecl(const char* decl, FieldInfo& f) {
     if (!decl || !*decl) return false;
-    std::string d = plat::paths::ToUpperAscii(decl);
+    std::string d = plat::text::ToUpperAscii(decl);
     int32_t size = -1;
     size_t open = d.find('(');
     if (open != std::string::npos) size = std::atoi(d.c_str() + open + 1);
@@ -109,7 +110,7 @@ std::string RowidAlias(Database& db, const std::string& schema, const std::strin
         if (sqlite3_column_int(st.s, 5) > 0) {
             ++pkCount;
             const unsigned char* type = sqlite3_column_text(st.s, 2);
-            if (type && plat::paths::EqualsNoCase(reinterpret_cast<const char*>(type), "INTEGER"))
+            if (type && plat::text::EqualsNoCase(reinterpret_cast<const char*>(type), "INTEGER"))
                 alias = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
         }
     }
@@ -183,7 +184,7 @@ std::string WithRowidColumn(const std::string& sql) {
             continue;
         }
         size_t end = WordEnd(sql, i);
-        if (depth == 0 && plat::paths::EqualsNoCase(sql.substr(i, end - i), "SELECT")) {
+        if (depth == 0 && plat::text::EqualsNoCase(sql.substr(i, end - i), "SELECT")) {
             // The word after it, past blanks and comments.
             size_t next = end;
             while (next < sql.size()) {
@@ -196,8 +197,8 @@ std::string WithRowidColumn(const std::string& sql) {
                     break;
             }
             const std::string word = sql.substr(next, WordEnd(sql, next) - next);
-            if (plat::paths::EqualsNoCase(word, "DISTINCT")) return std::string();
-            if (plat::paths::EqualsNoCase(word, "ALL")) end = next + word.size();
+            if (plat::text::EqualsNoCase(word, "DISTINCT")) return std::string();
+            if (plat::text::EqualsNoCase(word, "ALL")) end = next + word.size();
             return sql.substr(0, end) + " _rowid_ AS " + QuoteId(kRowidColumn) + "," + sql.substr(end);
         }
         i = end;
@@ -398,11 +399,11 @@ bool Recordset::IsUpdateTableRowid(sqlite3_stmt* stmt, int expectedColumns) {
     const char* c = sqlite3_column_origin_name(stmt, 0);
     const char* s = sqlite3_column_database_name(stmt, 0);
     if (!t || !c || !s) return false;  // a view or a subquery has no rowid
-    if (!plat::paths::EqualsNoCase(t, updTable_) || !plat::paths::EqualsNoCase(s, updSchema_)) return false;
+    if (!plat::text::EqualsNoCase(t, updTable_) || !plat::text::EqualsNoCase(s, updSchema_)) return false;
     // SQLite names the rowid "rowid", or the column that is its alias.
-    if (plat::paths::EqualsNoCase(c, "rowid")) return true;
+    if (plat::text::EqualsNoCase(c, "rowid")) return true;
     const std::string alias = RowidAlias(*db_, updSchema_, updTable_);
-    return !alias.empty() && plat::paths::EqualsNoCase(c, alias);
+    return !alias.empty() && plat::text::EqualsNoCase(c, alias);
 }
 
 void Recordset::DescribeUpdateTable() {
@@ -412,7 +413,7 @@ void Recordset::DescribeUpdateTable() {
         updKeyColumn_ = "_rowid_";
         std::string alias = RowidAlias(*db_, updSchema_, updTable_);
         for (size_t i = 0; i < fields_.size() && !alias.empty(); ++i)
-            if (plat::paths::EqualsNoCase(fields_[i].column, alias)) aliasField_ = static_cast<int>(i);
+            if (plat::text::EqualsNoCase(fields_[i].column, alias)) aliasField_ = static_cast<int>(i);
         return;
     }
     // A query: the table of the first field that is its table's key.
@@ -427,7 +428,7 @@ void Recordset::DescribeUpdateTable() {
         if (found == aliases.end())
             found = aliases.emplace(id, RowidAlias(*db_, fieldSchemas_[i], fields_[i].table)).first;
         const std::string& alias = found->second;
-        if (!alias.empty() && plat::paths::EqualsNoCase(alias, fields_[i].column)) {
+        if (!alias.empty() && plat::text::EqualsNoCase(alias, fields_[i].column)) {
             updSchema_ = fieldSchemas_[i];
             updTable_ = fields_[i].table;
             updKeyColumn_ = alias;
@@ -444,8 +445,8 @@ void Recordset::DescribeUpdateTable() {
         if (updTable_.empty()) {
             updSchema_ = fieldSchemas_[i];
             updTable_ = fields_[i].table;
-        } else if (!plat::paths::EqualsNoCase(updTable_, fields_[i].table) ||
-                   !plat::paths::EqualsNoCase(updSchema_, fieldSchemas_[i])) {
+        } else if (!plat::text::EqualsNoCase(updTable_, fields_[i].table) ||
+                   !plat::text::EqualsNoCase(updSchema_, fieldSchemas_[i])) {
             updSchema_.clear();
             updTable_.clear();
             return;
@@ -555,7 +556,7 @@ const FieldInfo& Recordset::GetFieldInfo(int index) const {
 int Recordset::FindField(const std::string& name) const {
     const std::string n = StripBrackets(name);
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (plat::paths::EqualsNoCase(fields_[i].name, n)) return static_cast<int>(i);
+        if (plat::text::EqualsNoCase(fields_[i].name, n)) return static_cast<int>(i);
     return -1;
 }
 
@@ -598,8 +599,8 @@ bool Recordset::CanUpdate() const { return open_ && !updTable_.empty() && db_ &&
 
 bool Recordset::IsWritableField(int index) const {
     const auto i = static_cast<size_t>(index);
-    return plat::paths::EqualsNoCase(fields_[i].table, updTable_) &&
-           plat::paths::EqualsNoCase(fieldSchemas_[i], updSchema_) && !fields_[i].column.empty();
+    return plat::text::EqualsNoCase(fields_[i].table, updTable_) &&
+           plat::text::EqualsNoCase(fieldSchemas_[i], updSchema_) && !fields_[i].column.empty();
 }
 
 void Recordset::AddNew() {

@@ -65,7 +65,7 @@ std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::stri
         if (keyword == "query") {
             flush();
             if (rest.empty()) fail(lineNo, "@query without a name");
-            std::string key = plat::paths::ToLowerAscii(rest);
+            std::string key = plat::text::ToLowerAscii(rest);
             if (!seen.insert(key).second) fail(lineNo, "query '" + rest + "' defined twice");
             current.name = rest;
             inQuery = true;
@@ -123,7 +123,7 @@ void InstallSchema(const SchemaFile* tableFiles, const SchemaFile* queryFiles) {
     for (const SchemaFile* f = queryFiles; f && f->name; ++f) {
         try {
             for (auto& q : ParseQueryFile(std::string(f->data, f->size), f->name)) {
-                if (!names.insert(plat::paths::ToLowerAscii(q.name)).second) {
+                if (!names.insert(plat::text::ToLowerAscii(q.name)).second) {
                     b.errors.push_back(std::string(f->name) + ": query '" + q.name +
                                        "' is defined in another file too");
                     continue;
@@ -135,7 +135,7 @@ void InstallSchema(const SchemaFile* tableFiles, const SchemaFile* queryFiles) {
         }
     }
     std::sort(b.queries.begin(), b.queries.end(), [](const StoredQuery& x, const StoredQuery& y) {
-        return plat::paths::ToLowerAscii(x.name) < plat::paths::ToLowerAscii(y.name);
+        return plat::text::ToLowerAscii(x.name) < plat::text::ToLowerAscii(y.name);
     });
     for (const SchemaFile* f = tableFiles; f && f->name; ++f) {
         std::string family = f->name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace plat::modules {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // "OPT.DLL" -> "opt", "Qesh" -> "qesh", "libX.so" -> "x".
 std::string StemOf(const std::string& name) {
     std::string file = paths::FileName(name);
-    std::string lower = paths::ToLowerAscii(file);
+    std::string lower = plat::text::ToLowerAscii(file);
     for (const char* ext : {".dll", ".so"}) {
         std::string e = ext;
         if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) {
@@ -35,7 +36,7 @@ std::string FindIn(const std::string& folder, const std::string& stem) {
     std::string found;
     std::string wanted = "lib" + stem + ".so";
     while (dirent* e = ::readdir(dir)) {
-        if (paths::EqualsNoCase(e->d_name, wanted)) {
+        if (plat::text::EqualsNoCase(e->d_name, wanted)) {
             found = paths::Join(folder, e->d_name);
             break;
         }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/text/Text.h"
+
 namespace fs = std::filesystem;
 
 namespace plat::paths {
@@ -98,25 +100,6 @@ bool CreateDirectories(const std::string& path) {
     return IsDirectory(path);
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string ToLowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string ToUpperAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::optional<std::string> FindNoCase(const std::string& path) {
     std::string native = ToNative(path);
     if (native.empty()) return std::nullopt;
@@ -133,7 +116,7 @@ std::optional<std::string> FindNoCase(const std::string& path) {
             DIR* dir = ::opendir(current.c_str());
             if (!dir) return std::nullopt;
             while (dirent* e = ::readdir(dir)) {
-                if (EqualsNoCase(e->d_name, comp)) {
+                if (text::EqualsNoCase(e->d_name, comp)) {
                     found = e->d_name;
                     break;
                 }

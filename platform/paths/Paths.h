@@ -41,9 +41,4 @@ std::optional<std::string> FindNoCase(const std::string& path);
 // VELMORA_MODULE_DIR.
 std::string ModuleDir();
 
-// Case-blind comparison of ASCII texts.
-bool EqualsNoCase(const std::string& a, const std::string& b);
-std::string ToLowerAscii(std::string s);
-std::string ToUpperAscii(std::string s);
-
 }  // namespace plat::paths

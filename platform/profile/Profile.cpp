@@ -83,7 +83,7 @@ Range FindSection(const std::vector<Line>& lines, const std::string& section) {
             r.end = i;
             return r;
         }
-        if (paths::EqualsNoCase(*name, section)) {
+        if (plat::text::EqualsNoCase(*name, section)) {
             r.header = i;
             r.begin = i + 1;
         }
@@ -130,7 +130,7 @@ std::optional<std::string> Find(const std::string& file, const std::string& sect
     if (r.begin == std::string::npos) return std::nullopt;
     for (size_t i = r.begin; i < r.end; ++i) {
         std::string k, v;
-        if (KeyValueOf(lines[i].text, k, v) && paths::EqualsNoCase(k, key)) return v;
+        if (KeyValueOf(lines[i].text, k, v) && plat::text::EqualsNoCase(k, key)) return v;
     }
     return std::nullopt;
 }
@@ -167,7 +167,7 @@ bool WriteString(const std::string& file, const std::string& section, const std:
     size_t insertAt = r.begin;
     for (size_t i = r.begin; i < r.end; ++i) {
         std::string k, v;
-        if (KeyValueOf(lines[i].text, k, v) && paths::EqualsNoCase(k, key)) {
+        if (KeyValueOf(lines[i].text, k, v) && plat::text::EqualsNoCase(k, key)) {
             lines[i].text = k + "=" + value;
             return WriteLines(file, lines);
         }
@@ -189,7 +189,7 @@ bool DeleteKey(const std::string& file, const std::string& section, const std::s
     }
     for (size_t i = r.begin; i < r.end; ++i) {
         std::string k, v;
-        if (KeyValueOf(lines[i].text, k, v) && paths::EqualsNoCase(k, key)) {
+        if (KeyValueOf(lines[i].text, k, v) && plat::text::EqualsNoCase(k, key)) {
             lines.erase(lines.begin() + static_cast<long>(i));
             return WriteLines(file, lines);
         }

@@ -15,6 +15,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
@@ -228,16 +229,16 @@ TEST_F(StructureTest, Dependencies) {
     EXPECT_EQ(anyProblem, 0);
     ASSERT_EQ(structure_->AddDependency(library), 1);
     EXPECT_EQ(structure_->GetDependency(), std::vector<std::string>{library});
-    EXPECT_EQ(structure_->AddDependency(plat::paths::ToUpperAscii(library)), 0);
+    EXPECT_EQ(structure_->AddDependency(plat::text::ToUpperAscii(library)), 0);
     EXPECT_EQ(structure_->UseALibrary(anyProblem), 1);
     EXPECT_EQ(anyProblem, 0);
 
     // The list read back from the database is the same.
     structure_->ReadDependency();
     ASSERT_EQ(structure_->GetDependency().size(), 1u);
-    EXPECT_TRUE(plat::paths::EqualsNoCase(structure_->GetDependency()[0], library));
+    EXPECT_TRUE(plat::text::EqualsNoCase(structure_->GetDependency()[0], library));
 
-    EXPECT_EQ(structure_->RemoveDependency(plat::paths::ToUpperAscii(library)), 1);
+    EXPECT_EQ(structure_->RemoveDependency(plat::text::ToUpperAscii(library)), 1);
     EXPECT_TRUE(structure_->GetDependency().empty());
     EXPECT_EQ(structure_->RemoveDependency(library), 0);
     structure_->ReadDependency();

@@ -14,9 +14,10 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
 namespace fs = std::filesystem;
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 using plat::paths::Join;
 
 namespace {
@@ -66,7 +67,7 @@ bool FileTimeNs(const std::string& path, int64_t& ns) {
 }
 
 bool MatchesStateFilePattern(const std::string& name) {  // "Compile*.ic?"
-    std::string lower = plat::paths::ToLowerAscii(name);
+    std::string lower = plat::text::ToLowerAscii(name);
     return lower.size() >= 11 && lower.compare(0, 7, "compile") == 0 &&
            lower.compare(lower.size() - 4, 3, ".ic") == 0;
 }

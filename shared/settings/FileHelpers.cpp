@@ -1,6 +1,7 @@
 #include "shared/settings/FileHelpers.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 // ---------------------------------------------------------------------------
 // CStdioFileReader
@@ -49,7 +50,7 @@ int32_t CStdioFileReader::GetValue(const std::string& section, const std::string
     std::string line;
     bool haveLine = ReadString(line);
     while (haveLine) {
-        if (!plat::paths::EqualsNoCase(line, header)) {
+        if (!plat::text::EqualsNoCase(line, header)) {
             haveLine = ReadString(line);
             continue;
         }
@@ -58,8 +59,8 @@ int32_t CStdioFileReader::GetValue(const std::string& section, const std::string
         while ((haveLine = ReadString(line)) && !(line.size() > 0 && line[0] == '[')) {
             size_t eq = line.find('=');
             if (eq == std::string::npos) {
-                if (plat::paths::EqualsNoCase(line, wantedKey)) return 1;
-            } else if (plat::paths::EqualsNoCase(line.substr(0, eq), wantedKey)) {
+                if (plat::text::EqualsNoCase(line, wantedKey)) return 1;
+            } else if (plat::text::EqualsNoCase(line.substr(0, eq), wantedKey)) {
                 value = line.substr(eq + 1);
                 return 1;
             }

@@ -9,6 +9,7 @@
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ int OPT_FindFileInFolder(const std::string& folder, const std::string& fileName,
     if (!dir) return 0;
     std::optional<std::string> found;
     while (dirent* e = ::readdir(dir)) {
-        if (paths::EqualsNoCase(e->d_name, fileName)) {
+        if (plat::text::EqualsNoCase(e->d_name, fileName)) {
             std::string path = paths::ToNative(folder);
             AddTrailingBackslash(path);
             path += e->d_name;
@@ -549,7 +550,7 @@ void ListFilesByExtension(const std::string& extension, const std::string& folde
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return paths::ToLowerAscii(a) < paths::ToLowerAscii(b);
+        return plat::text::ToLowerAscii(a) < plat::text::ToLowerAscii(b);
     });
     for (const std::string& name : names) list.push_back(paths::Join(folder, name));
 }

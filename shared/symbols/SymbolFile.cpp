@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "shared/symbols/SymbolText.h"
 
-using plat::paths::EqualsNoCase;
+using plat::text::EqualsNoCase;
 using sym::FirstChar;
 using sym::ReadDecimal;
 using sym::ReadHex;

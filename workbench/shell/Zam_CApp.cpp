@@ -34,6 +34,7 @@
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptFunctions.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
 namespace paths = plat::paths;
 namespace usermsg = plat::usermsg;
@@ -70,7 +71,7 @@ std::string Format1(const std::string& pattern, const std::string& value) {
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && paths::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
+    return text.size() >= tail.size() && plat::text::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
 Zam_CResource* FindResource(Zam_CNode* node, int32_t number) {
@@ -92,8 +93,8 @@ CZamApp* Zam_GetApp() { return g_pApp; }
 // Project paths
 
 std::string Zam_NormaliseProjectPath(const std::string& path) {
-    if (paths::ToLowerAscii(paths::Extension(path)) == "mdb" ||
-        paths::ToLowerAscii(paths::Extension(path)) == ".mdb")
+    if (plat::text::ToLowerAscii(paths::Extension(path)) == "mdb" ||
+        plat::text::ToLowerAscii(paths::Extension(path)) == ".mdb")
         return path;
     std::string out = path;
     if (!out.empty() && !paths::IsSeparator(out.back())) out += '/';

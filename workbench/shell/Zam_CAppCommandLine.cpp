@@ -5,6 +5,7 @@
 #include "workbench/shell/Zam_Strings.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ std::string Format(const std::string& pattern, const std::string& value) {
 void Zam_CCommandLineInfo::ParseParam(const std::string& param, bool flag, bool last) {
     (void)last;
     if (flag) {
-        if (plat::paths::EqualsNoCase(param, "readonly"))
+        if (plat::text::EqualsNoCase(param, "readonly"))
             m_bReadOnly = 1;
-        else if (!m_bEnhancedHooks && plat::paths::EqualsNoCase(param, "res"))
+        else if (!m_bEnhancedHooks && plat::text::EqualsNoCase(param, "res"))
             m_bSingleResource = 1;
         else
             m_OtherSwitches.push_back(param);

@@ -7,6 +7,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "shared/settings/OptionsDll.h"
 
 Zam_CSettings::Zam_CSettings() = default;
@@ -84,7 +85,7 @@ void Zam_CSettings::StoreHmiProjectName(std::string& name) {
     m_pDataServer->DsGetProjects(rows);
     auto* first = rows.GetAt<Ruk_CTProject>(0);
     if (!first || first->m_Name.empty()) return;
-    const size_t at = plat::paths::ToUpperAscii(name).find(".HAD");
+    const size_t at = plat::text::ToUpperAscii(name).find(".HAD");
     if (at != std::string::npos && at > 0) name.resize(at);
     first->m_VelscopeProjectName = name;
     m_strHmiProjectName = name;

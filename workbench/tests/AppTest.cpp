@@ -22,6 +22,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(AppTest, StartsOnTheSampleWithTheTrademarkAndReopensTheLastProject) {
     auto app = Start({}, started);
     ASSERT_EQ(started, 1);
     ASSERT_NE(app->GetOpenProject(), nullptr);
-    EXPECT_TRUE(plat::paths::EqualsNoCase(app->GetOpenProject()->GetName(), "Sample"));
+    EXPECT_TRUE(plat::text::EqualsNoCase(app->GetOpenProject()->GetName(), "Sample"));
     ASSERT_NE(app->GetMainFrame(), nullptr);
     EXPECT_NE(app->GetMainFrame()->windowTitle().toStdString().find("Velmora"), std::string::npos);
     EXPECT_EQ(app->GetTrademark(), "Velmora");

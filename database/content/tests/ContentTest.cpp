@@ -26,6 +26,7 @@
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/variables/Ruk_CQTable.h"
 
 namespace {
@@ -501,7 +502,7 @@ TEST_F(ContentTest, ProjectsAreBuiltForTheSimulator) {
 
 std::map<std::string, std::vector<std::string>> QueryParams(const std::vector<dao::StoredQuery>& queries) {
     std::map<std::string, std::vector<std::string>> out;
-    for (const auto& q : queries) out[paths::ToLowerAscii(q.name)] = q.parameters;
+    for (const auto& q : queries) out[plat::text::ToLowerAscii(q.name)] = q.parameters;
     return out;
 }
 
@@ -560,7 +561,7 @@ TEST_F(ContentTest, DataTreeRowsLoadAsOneWellFormedTree) {
                     EXPECT_TRUE(l.paramName.empty());
                     break;
                 case 1: {
-                    auto q = queries.find(paths::ToLowerAscii(l.initTree));
+                    auto q = queries.find(plat::text::ToLowerAscii(l.initTree));
                     ASSERT_NE(q, queries.end()) << "no stored query " << l.initTree;
                     std::vector<std::string> expected;
                     if (!l.paramName.empty()) expected.push_back(l.paramName);
@@ -577,7 +578,7 @@ TEST_F(ContentTest, DataTreeRowsLoadAsOneWellFormedTree) {
             static const std::set<std::string> kGridKinds = {"", "Fields for a structure", "Array types",
                                                             "Parameters of a function and FB"};
             if (!kGridKinds.count(l.initGrid)) {
-                auto q = queries.find(paths::ToLowerAscii(l.initGrid));
+                auto q = queries.find(plat::text::ToLowerAscii(l.initGrid));
                 ASSERT_NE(q, queries.end()) << "no stored query " << l.initGrid;
                 for (const auto& name : q->second) EXPECT_TRUE(name == l.param1 || name == l.param2) << name;
             }

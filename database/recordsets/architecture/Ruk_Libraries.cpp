@@ -9,6 +9,7 @@
 
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 // --- Ruk_CTLibraries ----------------------------------------------------------------------
 
@@ -105,7 +106,7 @@ void Ruk_LibFFBColumns::ExchangeDebugColumns(Ruk_CFieldExchange& fx) {
 }
 
 std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibFFBColumns::MakeEntry(int32_t kind) {
-    m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
+    m_TargetName = plat::text::ToUpperAscii(m_TargetName);
     auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
     e->m_lRefPOU = m_RefPOUs;
     e->m_strPOUName = m_FunctionName;
@@ -191,7 +192,7 @@ void Ruk_CCFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CCFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
+    m_TargetName = plat::text::ToUpperAscii(m_TargetName);
     auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
     e->m_lRefPOU = m_RefPOUs;
     e->m_strPOUName = m_POUName;
@@ -229,7 +230,7 @@ void Ruk_CCFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CCFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    m_TargetName = plat::paths::ToUpperAscii(m_TargetName);
+    m_TargetName = plat::text::ToUpperAscii(m_TargetName);
     auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
     e->m_lRefPOU = m_RefPOUs;
     e->m_strPOUName = m_POUName;

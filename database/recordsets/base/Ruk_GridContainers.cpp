@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 // --- Ruk_CParameter -------------------------------------------------------------
 
@@ -38,7 +39,7 @@ std::string Ruk_CFieldInfo::GetParameterNameWithLibrary(int32_t reference, int32
 
 Ruk_CParameter* Ruk_CFieldInfo::GetParameter(const std::string& name) const {
     for (auto* p : m_Choices.OfType<Ruk_CParameter>())
-        if (plat::paths::EqualsNoCase(p->m_strName, name)) return p;
+        if (plat::text::EqualsNoCase(p->m_strName, name)) return p;
     return nullptr;
 }
 

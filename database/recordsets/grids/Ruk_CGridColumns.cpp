@@ -14,15 +14,9 @@
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "platform/usermsg/UserMessages.h"
 #include "database/recordsets/variables/Ruk_CQTable.h"
+#include "platform/text/Text.h"
 
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
 // The direction and attribute keywords with their text numbers.
 struct Keyword {
@@ -315,7 +309,7 @@ void Ruk_CGridColumns::TranslateChoices(Ruk_CFieldInfo& column) {
 void Ruk_CGridColumns::_TranslateName(std::string& out, const std::string& text) {
     out = text;
     for (const auto& k : kKeywords) {
-        if (SameNoCase(text, k.name)) {
+        if (plat::text::EqualsNoCase(text, k.name)) {
             out = Ruk_GetString(k.text);
             return;
         }

@@ -15,15 +15,12 @@
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
+#include "platform/text/Text.h"
 
 namespace {
 
 bool IsAccessible(int32_t status) { return status == 1 || status == 5; }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 const Ruk_CParameter* ChoiceNamed(const Ruk_CFieldInfo& column, const std::string& name) {
     for (auto* choice : column.m_Choices.OfType<Ruk_CParameter>())
@@ -326,7 +323,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
     else
         ParameterScopeFields(scopes, resourceReference);
     ParameterFields(directions, "Direction", "RefDirection", RUK_SOURCE_LIBRARY_TABLE);
-    const std::string global = Upper(Ruk_GetString(RUK_STR_GLOBAL));
+    const std::string global = Ruk_GetString(RUK_STR_GLOBAL);
 
     bool recompileResource = false;
     bool recompileAll = false;
@@ -336,7 +333,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
                        bool hasDimension) -> const Ruk_CParameter* {
         const Ruk_CParameter* choice = scopes.GetParameter(text);
         if (!choice) return nullptr;
-        if (Upper(choice->m_strName) == global) {
+        if (plat::text::EqualsNoCase(choice->m_strName, global)) {
             recompileResource = true;
         } else if (row.m_lScopeRef == RUK_SCOPE_GLOBAL || hasDimension) {
             recompileResource = true;
@@ -412,7 +409,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
             _UntranslateName(keyword, text(kDirection));
             m_RefDirection = directions.GetParameterReference(keyword);
             m_HasDimension = m_strDimension.empty() ? 0 : 1;
-            if (Upper(scope->m_strName) == global) {
+            if (plat::text::EqualsNoCase(scope->m_strName, global)) {
                 m_RefScope = RUK_SCOPE_GLOBAL;
                 m_RefResourcePOU = resourceReference;
             } else {

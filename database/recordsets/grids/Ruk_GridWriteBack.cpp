@@ -1,5 +1,6 @@
 // The transaction and row bookkeeping of the grid write-backs.
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
+#include "platform/text/Text.h"
 
 #include <exception>
 
@@ -75,12 +76,6 @@ std::string FirstCharacters(const std::string& text, size_t count, bool& cut) {
     return text;
 }
 
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return std::string();
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
+std::string Trim(const std::string& text) { return plat::text::Trim(text, plat::text::kBlanks); }
 
 }  // namespace ruk_grids

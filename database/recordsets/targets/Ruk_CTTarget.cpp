@@ -4,6 +4,7 @@
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
 Ruk_CTTarget::Ruk_CTTarget(dao::Database* db, Ruk_IDataServerServices* server)
@@ -84,7 +85,7 @@ void Ruk_CTTarget::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTTarget>();
     row->CopyMembersFrom(*this);
     row->m_TargetFeatures = m_TargetFeatures;
-    row->m_Name = plat::paths::ToUpperAscii(row->m_Name);
+    row->m_Name = plat::text::ToUpperAscii(row->m_Name);
     qp.m_pResultList->AddTail(std::move(row));
 }
 

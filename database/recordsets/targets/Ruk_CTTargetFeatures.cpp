@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 const char* const Ruk_CTTargetFeatures::ms_LabelLReal = "FeatureLReal";
 const char* const Ruk_CTTargetFeatures::ms_LabelLInt = "FeatureLInt";
@@ -38,7 +39,7 @@ void SplitAt(const std::string& text, const std::string& sep, std::vector<std::s
 
 bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
-        if (plat::paths::EqualsNoCase(name, n)) return true;
+        if (plat::text::EqualsNoCase(name, n)) return true;
     return false;
 }
 
@@ -96,7 +97,7 @@ const char* Ruk_CTTargetFeatures::GetLabel(int rank) {
 int Ruk_CTTargetFeatures::GetRank(const char* label, int& rank) {
     if (label == nullptr) return 0;
     for (int r = 0; r < RankCount; ++r) {
-        if (plat::paths::EqualsNoCase(label, GetLabel(r))) {
+        if (plat::text::EqualsNoCase(label, GetLabel(r))) {
             rank = r;
             return 1;
         }
@@ -151,7 +152,7 @@ int Ruk_CTTargetFeatures::RestoreFeature(const std::string& line) {
     int rank = 0;
     if (!GetRank(line.substr(0, eq), rank)) return 0;
     // Blanks around the value count: only "Yes" (any case) enables.
-    const int32_t value = plat::paths::EqualsNoCase(line.substr(eq + 1), ms_ValueEnable) ? 1 : 0;
+    const int32_t value = plat::text::EqualsNoCase(line.substr(eq + 1), ms_ValueEnable) ? 1 : 0;
     return SetFeature(rank, value);
 }
 
@@ -187,7 +188,7 @@ int Ruk_CTTargetFeatures::RestoreFromString(const std::string& text, int style) 
 }
 
 int Ruk_CTTargetFeatures::IsTypeEnabled(const std::string& name) const {
-    if (!IsFeatureLReal() && plat::paths::EqualsNoCase(name, "LREAL")) return 0;
+    if (!IsFeatureLReal() && plat::text::EqualsNoCase(name, "LREAL")) return 0;
     if (!IsFeatureLInt() && IsOneOf(name, {"LINT", "ULINT", "LWORD"})) return 0;
     if (IsFeatureUnsigned()) return 1;
     // Without the extended integer types, the signed 16-bit INT and DATE

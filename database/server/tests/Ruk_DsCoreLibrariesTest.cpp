@@ -8,6 +8,7 @@
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -38,7 +39,7 @@ TEST_F(LibrariesTest, ProjectWithOneLibraryConnectsWithStatusZeroAndEveryQueryKi
     ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
     EXPECT_EQ(server->DsGetLibraryStatus(library), RUK_LIB_LINKED);
     // The folder alone, in another letter case, finds the same status.
-    EXPECT_EQ(server->DsGetLibraryStatusFromPath(plat::paths::ToLowerAscii(plat::paths::DirName(library))),
+    EXPECT_EQ(server->DsGetLibraryStatusFromPath(plat::text::ToLowerAscii(plat::paths::DirName(library))),
               RUK_LIB_LINKED);
     std::string folder;
     EXPECT_EQ(server->DsGetLibraryStatusFromRef(reference, folder), RUK_LIB_LINKED);
@@ -108,7 +109,7 @@ TEST_F(LibrariesTest, AddMoveAndRemoveKeepStatusQueriesAndTableInStep) {
     const int32_t reference = server->GetLibrariesList().GetAt<Ruk_CTLibraries>(0)->m_RefLibrary;
     EXPECT_NE(Ruk_CDataServerInternal(*server)._GetLibraryDynamicQuery(25, reference), nullptr);
     // The same library again (letter case aside).
-    EXPECT_EQ(server->DsAddLibrary(plat::paths::ToUpperAscii(plat::paths::DirName(l1)) + "/PrjLibrary.mdb"),
+    EXPECT_EQ(server->DsAddLibrary(plat::text::ToUpperAscii(plat::paths::DirName(l1)) + "/PrjLibrary.mdb"),
               RUK_LIB_ALREADY_LISTED);
     EXPECT_EQ(server->GetLibrariesList().GetCount(), 1u);
     EXPECT_EQ(server->DsGetLibraryStatus(l1), RUK_LIB_LINKED);  // still usable

@@ -5,6 +5,7 @@
 #include "database/recordsets/architecture/tests/Ruk_CascadeFixture.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(Ruk_POUQueriesTest, DuplicateCounts) {
         ASSERT_EQ(got.size(), c.rows.size()) << c.query << " " << c.value;
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].first, c.rows[i].first) << c.query;
-            EXPECT_TRUE(plat::paths::EqualsNoCase(got[i].second, c.rows[i].second)) << c.query << got[i].second;
+            EXPECT_TRUE(plat::text::EqualsNoCase(got[i].second, c.rows[i].second)) << c.query << got[i].second;
         }
     }
 }

@@ -13,12 +13,13 @@
 #include "database/recordsets/base/Ruk_CName.h"
 #include "database/recordsets/base/testing/Ruk_TestDatabase.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace {
 
 // Kind of a column from its declared type, in the words of the list.
 std::string KindOf(const std::string& declared) {
-    const std::string d = plat::paths::ToUpperAscii(declared);
+    const std::string d = plat::text::ToUpperAscii(declared);
     if (d == "INTEGER") return "long";
     if (d == "TEXT(255)") return "text";
     if (d == "TEXT") return "memo";
@@ -168,10 +169,10 @@ TEST(RukSchema, EveryStoredQueryCompilesWithItsDeclaredParameters) {
         try {
             def.Open(q.name);
             std::set<std::string> used;
-            for (const auto& p : def.GetParameterNames()) used.insert(plat::paths::ToLowerAscii(p));
+            for (const auto& p : def.GetParameterNames()) used.insert(plat::text::ToLowerAscii(p));
             std::set<std::string> declared;
             for (const auto& p : q.parameters)
-                declared.insert(plat::paths::ToLowerAscii(dao::ParameterToken(p).substr(1)));
+                declared.insert(plat::text::ToLowerAscii(dao::ParameterToken(p).substr(1)));
             EXPECT_EQ(used, declared);
             // It runs on an empty database with every parameter given.
             dao::Parameters params;

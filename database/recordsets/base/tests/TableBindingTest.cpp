@@ -47,6 +47,7 @@
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ const TableBinding kBindings[] = {
 std::string Bare(const std::string& column) {
     std::string name = column;
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    return plat::paths::ToUpperAscii(name);
+    return plat::text::ToUpperAscii(name);
 }
 
 std::set<std::string> BoundColumns(Ruk_CGrid& rs) {
