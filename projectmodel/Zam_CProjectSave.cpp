@@ -92,7 +92,7 @@ void MakeWritable(const std::string& path) {
 }
 
 // File-name wildcard match without regard to case ('*' any run, '?' one
-// character). As on the original file system, a pattern ending in ".*" also
+// character). As on Windows file systems, a pattern ending in ".*" also
 // matches names without any dot ("QUN*.*" matches "QUN01A").
 bool MatchNoCase(const char* p, const char* s) {
     for (; *p; ++p, ++s) {

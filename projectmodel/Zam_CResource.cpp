@@ -55,7 +55,7 @@ const char* VscText(uint16_t status) {
 }
 
 // Files matching a pattern whose last component holds '*' and '?'
-// (compared without regard to case, as the original file system did).
+// (compared without regard to case, as Windows file systems do).
 bool WildcardMatch(const char* pattern, const char* text) {
     while (*pattern) {
         if (*pattern == '*') {

@@ -9,10 +9,10 @@
 //
 // Database password. The databases are SQLite files, which have no password
 // of their own. "db.ini" (section "APP", key "DA") beside a database keeps a
-// salted, iterated hash of the password (see Ruk_PasswordHash.h), never the
-// password itself nor anything it could be recovered from. Opening a
-// database never needs the password (the original opened its databases with
-// the kept password without asking anyone either); the password is checked
+// salted, iterated hash of the password (see platform/crypto/PasswordHash.h),
+// never the password itself nor anything it could be recovered from. Opening
+// a database never needs the password (databases have always been opened
+// with the kept password without asking anyone); the password is checked
 // where one is entered: changing it (the old one must match) and through
 // CheckProjectPassword for callers that ask the user.
 //

@@ -14,7 +14,7 @@ namespace {
 
 // Key of the status map: the library folder, separators made '/', without
 // a trailing separator, in upper case (the folders are compared without
-// regard to case, as the original file system did).
+// regard to case, as on Windows, where projects come from).
 std::string FolderKey(const std::string& folder) {
     std::string key = plat::text::ToUpperAscii(paths::ToNative(folder));
     while (key.size() > 1 && key.back() == '/') key.pop_back();

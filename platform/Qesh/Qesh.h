@@ -12,7 +12,7 @@
  *
  * Programs load the library by name ("Qesh" -> libQesh.so) or link it.
  *
- * Window messages of the original become notifications: every registered
+ * Window messages between programs become notifications: every registered
  * program watches QeshGetNotifyFd() in its event loop (poll, or a Qt
  * QSocketNotifier), takes each notification with QeshPollNotification(),
  * handles it as it would handle the window message of the same number, and
@@ -132,7 +132,7 @@ QESH_API int32_t QeshSetAdvancedOptions(int32_t on);
 QESH_API int32_t QeshIsAdvancedOptions(void);
 QESH_API int32_t QeshSet1499CompositeFB(int32_t flag);
 QESH_API int32_t QeshIs1499CompositeFB(void);
-/* Modes of the original that no program of this system sets: always 0. */
+/* Modes that no program of this system sets: always 0. */
 QESH_API int32_t QeshIsFennrickMode(void);
 QESH_API int32_t QeshGetIsValidatePassword(void);
 /* The open project's database path. */

@@ -1,6 +1,6 @@
 #pragma once
 // Path helpers. Stored paths may use '\' or '/' as separator; paths we build
-// use '/'. Look-ups can ignore case, as the original file system did.
+// use '/'. Look-ups can ignore case, as Windows file systems do.
 #include <optional>
 #include <string>
 #include <vector>

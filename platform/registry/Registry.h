@@ -2,7 +2,7 @@
 // A small registry store in place of the platform's: a machine-wide and a
 // per-user hive, each kept as an ini-style file under a root folder
 // (VELMORA_REGISTRY_ROOT, default "$XDG_CONFIG_HOME/velmora/registry").
-// Key paths keep the original's names ("SOFTWARE\\BrimsteadVelmora"...),
+// Key paths keep their Windows names ("SOFTWARE\\BrimsteadVelmora"...),
 // compared without case. Values are strings or 32-bit numbers.
 // Result codes follow the platform's: 0 success, 2 not found, 5 access denied,
 // 13 invalid data, 234 more data.

@@ -15,7 +15,7 @@ namespace plat::modules {
 class Module;
 }
 
-// Texts of this program that have no number of the original table.
+// Texts of this program that have no number in the string table.
 constexpr uint32_t ZAM_IDS_REGISTRATION_FAILED = 60000;
 
 // The text of a string id: the language module's when one is loaded and

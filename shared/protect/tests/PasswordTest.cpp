@@ -49,7 +49,7 @@ protected:
 
 TEST_F(POUPassword, ConfirmedByTheServicesModule) {
     UseModule(QESH_TEST_STUB);
-    // Stored under other case; the original's file system ignored case.
+    // Stored under other case; Windows file systems ignore case.
     WriteSource("CONFIG1/res1/MAIN.STF", "Config1Res1Main");
     EXPECT_EQ(1, Check());
     EXPECT_STREQ("Config1Res1Main", password.data());
