@@ -106,25 +106,27 @@ void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 // --- two- and three-column POU lists ------------------------------------------------------
 
-void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_POUKeyAndName::ExchangeKeyAndName(Ruk_CFieldExchange& fx) {
     fx.Long("[RefPOUs]", m_RefPOUs);
     fx.Text("[Name]", m_Name);
+}
+
+void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeKeyAndName(fx);
     fx.Text("[SingleTextLine]", m_SingleTextLine);
     BindParameters(fx, 3);
 }
 
 void Ruk_CQQueryPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
+    ExchangeKeyAndName(fx);
     BindParameters(fx, 1);
 }
 
 void Ruk_CQRefName::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
+    ExchangeKeyAndName(fx);
     BindParameters(fx, 1);
 }
 
@@ -212,18 +214,21 @@ int Ruk_CTGroup::AddGroups(dao::Database* db, Ruk_CTGroup& row) {
     return ruk_row::WriteBoundRow(*this, db, "Group", "", ruk_row::Mode::AddOnly, row, &row.m_RefGroup, "RefGroup");
 }
 
-void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_GroupKeyAndName::ExchangeKeyAndName(Ruk_CFieldExchange& fx) {
     fx.Long("[RefGroup]", m_RefGroup);
     fx.Text("[Name]", m_Name);
+}
+
+void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeKeyAndName(fx);
     fx.Text("[SingleTextLine]", m_SingleTextLine);
     BindParameters(fx, 3);
 }
 
 void Ruk_CQQueryParamGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Name]", m_Name);
+    ExchangeKeyAndName(fx);
     BindParameters(fx, 1);
 }
 

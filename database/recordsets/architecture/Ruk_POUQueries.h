@@ -118,43 +118,45 @@ public:
     std::string m_strLocation;
 };
 
+// The key and name of a POU, as the POU lists of tree nodes and grid
+// choices read them.
+struct Ruk_POUKeyAndName {
+    int32_t m_RefPOUs = 0;
+    std::string m_Name;
+
+    // Binds [RefPOUs] and [Name].
+    void ExchangeKeyAndName(Ruk_CFieldExchange& fx);
+};
+
 // POUs shown under a tree node ("Programs", "Functions", ... nodes name the
 // query) or offered as standard blocks ("FB standard as parameters").
-class Ruk_CQNodePOU : public Ruk_CRowList<Ruk_CQNodePOU> {
+class Ruk_CQNodePOU : public Ruk_CRowList<Ruk_CQNodePOU>, public Ruk_POUKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQNodePOU)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
     std::string m_SingleTextLine;
 };
 
 // POUs as grid choices: "POU as parameters" ("Resources"), "Select a POU as
 // parameter" ("POUs").
-class Ruk_CQQueryPOU : public Ruk_CRowList<Ruk_CQQueryPOU> {
+class Ruk_CQQueryPOU : public Ruk_CRowList<Ruk_CQQueryPOU>, public Ruk_POUKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQQueryPOU)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
 };
 
 // The function blocks of the project ("Function blocks for a project").
-class Ruk_CQRefName : public Ruk_CRowList<Ruk_CQRefName> {
+class Ruk_CQRefName : public Ruk_CRowList<Ruk_CQRefName>, public Ruk_POUKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQRefName)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
 };
 
 // The variables that are instances of a POU ("Get instance of POU":
@@ -230,29 +232,35 @@ public:
     int32_t m_Order = 0;
 };
 
+// The key and name of a variable group, as the group lists of tree nodes
+// and grid choices read them.
+struct Ruk_GroupKeyAndName {
+    int32_t m_RefGroup = 0;
+    std::string m_Name;
+
+    // Binds [RefGroup] and [Name].
+    void ExchangeKeyAndName(Ruk_CFieldExchange& fx);
+};
+
 // Groups shown under a "Group" tree node (the node names the query).
-class Ruk_CQCommentGroup : public Ruk_CRowList<Ruk_CQCommentGroup> {
+class Ruk_CQCommentGroup : public Ruk_CRowList<Ruk_CQCommentGroup>, public Ruk_GroupKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQCommentGroup)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefGroup = 0;
-    std::string m_Name;
     std::string m_SingleTextLine;
 };
 
 // Groups as grid choices ("Group as parameters": "Resources").
-class Ruk_CQQueryParamGroup : public Ruk_CRowList<Ruk_CQQueryParamGroup> {
+class Ruk_CQQueryParamGroup : public Ruk_CRowList<Ruk_CQQueryParamGroup>,
+                              public Ruk_GroupKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQQueryParamGroup)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefGroup = 0;
-    std::string m_Name;
 };
 
 // Duplicate counts: "Count duplicate global variables", "Count duplicate
