@@ -105,23 +105,29 @@ void Ruk_LibFFBColumns::ExchangeDebugColumns(Ruk_CFieldExchange& fx) {
     fx.Bool("[POUGenerateSymbMon]", m_POUGenerateSymbMon);
 }
 
-std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibFFBColumns::MakeEntry(int32_t kind) {
+std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibEntryColumns::NewEntry(int32_t kind,
+                                                                  const std::string& pouName) {
     m_TargetName = plat::text::ToUpperAscii(m_TargetName);
     auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
     e->m_lRefPOU = m_RefPOUs;
-    e->m_strPOUName = m_FunctionName;
-    e->m_lRefResource = m_RefResource;
-    e->m_strResourceName = m_ResourceName;
-    e->m_lRefConfiguration = m_RefConfiguration;
-    e->m_strConfigurationName = m_ConfigurationName;
+    e->m_strPOUName = pouName;
+    e->m_lLanguage = m_RefLanguage;
     e->m_lRefTarget = m_RefTarget;
     e->m_strTargetName = m_TargetName;
-    e->m_lLanguage = m_RefLanguage;
-    e->m_bResGenerateDebugInfo = m_ResGenerateDebugInfo;
     e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
     e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
     e->m_lRefLibrary = m_lRefLibrary;
     e->m_lKind = kind;
+    return e;
+}
+
+std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibFFBColumns::MakeEntry(int32_t kind) {
+    auto e = NewEntry(kind, m_FunctionName);
+    e->m_lRefResource = m_RefResource;
+    e->m_strResourceName = m_ResourceName;
+    e->m_lRefConfiguration = m_RefConfiguration;
+    e->m_strConfigurationName = m_ConfigurationName;
+    e->m_bResGenerateDebugInfo = m_ResGenerateDebugInfo;
     return e;
 }
 
@@ -186,18 +192,7 @@ void Ruk_LibCFFBColumns::ExchangeNameAndTargetColumns(Ruk_CFieldExchange& fx) {
 }
 
 std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibCFFBColumns::MakeEntry(int32_t kind) {
-    m_TargetName = plat::text::ToUpperAscii(m_TargetName);
-    auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
-    e->m_lRefPOU = m_RefPOUs;
-    e->m_strPOUName = m_POUName;
-    e->m_lLanguage = m_RefLanguage;
-    e->m_lRefTarget = m_RefTarget;
-    e->m_strTargetName = m_TargetName;
-    e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
-    e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
-    e->m_lRefLibrary = m_lRefLibrary;
-    e->m_lKind = kind;
-    return e;
+    return NewEntry(kind, m_POUName);
 }
 
 Ruk_CCFunctionsForLib::Ruk_CCFunctionsForLib(int32_t libraryReference, dao::Database* db,

@@ -67,22 +67,33 @@ public:
     int32_t m_lKind = 0;  // 2 function, 3 function block
 };
 
-// The columns that the build lists of every function and every function
-// block of a library share, and the entry they make of a record.
-struct Ruk_LibFFBColumns {
+// The columns that all four build lists of a library read, with the
+// library reference given to their constructors.
+struct Ruk_LibEntryColumns {
     int32_t m_RefPOUs = 0;
-    int32_t m_RefResource = 0;
     int32_t m_RefLanguage = 0;
+    int32_t m_RefTarget = 0;
+    std::string m_TargetName;
+    int32_t m_POUGenerateDebugInfo = 0;
+    int32_t m_POUGenerateSymbMon = 0;
+    int32_t m_lRefLibrary = 0;
+
+protected:
+    // An entry of `kind` named `pouName` with the columns above and the
+    // library reference; the target name is upper-cased first (in the
+    // member too).
+    std::unique_ptr<Ruk_CLibraryFFBEntry> NewEntry(int32_t kind, const std::string& pouName);
+};
+
+// The columns that the build lists of every function and every function
+// block of a library add, and the entry they make of a record.
+struct Ruk_LibFFBColumns : Ruk_LibEntryColumns {
+    int32_t m_RefResource = 0;
     std::string m_FunctionName;
     int32_t m_RefConfiguration = 0;
     std::string m_ResourceName;
     std::string m_ConfigurationName;
-    int32_t m_RefTarget = 0;
-    std::string m_TargetName;
     int32_t m_ResGenerateDebugInfo = 0;
-    int32_t m_POUGenerateDebugInfo = 0;
-    int32_t m_POUGenerateSymbMon = 0;
-    int32_t m_lRefLibrary = 0;  // given to the constructor
 
     // Binds the POU, resource, configuration and target columns.
     void ExchangeLocationColumns(Ruk_CFieldExchange& fx);
@@ -106,17 +117,10 @@ struct Ruk_LibFBBuildColumns {
     void CopyTo(Ruk_CLibraryFFBEntry& e) const;
 };
 
-// The columns of the build lists of the C functions and C function blocks
-// of a library, and the entry they make of a record.
-struct Ruk_LibCFFBColumns {
-    int32_t m_RefPOUs = 0;
+// The column that the build lists of the C functions and C function blocks
+// of a library add, and the entry they make of a record.
+struct Ruk_LibCFFBColumns : Ruk_LibEntryColumns {
     std::string m_POUName;
-    int32_t m_RefLanguage = 0;
-    int32_t m_RefTarget = 0;
-    std::string m_TargetName;
-    int32_t m_POUGenerateDebugInfo = 0;
-    int32_t m_POUGenerateSymbMon = 0;
-    int32_t m_lRefLibrary = 0;  // given to the constructor
 
     // Binds the name, language, target and debug columns (after the key and,
     // for blocks, the block columns).
