@@ -142,12 +142,8 @@ int Ruk_CTPOU::_UpdateRefDefTypeForSymbols(dao::Database* db) {
 }
 
 int Ruk_CTPOU::PutPOUs(dao::Database* db, Ruk_CTPOU& row) {
-    return ruk_row::WriteRow(*this, db,
-                             {.table = "POUs",
-                              .filter = ruk_row::KeyFilter("RefPOUs", row.m_RefPOUs),
-                              .mode = ruk_row::Mode::UpdateOnly},
-                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
-        .result;
+    return ruk_row::WriteBoundRow(*this, db, "POUs", ruk_row::KeyFilter("RefPOUs", row.m_RefPOUs),
+                                  ruk_row::Mode::UpdateOnly, row);
 }
 
 int Ruk_CTPOU::AddPOUs(dao::Database* db, Ruk_CTPOU& row) {

@@ -174,12 +174,9 @@ int Ruk_CTConnections::AddOrPutConnections(dao::Database* db, Ruk_CTConnections&
 }
 
 int Ruk_CTResourceLinks::PutResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row) {
-    return ruk_row::WriteRow(*this, db,
-                             {.table = "Resource links",
-                              .filter = ruk_row::KeyFilter("RefResourceLink", row.m_RefResourceLink),
-                              .mode = ruk_row::Mode::UpdateOnly},
-                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
-        .result;
+    return ruk_row::WriteBoundRow(*this, db, "Resource links",
+                                  ruk_row::KeyFilter("RefResourceLink", row.m_RefResourceLink),
+                                  ruk_row::Mode::UpdateOnly, row);
 }
 
 int Ruk_CTResourceLinks::AddResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row) {

@@ -202,12 +202,9 @@ void Ruk_CTGroup::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMain
 }
 
 int Ruk_CTGroup::PutGroups(dao::Database* db, Ruk_CTGroup& row) {
-    return ruk_row::WriteRow(*this, db,
-                             {.table = "Group",
-                              .filter = ruk_row::KeyFilter("RefGroup", row.m_RefGroup),
-                              .mode = ruk_row::Mode::UpdateOnly},
-                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
-        .result;
+    return ruk_row::WriteBoundRow(*this, db, "Group",
+                                  ruk_row::KeyFilter("RefGroup", row.m_RefGroup),
+                                  ruk_row::Mode::UpdateOnly, row);
 }
 
 int Ruk_CTGroup::AddGroups(dao::Database* db, Ruk_CTGroup& row) {
