@@ -26,9 +26,8 @@ Ruk_CTPOU::Ruk_CTPOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_C
     m_bKeepMainRecord = 1;
 }
 
-void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
+void Ruk_POUColumns::ExchangePOUColumns(Ruk_CFieldExchange& fx, const char* keyColumn) {
+    fx.Long(keyColumn, m_RefPOUs);
     fx.Text("[Name]", m_Name);
     fx.Long("[RefResource]", m_RefResource);
     fx.Long("[RefPOUtype]", m_RefPOUtype);
@@ -36,6 +35,11 @@ void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Comment]", m_Comment);
     fx.Long("[RefLanguage]", m_RefLanguage);
     fx.Long("[RefLocalization]", m_RefLocalization);
+}
+
+void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangePOUColumns(fx, "[RefPOUs]");
     fx.Long("[Order]", m_Order);
     fx.Bool("[GenerateDebugInfo]", m_GenerateDebugInfo);
     fx.Bool("[GenerateSymbMon]", m_GenerateSymbMon);

@@ -23,14 +23,7 @@ T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
 
 void Ruk_CPOUAndFather::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefPOUtype]", m_RefPOUtype);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[RefLanguage]", m_RefLanguage);
-    fx.Long("[RefLocalization]", m_RefLocalization);
+    ExchangePOUColumns(fx, "[RefPOUs]");
     fx.Long("[DsPOUs.Order]", m_Order);
     fx.Long("[Programs.RefFather]", m_ProgramsRefFather);
     fx.Long("[Programs.Order]", m_ProgramsOrder);
@@ -52,14 +45,7 @@ Ruk_CPOUFunctionBlocks::Ruk_CPOUFunctionBlocks(dao::Database* db, Ruk_IDataServe
 
 void Ruk_CPOUFunctionBlocks::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[POUs.RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefPOUtype]", m_RefPOUtype);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[RefLanguage]", m_RefLanguage);
-    fx.Long("[RefLocalization]", m_RefLocalization);
+    ExchangePOUColumns(fx, "[POUs.RefPOUs]");
     fx.Long("[POUs.Order]", m_POUOrder);
     fx.Text("[s_GUID]", m_s_GUID);
     fx.Long("[Function blocks.RefPOUs]", m_FBRefPOUs);
@@ -86,14 +72,7 @@ void Ruk_CPOUFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
 void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[POUs.RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefPOUtype]", m_RefPOUtype);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[RefLanguage]", m_RefLanguage);
-    fx.Long("[RefLocalization]", m_RefLocalization);
+    ExchangePOUColumns(fx, "[POUs.RefPOUs]");
     fx.Long("[Order]", m_Order);
     fx.Long("[Functions.RefPOUs]", m_FunctionsRefPOUs);
     fx.Long("[RefDefType]", m_RefDefType);
