@@ -39,13 +39,9 @@ void Ruk_CTConfiguration::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
 }
 
 int Ruk_CTConfiguration::PutConfiguration(dao::Database* db, Ruk_CTConfiguration& row) {
-    return ruk_row::WriteRow(
-               *this, db,
-               {.table = "Configurations",
-                .filter = ruk_row::KeyFilter("RefConfiguration", row.m_RefConfiguration),
-                .mode = ruk_row::Mode::UpdateOnly},
-               [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
-        .result;
+    return ruk_row::WriteBoundRow(*this, db, "Configurations",
+                                  ruk_row::KeyFilter("RefConfiguration", row.m_RefConfiguration),
+                                  ruk_row::Mode::UpdateOnly, row);
 }
 
 int Ruk_CTConfiguration::AddConfiguration(dao::Database* db, Ruk_CTConfiguration& row) {

@@ -26,9 +26,8 @@ Ruk_CTPOU::Ruk_CTPOU(dao::Database* db, Ruk_IDataServerServices* server) : Ruk_C
     m_bKeepMainRecord = 1;
 }
 
-void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
+void Ruk_POUColumns::ExchangePOUColumns(Ruk_CFieldExchange& fx, const char* keyColumn) {
+    fx.Long(keyColumn, m_RefPOUs);
     fx.Text("[Name]", m_Name);
     fx.Long("[RefResource]", m_RefResource);
     fx.Long("[RefPOUtype]", m_RefPOUtype);
@@ -36,6 +35,11 @@ void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Text("[Comment]", m_Comment);
     fx.Long("[RefLanguage]", m_RefLanguage);
     fx.Long("[RefLocalization]", m_RefLocalization);
+}
+
+void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangePOUColumns(fx, "[RefPOUs]");
     fx.Long("[Order]", m_Order);
     fx.Bool("[GenerateDebugInfo]", m_GenerateDebugInfo);
     fx.Bool("[GenerateSymbMon]", m_GenerateSymbMon);
@@ -142,12 +146,8 @@ int Ruk_CTPOU::_UpdateRefDefTypeForSymbols(dao::Database* db) {
 }
 
 int Ruk_CTPOU::PutPOUs(dao::Database* db, Ruk_CTPOU& row) {
-    return ruk_row::WriteRow(*this, db,
-                             {.table = "POUs",
-                              .filter = ruk_row::KeyFilter("RefPOUs", row.m_RefPOUs),
-                              .mode = ruk_row::Mode::UpdateOnly},
-                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
-        .result;
+    return ruk_row::WriteBoundRow(*this, db, "POUs", ruk_row::KeyFilter("RefPOUs", row.m_RefPOUs),
+                                  ruk_row::Mode::UpdateOnly, row);
 }
 
 int Ruk_CTPOU::AddPOUs(dao::Database* db, Ruk_CTPOU& row) {

@@ -19,7 +19,25 @@ inline constexpr int32_t RUK_POU_FUNCTION = 2;
 inline constexpr int32_t RUK_POU_FUNCTION_BLOCK = 3;
 inline constexpr int32_t RUK_POU_LOCALIZATION_STANDARD_BLOCK = 2;
 
-class Ruk_CTPOU : public Ruk_CGrid {
+// The columns of a POU from its key to its localization, as table "POUs"
+// and the queries that join POUs with their program, function or
+// function-block rows read them.
+struct Ruk_POUColumns {
+    int32_t m_RefPOUs = 0;
+    std::string m_Name;
+    int32_t m_RefResource = 0;
+    int32_t m_RefPOUtype = 0;  // 1 program, 2 function, 3 function block
+    std::string m_SingleTextLine;
+    std::string m_Comment;
+    int32_t m_RefLanguage = 0;
+    int32_t m_RefLocalization = 0;
+
+    // Binds the key as `keyColumn` ("[RefPOUs]", or "[POUs.RefPOUs]" in a
+    // join) and the seven columns after it.
+    void ExchangePOUColumns(Ruk_CFieldExchange& fx, const char* keyColumn);
+};
+
+class Ruk_CTPOU : public Ruk_CGrid, public Ruk_POUColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTPOU)
     explicit Ruk_CTPOU(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
@@ -41,15 +59,7 @@ public:
     // Sets "[VSCStatus]" of POU `key`; 0 when none has it.
     int UpdateVSCStatus(dao::Database* db, int32_t key, std::string status);
 
-    // Columns, in binding order.
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
-    int32_t m_RefResource = 0;
-    int32_t m_RefPOUtype = 0;  // 1 program, 2 function, 3 function block
-    std::string m_SingleTextLine;
-    std::string m_Comment;
-    int32_t m_RefLanguage = 0;
-    int32_t m_RefLocalization = 0;
+    // Columns after the POU columns, in binding order.
     int32_t m_Order = 0;
     int32_t m_GenerateDebugInfo = 0;
     int32_t m_GenerateSymbMon = 0;

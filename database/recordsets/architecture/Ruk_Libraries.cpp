@@ -105,23 +105,29 @@ void Ruk_LibFFBColumns::ExchangeDebugColumns(Ruk_CFieldExchange& fx) {
     fx.Bool("[POUGenerateSymbMon]", m_POUGenerateSymbMon);
 }
 
-std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibFFBColumns::MakeEntry(int32_t kind) {
+std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibEntryColumns::NewEntry(int32_t kind,
+                                                                  const std::string& pouName) {
     m_TargetName = plat::text::ToUpperAscii(m_TargetName);
     auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
     e->m_lRefPOU = m_RefPOUs;
-    e->m_strPOUName = m_FunctionName;
-    e->m_lRefResource = m_RefResource;
-    e->m_strResourceName = m_ResourceName;
-    e->m_lRefConfiguration = m_RefConfiguration;
-    e->m_strConfigurationName = m_ConfigurationName;
+    e->m_strPOUName = pouName;
+    e->m_lLanguage = m_RefLanguage;
     e->m_lRefTarget = m_RefTarget;
     e->m_strTargetName = m_TargetName;
-    e->m_lLanguage = m_RefLanguage;
-    e->m_bResGenerateDebugInfo = m_ResGenerateDebugInfo;
     e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
     e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
     e->m_lRefLibrary = m_lRefLibrary;
     e->m_lKind = kind;
+    return e;
+}
+
+std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibFFBColumns::MakeEntry(int32_t kind) {
+    auto e = NewEntry(kind, m_FunctionName);
+    e->m_lRefResource = m_RefResource;
+    e->m_strResourceName = m_ResourceName;
+    e->m_lRefConfiguration = m_RefConfiguration;
+    e->m_strConfigurationName = m_ConfigurationName;
+    e->m_bResGenerateDebugInfo = m_ResGenerateDebugInfo;
     return e;
 }
 
@@ -164,25 +170,19 @@ void Ruk_CFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto e = MakeEntry(3);
-    e->m_lCRC = m_CRC;
-    // Null block columns were read as 0.
-    e->m_lFBRefFather = m_FB_RefFather;
-    e->m_lFBOrder = m_FB_Order;
-    e->m_lFBSFCFactor = m_FB_SFCFactor;
-    e->m_lFBSymbMonExtraBytes = m_FB_SymbMonExtraBytes;
+    Ruk_LibFBBuildColumns::CopyTo(*e);
     AppendEntry(qp, std::move(e));
 }
 
-Ruk_CCFunctionsForLib::Ruk_CCFunctionsForLib(int32_t libraryReference, dao::Database* db,
-                                             Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    requiresResultList_ = true;
-    m_nParams = 0;
+void Ruk_LibFBBuildColumns::CopyTo(Ruk_CLibraryFFBEntry& e) const {
+    e.m_lCRC = m_CRC;
+    e.m_lFBRefFather = m_FB_RefFather;
+    e.m_lFBOrder = m_FB_Order;
+    e.m_lFBSFCFactor = m_FB_SFCFactor;
+    e.m_lFBSymbMonExtraBytes = m_FB_SymbMonExtraBytes;
 }
 
-void Ruk_CCFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("RefPOUs", m_RefPOUs);
+void Ruk_LibCFFBColumns::ExchangeNameAndTargetColumns(Ruk_CFieldExchange& fx) {
     fx.Text("POUName", m_POUName);
     fx.Long("RefLanguage", m_RefLanguage);
     fx.Long("RefTarget", m_RefTarget);
@@ -191,25 +191,33 @@ void Ruk_CCFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Bool("POUGenerateSymbMon", m_POUGenerateSymbMon);
 }
 
+std::unique_ptr<Ruk_CLibraryFFBEntry> Ruk_LibCFFBColumns::MakeEntry(int32_t kind) {
+    return NewEntry(kind, m_POUName);
+}
+
+Ruk_CCFunctionsForLib::Ruk_CCFunctionsForLib(int32_t libraryReference, dao::Database* db,
+                                             Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    requiresResultList_ = true;
+    m_lRefLibrary = libraryReference;
+    m_nParams = 0;
+}
+
+void Ruk_CCFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    fx.Long("RefPOUs", m_RefPOUs);
+    ExchangeNameAndTargetColumns(fx);
+}
+
 void Ruk_CCFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    m_TargetName = plat::text::ToUpperAscii(m_TargetName);
-    auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
-    e->m_lRefPOU = m_RefPOUs;
-    e->m_strPOUName = m_POUName;
-    e->m_lLanguage = m_RefLanguage;
-    e->m_lRefTarget = m_RefTarget;
-    e->m_strTargetName = m_TargetName;
-    e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
-    e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
-    e->m_lRefLibrary = m_lRefLibrary;
-    e->m_lKind = 2;
-    AppendEntry(qp, std::move(e));
+    AppendEntry(qp, MakeEntry(2));
 }
 
 Ruk_CCFunctionBlocksForLib::Ruk_CCFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
                                                        Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
+    m_lRefLibrary = libraryReference;
     m_nParams = 0;
 }
 
@@ -221,31 +229,12 @@ void Ruk_CCFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("FB_Order", m_FB_Order);
     fx.Long("FB_SFCFactor", m_FB_SFCFactor);
     fx.Long("FB_SymbMonExtraBytes", m_FB_SymbMonExtraBytes);
-    fx.Text("POUName", m_POUName);
-    fx.Long("RefLanguage", m_RefLanguage);
-    fx.Long("RefTarget", m_RefTarget);
-    fx.Text("TargetName", m_TargetName);
-    fx.Bool("POUGenerateDebugInfo", m_POUGenerateDebugInfo);
-    fx.Bool("POUGenerateSymbMon", m_POUGenerateSymbMon);
+    ExchangeNameAndTargetColumns(fx);
 }
 
 void Ruk_CCFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    m_TargetName = plat::text::ToUpperAscii(m_TargetName);
-    auto e = std::make_unique<Ruk_CLibraryFFBEntry>();
-    e->m_lRefPOU = m_RefPOUs;
-    e->m_strPOUName = m_POUName;
-    e->m_lLanguage = m_RefLanguage;
-    e->m_lRefTarget = m_RefTarget;
-    e->m_strTargetName = m_TargetName;
-    e->m_lCRC = m_CRC;
-    e->m_lFBRefFather = m_FB_RefFather;
-    e->m_lFBOrder = m_FB_Order;
-    e->m_lFBSFCFactor = m_FB_SFCFactor;
-    e->m_lFBSymbMonExtraBytes = m_FB_SymbMonExtraBytes;
-    e->m_bPOUGenerateDebugInfo = m_POUGenerateDebugInfo;
-    e->m_bPOUGenerateSymbMon = m_POUGenerateSymbMon;
-    e->m_lRefLibrary = m_lRefLibrary;
-    e->m_lKind = 3;
+    auto e = MakeEntry(3);
+    Ruk_LibFBBuildColumns::CopyTo(*e);
     AppendEntry(qp, std::move(e));
 }
 
@@ -316,15 +305,7 @@ void Ruk_CPOUFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
-Ruk_CPOUFunctionBlocksForLib::Ruk_CPOUFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
-                                                           Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
-    requiresResultList_ = true;
-}
-
-void Ruk_CPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    BindPOUColumns(fx, *this, true);
+void Ruk_LibFBChoiceColumns::ExchangeBlockColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[FB_RefPOUs]", m_FB_RefPOUs);
     fx.Long("[FB_IdentifierNb]", m_FB_IdentifierNb);
     fx.Text("[FB_Help]", m_FB_Help);
@@ -333,6 +314,19 @@ void Ruk_CPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[FB_RefFather]", m_FB_RefFather);
     fx.Long("[FB_Order]", m_FB_Order);
     fx.Long("[FB_SFCFactor]", m_FB_SFCFactor);
+}
+
+Ruk_CPOUFunctionBlocksForLib::Ruk_CPOUFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
+                                                           Ruk_IDataServerServices* server)
+    : Ruk_CGrid(db, server) {
+    requiresResultList_ = true;
+    m_lRefLibrary = libraryReference;
+}
+
+void Ruk_CPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    BindPOUColumns(fx, *this, true);
+    ExchangeBlockColumns(fx);
     fx.Text("[Configurations_Name]", m_Configurations_Name);
     fx.Text("[Resources_Name]", m_Resources_Name);
     fx.Long("[FB_SymbMonExtraBytes]", m_FB_SymbMonExtraBytes);
@@ -341,11 +335,11 @@ void Ruk_CPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 namespace {
 
-template <class List>
-std::unique_ptr<Ruk_CPOUFunctionBlocks> BlockRow(const List& rs) {
+std::unique_ptr<Ruk_CPOUFunctionBlocks> BlockRow(const Ruk_LibPOUColumns& pou,
+                                                 const Ruk_LibFBChoiceColumns& rs) {
     auto row = std::make_unique<Ruk_CPOUFunctionBlocks>();
-    CopyPOUColumns(*row, rs);
-    row->m_POUOrder = rs.m_POUs_Order;
+    CopyPOUColumns(*row, pou);
+    row->m_POUOrder = pou.m_POUs_Order;
     row->m_FBRefPOUs = rs.m_FB_RefPOUs;
     row->m_IdentifierNb = rs.m_FB_IdentifierNb;
     row->m_Help = rs.m_FB_Help;
@@ -363,33 +357,27 @@ std::unique_ptr<Ruk_CPOUFunctionBlocks> BlockRow(const List& rs) {
 }  // namespace
 
 void Ruk_CPOUFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = BlockRow(*this);
+    auto row = BlockRow(*this, *this);
     row->m_strLocation = Location(m_Configurations_Name, m_Resources_Name);
     qp.m_pResultList->AddTail(std::move(row));
 }
 
 Ruk_CCPOUFunctionBlocksForLib::Ruk_CCPOUFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,
                                                              Ruk_IDataServerServices* server)
-    : Ruk_CGrid(db, server), m_lRefLibrary(libraryReference) {
+    : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
+    m_lRefLibrary = libraryReference;
 }
 
 void Ruk_CCPOUFunctionBlocksForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     BindPOUColumns(fx, *this, false);
-    fx.Long("[FB_RefPOUs]", m_FB_RefPOUs);
-    fx.Long("[FB_IdentifierNb]", m_FB_IdentifierNb);
-    fx.Text("[FB_Help]", m_FB_Help);
-    fx.Text("[FB_Keyword]", m_FB_Keyword);
-    fx.Bool("[FB_InitInstance]", m_FB_InitInstance);
-    fx.Long("[FB_RefFather]", m_FB_RefFather);
-    fx.Long("[FB_Order]", m_FB_Order);
-    fx.Long("[FB_SFCFactor]", m_FB_SFCFactor);
+    ExchangeBlockColumns(fx);
     fx.Long("[FB_SymbMonExtraBytes]", m_FB_SymbMonExtraBytes);
     BindParameters(fx, 1, true);
 }
 
 void Ruk_CCPOUFunctionBlocksForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    qp.m_pResultList->AddTail(BlockRow(*this));
+    qp.m_pResultList->AddTail(BlockRow(*this, *this));
 }
 

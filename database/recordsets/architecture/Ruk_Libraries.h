@@ -67,27 +67,64 @@ public:
     int32_t m_lKind = 0;  // 2 function, 3 function block
 };
 
-// The columns that the build lists of every function and every function
-// block of a library share, and the entry they make of a record.
-struct Ruk_LibFFBColumns {
+// The columns that all four build lists of a library read, with the
+// library reference given to their constructors.
+struct Ruk_LibEntryColumns {
     int32_t m_RefPOUs = 0;
-    int32_t m_RefResource = 0;
     int32_t m_RefLanguage = 0;
+    int32_t m_RefTarget = 0;
+    std::string m_TargetName;
+    int32_t m_POUGenerateDebugInfo = 0;
+    int32_t m_POUGenerateSymbMon = 0;
+    int32_t m_lRefLibrary = 0;
+
+protected:
+    // An entry of `kind` named `pouName` with the columns above and the
+    // library reference; the target name is upper-cased first (in the
+    // member too).
+    std::unique_ptr<Ruk_CLibraryFFBEntry> NewEntry(int32_t kind, const std::string& pouName);
+};
+
+// The columns that the build lists of every function and every function
+// block of a library add, and the entry they make of a record.
+struct Ruk_LibFFBColumns : Ruk_LibEntryColumns {
+    int32_t m_RefResource = 0;
     std::string m_FunctionName;
     int32_t m_RefConfiguration = 0;
     std::string m_ResourceName;
     std::string m_ConfigurationName;
-    int32_t m_RefTarget = 0;
-    std::string m_TargetName;
     int32_t m_ResGenerateDebugInfo = 0;
-    int32_t m_POUGenerateDebugInfo = 0;
-    int32_t m_POUGenerateSymbMon = 0;
-    int32_t m_lRefLibrary = 0;  // given to the constructor
 
     // Binds the POU, resource, configuration and target columns.
     void ExchangeLocationColumns(Ruk_CFieldExchange& fx);
     // Binds the three debug flags.
     void ExchangeDebugColumns(Ruk_CFieldExchange& fx);
+    // An entry of `kind` with the columns above and the library reference;
+    // the target name is upper-cased first (in the member too).
+    std::unique_ptr<Ruk_CLibraryFFBEntry> MakeEntry(int32_t kind);
+};
+
+// The block columns that the build lists of function blocks add, and their
+// copy into an entry.
+struct Ruk_LibFBBuildColumns {
+    int32_t m_CRC = 0;
+    int32_t m_FB_RefFather = 0;
+    int32_t m_FB_Order = 0;
+    int32_t m_FB_SFCFactor = 0;
+    int32_t m_FB_SymbMonExtraBytes = 0;
+
+    // Null block columns were read as 0.
+    void CopyTo(Ruk_CLibraryFFBEntry& e) const;
+};
+
+// The column that the build lists of the C functions and C function blocks
+// of a library add, and the entry they make of a record.
+struct Ruk_LibCFFBColumns : Ruk_LibEntryColumns {
+    std::string m_POUName;
+
+    // Binds the name, language, target and debug columns (after the key and,
+    // for blocks, the block columns).
+    void ExchangeNameAndTargetColumns(Ruk_CFieldExchange& fx);
     // An entry of `kind` with the columns above and the library reference;
     // the target name is upper-cased first (in the member too).
     std::unique_ptr<Ruk_CLibraryFFBEntry> MakeEntry(int32_t kind);
@@ -108,7 +145,9 @@ public:
 
 // Every function block of a library with its resource, configuration and
 // target.
-class Ruk_CFunctionBlocksForLib : public Ruk_CGrid, public Ruk_LibFFBColumns {
+class Ruk_CFunctionBlocksForLib : public Ruk_CGrid,
+                                  public Ruk_LibFFBColumns,
+                                  public Ruk_LibFBBuildColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CFunctionBlocksForLib)
     explicit Ruk_CFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
@@ -117,16 +156,10 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a Ruk_CLibraryFFBEntry (kind 3) with the library reference.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-
-    int32_t m_CRC = 0;
-    int32_t m_FB_RefFather = 0;
-    int32_t m_FB_Order = 0;
-    int32_t m_FB_SFCFactor = 0;
-    int32_t m_FB_SymbMonExtraBytes = 0;
 };
 
 // The functions of a library that one of its targets offers.
-class Ruk_CCFunctionsForLib : public Ruk_CGrid {
+class Ruk_CCFunctionsForLib : public Ruk_CGrid, public Ruk_LibCFFBColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CCFunctionsForLib)
     explicit Ruk_CCFunctionsForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
@@ -134,19 +167,12 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-
-    int32_t m_RefPOUs = 0;
-    std::string m_POUName;
-    int32_t m_RefLanguage = 0;
-    int32_t m_RefTarget = 0;
-    std::string m_TargetName;
-    int32_t m_POUGenerateDebugInfo = 0;
-    int32_t m_POUGenerateSymbMon = 0;
-    int32_t m_lRefLibrary = 0;
 };
 
 // The function blocks of a library that one of its targets offers.
-class Ruk_CCFunctionBlocksForLib : public Ruk_CGrid {
+class Ruk_CCFunctionBlocksForLib : public Ruk_CGrid,
+                                   public Ruk_LibCFFBColumns,
+                                   public Ruk_LibFBBuildColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CCFunctionBlocksForLib)
     explicit Ruk_CCFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
@@ -154,20 +180,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-
-    int32_t m_RefPOUs = 0;
-    int32_t m_CRC = 0;
-    int32_t m_FB_RefFather = 0;
-    int32_t m_FB_Order = 0;
-    int32_t m_FB_SFCFactor = 0;
-    int32_t m_FB_SymbMonExtraBytes = 0;
-    std::string m_POUName;
-    int32_t m_RefLanguage = 0;
-    int32_t m_RefTarget = 0;
-    std::string m_TargetName;
-    int32_t m_POUGenerateDebugInfo = 0;
-    int32_t m_POUGenerateSymbMon = 0;
-    int32_t m_lRefLibrary = 0;
 };
 
 // The POU columns shared by the three block-choice lists.
@@ -181,6 +193,24 @@ struct Ruk_LibPOUColumns {
     int32_t m_POUs_RefLanguage = 0;
     int32_t m_POUs_RefLocalization = 0;
     int32_t m_POUs_Order = 0;
+};
+
+// The function block columns shared by the two block-choice lists of
+// function blocks, with the library reference given to their constructors.
+struct Ruk_LibFBChoiceColumns {
+    int32_t m_FB_RefPOUs = 0;
+    int32_t m_FB_IdentifierNb = 0;
+    std::string m_FB_Help;
+    std::string m_FB_Keyword;
+    int32_t m_FB_InitInstance = 0;
+    int32_t m_FB_RefFather = 0;
+    int32_t m_FB_Order = 0;
+    int32_t m_FB_SFCFactor = 32;
+    int32_t m_FB_SymbMonExtraBytes = 128;
+    int32_t m_lRefLibrary = 0;
+
+    // Binds the block columns from FB_RefPOUs to FB_SFCFactor.
+    void ExchangeBlockColumns(Ruk_CFieldExchange& fx);
 };
 
 // The functions of a library usable on a target; rows are Ruk_CPOUFunctions
@@ -206,7 +236,9 @@ public:
 // The function blocks of a library usable on a target; rows are
 // Ruk_CPOUFunctionBlocks with the library reference and the location
 // "configuration\resource".
-class Ruk_CPOUFunctionBlocksForLib : public Ruk_CGrid, public Ruk_LibPOUColumns {
+class Ruk_CPOUFunctionBlocksForLib : public Ruk_CGrid,
+                                     public Ruk_LibPOUColumns,
+                                     public Ruk_LibFBChoiceColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUFunctionBlocksForLib)
     explicit Ruk_CPOUFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
@@ -215,24 +247,16 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_FB_RefPOUs = 0;
-    int32_t m_FB_IdentifierNb = 0;
-    std::string m_FB_Help;
-    std::string m_FB_Keyword;
-    int32_t m_FB_InitInstance = 0;
-    int32_t m_FB_RefFather = 0;
-    int32_t m_FB_Order = 0;
-    int32_t m_FB_SFCFactor = 32;
     std::string m_Configurations_Name;
     std::string m_Resources_Name;
-    int32_t m_FB_SymbMonExtraBytes = 128;
-    int32_t m_lRefLibrary = 0;
 };
 
 // The C function blocks of a library usable on a target, found through the
 // targets' POU lists; rows are Ruk_CPOUFunctionBlocks with the library
 // reference and an empty location.
-class Ruk_CCPOUFunctionBlocksForLib : public Ruk_CGrid, public Ruk_LibPOUColumns {
+class Ruk_CCPOUFunctionBlocksForLib : public Ruk_CGrid,
+                                      public Ruk_LibPOUColumns,
+                                      public Ruk_LibFBChoiceColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CCPOUFunctionBlocksForLib)
     explicit Ruk_CCPOUFunctionBlocksForLib(int32_t libraryReference = 0, dao::Database* db = nullptr,
@@ -240,15 +264,4 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
-
-    int32_t m_FB_RefPOUs = 0;
-    int32_t m_FB_IdentifierNb = 0;
-    std::string m_FB_Help;
-    std::string m_FB_Keyword;
-    int32_t m_FB_InitInstance = 0;
-    int32_t m_FB_RefFather = 0;
-    int32_t m_FB_Order = 0;
-    int32_t m_FB_SFCFactor = 32;
-    int32_t m_FB_SymbMonExtraBytes = 128;
-    int32_t m_lRefLibrary = 0;
 };

@@ -71,11 +71,15 @@ void Ruk_CTZamNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int kee
 
 // --- Ruk_CTConnections --------------------------------------------------------------------
 
-void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_ConnectionColumns::ExchangeConnectionColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[RefConnection]", m_RefConnection);
     fx.Long("[RefZamNetwork]", m_RefZamNetwork);
     fx.Long("[RefConfiguration]", m_RefConfiguration);
+}
+
+void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeConnectionColumns(fx);
     BindParameters(fx, 2);
 }
 
@@ -85,13 +89,17 @@ void Ruk_CTConnections::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
 
 // --- Ruk_CTResourceLinks ------------------------------------------------------------------
 
-void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_ResourceLinkColumns::ExchangeResourceLinkColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[RefResourceLink]", m_RefResourceLink);
     fx.Long("[RefStartResource]", m_RefStartResource);
     fx.Long("[RefDesResource]", m_RefDesResource);
     fx.Long("[RefNet]", m_RefNet);
     fx.Text("[FirstConfig]", m_FirstConfig);
+}
+
+void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeResourceLinkColumns(fx);
     BindParameters(fx, 1);
 }
 
@@ -115,9 +123,7 @@ void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefConnection]", m_RefConnection);
-    fx.Long("[RefZamNetwork]", m_RefZamNetwork);
-    fx.Long("[RefConfiguration]", m_RefConfiguration);
+    ExchangeConnectionColumns(fx);
     fx.Long("[RefNet]", m_RefNet);
     fx.Text("[Name]", m_Name);
     fx.Text("[SingleTextLine]", m_SingleTextLine);
@@ -131,11 +137,7 @@ void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefResourceLink]", m_RefResourceLink);
-    fx.Long("[RefStartResource]", m_RefStartResource);
-    fx.Long("[RefDesResource]", m_RefDesResource);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Text("[FirstConfig]", m_FirstConfig);
+    ExchangeResourceLinkColumns(fx);
     fx.Text("[StartResourceName]", m_StartResourceName);
     fx.Text("[DestResourceName]", m_DestResourceName);
     fx.Text("[StartConfigName]", m_StartConfigName);
@@ -172,12 +174,9 @@ int Ruk_CTConnections::AddOrPutConnections(dao::Database* db, Ruk_CTConnections&
 }
 
 int Ruk_CTResourceLinks::PutResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row) {
-    return ruk_row::WriteRow(*this, db,
-                             {.table = "Resource links",
-                              .filter = ruk_row::KeyFilter("RefResourceLink", row.m_RefResourceLink),
-                              .mode = ruk_row::Mode::UpdateOnly},
-                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
-        .result;
+    return ruk_row::WriteBoundRow(*this, db, "Resource links",
+                                  ruk_row::KeyFilter("RefResourceLink", row.m_RefResourceLink),
+                                  ruk_row::Mode::UpdateOnly, row);
 }
 
 int Ruk_CTResourceLinks::AddResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row) {

@@ -79,11 +79,22 @@ public:
     int32_t m_RefNet = 0;         // its network kind
 };
 
+// The columns of a connection, shared by its table and by the query that
+// reads it with its network.
+struct Ruk_ConnectionColumns {
+    int32_t m_RefConnection = 0;  // key (generated)
+    int32_t m_RefZamNetwork = 0;
+    int32_t m_RefConfiguration = 0;
+
+    // Binds [RefConnection], [RefZamNetwork] and [RefConfiguration].
+    void ExchangeConnectionColumns(Ruk_CFieldExchange& fx);
+};
+
 // Table "Connections": a configuration connected to a network of the
 // project; also "Get connections for Zam network" ("ZamNetwork"), "Get
 // connections for a network" ("Network"), "Get connections for
 // configuration" ("Configuration") and "Select a connection" ("Connection").
-class Ruk_CTConnections : public Ruk_CRowList<Ruk_CTConnections> {
+class Ruk_CTConnections : public Ruk_CRowList<Ruk_CTConnections>, public Ruk_ConnectionColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTConnections)
     using Ruk_CRowList::Ruk_CRowList;
@@ -95,17 +106,28 @@ public:
     // Rewrites the connection with the row's key, or adds one (its generated
     // key goes into the row). 1 on success.
     int AddOrPutConnections(dao::Database* db, Ruk_CTConnections& row);
+};
 
-    int32_t m_RefConnection = 0;  // key (generated)
-    int32_t m_RefZamNetwork = 0;
-    int32_t m_RefConfiguration = 0;
+// The columns of a resource link, shared by its table and by the query that
+// reads it with the names of its resources.
+struct Ruk_ResourceLinkColumns {
+    int32_t m_RefResourceLink = 0;  // key (generated)
+    int32_t m_RefStartResource = 0;
+    int32_t m_RefDesResource = 0;
+    int32_t m_RefNet = 0;
+    std::string m_FirstConfig;
+
+    // Binds [RefResourceLink], [RefStartResource], [RefDesResource], [RefNet]
+    // and [FirstConfig].
+    void ExchangeResourceLinkColumns(Ruk_CFieldExchange& fx);
 };
 
 // Table "Resource links": a link between two resources; also "Get all
 // resource links", "Get resource links from resource" ("Resources", the
 // links that start or end there) and "Select a resource link"
 // ("ResourceLink").
-class Ruk_CTResourceLinks : public Ruk_CRowList<Ruk_CTResourceLinks> {
+class Ruk_CTResourceLinks : public Ruk_CRowList<Ruk_CTResourceLinks>,
+                            public Ruk_ResourceLinkColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResourceLinks)
     using Ruk_CRowList::Ruk_CRowList;
@@ -119,12 +141,6 @@ public:
     int PutResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row);
     // Adds a link; its generated key goes into the row.
     int AddResourceLinks(dao::Database* db, Ruk_CTResourceLinks& row);
-
-    int32_t m_RefResourceLink = 0;  // key (generated)
-    int32_t m_RefStartResource = 0;
-    int32_t m_RefDesResource = 0;
-    int32_t m_RefNet = 0;
-    std::string m_FirstConfig;
 };
 
 // Network kinds as several stored queries select them: "Get network for
@@ -147,16 +163,14 @@ public:
 
 // "Connections and networks for a configuration" ("Configuration"): the
 // connections of a configuration with the kind of their network.
-class Ruk_CQConnectAndNetForConfig : public Ruk_CRowList<Ruk_CQConnectAndNetForConfig> {
+class Ruk_CQConnectAndNetForConfig : public Ruk_CRowList<Ruk_CQConnectAndNetForConfig>,
+                                     public Ruk_ConnectionColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQConnectAndNetForConfig)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefConnection = 0;
-    int32_t m_RefZamNetwork = 0;
-    int32_t m_RefConfiguration = 0;
     int32_t m_RefNet = 0;
     std::string m_Name;
     std::string m_SingleTextLine;
@@ -167,18 +181,14 @@ public:
 
 // "Select a resource link" ("ResourceLink") with the names of the link's
 // two resources and of their configurations.
-class Ruk_CQResourceLinksAndNames : public Ruk_CRowList<Ruk_CQResourceLinksAndNames> {
+class Ruk_CQResourceLinksAndNames : public Ruk_CRowList<Ruk_CQResourceLinksAndNames>,
+                                    public Ruk_ResourceLinkColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQResourceLinksAndNames)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefResourceLink = 0;
-    int32_t m_RefStartResource = 0;
-    int32_t m_RefDesResource = 0;
-    int32_t m_RefNet = 0;
-    std::string m_FirstConfig;
     std::string m_StartResourceName;
     std::string m_DestResourceName;
     std::string m_StartConfigName;

@@ -23,14 +23,7 @@ T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
 
 void Ruk_CPOUAndFather::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefPOUtype]", m_RefPOUtype);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[RefLanguage]", m_RefLanguage);
-    fx.Long("[RefLocalization]", m_RefLocalization);
+    ExchangePOUColumns(fx, "[RefPOUs]");
     fx.Long("[DsPOUs.Order]", m_Order);
     fx.Long("[Programs.RefFather]", m_ProgramsRefFather);
     fx.Long("[Programs.Order]", m_ProgramsOrder);
@@ -52,14 +45,7 @@ Ruk_CPOUFunctionBlocks::Ruk_CPOUFunctionBlocks(dao::Database* db, Ruk_IDataServe
 
 void Ruk_CPOUFunctionBlocks::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[POUs.RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefPOUtype]", m_RefPOUtype);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[RefLanguage]", m_RefLanguage);
-    fx.Long("[RefLocalization]", m_RefLocalization);
+    ExchangePOUColumns(fx, "[POUs.RefPOUs]");
     fx.Long("[POUs.Order]", m_POUOrder);
     fx.Text("[s_GUID]", m_s_GUID);
     fx.Long("[Function blocks.RefPOUs]", m_FBRefPOUs);
@@ -86,14 +72,7 @@ void Ruk_CPOUFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
 void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[POUs.RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefPOUtype]", m_RefPOUtype);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[RefLanguage]", m_RefLanguage);
-    fx.Long("[RefLocalization]", m_RefLocalization);
+    ExchangePOUColumns(fx, "[POUs.RefPOUs]");
     fx.Long("[Order]", m_Order);
     fx.Long("[Functions.RefPOUs]", m_FunctionsRefPOUs);
     fx.Long("[RefDefType]", m_RefDefType);
@@ -106,25 +85,27 @@ void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 // --- two- and three-column POU lists ------------------------------------------------------
 
-void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_POUKeyAndName::ExchangeKeyAndName(Ruk_CFieldExchange& fx) {
     fx.Long("[RefPOUs]", m_RefPOUs);
     fx.Text("[Name]", m_Name);
+}
+
+void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeKeyAndName(fx);
     fx.Text("[SingleTextLine]", m_SingleTextLine);
     BindParameters(fx, 3);
 }
 
 void Ruk_CQQueryPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
+    ExchangeKeyAndName(fx);
     BindParameters(fx, 1);
 }
 
 void Ruk_CQRefName::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
+    ExchangeKeyAndName(fx);
     BindParameters(fx, 1);
 }
 
@@ -200,30 +181,30 @@ void Ruk_CTGroup::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMain
 }
 
 int Ruk_CTGroup::PutGroups(dao::Database* db, Ruk_CTGroup& row) {
-    return ruk_row::WriteRow(*this, db,
-                             {.table = "Group",
-                              .filter = ruk_row::KeyFilter("RefGroup", row.m_RefGroup),
-                              .mode = ruk_row::Mode::UpdateOnly},
-                             [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
-        .result;
+    return ruk_row::WriteBoundRow(*this, db, "Group",
+                                  ruk_row::KeyFilter("RefGroup", row.m_RefGroup),
+                                  ruk_row::Mode::UpdateOnly, row);
 }
 
 int Ruk_CTGroup::AddGroups(dao::Database* db, Ruk_CTGroup& row) {
     return ruk_row::WriteBoundRow(*this, db, "Group", "", ruk_row::Mode::AddOnly, row, &row.m_RefGroup, "RefGroup");
 }
 
-void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_GroupKeyAndName::ExchangeKeyAndName(Ruk_CFieldExchange& fx) {
     fx.Long("[RefGroup]", m_RefGroup);
     fx.Text("[Name]", m_Name);
+}
+
+void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeKeyAndName(fx);
     fx.Text("[SingleTextLine]", m_SingleTextLine);
     BindParameters(fx, 3);
 }
 
 void Ruk_CQQueryParamGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Name]", m_Name);
+    ExchangeKeyAndName(fx);
     BindParameters(fx, 1);
 }
 

@@ -7,27 +7,20 @@
 #include <cstdint>
 #include <string>
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
 
 // "Get POUs and father" ("Resources"): the POUs of a resource with the
 // father and order of their program or function-block row (0 when the POU
 // has none).
-class Ruk_CPOUAndFather : public Ruk_CRowList<Ruk_CPOUAndFather> {
+class Ruk_CPOUAndFather : public Ruk_CRowList<Ruk_CPOUAndFather>, public Ruk_POUColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUAndFather)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
-    int32_t m_RefResource = 0;
-    int32_t m_RefPOUtype = 0;
-    std::string m_SingleTextLine;
-    std::string m_Comment;
-    int32_t m_RefLanguage = 0;
-    int32_t m_RefLocalization = 0;
     int32_t m_Order = 0;                // [DsPOUs.Order]
     int32_t m_ProgramsRefFather = 0;    // [Programs.RefFather]
     int32_t m_ProgramsOrder = 0;        // [Programs.Order]
@@ -41,7 +34,7 @@ public:
 // A POU joined with its function-block row: "POUFunctionBlocks"
 // ("Resources"), "POUFunctionBlocksStd", "Get POUFunctionBlocks for target"
 // ("Target"). Rows of library blocks also carry the library and a location.
-class Ruk_CPOUFunctionBlocks : public Ruk_CGrid {
+class Ruk_CPOUFunctionBlocks : public Ruk_CGrid, public Ruk_POUColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUFunctionBlocks)
     explicit Ruk_CPOUFunctionBlocks(dao::Database* db = nullptr,
@@ -54,14 +47,6 @@ public:
     // Appends a copy of the record without its [s_GUID].
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_RefPOUs = 0;  // [POUs.RefPOUs]
-    std::string m_Name;
-    int32_t m_RefResource = 0;
-    int32_t m_RefPOUtype = 0;
-    std::string m_SingleTextLine;
-    std::string m_Comment;
-    int32_t m_RefLanguage = 0;
-    int32_t m_RefLocalization = 0;
     int32_t m_POUOrder = 0;  // [POUs.Order]
     std::string m_s_GUID;
     int32_t m_FBRefPOUs = 0;  // [Function blocks.RefPOUs]
@@ -87,7 +72,7 @@ public:
 // "POUFunctionsStd", "Get POUFunctions for target" ("Target"), "Get System
 // POUs", "Get conversion from type direction and target" ("DefinitionType",
 // "Direction", "Target").
-class Ruk_CPOUFunctions : public Ruk_CRowList<Ruk_CPOUFunctions> {
+class Ruk_CPOUFunctions : public Ruk_CRowList<Ruk_CPOUFunctions>, public Ruk_POUColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUFunctions)
     using Ruk_CRowList::Ruk_CRowList;
@@ -96,14 +81,6 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefPOUs = 0;  // [POUs.RefPOUs]
-    std::string m_Name;
-    int32_t m_RefResource = 0;
-    int32_t m_RefPOUtype = 0;
-    std::string m_SingleTextLine;
-    std::string m_Comment;
-    int32_t m_RefLanguage = 0;
-    int32_t m_RefLocalization = 0;
     int32_t m_Order = 0;
     int32_t m_FunctionsRefPOUs = 0;  // [Functions.RefPOUs]
     int32_t m_RefDefType = 0;        // type of the function's result
@@ -118,43 +95,45 @@ public:
     std::string m_strLocation;
 };
 
+// The key and name of a POU, as the POU lists of tree nodes and grid
+// choices read them.
+struct Ruk_POUKeyAndName {
+    int32_t m_RefPOUs = 0;
+    std::string m_Name;
+
+    // Binds [RefPOUs] and [Name].
+    void ExchangeKeyAndName(Ruk_CFieldExchange& fx);
+};
+
 // POUs shown under a tree node ("Programs", "Functions", ... nodes name the
 // query) or offered as standard blocks ("FB standard as parameters").
-class Ruk_CQNodePOU : public Ruk_CRowList<Ruk_CQNodePOU> {
+class Ruk_CQNodePOU : public Ruk_CRowList<Ruk_CQNodePOU>, public Ruk_POUKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQNodePOU)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
     std::string m_SingleTextLine;
 };
 
 // POUs as grid choices: "POU as parameters" ("Resources"), "Select a POU as
 // parameter" ("POUs").
-class Ruk_CQQueryPOU : public Ruk_CRowList<Ruk_CQQueryPOU> {
+class Ruk_CQQueryPOU : public Ruk_CRowList<Ruk_CQQueryPOU>, public Ruk_POUKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQQueryPOU)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
 };
 
 // The function blocks of the project ("Function blocks for a project").
-class Ruk_CQRefName : public Ruk_CRowList<Ruk_CQRefName> {
+class Ruk_CQRefName : public Ruk_CRowList<Ruk_CQRefName>, public Ruk_POUKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQRefName)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
 };
 
 // The variables that are instances of a POU ("Get instance of POU":
@@ -230,29 +209,35 @@ public:
     int32_t m_Order = 0;
 };
 
+// The key and name of a variable group, as the group lists of tree nodes
+// and grid choices read them.
+struct Ruk_GroupKeyAndName {
+    int32_t m_RefGroup = 0;
+    std::string m_Name;
+
+    // Binds [RefGroup] and [Name].
+    void ExchangeKeyAndName(Ruk_CFieldExchange& fx);
+};
+
 // Groups shown under a "Group" tree node (the node names the query).
-class Ruk_CQCommentGroup : public Ruk_CRowList<Ruk_CQCommentGroup> {
+class Ruk_CQCommentGroup : public Ruk_CRowList<Ruk_CQCommentGroup>, public Ruk_GroupKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQCommentGroup)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefGroup = 0;
-    std::string m_Name;
     std::string m_SingleTextLine;
 };
 
 // Groups as grid choices ("Group as parameters": "Resources").
-class Ruk_CQQueryParamGroup : public Ruk_CRowList<Ruk_CQQueryParamGroup> {
+class Ruk_CQQueryParamGroup : public Ruk_CRowList<Ruk_CQQueryParamGroup>,
+                              public Ruk_GroupKeyAndName {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQQueryParamGroup)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefGroup = 0;
-    std::string m_Name;
 };
 
 // Duplicate counts: "Count duplicate global variables", "Count duplicate

@@ -45,12 +45,160 @@ int RunNamedOn(const Ruk_CGrid& caller, Ruk_CGrid& rs, int32_t value, const char
     return rs.DeleteInfoFromSource(value, parameter, query, RUK_SOURCE_QUERY, keepMainRecord);
 }
 
+// One named delete of the common shape: the stored query that selects the
+// records, its one long parameter, and how to make a record set of the
+// records' class (on a database, with a data server).
+struct NamedDelete {
+    const char* parameter;
+    const char* query;
+    std::unique_ptr<Ruk_CGrid> (*makeRecordSet)(dao::Database*, Ruk_IDataServerServices*);
+};
+
 template <class RS>
-int RunNamed(const Ruk_CGrid& caller, Ruk_CQueryParameter& qp, int32_t value, const char* parameter,
-             const char* query, int keepMainRecord) {
-    RS rs(DatabaseFor(caller, qp), caller.m_pDataServer);
-    return RunNamedOn(caller, rs, value, parameter, query, keepMainRecord);
+std::unique_ptr<Ruk_CGrid> MakeRecordSet(dao::Database* db, Ruk_IDataServerServices* server) {
+    return std::make_unique<RS>(db, server);
 }
+
+template <class RS>
+constexpr NamedDelete On(const char* parameter, const char* query) {
+    return {parameter, query, &MakeRecordSet<RS>};
+}
+
+// Runs `named` for the records of `value`: a record set of its class on the
+// database of `qp` (the caller's when `qp` has none), with the caller's data
+// server.
+int Run(const NamedDelete& named, const Ruk_CGrid& caller, int32_t value, Ruk_CQueryParameter& qp,
+        int keepMainRecord) {
+    const auto rs = named.makeRecordSet(DatabaseFor(caller, qp), caller.m_pDataServer);
+    return RunNamedOn(caller, *rs, value, named.parameter, named.query, keepMainRecord);
+}
+
+// The named deletes of the common shape, by the operation that runs them
+// (an operation that selects by mode has one for each).
+constexpr NamedDelete kDeleteAPOU = On<Ruk_CTPOU>("POUs", "Select a POU");
+constexpr NamedDelete kDeletePOUsOfResource = On<Ruk_CTPOU>("Resources", "DsPOUs");
+constexpr NamedDelete kDeleteAResource = On<Ruk_CTResource>("Resources", "Select a Resource");
+constexpr NamedDelete kDeleteResourcesOfConfiguration =
+    On<Ruk_CTResource>("Configuration", "DsResources");
+constexpr NamedDelete kDeleteAResourceLink =
+    On<Ruk_CTResourceLinks>("ResourceLink", "Select a resource link");
+constexpr NamedDelete kDeleteResourceLinksOfResource =
+    On<Ruk_CTResourceLinks>("Resources", "Get resource links from resource");
+constexpr NamedDelete kDeleteAGroup = On<Ruk_CTGroup>("Group", "Select a group");
+constexpr NamedDelete kDeleteGroupsOfResource = On<Ruk_CTGroup>("Resources", "DsGroups");
+constexpr NamedDelete kDeleteASymbol = On<Ruk_CTSymbols>("Symbols", "Select a symbol");
+constexpr NamedDelete kDeleteExchangeDataOfSymbol =
+    On<Ruk_CTExchangeData>("Symbols", "Get exchange data from symbols");
+constexpr NamedDelete kDeleteConfiguration =
+    On<Ruk_CTConfiguration>("Configuration", "Select a configuration");
+constexpr NamedDelete kDeleteDimension =
+    On<Ruk_CTDimension>("Symbols", "Get dimension from symbols");
+constexpr NamedDelete kDeleteSymbolsFromPOU = On<Ruk_CTSymbols>("POUs", "Get symbols from POU");
+constexpr NamedDelete kDeleteSymbolsFromResource =
+    On<Ruk_CTSymbols>("Resources", "All variables for a resource");
+constexpr NamedDelete kDeleteIOSymbols = On<Ruk_CTIOSymbols>("Symbols", "Select an I/O symbol");
+constexpr NamedDelete kDeleteIOSymbolsForInstanceOFDevice =
+    On<Ruk_CTIOSymbols>("Instance", "Get I/O symbols for a device instance");
+constexpr NamedDelete kDeleteAFunction = On<Ruk_CTFunctions>("POUs", "Select a function");
+constexpr NamedDelete kDeleteFieldsForStructure =
+    On<Ruk_CTFields>("Structures", "Fields for a structure2");
+constexpr NamedDelete kDeleteDefinitionType =
+    On<Ruk_CTDefinitionType>("DefinitionType", "Select an array");
+constexpr NamedDelete kDeleteFieldsInStructure =
+    On<Ruk_CFieldStructure>("Fields", "Select a structure field");
+constexpr NamedDelete kDeleteDefinedWords =
+    On<Ruk_CQDefinedWords>("Defined", "Select a defined word");
+constexpr NamedDelete kDeleteZamNetwork = On<Ruk_CTZamNetwork>("ZamNetwork", "Select Zam network");
+constexpr NamedDelete kDeleteConnection =
+    On<Ruk_CTConnections>("Connection", "Select a connection");
+constexpr NamedDelete kDeleteConnectionFromConfig =
+    On<Ruk_CTConnections>("Configuration", "Get connections for configuration");
+constexpr NamedDelete kDeleteConnectionFromZamNetwork =
+    On<Ruk_CTConnections>("ZamNetwork", "Get connections for Zam network");
+constexpr NamedDelete kDeleteNetworkListForTarget =
+    On<Ruk_CTNetworkList>("Target", "Get NetworkList for target");
+constexpr NamedDelete kDeleteNetwork = On<Ruk_CTNetwork>("Network", "Select a network");
+constexpr NamedDelete kDeleteNetworkParameters =
+    On<Ruk_CTNetParameters>("Network", "Get all network parameters");
+constexpr NamedDelete kDeleteResNetParameters =
+    On<Ruk_CTResNetParameters>("Network", "Get all ResNet parameters");
+constexpr NamedDelete kDeleteVarNetParameters =
+    On<Ruk_CTVarNetParameters>("Network", "Get all VarNet parameters");
+constexpr NamedDelete kDeleteConnectParameters =
+    On<Ruk_CTConnectPara>("Network", "Get all connection parameters");
+constexpr NamedDelete kDeleteInstanceOfNetParameter =
+    On<Ruk_CTInstanceOfNetParameters>("ZamNetwork", "Get instance of net parameters");
+constexpr NamedDelete kDeleteInstanceOfConnectPara =
+    On<Ruk_CTInstanceOfConnectPara>("Connection", "Get instance of ConnectPara");
+constexpr NamedDelete kDeleteInstanceOfConnectParaForResource =
+    On<Ruk_CTInstanceOfConnectParaForResource>("Resources",
+                                               "Get instance of ConnectPara for a resource");
+constexpr NamedDelete kDeleteInstanceOfResNetPara =
+    On<Ruk_CTInstanceOfResNetPara>("Resources", "Get instance of ResNetPara");
+constexpr NamedDelete kDeleteInstanceOfVarNetPara =
+    On<Ruk_CTInstanceOfVarNetPara>("DataLink", "Get instance of VarNetPara");
+constexpr NamedDelete kDeleteInstanceOfOemParameters =
+    On<Ruk_CTInstanceOfOemParameters>("Instance", "Get instance of Oem parameters");
+constexpr NamedDelete kDeleteInstanceOfResParaForPara =
+    On<Ruk_CTInstanceOfResParameters>("Parameters", "Get instance for a ResPara");
+constexpr NamedDelete kDeleteInstanceOfResPara =
+    On<Ruk_CTInstanceOfResParameters>("Resources", "Get instance of ResPara");
+constexpr NamedDelete kDeleteInstanceOfNetParameterForAPara = On<Ruk_CTInstanceOfNetParameters>(
+    "Parameters", "Get instances of Net parameter for a parameter");
+constexpr NamedDelete kDeleteInstanceOfResNetParameterForAPara = On<Ruk_CTInstanceOfResNetPara>(
+    "Parameters", "Get instances of ResNet parameter for a parameter");
+constexpr NamedDelete kDeleteInstanceOfVarNetParameterForAPara = On<Ruk_CTInstanceOfVarNetPara>(
+    "Parameters", "Get instances of VarNet parameter for a parameter");
+constexpr NamedDelete kDeleteInstanceOfConnectParameterForAPara = On<Ruk_CTInstanceOfConnectPara>(
+    "Parameters", "Get instances of Connect parameter for a parameter");
+constexpr NamedDelete kDeleteInstanceOfOemParameterForAPara = On<Ruk_CTInstanceOfOemParameters>(
+    "Parameters", "Get instances of Oem parameter for a parameter");
+constexpr NamedDelete kDeleteExchangeData =
+    On<Ruk_CTExchangeData>("DataLink", "Select an exchange data");
+constexpr NamedDelete kDeleteExchangeDataForResourceLink =
+    On<Ruk_CTExchangeData>("ResourceLink", "Get exchangedata for resourcelink");
+constexpr NamedDelete kDeleteBindingErrorSymbols =
+    On<Ruk_CBindingErrorSymbols>("Symbols", "Get binding error symbol");
+constexpr NamedDelete kDeleteBindingErrorSymbolsFromGroup =
+    On<Ruk_CBindingErrorSymbols>("Group", "Get binding error symbol from group");
+constexpr NamedDelete kDeleteImportedBindingVariables =
+    On<Ruk_CTImportedBindingVars>("Group", "Get ImportedBindingVars for group");
+constexpr NamedDelete kDeleteImportedBindingVariable =
+    On<Ruk_CTImportedBindingVars>("BindedVariable", "Select ImportedBindingVar");
+constexpr NamedDelete kDeleteImportedBindingGroup =
+    On<Ruk_CTImportedBindingGroups>("Group", "Select ImportedBindingGroup");
+constexpr NamedDelete kDeleteExportedBindingVariables =
+    On<Ruk_CTExportedBindingVars>("Group", "Get ExportedBindingVars for group");
+constexpr NamedDelete kDeleteExportedBindingVariable =
+    On<Ruk_CTExportedBindingVars>("BindedVariable", "Select ExportedBindingVar");
+constexpr NamedDelete kDeleteExportedBindingGroup =
+    On<Ruk_CTExportedBindingGroups>("Group", "Select ExportedBindingGroup");
+constexpr NamedDelete kDeleteInstOfExportedVarNetParas = On<Ruk_CTInstanceOfExportedVarNetPara>(
+    "BindedVariable", "Get Inst of Exported VarNet Para for variable");
+constexpr NamedDelete kDeleteInstOfExportedVarNetPara =
+    On<Ruk_CTInstanceOfExportedVarNetPara>("Instance", "Select Inst of Exported VarNet Para");
+constexpr NamedDelete kDeleteInstanceOfDevice =
+    On<Ruk_CTInstanceOfDevice>("Instance", "Select an instance of device");
+constexpr NamedDelete kDeleteInstanceOfDeviceOfResource =
+    On<Ruk_CTInstanceOfDevice>("Resources", "Get instance of device for a resource");
+constexpr NamedDelete kDeleteInstanceOfDeviceForADevice =
+    On<Ruk_CTInstanceOfDevice>("Device", "Get instances for a device");
+constexpr NamedDelete kDeleteIODeviceFromTarget =
+    On<Ruk_CTIODevice>("Target", "Get devices for target");
+constexpr NamedDelete kDeleteInBoardList = On<Ruk_CTBoardList>("Device", "Get board list");
+constexpr NamedDelete kDeleteOemParameter =
+    On<Ruk_CTOemParameters>("Device", "Get all Oem parameters for a device");
+constexpr NamedDelete kDeleteAnOEMParameter =
+    On<Ruk_CTOemParameters>("Parameters", "Select an Oem parameter");
+constexpr NamedDelete kDeleteResParaFromTarget =
+    On<Ruk_CTResParameters>("Target", "Get Res parameters");
+constexpr NamedDelete kDeleteCodeForTarget =
+    On<Ruk_CTCodeForTarget>("Target", "Select type code for target");
+constexpr NamedDelete kDeleteCodeForResourceRecord =
+    On<Ruk_CTCodeForResource>("Resources", "Get code for resource");
+constexpr NamedDelete kDeleteTargetPOUListFromTarget =
+    On<Ruk_CTTargetPOUList>("Target", "Get list of POUs for target");
+constexpr NamedDelete kDeleteTarget = On<Ruk_CTTarget>("Target", "Select a target");
 
 // A transaction around a delete that is more than one delete cycle, on the
 // database the delete runs on (none when there is no open database: the
@@ -91,24 +239,19 @@ namespace Ruk_Cascade {
 
 int DeleteConfiguration(Ruk_CGrid& caller, int32_t configuration, Ruk_CQueryParameter& qp,
                         int keepMainRecord) {
-    return RunNamed<Ruk_CTConfiguration>(caller, qp, configuration, "Configuration",
-                                         "Select a configuration", keepMainRecord);
+    return Run(kDeleteConfiguration, caller, configuration, qp, keepMainRecord);
 }
 
 int DeletePOUs(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParameter& qp, int mode,
                int keepMainRecord) {
-    if (mode == 0)
-        return RunNamed<Ruk_CTPOU>(caller, qp, reference, "POUs", "Select a POU", keepMainRecord);
-    return RunNamed<Ruk_CTPOU>(caller, qp, reference, "Resources", "DsPOUs", keepMainRecord);
+    return Run(mode == 0 ? kDeleteAPOU : kDeletePOUsOfResource, caller, reference, qp,
+               keepMainRecord);
 }
 
 int DeleteResources(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParameter& qp, int mode,
                     int keepMainRecord) {
-    if (mode == 0)
-        return RunNamed<Ruk_CTResource>(caller, qp, reference, "Resources", "Select a Resource",
-                                        keepMainRecord);
-    return RunNamed<Ruk_CTResource>(caller, qp, reference, "Configuration", "DsResources",
-                                    keepMainRecord);
+    return Run(mode == 0 ? kDeleteAResource : kDeleteResourcesOfConfiguration, caller, reference,
+               qp, keepMainRecord);
 }
 
 namespace {
@@ -181,12 +324,9 @@ int DeleteResourceLinks(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParamete
     // Which binding groups a single link would take along is not a property
     // of the link: only the links of a whole resource take the resource's
     // binding groups with them.
-    if (mode == 0)
-        return RunNamed<Ruk_CTResourceLinks>(caller, qp, reference, "ResourceLink",
-                                             "Select a resource link", keepMainRecord);
+    if (mode == 0) return Run(kDeleteAResourceLink, caller, reference, qp, keepMainRecord);
     ScopedTransaction transaction(DatabaseFor(caller, qp));
-    const int links = RunNamed<Ruk_CTResourceLinks>(
-        caller, qp, reference, "Resources", "Get resource links from resource", keepMainRecord);
+    const int links = Run(kDeleteResourceLinksOfResource, caller, reference, qp, keepMainRecord);
     if (links != 1) return 0;  // undone
     if (caller.m_pDataServer == nullptr) {
         transaction.Finish(true);
@@ -199,10 +339,8 @@ int DeleteResourceLinks(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParamete
 
 int DeleteGroup(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParameter& qp, int mode,
                 int keepMainRecord) {
-    if (mode == 0)
-        return RunNamed<Ruk_CTGroup>(caller, qp, reference, "Group", "Select a group",
-                                     keepMainRecord);
-    return RunNamed<Ruk_CTGroup>(caller, qp, reference, "Resources", "DsGroups", keepMainRecord);
+    return Run(mode == 0 ? kDeleteAGroup : kDeleteGroupsOfResource, caller, reference, qp,
+               keepMainRecord);
 }
 
 int DeleteNetworkForConfig(Ruk_CGrid&, int32_t, Ruk_CQueryParameter&, int) { return 0; }
@@ -211,25 +349,22 @@ int DeleteNetworkForConfig(Ruk_CGrid&, int32_t, Ruk_CQueryParameter&, int) { ret
 
 int DeleteDimension(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp,
                     int keepMainRecord) {
-    return RunNamed<Ruk_CTDimension>(caller, qp, symbol, "Symbols", "Get dimension from symbols",
-                                     keepMainRecord);
+    return Run(kDeleteDimension, caller, symbol, qp, keepMainRecord);
 }
 
 int DeleteSymbolsFromPOU(Ruk_CGrid& caller, int32_t pou, Ruk_CQueryParameter& qp,
                          int keepMainRecord) {
-    return RunNamed<Ruk_CTSymbols>(caller, qp, pou, "POUs", "Get symbols from POU", keepMainRecord);
+    return Run(kDeleteSymbolsFromPOU, caller, pou, qp, keepMainRecord);
 }
 
 int DeleteSymbolsFromResource(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
                               int keepMainRecord) {
-    return RunNamed<Ruk_CTSymbols>(caller, qp, resource, "Resources",
-                                   "All variables for a resource", keepMainRecord);
+    return Run(kDeleteSymbolsFromResource, caller, resource, qp, keepMainRecord);
 }
 
 int DeleteSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord) {
     ScopedTransaction transaction(DatabaseFor(caller, qp));
-    const int result =
-        RunNamed<Ruk_CTSymbols>(caller, qp, symbol, "Symbols", "Select a symbol", keepMainRecord);
+    const int result = Run(kDeleteASymbol, caller, symbol, qp, keepMainRecord);
     DeleteDimension(caller, symbol, qp, keepMainRecord);
     transaction.Finish(result == 1);
     return result;
@@ -256,32 +391,28 @@ int DeleteSymbolsFromGroup(Ruk_CGrid& caller, int32_t group, int32_t resource,
 
 int DeleteIOSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp,
                     int keepMainRecord) {
-    return RunNamed<Ruk_CTIOSymbols>(caller, qp, symbol, "Symbols", "Select an I/O symbol",
-                                     keepMainRecord);
+    return Run(kDeleteIOSymbols, caller, symbol, qp, keepMainRecord);
 }
 
 int DeleteIOSymbolsForInstanceOFDevice(Ruk_CGrid& caller, int32_t instance, Ruk_CQueryParameter& qp,
                                        int keepMainRecord) {
-    return RunNamed<Ruk_CTIOSymbols>(caller, qp, instance, "Instance",
-                                     "Get I/O symbols for a device instance", keepMainRecord);
+    return Run(kDeleteIOSymbolsForInstanceOFDevice, caller, instance, qp, keepMainRecord);
 }
 
 // --- blocks and types -------------------------------------------------------------------------
 
 int DeleteAFunction(Ruk_CGrid& caller, int32_t pou, Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTFunctions>(caller, qp, pou, "POUs", "Select a function", keepMainRecord);
+    return Run(kDeleteAFunction, caller, pou, qp, keepMainRecord);
 }
 
 int DeleteFieldsForStructure(Ruk_CGrid& caller, int32_t structure, Ruk_CQueryParameter& qp,
                              int keepMainRecord) {
-    return RunNamed<Ruk_CTFields>(caller, qp, structure, "Structures", "Fields for a structure2",
-                                  keepMainRecord);
+    return Run(kDeleteFieldsForStructure, caller, structure, qp, keepMainRecord);
 }
 
 int DeleteDefinitionType(Ruk_CGrid& caller, int32_t type, Ruk_CQueryParameter& qp,
                          int keepMainRecord) {
-    return RunNamed<Ruk_CTDefinitionType>(caller, qp, type, "DefinitionType", "Select an array",
-                                          keepMainRecord);
+    return Run(kDeleteDefinitionType, caller, type, qp, keepMainRecord);
 }
 
 // --- grid rows -----------------------------------------------------------------------------
@@ -300,182 +431,148 @@ int DeleteParametersFromPOU(Ruk_CGrid& caller, int32_t pou, Ruk_CQueryParameter&
 
 int DeleteFieldsInStructure(Ruk_CGrid& caller, int32_t field, Ruk_CQueryParameter& qp,
                             int keepMainRecord) {
-    return RunNamed<Ruk_CFieldStructure>(caller, qp, field, "Fields", "Select a structure field",
-                                         keepMainRecord);
+    return Run(kDeleteFieldsInStructure, caller, field, qp, keepMainRecord);
 }
 
 int DeleteDefinedWords(Ruk_CGrid& caller, int32_t define, Ruk_CQueryParameter& qp,
                        int keepMainRecord) {
-    return RunNamed<Ruk_CQDefinedWords>(caller, qp, define, "Defined", "Select a defined word",
-                                        keepMainRecord);
+    return Run(kDeleteDefinedWords, caller, define, qp, keepMainRecord);
 }
 
 // --- networks and connections -----------------------------------------------------------------
 
 int DeleteZamNetwork(Ruk_CGrid& caller, int32_t zamNetwork, Ruk_CQueryParameter& qp,
                      int keepMainRecord) {
-    return RunNamed<Ruk_CTZamNetwork>(caller, qp, zamNetwork, "ZamNetwork", "Select Zam network",
-                                      keepMainRecord);
+    return Run(kDeleteZamNetwork, caller, zamNetwork, qp, keepMainRecord);
 }
 
 int DeleteConnection(Ruk_CGrid& caller, int32_t connection, Ruk_CQueryParameter& qp,
                      int keepMainRecord) {
-    return RunNamed<Ruk_CTConnections>(caller, qp, connection, "Connection", "Select a connection",
-                                       keepMainRecord);
+    return Run(kDeleteConnection, caller, connection, qp, keepMainRecord);
 }
 
 int DeleteConnectionFromConfig(Ruk_CGrid& caller, int32_t configuration, Ruk_CQueryParameter& qp,
                                int keepMainRecord) {
-    return RunNamed<Ruk_CTConnections>(caller, qp, configuration, "Configuration",
-                                       "Get connections for configuration", keepMainRecord);
+    return Run(kDeleteConnectionFromConfig, caller, configuration, qp, keepMainRecord);
 }
 
 int DeleteConnectionFromZamNetwork(Ruk_CGrid& caller, int32_t zamNetwork, Ruk_CQueryParameter& qp,
                                    int keepMainRecord) {
-    return RunNamed<Ruk_CTConnections>(caller, qp, zamNetwork, "ZamNetwork",
-                                       "Get connections for Zam network", keepMainRecord);
+    return Run(kDeleteConnectionFromZamNetwork, caller, zamNetwork, qp, keepMainRecord);
 }
 
 int DeleteNetworkListForTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
                                int keepMainRecord) {
-    return RunNamed<Ruk_CTNetworkList>(caller, qp, target, "Target", "Get NetworkList for target",
-                                       keepMainRecord);
+    return Run(kDeleteNetworkListForTarget, caller, target, qp, keepMainRecord);
 }
 
 int DeleteNetwork(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTNetwork>(caller, qp, network, "Network", "Select a network",
-                                   keepMainRecord);
+    return Run(kDeleteNetwork, caller, network, qp, keepMainRecord);
 }
 
 int DeleteNetworkParameters(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp,
                             int keepMainRecord) {
-    return RunNamed<Ruk_CTNetParameters>(caller, qp, network, "Network",
-                                         "Get all network parameters", keepMainRecord);
+    return Run(kDeleteNetworkParameters, caller, network, qp, keepMainRecord);
 }
 
 int DeleteResNetParameters(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp,
                            int keepMainRecord) {
-    return RunNamed<Ruk_CTResNetParameters>(caller, qp, network, "Network",
-                                            "Get all ResNet parameters", keepMainRecord);
+    return Run(kDeleteResNetParameters, caller, network, qp, keepMainRecord);
 }
 
 int DeleteVarNetParameters(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp,
                            int keepMainRecord) {
-    return RunNamed<Ruk_CTVarNetParameters>(caller, qp, network, "Network",
-                                            "Get all VarNet parameters", keepMainRecord);
+    return Run(kDeleteVarNetParameters, caller, network, qp, keepMainRecord);
 }
 
 int DeleteConnectParameters(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp,
                             int keepMainRecord) {
-    return RunNamed<Ruk_CTConnectPara>(caller, qp, network, "Network",
-                                       "Get all connection parameters", keepMainRecord);
+    return Run(kDeleteConnectParameters, caller, network, qp, keepMainRecord);
 }
 
 // --- parameter values ---------------------------------------------------------------------------
 
 int DeleteInstanceOfNetParameter(Ruk_CGrid& caller, int32_t zamNetwork, Ruk_CQueryParameter& qp,
                                  int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfNetParameters>(
-        caller, qp, zamNetwork, "ZamNetwork", "Get instance of net parameters", keepMainRecord);
+    return Run(kDeleteInstanceOfNetParameter, caller, zamNetwork, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfConnectPara(Ruk_CGrid& caller, int32_t connection, Ruk_CQueryParameter& qp,
                                 int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfConnectPara>(caller, qp, connection, "Connection",
-                                                 "Get instance of ConnectPara", keepMainRecord);
+    return Run(kDeleteInstanceOfConnectPara, caller, connection, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfConnectParaForResource(Ruk_CGrid& caller, int32_t resource,
                                            Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfConnectParaForResource>(
-        caller, qp, resource, "Resources", "Get instance of ConnectPara for a resource",
-        keepMainRecord);
+    return Run(kDeleteInstanceOfConnectParaForResource, caller, resource, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfResNetPara(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
                                int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfResNetPara>(caller, qp, resource, "Resources",
-                                                "Get instance of ResNetPara", keepMainRecord);
+    return Run(kDeleteInstanceOfResNetPara, caller, resource, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfVarNetPara(Ruk_CGrid& caller, int32_t dataLink, Ruk_CQueryParameter& qp,
                                int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfVarNetPara>(caller, qp, dataLink, "DataLink",
-                                                "Get instance of VarNetPara", keepMainRecord);
+    return Run(kDeleteInstanceOfVarNetPara, caller, dataLink, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfOemParameters(Ruk_CGrid& caller, int32_t instance, Ruk_CQueryParameter& qp,
                                   int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfOemParameters>(
-        caller, qp, instance, "Instance", "Get instance of Oem parameters", keepMainRecord);
+    return Run(kDeleteInstanceOfOemParameters, caller, instance, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfResParaForPara(Ruk_CGrid& caller, int32_t parameter, Ruk_CQueryParameter& qp,
                                    int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfResParameters>(caller, qp, parameter, "Parameters",
-                                                   "Get instance for a ResPara", keepMainRecord);
+    return Run(kDeleteInstanceOfResParaForPara, caller, parameter, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfResPara(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
                             int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfResParameters>(caller, qp, resource, "Resources",
-                                                   "Get instance of ResPara", keepMainRecord);
+    return Run(kDeleteInstanceOfResPara, caller, resource, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfNetParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
                                          Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfNetParameters>(caller, qp, parameter, "Parameters",
-                                                   "Get instances of Net parameter for a parameter",
-                                                   keepMainRecord);
+    return Run(kDeleteInstanceOfNetParameterForAPara, caller, parameter, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfResNetParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
                                             Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfResNetPara>(caller, qp, parameter, "Parameters",
-                                                "Get instances of ResNet parameter for a parameter",
-                                                keepMainRecord);
+    return Run(kDeleteInstanceOfResNetParameterForAPara, caller, parameter, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfVarNetParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
                                             Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfVarNetPara>(caller, qp, parameter, "Parameters",
-                                                "Get instances of VarNet parameter for a parameter",
-                                                keepMainRecord);
+    return Run(kDeleteInstanceOfVarNetParameterForAPara, caller, parameter, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfConnectParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
                                              Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfConnectPara>(
-        caller, qp, parameter, "Parameters", "Get instances of Connect parameter for a parameter",
-        keepMainRecord);
+    return Run(kDeleteInstanceOfConnectParameterForAPara, caller, parameter, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfOemParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
                                          Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfOemParameters>(caller, qp, parameter, "Parameters",
-                                                   "Get instances of Oem parameter for a parameter",
-                                                   keepMainRecord);
+    return Run(kDeleteInstanceOfOemParameterForAPara, caller, parameter, qp, keepMainRecord);
 }
 
 // --- bindings ---------------------------------------------------------------------------------
 
 int DeleteExchangeData(Ruk_CGrid& caller, int32_t dataLink, Ruk_CQueryParameter& qp,
                        int keepMainRecord) {
-    return RunNamed<Ruk_CTExchangeData>(caller, qp, dataLink, "DataLink", "Select an exchange data",
-                                        keepMainRecord);
+    return Run(kDeleteExchangeData, caller, dataLink, qp, keepMainRecord);
 }
 
 int DeleteExchangeDataForResourceLink(Ruk_CGrid& caller, int32_t resourceLink,
                                       Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTExchangeData>(caller, qp, resourceLink, "ResourceLink",
-                                        "Get exchangedata for resourcelink", keepMainRecord);
+    return Run(kDeleteExchangeDataForResourceLink, caller, resourceLink, qp, keepMainRecord);
 }
 
 int DeleteExchangeDataFromSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp,
                                   int keepMainRecord) {
     ScopedTransaction transaction(DatabaseFor(caller, qp));
-    const int bindings = RunNamed<Ruk_CTExchangeData>(
-        caller, qp, symbol, "Symbols", "Get exchange data from symbols", keepMainRecord);
+    const int bindings = Run(kDeleteExchangeDataOfSymbol, caller, symbol, qp, keepMainRecord);
     if (bindings != 1) return 0;  // undone
     if (caller.m_pDataServer == nullptr) {
         transaction.Finish(true);
@@ -488,83 +585,69 @@ int DeleteExchangeDataFromSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryP
 
 int DeleteBindingErrorSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp,
                               int keepMainRecord) {
-    return RunNamed<Ruk_CBindingErrorSymbols>(caller, qp, symbol, "Symbols",
-                                              "Get binding error symbol", keepMainRecord);
+    return Run(kDeleteBindingErrorSymbols, caller, symbol, qp, keepMainRecord);
 }
 
 int DeleteBindingErrorSymbolsFromGroup(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
                                        int keepMainRecord) {
-    return RunNamed<Ruk_CBindingErrorSymbols>(
-        caller, qp, group, "Group", "Get binding error symbol from group", keepMainRecord);
+    return Run(kDeleteBindingErrorSymbolsFromGroup, caller, group, qp, keepMainRecord);
 }
 
 int DeleteImportedBindingVariables(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
                                    int keepMainRecord) {
-    return RunNamed<Ruk_CTImportedBindingVars>(caller, qp, group, "Group",
-                                               "Get ImportedBindingVars for group", keepMainRecord);
+    return Run(kDeleteImportedBindingVariables, caller, group, qp, keepMainRecord);
 }
 
 int DeleteImportedBindingVariable(Ruk_CGrid& caller, int32_t variable, Ruk_CQueryParameter& qp,
                                   int keepMainRecord) {
-    return RunNamed<Ruk_CTImportedBindingVars>(caller, qp, variable, "BindedVariable",
-                                               "Select ImportedBindingVar", keepMainRecord);
+    return Run(kDeleteImportedBindingVariable, caller, variable, qp, keepMainRecord);
 }
 
 int DeleteImportedBindingGroup(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
                                int keepMainRecord) {
-    return RunNamed<Ruk_CTImportedBindingGroups>(caller, qp, group, "Group",
-                                                 "Select ImportedBindingGroup", keepMainRecord);
+    return Run(kDeleteImportedBindingGroup, caller, group, qp, keepMainRecord);
 }
 
 int DeleteExportedBindingVariables(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
                                    int keepMainRecord) {
-    return RunNamed<Ruk_CTExportedBindingVars>(caller, qp, group, "Group",
-                                               "Get ExportedBindingVars for group", keepMainRecord);
+    return Run(kDeleteExportedBindingVariables, caller, group, qp, keepMainRecord);
 }
 
 int DeleteExportedBindingVariable(Ruk_CGrid& caller, int32_t variable, Ruk_CQueryParameter& qp,
                                   int keepMainRecord) {
-    return RunNamed<Ruk_CTExportedBindingVars>(caller, qp, variable, "BindedVariable",
-                                               "Select ExportedBindingVar", keepMainRecord);
+    return Run(kDeleteExportedBindingVariable, caller, variable, qp, keepMainRecord);
 }
 
 int DeleteExportedBindingGroup(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
                                int keepMainRecord) {
-    return RunNamed<Ruk_CTExportedBindingGroups>(caller, qp, group, "Group",
-                                                 "Select ExportedBindingGroup", keepMainRecord);
+    return Run(kDeleteExportedBindingGroup, caller, group, qp, keepMainRecord);
 }
 
 int DeleteInstOfExportedVarNetParas(Ruk_CGrid& caller, int32_t variable, Ruk_CQueryParameter& qp,
                                     int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfExportedVarNetPara>(
-        caller, qp, variable, "BindedVariable", "Get Inst of Exported VarNet Para for variable",
-        keepMainRecord);
+    return Run(kDeleteInstOfExportedVarNetParas, caller, variable, qp, keepMainRecord);
 }
 
 int DeleteInstOfExportedVarNetPara(Ruk_CGrid& caller, int32_t instance, Ruk_CQueryParameter& qp,
                                    int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfExportedVarNetPara>(
-        caller, qp, instance, "Instance", "Select Inst of Exported VarNet Para", keepMainRecord);
+    return Run(kDeleteInstOfExportedVarNetPara, caller, instance, qp, keepMainRecord);
 }
 
 // --- devices, targets, codes ------------------------------------------------------------------
 
 int DeleteInstanceOfDevice(Ruk_CGrid& caller, int32_t instance, Ruk_CQueryParameter& qp,
                            int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfDevice>(caller, qp, instance, "Instance",
-                                            "Select an instance of device", keepMainRecord);
+    return Run(kDeleteInstanceOfDevice, caller, instance, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfDeviceOfResource(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
                                      int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfDevice>(
-        caller, qp, resource, "Resources", "Get instance of device for a resource", keepMainRecord);
+    return Run(kDeleteInstanceOfDeviceOfResource, caller, resource, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfDeviceForADevice(Ruk_CGrid& caller, int32_t device, Ruk_CQueryParameter& qp,
                                      int keepMainRecord) {
-    return RunNamed<Ruk_CTInstanceOfDevice>(caller, qp, device, "Device",
-                                            "Get instances for a device", keepMainRecord);
+    return Run(kDeleteInstanceOfDeviceForADevice, caller, device, qp, keepMainRecord);
 }
 
 int DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate(Ruk_CGrid& caller, int32_t resource,
@@ -578,54 +661,46 @@ int DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate(Ruk_CGrid& caller, int3
 
 int DeleteIODeviceFromTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
                              int keepMainRecord) {
-    return RunNamed<Ruk_CTIODevice>(caller, qp, target, "Target", "Get devices for target",
-                                    keepMainRecord);
+    return Run(kDeleteIODeviceFromTarget, caller, target, qp, keepMainRecord);
 }
 
 int DeleteInBoardList(Ruk_CGrid& caller, int32_t device, Ruk_CQueryParameter& qp,
                       int keepMainRecord) {
-    return RunNamed<Ruk_CTBoardList>(caller, qp, device, "Device", "Get board list",
-                                     keepMainRecord);
+    return Run(kDeleteInBoardList, caller, device, qp, keepMainRecord);
 }
 
 int DeleteOemParameter(Ruk_CGrid& caller, int32_t device, Ruk_CQueryParameter& qp,
                        int keepMainRecord) {
-    return RunNamed<Ruk_CTOemParameters>(caller, qp, device, "Device",
-                                         "Get all Oem parameters for a device", keepMainRecord);
+    return Run(kDeleteOemParameter, caller, device, qp, keepMainRecord);
 }
 
 int DeleteAnOEMParameter(Ruk_CGrid& caller, int32_t parameter, Ruk_CQueryParameter& qp,
                          int keepMainRecord) {
-    return RunNamed<Ruk_CTOemParameters>(caller, qp, parameter, "Parameters",
-                                         "Select an Oem parameter", keepMainRecord);
+    return Run(kDeleteAnOEMParameter, caller, parameter, qp, keepMainRecord);
 }
 
 int DeleteResParaFromTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
                             int keepMainRecord) {
-    return RunNamed<Ruk_CTResParameters>(caller, qp, target, "Target", "Get Res parameters",
-                                         keepMainRecord);
+    return Run(kDeleteResParaFromTarget, caller, target, qp, keepMainRecord);
 }
 
 int DeleteCodeForTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
                         int keepMainRecord) {
-    return RunNamed<Ruk_CTCodeForTarget>(caller, qp, target, "Target",
-                                         "Select type code for target", keepMainRecord);
+    return Run(kDeleteCodeForTarget, caller, target, qp, keepMainRecord);
 }
 
 int DeleteCodeForResourceRecord(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
                                 int keepMainRecord) {
-    return RunNamed<Ruk_CTCodeForResource>(caller, qp, resource, "Resources",
-                                           "Get code for resource", keepMainRecord);
+    return Run(kDeleteCodeForResourceRecord, caller, resource, qp, keepMainRecord);
 }
 
 int DeleteTargetPOUListFromTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
                                   int keepMainRecord) {
-    return RunNamed<Ruk_CTTargetPOUList>(caller, qp, target, "Target",
-                                         "Get list of POUs for target", keepMainRecord);
+    return Run(kDeleteTargetPOUListFromTarget, caller, target, qp, keepMainRecord);
 }
 
 int DeleteTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord) {
-    return RunNamed<Ruk_CTTarget>(caller, qp, target, "Target", "Select a target", keepMainRecord);
+    return Run(kDeleteTarget, caller, target, qp, keepMainRecord);
 }
 
 // --- deletes on this record set ---------------------------------------------------------------

@@ -13,6 +13,12 @@
 
 namespace Ruk_Cascade {
 
+// The signature of the deletes by one key: `key` is the record, or the
+// parent of the records, that the delete selects (the comment after each
+// declaration says of what kind).
+using OneKeyDelete = int(Ruk_CGrid& caller, int32_t key, Ruk_CQueryParameter& qp,
+                         int keepMainRecord);
+
 // Each deletes the records that one stored query selects, with what
 // depends on them: a record set of the kind of those records is made on
 // the database of `qp` (the caller's when `qp` has none), with the
@@ -23,8 +29,7 @@ namespace Ruk_Cascade {
 // 0 selects the one record of `reference`, any other mode every record of
 // the parent `reference` (a resource; for DeleteResources a
 // configuration).
-int DeleteConfiguration(Ruk_CGrid& caller, int32_t configuration, Ruk_CQueryParameter& qp,
-                        int keepMainRecord);
+OneKeyDelete DeleteConfiguration;  // key: configuration
 int DeletePOUs(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParameter& qp, int mode,
                int keepMainRecord);
 int DeleteResources(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParameter& qp, int mode,
@@ -37,140 +42,82 @@ int DeleteResourceLinks(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParamete
                         int keepMainRecord);
 int DeleteGroup(Ruk_CGrid& caller, int32_t reference, Ruk_CQueryParameter& qp, int mode,
                 int keepMainRecord);
-int DeleteDimension(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteSymbolsFromPOU(Ruk_CGrid& caller, int32_t pou, Ruk_CQueryParameter& qp,
-                         int keepMainRecord);
-int DeleteSymbolsFromResource(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
-                              int keepMainRecord);
+OneKeyDelete DeleteDimension;            // key: variable
+OneKeyDelete DeleteSymbolsFromPOU;       // key: POU
+OneKeyDelete DeleteSymbolsFromResource;  // key: resource
 // The variable, then its dimension rows; the result is the variable's.
-int DeleteSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord);
+OneKeyDelete DeleteSymbols;  // key: variable
 // The variables of group `group` in resource `resource`.
 int DeleteSymbolsFromGroup(Ruk_CGrid& caller, int32_t group, int32_t resource,
                            Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteParameters(Ruk_CGrid& caller, int32_t parameter, Ruk_CQueryParameter& qp,
-                     int keepMainRecord);
+OneKeyDelete DeleteParameters;  // key: parameter
 // Runs without a data server: its messages always show.
-int DeleteParametersFromPOU(Ruk_CGrid& caller, int32_t pou, Ruk_CQueryParameter& qp,
-                            int keepMainRecord);
-int DeleteFieldsInStructure(Ruk_CGrid& caller, int32_t field, Ruk_CQueryParameter& qp,
-                            int keepMainRecord);
-int DeleteFieldsForStructure(Ruk_CGrid& caller, int32_t structure, Ruk_CQueryParameter& qp,
-                             int keepMainRecord);
-int DeleteDefinitionType(Ruk_CGrid& caller, int32_t type, Ruk_CQueryParameter& qp,
-                         int keepMainRecord);
-int DeleteDefinedWords(Ruk_CGrid& caller, int32_t define, Ruk_CQueryParameter& qp,
-                       int keepMainRecord);
-int DeleteZamNetwork(Ruk_CGrid& caller, int32_t zamNetwork, Ruk_CQueryParameter& qp,
-                     int keepMainRecord);
-int DeleteConnection(Ruk_CGrid& caller, int32_t connection, Ruk_CQueryParameter& qp,
-                     int keepMainRecord);
-int DeleteConnectionFromConfig(Ruk_CGrid& caller, int32_t configuration, Ruk_CQueryParameter& qp,
-                               int keepMainRecord);
-int DeleteConnectionFromZamNetwork(Ruk_CGrid& caller, int32_t zamNetwork, Ruk_CQueryParameter& qp,
-                                   int keepMainRecord);
+OneKeyDelete DeleteParametersFromPOU;         // key: POU
+OneKeyDelete DeleteFieldsInStructure;         // key: field
+OneKeyDelete DeleteFieldsForStructure;        // key: structure
+OneKeyDelete DeleteDefinitionType;            // key: definition type
+OneKeyDelete DeleteDefinedWords;              // key: defined word
+OneKeyDelete DeleteZamNetwork;                // key: Zam network
+OneKeyDelete DeleteConnection;                // key: connection
+OneKeyDelete DeleteConnectionFromConfig;      // key: configuration
+OneKeyDelete DeleteConnectionFromZamNetwork;  // key: Zam network
 // Deletes nothing and answers 0 (the networks of the project belong to
 // no configuration).
-int DeleteNetworkForConfig(Ruk_CGrid& caller, int32_t configuration, Ruk_CQueryParameter& qp,
-                           int keepMainRecord);
-int DeleteInstanceOfNetParameter(Ruk_CGrid& caller, int32_t zamNetwork, Ruk_CQueryParameter& qp,
-                                 int keepMainRecord);
-int DeleteInstanceOfConnectPara(Ruk_CGrid& caller, int32_t connection, Ruk_CQueryParameter& qp,
-                                int keepMainRecord);
-int DeleteInstanceOfConnectParaForResource(Ruk_CGrid& caller, int32_t resource,
-                                           Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteInstanceOfResNetPara(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
-                               int keepMainRecord);
-int DeleteInstanceOfVarNetPara(Ruk_CGrid& caller, int32_t dataLink, Ruk_CQueryParameter& qp,
-                               int keepMainRecord);
-int DeleteExchangeData(Ruk_CGrid& caller, int32_t dataLink, Ruk_CQueryParameter& qp,
-                       int keepMainRecord);
-int DeleteExchangeDataForResourceLink(Ruk_CGrid& caller, int32_t resourceLink,
-                                      Ruk_CQueryParameter& qp, int keepMainRecord);
+OneKeyDelete DeleteNetworkForConfig;                  // key: configuration
+OneKeyDelete DeleteInstanceOfNetParameter;            // key: Zam network
+OneKeyDelete DeleteInstanceOfConnectPara;             // key: connection
+OneKeyDelete DeleteInstanceOfConnectParaForResource;  // key: resource
+OneKeyDelete DeleteInstanceOfResNetPara;              // key: resource
+OneKeyDelete DeleteInstanceOfVarNetPara;              // key: data link
+OneKeyDelete DeleteExchangeData;                      // key: data link
+OneKeyDelete DeleteExchangeDataForResourceLink;       // key: resource link
 // The bindings of the variable, then, when there is a data server, the
 // imported and exported binding variables that name it (through the
 // server's deletes). Without a server the bindings go and the result is 0.
-int DeleteExchangeDataFromSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp,
-                                  int keepMainRecord);
-int DeleteInstanceOfOemParameters(Ruk_CGrid& caller, int32_t instance, Ruk_CQueryParameter& qp,
-                                  int keepMainRecord);
-int DeleteIOSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteIOSymbolsForInstanceOFDevice(Ruk_CGrid& caller, int32_t instance, Ruk_CQueryParameter& qp,
-                                       int keepMainRecord);
-int DeleteInstanceOfDevice(Ruk_CGrid& caller, int32_t instance, Ruk_CQueryParameter& qp,
-                           int keepMainRecord);
-int DeleteInstanceOfDeviceOfResource(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
-                                     int keepMainRecord);
-int DeleteInstanceOfDeviceForADevice(Ruk_CGrid& caller, int32_t device, Ruk_CQueryParameter& qp,
-                                     int keepMainRecord);
+OneKeyDelete DeleteExchangeDataFromSymbols;       // key: variable
+OneKeyDelete DeleteInstanceOfOemParameters;       // key: instance
+OneKeyDelete DeleteIOSymbols;                     // key: variable
+OneKeyDelete DeleteIOSymbolsForInstanceOFDevice;  // key: instance
+OneKeyDelete DeleteInstanceOfDevice;              // key: instance
+OneKeyDelete DeleteInstanceOfDeviceOfResource;    // key: resource
+OneKeyDelete DeleteInstanceOfDeviceForADevice;    // key: device
 // Through Ruk_CTInstanceOfDevice's operation of the same name.
-int DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate(Ruk_CGrid& caller, int32_t resource,
-                                                         Ruk_CQueryParameter& qp,
-                                                         int keepMainRecord);
-int DeleteBindingErrorSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryParameter& qp,
-                              int keepMainRecord);
-int DeleteBindingErrorSymbolsFromGroup(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
-                                       int keepMainRecord);
-int DeleteCodeForTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
-                        int keepMainRecord);
-int DeleteCodeForResourceRecord(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
-                                int keepMainRecord);
-int DeleteIODeviceFromTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
-                             int keepMainRecord);
-int DeleteInBoardList(Ruk_CGrid& caller, int32_t device, Ruk_CQueryParameter& qp,
-                      int keepMainRecord);
-int DeleteResParaFromTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
-                            int keepMainRecord);
-int DeleteInstanceOfResParaForPara(Ruk_CGrid& caller, int32_t parameter, Ruk_CQueryParameter& qp,
-                                   int keepMainRecord);
-int DeleteInstanceOfResPara(Ruk_CGrid& caller, int32_t resource, Ruk_CQueryParameter& qp,
-                            int keepMainRecord);
-int DeleteAFunction(Ruk_CGrid& caller, int32_t pou, Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteTargetPOUListFromTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
-                                  int keepMainRecord);
-int DeleteTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteNetworkListForTarget(Ruk_CGrid& caller, int32_t target, Ruk_CQueryParameter& qp,
-                               int keepMainRecord);
-int DeleteNetwork(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteNetworkParameters(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp,
-                            int keepMainRecord);
-int DeleteResNetParameters(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp,
-                           int keepMainRecord);
-int DeleteVarNetParameters(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp,
-                           int keepMainRecord);
-int DeleteConnectParameters(Ruk_CGrid& caller, int32_t network, Ruk_CQueryParameter& qp,
-                            int keepMainRecord);
-int DeleteInstanceOfNetParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
-                                         Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteInstanceOfResNetParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
-                                            Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteInstanceOfVarNetParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
-                                            Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteInstanceOfConnectParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
-                                             Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteOemParameter(Ruk_CGrid& caller, int32_t device, Ruk_CQueryParameter& qp,
-                       int keepMainRecord);
-int DeleteAnOEMParameter(Ruk_CGrid& caller, int32_t parameter, Ruk_CQueryParameter& qp,
-                         int keepMainRecord);
-int DeleteInstanceOfOemParameterForAPara(Ruk_CGrid& caller, int32_t parameter,
-                                         Ruk_CQueryParameter& qp, int keepMainRecord);
-int DeleteImportedBindingVariables(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
-                                   int keepMainRecord);
-int DeleteImportedBindingVariable(Ruk_CGrid& caller, int32_t variable, Ruk_CQueryParameter& qp,
-                                  int keepMainRecord);
-int DeleteImportedBindingGroup(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
-                               int keepMainRecord);
-int DeleteExportedBindingVariables(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
-                                   int keepMainRecord);
-int DeleteExportedBindingVariable(Ruk_CGrid& caller, int32_t variable, Ruk_CQueryParameter& qp,
-                                  int keepMainRecord);
-int DeleteExportedBindingGroup(Ruk_CGrid& caller, int32_t group, Ruk_CQueryParameter& qp,
-                               int keepMainRecord);
+OneKeyDelete DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate;  // key: resource
+OneKeyDelete DeleteBindingErrorSymbols;                             // key: variable
+OneKeyDelete DeleteBindingErrorSymbolsFromGroup;                    // key: group
+OneKeyDelete DeleteCodeForTarget;                                   // key: target
+OneKeyDelete DeleteCodeForResourceRecord;                           // key: resource
+OneKeyDelete DeleteIODeviceFromTarget;                              // key: target
+OneKeyDelete DeleteInBoardList;                                     // key: device
+OneKeyDelete DeleteResParaFromTarget;                               // key: target
+OneKeyDelete DeleteInstanceOfResParaForPara;                        // key: parameter
+OneKeyDelete DeleteInstanceOfResPara;                               // key: resource
+OneKeyDelete DeleteAFunction;                                       // key: POU
+OneKeyDelete DeleteTargetPOUListFromTarget;                         // key: target
+OneKeyDelete DeleteTarget;                                          // key: target
+OneKeyDelete DeleteNetworkListForTarget;                            // key: target
+OneKeyDelete DeleteNetwork;                                         // key: network
+OneKeyDelete DeleteNetworkParameters;                               // key: network
+OneKeyDelete DeleteResNetParameters;                                // key: network
+OneKeyDelete DeleteVarNetParameters;                                // key: network
+OneKeyDelete DeleteConnectParameters;                               // key: network
+OneKeyDelete DeleteInstanceOfNetParameterForAPara;                  // key: parameter
+OneKeyDelete DeleteInstanceOfResNetParameterForAPara;               // key: parameter
+OneKeyDelete DeleteInstanceOfVarNetParameterForAPara;               // key: parameter
+OneKeyDelete DeleteInstanceOfConnectParameterForAPara;              // key: parameter
+OneKeyDelete DeleteOemParameter;                                    // key: device
+OneKeyDelete DeleteAnOEMParameter;                                  // key: parameter
+OneKeyDelete DeleteInstanceOfOemParameterForAPara;                  // key: parameter
+OneKeyDelete DeleteImportedBindingVariables;                        // key: group
+OneKeyDelete DeleteImportedBindingVariable;                         // key: variable
+OneKeyDelete DeleteImportedBindingGroup;                            // key: group
+OneKeyDelete DeleteExportedBindingVariables;                        // key: group
+OneKeyDelete DeleteExportedBindingVariable;                         // key: variable
+OneKeyDelete DeleteExportedBindingGroup;                            // key: group
 // The instances of exported var-net parameters of an exported variable.
-int DeleteInstOfExportedVarNetParas(Ruk_CGrid& caller, int32_t variable, Ruk_CQueryParameter& qp,
-                                    int keepMainRecord);
+OneKeyDelete DeleteInstOfExportedVarNetParas;  // key: variable
 // One instance of an exported var-net parameter, by its own key.
-int DeleteInstOfExportedVarNetPara(Ruk_CGrid& caller, int32_t instance, Ruk_CQueryParameter& qp,
-                                   int keepMainRecord);
+OneKeyDelete DeleteInstOfExportedVarNetPara;  // key: instance
 // Deletes run on the caller itself (the caller makes it of the class
 // named), with two or three parameters; a failure shows 1040 naming the
 // operation.

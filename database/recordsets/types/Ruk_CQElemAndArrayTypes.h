@@ -24,6 +24,10 @@ struct Ruk_ElemAndArrayTypeMembers {
     // Not bound: filled by the data server for rows of attached libraries.
     int32_t m_lLibraryReference = 0;
     std::string m_strLibraryName;
+
+    // Appends a Ruk_CQElemAndArrayTypes row with these members (the GUID,
+    // library reference and library name left empty).
+    void AppendTypeRow(Ruk_CQueryParameter& qp) const;
 };
 
 class Ruk_CQElemAndArrayTypes : public Ruk_CGrid, public Ruk_ElemAndArrayTypeMembers {

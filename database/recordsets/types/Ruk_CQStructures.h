@@ -27,6 +27,16 @@ struct Ruk_StructureMembers {
     // Not bound: filled by the data server for rows of attached libraries.
     int32_t m_lLibraryReference = 0;
     std::string m_strLibraryName;
+
+    // Binds the structure columns ("<typePrefix>RefDefType" ... up to
+    // "<typePrefix>RefTypeAccess") and the field columns ("<fieldPrefix>RefField"
+    // ... "<fieldPrefix>RefLibrary"); a null access kind reads as
+    // `typeAccessWhenNull`, a null field order as 1.
+    void ExchangeStructureColumns(Ruk_CFieldExchange& fx, const std::string& typePrefix,
+                                  const std::string& fieldPrefix, int32_t typeAccessWhenNull);
+    // Appends a Ruk_CQStructures row with these members (the library
+    // reference and name left empty).
+    void AppendStructureRow(Ruk_CQueryParameter& qp) const;
 };
 
 class Ruk_CQStructures : public Ruk_CGrid, public Ruk_StructureMembers {

@@ -1,11 +1,27 @@
 // Functions and function blocks with their parameters: the project queries
 // and the library classes.
-#include <algorithm>
-#include <cctype>
 #include <memory>
+#include <string>
 
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+// A row of class `Row` with the members `m` (the GUID left empty), the
+// library reference and the target name given.
+template <class Row, class Members>
+std::unique_ptr<Row> NewRow(const Members& m, int32_t libraryReference, std::string targetName) {
+    auto row = std::make_unique<Row>();
+    static_cast<Members&>(*row) = m;
+    row->m_s_GUID.clear();
+    row->m_lLibraryReference = libraryReference;
+    row->m_strTargetName = std::move(targetName);
+    return row;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Ruk_CFunctionAndParameter
@@ -46,12 +62,8 @@ void Ruk_CFunctionAndParameter::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CFunctionAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CFunctionAndParameter>();
-    static_cast<Ruk_FunctionAndParameterMembers&>(*row) = *this;
-    row->m_s_GUID.clear();
-    row->m_lLibraryReference = 0;
-    row->m_strTargetName.clear();
-    qp.m_pResultList->AddTail(std::move(row));
+    qp.m_pResultList->AddTail(NewRow<Ruk_CFunctionAndParameter>(
+        static_cast<const Ruk_FunctionAndParameterMembers&>(*this), 0, ""));
 }
 
 // ---------------------------------------------------------------------------
@@ -98,12 +110,9 @@ void Ruk_CFunctionAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CFunctionAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CFunctionAndParameter>();
-    static_cast<Ruk_FunctionAndParameterMembers&>(*row) = *this;
-    row->m_s_GUID.clear();
+    auto row = NewRow<Ruk_CFunctionAndParameter>(
+        static_cast<const Ruk_FunctionAndParameterMembers&>(*this), m_lRefLibraryOfQuery, "");
     row->m_RefLibrary = 0;
-    row->m_lLibraryReference = m_lRefLibraryOfQuery;
-    row->m_strTargetName.clear();
     qp.m_pResultList->AddTail(std::move(row));
 }
 
@@ -120,12 +129,10 @@ void Ruk_CCFunctionAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CCFunctionAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CFunctionAndParameter>();
-    static_cast<Ruk_FunctionAndParameterMembers&>(*row) = *this;
-    row->m_s_GUID.clear();
+    auto row = NewRow<Ruk_CFunctionAndParameter>(
+        static_cast<const Ruk_FunctionAndParameterMembers&>(*this), m_lRefLibraryOfQuery,
+        m_TargetName);
     row->m_RefLibrary = 0;
-    row->m_lLibraryReference = m_lRefLibraryOfQuery;
-    row->m_strTargetName = m_TargetName;
     qp.m_pResultList->AddTail(std::move(row));
 }
 
@@ -173,12 +180,8 @@ void Ruk_CFBAndParameter::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CFBAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CFBAndParameter>();
-    static_cast<Ruk_FBAndParameterMembers&>(*row) = *this;
-    row->m_s_GUID.clear();
-    row->m_lLibraryReference = 0;
-    row->m_strTargetName.clear();
-    qp.m_pResultList->AddTail(std::move(row));
+    qp.m_pResultList->AddTail(
+        NewRow<Ruk_CFBAndParameter>(static_cast<const Ruk_FBAndParameterMembers&>(*this), 0, ""));
 }
 
 // ---------------------------------------------------------------------------
@@ -238,12 +241,8 @@ void Ruk_CFBAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CFBAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CFBAndParameter>();
-    static_cast<Ruk_FBAndParameterMembers&>(*row) = *this;
-    row->m_s_GUID.clear();
-    row->m_lLibraryReference = m_lRefLibraryOfQuery;
-    row->m_strTargetName.clear();
-    qp.m_pResultList->AddTail(std::move(row));
+    qp.m_pResultList->AddTail(NewRow<Ruk_CFBAndParameter>(
+        static_cast<const Ruk_FBAndParameterMembers&>(*this), m_lRefLibraryOfQuery, ""));
 }
 
 Ruk_CCFBAndParameterForLib::Ruk_CCFBAndParameterForLib(int32_t libraryReference, dao::Database* db,
@@ -264,16 +263,11 @@ void Ruk_CCFBAndParameterForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CCFBAndParameterForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CFBAndParameter>();
-    static_cast<Ruk_FBAndParameterMembers&>(*row) = *this;
-    row->m_s_GUID.clear();
+    auto row = NewRow<Ruk_CFBAndParameter>(static_cast<const Ruk_FBAndParameterMembers&>(*this),
+                                           m_lRefLibraryOfQuery,
+                                           plat::text::ToUpperAscii(m_TargetName));
     row->m_RefLanguage = 0;
     row->m_Is1499 = 0;
     row->m_RefLibrary = 0;
-    row->m_lLibraryReference = m_lRefLibraryOfQuery;
-    row->m_strTargetName = m_TargetName;
-    std::transform(row->m_strTargetName.begin(), row->m_strTargetName.end(),
-                   row->m_strTargetName.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     qp.m_pResultList->AddTail(std::move(row));
 }

@@ -147,13 +147,17 @@ void Ruk_CQElemAndArrayTypes::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 3);
 }
 
-void Ruk_CQElemAndArrayTypes::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+void Ruk_ElemAndArrayTypeMembers::AppendTypeRow(Ruk_CQueryParameter& qp) const {
     auto row = std::make_unique<Ruk_CQElemAndArrayTypes>();
     static_cast<Ruk_ElemAndArrayTypeMembers&>(*row) = *this;
     row->m_s_GUID.clear();
     row->m_lLibraryReference = 0;
     row->m_strLibraryName.clear();
     qp.m_pResultList->AddTail(std::move(row));
+}
+
+void Ruk_CQElemAndArrayTypes::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
+    AppendTypeRow(qp);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,16 +187,41 @@ void Ruk_CQElemAndArrayTypesForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 void Ruk_CQElemAndArrayTypesForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CQElemAndArrayTypes>();
-    static_cast<Ruk_ElemAndArrayTypeMembers&>(*row) = *this;
-    row->m_s_GUID.clear();
-    row->m_lLibraryReference = 0;
-    row->m_strLibraryName.clear();
-    qp.m_pResultList->AddTail(std::move(row));
+    AppendTypeRow(qp);
 }
 
 // ---------------------------------------------------------------------------
 // Ruk_CQStructures
+
+void Ruk_StructureMembers::ExchangeStructureColumns(Ruk_CFieldExchange& fx,
+                                                    const std::string& typePrefix,
+                                                    const std::string& fieldPrefix,
+                                                    int32_t typeAccessWhenNull) {
+    fx.Long(typePrefix + "RefDefType", m_Struct_RefDefType);
+    fx.Text(typePrefix + "Name", m_Struct_Name);
+    fx.Long(typePrefix + "RefDataType", m_Struct_RefDataType);
+    fx.Long(typePrefix + "RefDefType1", m_Struct_RefDefType1);
+    fx.Text(typePrefix + "SingleTextLine", m_Struct_SingleTextLine);
+    fx.Long(typePrefix + "StringSize", m_Struct_StringSize);
+    fx.Long(typePrefix + "Order", m_Struct_Order);
+    fx.Long(typePrefix + "RefTypeAccess", m_Struct_RefTypeAccess, typeAccessWhenNull);
+    fx.Long(fieldPrefix + "RefField", m_Field_RefField);
+    fx.Long(fieldPrefix + "RefDefType", m_Field_RefDefType);
+    fx.Text(fieldPrefix + "Name", m_Field_Name);
+    fx.Long(fieldPrefix + "RefDefType1", m_Field_RefDefType1);
+    fx.Long(fieldPrefix + "StringSize", m_Field_StringSize);
+    fx.Text(fieldPrefix + "SingleTextLine", m_Field_SingleTextLine);
+    fx.Long(fieldPrefix + "Order", m_Field_Order, 1);
+    fx.Long(fieldPrefix + "RefLibrary", m_Field_RefLibrary);
+}
+
+void Ruk_StructureMembers::AppendStructureRow(Ruk_CQueryParameter& qp) const {
+    auto row = std::make_unique<Ruk_CQStructures>();
+    static_cast<Ruk_StructureMembers&>(*row) = *this;
+    row->m_lLibraryReference = 0;
+    row->m_strLibraryName.clear();
+    qp.m_pResultList->AddTail(std::move(row));
+}
 
 Ruk_CQStructures::Ruk_CQStructures(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
@@ -205,31 +234,12 @@ Ruk_CQStructures::Ruk_CQStructures(const Ruk_CQStructures& other)
 
 void Ruk_CQStructures::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("Struct_RefDefType", m_Struct_RefDefType);
-    fx.Text("Struct_Name", m_Struct_Name);
-    fx.Long("Struct_RefDataType", m_Struct_RefDataType);
-    fx.Long("Struct_RefDefType1", m_Struct_RefDefType1);
-    fx.Text("Struct_SingleTextLine", m_Struct_SingleTextLine);
-    fx.Long("Struct_StringSize", m_Struct_StringSize);
-    fx.Long("Struct_Order", m_Struct_Order);
-    fx.Long("Struct_RefTypeAccess", m_Struct_RefTypeAccess);
-    fx.Long("Field_RefField", m_Field_RefField);
-    fx.Long("Field_RefDefType", m_Field_RefDefType);
-    fx.Text("Field_Name", m_Field_Name);
-    fx.Long("Field_RefDefType1", m_Field_RefDefType1);
-    fx.Long("Field_StringSize", m_Field_StringSize);
-    fx.Text("Field_SingleTextLine", m_Field_SingleTextLine);
-    fx.Long("Field_Order", m_Field_Order, 1);
-    fx.Long("Field_RefLibrary", m_Field_RefLibrary);
+    ExchangeStructureColumns(fx, "Struct_", "Field_", 0);
     BindParameters(fx, 3);
 }
 
 void Ruk_CQStructures::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CQStructures>();
-    static_cast<Ruk_StructureMembers&>(*row) = *this;
-    row->m_lLibraryReference = 0;
-    row->m_strLibraryName.clear();
-    qp.m_pResultList->AddTail(std::move(row));
+    AppendStructureRow(qp);
 }
 
 // ---------------------------------------------------------------------------
@@ -243,31 +253,12 @@ Ruk_CStructuresForLib::Ruk_CStructuresForLib(dao::Database* db, int32_t paramete
 
 void Ruk_CStructuresForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("DefType_RefDefType", m_Struct_RefDefType);
-    fx.Text("DefType_Name", m_Struct_Name);
-    fx.Long("DefType_RefDataType", m_Struct_RefDataType);
-    fx.Long("DefType_RefDefType1", m_Struct_RefDefType1);
-    fx.Text("DefType_SingleTextLine", m_Struct_SingleTextLine);
-    fx.Long("DefType_StringSize", m_Struct_StringSize);
-    fx.Long("DefType_Order", m_Struct_Order);
-    fx.Long("DefType_RefTypeAccess", m_Struct_RefTypeAccess, 2);
-    fx.Long("Fields_RefField", m_Field_RefField);
-    fx.Long("Fields_RefDefType", m_Field_RefDefType);
-    fx.Text("Fields_Name", m_Field_Name);
-    fx.Long("Fields_RefDefType1", m_Field_RefDefType1);
-    fx.Long("Fields_StringSize", m_Field_StringSize);
-    fx.Text("Fields_SingleTextLine", m_Field_SingleTextLine);
-    fx.Long("Fields_Order", m_Field_Order, 1);
-    fx.Long("Fields_RefLibrary", m_Field_RefLibrary);
+    ExchangeStructureColumns(fx, "DefType_", "Fields_", 2);
     BindParameters(fx, 1);
 }
 
 void Ruk_CStructuresForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    auto row = std::make_unique<Ruk_CQStructures>();
-    static_cast<Ruk_StructureMembers&>(*row) = *this;
-    row->m_lLibraryReference = 0;
-    row->m_strLibraryName.clear();
-    qp.m_pResultList->AddTail(std::move(row));
+    AppendStructureRow(qp);
 }
 
 // ---------------------------------------------------------------------------
