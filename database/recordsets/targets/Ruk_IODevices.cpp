@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
-#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;
@@ -39,8 +39,8 @@ void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepM
     Ruk_Cascade::DeleteOemParameter(*this, m_RefDevice, qp, keepMainRecord);
     // The boards of the complex devices that hold this device lose it.
     Ruk_CTBoardList boards(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_pDataServer);
-    boards.DeleteInfoFromSource(m_RefDevice, "Device", "Get boards holding a device", RUK_SOURCE_QUERY,
-                                keepMainRecord);
+    boards.DeleteInfoFromSource(m_RefDevice, "Device", "Get boards holding a device",
+                                RUK_SOURCE_QUERY, keepMainRecord);
 }
 
 int Ruk_CTIODevice::AddOrPutIODevice(dao::Database* db, Ruk_CTIODevice& row) {
@@ -88,17 +88,7 @@ int Ruk_CTComplexInstList::AddComplexInstanceList(dao::Database* db, Ruk_CTCompl
 
 void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefSymbols]", m_RefSymbols);
-    fx.Long("[Gaina]", m_Gaina);
-    fx.Long("[Gainb]", m_Gainb);
-    fx.Long("[Offset]", m_Offset);
-    fx.Long("[RefConvFunction]", m_RefConvFunction);
-    fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefDevice]", m_RefDevice);
-    fx.Single("[Gainaf]", m_Gainaf);
-    fx.Single("[Gainbf]", m_Gainbf);
-    fx.Single("[Offsetf]", m_Offsetf);
+    ExchangeChannelColumns(fx, "");
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
 }
@@ -119,17 +109,9 @@ int Ruk_CTIOSymbols::AddListOfIOSymbolsForADeviceInst(dao::Database* db,
         Ruk_CTIOSymbols channel;
         for (const Ruk_CChannelItem* item : channelItems.OfType<Ruk_CChannelItem>()) {
             AddNew();
+            static_cast<Ruk_IOChannelColumns&>(channel) = model;
             channel.m_RefSymbols = item->m_lRefSymbols;
-            channel.m_Gaina = model.m_Gaina;
-            channel.m_Gainb = model.m_Gainb;
-            channel.m_Offset = model.m_Offset;
-            channel.m_RefConvFunction = model.m_RefConvFunction;
-            channel.m_RefInstance = model.m_RefInstance;
             channel.m_Order = item->m_lChannel;
-            channel.m_RefDevice = model.m_RefDevice;
-            channel.m_Gainaf = model.m_Gainaf;
-            channel.m_Gainbf = model.m_Gainbf;
-            channel.m_Offsetf = model.m_Offsetf;
             channel.m_PhysicalOrder = item->m_lChannel;
             Ruk_CFieldExchange write(Ruk_CFieldExchange::Write, this);
             channel.DoFieldExchange(write);
@@ -180,20 +162,25 @@ void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
     BindParameters(fx, 1);
 }
 
-// --- Ruk_IOChannelAndSymbolColumns -----------------------------------------
+// --- Ruk_IOChannelColumns, Ruk_IOChannelAndSymbolColumns -------------------
 
-void Ruk_IOChannelAndSymbolColumns::ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx) {
-    fx.Long("[I/O Symbols.RefSymbols]", m_RefSymbols);
+void Ruk_IOChannelColumns::ExchangeChannelColumns(Ruk_CFieldExchange& fx,
+                                                  const std::string& table) {
+    fx.Long("[" + table + "RefSymbols]", m_RefSymbols);
     fx.Long("[Gaina]", m_Gaina);
     fx.Long("[Gainb]", m_Gainb);
     fx.Long("[Offset]", m_Offset);
     fx.Long("[RefConvFunction]", m_RefConvFunction);
     fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[I/O Symbols.Order]", m_Order);
+    fx.Long("[" + table + "Order]", m_Order);
     fx.Long("[RefDevice]", m_RefDevice);
     fx.Single("[Gainaf]", m_Gainaf);
     fx.Single("[Gainbf]", m_Gainbf);
     fx.Single("[Offsetf]", m_Offsetf);
+}
+
+void Ruk_IOChannelAndSymbolColumns::ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx) {
+    ExchangeChannelColumns(fx, "I/O Symbols.");
     fx.Text("[Name]", m_Name);
     fx.Long("[RefVarInstance]", m_RefVarInstance);
     fx.Long("[RefResourcePOU]", m_RefResourcePOU);
@@ -240,4 +227,3 @@ void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
 }
-

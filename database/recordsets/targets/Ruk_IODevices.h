@@ -82,9 +82,29 @@ public:
     int32_t m_Order = 0;            // the member's place
 };
 
+// The channel columns of table "I/O Symbols", shared by the table and the
+// queries that join it with the variables.
+struct Ruk_IOChannelColumns {
+    int32_t m_RefSymbols = 0;  // the variable of the channel
+    int32_t m_Gaina = 0;
+    int32_t m_Gainb = 0;
+    int32_t m_Offset = 0;
+    int32_t m_RefConvFunction = 0;  // conversion function; 0 for none
+    int32_t m_RefInstance = 0;      // the device instance (or member instance)
+    int32_t m_Order = 0;            // channel number, from 0
+    int32_t m_RefDevice = 0;        // the simple device of the channel
+    float m_Gainaf = 0.0f;
+    float m_Gainbf = 0.0f;
+    float m_Offsetf = 0.0f;
+
+    // Binds the columns above, in that order; `table` ("" or "I/O Symbols.")
+    // qualifies RefSymbols and Order, which a join also has from Symbols.
+    void ExchangeChannelColumns(Ruk_CFieldExchange& fx, const std::string& table);
+};
+
 // Table "I/O Symbols": one row per channel of a device instance, tying the
 // channel to a variable of the resource.
-class Ruk_CTIOSymbols : public Ruk_CRowList<Ruk_CTIOSymbols> {
+class Ruk_CTIOSymbols : public Ruk_CRowList<Ruk_CTIOSymbols>, public Ruk_IOChannelColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTIOSymbols)
     using Ruk_CRowList::Ruk_CRowList;
@@ -103,17 +123,6 @@ public:
     int AddListOfIOSymbolsForADeviceInst(dao::Database* db, const Ruk_CTIOSymbols& model,
                                          Ruk_CObList& channelItems);
 
-    int32_t m_RefSymbols = 0;  // the variable of the channel
-    int32_t m_Gaina = 0;
-    int32_t m_Gainb = 0;
-    int32_t m_Offset = 0;
-    int32_t m_RefConvFunction = 0;  // conversion function; 0 for none
-    int32_t m_RefInstance = 0;      // the device instance (or member instance)
-    int32_t m_Order = 0;            // channel number, from 0
-    int32_t m_RefDevice = 0;        // the simple device of the channel
-    float m_Gainaf = 0.0f;
-    float m_Gainbf = 0.0f;
-    float m_Offsetf = 0.0f;
     int32_t m_PhysicalOrder = 0;
 };
 
@@ -160,21 +169,10 @@ public:
     int32_t m_RefDevice = 0;  // the device of the member instance
 };
 
-// The channel columns of table "I/O Symbols" with the columns of the
+// The channel columns of table "I/O Symbols" followed by the columns of the
 // variable wired to the channel, as the two queries that join them return
 // them.
-struct Ruk_IOChannelAndSymbolColumns {
-    int32_t m_RefSymbols = 0;  // the variable of the channel
-    int32_t m_Gaina = 0;
-    int32_t m_Gainb = 0;
-    int32_t m_Offset = 0;
-    int32_t m_RefConvFunction = 0;
-    int32_t m_RefInstance = 0;
-    int32_t m_Order = 0;  // channel number
-    int32_t m_RefDevice = 0;
-    float m_Gainaf = 0.0f;
-    float m_Gainbf = 0.0f;
-    float m_Offsetf = 0.0f;
+struct Ruk_IOChannelAndSymbolColumns : Ruk_IOChannelColumns {
     std::string m_Name;
     int32_t m_RefVarInstance = 0;
     int32_t m_RefResourcePOU = 0;
@@ -195,13 +193,14 @@ struct Ruk_IOChannelAndSymbolColumns {
     int32_t m_RefLibrary = 0;
     int32_t m_Hook = 0;
 
-    // Binds the columns above, in that order.
+    // Binds the channel columns, then the columns above, in that order.
     void ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx);
 };
 
 // Stored query "Get I/O symbols and symbols for a device instance" (read
 // only): each channel of an instance with the variable wired to it.
-class Ruk_CQIOSymbolsAndSymbols : public Ruk_CRowList<Ruk_CQIOSymbolsAndSymbols>, public Ruk_IOChannelAndSymbolColumns {
+class Ruk_CQIOSymbolsAndSymbols : public Ruk_CRowList<Ruk_CQIOSymbolsAndSymbols>,
+                                  public Ruk_IOChannelAndSymbolColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbols)
     using Ruk_CRowList::Ruk_CRowList;
