@@ -181,25 +181,7 @@ void Ruk_IOChannelColumns::ExchangeChannelColumns(Ruk_CFieldExchange& fx,
 
 void Ruk_IOChannelAndSymbolColumns::ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx) {
     ExchangeChannelColumns(fx, "I/O Symbols.");
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
-    fx.Long("[Symbols.Order]", m_SymbolsOrder);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeJoinedSymbolColumns(fx);
 }
 
 // --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------

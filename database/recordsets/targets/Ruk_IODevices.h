@@ -9,6 +9,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
+#include "database/recordsets/variables/Ruk_JoinedSymbolColumns.h"
 
 // Table "I/O device": the devices a target offers. A simple device has
 // channels of one type and direction; a complex device (a board) is made
@@ -172,28 +173,8 @@ public:
 // The channel columns of table "I/O Symbols" followed by the columns of the
 // variable wired to the channel, as the two queries that join them return
 // them.
-struct Ruk_IOChannelAndSymbolColumns : Ruk_IOChannelColumns {
-    std::string m_Name;
-    int32_t m_RefVarInstance = 0;
-    int32_t m_RefResourcePOU = 0;
-    int32_t m_RefScope = 0;
-    std::string m_SingleTextLine;
-    std::string m_Alias;
-    int32_t m_RefDefType = 0;
-    int32_t m_StringSize = 0;
-    int32_t m_RefAttribute = 0;
-    int32_t m_RefDirection = 0;
-    int32_t m_RefGroup = 0;
-    std::string m_Wiring;
-    std::string m_UserAddress;
-    int32_t m_IsRetain = 0;
-    std::string m_InitialValue;
-    int32_t m_SymbolsOrder = 0;  // the variable's order
-    int32_t m_HasDimension = 0;
-    int32_t m_RefLibrary = 0;
-    int32_t m_Hook = 0;
-
-    // Binds the channel columns, then the columns above, in that order.
+struct Ruk_IOChannelAndSymbolColumns : Ruk_IOChannelColumns, Ruk_JoinedSymbolColumns {
+    // Binds the channel columns, then the variable's.
     void ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx);
 };
 

@@ -134,25 +134,7 @@ Ruk_CSymbolsAndDimensionAndType::Ruk_CSymbolsAndDimensionAndType(dao::Database* 
 void Ruk_CSymbolsAndDimensionAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefSymbols]", m_RefSymbols);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
-    fx.Long("[Symbols.Order]", m_SymbolsOrder);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeJoinedSymbolColumns(fx);
     fx.Long("[Dimension.Start]", m_DimensionStart);
     fx.Long("[Dimension.End]", m_DimensionEnd);
     fx.Long("[Dimension.Order]", m_DimensionOrder);
@@ -167,25 +149,7 @@ void Ruk_CSymbolsAndDimensionAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CSymbolsAndDimensionAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CSymbolsAndDimensionAndType>();
     row->m_RefSymbols = m_RefSymbols;
-    row->m_Name = m_Name;
-    row->m_RefVarInstance = m_RefVarInstance;
-    row->m_RefResourcePOU = m_RefResourcePOU;
-    row->m_RefScope = m_RefScope;
-    row->m_SingleTextLine = m_SingleTextLine;
-    row->m_Alias = m_Alias;
-    row->m_RefDefType = m_RefDefType;
-    row->m_StringSize = m_StringSize;
-    row->m_RefAttribute = m_RefAttribute;
-    row->m_RefDirection = m_RefDirection;
-    row->m_RefGroup = m_RefGroup;
-    row->m_Wiring = m_Wiring;
-    row->m_UserAddress = m_UserAddress;
-    row->m_IsRetain = m_IsRetain;
-    row->m_InitialValue = m_InitialValue;
-    row->m_SymbolsOrder = m_SymbolsOrder;
-    row->m_HasDimension = m_HasDimension;
-    row->m_RefLibrary = m_RefLibrary;
-    row->m_Hook = m_Hook;
+    static_cast<Ruk_JoinedSymbolColumns&>(*row) = *this;
     row->m_DimensionStart = m_DimensionStart;
     row->m_DimensionEnd = m_DimensionEnd;
     row->m_DimensionOrder = m_DimensionOrder;
@@ -196,4 +160,3 @@ void Ruk_CSymbolsAndDimensionAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_ArrayTypeDimensionOrder = m_ArrayTypeDimensionOrder;
     qp.m_pResultList->AddTail(std::move(row));
 }
-
