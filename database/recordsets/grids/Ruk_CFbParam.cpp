@@ -290,23 +290,14 @@ int32_t Ruk_CFbParam::ListInfoParameters(Ruk_CObList& rows, int32_t pouReference
         return 0;
     }
     Ruk_CTFFBParameterDimension dimensions(m_pDatabase, m_pDataServer);
+    const ruk_grids::RowChecks checks{"Ruk_CFbParam::ListInfoParameters :pRowInfo = NULL",
+                                      "Ruk_CFbParam::ListInfoParameters :pRowInfo->m_pField = NULL",
+                                      "Ruk_CFbParam::ListInfoParameters :pFieldValue = NULL", 12};
     for (auto& item : rows) {
-        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
-        if (!row) {
-            ShowMessageDirect("Ruk_CFbParam::ListInfoParameters :pRowInfo = NULL");
-            continue;
-        }
-        if (row->m_Cells.empty()) {
-            ShowMessageDirect("Ruk_CFbParam::ListInfoParameters :pRowInfo->m_pField = NULL");
-            continue;
-        }
-        const bool write =
-            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
-        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < 12) {
-            ShowMessageDirect("Ruk_CFbParam::ListInfoParameters :pFieldValue = NULL");
-            continue;
-        }
+        bool write = false;
+        Ruk_CRowInfo* row =
+            writeBack.NextRow(item.get(), checks, &Ruk_CGrid::ShowMessageDirect, write);
+        if (!row) continue;
         writeBack.Remember(*row, 2);
         if (write) {
             result = 1;

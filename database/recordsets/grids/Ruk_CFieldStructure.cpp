@@ -85,23 +85,15 @@ int Ruk_CFieldStructure::ListInfoStructures(Ruk_CObList& rows, int32_t& structur
         ShowMessageDirect(error);
         return 0;
     }
+    const ruk_grids::RowChecks checks{
+        "Ruk_CFieldStructure::ListInfo :pRowInfo = NULL",
+        "Ruk_CFieldStructure::ListInfoStructures :pRowInfo->m_pField = NULL",
+        "Ruk_CFieldStructure::ListInfo :pFieldValue = NULL", 6};
     for (auto& item : rows) {
-        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
-        if (!row) {
-            ShowMessageDirect("Ruk_CFieldStructure::ListInfo :pRowInfo = NULL");
-            continue;
-        }
-        if (row->m_Cells.empty()) {
-            ShowMessageDirect("Ruk_CFieldStructure::ListInfoStructures :pRowInfo->m_pField = NULL");
-            continue;
-        }
-        const bool write =
-            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
-        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < 6) {
-            ShowMessageDirect("Ruk_CFieldStructure::ListInfo :pFieldValue = NULL");
-            continue;
-        }
+        bool write = false;
+        Ruk_CRowInfo* row =
+            writeBack.NextRow(item.get(), checks, &Ruk_CGrid::ShowMessageDirect, write);
+        if (!row) continue;
         writeBack.Remember(*row, 1);
         if (write) {
             result = 1;

@@ -99,23 +99,14 @@ int Ruk_CQArrayType::ListInfoArray(Ruk_CObList& rows, int keepMainRecord) {
         return 0;
     }
     Ruk_CTArrayDimension dimensions(m_pDatabase, m_pDataServer);
+    const ruk_grids::RowChecks checks{"Ruk_CArrayType::ListInfoArray :pRowInfo = NULL",
+                                      "Ruk_CQArrayType::ListInfoArray :pRowInfo->m_pField = NULL",
+                                      "Ruk_CArrayType::ListInfoArray :pFieldValue = NULL", 7};
     for (auto& item : rows) {
-        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
-        if (!row) {
-            ShowMessageDirect("Ruk_CArrayType::ListInfoArray :pRowInfo = NULL");
-            continue;
-        }
-        if (row->m_Cells.empty()) {
-            ShowMessageDirect("Ruk_CQArrayType::ListInfoArray :pRowInfo->m_pField = NULL");
-            continue;
-        }
-        const bool write =
-            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
-        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < 7) {
-            ShowMessageDirect("Ruk_CArrayType::ListInfoArray :pFieldValue = NULL");
-            continue;
-        }
+        bool write = false;
+        Ruk_CRowInfo* row =
+            writeBack.NextRow(item.get(), checks, &Ruk_CGrid::ShowMessageDirect, write);
+        if (!row) continue;
         writeBack.Remember(*row, 1);
         if (write) {
             result = 1;

@@ -92,24 +92,15 @@ int Ruk_CQDefinedWords::ListInfoDefinedWords(Ruk_CObList& rows, int keepMainReco
         ShowMessageDirect(error);
         return 0;
     }
+    const ruk_grids::RowChecks checks{
+        "Ruk_CQDefinedWords::ListInfoDefinedWords:pRowInfo = NULL",
+        "Ruk_CQDefinedWords::ListInfoDefinedWords :pRowInfo->m_pField = NULL",
+        "Ruk_CQDefinedWords::ListInfoDefinedWords :pFieldValue = NULL", kCells};
     for (auto& item : rows) {
-        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
-        if (!row) {
-            ShowMessageDirect("Ruk_CQDefinedWords::ListInfoDefinedWords:pRowInfo = NULL");
-            continue;
-        }
-        if (row->m_Cells.empty()) {
-            ShowMessageDirect(
-                "Ruk_CQDefinedWords::ListInfoDefinedWords :pRowInfo->m_pField = NULL");
-            continue;
-        }
-        const bool write =
-            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
-        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < kCells) {
-            ShowMessageDirect("Ruk_CQDefinedWords::ListInfoDefinedWords :pFieldValue = NULL");
-            continue;
-        }
+        bool write = false;
+        Ruk_CRowInfo* row =
+            writeBack.NextRow(item.get(), checks, &Ruk_CGrid::ShowMessageDirect, write);
+        if (!row) continue;
         writeBack.Remember(*row, 1);
         if (write) {
             m_RefDefine = row->GetCell(0)->m_lValue;
