@@ -7,30 +7,6 @@
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
 
-namespace {
-
-// The first 16 columns of "Symbols" ([RefSymbols] to [InitialValue]).
-void ExchangeLeadingSymbolColumns(Ruk_CFieldExchange& fx, Ruk_SymbolMembers& m) {
-    fx.Long("[RefSymbols]", m.m_RefSymbols);
-    fx.Text("[Name]", m.m_Name);
-    fx.Long("[RefVarInstance]", m.m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m.m_RefResourcePOU);
-    fx.Long("[RefScope]", m.m_RefScope);
-    fx.Text("[SingleTextLine]", m.m_SingleTextLine);
-    fx.Text("[Alias]", m.m_Alias);
-    fx.Long("[RefDefType]", m.m_RefDefType);
-    fx.Long("[StringSize]", m.m_StringSize);
-    fx.Long("[RefAttribute]", m.m_RefAttribute);
-    fx.Long("[RefDirection]", m.m_RefDirection);
-    fx.Long("[RefGroup]", m.m_RefGroup);
-    fx.Text("[Wiring]", m.m_Wiring);
-    fx.Text("[UserAddress]", m.m_UserAddress);
-    fx.Bool("[IsRetain]", m.m_IsRetain);
-    fx.Text("[InitialValue]", m.m_InitialValue);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Ruk_CQSymbolsForProject
 
@@ -41,7 +17,7 @@ Ruk_CQSymbolsForProject::Ruk_CQSymbolsForProject(dao::Database* db, Ruk_IDataSer
 
 void Ruk_CQSymbolsForProject::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    ExchangeLeadingSymbolColumns(fx, *this);
+    ExchangeLeadingSymbolColumns(fx);
     fx.Long("[Order]", m_Order);
     fx.Bool("[HasDimension]", m_HasDimension);
     fx.Long("[RefLibrary]", m_RefLibrary);
@@ -70,7 +46,7 @@ Ruk_CSymbolsAndDimension::Ruk_CSymbolsAndDimension(dao::Database* db,
 
 void Ruk_CSymbolsAndDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    ExchangeLeadingSymbolColumns(fx, *this);
+    ExchangeLeadingSymbolColumns(fx);
     fx.Long("[Order]", m_Order);
     fx.Long("[Start]", m_Start);
     fx.Long("[End]", m_End);
@@ -102,7 +78,7 @@ Ruk_CSymbolsAndDimensionForLib::Ruk_CSymbolsAndDimensionForLib(dao::Database* db
 
 void Ruk_CSymbolsAndDimensionForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    ExchangeLeadingSymbolColumns(fx, *this);
+    ExchangeLeadingSymbolColumns(fx);
     fx.Long("[Order]", m_Order);
     fx.Long("[Start]", m_Start);
     fx.Long("[End]", m_End);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 
 struct Ruk_JoinedSymbolColumns {
     std::string m_Name;
@@ -30,21 +31,7 @@ struct Ruk_JoinedSymbolColumns {
 
     // Binds the columns above, in that order.
     void ExchangeJoinedSymbolColumns(Ruk_CFieldExchange& fx) {
-        fx.Text("[Name]", m_Name);
-        fx.Long("[RefVarInstance]", m_RefVarInstance);
-        fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-        fx.Long("[RefScope]", m_RefScope);
-        fx.Text("[SingleTextLine]", m_SingleTextLine);
-        fx.Text("[Alias]", m_Alias);
-        fx.Long("[RefDefType]", m_RefDefType);
-        fx.Long("[StringSize]", m_StringSize);
-        fx.Long("[RefAttribute]", m_RefAttribute);
-        fx.Long("[RefDirection]", m_RefDirection);
-        fx.Long("[RefGroup]", m_RefGroup);
-        fx.Text("[Wiring]", m_Wiring);
-        fx.Text("[UserAddress]", m_UserAddress);
-        fx.Bool("[IsRetain]", m_IsRetain);
-        fx.Text("[InitialValue]", m_InitialValue);
+        Ruk_ExchangeSymbolDescriptionColumns(fx, *this);
         fx.Long("[Symbols.Order]", m_SymbolsOrder);
         fx.Bool("[HasDimension]", m_HasDimension);
         fx.Long("[RefLibrary]", m_RefLibrary);
