@@ -107,12 +107,6 @@ int Ruk_CFbParam::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     if (!qp.m_pResultList) return 0;
     const bool velmora3 = IsVelmora3Resource(m_lResourceReference);
     Ruk_CObList& list = *qp.m_pResultList;
-    struct ColumnDef {
-        const char* field;  // null: the dimension column, which no field backs
-        int32_t title;
-        int32_t visible;
-        int32_t check;
-    };
     const ColumnDef defs[kCells] = {
         {"RefParameter", 0, 0, 0},
         {"RefPOUs", 0, 0, 0},
@@ -128,15 +122,7 @@ int Ruk_CFbParam::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"Order", RUK_STR_ORDER, 0, 0},
         {"RefLibrary", 0, 0, 0},
     };
-    for (const auto& s : defs) {
-        Ruk_CFieldInfo* column = s.field ? CreateNewFieldInfo(s.field, list)
-                                         : CreateTextColumn(Ruk_GetString(s.title), list);
-        if (!column) return 0;
-        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
-        column->m_bVisible = s.visible;
-        column->m_lCheckKind = s.check;
-        m_Columns.push_back(column);
-    }
+    if (!MakeColumns(list, defs, m_Columns)) return 0;
     if (m_bFunction)
         ParameterTypeFieldsNoFB(*m_Columns[4], m_lResourceReference);
     else

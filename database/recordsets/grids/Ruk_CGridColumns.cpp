@@ -112,6 +112,20 @@ Ruk_CFieldInfo* Ruk_CGridColumns::CreateTextColumn(const std::string& title, Ruk
     return columns.AddTail(std::move(column));
 }
 
+bool Ruk_CGridColumns::MakeColumns(Ruk_CObList& list, std::span<const ColumnDef> defs,
+                                   std::vector<Ruk_CFieldInfo*>& columns) {
+    for (const auto& s : defs) {
+        Ruk_CFieldInfo* column = s.field ? CreateNewFieldInfo(s.field, list)
+                                         : CreateTextColumn(Ruk_GetString(s.title), list);
+        if (!column) return false;
+        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
+        column->m_bVisible = s.visible;
+        column->m_lCheckKind = s.check;
+        columns.push_back(column);
+    }
+    return true;
+}
+
 // --- choice lists ---------------------------------------------------------------------
 
 void Ruk_CGridColumns::ParameterFields(Ruk_CFieldInfo& column, const std::string& table,

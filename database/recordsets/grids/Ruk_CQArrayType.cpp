@@ -34,12 +34,6 @@ int Ruk_CQArrayType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     m_Columns.clear();
     if (!qp.m_pResultList) return 0;
     Ruk_CObList& list = *qp.m_pResultList;
-    struct ColumnDef {
-        const char* field;  // null: the dimension column, which no field backs
-        int32_t title;
-        int32_t visible;
-        int32_t check;
-    };
     const ColumnDef defs[kCells] = {
         {"RefDefType", RUK_STR_TYPE, 0, 0},
         {"Name", RUK_STR_NAME, 1, 6},
@@ -50,15 +44,7 @@ int Ruk_CQArrayType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"Order", RUK_STR_ORDER, 0, 0},
         {"RefLibrary", 0, 0, 0},
     };
-    for (const auto& s : defs) {
-        Ruk_CFieldInfo* column = s.field ? CreateNewFieldInfo(s.field, list)
-                                         : CreateTextColumn(Ruk_GetString(s.title), list);
-        if (!column) return 0;
-        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
-        column->m_bVisible = s.visible;
-        column->m_lCheckKind = s.check;
-        m_Columns.push_back(column);
-    }
+    if (!MakeColumns(list, defs, m_Columns)) return 0;
     ParameterTypeFieldsNoFB(*m_Columns[2], 0);
     return 1;
 }

@@ -30,12 +30,6 @@ int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     m_Columns.clear();
     if (!qp.m_pResultList) return 0;
     Ruk_CObList& list = *qp.m_pResultList;
-    struct ColumnDef {
-        const char* field;
-        int32_t title;  // 0: keep the field name
-        int32_t visible;
-        int32_t check;
-    };
     const ColumnDef defs[kCells] = {
         {"RefDefine", 0, 0, 0},
         {"Name", RUK_STR_WORD, 1, 6},
@@ -43,14 +37,7 @@ int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"SingleTextLine", RUK_STR_COMMENT, 1, 0},
         {"Order", RUK_STR_ORDER, 0, 0},
     };
-    for (const auto& s : defs) {
-        Ruk_CFieldInfo* column = CreateNewFieldInfo(s.field, list);
-        if (!column) return 0;
-        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
-        column->m_bVisible = s.visible;
-        column->m_lCheckKind = s.check;
-        m_Columns.push_back(column);
-    }
+    if (!MakeColumns(list, defs, m_Columns)) return 0;
     return 1;
 }
 
