@@ -18,11 +18,7 @@ Ruk_CQDefinedWords::Ruk_CQDefinedWords(dao::Database* db, Ruk_IDataServerService
 
 void Ruk_CQDefinedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefDefine]", m_RefDefine);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[Define]", m_Define);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[Order]", m_Order);
+    ExchangeDefineColumns(fx);
     BindParameters(fx, 1);
 }
 
@@ -61,11 +57,7 @@ int Ruk_CQDefinedWords::AddOrPutDefinedWords(dao::Database* db, Ruk_CQDefinedWor
 
 int Ruk_CQDefinedWords::UpdateDefinedWordsTable() {
     Ruk_CQDefinedWords row;
-    row.m_RefDefine = m_RefDefine;
-    row.m_Name = m_Name;
-    row.m_Define = m_Define;
-    row.m_SingleTextLine = m_SingleTextLine;
-    row.m_Order = m_Order;
+    static_cast<Ruk_DefineColumns&>(row) = *this;
     const int result = AddOrPutDefinedWords(m_pDatabase, row);
     if (result) m_RefDefine = row.m_RefDefine;
     return result;
