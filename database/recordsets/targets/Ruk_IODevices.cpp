@@ -70,13 +70,17 @@ int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
     return WriteBoundRow(*this, db, "BoardList", "", Mode::AddOnly, row);
 }
 
-// --- Ruk_CTComplexInstList -------------------------------------------------
+// --- Ruk_ComplexInstanceMemberColumns, Ruk_CTComplexInstList ----------------
 
-void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_ComplexInstanceMemberColumns::ExchangeMemberColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[RefCpxInstance]", m_RefCpxInstance);
     fx.Long("[RefSpleInstance]", m_RefSpleInstance);
     fx.Long("[Order]", m_Order);
+}
+
+void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeMemberColumns(fx);
     BindParameters(fx, 2);
 }
 
@@ -155,9 +159,7 @@ void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefCpxInstance]", m_RefCpxInstance);
-    fx.Long("[RefSpleInstance]", m_RefSpleInstance);
-    fx.Long("[Order]", m_Order);
+    ExchangeMemberColumns(fx);
     fx.Long("[RefDevice]", m_RefDevice);
     BindParameters(fx, 1);
 }

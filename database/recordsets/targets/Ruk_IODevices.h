@@ -66,9 +66,21 @@ public:
     int32_t m_Order = 0;         // its place in the complex device
 };
 
+// The columns of table "ComplexInstanceList", in table order: a complex
+// device instance, one of its member instances and the member's place.
+struct Ruk_ComplexInstanceMemberColumns {
+    int32_t m_RefCpxInstance = 0;   // an instance of a complex device
+    int32_t m_RefSpleInstance = 0;  // the instance of one of its simple devices
+    int32_t m_Order = 0;            // the member's place
+
+    // Binds the columns above, in that order.
+    void ExchangeMemberColumns(Ruk_CFieldExchange& fx);
+};
+
 // Table "ComplexInstanceList": the member instances of complex device
 // instances.
-class Ruk_CTComplexInstList : public Ruk_CRowList<Ruk_CTComplexInstList> {
+class Ruk_CTComplexInstList : public Ruk_CRowList<Ruk_CTComplexInstList>,
+                              public Ruk_ComplexInstanceMemberColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTComplexInstList)
     using Ruk_CRowList::Ruk_CRowList;
@@ -77,10 +89,6 @@ public:
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row);
-
-    int32_t m_RefCpxInstance = 0;   // an instance of a complex device
-    int32_t m_RefSpleInstance = 0;  // the instance of one of its simple devices
-    int32_t m_Order = 0;            // the member's place
 };
 
 // The channel columns of table "I/O Symbols", shared by the table and the
@@ -157,16 +165,14 @@ public:
 
 // Stored query "Get simple device instance" (read only): the member
 // instances of a complex device instance with the device of each.
-class Ruk_CQSpleDeviceInstance : public Ruk_CRowList<Ruk_CQSpleDeviceInstance> {
+class Ruk_CQSpleDeviceInstance : public Ruk_CRowList<Ruk_CQSpleDeviceInstance>,
+                                 public Ruk_ComplexInstanceMemberColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQSpleDeviceInstance)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefCpxInstance = 0;
-    int32_t m_RefSpleInstance = 0;
-    int32_t m_Order = 0;
     int32_t m_RefDevice = 0;  // the device of the member instance
 };
 
