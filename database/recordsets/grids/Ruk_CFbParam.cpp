@@ -106,7 +106,6 @@ int Ruk_CFbParam::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     m_Columns.clear();
     if (!qp.m_pResultList) return 0;
     const bool velmora3 = IsVelmora3Resource(m_lResourceReference);
-    Ruk_CObList& list = *qp.m_pResultList;
     const ColumnDef defs[kCells] = {
         {"RefParameter", 0, 0, 0},
         {"RefPOUs", 0, 0, 0},
@@ -122,7 +121,7 @@ int Ruk_CFbParam::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"Order", RUK_STR_ORDER, 0, 0},
         {"RefLibrary", 0, 0, 0},
     };
-    if (!MakeColumns(list, defs, m_Columns)) return 0;
+    if (!MakeColumns(qp, defs, m_Columns)) return 0;
     if (m_bFunction)
         ParameterTypeFieldsNoFB(*m_Columns[4], m_lResourceReference);
     else

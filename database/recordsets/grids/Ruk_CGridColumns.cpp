@@ -112,8 +112,11 @@ Ruk_CFieldInfo* Ruk_CGridColumns::CreateTextColumn(const std::string& title, Ruk
     return columns.AddTail(std::move(column));
 }
 
-bool Ruk_CGridColumns::MakeColumns(Ruk_CObList& list, std::span<const ColumnDef> defs,
+bool Ruk_CGridColumns::MakeColumns(Ruk_CQueryParameter& qp, std::span<const ColumnDef> defs,
                                    std::vector<Ruk_CFieldInfo*>& columns) {
+    columns.clear();
+    if (!qp.m_pResultList) return false;
+    Ruk_CObList& list = *qp.m_pResultList;
     for (const auto& s : defs) {
         Ruk_CFieldInfo* column = s.field ? CreateNewFieldInfo(s.field, list)
                                          : CreateTextColumn(Ruk_GetString(s.title), list);

@@ -110,10 +110,10 @@ protected:
         int32_t visible;
         int32_t check;
     };
-    // Makes the columns of `defs`, in order, on the result list `list` and
-    // appends them to `columns`. False when a column cannot be made (the
-    // columns made so far stay).
-    bool MakeColumns(Ruk_CObList& list, std::span<const ColumnDef> defs,
+    // Makes `columns` (cleared first) from `defs`, in order, on the result
+    // list of `qp`. False without a result list or when a column cannot be
+    // made (the columns made so far stay).
+    bool MakeColumns(Ruk_CQueryParameter& qp, std::span<const ColumnDef> defs,
                      std::vector<Ruk_CFieldInfo*>& columns);
 
     // The first target row of the resource as the data server reports it

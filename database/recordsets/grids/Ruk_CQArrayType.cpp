@@ -31,9 +31,6 @@ void Ruk_CQArrayType::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 int Ruk_CQArrayType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    m_Columns.clear();
-    if (!qp.m_pResultList) return 0;
-    Ruk_CObList& list = *qp.m_pResultList;
     const ColumnDef defs[kCells] = {
         {"RefDefType", RUK_STR_TYPE, 0, 0},
         {"Name", RUK_STR_NAME, 1, 6},
@@ -44,7 +41,7 @@ int Ruk_CQArrayType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"Order", RUK_STR_ORDER, 0, 0},
         {"RefLibrary", 0, 0, 0},
     };
-    if (!MakeColumns(list, defs, m_Columns)) return 0;
+    if (!MakeColumns(qp, defs, m_Columns)) return 0;
     ParameterTypeFieldsNoFB(*m_Columns[2], 0);
     return 1;
 }

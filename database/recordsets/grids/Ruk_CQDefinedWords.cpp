@@ -23,9 +23,6 @@ void Ruk_CQDefinedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    m_Columns.clear();
-    if (!qp.m_pResultList) return 0;
-    Ruk_CObList& list = *qp.m_pResultList;
     const ColumnDef defs[kCells] = {
         {"RefDefine", 0, 0, 0},
         {"Name", RUK_STR_WORD, 1, 6},
@@ -33,7 +30,7 @@ int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"SingleTextLine", RUK_STR_COMMENT, 1, 0},
         {"Order", RUK_STR_ORDER, 0, 0},
     };
-    if (!MakeColumns(list, defs, m_Columns)) return 0;
+    if (!MakeColumns(qp, defs, m_Columns)) return 0;
     return 1;
 }
 
