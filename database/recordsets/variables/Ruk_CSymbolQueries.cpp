@@ -7,6 +7,23 @@
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
 
+namespace {
+
+// The columns of a variable with one of its dimensions, as both forms of the
+// query return them, up to [Hook].
+void ExchangeSymbolAndDimensionColumns(Ruk_CFieldExchange& fx, Ruk_SymbolMembers& symbol,
+                                       int32_t& start, int32_t& end) {
+    symbol.ExchangeLeadingSymbolColumns(fx);
+    fx.Long("[Order]", symbol.m_Order);
+    fx.Long("[Start]", start);
+    fx.Long("[End]", end);
+    fx.Bool("[HasDimension]", symbol.m_HasDimension);
+    fx.Long("[RefLibrary]", symbol.m_RefLibrary);
+    fx.Long("[Hook]", symbol.m_Hook);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Ruk_CQSymbolsForProject
 
@@ -46,13 +63,7 @@ Ruk_CSymbolsAndDimension::Ruk_CSymbolsAndDimension(dao::Database* db,
 
 void Ruk_CSymbolsAndDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    ExchangeLeadingSymbolColumns(fx);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[Start]", m_Start);
-    fx.Long("[End]", m_End);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeSymbolAndDimensionColumns(fx, *this, m_Start, m_End);
     fx.Long("[CRCInitValueType]", m_CRCInitValueType);
     fx.Long("[CRCInitValueDim]", m_CRCInitValueDim);
     BindParameters(fx, 3);
@@ -78,13 +89,7 @@ Ruk_CSymbolsAndDimensionForLib::Ruk_CSymbolsAndDimensionForLib(dao::Database* db
 
 void Ruk_CSymbolsAndDimensionForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    ExchangeLeadingSymbolColumns(fx);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[Start]", m_Start);
-    fx.Long("[End]", m_End);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeSymbolAndDimensionColumns(fx, *this, m_Start, m_End);
     BindParameters(fx, 1);
 }
 
