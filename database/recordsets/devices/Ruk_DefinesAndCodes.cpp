@@ -4,15 +4,19 @@
 
 using ruk_row::AppendCopy;
 
-// --- Ruk_CTDefines ----------------------------------------------------------------------
+// --- Ruk_DefineColumns, Ruk_CTDefines ------------------------------------------------------
 
-void Ruk_CTDefines::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_DefineColumns::ExchangeDefineColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[RefDefine]", m_RefDefine);
     fx.Text("[Name]", m_Name);
     fx.Text("[Define]", m_Define);
     fx.Text("[SingleTextLine]", m_SingleTextLine);
     fx.Long("[Order]", m_Order);
+}
+
+void Ruk_CTDefines::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeDefineColumns(fx);
     BindParameters(fx, 1);
 }
 

@@ -11,9 +11,22 @@
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
 
+// The columns of table "Defines", in table order: a defined word, the text
+// that replaces it, a comment and the word's position.
+struct Ruk_DefineColumns {
+    int32_t m_RefDefine = 0;  // key (generated)
+    std::string m_Name;       // the defined word
+    std::string m_Define;     // the text that replaces it
+    std::string m_SingleTextLine;
+    int32_t m_Order = 0;
+
+    // Binds the columns above, in that order.
+    void ExchangeDefineColumns(Ruk_CFieldExchange& fx);
+};
+
 // Table "Defines"; also stored query "Select a defined word" [Defined] and
 // the "Defines" table of an attached library.
-class Ruk_CTDefines : public Ruk_CRowList<Ruk_CTDefines> {
+class Ruk_CTDefines : public Ruk_CRowList<Ruk_CTDefines>, public Ruk_DefineColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTDefines)
     using Ruk_CRowList::Ruk_CRowList;
@@ -24,12 +37,6 @@ public:
     // comment and position), or adds one and writes its new key into the
     // row. 1 on success; a database error is shown and gives 0.
     int AddOrPutDefinedWord(dao::Database* db, Ruk_CTDefines& row);
-
-    int32_t m_RefDefine = 0;  // key (generated)
-    std::string m_Name;       // the defined word
-    std::string m_Define;     // the text that replaces it
-    std::string m_SingleTextLine;
-    int32_t m_Order = 0;
 };
 
 // Table "Code": the kinds of type code.

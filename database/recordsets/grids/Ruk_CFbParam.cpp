@@ -106,13 +106,6 @@ int Ruk_CFbParam::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     m_Columns.clear();
     if (!qp.m_pResultList) return 0;
     const bool velmora3 = IsVelmora3Resource(m_lResourceReference);
-    Ruk_CObList& list = *qp.m_pResultList;
-    struct ColumnDef {
-        const char* field;  // null: the dimension column, which no field backs
-        int32_t title;
-        int32_t visible;
-        int32_t check;
-    };
     const ColumnDef defs[kCells] = {
         {"RefParameter", 0, 0, 0},
         {"RefPOUs", 0, 0, 0},
@@ -128,15 +121,7 @@ int Ruk_CFbParam::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"Order", RUK_STR_ORDER, 0, 0},
         {"RefLibrary", 0, 0, 0},
     };
-    for (const auto& s : defs) {
-        Ruk_CFieldInfo* column = s.field ? CreateNewFieldInfo(s.field, list)
-                                         : CreateTextColumn(Ruk_GetString(s.title), list);
-        if (!column) return 0;
-        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
-        column->m_bVisible = s.visible;
-        column->m_lCheckKind = s.check;
-        m_Columns.push_back(column);
-    }
+    if (!MakeColumns(qp, defs, m_Columns)) return 0;
     if (m_bFunction)
         ParameterTypeFieldsNoFB(*m_Columns[4], m_lResourceReference);
     else
@@ -290,23 +275,14 @@ int32_t Ruk_CFbParam::ListInfoParameters(Ruk_CObList& rows, int32_t pouReference
         return 0;
     }
     Ruk_CTFFBParameterDimension dimensions(m_pDatabase, m_pDataServer);
+    const ruk_grids::RowChecks checks{"Ruk_CFbParam::ListInfoParameters :pRowInfo = NULL",
+                                      "Ruk_CFbParam::ListInfoParameters :pRowInfo->m_pField = NULL",
+                                      "Ruk_CFbParam::ListInfoParameters :pFieldValue = NULL", 12};
     for (auto& item : rows) {
-        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
-        if (!row) {
-            ShowMessageDirect("Ruk_CFbParam::ListInfoParameters :pRowInfo = NULL");
-            continue;
-        }
-        if (row->m_Cells.empty()) {
-            ShowMessageDirect("Ruk_CFbParam::ListInfoParameters :pRowInfo->m_pField = NULL");
-            continue;
-        }
-        const bool write =
-            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
-        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < 12) {
-            ShowMessageDirect("Ruk_CFbParam::ListInfoParameters :pFieldValue = NULL");
-            continue;
-        }
+        bool write = false;
+        Ruk_CRowInfo* row =
+            writeBack.NextRow(item.get(), checks, &Ruk_CGrid::ShowMessageDirect, write);
+        if (!row) continue;
         writeBack.Remember(*row, 2);
         if (write) {
             result = 1;

@@ -28,15 +28,6 @@ void Ruk_CFieldStructure::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 int Ruk_CFieldStructure::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    m_Columns.clear();
-    if (!qp.m_pResultList) return 0;
-    Ruk_CObList& list = *qp.m_pResultList;
-    struct ColumnDef {
-        const char* field;
-        int32_t title;
-        int32_t visible;
-        int32_t check;
-    };
     const ColumnDef defs[kCells] = {
         {"RefField", 0, 0, 0},
         {"Name", RUK_STR_NAME, 1, 6},
@@ -46,14 +37,7 @@ int Ruk_CFieldStructure::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"Order", RUK_STR_ORDER, 0, 0},
         {"RefLibrary", 0, 0, 0},
     };
-    for (const auto& s : defs) {
-        Ruk_CFieldInfo* column = CreateNewFieldInfo(s.field, list);
-        if (!column) return 0;
-        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
-        column->m_bVisible = s.visible;
-        column->m_lCheckKind = s.check;
-        m_Columns.push_back(column);
-    }
+    if (!MakeColumns(qp, defs, m_Columns)) return 0;
     ParameterTypeFieldsNoFB(*m_Columns[2], 0);
     return 1;
 }
@@ -85,23 +69,15 @@ int Ruk_CFieldStructure::ListInfoStructures(Ruk_CObList& rows, int32_t& structur
         ShowMessageDirect(error);
         return 0;
     }
+    const ruk_grids::RowChecks checks{
+        "Ruk_CFieldStructure::ListInfo :pRowInfo = NULL",
+        "Ruk_CFieldStructure::ListInfoStructures :pRowInfo->m_pField = NULL",
+        "Ruk_CFieldStructure::ListInfo :pFieldValue = NULL", 6};
     for (auto& item : rows) {
-        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
-        if (!row) {
-            ShowMessageDirect("Ruk_CFieldStructure::ListInfo :pRowInfo = NULL");
-            continue;
-        }
-        if (row->m_Cells.empty()) {
-            ShowMessageDirect("Ruk_CFieldStructure::ListInfoStructures :pRowInfo->m_pField = NULL");
-            continue;
-        }
-        const bool write =
-            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
-        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < 6) {
-            ShowMessageDirect("Ruk_CFieldStructure::ListInfo :pFieldValue = NULL");
-            continue;
-        }
+        bool write = false;
+        Ruk_CRowInfo* row =
+            writeBack.NextRow(item.get(), checks, &Ruk_CGrid::ShowMessageDirect, write);
+        if (!row) continue;
         writeBack.Remember(*row, 1);
         if (write) {
             result = 1;

@@ -112,6 +112,23 @@ Ruk_CFieldInfo* Ruk_CGridColumns::CreateTextColumn(const std::string& title, Ruk
     return columns.AddTail(std::move(column));
 }
 
+bool Ruk_CGridColumns::MakeColumns(Ruk_CQueryParameter& qp, std::span<const ColumnDef> defs,
+                                   std::vector<Ruk_CFieldInfo*>& columns) {
+    columns.clear();
+    if (!qp.m_pResultList) return false;
+    Ruk_CObList& list = *qp.m_pResultList;
+    for (const auto& s : defs) {
+        Ruk_CFieldInfo* column = s.field ? CreateNewFieldInfo(s.field, list)
+                                         : CreateTextColumn(Ruk_GetString(s.title), list);
+        if (!column) return false;
+        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
+        column->m_bVisible = s.visible;
+        column->m_lCheckKind = s.check;
+        columns.push_back(column);
+    }
+    return true;
+}
+
 // --- choice lists ---------------------------------------------------------------------
 
 void Ruk_CGridColumns::ParameterFields(Ruk_CFieldInfo& column, const std::string& table,

@@ -14,6 +14,7 @@
 //   every other choice takes the next number after the highest used so
 //   far, from 19, so that no two choices of the column share one.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,22 @@ public:
     static int32_t ElementCount(const std::string& text);
 
 protected:
+    // One column of a grid, by cell position: the field that backs it (null:
+    // a text column that no field backs, titled by `title`), its title (a
+    // string id; 0 keeps the field name), whether it shows, and its check
+    // kind.
+    struct ColumnDef {
+        const char* field;
+        int32_t title;
+        int32_t visible;
+        int32_t check;
+    };
+    // Makes `columns` (cleared first) from `defs`, in order, on the result
+    // list of `qp`. False without a result list or when a column cannot be
+    // made (the columns made so far stay).
+    bool MakeColumns(Ruk_CQueryParameter& qp, std::span<const ColumnDef> defs,
+                     std::vector<Ruk_CFieldInfo*>& columns);
+
     // The first target row of the resource as the data server reports it
     // (DsGetTargetFromResource); false without a server or target.
     bool IsVelmora3Resource(int32_t resourceReference);

@@ -18,24 +18,11 @@ Ruk_CQDefinedWords::Ruk_CQDefinedWords(dao::Database* db, Ruk_IDataServerService
 
 void Ruk_CQDefinedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefDefine]", m_RefDefine);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[Define]", m_Define);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[Order]", m_Order);
+    ExchangeDefineColumns(fx);
     BindParameters(fx, 1);
 }
 
 int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    m_Columns.clear();
-    if (!qp.m_pResultList) return 0;
-    Ruk_CObList& list = *qp.m_pResultList;
-    struct ColumnDef {
-        const char* field;
-        int32_t title;  // 0: keep the field name
-        int32_t visible;
-        int32_t check;
-    };
     const ColumnDef defs[kCells] = {
         {"RefDefine", 0, 0, 0},
         {"Name", RUK_STR_WORD, 1, 6},
@@ -43,14 +30,7 @@ int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         {"SingleTextLine", RUK_STR_COMMENT, 1, 0},
         {"Order", RUK_STR_ORDER, 0, 0},
     };
-    for (const auto& s : defs) {
-        Ruk_CFieldInfo* column = CreateNewFieldInfo(s.field, list);
-        if (!column) return 0;
-        if (s.title) column->m_strTitle = Ruk_GetString(s.title);
-        column->m_bVisible = s.visible;
-        column->m_lCheckKind = s.check;
-        m_Columns.push_back(column);
-    }
+    if (!MakeColumns(qp, defs, m_Columns)) return 0;
     return 1;
 }
 
@@ -74,11 +54,7 @@ int Ruk_CQDefinedWords::AddOrPutDefinedWords(dao::Database* db, Ruk_CQDefinedWor
 
 int Ruk_CQDefinedWords::UpdateDefinedWordsTable() {
     Ruk_CQDefinedWords row;
-    row.m_RefDefine = m_RefDefine;
-    row.m_Name = m_Name;
-    row.m_Define = m_Define;
-    row.m_SingleTextLine = m_SingleTextLine;
-    row.m_Order = m_Order;
+    static_cast<Ruk_DefineColumns&>(row) = *this;
     const int result = AddOrPutDefinedWords(m_pDatabase, row);
     if (result) m_RefDefine = row.m_RefDefine;
     return result;
@@ -92,24 +68,15 @@ int Ruk_CQDefinedWords::ListInfoDefinedWords(Ruk_CObList& rows, int keepMainReco
         ShowMessageDirect(error);
         return 0;
     }
+    const ruk_grids::RowChecks checks{
+        "Ruk_CQDefinedWords::ListInfoDefinedWords:pRowInfo = NULL",
+        "Ruk_CQDefinedWords::ListInfoDefinedWords :pRowInfo->m_pField = NULL",
+        "Ruk_CQDefinedWords::ListInfoDefinedWords :pFieldValue = NULL", kCells};
     for (auto& item : rows) {
-        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
-        if (!row) {
-            ShowMessageDirect("Ruk_CQDefinedWords::ListInfoDefinedWords:pRowInfo = NULL");
-            continue;
-        }
-        if (row->m_Cells.empty()) {
-            ShowMessageDirect(
-                "Ruk_CQDefinedWords::ListInfoDefinedWords :pRowInfo->m_pField = NULL");
-            continue;
-        }
-        const bool write =
-            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
-        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < kCells) {
-            ShowMessageDirect("Ruk_CQDefinedWords::ListInfoDefinedWords :pFieldValue = NULL");
-            continue;
-        }
+        bool write = false;
+        Ruk_CRowInfo* row =
+            writeBack.NextRow(item.get(), checks, &Ruk_CGrid::ShowMessageDirect, write);
+        if (!row) continue;
         writeBack.Remember(*row, 1);
         if (write) {
             m_RefDefine = row->GetCell(0)->m_lValue;

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/grids/Ruk_CGridColumns.h"
 
-class Ruk_CQDefinedWords : public Ruk_CGridColumns {
+class Ruk_CQDefinedWords : public Ruk_CGridColumns, public Ruk_DefineColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQDefinedWords)
     // The grid has no data server; the deletes give it one.
@@ -34,12 +35,6 @@ public:
     // Add-or-update of `source` in "Defines" by "RefDefine = %ld"; the key of
     // an added record goes back into `source`. 1 on success.
     int AddOrPutDefinedWords(dao::Database* db, Ruk_CQDefinedWords& source);
-
-    int32_t m_RefDefine = 0;
-    std::string m_Name;
-    std::string m_Define;
-    std::string m_SingleTextLine;
-    int32_t m_Order = 0;
 
     // The columns of the last read (owned by the caller's result list).
     std::vector<Ruk_CFieldInfo*> m_Columns;

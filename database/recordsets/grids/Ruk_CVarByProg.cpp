@@ -351,23 +351,14 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
         return 0;
     }
     std::vector<std::unique_ptr<Ruk_CTSymbols>> written;
+    const ruk_grids::RowChecks checks{"Ruk_CVarByProg::ListInfo :pRowInfo = NULL",
+                                      "Ruk_CVarByProg::ListInfo :pRowInfo->m_pField = NULL",
+                                      "Ruk_CVarByProg::ListInfo :pFieldValue = NULL", kCellCount};
     for (auto& item : rows) {
-        auto* row = dynamic_cast<Ruk_CRowInfo*>(item.get());
-        if (!row) {
-            ShowMessage("Ruk_CVarByProg::ListInfo :pRowInfo = NULL");
-            continue;
-        }
-        if (row->m_Cells.empty()) {
-            ShowMessage("Ruk_CVarByProg::ListInfo :pRowInfo->m_pField = NULL");
-            continue;
-        }
-        const bool write =
-            row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
-        if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) continue;
-        if (static_cast<int>(row->m_Cells.size()) < kCellCount) {
-            ShowMessage("Ruk_CVarByProg::ListInfo :pFieldValue = NULL");
-            continue;
-        }
+        bool write = false;
+        auto show = [this](const std::string& text) { return ShowMessage(text); };
+        Ruk_CRowInfo* row = writeBack.NextRow(item.get(), checks, show, write);
+        if (!row) continue;
         auto text = [row](int index) { return row->GetCell(index)->m_strValue; };
         auto value = [row](int index) { return row->GetCell(index)->m_lValue; };
         Ruk_CQueryParameter qp;

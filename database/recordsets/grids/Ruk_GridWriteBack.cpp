@@ -33,6 +33,27 @@ void WriteBack::Remember(Ruk_CRowInfo& row, int keyCells) {
     saved_.push_back(std::move(saved));
 }
 
+Ruk_CRowInfo* WriteBack::NextRow(Ruk_CObject* item, const RowChecks& checks,
+                                 const std::function<int(const std::string&)>& show,
+                                 bool& write) const {
+    auto* row = dynamic_cast<Ruk_CRowInfo*>(item);
+    if (!row) {
+        show(checks.notARow);
+        return nullptr;
+    }
+    if (row->m_Cells.empty()) {
+        show(checks.noCells);
+        return nullptr;
+    }
+    write = row->m_cEditState == RUK_ROW_WRITE || row->m_cEditState == RUK_ROW_WRITE_NEW;
+    if (row->m_cEditState != RUK_ROW_DELETE && !write && !row->m_bOrderChanged) return nullptr;
+    if (static_cast<int>(row->m_Cells.size()) < checks.cellCount) {
+        show(checks.tooFewCells);
+        return nullptr;
+    }
+    return row;
+}
+
 bool WriteBack::End() {
     if (!transaction_) return false;
     bool committed = false;

@@ -5,6 +5,7 @@
 // then get back the edit state, order flag and key cells they had, so that
 // the grid still shows them as edits to store.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,16 @@
 #include "platform/dao/Dao.h"
 
 namespace ruk_grids {
+
+// What a write-back checks of a grid row before it stores it: the messages
+// it shows for an item that is not a row, a row without cells and a row with
+// fewer than `cellCount` cells.
+struct RowChecks {
+    const char* notARow;
+    const char* noCells;
+    const char* tooFewCells;
+    int cellCount;
+};
 
 class WriteBack {
 public:
@@ -27,6 +38,13 @@ public:
     // Remembers a row before it is changed: its edit state, order flag and
     // the long values of its first `keyCells` cells.
     void Remember(Ruk_CRowInfo& row, int keyCells);
+    // The row of `item` to store, or null: an item that is not a row, or a
+    // row without cells or with too few, is passed over with its message
+    // (shown through `show`); a row neither to write, to delete nor
+    // reordered is passed over silently. `write` tells whether the row is to
+    // be written (else it is to be deleted or only its order stored).
+    Ruk_CRowInfo* NextRow(Ruk_CObject* item, const RowChecks& checks,
+                          const std::function<int(const std::string&)>& show, bool& write) const;
     // Records a failed step.
     void Fail() { failed_ = true; }
     bool Failed() const { return failed_; }

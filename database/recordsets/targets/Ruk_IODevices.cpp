@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
-#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;
@@ -39,8 +39,8 @@ void Ruk_CTIODevice::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepM
     Ruk_Cascade::DeleteOemParameter(*this, m_RefDevice, qp, keepMainRecord);
     // The boards of the complex devices that hold this device lose it.
     Ruk_CTBoardList boards(qp.m_pDatabase != nullptr ? qp.m_pDatabase : m_pDatabase, m_pDataServer);
-    boards.DeleteInfoFromSource(m_RefDevice, "Device", "Get boards holding a device", RUK_SOURCE_QUERY,
-                                keepMainRecord);
+    boards.DeleteInfoFromSource(m_RefDevice, "Device", "Get boards holding a device",
+                                RUK_SOURCE_QUERY, keepMainRecord);
 }
 
 int Ruk_CTIODevice::AddOrPutIODevice(dao::Database* db, Ruk_CTIODevice& row) {
@@ -70,13 +70,17 @@ int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
     return WriteBoundRow(*this, db, "BoardList", "", Mode::AddOnly, row);
 }
 
-// --- Ruk_CTComplexInstList -------------------------------------------------
+// --- Ruk_ComplexInstanceMemberColumns, Ruk_CTComplexInstList ----------------
 
-void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+void Ruk_ComplexInstanceMemberColumns::ExchangeMemberColumns(Ruk_CFieldExchange& fx) {
     fx.Long("[RefCpxInstance]", m_RefCpxInstance);
     fx.Long("[RefSpleInstance]", m_RefSpleInstance);
     fx.Long("[Order]", m_Order);
+}
+
+void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
+    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+    ExchangeMemberColumns(fx);
     BindParameters(fx, 2);
 }
 
@@ -88,17 +92,7 @@ int Ruk_CTComplexInstList::AddComplexInstanceList(dao::Database* db, Ruk_CTCompl
 
 void Ruk_CTIOSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefSymbols]", m_RefSymbols);
-    fx.Long("[Gaina]", m_Gaina);
-    fx.Long("[Gainb]", m_Gainb);
-    fx.Long("[Offset]", m_Offset);
-    fx.Long("[RefConvFunction]", m_RefConvFunction);
-    fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefDevice]", m_RefDevice);
-    fx.Single("[Gainaf]", m_Gainaf);
-    fx.Single("[Gainbf]", m_Gainbf);
-    fx.Single("[Offsetf]", m_Offsetf);
+    ExchangeChannelColumns(fx, "");
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
 }
@@ -119,17 +113,9 @@ int Ruk_CTIOSymbols::AddListOfIOSymbolsForADeviceInst(dao::Database* db,
         Ruk_CTIOSymbols channel;
         for (const Ruk_CChannelItem* item : channelItems.OfType<Ruk_CChannelItem>()) {
             AddNew();
+            static_cast<Ruk_IOChannelColumns&>(channel) = model;
             channel.m_RefSymbols = item->m_lRefSymbols;
-            channel.m_Gaina = model.m_Gaina;
-            channel.m_Gainb = model.m_Gainb;
-            channel.m_Offset = model.m_Offset;
-            channel.m_RefConvFunction = model.m_RefConvFunction;
-            channel.m_RefInstance = model.m_RefInstance;
             channel.m_Order = item->m_lChannel;
-            channel.m_RefDevice = model.m_RefDevice;
-            channel.m_Gainaf = model.m_Gainaf;
-            channel.m_Gainbf = model.m_Gainbf;
-            channel.m_Offsetf = model.m_Offsetf;
             channel.m_PhysicalOrder = item->m_lChannel;
             Ruk_CFieldExchange write(Ruk_CFieldExchange::Write, this);
             channel.DoFieldExchange(write);
@@ -173,46 +159,31 @@ void Ruk_CQDeviceForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
 
 void Ruk_CQSpleDeviceInstance::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefCpxInstance]", m_RefCpxInstance);
-    fx.Long("[RefSpleInstance]", m_RefSpleInstance);
-    fx.Long("[Order]", m_Order);
+    ExchangeMemberColumns(fx);
     fx.Long("[RefDevice]", m_RefDevice);
     BindParameters(fx, 1);
 }
 
-// --- Ruk_IOChannelAndSymbolColumns -----------------------------------------
+// --- Ruk_IOChannelColumns, Ruk_IOChannelAndSymbolColumns -------------------
 
-void Ruk_IOChannelAndSymbolColumns::ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx) {
-    fx.Long("[I/O Symbols.RefSymbols]", m_RefSymbols);
+void Ruk_IOChannelColumns::ExchangeChannelColumns(Ruk_CFieldExchange& fx,
+                                                  const std::string& table) {
+    fx.Long("[" + table + "RefSymbols]", m_RefSymbols);
     fx.Long("[Gaina]", m_Gaina);
     fx.Long("[Gainb]", m_Gainb);
     fx.Long("[Offset]", m_Offset);
     fx.Long("[RefConvFunction]", m_RefConvFunction);
     fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[I/O Symbols.Order]", m_Order);
+    fx.Long("[" + table + "Order]", m_Order);
     fx.Long("[RefDevice]", m_RefDevice);
     fx.Single("[Gainaf]", m_Gainaf);
     fx.Single("[Gainbf]", m_Gainbf);
     fx.Single("[Offsetf]", m_Offsetf);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
-    fx.Long("[Symbols.Order]", m_SymbolsOrder);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+}
+
+void Ruk_IOChannelAndSymbolColumns::ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx) {
+    ExchangeChannelColumns(fx, "I/O Symbols.");
+    ExchangeJoinedSymbolColumns(fx);
 }
 
 // --- Ruk_CQIOSymbolsAndSymbols ---------------------------------------------
@@ -240,4 +211,3 @@ void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.Long("[PhysicalOrder]", m_PhysicalOrder);
     BindParameters(fx, 2);
 }
-

@@ -9,6 +9,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
+#include "database/recordsets/variables/Ruk_JoinedSymbolColumns.h"
 
 // Table "I/O device": the devices a target offers. A simple device has
 // channels of one type and direction; a complex device (a board) is made
@@ -65,9 +66,21 @@ public:
     int32_t m_Order = 0;         // its place in the complex device
 };
 
+// The columns of table "ComplexInstanceList", in table order: a complex
+// device instance, one of its member instances and the member's place.
+struct Ruk_ComplexInstanceMemberColumns {
+    int32_t m_RefCpxInstance = 0;   // an instance of a complex device
+    int32_t m_RefSpleInstance = 0;  // the instance of one of its simple devices
+    int32_t m_Order = 0;            // the member's place
+
+    // Binds the columns above, in that order.
+    void ExchangeMemberColumns(Ruk_CFieldExchange& fx);
+};
+
 // Table "ComplexInstanceList": the member instances of complex device
 // instances.
-class Ruk_CTComplexInstList : public Ruk_CRowList<Ruk_CTComplexInstList> {
+class Ruk_CTComplexInstList : public Ruk_CRowList<Ruk_CTComplexInstList>,
+                              public Ruk_ComplexInstanceMemberColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTComplexInstList)
     using Ruk_CRowList::Ruk_CRowList;
@@ -76,15 +89,31 @@ public:
 
     // Adds the row as a new record (no look-up). 1 on success.
     int AddComplexInstanceList(dao::Database* db, Ruk_CTComplexInstList& row);
+};
 
-    int32_t m_RefCpxInstance = 0;   // an instance of a complex device
-    int32_t m_RefSpleInstance = 0;  // the instance of one of its simple devices
-    int32_t m_Order = 0;            // the member's place
+// The channel columns of table "I/O Symbols", shared by the table and the
+// queries that join it with the variables.
+struct Ruk_IOChannelColumns {
+    int32_t m_RefSymbols = 0;  // the variable of the channel
+    int32_t m_Gaina = 0;
+    int32_t m_Gainb = 0;
+    int32_t m_Offset = 0;
+    int32_t m_RefConvFunction = 0;  // conversion function; 0 for none
+    int32_t m_RefInstance = 0;      // the device instance (or member instance)
+    int32_t m_Order = 0;            // channel number, from 0
+    int32_t m_RefDevice = 0;        // the simple device of the channel
+    float m_Gainaf = 0.0f;
+    float m_Gainbf = 0.0f;
+    float m_Offsetf = 0.0f;
+
+    // Binds the columns above, in that order; `table` ("" or "I/O Symbols.")
+    // qualifies RefSymbols and Order, which a join also has from Symbols.
+    void ExchangeChannelColumns(Ruk_CFieldExchange& fx, const std::string& table);
 };
 
 // Table "I/O Symbols": one row per channel of a device instance, tying the
 // channel to a variable of the resource.
-class Ruk_CTIOSymbols : public Ruk_CRowList<Ruk_CTIOSymbols> {
+class Ruk_CTIOSymbols : public Ruk_CRowList<Ruk_CTIOSymbols>, public Ruk_IOChannelColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTIOSymbols)
     using Ruk_CRowList::Ruk_CRowList;
@@ -103,17 +132,6 @@ public:
     int AddListOfIOSymbolsForADeviceInst(dao::Database* db, const Ruk_CTIOSymbols& model,
                                          Ruk_CObList& channelItems);
 
-    int32_t m_RefSymbols = 0;  // the variable of the channel
-    int32_t m_Gaina = 0;
-    int32_t m_Gainb = 0;
-    int32_t m_Offset = 0;
-    int32_t m_RefConvFunction = 0;  // conversion function; 0 for none
-    int32_t m_RefInstance = 0;      // the device instance (or member instance)
-    int32_t m_Order = 0;            // channel number, from 0
-    int32_t m_RefDevice = 0;        // the simple device of the channel
-    float m_Gainaf = 0.0f;
-    float m_Gainbf = 0.0f;
-    float m_Offsetf = 0.0f;
     int32_t m_PhysicalOrder = 0;
 };
 
@@ -147,61 +165,29 @@ public:
 
 // Stored query "Get simple device instance" (read only): the member
 // instances of a complex device instance with the device of each.
-class Ruk_CQSpleDeviceInstance : public Ruk_CRowList<Ruk_CQSpleDeviceInstance> {
+class Ruk_CQSpleDeviceInstance : public Ruk_CRowList<Ruk_CQSpleDeviceInstance>,
+                                 public Ruk_ComplexInstanceMemberColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQSpleDeviceInstance)
     using Ruk_CRowList::Ruk_CRowList;
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefCpxInstance = 0;
-    int32_t m_RefSpleInstance = 0;
-    int32_t m_Order = 0;
     int32_t m_RefDevice = 0;  // the device of the member instance
 };
 
-// The channel columns of table "I/O Symbols" with the columns of the
+// The channel columns of table "I/O Symbols" followed by the columns of the
 // variable wired to the channel, as the two queries that join them return
 // them.
-struct Ruk_IOChannelAndSymbolColumns {
-    int32_t m_RefSymbols = 0;  // the variable of the channel
-    int32_t m_Gaina = 0;
-    int32_t m_Gainb = 0;
-    int32_t m_Offset = 0;
-    int32_t m_RefConvFunction = 0;
-    int32_t m_RefInstance = 0;
-    int32_t m_Order = 0;  // channel number
-    int32_t m_RefDevice = 0;
-    float m_Gainaf = 0.0f;
-    float m_Gainbf = 0.0f;
-    float m_Offsetf = 0.0f;
-    std::string m_Name;
-    int32_t m_RefVarInstance = 0;
-    int32_t m_RefResourcePOU = 0;
-    int32_t m_RefScope = 0;
-    std::string m_SingleTextLine;
-    std::string m_Alias;
-    int32_t m_RefDefType = 0;
-    int32_t m_StringSize = 0;
-    int32_t m_RefAttribute = 0;
-    int32_t m_RefDirection = 0;
-    int32_t m_RefGroup = 0;
-    std::string m_Wiring;
-    std::string m_UserAddress;
-    int32_t m_IsRetain = 0;
-    std::string m_InitialValue;
-    int32_t m_SymbolsOrder = 0;  // the variable's order
-    int32_t m_HasDimension = 0;
-    int32_t m_RefLibrary = 0;
-    int32_t m_Hook = 0;
-
-    // Binds the columns above, in that order.
+struct Ruk_IOChannelAndSymbolColumns : Ruk_IOChannelColumns, Ruk_JoinedSymbolColumns {
+    // Binds the channel columns, then the variable's.
     void ExchangeChannelAndSymbolColumns(Ruk_CFieldExchange& fx);
 };
 
 // Stored query "Get I/O symbols and symbols for a device instance" (read
 // only): each channel of an instance with the variable wired to it.
-class Ruk_CQIOSymbolsAndSymbols : public Ruk_CRowList<Ruk_CQIOSymbolsAndSymbols>, public Ruk_IOChannelAndSymbolColumns {
+class Ruk_CQIOSymbolsAndSymbols : public Ruk_CRowList<Ruk_CQIOSymbolsAndSymbols>,
+                                  public Ruk_IOChannelAndSymbolColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQIOSymbolsAndSymbols)
     using Ruk_CRowList::Ruk_CRowList;

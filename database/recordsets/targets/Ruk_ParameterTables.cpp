@@ -3,122 +3,56 @@
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
-using ruk_row::AppendCopy;
 using ruk_row::KeyFilter;
 using ruk_row::Mode;
 using ruk_row::WriteBoundRow;
 
-// --- Ruk_NetParameterDefinition -------------------------------------------
+void Ruk_ExchangeParameterFormatColumns(Ruk_CFieldExchange& fx, int32_t& number, int32_t& refFormat,
+                                        std::string& defaultValue, int32_t& refAccess,
+                                        std::string& singleTextLine) {
+    fx.Long("[Number]", number);
+    fx.Long("[RefFormat]", refFormat);
+    fx.Text("[Default]", defaultValue);
+    fx.Long("[RefAccess]", refAccess);
+    fx.Text("[SingleTextLine]", singleTextLine);
+}
+
+// --- the tables of parameter definitions -----------------------------------
 
 void Ruk_NetParameterDefinition::ExchangeDefinitionColumns(Ruk_CFieldExchange& fx) {
     fx.Text("[Name]", m_Name);
     fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
+    Ruk_ExchangeParameterFormatColumns(fx, m_Number, m_RefFormat, m_Default, m_RefAccess,
+                                       m_SingleTextLine);
     fx.Bool("[LocalNet]", m_LocalNet);
     fx.Bool("[DistributedNet]", m_DistributedNet);
 }
 
-// --- Ruk_CTNetParameters ---------------------------------------------------
+const Ruk_ParameterDefinitionTable<Ruk_CTNetParameters> Ruk_CTNetParameters::kTable = {
+    "Net parameters", "RefNetParameters", &Ruk_CTNetParameters::m_RefNetParameters, 1,
+    Ruk_Cascade::DeleteInstanceOfNetParameterForAPara};
 
-void Ruk_CTNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefNetParameters]", m_RefNetParameters);
-    ExchangeDefinitionColumns(fx);
-    BindParameters(fx, 1);
-}
+const Ruk_ParameterDefinitionTable<Ruk_CTConnectPara> Ruk_CTConnectPara::kTable = {
+    "ConnectPara", "RefConnectPara", &Ruk_CTConnectPara::m_RefConnectPara, 2,
+    Ruk_Cascade::DeleteInstanceOfConnectParameterForAPara};
 
-void Ruk_CTNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    Ruk_Cascade::DeleteInstanceOfNetParameterForAPara(*this, m_RefNetParameters, qp, keepMainRecord);
-}
+const Ruk_ParameterDefinitionTable<Ruk_CTResNetParameters> Ruk_CTResNetParameters::kTable = {
+    "ResNetPara", "RefResNetPara", &Ruk_CTResNetParameters::m_RefResNetPara, 1,
+    Ruk_Cascade::DeleteInstanceOfResNetParameterForAPara};
 
-int Ruk_CTNetParameters::AddOrPutNetPara(dao::Database* db, Ruk_CTNetParameters& row) {
-    return WriteBoundRow(*this, db, "Net parameters",
-                         KeyFilter("RefNetParameters", row.m_RefNetParameters), Mode::AddOrUpdate,
-                         row, &row.m_RefNetParameters, "RefNetParameters");
-}
+const Ruk_ParameterDefinitionTable<Ruk_CTVarNetParameters> Ruk_CTVarNetParameters::kTable = {
+    "VarNetPara", "RefVarNetPara", &Ruk_CTVarNetParameters::m_RefVarNetPara, 1,
+    Ruk_Cascade::DeleteInstanceOfVarNetParameterForAPara};
 
-// --- Ruk_CTConnectPara -----------------------------------------------------
+const Ruk_ParameterDefinitionTable<Ruk_CTOemParameters> Ruk_CTOemParameters::kTable = {
+    "OEM parameter", "RefOemParameter", &Ruk_CTOemParameters::m_RefOemParameter, 1,
+    Ruk_Cascade::DeleteInstanceOfOemParameterForAPara};
 
-void Ruk_CTConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefConnectPara]", m_RefConnectPara);
-    ExchangeDefinitionColumns(fx);
-    BindParameters(fx, 2);
-}
-
-void Ruk_CTConnectPara::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    Ruk_Cascade::DeleteInstanceOfConnectParameterForAPara(*this, m_RefConnectPara, qp, keepMainRecord);
-}
-
-int Ruk_CTConnectPara::AddOrPutConnectPara(dao::Database* db, Ruk_CTConnectPara& row) {
-    return WriteBoundRow(*this, db, "ConnectPara",
-                         KeyFilter("RefConnectPara", row.m_RefConnectPara), Mode::AddOrUpdate, row,
-                         &row.m_RefConnectPara, "RefConnectPara");
-}
-
-// --- Ruk_CTResNetParameters ------------------------------------------------
-
-void Ruk_CTResNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefResNetPara]", m_RefResNetPara);
-    ExchangeDefinitionColumns(fx);
-    BindParameters(fx, 1);
-}
-
-void Ruk_CTResNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    Ruk_Cascade::DeleteInstanceOfResNetParameterForAPara(*this, m_RefResNetPara, qp, keepMainRecord);
-}
-
-int Ruk_CTResNetParameters::AddOrPutResNetPara(dao::Database* db, Ruk_CTResNetParameters& row) {
-    return WriteBoundRow(*this, db, "ResNetPara", KeyFilter("RefResNetPara", row.m_RefResNetPara),
-                         Mode::AddOrUpdate, row, &row.m_RefResNetPara, "RefResNetPara");
-}
-
-// --- Ruk_CTVarNetParameters ------------------------------------------------
-
-void Ruk_CTVarNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefVarNetPara]", m_RefVarNetPara);
-    ExchangeDefinitionColumns(fx);
-    BindParameters(fx, 1);
-}
-
-void Ruk_CTVarNetParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    Ruk_Cascade::DeleteInstanceOfVarNetParameterForAPara(*this, m_RefVarNetPara, qp, keepMainRecord);
-}
-
-int Ruk_CTVarNetParameters::AddOrPutVarNetPara(dao::Database* db, Ruk_CTVarNetParameters& row) {
-    return WriteBoundRow(*this, db, "VarNetPara", KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
-                         Mode::AddOrUpdate, row, &row.m_RefVarNetPara, "RefVarNetPara");
-}
-
-// --- Ruk_CTOemParameters ---------------------------------------------------
-
-void Ruk_CTOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefOemParameter]", m_RefOemParameter);
+void Ruk_CTOemParameters::ExchangeDefinitionColumns(Ruk_CFieldExchange& fx) {
     fx.Text("[Name]", m_Name);
     fx.Long("[RefDevice]", m_RefDevice);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    BindParameters(fx, 1);
-}
-
-void Ruk_CTOemParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    Ruk_Cascade::DeleteInstanceOfOemParameterForAPara(*this, m_RefOemParameter, qp, keepMainRecord);
-}
-
-int Ruk_CTOemParameters::AddOrPutOemParameter(dao::Database* db, Ruk_CTOemParameters& row) {
-    return WriteBoundRow(*this, db, "OEM parameter",
-                         KeyFilter("RefOemParameter", row.m_RefOemParameter), Mode::AddOrUpdate,
-                         row, &row.m_RefOemParameter, "RefOemParameter");
+    Ruk_ExchangeParameterFormatColumns(fx, m_Number, m_RefFormat, m_Default, m_RefAccess,
+                                       m_SingleTextLine);
 }
 
 int Ruk_CTOemParameters::ValidateWithDBParamDevice(const Ruk_CTOemParameters& row) const {
@@ -129,139 +63,77 @@ int Ruk_CTOemParameters::ValidateWithDBParamDevice(const Ruk_CTOemParameters& ro
                : 0;
 }
 
-// --- Ruk_CTResParameters ---------------------------------------------------
+const Ruk_ParameterDefinitionTable<Ruk_CTResParameters> Ruk_CTResParameters::kTable = {
+    "ResPara", "RefPara", &Ruk_CTResParameters::m_RefPara, 1,
+    Ruk_Cascade::DeleteInstanceOfResParaForPara};
 
-void Ruk_CTResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPara]", m_RefPara);
+void Ruk_CTResParameters::ExchangeDefinitionColumns(Ruk_CFieldExchange& fx) {
     fx.Text("[Name]", m_Name);
     fx.Long("[RefTarget]", m_RefTarget);
-    fx.Long("[Number]", m_Number);
-    fx.Long("[RefFormat]", m_RefFormat);
-    fx.Text("[Default]", m_Default);
-    fx.Long("[RefAccess]", m_RefAccess);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    BindParameters(fx, 1);
+    Ruk_ExchangeParameterFormatColumns(fx, m_Number, m_RefFormat, m_Default, m_RefAccess,
+                                       m_SingleTextLine);
 }
 
-void Ruk_CTResParameters::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
-    Ruk_Cascade::DeleteInstanceOfResParaForPara(*this, m_RefPara, qp, keepMainRecord);
-}
+// --- the tables of parameter values ----------------------------------------
 
-int Ruk_CTResParameters::AddOrPutResPara(dao::Database* db, Ruk_CTResParameters& row) {
-    return WriteBoundRow(*this, db, "ResPara", KeyFilter("RefPara", row.m_RefPara),
-                         Mode::AddOrUpdate, row, &row.m_RefPara, "RefPara");
-}
+const Ruk_ParameterValueTable<Ruk_CTInstanceOfNetParameters> Ruk_CTInstanceOfNetParameters::kTable =
+    {"Instance of Net parameters",
+     "RefZamNetwork",
+     &Ruk_CTInstanceOfNetParameters::m_RefZamNetwork,
+     "RefNetParameters",
+     &Ruk_CTInstanceOfNetParameters::m_RefNetParameters,
+     2};
 
-// --- Ruk_CTInstanceOfNetParameters -----------------------------------------
+const Ruk_ParameterValueTable<Ruk_CTInstanceOfConnectPara> Ruk_CTInstanceOfConnectPara::kTable = {
+    "Instance of ConnectPara",
+    "RefConnection",
+    &Ruk_CTInstanceOfConnectPara::m_RefConnection,
+    "RefConnectPara",
+    &Ruk_CTInstanceOfConnectPara::m_RefConnectPara,
+    2,
+    "Order",
+    &Ruk_CTInstanceOfConnectPara::m_Order};
 
-void Ruk_CTInstanceOfNetParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefZamNetwork]", m_RefZamNetwork);
-    fx.Long("[RefNetParameters]", m_RefNetParameters);
-    fx.Text("[Value]", m_Value);
-    BindParameters(fx, 2);
-}
+const Ruk_ParameterValueTable<Ruk_CTInstanceOfConnectParaForResource>
+    Ruk_CTInstanceOfConnectParaForResource::kTable = {
+        "Instance of ConnectPara for a resource",
+        "RefResource",
+        &Ruk_CTInstanceOfConnectParaForResource::m_RefResource,
+        "RefConnectPara",
+        &Ruk_CTInstanceOfConnectParaForResource::m_RefConnectPara,
+        2};
 
-int Ruk_CTInstanceOfNetParameters::AddInstanceOfNetParameter(dao::Database* db,
-                                                             Ruk_CTInstanceOfNetParameters& row) {
-    return WriteBoundRow(*this, db, "Instance of Net parameters", "", Mode::AddOnly, row);
-}
+const Ruk_ParameterValueTable<Ruk_CTInstanceOfResNetPara> Ruk_CTInstanceOfResNetPara::kTable = {
+    "Instance of ResNetPara",
+    "RefResource",
+    &Ruk_CTInstanceOfResNetPara::m_RefResource,
+    "RefResNetPara",
+    &Ruk_CTInstanceOfResNetPara::m_RefResNetPara,
+    2};
 
-int Ruk_CTInstanceOfNetParameters::AddOrPutInstanceOfNetParameter(
-    dao::Database* db, Ruk_CTInstanceOfNetParameters& row) {
-    return WriteBoundRow(*this, db, "Instance of Net parameters",
-                         KeyFilter("RefZamNetwork", row.m_RefZamNetwork) + " AND " +
-                             KeyFilter("RefNetParameters", row.m_RefNetParameters),
-                         Mode::AddOrUpdate, row);
-}
+const Ruk_ParameterValueTable<Ruk_CTInstanceOfVarNetPara> Ruk_CTInstanceOfVarNetPara::kTable = {
+    "Instance of VarNetPara",
+    "RefDataLink",
+    &Ruk_CTInstanceOfVarNetPara::m_RefDataLink,
+    "RefVarNetPara",
+    &Ruk_CTInstanceOfVarNetPara::m_RefVarNetPara,
+    1};
 
-// --- Ruk_CTInstanceOfConnectPara -------------------------------------------
+const Ruk_ParameterValueTable<Ruk_CTInstanceOfResParameters> Ruk_CTInstanceOfResParameters::kTable =
+    {"Instance of ResPara",
+     "RefResource",
+     &Ruk_CTInstanceOfResParameters::m_RefResource,
+     "RefPara",
+     &Ruk_CTInstanceOfResParameters::m_RefPara,
+     2};
 
-void Ruk_CTInstanceOfConnectPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefConnection]", m_RefConnection);
-    fx.Long("[RefConnectPara]", m_RefConnectPara);
-    fx.Text("[Value]", m_Value);
-    fx.Long("[Order]", m_Order);
-    BindParameters(fx, 2);
-}
-
-int Ruk_CTInstanceOfConnectPara::AddInstanceOfConnectPara(dao::Database* db,
-                                                          Ruk_CTInstanceOfConnectPara& row) {
-    return WriteBoundRow(*this, db, "Instance of ConnectPara", "", Mode::AddOnly, row);
-}
-
-int Ruk_CTInstanceOfConnectPara::AddOrPutInstanceOfConnectPara(dao::Database* db,
-                                                               Ruk_CTInstanceOfConnectPara& row) {
-    return WriteBoundRow(*this, db, "Instance of ConnectPara",
-                         KeyFilter("RefConnection", row.m_RefConnection) + " AND " +
-                             KeyFilter("RefConnectPara", row.m_RefConnectPara) + " AND " +
-                             KeyFilter("Order", row.m_Order),
-                         Mode::AddOrUpdate, row);
-}
-
-// --- Ruk_CTInstanceOfConnectParaForResource --------------------------------
-
-void Ruk_CTInstanceOfConnectParaForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefConnectPara]", m_RefConnectPara);
-    fx.Text("[Value]", m_Value);
-    BindParameters(fx, 2);
-}
-
-int Ruk_CTInstanceOfConnectParaForResource::AddInstanceOfConnectParaForRes(
-    dao::Database* db, Ruk_CTInstanceOfConnectParaForResource& row) {
-    return WriteBoundRow(*this, db, "Instance of ConnectPara for a resource", "", Mode::AddOnly,
-                         row);
-}
-
-// --- Ruk_CTInstanceOfResNetPara --------------------------------------------
-
-void Ruk_CTInstanceOfResNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefResNetPara]", m_RefResNetPara);
-    fx.Text("[Value]", m_Value);
-    BindParameters(fx, 2);
-}
-
-int Ruk_CTInstanceOfResNetPara::AddInstanceOfResNetPara(dao::Database* db,
-                                                        Ruk_CTInstanceOfResNetPara& row) {
-    return WriteBoundRow(*this, db, "Instance of ResNetPara", "", Mode::AddOnly, row);
-}
-
-int Ruk_CTInstanceOfResNetPara::AddOrPutInstanceOfResNetPara(dao::Database* db,
-                                                             Ruk_CTInstanceOfResNetPara& row) {
-    return WriteBoundRow(*this, db, "Instance of ResNetPara",
-                         KeyFilter("RefResource", row.m_RefResource) + " AND " +
-                             KeyFilter("RefResNetPara", row.m_RefResNetPara),
-                         Mode::AddOrUpdate, row);
-}
-
-// --- Ruk_CTInstanceOfVarNetPara --------------------------------------------
-
-void Ruk_CTInstanceOfVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefDataLink]", m_RefDataLink);
-    fx.Long("[RefVarNetPara]", m_RefVarNetPara);
-    fx.Text("[Value]", m_Value);
-    BindParameters(fx, 1);
-}
-
-int Ruk_CTInstanceOfVarNetPara::AddInstanceOfVarNetPara(dao::Database* db,
-                                                        Ruk_CTInstanceOfVarNetPara& row) {
-    return WriteBoundRow(*this, db, "Instance of VarNetPara", "", Mode::AddOnly, row);
-}
-
-int Ruk_CTInstanceOfVarNetPara::AddOrPutInstanceOfVarNetPara(dao::Database* db,
-                                                             Ruk_CTInstanceOfVarNetPara& row) {
-    return WriteBoundRow(*this, db, "Instance of VarNetPara",
-                         KeyFilter("RefDataLink", row.m_RefDataLink) + " AND " +
-                             KeyFilter("RefVarNetPara", row.m_RefVarNetPara),
-                         Mode::AddOrUpdate, row);
-}
+const Ruk_ParameterValueTable<Ruk_CTInstanceOfOemParameters> Ruk_CTInstanceOfOemParameters::kTable =
+    {"Instance of Oem parameters",
+     "RefInstance",
+     &Ruk_CTInstanceOfOemParameters::m_RefInstance,
+     "RefOemParameter",
+     &Ruk_CTInstanceOfOemParameters::m_RefOemParameter,
+     2};
 
 // --- Ruk_CTInstanceOfExportedVarNetPara ------------------------------------
 
@@ -283,47 +155,6 @@ int Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara(
     return WriteBoundRow(*this, db, "Instance of Exported VarNetPara",
                          KeyFilter("RefInstance", row.m_RefInstance), Mode::AddOrUpdate, row,
                          &row.m_RefInstance, "RefInstance");
-}
-
-// --- Ruk_CTInstanceOfResParameters -----------------------------------------
-
-void Ruk_CTInstanceOfResParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefPara]", m_RefPara);
-    fx.Text("[Value]", m_Value);
-    BindParameters(fx, 2);
-}
-
-int Ruk_CTInstanceOfResParameters::AddOrPutInstanceOfResPara(dao::Database* db,
-                                                             Ruk_CTInstanceOfResParameters& row) {
-    return WriteBoundRow(
-        *this, db, "Instance of ResPara",
-        KeyFilter("RefResource", row.m_RefResource) + " AND " + KeyFilter("RefPara", row.m_RefPara),
-        Mode::AddOrUpdate, row);
-}
-
-// --- Ruk_CTInstanceOfOemParameters -----------------------------------------
-
-void Ruk_CTInstanceOfOemParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[RefOemParameter]", m_RefOemParameter);
-    fx.Text("[Value]", m_Value);
-    BindParameters(fx, 2);
-}
-
-int Ruk_CTInstanceOfOemParameters::AddInstanceOfOemParameter(dao::Database* db,
-                                                             Ruk_CTInstanceOfOemParameters& row) {
-    return WriteBoundRow(*this, db, "Instance of Oem parameters", "", Mode::AddOnly, row);
-}
-
-int Ruk_CTInstanceOfOemParameters::AddOrPutInstanceOfOemParameter(
-    dao::Database* db, Ruk_CTInstanceOfOemParameters& row) {
-    return WriteBoundRow(*this, db, "Instance of Oem parameters",
-                         KeyFilter("RefInstance", row.m_RefInstance) + " AND " +
-                             KeyFilter("RefOemParameter", row.m_RefOemParameter),
-                         Mode::AddOrUpdate, row);
 }
 
 // --- Ruk_CTResTGDNET -------------------------------------------------------

@@ -7,30 +7,12 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/variables/Ruk_JoinedSymbolColumns.h"
 
 // The 40 bound columns of a browser row.
-struct Ruk_BrowserRowMembers {
-    // The variable (columns 1 to 20).
+struct Ruk_BrowserRowMembers : Ruk_JoinedSymbolColumns {
+    // The variable (columns 1 to 20): its key, then the joined columns.
     int32_t m_SymbolsRefSymbols = 0;  // [Symbols.RefSymbols]
-    std::string m_Name;
-    int32_t m_RefVarInstance = 0;
-    int32_t m_RefResourcePOU = 0;
-    int32_t m_RefScope = 0;
-    std::string m_SingleTextLine;
-    std::string m_Alias;
-    int32_t m_RefDefType = 0;
-    int32_t m_StringSize = 0;
-    int32_t m_RefAttribute = 0;
-    int32_t m_RefDirection = 0;
-    int32_t m_RefGroup = 0;
-    std::string m_Wiring;
-    std::string m_UserAddress;
-    int32_t m_IsRetain = 0;
-    std::string m_InitialValue;
-    int32_t m_SymbolsOrder = 0;  // [Symbols.Order]
-    int32_t m_HasDimension = 0;
-    int32_t m_RefLibrary = 0;
-    int32_t m_Hook = 0;
     // Its I/O row (columns 21 to 31).
     int32_t m_IOSymbolsRefSymbols = 0;  // [I/O Symbols.RefSymbols]
     int32_t m_Gaina = 0;

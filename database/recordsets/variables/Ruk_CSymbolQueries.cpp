@@ -9,24 +9,17 @@
 
 namespace {
 
-// The first 16 columns of "Symbols" ([RefSymbols] to [InitialValue]).
-void ExchangeLeadingSymbolColumns(Ruk_CFieldExchange& fx, Ruk_SymbolMembers& m) {
-    fx.Long("[RefSymbols]", m.m_RefSymbols);
-    fx.Text("[Name]", m.m_Name);
-    fx.Long("[RefVarInstance]", m.m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m.m_RefResourcePOU);
-    fx.Long("[RefScope]", m.m_RefScope);
-    fx.Text("[SingleTextLine]", m.m_SingleTextLine);
-    fx.Text("[Alias]", m.m_Alias);
-    fx.Long("[RefDefType]", m.m_RefDefType);
-    fx.Long("[StringSize]", m.m_StringSize);
-    fx.Long("[RefAttribute]", m.m_RefAttribute);
-    fx.Long("[RefDirection]", m.m_RefDirection);
-    fx.Long("[RefGroup]", m.m_RefGroup);
-    fx.Text("[Wiring]", m.m_Wiring);
-    fx.Text("[UserAddress]", m.m_UserAddress);
-    fx.Bool("[IsRetain]", m.m_IsRetain);
-    fx.Text("[InitialValue]", m.m_InitialValue);
+// The columns of a variable with one of its dimensions, as both forms of the
+// query return them, up to [Hook].
+void ExchangeSymbolAndDimensionColumns(Ruk_CFieldExchange& fx, Ruk_SymbolMembers& symbol,
+                                       int32_t& start, int32_t& end) {
+    symbol.ExchangeLeadingSymbolColumns(fx);
+    fx.Long("[Order]", symbol.m_Order);
+    fx.Long("[Start]", start);
+    fx.Long("[End]", end);
+    fx.Bool("[HasDimension]", symbol.m_HasDimension);
+    fx.Long("[RefLibrary]", symbol.m_RefLibrary);
+    fx.Long("[Hook]", symbol.m_Hook);
 }
 
 }  // namespace
@@ -41,7 +34,7 @@ Ruk_CQSymbolsForProject::Ruk_CQSymbolsForProject(dao::Database* db, Ruk_IDataSer
 
 void Ruk_CQSymbolsForProject::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    ExchangeLeadingSymbolColumns(fx, *this);
+    ExchangeLeadingSymbolColumns(fx);
     fx.Long("[Order]", m_Order);
     fx.Bool("[HasDimension]", m_HasDimension);
     fx.Long("[RefLibrary]", m_RefLibrary);
@@ -70,13 +63,7 @@ Ruk_CSymbolsAndDimension::Ruk_CSymbolsAndDimension(dao::Database* db,
 
 void Ruk_CSymbolsAndDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    ExchangeLeadingSymbolColumns(fx, *this);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[Start]", m_Start);
-    fx.Long("[End]", m_End);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeSymbolAndDimensionColumns(fx, *this, m_Start, m_End);
     fx.Long("[CRCInitValueType]", m_CRCInitValueType);
     fx.Long("[CRCInitValueDim]", m_CRCInitValueDim);
     BindParameters(fx, 3);
@@ -102,13 +89,7 @@ Ruk_CSymbolsAndDimensionForLib::Ruk_CSymbolsAndDimensionForLib(dao::Database* db
 
 void Ruk_CSymbolsAndDimensionForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    ExchangeLeadingSymbolColumns(fx, *this);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[Start]", m_Start);
-    fx.Long("[End]", m_End);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeSymbolAndDimensionColumns(fx, *this, m_Start, m_End);
     BindParameters(fx, 1);
 }
 
@@ -134,25 +115,7 @@ Ruk_CSymbolsAndDimensionAndType::Ruk_CSymbolsAndDimensionAndType(dao::Database* 
 void Ruk_CSymbolsAndDimensionAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefSymbols]", m_RefSymbols);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
-    fx.Long("[Symbols.Order]", m_SymbolsOrder);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeJoinedSymbolColumns(fx);
     fx.Long("[Dimension.Start]", m_DimensionStart);
     fx.Long("[Dimension.End]", m_DimensionEnd);
     fx.Long("[Dimension.Order]", m_DimensionOrder);
@@ -167,25 +130,7 @@ void Ruk_CSymbolsAndDimensionAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CSymbolsAndDimensionAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CSymbolsAndDimensionAndType>();
     row->m_RefSymbols = m_RefSymbols;
-    row->m_Name = m_Name;
-    row->m_RefVarInstance = m_RefVarInstance;
-    row->m_RefResourcePOU = m_RefResourcePOU;
-    row->m_RefScope = m_RefScope;
-    row->m_SingleTextLine = m_SingleTextLine;
-    row->m_Alias = m_Alias;
-    row->m_RefDefType = m_RefDefType;
-    row->m_StringSize = m_StringSize;
-    row->m_RefAttribute = m_RefAttribute;
-    row->m_RefDirection = m_RefDirection;
-    row->m_RefGroup = m_RefGroup;
-    row->m_Wiring = m_Wiring;
-    row->m_UserAddress = m_UserAddress;
-    row->m_IsRetain = m_IsRetain;
-    row->m_InitialValue = m_InitialValue;
-    row->m_SymbolsOrder = m_SymbolsOrder;
-    row->m_HasDimension = m_HasDimension;
-    row->m_RefLibrary = m_RefLibrary;
-    row->m_Hook = m_Hook;
+    static_cast<Ruk_JoinedSymbolColumns&>(*row) = *this;
     row->m_DimensionStart = m_DimensionStart;
     row->m_DimensionEnd = m_DimensionEnd;
     row->m_DimensionOrder = m_DimensionOrder;
@@ -196,4 +141,3 @@ void Ruk_CSymbolsAndDimensionAndType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_ArrayTypeDimensionOrder = m_ArrayTypeDimensionOrder;
     qp.m_pResultList->AddTail(std::move(row));
 }
-

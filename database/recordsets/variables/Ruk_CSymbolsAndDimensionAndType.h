@@ -6,8 +6,9 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/variables/Ruk_JoinedSymbolColumns.h"
 
-class Ruk_CSymbolsAndDimensionAndType : public Ruk_CGrid {
+class Ruk_CSymbolsAndDimensionAndType : public Ruk_CGrid, public Ruk_JoinedSymbolColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CSymbolsAndDimensionAndType)
     explicit Ruk_CSymbolsAndDimensionAndType(dao::Database* db = nullptr,
@@ -16,28 +17,7 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    // The first 16 columns of "Symbols".
-    int32_t m_RefSymbols = 0;
-    std::string m_Name;
-    int32_t m_RefVarInstance = 0;
-    int32_t m_RefResourcePOU = 0;
-    int32_t m_RefScope = 0;
-    std::string m_SingleTextLine;
-    std::string m_Alias;
-    int32_t m_RefDefType = 0;
-    int32_t m_StringSize = 0;
-    int32_t m_RefAttribute = 0;
-    int32_t m_RefDirection = 0;
-    int32_t m_RefGroup = 0;
-    std::string m_Wiring;
-    std::string m_UserAddress;
-    int32_t m_IsRetain = 0;
-    std::string m_InitialValue;
-    // [Symbols.Order], [HasDimension], [RefLibrary], [Hook].
-    int32_t m_SymbolsOrder = 0;
-    int32_t m_HasDimension = 0;
-    int32_t m_RefLibrary = 0;
-    int32_t m_Hook = 0;
+    int32_t m_RefSymbols = 0;  // then the joined columns of the variable
     // The variable's own dimension.
     int32_t m_DimensionStart = 0;
     int32_t m_DimensionEnd = 0;

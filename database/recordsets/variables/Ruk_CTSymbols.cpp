@@ -63,22 +63,7 @@ Ruk_CTSymbols::Ruk_CTSymbols(dao::Database* db, Ruk_IDataServerServices* server)
 
 void Ruk_CTSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefSymbols]", m_RefSymbols);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
+    ExchangeLeadingSymbolColumns(fx);
     fx.Long("[Order]", m_Order);
     fx.Bool("[HasDimension]", m_HasDimension);
     fx.Long("[RefLibrary]", m_RefLibrary);

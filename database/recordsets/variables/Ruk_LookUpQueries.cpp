@@ -50,25 +50,7 @@ Ruk_CQVariableAndInstanceInfoForBrowser::Ruk_CQVariableAndInstanceInfoForBrowser
 void Ruk_CQVariableAndInstanceInfoForBrowser::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[Symbols.RefSymbols]", m_SymbolsRefSymbols);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
-    fx.Long("[Symbols.Order]", m_SymbolsOrder);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
+    ExchangeJoinedSymbolColumns(fx);
     fx.Long("[I/O Symbols.RefSymbols]", m_IOSymbolsRefSymbols);
     fx.Long("[Gaina]", m_Gaina);
     fx.Long("[Gainb]", m_Gainb);
@@ -145,4 +127,3 @@ void Ruk_CCountSameAddress::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_UserAddress = m_UserAddress;
     qp.m_pResultList->AddTail(std::move(row));
 }
-

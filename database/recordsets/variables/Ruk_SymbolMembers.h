@@ -5,6 +5,30 @@
 #include <cstdint>
 #include <string>
 
+#include "database/recordsets/base/Ruk_CGrid.h"
+
+// Binds the columns of a variable from [Name] to [InitialValue], in table
+// order, into the like-named members of `c` (the variable's members, or the
+// columns of a query that joins "Symbols").
+template <class Columns>
+void Ruk_ExchangeSymbolDescriptionColumns(Ruk_CFieldExchange& fx, Columns& c) {
+    fx.Text("[Name]", c.m_Name);
+    fx.Long("[RefVarInstance]", c.m_RefVarInstance);
+    fx.Long("[RefResourcePOU]", c.m_RefResourcePOU);
+    fx.Long("[RefScope]", c.m_RefScope);
+    fx.Text("[SingleTextLine]", c.m_SingleTextLine);
+    fx.Text("[Alias]", c.m_Alias);
+    fx.Long("[RefDefType]", c.m_RefDefType);
+    fx.Long("[StringSize]", c.m_StringSize);
+    fx.Long("[RefAttribute]", c.m_RefAttribute);
+    fx.Long("[RefDirection]", c.m_RefDirection);
+    fx.Long("[RefGroup]", c.m_RefGroup);
+    fx.Text("[Wiring]", c.m_Wiring);
+    fx.Text("[UserAddress]", c.m_UserAddress);
+    fx.Bool("[IsRetain]", c.m_IsRetain);
+    fx.Text("[InitialValue]", c.m_InitialValue);
+}
+
 struct Ruk_SymbolMembers {
     int32_t m_RefSymbols = 0;  // key of the variable
     std::string m_Name;
@@ -30,4 +54,10 @@ struct Ruk_SymbolMembers {
     int32_t m_CRCInitValueDim = 0;
 
     void CopySymbolMembers(const Ruk_SymbolMembers& other) { *this = other; }
+
+    // Binds the first 16 columns of "Symbols" ([RefSymbols] to [InitialValue]).
+    void ExchangeLeadingSymbolColumns(Ruk_CFieldExchange& fx) {
+        fx.Long("[RefSymbols]", m_RefSymbols);
+        Ruk_ExchangeSymbolDescriptionColumns(fx, *this);
+    }
 };
