@@ -28,6 +28,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "platform/text/Text.h"
 #include "database/recordsets/variables/Ruk_CQTable.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 
 namespace {
 
@@ -72,24 +73,11 @@ std::string CopyToTemp(plat::testsupport::TestEnv& env, const std::string& sourc
     return env.WriteFile(relative, ReadFile(source));
 }
 
-std::vector<std::vector<dao::Value>> Rows(dao::Database& db, const std::string& sql, const dao::Parameters& params = {}) {
-    // Read through a record set over a temporary query, as the layer reads.
-    dao::QueryDef def(&db);
-    def.Create(sql);
-    dao::Recordset rs(&db);
-    rs.OpenQueryDef(def, params);
-    std::vector<std::vector<dao::Value>> rows;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        std::vector<dao::Value> row;
-        for (int i = 0; i < rs.GetFieldCount(); ++i) row.push_back(rs.GetFieldValue(i));
-        rows.push_back(row);
-    }
-    return rows;
-}
+using ruk_test::QueryRows;
 
+// The first column of the first record (null reads 0), or -1 without one.
 int64_t Count(dao::Database& db, const std::string& sql) {
-    auto rows = Rows(db, sql);
-    return rows.empty() ? -1 : rows[0][0].AsInt64();
+    return ruk_test::QueryScalar(db, sql, ruk_test::NullScalar::Value);
 }
 
 class ContentTest : public ::testing::Test {
@@ -271,7 +259,7 @@ TEST_F(ContentTest, ReservedWordsAreTheIecKeywords) {
     dao::Database db;
     db.Open(kStdLibrary, dao::kOpenReadOnly);
     std::set<std::string> words;
-    for (const auto& row : Rows(db, "SELECT [Name] FROM [Reserved words]")) words.insert(row[0].AsText());
+    for (const auto& row : QueryRows(db, "SELECT [Name] FROM [Reserved words]")) words.insert(row[0].AsText());
     for (const char* w : {"PROGRAM", "END_PROGRAM", "FUNCTION_BLOCK", "VAR_INPUT", "IF", "ELSIF", "WHILE",
                           "REPEAT", "RETURN", "TRUE", "FALSE", "AND", "MOD", "INITIAL_STEP", "TRANSITION",
                           "BOOL", "LWORD", "ANY_NUM"})
@@ -664,7 +652,7 @@ TEST_F(ContentTest, GeneratedDatabasesAreSoundAndHaveNoDanglingReference) {
         SCOPED_TRACE(path);
         dao::Database db;
         db.Open(path, dao::kOpenReadOnly);
-        auto check = Rows(db, "PRAGMA integrity_check");
+        auto check = QueryRows(db, "PRAGMA integrity_check");
         ASSERT_EQ(check.size(), 1u);
         EXPECT_EQ(check[0][0].AsText(), "ok");
         for (const auto& r : kReferences) {
@@ -674,7 +662,7 @@ TEST_F(ContentTest, GeneratedDatabasesAreSoundAndHaveNoDanglingReference) {
             if (*r.when) sql += std::string(" AND C.") + r.when;
             EXPECT_EQ(Count(db, sql), 0) << r.table << "." << r.column << " -> " << r.parent;
         }
-        auto project = Rows(db, "SELECT [DBVersion] FROM [Project]");
+        auto project = QueryRows(db, "SELECT [DBVersion] FROM [Project]");
         ASSERT_EQ(project.size(), 1u) << "one project row";
         versions.insert(project[0][0].AsText());
     }
@@ -699,7 +687,7 @@ TEST_F(ContentTest, SampleHasTwoResourcesWithVariablesAndOneStProgramEach) {
     dao::Database db;
     db.Open(kSampleDb, dao::kOpenReadOnly);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [Configurations]"), 1);
-    auto resources = Rows(db,
+    auto resources = QueryRows(db,
                           "SELECT R.[RefResource], R.[Name], C.[Name] FROM [Resources] AS R "
                           "INNER JOIN [Configurations] AS C ON C.[RefConfiguration] = R.[RefConfiguration] "
                           "ORDER BY R.[ResourceNb]");
@@ -708,7 +696,7 @@ TEST_F(ContentTest, SampleHasTwoResourcesWithVariablesAndOneStProgramEach) {
         const std::string ref = std::to_string(res[0].AsInt64());
         SCOPED_TRACE(res[1].AsText());
         EXPECT_GE(Count(db, "SELECT COUNT(*) FROM [Symbols] WHERE [RefScope] = 1 AND [RefResourcePOU] = " + ref), 1);
-        auto programs = Rows(db, "SELECT [RefPOUs], [Name] FROM [POUs] WHERE [RefPOUtype] = 1 AND [RefLanguage] = 2 "
+        auto programs = QueryRows(db, "SELECT [RefPOUs], [Name] FROM [POUs] WHERE [RefPOUtype] = 1 AND [RefLanguage] = 2 "
                                  "AND [RefResource] = " + ref);
         ASSERT_EQ(programs.size(), 1u);
         const std::string pou = std::to_string(programs[0][0].AsInt64());
