@@ -6,6 +6,7 @@
 
 #include "database/recordsets/base/Ruk_RowWrite.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 
 namespace {
 
@@ -135,21 +136,7 @@ Ruk_CQAllInstanceOfPOU::Ruk_CQAllInstanceOfPOU(dao::Database* db, Ruk_IDataServe
 void Ruk_CQAllInstanceOfPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefSymbols]", m_RefSymbols);
-    fx.Text("[Symbols.Name]", m_Name);
-    fx.Long("[RefVarInstance]", m_RefVarInstance);
-    fx.Long("[RefResourcePOU]", m_RefResourcePOU);
-    fx.Long("[RefScope]", m_RefScope);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Alias]", m_Alias);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefAttribute]", m_RefAttribute);
-    fx.Long("[RefDirection]", m_RefDirection);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Wiring]", m_Wiring);
-    fx.Text("[UserAddress]", m_UserAddress);
-    fx.Bool("[IsRetain]", m_IsRetain);
-    fx.Text("[InitialValue]", m_InitialValue);
+    Ruk_ExchangeSymbolDescriptionColumns(fx, *this, "[Symbols.Name]");
     fx.Long("[Order]", m_Order);
     fx.Bool("[HasDimension]", m_HasDimension);
     fx.Long("[RefLibrary]", m_RefLibrary);

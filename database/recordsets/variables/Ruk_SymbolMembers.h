@@ -9,10 +9,12 @@
 
 // Binds the columns of a variable from [Name] to [InitialValue], in table
 // order, into the like-named members of `c` (the variable's members, or the
-// columns of a query that joins "Symbols").
+// columns of a query that joins "Symbols"; such a query may name the first
+// column "[Symbols.Name]").
 template <class Columns>
-void Ruk_ExchangeSymbolDescriptionColumns(Ruk_CFieldExchange& fx, Columns& c) {
-    fx.Text("[Name]", c.m_Name);
+void Ruk_ExchangeSymbolDescriptionColumns(Ruk_CFieldExchange& fx, Columns& c,
+                                          const char* nameColumn = "[Name]") {
+    fx.Text(nameColumn, c.m_Name);
     fx.Long("[RefVarInstance]", c.m_RefVarInstance);
     fx.Long("[RefResourcePOU]", c.m_RefResourcePOU);
     fx.Long("[RefScope]", c.m_RefScope);
