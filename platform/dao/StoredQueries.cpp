@@ -102,25 +102,27 @@ std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::stri
 
 namespace {
 
+// The installed files, read into queries and table scripts on first use (a
+// program that loads the schema's owner but opens no database pays nothing).
 struct Builtin {
-    bool installed = false;
+    const SchemaFile* tableFiles = nullptr;
+    const SchemaFile* queryFiles = nullptr;
+    bool read = false;
     std::vector<StoredQuery> queries;
     std::vector<SchemaScript> tables;
     std::vector<std::string> errors;
 };
+
+std::mutex g_builtinMutex;
 
 Builtin& Installed() {
     static Builtin builtin;
     return builtin;
 }
 
-}  // namespace
-
-void InstallSchema(const SchemaFile* tableFiles, const SchemaFile* queryFiles) {
-    Builtin b;
-    b.installed = tableFiles || queryFiles;
+void ReadInstalled(Builtin& b) {
     std::set<std::string> names;
-    for (const SchemaFile* f = queryFiles; f && f->name; ++f) {
+    for (const SchemaFile* f = b.queryFiles; f && f->name; ++f) {
         try {
             for (auto& q : ParseQueryFile(std::string(f->data, f->size), f->name)) {
                 if (!names.insert(plat::text::ToLowerAscii(q.name)).second) {
@@ -137,18 +139,38 @@ void InstallSchema(const SchemaFile* tableFiles, const SchemaFile* queryFiles) {
     std::sort(b.queries.begin(), b.queries.end(), [](const StoredQuery& x, const StoredQuery& y) {
         return plat::text::ToLowerAscii(x.name) < plat::text::ToLowerAscii(y.name);
     });
-    for (const SchemaFile* f = tableFiles; f && f->name; ++f) {
+    for (const SchemaFile* f = b.tableFiles; f && f->name; ++f) {
         std::string family = f->name;
         if (family.size() > 4) family.resize(family.size() - 4);
         b.tables.push_back({family, std::string(f->data, f->size)});
     }
+    b.read = true;
+}
+
+const Builtin& Read() {
+    std::lock_guard<std::mutex> lock(g_builtinMutex);
+    Builtin& b = Installed();
+    if (!b.read) ReadInstalled(b);
+    return b;
+}
+
+}  // namespace
+
+void InstallSchema(const SchemaFile* tableFiles, const SchemaFile* queryFiles) {
+    std::lock_guard<std::mutex> lock(g_builtinMutex);
+    Builtin b;
+    b.tableFiles = tableFiles;
+    b.queryFiles = queryFiles;
     Installed() = std::move(b);
 }
 
-bool SchemaInstalled() { return Installed().installed; }
+bool SchemaInstalled() {
+    std::lock_guard<std::mutex> lock(g_builtinMutex);
+    return Installed().tableFiles || Installed().queryFiles;
+}
 
-const std::vector<StoredQuery>& BuiltinQueries() { return Installed().queries; }
-const std::vector<std::string>& BuiltinQueryErrors() { return Installed().errors; }
-const std::vector<SchemaScript>& BuiltinTableScripts() { return Installed().tables; }
+const std::vector<StoredQuery>& BuiltinQueries() { return Read().queries; }
+const std::vector<std::string>& BuiltinQueryErrors() { return Read().errors; }
+const std::vector<SchemaScript>& BuiltinTableScripts() { return Read().tables; }
 
 }  // namespace dao
