@@ -467,17 +467,9 @@ int Ruk_CDataServerInternal::_CopyIOSymbols(int32_t oldVariable, int32_t newVari
     const auto* from = rows.GetAt<Ruk_CTIOSymbols>(0);
     if (!from) return 1;
     Ruk_CTIOSymbols row;
+    static_cast<Ruk_IOChannelColumns&>(row) = *from;
     row.m_RefSymbols = newVariable;
-    row.m_Gaina = from->m_Gaina;
-    row.m_Gainb = from->m_Gainb;
-    row.m_Offset = from->m_Offset;
-    row.m_Order = from->m_Order;
-    row.m_RefDevice = from->m_RefDevice;
-    row.m_Gainaf = from->m_Gainaf;
-    row.m_Gainbf = from->m_Gainbf;
-    row.m_Offsetf = from->m_Offsetf;
     row.m_PhysicalOrder = from->m_PhysicalOrder;
-    row.m_RefConvFunction = from->m_RefConvFunction;
     // A conversion function of the copied resource is its copy; one of the
     // target stays as it is.
     if (from->m_RefConvFunction != 0) {
