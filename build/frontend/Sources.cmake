@@ -1,0 +1,7 @@
+# Sources of the build library's frontend/ stage and of its tests.
+list(APPEND TOV_SOURCES
+    frontend/Iec_Literals.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    frontend/tests/LiteralTest.cpp
+)

@@ -1,0 +1,7 @@
+# Sources of the build library's linker/ stage and of its tests.
+list(APPEND TOV_SOURCES
+    linker/Dri_Crwof.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    linker/tests/RecordFileTest.cpp
+)
