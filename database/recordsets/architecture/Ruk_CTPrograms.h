@@ -6,13 +6,13 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTPrograms : public Ruk_CGrid {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTPrograms)
     explicit Ruk_CTPrograms(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Rewrites "[Order]" and "[RefFather]" of the program `row.m_RefPOUs`;
@@ -21,7 +21,9 @@ public:
     // Adds the three columns; 1 unless the database fails.
     int AddProgram(dao::Database* db, Ruk_CTPrograms& row);
 
-    int32_t m_RefPOUs = 0;
-    int32_t m_Order = 0;      // execution order
-    int32_t m_RefFather = 0;  // father program in the hierarchy
+#define RUK_CTPROGRAMS_COLUMNS(COLUMN)                                             \
+    COLUMN(Long, m_RefPOUs, "[RefPOUs]")                                           \
+    COLUMN(Long, m_Order, "[Order]") /* execution order */                         \
+    COLUMN(Long, m_RefFather, "[RefFather]") /* father program in the hierarchy */
+    RUK_COLUMNS(RUK_CTPROGRAMS_COLUMNS, 1)
 };

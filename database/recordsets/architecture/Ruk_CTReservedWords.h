@@ -4,13 +4,13 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTReservedWords : public Ruk_CGrid {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTReservedWords)
     explicit Ruk_CTReservedWords(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Reads nothing and deletes nothing.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
@@ -19,6 +19,8 @@ public:
     // included. A database error is shown and gives 0.
     int IsReservedWord(const std::string& name);
 
-    int32_t m_RefReservedwords = 0;
-    std::string m_Name;
+#define RUK_CTRESERVEDWORDS_COLUMNS(COLUMN)                \
+    COLUMN(Long, m_RefReservedwords, "[RefReservedwords]") \
+    COLUMN(Text, m_Name, "[Name]")
+    RUK_COLUMNS(RUK_CTRESERVEDWORDS_COLUMNS, 0)
 };

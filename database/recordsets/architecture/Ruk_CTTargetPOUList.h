@@ -7,13 +7,13 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTTargetPOUList : public Ruk_CGrid {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTTargetPOUList)
     explicit Ruk_CTTargetPOUList(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the POU of the current row when no other target offers it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
@@ -21,6 +21,8 @@ public:
     // Adds a ("[RefTarget]", "[RefPOU]") row; 1 unless the database fails.
     int AddTargetPOUList(dao::Database* db, Ruk_CTTargetPOUList& row);
 
-    int32_t m_RefTarget = 0;
-    int32_t m_RefPOU = 0;
+#define RUK_CTTARGETPOULIST_COLUMNS(COLUMN)  \
+    COLUMN(Long, m_RefTarget, "[RefTarget]") \
+    COLUMN(Long, m_RefPOU, "[RefPOU]")
+    RUK_COLUMNS(RUK_CTTARGETPOULIST_COLUMNS, 2)
 };

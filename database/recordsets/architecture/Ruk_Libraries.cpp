@@ -17,14 +17,6 @@ Ruk_CTLibraries::Ruk_CTLibraries(dao::Database* db, Ruk_IDataServerServices* ser
     requiresResultList_ = true;
 }
 
-void Ruk_CTLibraries::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[FullPath]", m_FullPath);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CTLibraries::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTLibraries>();
     row->CopyMembersFrom(*this);

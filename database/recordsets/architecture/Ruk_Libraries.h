@@ -14,6 +14,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 // Table "Libraries": one row per library used by the project.
 class Ruk_CTLibraries : public Ruk_CGrid {
@@ -21,7 +22,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTLibraries)
     explicit Ruk_CTLibraries(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Adds a library; afterwards the members hold the new row, its generated
@@ -34,9 +34,11 @@ public:
     // when the database fails.
     int DeleteLibrary(dao::Database* db, int32_t libraryReference);
 
-    int32_t m_RefLibrary = 0;  // key (generated); "%08lx" of it prefixes the attached tables
-    std::string m_Name;
-    std::string m_FullPath;  // folder of the library's project database
+#define RUK_CTLIBRARIES_COLUMNS(COLUMN)                                                                          \
+    COLUMN(Long, m_RefLibrary, "[RefLibrary]") /* key (generated); "%08lx" of it prefixes the attached tables */ \
+    COLUMN(Text, m_Name, "[Name]")                                                                               \
+    COLUMN(Text, m_FullPath, "[FullPath]") /* folder of the library's project database */
+    RUK_COLUMNS(RUK_CTLIBRARIES_COLUMNS, 1)
 };
 
 // A function or function block of a library as the build needs it.

@@ -9,19 +9,6 @@
 
 // --- Ruk_CTNetwork ------------------------------------------------------------------------
 
-void Ruk_CTNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Help]", m_Help);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
-    fx.Text("[Comment]", m_Comment);
-    fx.Bool("[UsedForBinding]", m_UsedForBinding);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CTNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteNetworkParameters(*this, m_RefNet, qp, keepMainRecord);
     Ruk_Cascade::DeleteResNetParameters(*this, m_RefNet, qp, keepMainRecord);
@@ -30,13 +17,6 @@ void Ruk_CTNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMa
 }
 
 // --- Ruk_CTNetworkList --------------------------------------------------------------------
-
-void Ruk_CTNetworkList::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefTarget]", m_RefTarget);
-    fx.Long("[RefNet]", m_RefNet);
-    BindParameters(fx, 2);
-}
 
 void Ruk_CTNetworkList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     // The kind goes with the last target that offers it; when the targets of
@@ -56,13 +36,6 @@ void Ruk_CTNetworkList::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
 }
 
 // --- Ruk_CTZamNetwork ---------------------------------------------------------------------
-
-void Ruk_CTZamNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefZamNetwork]", m_RefZamNetwork);
-    fx.Long("[RefNet]", m_RefNet);
-    BindParameters(fx, 2);
-}
 
 void Ruk_CTZamNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteConnectionFromZamNetwork(*this, m_RefZamNetwork, qp, keepMainRecord);
@@ -108,16 +81,6 @@ void Ruk_CTResourceLinks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
 }
 
 // --- Ruk_CQNetwork ------------------------------------------------------------------------
-
-void Ruk_CQNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Text("[Name]", m_Name);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
-    fx.Bool("[UsedForBinding]", m_UsedForBinding);
-    BindParameters(fx, 1);
-}
 
 // --- Ruk_CQConnectAndNetForConfig ---------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 // Table "Network" (a network kind); also "Get local network for
 // configuration" ("Configuration") and "Select a network" ("Network").
@@ -19,7 +20,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTNetwork)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Deletes the kind's network, resource-network, variable-network and
     // connection parameters, each with its values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
@@ -28,14 +28,16 @@ public:
     // goes into the row). 1 on success.
     int AddOrPutNetwork(dao::Database* db, Ruk_CTNetwork& row);
 
-    int32_t m_RefNet = 0;  // key (generated)
-    std::string m_Name;
-    std::string m_SingleTextLine;
-    std::string m_Help;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
-    std::string m_Comment;
-    int32_t m_UsedForBinding = 1;
+#define RUK_CTNETWORK_COLUMNS(COLUMN)                        \
+    COLUMN(Long, m_RefNet, "[RefNet]") /* key (generated) */ \
+    COLUMN(Text, m_Name, "[Name]")                           \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")       \
+    COLUMN(Text, m_Help, "[Help]")                           \
+    COLUMN(Bool, m_LocalNet, "[LocalNet]")                   \
+    COLUMN(Bool, m_DistributedNet, "[DistributedNet]", 1)    \
+    COLUMN(Text, m_Comment, "[Comment]")                     \
+    COLUMN(Bool, m_UsedForBinding, "[UsedForBinding]", 1)
+    RUK_COLUMNS(RUK_CTNETWORK_COLUMNS, 1)
 };
 
 // Table "NetworkList": a target offers a network kind (the pair is the
@@ -46,7 +48,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTNetworkList)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Deletes the network kind when no other target offers it (also when the
     // targets of the kind cannot be read).
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
@@ -55,8 +56,10 @@ public:
     // stored is left as it is. 1 unless the database fails.
     int AddOrPutNetworkList(dao::Database* db, Ruk_CTNetworkList& row);
 
-    int32_t m_RefTarget = 0;
-    int32_t m_RefNet = 0;
+#define RUK_CTNETWORKLIST_COLUMNS(COLUMN)    \
+    COLUMN(Long, m_RefTarget, "[RefTarget]") \
+    COLUMN(Long, m_RefNet, "[RefNet]")
+    RUK_COLUMNS(RUK_CTNETWORKLIST_COLUMNS, 2)
 };
 
 // Table "Zam Network": a network placed in the project; also "Get
@@ -67,7 +70,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTZamNetwork)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Deletes the network's connections, then its network-parameter values.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -75,8 +77,10 @@ public:
     // key goes into the row). 1 on success.
     int AddOrPutZamNetwork(dao::Database* db, Ruk_CTZamNetwork& row);
 
-    int32_t m_RefZamNetwork = 0;  // key (generated)
-    int32_t m_RefNet = 0;         // its network kind
+#define RUK_CTZAMNETWORK_COLUMNS(COLUMN)                                   \
+    COLUMN(Long, m_RefZamNetwork, "[RefZamNetwork]") /* key (generated) */ \
+    COLUMN(Long, m_RefNet, "[RefNet]") /* its network kind */
+    RUK_COLUMNS(RUK_CTZAMNETWORK_COLUMNS, 2)
 };
 
 // The columns of a connection, shared by its table and by the query that
@@ -152,13 +156,13 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQNetwork)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefNet = 0;
-    std::string m_Name;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 1;
-    int32_t m_UsedForBinding = 1;
+#define RUK_CQNETWORK_COLUMNS(COLUMN)                     \
+    COLUMN(Long, m_RefNet, "[RefNet]")                    \
+    COLUMN(Text, m_Name, "[Name]")                        \
+    COLUMN(Bool, m_LocalNet, "[LocalNet]")                \
+    COLUMN(Bool, m_DistributedNet, "[DistributedNet]", 1) \
+    COLUMN(Bool, m_UsedForBinding, "[UsedForBinding]", 1)
+    RUK_COLUMNS(RUK_CQNETWORK_COLUMNS, 1)
 };
 
 // "Connections and networks for a configuration" ("Configuration"): the

@@ -118,13 +118,6 @@ Ruk_CQInstanceOfPOU::Ruk_CQInstanceOfPOU(dao::Database* db, Ruk_IDataServerServi
     m_nParams = 2;
 }
 
-void Ruk_CQInstanceOfPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefSymbols]", m_RefSymbols);
-    BindParameters(fx, 2);
-}
-
 void Ruk_CQInstanceOfPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendRow(*this, qp); }
 
 Ruk_CQAllInstanceOfPOU::Ruk_CQAllInstanceOfPOU(dao::Database* db, Ruk_IDataServerServices* server)
@@ -152,16 +145,6 @@ void Ruk_CQAllInstanceOfPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 }
 
 // --- groups -------------------------------------------------------------------------------
-
-void Ruk_CTGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[Order]", m_Order);
-    BindParameters(fx, 1);
-}
 
 void Ruk_CTGroup::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_Cascade::DeleteSymbolsFromGroup(*this, m_RefGroup, m_RefResource, qp, keepMainRecord);
@@ -196,11 +179,4 @@ void Ruk_CQQueryParamGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 // --- duplicate counts ---------------------------------------------------------------------
-
-void Ruk_CCountNbRecord::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[NbSameName]", m_NbSameName);
-    fx.Text("[Name]", m_Name);
-    BindParameters(fx, 3);
-}
 

@@ -10,6 +10,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 // "Get POUs and father" ("Resources"): the POUs of a resource with the
 // father and order of their program or function-block row (0 when the POU
@@ -143,11 +144,12 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQInstanceOfPOU)
     explicit Ruk_CQInstanceOfPOU(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    std::string m_Name;
-    int32_t m_RefSymbols = 0;
+#define RUK_CQINSTANCEOFPOU_COLUMNS(COLUMN)    \
+    COLUMN(Text, m_Name, "[Name]")             \
+    COLUMN(Long, m_RefSymbols, "[RefSymbols]")
+    RUK_COLUMNS(RUK_CQINSTANCEOFPOU_COLUMNS, 2)
 };
 
 // The instances of a POU in a resource with their variable columns ("Get
@@ -192,7 +194,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTGroup)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Deletes the variables of the group in its resource.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -202,11 +203,13 @@ public:
     // Adds a group; its generated key goes into the row.
     int AddGroups(dao::Database* db, Ruk_CTGroup& row);
 
-    int32_t m_RefGroup = 0;  // key (generated)
-    int32_t m_RefResource = 0;
-    std::string m_Name;
-    std::string m_SingleTextLine;
-    int32_t m_Order = 0;
+#define RUK_CTGROUP_COLUMNS(COLUMN)                              \
+    COLUMN(Long, m_RefGroup, "[RefGroup]") /* key (generated) */ \
+    COLUMN(Long, m_RefResource, "[RefResource]")                 \
+    COLUMN(Text, m_Name, "[Name]")                               \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")           \
+    COLUMN(Long, m_Order, "[Order]")
+    RUK_COLUMNS(RUK_CTGROUP_COLUMNS, 1)
 };
 
 // The key and name of a variable group, as the group lists of tree nodes
@@ -248,8 +251,8 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CCountNbRecord)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_NbSameName = 0;  // how many rows share the name
-    std::string m_Name;
+#define RUK_CCOUNTNBRECORD_COLUMNS(COLUMN)                                        \
+    COLUMN(Long, m_NbSameName, "[NbSameName]") /* how many rows share the name */ \
+    COLUMN(Text, m_Name, "[Name]")
+    RUK_COLUMNS(RUK_CCOUNTNBRECORD_COLUMNS, 3)
 };

@@ -15,14 +15,6 @@ Ruk_CTPrograms::Ruk_CTPrograms(dao::Database* db, Ruk_IDataServerServices* serve
     requiresResultList_ = true;
 }
 
-void Ruk_CTPrograms::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefFather]", m_RefFather);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CTPrograms::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTPrograms>();
     row->CopyMembersFrom(*this);
@@ -53,13 +45,6 @@ int Ruk_CTPrograms::AddProgram(dao::Database* db, Ruk_CTPrograms& row) {
 Ruk_CTTargetPOUList::Ruk_CTTargetPOUList(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
-}
-
-void Ruk_CTTargetPOUList::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefTarget]", m_RefTarget);
-    fx.Long("[RefPOU]", m_RefPOU);
-    BindParameters(fx, 2);
 }
 
 void Ruk_CTTargetPOUList::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
@@ -96,13 +81,6 @@ Ruk_CTPOUType::Ruk_CTPOUType(dao::Database* db, Ruk_IDataServerServices* server)
     requiresResultList_ = true;
 }
 
-void Ruk_CTPOUType::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefPOUType]", m_RefPOUType);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-}
-
 void Ruk_CTPOUType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTPOUType>();
     row->CopyMembersFrom(*this);
@@ -115,13 +93,6 @@ Ruk_CTLanguage::Ruk_CTLanguage(dao::Database* db, Ruk_IDataServerServices* serve
     requiresResultList_ = true;
 }
 
-void Ruk_CTLanguage::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefLanguage]", m_RefLanguage);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-}
-
 void Ruk_CTLanguage::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTLanguage>();
     row->CopyMembersFrom(*this);
@@ -132,12 +103,6 @@ void Ruk_CTLanguage::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
 Ruk_CTReservedWords::Ruk_CTReservedWords(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
-}
-
-void Ruk_CTReservedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefReservedwords]", m_RefReservedwords);
-    fx.Text("[Name]", m_Name);
 }
 
 void Ruk_CTReservedWords::WorkOnTheRecord(Ruk_CQueryParameter&) {}

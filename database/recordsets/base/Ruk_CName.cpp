@@ -2,12 +2,6 @@
 
 Ruk_CName::Ruk_CName(dao::Database* db) : Ruk_CGrid(db) { requiresResultList_ = true; }
 
-void Ruk_CName::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[Name]", m_strName);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CName::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CName>();
     row->m_strName = m_strName;

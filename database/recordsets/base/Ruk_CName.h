@@ -4,15 +4,17 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CName : public Ruk_CGrid {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CName)
     explicit Ruk_CName(dao::Database* db = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a new Ruk_CName holding the name.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    std::string m_strName;
+#define RUK_CNAME_COLUMNS(COLUMN)     \
+    COLUMN(Text, m_strName, "[Name]")
+    RUK_COLUMNS(RUK_CNAME_COLUMNS, 1)
 };

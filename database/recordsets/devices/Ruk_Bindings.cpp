@@ -40,20 +40,6 @@ std::string Describe(const std::exception& e) {
 
 // --- Ruk_CTExchangeData ---------------------------------------------------------------
 
-void Ruk_CTExchangeData::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefDataLink]", m_RefDataLink);
-    fx.Long("[RefSymbolSrc]", m_RefSymbolSrc);
-    fx.Long("[RefSymbolDest]", m_RefSymbolDest);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[RefResourceLink]", m_RefResourceLink);
-    fx.Long("[Order]", m_Order);
-    fx.Bool("[LastValue]", m_LastValue);
-    fx.Text("[DefaultValue]", m_DefaultValue);
-    fx.Bool("[Is1499]", m_Is1499);
-    BindParameters(fx, 2);
-}
-
 void Ruk_CTExchangeData::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
     Ruk_Cascade::DeleteInstanceOfVarNetPara(*this, m_RefDataLink, local, keepMainRecord);
@@ -92,16 +78,6 @@ int Ruk_CTExchangeData::AddOrPutListOfExchangeData(dao::Database* db, Ruk_CObLis
 
 // --- Ruk_CTExportedBindingGroups ---------------------------------------------------------
 
-void Ruk_CTExportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[GroupComment]", m_GroupComment);
-    fx.Long("[GroupID]", m_GroupID);
-    fx.Long("[RefExportedBindingGroup]", m_RefExportedBindingGroup);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefNet]", m_RefNet);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CTExportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
     Ruk_Cascade::DeleteExportedBindingVariables(*this, m_RefExportedBindingGroup, local, keepMainRecord);
@@ -114,14 +90,6 @@ int Ruk_CTExportedBindingGroups::AddOrPutExportedBindingGroup(dao::Database* db,
 }
 
 // --- Ruk_CTExportedBindingVars -------------------------------------------------------------
-
-void Ruk_CTExportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefExportedBindingGroup]", m_RefExportedBindingGroup);
-    fx.Long("[RefExportedBindingVar]", m_RefExportedBindingVar);
-    fx.Long("[RefSymbol]", m_RefSymbol);
-    BindParameters(fx, 1);
-}
 
 void Ruk_CTExportedBindingVars::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     // Every network parameter value of the variable (they name it by its
@@ -137,16 +105,6 @@ int Ruk_CTExportedBindingVars::AddOrPutExportedBindingVar(dao::Database* db, Ruk
 
 // --- Ruk_CTImportedBindingGroups -------------------------------------------------------------
 
-void Ruk_CTImportedBindingGroups::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[GroupId]", m_GroupId);
-    fx.Text("[ProjectRelPath]", m_ProjectRelPath);
-    fx.Long("[RefImportedBindingGroup]", m_RefImportedBindingGroup);
-    fx.Long("[ResourceNumber]", m_ResourceNumber);
-    fx.Long("[RefResource]", m_RefResource);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CTImportedBindingGroups::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) {
     Ruk_CQueryParameter local = CascadeParameter(qp, m_pDatabase);
     Ruk_Cascade::DeleteImportedBindingVariables(*this, m_RefImportedBindingGroup, local, keepMainRecord);
@@ -161,33 +119,12 @@ int Ruk_CTImportedBindingGroups::AddOrPutImportedBindingGroup(dao::Database* db,
 
 // --- Ruk_CTImportedBindingVars ----------------------------------------------------------------
 
-void Ruk_CTImportedBindingVars::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[DefaultValue]", m_DefaultValue);
-    fx.Bool("[LastValue]", m_LastValue);
-    fx.Long("[RefImportedBindingGroup]", m_RefImportedBindingGroup);
-    fx.Long("[RefImportedBindingVar]", m_RefImportedBindingVar);
-    fx.Long("[RefSymbolVarTo]", m_RefSymbolVarTo);
-    fx.Text("[SymbolFrom]", m_SymbolFrom);
-    BindParameters(fx, 1);
-}
-
 int Ruk_CTImportedBindingVars::AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row) {
     return WriteByKey(db, m_pDataServer, "ImportedBindingVars", "RefImportedBindingVar", row,
                       row.m_RefImportedBindingVar);
 }
 
 // --- Ruk_CBindingErrorSymbols ------------------------------------------------------------------
-
-void Ruk_CBindingErrorSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefSymbols]", m_RefSymbols);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Long("[RefProdResource]", m_RefProdResource);
-    fx.Long("[RefImportedBindingGroup]", m_RefImportedBindingGroup);
-    BindParameters(fx, 3);
-}
 
 int Ruk_CBindingErrorSymbols::AddBindingErrorSymbol(dao::Database* db, Ruk_CBindingErrorSymbols& row) {
     try {
@@ -214,53 +151,7 @@ Ruk_CQBindingForResource::Ruk_CQBindingForResource(dao::Database* db, Ruk_IDataS
     m_nParams = 1;
 }
 
-void Ruk_CQBindingForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefDataLink]", m_RefDataLink);
-    fx.Long("[RefSymbolSrc]", m_RefSymbolSrc);
-    fx.Long("[RefSymbolDest]", m_RefSymbolDest);
-    fx.Long("[Exchange data.RefNet]", m_ExchangeDataRefNet);
-    fx.Long("[RefResourceLink]", m_RefResourceLink);
-    fx.Long("[Order]", m_Order);
-    fx.Bool("[LastValue]", m_LastValue);
-    fx.Text("[DefaultValue]", m_DefaultValue);
-    fx.Long("[Network.RefNet]", m_NetworkRefNet);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Help]", m_Help);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CQBindingForResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 // --- Ruk_CQExchangeDataAndResourceLinkAndNetwork ------------------------------------------------
-
-void Ruk_CQExchangeDataAndResourceLinkAndNetwork::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefDataLink]", m_RefDataLink);
-    fx.Long("[RefSymbolSrc]", m_RefSymbolSrc);
-    fx.Long("[RefSymbolDest]", m_RefSymbolDest);
-    fx.Long("[Exchange data.RefNet]", m_ExchangeDataRefNet);
-    fx.Long("[Exchange data.RefResourceLink]", m_ExchangeDataRefResourceLink);
-    fx.Long("[Order]", m_Order);
-    fx.Bool("[LastValue]", m_LastValue);
-    fx.Text("[DefaultValue]", m_DefaultValue);
-    fx.Bool("[Is1499]", m_Is1499);
-    fx.Long("[Resource links.RefResourceLink]", m_ResourceLinksRefResourceLink);
-    fx.Long("[RefStartResource]", m_RefStartResource);
-    fx.Long("[RefDesResource]", m_RefDesResource);
-    fx.Long("[Resource links.RefNet]", m_ResourceLinksRefNet);
-    fx.Text("[FirstConfig]", m_FirstConfig);
-    fx.Long("[Network.RefNet]", m_NetworkRefNet);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Help]", m_Help);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
-    fx.Text("[Comment]", m_Comment);
-    fx.Bool("[UsedForBinding]", m_UsedForBinding);
-    BindParameters(fx, 1);
-}
 

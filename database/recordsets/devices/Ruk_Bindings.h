@@ -15,6 +15,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 // Table "Exchange data": one binding between a producer and a consumer
 // variable over a network and a resource link.
@@ -23,7 +24,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTExchangeData)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // The values of the binding's network parameters go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
@@ -35,15 +35,17 @@ public:
     // keeps the key it came with and the result is 0. An empty list gives 1.
     int AddOrPutListOfExchangeData(dao::Database* db, Ruk_CObList& rows);
 
-    int32_t m_RefDataLink = 0;      // key (generated)
-    int32_t m_RefSymbolSrc = 0;     // the producer variable
-    int32_t m_RefSymbolDest = 0;    // the consumer variable
-    int32_t m_RefNet = 0;           // the network
-    int32_t m_RefResourceLink = 0;  // the resource link
-    int32_t m_Order = 0;
-    int32_t m_LastValue = 1;        // the consumer keeps the last value received
-    std::string m_DefaultValue;     // the consumer's default value
-    int32_t m_Is1499 = 0;           // an IEC 61499 data connection
+#define RUK_CTEXCHANGEDATA_COLUMNS(COLUMN)                                                       \
+    COLUMN(Long, m_RefDataLink, "[RefDataLink]") /* key (generated) */                           \
+    COLUMN(Long, m_RefSymbolSrc, "[RefSymbolSrc]") /* the producer variable */                   \
+    COLUMN(Long, m_RefSymbolDest, "[RefSymbolDest]") /* the consumer variable */                 \
+    COLUMN(Long, m_RefNet, "[RefNet]") /* the network */                                         \
+    COLUMN(Long, m_RefResourceLink, "[RefResourceLink]") /* the resource link */                 \
+    COLUMN(Long, m_Order, "[Order]")                                                             \
+    COLUMN(Bool, m_LastValue, "[LastValue]", 1) /* the consumer keeps the last value received */ \
+    COLUMN(Text, m_DefaultValue, "[DefaultValue]") /* the consumer's default value */            \
+    COLUMN(Bool, m_Is1499, "[Is1499]") /* an IEC 61499 data connection */
+    RUK_COLUMNS(RUK_CTEXCHANGEDATA_COLUMNS, 2)
 };
 
 // Table "ExportedBindingGroups": the groups of variables a resource exports.
@@ -53,18 +55,19 @@ public:
     using Ruk_CRowList::Ruk_CRowList;
 
     std::string GetDefaultSQL() const { return "[ExportedBindingGroups]"; }
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // The group's exported variables go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
     // Add or update by RefExportedBindingGroup (the new key goes into the row).
     int AddOrPutExportedBindingGroup(dao::Database* db, Ruk_CTExportedBindingGroups& row);
 
-    std::string m_GroupComment;
-    int32_t m_GroupID = 0;
-    int32_t m_RefExportedBindingGroup = 0;  // key (generated)
-    int32_t m_RefResource = 0;              // the exporting resource
-    int32_t m_RefNet = 0;
+#define RUK_CTEXPORTEDBINDINGGROUPS_COLUMNS(COLUMN)                                            \
+    COLUMN(Text, m_GroupComment, "[GroupComment]")                                             \
+    COLUMN(Long, m_GroupID, "[GroupID]")                                                       \
+    COLUMN(Long, m_RefExportedBindingGroup, "[RefExportedBindingGroup]") /* key (generated) */ \
+    COLUMN(Long, m_RefResource, "[RefResource]") /* the exporting resource */                  \
+    COLUMN(Long, m_RefNet, "[RefNet]")
+    RUK_COLUMNS(RUK_CTEXPORTEDBINDINGGROUPS_COLUMNS, 1)
 };
 
 // Table "ExportedBindingVars": the variables of an exported group.
@@ -74,16 +77,17 @@ public:
     using Ruk_CRowList::Ruk_CRowList;
 
     std::string GetDefaultSQL() const { return "[ExportedBindingVars]"; }
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // The variable's network parameter values go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
     // Add or update by RefExportedBindingVar (the new key goes into the row).
     int AddOrPutExportedBindingVar(dao::Database* db, Ruk_CTExportedBindingVars& row);
 
-    int32_t m_RefExportedBindingGroup = 0;  // the group
-    int32_t m_RefExportedBindingVar = 0;    // key (generated)
-    int32_t m_RefSymbol = 0;                // the exported variable
+#define RUK_CTEXPORTEDBINDINGVARS_COLUMNS(COLUMN)                                          \
+    COLUMN(Long, m_RefExportedBindingGroup, "[RefExportedBindingGroup]") /* the group */   \
+    COLUMN(Long, m_RefExportedBindingVar, "[RefExportedBindingVar]") /* key (generated) */ \
+    COLUMN(Long, m_RefSymbol, "[RefSymbol]") /* the exported variable */
+    RUK_COLUMNS(RUK_CTEXPORTEDBINDINGVARS_COLUMNS, 1)
 };
 
 // Table "ImportedBindingGroups": the groups a resource imports from a
@@ -94,18 +98,19 @@ public:
     using Ruk_CRowList::Ruk_CRowList;
 
     std::string GetDefaultSQL() const { return "[ImportedBindingGroups]"; }
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // The group's imported variables, then its binding error rows, go with it.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
 
     // Add or update by RefImportedBindingGroup (the new key goes into the row).
     int AddOrPutImportedBindingGroup(dao::Database* db, Ruk_CTImportedBindingGroups& row);
 
-    int32_t m_GroupId = 0;          // the group's identifier in the producing project
-    std::string m_ProjectRelPath;   // path of the producing project
-    int32_t m_RefImportedBindingGroup = 0;  // key (generated)
-    int32_t m_ResourceNumber = 0;   // number of the producing resource
-    int32_t m_RefResource = 0;      // the importing resource
+#define RUK_CTIMPORTEDBINDINGGROUPS_COLUMNS(COLUMN)                                            \
+    COLUMN(Long, m_GroupId, "[GroupId]") /* the group's identifier in the producing project */ \
+    COLUMN(Text, m_ProjectRelPath, "[ProjectRelPath]") /* path of the producing project */     \
+    COLUMN(Long, m_RefImportedBindingGroup, "[RefImportedBindingGroup]") /* key (generated) */ \
+    COLUMN(Long, m_ResourceNumber, "[ResourceNumber]") /* number of the producing resource */  \
+    COLUMN(Long, m_RefResource, "[RefResource]") /* the importing resource */
+    RUK_COLUMNS(RUK_CTIMPORTEDBINDINGGROUPS_COLUMNS, 1)
 };
 
 // Table "ImportedBindingVars": the variables of an imported group.
@@ -115,17 +120,18 @@ public:
     using Ruk_CRowList::Ruk_CRowList;
 
     std::string GetDefaultSQL() const { return "[ImportedBindingVars]"; }
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
     // Add or update by RefImportedBindingVar (the new key goes into the row).
     int AddOrPutImportedBindingVar(dao::Database* db, Ruk_CTImportedBindingVars& row);
 
-    std::string m_DefaultValue;  // the consumer's default value
-    int32_t m_LastValue = 0;     // keep the last value received
-    int32_t m_RefImportedBindingGroup = 0;  // the group
-    int32_t m_RefImportedBindingVar = 0;    // key (generated)
-    int32_t m_RefSymbolVarTo = 0;           // the consumer variable
-    std::string m_SymbolFrom;               // name of the producer variable
+#define RUK_CTIMPORTEDBINDINGVARS_COLUMNS(COLUMN)                                          \
+    COLUMN(Text, m_DefaultValue, "[DefaultValue]") /* the consumer's default value */      \
+    COLUMN(Bool, m_LastValue, "[LastValue]") /* keep the last value received */            \
+    COLUMN(Long, m_RefImportedBindingGroup, "[RefImportedBindingGroup]") /* the group */   \
+    COLUMN(Long, m_RefImportedBindingVar, "[RefImportedBindingVar]") /* key (generated) */ \
+    COLUMN(Long, m_RefSymbolVarTo, "[RefSymbolVarTo]") /* the consumer variable */         \
+    COLUMN(Text, m_SymbolFrom, "[SymbolFrom]") /* name of the producer variable */
+    RUK_COLUMNS(RUK_CTIMPORTEDBINDINGVARS_COLUMNS, 1)
 };
 
 // Table "Binding error symbols": the variables that report the failure of
@@ -135,17 +141,17 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CBindingErrorSymbols)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
     // Adds the row unless the variable has a row already (then 0, nothing
     // written and nothing shown). 1 when added.
     int AddBindingErrorSymbol(dao::Database* db, Ruk_CBindingErrorSymbols& row);
 
-    int32_t m_RefSymbols = 0;               // the error variable
-    int32_t m_RefResource = 0;              // the consumer resource
-    int32_t m_RefNet = 0;
-    int32_t m_RefProdResource = 0;          // the producer resource
-    int32_t m_RefImportedBindingGroup = 0;  // the imported group
+#define RUK_CBINDINGERRORSYMBOLS_COLUMNS(COLUMN)                                                  \
+    COLUMN(Long, m_RefSymbols, "[RefSymbols]") /* the error variable */                           \
+    COLUMN(Long, m_RefResource, "[RefResource]") /* the consumer resource */                      \
+    COLUMN(Long, m_RefNet, "[RefNet]")                                                            \
+    COLUMN(Long, m_RefProdResource, "[RefProdResource]") /* the producer resource */              \
+    COLUMN(Long, m_RefImportedBindingGroup, "[RefImportedBindingGroup]") /* the imported group */
+    RUK_COLUMNS(RUK_CBINDINGERRORSYMBOLS_COLUMNS, 3)
 };
 
 // Stored query "Get binding for a resource" [Resources] (read only): the
@@ -156,23 +162,24 @@ public:
     explicit Ruk_CQBindingForResource(dao::Database* db = nullptr,
                                       Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_RefDataLink = 0;
-    int32_t m_RefSymbolSrc = 0;
-    int32_t m_RefSymbolDest = 0;
-    int32_t m_ExchangeDataRefNet = 0;  // [Exchange data.RefNet]
-    int32_t m_RefResourceLink = 0;
-    int32_t m_Order = 0;
-    int32_t m_LastValue = 0;
-    std::string m_DefaultValue;
-    int32_t m_NetworkRefNet = 0;  // [Network.RefNet]
-    std::string m_Name;
-    std::string m_SingleTextLine;
-    std::string m_Help;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 0;
+#define RUK_CQBINDINGFORRESOURCE_COLUMNS(COLUMN)                                              \
+    COLUMN(Long, m_RefDataLink, "[RefDataLink]")                                              \
+    COLUMN(Long, m_RefSymbolSrc, "[RefSymbolSrc]")                                            \
+    COLUMN(Long, m_RefSymbolDest, "[RefSymbolDest]")                                          \
+    COLUMN(Long, m_ExchangeDataRefNet, "[Exchange data.RefNet]") /* [Exchange data.RefNet] */ \
+    COLUMN(Long, m_RefResourceLink, "[RefResourceLink]")                                      \
+    COLUMN(Long, m_Order, "[Order]")                                                          \
+    COLUMN(Bool, m_LastValue, "[LastValue]")                                                  \
+    COLUMN(Text, m_DefaultValue, "[DefaultValue]")                                            \
+    COLUMN(Long, m_NetworkRefNet, "[Network.RefNet]") /* [Network.RefNet] */                  \
+    COLUMN(Text, m_Name, "[Name]")                                                            \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                                        \
+    COLUMN(Text, m_Help, "[Help]")                                                            \
+    COLUMN(Bool, m_LocalNet, "[LocalNet]")                                                    \
+    COLUMN(Bool, m_DistributedNet, "[DistributedNet]")
+    RUK_COLUMNS(RUK_CQBINDINGFORRESOURCE_COLUMNS, 1)
 };
 
 // Stored query "CQRY_ExchangeData_and_ResourceLink_and_Network" (read
@@ -182,28 +189,28 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQExchangeDataAndResourceLinkAndNetwork)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefDataLink = 0;
-    int32_t m_RefSymbolSrc = 0;
-    int32_t m_RefSymbolDest = 0;
-    int32_t m_ExchangeDataRefNet = 0;           // [Exchange data.RefNet]
-    int32_t m_ExchangeDataRefResourceLink = 0;  // [Exchange data.RefResourceLink]
-    int32_t m_Order = 0;
-    int32_t m_LastValue = 0;
-    std::string m_DefaultValue;
-    int32_t m_Is1499 = 0;
-    int32_t m_ResourceLinksRefResourceLink = 0;  // [Resource links.RefResourceLink]
-    int32_t m_RefStartResource = 0;
-    int32_t m_RefDesResource = 0;
-    int32_t m_ResourceLinksRefNet = 0;  // [Resource links.RefNet]
-    std::string m_FirstConfig;
-    int32_t m_NetworkRefNet = 0;  // [Network.RefNet]
-    std::string m_Name;
-    std::string m_SingleTextLine;
-    std::string m_Help;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 0;
-    std::string m_Comment;
-    int32_t m_UsedForBinding = 0;
+#define RUK_CQEXCHANGEDATAANDRESOURCELINKANDNETWORK_COLUMNS(COLUMN)                                                         \
+    COLUMN(Long, m_RefDataLink, "[RefDataLink]")                                                                            \
+    COLUMN(Long, m_RefSymbolSrc, "[RefSymbolSrc]")                                                                          \
+    COLUMN(Long, m_RefSymbolDest, "[RefSymbolDest]")                                                                        \
+    COLUMN(Long, m_ExchangeDataRefNet, "[Exchange data.RefNet]") /* [Exchange data.RefNet] */                               \
+    COLUMN(Long, m_ExchangeDataRefResourceLink, "[Exchange data.RefResourceLink]") /* [Exchange data.RefResourceLink] */    \
+    COLUMN(Long, m_Order, "[Order]")                                                                                        \
+    COLUMN(Bool, m_LastValue, "[LastValue]")                                                                                \
+    COLUMN(Text, m_DefaultValue, "[DefaultValue]")                                                                          \
+    COLUMN(Bool, m_Is1499, "[Is1499]")                                                                                      \
+    COLUMN(Long, m_ResourceLinksRefResourceLink, "[Resource links.RefResourceLink]") /* [Resource links.RefResourceLink] */ \
+    COLUMN(Long, m_RefStartResource, "[RefStartResource]")                                                                  \
+    COLUMN(Long, m_RefDesResource, "[RefDesResource]")                                                                      \
+    COLUMN(Long, m_ResourceLinksRefNet, "[Resource links.RefNet]") /* [Resource links.RefNet] */                            \
+    COLUMN(Text, m_FirstConfig, "[FirstConfig]")                                                                            \
+    COLUMN(Long, m_NetworkRefNet, "[Network.RefNet]") /* [Network.RefNet] */                                                \
+    COLUMN(Text, m_Name, "[Name]")                                                                                          \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                                                                      \
+    COLUMN(Text, m_Help, "[Help]")                                                                                          \
+    COLUMN(Bool, m_LocalNet, "[LocalNet]")                                                                                  \
+    COLUMN(Bool, m_DistributedNet, "[DistributedNet]")                                                                      \
+    COLUMN(Text, m_Comment, "[Comment]")                                                                                    \
+    COLUMN(Bool, m_UsedForBinding, "[UsedForBinding]")
+    RUK_COLUMNS(RUK_CQEXCHANGEDATAANDRESOURCELINKANDNETWORK_COLUMNS, 1)
 };

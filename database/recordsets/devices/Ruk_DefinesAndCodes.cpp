@@ -28,21 +28,7 @@ int Ruk_CTDefines::AddOrPutDefinedWord(dao::Database* db, Ruk_CTDefines& row) {
 
 // --- Ruk_CTCode -----------------------------------------------------------------------
 
-void Ruk_CTCode::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefTypeCode]", m_RefTypeCode);
-    fx.Text("[Name]", m_Name);
-    BindParameters(fx, 2);
-}
-
 // --- Ruk_CTCodeForResource -----------------------------------------------------------
-
-void Ruk_CTCodeForResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefTypeCode]", m_RefTypeCode);
-    BindParameters(fx, 2);
-}
 
 int Ruk_CTCodeForResource::AddCodeForResource(dao::Database* db, Ruk_CTCodeForResource& row) {
     Ruk_CTCodeForResource writer(db, m_pDataServer);
@@ -50,13 +36,6 @@ int Ruk_CTCodeForResource::AddCodeForResource(dao::Database* db, Ruk_CTCodeForRe
 }
 
 // --- Ruk_CTCodeForTarget ---------------------------------------------------------------
-
-void Ruk_CTCodeForTarget::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefTarget]", m_RefTarget);
-    fx.Long("[RefTypeCode]", m_RefTypeCode);
-    BindParameters(fx, 2);
-}
 
 int Ruk_CTCodeForTarget::AddCodeForTarget(dao::Database* db, Ruk_CTCodeForTarget& row) {
     Ruk_CTCodeForTarget writer(db, m_pDataServer);
@@ -71,21 +50,7 @@ Ruk_CQCodeForAllTargets::Ruk_CQCodeForAllTargets(dao::Database* db, Ruk_IDataSer
     m_nParams = 0;
 }
 
-void Ruk_CQCodeForAllTargets::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefTypeCode]", m_RefTypeCode);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefTarget]", m_RefTarget);
-}
-
 void Ruk_CQCodeForAllTargets::WorkOnTheRecord(Ruk_CQueryParameter& qp) { AppendCopy(*this, qp); }
 
 // --- Ruk_CQGetTypeCodeResource ------------------------------------------------------------
-
-void Ruk_CQGetTypeCodeResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefTypeCode]", m_RefTypeCode);
-    fx.Text("[Name]", m_Name);
-    BindParameters(fx, 1);
-}
 

@@ -10,6 +10,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 // The columns of table "Defines", in table order: a defined word, the text
 // that replaces it, a comment and the word's position.
@@ -45,10 +46,10 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCode)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefTypeCode = 0;  // key (generated)
-    std::string m_Name;         // name of the code kind
+#define RUK_CTCODE_COLUMNS(COLUMN)                                     \
+    COLUMN(Long, m_RefTypeCode, "[RefTypeCode]") /* key (generated) */ \
+    COLUMN(Text, m_Name, "[Name]") /* name of the code kind */
+    RUK_COLUMNS(RUK_CTCODE_COLUMNS, 2)
 };
 
 // Table "Code for resource": the code kinds a resource uses. Also stored
@@ -59,14 +60,14 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCodeForResource)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
     // Adds the pair as a new record, without looking for an existing one.
     // 1 on success; a database error is shown and gives 0.
     int AddCodeForResource(dao::Database* db, Ruk_CTCodeForResource& row);
 
-    int32_t m_RefResource = 0;
-    int32_t m_RefTypeCode = 0;
+#define RUK_CTCODEFORRESOURCE_COLUMNS(COLUMN)    \
+    COLUMN(Long, m_RefResource, "[RefResource]") \
+    COLUMN(Long, m_RefTypeCode, "[RefTypeCode]")
+    RUK_COLUMNS(RUK_CTCODEFORRESOURCE_COLUMNS, 2)
 };
 
 // Table "Code for target": the code kinds a target supports. Also stored
@@ -76,14 +77,14 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTCodeForTarget)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
     // Adds the pair as a new record, without looking for an existing one.
     // 1 on success; a database error is shown and gives 0.
     int AddCodeForTarget(dao::Database* db, Ruk_CTCodeForTarget& row);
 
-    int32_t m_RefTarget = 0;
-    int32_t m_RefTypeCode = 0;
+#define RUK_CTCODEFORTARGET_COLUMNS(COLUMN)      \
+    COLUMN(Long, m_RefTarget, "[RefTarget]")     \
+    COLUMN(Long, m_RefTypeCode, "[RefTypeCode]")
+    RUK_COLUMNS(RUK_CTCODEFORTARGET_COLUMNS, 2)
 };
 
 // Stored query "Get type code for all targets" (no parameter): each code
@@ -94,12 +95,13 @@ public:
     explicit Ruk_CQCodeForAllTargets(dao::Database* db = nullptr,
                                      Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_RefTypeCode = 0;
-    std::string m_Name;
-    int32_t m_RefTarget = 0;
+#define RUK_CQCODEFORALLTARGETS_COLUMNS(COLUMN)  \
+    COLUMN(Long, m_RefTypeCode, "[RefTypeCode]") \
+    COLUMN(Text, m_Name, "[Name]")               \
+    COLUMN(Long, m_RefTarget, "[RefTarget]")
+    RUK_COLUMNS(RUK_CQCODEFORALLTARGETS_COLUMNS, 0)
 };
 
 // Stored query "Get type code for resource" [Resources]: the code kinds a
@@ -110,8 +112,8 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQGetTypeCodeResource)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
-    int32_t m_RefTypeCode = 0;
-    std::string m_Name;
+#define RUK_CQGETTYPECODERESOURCE_COLUMNS(COLUMN) \
+    COLUMN(Long, m_RefTypeCode, "[RefTypeCode]")  \
+    COLUMN(Text, m_Name, "[Name]")
+    RUK_COLUMNS(RUK_CQGETTYPECODERESOURCE_COLUMNS, 1)
 };

@@ -76,22 +76,6 @@ Ruk_CDataTree::Ruk_CDataTree(dao::Database* db, Ruk_IDataServerServices* server)
     m_nParams = 0;
 }
 
-void Ruk_CDataTree::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[RefDataTree]", m_RefDataTree);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[Class]", m_Class);
-    fx.Text("[SourceName]", m_SourceName);
-    fx.Long("[RefSourceType]", m_RefSourceType);
-    fx.Text("[InitTree]", m_InitTree);
-    fx.Text("[ParamName]", m_ParamName);
-    fx.Text("[RefFieldName]", m_RefFieldName);
-    fx.Text("[InitGrid]", m_InitGrid);
-    fx.Text("[ParamName1]", m_ParamName1);
-    fx.Text("[ParamName2]", m_ParamName2);
-    fx.Long("[IDBitmap]", m_IDBitmap);
-}
-
 int Ruk_CDataTree::BeforeRecordSetOpen(Ruk_CQueryParameter& qp) {
     Ruk_CGrid::BeforeRecordSetOpen(qp);
     m_Templates.RemoveAll();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CNodeTree : public Ruk_CObject {
 public:
@@ -62,7 +63,6 @@ public:
     explicit Ruk_CDataTree(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
     // The twelve columns; no parameter.
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // One template node per record.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Gives the query parameter a fresh list for the templates.
@@ -76,18 +76,20 @@ public:
     // (case-blind) become their texts in the user's language.
     static std::string TranslateNodeName(const std::string& name);
 
-    std::string m_RefDataTree;
-    std::string m_Name;
-    std::string m_Class;
-    std::string m_SourceName;
-    int32_t m_RefSourceType = 0;
-    std::string m_InitTree;
-    std::string m_ParamName;
-    std::string m_RefFieldName;
-    std::string m_InitGrid;
-    std::string m_ParamName1;
-    std::string m_ParamName2;
-    int32_t m_IDBitmap = 0;
+#define RUK_CDATATREE_COLUMNS(COLUMN)                \
+    COLUMN(Text, m_RefDataTree, "[RefDataTree]")     \
+    COLUMN(Text, m_Name, "[Name]")                   \
+    COLUMN(Text, m_Class, "[Class]")                 \
+    COLUMN(Text, m_SourceName, "[SourceName]")       \
+    COLUMN(Long, m_RefSourceType, "[RefSourceType]") \
+    COLUMN(Text, m_InitTree, "[InitTree]")           \
+    COLUMN(Text, m_ParamName, "[ParamName]")         \
+    COLUMN(Text, m_RefFieldName, "[RefFieldName]")   \
+    COLUMN(Text, m_InitGrid, "[InitGrid]")           \
+    COLUMN(Text, m_ParamName1, "[ParamName1]")       \
+    COLUMN(Text, m_ParamName2, "[ParamName2]")       \
+    COLUMN(Long, m_IDBitmap, "[IDBitmap]")
+    RUK_COLUMNS(RUK_CDATATREE_COLUMNS, 0)
 
 private:
     // Key comparison of the tree: only ">" (one more character, and the

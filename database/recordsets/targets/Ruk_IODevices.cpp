@@ -58,14 +58,6 @@ int Ruk_CTIODevice::ValidateWithDBDevice(const Ruk_CTIODevice& row) const {
 
 // --- Ruk_CTBoardList -------------------------------------------------------
 
-void Ruk_CTBoardList::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefCpxDevice]", m_RefCpxDevice);
-    fx.Long("[RefSpeDevice]", m_RefSpeDevice);
-    fx.Long("[Order]", m_Order);
-    BindParameters(fx, 1);
-}
-
 int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
     return WriteBoundRow(*this, db, "BoardList", "", Mode::AddOnly, row);
 }

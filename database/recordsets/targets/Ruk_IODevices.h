@@ -9,6 +9,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 #include "database/recordsets/variables/Ruk_JoinedSymbolColumns.h"
 
 // Table "I/O device": the devices a target offers. A simple device has
@@ -56,14 +57,14 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTBoardList)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
     // Adds the row as a new record (no look-up). 1 on success.
     int AddBoardList(dao::Database* db, Ruk_CTBoardList& row);
 
-    int32_t m_RefCpxDevice = 0;  // the complex device
-    int32_t m_RefSpeDevice = 0;  // a simple device it contains
-    int32_t m_Order = 0;         // its place in the complex device
+#define RUK_CTBOARDLIST_COLUMNS(COLUMN)                                              \
+    COLUMN(Long, m_RefCpxDevice, "[RefCpxDevice]") /* the complex device */          \
+    COLUMN(Long, m_RefSpeDevice, "[RefSpeDevice]") /* a simple device it contains */ \
+    COLUMN(Long, m_Order, "[Order]") /* its place in the complex device */
+    RUK_COLUMNS(RUK_CTBOARDLIST_COLUMNS, 1)
 };
 
 // The columns of table "ComplexInstanceList", in table order: a complex

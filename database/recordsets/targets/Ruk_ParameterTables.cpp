@@ -137,15 +137,6 @@ const Ruk_ParameterValueTable<Ruk_CTInstanceOfOemParameters> Ruk_CTInstanceOfOem
 
 // --- Ruk_CTInstanceOfExportedVarNetPara ------------------------------------
 
-void Ruk_CTInstanceOfExportedVarNetPara::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefExportedBindingVar]", m_RefExportedBindingVar);
-    fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[RefVarNetPara]", m_RefVarNetPara);
-    fx.Text("[Value]", m_Value);
-    BindParameters(fx, 1);
-}
-
 std::string Ruk_CTInstanceOfExportedVarNetPara::GetDefaultSQL() const {
     return "[Instance of Exported VarNetPara]";
 }
@@ -158,13 +149,6 @@ int Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara(
 }
 
 // --- Ruk_CTResTGDNET -------------------------------------------------------
-
-void Ruk_CTResTGDNET::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefNet]", m_RefNet);
-    BindParameters(fx, 1);
-}
 
 int Ruk_CTResTGDNET::AddOrPutResTGDNet(dao::Database* db, Ruk_CTResTGDNET& row) {
     return WriteBoundRow(*this, db, "ResTGDNet", KeyFilter("RefResource", row.m_RefResource),

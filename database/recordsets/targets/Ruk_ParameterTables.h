@@ -8,6 +8,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CRowList.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 #include "database/recordsets/base/Ruk_RowWrite.h"
 
 // Binds the columns that describe the value of a parameter, in the order
@@ -355,7 +356,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTInstanceOfExportedVarNetPara)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // The source of the record set: "Instance of Exported VarNetPara".
     std::string GetDefaultSQL() const;
 
@@ -364,10 +364,12 @@ public:
     int AddOrPutInstanceOfExportedVarNetPara(dao::Database* db,
                                              Ruk_CTInstanceOfExportedVarNetPara& row);
 
-    int32_t m_RefExportedBindingVar = 0;
-    int32_t m_RefInstance = 0;  // key (generated)
-    int32_t m_RefVarNetPara = 0;
-    std::string m_Value;
+#define RUK_CTINSTANCEOFEXPORTEDVARNETPARA_COLUMNS(COLUMN)             \
+    COLUMN(Long, m_RefExportedBindingVar, "[RefExportedBindingVar]")   \
+    COLUMN(Long, m_RefInstance, "[RefInstance]") /* key (generated) */ \
+    COLUMN(Long, m_RefVarNetPara, "[RefVarNetPara]")                   \
+    COLUMN(Text, m_Value, "[Value]")
+    RUK_COLUMNS(RUK_CTINSTANCEOFEXPORTEDVARNETPARA_COLUMNS, 1)
 };
 
 // Table "Instance of ResPara": the parameter values of the resources for the target's resource
@@ -410,12 +412,12 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResTGDNET)
     using Ruk_CRowList::Ruk_CRowList;
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
-
     // Rewrites the record with the row's RefResource,
     // or adds one; every column is written. 1 on success.
     int AddOrPutResTGDNet(dao::Database* db, Ruk_CTResTGDNET& row);
 
-    int32_t m_RefResource = 0;
-    int32_t m_RefNet = 0;
+#define RUK_CTRESTGDNET_COLUMNS(COLUMN)          \
+    COLUMN(Long, m_RefResource, "[RefResource]") \
+    COLUMN(Long, m_RefNet, "[RefNet]")
+    RUK_COLUMNS(RUK_CTRESTGDNET_COLUMNS, 1)
 };

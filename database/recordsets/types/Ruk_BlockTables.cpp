@@ -20,18 +20,6 @@ Ruk_CTFunctions::Ruk_CTFunctions(dao::Database* db, Ruk_IDataServerServices* ser
     requiresResultList_ = true;
 }
 
-void Ruk_CTFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[s_GUID]", m_s_GUID);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[IdentifierNb]", m_IdentifierNb);
-    fx.Text("[Help]", m_Help);
-    fx.Text("[Keyword]", m_Keyword);
-    fx.Long("[ConvDirection]", m_ConvDirection);
-    BindParameters(fx, 3);
-}
-
 void Ruk_CTFunctions::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTFunctions>();
     row->m_RefPOUs = m_RefPOUs;
@@ -59,23 +47,6 @@ int Ruk_CTFunctions::AddFunction(dao::Database* db, const Ruk_CTFunctions& row) 
 Ruk_CTFunctionBlocks::Ruk_CTFunctionBlocks(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
-}
-
-void Ruk_CTFunctionBlocks::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[s_GUID]", m_s_GUID);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Long("[IdentifierNb]", m_IdentifierNb);
-    fx.Text("[Help]", m_Help);
-    fx.Text("[Keyword]", m_Keyword);
-    fx.Bool("[InitInstance]", m_InitInstance);
-    fx.Long("[CRC]", m_CRC);
-    fx.Text("[strCRC]", m_strCRC);
-    fx.Long("[RefFather]", m_RefFather);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[SFCFactor]", m_SFCFactor);
-    fx.Long("[SymbMonExtraBytes]", m_SymbMonExtraBytes);
-    BindParameters(fx, 3);
 }
 
 void Ruk_CTFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
@@ -175,25 +146,6 @@ Ruk_CQParameterOfFFB::Ruk_CQParameterOfFFB(dao::Database* db, Ruk_IDataServerSer
     requiresResultList_ = true;
 }
 
-void Ruk_CQParameterOfFFB::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefParameter]", m_RefParameter);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[ShortName]", m_ShortName);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[RefParDirection]", m_RefParDirection);
-    fx.Long("[Extend]", m_Extend);
-    fx.Long("[NbMaxExtend]", m_NbMaxExtend);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefParamInstance]", m_RefParamInstance);
-    fx.Text("[InitValue]", m_InitValue);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    BindParameters(fx, 3);
-}
-
 void Ruk_CQParameterOfFFB::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CQParameterOfFFB>();
     row->CopyMembersFrom(*this);
@@ -229,15 +181,6 @@ Ruk_CTFFBParameterDimension::Ruk_CTFFBParameterDimension(dao::Database* db,
                                                          Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
-}
-
-void Ruk_CTFFBParameterDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefParameter]", m_RefParameter);
-    fx.Long("[Start]", m_Start);
-    fx.Long("[End]", m_End);
-    fx.Long("[Order]", m_Order);
-    BindParameters(fx, 3);
 }
 
 void Ruk_CTFFBParameterDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
@@ -303,25 +246,6 @@ std::string Ruk_CTFFBParameterDimension::GetFirstPosition(int32_t parameter,
 Ruk_CHiddenParameters::Ruk_CHiddenParameters(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
-}
-
-void Ruk_CHiddenParameters::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefParameter]", m_RefParameter);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[RefParDirection]", m_RefParDirection);
-    fx.Text("[ShortName]", m_ShortName);
-    fx.Long("[Extend]", m_Extend);
-    fx.Long("[NbMaxExtend]", m_NbMaxExtend);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[InitValue]", m_InitValue);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefParamInstance]", m_RefParamInstance);
-    fx.Text("[TypeName]", m_TypeName);
-    BindParameters(fx, 3);
 }
 
 void Ruk_CHiddenParameters::WorkOnTheRecord(Ruk_CQueryParameter& qp) {

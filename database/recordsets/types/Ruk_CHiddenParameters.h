@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CHiddenParameters : public Ruk_CGrid {
 public:
@@ -12,21 +13,22 @@ public:
     explicit Ruk_CHiddenParameters(dao::Database* db = nullptr,
                                    Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_RefParameter = 0;
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
-    int32_t m_Order = 0;
-    int32_t m_RefDefType = 0;
-    int32_t m_RefParDirection = 0;
-    std::string m_ShortName;
-    int32_t m_Extend = 0;
-    int32_t m_NbMaxExtend = 0;
-    std::string m_SingleTextLine;
-    std::string m_InitValue;
-    int32_t m_StringSize = 0;
-    int32_t m_RefParamInstance = 0;
-    std::string m_TypeName;
+#define RUK_CHIDDENPARAMETERS_COLUMNS(COLUMN)              \
+    COLUMN(Long, m_RefParameter, "[RefParameter]")         \
+    COLUMN(Long, m_RefPOUs, "[RefPOUs]")                   \
+    COLUMN(Text, m_Name, "[Name]")                         \
+    COLUMN(Long, m_Order, "[Order]")                       \
+    COLUMN(Long, m_RefDefType, "[RefDefType]")             \
+    COLUMN(Long, m_RefParDirection, "[RefParDirection]")   \
+    COLUMN(Text, m_ShortName, "[ShortName]")               \
+    COLUMN(Long, m_Extend, "[Extend]")                     \
+    COLUMN(Long, m_NbMaxExtend, "[NbMaxExtend]")           \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")     \
+    COLUMN(Text, m_InitValue, "[InitValue]")               \
+    COLUMN(Long, m_StringSize, "[StringSize]")             \
+    COLUMN(Long, m_RefParamInstance, "[RefParamInstance]") \
+    COLUMN(Text, m_TypeName, "[TypeName]")
+    RUK_COLUMNS(RUK_CHIDDENPARAMETERS_COLUMNS, 3)
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CQCountArrayDimension : public Ruk_CGrid {
 public:
@@ -11,8 +12,9 @@ public:
     explicit Ruk_CQCountArrayDimension(dao::Database* db = nullptr,
                                        Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_NbDim = 0;
+#define RUK_CQCOUNTARRAYDIMENSION_COLUMNS(COLUMN) \
+    COLUMN(Long, m_NbDim, "[NbDim]")
+    RUK_COLUMNS(RUK_CQCOUNTARRAYDIMENSION_COLUMNS, 3)
 };

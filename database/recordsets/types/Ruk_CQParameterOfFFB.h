@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 // Kinds of parameter (RefParamInstance).
 inline constexpr int32_t RUK_PARAM_TYPED = 1;
@@ -19,25 +20,26 @@ public:
     explicit Ruk_CQParameterOfFFB(dao::Database* db = nullptr,
                                   Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Add-or-update by "RefParameter = %ld"; the new key goes into the row
     // on an add.
     int AddOrPutParameters(dao::Database* db, Ruk_CQParameterOfFFB& row);
 
-    int32_t m_RefParameter = 0;
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
-    std::string m_ShortName;
-    int32_t m_RefDefType = 0;       // type, or the block's POU of an instance parameter
-    int32_t m_RefParDirection = 0;  // 2 hidden
-    int32_t m_Extend = 0;
-    int32_t m_NbMaxExtend = 0;
-    std::string m_SingleTextLine;
-    int32_t m_StringSize = 0;
-    int32_t m_Order = 0;
-    int32_t m_RefParamInstance = 0;  // 1 typed, 2 block instance
-    std::string m_InitValue;
-    int32_t m_RefLibrary = 0;
+#define RUK_CQPARAMETEROFFFB_COLUMNS(COLUMN)                                                           \
+    COLUMN(Long, m_RefParameter, "[RefParameter]")                                                     \
+    COLUMN(Long, m_RefPOUs, "[RefPOUs]")                                                               \
+    COLUMN(Text, m_Name, "[Name]")                                                                     \
+    COLUMN(Text, m_ShortName, "[ShortName]")                                                           \
+    COLUMN(Long, m_RefDefType, "[RefDefType]") /* type, or the block's POU of an instance parameter */ \
+    COLUMN(Long, m_RefParDirection, "[RefParDirection]") /* 2 hidden */                                \
+    COLUMN(Long, m_Extend, "[Extend]")                                                                 \
+    COLUMN(Long, m_NbMaxExtend, "[NbMaxExtend]")                                                       \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                                                 \
+    COLUMN(Long, m_StringSize, "[StringSize]")                                                         \
+    COLUMN(Long, m_Order, "[Order]")                                                                   \
+    COLUMN(Long, m_RefParamInstance, "[RefParamInstance]") /* 1 typed, 2 block instance */             \
+    COLUMN(Text, m_InitValue, "[InitValue]")                                                           \
+    COLUMN(Long, m_RefLibrary, "[RefLibrary]")
+    RUK_COLUMNS(RUK_CQPARAMETEROFFFB_COLUMNS, 3)
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CQStructureTypes : public Ruk_CGrid {
 public:
@@ -12,11 +13,12 @@ public:
     explicit Ruk_CQStructureTypes(dao::Database* db = nullptr,
                                   Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_RefDefType = 0;
-    std::string m_Name;
-    std::string m_SingleTextLine;
-    int32_t m_RefTypeAccess = 0;
+#define RUK_CQSTRUCTURETYPES_COLUMNS(COLUMN)           \
+    COLUMN(Long, m_RefDefType, "[RefDefType]")         \
+    COLUMN(Text, m_Name, "[Name]")                     \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]") \
+    COLUMN(Long, m_RefTypeAccess, "[RefTypeAccess]")
+    RUK_COLUMNS(RUK_CQSTRUCTURETYPES_COLUMNS, 1)
 };

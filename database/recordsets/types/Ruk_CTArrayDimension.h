@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTArrayDimension : public Ruk_CGrid {
 public:
@@ -13,7 +14,6 @@ public:
                                   Ruk_IDataServerServices* server = nullptr);
     explicit Ruk_CTArrayDimension(const Ruk_CTArrayDimension& other);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Adds a row (no search). 1 on success, 0 on a database error (shown).
@@ -22,10 +22,12 @@ public:
     // dimension"). 1 on success.
     int DeleteArrayDimension(dao::Database* db, int32_t typeKey, int keepMainRecord);
 
-    std::string m_s_GUID;  // bound, never copied or written
-    int32_t m_RefDefType = 0;
-    int32_t m_RefField = 0;
-    int32_t m_Start = 0;
-    int32_t m_End = 0;
-    int32_t m_Order = 0;
+#define RUK_CTARRAYDIMENSION_COLUMNS(COLUMN)                                \
+    COLUMN(Text, m_s_GUID, "[s_GUID]") /* bound, never copied or written */ \
+    COLUMN(Long, m_RefDefType, "[RefDefType]")                              \
+    COLUMN(Long, m_RefField, "[RefField]")                                  \
+    COLUMN(Long, m_Start, "[Start]")                                        \
+    COLUMN(Long, m_End, "[End]")                                            \
+    COLUMN(Long, m_Order, "[Order]")
+    RUK_COLUMNS(RUK_CTARRAYDIMENSION_COLUMNS, 3)
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTFFBParameterDimension : public Ruk_CGrid {
 public:
@@ -13,7 +14,6 @@ public:
     explicit Ruk_CTFFBParameterDimension(dao::Database* db = nullptr,
                                          Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Adds a row (no search). 1 on success, 0 on a database error (shown).
@@ -28,8 +28,10 @@ public:
     // empty in the same cases.
     std::string GetFirstPosition(int32_t parameter, int32_t libraryReference);
 
-    int32_t m_RefParameter = 0;
-    int32_t m_Start = 0;
-    int32_t m_End = 0;
-    int32_t m_Order = 0;
+#define RUK_CTFFBPARAMETERDIMENSION_COLUMNS(COLUMN) \
+    COLUMN(Long, m_RefParameter, "[RefParameter]")  \
+    COLUMN(Long, m_Start, "[Start]")                \
+    COLUMN(Long, m_End, "[End]")                    \
+    COLUMN(Long, m_Order, "[Order]")
+    RUK_COLUMNS(RUK_CTFFBPARAMETERDIMENSION_COLUMNS, 3)
 };

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTFields : public Ruk_CGrid {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTFields)
     explicit Ruk_CTFields(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Add-or-update by "RefField = %ld". On an edit, a changed comment or
@@ -21,13 +21,15 @@ public:
     // an add.
     int AddOrPutFields(dao::Database* db, Ruk_CTFields& row);
 
-    std::string m_s_GUID;  // bound, never copied or written
-    int32_t m_RefField = 0;
-    int32_t m_RefDefType = 0;  // the structure
-    std::string m_Name;
-    int32_t m_RefDefType1 = 0;  // the field's type
-    int32_t m_StringSize = 0;
-    std::string m_SingleTextLine;
-    int32_t m_Order = 1;
-    int32_t m_RefLibrary = 0;
+#define RUK_CTFIELDS_COLUMNS(COLUMN)                                        \
+    COLUMN(Text, m_s_GUID, "[s_GUID]") /* bound, never copied or written */ \
+    COLUMN(Long, m_RefField, "[RefField]")                                  \
+    COLUMN(Long, m_RefDefType, "[RefDefType]") /* the structure */          \
+    COLUMN(Text, m_Name, "[Name]")                                          \
+    COLUMN(Long, m_RefDefType1, "[RefDefType1]") /* the field's type */     \
+    COLUMN(Long, m_StringSize, "[StringSize]")                              \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                      \
+    COLUMN(Long, m_Order, "[Order]", 1)                                     \
+    COLUMN(Long, m_RefLibrary, "[RefLibrary]")
+    RUK_COLUMNS(RUK_CTFIELDS_COLUMNS, 3)
 };

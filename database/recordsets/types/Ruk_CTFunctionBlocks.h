@@ -7,6 +7,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTFunctionBlocks : public Ruk_CGrid {
 public:
@@ -14,7 +15,6 @@ public:
     explicit Ruk_CTFunctionBlocks(dao::Database* db = nullptr,
                                   Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // A deleted block clears its check value and those of the blocks
     // holding instances of it.
@@ -34,18 +34,20 @@ public:
     // an instance of it, directly or through other blocks.
     void RAZCRCOfDependingFBs(dao::Database* db, int32_t pou);
 
-    std::string m_s_GUID;  // bound, never copied or written
-    int32_t m_RefPOUs = 0;
-    int32_t m_IdentifierNb = 0;
-    std::string m_Help;
-    std::string m_Keyword;
-    int32_t m_InitInstance = 0;
-    int32_t m_CRC = 0;
-    std::string m_strCRC;
-    int32_t m_RefFather = 0;
-    int32_t m_Order = 0;
-    int32_t m_SFCFactor = 32;
-    int32_t m_SymbMonExtraBytes = 128;
+#define RUK_CTFUNCTIONBLOCKS_COLUMNS(COLUMN)                                \
+    COLUMN(Text, m_s_GUID, "[s_GUID]") /* bound, never copied or written */ \
+    COLUMN(Long, m_RefPOUs, "[RefPOUs]")                                    \
+    COLUMN(Long, m_IdentifierNb, "[IdentifierNb]")                          \
+    COLUMN(Text, m_Help, "[Help]")                                          \
+    COLUMN(Text, m_Keyword, "[Keyword]")                                    \
+    COLUMN(Bool, m_InitInstance, "[InitInstance]")                          \
+    COLUMN(Long, m_CRC, "[CRC]")                                            \
+    COLUMN(Text, m_strCRC, "[strCRC]")                                      \
+    COLUMN(Long, m_RefFather, "[RefFather]")                                \
+    COLUMN(Long, m_Order, "[Order]")                                        \
+    COLUMN(Long, m_SFCFactor, "[SFCFactor]", 32)                            \
+    COLUMN(Long, m_SymbMonExtraBytes, "[SymbMonExtraBytes]", 128)
+    RUK_COLUMNS(RUK_CTFUNCTIONBLOCKS_COLUMNS, 3)
 
 private:
     int WriteFunctionBlock(dao::Database* db, const Ruk_CTFunctionBlocks& row, bool updateOnly,

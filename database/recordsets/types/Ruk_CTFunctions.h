@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTFunctions : public Ruk_CGrid {
 public:
@@ -12,17 +13,18 @@ public:
     explicit Ruk_CTFunctions(dao::Database* db = nullptr,
                              Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Adds a row (no search). 1 on success, 0 on a database error (shown).
     int AddFunction(dao::Database* db, const Ruk_CTFunctions& row);
 
-    std::string m_s_GUID;  // bound, never copied or written
-    int32_t m_RefPOUs = 0;
-    int32_t m_RefDefType = 0;  // type of the result
-    int32_t m_IdentifierNb = 0;
-    std::string m_Help;
-    std::string m_Keyword;
-    int32_t m_ConvDirection = 0;
+#define RUK_CTFUNCTIONS_COLUMNS(COLUMN)                                     \
+    COLUMN(Text, m_s_GUID, "[s_GUID]") /* bound, never copied or written */ \
+    COLUMN(Long, m_RefPOUs, "[RefPOUs]")                                    \
+    COLUMN(Long, m_RefDefType, "[RefDefType]") /* type of the result */     \
+    COLUMN(Long, m_IdentifierNb, "[IdentifierNb]")                          \
+    COLUMN(Text, m_Help, "[Help]")                                          \
+    COLUMN(Text, m_Keyword, "[Keyword]")                                    \
+    COLUMN(Long, m_ConvDirection, "[ConvDirection]")
+    RUK_COLUMNS(RUK_CTFUNCTIONS_COLUMNS, 3)
 };

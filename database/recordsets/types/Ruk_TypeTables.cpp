@@ -27,17 +27,6 @@ Ruk_CTArrayDimension::Ruk_CTArrayDimension(const Ruk_CTArrayDimension& other)
     m_Order = other.m_Order;
 }
 
-void Ruk_CTArrayDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[s_GUID]", m_s_GUID);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[RefField]", m_RefField);
-    fx.Long("[Start]", m_Start);
-    fx.Long("[End]", m_End);
-    fx.Long("[Order]", m_Order);
-    BindParameters(fx, 3);
-}
-
 void Ruk_CTArrayDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::make_unique<Ruk_CTArrayDimension>(*this));
 }
@@ -64,20 +53,6 @@ int Ruk_CTArrayDimension::DeleteArrayDimension(dao::Database* db, int32_t typeKe
 Ruk_CTFields::Ruk_CTFields(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
-}
-
-void Ruk_CTFields::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[s_GUID]", m_s_GUID);
-    fx.Long("[RefField]", m_RefField);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefDefType1]", m_RefDefType1);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    BindParameters(fx, 3);
 }
 
 void Ruk_CTFields::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
@@ -269,15 +244,6 @@ Ruk_CQStructureTypes::Ruk_CQStructureTypes(dao::Database* db, Ruk_IDataServerSer
     requiresResultList_ = true;
 }
 
-void Ruk_CQStructureTypes::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[RefTypeAccess]", m_RefTypeAccess);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CQStructureTypes::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CQStructureTypes>();
     row->m_RefDefType = m_RefDefType;
@@ -294,12 +260,6 @@ Ruk_CQCountArrayDimension::Ruk_CQCountArrayDimension(dao::Database* db,
                                                      Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
-}
-
-void Ruk_CQCountArrayDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[NbDim]", m_NbDim);
-    BindParameters(fx, 3);
 }
 
 void Ruk_CQCountArrayDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CCountSameAddress : public Ruk_CGrid {
 public:
@@ -13,9 +14,10 @@ public:
     explicit Ruk_CCountSameAddress(dao::Database* db = nullptr,
                                    Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_NbSameAddress = 0;
-    std::string m_UserAddress;
+#define RUK_CCOUNTSAMEADDRESS_COLUMNS(COLUMN)        \
+    COLUMN(Long, m_NbSameAddress, "[NbSameAddress]") \
+    COLUMN(Text, m_UserAddress, "[UserAddress]")
+    RUK_COLUMNS(RUK_CCOUNTSAMEADDRESS_COLUMNS, 3)
 };

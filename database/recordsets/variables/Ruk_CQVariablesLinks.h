@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CQVariablesLinks : public Ruk_CGrid {
 public:
@@ -12,11 +13,12 @@ public:
     explicit Ruk_CQVariablesLinks(dao::Database* db = nullptr,
                                   Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_RefSymbolSrc = 0;
-    int32_t m_RefSymbolDest = 0;
-    int32_t m_RefNet = 0;
-    std::string m_Name;
+#define RUK_CQVARIABLESLINKS_COLUMNS(COLUMN)         \
+    COLUMN(Long, m_RefSymbolSrc, "[RefSymbolSrc]")   \
+    COLUMN(Long, m_RefSymbolDest, "[RefSymbolDest]") \
+    COLUMN(Long, m_RefNet, "[RefNet]")               \
+    COLUMN(Text, m_Name, "[Name]")
+    RUK_COLUMNS(RUK_CQVARIABLESLINKS_COLUMNS, 3)
 };

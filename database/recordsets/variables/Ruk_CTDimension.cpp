@@ -9,16 +9,6 @@ Ruk_CTDimension::Ruk_CTDimension(dao::Database* db, Ruk_IDataServerServices* ser
     requiresResultList_ = true;
 }
 
-void Ruk_CTDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[s_GUID]", m_s_GUID);
-    fx.Long("[RefSymbols]", m_RefSymbols);
-    fx.Long("[Start]", m_Start);
-    fx.Long("[End]", m_End);
-    fx.Long("[Order]", m_Order);
-    BindParameters(fx, 3);
-}
-
 void Ruk_CTDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTDimension>();
     row->m_RefSymbols = m_RefSymbols;

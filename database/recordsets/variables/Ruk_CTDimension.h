@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTDimension : public Ruk_CGrid {
 public:
@@ -12,16 +13,17 @@ public:
     explicit Ruk_CTDimension(dao::Database* db = nullptr,
                              Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     // Adds `row` to "Dimension" (it never updates). 1 on success, 0 on a
     // database error (shown).
     int AddOrPutDimension(dao::Database* db, const Ruk_CTDimension& row);
 
-    std::string m_s_GUID;  // replication identifier: bound, never copied or written
-    int32_t m_RefSymbols = 0;
-    int32_t m_Start = 0;
-    int32_t m_End = 0;
-    int32_t m_Order = 0;
+#define RUK_CTDIMENSION_COLUMNS(COLUMN)                                                             \
+    COLUMN(Text, m_s_GUID, "[s_GUID]") /* replication identifier: bound, never copied or written */ \
+    COLUMN(Long, m_RefSymbols, "[RefSymbols]")                                                      \
+    COLUMN(Long, m_Start, "[Start]")                                                                \
+    COLUMN(Long, m_End, "[End]")                                                                    \
+    COLUMN(Long, m_Order, "[Order]")
+    RUK_COLUMNS(RUK_CTDIMENSION_COLUMNS, 3)
 };

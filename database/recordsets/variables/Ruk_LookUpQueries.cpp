@@ -88,15 +88,6 @@ Ruk_CQVariablesLinks::Ruk_CQVariablesLinks(dao::Database* db, Ruk_IDataServerSer
     requiresResultList_ = true;
 }
 
-void Ruk_CQVariablesLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefSymbolSrc]", m_RefSymbolSrc);
-    fx.Long("[RefSymbolDest]", m_RefSymbolDest);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Text("[Name]", m_Name);
-    BindParameters(fx, 3);
-}
-
 void Ruk_CQVariablesLinks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CQVariablesLinks>();
     row->m_RefSymbolSrc = m_RefSymbolSrc;
@@ -112,13 +103,6 @@ void Ruk_CQVariablesLinks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 Ruk_CCountSameAddress::Ruk_CCountSameAddress(dao::Database* db, Ruk_IDataServerServices* server)
     : Ruk_CGrid(db, server) {
     requiresResultList_ = true;
-}
-
-void Ruk_CCountSameAddress::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[NbSameAddress]", m_NbSameAddress);
-    fx.Text("[UserAddress]", m_UserAddress);
-    BindParameters(fx, 3);
 }
 
 void Ruk_CCountSameAddress::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
