@@ -164,20 +164,20 @@ public:
 
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-#define RUK_CQBINDINGFORRESOURCE_COLUMNS(COLUMN)                                              \
-    COLUMN(Long, m_RefDataLink, "[RefDataLink]")                                              \
-    COLUMN(Long, m_RefSymbolSrc, "[RefSymbolSrc]")                                            \
-    COLUMN(Long, m_RefSymbolDest, "[RefSymbolDest]")                                          \
-    COLUMN(Long, m_ExchangeDataRefNet, "[Exchange data.RefNet]") /* [Exchange data.RefNet] */ \
-    COLUMN(Long, m_RefResourceLink, "[RefResourceLink]")                                      \
-    COLUMN(Long, m_Order, "[Order]")                                                          \
-    COLUMN(Bool, m_LastValue, "[LastValue]")                                                  \
-    COLUMN(Text, m_DefaultValue, "[DefaultValue]")                                            \
-    COLUMN(Long, m_NetworkRefNet, "[Network.RefNet]") /* [Network.RefNet] */                  \
-    COLUMN(Text, m_Name, "[Name]")                                                            \
-    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                                        \
-    COLUMN(Text, m_Help, "[Help]")                                                            \
-    COLUMN(Bool, m_LocalNet, "[LocalNet]")                                                    \
+#define RUK_CQBINDINGFORRESOURCE_COLUMNS(COLUMN)                 \
+    COLUMN(Long, m_RefDataLink, "[RefDataLink]")                 \
+    COLUMN(Long, m_RefSymbolSrc, "[RefSymbolSrc]")               \
+    COLUMN(Long, m_RefSymbolDest, "[RefSymbolDest]")             \
+    COLUMN(Long, m_ExchangeDataRefNet, "[Exchange data.RefNet]") \
+    COLUMN(Long, m_RefResourceLink, "[RefResourceLink]")         \
+    COLUMN(Long, m_Order, "[Order]")                             \
+    COLUMN(Bool, m_LastValue, "[LastValue]")                     \
+    COLUMN(Text, m_DefaultValue, "[DefaultValue]")               \
+    COLUMN(Long, m_NetworkRefNet, "[Network.RefNet]")            \
+    COLUMN(Text, m_Name, "[Name]")                               \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")           \
+    COLUMN(Text, m_Help, "[Help]")                               \
+    COLUMN(Bool, m_LocalNet, "[LocalNet]")                       \
     COLUMN(Bool, m_DistributedNet, "[DistributedNet]")
     RUK_COLUMNS(RUK_CQBINDINGFORRESOURCE_COLUMNS, 1)
 };
@@ -189,28 +189,28 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQExchangeDataAndResourceLinkAndNetwork)
     using Ruk_CRowList::Ruk_CRowList;
 
-#define RUK_CQEXCHANGEDATAANDRESOURCELINKANDNETWORK_COLUMNS(COLUMN)                                                         \
-    COLUMN(Long, m_RefDataLink, "[RefDataLink]")                                                                            \
-    COLUMN(Long, m_RefSymbolSrc, "[RefSymbolSrc]")                                                                          \
-    COLUMN(Long, m_RefSymbolDest, "[RefSymbolDest]")                                                                        \
-    COLUMN(Long, m_ExchangeDataRefNet, "[Exchange data.RefNet]") /* [Exchange data.RefNet] */                               \
-    COLUMN(Long, m_ExchangeDataRefResourceLink, "[Exchange data.RefResourceLink]") /* [Exchange data.RefResourceLink] */    \
-    COLUMN(Long, m_Order, "[Order]")                                                                                        \
-    COLUMN(Bool, m_LastValue, "[LastValue]")                                                                                \
-    COLUMN(Text, m_DefaultValue, "[DefaultValue]")                                                                          \
-    COLUMN(Bool, m_Is1499, "[Is1499]")                                                                                      \
-    COLUMN(Long, m_ResourceLinksRefResourceLink, "[Resource links.RefResourceLink]") /* [Resource links.RefResourceLink] */ \
-    COLUMN(Long, m_RefStartResource, "[RefStartResource]")                                                                  \
-    COLUMN(Long, m_RefDesResource, "[RefDesResource]")                                                                      \
-    COLUMN(Long, m_ResourceLinksRefNet, "[Resource links.RefNet]") /* [Resource links.RefNet] */                            \
-    COLUMN(Text, m_FirstConfig, "[FirstConfig]")                                                                            \
-    COLUMN(Long, m_NetworkRefNet, "[Network.RefNet]") /* [Network.RefNet] */                                                \
-    COLUMN(Text, m_Name, "[Name]")                                                                                          \
-    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                                                                      \
-    COLUMN(Text, m_Help, "[Help]")                                                                                          \
-    COLUMN(Bool, m_LocalNet, "[LocalNet]")                                                                                  \
-    COLUMN(Bool, m_DistributedNet, "[DistributedNet]")                                                                      \
-    COLUMN(Text, m_Comment, "[Comment]")                                                                                    \
+#define RUK_CQEXCHANGEDATAANDRESOURCELINKANDNETWORK_COLUMNS(COLUMN)                  \
+    COLUMN(Long, m_RefDataLink, "[RefDataLink]")                                     \
+    COLUMN(Long, m_RefSymbolSrc, "[RefSymbolSrc]")                                   \
+    COLUMN(Long, m_RefSymbolDest, "[RefSymbolDest]")                                 \
+    COLUMN(Long, m_ExchangeDataRefNet, "[Exchange data.RefNet]")                     \
+    COLUMN(Long, m_ExchangeDataRefResourceLink, "[Exchange data.RefResourceLink]")   \
+    COLUMN(Long, m_Order, "[Order]")                                                 \
+    COLUMN(Bool, m_LastValue, "[LastValue]")                                         \
+    COLUMN(Text, m_DefaultValue, "[DefaultValue]")                                   \
+    COLUMN(Bool, m_Is1499, "[Is1499]")                                               \
+    COLUMN(Long, m_ResourceLinksRefResourceLink, "[Resource links.RefResourceLink]") \
+    COLUMN(Long, m_RefStartResource, "[RefStartResource]")                           \
+    COLUMN(Long, m_RefDesResource, "[RefDesResource]")                               \
+    COLUMN(Long, m_ResourceLinksRefNet, "[Resource links.RefNet]")                   \
+    COLUMN(Text, m_FirstConfig, "[FirstConfig]")                                     \
+    COLUMN(Long, m_NetworkRefNet, "[Network.RefNet]")                                \
+    COLUMN(Text, m_Name, "[Name]")                                                   \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                               \
+    COLUMN(Text, m_Help, "[Help]")                                                   \
+    COLUMN(Bool, m_LocalNet, "[LocalNet]")                                           \
+    COLUMN(Bool, m_DistributedNet, "[DistributedNet]")                               \
+    COLUMN(Text, m_Comment, "[Comment]")                                             \
     COLUMN(Bool, m_UsedForBinding, "[UsedForBinding]")
     RUK_COLUMNS(RUK_CQEXCHANGEDATAANDRESOURCELINKANDNETWORK_COLUMNS, 1)
 };
