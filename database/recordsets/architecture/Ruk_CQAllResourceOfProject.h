@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/recordsets/base/Ruk_Columns.h"
 #include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CQAllResourceOfProject : public Ruk_CGrid {
@@ -12,20 +13,21 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CQAllResourceOfProject)
     explicit Ruk_CQAllResourceOfProject(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record; a NULL "[LastModifDate]" or "[RefTarget]"
     // reads as 0.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    // Columns, in binding order.
-    int32_t m_RefResource = 0;
-    int32_t m_RefConfiguration = 0;
-    std::string m_ResourcesName;  // "[Resources.Name]"
-    std::string m_Address;
-    int32_t m_ResourceNb = 0;
-    std::string m_SingleTextLine;
-    std::string m_Comment;
-    std::string m_ConfigurationsName;  // "[Configurations.Name]"
-    int32_t m_LastModifDate = 0;
-    int32_t m_RefTarget = 0;
+#define RUK_CQALLRESOURCEOFPROJECT_COLUMNS(COLUMN)              \
+    /* Columns, in binding order. */                            \
+    COLUMN(Long, m_RefResource, "[RefResource]")                \
+    COLUMN(Long, m_RefConfiguration, "[RefConfiguration]")      \
+    COLUMN(Text, m_ResourcesName, "[Resources.Name]")           \
+    COLUMN(Text, m_Address, "[Address]")                        \
+    COLUMN(Long, m_ResourceNb, "[ResourceNb]")                  \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")          \
+    COLUMN(Text, m_Comment, "[Comment]")                        \
+    COLUMN(Text, m_ConfigurationsName, "[Configurations.Name]") \
+    COLUMN(Long, m_LastModifDate, "[LastModifDate]")            \
+    COLUMN(Long, m_RefTarget, "[RefTarget]")
+    RUK_COLUMNS(RUK_CQALLRESOURCEOFPROJECT_COLUMNS, 1)
 };

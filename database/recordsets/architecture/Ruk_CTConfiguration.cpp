@@ -9,23 +9,6 @@ Ruk_CTConfiguration::Ruk_CTConfiguration(dao::Database* db, Ruk_IDataServerServi
     m_bKeepMainRecord = 1;
 }
 
-void Ruk_CTConfiguration::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefConfiguration]", m_RefConfiguration);
-    fx.Long("[RefProject]", m_RefProject);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[RefTarget]", m_RefTarget);
-    fx.Text("[Password]", m_Password);
-    fx.Text("[VSCStatus]", m_VSCStatus);
-    fx.Bool("[IsEnhanced]", m_IsEnhanced);
-    fx.Bool("[IsVelmora3]", m_IsVelmora3);
-    fx.Bool("[UseBitmap]", m_UseBitmap);
-    fx.Bool("[SupportIEC61850]", m_SupportIEC61850);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CTConfiguration::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     auto row = std::make_unique<Ruk_CTConfiguration>();
     row->CopyMembersFrom(*this);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/recordsets/base/Ruk_Columns.h"
 #include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CTConfiguration : public Ruk_CGrid {
@@ -13,7 +14,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTConfiguration)
     explicit Ruk_CTConfiguration(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the configuration's resources, networks and connections.
@@ -26,17 +26,19 @@ public:
     // Sets "[VSCStatus]" of configuration `key`; 0 when none has it.
     int UpdateVSCStatus(dao::Database* db, int32_t key, std::string status);
 
-    // Columns, in binding order.
-    int32_t m_RefConfiguration = 0;
-    int32_t m_RefProject = 0;
-    std::string m_Name;
-    std::string m_SingleTextLine;
-    std::string m_Comment;
-    int32_t m_RefTarget = 0;
-    std::string m_Password;  // stored form
-    std::string m_VSCStatus = "N";
-    int32_t m_IsEnhanced = 0;
-    int32_t m_IsVelmora3 = 0;
-    int32_t m_UseBitmap = 0;
-    int32_t m_SupportIEC61850 = 0;
+#define RUK_CTCONFIGURATION_COLUMNS(COLUMN)                  \
+    /* Columns, in binding order. */                         \
+    COLUMN(Long, m_RefConfiguration, "[RefConfiguration]")   \
+    COLUMN(Long, m_RefProject, "[RefProject]")               \
+    COLUMN(Text, m_Name, "[Name]")                           \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")       \
+    COLUMN(Text, m_Comment, "[Comment]")                     \
+    COLUMN(Long, m_RefTarget, "[RefTarget]")                 \
+    COLUMN(Text, m_Password, "[Password]") /* stored form */ \
+    COLUMN(Text, m_VSCStatus, "[VSCStatus]", "N")            \
+    COLUMN(Bool, m_IsEnhanced, "[IsEnhanced]")               \
+    COLUMN(Bool, m_IsVelmora3, "[IsVelmora3]")               \
+    COLUMN(Bool, m_UseBitmap, "[UseBitmap]")                 \
+    COLUMN(Bool, m_SupportIEC61850, "[SupportIEC61850]")
+    RUK_COLUMNS(RUK_CTCONFIGURATION_COLUMNS, 1)
 };

@@ -18,26 +18,6 @@ Ruk_CTResource::Ruk_CTResource(dao::Database* db, Ruk_IDataServerServices* serve
     m_bKeepMainRecord = 1;
 }
 
-void Ruk_CTResource::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[RefConfiguration]", m_RefConfiguration);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[Address]", m_Address);
-    fx.Long("[ResourceNb]", m_ResourceNb);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[LastModifDate]", m_LastModifDate);
-    fx.Long("[NumVersionCompil]", m_NumVersionCompil);
-    fx.Bool("[GenerateDebugInfo]", m_GenerateDebugInfo);
-    fx.Text("[Password]", m_Password);
-    fx.Bool("[ReadOnly]", m_ReadOnly);
-    fx.Bool("[UseProjectPassword]", m_UseProjectPassword);
-    fx.Text("[UserName]", m_UserName);
-    fx.Text("[VSCStatus]", m_VSCStatus);
-    BindParameters(fx, 1);
-}
-
 void Ruk_CTResource::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     if (IsFieldNull("[LastModifDate]")) m_LastModifDate = 0;
     auto row = std::make_unique<Ruk_CTResource>();

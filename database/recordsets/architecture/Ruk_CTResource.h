@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/recordsets/base/Ruk_Columns.h"
 #include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CTResource : public Ruk_CGrid {
@@ -13,7 +14,6 @@ public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CTResource)
     explicit Ruk_CTResource(dao::Database* db = nullptr, Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record ("[LastModifDate]" NULL read as 0).
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes what hangs below the resource (POUs, links, groups, variables,
@@ -35,20 +35,22 @@ public:
     // Sets "[VSCStatus]" of resource `key`; 0 when none has it.
     int UpdateVSCStatus(dao::Database* db, int32_t key, std::string status);
 
-    // Columns, in binding order.
-    int32_t m_RefResource = 0;
-    int32_t m_RefConfiguration = 0;
-    std::string m_Name;
-    std::string m_Address;
-    int32_t m_ResourceNb = 0;
-    std::string m_SingleTextLine;
-    std::string m_Comment;
-    int32_t m_LastModifDate = 0;  // seconds since 1 January 1970
-    int32_t m_NumVersionCompil = 0;
-    int32_t m_GenerateDebugInfo = 0;
-    std::string m_Password;  // stored form
-    int32_t m_ReadOnly = 0;
-    int32_t m_UseProjectPassword = 0;
-    std::string m_UserName;
-    std::string m_VSCStatus = "N";
+#define RUK_CTRESOURCE_COLUMNS(COLUMN)                                                  \
+    /* Columns, in binding order. */                                                    \
+    COLUMN(Long, m_RefResource, "[RefResource]")                                        \
+    COLUMN(Long, m_RefConfiguration, "[RefConfiguration]")                              \
+    COLUMN(Text, m_Name, "[Name]")                                                      \
+    COLUMN(Text, m_Address, "[Address]")                                                \
+    COLUMN(Long, m_ResourceNb, "[ResourceNb]")                                          \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                                  \
+    COLUMN(Text, m_Comment, "[Comment]")                                                \
+    COLUMN(Long, m_LastModifDate, "[LastModifDate]") /* seconds since 1 January 1970 */ \
+    COLUMN(Long, m_NumVersionCompil, "[NumVersionCompil]")                              \
+    COLUMN(Bool, m_GenerateDebugInfo, "[GenerateDebugInfo]")                            \
+    COLUMN(Text, m_Password, "[Password]") /* stored form */                            \
+    COLUMN(Bool, m_ReadOnly, "[ReadOnly]")                                              \
+    COLUMN(Bool, m_UseProjectPassword, "[UseProjectPassword]")                          \
+    COLUMN(Text, m_UserName, "[UserName]")                                              \
+    COLUMN(Text, m_VSCStatus, "[VSCStatus]", "N")
+    RUK_COLUMNS(RUK_CTRESOURCE_COLUMNS, 1)
 };

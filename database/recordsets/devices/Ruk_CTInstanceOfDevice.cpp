@@ -61,18 +61,6 @@ Ruk_CTInstanceOfDevice::Ruk_CTInstanceOfDevice(dao::Database* db, Ruk_IDataServe
     m_bKeepMainRecord = 1;
 }
 
-void Ruk_CTInstanceOfDevice::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefInstance]", m_RefInstance);
-    fx.Long("[RefDevice]", m_RefDevice);
-    fx.Long("[RefResource]", m_RefResource);
-    fx.Long("[Index]", m_Index);
-    fx.Long("[NbOfChannels]", m_NbOfChannels);
-    fx.Bool("[Virtual]", m_Virtual);
-    fx.Long("[Order]", m_Order);
-    BindParameters(fx, 2);
-}
-
 void Ruk_CTInstanceOfDevice::WorkOnTheRecord(Ruk_CQueryParameter& qp) { ruk_row::AppendCopy(*this, qp); }
 
 void Ruk_CTInstanceOfDevice::Delete() {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "database/recordsets/base/Ruk_Columns.h"
 #include "database/recordsets/base/Ruk_CGrid.h"
 
 class Ruk_CTIODevice;
@@ -37,7 +38,6 @@ public:
     explicit Ruk_CTInstanceOfDevice(dao::Database* db = nullptr,
                                     Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Appends a copy of the record (the seven columns) to the result list.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Removes every channel of the instance, its device parameter values and
@@ -100,14 +100,16 @@ public:
     // The wiring of a channel name ("_IO_IX3_1_2" gives "%IX3.1.2").
     static std::string _ConstructWiring(const std::string& name);
 
-    // Columns.
-    int32_t m_RefInstance = 0;  // key (generated)
-    int32_t m_RefDevice = 0;    // the I/O device
-    int32_t m_RefResource = 0;  // the resource that owns the instance
-    int32_t m_Index = 0;        // part of the channels' names and addresses
-    int32_t m_NbOfChannels = 0;
-    int32_t m_Virtual = 0;
-    int32_t m_Order = 0;
+#define RUK_CTINSTANCEOFDEVICE_COLUMNS(COLUMN)                                             \
+    /* Columns. */                                                                         \
+    COLUMN(Long, m_RefInstance, "[RefInstance]") /* key (generated) */                     \
+    COLUMN(Long, m_RefDevice, "[RefDevice]") /* the I/O device */                          \
+    COLUMN(Long, m_RefResource, "[RefResource]") /* the resource that owns the instance */ \
+    COLUMN(Long, m_Index, "[Index]") /* part of the channels' names and addresses */       \
+    COLUMN(Long, m_NbOfChannels, "[NbOfChannels]")                                         \
+    COLUMN(Bool, m_Virtual, "[Virtual]")                                                   \
+    COLUMN(Long, m_Order, "[Order]")
+    RUK_COLUMNS(RUK_CTINSTANCEOFDEVICE_COLUMNS, 2)
 
 private:
     dao::Database* DatabaseFor(dao::Database* db) const;

@@ -50,25 +50,6 @@ Ruk_CFbParam::Ruk_CFbParam(dao::Database* db, const std::string& pouKind, int32_
       m_bFunction(pouKind == "Functions1") {
 }
 
-void Ruk_CFbParam::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefParameter]", m_RefParameter);
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[ShortName]", m_ShortName);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[RefParDirection]", m_RefParDirection);
-    fx.Long("[Extend]", m_Extend);
-    fx.Long("[NbMaxExtend]", m_NbMaxExtend);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[RefParamInstance]", m_RefParamInstance);
-    fx.Text("[InitValue]", m_InitValue);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    BindParameters(fx, 1);
-}
-
 // --- event parameter names ---------------------------------------------------------------
 
 const char* Ruk_CFbParam::GetLocalEventInput() { return kLocalEventInput; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/recordsets/grids/Ruk_CGridColumns.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CFbParam : public Ruk_CGridColumns {
 public:
@@ -19,7 +20,6 @@ public:
                           int32_t resourceReference = 0, Ruk_IDataServerServices* server = nullptr,
                           int extra = 0);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
     // Deletes the parameter's dimension rows.
     void DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMainRecord) override;
@@ -56,21 +56,23 @@ public:
     int UpdateFFBParameterDimensionTable(int32_t parameterReference, int32_t low, int32_t high,
                                          int32_t position);
 
-    // Columns.
-    int32_t m_RefParameter = 0;
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
-    std::string m_ShortName;
-    int32_t m_Order = 0;
-    int32_t m_RefDefType = 0;
-    int32_t m_RefParDirection = 0;
-    int32_t m_Extend = 0;
-    int32_t m_NbMaxExtend = 0;
-    std::string m_SingleTextLine;
-    int32_t m_StringSize = 0;
-    int32_t m_RefParamInstance = 1;
-    std::string m_InitValue;
-    int32_t m_RefLibrary = 0;
+#define RUK_CFBPARAM_COLUMNS(COLUMN)                          \
+    /* Columns. */                                            \
+    COLUMN(Long, m_RefParameter, "[RefParameter]")            \
+    COLUMN(Long, m_RefPOUs, "[RefPOUs]")                      \
+    COLUMN(Text, m_Name, "[Name]")                            \
+    COLUMN(Text, m_ShortName, "[ShortName]")                  \
+    COLUMN(Long, m_Order, "[Order]")                          \
+    COLUMN(Long, m_RefDefType, "[RefDefType]")                \
+    COLUMN(Long, m_RefParDirection, "[RefParDirection]")      \
+    COLUMN(Long, m_Extend, "[Extend]")                        \
+    COLUMN(Long, m_NbMaxExtend, "[NbMaxExtend]")              \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")        \
+    COLUMN(Long, m_StringSize, "[StringSize]")                \
+    COLUMN(Long, m_RefParamInstance, "[RefParamInstance]", 1) \
+    COLUMN(Text, m_InitValue, "[InitValue]")                  \
+    COLUMN(Long, m_RefLibrary, "[RefLibrary]")
+    RUK_COLUMNS(RUK_CFBPARAM_COLUMNS, 1)
 
     // Library whose dimension rows the grid reads (0: the project).
     int32_t m_lLibraryReference = 0;

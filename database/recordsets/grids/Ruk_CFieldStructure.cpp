@@ -15,18 +15,6 @@ Ruk_CFieldStructure::Ruk_CFieldStructure(dao::Database* db, Ruk_IDataServerServi
     : Ruk_CGridColumns(db, server) {
 }
 
-void Ruk_CFieldStructure::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefField]", m_RefField);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefDefType1]", m_RefDefType1);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    BindParameters(fx, 1);
-}
-
 int Ruk_CFieldStructure::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     const ColumnDef defs[kCells] = {
         {"RefField", 0, 0, 0},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/recordsets/grids/Ruk_CGridColumns.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CFieldStructure : public Ruk_CGridColumns {
 public:
@@ -16,7 +17,6 @@ public:
                                  Ruk_IDataServerServices* server = nullptr);
 
     // The seven columns, then the first parameter.
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Cells: reference (hidden), name, type, string size, comment, order
     // (hidden), library (hidden); none is locked.
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
@@ -32,13 +32,15 @@ public:
     int ListInfoStructures(Ruk_CObList& rows, int32_t& structureReference,
                            const std::string& structureName, int keepMainRecord);
 
-    int32_t m_RefField = 0;
-    std::string m_Name;
-    int32_t m_RefDefType1 = 0;
-    int32_t m_StringSize = 0;
-    std::string m_SingleTextLine;
-    int32_t m_Order = 0;
-    int32_t m_RefLibrary = 0;
+#define RUK_CFIELDSTRUCTURE_COLUMNS(COLUMN)            \
+    COLUMN(Long, m_RefField, "[RefField]")             \
+    COLUMN(Text, m_Name, "[Name]")                     \
+    COLUMN(Long, m_RefDefType1, "[RefDefType1]")       \
+    COLUMN(Long, m_StringSize, "[StringSize]")         \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]") \
+    COLUMN(Long, m_Order, "[Order]")                   \
+    COLUMN(Long, m_RefLibrary, "[RefLibrary]")
+    RUK_COLUMNS(RUK_CFIELDSTRUCTURE_COLUMNS, 1)
 
     std::vector<Ruk_CFieldInfo*> m_Columns;
 };

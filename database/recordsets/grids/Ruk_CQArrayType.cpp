@@ -17,19 +17,6 @@ Ruk_CQArrayType::Ruk_CQArrayType(dao::Database* db, Ruk_IDataServerServices* ser
     : Ruk_CGridColumns(db, server) {
 }
 
-void Ruk_CQArrayType::DoFieldExchange(Ruk_CFieldExchange& fx) {
-    fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefDefType1]", m_RefDefType1);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefTypeAccess]", m_RefTypeAccess);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    BindParameters(fx, 1);
-}
-
 int Ruk_CQArrayType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     const ColumnDef defs[kCells] = {
         {"RefDefType", RUK_STR_TYPE, 0, 0},

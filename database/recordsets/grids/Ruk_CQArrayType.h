@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/recordsets/grids/Ruk_CGridColumns.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CQArrayType : public Ruk_CGridColumns {
 public:
@@ -15,7 +16,6 @@ public:
     explicit Ruk_CQArrayType(dao::Database* db = nullptr,
                              Ruk_IDataServerServices* server = nullptr);
 
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     // Cells: reference (hidden), name, element type, string size, dimension
     // text, comment, order (hidden), library (hidden). A read-only type
     // ([RefTypeAccess] 3) has every cell but the reference and the library
@@ -29,14 +29,16 @@ public:
     // keep their edits.
     int ListInfoArray(Ruk_CObList& rows, int keepMainRecord);
 
-    int32_t m_RefDefType = 0;
-    std::string m_Name;
-    int32_t m_RefDefType1 = 0;
-    int32_t m_StringSize = 0;
-    std::string m_SingleTextLine;
-    int32_t m_Order = 0;
-    int32_t m_RefTypeAccess = 0;
-    int32_t m_RefLibrary = 0;
+#define RUK_CQARRAYTYPE_COLUMNS(COLUMN)                \
+    COLUMN(Long, m_RefDefType, "[RefDefType]")         \
+    COLUMN(Text, m_Name, "[Name]")                     \
+    COLUMN(Long, m_RefDefType1, "[RefDefType1]")       \
+    COLUMN(Long, m_StringSize, "[StringSize]")         \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]") \
+    COLUMN(Long, m_Order, "[Order]")                   \
+    COLUMN(Long, m_RefTypeAccess, "[RefTypeAccess]")   \
+    COLUMN(Long, m_RefLibrary, "[RefLibrary]")
+    RUK_COLUMNS(RUK_CQARRAYTYPE_COLUMNS, 1)
 
     std::vector<Ruk_CFieldInfo*> m_Columns;
 };
