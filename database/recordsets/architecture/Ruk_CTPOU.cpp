@@ -40,16 +40,7 @@ void Ruk_POUColumns::ExchangePOUColumns(Ruk_CFieldExchange& fx, const char* keyC
 void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     ExchangePOUColumns(fx, "[RefPOUs]");
-    fx.Long("[Order]", m_Order);
-    fx.Bool("[GenerateDebugInfo]", m_GenerateDebugInfo);
-    fx.Bool("[GenerateSymbMon]", m_GenerateSymbMon);
-    fx.Text("[Password]", m_Password);
-    fx.Bool("[Encrypted]", m_Encrypted);
-    fx.Bool("[UseResPassword]", m_UseResPassword);
-    fx.Text("[VSCStatus]", m_VSCStatus);
-    fx.Bool("[Is1499]", m_Is1499);
-    fx.Text("[GroupName]", m_GroupName);
-    fx.Long("[RefPOUGroup]", m_RefPOUGroup);
+    RUK_BIND_COLUMNS(fx, RUK_CTPOU_COLUMNS);
     BindParameters(fx, 3);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 // POU types (RefPOUtype) and the localization of the standard blocks.
 inline constexpr int32_t RUK_POU_PROGRAM = 1;
@@ -59,17 +60,19 @@ public:
     // Sets "[VSCStatus]" of POU `key`; 0 when none has it.
     int UpdateVSCStatus(dao::Database* db, int32_t key, std::string status);
 
-    // Columns after the POU columns, in binding order.
-    int32_t m_Order = 0;
-    int32_t m_GenerateDebugInfo = 0;
-    int32_t m_GenerateSymbMon = 0;
-    std::string m_Password;  // stored form
-    int32_t m_Encrypted = 0;
-    int32_t m_UseResPassword = 0;
-    std::string m_VSCStatus = "N";
-    int32_t m_Is1499 = 0;
-    std::string m_GroupName;
-    int32_t m_RefPOUGroup = 0;
+#define RUK_CTPOU_COLUMNS(COLUMN)                            \
+    /* Columns after the POU columns, in binding order. */   \
+    COLUMN(Long, m_Order, "[Order]")                         \
+    COLUMN(Bool, m_GenerateDebugInfo, "[GenerateDebugInfo]") \
+    COLUMN(Bool, m_GenerateSymbMon, "[GenerateSymbMon]")     \
+    COLUMN(Text, m_Password, "[Password]") /* stored form */ \
+    COLUMN(Bool, m_Encrypted, "[Encrypted]")                 \
+    COLUMN(Bool, m_UseResPassword, "[UseResPassword]")       \
+    COLUMN(Text, m_VSCStatus, "[VSCStatus]", "N")            \
+    COLUMN(Bool, m_Is1499, "[Is1499]")                       \
+    COLUMN(Text, m_GroupName, "[GroupName]")                 \
+    COLUMN(Long, m_RefPOUGroup, "[RefPOUGroup]")
+    RUK_COLUMN_MEMBERS(RUK_CTPOU_COLUMNS)
 
 private:
     // The project's block parameters whose type is this POU get type 0.

@@ -50,20 +50,7 @@ void Ruk_CTProject::_GetLegacyValueFromIniFile() {
 
 void Ruk_CTProject::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[RefProject]", m_RefProject);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Comment]", m_Comment);
-    fx.Long("[VersionNb]", m_VersionNb);
-    fx.Long("[Status]", m_Status);
-    fx.Text("[DBVersion]", m_DBVersion);
-    fx.Text("[Password]", m_Password);
-    fx.Bool("[ReadOnly]", m_ReadOnly);
-    fx.Bool("[LegacyBindings]", m_LegacyBindings);
-    fx.Text("[VSCStatus]", m_VSCStatus);
-    fx.Text("[VSCPath]", m_VSCPath);
-    fx.Text("[VSCName]", m_VSCName);
-    fx.Text("[VelscopeProjectName]", m_VelscopeProjectName);
+    RUK_BIND_COLUMNS(fx, RUK_CTPROJECT_COLUMNS);
     BindParameters(fx, 1);
     // The installation's default, when it gives one, wins over the table.
     if (m_bLegacyDefaultPresent) m_LegacyBindings = m_bLegacyDefaultValue;
@@ -127,8 +114,7 @@ Ruk_CTProjectDBVersion::Ruk_CTProjectDBVersion(dao::Database* db) : dao::Records
 
 void Ruk_CTProjectDBVersion::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[DBVersion]", m_DBVersion);
-    fx.Long("[Status]", m_Status);
+    RUK_BIND_COLUMNS(fx, RUK_CTPROJECTDBVERSION_COLUMNS);
 }
 
 void Ruk_CTProjectDBVersion::Open() {

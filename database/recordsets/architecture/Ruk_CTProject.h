@@ -12,6 +12,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTProject : public Ruk_CGrid {
 public:
@@ -39,21 +40,23 @@ public:
     int32_t HasLegacyBindingsDefault() const { return m_bLegacyDefaultPresent; }
     int32_t GetLegacyBindingsDefault() const { return m_bLegacyDefaultValue; }
 
-    // Columns, in binding order.
-    int32_t m_RefProject = 0;
-    std::string m_Name;
-    std::string m_SingleTextLine;
-    std::string m_Comment;
-    int32_t m_VersionNb = 0;
-    int32_t m_Status = 0;
-    std::string m_DBVersion;
-    std::string m_Password;  // stored form, copied as it stands
-    int32_t m_ReadOnly = 0;
-    int32_t m_LegacyBindings = 0;
-    std::string m_VSCStatus = "N";
-    std::string m_VSCPath;
-    std::string m_VSCName;
-    std::string m_VelscopeProjectName;
+#define RUK_CTPROJECT_COLUMNS(COLUMN)                                             \
+    /* Columns, in binding order. */                                              \
+    COLUMN(Long, m_RefProject, "[RefProject]")                                    \
+    COLUMN(Text, m_Name, "[Name]")                                                \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                            \
+    COLUMN(Text, m_Comment, "[Comment]")                                          \
+    COLUMN(Long, m_VersionNb, "[VersionNb]")                                      \
+    COLUMN(Long, m_Status, "[Status]")                                            \
+    COLUMN(Text, m_DBVersion, "[DBVersion]")                                      \
+    COLUMN(Text, m_Password, "[Password]") /* stored form, copied as it stands */ \
+    COLUMN(Bool, m_ReadOnly, "[ReadOnly]")                                        \
+    COLUMN(Bool, m_LegacyBindings, "[LegacyBindings]")                            \
+    COLUMN(Text, m_VSCStatus, "[VSCStatus]", "N")                                 \
+    COLUMN(Text, m_VSCPath, "[VSCPath]")                                          \
+    COLUMN(Text, m_VSCName, "[VSCName]")                                          \
+    COLUMN(Text, m_VelscopeProjectName, "[VelscopeProjectName]")
+    RUK_COLUMN_MEMBERS(RUK_CTPROJECT_COLUMNS)
 
 private:
     // Reads "LegacyBindingsDefault" of section "Settings" of the installation
@@ -78,6 +81,8 @@ public:
     // Reads the current record into the members.
     void ReadMembers();
 
-    std::string m_DBVersion;
-    int32_t m_Status = 0;  // NULL reads as 0
+#define RUK_CTPROJECTDBVERSION_COLUMNS(COLUMN)               \
+    COLUMN(Text, m_DBVersion, "[DBVersion]")                 \
+    COLUMN(Long, m_Status, "[Status]") /* NULL reads as 0 */
+    RUK_COLUMN_MEMBERS(RUK_CTPROJECTDBVERSION_COLUMNS)
 };

@@ -274,13 +274,7 @@ Ruk_CPOUFunctionsForLib::Ruk_CPOUFunctionsForLib(dao::Database* db, Ruk_IDataSer
 void Ruk_CPOUFunctionsForLib::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     BindPOUColumns(fx, *this, true);
-    fx.Long("[Functions_RefPOUs]", m_Functions_RefPOUs);
-    fx.Long("[Functions_RefDefType]", m_Functions_RefDefType);
-    fx.Long("[Functions_IdentifierNb]", m_Functions_IdentifierNb);
-    fx.Text("[Functions_Help]", m_Functions_Help);
-    fx.Text("[Functions_Keyword]", m_Functions_Keyword);
-    fx.Text("[Configurations_Name]", m_Configurations_Name);
-    fx.Text("[Resources_Name]", m_Resources_Name);
+    RUK_BIND_COLUMNS(fx, RUK_CPOUFUNCTIONSFORLIB_COLUMNS);
     BindParameters(fx, 1, true);
 }
 
@@ -298,14 +292,7 @@ void Ruk_CPOUFunctionsForLib::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_LibFBChoiceColumns::ExchangeBlockColumns(Ruk_CFieldExchange& fx) {
-    fx.Long("[FB_RefPOUs]", m_FB_RefPOUs);
-    fx.Long("[FB_IdentifierNb]", m_FB_IdentifierNb);
-    fx.Text("[FB_Help]", m_FB_Help);
-    fx.Text("[FB_Keyword]", m_FB_Keyword);
-    fx.Bool("[FB_InitInstance]", m_FB_InitInstance);
-    fx.Long("[FB_RefFather]", m_FB_RefFather);
-    fx.Long("[FB_Order]", m_FB_Order);
-    fx.Long("[FB_SFCFactor]", m_FB_SFCFactor);
+    RUK_BIND_COLUMNS(fx, RUK_LIBFBCHOICECOLUMNS_COLUMNS);
 }
 
 Ruk_CPOUFunctionBlocksForLib::Ruk_CPOUFunctionBlocksForLib(int32_t libraryReference, dao::Database* db,

@@ -200,14 +200,16 @@ struct Ruk_LibPOUColumns {
 // The function block columns shared by the two block-choice lists of
 // function blocks, with the library reference given to their constructors.
 struct Ruk_LibFBChoiceColumns {
-    int32_t m_FB_RefPOUs = 0;
-    int32_t m_FB_IdentifierNb = 0;
-    std::string m_FB_Help;
-    std::string m_FB_Keyword;
-    int32_t m_FB_InitInstance = 0;
-    int32_t m_FB_RefFather = 0;
-    int32_t m_FB_Order = 0;
-    int32_t m_FB_SFCFactor = 32;
+#define RUK_LIBFBCHOICECOLUMNS_COLUMNS(COLUMN)           \
+    COLUMN(Long, m_FB_RefPOUs, "[FB_RefPOUs]")           \
+    COLUMN(Long, m_FB_IdentifierNb, "[FB_IdentifierNb]") \
+    COLUMN(Text, m_FB_Help, "[FB_Help]")                 \
+    COLUMN(Text, m_FB_Keyword, "[FB_Keyword]")           \
+    COLUMN(Bool, m_FB_InitInstance, "[FB_InitInstance]") \
+    COLUMN(Long, m_FB_RefFather, "[FB_RefFather]")       \
+    COLUMN(Long, m_FB_Order, "[FB_Order]")               \
+    COLUMN(Long, m_FB_SFCFactor, "[FB_SFCFactor]", 32)
+    RUK_COLUMN_MEMBERS(RUK_LIBFBCHOICECOLUMNS_COLUMNS)
     int32_t m_FB_SymbMonExtraBytes = 128;
     int32_t m_lRefLibrary = 0;
 
@@ -226,13 +228,15 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
-    int32_t m_Functions_RefPOUs = 0;
-    int32_t m_Functions_RefDefType = 0;
-    int32_t m_Functions_IdentifierNb = 0;
-    std::string m_Functions_Help;
-    std::string m_Functions_Keyword;
-    std::string m_Configurations_Name;
-    std::string m_Resources_Name;
+#define RUK_CPOUFUNCTIONSFORLIB_COLUMNS(COLUMN)                        \
+    COLUMN(Long, m_Functions_RefPOUs, "[Functions_RefPOUs]")           \
+    COLUMN(Long, m_Functions_RefDefType, "[Functions_RefDefType]")     \
+    COLUMN(Long, m_Functions_IdentifierNb, "[Functions_IdentifierNb]") \
+    COLUMN(Text, m_Functions_Help, "[Functions_Help]")                 \
+    COLUMN(Text, m_Functions_Keyword, "[Functions_Keyword]")           \
+    COLUMN(Text, m_Configurations_Name, "[Configurations_Name]")       \
+    COLUMN(Text, m_Resources_Name, "[Resources_Name]")
+    RUK_COLUMN_MEMBERS(RUK_CPOUFUNCTIONSFORLIB_COLUMNS)
 };
 
 // The function blocks of a library usable on a target; rows are

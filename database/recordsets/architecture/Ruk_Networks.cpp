@@ -45,9 +45,7 @@ void Ruk_CTZamNetwork::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int kee
 // --- Ruk_CTConnections --------------------------------------------------------------------
 
 void Ruk_ConnectionColumns::ExchangeConnectionColumns(Ruk_CFieldExchange& fx) {
-    fx.Long("[RefConnection]", m_RefConnection);
-    fx.Long("[RefZamNetwork]", m_RefZamNetwork);
-    fx.Long("[RefConfiguration]", m_RefConfiguration);
+    RUK_BIND_COLUMNS(fx, RUK_CONNECTIONCOLUMNS_COLUMNS);
 }
 
 void Ruk_CTConnections::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -63,11 +61,7 @@ void Ruk_CTConnections::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int ke
 // --- Ruk_CTResourceLinks ------------------------------------------------------------------
 
 void Ruk_ResourceLinkColumns::ExchangeResourceLinkColumns(Ruk_CFieldExchange& fx) {
-    fx.Long("[RefResourceLink]", m_RefResourceLink);
-    fx.Long("[RefStartResource]", m_RefStartResource);
-    fx.Long("[RefDesResource]", m_RefDesResource);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Text("[FirstConfig]", m_FirstConfig);
+    RUK_BIND_COLUMNS(fx, RUK_RESOURCELINKCOLUMNS_COLUMNS);
 }
 
 void Ruk_CTResourceLinks::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -87,12 +81,7 @@ void Ruk_CTResourceLinks::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int 
 void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     ExchangeConnectionColumns(fx);
-    fx.Long("[RefNet]", m_RefNet);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Text("[Help]", m_Help);
-    fx.Bool("[LocalNet]", m_LocalNet);
-    fx.Bool("[DistributedNet]", m_DistributedNet);
+    RUK_BIND_COLUMNS(fx, RUK_CQCONNECTANDNETFORCONFIG_COLUMNS);
     BindParameters(fx, 1);
 }
 
@@ -101,10 +90,7 @@ void Ruk_CQConnectAndNetForConfig::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CQResourceLinksAndNames::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     ExchangeResourceLinkColumns(fx);
-    fx.Text("[StartResourceName]", m_StartResourceName);
-    fx.Text("[DestResourceName]", m_DestResourceName);
-    fx.Text("[StartConfigName]", m_StartConfigName);
-    fx.Text("[DestConfigName]", m_DestConfigName);
+    RUK_BIND_COLUMNS(fx, RUK_CQRESOURCELINKSANDNAMES_COLUMNS);
     BindParameters(fx, 1);
 }
 

@@ -86,9 +86,11 @@ public:
 // The columns of a connection, shared by its table and by the query that
 // reads it with its network.
 struct Ruk_ConnectionColumns {
-    int32_t m_RefConnection = 0;  // key (generated)
-    int32_t m_RefZamNetwork = 0;
-    int32_t m_RefConfiguration = 0;
+#define RUK_CONNECTIONCOLUMNS_COLUMNS(COLUMN)                              \
+    COLUMN(Long, m_RefConnection, "[RefConnection]") /* key (generated) */ \
+    COLUMN(Long, m_RefZamNetwork, "[RefZamNetwork]")                       \
+    COLUMN(Long, m_RefConfiguration, "[RefConfiguration]")
+    RUK_COLUMN_MEMBERS(RUK_CONNECTIONCOLUMNS_COLUMNS)
 
     // Binds [RefConnection], [RefZamNetwork] and [RefConfiguration].
     void ExchangeConnectionColumns(Ruk_CFieldExchange& fx);
@@ -115,11 +117,13 @@ public:
 // The columns of a resource link, shared by its table and by the query that
 // reads it with the names of its resources.
 struct Ruk_ResourceLinkColumns {
-    int32_t m_RefResourceLink = 0;  // key (generated)
-    int32_t m_RefStartResource = 0;
-    int32_t m_RefDesResource = 0;
-    int32_t m_RefNet = 0;
-    std::string m_FirstConfig;
+#define RUK_RESOURCELINKCOLUMNS_COLUMNS(COLUMN)                                \
+    COLUMN(Long, m_RefResourceLink, "[RefResourceLink]") /* key (generated) */ \
+    COLUMN(Long, m_RefStartResource, "[RefStartResource]")                     \
+    COLUMN(Long, m_RefDesResource, "[RefDesResource]")                         \
+    COLUMN(Long, m_RefNet, "[RefNet]")                                         \
+    COLUMN(Text, m_FirstConfig, "[FirstConfig]")
+    RUK_COLUMN_MEMBERS(RUK_RESOURCELINKCOLUMNS_COLUMNS)
 
     // Binds [RefResourceLink], [RefStartResource], [RefDesResource], [RefNet]
     // and [FirstConfig].
@@ -175,12 +179,14 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_RefNet = 0;
-    std::string m_Name;
-    std::string m_SingleTextLine;
-    std::string m_Help;
-    int32_t m_LocalNet = 0;
-    int32_t m_DistributedNet = 0;
+#define RUK_CQCONNECTANDNETFORCONFIG_COLUMNS(COLUMN)   \
+    COLUMN(Long, m_RefNet, "[RefNet]")                 \
+    COLUMN(Text, m_Name, "[Name]")                     \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]") \
+    COLUMN(Text, m_Help, "[Help]")                     \
+    COLUMN(Bool, m_LocalNet, "[LocalNet]")             \
+    COLUMN(Bool, m_DistributedNet, "[DistributedNet]")
+    RUK_COLUMN_MEMBERS(RUK_CQCONNECTANDNETFORCONFIG_COLUMNS)
 };
 
 // "Select a resource link" ("ResourceLink") with the names of the link's
@@ -193,8 +199,10 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    std::string m_StartResourceName;
-    std::string m_DestResourceName;
-    std::string m_StartConfigName;
-    std::string m_DestConfigName;
+#define RUK_CQRESOURCELINKSANDNAMES_COLUMNS(COLUMN)          \
+    COLUMN(Text, m_StartResourceName, "[StartResourceName]") \
+    COLUMN(Text, m_DestResourceName, "[DestResourceName]")   \
+    COLUMN(Text, m_StartConfigName, "[StartConfigName]")     \
+    COLUMN(Text, m_DestConfigName, "[DestConfigName]")
+    RUK_COLUMN_MEMBERS(RUK_CQRESOURCELINKSANDNAMES_COLUMNS)
 };

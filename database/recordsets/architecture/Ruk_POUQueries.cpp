@@ -25,14 +25,7 @@ T* AppendRow(T& rs, Ruk_CQueryParameter& qp) {
 void Ruk_CPOUAndFather::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     ExchangePOUColumns(fx, "[RefPOUs]");
-    fx.Long("[DsPOUs.Order]", m_Order);
-    fx.Long("[Programs.RefFather]", m_ProgramsRefFather);
-    fx.Long("[Programs.Order]", m_ProgramsOrder);
-    fx.Long("[Function blocks.RefFather]", m_FBRefFather);
-    fx.Long("[Function blocks.Order]", m_FBOrder);
-    fx.Bool("[GenerateDebugInfo]", m_GenerateDebugInfo);
-    fx.Bool("[GenerateSymbMon]", m_GenerateSymbMon);
-    fx.Long("[RefPOUGroup]", m_RefPOUGroup);
+    RUK_BIND_COLUMNS(fx, RUK_CPOUANDFATHER_COLUMNS);
     BindParameters(fx, 1);
 }
 
@@ -74,21 +67,14 @@ void Ruk_CPOUFunctionBlocks::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 void Ruk_CPOUFunctions::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     ExchangePOUColumns(fx, "[POUs.RefPOUs]");
-    fx.Long("[Order]", m_Order);
-    fx.Long("[Functions.RefPOUs]", m_FunctionsRefPOUs);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Long("[IdentifierNb]", m_IdentifierNb);
-    fx.Text("[Help]", m_Help);
-    fx.Text("[Keyword]", m_Keyword);
-    fx.Text("[GroupName]", m_GroupName);
+    RUK_BIND_COLUMNS(fx, RUK_CPOUFUNCTIONS_COLUMNS);
     BindParameters(fx, 3);
 }
 
 // --- two- and three-column POU lists ------------------------------------------------------
 
 void Ruk_POUKeyAndName::ExchangeKeyAndName(Ruk_CFieldExchange& fx) {
-    fx.Long("[RefPOUs]", m_RefPOUs);
-    fx.Text("[Name]", m_Name);
+    RUK_BIND_COLUMNS(fx, RUK_POUKEYANDNAME_COLUMNS);
 }
 
 void Ruk_CQNodePOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -130,11 +116,7 @@ void Ruk_CQAllInstanceOfPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefSymbols]", m_RefSymbols);
     Ruk_ExchangeSymbolDescriptionColumns(fx, *this, "[Symbols.Name]");
-    fx.Long("[Order]", m_Order);
-    fx.Bool("[HasDimension]", m_HasDimension);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[Hook]", m_Hook);
-    fx.Text("[POUs.Name]", m_POUName);
+    RUK_BIND_COLUMNS(fx, RUK_CQALLINSTANCEOFPOU_COLUMNS);
     BindParameters(fx, 2);
 }
 
@@ -161,8 +143,7 @@ int Ruk_CTGroup::AddGroups(dao::Database* db, Ruk_CTGroup& row) {
 }
 
 void Ruk_GroupKeyAndName::ExchangeKeyAndName(Ruk_CFieldExchange& fx) {
-    fx.Long("[RefGroup]", m_RefGroup);
-    fx.Text("[Name]", m_Name);
+    RUK_BIND_COLUMNS(fx, RUK_GROUPKEYANDNAME_COLUMNS);
 }
 
 void Ruk_CQCommentGroup::DoFieldExchange(Ruk_CFieldExchange& fx) {

@@ -22,14 +22,16 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_Order = 0;                // [DsPOUs.Order]
-    int32_t m_ProgramsRefFather = 0;    // [Programs.RefFather]
-    int32_t m_ProgramsOrder = 0;        // [Programs.Order]
-    int32_t m_FBRefFather = 0;          // [Function blocks.RefFather]
-    int32_t m_FBOrder = 0;              // [Function blocks.Order]
-    int32_t m_GenerateDebugInfo = 0;
-    int32_t m_GenerateSymbMon = 0;
-    int32_t m_RefPOUGroup = 0;
+#define RUK_CPOUANDFATHER_COLUMNS(COLUMN)                      \
+    COLUMN(Long, m_Order, "[DsPOUs.Order]")                    \
+    COLUMN(Long, m_ProgramsRefFather, "[Programs.RefFather]")  \
+    COLUMN(Long, m_ProgramsOrder, "[Programs.Order]")          \
+    COLUMN(Long, m_FBRefFather, "[Function blocks.RefFather]") \
+    COLUMN(Long, m_FBOrder, "[Function blocks.Order]")         \
+    COLUMN(Bool, m_GenerateDebugInfo, "[GenerateDebugInfo]")   \
+    COLUMN(Bool, m_GenerateSymbMon, "[GenerateSymbMon]")       \
+    COLUMN(Long, m_RefPOUGroup, "[RefPOUGroup]")
+    RUK_COLUMN_MEMBERS(RUK_CPOUANDFATHER_COLUMNS)
 };
 
 // A POU joined with its function-block row: "POUFunctionBlocks"
@@ -82,13 +84,15 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_Order = 0;
-    int32_t m_FunctionsRefPOUs = 0;  // [Functions.RefPOUs]
-    int32_t m_RefDefType = 0;        // type of the function's result
-    int32_t m_IdentifierNb = 0;
-    std::string m_Help;
-    std::string m_Keyword;
-    std::string m_GroupName;
+#define RUK_CPOUFUNCTIONS_COLUMNS(COLUMN)                                          \
+    COLUMN(Long, m_Order, "[Order]")                                               \
+    COLUMN(Long, m_FunctionsRefPOUs, "[Functions.RefPOUs]")                        \
+    COLUMN(Long, m_RefDefType, "[RefDefType]") /* type of the function's result */ \
+    COLUMN(Long, m_IdentifierNb, "[IdentifierNb]")                                 \
+    COLUMN(Text, m_Help, "[Help]")                                                 \
+    COLUMN(Text, m_Keyword, "[Keyword]")                                           \
+    COLUMN(Text, m_GroupName, "[GroupName]")
+    RUK_COLUMN_MEMBERS(RUK_CPOUFUNCTIONS_COLUMNS)
 
     // Not bound.
     int32_t m_lRefLibrary = 0;
@@ -99,8 +103,10 @@ public:
 // The key and name of a POU, as the POU lists of tree nodes and grid
 // choices read them.
 struct Ruk_POUKeyAndName {
-    int32_t m_RefPOUs = 0;
-    std::string m_Name;
+#define RUK_POUKEYANDNAME_COLUMNS(COLUMN) \
+    COLUMN(Long, m_RefPOUs, "[RefPOUs]")  \
+    COLUMN(Text, m_Name, "[Name]")
+    RUK_COLUMN_MEMBERS(RUK_POUKEYANDNAME_COLUMNS)
 
     // Binds [RefPOUs] and [Name].
     void ExchangeKeyAndName(Ruk_CFieldExchange& fx);
@@ -180,11 +186,13 @@ public:
     std::string m_UserAddress;
     int32_t m_IsRetain = 0;
     std::string m_InitialValue;
-    int32_t m_Order = 0;
-    int32_t m_HasDimension = 0;
-    int32_t m_RefLibrary = 0;
-    int32_t m_Hook = 0;
-    std::string m_POUName;  // [POUs.Name]
+#define RUK_CQALLINSTANCEOFPOU_COLUMNS(COLUMN)     \
+    COLUMN(Long, m_Order, "[Order]")               \
+    COLUMN(Bool, m_HasDimension, "[HasDimension]") \
+    COLUMN(Long, m_RefLibrary, "[RefLibrary]")     \
+    COLUMN(Long, m_Hook, "[Hook]")                 \
+    COLUMN(Text, m_POUName, "[POUs.Name]")
+    RUK_COLUMN_MEMBERS(RUK_CQALLINSTANCEOFPOU_COLUMNS)
 };
 
 // Table "Group": the variable groups of a resource; also "DsGroups"
@@ -215,8 +223,10 @@ public:
 // The key and name of a variable group, as the group lists of tree nodes
 // and grid choices read them.
 struct Ruk_GroupKeyAndName {
-    int32_t m_RefGroup = 0;
-    std::string m_Name;
+#define RUK_GROUPKEYANDNAME_COLUMNS(COLUMN) \
+    COLUMN(Long, m_RefGroup, "[RefGroup]")  \
+    COLUMN(Text, m_Name, "[Name]")
+    RUK_COLUMN_MEMBERS(RUK_GROUPKEYANDNAME_COLUMNS)
 
     // Binds [RefGroup] and [Name].
     void ExchangeKeyAndName(Ruk_CFieldExchange& fx);

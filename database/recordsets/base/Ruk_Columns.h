@@ -35,20 +35,20 @@ using Ruk_ColumnOf_Single = float;
 using Ruk_ColumnOf_Double = double;
 
 #define RUK_COLUMN_MEMBER_(kind, member, column, ...) Ruk_ColumnOf_##kind member{__VA_ARGS__};
-#define RUK_COLUMN_BIND_(kind, member, column, ...) fx.kind(column, member);
+#define RUK_COLUMN_BIND_(kind, member, column, ...) ruk_fx_.kind(column, member);
 
 #define RUK_COLUMN_MEMBERS(LIST) LIST(RUK_COLUMN_MEMBER_)
 
-#define RUK_BIND_COLUMNS(fx_, LIST)                  \
+#define RUK_BIND_COLUMNS(fx, LIST)                   \
     do {                                             \
-        Ruk_CFieldExchange& fx = (fx_);              \
+        Ruk_CFieldExchange& ruk_fx_ = (fx);          \
         LIST(RUK_COLUMN_BIND_)                       \
     } while (false)
 
-#define RUK_COLUMNS(LIST, slots)                                 \
-    LIST(RUK_COLUMN_MEMBER_)                                     \
-    void DoFieldExchange(Ruk_CFieldExchange& fx) override {      \
-        fx.SetFieldType(Ruk_CFieldExchange::outputColumn);       \
-        LIST(RUK_COLUMN_BIND_)                                   \
-        BindParameters(fx, (slots));                             \
+#define RUK_COLUMNS(LIST, slots)                                   \
+    LIST(RUK_COLUMN_MEMBER_)                                       \
+    void DoFieldExchange(Ruk_CFieldExchange& ruk_fx_) override {   \
+        ruk_fx_.SetFieldType(Ruk_CFieldExchange::outputColumn);    \
+        LIST(RUK_COLUMN_BIND_)                                     \
+        BindParameters(ruk_fx_, (slots));                          \
     }

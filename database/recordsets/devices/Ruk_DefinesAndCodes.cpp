@@ -7,11 +7,7 @@ using ruk_row::AppendCopy;
 // --- Ruk_DefineColumns, Ruk_CTDefines ------------------------------------------------------
 
 void Ruk_DefineColumns::ExchangeDefineColumns(Ruk_CFieldExchange& fx) {
-    fx.Long("[RefDefine]", m_RefDefine);
-    fx.Text("[Name]", m_Name);
-    fx.Text("[Define]", m_Define);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[Order]", m_Order);
+    RUK_BIND_COLUMNS(fx, RUK_DEFINECOLUMNS_COLUMNS);
 }
 
 void Ruk_CTDefines::DoFieldExchange(Ruk_CFieldExchange& fx) {

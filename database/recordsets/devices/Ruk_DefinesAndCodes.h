@@ -15,11 +15,13 @@
 // The columns of table "Defines", in table order: a defined word, the text
 // that replaces it, a comment and the word's position.
 struct Ruk_DefineColumns {
-    int32_t m_RefDefine = 0;  // key (generated)
-    std::string m_Name;       // the defined word
-    std::string m_Define;     // the text that replaces it
-    std::string m_SingleTextLine;
-    int32_t m_Order = 0;
+#define RUK_DEFINECOLUMNS_COLUMNS(COLUMN)                              \
+    COLUMN(Long, m_RefDefine, "[RefDefine]") /* key (generated) */     \
+    COLUMN(Text, m_Name, "[Name]") /* the defined word */              \
+    COLUMN(Text, m_Define, "[Define]") /* the text that replaces it */ \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                 \
+    COLUMN(Long, m_Order, "[Order]")
+    RUK_COLUMN_MEMBERS(RUK_DEFINECOLUMNS_COLUMNS)
 
     // Binds the columns above, in that order.
     void ExchangeDefineColumns(Ruk_CFieldExchange& fx);

@@ -9,8 +9,7 @@ Ruk_CQDimension::Ruk_CQDimension(dao::Database* db, Ruk_IDataServerServices* ser
 
 void Ruk_CQDimension::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Long("[Start]", m_Start);
-    fx.Long("[End]", m_End);
+    RUK_BIND_COLUMNS(fx, RUK_CQDIMENSION_COLUMNS);
     fx.SetFieldType(Ruk_CFieldExchange::param);
     fx.Long("Symbol", m_lParamValue1);
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);

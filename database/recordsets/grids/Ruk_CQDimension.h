@@ -7,6 +7,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CQDimension : public Ruk_CGrid {
 public:
@@ -26,8 +27,10 @@ public:
     // same cases.
     std::string GetFirstPosition(int32_t reference, const std::string& query);
 
-    int32_t m_Start = 0;
-    int32_t m_End = 0;
+#define RUK_CQDIMENSION_COLUMNS(COLUMN) \
+    COLUMN(Long, m_Start, "[Start]")    \
+    COLUMN(Long, m_End, "[End]")
+    RUK_COLUMN_MEMBERS(RUK_CQDIMENSION_COLUMNS)
 
 private:
     // The ranges as text: with `withEnd` "start..end", else "start".

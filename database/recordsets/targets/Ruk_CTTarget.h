@@ -9,6 +9,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CTTarget : public Ruk_CGrid {
 public:
@@ -38,58 +39,60 @@ public:
     // in one-line form, and a target without text keeps every feature.
     void UpdateFeaturesFromRow();
 
-    int32_t m_RefTarget = 0;
-    std::string m_Name;
-    std::string m_TargetDescription;
-    std::string m_CodeType;
-    int32_t m_Model = 0;
-    int32_t m_ByteOrder = 1;
-    int32_t m_AlignNumber = 4;
-    int32_t m_MaxBlockSize = 0;
-    int32_t m_UINT16Size = 2;
-    int32_t m_UINT32Size = 4;
-    int32_t m_UCHARSize = 1;
-    int32_t m_PointerSize = 4;
-    int32_t m_FirstVa = 1024;
-    int32_t m_Quantum = 1;
-    std::string m_EolChar;
-    int32_t m_OKReal = 1;
-    int32_t m_OKString = 1;
-    int32_t m_SM = 4096;
-    int32_t m_T1 = 0;
-    int32_t m_T2 = 0;
-    int32_t m_T3 = 0;
-    int32_t m_T4 = 0;
-    int32_t m_T5 = 0;
-    int32_t m_G1 = 0;
-    int32_t m_G2 = 0;
-    int32_t m_G3 = 0;
-    int32_t m_G4 = 0;
-    int32_t m_UserData = 0;
-    std::string m_SingleTextLine;
-    std::string m_Help;
-    std::string m_Keyword;
-    // Addresses of the kernel's system variables.
-    int32_t m_SysVarCycleDate = 264;
-    int32_t m_SysVarCycycTime = 268;
-    int32_t m_SysVarCyCurrent = 272;
-    int32_t m_SysVarCyMaximum = 276;
-    int32_t m_SysVarCyOverFlow = 280;
-    int32_t m_SysVarScanCnt = 284;
-    int32_t m_SysVarCycleCnt = 288;
-    int32_t m_SysVarResMode = 292;
-    int32_t m_SysVarCCExec = 293;
-    int32_t m_SysVarKVBPerr = 294;
-    int32_t m_SysVarKVBCErr = 295;
-    int32_t m_SysVarWNGNum = 296;
-    int32_t m_SysVarWNGarg = 300;
-    int32_t m_SysVarResName = 4;
-    int32_t m_SysVarWNGCMPTNM = 304;
-    int32_t m_SysVarWNGCMD = 315;
-    int32_t m_StrictAlignt = 0;
-    int32_t m_MaxParam = 128;
-    int32_t m_IsVelmora3 = 0;
-    std::string m_Features;
+#define RUK_CTTARGET_COLUMNS(COLUMN)                            \
+    COLUMN(Long, m_RefTarget, "[RefTarget]")                    \
+    COLUMN(Text, m_Name, "[Name]")                              \
+    COLUMN(Text, m_TargetDescription, "[TargetDescription]")    \
+    COLUMN(Text, m_CodeType, "[CodeType]")                      \
+    COLUMN(Long, m_Model, "[Model]")                            \
+    COLUMN(Long, m_ByteOrder, "[ByteOrder]", 1)                 \
+    COLUMN(Long, m_AlignNumber, "[AlignNumber]", 4)             \
+    COLUMN(Long, m_MaxBlockSize, "[MaxBlockSize]")              \
+    COLUMN(Long, m_UINT16Size, "[UINT16Size]", 2)               \
+    COLUMN(Long, m_UINT32Size, "[UINT32Size]", 4)               \
+    COLUMN(Long, m_UCHARSize, "[UCHARSize]", 1)                 \
+    COLUMN(Long, m_PointerSize, "[PointerSize]", 4)             \
+    COLUMN(Long, m_FirstVa, "[FirstVa]", 1024)                  \
+    COLUMN(Long, m_Quantum, "[Quantum]", 1)                     \
+    COLUMN(Text, m_EolChar, "[EolChar]")                        \
+    COLUMN(Bool, m_OKReal, "[OKReal]", 1)                       \
+    COLUMN(Bool, m_OKString, "[OKString]", 1)                   \
+    COLUMN(Long, m_SM, "[SM]", 4096)                            \
+    COLUMN(Long, m_T1, "[T1]")                                  \
+    COLUMN(Long, m_T2, "[T2]")                                  \
+    COLUMN(Long, m_T3, "[T3]")                                  \
+    COLUMN(Long, m_T4, "[T4]")                                  \
+    COLUMN(Long, m_T5, "[T5]")                                  \
+    COLUMN(Long, m_G1, "[G1]")                                  \
+    COLUMN(Long, m_G2, "[G2]")                                  \
+    COLUMN(Long, m_G3, "[G3]")                                  \
+    COLUMN(Long, m_G4, "[G4]")                                  \
+    COLUMN(Bool, m_UserData, "[UserData]")                      \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")          \
+    COLUMN(Text, m_Help, "[Help]")                              \
+    COLUMN(Text, m_Keyword, "[Keyword]")                        \
+    /* Addresses of the kernel's system variables. */           \
+    COLUMN(Long, m_SysVarCycleDate, "[SysVarCycleDate]", 264)   \
+    COLUMN(Long, m_SysVarCycycTime, "[SysVarCycycTime]", 268)   \
+    COLUMN(Long, m_SysVarCyCurrent, "[SysVarCyCurrent]", 272)   \
+    COLUMN(Long, m_SysVarCyMaximum, "[SysVarCyMaximum]", 276)   \
+    COLUMN(Long, m_SysVarCyOverFlow, "[SysVarCyOverFlow]", 280) \
+    COLUMN(Long, m_SysVarScanCnt, "[SysVarScanCnt]", 284)       \
+    COLUMN(Long, m_SysVarCycleCnt, "[SysVarCycleCnt]", 288)     \
+    COLUMN(Long, m_SysVarResMode, "[SysVarResMode]", 292)       \
+    COLUMN(Long, m_SysVarCCExec, "[SysVarCCExec]", 293)         \
+    COLUMN(Long, m_SysVarKVBPerr, "[SysVarKVBPerr]", 294)       \
+    COLUMN(Long, m_SysVarKVBCErr, "[SysVarKVBCErr]", 295)       \
+    COLUMN(Long, m_SysVarWNGNum, "[SysVarWNGNum]", 296)         \
+    COLUMN(Long, m_SysVarWNGarg, "[SysVarWNGarg]", 300)         \
+    COLUMN(Long, m_SysVarResName, "[SysVarResName]", 4)         \
+    COLUMN(Long, m_SysVarWNGCMPTNM, "[SysVarWNGCMPTNM]", 304)   \
+    COLUMN(Long, m_SysVarWNGCMD, "[SysVarWNGCMD]", 315)         \
+    COLUMN(Bool, m_StrictAlignt, "[StrictAlignt]")              \
+    COLUMN(Long, m_MaxParam, "[MaxParam]", 128)                 \
+    COLUMN(Bool, m_IsVelmora3, "[IsVelmora3]")                  \
+    COLUMN(Text, m_Features, "[Features]")
+    RUK_COLUMN_MEMBERS(RUK_CTTARGET_COLUMNS)
     // The row's feature set (every feature enabled in a new row object).
     Ruk_CTTargetFeatures m_TargetFeatures;
 };

@@ -65,9 +65,7 @@ int Ruk_CTBoardList::AddBoardList(dao::Database* db, Ruk_CTBoardList& row) {
 // --- Ruk_ComplexInstanceMemberColumns, Ruk_CTComplexInstList ----------------
 
 void Ruk_ComplexInstanceMemberColumns::ExchangeMemberColumns(Ruk_CFieldExchange& fx) {
-    fx.Long("[RefCpxInstance]", m_RefCpxInstance);
-    fx.Long("[RefSpleInstance]", m_RefSpleInstance);
-    fx.Long("[Order]", m_Order);
+    RUK_BIND_COLUMNS(fx, RUK_COMPLEXINSTANCEMEMBERCOLUMNS_COLUMNS);
 }
 
 void Ruk_CTComplexInstList::DoFieldExchange(Ruk_CFieldExchange& fx) {
@@ -192,14 +190,6 @@ void Ruk_CQIOSymbolsAndSymbols::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CQIOSymbolsAndSymbolsAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     ExchangeChannelAndSymbolColumns(fx);
-    fx.Long("[Dimension.Start]", m_DimensionStart);
-    fx.Long("[Dimension.End]", m_DimensionEnd);
-    fx.Long("[Dimension.Order]", m_DimensionOrder);
-    fx.Long("[RefDataType]", m_RefDataType);
-    fx.Long("[RefDefType1]", m_RefDefType1);
-    fx.Long("[Array type dimension.Start]", m_ArrayDimensionStart);
-    fx.Long("[Array type dimension.End]", m_ArrayDimensionEnd);
-    fx.Long("[Array type dimension.Order]", m_ArrayDimensionOrder);
-    fx.Long("[PhysicalOrder]", m_PhysicalOrder);
+    RUK_BIND_COLUMNS(fx, RUK_CQIOSYMBOLSANDSYMBOLSANDTYPE_COLUMNS);
     BindParameters(fx, 2);
 }

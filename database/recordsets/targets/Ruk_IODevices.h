@@ -70,9 +70,11 @@ public:
 // The columns of table "ComplexInstanceList", in table order: a complex
 // device instance, one of its member instances and the member's place.
 struct Ruk_ComplexInstanceMemberColumns {
-    int32_t m_RefCpxInstance = 0;   // an instance of a complex device
-    int32_t m_RefSpleInstance = 0;  // the instance of one of its simple devices
-    int32_t m_Order = 0;            // the member's place
+#define RUK_COMPLEXINSTANCEMEMBERCOLUMNS_COLUMNS(COLUMN)                                                 \
+    COLUMN(Long, m_RefCpxInstance, "[RefCpxInstance]") /* an instance of a complex device */             \
+    COLUMN(Long, m_RefSpleInstance, "[RefSpleInstance]") /* the instance of one of its simple devices */ \
+    COLUMN(Long, m_Order, "[Order]") /* the member's place */
+    RUK_COLUMN_MEMBERS(RUK_COMPLEXINSTANCEMEMBERCOLUMNS_COLUMNS)
 
     // Binds the columns above, in that order.
     void ExchangeMemberColumns(Ruk_CFieldExchange& fx);
@@ -209,13 +211,15 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 
-    int32_t m_DimensionStart = 0;
-    int32_t m_DimensionEnd = 0;
-    int32_t m_DimensionOrder = 0;
-    int32_t m_RefDataType = 0;
-    int32_t m_RefDefType1 = 0;
-    int32_t m_ArrayDimensionStart = 0;
-    int32_t m_ArrayDimensionEnd = 0;
-    int32_t m_ArrayDimensionOrder = 0;
-    int32_t m_PhysicalOrder = 0;
+#define RUK_CQIOSYMBOLSANDSYMBOLSANDTYPE_COLUMNS(COLUMN)                \
+    COLUMN(Long, m_DimensionStart, "[Dimension.Start]")                 \
+    COLUMN(Long, m_DimensionEnd, "[Dimension.End]")                     \
+    COLUMN(Long, m_DimensionOrder, "[Dimension.Order]")                 \
+    COLUMN(Long, m_RefDataType, "[RefDataType]")                        \
+    COLUMN(Long, m_RefDefType1, "[RefDefType1]")                        \
+    COLUMN(Long, m_ArrayDimensionStart, "[Array type dimension.Start]") \
+    COLUMN(Long, m_ArrayDimensionEnd, "[Array type dimension.End]")     \
+    COLUMN(Long, m_ArrayDimensionOrder, "[Array type dimension.Order]") \
+    COLUMN(Long, m_PhysicalOrder, "[PhysicalOrder]")
+    RUK_COLUMN_MEMBERS(RUK_CQIOSYMBOLSANDSYMBOLSANDTYPE_COLUMNS)
 };

@@ -49,8 +49,7 @@ const Ruk_ParameterDefinitionTable<Ruk_CTOemParameters> Ruk_CTOemParameters::kTa
     Ruk_Cascade::DeleteInstanceOfOemParameterForAPara};
 
 void Ruk_CTOemParameters::ExchangeDefinitionColumns(Ruk_CFieldExchange& fx) {
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefDevice]", m_RefDevice);
+    RUK_BIND_COLUMNS(fx, RUK_CTOEMPARAMETERS_COLUMNS);
     Ruk_ExchangeParameterFormatColumns(fx, m_Number, m_RefFormat, m_Default, m_RefAccess,
                                        m_SingleTextLine);
 }
@@ -68,8 +67,7 @@ const Ruk_ParameterDefinitionTable<Ruk_CTResParameters> Ruk_CTResParameters::kTa
     Ruk_Cascade::DeleteInstanceOfResParaForPara};
 
 void Ruk_CTResParameters::ExchangeDefinitionColumns(Ruk_CFieldExchange& fx) {
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefTarget]", m_RefTarget);
+    RUK_BIND_COLUMNS(fx, RUK_CTRESPARAMETERS_COLUMNS);
     Ruk_ExchangeParameterFormatColumns(fx, m_Number, m_RefFormat, m_Default, m_RefAccess,
                                        m_SingleTextLine);
 }

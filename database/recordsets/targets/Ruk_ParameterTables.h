@@ -167,8 +167,10 @@ public:
     int ValidateWithDBParamDevice(const Ruk_CTOemParameters& row) const;
 
     int32_t m_RefOemParameter = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefDevice = 0;  // the I/O device
+#define RUK_CTOEMPARAMETERS_COLUMNS(COLUMN)                       \
+    COLUMN(Text, m_Name, "[Name]")                                \
+    COLUMN(Long, m_RefDevice, "[RefDevice]") /* the I/O device */
+    RUK_COLUMN_MEMBERS(RUK_CTOEMPARAMETERS_COLUMNS)
     int32_t m_Number = 0;
     int32_t m_RefFormat = 1;  // table "Format"
     std::string m_Default;
@@ -192,8 +194,10 @@ public:
     }
 
     int32_t m_RefPara = 0;  // key (generated)
-    std::string m_Name;
-    int32_t m_RefTarget = 0;  // the target
+#define RUK_CTRESPARAMETERS_COLUMNS(COLUMN)                   \
+    COLUMN(Text, m_Name, "[Name]")                            \
+    COLUMN(Long, m_RefTarget, "[RefTarget]") /* the target */
+    RUK_COLUMN_MEMBERS(RUK_CTRESPARAMETERS_COLUMNS)
     int32_t m_Number = 0;
     int32_t m_RefFormat = 1;  // table "Format"
     std::string m_Default;

@@ -47,18 +47,7 @@ void Ruk_CTDefinitionType::CopyRow(const Ruk_CTDefinitionType& other) {
 
 void Ruk_CTDefinitionType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
-    fx.Text("[s_GUID]", m_s_GUID);
-    fx.Long("[RefDefType]", m_RefDefType);
-    fx.Text("[Name]", m_Name);
-    fx.Long("[RefDataType]", m_RefDataType);
-    fx.Long("[RefDefType1]", m_RefDefType1);
-    fx.Text("[SingleTextLine]", m_SingleTextLine);
-    fx.Long("[StringSize]", m_StringSize);
-    fx.Long("[Order]", m_Order);
-    fx.Long("[RefTypeAccess]", m_RefTypeAccess);
-    fx.Long("[RefLibrary]", m_RefLibrary);
-    fx.Long("[CRC]", m_CRC);
-    fx.Text("[strCRC]", m_strCRC);
+    RUK_BIND_COLUMNS(fx, RUK_CTDEFINITIONTYPE_COLUMNS);
     fx.Long("[zOrderOfFieldToDisplay]", m_zOrderOfFieldToDisplay, 1);
     BindParameters(fx, 3);
 }

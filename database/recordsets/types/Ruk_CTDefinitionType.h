@@ -10,6 +10,7 @@
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 // Kinds of type (RefDataType).
 inline constexpr int32_t RUK_DATATYPE_ELEMENTARY = 1;
@@ -65,19 +66,21 @@ public:
     // Orders rows by sort key: true when b's sort key is at least a's.
     static bool ComPareResLink(const Ruk_CTDefinitionType* a, const Ruk_CTDefinitionType* b);
 
-    // Columns.
-    std::string m_s_GUID;  // bound, never copied or written
-    int32_t m_RefDefType = 0;
-    std::string m_Name;
-    int32_t m_RefDataType = 0;
-    int32_t m_RefDefType1 = 0;
-    std::string m_SingleTextLine;
-    int32_t m_StringSize = 0;
-    int32_t m_Order = 0;
-    int32_t m_RefTypeAccess = 1;
-    int32_t m_RefLibrary = 0;
-    int32_t m_CRC = 0;
-    std::string m_strCRC;
+#define RUK_CTDEFINITIONTYPE_COLUMNS(COLUMN)                                \
+    /* Columns. */                                                          \
+    COLUMN(Text, m_s_GUID, "[s_GUID]") /* bound, never copied or written */ \
+    COLUMN(Long, m_RefDefType, "[RefDefType]")                              \
+    COLUMN(Text, m_Name, "[Name]")                                          \
+    COLUMN(Long, m_RefDataType, "[RefDataType]")                            \
+    COLUMN(Long, m_RefDefType1, "[RefDefType1]")                            \
+    COLUMN(Text, m_SingleTextLine, "[SingleTextLine]")                      \
+    COLUMN(Long, m_StringSize, "[StringSize]")                              \
+    COLUMN(Long, m_Order, "[Order]")                                        \
+    COLUMN(Long, m_RefTypeAccess, "[RefTypeAccess]", 1)                     \
+    COLUMN(Long, m_RefLibrary, "[RefLibrary]")                              \
+    COLUMN(Long, m_CRC, "[CRC]")                                            \
+    COLUMN(Text, m_strCRC, "[strCRC]")
+    RUK_COLUMN_MEMBERS(RUK_CTDEFINITIONTYPE_COLUMNS)
     int32_t m_zOrderOfFieldToDisplay = 1;
     // Not bound.
     int32_t m_lLibraryReference = 0;  // rows of attached libraries (filled by the server)

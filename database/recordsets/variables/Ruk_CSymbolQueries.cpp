@@ -116,14 +116,7 @@ void Ruk_CSymbolsAndDimensionAndType::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     fx.Long("[RefSymbols]", m_RefSymbols);
     ExchangeJoinedSymbolColumns(fx);
-    fx.Long("[Dimension.Start]", m_DimensionStart);
-    fx.Long("[Dimension.End]", m_DimensionEnd);
-    fx.Long("[Dimension.Order]", m_DimensionOrder);
-    fx.Long("[RefDataType]", m_RefDataType);
-    fx.Long("[RefDefType1]", m_RefDefType1);
-    fx.Long("[Array type dimension.Start]", m_ArrayTypeDimensionStart);
-    fx.Long("[Array type dimension.End]", m_ArrayTypeDimensionEnd);
-    fx.Long("[Array type dimension.Order]", m_ArrayTypeDimensionOrder);
+    RUK_BIND_COLUMNS(fx, RUK_CSYMBOLSANDDIMENSIONANDTYPE_COLUMNS);
     BindParameters(fx, 3);
 }
 

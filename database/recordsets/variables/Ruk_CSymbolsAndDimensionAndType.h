@@ -7,6 +7,7 @@
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/variables/Ruk_JoinedSymbolColumns.h"
+#include "database/recordsets/base/Ruk_Columns.h"
 
 class Ruk_CSymbolsAndDimensionAndType : public Ruk_CGrid, public Ruk_JoinedSymbolColumns {
 public:
@@ -18,15 +19,17 @@ public:
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
 
     int32_t m_RefSymbols = 0;  // then the joined columns of the variable
-    // The variable's own dimension.
-    int32_t m_DimensionStart = 0;
-    int32_t m_DimensionEnd = 0;
-    int32_t m_DimensionOrder = 0;
-    // Kind and element type of the variable's type.
-    int32_t m_RefDataType = 0;
-    int32_t m_RefDefType1 = 0;
-    // A dimension of the variable's array type.
-    int32_t m_ArrayTypeDimensionStart = 0;
-    int32_t m_ArrayTypeDimensionEnd = 0;
-    int32_t m_ArrayTypeDimensionOrder = 0;
+#define RUK_CSYMBOLSANDDIMENSIONANDTYPE_COLUMNS(COLUMN)                     \
+    /* The variable's own dimension. */                                     \
+    COLUMN(Long, m_DimensionStart, "[Dimension.Start]")                     \
+    COLUMN(Long, m_DimensionEnd, "[Dimension.End]")                         \
+    COLUMN(Long, m_DimensionOrder, "[Dimension.Order]")                     \
+    /* Kind and element type of the variable's type. */                     \
+    COLUMN(Long, m_RefDataType, "[RefDataType]")                            \
+    COLUMN(Long, m_RefDefType1, "[RefDefType1]")                            \
+    /* A dimension of the variable's array type. */                         \
+    COLUMN(Long, m_ArrayTypeDimensionStart, "[Array type dimension.Start]") \
+    COLUMN(Long, m_ArrayTypeDimensionEnd, "[Array type dimension.End]")     \
+    COLUMN(Long, m_ArrayTypeDimensionOrder, "[Array type dimension.Order]")
+    RUK_COLUMN_MEMBERS(RUK_CSYMBOLSANDDIMENSIONANDTYPE_COLUMNS)
 };
