@@ -1,7 +1,11 @@
 # Sources of the build library's config/ stage and of its tests.
 list(APPEND TOV_SOURCES
     config/DDM_MemoryModel.cpp
+    config/DDC_DataFile.cpp
+    config/DDC_Messages.cpp
+    config/DDC_OemParameter.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     config/tests/MemoryModelTest.cpp
+    config/tests/OemParameterTest.cpp
 )
