@@ -131,14 +131,7 @@ std::string Dop_Comment(const std::string& name, const std::string& value) {
 // ------------------------------------------------------------ DopCOemParameter
 
 int32_t DopCOemParameter::SetFromDefinition(const DopCOemDefinition& d, const std::string& value) {
-    m_lRef = d.m_lRef;
-    m_strName = d.m_strName;
-    m_lTargetRef = d.m_lTargetRef;
-    m_lNumber = d.m_lNumber;
-    m_lFormat = d.m_lFormat;
-    m_strDefault = d.m_strDefault;
-    m_lAccess = d.m_lAccess;
-    m_strComment = d.m_strComment;
+    static_cast<DopCOemDefinition&>(*this) = d;
     bool truncated = false;
     SetValue(d.m_lFormat, value, d.m_strName, truncated);
     return CheckValue(truncated);

@@ -69,7 +69,8 @@ void Dop_WriteValueRecord(dri_Crwof& writer, int32_t format, const std::string& 
 // The listing comment of a parameter.
 std::string Dop_Comment(const std::string& name, const std::string& value);
 
-class DopCOemParameter {
+// The definition fields come first, as the target declares them.
+class DopCOemParameter : public DopCOemDefinition {
 public:
     DopCOemParameter() = default;
     virtual ~DopCOemParameter() = default;
@@ -96,14 +97,6 @@ public:
     // written) when the value does not convert.
     bool Generate(dri_Crwof& writer) const;
 
-    int32_t m_lRef = 0;
-    std::string m_strName;
-    int32_t m_lTargetRef = 0;
-    int32_t m_lNumber = 0;
-    int32_t m_lFormat = 0;
-    std::string m_strDefault;
-    int32_t m_lAccess = 0;
-    std::string m_strComment;
     uint8_t m_ucFormat = 0;
     uint8_t m_ucStorageClass = 0;
     int32_t m_lAlignment = 0;
