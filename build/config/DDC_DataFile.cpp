@@ -30,6 +30,15 @@ bool DDC_CDataFile::Open() {
     return true;
 }
 
+void DDC_CDataFile::PutRecord(uint16_t tag, const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> record = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8),
+                                   static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8)};
+    record.insert(record.end(), payload.begin(), payload.end());
+    if (payload.size() > DRI_MAX_PAYLOAD || !m_pFile ||
+        std::fwrite(record.data(), 1, record.size(), m_pFile) != record.size())
+        m_bTextError = true;
+}
+
 void DDC_CDataFile::PutText(const std::string& text) {
     if (!m_pFile || std::fwrite(text.data(), 1, text.size(), m_pFile) != text.size()) m_bTextError = true;
 }

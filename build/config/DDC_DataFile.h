@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class cls_gclb0ctx;
 
@@ -38,6 +39,8 @@ public:
     bool Open();
     // The tagged record writer on the open file (16-bit address mode).
     dri_Crwof& Writer() { return m_writer; }
+    // Writes one record of a layout the record writer has no operation for.
+    void PutRecord(uint16_t tag, const std::vector<uint8_t>& payload);
     // Writes text as it stands (the caller writes its own line ends).
     void PutText(const std::string& text);
     // Completes the file: true when every byte reached it and it replaced the

@@ -190,10 +190,14 @@ int32_t DopCOemParameter::GetTableSize() const {
     return m_ucFormat == DOP_FORMAT_STRING ? static_cast<int32_t>(DOP_MAX_STRING + 1) * m_lSize : m_lSize;
 }
 
+int32_t DopCOemParameter::ConvertedValue(uint64_t& bits) const {
+    if (m_ucFormat == DOP_FORMAT_BOOL && !LIT_CBoolWords().IsBool(m_strValue)) return ddc_msg::OEM_NOT_BOOL;
+    return Dop_ConvertValue(m_ucFormat, m_strValue, bits);
+}
+
 bool DopCOemParameter::Generate(dri_Crwof& writer) const {
     uint64_t bits = 0;
-    if (m_ucFormat == DOP_FORMAT_BOOL && !LIT_CBoolWords().IsBool(m_strValue)) return false;
-    if (Dop_ConvertValue(m_ucFormat, m_strValue, bits) != 0) return false;
+    if (ConvertedValue(bits) != 0) return false;
     Dop_WriteValueRecord(writer, m_ucFormat, m_strValue, bits);
     writer.PutComment(Dop_Comment(m_strName, m_strValue));
     return true;

@@ -93,6 +93,9 @@ public:
     uint8_t GetStorageClass() const { return m_ucStorageClass; }
     int32_t GetTableSize() const;
 
+    // The bits of the value record: 0, or the error number of a value that
+    // does not convert (a parameter that was never checked).
+    int32_t ConvertedValue(uint64_t& bits) const;
     // Writes the value record and its listing comment; false (nothing
     // written) when the value does not convert.
     bool Generate(dri_Crwof& writer) const;

@@ -2,10 +2,13 @@
 list(APPEND TOV_SOURCES
     config/DDM_MemoryModel.cpp
     config/DDC_DataFile.cpp
+    config/DDC_Hierarchy.cpp
     config/DDC_Messages.cpp
     config/DDC_OemParameter.cpp
+    config/DDC_ResourceDefinition.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     config/tests/MemoryModelTest.cpp
     config/tests/OemParameterTest.cpp
+    config/tests/ResourceFilesTest.cpp
 )
