@@ -1,6 +1,7 @@
 # Sources of the build library's config/ stage and of its tests.
 list(APPEND TOV_SOURCES
     config/DDM_MemoryModel.cpp
+    config/DDC_ConversionFunctions.cpp
     config/DDC_DataFile.cpp
     config/DDC_Hierarchy.cpp
     config/DDC_Messages.cpp
@@ -8,6 +9,7 @@ list(APPEND TOV_SOURCES
     config/DDC_ResourceDefinition.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    config/tests/ConversionFunctionsTest.cpp
     config/tests/MemoryModelTest.cpp
     config/tests/OemParameterTest.cpp
     config/tests/ResourceFilesTest.cpp
