@@ -224,20 +224,16 @@ void DntCNetworkCompiler::LayoutDrivers() {
     }
     m_lDriverNamesGap = DDC_Gap(o, t.a32);
     o += m_lDriverNamesGap;
-    for (auto& d : m_drivers) {
-        d->m_network.ComputeLayout(t);
-        if (d->m_network.IsEmpty()) continue;
-        d->m_lNetworkOffset = o;
-        d->m_lNetworkSize = d->m_network.m_lSize;
-        o += d->m_network.m_lSize + d->m_network.m_lGapAfter;
-    }
-    for (auto& d : m_drivers) {
-        d->m_hardware.ComputeLayout(t);
-        if (d->m_hardware.IsEmpty()) continue;
-        d->m_lHardwareOffset = o;
-        d->m_lHardwareSize = d->m_hardware.m_lSize;
-        o += d->m_hardware.m_lSize + d->m_hardware.m_lGapAfter;
-    }
+    // The network blocks of all drivers, then their hardware blocks.
+    auto place = [&](DntCOemBlock& block, int32_t& offset, int32_t& size) {
+        block.ComputeLayout(t);
+        if (block.IsEmpty()) return;
+        offset = o;
+        size = block.m_lSize;
+        o += block.m_lSize + block.m_lGapAfter;
+    };
+    for (auto& d : m_drivers) place(d->m_network, d->m_lNetworkOffset, d->m_lNetworkSize);
+    for (auto& d : m_drivers) place(d->m_hardware, d->m_lHardwareOffset, d->m_lHardwareSize);
     m_lDriverTableSize = o;
 }
 
