@@ -4,17 +4,11 @@
 #include "build/config/DDC_Messages.h"
 #include "build/config/DDC_OemParameter.h"
 #include "build/config/DDM_MemoryModel.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::toupper(x) == std::toupper(y);
-           });
-}
 
 // Places `count` values of `size` at `alignment` from `offset`.
 int32_t PlaceValues(int32_t offset, int32_t count, int32_t size, int32_t alignment) {
@@ -29,7 +23,7 @@ bool SameParameters(const DntCOemBlock& a, const DntCOemBlock& b) {
     const std::vector<DntCOemParameter*> pa = a.Parameters(), pb = b.Parameters();
     if (pa.size() != pb.size()) return false;
     for (size_t i = 0; i < pa.size(); ++i)
-        if (pa[i]->m_strName != pb[i]->m_strName || !SameIgnoringCase(pa[i]->m_strValue, pb[i]->m_strValue))
+        if (pa[i]->m_strName != pb[i]->m_strName || !plat::text::EqualsNoCase(pa[i]->m_strValue, pb[i]->m_strValue))
             return false;
     return true;
 }

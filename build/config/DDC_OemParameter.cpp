@@ -3,6 +3,7 @@
 #include "build/config/DDC_Messages.h"
 #include "build/config/DDM_MemoryModel.h"
 #include "build/linker/Dri_Crwof.h"
+#include "platform/text/Text.h"
 #include "shared/checks/LIT_Literals.h"
 
 #include <algorithm>
@@ -149,8 +150,7 @@ int32_t DopCOemParameter::CheckValue(bool truncated) {
     if (m_strValue.empty()) return ddc_msg::OEM_EMPTY;
     switch (m_ucFormat) {
     case DOP_FORMAT_BOOL:
-        std::transform(m_strValue.begin(), m_strValue.end(), m_strValue.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        m_strValue = plat::text::ToUpperAscii(m_strValue);
         return LIT_CBoolWords().IsBool(m_strValue) ? 0 : ddc_msg::OEM_NOT_BOOL;
     case DOP_FORMAT_STRING: return truncated ? ddc_msg::OEM_STRING_CUT : 0;
     default: {

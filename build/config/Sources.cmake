@@ -6,6 +6,7 @@ list(APPEND TOV_SOURCES
     config/DDC_Hierarchy.cpp
     config/DDC_Messages.cpp
     config/DDC_NetworkCompiler.cpp
+    config/DDC_NetworkFiles.cpp
     config/DDC_OemParameter.cpp
     config/DDC_ResourceDefinition.cpp
 )
@@ -13,6 +14,7 @@ list(APPEND TOV_TEST_SOURCES
     config/tests/ConversionFunctionsTest.cpp
     config/tests/MemoryModelTest.cpp
     config/tests/NetworkCompilerTest.cpp
+    config/tests/NetworkFilesTest.cpp
     config/tests/OemParameterTest.cpp
     config/tests/ResourceFilesTest.cpp
 )
