@@ -9,6 +9,7 @@ list(APPEND TOV_SOURCES
     config/DDC_NetworkFiles.cpp
     config/DDC_OemParameter.cpp
     config/DDC_ResourceDefinition.cpp
+    config/DDC_ResourceSettings.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     config/tests/ConversionFunctionsTest.cpp
@@ -17,4 +18,5 @@ list(APPEND TOV_TEST_SOURCES
     config/tests/NetworkFilesTest.cpp
     config/tests/OemParameterTest.cpp
     config/tests/ResourceFilesTest.cpp
+    config/tests/ResourceSettingsTest.cpp
 )
