@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 using namespace ddc_test;
 
 namespace {
@@ -107,6 +109,20 @@ TEST_F(ResourceFilesTest, EveryWriterAnswersFailureWhenItsFileCannotBeCreated) {
     for (const Tov_OutputLine& l : sink.lines) EXPECT_NE(l.text.find(path), std::string::npos) << l.text;
     EXPECT_EQ(ctx.GetErrorCount(), 4);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(ResourceFilesTest, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+    DhcCHeader header;
+    header.SetContext(&ctx);
+    ASSERT_EQ(header.GenerateHeaderFile(Path("Header"), "T", 8, 1, 0), DDC_WRITTEN);
+    const std::vector<uint8_t> before = ReadBytes(Path("Header"));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(header.GenerateHeaderFile(Path("Header"), "OTHER", 8, 2, 0), DDC_FILE_FAILED);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(Posted(), (Messages{{14, 901}}));
+    EXPECT_TRUE(PostedNames(Path("Header")));
+    EXPECT_EQ(ReadBytes(Path("Header")), before);
 }
 
 TEST_F(ResourceFilesTest, ModuleHeaderCarriesTargetVersionsAndTheTimeOfWriting) {
