@@ -1,7 +1,22 @@
 # Sources of the build library's config/ stage and of its tests.
 list(APPEND TOV_SOURCES
     config/DDM_MemoryModel.cpp
+    config/DDC_ConversionFunctions.cpp
+    config/DDC_DataFile.cpp
+    config/DDC_Hierarchy.cpp
+    config/DDC_Messages.cpp
+    config/DDC_NetworkCompiler.cpp
+    config/DDC_NetworkFiles.cpp
+    config/DDC_OemParameter.cpp
+    config/DDC_ResourceDefinition.cpp
+    config/DDC_ResourceSettings.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    config/tests/ConversionFunctionsTest.cpp
     config/tests/MemoryModelTest.cpp
+    config/tests/NetworkCompilerTest.cpp
+    config/tests/NetworkFilesTest.cpp
+    config/tests/OemParameterTest.cpp
+    config/tests/ResourceFilesTest.cpp
+    config/tests/ResourceSettingsTest.cpp
 )
