@@ -54,6 +54,8 @@ public:
     // The token stream of this parse (not owned).
     void PutScan(QzPa0Tkl_CTokenList* pgscScanner);
     QzPa0Tkl_CTokenList* GetScan() const { return m_pScan; }
+    // Forgets the stream once its parse is over.
+    void ClearScan() { m_pScan = nullptr; }
 
     // Moves the stream on by one token.
     void GetTok();
@@ -86,6 +88,9 @@ public:
     // The operands are the rule's list when it has one (a Join result), else
     // the rule itself.
     explicit QzPa0Ope_COperator(const QzPa0Rul_CRule& rule);
+    // An operator built from another operator takes it as its one operand;
+    // a copy would be a different thing, so there is none.
+    QzPa0Ope_COperator(const QzPa0Ope_COperator&) = delete;
     ~QzPa0Ope_COperator() override;
 
     const std::vector<QzPa0Rul_CRule*>& GetOperands() const { return m_operands; }
