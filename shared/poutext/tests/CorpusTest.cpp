@@ -329,6 +329,24 @@ TEST(CorpusTest, MissingFileIsNotOpened) {
     EXPECT_EQ(r->Size(), 0u);
 }
 
+// Every truncation of every source reads to an end, with or without the
+// grammar check, and a refused one leaves no records.
+TEST(CorpusTest, TruncatedSourcesReadToAnEnd) {
+    plat::testsupport::TestEnv env;
+    for (const char* name : {"batch_sfc.stf", "tank_fc.stf", "fill_crlf.stf", "mixer_fbd.stf"}) {
+        const std::string text = plat::testsupport::TestEnv::ReadFile(Fixture(name));
+        for (size_t cut = 0; cut < text.size(); cut += 11) {
+            const std::string path = env.WriteFile("cut.stf", text.substr(0, cut));
+            auto checked = ReadPath(path);
+            if (checked->result == DSI_READ_REFUSED) {
+                EXPECT_EQ(checked->Size(), 0u) << name << " " << cut;
+            }
+            auto unchecked = ReadPath(path, false);
+            EXPECT_NE(unchecked->result, DSI_READ_REFUSED) << name << " " << cut;
+        }
+    }
+}
+
 TEST(MessageFileTest, EveryReaderMessageHasAText) {
     ERR_CError errors;
     errors.SetErrorFilePath(std::string(VELMORA_SOURCE_ROOT) +
