@@ -2,6 +2,9 @@
 
 namespace {
 
+constexpr const char* kNoKey = "";
+constexpr int kAcceptFileKey = 1;
+
 // Turns the reader's messages into output lines of the build.
 class OutputLines : public DSI_IMessageSink {
 public:
@@ -65,8 +68,9 @@ void DSI_CPouReader::SetOutput(Tov_IOutputSink* sink, ERR_CError* errors) {
 }
 
 int32_t DSI_CPouReader::ReadFile(QzC_CCryptFile& stream, const std::string& path) {
-    // Text mode (carriage returns dropped from the lines), either form, no key.
-    if (stream.Open(path, qzc::CFile::modeRead, nullptr, nullptr, 1) != 1)
+    // Text mode (carriage returns dropped from the lines), no key: a protected
+    // source opens with the key of its own header.
+    if (stream.Open(path, qzc::CFile::modeRead, nullptr, kNoKey, kAcceptFileKey) != 1)
         return DSI_READ_NOT_OPENED;
     OutputLines lines(m_pSink, m_pErrors, PouName(path));
     const int32_t result =

@@ -140,7 +140,7 @@ TEST(CorpusTest, ProtectedChart) {
     ASSERT_EQ(QzC_EncryptFile(path, "Secret1"), 1);
     {
         QzC_CCryptFile probe;
-        ASSERT_EQ(probe.Open(path, qzc::CFile::modeRead, nullptr, nullptr, 1), 1);
+        ASSERT_EQ(probe.Open(path, qzc::CFile::modeRead, nullptr, "", 1), 1);
         EXPECT_EQ(probe.IsProtectedForm(), 1);
     }
     ExpectFill(*ReadPath(path));

@@ -17,7 +17,7 @@ struct Scanned {
     QzPa0Gsc_CGeneralScan scan;
 
     explicit Scanned(const std::string& text) {
-        file.Open(env.WriteFile("pou.stf", text), qzc::CFile::modeRead, nullptr, nullptr, 1);
+        file.Open(env.WriteFile("pou.stf", text), qzc::CFile::modeRead, nullptr, "", 1);
         scan.Scan(&lexicon, &file, DSI_MAX_TOKENS_BUILD);
     }
     std::vector<std::string> Texts() const {

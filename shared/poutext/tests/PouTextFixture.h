@@ -36,7 +36,7 @@ inline std::unique_ptr<Reading> ReadPath(const std::string& path, bool checkGram
                                          uint32_t openFlags = qzc::CFile::modeRead) {
     auto reading = std::make_unique<Reading>();
     QzC_CCryptFile file;
-    if (file.Open(path, openFlags, nullptr, nullptr, 1) != 1) {
+    if (file.Open(path, openFlags, nullptr, "", 1) != 1) {
         reading->result = DSI_READ_NOT_OPENED;
         return reading;
     }
