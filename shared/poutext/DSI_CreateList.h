@@ -83,7 +83,7 @@ private:
     // Flow charts.
     void ReadFc();
     void ReadFcObject(const FcForm& form);
-    void ReadFcConnector();
+    void ReadFcConnector(const FcForm& form);
     void ReadFcInfoObject();
     void ReadFcInfo(DSI_CFcObject& object, int16_t kind, int32_t skip);
     void ReadFcCode(DSI_CFcObject& object);

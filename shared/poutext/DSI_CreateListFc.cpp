@@ -19,8 +19,8 @@ using dsi_text::StartsWith;
 // How an object of each keyword is written.
 struct DSI_CCreateList::FcForm {
     const char* keyword;
-    char letter;                               // first character of its label
-    std::initializer_list<const char*> kinds;  // info kinds allowed
+    char letter;           // first character of its label
+    const char* kinds[2];  // info kinds allowed (null: none more)
     int16_t kind;
     int32_t skip;  // tokens of graphic data after the position (steps, tests) or the name
     bool code;     // has a code block
@@ -29,15 +29,16 @@ struct DSI_CCreateList::FcForm {
 
 namespace {
 
-constexpr const char* kConnector = "CONNECTOR";
+// Tokens of graphic data after the name of a begin or end object.
+constexpr int32_t kInfoObjectSkip = 7;
 
 // One row per object keyword.
 const DSI_CCreateList::FcForm kFcForms[] = {
     {"STEP", 'S', {"ORKFC_STEP", "ORKFC_IO"}, DSI_FC_STEP, 4, true, "END_STEP"},
-    {"TEST", 'T', {"ORKFC_TEST"}, DSI_FC_TEST, 5, true, "END_TEST"},
-    {"SUBPROGRAM", 'U', {"ORKFC_SUBPROG"}, DSI_FC_SUBPROGRAM, 7, false, "END_SUBPROGRAM"},
-    {kConnector, 'J', {"ORKFC_CONNECTOR"}, DSI_FC_CONNECTOR, 7, false, "END_CONNECTOR"},
-    {"POINT", 'P', {"ORKFC_CONVPOINT"}, DSI_FC_POINT, 7, false, "END_POINT"},
+    {"TEST", 'T', {"ORKFC_TEST", nullptr}, DSI_FC_TEST, 5, true, "END_TEST"},
+    {"SUBPROGRAM", 'U', {"ORKFC_SUBPROG", nullptr}, DSI_FC_SUBPROGRAM, 7, false, "END_SUBPROGRAM"},
+    {"CONNECTOR", 'J', {"ORKFC_CONNECTOR", nullptr}, DSI_FC_CONNECTOR, 7, false, "END_CONNECTOR"},
+    {"POINT", 'P', {"ORKFC_CONVPOINT", nullptr}, DSI_FC_POINT, 7, false, "END_POINT"},
 };
 
 const DSI_CCreateList::FcForm* FindForm(const std::string& keyword) {
@@ -79,8 +80,8 @@ void DSI_CCreateList::ReadFc() {
         if (t == "#end_info") break;
         m_pObjectStart = GetCurrentToken();
         const FcForm* form = FindForm(t);
-        if (form && t == kConnector) {
-            ReadFcConnector();
+        if (form && form->kind == DSI_FC_CONNECTOR) {
+            ReadFcConnector(*form);
         } else if (form) {
             ReadFcObject(*form);
         } else if (t == "LINK") {
@@ -105,8 +106,8 @@ void DSI_CCreateList::ReadFcObject(const FcForm& form) {
     if (label.empty() || label[0] != form.letter) return refuse();
     if (SkipTokens(1) != "#info=") return refuse();
     const std::string kind = SkipTokens(1);
-    if (!std::any_of(form.kinds.begin(), form.kinds.end(),
-                     [&](const char* k) { return kind == k; }))
+    if (!std::any_of(std::begin(form.kinds), std::end(form.kinds),
+                     [&](const char* k) { return k && kind == k; }))
         return refuse();
 
     auto object = std::make_unique<DSI_CFcObject>();
@@ -128,19 +129,19 @@ void DSI_CCreateList::ReadFcObject(const FcForm& form) {
     refuse();
 }
 
-void DSI_CCreateList::ReadFcConnector() {
+void DSI_CCreateList::ReadFcConnector(const FcForm& form) {
     const std::string label = SkipTokens(1);
     auto refuse = [&] {
-        Report(dsi_msg::FC_OBJECT_ERROR, {kConnector, label}, label, m_pObjectStart);
+        Report(dsi_msg::FC_OBJECT_ERROR, {form.keyword, label}, label, m_pObjectStart);
     };
-    if (label.empty() || label[0] != 'J') return refuse();
+    if (label.empty() || label[0] != form.letter) return refuse();
     if (SkipTokens(1) != "TO") return refuse();
     const std::string targetLabel = SkipTokens(1);
     const bool possible = StartsWithOneOf(targetLabel, "STU") || StartsWith(targetLabel, "END");
     DSI_CFcObject* target = possible ? FindFcObject(targetLabel) : nullptr;
     if (!target) return refuse();
     if (SkipTokens(1) != "#info=") return refuse();
-    if (SkipTokens(1) != "ORKFC_CONNECTOR") return refuse();
+    if (SkipTokens(1) != form.kinds[0]) return refuse();
 
     auto connector = std::make_unique<DSI_CFcObject>();
     connector->PutLabel(label);
@@ -150,8 +151,8 @@ void DSI_CCreateList::ReadFcConnector() {
     DSI_CLinkPoint in;
     in.PutObject(connector.get());
     target->GetInLinks().push_back(in);
-    ReadFcInfo(*connector, DSI_FC_CONNECTOR, 7);
-    if (SkipTokens(1) == "END_CONNECTOR") return Append(std::move(connector));
+    ReadFcInfo(*connector, form.kind, form.skip);
+    if (SkipTokens(1) == form.closing) return Append(std::move(connector));
     refuse();
     auto& ins = target->GetInLinks();
     ins.erase(
@@ -165,7 +166,7 @@ void DSI_CCreateList::ReadFcInfoObject() {
     if (word == "ORKFC_BEGIN" || word == "ORKFC_END") {
         const bool begin = word == "ORKFC_BEGIN";
         auto object = std::make_unique<DSI_CFcObject>();
-        ReadFcInfo(*object, begin ? DSI_FC_BEGIN : DSI_FC_END, 7);
+        ReadFcInfo(*object, begin ? DSI_FC_BEGIN : DSI_FC_END, kInfoObjectSkip);
         char number[16];
         std::snprintf(number, sizeof number, "%02d", static_cast<int>(object->GetNumber()));
         object->PutLabel(std::string(begin ? "BEGIN" : "END") + number);
