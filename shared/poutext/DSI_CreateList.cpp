@@ -36,6 +36,13 @@ int16_t Lookup(const Word (&words)[N], const std::string& text) {
     return 0;
 }
 
+// A block of one of these words holds code; any other block (FC aside, which
+// is no block of an SFC element) holds a text.
+bool IsCodeLanguage(const std::string& word) {
+    return word != "FC" && std::any_of(std::begin(kLanguages), std::end(kLanguages),
+                                       [&](const Word& w) { return word == w.text; });
+}
+
 }  // namespace
 
 DSI_CCreateList::DSI_CCreateList() { PutName("DSI_CCreateList"); }
@@ -316,7 +323,7 @@ void DSI_CCreateList::ReadSfcCode() {
 void DSI_CCreateList::ReadSpans(DSI_CSfcRecord& element) {
     for (const DSI_CCodeSpan& span : element.GetSpans()) {
         const std::string& word = span.GetLanguageWord();
-        if (IsOneOf(word, {"ST", "LD", "IL", "FBD", "SFC", "RVL", "Boo"})) {
+        if (IsCodeLanguage(word)) {
             DSI_CSfcCode code;
             code.PutLanguage(LanguageNumber(word));
             code.PutCode(ReadSpanLines(span, true));
