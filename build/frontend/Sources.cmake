@@ -1,7 +1,9 @@
 # Sources of the build library's frontend/ stage and of its tests.
 list(APPEND TOV_SOURCES
     frontend/Iec_Literals.cpp
+    frontend/DSI_PouReader.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     frontend/tests/LiteralTest.cpp
+    frontend/tests/PouReaderTest.cpp
 )

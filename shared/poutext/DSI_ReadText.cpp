@@ -1,0 +1,65 @@
+#include "shared/poutext/DSI_ReadText.h"
+
+#include <cstdio>
+
+#include "shared/grammar/QzPa0Gsc.h"
+#include "shared/poutext/DSI_Grammar.h"
+
+namespace {
+
+void PostBadCharacter(DSI_IMessageSink* sink, const QzPa0Scn_BadCharacter& bad) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(bad.byte));
+    DSI_CMessage message;
+    message.number = dsi_msg::CONTROL_CHARACTER;
+    message.args = {code};
+    message.item = code;
+    message.line = bad.line;
+    message.column = bad.column;
+    DSI_PostMessage(sink, std::move(message));
+}
+
+// Parses the text with the top rule; on refusal posts the first report of
+// the rules, or one of its own at the token where the parse stopped.
+bool CheckGrammar(QzPa0Gsc_CGeneralScan& scan, DSI_IMessageSink* sink) {
+    DSI_CCollectingSink reports;
+    DSI_CProject project;
+    project.PutSink(&reports);
+    project.PutScan(&scan);
+    if (project.Parse() == 1) return true;
+    if (!reports.messages.empty()) {
+        DSI_PostMessage(sink, reports.messages.front());
+        return false;
+    }
+    const QzPa0Tok_CToken* at = scan.Current();
+    DSI_CMessage message;
+    message.number = dsi_msg::NOT_A_POU;
+    message.args = {at && !at->IsEnd() ? at->GetText() : std::string("end of text")};
+    message.item = message.args.front();
+    if (at) {
+        message.line = at->GetLine();
+        message.column = at->GetColumn();
+    }
+    DSI_PostMessage(sink, std::move(message));
+    return false;
+}
+
+}  // namespace
+
+int32_t DSI_ReadPouText(QzC_CCryptFile& file, const DSI_CLexicon& lexicon, DSI_CCreateList& pass,
+                        DSI_IMessageSink* sink, uint16_t maxTokens, bool checkGrammar) {
+    QzPa0Gsc_CGeneralScan scan;
+    if (scan.Scan(&lexicon, &file, maxTokens) == QZPA0_SCAN_BAD_CHARACTER) {
+        PostBadCharacter(sink, scan.GetScanner().GetBadCharacter());
+        return DSI_READ_REFUSED;
+    }
+    if (checkGrammar) {
+        if (!CheckGrammar(scan, sink)) return DSI_READ_REFUSED;
+        scan.Rewind();
+    }
+    pass.PutSink(sink);
+    pass.PutScan(&scan);
+    pass.ReadPou(file);
+    pass.ClearScan();
+    return DSI_READ_DONE;
+}
