@@ -9,7 +9,6 @@
 
 #include <filesystem>
 
-#include <unistd.h>
 
 using namespace ddc_test;
 
@@ -112,14 +111,15 @@ TEST_F(ResourceFilesTest, EveryWriterAnswersFailureWhenItsFileCannotBeCreated) {
 }
 
 TEST_F(ResourceFilesTest, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
     DhcCHeader header;
     header.SetContext(&ctx);
     ASSERT_EQ(header.GenerateHeaderFile(Path("Header"), "T", 8, 1, 0), DDC_WRITTEN);
     const std::vector<uint8_t> before = ReadBytes(Path("Header"));
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // A folder where the file's partial copy would go: no one, not even the
+    // superuser, can open it as a file.
+    std::filesystem::create_directory(Path("Header") + ".part");
     EXPECT_EQ(header.GenerateHeaderFile(Path("Header"), "OTHER", 8, 2, 0), DDC_FILE_FAILED);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    std::filesystem::remove(Path("Header") + ".part");
     EXPECT_EQ(Posted(), (Messages{{14, 901}}));
     EXPECT_TRUE(PostedNames(Path("Header")));
     EXPECT_EQ(ReadBytes(Path("Header")), before);
