@@ -1,7 +1,9 @@
 # Sources of the build library's config/ stage and of its tests.
 list(APPEND TOV_SOURCES
     config/DDM_MemoryModel.cpp
+    config/Dri_TableItem.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     config/tests/MemoryModelTest.cpp
+    config/tests/TableItemTest.cpp
 )
