@@ -2,8 +2,10 @@
 list(APPEND TOV_SOURCES
     config/DDM_MemoryModel.cpp
     config/Dri_TableItem.cpp
+    config/DTF_BuildNewTable.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     config/tests/MemoryModelTest.cpp
     config/tests/TableItemTest.cpp
+    config/tests/NewTableTest.cpp
 )
