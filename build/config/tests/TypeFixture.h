@@ -7,8 +7,8 @@
 #include "build/config/DDM_MemoryModel.h"
 #include "build/core/Gctr_TypeTable.h"
 
-struct TypeFixture : ::testing::Test {
-    TypeFixture() {
+struct ResourceTypes {
+    explicit ResourceTypes(const DDM_CMemoryModel& m = DDM_CMemoryModel()) : model(m) {
         DDM_SetCompilerLayout(model, false, layout);
         for (const gclb::ElementaryType& t : gclb::ElementaryTypes())
             if (!types.FindByName(t.lookupName))
@@ -74,6 +74,7 @@ struct TypeFixture : ::testing::Test {
                    (elementary ? t->GetType() : 0));
         v->put_text(name);
         v->SetTypeSymbol(t);
+        if (t) v->SetStoredTypeNumber(t->GetNumber());
         v->SetLength(length);
         v->ComputeSize();
         return Add(vars, v);
@@ -84,3 +85,5 @@ struct TypeFixture : ::testing::Test {
     cls_gctr0typ types{&layout};
     cls_gclb0tsy vars{&layout};
 };
+
+struct TypeFixture : ::testing::Test, ResourceTypes {};
