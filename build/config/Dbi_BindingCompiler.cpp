@@ -171,8 +171,8 @@ dbiCBindingSettings dbiCBindingSettings::FromModel(const DDM_CMemoryModel& m, bo
 
 namespace {
 template <class G>
-G* NewGroup(std::vector<std::unique_ptr<G>>& list, const std::string& errorVariable, uint8_t optionA, uint8_t optionB,
-            int32_t groupId) {
+G* NewGroup(std::vector<std::unique_ptr<G>>& list, const std::string& errorVariable,
+            uint8_t optionA, uint8_t optionB, int32_t groupId) {
     auto g = std::make_unique<G>();
     g->m_strErrorVariable = errorVariable;
     g->m_ucOptionA = optionA;
@@ -183,13 +183,15 @@ G* NewGroup(std::vector<std::unique_ptr<G>>& list, const std::string& errorVaria
 }
 }  // namespace
 
-dbiCBindingGroupP* dbiCBindingDriver::AddProducedGroup(const std::string& errorVariable, uint8_t optionA,
-                                                       uint8_t optionB, int32_t groupId) {
+dbiCBindingGroupP* dbiCBindingDriver::AddProducedGroup(const std::string& errorVariable,
+                                                       uint8_t optionA, uint8_t optionB,
+                                                       int32_t groupId) {
     return NewGroup(m_produced, errorVariable, optionA, optionB, groupId);
 }
 
-dbiCBindingGroupC* dbiCBindingDriver::AddConsumedGroup(const std::string& errorVariable, uint8_t optionA,
-                                                       uint8_t optionB, int16_t slave, int32_t groupId) {
+dbiCBindingGroupC* dbiCBindingDriver::AddConsumedGroup(const std::string& errorVariable,
+                                                       uint8_t optionA, uint8_t optionB,
+                                                       int16_t slave, int32_t groupId) {
     dbiCBindingGroupC* g = NewGroup(m_consumed, errorVariable, optionA, optionB, groupId);
     g->m_sSlave = slave;
     return g;
@@ -236,18 +238,36 @@ dbiCBindingVariableC* dbiCBindingGroup::AddConsumedVariable(
     return raw;
 }
 
-int dbiCBindingGroup::AddOemItem(int32_t number, int32_t format, const std::string& value,
-                                 const std::string& name) {
+namespace {
+// An OEM item; a string value (format 7) is cut to 15 characters.
+dbiCBindingItem OemItem(int32_t number, int32_t format, const std::string& value,
+                        const std::string& name, bool& cut) {
     dbiCBindingItem item;
     item.m_lNumber = number;
     item.m_lFormat = format;
     item.m_strName = name;
     item.m_strValue = value;
-    const bool cut = format == 7 && value.size() > 15;
+    cut = format == 7 && value.size() > 15;
     if (cut) item.m_strValue.resize(15);
+    return item;
+}
+}  // namespace
+
+int dbiCBindingGroup::AddOemItem(int32_t number, int32_t format, const std::string& value,
+                                 const std::string& name) {
+    bool cut = false;
+    const dbiCBindingItem item = OemItem(number, format, value, name, cut);
     auto at = std::find_if(m_oemItems.begin(), m_oemItems.end(),
                            [&](const dbiCBindingItem& i) { return i.m_lNumber > number; });
     m_oemItems.insert(at, item);
+    return cut ? 0 : 1;
+}
+
+int dbiCBindingVariable::AddOemItem(int32_t format, const std::string& value,
+                                    const std::string& name) {
+    bool cut = false;
+    m_oemItems.push_back(
+        OemItem(static_cast<int32_t>(m_oemItems.size()), format, value, name, cut));
     return cut ? 0 : 1;
 }
 
@@ -488,14 +508,19 @@ int dbiCBindingCompiler::Resolve(cls_gclb0tsy& types, const cls_gclb0tsy& variab
                 return static_cast<int>(DBI_SYMBOL_NOT_FOUND);
             }
         }
-        if (!g.m_oemItems.empty()) {
-            text = g.m_oemItems.front().m_strName;
-            return static_cast<int>(DBI_OEM_NOT_SUPPORTED);
+        auto unknown = [](const dbiCBindingItem& i) {
+            return !dbiCBindingItem::IsKnownFormat(i.m_lFormat);
+        };
+        if (auto it = std::find_if(g.m_oemItems.begin(), g.m_oemItems.end(), unknown);
+            it != g.m_oemItems.end()) {
+            text = it->m_strName;
+            return static_cast<int>(DBI_OEM_FORMAT_UNKNOWN);
         }
         for (const auto& v : g.m_variables) {
-            if (!v->m_oemItems.empty()) {
-                text = v->m_strName;
-                return static_cast<int>(DBI_OEM_NOT_SUPPORTED);
+            if (auto it = std::find_if(v->m_oemItems.begin(), v->m_oemItems.end(), unknown);
+                it != v->m_oemItems.end()) {
+                text = it->m_strName;
+                return static_cast<int>(DBI_OEM_FORMAT_UNKNOWN);
             }
         }
         return static_cast<int>(DBI_OK);

@@ -12,7 +12,8 @@
 // field at its aligned offset and pad records in every gap) and a result:
 // 0 written, 1 or 4 error-variable conflicts, 50 file not created, 51 file
 // not fully written, 60 a type that cannot be laid out, 61 a bound variable
-// or error variable without a symbol, 62 OEM parameters on a binding. Every
+// or error variable without a symbol, 62 an OEM parameter of an unknown
+// format. Every
 // failure is also a numbered message of the bindings module when the
 // compiler has a compile context. Needs before: the resource's variables
 // and types compiled; the hierarchy data file written.
@@ -40,7 +41,7 @@ enum : int {
     DBI_FILE_NOT_WRITTEN = 51,
     DBI_TYPE_NOT_LAID_OUT = 60,
     DBI_SYMBOL_NOT_FOUND = 61,
-    DBI_OEM_NOT_SUPPORTED = 62,
+    DBI_OEM_FORMAT_UNKNOWN = 62,
 };
 
 // The target's values that the binding tables are laid out with, all in
@@ -80,6 +81,9 @@ struct dbiCLeaf {
 // An OEM parameter of a group or variable, or a default value.
 class dbiCBindingItem {
 public:
+    // The formats of OEM parameters: 1 to 11.
+    static bool IsKnownFormat(int32_t format) { return format >= 1 && format <= 11; }
+
     int32_t m_lFormat = 0;
     int32_t m_lNumber = 0;
     std::string m_strName;
@@ -93,6 +97,9 @@ public:
     bool IsConsumed() const { return m_bConsumedKind; }
     // Takes part in the layout of this resource's buffers.
     bool IsBound() const { return !m_bConsumedKind || m_bConsumedFlag; }
+    // An OEM parameter, kept in call order: 0 when a string value had to be
+    // cut to 15 characters, else 1.
+    int AddOemItem(int32_t format, const std::string& value, const std::string& name);
 
     std::string m_strName;
     int32_t m_lRef = 0;  // the caller's reference, then the symbol's number in the binding file
@@ -109,7 +116,7 @@ public:
     int32_t m_lAlign = 1;
     std::vector<std::pair<int32_t, int32_t>> m_bounds;
     std::vector<dbiCBindingItem> m_oemItems;
-    int32_t m_lEntryOffset = 0;
+    int32_t m_lOemOffset = 0;
 
 protected:
     bool m_bConsumedKind = false;
@@ -155,7 +162,8 @@ public:
                                               int consumed, int32_t stringSize,
                                               const std::vector<int32_t>& lowBounds,
                                               const std::vector<int32_t>& highBounds);
-    // 0 when a string value had to be cut to 15 characters, else 1.
+    // An OEM parameter, kept in order of parameter numbers: 0 when a string
+    // value had to be cut to 15 characters, else 1.
     int AddOemItem(int32_t number, int32_t format, const std::string& value,
                    const std::string& name);
 
@@ -171,6 +179,7 @@ public:
     int32_t m_lErrorNumber = -1;  // in the binding file's first table
     int32_t m_lDataSize = 0;      // the common producer buffer
     int32_t m_lVariablesOffset = 0;
+    int32_t m_lOemOffset = 0;
     uint32_t m_ulCrc = 0xFFFFFFFF;
     uint8_t m_ucOptionA = 0, m_ucOptionB = 0;
     int32_t m_lGroupId = 0;

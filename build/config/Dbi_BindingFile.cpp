@@ -5,6 +5,7 @@
 // with those offsets. Every field is preceded by the pad records of its
 // alignment gap, so the bytes the image generator lays down fall exactly on
 // the offsets the tables announce.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,13 @@ std::string Unquoted(const std::string& text) {
         return text.substr(1, text.size() - 2);
     return text;
 }
+
+// Decimal: an optional sign and the leading digits; hexadecimal: the
+// digits as if "0X" stood before them.
+uint64_t Decimal(const std::string& text) {
+    return static_cast<uint64_t>(std::strtoll(text.c_str(), nullptr, 10));
+}
+uint64_t Hexadecimal(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
 
 uint64_t IntegerValue(const std::string& text) {
     LIT_CIntegerLiteral literal;
@@ -131,6 +139,16 @@ private:
     void ConsumedEntry(const dbiCBindingVariableC& v, uint32_t position, uint8_t type,
                        uint32_t size, uint32_t bytePosition, uint32_t consumerPosition);
     void DefaultValue(dbiCBindingVariableC& v);
+    // The OEM block of a group or variable, its offset recorded; none
+    // without items.
+    template <class T>
+    void OemBlock(T& owner) {
+        owner.m_lOemOffset = owner.m_oemItems.empty() ? 0 : Here();
+        if (owner.m_oemItems.empty()) return;
+        for (const dbiCBindingItem& item : owner.m_oemItems) OemItem(item);
+        Fill(m_s.align32, "");
+    }
+    void OemItem(const dbiCBindingItem& item);
     static int32_t EntryCount(const dbiCBindingVariable& v, const dbiCBindingGroupC& g);
 
     dbiCBindingCompiler& m_c;
@@ -203,7 +221,8 @@ void dbiCBindingWriter::ProductionTable(dbiCBindingDriver& d) {
     Short(static_cast<uint32_t>(exported.size()), "  * Number of exported groups");
     Short(static_cast<uint32_t>(listOffset), "  * Offset -> exported groups list");
     Long(static_cast<uint32_t>(variablesOffset), "  * Offset -> produced variables");
-    Long(0, "  * Offset -> general OEM parameters");
+    Long(static_cast<uint32_t>(d.m_produced.empty() ? 0 : d.m_produced.front()->m_lOemOffset),
+         "  * Offset -> general OEM parameters");
     Long(static_cast<uint32_t>(variables),
          "  * Total number of common produced variables for this resource and network");
     Long(static_cast<uint32_t>(size),
@@ -219,7 +238,7 @@ void dbiCBindingWriter::ProductionTable(dbiCBindingDriver& d) {
         Long(static_cast<uint32_t>(g->m_lDataSize), "  * Size of produced data for this group");
         Long(static_cast<uint32_t>(g->m_lVariablesOffset),
              "  * Offset -> produced variables for this group");
-        Long(0, "  * Offset -> OEM parameters of this group");
+        Long(static_cast<uint32_t>(g->m_lOemOffset), "  * Offset -> OEM parameters of this group");
         if (!m_s.legacyBindings) Long(static_cast<uint32_t>(g->m_lGroupId), "  * Group ID");
         Fill(m_s.TableAlign(), " ");
     }
@@ -228,6 +247,9 @@ void dbiCBindingWriter::ProductionTable(dbiCBindingDriver& d) {
         g->m_lVariablesOffset = Here();
         for (const auto& v : g->m_variables) ProducedVariable(*v);
     }
+    for (auto& g : d.m_produced) OemBlock(*g);
+    for (dbiCBindingGroupP* g : exported)
+        for (auto& v : g->m_variables) OemBlock(*v);
     Fill(m_s.maxAlign, " ");
     d.m_lProductionSize = m_lPos - m_lTableStart;
 }
@@ -240,7 +262,7 @@ void dbiCBindingWriter::ProducedVariable(const dbiCBindingVariable& v) {
          "  * Kernel variable type");
     Byte(0, "  * Reserved");
     Long(static_cast<uint32_t>(v.m_lSize), "  * Kernel variable size");
-    Long(0, "  * Offset -> OEM parameters of this variable");
+    Long(static_cast<uint32_t>(v.m_lOemOffset), "  * Offset -> OEM parameters of this variable");
     Fill(m_s.TableAlign(), " ");
 }
 
@@ -290,7 +312,7 @@ void dbiCBindingWriter::ConsumptionTable(dbiCBindingDriver& d) {
         Long(static_cast<uint32_t>(g->m_lDataSize), "  * Size of common producer buffer");
         Long(static_cast<uint32_t>(g->m_lVariablesOffset),
              "  * Offset -> consumed variables for this group");
-        Long(0, "  * Offset -> OEM parameters of this group");
+        Long(static_cast<uint32_t>(g->m_lOemOffset), "  * Offset -> OEM parameters of this group");
         if (!m_s.legacyBindings) Long(static_cast<uint32_t>(g->m_lGroupId), "  * Group ID");
         Fill(m_s.TableAlign(), " ");
     }
@@ -300,6 +322,10 @@ void dbiCBindingWriter::ConsumptionTable(dbiCBindingDriver& d) {
         for (const auto& v : g->m_variables)
             if (v->IsBound()) ConsumedVariable(static_cast<const dbiCBindingVariableC&>(*v), *g);
     }
+    for (auto& g : d.m_consumed) OemBlock(*g);
+    for (auto& g : d.m_consumed)
+        for (auto& v : g->m_variables)
+            if (v->IsBound()) OemBlock(*v);
     for (auto& g : d.m_consumed)
         for (auto& v : g->m_variables)
             if (v->IsBound()) DefaultValue(static_cast<dbiCBindingVariableC&>(*v));
@@ -318,7 +344,7 @@ void dbiCBindingWriter::ConsumedEntry(const dbiCBindingVariableC& v, uint32_t po
     Long(bytePosition, "  * Variable position, in bytes number, in the common producer buffer");
     Long(consumerPosition, "  * Variable position in consumer buffer");
     Long(0, "  * Offset -> conversion items of this variable");
-    Long(0, "  * Offset -> OEM parameters of this variable");
+    Long(static_cast<uint32_t>(v.m_lOemOffset), "  * Offset -> OEM parameters of this variable");
     Long(static_cast<uint32_t>(v.m_defaults.empty() ? 0 : v.m_lDefaultOffset),
          "  * Offset -> default value of this variable");
     Fill(m_s.TableAlign(), " ");
@@ -351,6 +377,68 @@ void dbiCBindingWriter::ConsumedVariable(const dbiCBindingVariableC& v,
                   static_cast<uint32_t>(v.m_lSize),
                   static_cast<uint32_t>(v.m_lPosition * producerQuantum),
                   static_cast<uint32_t>(v.m_lConsumerPosition));
+}
+
+void dbiCBindingWriter::OemItem(const dbiCBindingItem& item) {
+    const std::string& value = item.m_strValue;
+    const int32_t f = item.m_lFormat;
+    // Each item at the next multiple of its own alignment; a gap is marked
+    // with an empty comment.
+    const int32_t align = f <= 2               ? m_s.align16
+                          : (f <= 4 || f == 8) ? m_s.align32
+                          : (f <= 7)           ? m_s.align8
+                                               : m_s.align64;
+    Fill(align, "");
+    const int32_t start = m_lPos;
+    switch (f) {
+        case 1:
+            Short(static_cast<uint32_t>(Decimal(value)), "");
+            break;
+        case 2:
+            Short(static_cast<uint32_t>(Hexadecimal(value)), "");
+            break;
+        case 3:
+            Long(static_cast<uint32_t>(Decimal(value)), "");
+            break;
+        case 4:
+            Long(static_cast<uint32_t>(Hexadecimal(value)), "");
+            break;
+        case 5: {
+            const std::string u = plat::text::ToUpperAscii(value);
+            Byte(u == "TRUE" || u == "1" ? 1 : 0, "");
+            break;
+        }
+        case 6:
+            Byte(value.empty() ? 0 : static_cast<uint8_t>(value[0]), "");
+            break;
+        case 7:
+            // 16 units reserved: the text, its NUL and the rest of the room.
+            TextData(value);
+            Pad(std::max(0, start + 16 * m_s.size8 - m_lPos));
+            break;
+        case 8: {
+            float real = 0;
+            LIT_ParseReal(value, real);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &real, sizeof bits);
+            Long(bits, "");
+            break;
+        }
+        case 9:
+            LongLong(Decimal(value));
+            break;
+        case 10:
+            LongLong(Hexadecimal(value));
+            break;
+        default: {
+            const double real = std::strtod(value.c_str(), nullptr);
+            uint64_t bits = 0;
+            std::memcpy(&bits, &real, sizeof bits);
+            LongLong(bits);
+            break;
+        }
+    }
+    Comment("  * OEM parameter : " + item.m_strName + " = " + value);
 }
 
 void dbiCBindingWriter::DefaultValue(dbiCBindingVariableC& v) {

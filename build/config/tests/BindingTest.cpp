@@ -4,6 +4,7 @@
 // read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "build/config/Dbi_BindingCompiler.h"
@@ -262,6 +263,26 @@ TEST_F(SampleBinding, HeterogeneousConsumerFileHasThePadsAndLeavesDerivedByHand)
     EXPECT_EQ(leafOffsets, (std::vector<uint32_t>{0, 4}));
 }
 
+TEST_F(SampleBinding, WithoutLegacyBindingsHeadersAndGroupsCarryVersionAndId) {
+    dbiCBindingSettings settings = produce.GetSettings();
+    settings.legacyBindings = false;
+    produce.SetSettings(settings);
+    produce.Drivers()[0]->m_produced[0]->m_lGroupId = 77;
+    const std::string path = Path("Binding");
+    std::string text;
+    ASSERT_EQ(produce.Compile(path, producer.types, producer.vars, text), DBI_OK) << text;
+    // header 24 bytes, group entry 28: the variables start at 52
+    const Bytes tail =
+        Cat({L32(14, "  * Total size of common produced data for this resource and network"),
+             L32(1, "  * Binding table version"), R(50, Le32(0))});
+    const Bytes id = Cat({L32(52, "  * Offset -> produced variables for this group"),
+                          L32(0, "  * Offset -> OEM parameters of this group"),
+                          L32(77, "  * Group ID"), R(50, Le32(1))});
+    const Bytes file = ReadFile(path);
+    EXPECT_NE(std::search(file.begin(), file.end(), tail.begin(), tail.end()), file.end());
+    EXPECT_NE(std::search(file.begin(), file.end(), id.begin(), id.end()), file.end());
+}
+
 TEST_F(BindingTest, AResourceWithoutBindingsGetsAnEmptyTable) {
     ResourceTypes res;
     dbiCBindingCompiler compiler;
@@ -271,6 +292,58 @@ TEST_F(BindingTest, AResourceWithoutBindingsGetsAnEmptyTable) {
     EXPECT_EQ(ReadFile(path), Cat({R(10, Sz("BINDING")), R(12), R(13), Cm("****** __KVB ******"),
                                    S16(0, "  * Number of drivers"),
                                    S16(0, "  * Offset -> drivers definition list"), R(11)}));
+}
+
+TEST_F(BindingTest, AGroupWithoutVariablesStillPointsAtItsOemBlock) {
+    ResourceTypes res;  // 16-bit addresses, 32-bit values on 4
+    dbiCBindingCompiler compiler;
+    dbiCBindingGroup* g = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+    EXPECT_EQ(g->AddOemItem(2, 1, "300", "P2"), 1);
+    EXPECT_EQ(g->AddOemItem(1, 7, "abc", "P1"), 1);
+    EXPECT_EQ(g->AddOemItem(3, 5, "true", "P3"), 1);
+    EXPECT_EQ(g->AddOemItem(4, 7, "0123456789abcdef", "P4"), 0);  // cut to 15
+    g->m_oemItems.pop_back();
+    const std::string path = Path("Binding");
+    std::string text;
+    ASSERT_EQ(compiler.Compile(path, res.types, res.vars, text), DBI_OK) << text;
+    // production table at 20: header 20 bytes, then the group's block at 20
+    // in the table: the string's 16 bytes, the INT, the BOOL, one pad to 4
+    const Bytes expected =
+        Cat({R(10, Sz("BINDING")),
+             R(12),
+             R(13),
+             Cm("****** __KVB ******"),
+             S16(1, "  * Number of drivers"),
+             S16(4, "  * Offset -> drivers definition list"),
+             L32(16, "  * Offset -> driver name"),
+             L32(20, "  * Offset -> driver production binding table"),
+             L32(60, "  * Offset -> driver consumption binding table"),
+             R(23, Sz("ETH")),
+             Cm("  * Driver name : ETH"),
+             Cm("****** __ETHKVB_P ****** "),
+             S16(0, "  * Number of exported groups"),
+             S16(0, "  * Offset -> exported groups list"),
+             L32(0, "  * Offset -> produced variables"),
+             L32(20, "  * Offset -> general OEM parameters"),
+             L32(0, "  * Total number of common produced variables for this resource and network"),
+             L32(0, "  * Total size of common produced data for this resource and network"),
+             R(23, Sz("abc")),
+             Pad(12),
+             Cm("  * OEM parameter : P1 = abc"),
+             R(53, Le16(300)),
+             Cm("  * OEM parameter : P2 = 300"),
+             R(20, {1}),
+             Cm("  * OEM parameter : P3 = true"),
+             Pad(1),
+             Cm(""),
+             Cm("****** __ETHKVB_C ****** "),
+             S16(0, "  * Number of bound producers"),
+             S16(0, "  * Offset -> bound resource producer list"),
+             L32(0, "  * Offset -> consumed variables"),
+             L32(0, "  * Total number of consumed variables for this resource and network"),
+             L32(0, "  * Total size of consumed data for this resource and network"),
+             R(11)});
+    EXPECT_EQ(ReadFile(path), expected);
 }
 
 // A context that collects the posted messages with their texts.
@@ -304,6 +377,7 @@ TEST_F(Reported, FailedCompilesWriteNoFileAndPostTheirMessage) {
         {"error variable consumed", DBI_ERROR_VARIABLE_CONSUMED, "E1"},
         {"type without layout", DBI_TYPE_NOT_LAID_OUT, "NOSUCHTYPE"},
         {"variable not declared", DBI_SYMBOL_NOT_FOUND, "GHOST"},
+        {"unknown OEM format", DBI_OEM_FORMAT_UNKNOWN, "P12"},
     };
     res.Variable("E1", "BOOL");
     res.Variable("V", "DINT");
@@ -320,6 +394,7 @@ TEST_F(Reported, FailedCompilesWriteNoFileAndPostTheirMessage) {
             d->AddConsumedGroup(kind == "shared error variable" ? "e1" : "", 0, 0, 1, 0);
         if (kind == "error variable consumed")
             g->AddConsumedVariable("E1", 0, "BOOL", 1, "", 0, 0, 0, {}, {});
+        if (kind == "unknown OEM format") p->m_variables[0]->AddOemItem(12, "1", "P12");
         if (kind == "type without layout")
             g->AddConsumedVariable("W", 0, "NOSUCHTYPE", 1, "", 0, 0, 0, {}, {});
         std::string text;
