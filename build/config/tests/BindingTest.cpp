@@ -69,6 +69,42 @@ TEST_F(BindingTest, GroupChecksumIsTheCrcOfTheLeafTypeNames) {
     EXPECT_EQ(g->m_ulCrc, ReferenceCrc("DINTDINT"));
 }
 
+TEST_F(BindingTest, AVariableDeclaredWithDimensionsGetsAnArrayTypeOfItsOwn) {
+    ResourceTypes res;
+    res.Variable("FLAG", "BOOL");
+    res.Variable("VALUES", "INT");
+    dbiCBindingCompiler compiler;
+    dbiCBindingGroup* g = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+    g->AddProducedVariable("FLAG", 0, "BOOL", 1, "", 0, 0, {}, {});
+    dbiCBindingVariable* v = g->AddProducedVariable("VALUES", 0, "INT", 1, "", 0, 0, {1}, {3});
+    std::string text;
+    ASSERT_EQ(compiler.Compile(Path("Binding"), res.types, res.vars, text), DBI_OK) << text;
+    EXPECT_EQ(v->m_strTypeName, "__1VALUES");
+    ASSERT_NE(res.types.FindByName("__1VALUES"), nullptr);
+    EXPECT_EQ(v->m_lSize, 6);
+    EXPECT_EQ(v->m_lPosition, 2);
+    EXPECT_EQ(g->m_lDataSize, 8);
+    EXPECT_EQ(g->m_ulCrc, ReferenceCrc("BOOLINTINTINT"));
+}
+
+TEST_F(BindingTest, BoundSymbolsAreCheckedAgainstTheUniqueNames) {
+    ResourceTypes res;
+    cls_gclb0smb* x = res.Variable("X", "DINT");
+    dbiCBindingCompiler compiler;
+    dbiCBindingVariable* v = compiler.AddDriver("ETH")
+                                 ->AddProducedGroup("", 0, 0, 0)
+                                 ->AddProducedVariable("x", 0, "DINT", 0, "", 0, 0, {}, {});
+    EXPECT_EQ(v->m_lAttribute, 1);
+    EXPECT_FALSE(compiler.CheckBoundSymbol(5, &res.vars, "X", &res.types));  // no unique names yet
+    compiler.AddUniqueName("x");
+    EXPECT_TRUE(compiler.IsUniqueName("X"));
+    EXPECT_TRUE(compiler.CheckBoundSymbol(5, &res.vars, "X", &res.types));
+    EXPECT_FALSE(compiler.CheckBoundSymbol(6, &res.vars, "Y", &res.types));
+    EXPECT_EQ(v->m_pSymbol, nullptr);
+    EXPECT_FALSE(compiler.CheckBoundSymbol(0, &res.vars, "", &res.types));
+    EXPECT_EQ(v->m_pSymbol, x);
+}
+
 // The producer and its consumer lay data out differently: the producer's
 // longest alignment is 2, the consumer's 4, and the consumer has 16-bit
 // addresses followed by 32-bit fields aligned on 4.
@@ -418,6 +454,21 @@ TEST_F(Reported, AFileThatCannotBeCreatedIsAFailureNamingThePath) {
     EXPECT_EQ(compiler.Compile(path, res.types, res.vars, text), DBI_FILE_NOT_CREATED);
     EXPECT_EQ(text, path);
     ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_NE(sink.lines[0].text.find(path), std::string::npos);
+}
+
+TEST_F(Reported, AFileThatCannotBeWrittenWholeLeavesNothingBehind) {
+    dbiCBindingCompiler compiler;
+    compiler.SetContext(&ctx);
+    const std::string path = Path();  // a folder stands where the file goes
+    std::filesystem::create_directories(path);
+    std::string text;
+    EXPECT_EQ(compiler.Compile(path, res.types, res.vars, text), DBI_FILE_NOT_WRITTEN);
+    EXPECT_EQ(text, path);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, DBI_FILE_NOT_WRITTEN);
     EXPECT_NE(sink.lines[0].text.find(path), std::string::npos);
 }
 
