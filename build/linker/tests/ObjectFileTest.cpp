@@ -129,6 +129,26 @@ TEST_F(ObjectFileTest, PouFileReadsSymbolsCodeAndEndPart) {
     EXPECT_EQ((*pou.GetEndList())[0]->GetShort(), 3);
 }
 
+TEST_F(ObjectFileTest, EveryCutOfAFileReadsSafely) {
+    FakeCodeTable codes;
+    const Bytes whole = Cat(
+        {PouSymbols(), R(13), R(24, Le16(1)), R(50, Le16(0)), R(50, Le16(1)), R(50, Le16(0)),
+         R(33, Cat({Le32(4), Le32(9), Le32(12), Le32(0x80), Le16(1), {10}, {2}, Sz("T"), Sz("v")})),
+         R(19), R(53, Le16(3)), R(11)});
+    for (size_t n = 0; n < whole.size(); ++n) {
+        const std::string p = Write(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)));
+        dri_CPouFile pou;
+        pou.SetCodeTable(&codes);
+        const int result = pou.GetObjectFile(p, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(result == DRI_READ_OK || result == DRI_READ_DAMAGED) << n;
+        dri_CObjectFileWithManyTAndL many;
+        const int other = many.GetObjectFile(p);
+        EXPECT_TRUE(other == DRI_READ_OK || other == DRI_READ_DAMAGED ||
+                    other == DRI_READ_SYMBOL_MISSING)
+            << n;
+    }
+}
+
 TEST_F(ObjectFileTest, PouFileFaults) {
     FakeCodeTable codes;
     {  // no end of the symbol part: nothing read
