@@ -43,6 +43,30 @@ Bytes Pad(int n) {
     return b;
 }
 
+// A consumed variable entry of a target with 16-bit addresses and 32-bit
+// fields on 4: 40 bytes, address 0..2, pad, position 4, type 8, default
+// flag 9, pad, size 12, conversions 16, pad, byte position 20, consumer
+// position 24, offsets 28, 32, 36.
+Bytes ConsumedEntry(const Bytes& address, const std::string& what, uint32_t position, uint8_t type,
+                    uint8_t useDefault, uint32_t size, uint32_t consumerPosition,
+                    uint32_t defaultOffset) {
+    return Cat(
+        {address, Cm("  * Kernel variable address to consume : " + what), Pad(2),
+         L32(position, "  * Variable position in common producer buffer"),
+         B8(type, "  * Kernel variable type"), B8(useDefault, "  * Use default values flag"),
+         Pad(2), L32(size, "  * Kernel variable size"),
+         S16(0, "  * Number of conversion items for this variable"), Pad(2),
+         L32(position, "  * Variable position, in bytes number, in the common producer buffer"),
+         L32(consumerPosition, "  * Variable position in consumer buffer"),
+         L32(0, "  * Offset -> conversion items of this variable"),
+         L32(0, "  * Offset -> OEM parameters of this variable"),
+         L32(defaultOffset, "  * Offset -> default value of this variable")});
+}
+
+bool Contains(const Bytes& file, const Bytes& part) {
+    return std::search(file.begin(), file.end(), part.begin(), part.end()) != file.end();
+}
+
 struct BindingTest : ::testing::Test {
     std::string Path(const std::string& name) {
         return ::testing::TempDir() + "bind_" +
@@ -229,21 +253,6 @@ TEST_F(SampleBinding, HeterogeneousConsumerFileHasThePadsAndLeavesDerivedByHand)
     // alignment 4. A consumed entry is 40 bytes: address 0..2, pad, position
     // 4, type 8, default flag 9, pad, size 12, conversions 16, pad, byte
     // position 20, consumer position 24, offsets 28, 32, 36.
-    auto entry = [](const Bytes& address, const std::string& what, uint32_t position, uint8_t type,
-                    uint8_t useDefault, uint32_t size, uint32_t consumerPosition,
-                    uint32_t defaultOffset) {
-        return Cat(
-            {address, Cm("  * Kernel variable address to consume : " + what), Pad(2),
-             L32(position, "  * Variable position in common producer buffer"),
-             B8(type, "  * Kernel variable type"), B8(useDefault, "  * Use default values flag"),
-             Pad(2), L32(size, "  * Kernel variable size"),
-             S16(0, "  * Number of conversion items for this variable"), Pad(2),
-             L32(position, "  * Variable position, in bytes number, in the common producer buffer"),
-             L32(consumerPosition, "  * Variable position in consumer buffer"),
-             L32(0, "  * Offset -> conversion items of this variable"),
-             L32(0, "  * Offset -> OEM parameters of this variable"),
-             L32(defaultOffset, "  * Offset -> default value of this variable")});
-    };
     auto kernel = [](uint32_t ref) {
         return Cat({R(50, Le16(ref)), R(20, {'C'}), R(54, Le32(3))});
     };
@@ -277,10 +286,10 @@ TEST_F(SampleBinding, HeterogeneousConsumerFileHasThePadsAndLeavesDerivedByHand)
          L32(44, "  * Offset -> consumed variables for this group"),
          L32(0, "  * Offset -> OEM parameters of this group"),
          // A: producer 0, consumer 0; R: producer 6 (X 6, Y 8), consumer 4 (X 4, Y 8); S: 12 and 12
-         entry(R(50, Le16(1)), "A", 0, 3, 0, 4, 0, 0),
-         entry(Cat({R(18, Le32(0)), R(50, Le16(2))}), "R + .X", 6, 1, 0, 1, 4, 0),
-         entry(Cat({R(18, Le32(4)), R(50, Le16(2))}), "R + .Y", 8, 3, 0, 4, 8, 0),
-         entry(R(50, Le16(3)), "S", 12, 9, 1, 2, 12, 204),
+         ConsumedEntry(R(50, Le16(1)), "A", 0, 3, 0, 4, 0, 0),
+         ConsumedEntry(Cat({R(18, Le32(0)), R(50, Le16(2))}), "R + .X", 6, 1, 0, 1, 4, 0),
+         ConsumedEntry(Cat({R(18, Le32(4)), R(50, Le16(2))}), "R + .Y", 8, 3, 0, 4, 8, 0),
+         ConsumedEntry(R(50, Le16(3)), "S", 12, 9, 1, 2, 12, 204),
          // S's default value block at 244 (204 in the table): 2 bytes, filled to 4
          R(53, Le16(7)), Cm("  * Default value of : S = 7"), Pad(2), Cm(""), R(11)});
     EXPECT_EQ(ReadFile(path), expected);
@@ -315,8 +324,38 @@ TEST_F(SampleBinding, WithoutLegacyBindingsHeadersAndGroupsCarryVersionAndId) {
                           L32(0, "  * Offset -> OEM parameters of this group"),
                           L32(77, "  * Group ID"), R(50, Le32(1))});
     const Bytes file = ReadFile(path);
-    EXPECT_NE(std::search(file.begin(), file.end(), tail.begin(), tail.end()), file.end());
-    EXPECT_NE(std::search(file.begin(), file.end(), id.begin(), id.end()), file.end());
+    EXPECT_TRUE(Contains(file, tail));
+    EXPECT_TRUE(Contains(file, id));
+}
+
+TEST_F(SampleBinding, HeterogeneousArraysGiveOneEntryPerElementAndStringsTheirDefault) {
+    for (ResourceTypes* r : {&producer, &consumer}) r->Array("PAIR", "DINT", 0, 1);
+    consumer.Variable("ARR", "PAIR");
+    consumer.Variable("TXT", "STRING", 5);
+    dbiCBindingCompiler compiler;
+    compiler.SetSettings(dbiCBindingSettings::FromModel(consumer.model, true));
+    dbiCBindingGroupC* c = compiler.AddDriver("ETH")->AddConsumedGroup("", 0, 0, 3, 0);
+    c->SetProducerModel(producer.model);
+    c->AddConsumedVariable("ARR", 0, "PAIR", 1, "", 0, 1, 0, {}, {});
+    ASSERT_EQ(c->AddConsumedVariable("TXT", 0, "STRING", 1, "", 0, 1, 8, {}, {})
+                  ->SetDefaultValue(0, "'abc'"),
+              DBI_OK);
+    const std::string path = Path("Binding");
+    std::string text;
+    ASSERT_EQ(compiler.Compile(path, consumer.types, consumer.vars, text), DBI_OK) << text;
+    EXPECT_EQ(c->m_ulCrc, ReferenceCrc("DINTDINTSTRING"));
+    // ARR on the producer at 0 (elements at 0 and 4), TXT at 8 with 8 bytes;
+    // the default value block after the header (16), the group entry (28)
+    // and three entries (120): at 164
+    const Bytes file = ReadFile(path);
+    EXPECT_TRUE(Contains(
+        file,
+        Cat({ConsumedEntry(Cat({R(18, Le32(0)), R(50, Le16(0))}), "ARR + [0]", 0, 3, 0, 4, 0, 0),
+             ConsumedEntry(Cat({R(18, Le32(4)), R(50, Le16(0))}), "ARR + [1]", 4, 3, 0, 4, 4, 0),
+             ConsumedEntry(R(50, Le16(1)), "TXT", 8, 6, 1, 8, 8, 164)})));
+    EXPECT_TRUE(Contains(
+        file, Cat({B8(5, "  * Max size of : TXT"), B8(3, "  * Current size of : TXT"),
+                   R(23, Sz("abc")), Pad(2), Cm("  * Default value of : TXT = 'abc'"), R(11)})));
 }
 
 TEST_F(BindingTest, AResourceWithoutBindingsGetsAnEmptyTable) {
