@@ -111,6 +111,32 @@ TEST_F(BindingTest, AVariableDeclaredWithDimensionsGetsAnArrayTypeOfItsOwn) {
     EXPECT_EQ(g->m_ulCrc, ReferenceCrc("BOOLINTINTINT"));
 }
 
+TEST_F(BindingTest, AKernelVariableProducedAndConsumedIsListedOnceAsBoth) {
+    ResourceTypes res;
+    res.Variable("Y", "BOOL");
+    res.Variable("X", "DINT");
+    dbiCBindingCompiler compiler;
+    dbiCBindingDriver* eth = compiler.AddDriver("ETH");
+    eth->AddProducedGroup("", 0, 0, 0)->AddProducedVariable("X", 0, "DINT", 1, "", 0, 0, {}, {});
+    dbiCBindingGroup* in = compiler.AddDriver("CAN")->AddConsumedGroup("", 0, 0, 7, 0);
+    in->AddConsumedVariable("Y", 0, "BOOL", 1, "", 0, 1, 0, {}, {});
+    in->AddConsumedVariable("X", 0, "DINT", 1, "", 0, 1, 0, {}, {});
+    const std::string path = Path("Binding");
+    std::string text;
+    ASSERT_EQ(compiler.Compile(path, res.types, res.vars, text), DBI_OK) << text;
+    dri_CObjectFileWithManyTAndL file;
+    ASSERT_EQ(file.GetObjectFile(path), DRI_READ_OK);
+    // ordered by the variables' numbers in the resource: Y (0), then X (1)
+    const dri_CItemList& kernels = *file.GetLinkList();
+    ASSERT_EQ(kernels.size(), 6u);
+    EXPECT_EQ(kernels[0]->GetSymbol()->GetName(), "Y");
+    EXPECT_EQ(kernels[1]->GetByte(), 'C');
+    EXPECT_EQ(kernels[2]->GetLong(), 7u);
+    EXPECT_EQ(kernels[3]->GetSymbol()->GetName(), "X");
+    EXPECT_EQ(kernels[4]->GetByte(), 'B');
+    EXPECT_EQ(kernels[5]->GetLong(), 7u);
+}
+
 TEST_F(BindingTest, BoundSymbolsAreCheckedAgainstTheUniqueNames) {
     ResourceTypes res;
     cls_gclb0smb* x = res.Variable("X", "DINT");
