@@ -10,6 +10,10 @@ list(APPEND TOV_SOURCES
     config/DDC_OemParameter.cpp
     config/DDC_ResourceDefinition.cpp
     config/DDC_ResourceSettings.cpp
+    config/Dri_TableItem.cpp
+    config/DTF_BuildNewTable.cpp
+    config/Dbi_BindingCompiler.cpp
+    config/Dbi_BindingFile.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     config/tests/ConversionFunctionsTest.cpp
@@ -19,4 +23,7 @@ list(APPEND TOV_TEST_SOURCES
     config/tests/OemParameterTest.cpp
     config/tests/ResourceFilesTest.cpp
     config/tests/ResourceSettingsTest.cpp
+    config/tests/TableItemTest.cpp
+    config/tests/NewTableTest.cpp
+    config/tests/BindingTest.cpp
 )

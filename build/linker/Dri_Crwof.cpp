@@ -62,8 +62,8 @@ bool IsUsed(const cls_gclb0smb* s) { return s->GetUsed() == USED_NOT; }  // the 
 
 void dri_Crwof::Put(uint16_t tag, const std::vector<uint8_t>& payload, const std::string& what) {
     if (payload.size() > DRI_MAX_PAYLOAD) {
-        // The readers hold at most DRI_MAX_PAYLOAD bytes: the file would not
-        // read back, so the record is refused and the compile fails.
+        // The length field cannot announce it: the file would not read
+        // back, so the record is refused and the compile fails.
         Trace("dri_Crwof : record of tag " + std::to_string(tag) + " too long (" + std::to_string(payload.size()) +
               ") : " + what);
         if (m_pCtx) m_pCtx->ReportError(tov_msg::MODULE_COMPILER, tov_msg::RECORD_TOO_LONG, what, TOV_NO_LINE);
@@ -128,15 +128,46 @@ bool dri_Crwof::ReportWriteError(const std::string& path) const {
 }
 
 int dri_Crwof::GetRecord(dri_Record& record) {
+    m_bTruncated = false;
     if (!m_pFile) return 0;
     uint8_t head[4];
-    if (std::fread(head, 1, 2, m_pFile) != 2) return 0;
-    if (std::fread(head + 2, 1, 2, m_pFile) != 2) return 0;
+    const size_t got = std::fread(head, 1, 4, m_pFile);
+    if (got != 4) {
+        m_bTruncated = got != 0;
+        return 0;
+    }
     record.tag = static_cast<uint16_t>(head[0] | (head[1] << 8));
     record.length = static_cast<uint16_t>(head[2] | (head[3] << 8));
-    if (record.length > DRI_MAX_PAYLOAD) return 0;
-    if (record.length != 0 && std::fread(record.payload.data(), 1, record.length, m_pFile) != record.length) return 0;
+    // The payload is held whole, sized from the record's length; a length
+    // that runs past the end of the file is a damaged record.
+    record.payload.resize(record.length);
+    if (record.length != 0 && std::fread(record.payload.data(), 1, record.length, m_pFile) != record.length) {
+        m_bTruncated = true;
+        return 0;
+    }
     return 1;
+}
+
+uint16_t dri_Record::U16(size_t at) const {
+    if (at + 2 > payload.size()) return 0;
+    return static_cast<uint16_t>(payload[at] | (payload[at + 1] << 8));
+}
+
+uint32_t dri_Record::U32(size_t at) const {
+    if (at + 4 > payload.size()) return 0;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | payload[at + static_cast<size_t>(i)];
+    return v;
+}
+
+uint64_t dri_Record::U64(size_t at) const {
+    return static_cast<uint64_t>(U32(at)) | (static_cast<uint64_t>(U32(at + 4)) << 32);
+}
+
+std::string dri_Record::Text(size_t at) const {
+    if (at >= payload.size()) return {};
+    const auto begin = payload.begin() + static_cast<std::ptrdiff_t>(at);
+    return std::string(begin, std::find(begin, payload.end(), uint8_t{0}));
 }
 
 // ---------------------------------------------------------------- code tables

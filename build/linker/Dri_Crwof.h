@@ -6,9 +6,9 @@
 // table, the address mode (1 16-bit, 2 32-bit) and the compile context.
 // Leaves: records of a 16-bit tag, a 16-bit length and the payload, little
 // endian, back to back; symbol records of a table chosen by a filter;
-// records read back one by one. A record the readers cannot hold is refused
-// with a compile error; a failed write is kept until the owner asks.
-#include <array>
+// records read back one by one, each payload held whole whatever its length.
+// A record whose length does not fit the 16-bit field is refused with a
+// compile error; a failed write is kept until the owner asks.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,13 +18,20 @@ class cls_gclb0ctx;
 class cls_gclb0smb;
 class cls_gclb0tsy;
 
-// Largest payload a reader holds.
-inline constexpr uint16_t DRI_MAX_PAYLOAD = 10240;
+// Largest payload the 16-bit length field can announce.
+inline constexpr uint32_t DRI_MAX_PAYLOAD = 0xFFFF;
 
+// One record read back; the payload is sized from the record's length.
 struct dri_Record {
     uint16_t tag = 0;
     uint16_t length = 0;
-    std::array<uint8_t, DRI_MAX_PAYLOAD> payload{};
+    std::vector<uint8_t> payload;
+
+    uint16_t U16(size_t at = 0) const;
+    uint32_t U32(size_t at = 0) const;
+    uint64_t U64(size_t at = 0) const;
+    // The text of the payload up to its first NUL (or its end).
+    std::string Text(size_t at = 0) const;
 };
 
 enum : uint16_t {
@@ -86,9 +93,11 @@ public:
     void PutSymbTable(const std::string& tableName);
     void GenBinSymb(cls_gclb0smb* symbol);
 
-    // 1 with one record read; 0 on a short read or a payload longer than a
-    // reader holds.
+    // 1 with one record read; 0 at the end of the stream or on a record that
+    // the stream ends inside (IsTruncated() tells the two apart).
     int GetRecord(dri_Record& record);
+    // The last GetRecord met a record longer than what was left of the file.
+    bool IsTruncated() const { return m_bTruncated; }
 
     static std::string StrBlo(uint16_t tag);
     static std::string StrAttr(uint16_t code);
@@ -129,6 +138,7 @@ private:
     int32_t m_lLocalTemps = 0;
     std::vector<std::string> m_writtenNames;
     bool m_bWriteError = false;
+    bool m_bTruncated = false;
 };
 
 // The writer of POU object files: its own filter.

@@ -1,7 +1,9 @@
 # Sources of the build library's linker/ stage and of its tests.
 list(APPEND TOV_SOURCES
     linker/Dri_Crwof.cpp
+    linker/Dri_ObjectFile.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
+    linker/tests/ObjectFileTest.cpp
 )

@@ -104,16 +104,18 @@ TEST_F(RecordFileTest, MarkerRecordsAreFourBytesAndReadBack) {
     EXPECT_EQ(tags, (std::vector<uint16_t>{11, 12, 13, 14, 15, 16, 19, 21}));
 }
 
-TEST_F(RecordFileTest, TruncatedAndOversizedRecordsAreRefusedByTheReader) {
+TEST_F(RecordFileTest, RecordsThatTheFileEndsInsideAreTruncated) {
     struct Case {
         std::vector<uint8_t> bytes;
         int result;
+        bool truncated;
     };
     const Case cases[] = {
-        {{53, 0}, 0},                      // no length
-        {{53, 0, 2, 0, 1}, 0},             // short payload
-        {{23, 0, 0x01, 0x28, 0}, 0},       // 10241 bytes announced
-        {{53, 0, 2, 0, 1, 2}, 1},
+        {{}, 0, false},                     // clean end
+        {{53, 0}, 0, true},                 // no length
+        {{53, 0, 2, 0, 1}, 0, true},        // short payload
+        {{23, 0, 0x20, 0x4E, 'x'}, 0, true},  // 20000 bytes announced, one there
+        {{53, 0, 2, 0, 1, 2}, 1, false},
     };
     for (const Case& c : cases) {
         const std::string p = path + ".in";
@@ -123,11 +125,31 @@ TEST_F(RecordFileTest, TruncatedAndOversizedRecordsAreRefusedByTheReader) {
         dri_Crwof reader(in);
         dri_Record r;
         EXPECT_EQ(reader.GetRecord(r), c.result);
+        EXPECT_EQ(reader.IsTruncated(), c.truncated);
         std::fclose(in);
     }
 }
 
-TEST_F(RecordFileTest, ARecordTooLongForTheReadersIsACompileErrorNamingTheSymbol) {
+TEST_F(RecordFileTest, ALongTextRecordReadsBackWhole) {
+    std::string text(19999, 'a');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    writer.PutComment(text);
+    writer.PutEndOfFile();
+    std::fclose(file);
+    file = std::fopen(path.c_str(), "rb");
+    dri_Crwof reader(file);
+    dri_Record r;
+    ASSERT_EQ(reader.GetRecord(r), 1);
+    EXPECT_EQ(r.tag, DRI_TAG_COMMENT);
+    EXPECT_EQ(r.length, 20000);
+    EXPECT_EQ(r.Text(), text);
+    ASSERT_EQ(reader.GetRecord(r), 1);
+    EXPECT_EQ(r.tag, DRI_TAG_END);
+    EXPECT_EQ(reader.GetRecord(r), 0);
+    EXPECT_FALSE(reader.IsTruncated());
+}
+
+TEST_F(RecordFileTest, ARecordTooLongForTheLengthFieldIsACompileErrorNamingTheSymbol) {
     cls_gclb0smb* v = Make(pou, OBJ_V, "BIGINIT", STO_G | T_STRING | ATT_INTERN | ACC_F);
     v->put_valeur(std::string(DRI_MAX_PAYLOAD, 'x'));
     writer.GenBinSymbTable(1);
