@@ -3,7 +3,9 @@ list(APPEND TOV_SOURCES
     codegen/Gcob_CiReader.cpp
     codegen/Gcob_TicTable.cpp
     codegen/Gcob_CiClass.cpp
+    codegen/Dcp_SfcObject.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
+    codegen/tests/SfcObjectTest.cpp
 )
