@@ -8,4 +8,5 @@ list(APPEND TOV_SOURCES
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
     codegen/tests/SfcObjectTest.cpp
+    codegen/tests/CiTranslateTest.cpp
 )
