@@ -1,12 +1,14 @@
 # Sources of the build library's codegen/ stage and of its tests.
 list(APPEND TOV_SOURCES
     codegen/Gcob_CiReader.cpp
+    codegen/Gcob_Messages.cpp
     codegen/Gcob_TicTable.cpp
     codegen/Gcob_CiClass.cpp
     codegen/Dcp_SfcObject.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
-    codegen/tests/SfcObjectTest.cpp
     codegen/tests/CiTranslateTest.cpp
+    codegen/tests/SfcObjectTest.cpp
+    codegen/tests/CodegenMessageTest.cpp
 )
