@@ -5,10 +5,16 @@ list(APPEND TOV_SOURCES
     codegen/Gcob_TicTable.cpp
     codegen/Gcob_CiClass.cpp
     codegen/Dcp_SfcObject.cpp
+    codegen/Gcob_ObjectGen.cpp
+    codegen/Gcob_LabelCheck.cpp
+    codegen/Gcob_TicGen.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
     codegen/tests/CiTranslateTest.cpp
     codegen/tests/SfcObjectTest.cpp
     codegen/tests/CodegenMessageTest.cpp
+    codegen/tests/ObjectFileTest.cpp
+    codegen/tests/TicGenTest.cpp
+    codegen/tests/LabelCheckTest.cpp
 )

@@ -58,7 +58,9 @@ struct CodegenFixture : CoreFixture {
         ciOps.FillTable1();
         ctx.SetCiOperatorTable(&ciOps);
         ctx.SetSymbolTable(&pou);
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '_';
         ciPath = ::testing::TempDir() + "cg_" + test + ".ic";
         objPath = ::testing::TempDir() + "cg_" + test + ".obj";
     }
