@@ -46,6 +46,7 @@ public:
     int32_t GenInsBoundCheck(cls_gclb0cin& ci, int mode) override;
     int32_t GenInsCallList(cls_gclb0cin& ci, int mode) override;
     int32_t GetSfcHeaderSize(int32_t& itemSize) override;
+    // The header size in 16 bits, of whichever header the generator writes.
     uint16_t GetLinkTableOffset() override;
     int32_t GenSfcFirst(const std::string& firstTransition, const std::string& firstStep) override;
     int32_t GenSfcLinkList(const std::vector<std::string>& names) override;

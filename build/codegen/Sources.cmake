@@ -8,6 +8,7 @@ list(APPEND TOV_SOURCES
     codegen/Gcob_ObjectGen.cpp
     codegen/Gcob_LabelCheck.cpp
     codegen/Gcob_TicGen.cpp
+    codegen/Gpc_SfcFbGen.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
@@ -17,4 +18,5 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/ObjectFileTest.cpp
     codegen/tests/TicGenTest.cpp
     codegen/tests/LabelCheckTest.cpp
+    codegen/tests/SfcFbGenTest.cpp
 )

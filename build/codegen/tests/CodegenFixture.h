@@ -115,6 +115,21 @@ struct CodegenFixture : CoreFixture {
 
     int32_t Oper(const char* name) { return ciOps.OperatorNumber(name); }
 
+    // A chart S1 -> T1 -> S2 whose elements link by name.
+    struct Chart {
+        std::unique_ptr<DCP_CSfcObject> s1 = DCP_NewSfcElement(DCP_KIND_STEP);
+        std::unique_ptr<DCP_CSfcObject> t1 = DCP_NewSfcElement(DCP_KIND_TRANSITION);
+        std::unique_ptr<DCP_CSfcObject> s2 = DCP_NewSfcElement(DCP_KIND_STEP);
+        Chart() {
+            s1->SetName("S1"), t1->SetName("T1"), s2->SetName("S2");
+            s1->SetSuccessors({"T1"});
+            t1->SetPredecessors({"S1"});
+            t1->SetSuccessors({"S2"});
+            s2->SetPredecessors({"T1"});
+        }
+        GCOB_BlockList Blocks() const { return DCP_BuildCodeBlocks({s1.get(), t1.get(), s2.get()}); }
+    };
+
     cls_gclb0cio ciOps;
     cls_gctr0tsy pou{&layout, &ctx};
     std::string ciPath, objPath;
