@@ -9,6 +9,7 @@ list(APPEND TOV_SOURCES
     codegen/Gcob_LabelCheck.cpp
     codegen/Gcob_TicGen.cpp
     codegen/Gpc_SfcFbGen.cpp
+    codegen/Gcob_Listing.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
@@ -19,4 +20,5 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicGenTest.cpp
     codegen/tests/LabelCheckTest.cpp
     codegen/tests/SfcFbGenTest.cpp
+    codegen/tests/CodeListingTest.cpp
 )
