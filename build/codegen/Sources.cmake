@@ -10,6 +10,7 @@ list(APPEND TOV_SOURCES
     codegen/Gcob_TicGen.cpp
     codegen/Gpc_SfcFbGen.cpp
     codegen/Gcob_Listing.cpp
+    codegen/Scc_CObjectGen.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
@@ -21,4 +22,5 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/LabelCheckTest.cpp
     codegen/tests/SfcFbGenTest.cpp
     codegen/tests/CodeListingTest.cpp
+    codegen/tests/SccObjectTest.cpp
 )
