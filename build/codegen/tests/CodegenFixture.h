@@ -115,6 +115,18 @@ struct CodegenFixture : CoreFixture {
 
     int32_t Oper(const char* name) { return ciOps.OperatorNumber(name); }
 
+    // The records from the end of the symbols on of a POU whose one plain
+    // element has no code: markers, the two header offsets, one description.
+    static std::vector<CodegenRecord> PlainWithoutCode(const std::string& name) {
+        return {
+            Empty(12), Rec(40, 0xFFFE, 2), Empty(13),
+            Short(4), Comment("  * Offset -> step or non SFC description list"),
+            Short(0), Comment("  * Offset -> transition description list"),
+            Short(0), Short(0), Short(0), Short(0), Short(0), Short(0), Comment("  * end sequence :" + name),
+            Empty(19), Empty(11),
+        };
+    }
+
     // A chart S1 -> T1 -> S2 whose elements link by name.
     struct Chart {
         std::unique_ptr<DCP_CSfcObject> s1 = DCP_NewSfcElement(DCP_KIND_STEP);

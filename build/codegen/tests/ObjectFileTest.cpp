@@ -135,14 +135,7 @@ TEST_P(ObjectFileTest, ElementsWithoutCodeGetDescriptionsOnly) {
     auto body = DCP_NewSfcElement(DCP_KIND_PLAIN);
     body->SetName("P");
     GCOB_BlockList blocks = DCP_BuildCodeBlocks({body.get()});
-    const std::vector<CodegenRecord> expected = {
-        Empty(12), Rec(40, 0xFFFE, 2), Empty(13),
-        Short(4), Comment("  * Offset -> step or non SFC description list"),
-        Short(0), Comment("  * Offset -> transition description list"),
-        Short(0), Short(0), Short(0), Short(0), Short(0), Short(0), Comment("  * end sequence :P"),
-        Empty(19), Empty(11),
-    };
-    EXPECT_EQ(From(Generate(blocks), 12), expected);
+    EXPECT_EQ(From(Generate(blocks), 12), PlainWithoutCode("P"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AddressModes, ObjectFileTest, ::testing::Values(1, 2));

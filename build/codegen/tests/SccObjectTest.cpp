@@ -54,14 +54,7 @@ TEST_F(SccObjectTest, TheRccFileCarriesTheFilteredSymbolsAndNoCode) {
     EXPECT_TRUE(Names(records, "L1"));
     EXPECT_TRUE(Names(records, "G1"));
     EXPECT_FALSE(Names(records, "G2"));
-    const std::vector<CodegenRecord> rest = {
-        Empty(12), Rec(40, 0xFFFE, 2), Empty(13),
-        Short(4), Comment("  * Offset -> step or non SFC description list"),
-        Short(0), Comment("  * Offset -> transition description list"),
-        Short(0), Short(0), Short(0), Short(0), Short(0), Short(0), Comment("  * end sequence :P"),
-        Empty(19), Empty(11),
-    };
-    EXPECT_EQ(From(records, 12), rest);
+    EXPECT_EQ(From(records, 12), PlainWithoutCode("P"));
 }
 
 TEST_F(SccObjectTest, AnRccFileThatCannotBeOpenedFails) {
