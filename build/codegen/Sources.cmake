@@ -11,6 +11,7 @@ list(APPEND TOV_SOURCES
     codegen/Gpc_SfcFbGen.cpp
     codegen/Gcob_Listing.cpp
     codegen/Scc_CObjectGen.cpp
+    codegen/Scc_PouWriter.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
@@ -23,4 +24,5 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/SfcFbGenTest.cpp
     codegen/tests/CodeListingTest.cpp
     codegen/tests/SccObjectTest.cpp
+    codegen/tests/SccPouWriterTest.cpp
 )
