@@ -252,6 +252,38 @@ TEST_F(TicGenTest, AFunctionThatNeverAssignsItsResultHasNoCodePart) {
     ctx.SetPou(nullptr);
 }
 
+TEST_F(TicGenTest, AFunctionFetchesItsParametersAndStoresItsResultAtEachReturnAndAtTheEnd) {
+    cls_gclb0smb* f = Sym(OBJ_F, "F", ORG_PRJ);
+    cls_gclb0smb* in = Var("IN", T_DINT | DC_PARAM | ACC_R);
+    in->SetOrder(1);
+    f->SetCount(1);
+    f->SetPar(0, in);
+    cls_gclb0smb* result = Var("F", T_DINT | DC_PARAM | ACC_W);
+    ctx.SetPou(f);
+    body = DCP_NewSfcElement(DCP_KIND_PLAIN);
+    body->SetName("F");
+    body->m_pCodeP1 = std::make_unique<GCOB_CiList>();
+    body->m_pCodeP1->push_back(std::make_unique<cls_gclb0cin>(Ins(CI_A3, result->GetNumber(), in->GetNumber())));
+    body->m_pCodeP1->push_back(std::make_unique<cls_gclb0cin>(Ins(CI_I2)));
+    blocks = DCP_BuildCodeBlocks({body.get()});
+    OpenObject();
+    gen = Generator(1);
+    EXPECT_EQ(gen->GenCiToObj("F", &blocks), 0);
+    const ModeRecords m{1};
+    const std::vector<CodegenRecord> code = {
+        m.Code(171), m.Sym(in->GetNumber()), m.Num(1),
+        m.Code(45), m.Sym(result->GetNumber()), m.Sym(in->GetNumber()),
+        m.Code(176), m.Num(0), m.Sym(result->GetNumber()), m.Code(68),
+        m.Code(176), m.Num(0), m.Sym(result->GetNumber()),
+        m.Code(234),
+    };
+    const std::vector<CodegenRecord> records = CloseAndRead();
+    EXPECT_NE(std::search(records.begin(), records.end(), code.begin(), code.end()), records.end());
+    // The store at the end belongs to the last instruction's size.
+    EXPECT_EQ(body->m_pCodeP1->back()->_m_lSizeObj, 4 * 2 + 3 * 2);
+    ctx.SetPou(nullptr);
+}
+
 TEST_F(TicGenTest, AnSfcChildThatIsNeverStartedIsAWarning) {
     cls_gclb0smb* program = Sym(OBJ_B, "PRG", ORG_PRJ);
     Var("PRG.__CH1", T_CHILD);
