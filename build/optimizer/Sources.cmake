@@ -1,0 +1,9 @@
+# Sources of the build library's optimizer/ stage and of its tests.
+list(APPEND TOV_SOURCES
+    optimizer/Gclb_Node.cpp
+    optimizer/Gclb_Operators.cpp
+    optimizer/Gclb_Decision.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    optimizer/tests/NodeGraphTest.cpp
+)
