@@ -3,7 +3,12 @@ list(APPEND TOV_SOURCES
     optimizer/Gclb_Node.cpp
     optimizer/Gclb_Operators.cpp
     optimizer/Gclb_Decision.cpp
+    optimizer/Gclb_Dag.cpp
+    optimizer/Gclb_Block.cpp
+    optimizer/Gclb_BlockSets.cpp
+    optimizer/Gclb_Fold.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     optimizer/tests/NodeGraphTest.cpp
+    optimizer/tests/FlowGraphTest.cpp
 )
