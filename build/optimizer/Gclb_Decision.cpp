@@ -148,7 +148,8 @@ bool cls_gclb0bdd::Translate(GCLB_CodeList& list) {
     GCLB_Cursor cursor;
     cursor.current = cursor.start = root;
     cursor.action = BDD_LABEL;
-    Traverse(cursor);
+    // The root's own children need their labels too.
+    if (ActionGo(cursor) == 0) Traverse(cursor);
 
     CodeData data{root, &list};
     cursor.current = root;

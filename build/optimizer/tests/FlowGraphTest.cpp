@@ -213,4 +213,29 @@ TEST_F(FlowGraphTest, FactTablesOfCopiesAndExpressions) {
     EXPECT_EQ(other.PROD[0], 0x0000);
 }
 
+TEST_F(FlowGraphTest, DecisionGraphsTranslateIntoJumpsAndCopies) {
+    const int32_t c = Var("C", T_BOOL), d = Var("D", T_BOOL), v = Var("V", T_BOOL),
+                  w = Var("W", T_BOOL);
+    cls_gclb0bdd graph(&ctx);
+    cls_gclb0nbd* root = graph.NewNode();
+    cls_gclb0nbd* inner = graph.NewNode();
+    cls_gclb0nbd* yes = graph.NewNode();
+    cls_gclb0nbd* no = graph.NewNode();
+    root->objet = c, inner->objet = d, yes->objet = ctx.GetCstTrue(), no->objet = ctx.GetCstFalse();
+    root->result = {v, w};
+    root->AddEdge(inner);
+    root->AddEdge(no);
+    inner->AddEdge(yes);
+    inner->AddEdge(no);
+    EXPECT_EQ(root->GetDecisionKind(), 4);
+    EXPECT_EQ(inner->GetDecisionKind(), 1);
+    EXPECT_TRUE(no->IsTerminal());
+    EXPECT_EQ(graph.Root(), root);
+    GCLB_CodeList out;
+    ASSERT_TRUE(graph.Translate(out));
+    const std::string end = LabelName(root->etiquette), second = LabelName(no->etiquette);
+    EXPECT_EQ(Text(out), "_IF C _GOTO " + second + "\nV := _NOT D\nW := V\n_GOTO " + end + "\n" +
+                             second + " :\nV := FALSE\nW := V\n_GOTO " + end + "\n" + end + " :\n");
+}
+
 }  // namespace
