@@ -76,6 +76,19 @@ TEST_F(OptimizerTest, LocalAndGlobalPassesTogether) {
         "__TMPB1 := X < 3\n_IF _NOT __TMPB1 _GOTO L2\nX := - 4\nL2 :\nY := X\n_IF C _GOTO L2\n");
 }
 
+TEST_F(OptimizerTest, WithEverySimplificationOffFoldingAndTemporariesStillApply) {
+    SwitchOn(true, false);
+    auto& o = request.m_stLocal;
+    o.m_lAdd = o.m_lSub = o.m_lMul = o.m_lDiv = o.m_lAnd = o.m_lOr = o.m_lXor = 0;
+    const int32_t x = Var("X"), y = Var("Y"), t = Tmp(), u = Tmp();
+    A2(t, Const("2"), GCLB_OP_ADD, Const("3"));
+    A3(x, t);
+    A2(u, y, GCLB_OP_MUL, Const("1"));
+    A2(y, u, GCLB_OP_SUB, Const("0"));
+    gclb0gfc_optimise(ctx, &list);
+    EXPECT_EQ(Text(list), "X := 5\n" + Name(u) + " := Y * 1\nY := " + Name(u) + " - 0\n");
+}
+
 // ---------------------------------------------------------------- interpreter
 
 // The values of a CI list's symbols, kept as the target keeps them: integers

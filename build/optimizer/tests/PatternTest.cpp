@@ -81,6 +81,14 @@ TEST_F(PatternTest, ThePassRunsOnlyForTheCodeKindThatTakesIt) {
     request.m_lCodeKind = 1;
     gclb0gfc_optimise(ctx, &list);
     EXPECT_EQ(Text(list), "code 45\n");
+
+    // A further pass keeps the conditional instruction as it is.
+    request.m_lNbPasses = 2;
+    request.m_stLocal.m_lOn = request.m_stGlobal.m_lOn = 1;
+    const cls_gclb0cin before = *list.front();
+    gclb0gfc_optimise(ctx, &list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list.front()->SameRecord(before));
 }
 
 }  // namespace
