@@ -100,3 +100,22 @@ void ProduceCopies(cls_gclb0ctx& ctx, const GCLB_CodeList& table, cls_gclb0bkb& 
 int32_t index_exp(const GCLB_CodeList& table, const cls_gclb0cin& I);
 // Expression production of an instruction in a block.
 void CalculCoeff(const GCLB_CodeList& table, cls_gclb0bkb& block, const cls_gclb0cin& I);
+
+// The availability walk over a flow graph (action case 1): each block not
+// yet visited gets, after every evaluation of the followed expression of
+// the table, a copy of the expression's value into the walk's temporary.
+class GCLB_CAvailability : public cls_gclb0gra {
+public:
+    GCLB_CAvailability(cls_gclb0ctx& ctx, const GCLB_CodeList& table, int32_t expression,
+                       int32_t temporary)
+        : m_ctx(ctx), m_table(table), m_expression(expression), m_temporary(temporary) {}
+
+    int ActionGo(GCLB_Cursor& cursor) override;
+    void ActionBack(GCLB_Cursor& cursor) override;
+
+private:
+    cls_gclb0ctx& m_ctx;
+    const GCLB_CodeList& m_table;
+    int32_t m_expression;
+    int32_t m_temporary;
+};

@@ -261,3 +261,37 @@ void CalculCoeff(const GCLB_CodeList& table, cls_gclb0bkb& block, const cls_gclb
         if (own >= 0) Produce(block, own);
     }
 }
+
+int GCLB_CAvailability::ActionGo(GCLB_Cursor& cursor) {
+    if (cursor.action != 1) {
+        GCLB_OptTrace(GCLB_Format("gclb0gra : ActionGo : case not managed %d", cursor.action));
+        return 1;
+    }
+    auto* block = static_cast<cls_gclb0bkb*>(cursor.current);
+    if (block->indic != 0) return 1;
+    GCLB_CodeList code, marked;
+    block->ListCodeCi(code);
+    for (auto& I : code) {
+        const bool followed = (I->_m_ucCodeCi == CI_A1 || I->_m_ucCodeCi == CI_A2) &&
+                              index_exp(m_table, *I) == m_expression;
+        const int32_t destination = I->_m_lArg1;
+        marked.push_back(std::move(I));
+        if (!followed) continue;
+        auto copy = std::make_unique<cls_gclb0cin>(&m_ctx);
+        copy->_m_ucCodeCi = CI_A3;
+        copy->_m_lArg1 = m_temporary;
+        copy->_m_lArg2 = destination;
+        marked.push_back(std::move(copy));
+    }
+    block->TradCiToDag(&marked);
+    block->indic = 1;
+    return 0;
+}
+
+void GCLB_CAvailability::ActionBack(GCLB_Cursor& cursor) {
+    if (cursor.action != 1) {
+        GCLB_OptTrace(GCLB_Format("gclb0exc : ActionBack : case not managed %d", cursor.action));
+        return;
+    }
+    static_cast<cls_gclb0bkb*>(cursor.current)->indic = 1;
+}

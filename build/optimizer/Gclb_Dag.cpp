@@ -93,12 +93,49 @@ void cls_gclb0ndg::ecrire_regis(int16_t value) {
     regis = static_cast<uint8_t>(value);
 }
 
-int32_t cls_gclb0ndg::GetFirstIdent() const {
+int32_t cls_gclb0ndg::FirstIdent(const char* operation) const {
     const int32_t ident = identif.empty() ? val_init : identif.front();
     if (ident < 0)
-        GCLB_OptTrace(GCLB_Format("cls_gclb0ndg : GetFirstIdent : ident < 0 (%ld) type %d etiq %ld",
+        GCLB_OptTrace(GCLB_Format("%s : ident < 0 (%ld) type %d etiq %ld", operation,
                                   static_cast<long>(ident), type, static_cast<long>(etiquette)));
     return ident;
+}
+
+int32_t cls_gclb0ndg::GetFirstIdent() const { return FirstIdent("cls_gclb0ndg : GetFirstIdent"); }
+
+int32_t cls_gclb0ndg::GetValue() const { return FirstIdent("cls_gclb0ndg : GetValue"); }
+
+int32_t cls_gclb0ndg::GetFirstIdentNonVt() const {
+    cls_gclb0tsy* table = m_pCtx ? m_pCtx->GetSymbolTable() : nullptr;
+    std::vector<int32_t> idents = identif;
+    if (idents.empty()) idents.push_back(val_init);
+    for (int32_t ident : idents) {
+        const cls_gclb0smb* s = table && ident >= 0 ? table->GetAt(ident) : nullptr;
+        if (s && !cls_gclb0tmp::IsTmpName(s->GetName())) return ident;
+    }
+    GCLB_OptTrace(GCLB_Format("cls_gclb0ndg::GetFirstIdentNonVt : ident < 0 (%ld) type %d etiq %ld",
+                              -1L, type, static_cast<long>(etiquette)));
+    return -1;
+}
+
+void cls_gclb0ndg::AddIdent(int32_t ident) {
+    if (ident < 0) {
+        GCLB_OptTrace(
+            GCLB_Format("gclb0ndg : AddIdent : addition to a NDG (%s) a negatif identicateur (%ld)",
+                        Id().c_str(), static_cast<long>(ident)));
+        return;
+    }
+    identif.push_back(ident);
+}
+
+void cls_gclb0ndg::ListOtherAffect(GCLB_CodeList& list) const {
+    for (size_t i = 1; i < identif.size(); ++i) {
+        auto copy = std::make_unique<cls_gclb0cin>(m_pCtx);
+        copy->_m_ucCodeCi = CI_A3;
+        copy->_m_lArg1 = identif[i];
+        copy->_m_lArg2 = identif.front();
+        list.push_back(std::move(copy));
+    }
 }
 
 void cls_gclb0ndg::Reset() {
@@ -481,6 +518,7 @@ void cls_gclb0dag::ListCodeCi(GCLB_CodeList& list) {
         if (n->indic == 2) continue;
         if (n->fb && !n->fb->IsEmpty()) {
             n->fb->Translate(list);
+            n->ListOtherAffect(list);
             n->indic = 2;
             continue;
         }

@@ -15,11 +15,11 @@
 // block. The renamings below change a temporary's assignment only where that
 // holds for the block and no other access to the renamed variable lies
 // between.
-#include "build/optimizer/Gclb_Decision.h"
-#include "build/optimizer/Gclb_Node.h"
-
 #include <memory>
 #include <string>
+
+#include "build/optimizer/Gclb_Decision.h"
+#include "build/optimizer/Gclb_Node.h"
 
 class cls_gclb0cin;
 class cls_gclb0ctx;
@@ -75,6 +75,14 @@ public:
     // 0 when the node is a constant (its value in `value`), 1 otherwise.
     int noeud_cte(GCLB_ConstValue& value) const;
     int32_t GetFirstIdent() const;
+    // The first identifier that is not a temporary, -1 when none.
+    int32_t GetFirstIdentNonVt() const;
+    // The symbol that holds the value: the first identifier, else val_init.
+    int32_t GetValue() const;
+    // Adds a further identifier of the value; a negative one is refused.
+    void AddIdent(int32_t ident);
+    // One copy from the first identifier into each further one.
+    void ListOtherAffect(GCLB_CodeList& list) const;
     // An instruction node that may read or write any variable (calls,
     // standard operators, instructions kept as they came).
     bool IsBarrier() const;
@@ -91,6 +99,9 @@ public:
     cls_gclb0ctx* Context() const { return m_pCtx; }
 
 private:
+    // The first identifier, else val_init; a negative one is traced.
+    int32_t FirstIdent(const char* operation) const;
+
     cls_gclb0ctx* m_pCtx;
 };
 

@@ -236,6 +236,37 @@ TEST_F(FlowGraphTest, DecisionGraphsTranslateIntoJumpsAndCopies) {
     const std::string end = LabelName(root->etiquette), second = LabelName(no->etiquette);
     EXPECT_EQ(Text(out), "_IF C _GOTO " + second + "\nV := _NOT D\nW := V\n_GOTO " + end + "\n" +
                              second + " :\nV := FALSE\nW := V\n_GOTO " + end + "\n" + end + " :\n");
+
+    // A node's further identifiers get copies of its value.
+    cls_gclb0ndg node(&ctx);
+    node.AddIdent(Tmp(T_BOOL));
+    node.AddIdent(v);
+    node.AddIdent(-1);
+    node.AddIdent(w);
+    EXPECT_EQ(node.GetFirstIdentNonVt(), v);
+    out.clear();
+    node.ListOtherAffect(out);
+    EXPECT_EQ(Text(out), "V := __TMPB1\nW := __TMPB1\n");
+}
+
+TEST_F(FlowGraphTest, TheAvailabilityWalkCopiesEachEvaluationOfTheFollowedExpression) {
+    const int32_t x = Var("X"), y = Var("Y"), z = Var("Z"), t = Var("T");
+    const int32_t l = Label("L1");
+    A2(z, x, GCLB_OP_ADD, y);
+    A3(x, z);
+    L1(l);
+    A2(y, x, GCLB_OP_ADD, y);
+    A2(z, x, GCLB_OP_SUB, y);
+    GCLB_CodeList table;
+    table.push_back(Ci(CI_A2, z, x, y, Op(GCLB_OP_ADD)));
+    GCLB_FlowGraph graph = BuildGraph(ctx, list);
+    GCLB_CAvailability walk(ctx, table, 0, t);
+    GCLB_Cursor cursor{graph.front().get(), graph.front().get(), nullptr, 1};
+    walk.Traverse(cursor);
+    GCLB_CodeList out;
+    ListCodeCi(graph, out);
+    FreeGraph(graph);
+    EXPECT_EQ(Text(out), "Z := X + Y\nT := Z\nX := Z\nL1 :\nY := X + Y\nT := Y\nZ := X - Y\n");
 }
 
 }  // namespace
