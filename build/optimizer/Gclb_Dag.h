@@ -15,11 +15,11 @@
 // block. The renamings below change a temporary's assignment only where that
 // holds for the block and no other access to the renamed variable lies
 // between.
-#include <memory>
-#include <string>
-
 #include "build/optimizer/Gclb_Decision.h"
 #include "build/optimizer/Gclb_Node.h"
+
+#include <memory>
+#include <string>
 
 class cls_gclb0cin;
 class cls_gclb0ctx;

@@ -62,7 +62,9 @@ int32_t JumpTarget(const cls_gclb0cin& I) {
 bool GCLB_CPatternPass::IsTmp(int32_t symbol) const {
     cls_gclb0tsy* table = m_ctx.GetSymbolTable();
     const cls_gclb0smb* s = table ? table->GetAt(symbol) : nullptr;
-    return s && cls_gclb0tmp::IsTmpName(s->GetName());
+    // Constants of types without generated names are named like
+    // temporaries; they stay operands.
+    return s && s->GetObject() != gclb::OBJ_C && cls_gclb0tmp::IsTmpName(s->GetName());
 }
 
 int GCLB_CPatternPass::Match(const cls_gclb0pat& pattern, GCLB_CodeList& list, Iterator& first,

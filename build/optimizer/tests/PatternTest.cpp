@@ -30,6 +30,16 @@ TEST_F(PatternTest, AComparisonUnderANegatedJumpBecomesOneInstruction) {
     EXPECT_EQ(n._m_lOper, Op(GCLB_OP_LT));
     EXPECT_EQ(n._m_lArg3, 2);
     EXPECT_EQ(n.m_operands, (std::vector<int32_t>{a, b}));
+
+    // A REAL constant is named like a temporary and stays an operand.
+    list.clear();
+    const int32_t r = Var("R", T_REAL), half = Const("0.5", T_REAL);
+    C2(c, l1);
+    A2(x, r, GCLB_OP_GT, half);
+    L1(l1);
+    Run();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front()->m_operands, (std::vector<int32_t>{r, half}));
 }
 
 TEST_F(PatternTest, OccurrencesThatCannotBeReplacedStay) {
