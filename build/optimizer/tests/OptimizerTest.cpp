@@ -445,6 +445,7 @@ bool Same(const Value& a, const Value& b, bool isReal) {
 
 TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
     SwitchOn(true, true);
+    int programs = 0, rewritten = 0;
     for (const TypeCase& c : TypeCases()) {
         const bool isReal = IsRealTypeCode(c.type);
         const std::string type = cls_gclb0smb::TypeName(c.type);
@@ -452,11 +453,15 @@ TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
         for (int i = 0; i < 4; ++i) vars.push_back(Var(type + "_V" + std::to_string(i), c.type));
         const int32_t flag = Var(type + "_B", T_BOOL);
         for (int program = 0; program < 40; ++program) {
+            // Every third program goes through two passes.
+            request.m_lNbPasses = program % 3 == 2 ? 2 : 1;
             list.clear();
             Generate(c, vars, flag);
             GCLB_CodeList original;
             for (const auto& I : list) original.push_back(std::make_unique<cls_gclb0cin>(*I));
             gclb0gfc_optimise(ctx, &list);
+            ++programs;
+            rewritten += Text(list) != Text(original) ? 1 : 0;
             for (int run = 0; run < 12; ++run) {
                 Machine before(pou, operators, ctx.GetCstTrue()),
                     after(pou, operators, ctx.GetCstTrue());
@@ -482,6 +487,8 @@ TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
             }
         }
     }
+    // The check is worth something only when most programs were rewritten.
+    EXPECT_GT(rewritten, programs * 3 / 4) << rewritten << " of " << programs;
 }
 
 TEST(OptimizerMessageTest, EveryPostedNumberHasAText) {
