@@ -29,6 +29,20 @@ struct cls_gctr0cmd {
     int32_t m_lErrorLimit = 100;
     // Set when the request's two folders differ: messages become plain lines.
     int32_t m_lFoldersDiffer = 0;
+
+    // Optimizer switches (non-zero is on). Local options: local optimisation
+    // on, ADD, SUB, MUL, DIV, AND, OR, XOR, CST, BOO, conditional
+    // instructions. Global options: global optimisation on, DL, CPY, EXP, DC.
+    int32_t m_lNbPasses = 0;
+    struct LocalOptions {
+        int32_t m_lOn = 0, m_lAdd = 0, m_lSub = 0, m_lMul = 0, m_lDiv = 0, m_lAnd = 0, m_lOr = 0, m_lXor = 0,
+                m_lCst = 0, m_lBoo = 0, m_lCondInstr = 0;
+    } m_stLocal;
+    struct GlobalOptions {
+        int32_t m_lOn = 0, m_lDl = 0, m_lCpy = 0, m_lExp = 0, m_lDc = 0;
+    } m_stGlobal;
+    // Set for the kind of POU code that takes conditional instructions.
+    int32_t m_lCodeKind = 0;
 };
 
 // The current output file of the compilers (CI text and listings).

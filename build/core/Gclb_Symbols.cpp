@@ -7,6 +7,8 @@
 #include "shared/checks/LIT_Literals.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cinttypes>
 #include <cstdlib>
 
@@ -73,6 +75,57 @@ std::string GCLB_ConstantName(uint32_t type, const std::string& valueText) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%s%08" PRIX64, t->constPrefix, bits);
     return buffer;
+}
+
+namespace {
+
+// The shortest text of a value with a decimal point and an "E" exponent.
+template <class T>
+std::string ShortestText(T value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    const size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    std::string exponent = e == std::string::npos ? std::string() : text.substr(e + 1);
+    if (mantissa.find('.') == std::string::npos) mantissa += ".0";
+    if (exponent.empty()) return mantissa;
+    const bool negative = exponent[0] == '-';
+    const size_t digits = exponent.find_first_not_of("+-0");
+    return mantissa + "E" + (negative ? "-" : "") + (digits == std::string::npos ? "0" : exponent.substr(digits));
+}
+
+// A literal without its digit separators and leading plus, read in full.
+template <class T>
+bool ParseText(const std::string& text, T& value) {
+    std::string plain;
+    for (char c : text)
+        if (c != '_') plain += c;
+    if (!plain.empty() && plain[0] == '+') plain.erase(0, 1);
+    if (plain.find('.') == std::string::npos) return false;
+    T parsed{};
+    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
+    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size() || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
+std::string GCLB_RealText(float value) { return ShortestText(value); }
+std::string GCLB_LRealText(double value) { return ShortestText(value); }
+bool GCLB_ParseRealText(const std::string& text, float& value) { return ParseText(text, value); }
+bool GCLB_ParseLRealText(const std::string& text, double& value) { return ParseText(text, value); }
+
+std::string GCLB_CanonicalRealText(uint32_t type, const std::string& text) {
+    if (type == T_REAL) {
+        float f = 0;
+        if (GCLB_ParseRealText(text, f)) return GCLB_RealText(f == 0.0f ? 0.0f : f);
+    } else if (type == T_LREAL) {
+        double d = 0;
+        if (GCLB_ParseLRealText(text, d)) return GCLB_LRealText(d == 0.0 ? 0.0 : d);
+    }
+    return text;
 }
 
 // ------------------------------------------------------------------ variables

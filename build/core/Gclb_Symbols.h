@@ -75,6 +75,19 @@ private:
 // generated names.
 std::string GCLB_ConstantName(uint32_t type, const std::string& valueText);
 
+// REAL and LREAL constant texts. A value is written in one canonical form,
+// the shortest decimal text that reads back to the same value, with a
+// decimal point and an "E" exponent where one is needed ("1.0", "0.1",
+// "1.5E-7"); constants are looked up by that form of their value text.
+std::string GCLB_RealText(float value);
+std::string GCLB_LRealText(double value);
+// The value of a REAL or LREAL literal text, correctly rounded; false when
+// the text is none.
+bool GCLB_ParseRealText(const std::string& text, float& value);
+bool GCLB_ParseLRealText(const std::string& text, double& value);
+// The canonical form of a REAL or LREAL value text; other texts unchanged.
+std::string GCLB_CanonicalRealText(uint32_t type, const std::string& text);
+
 // Structure types (kind S).
 class cls_gclb0str : public cls_gclb0smb {
 public:

@@ -3,7 +3,6 @@
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Temp.h"
 #include "platform/text/Text.h"
-#include "shared/checks/LIT_Literals.h"
 
 #include <cctype>
 #include <utility>
@@ -45,15 +44,7 @@ const std::map<std::string, cls_gclb0smb*>* cls_gctr0tsy::ConstantMap(uint32_t t
 int32_t cls_gctr0tsy::FindConstant(uint32_t type, const std::string& value) const {
     const cls_gclb0smb* found = nullptr;
     if (const auto* map = ConstantMap(type)) {
-        std::string key = value;
-        if (type == T_REAL) {
-            float f = 0;
-            if (LIT_ParseReal(value, f) && f == 0.0f) key = "0.0";
-        } else if (type == T_LREAL) {
-            double d = 0;
-            if (LIT_ParseLReal(value, d) && d == 0.0) key = "0.0";
-        }
-        auto it = map->find(key);
+        auto it = map->find(GCLB_CanonicalRealText(type, value));
         if (it != map->end()) found = it->second;
     } else {
         auto it = m_names.find(GCLB_ConstantName(type, value));
@@ -65,7 +56,9 @@ int32_t cls_gctr0tsy::FindConstant(uint32_t type, const std::string& value) cons
 void cls_gctr0tsy::RegisterConstant(cls_gclb0smb* constant) {
     const std::string* value = constant ? constant->get_valeur() : nullptr;
     if (!value) return;
-    if (auto* map = ConstantMap(constant->GetType())) (*map)[*value] = constant;
+    // The first constant of a value keeps its place.
+    if (auto* map = ConstantMap(constant->GetType()))
+        map->emplace(GCLB_CanonicalRealText(constant->GetType(), *value), constant);
 }
 
 void cls_gctr0tsy::OnAdd(cls_gclb0smb* symbol) {
@@ -94,7 +87,7 @@ void cls_gctr0tsy::OnRemove(cls_gclb0smb* symbol) {
     auto* map = ConstantMap(symbol->GetType());
     const std::string* value = symbol->get_valeur();
     if (!map || !value) return;
-    auto it = map->find(*value);
+    auto it = map->find(GCLB_CanonicalRealText(symbol->GetType(), *value));
     if (it != map->end() && it->second == symbol) map->erase(it);
 }
 

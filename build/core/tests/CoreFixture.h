@@ -7,7 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 inline const std::string kMessageFile = VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err";
+
+// Every number of module 0 has a text in the build's message file.
+inline void ExpectModule00Texts(const std::vector<int32_t>& numbers) {
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    for (int32_t number : numbers) {
+        std::string text;
+        errors.GetModule00Text(number, text);
+        EXPECT_EQ(text.find("Could not"), std::string::npos) << number;
+    }
+}
 
 struct CoreFixture : ::testing::Test {
     CoreFixture() {

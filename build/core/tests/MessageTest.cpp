@@ -8,13 +8,7 @@
 namespace {
 
 TEST(MessageTest, EveryPostedNumberHasAText) {
-    ERR_CError errors;
-    errors.SetErrorFilePath(kMessageFile);
-    for (int32_t number : tov_msg::CompilerMessageNumbers()) {
-        std::string text;
-        errors.GetModule00Text(number, text);
-        EXPECT_EQ(text.find("Could not"), std::string::npos) << number;
-    }
+    ExpectModule00Texts(tov_msg::CompilerMessageNumbers());
 }
 
 }  // namespace
