@@ -10,6 +10,9 @@ list(APPEND TOV_SOURCES
     config/DDC_OemParameter.cpp
     config/DDC_ResourceDefinition.cpp
     config/DDC_ResourceSettings.cpp
+    config/DIO_IoCompiler.cpp
+    config/DIO_IoFile.cpp
+    config/DIO_IoLoading.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     config/tests/ConversionFunctionsTest.cpp
