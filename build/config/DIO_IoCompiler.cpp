@@ -184,13 +184,19 @@ void dioCIOCompiler::SetTargetParameters(const dioCTargetParameters& target) {
     m_oemSizes.m_lAlign16 = target.a16;
     m_oemSizes.m_lAlign32 = target.a32;
     m_oemSizes.m_lAlign64 = target.a64;
+    SetEntryAlignments();
     LayoutEmpty();
 }
 
 void dioCIOCompiler::SetMemoryModel(const DDM_CMemoryModel& model) {
     m_b32BitAddresses = model.GetAddressSize() == 32;
     m_usAddressMode = m_b32BitAddresses ? 2 : 1;
-    if (model.GetStrictAlign()) {
+    m_bStrictAlign = model.GetStrictAlign() != 0;
+    SetEntryAlignments();
+}
+
+void dioCIOCompiler::SetEntryAlignments() {
+    if (m_bStrictAlign) {
         m_lEDrv = m_lEL1 = m_lECpx = m_lESpl = m_lEChan = m_target.alignNumber;
     } else {
         m_lEDrv = m_lEL1 = m_lECpx = m_target.a16;

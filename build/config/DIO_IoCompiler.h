@@ -382,6 +382,7 @@ private:
     void ResolveChannel(dioCChannel& channel, const cls_gclb0tsy& symbols) const;
     int32_t CheckDevice(dioCSimpleDevice& device, const cls_gclb0tsy* symbols, std::string& variable);
     void LayoutEmpty();
+    void SetEntryAlignments();
     void LayoutDrivers();
     int32_t LayoutOemBlock(dioCDevice& device, int32_t o) const;
     void DeclareSymbols();
@@ -397,6 +398,7 @@ private:
     DopCOemSizes m_oemSizes;
     gclb::TargetLayout m_layout;
     bool m_b32BitAddresses = false;
+    bool m_bStrictAlign = false;
     uint16_t m_usAddressMode = 1;
     int32_t m_lEDrv = 2, m_lEL1 = 2, m_lECpx = 2, m_lESpl = 2, m_lEChan = 4;
     bool m_bListing = false;

@@ -17,6 +17,7 @@ list(APPEND TOV_SOURCES
 list(APPEND TOV_TEST_SOURCES
     config/tests/ConversionFunctionsTest.cpp
     config/tests/IoConfigurationTest.cpp
+    config/tests/IoLoadingTest.cpp
     config/tests/MemoryModelTest.cpp
     config/tests/NetworkCompilerTest.cpp
     config/tests/NetworkFilesTest.cpp
