@@ -27,9 +27,9 @@ uint32_t Bits(float f) {
 // A global variable record of a symbol table (tag 31): array table
 // reference -1, type, size, value length, number, user address 0,
 // attribute code, value kind, name and value.
-Rec Global(uint32_t type, uint32_t size, uint32_t number, uint16_t attribute, const std::string& name,
-           const std::string& value = "") {
-    Rec r{31, {}};
+Rec SymbolRecord(uint16_t tag, uint32_t type, uint32_t size, uint32_t number, uint16_t attribute,
+             const std::string& name, const std::string& value = "") {
+    Rec r{tag, {}};
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) r.payload.push_back(uint8_t(v >> (8 * i)));
     };
@@ -50,6 +50,11 @@ Rec Global(uint32_t type, uint32_t size, uint32_t number, uint16_t attribute, co
         r.payload.push_back(0);
     }
     return r;
+}
+
+Rec Global(uint32_t type, uint32_t size, uint32_t number, uint16_t attribute, const std::string& name,
+           const std::string& value = "") {
+    return SymbolRecord(31, type, size, number, attribute, name, value);
 }
 
 void Append(std::vector<Rec>& to, std::initializer_list<Rec> records) { to.insert(to.end(), records); }
@@ -333,6 +338,42 @@ TEST_F(SampleResourceTest, TheOnLineChangeManagerGetsTheDevicesAndChannelsNumber
     EXPECT_EQ(feed.lines, (std::vector<std::string>{"C 1 0 BRD PKG DRV 0", "S 0 -1 0 DIN 0 -1", "S 1 0 0 AOUT 0 0",
                                                     "N 2 0 -1 0", "V 1\\1 0 0 0 0 SW1", "V 2\\1 0 1 0 1 SW2",
                                                     "N 1 0 0 1", "V 1\\1 0 0 0 0 SPEED"}));
+}
+
+TEST_F(IoTest, AProgramVariableIsDeclaredInItsProgramsTableAndReferencedThroughIt) {
+    cls_gclb0tsy program{&layout, &ctx};
+    Make(program, OBJ_V, "LOC", STO_L | T_BOOL | ACC_F)->SetSize(1);
+    dioCDriver* driver = io.FindOrAddDriver("P", "D");
+    io.AddSimpleDevice(driver, "X", 0, 0, 5, 1, "BOOL", 1);
+    Number();
+    dioCChannelRow row = Row("loc", "%IX0.0", DIO_TYPE_BOOL);
+    row.tableName = "Prog1";
+    ASSERT_EQ(io.AddChannel(5, row), DIO_CHANNEL_ADDED);
+    io.SetProgramName("prog1");
+    io.ResolveProgramChannels(program);
+    ASSERT_EQ(DIO_GenerateIoFile(io, &symbols, &ctx, Path("IO.dat")), 0);
+    std::vector<Rec> records = ReadRecords(Path("IO.dat"));
+    auto code = std::find(records.begin(), records.end(), Tag(13));
+    ASSERT_NE(code, records.end());
+    records.erase(code + 1, records.end());
+    // An empty table of the resource, then the program's table with its
+    // name; each reference names the table first.
+    const Rec table{17, {1, 0}};
+    EXPECT_EQ(records, (std::vector<Rec>{Name("IO"), Tag(14), Tag(16), Tag(15), Txt("PROG1"),
+                                         SymbolRecord(32, 1, 1, 0, 6, "LOC"), SymbolRecord(32, 1, 1, 1, 6, "__PHY_LOC"),
+                                         Tag(16), BeginSymb(),
+                                         V16(0), table, Ref(0), V32(1), V32(0), V32(0), B(1),
+                                         V16(0), table, Ref(1), V32(1), V32(0), V32(0), B(0), Tag(13)}));
+}
+
+TEST_F(IoTest, AnOemValueThatCannotBeWrittenKeepsThePreviousFile) {
+    dioCDriver* driver = io.FindOrAddDriver("P", "D");
+    dioCSimpleDevice* d = io.AddSimpleDevice(driver, "X", 0, 0, 5, 1, "BOOL", 1);
+    ASSERT_EQ(AddOem(*d, "Mode", 1, DOP_FORMAT_SHORT, "x"), DIO_OEM_VALUE_REFUSED);
+    Number();
+    { std::ofstream(Path("IO.dat")) << "previous"; }
+    EXPECT_EQ(DIO_GenerateIoFile(io, &symbols, &ctx, Path("IO.dat")), 1);
+    EXPECT_EQ(ReadText(Path("IO.dat")), "previous");
 }
 
 TEST_F(IoTest, AResourceWithoutDevicesHasEmptyTables) {
