@@ -428,6 +428,21 @@ TEST_F(IoTest, ThirtyTwoBitAddressesWidenTheChannelCountAndTheMissingFirstChanne
     auto it = std::find(records.begin(), records.end(), names);
     ASSERT_NE(it, records.end());
     EXPECT_EQ(std::vector<Rec>(it + 1, it + 4), (std::vector<Rec>{Pad(), Pad(), Txt(" ")}));
+    // Level-1 list 16..20: __DEFIO_CPXDVC at 24 + 20 = 44, empty (head 4):
+    // __DEFIO_SPLDVC at 48. Its entry, on A32 with 32-bit addresses, runs
+    // from 4 to 22 (2+2, the address at 8..12, 3x2, 4x1): 2 units of gap,
+    // four pad records; name "PDX" 24..28: __DEFIO_CHAN at 76, its head of
+    // 12 ends the tables at 88.
+    EXPECT_EQ(after("  * Address of __DEFIO_CPXDVC"), V32(44));
+    EXPECT_EQ(after("  * Address of __DEFIO_SPLDVC"), V32(48));
+    EXPECT_EQ(after("  * Address of __DEFIO_CHAN"), V32(76));
+    EXPECT_EQ(after("  * Offset -> simple device name"), V16(24));
+    EXPECT_EQ(records[records.size() - 2], V32(88));
+    const Rec direction = Txt("  * Direction flag");
+    it = std::find(records.begin(), records.end(), direction);
+    ASSERT_NE(it, records.end());
+    EXPECT_EQ(std::vector<Rec>(it + 1, it + 8),
+              (std::vector<Rec>{B(0), Txt("  * Reserved"), Pad(), Pad(), Pad(), Pad(), Txt(" ")}));
 }
 
 TEST_F(IoTest, ConversionCodesFollowTheTypeAndDropIdentityGains) {
