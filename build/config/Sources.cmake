@@ -14,9 +14,14 @@ list(APPEND TOV_SOURCES
     config/DTF_BuildNewTable.cpp
     config/Dbi_BindingCompiler.cpp
     config/Dbi_BindingFile.cpp
+    config/DIO_IoCompiler.cpp
+    config/DIO_IoFile.cpp
+    config/DIO_IoLoading.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     config/tests/ConversionFunctionsTest.cpp
+    config/tests/IoConfigurationTest.cpp
+    config/tests/IoLoadingTest.cpp
     config/tests/MemoryModelTest.cpp
     config/tests/NetworkCompilerTest.cpp
     config/tests/NetworkFilesTest.cpp

@@ -1,0 +1,140 @@
+// The I/O devices of a resource read from the project database into the I/O
+// compiler.
+#include "build/config/DIO_IoCompiler.h"
+#include "build/config/DIO_IoLoading.h"
+#include "build/config/tests/DDC_TestSupport.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ddc_test;
+
+namespace {
+
+// Resource1 (reference 1) of the template project gets the simple input
+// device DIN (index 0, two channels, OEM parameter Mode) and the board BRD
+// (index 1, OEM parameter Rate) whose member AOUT (one channel) is listed
+// before the board.
+struct IoLoadingTest : ruk_test::ServerProjectTest {
+    IoLoadingTest() {
+        errors.SetErrorFilePath(kMessageFile);
+        ctx.SetErrorService(&errors);
+        ctx.SetOutputSink(&sink);
+        ProjectSql("INSERT INTO [I/O device] (RefDevice, Name, RefDefType, RefDirection, IsSimple, RefTarget, "
+                   "DriverName, PackageName) VALUES (101, 'DIN', 1, 1, 1, 1, 'DRV', 'PKG'), "
+                   "(102, 'BRD', 1, 1, 0, 1, 'DRV', 'PKG'), (103, 'AOUT', 4, 2, 1, 1, 'DRV', 'PKG')");
+        ProjectSql("INSERT INTO [Instance of device] (RefInstance, RefDevice, RefResource, [Index], NbOfChannels, "
+                   "Virtual, [Order]) VALUES (10, 101, 1, 0, 2, 0, 1), (20, 102, 1, 1, 0, 0, 2), "
+                   "(21, 103, 1, 1, 1, 0, 0)");
+        ProjectSql("INSERT INTO ComplexInstanceList (RefCpxInstance, RefSpleInstance, [Order]) VALUES (20, 21, 0)");
+        ProjectSql("INSERT INTO [OEM parameter] (RefOemParameter, Name, RefDevice, Number, RefFormat) VALUES "
+                   "(201, 'Mode', 101, 1, 1), (202, 'Rate', 102, 1, 3)");
+        ProjectSql("INSERT INTO [Instance of Oem parameters] (RefInstance, RefOemParameter, Value) VALUES "
+                   "(10, 201, '3'), (20, 202, '1000')");
+        Channel(1001, "SW1", 1, 1, "%IX0.0", 10, 101, 1, 1, 0);
+        Channel(1002, "SW2", 1, 1, "%IX0.1", 10, 101, 2, 1, 1);
+        Channel(1003, "SPEED", 4, 2, "%QD1.0.0", 21, 103, 1, 1, 0);
+    }
+    void Channel(int32_t symbol, const std::string& name, int32_t type, int32_t direction, const std::string& wiring,
+                 int32_t instance, int32_t device, int32_t multiplier, int32_t divisor, int32_t order) {
+        const std::string s = std::to_string(symbol);
+        ProjectSql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                   "RefDirection, Wiring) VALUES (" + s + ", '" + name + "', 1, 1, 1, " + std::to_string(type) +
+                   ", " + std::to_string(direction) + ", '" + wiring + "')");
+        ProjectSql("INSERT INTO [I/O Symbols] (RefSymbols, Gaina, Gainb, RefInstance, [Order], RefDevice, Gainaf, "
+                   "Gainbf, PhysicalOrder) VALUES (" + s + ", " + std::to_string(multiplier) + ", " +
+                   std::to_string(divisor) + ", " + std::to_string(instance) + ", " + std::to_string(order) + ", " +
+                   std::to_string(device) + ", 1.0, 1.0, " + std::to_string(order) + ")");
+    }
+    std::vector<std::pair<int32_t, int32_t>> Posted() const {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const Tov_OutputLine& l : sink.lines) out.emplace_back(l.module, l.number);
+        return out;
+    }
+
+    ERR_CError errors;
+    Tov_CCollectingSink sink;
+    cls_gclb0ctx ctx;
+    dioCIOCompiler io;
+};
+
+TEST_F(IoLoadingTest, DevicesParametersAndChannelsAreRegisteredAndNumbered) {
+    auto server = ConnectedServer();
+    ASSERT_EQ(DIO_LoadDevices(*server, 1, &ctx, io), DIO_OK);
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_EQ(io.GetLevel1Count(), 2);
+    EXPECT_EQ(io.GetComplexCount(), 1);
+    EXPECT_EQ(io.GetSimpleCount(), 2);
+    EXPECT_EQ(io.GetChannelCount(), 3);
+    ASSERT_EQ(io.DriverArray().size(), 1u);
+    EXPECT_EQ(io.DriverArray().begin()->second->m_strKey, "PKGDRV");
+
+    const std::vector<dioCSimpleDevice*> simple = io.SimpleDevicesInOrder();
+    ASSERT_EQ(simple.size(), 2u);
+    const dioCSimpleDevice& din = *simple[0];
+    EXPECT_EQ(din.m_strKey, "PKGDRVDIN");
+    EXPECT_EQ(din.m_strDefaultType, "BOOL");
+    ASSERT_EQ(din.OemParameters().size(), 1u);
+    EXPECT_EQ(din.OemParameters()[0]->m_strValue, "3");
+    ASSERT_EQ(din.ChannelCount(), 2);
+    EXPECT_EQ(din.Channels().at(1)->m_strVariableName, "SW2");
+    EXPECT_EQ(din.Channels().at(1)->m_ucConversion, 1);
+    EXPECT_EQ(din.Channels().at(1)->m_lOrder, 1);
+
+    const dioCSimpleDevice& aout = *simple[1];
+    EXPECT_EQ(aout.m_strKey, "PKGDRVBRDAOUT");
+    ASSERT_NE(aout.m_pComplex, nullptr);
+    EXPECT_EQ(aout.m_pComplex->OemParameters()[0]->m_strValue, "1000");
+    EXPECT_TRUE(aout.IsOutput());
+    EXPECT_EQ(aout.m_strDefaultType, "REAL");
+    ASSERT_EQ(aout.ChannelCount(), 1);
+    EXPECT_TRUE(aout.Channels().at(0)->m_bReal);
+
+    ASSERT_EQ(io.DeviceTypes().size(), 2u);
+    EXPECT_TRUE(io.DeviceTypes()[1]->m_bComplex);
+    EXPECT_EQ(io.DeviceTypes()[1]->m_subTypes[0]->m_strDeviceName, "AOUT");
+}
+
+TEST_F(IoLoadingTest, RefusedChannelsAndZeroDivisorsAreReportedWithTheirNames) {
+    Channel(1004, "FAR", 1, 1, "%IX0.5", 10, 101, 1, 1, 2);
+    Channel(1005, "AGAIN", 1, 1, "%IX0.1", 10, 101, 1, 1, 3);
+    Channel(1006, "_IO_QD1_0_0", 3, 2, "%QD1.0.0", 21, 103, 2, 0, 4);
+    auto server = ConnectedServer();
+    ASSERT_EQ(DIO_LoadDevices(*server, 1, &ctx, io), DIO_OK);
+    EXPECT_EQ(Posted(), (std::vector<std::pair<int32_t, int32_t>>{{13, 8}, {13, 9}, {13, 9}}));
+    ASSERT_EQ(sink.lines.size(), 3u);
+    EXPECT_NE(sink.lines[0].text.find("%IX0.5"), std::string::npos);
+    EXPECT_NE(sink.lines[0].text.find("FAR"), std::string::npos);
+    EXPECT_NE(sink.lines[1].text.find("AGAIN"), std::string::npos);
+    EXPECT_EQ(ctx.GetErrorCount(), 3);
+    // The earlier channel keeps its number.
+    EXPECT_EQ(io.SimpleDevicesInOrder()[0]->Channels().at(1)->m_strVariableName, "SW2");
+    EXPECT_EQ(io.GetChannelCount(), 3);
+}
+
+TEST_F(IoLoadingTest, AZeroDivisorNamesTheVariableOrTheAddressOfAChannelVariable) {
+    ProjectSql("UPDATE [I/O Symbols] SET Gaina = 2, Gainb = 0 WHERE RefSymbols IN (1002, 1003)");
+    ProjectSql("UPDATE [I/O Symbols] SET Gainaf = 2.0, Gainbf = 0.0 WHERE RefSymbols = 1003");
+    ProjectSql("UPDATE Symbols SET Name = '_IO_QD1_0_0' WHERE RefSymbols = 1003");
+    auto server = ConnectedServer();
+    ASSERT_EQ(DIO_LoadDevices(*server, 1, &ctx, io), DIO_OK);
+    EXPECT_EQ(Posted(), (std::vector<std::pair<int32_t, int32_t>>{{13, 7}, {13, 7}}));
+    ASSERT_EQ(sink.lines.size(), 2u);
+    EXPECT_NE(sink.lines[0].text.find("SW2"), std::string::npos);
+    EXPECT_NE(sink.lines[1].text.find("%QD1.0.0"), std::string::npos);
+    // Both channels stay in their devices.
+    EXPECT_EQ(io.GetChannelCount(), 3);
+}
+
+TEST_F(IoLoadingTest, AnOemNumberUsedTwiceStopsTheLoading) {
+    ProjectSql("INSERT INTO [OEM parameter] (RefOemParameter, Name, RefDevice, Number, RefFormat) VALUES "
+               "(203, 'Other', 101, 1, 1)");
+    ProjectSql("INSERT INTO [Instance of Oem parameters] (RefInstance, RefOemParameter, Value) VALUES (10, 203, '4')");
+    auto server = ConnectedServer();
+    EXPECT_EQ(DIO_LoadDevices(*server, 1, &ctx, io), DIO_OEM_NUMBER_TWICE);
+    EXPECT_EQ(Posted(), (std::vector<std::pair<int32_t, int32_t>>{{3, 19}}));
+    EXPECT_NE(sink.lines[0].text.find("PKGDRVDIN"), std::string::npos);
+    EXPECT_EQ(io.GetChannelCount(), 0);
+}
+
+}  // namespace
