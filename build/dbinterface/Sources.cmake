@@ -1,0 +1,14 @@
+# Sources of the build library's dbinterface/ stage (the compiler database
+# interface) and of its tests.
+list(APPEND TOV_SOURCES
+    dbinterface/DDI_CorresRef.cpp
+    dbinterface/DDI_DbInterface.cpp
+    dbinterface/DDI_Messages.cpp
+    dbinterface/DDI_Lookups.cpp
+    dbinterface/DDI_TypeMaps.cpp
+    dbinterface/DDI_PouList.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    dbinterface/tests/DDI_MessagesTest.cpp
+    dbinterface/tests/DDI_OpenProjectTest.cpp
+)
