@@ -11,4 +11,5 @@ list(APPEND TOV_SOURCES
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
     dbinterface/tests/DDI_OpenProjectTest.cpp
+    dbinterface/tests/DDI_PouListTest.cpp
 )
