@@ -18,7 +18,9 @@
 // what the server would have shown becomes an output line.
 #include "build/dbinterface/DDI_CorresRef.h"
 #include "build/dbinterface/DDI_PouEntry.h"
+#include "build/dbinterface/DDI_TargetEntry.h"
 
+#include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
 #include "build/core/Tov_Output.h"
 #include "database/recordsets/base/Ruk_Object.h"
@@ -207,6 +209,17 @@ public:
     // every library POU; the resource's reference, or -1.
     int32_t SelectResourcePous(const std::string& resourcePath, DDI_PouEntryList& entries) const;
 
+    // ---- compile request and target entries ------------------------------------
+    // Prepares the request for a resource; 1 when the resource's target
+    // produces structured C source code.
+    int PrepareResourceCompile(cls_gctr0cmd& request, int32_t resourceReference, const std::string& text,
+                               int32_t configurationReference, DDI_ConfigurationBuildList* builds,
+                               int32_t& simulatorReference, int32_t& embedSource, int32_t& embedSourceType,
+                               std::string& targetName, int32_t& targetReference, const DDI_PouEntryList* entries);
+    void AddSimulationBuilds(DDI_ConfigurationBuildList& builds);
+    static std::unique_ptr<DDI_CTargetEntry> MakeTargetEntry(Ruk_CTTarget* row);
+    std::unique_ptr<DDI_CTargetEntry> GetTargetEntryOfResource(int32_t resourceReference);
+
     // ---- type maps and correspondence ------------------------------------------
     void LoadTypeMaps();
     void ClearTypeMaps();
@@ -303,6 +316,10 @@ private:
     int QuietWrite(const std::string& what, F&& write);
 
     int Connect(const std::string& projectFolder, std::string* expectedVersion);
+    void AddConfigurationBuild(DDI_ConfigurationBuildList& builds, const Ruk_CTConfiguration& configuration,
+                               int32_t simulation, int32_t tic, int32_t structuredC, Ruk_CTTarget* target,
+                               Ruk_CTTarget* simulator, const std::string& text, bool simulatorExists,
+                               int32_t simulatorReference, const DDI_PouEntryList* entries);
     int32_t AddLibraryPous(DDI_PouEntryList& result, int32_t report, DDI_PouEntryMap& nameMap,
                            int32_t& firstLibraryNumber, int32_t resourceFilter);
     void LoadLibraries();

@@ -7,9 +7,11 @@ list(APPEND TOV_SOURCES
     dbinterface/DDI_Lookups.cpp
     dbinterface/DDI_TypeMaps.cpp
     dbinterface/DDI_PouList.cpp
+    dbinterface/DDI_CompileRequest.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
     dbinterface/tests/DDI_OpenProjectTest.cpp
     dbinterface/tests/DDI_PouListTest.cpp
+    dbinterface/tests/DDI_CompileRequestTest.cpp
 )
