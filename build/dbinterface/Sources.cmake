@@ -8,10 +8,12 @@ list(APPEND TOV_SOURCES
     dbinterface/DDI_TypeMaps.cpp
     dbinterface/DDI_PouList.cpp
     dbinterface/DDI_CompileRequest.cpp
+    dbinterface/DDI_TypeTable.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
     dbinterface/tests/DDI_OpenProjectTest.cpp
     dbinterface/tests/DDI_PouListTest.cpp
     dbinterface/tests/DDI_CompileRequestTest.cpp
+    dbinterface/tests/DDI_TypeTableTest.cpp
 )
