@@ -225,6 +225,8 @@ public:
     void ClearTypeMaps();
     const Ruk_CTDefinitionType* FindTypeRow(int32_t typeReference, int32_t libraryReference) const;
     int32_t GetTypeKey(int32_t typeReference, int32_t libraryReference) const;
+    // Whether the type row is a generic type (ANY, ANY_NUM ...).
+    bool IsGenericType(int32_t typeReference, int32_t libraryReference) const;
     void GetTypeName(int32_t typeReference, int32_t libraryIndex, std::string& out) const;
     uint16_t GetNamedTypeRef(DDI_ENamedType type, int32_t libraryIndex);
     void SetNamedTypeRef(DDI_ENamedType type, int32_t typeReference, int32_t libraryIndex);

@@ -124,3 +124,10 @@ void DDI_CDbInterface::SetNamedTypeRef(DDI_ENamedType type, int32_t typeReferenc
 int32_t DDI_CDbInterface::GetLastLibraryIndex() const {
     return m_elemTypesByRef.empty() ? -1 : m_elemTypesByRef.rbegin()->first;
 }
+
+bool DDI_CDbInterface::IsGenericType(int32_t typeReference, int32_t libraryReference) const {
+    constexpr int32_t kDataTypeGeneric = 2;
+    const Ruk_CTDefinitionType* row = FindTypeRow(typeReference, libraryReference);
+    if (!row && libraryReference != 0) row = FindTypeRow(typeReference, 0);
+    return row && row->m_RefDataType == kDataTypeGeneric;
+}

@@ -9,6 +9,9 @@ list(APPEND TOV_SOURCES
     dbinterface/DDI_PouList.cpp
     dbinterface/DDI_CompileRequest.cpp
     dbinterface/DDI_TypeTable.cpp
+    dbinterface/DDI_Blocks.cpp
+    dbinterface/DDI_FunctionBlocks.cpp
+    dbinterface/DDI_Variables.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
@@ -16,4 +19,5 @@ list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_PouListTest.cpp
     dbinterface/tests/DDI_CompileRequestTest.cpp
     dbinterface/tests/DDI_TypeTableTest.cpp
+    dbinterface/tests/DDI_SymbolTablesTest.cpp
 )
