@@ -12,6 +12,7 @@ list(APPEND TOV_SOURCES
     dbinterface/DDI_Blocks.cpp
     dbinterface/DDI_FunctionBlocks.cpp
     dbinterface/DDI_Variables.cpp
+    dbinterface/DDI_DefinedWords.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
@@ -20,4 +21,5 @@ list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_CompileRequestTest.cpp
     dbinterface/tests/DDI_TypeTableTest.cpp
     dbinterface/tests/DDI_SymbolTablesTest.cpp
+    dbinterface/tests/DDI_DefinedWordsTest.cpp
 )
