@@ -13,6 +13,7 @@ list(APPEND TOV_SOURCES
     dbinterface/DDI_FunctionBlocks.cpp
     dbinterface/DDI_Variables.cpp
     dbinterface/DDI_DefinedWords.cpp
+    dbinterface/DDI_Writes.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
@@ -22,4 +23,5 @@ list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_TypeTableTest.cpp
     dbinterface/tests/DDI_SymbolTablesTest.cpp
     dbinterface/tests/DDI_DefinedWordsTest.cpp
+    dbinterface/tests/DDI_WritesTest.cpp
 )
