@@ -46,6 +46,7 @@ class Ruk_CTResourceLinks;
 class Ruk_CSymbolsAndDimension;
 class Ruk_CFBAndParameter;
 class Ruk_CFunctionAndParameter;
+class Ruk_CQExchangeDataAndResourceLinkAndNetwork;
 
 // One library used by the project.
 class DDI_CLibraryEntry {
@@ -67,6 +68,19 @@ struct DDI_CDefinedWord {
     std::string m_strText;
 };
 using DDI_DefinedWordMap = std::map<std::string, DDI_CDefinedWord>;
+
+// An exchange row (a producer variable, a consumer variable, a network).
+using DDI_ExchangeRow = Ruk_CQExchangeDataAndResourceLinkAndNetwork;
+using DDI_ExchangeRows = std::vector<const DDI_ExchangeRow*>;
+
+// The names an exchange check gives back with its result.
+struct DDI_CExchangeNames {
+    std::string m_strProducerResource;
+    std::string m_strConsumerResource;
+    std::string m_strNetwork;
+    std::string m_strProducerVariable;
+    std::string m_strConsumerVariable;
+};
 
 // POU entries of the build by name.
 using DDI_PouEntryMap = std::map<std::string, DDI_CPouEntry*>;
@@ -284,6 +298,30 @@ public:
     bool CheckInitValues(int32_t& count);
     void CheckInitValueList(const Ruk_CObList& rows, int32_t& count);
 
+    // ---- exchange and binding checks ------------------------------------------------------
+    // Checks the exchanges of the resource's configuration in which the
+    // resource takes part; the accepted rows go to `accepted`. 0 or the
+    // number of the first fault, with the names it concerns.
+    int32_t CheckResourceExchanges(DDI_ExchangeRows& exchanges, int32_t resourceReference,
+                                   DDI_ExchangeRows& accepted, DDI_CExchangeNames& names,
+                                   const Ruk_CTConfiguration& configuration);
+    // Side 1 selects what the resource produces, any other side what it
+    // consumes.
+    void SelectResourceBindings(const std::string& text, int32_t resourceReference, const DDI_ExchangeRows& input,
+                                DDI_ExchangeRows& output, int32_t side, int32_t noReplace, int32_t otherResource,
+                                int32_t configurationFilter);
+    void CollectProducerResources(const DDI_ExchangeRows& rows, std::vector<uint32_t>& out) const;
+    int IsSameConfiguration(const DDI_ExchangeRow& row, const Ruk_CTSymbols& producer,
+                            const Ruk_CTSymbols& consumer) const;
+    bool IsLocalNetworkOfTarget(const DDI_ExchangeRow& row, int32_t networkReference, std::string& text,
+                                const Ruk_CTConfiguration& configuration) const;
+    bool FindWorkbenchNetwork(int32_t networkReference, std::string& text, int32_t& workbenchNetwork) const;
+    bool IsNetworkOfTarget(int32_t networkReference, const Ruk_CTConfiguration& configuration) const;
+    void GetResourceNames(int32_t a, int32_t b, std::string& nameA, std::string& nameB) const;
+    const Ruk_CObList* GetResourceNetworks(int32_t resourceReference);
+    void GetResourceNetwork(int32_t resourceReference, int32_t& networkReference, std::string& text);
+    int32_t FindNetworkByName(const std::string& name) const;
+
     // ---- database writes ----------------------------------------------------------------
     void SaveResource(Ruk_CTResource& row);
     // The new symbol's reference, 0 when the server refused it (reported).
@@ -322,6 +360,8 @@ private:
                                int32_t simulation, int32_t tic, int32_t structuredC, Ruk_CTTarget* target,
                                Ruk_CTTarget* simulator, const std::string& text, bool simulatorExists,
                                int32_t simulatorReference, const DDI_PouEntryList* entries);
+    int32_t CheckExchangeTypes(const Ruk_CTSymbols& producer, const Ruk_CTSymbols& consumer,
+                               DDI_CExchangeNames& names) const;
     int32_t AddLibraryPous(DDI_PouEntryList& result, int32_t report, DDI_PouEntryMap& nameMap,
                            int32_t& firstLibraryNumber, int32_t resourceFilter);
     void LoadLibraries();

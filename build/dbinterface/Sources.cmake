@@ -14,6 +14,7 @@ list(APPEND TOV_SOURCES
     dbinterface/DDI_Variables.cpp
     dbinterface/DDI_DefinedWords.cpp
     dbinterface/DDI_Writes.cpp
+    dbinterface/DDI_Exchanges.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
@@ -24,4 +25,5 @@ list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_SymbolTablesTest.cpp
     dbinterface/tests/DDI_DefinedWordsTest.cpp
     dbinterface/tests/DDI_WritesTest.cpp
+    dbinterface/tests/DDI_ExchangesTest.cpp
 )
