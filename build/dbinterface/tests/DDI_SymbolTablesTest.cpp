@@ -174,4 +174,75 @@ TEST_F(DDI_SymbolTablesTest, ABlockWithAMissingParameterTypeIsError34) {
     EXPECT_EQ(types.FindByName("BROKEN"), nullptr);
 }
 
+TEST_F(DDI_SymbolTablesTest, FunctionsSfcBlocksAndBlockParametersOfTooManyDimensions) {
+    const int32_t function = project.AddPou(1, "MakeArr", 2, kSt, 4);
+    project.AddParameter(function, "Count", kDint, 1, 1);
+    const int32_t result = project.AddParameter(function, "MakeArr", kDint, 3, 2);
+    project.AddParameterDimension(result, 0, 4, 1);
+    const int32_t chart = project.AddPou(1, "Chart", kBlock, 1, 5);
+    project.AddParameter(chart, "Go", kBool, 1, 1);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    cls_gclb0smb* makeArr = symbols.FindByName("MAKEARR");
+    ASSERT_NE(makeArr, nullptr);
+    EXPECT_EQ(makeArr->GetObject(), OBJ_F);
+    EXPECT_EQ(makeArr->GetCount(), 1);
+    EXPECT_EQ(makeArr->get_par(0)->GetName(), "MAKEARR.COUNT");
+    cls_gclb0smb* descriptor = ddi.DescriptorTable().FindByName("__MAKEARR__MAKEARR");
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(makeArr->GetTypeSymbol(), descriptor);
+    EXPECT_EQ(descriptor->GetHighBound(0), 4);
+    // A chart block starts with its token data.
+    cls_gclb0smb* structure = types.FindByName("CHART");
+    ASSERT_NE(structure, nullptr);
+    ASSERT_EQ(structure->GetFieldCount(), 2);
+    EXPECT_EQ(structure->GetField(0)->GetName(), "CHART.__SfcTokenData");
+    EXPECT_EQ(structure->GetField(0)->GetTypeSymbol(), types.FindByName("_SFC_TOKEN_INFO"));
+    EXPECT_EQ(symbols.FindByName("CHART")->GetLocal(0), structure->GetField(0));
+    EXPECT_EQ(symbols.FindByName("CHART")->GetType(), T_FATHER);
+
+    // A block parameter of eleven dimensions is refused, naming it.
+    const int32_t wide = project.AddPou(1, "Wide", kBlock, kSt, 6);
+    const int32_t parameter = project.AddParameter(wide, "Cube", kDint, 4, 1);
+    for (int32_t d = 1; d <= 11; ++d) project.AddParameterDimension(parameter, 0, 1, d);
+    DDI_CDbInterface again;
+    again.SetMessageService(&errors);
+    again.SetOutputSink(&sink);
+    int32_t libraries = 0, status = 0;
+    ASSERT_EQ(again.OpenProject(project_, &sink, libraries, status), 1);
+    again.LoadTypes();
+    cls_gctr0typ types2{&layout, nullptr};
+    cls_gctr0tsy symbols2{&layout, nullptr};
+    cls_gctr0typ blocks2{&layout, nullptr};
+    ASSERT_EQ(again.BuildTypeTable(types2), 0);
+    again.LoadProjectBlocks();
+    again.LoadResourceBlocks(1);
+    DDI_CDbInterface::SymbolBuild b = Build(0, 1, "RESOURCE1");
+    b.types = &types2, b.symbols = &symbols2, b.blocks = &blocks2;
+    sink.lines.clear();
+    EXPECT_EQ(again.BuildSymbolTables(b), ddi_msg::LOAD_FAILED);
+    ASSERT_EQ(Lines(ddi_msg::TOO_MANY_DIMENSIONS).size(), 1u);
+    EXPECT_NE(Lines(ddi_msg::TOO_MANY_DIMENSIONS)[0].find("WIDE.CUBE"), std::string::npos);
+    EXPECT_EQ(symbols2.FindByName("WIDE"), nullptr);
+}
+
+TEST_F(DDI_SymbolTablesTest, ALibraryBlockNamedLikeTheResourcesOwnIsLeftOutWithWarning15) {
+    const int32_t library = AddLibrary("Libs/L1");
+    const int32_t same = Library(0).AddPou(1, "MyFb", kBlock, kSt, 1, 0, "", 0, 4);
+    Library(0).AddParameter(same, "Other", kDint, 1, 1);
+    const int32_t extra = Library(0).AddPou(1, "Extra", kBlock, kSt, 2, 0, "", 0, 4);
+    Library(0).AddParameter(extra, "X", kReal, 1, 1);
+    project.AddVariable("Inst", 1, 1, extra, kInternal, 2, 0, library);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    ASSERT_EQ(Lines(ddi_msg::LIBRARY_BLOCK_HIDDEN).size(), 1u);
+    EXPECT_EQ(symbols.FindByName("MYFB")->GetInput(0)->GetName(), "MYFB.IN1");  // the resource's own
+    cls_gclb0smb* libraryBlock = symbols.FindByName("EXTRA");
+    ASSERT_NE(libraryBlock, nullptr);
+    EXPECT_EQ(libraryBlock->GetOrigin(), ORG_PRJ);
+    cls_gclb0smb* instance = symbols.FindByName("INST");
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetBlockType(), libraryBlock);
+}
+
 }  // namespace
