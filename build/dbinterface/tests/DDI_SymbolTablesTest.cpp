@@ -234,7 +234,13 @@ TEST_F(DDI_SymbolTablesTest, ALibraryBlockNamedLikeTheResourcesOwnIsLeftOutWithW
     Library(0).AddParameter(extra, "X", kReal, 1, 1);
     project.AddVariable("Inst", 1, 1, extra, kInternal, 2, 0, library);
     ASSERT_EQ(Prepare(), 0);
-    ASSERT_EQ(BuildResource(), 0);
+    std::set<std::string> used;
+    ddi.LoadResourceBlocks(1);
+    ddi.LoadGlobalVariables(1);
+    DDI_CDbInterface::SymbolBuild collect = Build(0, 1, "RESOURCE1");
+    collect.collect = &used;
+    ASSERT_EQ(ddi.BuildSymbolTables(collect), 0);
+    EXPECT_EQ(used, std::set<std::string>{"EXTRA"});
     ASSERT_EQ(Lines(ddi_msg::LIBRARY_BLOCK_HIDDEN).size(), 1u);
     EXPECT_EQ(symbols.FindByName("MYFB")->GetInput(0)->GetName(), "MYFB.IN1");  // the resource's own
     cls_gclb0smb* libraryBlock = symbols.FindByName("EXTRA");
@@ -243,6 +249,32 @@ TEST_F(DDI_SymbolTablesTest, ALibraryBlockNamedLikeTheResourcesOwnIsLeftOutWithW
     cls_gclb0smb* instance = symbols.FindByName("INST");
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->GetBlockType(), libraryBlock);
+}
+
+TEST_F(DDI_SymbolTablesTest, StrictDeclarationsAndLibraryInputs) {
+    project.AddVariable("In", prog, 2, kDint, kInput);
+    const int32_t kept = project.AddVariable("Kept", prog, 2, kDint);
+    project.Run("UPDATE Symbols SET IsRetain = 1 WHERE RefSymbols = " + DDI_Sql::N(kept));
+    const int32_t library = AddLibrary("Libs/L1");
+    const int32_t libraryPou = Library(0).AddPou(1, "LibProg", kBlock, kSt, 1, 0, "", 0, 4);
+    Library(0).AddVariable("Pin", libraryPou, 2, kDint, kInput);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    ddi.LoadLocalVariables(prog);
+    DDI_CDbInterface::SymbolBuild strict = Build(prog, 1, "PROG");
+    strict.strict = 1;
+    EXPECT_EQ(ddi.BuildSymbolTables(strict), ddi_msg::STRICT_RETAIN);
+    EXPECT_EQ(Lines(ddi_msg::STRICT_NOT_INTERNAL).size(), 1u);
+    EXPECT_EQ(Lines(ddi_msg::STRICT_RETAIN).size(), 1u);
+    EXPECT_NE(symbols.FindByName("KEPT"), nullptr);  // still declared
+
+    ddi.LoadLibraryPouVariables(library, libraryPou);
+    DDI_CDbInterface::SymbolBuild fromLibrary = Build(libraryPou, 1, "LIBPROG");
+    fromLibrary.libraryIndex = library;
+    EXPECT_EQ(ddi.BuildSymbolTables(fromLibrary), ddi_msg::LIBRARY_IO_VARIABLE);
+    ASSERT_EQ(Lines(ddi_msg::LIBRARY_IO_VARIABLE).size(), 1u);
+    EXPECT_NE(Lines(ddi_msg::LIBRARY_IO_VARIABLE)[0].find("LIBPROG ( -> L1 ): "), std::string::npos);
+    EXPECT_NE(symbols.FindByName("__PHY_PIN"), nullptr);
 }
 
 }  // namespace
