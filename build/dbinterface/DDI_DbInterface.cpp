@@ -253,8 +253,7 @@ void DDI_CDbInterface::LoadNetworkAndBindingTables() {
     m_server.DsGetExportedBindingGroups(m_exportedBindingGroups);
     m_server.DsGetImportedBindingGroups(m_importedBindingGroups);
     m_server.DsGetTypes(m_allTypes, nullptr);
-    for (const auto* row : m_importedBindingVars.OfType<Ruk_CTImportedBindingVars>()) LoadSymbol(row->m_RefSymbolVarTo);
-    for (const auto* row : m_exportedBindingVars.OfType<Ruk_CTExportedBindingVars>()) LoadSymbol(row->m_RefSymbol);
+    LoadBindingVarSymbols();
 }
 
 void DDI_CDbInterface::LoadResourceDevices(int32_t resourceReference) {

@@ -213,6 +213,27 @@ public:
     // The IEC 61499 POUs of the project, then of each resource (the caller
     // owns them).
     void GetIEC61499Pous(Ruk_CObList& out);
+    const Ruk_CObList* GetDeviceInstanceSymbols(int32_t deviceInstance) const;
+    const Ruk_CObList* GetDeviceOemParameters(int32_t device) const;
+    const Ruk_CObList* GetInstanceOemParameters(int32_t deviceInstance) const;
+    const Ruk_CObList* GetResNetParaInstances(int32_t resourceReference) const;
+    const Ruk_CObList* GetResNetParameters(int32_t networkReference) const;
+    const Ruk_CObList* GetVarNetParameters(int32_t networkReference) const;
+    const Ruk_CObList* GetExchangeNetParaInstances(int32_t exchangeReference) const;
+    const Ruk_CObject* FindExportedBindingGroup(int32_t groupIdentifier, int32_t resourceReference) const;
+    // The connection parameters of a network kind that the configuration's
+    // workbench connections hold values of (rows not owned).
+    void GetConnectionParameters(std::vector<const Ruk_CObject*>& parameters,
+                                 std::vector<const Ruk_CObject*>& instances, int32_t networkReference,
+                                 int32_t configurationReference) const;
+    // The caller owns the rows of these three.
+    void LoadConnectionParameters(Ruk_CObList& out, Ruk_CObList& instances, int32_t configurationReference);
+    void LoadNetworkParameters(Ruk_CObList& out, Ruk_CObList& instances, int32_t networkReference, int32_t filter);
+    void LoadPouFunctionBlocks(Ruk_CObList& list, Ruk_CObList& standard, int32_t pouReference,
+                               int32_t targetReference);
+    void LoadBindingVarSymbols();
+    static void InitVariableSymbol(cls_gclb0smb& symbol, const std::string& name, uint32_t descriptor,
+                                   int32_t number);
 
     // ---- the POU compile list -------------------------------------------------
     // 0, 11 (no list or not connected) or 29 (a library block and a library

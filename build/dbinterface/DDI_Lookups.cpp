@@ -8,11 +8,15 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
+
+#include <algorithm>
 
 using ddi_rows::FindRow;
 using plat::text::ToUpperAscii;
@@ -167,4 +171,101 @@ void DDI_CDbInterface::GetIEC61499Pous(Ruk_CObList& out) {
     };
     take(0);
     for (const auto* resource : m_resources.OfType<Ruk_CTResource>()) take(resource->m_RefResource);
+}
+
+const Ruk_CObList* DDI_CDbInterface::GetDeviceInstanceSymbols(int32_t deviceInstance) const {
+    return ddi_rows::Slot(m_deviceSymbols, deviceInstance);
+}
+
+const Ruk_CObList* DDI_CDbInterface::GetDeviceOemParameters(int32_t device) const {
+    return ddi_rows::Slot(m_deviceOemParameters, device);
+}
+
+const Ruk_CObList* DDI_CDbInterface::GetInstanceOemParameters(int32_t deviceInstance) const {
+    return ddi_rows::Slot(m_instanceOemParameters, deviceInstance);
+}
+
+const Ruk_CObList* DDI_CDbInterface::GetResNetParaInstances(int32_t resourceReference) const {
+    return ddi_rows::Slot(m_resNetParaInstances, resourceReference);
+}
+
+const Ruk_CObList* DDI_CDbInterface::GetResNetParameters(int32_t networkReference) const {
+    return ddi_rows::Slot(m_resNetParameters, networkReference);
+}
+
+const Ruk_CObList* DDI_CDbInterface::GetVarNetParameters(int32_t networkReference) const {
+    return ddi_rows::Slot(m_varNetParameters, networkReference);
+}
+
+const Ruk_CObList* DDI_CDbInterface::GetExchangeNetParaInstances(int32_t exchangeReference) const {
+    return ddi_rows::Slot(m_exchangeNetParaInstances, exchangeReference);
+}
+
+const Ruk_CObject* DDI_CDbInterface::FindExportedBindingGroup(int32_t groupIdentifier, int32_t resourceReference) const {
+    return FindRow<Ruk_CTExportedBindingGroups>(m_exportedBindingGroups, [&](const Ruk_CTExportedBindingGroups& g) {
+        return g.m_GroupID == groupIdentifier && g.m_RefResource == resourceReference;
+    });
+}
+
+void DDI_CDbInterface::GetConnectionParameters(std::vector<const Ruk_CObject*>& parameters,
+                                               std::vector<const Ruk_CObject*>& instances, int32_t networkReference,
+                                               int32_t configurationReference) const {
+    for (const auto* connection : m_zamConnections.OfType<Ruk_CTConnections>()) {
+        if (connection->m_RefConfiguration != configurationReference) continue;
+        for (const auto* instance : m_connectParaInstances.OfType<Ruk_CTInstanceOfConnectPara>()) {
+            if (instance->m_RefConnection != connection->m_RefConnection || instance->m_Order != 0) continue;
+            for (const auto* parameter : m_connectParams.OfType<Ruk_CTConnectPara>()) {
+                if (parameter->m_RefConnectPara != instance->m_RefConnectPara || parameter->m_RefNet != networkReference)
+                    continue;
+                if (std::find(instances.begin(), instances.end(), instance) == instances.end())
+                    instances.push_back(instance);
+                parameters.push_back(parameter);
+            }
+        }
+    }
+}
+
+void DDI_CDbInterface::LoadConnectionParameters(Ruk_CObList& out, Ruk_CObList& instances,
+                                                int32_t configurationReference) {
+    Ruk_CObList rows;
+    m_server.DsGetAllConnectionParameters(rows, configurationReference);
+    for (const auto* row : rows.OfType<Ruk_CTConnectPara>())
+        m_server.DsGetInstanceOfConnectParametersForAParam(instances, row->m_RefConnectPara);
+    out.AddTail(std::move(rows));
+}
+
+void DDI_CDbInterface::LoadNetworkParameters(Ruk_CObList& out, Ruk_CObList& instances, int32_t networkReference,
+                                             int32_t filter) {
+    Ruk_CObList rows;
+    m_server.DsGetAllNetworkParameters(rows, networkReference);
+    for (const auto* row : rows.OfType<Ruk_CTNetParameters>()) {
+        Ruk_CObList found;
+        m_server.DsGetInstanceOfNetParametersForAParam(found, row->m_RefNetParameters);
+        if (filter != -1)
+            std::erase_if(found.Items(), [&](const Ruk_CObList::Item& item) {
+                const auto* instance = dynamic_cast<const Ruk_CTInstanceOfNetParameters*>(item.get());
+                return !instance || instance->m_RefZamNetwork != filter;
+            });
+        instances.AddTail(std::move(found));
+    }
+    out.AddTail(std::move(rows));
+}
+
+void DDI_CDbInterface::LoadPouFunctionBlocks(Ruk_CObList& list, Ruk_CObList& standard, int32_t pouReference,
+                                             int32_t targetReference) {
+    m_server.DsGetPOUFunctionBlocks(list, pouReference);
+    m_server.DsGetPOUFunctionBlocksStd(0, standard);
+    m_server.DsGetPOUForTarget(list, targetReference);
+}
+
+void DDI_CDbInterface::LoadBindingVarSymbols() {
+    for (const auto* row : m_importedBindingVars.OfType<Ruk_CTImportedBindingVars>()) LoadSymbol(row->m_RefSymbolVarTo);
+    for (const auto* row : m_exportedBindingVars.OfType<Ruk_CTExportedBindingVars>()) LoadSymbol(row->m_RefSymbol);
+}
+
+void DDI_CDbInterface::InitVariableSymbol(cls_gclb0smb& symbol, const std::string& name, uint32_t descriptor,
+                                          int32_t number) {
+    symbol.put_text(name);
+    symbol.SetCode(descriptor);
+    symbol.SetNumber(number);
 }

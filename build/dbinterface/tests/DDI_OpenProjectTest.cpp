@@ -72,6 +72,29 @@ TEST_F(DDI_OpenProjectTest, LoadSymbolCachesRowsAndFindsTheirResource) {
     EXPECT_EQ(ddi.LookupSymbolRecord(9999)->m_Name, "");
 }
 
+TEST_F(DDI_OpenProjectTest, ResourceSettingsComeFromTheFirstPropertiesRow) {
+    project.Run("UPDATE \"Resource properties\" SET TrigCycles = 0, CyTiming = 50, ExecMode = 0, NbStErrors = 7");
+    ASSERT_TRUE(Open());
+    int16_t errors = 0, cyclic = 0, cycle = -1, gain = 0, offset = 0, reserved = 9;
+    int32_t memory = 0;
+    EXPECT_EQ(ddi.GetResourceSettings(errors, cyclic, cycle, gain, offset, reserved, 1, memory), 0);
+    EXPECT_EQ(errors, 7);
+    EXPECT_EQ(cyclic, 1);
+    EXPECT_EQ(cycle, 0);  // not triggered: no cycle time
+    EXPECT_EQ(reserved, 0);
+    EXPECT_EQ(memory, 32000);
+}
+
+TEST_F(DDI_OpenProjectTest, CheckingTheDatabaseNamesEachLibrary) {
+    AddLibrary("Libs/L1");
+    ASSERT_TRUE(Open());
+    std::vector<std::string> texts;
+    EXPECT_EQ(ddi.CheckGlobalDatabase(texts), 0);
+    ASSERT_EQ(Lines(ddi_msg::CHECKING_LIBRARY).size(), 1u);
+    EXPECT_EQ(Lines(ddi_msg::CHECKING_LIBRARY)[0], "0::0099-0005::Checking the library L1\n");
+    EXPECT_EQ(ddi.m_lErrorCount, 0);
+}
+
 TEST(DDI_PathTest, PathOperations) {
     struct Case {
         void (*op)(const std::string&, std::string&);
