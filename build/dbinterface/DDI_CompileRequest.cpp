@@ -10,6 +10,7 @@
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 
 namespace {
 
@@ -119,6 +120,9 @@ std::unique_ptr<DDI_CTargetEntry> DDI_CDbInterface::MakeTargetEntry(Ruk_CTTarget
     const int32_t g[] = {row->m_G1, row->m_G2, row->m_G3, row->m_G4};
     std::copy(std::begin(t), std::end(t), e->m_T);
     std::copy(std::begin(g), std::end(g), e->m_G);
+    Ruk_CTTargetFeatures features;
+    features.RestoreFromString(row->m_Features, Ruk_CTTargetFeatures::StyleOneLine);
+    e->m_lFeature5 = features.IsFeature(Ruk_CTTargetFeatures::RankOptCode);
     return e;
 }
 

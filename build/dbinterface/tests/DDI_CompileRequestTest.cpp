@@ -30,6 +30,7 @@ protected:
 
 TEST_F(DDI_CompileRequestTest, BothCodeKindsMakeOneEntryWithTwoKinds) {
     Codes(0, true, true);
+    project.Run("UPDATE Target SET Features = 'FeatureLReal=Yes,FeatureOptCode=No'");
     EXPECT_EQ(Prepare(), 1);
     EXPECT_EQ(request.m_lCodeKindCount, 1);
     ASSERT_EQ(request.m_targetEntries.size(), 1u);
@@ -38,6 +39,7 @@ TEST_F(DDI_CompileRequestTest, BothCodeKindsMakeOneEntryWithTwoKinds) {
     EXPECT_EQ(kinds[0].m_strObjectExtension, ".rtc");
     EXPECT_EQ(kinds[1].m_strObjectExtension, ".rcc");
     EXPECT_EQ(kinds[1].m_sKind, DDI_CODE_C);
+    EXPECT_EQ(request.m_targetEntries[0]->m_lFeature5, 0);
     EXPECT_EQ(targetName, "SIMULATOR");
     EXPECT_EQ(request.m_lErrorLimit, 3);
     EXPECT_EQ(request.m_global.m_lDL, 1);
@@ -56,6 +58,7 @@ TEST_F(DDI_CompileRequestTest, WithoutCodeKindsOnlyTheSimulatorEntry) {
     ASSERT_EQ(request.m_targetEntries.size(), 1u);
     EXPECT_EQ(request.m_targetEntries[0]->m_strName, "SIMULATOR");
     EXPECT_EQ(request.m_targetEntries[0]->m_codeKinds[0].m_strObjectExtension, ".rws");
+    EXPECT_EQ(request.m_targetEntries[0]->m_lFeature5, 1);  // "FeatureOptCode=Yes"
 }
 
 TEST_F(DDI_CompileRequestTest, WithoutASimulatorTargetOneStandsInForIt) {
