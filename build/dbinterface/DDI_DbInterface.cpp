@@ -269,11 +269,12 @@ void DDI_CDbInterface::LoadResourceDevices(int32_t resourceReference) {
             m_targetPous[pou->m_RefPOUs].reset(pou);
         }
     }
-    m_devices.RemoveAll();
-    m_complexInstances.RemoveAll();
-    m_server.DsGetDevicesForResource(m_devices, resourceReference);
-    for (const auto* device : m_devices.OfType<Ruk_CQDeviceForResource>()) {
-        if (device->m_IsSimple == 0) m_server.DsGetComplexInstance(m_complexInstances, device->m_RefInstance);
+    DDI_CResourceContext& lists = Lists();
+    lists.m_devices.RemoveAll();
+    lists.m_complexInstances.RemoveAll();
+    m_server.DsGetDevicesForResource(lists.m_devices, resourceReference);
+    for (const auto* device : lists.m_devices.OfType<Ruk_CQDeviceForResource>()) {
+        if (device->m_IsSimple == 0) m_server.DsGetComplexInstance(lists.m_complexInstances, device->m_RefInstance);
         if (!m_deviceOemParameters.count(device->m_RefDevice))
             m_server.DsGetAllOemParametersForADevice(m_deviceOemParameters[device->m_RefDevice], device->m_RefDevice);
         m_server.DsGetInstanceOfOemParameters(m_instanceOemParameters[device->m_RefInstance], device->m_RefInstance);
@@ -283,8 +284,8 @@ void DDI_CDbInterface::LoadResourceDevices(int32_t resourceReference) {
 }
 
 void DDI_CDbInterface::LoadResParameters(int32_t resourceReference) {
-    m_resParameterInstances.RemoveAll();
-    m_server.DsGetInstanceOfResParametersForAResource(m_resParameterInstances, resourceReference);
+    Lists().m_resParameterInstances.RemoveAll();
+    m_server.DsGetInstanceOfResParametersForAResource(Lists().m_resParameterInstances, resourceReference);
 }
 
 void DDI_CDbInterface::FreeDeviceData() {

@@ -82,6 +82,15 @@ struct DDI_CExchangeNames {
     std::string m_strConsumerVariable;
 };
 
+// The per-resource lists of the resource a build is building; with a
+// context set, the interface keeps these lists there instead of in itself.
+struct DDI_CResourceContext {
+    Ruk_CObList m_globalVariables;
+    Ruk_CObList m_devices;
+    Ruk_CObList m_complexInstances;
+    Ruk_CObList m_resParameterInstances;
+};
+
 // POU entries of the build by name.
 using DDI_PouEntryMap = std::map<std::string, DDI_CPouEntry*>;
 
@@ -111,6 +120,7 @@ public:
     void SetCheckOnly(int32_t on) { m_bCheckOnly = on; }
     void SetTypeTable(cls_gclb0tsy* table) { m_pTypeTable = table; }
     void SetBuildPouEntries(const DDI_PouEntryList* entries) { m_pBuildPouEntries = entries; }
+    void SetResourceContext(DDI_CResourceContext* context) { m_pContext = context; }
 
     // Counts since the caller last reset them.
     int32_t m_lErrorCount = 0;
@@ -182,9 +192,11 @@ public:
     const Ruk_CObList& GetNetworkList() const { return m_networks; }
     const Ruk_CObList& GetArrayTypeList() const { return m_arrayTypes; }
     const Ruk_CObList* GetResourceProperties(int32_t resourceReference) const;
-    const Ruk_CObList& GetDeviceList() const { return m_devices; }
-    const Ruk_CObList& GetComplexInstances() const { return m_complexInstances; }
-    const Ruk_CObList& GetGlobalVariables() const { return m_globalVariables; }
+    // The lists of the current resource: the context's when one is set.
+    const Ruk_CObList& GetDeviceList() const { return Lists().m_devices; }
+    const Ruk_CObList& GetComplexInstances() const { return Lists().m_complexInstances; }
+    const Ruk_CObList& GetGlobalVariables() const { return Lists().m_globalVariables; }
+    const Ruk_CObList& GetResParameterInstances() const { return Lists().m_resParameterInstances; }
     const Ruk_CObList* GetSymbolDimensions(int32_t symbolReference) const;
     const Ruk_CObList* GetBindingErrorSymbols(int32_t resourceReference) const;
     // The cached row of a symbol, null when not cached.
@@ -316,7 +328,9 @@ public:
     int32_t CheckDefinedWords(const Ruk_CObList& projectRows);
     void ReportDefinedWordConflict(const std::string& word, const DDI_CLibraryEntry& library,
                                    const Ruk_CObList& projectRows);
-    bool CheckInitValues(int32_t& count);
+    // The global variables of every context of the list (or the current
+    // ones without a list), then every loaded POU's variables.
+    bool CheckInitValues(int32_t& count, const std::vector<DDI_CResourceContext*>* contexts = nullptr);
     void CheckInitValueList(const Ruk_CObList& rows, int32_t& count);
 
     // ---- exchange and binding checks ------------------------------------------------------
@@ -396,6 +410,8 @@ private:
     // BYTE, WORD, DWORD, LWORD of a library become USINT, UINT, UDINT, ULINT.
     int32_t MapByteTypes(int32_t typeReference, int32_t libraryIndex);
     void FindNamedTypes();
+    DDI_CResourceContext& Lists() { return m_pContext ? *m_pContext : m_ownLists; }
+    const DDI_CResourceContext& Lists() const { return m_pContext ? *m_pContext : m_ownLists; }
 
     ERR_CError* m_pErrors = nullptr;
     Tov_IOutputSink* m_pSink = nullptr;
@@ -443,7 +459,6 @@ private:
     std::map<std::string, Ruk_CObList> m_targetBlocks;
     std::map<std::string, Ruk_CObList> m_targetFunctions;
     // Variables.
-    Ruk_CObList m_globalVariables;
     DDI_RowsByRef m_pouVariables;
     std::map<int32_t, DDI_RowsByRef> m_libraryPouVariables;
     // Networks and bindings.
@@ -463,15 +478,14 @@ private:
     DDI_RowsByRef m_varNetParameters;
     DDI_RowsByRef m_exchangeNetParaInstances;
     std::map<int32_t, std::unique_ptr<Ruk_CTPOU>> m_pouRows;
-    Ruk_CObList m_devices;
-    Ruk_CObList m_complexInstances;
     DDI_RowsByRef m_deviceOemParameters;
     DDI_RowsByRef m_instanceOemParameters;
     DDI_RowsByRef m_deviceSymbols;
     std::map<int32_t, std::unique_ptr<Ruk_CTPOU>> m_targetPous;
     DDI_RowsByRef m_targetResParameters;
-    Ruk_CObList m_resParameterInstances;
     DDI_PouEntryList* m_pPouEntries = nullptr;
+    DDI_CResourceContext m_ownLists;
+    DDI_CResourceContext* m_pContext = nullptr;
     Ruk_CObList m_exportedNetParaInstances;
     Ruk_CObList m_exportedBindingVars;
     Ruk_CObList m_importedBindingVars;

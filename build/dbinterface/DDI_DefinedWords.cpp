@@ -110,9 +110,14 @@ void DDI_CDbInterface::ReportDefinedWordConflict(const std::string& word, const 
         }
 }
 
-bool DDI_CDbInterface::CheckInitValues(int32_t& count) {
+bool DDI_CDbInterface::CheckInitValues(int32_t& count, const std::vector<DDI_CResourceContext*>* contexts) {
     count = 0;
-    CheckInitValueList(m_globalVariables, count);
+    if (contexts) {
+        for (const DDI_CResourceContext* context : *contexts)
+            if (context) CheckInitValueList(context->m_globalVariables, count);
+    } else {
+        CheckInitValueList(GetGlobalVariables(), count);
+    }
     for (const auto& [pou, rows] : m_pouVariables) CheckInitValueList(rows, count);
     for (const auto& [library, pous] : m_libraryPouVariables)
         for (const auto& [pou, rows] : pous) CheckInitValueList(rows, count);

@@ -28,8 +28,8 @@ uint32_t CodeOf(int32_t value, std::initializer_list<uint32_t> codes) {
 }  // namespace
 
 void DDI_CDbInterface::LoadGlobalVariables(int32_t resourceReference) {
-    m_globalVariables.RemoveAll();
-    m_server.DsGetGlobalVarFromResource(m_globalVariables, resourceReference);
+    Lists().m_globalVariables.RemoveAll();
+    m_server.DsGetGlobalVarFromResource(Lists().m_globalVariables, resourceReference);
 }
 
 void DDI_CDbInterface::LoadLocalVariables(int32_t pouReference) {
@@ -71,7 +71,7 @@ int32_t DDI_CBlockBuilder::BuildVariables() {
         }
         return DeclareVariables(*rows);
     }
-    rows = &m_ddi.m_globalVariables;
+    rows = &m_ddi.GetGlobalVariables();
     if (m_b.collect) CollectInstanceBlocks(*rows);
     return DeclareVariables(*rows);
 }

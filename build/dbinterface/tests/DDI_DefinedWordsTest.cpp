@@ -81,9 +81,17 @@ TEST_F(DDI_DefinedWordsTest, AStaleInitialValueIsAWarningAnEmptyOneIsNot) {
     project.Run("UPDATE Symbols SET InitialValue = '5', CRCInitValueType = 12345 WHERE RefSymbols = " +
                 DDI_Sql::N(stale));
     ASSERT_TRUE(Open());
+    // The build keeps the resource's lists in its own context.
+    DDI_CResourceContext context;
+    ddi.SetResourceContext(&context);
     ddi.LoadGlobalVariables(1);
+    EXPECT_EQ(context.m_globalVariables.GetCount(), 2u);
+    ddi.SetResourceContext(nullptr);
+    EXPECT_TRUE(ddi.GetGlobalVariables().IsEmpty());
     int32_t count = -1;
-    EXPECT_FALSE(ddi.CheckInitValues(count));
+    EXPECT_TRUE(ddi.CheckInitValues(count));
+    std::vector<DDI_CResourceContext*> contexts{&context};
+    EXPECT_FALSE(ddi.CheckInitValues(count, &contexts));
     EXPECT_EQ(count, 1);
     ASSERT_EQ(Lines(ddi_msg::INIT_VALUE_STALE).size(), 1u);
     EXPECT_NE(Lines(ddi_msg::INIT_VALUE_STALE)[0].find("Stale"), std::string::npos);
