@@ -110,6 +110,7 @@ void SplitTargetRows(Ruk_CObList& rows, std::map<std::string, Ruk_CObList>& byTa
 
 void DDI_CDbInterface::LoadProjectBlocks() {
     if (!m_bConnected) return;
+    QuietThread quiet(*this);
     Ruk_CObList& blocks = m_resourceBlocks[0];
     Ruk_CObList& functions = m_resourceFunctions[0];
     m_server.DsGetFBAndParametersFromResource(blocks, 0);
@@ -120,6 +121,7 @@ void DDI_CDbInterface::LoadProjectBlocks() {
 }
 
 void DDI_CDbInterface::LoadTargetLibraryBlocks(const std::string& targetName) {
+    QuietThread quiet(*this);
     LoadLibraryBlocksForTarget(targetName, false);
 }
 
@@ -140,6 +142,7 @@ void DDI_CDbInterface::LoadLibraryBlocksForTarget(const std::string& targetName,
 }
 
 void DDI_CDbInterface::LoadResourceBlocks(int32_t resourceReference) {
+    QuietThread quiet(*this);
     m_server.DsGetFBAndParametersFromResource(m_resourceBlocks[resourceReference], resourceReference);
     m_server.DsGetFunctionsAndParametersFromResource(m_resourceFunctions[resourceReference], resourceReference);
 }

@@ -69,6 +69,7 @@ int DDI_CDbInterface::Connect(const std::string& projectFolder, std::string* exp
 int DDI_CDbInterface::OpenProject(const std::string& projectFolder, Tov_IOutputSink* sink, int32_t& hasLibraries,
                                   int32_t& projectStatus, std::string* expectedVersion) {
     m_pSink = sink;
+    QuietThread quiet(*this);
     if (!Connect(projectFolder, expectedVersion)) return 0;
     m_strProjectFolder = projectFolder;
     LoadLibraries();
@@ -92,6 +93,7 @@ int DDI_CDbInterface::OpenProject(const std::string& projectFolder, Tov_IOutputS
 }
 
 int DDI_CDbInterface::Disconnect() {
+    QuietThread quiet(*this);
     const int result = m_server.DsDisconnect(RUK_CHECKSUMS_REFRESH);
     m_bConnected = 0;
     return result;
@@ -152,6 +154,7 @@ void DDI_CDbInterface::LoadLibraryBlocks() {
 }
 
 int32_t DDI_CDbInterface::CheckGlobalDatabase(std::vector<std::string>& errors) {
+    QuietThread quiet(*this);
     const int32_t result = m_server.DsCheckGlobalDatabase(errors);
     if (result != 0) return result;
     int32_t last = 0;
@@ -214,6 +217,7 @@ void DDI_CDbInterface::GetPouName(int32_t pouReference, std::string& out) const 
 // Networks, bindings, devices, parameters
 
 void DDI_CDbInterface::LoadNetworkAndBindingTables() {
+    QuietThread quiet(*this);
     m_server.DsGetExchangeDataAndResourceLinkAndNetwork(m_exchangeData);
     for (const auto* exchange : m_exchangeData.OfType<Ruk_CQExchangeDataAndResourceLinkAndNetwork>()) {
         const int32_t producer = LoadSymbol(exchange->m_RefSymbolSrc);
@@ -257,6 +261,7 @@ void DDI_CDbInterface::LoadNetworkAndBindingTables() {
 }
 
 void DDI_CDbInterface::LoadResourceDevices(int32_t resourceReference) {
+    QuietThread quiet(*this);
     const Ruk_CTResource* resource = FindResource(resourceReference);
     const Ruk_CTConfiguration* configuration = resource ? FindConfiguration(resource->m_RefConfiguration) : nullptr;
     if (configuration && FindTarget(configuration->m_RefTarget)) {

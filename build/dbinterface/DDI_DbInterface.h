@@ -25,6 +25,7 @@
 #include "build/core/Tov_Output.h"
 #include "database/recordsets/base/Ruk_Object.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/usermsg/UserMessages.h"
 
 #include <array>
 #include <cstdint>
@@ -374,6 +375,22 @@ public:
 
 private:
     friend class DDI_CTypeBuilder;
+
+    // For the life of an operation, what the layers below would show in a
+    // message box on this thread is collected and posted as plain output
+    // lines when the operation ends: a build never waits for a person.
+    class QuietThread {
+    public:
+        explicit QuietThread(DDI_CDbInterface& ddi) : m_ddi(ddi), m_scope(&m_collected) {}
+        ~QuietThread();
+        QuietThread(const QuietThread&) = delete;
+        QuietThread& operator=(const QuietThread&) = delete;
+
+    private:
+        DDI_CDbInterface& m_ddi;
+        plat::usermsg::CollectingMessages m_collected;
+        plat::usermsg::ScopedThreadSink m_scope;
+    };
     friend class DDI_CBlockBuilder;
     friend class DDI_CVariableBuilder;
 

@@ -30,6 +30,7 @@ std::string Qualified(const std::string& block, const std::string& parameter) {
 }  // namespace
 
 const DDI_DefinedWordMap& DDI_CDbInterface::LoadDefinedWords(int32_t& ok) {
+    QuietThread quiet(*this);
     ok = 1;
     m_definedWords.clear();
     Ruk_CObList rows;
@@ -111,6 +112,7 @@ void DDI_CDbInterface::ReportDefinedWordConflict(const std::string& word, const 
 }
 
 bool DDI_CDbInterface::CheckInitValues(int32_t& count, const std::vector<DDI_CResourceContext*>* contexts) {
+    QuietThread quiet(*this);
     count = 0;
     if (contexts) {
         for (const DDI_CResourceContext* context : *contexts)

@@ -128,3 +128,7 @@ void DDI_CDbInterface::ReportParameterMessage(int32_t number, int32_t value, con
         FormatMessage(ddi_msg::MODULE_PARAMETERS, number, {std::to_string(value), text});
     WriteAndPost(message, ddi_msg::MODULE_PARAMETERS, number, ddi_msg::MODULE_PARAMETERS, number);
 }
+
+DDI_CDbInterface::QuietThread::~QuietThread() {
+    for (const auto& entry : m_collected.Entries()) m_ddi.Post(TOV_LINE_TEXT, 0, 0, entry.text);
+}

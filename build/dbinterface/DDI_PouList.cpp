@@ -122,6 +122,7 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
                                            DDI_PouEntryMap* nameMap, int32_t& firstLibraryNumber,
                                            int32_t resourceFilter) {
     if (!m_bConnected || !result) return kResultNoList;
+    QuietThread quiet(*this);
     std::string projectPassword;
     {
         Ruk_CObList projects;

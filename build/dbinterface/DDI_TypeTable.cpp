@@ -108,6 +108,7 @@ private:
 
 void DDI_CDbInterface::LoadTypes() {
     if (!m_bConnected) return;
+    QuietThread quiet(*this);
     m_server.DsGetElementaryAndArrayTypes(m_projectElemTypes);
     for (const auto* row : m_projectElemTypes.OfType<ElemRow>())
         if (row->m_RefDataType == kElementary) m_elemTypesByRef[0][row->m_RefDefType] = row;

@@ -28,17 +28,20 @@ uint32_t CodeOf(int32_t value, std::initializer_list<uint32_t> codes) {
 }  // namespace
 
 void DDI_CDbInterface::LoadGlobalVariables(int32_t resourceReference) {
+    QuietThread quiet(*this);
     Lists().m_globalVariables.RemoveAll();
     m_server.DsGetGlobalVarFromResource(Lists().m_globalVariables, resourceReference);
 }
 
 void DDI_CDbInterface::LoadLocalVariables(int32_t pouReference) {
+    QuietThread quiet(*this);
     Ruk_CObList& rows = m_pouVariables[pouReference];
     rows.RemoveAll();
     m_server.DsGetLocalVarFromPOU(rows, pouReference);
 }
 
 void DDI_CDbInterface::LoadLibraryPouVariables(int32_t libraryReference, int32_t pouReference) {
+    QuietThread quiet(*this);
     DDI_RowsByRef& pous = m_libraryPouVariables[libraryReference];
     if (pous.count(pouReference)) return;
     m_server.DsGetLocalVarFromLibPOU(pous[pouReference], libraryReference, pouReference);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using DDI_OpenProjectTest = DDI_Fixture;
@@ -46,6 +49,19 @@ TEST_F(DDI_OpenProjectTest, TheProjectTablesAndLibrariesAreLoaded) {
     EXPECT_EQ(folder, "L1");
     ddi.GetLibraryPath(library + 1, folder);
     EXPECT_EQ(folder, "");
+}
+
+TEST_F(DDI_OpenProjectTest, WhatTheServerWouldShowBecomesAnOutputLine) {
+    // A folder whose database is not a project database.
+    const std::string bad = env_.Path("Projects/Bad");
+    std::filesystem::create_directories(bad);
+    std::ofstream(bad + "/PrjLibrary.mdb") << "This is no database at all, only some text to fill a page.";
+    install_.Messages().Clear();
+    int32_t libraries = 0, status = 0;
+    EXPECT_EQ(ddi.OpenProject(bad, &sink, libraries, status), 0);
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    ASSERT_FALSE(sink.lines.empty());
+    EXPECT_EQ(sink.lines[0].kind, TOV_LINE_TEXT);
 }
 
 TEST_F(DDI_OpenProjectTest, WithoutLibrariesTheStatusIsTheProjectsOwn) {
