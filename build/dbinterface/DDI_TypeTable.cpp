@@ -189,6 +189,9 @@ int32_t DDI_CTypeBuilder::Run() {
     std::vector<int32_t> libraries;
     for (const auto& library : m_ddi.m_libraries) libraries.push_back(library->m_lRefLibrary);
     std::sort(libraries.rbegin(), libraries.rend());
+    // Whether the basic types will come from a library: the library built
+    // first (the highest reference) defines elementary or array types.
+    const bool basicFromLibrary = !libraries.empty() && !m_ddi.m_libraryElemTypes[libraries.front()].IsEmpty();
     for (int32_t library : libraries) {
         result = BuildLibrary(library, m_ddi.m_libraryElemTypes[library], m_ddi.m_libraryStructures[library]);
         if (result != 0) break;
@@ -196,7 +199,7 @@ int32_t DDI_CTypeBuilder::Run() {
     if (result == 0) {
         // The basic types came from the libraries already: the project's
         // built-in rows of them go, wherever they stand in its list.
-        if (!libraries.empty() && !m_ddi.m_libraryElemTypes[libraries.front()].IsEmpty())
+        if (basicFromLibrary)
             std::erase_if(m_ddi.m_projectElemTypes.Items(), [](const Ruk_CObList::Item& item) {
                 const auto* row = dynamic_cast<const ElemRow*>(item.get());
                 return row && row->m_RefDataType == kElementary && row->m_RefDefType <= 6 &&
