@@ -58,6 +58,10 @@ int DDI_CDbInterface::Connect(const std::string& projectFolder, std::string* exp
     if (!std::filesystem::exists(projectFolder, ec)) return 0;
     std::string text;
     if (!m_server.DsInitialization(text)) return 0;
+    std::string root, binaries, library, temporary, help, user, project, templates, simulation;
+    if (m_server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation) &&
+        !binaries.empty())
+        m_strProgramFolder = binaries.back() == '/' || binaries.back() == '\\' ? binaries : binaries + "/";
     // The server never asks a person while a build reads through it.
     m_server.m_bAllowErrorMessage = 0;
     const std::string fullPath = std::filesystem::absolute(projectFolder, ec).string();

@@ -156,6 +156,9 @@ public:
     const std::vector<std::unique_ptr<DDI_CLibraryEntry>>& GetLibraries() const { return m_libraries; }
     bool HasLibraries() const { return !m_libraries.empty(); }
     const std::string& GetProjectFolder() const { return m_strProjectFolder; }
+    // The installation's binaries folder with a trailing separator (known
+    // once the server is initialised).
+    const std::string& GetProgramFolder() const { return m_strProgramFolder; }
     const std::string& GetDatabaseVersion() const { return m_strDBVersion; }
     int32_t GetLegacyBindings() const { return m_lLegacyBindings; }
     Ruk_CDataServer& Server() { return m_server; }
@@ -441,6 +444,7 @@ private:
     int32_t m_bCheckOnly = 0;
     int32_t m_lLegacyBindings = 0;
     std::string m_strProjectFolder;
+    std::string m_strProgramFolder;
     std::string m_strDBVersion;
     gclb::TargetLayout m_descriptorLayout;
     std::unique_ptr<cls_gclb0tsy> m_pDescriptors;

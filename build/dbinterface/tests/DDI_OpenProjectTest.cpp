@@ -3,7 +3,9 @@
 // the type-reference correspondence.
 #include "build/dbinterface/tests/DDI_Fixture.h"
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,7 @@ TEST_F(DDI_OpenProjectTest, TheProjectTablesAndLibrariesAreLoaded) {
     ASSERT_EQ(ddi.GetLibraries().size(), 1u);
     EXPECT_EQ(ddi.GetLibraries()[0]->m_lRefLibrary, library);
     EXPECT_EQ(ddi.GetLibraries()[0]->m_lSimulatorTarget, 1);  // no target: 1
+    EXPECT_EQ(ddi.GetProgramFolder(), env_.Path("Install/Bin") + "/");
     std::string folder;
     ddi.GetLibraryFolderName(library, folder);
     EXPECT_EQ(folder, "L1");
@@ -109,6 +112,40 @@ TEST_F(DDI_OpenProjectTest, CheckingTheDatabaseNamesEachLibrary) {
     ASSERT_EQ(Lines(ddi_msg::CHECKING_LIBRARY).size(), 1u);
     EXPECT_EQ(Lines(ddi_msg::CHECKING_LIBRARY)[0], "0::0099-0005::Checking the library L1\n");
     EXPECT_EQ(ddi.m_lErrorCount, 0);
+}
+
+TEST_F(DDI_OpenProjectTest, PouSourcesBlockParametersAndIec61499Pous) {
+    const int32_t library = AddLibrary("Libs/L1");
+    const int32_t block = Library(0).AddPou(1, "LibFb", 3, 2, 1, 0, "", 0, 4);
+    Library(0).AddParameter(block, "A", 3, 1, 1);
+    Library(0).AddParameter(block, "B", 3, 1, 2);
+    project.AddPou(1, "P61499", 1, 2, 1);
+    project.Run("UPDATE POUs SET Is1499 = 1 WHERE Name IN ('P61499', 'SR')");
+    ASSERT_TRUE(Open());
+    std::vector<const Ruk_CFBAndParameter*> parameters;
+    ddi.GetLibraryBlockParameters(parameters, block, library);
+    ASSERT_EQ(parameters.size(), 2u);
+    EXPECT_EQ(parameters[1]->m_ParamName, "B");
+    ddi.GetLibraryBlockParameters(parameters, block, library + 7);
+    EXPECT_EQ(Lines(ddi_msg::LIBRARY_BLOCKS_MISSING).size(), 1u);
+    Ruk_CObList pous;
+    ddi.GetIEC61499Pous(pous);
+    ASSERT_EQ(pous.GetCount(), 2u);
+    EXPECT_EQ(pous.GetAt<Ruk_CTPOU>(0)->m_Name, "SR");  // the project-wide ones first
+    EXPECT_EQ(pous.GetAt<Ruk_CTPOU>(1)->m_Name, "P61499");
+
+    DDI_PouEntryList entries;
+    DDI_PouEntryMap names;
+    int32_t first = 0;
+    ASSERT_EQ(ddi.GetPousToCompile("P1", &entries, 1, &names, first, -1), 0);
+    ddi.SetBuildPouEntries(&entries);
+    std::string path = "unchanged";
+    EXPECT_EQ(ddi.GetPouSourcePath(library, "LIBFB", path), 1);
+    // The library's folder, its configuration and resource, the name.
+    EXPECT_EQ(path.rfind(libraryPaths[0] + "\\", 0), 0u);
+    const std::string tail = "\\RESOURCE1\\LIBFB.stf";
+    EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+    EXPECT_EQ(ddi.GetPouSourcePath(0, "LIBFB", path), 0);
 }
 
 TEST(DDI_PathTest, PathOperations) {
