@@ -251,6 +251,46 @@ public:
     static void InitVariableSymbol(cls_gclb0smb& symbol, const std::string& name, uint32_t descriptor,
                                    int32_t number);
 
+    // The server's reads passed through for callers that need rows the
+    // interface does not keep (the caller owns the rows).
+    int DsGetResourceLinks(Ruk_CObList& l) { return m_server.DsGetResourceLinks(l, 1); }
+    int DsGetConnectionsForZamNetwork(Ruk_CObList& l, int32_t zam) { return m_server.DsGetConnectionsForZamNetwork(l, zam); }
+    int DsGetBindingErrorSymbols(Ruk_CObList& l) { return m_server.DsGetBindingErrorSymbols(l); }
+    int DsGetVariablesInstanceOfResource(Ruk_CObList& l, int32_t r) {
+        return m_server.DsGetVariablesInstanceOfResource(l, r);
+    }
+    int DsGetLocalVarFromPOU(Ruk_CObList& l, int32_t pou) { return m_server.DsGetLocalVarFromPOU(l, pou); }
+    int DsGetExchangeDataAndResourceLinkAndNetwork(Ruk_CObList& l) {
+        return m_server.DsGetExchangeDataAndResourceLinkAndNetwork(l);
+    }
+    int DsGetAllVariablesForProject(Ruk_CObList& l) { return m_server.DsGetAllVariablesForProject(l); }
+    int DsGetPOUs(Ruk_CObList& l, int32_t r) { return m_server.DsGetPOUs(l, r); }
+    int DsCodeForResource(Ruk_CObList& l, int32_t r) { return m_server.DsCodeForResource(l, r); }
+    int DsGetTargetFromResource(Ruk_CObList& l, int32_t r) { return m_server.DsGetTargetFromResource(l, r); }
+    int DsGetFunctionsAndParametersFromResource(Ruk_CObList& l, int32_t r) {
+        return m_server.DsGetFunctionsAndParametersFromResource(l, r);
+    }
+    int DsGetFBAndParametersFromResource(Ruk_CObList& l, int32_t r) {
+        return m_server.DsGetFBAndParametersFromResource(l, r);
+    }
+    int DsGetPOUForTarget(Ruk_CObList& l, int32_t t) { return m_server.DsGetPOUForTarget(l, t); }
+    int DsGetInstanceOfDeviceForResource(Ruk_CObList& l, int32_t r) {
+        return m_server.DsGetInstanceOfDeviceForResource(l, r);
+    }
+    int DsGetFFBParameterForResource(Ruk_CObList& l, int32_t r) { return m_server.DsGetFFBParameterForResource(l, r); }
+    int DsGetComplexInstanceListForResource(Ruk_CObList& l, int32_t r) {
+        return m_server.DsGetComplexInstanceListForResource(l, r);
+    }
+    int DsGetBindingForResource(Ruk_CObList& l, int32_t r) { return m_server.DsGetBindingForResource(l, r); }
+    int DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& l, int32_t target, int32_t resource) {
+        return m_server.DsGetPOUFunctionBlocksOfAllLibs(l, target, resource);
+    }
+    int DsGetFFBParameterFromPOU(Ruk_CObList& l, int32_t pou) { return m_server.DsGetFFBParameterFromPOU(l, pou); }
+    int DsGetElementaryAndArrayTypes(Ruk_CObList& l) { return m_server.DsGetElementaryAndArrayTypes(l); }
+    int DsGetElementaryAndArrayTypesForLib(Ruk_CObList& l, int32_t library) {
+        return m_server.DsGetElementaryAndArrayTypesForLib(l, library);
+    }
+
     // ---- the POU compile list -------------------------------------------------
     // 0, 11 (no list or not connected) or 29 (a library block and a library
     // function of one name, with reporting).
