@@ -94,8 +94,9 @@ int32_t DDI_CBlockBuilder::AddFunctionBlocks(DDI_BlockRows& rows) {
             if (origin == ORG_STD) b->SetValueC(head.m_IdentifierNb);
             if (head.m_InitInstance == 1) b->SetValueF(1);
             if (sfc) b->SetIndex(head.m_SFCFactor);
-            if (head.m_Is1499) b->SetValueG(1);
         }
+        if (head.m_Is1499) made.block->SetValueG(1);
+        if (head.m_Is1499 && sfc) made.copy->SetValueG(1);
         if (sfc) made.block->SetType(head.m_RefFather != 0 ? T_CHILD : T_FATHER);
 
         made.structure = m_types.FindByName(name);

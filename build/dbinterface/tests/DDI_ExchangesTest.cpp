@@ -106,3 +106,38 @@ TEST_F(DDI_ExchangesTest, VariablesThatCannotBeExchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DDI_ExchangesTest, AProducerSendingToTwoResourcesKeepsOneBindingRow) {
+    const int32_t third = project.AddResource(1, "Resource3", 3);
+    const int32_t p = project.AddVariable("P", 1, 1, kDint);
+    const int32_t c2 = project.AddVariable("C2", second, 1, kDint);
+    const int32_t c3 = project.AddVariable("C3", third, 1, kDint);
+    Exchange(p, c3, bus);
+    const int32_t link3 = project.Insert(
+        "INSERT INTO \"Resource links\" (RefStartResource, RefDesResource, RefNet) VALUES (1, " + DDI_Sql::N(third) +
+        ", " + DDI_Sql::N(bus) + ")");
+    project.Run("UPDATE \"Exchange data\" SET RefResourceLink = " + DDI_Sql::N(link3));
+    Exchange(p, c2, bus);
+    ASSERT_EQ(Check(), 0);
+    ASSERT_EQ(exchanges.size(), 2u);
+    auto select = [&](int32_t resource, int32_t side, int32_t noReplace, int32_t other) {
+        DDI_ExchangeRows out;
+        ddi.SelectResourceBindings("", resource, exchanges, out, side, noReplace, other, 0);
+        std::vector<int32_t> consumers;
+        for (const auto* row : out) consumers.push_back(row->m_RefSymbolDest);
+        return consumers;
+    };
+    // Sorted by consumer resource: to Resource2 first.
+    EXPECT_EQ(select(1, 1, 1, 0), std::vector<int32_t>{c2});
+    EXPECT_EQ(select(1, 1, 0, third), std::vector<int32_t>{c3});
+    EXPECT_EQ(select(1, 1, 0, second), std::vector<int32_t>{c2});
+    EXPECT_EQ(select(third, 2, 0, 0), std::vector<int32_t>{c3});
+    EXPECT_TRUE(select(second, 1, 0, 0).empty());
+    std::vector<uint32_t> producers;
+    ddi.CollectProducerResources(exchanges, producers);
+    EXPECT_EQ(producers, std::vector<uint32_t>{1});
+}
+
+}  // namespace
