@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 // A report about a file rather than a source line shows no line.
 inline constexpr int32_t TOV_NO_LINE = -1;
@@ -21,7 +23,33 @@ class cls_gclb0cin;
 class ERR_CError;
 class INC_CCompileState;
 
-// The compile request of one POU, as far as the compiler core reads it.
+class DDI_CTargetEntry;
+
+// Local optimisation switches of a compile request (non-zero is on): the
+// local pass itself, the simplification of +, -, *, /, AND, OR and XOR, the
+// constants and booleans switches (not consulted by the optimizer), and the
+// conditional-instruction switch (m_lUnlabelled).
+struct cls_gctr0cmdLoc {
+    int32_t m_lEnabled = 0, m_lAdd = 0, m_lSub = 0, m_lMul = 0, m_lDiv = 0, m_lAnd = 0, m_lOr = 0, m_lXor = 0,
+            m_lCst = 0, m_lBoo = 0, m_lUnlabelled = 0;
+};
+
+// Global optimisation switches of a compile request: the global pass itself,
+// the jump clean-up (DL), and the copies, expressions and dead-code switches
+// (not consulted by the optimizer).
+struct cls_gctr0cmdGbl {
+    int32_t m_lEnabled = 0, m_lDL = 0, m_lCPY = 0, m_lEXP = 0, m_lDC = 0;
+};
+
+// Target options of a compile request.
+struct cls_gctr0cmdTgt {
+    int32_t m_lCheckArrays = 0, m_lReadableImage = 0, m_lRealImage = 0, m_lMapFile = 0, m_lDumpPou = 0,
+            m_lDumpConfiguration = 0, m_lDumpNetwork = 0, m_lCaseSensitive = 0, m_lFunctionInternalState = 0;
+};
+
+// The compile request: prepared once per resource (optimisation switches,
+// listing options, the target entries with their code kinds) and refilled
+// with one POU's data before each POU compile.
 struct cls_gctr0cmd {
     std::string m_strInputFile;     // source name of the POU's messages
     std::string m_strOutputFolder;  // build folder
@@ -30,18 +58,29 @@ struct cls_gctr0cmd {
     // Set when the request's two folders differ: messages become plain lines.
     int32_t m_lFoldersDiffer = 0;
 
-    // Optimizer switches (non-zero is on). Local options: local optimisation
-    // on, ADD, SUB, MUL, DIV, AND, OR, XOR, CST, BOO, conditional
-    // instructions. Global options: global optimisation on, DL, CPY, EXP, DC.
-    int32_t m_lNbPasses = 0;
-    struct LocalOptions {
-        int32_t m_lOn = 0, m_lAdd = 0, m_lSub = 0, m_lMul = 0, m_lDiv = 0, m_lAnd = 0, m_lOr = 0, m_lXor = 0,
-                m_lCst = 0, m_lBoo = 0, m_lCondInstr = 0;
-    } m_stLocal;
-    struct GlobalOptions {
-        int32_t m_lOn = 0, m_lDl = 0, m_lCpy = 0, m_lExp = 0, m_lDc = 0;
-    } m_stGlobal;
-    // Set for the kind of POU code that takes conditional instructions.
+    // Resource set-up.
+    int32_t m_lSeparateSfc = 0;
+    std::string m_strText;
+    int32_t m_lCodeKindCount = 0;
+    std::vector<std::shared_ptr<DDI_CTargetEntry>> m_targetEntries;
+    int32_t m_lOptimisationPasses = 1;  // how many times the optimizer runs its passes
+    cls_gctr0cmdLoc m_local;
+    cls_gctr0cmdGbl m_global;
+    cls_gctr0cmdTgt m_target;
+    int32_t m_lResource = 0;
+    // Per POU.
+    int32_t m_lPouNumber = 0;
+    int32_t m_lFather = 0;
+    std::string m_strProtection;  // the password that opens the source, empty when none
+    int32_t m_lUsesResourcePassword = 0;
+    int32_t m_lSourceAccess = 1;
+    std::string m_strSourceFolder;
+    int32_t m_lTargetValue = 0;
+    int32_t m_lDebugInfo = 0, m_lFirstTarget = 0, m_lFbd = 0, m_lBuildValue = 0, m_lSymbolMonitoring = 0,
+            m_lSymbolMonitoringExtraBytes = 0;
+    // Set by the build controller for the kind of POU code that takes
+    // conditional instructions; with the local switch m_lUnlabelled it runs the
+    // optimizer's conditional-instruction pass.
     int32_t m_lCodeKind = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "build/optimizer/Gclb_Patterns.h"
 
 GCLB_OptSwitches GCLB_SwitchesOf(const cls_gctr0cmd& request) {
-    const cls_gctr0cmd::LocalOptions& o = request.m_stLocal;
+    const cls_gctr0cmd::LocalOptions& o = request.m_local;
     GCLB_OptSwitches s;
     s.add = o.m_lAdd != 0;
     s.sub = o.m_lSub != 0;
@@ -49,10 +49,10 @@ int gclb0gfc_optimise(cls_gclb0ctx& ctx, GCLB_CodeList* list) {
     const cls_gctr0cmd* request = ctx.GetCompileRequest();
     if (!list || !request) return 1;
     const GCLB_OptSwitches switches = GCLB_SwitchesOf(*request);
-    for (int32_t pass = 1; pass <= request->m_lNbPasses; ++pass) {
-        if (request->m_stLocal.m_lOn) LocalPass(ctx, *list, switches);
-        if (request->m_stGlobal.m_lOn) GlobalPass(ctx, *list, request->m_stGlobal.m_lDl != 0);
-        if (request->m_stLocal.m_lCondInstr == 1 && request->m_lCodeKind == 1)
+    for (int32_t pass = 1; pass <= request->m_lOptimisationPasses; ++pass) {
+        if (request->m_local.m_lEnabled) LocalPass(ctx, *list, switches);
+        if (request->m_global.m_lEnabled) GlobalPass(ctx, *list, request->m_global.m_lDL != 0);
+        if (request->m_local.m_lUnlabelled == 1 && request->m_lCodeKind == 1)
             GCLB_CPatternPass(ctx).RunPatterns(*list);
     }
     return 1;

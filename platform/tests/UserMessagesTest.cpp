@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/usermsg/UserMessages.h"
 
 using namespace plat::usermsg;
@@ -30,4 +32,19 @@ TEST(UserMessages, ScopedSinkCollectsAndAnswersFromScript) {
     ASSERT_EQ(sink.Entries().size(), 2u);
     EXPECT_EQ(sink.Entries()[0].text, "Delete?");
     EXPECT_EQ(&Sink() == &sink, false);
+}
+
+TEST(UserMessages, AThreadSinkTakesOnlyThatThreadsMessages) {
+    CollectingMessages process, worker;
+    ScopedSink processScope(&process);
+    std::thread thread([&] {
+        ScopedThreadSink scope(&worker);
+        MessageBox("from the worker");
+    });
+    thread.join();
+    MessageBox("from the main thread");
+    ASSERT_EQ(worker.Entries().size(), 1u);
+    EXPECT_EQ(worker.Entries()[0].text, "from the worker");
+    ASSERT_EQ(process.Entries().size(), 1u);
+    EXPECT_EQ(process.Entries()[0].text, "from the main thread");
 }

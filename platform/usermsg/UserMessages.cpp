@@ -7,6 +7,7 @@ namespace plat::usermsg {
 namespace {
 StderrMessages g_stderr;
 std::atomic<IUserMessages*> g_sink{nullptr};
+thread_local IUserMessages* t_sink = nullptr;
 }  // namespace
 
 int DefaultAnswer(uint32_t flags) {
@@ -36,6 +37,7 @@ int CollectingMessages::Show(const std::string& text, const std::string& caption
 void SetSink(IUserMessages* sink) { g_sink.store(sink); }
 
 IUserMessages& Sink() {
+    if (t_sink) return *t_sink;
     IUserMessages* s = g_sink.load();
     return s ? *s : g_stderr;
 }
@@ -46,5 +48,8 @@ int MessageBox(const std::string& text, const std::string& caption, uint32_t fla
 
 ScopedSink::ScopedSink(IUserMessages* sink) : previous_(g_sink.load()) { SetSink(sink); }
 ScopedSink::~ScopedSink() { SetSink(previous_); }
+
+ScopedThreadSink::ScopedThreadSink(IUserMessages* sink) : previous_(t_sink) { t_sink = sink; }
+ScopedThreadSink::~ScopedThreadSink() { t_sink = previous_; }
 
 }  // namespace plat::usermsg

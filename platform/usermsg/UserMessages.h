@@ -80,7 +80,8 @@ private:
 };
 
 // The process-wide sink (StderrMessages until a program sets its own). The
-// sink is not owned; pass nullptr to return to the default.
+// sink is not owned; pass nullptr to return to the default. Sink() gives the
+// calling thread's own sink when one is installed (ScopedThreadSink).
 void SetSink(IUserMessages* sink);
 IUserMessages& Sink();
 
@@ -93,6 +94,21 @@ class ScopedSink {
 public:
     explicit ScopedSink(IUserMessages* sink);
     ~ScopedSink();
+
+private:
+    IUserMessages* previous_;
+};
+
+// Installs a sink for the calling thread only, for the life of a scope: what
+// that thread shows goes there instead of the process-wide sink. A worker
+// that must never wait for a person (a build) collects its messages this way
+// and reports them through its own output.
+class ScopedThreadSink {
+public:
+    explicit ScopedThreadSink(IUserMessages* sink);
+    ~ScopedThreadSink();
+    ScopedThreadSink(const ScopedThreadSink&) = delete;
+    ScopedThreadSink& operator=(const ScopedThreadSink&) = delete;
 
 private:
     IUserMessages* previous_;

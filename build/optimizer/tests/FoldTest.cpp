@@ -180,7 +180,7 @@ TEST_F(FoldTest, ATemporaryIsNotReadThroughASourceWrittenBeforeItsUse) {
 }
 
 TEST_F(FoldTest, SwitchesOffKeepTheIdentitiesButNotTheFolding) {
-    request.m_stLocal.m_lAdd = 0;
+    request.m_local.m_lAdd = 0;
     const int32_t x = Var("X"), y = Var("Y");
     A2(x, y, GCLB_OP_ADD, Const("0"));
     A2(x, Const("2"), GCLB_OP_ADD, Const("3"));

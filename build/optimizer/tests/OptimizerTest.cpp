@@ -20,7 +20,7 @@ struct OptimizerTest : OptimizerFixture {};
 
 TEST_F(OptimizerTest, ZeroPassesLeaveTheListAsItCame) {
     SwitchOn(true, true);
-    request.m_lNbPasses = 0;
+    request.m_lOptimisationPasses = 0;
     const int32_t x = Var("X"), t = Tmp();
     A2(t, Const("2"), GCLB_OP_ADD, Const("3"));
     A3(x, t);
@@ -38,7 +38,7 @@ TEST_F(OptimizerTest, ZeroPassesLeaveTheListAsItCame) {
 
 TEST_F(OptimizerTest, EveryPassWritesNewInstructions) {
     SwitchOn(false, true);
-    request.m_stGlobal.m_lDl = 0;
+    request.m_global.m_lDL = 0;
     const int32_t x = Var("X"), y = Var("Y");
     A2(x, y, GCLB_OP_ADD, Const("0"));
     Goto(Label("L1"));
@@ -78,7 +78,7 @@ TEST_F(OptimizerTest, LocalAndGlobalPassesTogether) {
 
 TEST_F(OptimizerTest, WithEverySimplificationOffFoldingAndTemporariesStillApply) {
     SwitchOn(true, false);
-    auto& o = request.m_stLocal;
+    auto& o = request.m_local;
     o.m_lAdd = o.m_lSub = o.m_lMul = o.m_lDiv = o.m_lAnd = o.m_lOr = o.m_lXor = 0;
     const int32_t x = Var("X"), y = Var("Y"), t = Tmp(), u = Tmp();
     A2(t, Const("2"), GCLB_OP_ADD, Const("3"));
@@ -454,7 +454,7 @@ TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
         const int32_t flag = Var(type + "_B", T_BOOL);
         for (int program = 0; program < 40; ++program) {
             // Every third program goes through two passes.
-            request.m_lNbPasses = program % 3 == 2 ? 2 : 1;
+            request.m_lOptimisationPasses = program % 3 == 2 ? 2 : 1;
             list.clear();
             Generate(c, vars, flag);
             GCLB_CodeList original;

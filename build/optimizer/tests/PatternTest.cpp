@@ -79,7 +79,7 @@ TEST_F(PatternTest, AJumpRightAfterAJumpIsConsumedByTheFirstStart) {
 
 TEST_F(PatternTest, ThePassRunsOnlyForTheCodeKindThatTakesIt) {
     SwitchOn(false, false);
-    request.m_stLocal.m_lCondInstr = 1;
+    request.m_local.m_lUnlabelled = 1;
     const int32_t x = Var("X", T_BOOL), a = Var("A"), b = Var("B"), c = Var("C", T_BOOL);
     const int32_t l1 = Label("L1");
     C2(c, l1);
@@ -93,8 +93,8 @@ TEST_F(PatternTest, ThePassRunsOnlyForTheCodeKindThatTakesIt) {
     EXPECT_EQ(Text(list), "code 45\n");
 
     // A further pass keeps the conditional instruction as it is.
-    request.m_lNbPasses = 2;
-    request.m_stLocal.m_lOn = request.m_stGlobal.m_lOn = 1;
+    request.m_lOptimisationPasses = 2;
+    request.m_local.m_lEnabled = request.m_global.m_lEnabled = 1;
     const cls_gclb0cin before = *list.front();
     gclb0gfc_optimise(ctx, &list);
     ASSERT_EQ(list.size(), 1u);

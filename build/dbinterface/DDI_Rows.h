@@ -1,0 +1,32 @@
+#pragma once
+// Small helpers of the compiler database interface over lists of rows.
+#include "database/recordsets/base/Ruk_Object.h"
+
+#include <memory>
+
+namespace ddi_rows {
+
+// Takes the first row of the list out when it is a T; null otherwise.
+template <class T>
+std::unique_ptr<T> TakeFirst(Ruk_CObList& rows) {
+    if (!rows.GetAt<T>(0)) return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(rows.RemoveAt(0).release()));
+}
+
+// The first row of the list that is a T and for which `match` holds.
+template <class T, class F>
+const T* FindRow(const Ruk_CObList& rows, F&& match) {
+    for (const auto& item : rows)
+        if (const auto* row = dynamic_cast<const T*>(item.get()))
+            if (match(*row)) return row;
+    return nullptr;
+}
+
+// The list kept at a reference, null when that reference was never loaded.
+template <class Map>
+const Ruk_CObList* Slot(const Map& map, int32_t reference) {
+    auto it = map.find(reference);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace ddi_rows
