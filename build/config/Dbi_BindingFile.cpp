@@ -6,10 +6,10 @@
 // alignment gap, so the bytes the image generator lays down fall exactly on
 // the offsets the tables announce.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "build/config/DDC_DataFile.h"
 #include "build/config/Dbi_BindingCompiler.h"
 #include "build/core/Gclb_Symbol.h"
 #include "build/linker/Dri_ObjectFile.h"
@@ -515,17 +515,12 @@ void AddSymbols(std::vector<std::unique_ptr<dbiCBindingDriver>>& drivers,
 }  // namespace
 
 int dbiCBindingCompiler::GenerateFile(const std::string& path) {
-    // Written beside its place and renamed over it once complete: a failed
-    // write leaves the previous file, never a partial one.
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        QzCTrace_CTrace().Trace("dbiCBindingCompiler::GenerateFile ->file openning error");
-        return DBI_FILE_NOT_CREATED;
-    }
+    // The compiler reports a failure itself, under its own result codes: the
+    // data file is given no context.
     dri_CObjectFileWithManyTables file;
+    DDC_CDataFile out(nullptr, path, "dbiCBindingCompiler::GenerateFile");
+    if (!out.Open(file.GetRwof())) return DBI_FILE_NOT_CREATED;
     dri_Crwof& w = file.GetRwof();
-    w.SetFile(f);
     w.SetAddressMode(m_settings.addressWidth == 32 ? 2 : 1);
     dbiCBindingWriter kvb(*this, file);
     kvb.Count();
@@ -545,15 +540,7 @@ int dbiCBindingCompiler::GenerateFile(const std::string& path) {
     w.PutBeginCode();
     kvb.Write();
     w.PutEndOfFile();
-    w.SetFile(nullptr);
-    const bool written = !w.HasWriteError() && std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        QzCTrace_CTrace().Trace("dbiCBindingCompiler::GenerateFile ->file writing error : " + path);
-        std::remove(temporary.c_str());
-        return DBI_FILE_NOT_WRITTEN;
-    }
-    return DBI_OK;
+    return out.Close() ? DBI_OK : DBI_FILE_NOT_WRITTEN;
 }
 
 int dbiCBindingCompiler::Compile(const std::string& path, cls_gclb0tsy& types,

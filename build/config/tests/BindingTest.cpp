@@ -530,7 +530,7 @@ TEST_F(Reported, AFileThatCannotBeWrittenWholeLeavesNothingBehind) {
     std::string text;
     EXPECT_EQ(compiler.Compile(path, res.types, res.vars, text), DBI_FILE_NOT_WRITTEN);
     EXPECT_EQ(text, path);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     EXPECT_TRUE(std::filesystem::is_directory(path));
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].number, DBI_FILE_NOT_WRITTEN);
