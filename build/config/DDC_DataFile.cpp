@@ -19,14 +19,17 @@ DDC_CDataFile::DDC_CDataFile(cls_gclb0ctx* ctx, std::string path, std::string ow
 
 DDC_CDataFile::~DDC_CDataFile() { Discard(); }
 
-bool DDC_CDataFile::Open() {
+bool DDC_CDataFile::Open() { return Open(m_writer); }
+
+bool DDC_CDataFile::Open(dri_Crwof& writer) {
+    m_pWriter = &writer;
     m_pFile = std::fopen(m_tempPath.c_str(), "wb");
     if (!m_pFile) {
         QzCTrace_CTrace().Trace(m_owner + " ->file openning error");
         DDC_PostMessage(m_pCtx, m_openModule, m_openNumber, {m_path});
         return false;
     }
-    m_writer.SetFile(m_pFile);
+    m_pWriter->SetFile(m_pFile);
     return true;
 }
 
@@ -45,10 +48,10 @@ void DDC_CDataFile::PutText(const std::string& text) {
 
 bool DDC_CDataFile::Close() {
     if (!m_pFile) return false;
-    bool ok = !m_writer.HasWriteError() && !m_bTextError && std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
+    bool ok = !m_pWriter->HasWriteError() && !m_bTextError && std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
     ok = std::fclose(m_pFile) == 0 && ok;
     m_pFile = nullptr;
-    m_writer.SetFile(nullptr);
+    m_pWriter->SetFile(nullptr);
     if (ok) ok = std::rename(m_tempPath.c_str(), m_path.c_str()) == 0;
     if (!ok) {
         std::remove(m_tempPath.c_str());
@@ -62,6 +65,6 @@ void DDC_CDataFile::Discard() {
     if (!m_pFile) return;
     std::fclose(m_pFile);
     m_pFile = nullptr;
-    m_writer.SetFile(nullptr);
+    m_pWriter->SetFile(nullptr);
     std::remove(m_tempPath.c_str());
 }

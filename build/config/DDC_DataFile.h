@@ -6,6 +6,8 @@
 // Takes: the path, the compile context (messages) and the owner's operation
 // name for the trace line. Leaves: the file, or a failure that was traced,
 // reported with the path as a numbered message and counted as an error.
+// Without a compile context a failure is only traced: the owner reports it
+// under its own result codes.
 #include "build/linker/Dri_Crwof.h"
 
 #include <cstdint>
@@ -37,8 +39,13 @@ public:
 
     // Creates the temporary file; false (traced and reported) when it cannot.
     bool Open();
-    // The tagged record writer on the open file (16-bit address mode).
-    dri_Crwof& Writer() { return m_writer; }
+    // The same, writing through the owner's record writer (one an object
+    // file writes its symbol tables and references with) instead of the
+    // file's own.
+    bool Open(dri_Crwof& writer);
+    // The tagged record writer on the open file (16-bit address mode unless
+    // the owner's writer was given).
+    dri_Crwof& Writer() { return *m_pWriter; }
     // Writes one record of a layout the record writer has no operation for.
     void PutRecord(uint16_t tag, const std::vector<uint8_t>& payload);
     // Writes text as it stands (the caller writes its own line ends).
@@ -60,5 +67,6 @@ private:
     int32_t m_openNumber;
     std::FILE* m_pFile = nullptr;
     dri_Crwof m_writer;
+    dri_Crwof* m_pWriter = &m_writer;
     bool m_bTextError = false;
 };

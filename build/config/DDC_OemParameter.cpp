@@ -88,6 +88,8 @@ int32_t ConvertLReal(const std::string& value, uint64_t& out) {
 
 }  // namespace
 
+bool Dop_IsKnownFormat(int32_t format) { return FindFormat(format) != nullptr; }
+
 int32_t Dop_ConvertValue(int32_t format, const std::string& value, uint64_t& bits) {
     bits = 0;
     const Format* f = FindFormat(format);

@@ -55,6 +55,9 @@ struct DopCOemSizes {
     int32_t m_lAlign8 = 1, m_lAlign16 = 2, m_lAlign32 = 4, m_lAlign64 = 4;
 };
 
+// True for a format of the table (1 to 11).
+bool Dop_IsKnownFormat(int32_t format);
+
 // Converts a value text by its format into the bits of its value record:
 // 0, or the check's error number (2 not an integer or not hexadecimal digits,
 // 4 not a REAL or LREAL literal, 7 too large for the format, 5 empty). A

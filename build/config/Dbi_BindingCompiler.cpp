@@ -167,6 +167,19 @@ dbiCBindingSettings dbiCBindingSettings::FromModel(const DDM_CMemoryModel& m, bo
     return s;
 }
 
+DopCOemSizes dbiCBindingSettings::OemSizes() const {
+    DopCOemSizes s;
+    s.m_lSize16 = size16;
+    s.m_lSize32 = size32;
+    s.m_lSize8 = size8;
+    s.m_lSize64 = Size64();
+    s.m_lAlign8 = align8;
+    s.m_lAlign16 = align16;
+    s.m_lAlign32 = align32;
+    s.m_lAlign64 = align64;
+    return s;
+}
+
 // ------------------------------------------------------------------ groups and variables
 
 namespace {
@@ -240,15 +253,13 @@ dbiCBindingVariableC* dbiCBindingGroup::AddConsumedVariable(
 
 namespace {
 // An OEM item; a string value (format 7) is cut to 15 characters.
-dbiCBindingItem OemItem(int32_t number, int32_t format, const std::string& value,
-                        const std::string& name, bool& cut) {
-    dbiCBindingItem item;
+DopCOemParameter OemItem(int32_t number, int32_t format, const std::string& value,
+                         const std::string& name, bool& cut) {
+    DopCOemParameter item;
     item.m_lNumber = number;
     item.m_lFormat = format;
     item.m_strName = name;
-    item.m_strValue = value;
-    cut = format == 7 && value.size() > 15;
-    if (cut) item.m_strValue.resize(15);
+    item.SetValue(format, value, name, cut);
     return item;
 }
 }  // namespace
@@ -256,10 +267,10 @@ dbiCBindingItem OemItem(int32_t number, int32_t format, const std::string& value
 int dbiCBindingGroup::AddOemItem(int32_t number, int32_t format, const std::string& value,
                                  const std::string& name) {
     bool cut = false;
-    const dbiCBindingItem item = OemItem(number, format, value, name, cut);
+    DopCOemParameter item = OemItem(number, format, value, name, cut);
     auto at = std::find_if(m_oemItems.begin(), m_oemItems.end(),
-                           [&](const dbiCBindingItem& i) { return i.m_lNumber > number; });
-    m_oemItems.insert(at, item);
+                           [&](const DopCOemParameter& i) { return i.m_lNumber > number; });
+    m_oemItems.insert(at, std::move(item));
     return cut ? 0 : 1;
 }
 
@@ -508,8 +519,8 @@ int dbiCBindingCompiler::Resolve(cls_gclb0tsy& types, const cls_gclb0tsy& variab
                 return static_cast<int>(DBI_SYMBOL_NOT_FOUND);
             }
         }
-        auto unknown = [](const dbiCBindingItem& i) {
-            return !dbiCBindingItem::IsKnownFormat(i.m_lFormat);
+        auto unknown = [](const DopCOemParameter& i) {
+            return !Dop_IsKnownFormat(i.m_lFormat);
         };
         if (auto it = std::find_if(g.m_oemItems.begin(), g.m_oemItems.end(), unknown);
             it != g.m_oemItems.end()) {

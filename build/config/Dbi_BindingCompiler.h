@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "build/config/DDC_OemParameter.h"
 #include "build/config/DDM_MemoryModel.h"
 #include "build/core/Gclb_Table.h"
 
@@ -63,6 +64,8 @@ struct dbiCBindingSettings {
     bool legacyBindings = true;
 
     int32_t Size64() const { return 2 * size32; }
+    // The sizes and alignments OEM parameters are laid out with.
+    DopCOemSizes OemSizes() const;
     // Every table entry is filled up to it.
     int32_t TableAlign() const { return strictAlign ? maxAlign : align32; }
     // Sizes and alignments of a memory model (the address width decides the
@@ -78,17 +81,14 @@ struct dbiCLeaf {
     int32_t size = 0;    // units
 };
 
-// An OEM parameter of a group or variable, or a default value.
+// A default value of a consumed variable. The OEM parameters of groups and
+// variables are DopCOemParameter: one table of formats for every
+// configuration file.
 class dbiCBindingItem {
 public:
-    // The formats of OEM parameters: 1 to 11.
-    static bool IsKnownFormat(int32_t format) { return format >= 1 && format <= 11; }
-
-    int32_t m_lFormat = 0;
-    int32_t m_lNumber = 0;
     std::string m_strName;
     std::string m_strValue;
-    std::string m_strTypeName;  // default values
+    std::string m_strTypeName;
 };
 
 class dbiCBindingVariable {
@@ -115,7 +115,7 @@ public:
     int32_t m_lStringSize = 0;  // declared length + 3 for a STRING
     int32_t m_lAlign = 1;
     std::vector<std::pair<int32_t, int32_t>> m_bounds;
-    std::vector<dbiCBindingItem> m_oemItems;
+    std::vector<DopCOemParameter> m_oemItems;
     int32_t m_lOemOffset = 0;
 
 protected:
@@ -173,7 +173,7 @@ public:
     int32_t CountBound() const;
 
     std::vector<std::unique_ptr<dbiCBindingVariable>> m_variables;
-    std::vector<dbiCBindingItem> m_oemItems;
+    std::vector<DopCOemParameter> m_oemItems;
     std::string m_strErrorVariable;
     const cls_gclb0smb* m_pErrorSymbol = nullptr;
     int32_t m_lErrorNumber = -1;  // in the binding file's first table

@@ -6,10 +6,10 @@
 // alignment gap, so the bytes the image generator lays down fall exactly on
 // the offsets the tables announce.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "build/config/DDC_DataFile.h"
 #include "build/config/Dbi_BindingCompiler.h"
 #include "build/core/Gclb_Symbol.h"
 #include "build/linker/Dri_ObjectFile.h"
@@ -35,13 +35,6 @@ std::string Unquoted(const std::string& text) {
     return text;
 }
 
-// Decimal: an optional sign and the leading digits; hexadecimal: the
-// digits as if "0X" stood before them.
-uint64_t Decimal(const std::string& text) {
-    return static_cast<uint64_t>(std::strtoll(text.c_str(), nullptr, 10));
-}
-uint64_t Hexadecimal(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
-
 uint64_t IntegerValue(const std::string& text) {
     LIT_CIntegerLiteral literal;
     uint64_t bits = 0;
@@ -54,7 +47,11 @@ uint64_t IntegerValue(const std::string& text) {
 class dbiCBindingWriter {
 public:
     dbiCBindingWriter(dbiCBindingCompiler& compiler, dri_CObjectFileWithManyTables& file)
-        : m_c(compiler), m_s(compiler.m_settings), m_file(file), m_w(file.GetRwof()) {}
+        : m_c(compiler),
+          m_s(compiler.m_settings),
+          m_oemSizes(m_s.OemSizes()),
+          m_file(file),
+          m_w(file.GetRwof()) {}
 
     // The counting run: every offset of the tables, nothing written.
     void Count() { Run(true); }
@@ -145,14 +142,15 @@ private:
     void OemBlock(T& owner) {
         owner.m_lOemOffset = owner.m_oemItems.empty() ? 0 : Here();
         if (owner.m_oemItems.empty()) return;
-        for (const dbiCBindingItem& item : owner.m_oemItems) OemItem(item);
+        for (const DopCOemParameter& item : owner.m_oemItems) OemItem(item);
         Fill(m_s.align32, "");
     }
-    void OemItem(const dbiCBindingItem& item);
+    void OemItem(const DopCOemParameter& item);
     static int32_t EntryCount(const dbiCBindingVariable& v, const dbiCBindingGroupC& g);
 
     dbiCBindingCompiler& m_c;
     const dbiCBindingSettings& m_s;
+    const DopCOemSizes m_oemSizes;
     dri_CObjectFileWithManyTables& m_file;
     dri_Crwof& m_w;
     void Run(bool dry) {
@@ -379,66 +377,30 @@ void dbiCBindingWriter::ConsumedVariable(const dbiCBindingVariableC& v,
                   static_cast<uint32_t>(v.m_lConsumerPosition));
 }
 
-void dbiCBindingWriter::OemItem(const dbiCBindingItem& item) {
-    const std::string& value = item.m_strValue;
-    const int32_t f = item.m_lFormat;
-    // Each item at the next multiple of its own alignment; a gap is marked
-    // with an empty comment.
-    const int32_t align = f <= 2               ? m_s.align16
-                          : (f <= 4 || f == 8) ? m_s.align32
-                          : (f <= 7)           ? m_s.align8
-                                               : m_s.align64;
-    Fill(align, "");
+void dbiCBindingWriter::OemItem(const DopCOemParameter& item) {
+    // Storage class, size and alignment from the table of formats; each item
+    // at the next multiple of its own alignment, a gap marked with an empty
+    // comment.
+    DopCOemParameter p = item;
+    p.ComputeStorage(m_oemSizes);
+    p.ComputeAlignment(m_oemSizes);
+    Fill(p.m_lAlignment, "");
     const int32_t start = m_lPos;
-    switch (f) {
-        case 1:
-            Short(static_cast<uint32_t>(Decimal(value)), "");
-            break;
-        case 2:
-            Short(static_cast<uint32_t>(Hexadecimal(value)), "");
-            break;
-        case 3:
-            Long(static_cast<uint32_t>(Decimal(value)), "");
-            break;
-        case 4:
-            Long(static_cast<uint32_t>(Hexadecimal(value)), "");
-            break;
-        case 5: {
-            const std::string u = plat::text::ToUpperAscii(value);
-            Byte(u == "TRUE" || u == "1" ? 1 : 0, "");
-            break;
-        }
-        case 6:
-            Byte(value.empty() ? 0 : static_cast<uint8_t>(value[0]), "");
-            break;
-        case 7:
-            // 16 units reserved: the text, its NUL and the rest of the room.
-            TextData(value);
-            Pad(std::max(0, start + 16 * m_s.size8 - m_lPos));
-            break;
-        case 8: {
-            float real = 0;
-            LIT_ParseReal(value, real);
-            uint32_t bits = 0;
-            std::memcpy(&bits, &real, sizeof bits);
-            Long(bits, "");
-            break;
-        }
-        case 9:
-            LongLong(Decimal(value));
-            break;
-        case 10:
-            LongLong(Hexadecimal(value));
-            break;
-        default: {
-            const double real = std::strtod(value.c_str(), nullptr);
-            uint64_t bits = 0;
-            std::memcpy(&bits, &real, sizeof bits);
-            LongLong(bits);
-            break;
-        }
+    const std::string& value = p.m_strValue;
+    if (!m_bDry) {
+        // The binding tables take a boolean word in any case.
+        const std::string record =
+            p.m_lFormat == DOP_FORMAT_BOOL ? plat::text::ToUpperAscii(value) : value;
+        uint64_t bits = 0;
+        Dop_ConvertValue(p.m_lFormat, record, bits);
+        Dop_WriteValueRecord(m_w, p.m_lFormat, record, bits);
     }
-    Comment("  * OEM parameter : " + item.m_strName + " = " + value);
+    // A string record holds the text and its NUL; the rest of its room is
+    // padded.
+    m_lPos += p.m_lFormat == DOP_FORMAT_STRING ? static_cast<int32_t>(value.size() + 1) * p.m_lSize
+                                               : p.m_lSize;
+    Pad(std::max(0, start + p.GetTableSize() - m_lPos));
+    Comment("  * OEM parameter : " + p.m_strName + " = " + value);
 }
 
 void dbiCBindingWriter::DefaultValue(dbiCBindingVariableC& v) {
@@ -515,17 +477,12 @@ void AddSymbols(std::vector<std::unique_ptr<dbiCBindingDriver>>& drivers,
 }  // namespace
 
 int dbiCBindingCompiler::GenerateFile(const std::string& path) {
-    // Written beside its place and renamed over it once complete: a failed
-    // write leaves the previous file, never a partial one.
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        QzCTrace_CTrace().Trace("dbiCBindingCompiler::GenerateFile ->file openning error");
-        return DBI_FILE_NOT_CREATED;
-    }
+    // The compiler reports a failure itself, under its own result codes: the
+    // data file is given no context.
     dri_CObjectFileWithManyTables file;
+    DDC_CDataFile out(nullptr, path, "dbiCBindingCompiler::GenerateFile");
+    if (!out.Open(file.GetRwof())) return DBI_FILE_NOT_CREATED;
     dri_Crwof& w = file.GetRwof();
-    w.SetFile(f);
     w.SetAddressMode(m_settings.addressWidth == 32 ? 2 : 1);
     dbiCBindingWriter kvb(*this, file);
     kvb.Count();
@@ -545,15 +502,7 @@ int dbiCBindingCompiler::GenerateFile(const std::string& path) {
     w.PutBeginCode();
     kvb.Write();
     w.PutEndOfFile();
-    w.SetFile(nullptr);
-    const bool written = !w.HasWriteError() && std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        QzCTrace_CTrace().Trace("dbiCBindingCompiler::GenerateFile ->file writing error : " + path);
-        std::remove(temporary.c_str());
-        return DBI_FILE_NOT_WRITTEN;
-    }
-    return DBI_OK;
+    return out.Close() ? DBI_OK : DBI_FILE_NOT_WRITTEN;
 }
 
 int dbiCBindingCompiler::Compile(const std::string& path, cls_gclb0tsy& types,

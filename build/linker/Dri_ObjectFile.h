@@ -36,7 +36,9 @@ enum : int {
 inline constexpr uint32_t DRI_MAX_SYMBOL_NUMBER = 0xFFFFF;
 
 // What the code reader needs of the instruction code table: the argument
-// class of an instruction code.
+// class of an instruction code. TicCodeTable (Dri_TicCodeTable.h) gives the
+// classes of the TIC code table; a reader without a table reads no
+// instruction (the file is damaged to it).
 class dri_ICodeTable {
 public:
     virtual ~dri_ICodeTable() = default;

@@ -2,8 +2,10 @@
 list(APPEND TOV_SOURCES
     linker/Dri_Crwof.cpp
     linker/Dri_ObjectFile.cpp
+    linker/Dri_TicCodeTable.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
     linker/tests/ObjectFileTest.cpp
+    linker/tests/TicCodeTableTest.cpp
 )

@@ -447,6 +447,48 @@ TEST_F(BindingTest, AGroupWithoutVariablesStillPointsAtItsOemBlock) {
     EXPECT_EQ(ReadFile(path), expected);
 }
 
+// OEM value records by the table of formats every configuration file uses:
+// each item at the alignment of its storage class, 64-bit values on 4.
+TEST_F(BindingTest, OemItemsOfEveryNumericFormatTakeTheirClassesRoom) {
+    ResourceTypes res;
+    dbiCBindingCompiler compiler;
+    dbiCBindingGroup* g = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+    const struct {
+        int32_t format;
+        const char* value;
+    } items[] = {{6, "x"},       {2, "1f"}, {3, "-2"}, {4, "DEADBEEF"},
+                 {8, "1.5"},     {9, "-1"}, {10, "ff"}, {11, "2.5"}};
+    int32_t number = 1;
+    for (const auto& item : items)
+        g->AddOemItem(number, item.format, item.value, "P" + std::to_string(number)), ++number;
+    const std::string path = Path("BindingOem");
+    std::string text;
+    ASSERT_EQ(compiler.Compile(path, res.types, res.vars, text), DBI_OK) << text;
+    auto item = [](int n, const Bytes& record, const std::string& value) {
+        return Cat({record, Cm("  * OEM parameter : P" + std::to_string(n) + " = " + value)});
+    };
+    auto l64 = [](uint64_t v) {
+        return R(57, Cat({Le32(0), Le32(static_cast<uint32_t>(v)), Le32(static_cast<uint32_t>(v >> 32))}));
+    };
+    // char at 0, pad, short at 2, longs at 4, 8, 12, 64-bit values at 16,
+    // 24, 32: the block takes 40 units
+    const Bytes block = Cat({L32(20, "  * Offset -> general OEM parameters"),
+                             L32(0, "  * Total number of common produced variables for this resource and network"),
+                             L32(0, "  * Total size of common produced data for this resource and network"),
+                             item(1, R(20, {'x'}), "x"), Pad(1), Cm(""),
+                             item(2, R(53, Le16(0x1F)), "1f"),
+                             item(3, R(54, Le32(0xFFFFFFFE)), "-2"),
+                             item(4, R(54, Le32(0xDEADBEEF)), "DEADBEEF"),
+                             item(5, R(54, Le32(0x3FC00000)), "1.5"),
+                             item(6, l64(UINT64_MAX), "-1"),
+                             item(7, l64(0xFF), "ff"),
+                             item(8, l64(0x4004000000000000), "2.5"),
+                             Cm("****** __ETHKVB_C ****** ")});
+    EXPECT_TRUE(Contains(ReadFile(path), block));
+    // the consumption table at 80: the production header, then the block
+    EXPECT_TRUE(Contains(ReadFile(path), L32(80, "  * Offset -> driver consumption binding table")));
+}
+
 // A context that collects the posted messages with their texts.
 struct Reported : ::testing::Test {
     Reported() {
@@ -530,7 +572,7 @@ TEST_F(Reported, AFileThatCannotBeWrittenWholeLeavesNothingBehind) {
     std::string text;
     EXPECT_EQ(compiler.Compile(path, res.types, res.vars, text), DBI_FILE_NOT_WRITTEN);
     EXPECT_EQ(text, path);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     EXPECT_TRUE(std::filesystem::is_directory(path));
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].number, DBI_FILE_NOT_WRITTEN);
