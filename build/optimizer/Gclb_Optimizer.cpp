@@ -6,7 +6,7 @@
 #include "build/optimizer/Gclb_Patterns.h"
 
 GCLB_OptSwitches GCLB_SwitchesOf(const cls_gctr0cmd& request) {
-    const cls_gctr0cmd::LocalOptions& o = request.m_local;
+    const cls_gctr0cmdLoc& o = request.m_local;
     GCLB_OptSwitches s;
     s.add = o.m_lAdd != 0;
     s.sub = o.m_lSub != 0;

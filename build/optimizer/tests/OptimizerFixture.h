@@ -116,7 +116,7 @@ struct OptimizerFixture : CoreFixture {
     void SwitchOn(bool local, bool global) {
         request.m_lOptimisationPasses = 1;
         auto& o = request.m_local;
-        o.m_lOn = local ? 1 : 0;
+        o.m_lEnabled = local ? 1 : 0;
         o.m_lAdd = o.m_lSub = o.m_lMul = o.m_lDiv = o.m_lAnd = o.m_lOr = o.m_lXor = 1;
         request.m_global.m_lEnabled = global ? 1 : 0;
         request.m_global.m_lDL = 1;
