@@ -308,6 +308,12 @@ void DDI_CDbInterface::FreeLocalVarLists() {
     m_libraryPouVariables.clear();
 }
 
+namespace {
+// Module 14's text for a resource setting out of range (shared with the
+// resource definition file's writer).
+constexpr int32_t kSettingOutOfRange = 900;
+}  // namespace
+
 int32_t DDI_CDbInterface::GetResourceSettings(int16_t& standardErrors, int16_t& cyclic, int16_t& cycleTime,
                                               int16_t& sfcGain, int16_t& sfcOffset, int16_t& reserved,
                                               int32_t resourceReference, int32_t& onlineChangeMemory) {
@@ -315,11 +321,19 @@ int32_t DDI_CDbInterface::GetResourceSettings(int16_t& standardErrors, int16_t& 
     const Ruk_CObList* properties = GetResourceProperties(resourceReference);
     const auto* first = properties ? properties->GetAt<Ruk_CTResourceProperties>(0) : nullptr;
     if (!first) return m_lErrorCount;
-    standardErrors = static_cast<int16_t>(first->m_NbStErrors);
+    // A 16-bit setting outside -32768 to 65535 would lose its high bits: it
+    // is refused (reported and counted) and given as 0.
+    auto setting = [this](const char* name, int32_t value) -> int16_t {
+        if (value >= -32768 && value <= 65535) return static_cast<int16_t>(value);
+        ReportParameterMessage(kSettingOutOfRange, value, name);
+        ++m_lErrorCount;
+        return 0;
+    };
+    standardErrors = setting("NbStErrors", first->m_NbStErrors);
     cyclic = first->m_ExecMode == 0 ? 1 : 0;
-    cycleTime = static_cast<int16_t>(first->m_TrigCycles ? first->m_CyTiming : 0);
-    sfcGain = static_cast<int16_t>(first->m_SFCGain);
-    sfcOffset = static_cast<int16_t>(first->m_SFCOffset);
+    cycleTime = setting("CyTiming", first->m_TrigCycles ? first->m_CyTiming : 0);
+    sfcGain = setting("SFCGain", first->m_SFCGain);
+    sfcOffset = setting("SFCOffset", first->m_SFCOffset);
     onlineChangeMemory = first->m_OnLineMemory;
     return m_lErrorCount;
 }

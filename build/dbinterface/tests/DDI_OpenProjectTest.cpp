@@ -189,3 +189,13 @@ TEST(DDI_CorresRefTest, NumbersStartAfterTheElementaryTypes) {
 }
 
 }  // namespace
+
+TEST_F(DDI_OpenProjectTest, ASixteenBitSettingOutOfRangeIsRefusedNotCut) {
+    project.Run("UPDATE \"Resource properties\" SET TrigCycles = 1, CyTiming = 70000, NbStErrors = 70000");
+    ASSERT_TRUE(Open());
+    int16_t errors = 0, cyclic = 0, cycle = -1, gain = 0, offset = 0, reserved = 9;
+    int32_t memory = 0;
+    EXPECT_EQ(ddi.GetResourceSettings(errors, cyclic, cycle, gain, offset, reserved, 1, memory), 2);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(cycle, 0);
+}
