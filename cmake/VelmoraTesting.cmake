@@ -1,5 +1,6 @@
 # velmora_add_test(NAME name SOURCES ... LIBS ...)
-# One GoogleTest binary; its cases are discovered by CTest.
+# One GoogleTest binary; its cases are discovered by CTest. The tests run
+# with few password rounds (VELMORA_PASSWORD_ITERATIONS) to stay fast.
 if(VELMORA_TESTS)
     enable_testing()
     find_package(GTest REQUIRED)
@@ -20,6 +21,6 @@ function(velmora_add_test)
         VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_BIN_DIR=${VELMORA_BIN_DIR}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_BIN_DIR=${VELMORA_BIN_DIR};VELMORA_PASSWORD_ITERATIONS=1000"
         DISCOVERY_TIMEOUT 60)
 endfunction()

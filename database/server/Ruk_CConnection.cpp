@@ -118,6 +118,9 @@ int Ruk_CConnection::_OpenProject(const std::string& name) {
         if (!Ruk_AcquireOpenMark(db->GetName(), mark))
             throw dao::Exception(dao::Exception::kNotOpen,
                                  "The open project databases cannot be counted (runtime folder not usable).");
+        // A compaction cut short leaves its work copy; none runs now that
+        // this database is counted as open.
+        Ruk_RemoveCompactionLeftover(db->GetName());
         // Every project database carries its own copy of the standard
         // library's reference tables; one without them is not a project
         // database of this system.
@@ -340,5 +343,9 @@ int Ruk_CConnection::CheckProjectPassword(const std::string& path, const std::st
     if (!ReadProjectPasswordFromIniFile(path, stored)) return 1;
     // A value that is no check value (a file of another system, damaged)
     // matches nothing.
-    return plat::crypto::CheckPasswordRecord(stored, password) ? 1 : 0;
+    if (!plat::crypto::CheckPasswordRecord(stored, password)) return 0;
+    // A check value of fewer rounds than today's is made again; when the
+    // file cannot be written the old one stays and still checks.
+    if (plat::crypto::NeedsNewPasswordRecord(stored)) WriteProjectPasswordToIniFile(path, password);
+    return 1;
 }

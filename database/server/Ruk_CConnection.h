@@ -136,3 +136,8 @@ private:
     int m_nOpenMarkFd = -1;
     std::string m_strOpenMarkPath;
 };
+
+// Removes the work copy ("<database>COMPACT") that a compaction of
+// `databasePath` left when it was cut short; called when the database is
+// opened, once it counts as open (no compaction runs then).
+void Ruk_RemoveCompactionLeftover(const std::string& databasePath);

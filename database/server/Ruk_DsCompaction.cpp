@@ -4,7 +4,9 @@
 // file beside it (the database's name followed by "COMPACT"), checks the
 // copy and then puts it in the place of the database with one rename, so a
 // failure at any step leaves the database as it was. It runs only while no
-// process has a project database open (Ruk_CConnection's open count).
+// process has a project database open (Ruk_CConnection's open count). A
+// work file left by a compaction that was killed is removed when the
+// database is next opened.
 //
 // The password: SQLite databases have no password, so setting or changing
 // it rewrites nothing but the check value in "db.ini" (Ruk_CConnection.h);
@@ -69,7 +71,15 @@ bool WriteCompactedCopy(const std::string& source, const std::string& work) {
     return ok && SyncPath(work, false);
 }
 
+// The work file of a compaction of `database`.
+std::string CompactionWorkFile(const std::string& database) { return database + "COMPACT"; }
+
 }  // namespace
+
+void Ruk_RemoveCompactionLeftover(const std::string& databasePath) {
+    const std::string work = CompactionWorkFile(databasePath);
+    if (paths::IsFile(work)) std::remove(work.c_str());
+}
 
 int Ruk_CDataServerInternal::_ReplaceByCompactedCopy(const std::string& databasePath) {
     std::string path = databasePath;
@@ -78,7 +88,7 @@ int Ruk_CDataServerInternal::_ReplaceByCompactedCopy(const std::string& database
         if (!found || !paths::IsFile(*found)) return 0;
         path = *found;
     }
-    const std::string work = path + "COMPACT";
+    const std::string work = CompactionWorkFile(path);
     bool ok = WriteCompactedCopy(path, work);
     // A journal still beside the database would be taken for the copy's.
     ok = ok && !paths::Exists(path + "-journal") && !paths::Exists(path + "-wal");

@@ -20,6 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,18 @@ constexpr uint32_t kMsgModesChanged = 1092;    // read the modes again (wParam 0
 
 constexpr size_t kMaxClients = 1024;
 constexpr size_t kMaxAttributes = 100000;
+// A program whose unsent messages grow beyond this is dropped.
 constexpr size_t kMaxOutput = 64u << 20;
+// What the service keeps for one program; beyond it a request that would
+// add to it is answered kBusy (QeshWire.h) and nothing is queued:
+// - messages of other programs not yet read by it (so that a program that
+//   floods another is refused, and the other, still reading, is not dropped);
+constexpr size_t kMaxQueuedBytes = 4u << 20;
+// - its requests waiting for other programs' answers;
+constexpr int kMaxParked = 64;
+// - the editors it is starting, and the files queued for one of them.
+constexpr size_t kMaxLaunches = 16;
+constexpr size_t kMaxQueuedFiles = 64;
 constexpr auto kLinger = std::chrono::milliseconds(1000);
 constexpr auto kLaunchTimeout = std::chrono::seconds(30);
 
@@ -126,6 +138,9 @@ private:
     void PostTo(const std::string& key, uint32_t message, int64_t wParam, int64_t lParam);
     void ExpireLaunches();
     Client* Find(uint64_t id);
+    // True when the program has kMaxQueuedBytes or more of messages waiting
+    // to be sent to it.
+    static bool Busy(const Client* c) { return c && c->out.size() >= kMaxQueuedBytes; }
     // A new notification with the next id (never 0).
     Notification NewNote(const std::string& addressee, uint32_t message, int64_t wParam, int64_t lParam,
                          const Context& ctx);
@@ -372,6 +387,14 @@ void Service::Notify(uint64_t target, const Notification& n) {
 void Service::DeliverTo(uint64_t from, uint32_t seq, const Registration& reg, uint32_t message,
                         int64_t wParam, int64_t lParam, bool wait, const Context& ctx) {
     Client* target = Find(reg.client);
+    const Client* sender = Find(from);
+    if (Busy(target) || (wait && sender && sender->parked >= kMaxParked)) {
+        Log("a queue is full; request refused");
+        Writer w;
+        w.I32(kBusy).I32(0);
+        Reply(from, seq, w);
+        return;
+    }
     // A program that itself waits for an answer gets the message queued, so
     // that two programs never wait for each other.
     bool sync = wait && target && reg.client != from && target->parked == 0;
@@ -407,7 +430,7 @@ int32_t Service::Broadcast(uint64_t from, uint32_t message, int64_t wParam, int6
     int32_t count = 0;
     std::vector<Registration> targets;
     for (auto& [key, reg] : regs_)
-        if (!(skipSelf && reg.client == from)) targets.push_back(reg);
+        if (!(skipSelf && reg.client == from) && !Busy(Find(reg.client))) targets.push_back(reg);
     for (const Registration& reg : targets) {
         Notify(reg.client, NewNote(reg.name, message, wParam, lParam, ctx));
         ++count;
@@ -719,7 +742,16 @@ Service::Outcome Service::OnEdit(Request& q, Writer& w) {
     }
     ExpireLaunches();
     auto l = launches_.find(key);
-    if (l == launches_.end()) {
+    const bool full =
+        l == launches_.end()
+            ? std::count_if(launches_.begin(), launches_.end(),
+                            [&](const auto& e) { return e.second.client == q.id; }) >=
+                  static_cast<long>(kMaxLaunches)
+            : l->second.queued.size() >= kMaxQueuedFiles;
+    if (full) {
+        Log("a queue is full; request refused");
+        w.I32(kBusy).I32(0);
+    } else if (l == launches_.end()) {
         Launch launch;
         launch.client = q.id;
         launch.file = file;

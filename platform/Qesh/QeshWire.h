@@ -34,6 +34,7 @@ enum class Op : uint32_t {
     IsRegistered,    // name -> flag
     ListRegistered,  // -> names
     Deliver,         // addressee, message, wParam, lParam, flags, context -> status, answer
+                     //   (status 0 no such program, 1 delivered, 2 skipped, kBusy)
     Broadcast,       // message, wParam, lParam, flags, context -> count
     Answer,          // notification id, result -> ok
     FireComplete,    // name -> released
@@ -59,8 +60,15 @@ enum class Flag : uint32_t { AdvancedOptions = 1, Composite1499 = 2 };
 // Kinds of entered attributes.
 enum class AttrKind : int32_t { Project = 0, Resource = 1, Pou = 2 };
 
+// The answer (Deliver's status, Edit's action) of a request the service
+// refuses because it already keeps as much as it keeps for one program:
+// messages not yet read by the addressee, requests waiting for answers,
+// files queued for a starting editor. Nothing was done; the program may
+// try again later.
+constexpr int32_t kBusy = 4;
+
 // Answers of Edit.
-enum class EditAction : int32_t { Failed = 0, Delivered = 1, Launch = 2, Queued = 3 };
+enum class EditAction : int32_t { Failed = 0, Delivered = 1, Launch = 2, Queued = 3, Busy = kBusy };
 
 // The texts and values that come with a request: what the receiving program
 // fetches with QeshGetFileName, QeshGetParam, QeshGetMessage and the others.

@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace plat::crypto {
@@ -161,13 +162,23 @@ bool FromHex(const std::string& hex, std::vector<uint8_t>& out) {
 constexpr const char* kScheme = "pbkdf2-sha256";
 constexpr size_t kSaltSize = 16;
 constexpr size_t kKeySize = 32;
-constexpr uint32_t kMaxIterations = 10000000;
 
 struct Record {
     uint32_t iterations = 0;
     std::vector<uint8_t> salt;
     std::vector<uint8_t> key;
 };
+
+// A round count of one to nine decimal digits; 0 for anything else.
+uint32_t RoundCount(const std::string& digits) {
+    if (digits.empty() || digits.size() > 9) return 0;
+    uint32_t n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return n;
+}
 
 bool ParseRecord(const std::string& text, Record& r) {
     std::vector<std::string> parts;
@@ -179,14 +190,8 @@ bool ParseRecord(const std::string& text, Record& r) {
         start = end + 1;
     }
     if (parts.size() != 4 || parts[0] != kScheme) return false;
-    const std::string& n = parts[1];
-    if (n.empty() || n.size() > 8) return false;
-    uint32_t iterations = 0;
-    for (char c : n) {
-        if (c < '0' || c > '9') return false;
-        iterations = iterations * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (iterations < 1 || iterations > kMaxIterations) return false;
+    const uint32_t iterations = RoundCount(parts[1]);
+    if (iterations < 1 || iterations > kMaxPasswordIterations) return false;
     if (!FromHex(parts[2], r.salt) || r.salt.empty() || r.salt.size() > 64) return false;
     if (!FromHex(parts[3], r.key) || r.key.size() != kKeySize) return false;
     r.iterations = iterations;
@@ -235,6 +240,13 @@ std::string ToHex(const uint8_t* data, size_t size) {
     return s;
 }
 
+uint32_t PasswordIterations() {
+    const char* text = std::getenv("VELMORA_PASSWORD_ITERATIONS");
+    const uint32_t n = text ? RoundCount(text) : 0;
+    if (n < kMinPasswordIterations || n > kMaxPasswordIterations) return kPasswordIterations;
+    return n;
+}
+
 std::string MakePasswordRecord(const std::string& password) {
     std::vector<uint8_t> salt(kSaltSize);
     size_t got = 0;
@@ -246,8 +258,9 @@ std::string MakePasswordRecord(const std::string& password) {
         }
         got += static_cast<size_t>(n);
     }
-    std::vector<uint8_t> key = Pbkdf2Sha256(password, salt, kPasswordIterations, kKeySize);
-    return std::string(kScheme) + "$" + std::to_string(kPasswordIterations) + "$" +
+    const uint32_t iterations = PasswordIterations();
+    std::vector<uint8_t> key = Pbkdf2Sha256(password, salt, iterations, kKeySize);
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" +
            ToHex(salt.data(), salt.size()) + "$" + ToHex(key.data(), key.size());
 }
 
@@ -259,6 +272,11 @@ bool CheckPasswordRecord(const std::string& record, const std::string& password)
     uint8_t diff = 0;
     for (size_t i = 0; i < kKeySize; ++i) diff |= static_cast<uint8_t>(key[i] ^ r.key[i]);
     return diff == 0;
+}
+
+bool NeedsNewPasswordRecord(const std::string& record) {
+    Record r;
+    return ParseRecord(record, r) && r.iterations < PasswordIterations();
 }
 
 bool IsPasswordRecord(const std::string& record) {

@@ -21,15 +21,32 @@ std::vector<uint8_t> Pbkdf2Sha256(const std::string& password, const std::vector
                                       uint32_t iterations, size_t length);
 std::string ToHex(const uint8_t* data, size_t size);
 
-// Iterations of a new record.
-inline constexpr uint32_t kPasswordIterations = 20000;
+// Rounds of a new record: the count current guidance asks of
+// PBKDF2-HMAC-SHA-256. Records made with fewer rounds (earlier versions used
+// 20,000) still check, and are worth making again (NeedsNewPasswordRecord).
+inline constexpr uint32_t kPasswordIterations = 600000;
+// The most rounds a stored record may ask for: a record above it (a crafted
+// "db.ini" that would stall the check) is refused without hashing.
+inline constexpr uint32_t kMaxPasswordIterations = 4 * kPasswordIterations;
+// The fewest rounds the setting below accepts.
+inline constexpr uint32_t kMinPasswordIterations = 1000;
 
-// A new record for `password` (fresh random salt); "" when no random bytes
-// can be had.
+// The rounds of new records: kPasswordIterations, unless the environment
+// variable "VELMORA_PASSWORD_ITERATIONS" gives a decimal count (kept within
+// kMinPasswordIterations to kMaxPasswordIterations; anything else is
+// ignored). Meant for slow machines and for test runs, which set it low.
+uint32_t PasswordIterations();
+
+// A new record for `password` (fresh random salt, PasswordIterations()
+// rounds); "" when no random bytes can be had.
 std::string MakePasswordRecord(const std::string& password);
 // True when `record` is well formed and made from `password`. Records with
-// an iteration count outside 1 to 10,000,000 are refused as malformed.
+// an iteration count outside 1 to kMaxPasswordIterations are refused as
+// malformed, before any hashing.
 bool CheckPasswordRecord(const std::string& record, const std::string& password);
+// True when `record` is well formed and made with fewer rounds than
+// PasswordIterations(): after a successful check its owner stores a new one.
+bool NeedsNewPasswordRecord(const std::string& record);
 // True when `record` has the form of a password record.
 bool IsPasswordRecord(const std::string& record);
 

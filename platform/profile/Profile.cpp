@@ -1,5 +1,7 @@
 #include "platform/profile/Profile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,8 +102,6 @@ std::string DefaultEol(const std::vector<Line>& lines) {
 
 bool WriteLines(const std::string& file, const std::vector<Line>& lines) {
     std::string native = paths::ToNative(file);
-    std::string dir = paths::DirName(native);
-    if (!dir.empty() && !paths::IsDirectory(dir) && !paths::CreateDirectories(dir)) return false;
     std::string tmp = native + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -118,6 +118,62 @@ bool WriteLines(const std::string& file, const std::vector<Line>& lines) {
         return false;
     }
     return true;
+}
+
+// The exclusive lock of the folder of an ini file, held for one
+// read-change-write so that writers in other threads and processes never
+// work on the same old contents. The file itself cannot carry the lock: it
+// is replaced by a rename on every write. The kernel releases the lock when
+// the process dies.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        int rc;
+        do rc = ::flock(fd_, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        held_ = rc == 0;
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// One read-change-write of `file` under its folder's lock: `change` edits
+// the lines read and answers whether there is anything to write. With
+// `needFile`, a missing file makes the change fail; otherwise the file and
+// its folders are created.
+template <typename Fn>
+bool Modify(const std::string& file, bool needFile, Fn change) {
+    const std::string native = paths::ToNative(file);
+    std::string dir = paths::DirName(native);
+    if (dir.empty()) dir = ".";
+    if (!needFile && !paths::IsDirectory(dir) && !paths::CreateDirectories(dir)) return false;
+    FolderLock lock(dir);
+    if (!lock.Held()) return false;
+    std::vector<Line> lines;
+    if (!ReadLines(file, lines) && needFile) return false;
+    return !change(lines) || WriteLines(file, lines);
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+// True when the entry would read back as written: no line breaks, no "]"
+// in a section name, no "=" in a key and no key that reads as a comment or
+// a section header.
+bool WritableEntry(const std::string& section, const std::string& key, const std::string& value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    if (section.find(']') != std::string::npos || key.find('=') != std::string::npos) return false;
+    const std::string k = Trim(key);
+    return !k.empty() && !IsComment(k) && k[0] != '[';
 }
 
 }  // namespace
@@ -153,48 +209,48 @@ int GetInt(const std::string& file, const std::string& section, const std::strin
 
 bool WriteString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value) {
-    if (section.empty() || key.empty()) return false;
-    std::vector<Line> lines;
-    ReadLines(file, lines);
-    const std::string eol = DefaultEol(lines);
-    Range r = FindSection(lines, section);
-    if (r.begin == std::string::npos) {
-        if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = eol;
-        lines.push_back({"[" + section + "]", eol});
-        lines.push_back({key + "=" + value, eol});
-        return WriteLines(file, lines);
-    }
-    size_t insertAt = r.begin;
-    for (size_t i = r.begin; i < r.end; ++i) {
-        std::string k, v;
-        if (KeyValueOf(lines[i].text, k, v) && plat::text::EqualsNoCase(k, key)) {
-            lines[i].text = k + "=" + value;
-            return WriteLines(file, lines);
+    if (section.empty() || !WritableEntry(section, key, value)) return false;
+    return Modify(file, false, [&](std::vector<Line>& lines) {
+        const std::string eol = DefaultEol(lines);
+        Range r = FindSection(lines, section);
+        if (r.begin == std::string::npos) {
+            if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = eol;
+            lines.push_back({"[" + section + "]", eol});
+            lines.push_back({key + "=" + value, eol});
+            return true;
         }
-        if (!Trim(lines[i].text).empty()) insertAt = i + 1;
-    }
-    if (insertAt > 0 && lines[insertAt - 1].eol.empty()) lines[insertAt - 1].eol = eol;
-    lines.insert(lines.begin() + static_cast<long>(insertAt), Line{key + "=" + value, eol});
-    return WriteLines(file, lines);
+        size_t insertAt = r.begin;
+        for (size_t i = r.begin; i < r.end; ++i) {
+            std::string k, v;
+            if (KeyValueOf(lines[i].text, k, v) && plat::text::EqualsNoCase(k, key)) {
+                lines[i].text = k + "=" + value;
+                return true;
+            }
+            if (!Trim(lines[i].text).empty()) insertAt = i + 1;
+        }
+        if (insertAt > 0 && lines[insertAt - 1].eol.empty()) lines[insertAt - 1].eol = eol;
+        lines.insert(lines.begin() + static_cast<long>(insertAt), Line{key + "=" + value, eol});
+        return true;
+    });
 }
 
 bool DeleteKey(const std::string& file, const std::string& section, const std::string& key) {
-    std::vector<Line> lines;
-    if (!ReadLines(file, lines)) return false;
-    Range r = FindSection(lines, section);
-    if (r.begin == std::string::npos) return true;
-    if (key.empty()) {
-        lines.erase(lines.begin() + static_cast<long>(r.header), lines.begin() + static_cast<long>(r.end));
-        return WriteLines(file, lines);
-    }
-    for (size_t i = r.begin; i < r.end; ++i) {
-        std::string k, v;
-        if (KeyValueOf(lines[i].text, k, v) && plat::text::EqualsNoCase(k, key)) {
-            lines.erase(lines.begin() + static_cast<long>(i));
-            return WriteLines(file, lines);
+    return Modify(file, true, [&](std::vector<Line>& lines) {
+        Range r = FindSection(lines, section);
+        if (r.begin == std::string::npos) return false;
+        if (key.empty()) {
+            lines.erase(lines.begin() + static_cast<long>(r.header), lines.begin() + static_cast<long>(r.end));
+            return true;
         }
-    }
-    return true;
+        for (size_t i = r.begin; i < r.end; ++i) {
+            std::string k, v;
+            if (KeyValueOf(lines[i].text, k, v) && plat::text::EqualsNoCase(k, key)) {
+                lines.erase(lines.begin() + static_cast<long>(i));
+                return true;
+            }
+        }
+        return false;
+    });
 }
 
 std::vector<std::string> SectionNames(const std::string& file) {

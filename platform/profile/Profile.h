@@ -22,10 +22,17 @@ std::optional<std::string> Find(const std::string& file, const std::string& sect
                                 const std::string& key);
 
 // Writes `key`=`value` into `section`, creating the file and section when
-// missing. Every other line stays as it was. The file is replaced atomically.
+// missing. Every other line stays as it was. The file is replaced atomically
+// (a temporary file renamed over it), and each read-change-write holds an
+// exclusive lock of the file's folder, so writers in other threads and
+// processes never lose each other's changes.
+// Refused (false, nothing written): an entry that would not read back as
+// written (a line break in the section, key or value; "]" in the section;
+// "=" in the key; a key that starts with ";", "#" or "[").
 bool WriteString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value);
-// Removes a key (or, with an empty key, a whole section).
+// Removes a key (or, with an empty key, a whole section), under the same
+// lock as WriteString. False when the file is missing or cannot be written.
 bool DeleteKey(const std::string& file, const std::string& section, const std::string& key);
 
 // Section names in file order; key/value pairs of a section in file order.

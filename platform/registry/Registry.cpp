@@ -24,6 +24,8 @@ std::string NormalizeKey(const std::string& subKey) {
     return out;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -51,8 +53,48 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
+// The entry of a value name in its key's section (names are only looked
+// up, never read back). Besides the escapes of Escape, blanks at either end are written as "\s" and "\t" (the hive file
+// trims them), a name that would start a comment or a section header gets
+// a backslash before its first character, and so do the names that would
+// stand for the default value or the key's own marker.
 std::string ValueEntry(const std::string& valueName) {
-    return valueName.empty() ? kDefaultValue : Escape(valueName);
+    if (valueName.empty()) return kDefaultValue;
+    if (valueName == kDefaultValue || valueName == kExistsMarker) return "\\" + valueName;
+    std::string out;
+    for (size_t i = 0; i < valueName.size(); ++i) {
+        const char c = valueName[i];
+        const bool edge = i == 0 || i + 1 == valueName.size();
+        if (edge && IsBlank(c))
+            out += c == ' ' ? "\\s" : "\\t";
+        else if (i == 0 && (c == ';' || c == '#' || c == '['))
+            out += std::string("\\") + c;
+        else
+            out += Escape(std::string(1, c));
+    }
+    return out;
+}
+
+// The section name of a key path. Backslashes separate the path's names,
+// so the characters the hive file cannot hold in a section name ("]", line
+// breaks, blanks at either end) are written as "%" and two hex digits, and
+// so is "%" itself.
+std::string KeySection(const std::string& path) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        const bool edge = i == 0 || i + 1 == path.size();
+        if (c == '%' || c == ']' || c == '\r' || c == '\n' || (edge && IsBlank(c))) {
+            const auto u = static_cast<unsigned char>(c);
+            out += '%';
+            out += kDigits[u >> 4];
+            out += kDigits[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -73,14 +115,15 @@ int32_t Key::Open(Hive hive, const std::string& subKey, bool forWriting, bool cr
     std::string path = NormalizeKey(subKey);
     if (path.empty()) return kNotFound;
     std::string file = HiveFile(hive);
-    if (!profile::Find(file, path, kExistsMarker)) {
+    if (!profile::Find(file, KeySection(path), kExistsMarker)) {
         if (!create) return kNotFound;
         // Creating a key creates its parents as well.
         std::string parent;
         for (const std::string& part : paths::Components(path)) {
             parent = parent.empty() ? part : parent + "\\" + part;
-            if (!profile::Find(file, parent, kExistsMarker) &&
-                !profile::WriteString(file, parent, kExistsMarker, "1"))
+            const std::string section = KeySection(parent);
+            if (!profile::Find(file, section, kExistsMarker) &&
+                !profile::WriteString(file, section, kExistsMarker, "1"))
                 return kAccessDenied;
         }
     }
@@ -99,7 +142,7 @@ void Key::Close() {
 
 int32_t Key::QueryString(const std::string& valueName, std::string& out, size_t maxChars) const {
     if (!open_) return kInvalidData;
-    auto raw = profile::Find(HiveFile(hive_), path_, ValueEntry(valueName));
+    auto raw = profile::Find(HiveFile(hive_), KeySection(path_), ValueEntry(valueName));
     if (!raw) return kNotFound;
     if (raw->rfind("sz:\"", 0) != 0 || raw->size() < 5 || raw->back() != '"') return kInvalidData;
     std::string value = Unescape(raw->substr(4, raw->size() - 5));
@@ -110,7 +153,7 @@ int32_t Key::QueryString(const std::string& valueName, std::string& out, size_t 
 
 int32_t Key::QueryDword(const std::string& valueName, uint32_t& out) const {
     if (!open_) return kInvalidData;
-    auto raw = profile::Find(HiveFile(hive_), path_, ValueEntry(valueName));
+    auto raw = profile::Find(HiveFile(hive_), KeySection(path_), ValueEntry(valueName));
     if (!raw) return kNotFound;
     if (raw->rfind("dword:", 0) != 0) return kInvalidData;
     char* end = nullptr;
@@ -123,7 +166,7 @@ int32_t Key::QueryDword(const std::string& valueName, uint32_t& out) const {
 int32_t Key::SetString(const std::string& valueName, const std::string& value) {
     if (!open_) return kInvalidData;
     if (!writable_) return kAccessDenied;
-    return profile::WriteString(HiveFile(hive_), path_, ValueEntry(valueName),
+    return profile::WriteString(HiveFile(hive_), KeySection(path_), ValueEntry(valueName),
                                 "sz:\"" + Escape(value) + "\"")
                ? kSuccess
                : kAccessDenied;
@@ -134,7 +177,7 @@ int32_t Key::SetDword(const std::string& valueName, uint32_t value) {
     if (!writable_) return kAccessDenied;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08x", value);
-    return profile::WriteString(HiveFile(hive_), path_, ValueEntry(valueName),
+    return profile::WriteString(HiveFile(hive_), KeySection(path_), ValueEntry(valueName),
                                 std::string("dword:") + buf)
                ? kSuccess
                : kAccessDenied;
@@ -143,8 +186,8 @@ int32_t Key::SetDword(const std::string& valueName, uint32_t value) {
 int32_t Key::DeleteValue(const std::string& valueName) {
     if (!open_) return kInvalidData;
     if (!writable_) return kAccessDenied;
-    if (!profile::Find(HiveFile(hive_), path_, ValueEntry(valueName))) return kNotFound;
-    return profile::DeleteKey(HiveFile(hive_), path_, ValueEntry(valueName)) ? kSuccess
+    if (!profile::Find(HiveFile(hive_), KeySection(path_), ValueEntry(valueName))) return kNotFound;
+    return profile::DeleteKey(HiveFile(hive_), KeySection(path_), ValueEntry(valueName)) ? kSuccess
                                                                              : kAccessDenied;
 }
 

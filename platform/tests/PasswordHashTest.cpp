@@ -2,10 +2,13 @@
 // password records made from them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/crypto/PasswordHash.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace crypto = plat::crypto;
 
@@ -41,4 +44,56 @@ TEST(PasswordHashTest, RecordsCheckTheirPasswordOnly) {
     EXPECT_TRUE(crypto::CheckPasswordRecord(record, "secret"));
     EXPECT_FALSE(crypto::CheckPasswordRecord(record, "Secret"));
     EXPECT_NE(crypto::MakePasswordRecord("secret"), record);  // a fresh salt each time
+}
+
+TEST(PasswordHashTest, RoundsOfNewRecordsFollowTheSettingWithinItsLimits) {
+    struct Case {
+        std::optional<std::string> setting;
+        uint32_t rounds;
+    };
+    const Case cases[] = {
+        {std::nullopt, 600000},      {std::string("1000"), 1000},    {std::string("2400000"), 2400000},
+        {std::string("999"), 600000}, {std::string("2400001"), 600000}, {std::string("12x"), 600000},
+        {std::string(""), 600000},   {std::string("-5000"), 600000},
+    };
+    plat::testsupport::TestEnv env;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting.value_or("(unset)"));
+        env.Set("VELMORA_PASSWORD_ITERATIONS", c.setting);
+        EXPECT_EQ(crypto::PasswordIterations(), c.rounds);
+    }
+    env.Set("VELMORA_PASSWORD_ITERATIONS", std::string("1500"));
+    EXPECT_EQ(crypto::MakePasswordRecord("x").rfind("pbkdf2-sha256$1500$", 0), 0u);
+}
+
+// A record as an earlier version wrote it (20,000 rounds) still checks and
+// asks to be made again; a record asking for more rounds than the limit is
+// refused before any hashing.
+TEST(PasswordHashTest, OldRecordsCheckAndOverlongOnesAreRefused) {
+    plat::testsupport::TestEnv env;
+    env.Set("VELMORA_PASSWORD_ITERATIONS", std::string("2000"));
+    const std::vector<uint8_t> salt(16, 0x5a);
+    auto recordOf = [&](uint32_t rounds, const std::string& password) {
+        const std::vector<uint8_t> key = crypto::Pbkdf2Sha256(password, salt, rounds, 32);
+        return "pbkdf2-sha256$" + std::to_string(rounds) + "$" + crypto::ToHex(salt.data(), salt.size()) + "$" +
+               crypto::ToHex(key.data(), key.size());
+    };
+    const std::string old = recordOf(20000, "secret");
+    EXPECT_TRUE(crypto::CheckPasswordRecord(old, "secret"));
+    EXPECT_FALSE(crypto::CheckPasswordRecord(old, "Secret"));
+    EXPECT_FALSE(crypto::NeedsNewPasswordRecord(old));  // more rounds than the setting asks
+    EXPECT_FALSE(crypto::NeedsNewPasswordRecord(crypto::MakePasswordRecord("secret")));
+    env.Set("VELMORA_PASSWORD_ITERATIONS", std::nullopt);
+    EXPECT_TRUE(crypto::NeedsNewPasswordRecord(old));  // fewer than today's
+    EXPECT_FALSE(crypto::NeedsNewPasswordRecord("damaged"));
+
+    const std::string tail = "$" + std::string(32, '0') + "$" + std::string(64, '0');
+    EXPECT_TRUE(crypto::IsPasswordRecord("pbkdf2-sha256$2400000" + tail));
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* rounds : {"2400001", "10000000", "999999999"}) {
+        SCOPED_TRACE(rounds);
+        EXPECT_FALSE(crypto::IsPasswordRecord("pbkdf2-sha256$" + std::string(rounds) + tail));
+        EXPECT_FALSE(crypto::CheckPasswordRecord("pbkdf2-sha256$" + std::string(rounds) + tail, ""));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/ChildProcesses.h"
 #include "platform/testsupport/TestEnv.h"
 
 using namespace plat::profile;
@@ -47,4 +49,60 @@ TEST(Profile, WritesCreateMissingFileAndFolders) {
     auto entries = SectionEntries(ini, "S");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, "k");
+}
+
+TEST(Profile, WritersInTwoProcessesLoseNothing) {
+    TestEnv env;
+    const std::string ini = env.Path("shared.ini");
+    constexpr int kWrites = 200;
+    const int failed = plat::testsupport::RunInChildren(2, [&](int child) {
+        bool ok = true;
+        for (int i = 0; i < kWrites; ++i)
+            ok = WriteString(ini, "S", "k" + std::to_string(child) + "_" + std::to_string(i), std::to_string(i)) && ok;
+        return ok;
+    });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(SectionEntries(ini, "S").size(), 2u * kWrites);
+    for (int child = 0; child < 2; ++child)
+        for (int i = 0; i < kWrites; i += 37)
+            EXPECT_EQ(GetString(ini, "S", "k" + std::to_string(child) + "_" + std::to_string(i)), std::to_string(i));
+}
+
+// Entries that would not read back as written are refused and leave the
+// file as it was.
+TEST(Profile, EntriesThatWouldNotReadBackAreRefused) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"S", "k", "one\r\n[Other]\r\nx=1"},
+        {"S", "k", "cr\ronly"},
+        {"S", "k", "lf\nonly"},
+        {"S", "k\nx", "v"},
+        {"S\n", "k", "v"},
+        {"a]b", "k", "v"},
+        {"S", "a=b", "v"},
+        {"S", ";k", "v"},
+        {"S", "  #k", "v"},
+        {"S", "[k", "v"},
+        {"S", " ", "v"},
+    };
+    TestEnv env;
+    const std::string ini = env.WriteFile("r.ini", "[S]\r\nkeep=1\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "|" + c.key + "|" + c.value);
+        EXPECT_FALSE(WriteString(ini, c.section, c.key, c.value));
+        EXPECT_EQ(TestEnv::ReadFile(ini), "[S]\r\nkeep=1\r\n");
+    }
+    // What is allowed keeps its characters.
+    ASSERT_TRUE(WriteString(ini, "S", "k;#[]", "a=b ;c [d] #e"));
+    EXPECT_EQ(GetString(ini, "s", "K;#[]"), "a=b ;c [d] #e");
+}
+
+TEST(Profile, DeletingFromAMissingFileFails) {
+    TestEnv env;
+    EXPECT_FALSE(DeleteKey(env.Path("none.ini"), "S", "k"));
+    EXPECT_FALSE(plat::paths::Exists(env.Path("none.ini")));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/Registry.h"
+#include "platform/testsupport/ChildProcesses.h"
 #include "platform/testsupport/TestEnv.h"
 
 using namespace plat::registry;
@@ -35,4 +36,67 @@ TEST(Registry, KeyObjectResultCodes) {
     Key ro;
     ASSERT_EQ(ro.Open(Hive::LocalMachine, "SOFTWARE\\Made", false), kSuccess);
     EXPECT_EQ(ro.SetDword("x", 1), kAccessDenied);
+}
+
+TEST(Registry, WritersInTwoProcessesLoseNothing) {
+    plat::testsupport::TestEnv env;
+    const std::string key = "SOFTWARE\\BrimsteadVelmora\\Shared";
+    constexpr int kWrites = 200;
+    const int failed = plat::testsupport::RunInChildren(2, [&](int child) {
+        bool ok = true;
+        for (int i = 0; i < kWrites; ++i)
+            ok = WriteDword(Hive::CurrentUser, key, "v" + std::to_string(child) + "_" + std::to_string(i),
+                            static_cast<uint32_t>(i)) && ok;
+        return ok;
+    });
+    EXPECT_EQ(failed, 0);
+    int missing = 0;
+    for (int child = 0; child < 2; ++child)
+        for (int i = 0; i < kWrites; ++i)
+            if (ReadDword(Hive::CurrentUser, key, "v" + std::to_string(child) + "_" + std::to_string(i)) !=
+                static_cast<uint32_t>(i))
+                ++missing;
+    EXPECT_EQ(missing, 0);
+}
+
+// Key paths and value names with the characters the hive file gives a
+// meaning of its own come back as written, and stay apart from their
+// look-alikes.
+TEST(Registry, AnyKeyPathAndValueNameRoundTrips) {
+    const std::string names[] = {
+        "a]b",  "]",    "line\nbreak", "cr\rlf",  ";comment", "#hash", "[section]", " lead",
+        "trail ", "\ttab", "x=y",      "back\\slash", "50%",  "%5D",   "@",         "@key",
+        "s\\s",  "\\s",  "plain",
+    };
+    plat::testsupport::TestEnv env;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string key = "SOFTWARE\\Odd\\" + name;
+        ASSERT_TRUE(WriteString(Hive::CurrentUser, key, name, "key " + name));
+        ASSERT_TRUE(WriteString(Hive::CurrentUser, "SOFTWARE\\Names", name, "value " + name));
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(KeyExists(Hive::CurrentUser, "SOFTWARE\\Odd\\" + name));
+        EXPECT_EQ(ReadString(Hive::CurrentUser, "SOFTWARE\\Odd\\" + name, name), "key " + name);
+        EXPECT_EQ(ReadString(Hive::CurrentUser, "SOFTWARE\\Names", name), "value " + name);
+    }
+    // The default value and the key's own marker are not taken by look-alike names.
+    EXPECT_FALSE(ReadString(Hive::CurrentUser, "SOFTWARE\\Names", ""));
+    Key k;
+    ASSERT_EQ(k.Open(Hive::CurrentUser, "SOFTWARE\\Names", true), kSuccess);
+    EXPECT_EQ(k.DeleteValue("@key"), kSuccess);
+    EXPECT_TRUE(KeyExists(Hive::CurrentUser, "SOFTWARE\\Names"));
+}
+
+TEST(Registry, HiveFilesWrittenBeforeStillRead) {
+    plat::testsupport::TestEnv env;
+    // A hive as written by earlier versions: plain key paths and names.
+    const std::string hive = HiveFile(Hive::LocalMachine);
+    env.WriteFile(hive.substr(env.Root().size() + 1),
+                  "[SOFTWARE]\r\n@key=1\r\n[SOFTWARE\\Brimstead Velmora]\r\n@key=1\r\n"
+                  "Main Dir=sz:\"C:\\\\x\\ny\"\r\nComponent=dword:0000002a\r\n@=sz:\"dflt\"\r\n");
+    EXPECT_EQ(ReadString(Hive::LocalMachine, "software\\brimstead velmora", "main dir"), "C:\\x\ny");
+    EXPECT_EQ(ReadDword(Hive::LocalMachine, "SOFTWARE\\Brimstead Velmora", "Component"), 42u);
+    EXPECT_EQ(ReadString(Hive::LocalMachine, "SOFTWARE\\Brimstead Velmora", ""), "dflt");
 }

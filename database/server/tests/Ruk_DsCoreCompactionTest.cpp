@@ -276,4 +276,35 @@ TEST_F(CompactionTest, MalformedCheckValuesMatchNothing) {
     }
 }
 
+TEST_F(CompactionTest, AKilledCompactionsWorkFileIsRemovedAtTheNextOpen) {
+    const std::string name = ProjectName();
+    ASSERT_FALSE(name.empty());
+    // What a compaction killed midway leaves: a copy as large as the database.
+    std::filesystem::copy_file(database_, database_ + "COMPACT");
+    const auto size = std::filesystem::file_size(database_);
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    EXPECT_FALSE(plat::paths::Exists(database_ + "COMPACT"));
+    server->DsDisconnect(1);
+    EXPECT_EQ(std::filesystem::file_size(database_), size);
+    EXPECT_EQ(ProjectName(), name);
+}
+
+TEST_F(CompactionTest, ACheckValueOfFewerRoundsIsMadeAgainOnTheNextGoodCheck) {
+    env_.Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    auto server = Server();
+    ASSERT_EQ(server->DsSetDatabasePassword(database_, "pw"), 1);
+    std::string before, after;
+    ASSERT_EQ(Ruk_CConnection::ReadProjectPasswordFromIniFile(project_, before), 1);
+    env_.Set("VELMORA_PASSWORD_ITERATIONS", std::string("1200"));
+    EXPECT_EQ(Ruk_CConnection::CheckProjectPassword(database_, "wrong"), 0);
+    ASSERT_EQ(Ruk_CConnection::ReadProjectPasswordFromIniFile(project_, after), 1);
+    EXPECT_EQ(after, before);  // a failed check writes nothing
+    EXPECT_EQ(Ruk_CConnection::CheckProjectPassword(database_, "pw"), 1);
+    ASSERT_EQ(Ruk_CConnection::ReadProjectPasswordFromIniFile(project_, after), 1);
+    EXPECT_EQ(after.rfind("pbkdf2-sha256$1200$", 0), 0u) << after;
+    EXPECT_EQ(Ruk_CConnection::CheckProjectPassword(database_, "pw"), 1);
+    EXPECT_EQ(Ruk_CConnection::CheckProjectPassword(database_, "PW"), 0);
+}
+
 }  // namespace

@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Qesh/Qesh.h"
@@ -461,6 +463,130 @@ TEST_F(QeshTest, StaleSocketsBadFramesAndAKilledServiceAreSurvived) {
     EXPECT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Alpha") == 1; }));
     EXPECT_NE(QeshGetServicePid(), first);
     EXPECT_EQ(QeshGetNotifyFd(), notify);
+}
+
+// A program that talks to the service frame by frame.
+class RawProgram {
+public:
+    RawProgram() {
+        auto folder = qesh::RuntimeFolder();
+        if (!folder) return;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, qesh::SocketPath(*folder).c_str());
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) Close();
+    }
+    ~RawProgram() { Close(); }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int Fd() const { return fd_; }
+    // The body of a request of `op` with the arguments already in `args`.
+    std::vector<uint8_t> Request(qesh::Op op, qesh::Writer& args) {
+        qesh::Writer w;
+        w.U8(static_cast<uint8_t>(qesh::FrameKind::Request)).U32(++seq_).U32(static_cast<uint32_t>(op));
+        w.Buffer().insert(w.Buffer().end(), args.Buffer().begin(), args.Buffer().end());
+        return w.Buffer();
+    }
+    // Sends a request and reads its reply's first answer (-1 none).
+    int32_t Call(qesh::Op op, qesh::Writer& args) {
+        return qesh::SendFrame(fd_, Request(op, args)) ? NextAnswer(5000) : -1;
+    }
+    // The first answer of the next reply; -1 when none comes in time.
+    int32_t NextAnswer(int timeoutMs) {
+        pollfd pfd{fd_, POLLIN, 0};
+        std::vector<uint8_t> body;
+        if (::poll(&pfd, 1, timeoutMs) != 1 || !qesh::ReadFrame(fd_, body)) return -1;
+        qesh::Reader r(body.data(), body.size());
+        r.U8();
+        r.U32();
+        int32_t answer = r.I32();
+        return r.Ok() ? answer : -1;
+    }
+
+private:
+    int fd_ = -1;
+    uint32_t seq_ = 0;
+};
+
+long ResidentKiB(pid_t pid) {
+    for (const std::string& line : Lines("/proc/" + std::to_string(pid) + "/status"))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// Sends `count` copies of a request from another thread while the answers
+// are read here; returns how many of each answer came (-1: the replies
+// that did not come within a second of the last one).
+std::map<int32_t, int> Flood(RawProgram& p, qesh::Op op, qesh::Writer& args, int count) {
+    // The same request each time: its sequence number matters to nobody here.
+    const std::vector<uint8_t> frame = qesh::MakeFrame(p.Request(op, args));
+    std::thread sender([&] {
+        for (int i = 0; i < count; ++i)
+            if (::send(p.Fd(), frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size()))
+                return;
+    });
+    std::map<int32_t, int> answers;
+    for (int i = 0; i < count; ++i) {
+        int32_t a = p.NextAnswer(i == 0 ? 10000 : 1000);
+        answers[a] += a == -1 ? count - i : 1;
+        if (a == -1) break;
+    }
+    sender.join();
+    return answers;
+}
+
+TEST_F(QeshTest, AFloodingProgramIsAnsweredBusyAndTheServiceStaysSmall) {
+    // Freed memory is handed back to the allocator at once, so that the
+    // resident size shows what the service keeps.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env_.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=1");
+    ASSERT_EQ(QeshInitExeA("Alpha", 0), 1);
+    StartPeer({"Zam", Record("zam"), "Alpha"});
+    ASSERT_TRUE(WaitFor([] { return QeshIsProgramRegistered("zam") == 1; }));
+    const pid_t service = QeshGetServicePid();
+    ASSERT_GT(service, 0);
+
+    // A program that registers and then never reads nor answers.
+    RawProgram sink, flooder;
+    qesh::Writer hello, name;
+    hello.I32(1);
+    ASSERT_EQ(sink.Call(qesh::Op::Hello, hello), static_cast<int32_t>(qesh::kProtocolVersion));
+    name.Str("Sink");
+    ASSERT_EQ(sink.Call(qesh::Op::Register, name), 1);
+    ASSERT_EQ(flooder.Call(qesh::Op::Hello, hello), static_cast<int32_t>(qesh::kProtocolVersion));
+    const long before = ResidentKiB(service);
+
+    qesh::Context big;
+    big.data.assign(60000, 0x5a);
+    constexpr int kRequests = 2500;  // 150 MB of messages
+    // Files for an editor that is starting and never registers.
+    qesh::Writer edit;
+    edit.Str("Nobody").Str("first.st").I64(0).Ctx(big);
+    EXPECT_EQ(flooder.Call(qesh::Op::Edit, edit), static_cast<int32_t>(qesh::EditAction::Launch));
+    qesh::Writer more;
+    more.Str("Nobody").Str("other.st").I64(0).Ctx(big);
+    auto edits = Flood(flooder, qesh::Op::Edit, more, kRequests);
+    EXPECT_GT(edits[static_cast<int32_t>(qesh::EditAction::Queued)], 0);
+    EXPECT_GT(edits[qesh::kBusy], kRequests / 2);
+    EXPECT_EQ(edits[-1], 0);
+    // Requests that wait for the program that never answers.
+    qesh::Writer deliver;
+    deliver.Str("Sink").U32(5).I64(0).I64(0).U32(qesh::kWaitAnswer).Ctx(big);
+    auto waits = Flood(flooder, qesh::Op::Deliver, deliver, kRequests);
+    EXPECT_GT(waits[qesh::kBusy], kRequests / 2);
+    EXPECT_LT(waits[-1], 100);  // the requests parked for the sink
+
+    const long after = ResidentKiB(service);
+    EXPECT_LT(after - before, 48 * 1024) << before << " KiB before, " << after << " KiB after";
+
+    // The other programs are served as before.
+    const char text[] = {'h', 'e', 'l', 'l', 'o'};
+    EXPECT_EQ(QeshPutMessage(5, text, 5, "Zam"), 1);
+    EXPECT_TRUE(HasLine(Record("zam"), "2024 5 0"));
+    EXPECT_EQ(QeshIsProgramRegistered("Sink"), 1);
 }
 
 TEST(QeshPaths, SplitsPouSourcePaths) {
