@@ -20,6 +20,7 @@
 #include "projectmodel/Zam_IWorkbench.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "shared/messages/ERR_Error.h"
+#include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace {
@@ -104,10 +105,12 @@ void Zam_CConfiguration::SaveElement(Zam_CProject* project, bool, bool) {
     if (!server) return;
     Zam_CWaitCursor wait;
     const std::string projectFolder = project->GetProjectFolder();
-    std::string newPath = projectFolder + "/" + m_strName;
     Ruk_CTConfiguration row;
     int32_t error = 0;
     std::string text;
+    // The folder of the configuration under its name; none (and nothing
+    // made or moved on disk) while the name cannot be a folder name.
+    std::optional<std::string> newPath;
 
     if (m_bStored) {
         if (m_bModified) {
@@ -126,34 +129,12 @@ void Zam_CConfiguration::SaveElement(Zam_CProject* project, bool, bool) {
             // A row that could not be written (the server said why) keeps
             // the configuration modified and its folder where it is.
             if (!server->DsPutConfig(row, error, text, m_nManageCompileFileOption)) return;
-            if (error != 0) {
-                Error(error, project->GetStructure(), &row, text);
-                newPath = projectFolder + "/" + m_strName;
-            }
+            if (error != 0) Error(error, project->GetStructure(), &row, text);
             m_bModified = 0;
-
-            if (m_strFolderName.empty()) {
-                // No folder known yet: nothing to move, the folder is made.
-                m_strFolderName = m_strName;
-                project->CreateDir(newPath);
-            }
-            const std::string oldPath = projectFolder + "/" + m_strFolderName;
-            if (oldPath != newPath) {
-                if (project->RenameDir(oldPath, newPath) != 0) {
-                    plat::usermsg::MessageBox(Zam_LoadString(2312));
-                    m_strName = m_strFolderName;
-                    SendMessageA(ZAM_MSG_ELEMENT_RENAMED, m_nType, this, 1);
-                    row.m_Name = m_strFolderName;
-                    server->DsPutConfig(row, error, text, RUK_MARK_BUILD);
-                    newPath = oldPath;
-                } else {
-                    project->ModifyResourceDir(oldPath, newPath);
-                    const std::string formerName = m_strFolderName;
-                    m_strFolderName = m_strName;
-                    Zam_GetWorkbench().OnElementRenamed(this, formerName);
-                    project->RemoveAllFiles();
-                }
-            }
+            newPath = JoinName(projectFolder);
+            if (newPath) newPath = MoveFolder(project, *newPath, row);
+        } else {
+            newPath = plat::paths::JoinName(projectFolder, m_strName);
         }
     } else {
         row.m_Name = m_strName;
@@ -181,31 +162,61 @@ void Zam_CConfiguration::SaveElement(Zam_CProject* project, bool, bool) {
         }
         m_bStored = 1;
         m_bModified = 0;
-        newPath = projectFolder + "/" + m_strName;
-        m_strFolderName = m_strName;
-        project->CreateDir(newPath);
-        if (!m_strBitmapFile.empty()) {
+        newPath = JoinName(projectFolder);
+        m_strFolderName = newPath ? m_strName : std::string();
+        if (newPath) project->CreateDir(*newPath);
+        if (newPath && !m_strBitmapFile.empty()) {
             std::error_code ec;
-            std::filesystem::copy_file(m_strBitmapFile, newPath + "/Config.bmp",
+            std::filesystem::copy_file(m_strBitmapFile, *newPath + "/Config.bmp",
                                        std::filesystem::copy_options::overwrite_existing, ec);
             if (ec)
-                plat::usermsg::MessageBox("Unable to copy the picture \"" + m_strBitmapFile + "\" to \"" + newPath +
+                plat::usermsg::MessageBox("Unable to copy the picture \"" + m_strBitmapFile + "\" to \"" + *newPath +
                                               "/Config.bmp\".",
                                           "Velmora", plat::usermsg::MB_OK | plat::usermsg::MB_ICONWARNING);
             m_strBitmapFile.clear();
         }
     }
 
+    if (!newPath) return;
     std::error_code ec;
-    std::filesystem::create_directories(newPath + "/To Download", ec);
+    std::filesystem::create_directories(*newPath + "/To Download", ec);
+}
+
+std::string Zam_CConfiguration::MoveFolder(Zam_CProject* project, const std::string& newPath, Ruk_CTConfiguration& row) {
+    // No usable folder known yet (never made, or stored under a name that
+    // cannot be a folder name, which is left alone): the folder is made.
+    const std::optional<std::string> oldPath = plat::paths::JoinName(project->GetProjectFolder(), m_strFolderName);
+    if (!oldPath) {
+        m_strFolderName = m_strName;
+        project->CreateDir(newPath);
+        return newPath;
+    }
+    if (*oldPath == newPath) return newPath;
+    if (project->RenameDir(*oldPath, newPath) != 0) {
+        plat::usermsg::MessageBox(Zam_LoadString(2312));
+        m_strName = m_strFolderName;
+        SendMessageA(ZAM_MSG_ELEMENT_RENAMED, m_nType, this, 1);
+        row.m_Name = m_strFolderName;
+        int32_t error = 0;
+        std::string text;
+        if (Ruk_CDataServer* server = project->GetDataServer()) server->DsPutConfig(row, error, text, RUK_MARK_BUILD);
+        return *oldPath;
+    }
+    project->ModifyResourceDir(*oldPath, newPath);
+    const std::string formerName = m_strFolderName;
+    m_strFolderName = m_strName;
+    Zam_GetWorkbench().OnElementRenamed(this, formerName);
+    project->RemoveAllFiles();
+    return newPath;
 }
 
 void Zam_CConfiguration::RemoveElement(Zam_CProject* project, bool, bool) {
     if (!m_bStored || !project) return;
     // The folder on disk is the one last saved; a name changed since then
-    // has not moved it yet.
+    // has not moved it yet. A stored name that cannot be a folder name was
+    // told to the user when the project was opened: nothing on disk goes.
     const std::string& folder = m_strFolderName.empty() ? m_strName : m_strFolderName;
-    if (!folder.empty()) project->DestroyDir(project->GetProjectFolder() + "/" + folder);
+    if (const auto path = plat::paths::JoinName(project->GetProjectFolder(), folder)) project->DestroyDir(*path);
     if (Ruk_CDataServer* server = project->GetDataServer())
         server->DsDeleteConfiguration(m_lReference, RUK_DELETE_MAIN_RECORD);
     Zam_GetWorkbench().OnElementRemoved(this);
@@ -261,7 +272,8 @@ void Zam_CConfiguration::RemoveFiles(Zam_CProject* project) {
     if (!project) return;
     // Only what the build writes there: the users' own ".txt", ".xml" or
     // ".xls" documents stay.
-    project->RemoveConfigurationBuildFiles(project->GetProjectFolder() + "/" + m_strFolderName);
+    if (const auto folder = plat::paths::JoinName(project->GetProjectFolder(), m_strFolderName))
+        project->RemoveConfigurationBuildFiles(*folder);
 }
 
 void Zam_CConfiguration::CheckConnections() {

@@ -91,6 +91,10 @@ public:
 
 private:
     int ModifyTargetUpdate(Ruk_CDataServer* server, int32_t target);
+    // Moves the folder last saved to `newPath` (the folder of the current
+    // name); a refused move puts the former name back in `row` and the
+    // database. Returns the folder the configuration is in afterwards.
+    std::string MoveFolder(Zam_CProject* project, const std::string& newPath, Ruk_CTConfiguration& row);
 
     // x, y, the two layout integers, both sizes and the expanded flag.
     Zam_SGraphConfiguration m_Layout;

@@ -59,7 +59,7 @@ std::unique_ptr<Zam_CProjectElement> ResourceDuplicate(Zam_CResource& source, co
         source.GetReadOnlyFlag(), source.GetGenerateDebugInfo());
     copy->UsesPasswordOf(&source, 0);
     copy->SetSource(&source, source.GetReference());
-    copy->SetSourcePath(source.GetFolderName() + "/" + source.GetName());
+    copy->SetSourcePath(paths::JoinName(source.GetFolderName(), source.GetName()).value_or(std::string()));
     return copy;
 }
 
@@ -212,30 +212,35 @@ Zam_CProgram* Zam_CCopyPaste::DuplicateProgram(Zam_CNode* parent, Zam_CProgram* 
         copy->SetEnteredPassword(std::string(), 1);
     }
 
-    // 3. Its source file.
+    // 3. Its source file. Names that cannot be file names (the user is
+    // told which) give no copy; a folder name on the way that cannot be one
+    // gives no source to read.
+    const std::optional<std::string> sourceInTemporary = source->JoinName(temporary, Zam_CProgram::m_sExtStf);
+    const std::optional<std::string> copyInTemporary = copy->JoinName(temporary, Zam_CProgram::m_sExtStf);
+    if (!sourceInTemporary || !copyInTemporary) return nullptr;
     const std::string projectFolder = project ? project->GetProjectFolder() : std::string();
     std::string file;
     if (source->GetIEC61499Kind() != 0 && source->GetSection() == ZAM_SECTION_PROGRAMS) {
-        file = projectFolder + "/" + Zam_CProgram::m_s1499 + "/" + sourceName + Zam_CProgram::m_sExtStf;
+        file = paths::JoinName(paths::Join(projectFolder, Zam_CProgram::m_s1499), sourceName, Zam_CProgram::m_sExtStf)
+                   .value_or(std::string());
     } else if (!source->GetSourcePath().empty()) {
         file = source->GetSourcePath();
-    } else {
-        const std::string configuration =
-            receiving && receiving->GetConfiguration() ? receiving->GetConfiguration()->GetName() : std::string();
-        file = projectFolder + "/" + configuration + "/" + (receiving ? receiving->GetName() : std::string()) + "/" +
-               sourceName + Zam_CProgram::m_sExtStf;
+    } else if (receiving) {
+        std::string folder;
+        receiving->GetDir(folder);
+        if (!folder.empty()) file = paths::JoinName(folder, sourceName, Zam_CProgram::m_sExtStf).value_or(std::string());
     }
     bool missing = false;
-    if (std::string found; FileExistsNoCase(file, &found)) {
+    if (std::string found; !file.empty() && FileExistsNoCase(file, &found)) {
         file = found;
     } else {
         missing = true;
-        file = paths::Join(temporary, sourceName + Zam_CProgram::m_sExtStf);
+        file = *sourceInTemporary;
     }
     copy->SetFolderName(temporary);
 
     bool copied = false;
-    const std::string temporaryFile = paths::Join(temporary, name + Zam_CProgram::m_sExtStf);
+    const std::string& temporaryFile = *copyInTemporary;
     if (copyFile && copy->GetPOUGroup() != -1) {
         std::string found;
         if (!FileExistsNoCase(file, &found)) return nullptr;
@@ -510,7 +515,10 @@ Zam_CResource* Zam_CCopyPaste::LoadPastedResource(Ruk_CDataServer& server, Zam_C
 
 void Zam_CCopyPaste::CopyResourceFolder(Zam_CProject& project, const Zam_CResource& source,
                                         const Zam_CResource& pasted) {
-    if (project.CreateDir(pasted.GetFolderName()) != 0 || source.GetFolderName().empty() ||
+    // A resource without a folder (a name on the way that cannot be one)
+    // gets no files.
+    if (pasted.GetFolderName().empty() || project.CreateDir(pasted.GetFolderName()) != 0 ||
+        source.GetFolderName().empty() ||
         !paths::IsDirectory(source.GetFolderName()))
         return;
     if (!project.CopyDir(source.GetFolderName(), pasted.GetFolderName()))

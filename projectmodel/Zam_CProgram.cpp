@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -60,6 +61,14 @@ bool FileExists(const std::string& path) { return plat::paths::FindNoCase(path).
 
 // The existing file of that path (found without regard to case), else the path.
 std::string RealPath(const std::string& path) { return plat::paths::FindNoCase(path).value_or(path); }
+
+// The file `name` + `extension` in the source folder, when both can be
+// built: an unknown folder ("": a resource or configuration whose name
+// cannot be a folder name) or a name that cannot be a file name gives none.
+std::optional<std::string> SourcePath(const std::string& folder, const std::string& name, const char* extension) {
+    if (folder.empty()) return std::nullopt;
+    return plat::paths::JoinName(folder, name, extension);
+}
 
 std::string Shared1499Folder(Zam_CProject* project) {
     return Join(project ? project->GetProjectFolder() : std::string(), Zam_CProgram::m_s1499);
@@ -364,26 +373,34 @@ void Zam_CProgram::AddElement(Zam_CProject* project, Zam_CProjectElement* resour
 
     const bool program1499 = IsShared1499Program() != 0;
     const std::string folder = SourceFolder();
-    if (program1499 && !plat::paths::IsDirectory(folder)) project->CreateDir(folder);
-    std::string file = Join(folder, m_strName + m_sExtStf);
-    bool createFile = true;
-    if (program1499 && FileExists(file)) {
-        // The shared source of that name is kept as it stands.
-        m_bCopyPending = 0;
-        createFile = false;
-    }
-    if (m_bCopyPending) {
-        if (FileExists(file)) {
-            error = 55;
-            value = resource->GetReference();
-            Error(error, project->GetStructure(), &row, text, value);
-            file = Join(folder, m_strName + m_sExtStf);
+    std::optional<std::string> file = SourcePath(folder, m_strName, m_sExtStf);
+    if (file) {
+        if (program1499 && !plat::paths::IsDirectory(folder)) project->CreateDir(folder);
+        bool createFile = true;
+        if (program1499 && FileExists(*file)) {
+            // The shared source of that name is kept as it stands.
+            m_bCopyPending = 0;
+            createFile = false;
         }
-        server->DsCopyPOU(m_lSourceReference, m_lReference, m_bCopyVariables);
-        CopyProgramFile(section, m_strSourcePath, GetOriginalPassword(), file, GetPassword());
+        if (m_bCopyPending) {
+            if (FileExists(*file)) {
+                error = 55;
+                value = resource->GetReference();
+                Error(error, project->GetStructure(), &row, text, value);
+                file = JoinName(folder, m_sExtStf);
+            }
+            server->DsCopyPOU(m_lSourceReference, m_lReference, m_bCopyVariables);
+            if (file) CopyProgramFile(section, m_strSourcePath, GetOriginalPassword(), *file, GetPassword());
+            m_bCopyPending = 0;
+        } else if (createFile && m_lPOUGroup != -1) {
+            CreateProgramFile(section, *file, GetPassword());
+        }
+    } else {
+        // The row is kept; no source file is made for a name that cannot be
+        // a file name (the user is told which) or in an unknown folder.
+        if (!folder.empty()) JoinName(folder, m_sExtStf);
+        if (m_bCopyPending) server->DsCopyPOU(m_lSourceReference, m_lReference, m_bCopyVariables);
         m_bCopyPending = 0;
-    } else if (createFile && m_lPOUGroup != -1) {
-        CreateProgramFile(section, file, GetPassword());
     }
     resource->RemoveFiles(project, 0);
     m_strFolderName = m_strName;
@@ -486,16 +503,23 @@ void Zam_CProgram::SaveElement(Zam_CProject* project, bool, bool) {
         }
 
         const std::string folder = SourceFolder();
-        const std::string currentFile = RealPath(Join(folder, m_strFolderName + m_sExtStf));
+        // A former name that cannot be a file name has no file to carry over
+        // or remove; a new one gets no file (the user is told).
+        const std::optional<std::string> formerFile = SourcePath(folder, m_strFolderName, m_sExtStf);
+        const std::string currentFile = formerFile ? RealPath(*formerFile) : std::string();
         if (!EqualsNoCase(m_strFolderName, m_strName)) {
-            const std::string newFile = Join(folder, m_strName + m_sExtStf);
-            bool copied = true;
-            if (!clashAccepted && FileExists(currentFile))
+            const std::optional<std::string> wantedFile =
+                folder.empty() ? std::nullopt : JoinName(folder, m_sExtStf);
+            const std::string newFile = wantedFile.value_or(std::string());
+            bool copied = wantedFile.has_value();
+            if (copied && !clashAccepted && FileExists(currentFile))
                 copied = CopyProgramFile(section, currentFile, GetOriginalPassword(), newFile, GetPassword()) != 0;
             if (copied) {
-                const std::string oldFiles = Join(folder, m_strFolderName + m_sExtAll);
-                if (m_nIEC61499Kind == 0 || section == ZAM_SECTION_FUNCTION_BLOCKS) {
-                    project->RemoveFiles(oldFiles);
+                const std::optional<std::string> oldFiles = SourcePath(folder, m_strFolderName, m_sExtAll);
+                if (!oldFiles) {
+                    // Nothing of the former name is on disk through it.
+                } else if (m_nIEC61499Kind == 0 || section == ZAM_SECTION_FUNCTION_BLOCKS) {
+                    project->RemoveFiles(*oldFiles);
                 } else if (program1499) {
                     bool usedElsewhere = false;
                     if (!clashAccepted) {
@@ -506,13 +530,13 @@ void Zam_CProgram::SaveElement(Zam_CProject* project, bool, bool) {
                                 usedElsewhere = true;
                     }
                     if (!usedElsewhere) {
-                        project->RemoveFiles(oldFiles);
-                        project->RemoveSpecific1499SplitFilesFromAllResources(oldFiles);
+                        project->RemoveFiles(*oldFiles);
+                        project->RemoveSpecific1499SplitFilesFromAllResources(*oldFiles);
                     }
                 }
                 resource->RemoveFiles(project, 0);
                 m_strFolderName = m_strName;
-            } else {
+            } else if (wantedFile) {
                 // The source could not be rewritten under the new name: the
                 // old file stays, and the next save tries again.
                 plat::usermsg::MessageBox("The source file \"" + currentFile + "\" could not be copied to \"" + newFile +
@@ -520,7 +544,7 @@ void Zam_CProgram::SaveElement(Zam_CProject* project, bool, bool) {
                                           Zam_GetWorkbench().GetApplicationName(),
                                           plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
             }
-        } else if (IsPasswordChanged() && FileExists(currentFile)) {
+        } else if (IsPasswordChanged() && formerFile && FileExists(currentFile)) {
             const std::string original = GetOriginalPassword();
             const std::string password = GetPassword();
             bool plain = true;
@@ -620,17 +644,19 @@ void Zam_CProgram::RemoveElement(Zam_CProject* project, bool deleteRow, bool del
     if (!project || !resource) return;
     std::string folder;
     resource->GetDir(folder);
-    const std::string pattern = Join(folder, m_strFolderName + m_sExtAll);
+    // A name (of the POU or of a folder above it) that cannot be part of a
+    // path removes no file.
+    const std::optional<std::string> pattern = SourcePath(folder, m_strFolderName, m_sExtAll);
+    const std::optional<std::string> sharedFile = SourcePath(Shared1499Folder(project), m_strFolderName, m_sExtStf);
     const bool shared = m_nIEC61499Kind != 0 && GetSection() != ZAM_SECTION_FUNCTION_BLOCKS;
     if (deleteFiles) {
-        project->RemoveFiles(pattern);
-        if (shared) {
-            const std::string sharedFile = Join(Shared1499Folder(project), m_strFolderName + m_sExtStf);
+        if (pattern) project->RemoveFiles(*pattern);
+        if (shared && sharedFile) {
             Zam_CProjectElement* configuration = FindAncestorOfType(ZAM_TYPE_CONFIGURATION);
             const bool ownerDeleted = resource->GetState() == ZAM_STATE_DELETED ||
                                       (configuration && configuration->GetState() == ZAM_STATE_DELETED);
             const int32_t users = NumberOfSpecific1499ProgramsInProject(project, m_strFolderName);
-            if (ownerDeleted ? users == 0 : users < 2) project->RemoveFiles(RealPath(sharedFile));
+            if (ownerDeleted ? users == 0 : users < 2) project->RemoveFiles(RealPath(*sharedFile));
         }
         resource->RemoveFiles(project, 0);
     }
@@ -646,7 +672,7 @@ void Zam_CProgram::Clean(Zam_CProject* project) {
     if (!project) return;
     std::string folder;
     GetDir(folder);
-    project->RemoveFiles(Join(folder, m_strName + ".STP"));
+    if (const auto steps = SourcePath(folder, m_strName, ".STP")) project->RemoveFiles(*steps);
 }
 
 void Zam_CProgram::Delete() {

@@ -17,6 +17,7 @@
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
@@ -298,7 +299,10 @@ Zam_CConfiguration* Zam_CProject::LoadConfig(Zam_CNode* parent, Ruk_CTConfigurat
     auto* configuration = new Zam_CConfiguration(parent, row->m_RefConfiguration, row->m_Name, row->m_SingleTextLine,
                                                  row->m_Comment, row->m_Password);
     configuration->SetTargetRef(row->m_RefTarget);
-    configuration->SetFolderName(configuration->GetName());
+    // A stored name that cannot be a folder name is told to the user now;
+    // the configuration then has no folder, and nothing on disk is made,
+    // moved or removed through that name.
+    configuration->SetFolderName(configuration->JoinName(m_strFolderName) ? configuration->GetName() : std::string());
     configuration->SetEnhanced(row->m_IsEnhanced);
     configuration->SetVelmora3(row->m_IsVelmora3);
     configuration->SetUseBitmap(row->m_UseBitmap);
@@ -334,7 +338,13 @@ Zam_CResource* Zam_CProject::LoadResource(Zam_CConfiguration* configuration, Ruk
                                        row->m_Comment, row->m_Address, row->m_ResourceNb, Zam_SPoint{1, 1},
                                        row->m_Password, row->m_UserName, row->m_UseProjectPassword, row->m_ReadOnly,
                                        row->m_GenerateDebugInfo);
-    resource->SetFolderName(m_strFolderName + "/" + configuration->GetName() + "/" + resource->GetName());
+    // No folder under a configuration without one (already told), nor for
+    // a resource whose stored name cannot be a folder name (told now).
+    const std::optional<std::string> configurationFolder =
+        plat::paths::JoinName(m_strFolderName, configuration->GetName());
+    std::optional<std::string> resourceFolder;
+    if (configurationFolder) resourceFolder = resource->JoinName(*configurationFolder);
+    resource->SetFolderName(resourceFolder.value_or(std::string()));
     resource->SetVSCStatusWord(VscStatusOf(row->m_VSCStatus));
     if (resource->GetResourceNumber() > m_nLastResourceNumber) m_nLastResourceNumber = resource->GetResourceNumber();
 
@@ -413,6 +423,9 @@ Zam_CProgram* NewProgramFromRow(Zam_CProjectElement* parent, const Ruk_CTPOU& ro
     program->SetFolderName(program->GetName());
     program->SetVSCStatusWord(VscStatusOf(row.m_VSCStatus));
     parent->AddChildSort(program);
+    // A stored name that cannot be a file name is told to the user now; no
+    // source file is made, renamed or removed through it.
+    program->JoinName(std::string());
     program->Load();
     return program;
 }

@@ -8,6 +8,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/usermsg/UserMessages.h"
+#include "shared/messages/ERR_Error.h"
 
 namespace {
 
@@ -114,6 +116,24 @@ std::string Zam_CProjectElement::GetClassNameA() {
     }
 }
 
+std::optional<std::string> Zam_JoinName(const std::string& folder, const std::string& name, const std::string& kind,
+                                        std::string_view suffix) {
+    std::optional<std::string> path = plat::paths::JoinName(folder, name, suffix);
+    if (!path)
+        plat::usermsg::MessageBox(ERR_FormatText(Zam_LoadString(ZAM_STR_UNUSABLE_NAME), {kind, name}), "Velmora",
+                                  plat::usermsg::MB_OK | plat::usermsg::MB_ICONWARNING);
+    return path;
+}
+
+std::optional<std::string> Zam_CProjectElement::JoinName(const std::string& folder, std::string_view suffix) {
+    return JoinName(folder, m_strName, suffix);
+}
+
+std::optional<std::string> Zam_CProjectElement::JoinName(const std::string& folder, const std::string& name,
+                                                         std::string_view suffix) {
+    return Zam_JoinName(folder, name, GetClassNameA(), suffix);
+}
+
 bool Zam_CProjectElement::OnFindChild(unsigned, Zam_CProjectElement*) { return false; }
 
 void Zam_CProjectElement::Add() {
@@ -166,8 +186,12 @@ void Zam_CProjectElement::Clean(Zam_CProject* project) {
 void Zam_CProjectElement::SetInPlaceState(bool) {}
 
 std::string Zam_CProjectElement::GetAbsoluteDirectory() {
-    if (Zam_CProjectElement* parent = ParentElement()) return parent->GetAbsoluteDirectory() + "/" + m_strName;
-    return ".";
+    Zam_CProjectElement* parent = ParentElement();
+    if (!parent) return ".";
+    // "" when a name on the way cannot be a folder name.
+    const std::string folder = parent->GetAbsoluteDirectory();
+    if (folder.empty()) return std::string();
+    return plat::paths::JoinName(folder, m_strName).value_or(std::string());
 }
 
 int Zam_CProjectElement::GetTypeSection() {

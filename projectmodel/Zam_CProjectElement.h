@@ -4,7 +4,9 @@
 // the views.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "projectmodel/Zam_CNode.h"
@@ -58,6 +60,18 @@ void Zam_SetStringLoader(Zam_StringLoader loader);
 std::string Zam_LoadString(uint32_t id);
 // The built-in English text of a string id (empty for an unknown id).
 std::string Zam_DefaultString(uint32_t id);
+// The string telling that an element's name cannot be a path component
+// (takes the element's kind and its name).
+constexpr uint32_t ZAM_STR_UNUSABLE_NAME = 2360;
+
+// The path of the file or folder `name` + `suffix` inside `folder`, built by
+// the checked join of plat::paths. A name that cannot be one path component
+// (read from a damaged or foreign project, an import or a command line) is
+// reported to the user once, naming the kind of element ("Configuration")
+// and the name, and nothing is returned: the caller then creates, renames,
+// moves or deletes nothing through it.
+std::optional<std::string> Zam_JoinName(const std::string& folder, const std::string& name, const std::string& kind,
+                                        std::string_view suffix = {});
 
 class Zam_CProjectElement : public Zam_CNode {
 public:
@@ -161,6 +175,10 @@ public:
     void SetModified(int modified) { m_bModified = modified; }
     int IsPositionModified() const { return m_bPositionModified; }
     void SetPositionModified(int modified) { m_bPositionModified = modified; }
+    // Zam_JoinName for a file or folder named after this element (or after
+    // `name`, a former or wanted name of it).
+    std::optional<std::string> JoinName(const std::string& folder, std::string_view suffix = {});
+    std::optional<std::string> JoinName(const std::string& folder, const std::string& name, std::string_view suffix);
     const std::string& GetFolderName() const { return m_strFolderName; }
     void SetFolderName(const std::string& folder) { m_strFolderName = folder; }
     int IsExpanded() const { return m_bExpanded; }

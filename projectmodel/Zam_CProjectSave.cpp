@@ -200,7 +200,9 @@ void Zam_CProject::SaveElement(Zam_CProject* project, bool a, bool b) {
     (void)a;
     (void)b;
     const std::string current = m_strFolderName;
-    const std::string wanted = paths::Join(paths::DirName(current), m_strName);
+    // A name that cannot be a folder name (told to the user) leaves the
+    // folder where it is.
+    const std::string wanted = Zam_JoinName(paths::DirName(current), m_strName, "Project").value_or(current);
     std::string databasePath = paths::Join(current, Zam_CProjectStructure::kDatabaseFileName);
 
     if (m_bModified && m_bStored && m_pDataServer) {
@@ -312,8 +314,8 @@ void Zam_CProject::RemoveAllFiles() {
     const std::string iec61499 = paths::Join(project, "DATA_IEC61499");
     for (const char* pattern : kIec61499BuildFiles) RemoveFiles(paths::Join(iec61499, pattern));
     for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION)) {
-        const std::string folder = paths::Join(project, configuration->GetFolderName());
-        RemoveConfigurationBuildFiles(folder);
+        if (const auto folder = paths::JoinName(project, configuration->GetFolderName()))
+            RemoveConfigurationBuildFiles(*folder);
         for (auto* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE)) {
             resource->RemoveFiles(this, 0);
             resource->Remove1499SplitFiles(this);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "shared/messages/ERR_Error.h"
@@ -305,12 +306,17 @@ int Zam_CProjectStructure::_IsALibrary() {
 int Zam_CProjectStructure::NewProject(const std::string& name, const std::string& parentFolder,
                                       const std::string& singleLineComment, const std::string& templateName,
                                       int updateWithoutAsking) {
-    const std::string folder = paths::Join(parentFolder, name);
+    // The project's name and its template's are folder names (the user is
+    // told when one cannot be).
+    const std::optional<std::string> checkedFolder = Zam_JoinName(parentFolder, name, "Project");
+    const std::optional<std::string> checkedTemplate =
+        checkedFolder ? Zam_JoinName(m_InstallValues[RUK_FOLDER_TEMPLATES], templateName, "Template") : std::nullopt;
+    if (!checkedTemplate) return 0;
+    const std::string& folder = *checkedFolder;
     if (!m_InstallValues[RUK_FOLDER_PROJECT].empty() &&
         !paths::IsDirectory(m_InstallValues[RUK_FOLDER_PROJECT]))
         paths::CreateDirectories(m_InstallValues[RUK_FOLDER_PROJECT]);
-    const std::string templateFolder =
-        paths::Join(m_InstallValues[RUK_FOLDER_TEMPLATES], templateName);
+    const std::string& templateFolder = *checkedTemplate;
 
     // The folder must be new: an existing one is never written into.
     if (!MakeOneFolder(folder)) return 0;
@@ -409,9 +415,12 @@ void Zam_CProjectStructure::ReadDependency() {
     Ruk_CObList rows;
     m_pDataServer->DsGetLibraries(rows);
     for (auto* row : rows.OfType<Ruk_CTLibraries>()) {
-        std::string entry = paths::Join(row->m_FullPath, row->m_Name);
-        m_Dependencies.push_back(entry);
-        if (m_pDataServer->DsGetLibraryStatus(entry) != 0) m_bLibraryProblem = 1;
+        // A stored library name that is not one path component is a problem
+        // library, looked up nowhere.
+        const std::optional<std::string> entry =
+            row->m_FullPath.empty() ? row->m_Name : paths::JoinName(row->m_FullPath, row->m_Name);
+        m_Dependencies.push_back(entry.value_or(row->m_Name));
+        if (!entry || m_pDataServer->DsGetLibraryStatus(*entry) != 0) m_bLibraryProblem = 1;
     }
 }
 

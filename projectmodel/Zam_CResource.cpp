@@ -211,18 +211,21 @@ void Zam_CResource::Create() {
     }
 }
 
-void Zam_CResource::GetDir(std::string& out) {
+void Zam_CResource::GetDir(std::string& out) { out = FolderPath(false).value_or(std::string()); }
+
+std::optional<std::string> Zam_CResource::FolderPath(bool report) {
     Zam_CProject* project = GetProject();
     Zam_CConfiguration* configuration = GetConfiguration();
-    out = plat::paths::Join(plat::paths::Join(project ? project->GetProjectFolder() : std::string(),
-                                              configuration ? configuration->GetName() : std::string()),
-                            m_strName);
+    std::optional<std::string> folder = project ? project->GetProjectFolder() : std::string();
+    if (configuration)
+        folder = report ? configuration->JoinName(*folder) : plat::paths::JoinName(*folder, configuration->GetName());
+    if (!folder) return std::nullopt;
+    return report ? JoinName(*folder) : plat::paths::JoinName(*folder, m_strName);
 }
 
 std::string Zam_CResource::GetDummySTFPath() {
-    std::string directory = GetAbsoluteDirectory();
-    if (directory.empty() || !plat::paths::IsSeparator(directory.back())) directory += '/';
-    return directory + "dummy.stf";
+    const std::string directory = GetAbsoluteDirectory();
+    return directory.empty() ? std::string() : plat::paths::Join(directory, "dummy.stf");
 }
 
 // ---------------------------------------------------------------------------
@@ -291,7 +294,8 @@ void Zam_CResource::SaveElement(Zam_CProject* project, bool, bool) {
             network.m_RefResource = m_lReference;
             network.m_RefNet = m_lTGDNetRef;
             server->DsPutResTGDNet(network);
-            MoveFolder(project, newPath);
+            // Told when the folder of the current name cannot be built.
+            MoveFolder(project, FolderPath(true).value_or(std::string()));
         }
         GetProperties(project);
     } else if (!m_bStored && server) {
@@ -333,10 +337,11 @@ void Zam_CResource::SaveElement(Zam_CProject* project, bool, bool) {
                 SendMessageA(ZAM_MSG_ELEMENT_RENAMED, ZAM_TYPE_RESOURCE, this, 1);
             }
         }
+        newPath = FolderPath(true).value_or(std::string());
         m_strFolderName = newPath;
         SaveTypeCode(project);
         m_bStored = 1;
-        project->CreateDir(newPath);
+        if (!newPath.empty()) project->CreateDir(newPath);
         GetProperties(project);
     }
     m_bModified = 0;
@@ -345,10 +350,14 @@ void Zam_CResource::SaveElement(Zam_CProject* project, bool, bool) {
 }
 
 void Zam_CResource::MoveFolder(Zam_CProject* project, const std::string& newPath) {
-    if (newPath == m_strFolderName) return;
+    // No folder for the current name: the folder last saved (if any) stays
+    // where it is.
+    if (newPath.empty() || newPath == m_strFolderName) return;
     if (m_strFolderName.empty()) {
-        // Nothing on disk is known yet for this resource.
+        // No folder known for this resource (its stored name, or its
+        // configuration's, could not be a folder name): it gets one now.
         m_strFolderName = newPath;
+        project->CreateDir(newPath);
         return;
     }
     if (!plat::paths::Exists(newPath)) {

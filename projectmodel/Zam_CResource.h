@@ -5,6 +5,7 @@
 // programs and links as children.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,11 @@ public:
     void SaveTypeCode(Zam_CProject* project);
     // `rows`: Ruk_CTCodeForResource rows.
     void LoadCodeForResource(Ruk_CObList& rows, Ruk_CObList* unused = nullptr);
+    // The folder of the resource (project folder / configuration / resource),
+    // "" when a name on the way cannot be a folder name.
     void GetDir(std::string& out);
+    // The same; when `report`, the user is told which name cannot be one.
+    std::optional<std::string> FolderPath(bool report);
     void ModifyPosition(Zam_CProjectElement* newConfiguration, Zam_CProjectElement* unused = nullptr);
     void ModifyResNb(int32_t number);
     void RemoveFiles(Zam_CProject* project, int exchange);

@@ -276,10 +276,10 @@ void Zam_CCommand::MoveResource(intptr_t first, intptr_t second) {
     server->DsGetInstanceOfResNetPara(resource->GetResNetParameters(), resource->GetReference());
 
     const std::string oldFolder = resource->GetFolderName();
-    const std::string newFolder = project->GetProjectFolder() + "/" +
-                                  static_cast<Zam_CProjectElement*>(configuration)->GetName() + "/" +
-                                  resource->GetName();
-    if (newFolder != oldFolder) {
+    // No folder under a name that cannot be one (the user is told): the
+    // old folder stays where it is.
+    const std::string newFolder = resource->FolderPath(true).value_or(std::string());
+    if (!newFolder.empty() && newFolder != oldFolder) {
         resource->RemoveFiles(project, 0);
         project->CreateDir(newFolder);
         if (oldFolder.empty() || project->CopyDir(oldFolder, newFolder)) {

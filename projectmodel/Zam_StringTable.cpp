@@ -47,6 +47,7 @@ std::string Zam_DefaultString(uint32_t id) {
         case 2344: return "After saving the latest change, you will need to reselect the function block instances in your IEC 61499 programs.";
         case 2346: return "Unable to create the following directory:";
         case 2347: return "Warning: Unable to access the VSC repository path \"%s\". \n\nMake sure the path in the project properties is valid and that it is not read-only.";
+        case ZAM_STR_UNUSABLE_NAME: return "The %s \"%s\" has a name that cannot be a file or folder name.\nIts files and folders on disk are left as they are; rename it to work with them.";
         default: return std::string();
     }
 }

@@ -23,15 +23,6 @@ bool SamePathText(const std::string& a, const std::string& b) {
     return EqualsNoCase(plat::paths::ToNative(a), plat::paths::ToNative(b));
 }
 
-// A name taken from the database that can stand as one folder or file name
-// in a path we build.
-bool IsPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name)
-        if (IsSeparator(c) || c == '\0') return false;
-    return true;
-}
-
 // The last name of a folder text and the text before its separator.
 void SplitLast(const std::string& folder, std::string& last, std::string& before) {
     size_t i = folder.size();
@@ -203,11 +194,11 @@ int DCL_CCommonLib::GetPOUFile(Ruk_IDataServerServices* server, const std::strin
         root = projectFolder;
     }
     // The names come from the database: each must stay one path component.
-    if (!IsPlainName(configuration.m_Name) || !IsPlainName(resource.m_Name) || !IsPlainName(pou.m_Name)) return 0;
-
-    std::string built = plat::paths::Join(root, configuration.m_Name);
-    built = plat::paths::Join(built, resource.m_Name);
-    built = plat::paths::Join(built, pou.m_Name + ".stf");
+    std::optional<std::string> joined = plat::paths::JoinName(root, configuration.m_Name);
+    if (joined) joined = plat::paths::JoinName(*joined, resource.m_Name);
+    if (joined) joined = plat::paths::JoinName(*joined, pou.m_Name, ".stf");
+    if (!joined) return 0;
+    std::string built = *joined;
     // Folders made on a case-blind file system may differ in letter case
     // from the names the database holds.
     if (!plat::paths::Exists(built)) {

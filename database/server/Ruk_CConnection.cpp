@@ -108,12 +108,17 @@ int Ruk_CConnection::_OpenProject(const std::string& name) {
         return 1;
     }
     const bool hasSeparator = name.find_first_of("/\\") != std::string::npos;
-    const std::string folder = hasSeparator ? name : paths::Join(SettingsFolder(kProjectsFolder), name);
+    // A name without separator is a project of the projects folder, when it
+    // can be a folder name there ("": nothing is opened).
+    const std::string folder =
+        hasSeparator ? name : paths::JoinName(SettingsFolder(kProjectsFolder), name).value_or(std::string());
     const std::string path = paths::Join(folder, kProjectFile);
 
     auto db = std::make_unique<dao::Database>();
     Ruk_OpenMark mark;
     try {
+        if (folder.empty())
+            throw dao::Exception(dao::Exception::kNotFound, "'" + name + "' cannot be the name of a project folder.");
         db->Open(path);
         if (!Ruk_AcquireOpenMark(db->GetName(), mark))
             throw dao::Exception(dao::Exception::kNotOpen,
@@ -191,7 +196,9 @@ int32_t Ruk_CConnection::GetOpenedProjectDatabases() { return Ruk_CountOpenMarks
 
 std::string Ruk_CConnection::LibraryDatabasePath(const Ruk_CTLibraries& library) {
     if (library.m_FullPath.empty()) return library.m_Name;
-    return paths::Join(library.m_FullPath, library.m_Name);
+    // A stored name that is not one path component names no library ("":
+    // nothing is opened through it).
+    return paths::JoinName(library.m_FullPath, library.m_Name).value_or(std::string());
 }
 
 int Ruk_CConnection::AttachLibrary(const Ruk_CTLibraries& library) {

@@ -209,8 +209,9 @@ void Ruk_CDataServerInternal::_CallQeshUpdateResource(int32_t resourceReference)
     if (!ds.m_pfnQeshUpdateResource2) return;
     std::string configuration, resource, folder;
     _GetConfigAndResNames(resourceReference, configuration, resource);
-    if (!configuration.empty() && !resource.empty())
-        folder = plat::paths::Join(plat::paths::Join(ds.m_strOpenedPrjFile, configuration), resource);
+    // Stored names that cannot be folder names give no folder.
+    if (auto configurationFolder = plat::paths::JoinName(ds.m_strOpenedPrjFile, configuration))
+        folder = plat::paths::JoinName(*configurationFolder, resource).value_or(std::string());
     ds.m_pfnQeshUpdateResource2(resourceReference, folder.c_str());
 }
 

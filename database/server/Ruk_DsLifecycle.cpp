@@ -243,10 +243,13 @@ int Ruk_CDataServer::DsConnect(const std::string& name, uint16_t connectionType,
                                int refreshChecksums) {
     if (_IsOpen()) DsDisconnect(RUK_CHECKSUMS_REFRESH);
     bool hasSeparator = name.find_first_of("/\\") != std::string::npos;
-    m_strOpenedPrjFile = hasSeparator ? name : paths::Join(DsGetPrjDirectory(), name);
+    // A name without separator is a project of the projects folder, when it
+    // can be a folder name there.
+    m_strOpenedPrjFile = hasSeparator ? name : paths::JoinName(DsGetPrjDirectory(), name).value_or(std::string());
     if (password) password->clear();
 
-    if (expectedVersion && !expectedVersion->empty()) {
+    // Without a folder the connection below refuses the name and says why.
+    if (expectedVersion && !expectedVersion->empty() && !m_strOpenedPrjFile.empty()) {
         std::string version, unused;
         if (_m_pconConnection->GetExtPrjDBVersion(DsGetProjectDatabasePath(), version, unused) &&
             version != *expectedVersion) {

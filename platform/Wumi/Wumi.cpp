@@ -89,8 +89,7 @@ bool SameVersion(const std::string& a, const std::string& b) {
 
 // A script is named by a plain file name beside the patch list.
 bool IsPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\:") == std::string::npos;
+    return plat::paths::CheckName(name) == plat::paths::NameFault::None && name.find(':') == std::string::npos;
 }
 
 // Splits into meaningful lines: trimmed, without blank lines and comments.

@@ -32,6 +32,27 @@ std::string Join(const std::string& base, const std::string& part) {
     return out;
 }
 
+NameFault CheckName(std::string_view name) {
+    if (name.find_first_not_of(' ') == std::string_view::npos) return NameFault::Empty;
+    if (name.find_first_not_of(". ") == std::string_view::npos) return NameFault::DotName;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return NameFault::ControlChar;
+        if (IsSeparator(c)) return NameFault::Separator;
+        if (c == '*' || c == '?') return NameFault::Wildcard;
+    }
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return NameFault::Absolute;
+    return NameFault::None;
+}
+
+std::optional<std::string> JoinName(const std::string& folder, std::string_view name, std::string_view suffix) {
+    if (CheckName(name) != NameFault::None) return std::nullopt;
+    std::string part(name);
+    part += suffix;
+    return Join(folder, part);
+}
+
 static size_t LastSeparator(const std::string& path) {
     size_t pos = path.find_last_of("/\\");
     return pos;

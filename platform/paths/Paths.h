@@ -3,6 +3,7 @@
 // use '/'. Look-ups can ignore case, as Windows file systems do.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat::paths {
@@ -15,6 +16,25 @@ std::string ToNative(const std::string& path);
 // Appends `part` to `base` with exactly one separator between them ('/'
 // unless `base` already ends with a separator of either kind).
 std::string Join(const std::string& base, const std::string& part);
+
+// Why a name cannot be one component of a path (NameFault::None: it can).
+enum class NameFault {
+    None,
+    Empty,         // "" (or only blanks)
+    DotName,       // ".", ".." or any name made only of dots and blanks
+    Separator,     // holds '/' or '\'
+    Absolute,      // starts with a drive ("C:")
+    ControlChar,   // holds a character below 0x20 or DEL
+    Wildcard,      // holds '*' or '?' (a path built from it would be a file pattern)
+};
+NameFault CheckName(std::string_view name);
+
+// The one way a name read from a project, a file, a dialog or a command line
+// becomes part of a path: `folder` + '/' + `name` + `suffix`, or nothing
+// when `name` fails CheckName (a name that could leave `folder` or name
+// something other than a child of it). `suffix` is ours ("", ".stf") and is
+// not checked.
+std::optional<std::string> JoinName(const std::string& folder, std::string_view name, std::string_view suffix = {});
 
 // Folder part (without trailing separator) and file part of a path; either
 // separator counts.

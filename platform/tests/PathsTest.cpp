@@ -39,3 +39,55 @@ TEST(Paths, FindNoCaseResolvesEveryComponent) {
     EXPECT_TRUE(IsDirectory(env.Path("a/b/c")));
     EXPECT_FALSE(IsFile(env.Path("a/b/c")));
 }
+
+// A name becomes a path component only when it names a child of the folder.
+TEST(Paths, JoinNameRefusesEveryNameThatLeavesTheFolder) {
+    struct Case {
+        std::string name;
+        NameFault fault;
+    } cases[] = {
+        {"Config1", NameFault::None},
+        {"My Resource", NameFault::None},
+        {"..Config", NameFault::None},
+        {"a.b", NameFault::None},
+        {"Prog\xC3\xA9", NameFault::None},
+        {"", NameFault::Empty},
+        {"   ", NameFault::Empty},
+        {".", NameFault::DotName},
+        {"..", NameFault::DotName},
+        {"...", NameFault::DotName},
+        {". .", NameFault::DotName},
+        {"../../victim", NameFault::Separator},
+        {"..\\..\\victim", NameFault::Separator},
+        {"a/b", NameFault::Separator},
+        {"/etc", NameFault::Separator},
+        {"\\\\server\\share", NameFault::Separator},
+        {"C:", NameFault::Absolute},
+        {"c:victim", NameFault::Absolute},
+        {"C:\\victim", NameFault::Separator},
+        {"a\tb", NameFault::ControlChar},
+        {"a\nb", NameFault::ControlChar},
+        {std::string("a\0b", 3), NameFault::ControlChar},
+        {"a\x7F", NameFault::ControlChar},
+        {"*", NameFault::Wildcard},
+        {"Main?", NameFault::Wildcard},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckName(c.name), c.fault) << '"' << c.name << '"';
+        const auto joined = JoinName("/prj", c.name);
+        if (c.fault == NameFault::None) {
+            ASSERT_TRUE(joined) << c.name;
+            EXPECT_EQ(*joined, "/prj/" + c.name);
+        } else {
+            EXPECT_FALSE(joined) << '"' << c.name << '"';
+        }
+    }
+}
+
+TEST(Paths, JoinNameAddsTheSuffixAfterTheCheck) {
+    EXPECT_EQ(JoinName("/prj/", "Main", ".stf"), "/prj/Main.stf");
+    EXPECT_EQ(JoinName("C:\\Prj\\", "Main", ".stf"), "C:\\Prj\\Main.stf");
+    EXPECT_FALSE(JoinName("/prj", "", ".stf"));
+    EXPECT_FALSE(JoinName("/prj", "..", ".stf"));
+    EXPECT_FALSE(JoinName("/prj", "../x", ".stf"));
+}

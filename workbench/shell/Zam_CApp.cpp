@@ -235,7 +235,10 @@ bool CZamApp::RegisterWithServices() {
 
 bool CZamApp::LoadUserSettings() {
     const std::string userFolder = m_pProjectStructure->GetInstallValue(RUK_FOLDER_USER);
-    const std::string userFile = paths::Join(userFolder, m_strUserName + ".INI");
+    // A user name that cannot be a file name uses the file of the unnamed
+    // user.
+    const std::string userFile =
+        paths::JoinName(userFolder, m_strUserName, ".INI").value_or(paths::Join(userFolder, "User.INI"));
     const std::string defaultFile = paths::Join(userFolder, "Default.INI");
     return m_WorkbenchSettings.Load(GetIniFile(), userFile, defaultFile, m_pDataServer, 1);
 }

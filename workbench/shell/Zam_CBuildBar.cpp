@@ -183,8 +183,10 @@ int Zam_CBuildBar::LoadMessageFile(const std::string& path) {
 
 int Zam_CBuildBar::LoadMessageFiles(Zam_CProject* project) {
     if (!project) return 0;
-    int shown = LoadMessageFile(
-        plat::paths::Join(project->GetProjectFolder(), project->GetName() + ".err"));
+    // Names that cannot be file names have no message file.
+    int shown = 0;
+    if (const auto file = plat::paths::JoinName(project->GetProjectFolder(), project->GetName(), ".err"))
+        shown = LoadMessageFile(*file);
     std::vector<Zam_CConfiguration*> configurations;
     project->SelectConfigurations(configurations);
     for (Zam_CConfiguration* configuration : configurations)
@@ -192,7 +194,9 @@ int Zam_CBuildBar::LoadMessageFiles(Zam_CProject* project) {
             if (auto* resource = dynamic_cast<Zam_CResource*>(child)) {
                 std::string folder;
                 resource->GetDir(folder);
-                shown |= LoadMessageFile(plat::paths::Join(folder, resource->GetName() + ".err"));
+                if (const auto file = plat::paths::JoinName(folder, resource->GetName(), ".err");
+                    file && !folder.empty())
+                    shown |= LoadMessageFile(*file);
             }
     return shown;
 }
@@ -235,7 +239,11 @@ void Zam_CBuildBar::OnDoubleClickLine(int row) {
         // regard to case: the build writes ".STF").
         std::string directory;
         pou->GetDir(directory);
-        std::string path = plat::paths::Join(directory, pou->GetName() + ".stf");
+        const std::optional<std::string> source = directory.empty()
+                                                      ? std::nullopt
+                                                      : pou->JoinName(directory, pou->GetName(), ".stf");
+        if (!source) return;
+        std::string path = *source;
         if (auto found = plat::paths::FindNoCase(path)) path = *found;
         std::string password = pou->IsPasswordProtected() ? pou->GetPassword() : std::string();
         zam_frame::QeshEdit(pou->GetLanguage(), path,

@@ -3,12 +3,15 @@
 // variable description of the hooks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;
@@ -66,6 +69,24 @@ TEST_F(LifecycleTest, ProjectNamesAreFoldersOrNamesBelowTheProjectsFolder) {
     EXPECT_EQ(server->DsConnect(env_.Path("Empty"), 1, 0), 0);
     EXPECT_EQ(server->_IsOpen(), 0);
     EXPECT_EQ(Ruk_CConnection::GetOpenedProjectDatabases(), 0);
+}
+
+// A bare name is one folder of the projects folder: a name that would climb
+// out of it (or name the projects folder itself) opens nothing, even where a
+// project database lies there.
+TEST_F(LifecycleTest, ProjectNamesThatAreNoFolderNameOpenNothing) {
+    const std::string above = plat::paths::DirName(install_.Folder(15));
+    std::filesystem::copy_file(project_ + "/PrjLibrary.mdb", above + "/PrjLibrary.mdb");
+    std::filesystem::copy_file(project_ + "/PrjLibrary.mdb", install_.Folder(15) + "/PrjLibrary.mdb");
+    auto server = Server();
+    for (const char* name : {"..", ".", "", " "}) {
+        install_.Messages().Clear();
+        EXPECT_EQ(server->DsConnect(name, 1, 0), 0) << '"' << name << '"';
+        EXPECT_EQ(server->_IsOpen(), 0) << name;
+        EXPECT_EQ(Ruk_CConnection::GetOpenedProjectDatabases(), 0) << name;
+        EXPECT_EQ(install_.Messages().Entries().size(), 1u) << name;
+    }
+    ASSERT_EQ(server->DsConnect("P1", 1, 0), 1);
 }
 
 TEST_F(LifecycleTest, InitialisationAndSettings) {
