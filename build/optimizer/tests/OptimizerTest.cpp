@@ -1,6 +1,7 @@
 // The optimizer driver: passes and switches, and a differential check that
 // runs the CI list before and after optimisation on a small interpreter of
 // our own and finds the same results.
+#include "build/optimizer/Gclb_Dag.h"
 #include "build/optimizer/Gclb_OptMessages.h"
 #include "build/optimizer/Gclb_Optimizer.h"
 #include "build/optimizer/tests/OptimizerFixture.h"
@@ -386,6 +387,8 @@ std::vector<TypeCase> TypeCases() {
     };
 }
 
+bool Same(const Value& a, const Value& b, bool isReal);
+
 struct DifferentialTest : OptimizerFixture {
     std::mt19937 random{20261217};
 
@@ -396,7 +399,8 @@ struct DifferentialTest : OptimizerFixture {
     // The enable passed on by an arithmetic under a negated jump.
     int32_t eno = -1;
 
-    void Generate(const TypeCase& c, const std::vector<int32_t>& vars, int32_t flag) {
+    void Generate(const TypeCase& c, const std::vector<int32_t>& vars, int32_t flag,
+                  bool straight = false) {
         std::vector<int32_t> constants;
         for (const std::string& v : c.constants) constants.push_back(Const(v, c.type));
         const bool isReal = IsRealTypeCode(c.type);
@@ -410,7 +414,20 @@ struct DifferentialTest : OptimizerFixture {
         auto var = [&] { return vars[Pick(vars.size())]; };
         auto op = [&] { return ops[Pick(ops.size())]; };
         auto assignment = [&] {
-            switch (Pick(6)) {
+            switch (Pick(7)) {
+                case 5: {
+                    // An operation repeated after its temporary was read,
+                    // perhaps with swapped operands or a copy in between.
+                    const int32_t t = Tmp(c.type), y = operand(), z = operand();
+                    const uint32_t o = op();
+                    const bool swap = Pick(2), readFirst = Pick(3) != 0;
+                    A2(t, y, o, z);
+                    if (readFirst) A2(var(), t, op(), operand());
+                    if (Pick(2)) A3(var(), operand());
+                    A2(var(), swap ? z : y, o, swap ? y : z);
+                    if (!readFirst) A2(var(), t, op(), operand());
+                    break;
+                }
                 case 0:
                     A2(var(), operand(), op(), operand());
                     break;
@@ -479,7 +496,7 @@ struct DifferentialTest : OptimizerFixture {
         };
         const size_t statements = 3 + Pick(8);
         for (size_t i = 0; i < statements; ++i) {
-            switch (Pick(7)) {
+            switch (straight ? 2 : Pick(7)) {
                 case 6:
                     underFlag();
                     break;
@@ -503,6 +520,48 @@ struct DifferentialTest : OptimizerFixture {
         }
         if (Pick(2)) Ret();
     }
+
+    // Four variables of the type, a BOOL flag, and the enable passed on.
+    std::vector<int32_t> Declare(const TypeCase& c, int32_t& flag) {
+        const std::string type = cls_gclb0smb::TypeName(c.type);
+        std::vector<int32_t> vars;
+        for (int i = 0; i < 4; ++i) vars.push_back(Var(type + "_V" + std::to_string(i), c.type));
+        flag = Var(type + "_B", T_BOOL);
+        eno = Var(type + "_ENO", T_BOOL);
+        return vars;
+    }
+
+    // Both lists, run from the same random inputs, leave the same values.
+    void ExpectSameRuns(const TypeCase& c, const std::vector<int32_t>& vars, int32_t flag,
+                        const GCLB_CodeList& original, const GCLB_CodeList& optimised) {
+        const bool isReal = IsRealTypeCode(c.type);
+        const std::string type = cls_gclb0smb::TypeName(c.type);
+        for (int run = 0; run < 12; ++run) {
+            Machine before(pou, operators, ctx.GetCstTrue()),
+                after(pou, operators, ctx.GetCstTrue());
+            for (int32_t v : vars) {
+                const Value input = c.inputs[Pick(c.inputs.size())];
+                before.state[v] = after.state[v] = input;
+            }
+            for (int32_t b : {flag, eno}) before.state[b] = after.state[b] = Value{Pick(2), 0};
+            before.Run(original);
+            after.Run(optimised);
+            ASSERT_EQ(before.trapped, after.trapped) << type << "\n"
+                                                     << Text(original) << "--\n"
+                                                     << Text(optimised);
+            if (before.trapped) continue;
+            for (int32_t v : vars) {
+                ASSERT_TRUE(Same(before.state[v], after.state[v], isReal))
+                    << type << " " << Name(v) << "\n"
+                    << Text(original) << "--\n"
+                    << Text(optimised);
+            }
+            for (int32_t b : {flag, eno})
+                ASSERT_EQ(before.state[b].bits, after.state[b].bits) << Name(b) << "\n"
+                                                                     << Text(original) << "--\n"
+                                                                     << Text(optimised);
+        }
+    }
 };
 
 bool Same(const Value& a, const Value& b, bool isReal) {
@@ -515,12 +574,8 @@ TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
     SwitchOn(true, true);
     int programs = 0, rewritten = 0, conditional45 = 0, conditional46 = 0;
     for (const TypeCase& c : TypeCases()) {
-        const bool isReal = IsRealTypeCode(c.type);
-        const std::string type = cls_gclb0smb::TypeName(c.type);
-        std::vector<int32_t> vars;
-        for (int i = 0; i < 4; ++i) vars.push_back(Var(type + "_V" + std::to_string(i), c.type));
-        const int32_t flag = Var(type + "_B", T_BOOL);
-        eno = Var(type + "_ENO", T_BOOL);
+        int32_t flag = -1;
+        const std::vector<int32_t> vars = Declare(c, flag);
         for (int program = 0; program < 40; ++program) {
             // Every third program goes through two passes; every other one
             // makes conditional instructions.
@@ -537,31 +592,8 @@ TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
                 conditional45 += I->_m_ucCodeCi == CI_LIST1 ? 1 : 0;
                 conditional46 += I->_m_ucCodeCi == CI_LIST2 ? 1 : 0;
             }
-            for (int run = 0; run < 12; ++run) {
-                Machine before(pou, operators, ctx.GetCstTrue()),
-                    after(pou, operators, ctx.GetCstTrue());
-                for (int32_t v : vars) {
-                    const Value input = c.inputs[Pick(c.inputs.size())];
-                    before.state[v] = after.state[v] = input;
-                }
-                for (int32_t b : {flag, eno}) before.state[b] = after.state[b] = Value{Pick(2), 0};
-                before.Run(original);
-                after.Run(list);
-                ASSERT_EQ(before.trapped, after.trapped) << type << "\n"
-                                                         << Text(original) << "--\n"
-                                                         << Text(list);
-                if (before.trapped) continue;
-                for (int32_t v : vars) {
-                    ASSERT_TRUE(Same(before.state[v], after.state[v], isReal))
-                        << type << " " << Name(v) << "\n"
-                        << Text(original) << "--\n"
-                        << Text(list);
-                }
-                for (int32_t b : {flag, eno})
-                    ASSERT_EQ(before.state[b].bits, after.state[b].bits) << Name(b) << "\n"
-                                                                         << Text(original) << "--\n"
-                                                                         << Text(list);
-            }
+            ExpectSameRuns(c, vars, flag, original, list);
+            if (HasFatalFailure()) return;
         }
     }
     // The check is worth something only when most programs were rewritten.
@@ -569,6 +601,30 @@ TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
     // Both conditional instructions were made and run.
     EXPECT_GT(conditional45, 0);
     EXPECT_GT(conditional46, 0);
+}
+
+TEST_F(DifferentialTest, MatchedOperationsComputeWhatTheOriginalsCompute) {
+    int programs = 0, matched = 0;
+    for (const TypeCase& c : TypeCases()) {
+        int32_t flag = -1;
+        const std::vector<int32_t> vars = Declare(c, flag);
+        for (int program = 0; program < 40; ++program) {
+            list.clear();
+            Generate(c, vars, flag, true);
+            // The block through a DAG without matching and one with it.
+            cls_gclb0dag plain(&ctx), dag(&ctx);
+            dag.CopyMatching() = dag.OperationMatching() = 1;
+            for (const auto& I : list) plain.AddInstruction(*I), dag.AddInstruction(*I);
+            GCLB_CodeList written;
+            dag.ListCodeCi(written);
+            ++programs;
+            matched += dag.GetListedCount() < plain.GetListedCount() ? 1 : 0;
+            ExpectSameRuns(c, vars, flag, list, written);
+            if (HasFatalFailure()) return;
+        }
+    }
+    // Worth something only when a fair share of the blocks matched.
+    EXPECT_GT(matched, programs / 8) << matched << " of " << programs;
 }
 
 TEST(OptimizerMessageTest, EveryPostedNumberHasAText) {
