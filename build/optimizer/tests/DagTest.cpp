@@ -113,6 +113,31 @@ TEST_F(DagTest, IdentifiersOfAValue) {
     EXPECT_TRUE(trace.Has("gclb0ndg : GetListIdent : identif is empty or val_init (-1) is negative"));
 }
 
+TEST_F(DagTest, TheFirstIdentifierOfAValue) {
+    const int32_t x = Var("X"), y = Var("Y"), a = Var("A"), t1 = Tmp(), t2 = Tmp();
+    A1(x, GCLB_OP_NOT, a);
+    Build();
+    cls_gclb0ndg* n = NodeOf(x);
+    EXPECT_EQ(n->GetFirstIdent(), x);
+    EXPECT_EQ(n->GetValue(), x);
+    EXPECT_EQ(n->GetFirstIdentNonVt(), x);
+    n->identif = {t1, t2, y};
+    EXPECT_EQ(n->GetFirstIdent(), t1);
+    EXPECT_EQ(n->GetValue(), t1);
+    EXPECT_EQ(n->GetFirstIdentNonVt(), y);
+
+    TraceCapture trace;
+    n->identif = {t1, t2};
+    EXPECT_EQ(n->GetFirstIdentNonVt(), -1);
+    n->identif.clear();
+    n->val_init = -1;
+    EXPECT_EQ(n->GetFirstIdent(), -1);
+    EXPECT_EQ(n->GetValue(), -1);
+    EXPECT_TRUE(trace.Has("cls_gclb0ndg::GetFirstIdentNonVt : ident < 0 (-1) type 1"));
+    EXPECT_TRUE(trace.Has("cls_gclb0ndg : GetFirstIdent : ident < 0 (-1) type 1"));
+    EXPECT_TRUE(trace.Has("cls_gclb0ndg : GetValue : ident < 0 (-1) type 1"));
+}
+
 TEST_F(DagTest, OnlyTheFirstTemporaryIdentifierStays) {
     const int32_t x = Var("X"), y = Var("Y"), a = Var("A");
     const int32_t t1 = Tmp(), t2 = Tmp(), t3 = Tmp();
