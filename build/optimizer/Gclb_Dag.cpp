@@ -6,7 +6,10 @@
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Temp.h"
 #include "build/core/Gctr_SymbolTable.h"
+#include "build/optimizer/Gclb_Operators.h"
 #include "shared/checks/LIT_Literals.h"
+
+#include <algorithm>
 
 using namespace gclb;
 
@@ -19,6 +22,13 @@ bool IsStdOperatorCode(uint8_t code) {
 // Codes whose node gives its value to the symbol in val_init.
 bool AssignsCode(uint8_t code) {
     return (code >= CI_A1 && code <= CI_A5) || IsStdOperatorCode(code);
+}
+
+// Operators whose operands may be swapped.
+bool IsSymmetric(int32_t oper) {
+    const uint32_t d = GCLB_OperatorDescriptor(oper);
+    return d == GCLB_OP_ADD || d == GCLB_OP_MUL || d == GCLB_OP_OR || d == GCLB_OP_XOR ||
+           d == GCLB_OP_AND || d == GCLB_OP_EQ || d == GCLB_OP_NE;
 }
 
 std::string SymbolName(cls_gclb0tsy* table, int32_t n) {
@@ -136,6 +146,82 @@ void cls_gclb0ndg::ListOtherAffect(GCLB_CodeList& list) const {
         copy->_m_lArg2 = identif.front();
         list.push_back(std::move(copy));
     }
+}
+
+void cls_gclb0ndg::AddListIdent(const std::vector<int32_t>* list) {
+    if (!list) {
+        GCLB_OptTrace("gclb0ndg : AddListIdent : ident is NULL");
+        return;
+    }
+    for (int32_t ident : *list) AddIdent(ident);
+}
+
+bool cls_gclb0ndg::GetListIdent(std::vector<int32_t>* list) const {
+    if (!list) {
+        GCLB_OptTrace("gclb0ndg : GetListIdent : lst is NULL");
+        return false;
+    }
+    list->clear();
+    if (!IsLeaf() && !AssignsCode(type)) {
+        GCLB_OptTrace(GCLB_Format("gclb0ndg : GetListIdent : node is affectation type(%d)", type));
+        return false;
+    }
+    if (!identif.empty()) {
+        *list = identif;
+        return true;
+    }
+    if (val_init < 0) {
+        GCLB_OptTrace(
+            GCLB_Format("gclb0ndg : GetListIdent : identif is empty or val_init (%ld) is negative ",
+                        static_cast<long>(val_init)));
+        return false;
+    }
+    list->push_back(val_init);
+    return true;
+}
+
+bool cls_gclb0ndg::AffectVTs() {
+    if (IsLeaf() || !AssignsCode(type) || val_init >= 0 || !identif.empty()) return true;
+    const uint32_t valueType = TypExp ? cls_gclb0cin::TradTypeCiToSmb(TypExp) : 0;
+    cls_gclb0smb* s = nullptr;
+    const int32_t tmp = valueType && m_pCtx
+                            ? cls_gclb0tmp::NewTmpOfType(*m_pCtx, valueType, OBJ_V, false, s, false)
+                            : -1;
+    if (tmp < 0) {
+        GCLB_OptTrace(GCLB_Format("cls_gclb0ndg::AffectVTs <%s>", Id().c_str()));
+        return false;
+    }
+    val_init = tmp;
+    return true;
+}
+
+void cls_gclb0ndg::DelAllVtWithoutFirst() {
+    if (identif.empty()) {
+        GCLB_OptTrace(GCLB_Format("cls_gclb0ndg::DelAllVtWithoutFirst <%s>", Id().c_str()));
+        return;
+    }
+    cls_gclb0tsy* table = m_pCtx ? m_pCtx->GetSymbolTable() : nullptr;
+    auto isTmp = [&](int32_t ident) {
+        const cls_gclb0smb* s = table ? table->GetAt(ident) : nullptr;
+        return s && s->GetObject() != OBJ_C && cls_gclb0tmp::IsTmpName(s->GetName());
+    };
+    identif.erase(std::remove_if(identif.begin() + 1, identif.end(), isTmp), identif.end());
+}
+
+void cls_gclb0ndg::ecrire_ident(const std::vector<int32_t>* list) {
+    if (!list) {
+        GCLB_OptTrace("gclb0ndg, ecrire_ident : parameter (list identifier) null");
+        return;
+    }
+    identif = *list;
+}
+
+void cls_gclb0ndg::ecrire_fb(std::unique_ptr<cls_gclb0bdd> record) {
+    if (!record) {
+        GCLB_OptTrace("gclb0ndg, ecrire_fb : parameter (list fb) null");
+        return;
+    }
+    fb = std::move(record);
 }
 
 void cls_gclb0ndg::Reset() {
@@ -271,9 +357,13 @@ std::unique_ptr<cls_gclb0cin> cls_gclb0ndg::recupere_code() const {
     return ci;
 }
 
-void cls_gclb0ndg::ListCodeNode(GCLB_CodeList& list) {
+bool cls_gclb0ndg::IsListable() const {
     const bool operandFree = type == CI_I2 || type == CI_PUSHCSTK || type == CI_POPCSTK;
-    if (m_lListable && (GetOperandCount() >= 1 || operandFree || m_pKept)) {
+    return m_lListable == 1 && (GetOperandCount() >= 1 || operandFree || m_pKept);
+}
+
+void cls_gclb0ndg::ListCodeNode(GCLB_CodeList& list) {
+    if (IsListable()) {
         if (auto ci = recupere_code()) list.push_back(std::move(ci));
     }
     indic = 2;
@@ -393,6 +483,37 @@ bool cls_gclb0dag::RenameOnCopy(const cls_gclb0cin& I) {
     return true;
 }
 
+bool cls_gclb0dag::ReuseMatching(const cls_gclb0cin& I, cls_gclb0ndg* left, cls_gclb0ndg* right) {
+    const uint8_t code = I._m_ucCodeCi;
+    if (!((code == CI_A1 && CopyMatching()) || (code == CI_A2 && OperationMatching()))) return false;
+    cls_gclb0tsy* table = m_pCtx ? m_pCtx->GetSymbolTable() : nullptr;
+    const cls_gclb0smb* destination = table && I._m_lArg1 >= 0 ? table->GetAt(I._m_lArg1) : nullptr;
+    if (!destination) return false;
+    auto sameOperands = [&](const cls_gclb0ndg& m) {
+        if (code == CI_A1) return m.Left() == left;
+        return (m.Left() == left && m.Right() == right) ||
+               (IsSymmetric(I._m_lOper) && m.Left() == right && m.Right() == left);
+    };
+    auto stableOperand = [&](const cls_gclb0ndg& m, const cls_gclb0ndg* operand) {
+        return !operand || StableBetween(operand->val_init, &m, nullptr);
+    };
+    for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
+        auto& m = *static_cast<cls_gclb0ndg*>(it->get());
+        if (m.type != code || m.etiquette != I._m_lOper || !m.Assigns() || !sameOperands(m))
+            continue;
+        // Only a temporary already read gives its value away: it is not
+        // read again. The value must be the same here as there, and nothing
+        // in between may touch the destination that now takes it earlier.
+        const cls_gclb0smb* s = m.Symbol();
+        if (!m.IsTmpNode() || !m.HasPred() || s->GetType() != destination->GetType()) return false;
+        if (!stableOperand(m, m.Left()) || !stableOperand(m, m.Right())) return false;
+        if (!UntouchedBetween(I._m_lArg1, &m, nullptr)) return false;
+        m.val_init = I._m_lArg1;
+        return true;
+    }
+    return false;
+}
+
 void cls_gclb0dag::BuildNode(cls_gclb0ndg& N, const cls_gclb0cin& I) {
     N.type = I._m_ucCodeCi;
     const uint8_t code = I._m_ucCodeCi;
@@ -485,6 +606,7 @@ void cls_gclb0dag::AddInstruction(const cls_gclb0cin& I) {
             known = false;
     }
     if (code == CI_A3 && RenameOnCopy(I)) return;
+    if (known && ReuseMatching(I, a, b)) return;
 
     auto node = std::make_unique<cls_gclb0ndg>(m_pCtx);
     cls_gclb0ndg* N = Append(std::move(node));
@@ -523,6 +645,59 @@ void cls_gclb0dag::ListCodeCi(GCLB_CodeList& list) {
             continue;
         }
         n->ListCodeNode(list);
+    }
+}
+
+int cls_gclb0dag::ActionGo(GCLB_Cursor& cursor) {
+    auto* walk = static_cast<GCLB_DagWalk*>(cursor.data);
+    auto* node = static_cast<cls_gclb0ndg*>(cursor.current);
+    switch (cursor.action) {
+        case DAG_COLLECT_1:
+        case DAG_COLLECT_2:
+        case DAG_COLLECT_MARK: {
+            if (!walk || !node) return 1;
+            if (node->type < CI_A1 || node->type > CI_A6 || !node->IsListable()) return 0;
+            walk->nodes.push_back(node);
+            return 1;
+        }
+        case DAG_COUNT_REGISTERS: {
+            if (!node || !node->HasSucc()) return 0;
+            // A value needs the most registers any successor needs, one
+            // more for each further successor that needs as many.
+            std::vector<int> needs;
+            for (cls_gclb0nod* s : node->Succ) {
+                auto* d = static_cast<cls_gclb0ndg*>(s);
+                needs.push_back(d->HasSucc() ? d->regis : 1);
+            }
+            std::sort(needs.rbegin(), needs.rend());
+            int registers = 0;
+            for (size_t i = 0; i < needs.size(); ++i)
+                registers = std::max(registers, needs[i] + static_cast<int>(i));
+            node->regis = static_cast<uint8_t>(registers % 256);
+            return 0;
+        }
+        default:
+            GCLB_OptTrace(GCLB_Format("gclb0dag : ActionGo : case not managed %d", cursor.action));
+            return 1;
+    }
+}
+
+void cls_gclb0dag::ActionBack(GCLB_Cursor& cursor) {
+    auto* walk = static_cast<GCLB_DagWalk*>(cursor.data);
+    switch (cursor.action) {
+        case DAG_COLLECT_1:
+        case DAG_COUNT_REGISTERS:
+            // Everything happens on the way down.
+            break;
+        case DAG_COLLECT_2:
+            if (walk) AppendOnce(walk->nodes, cursor.current);
+            break;
+        case DAG_COLLECT_MARK:
+            if (walk && cursor.current && cursor.current != cursor.start)
+                cursor.current->SetIndic(walk->mark);
+            break;
+        default:
+            GCLB_OptTrace(GCLB_Format("gclb0dag : ActionBack : case not managed %d", cursor.action));
     }
 }
 

@@ -83,6 +83,27 @@ public:
     void AddIdent(int32_t ident);
     // One copy from the first identifier into each further one.
     void ListOtherAffect(GCLB_CodeList& list) const;
+    // Appends each identifier of `list` (AddIdent); null is refused.
+    void AddListIdent(const std::vector<int32_t>* list);
+    // The identifiers of the node's value into `list` (emptied first): the
+    // further identifiers, else val_init. False, with a trace line, for a
+    // null list, a node that gives no value of its own, or a value without
+    // any identifier.
+    bool GetListIdent(std::vector<int32_t>* list) const;
+    // A node that gives a value but has no identifier at all gets a new
+    // temporary of its value's type as val_init. False when the node needed
+    // one and none could be made.
+    bool AffectVTs();
+    // Keeps the first further identifier and every one that is not a
+    // temporary; the other temporaries leave the list.
+    void DelAllVtWithoutFirst();
+    // Replaces the further identifiers; null is refused.
+    void ecrire_ident(const std::vector<int32_t>* list);
+    // Replaces the decision-graph record; null is refused.
+    void ecrire_fb(std::unique_ptr<cls_gclb0bdd> record);
+    // The node is written back: its write-back flag is 1 and it has an
+    // operand or is an instruction without any.
+    bool IsListable() const;
     // An instruction node that may read or write any variable (calls,
     // standard operators, instructions kept as they came).
     bool IsBarrier() const;
@@ -103,6 +124,19 @@ private:
     int32_t FirstIdent(const char* operation) const;
 
     cls_gclb0ctx* m_pCtx;
+};
+
+// Action cases of the DAG list's walks. The cursor's data is a GCLB_DagWalk.
+enum : uint8_t {
+    DAG_COLLECT_1 = 1,      // ActionGo collects listable assignment nodes
+    DAG_COLLECT_2 = 2,      // the same; ActionBack also collects every node
+    DAG_COLLECT_MARK = 3,   // the same; ActionBack marks every node but the start
+    DAG_COUNT_REGISTERS = 4 // ActionGo counts the registers a value needs
+};
+
+struct GCLB_DagWalk {
+    GCLB_NodeList nodes;
+    uint8_t mark = 0;  // the indic that case 3 stores
 };
 
 class cls_gclb0dag : public cls_gclb0gra {
@@ -143,6 +177,10 @@ public:
     void DeleteNodesOfType(uint8_t type);
     void RetargetJumps(int32_t label);
 
+    // Walk actions (cases above); other cases are traced and stop the walk.
+    int ActionGo(GCLB_Cursor& cursor) override;
+    void ActionBack(GCLB_Cursor& cursor) override;
+
     // No node strictly between `from` and `to` writes symbol `value`, and
     // no barrier lies between (constants never change).
     bool StableBetween(int32_t value, const cls_gclb0nod* from, const cls_gclb0nod* to) const;
@@ -154,6 +192,10 @@ private:
     void BuildNode(cls_gclb0ndg& node, const cls_gclb0cin& instruction);
     // Step 2 of adding a copy x := t: the node that computed t computes x.
     bool RenameOnCopy(const cls_gclb0cin& instruction);
+    // With copy or operation matching on: an earlier temporary node that
+    // computes the same operation of the same operand nodes computes the
+    // instruction's destination instead.
+    bool ReuseMatching(const cls_gclb0cin& instruction, cls_gclb0ndg* left, cls_gclb0ndg* right);
     template <class F>
     bool NoneBetween(const cls_gclb0nod* from, const cls_gclb0nod* to, F&& bad) const;
 

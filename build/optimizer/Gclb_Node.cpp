@@ -119,6 +119,12 @@ cls_gclb0gra::Nodes::iterator cls_gclb0gra::Find(const cls_gclb0nod* node) {
                         [&](const auto& n) { return n.get() == node; });
 }
 
+bool AppendOnce(GCLB_NodeList& list, cls_gclb0nod* node) {
+    if (std::find(list.begin(), list.end(), node) != list.end()) return false;
+    list.push_back(node);
+    return true;
+}
+
 void cls_gclb0gra::Traverse(GCLB_Cursor& cursor) {
     cls_gclb0nod* n = cursor.current;
     if (!n) return;
@@ -138,9 +144,7 @@ int cls_gclb0gra::ActionGo(GCLB_Cursor& cursor) {
     auto* list = static_cast<GCLB_NodeList*>(cursor.data);
     switch (cursor.action) {
         case GRA_COLLECT_PREORDER: {
-            if (!list) return 1;
-            if (std::find(list->begin(), list->end(), cursor.current) != list->end()) return 1;
-            list->push_back(cursor.current);
+            if (!list || !AppendOnce(*list, cursor.current)) return 1;
             return cursor.current->HasSucc() ? 0 : 1;
         }
         case GRA_COLLECT_POSTORDER:
@@ -157,8 +161,7 @@ void cls_gclb0gra::ActionBack(GCLB_Cursor& cursor) {
         case GRA_COLLECT_PREORDER:
             break;
         case GRA_COLLECT_POSTORDER:
-            if (list && std::find(list->begin(), list->end(), cursor.current) == list->end())
-                list->push_back(cursor.current);
+            if (list) AppendOnce(*list, cursor.current);
             break;
         default:
             GCLB_OptTrace(

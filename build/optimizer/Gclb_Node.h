@@ -81,6 +81,9 @@ private:
     cls_gclb0nod* m_pRight = nullptr;
 };
 
+// Appends the node unless the list holds it; true when appended.
+bool AppendOnce(GCLB_NodeList& list, cls_gclb0nod* node);
+
 // A traversal cursor.
 struct GCLB_Cursor {
     cls_gclb0nod* current = nullptr;

@@ -110,6 +110,40 @@ int GCLB_CPatternPass::Match(const cls_gclb0pat& pattern, GCLB_CodeList& list, I
     return 0;
 }
 
+Iterator GCLB_CPatternPass::Expressible(GCLB_CodeList& list, Iterator first, Iterator last,
+                                        const cls_gclb0cin& N) const {
+    const Iterator none = list.end();
+    // One chain of N's operation: each step but the first reads the one
+    // before it as its left operand, every other operand is no temporary
+    // (the instruction names no temporaries), and only the last step's
+    // destination is not a temporary.
+    Iterator it = std::next(first);
+    size_t steps = 0;
+    int32_t previous = -1;
+    for (; it != list.end() && Code(it) == CI_A2; ++it, ++steps) {
+        const cls_gclb0cin& I = **it;
+        if (I._m_lOper != N._m_lOper || IsTmp(I._m_lArg3)) return none;
+        if (steps == 0 ? IsTmp(I._m_lArg2) : I._m_lArg2 != previous) return none;
+        previous = I._m_lArg1;
+        if (!IsTmp(I._m_lArg1)) break;
+    }
+    if (it == list.end() || Code(it) != CI_A2 || IsTmp((*it)->_m_lArg1)) return none;
+    const bool comparison = N._m_ucCodeCi == CI_LIST1;
+    if (comparison && steps != 0) return none;
+    // Then the label of the negated jump; nothing else is on the skipped way.
+    if (it == last || ++it == list.end() || Code(it) != CI_L1 ||
+        (*it)->_m_lArg1 != (*first)->_m_lArg2)
+        return none;
+    // A comparison ends there, whatever the occurrence took in after it.
+    if (comparison) return it;
+    // An arithmetic instruction ends with the copy of its condition.
+    if (it == last) return none;
+    ++it;
+    const bool copy = Code(it) == CI_A3 && (*it)->_m_lArg1 == N._m_lArg1 &&
+                      (*it)->_m_lArg2 == N._m_lArg2;
+    return copy && it == last ? it : none;
+}
+
 bool GCLB_CPatternPass::SelfContained(GCLB_CodeList& list, Iterator first, Iterator last) const {
     std::set<int32_t> inside;
     const Iterator end = std::next(last);
@@ -155,7 +189,8 @@ int GCLB_CPatternPass::Replace(GCLB_CodeList& list, Iterator first, Iterator las
     N->_m_lArg3 = static_cast<int32_t>(N->m_operands.size());
     if (N->_m_lArg1 < 0 || N->_m_lArg2 < 0 || N->m_operands.empty() || N->_m_ucCodeCi == 0)
         return 0;
-    if (!SelfContained(list, first, last)) return 0;
+    last = Expressible(list, first, last, *N);
+    if (last == list.end() || !SelfContained(list, first, last)) return 0;
     list.insert(first, std::move(N));
     list.erase(first, std::next(last));
     return 1;

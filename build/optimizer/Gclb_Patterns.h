@@ -8,6 +8,16 @@
 // (symbol table, for the temporaries' names). Leaves: the list with each
 // replaced occurrence turned into one instruction. An occurrence is left as
 // it is when a jump from outside leads into it or a jump in it leads out.
+//
+// What the conditional instructions do, as the object code generator writes
+// them (code, destination, condition, operand count, operands): code 45
+// stores "first operand OP second operand" into its destination when the
+// condition is TRUE; code 46 stores the first operand's value, the other
+// operands combined from left to right by OP, when the condition is TRUE, and
+// gives its destination the condition. With a FALSE condition neither writes
+// the result: an occurrence is replaced only when it does nothing else, so a
+// branch that gives the destination another value (the else copy of the
+// first pattern) keeps its occurrence as it is.
 #include "build/optimizer/Gclb_Decision.h"
 
 #include <cstdint>
@@ -37,6 +47,11 @@ public:
 
 private:
     bool IsTmp(int32_t symbol) const;
+    // The last instruction of what N does, which begins at `first` and
+    // lies within the occurrence; the list's end when N cannot do all of it.
+    GCLB_CodeList::iterator Expressible(GCLB_CodeList& list, GCLB_CodeList::iterator first,
+                                        GCLB_CodeList::iterator last,
+                                        const cls_gclb0cin& N) const;
     bool SelfContained(GCLB_CodeList& list, GCLB_CodeList::iterator first,
                        GCLB_CodeList::iterator last) const;
 

@@ -13,6 +13,7 @@ list(APPEND TOV_SOURCES
 list(APPEND TOV_TEST_SOURCES
     optimizer/tests/NodeGraphTest.cpp
     optimizer/tests/FlowGraphTest.cpp
+    optimizer/tests/DagTest.cpp
     optimizer/tests/FoldTest.cpp
     optimizer/tests/PatternTest.cpp
     optimizer/tests/OptimizerTest.cpp

@@ -1,6 +1,7 @@
 // The optimizer driver: passes and switches, and a differential check that
 // runs the CI list before and after optimisation on a small interpreter of
 // our own and finds the same results.
+#include "build/optimizer/Gclb_Dag.h"
 #include "build/optimizer/Gclb_OptMessages.h"
 #include "build/optimizer/Gclb_Optimizer.h"
 #include "build/optimizer/tests/OptimizerFixture.h"
@@ -179,14 +180,45 @@ public:
                 case CI_I2:
                     pc = code.size();
                     break;
-                default:
+                case CI_LIST1:
+                case CI_LIST2:
+                    Conditional(I);
                     break;
+                case CI_L1:
+                    break;
+                default:
+                    ADD_FAILURE() << "code " << int(I._m_ucCodeCi);
             }
         }
     }
 
 private:
     uint32_t Type(int32_t n) const { return m_symbols.GetAt(n)->GetType(); }
+
+    // The conditional instructions as the object code generator writes
+    // them: destination, condition, operand count, operands. A comparison
+    // stores "first OP second" into its destination; an arithmetic
+    // instruction stores the other operands combined from left to right into
+    // its first operand and gives its destination the condition. Nothing is
+    // computed when the condition is FALSE.
+    void Conditional(const cls_gclb0cin& I) {
+        const std::vector<int32_t>& ops = I.m_operands;
+        ASSERT_EQ(static_cast<size_t>(I._m_lArg3), ops.size());
+        const Value enable = Load(I._m_lArg2);
+        if (I._m_ucCodeCi == CI_LIST1) {
+            ASSERT_EQ(ops.size(), 2u);
+            if (enable.bits) Store(I._m_lArg1, Binary(I._m_lOper, ops[0], ops[1]));
+            return;
+        }
+        ASSERT_GE(ops.size(), 3u);
+        if (enable.bits) {
+            Value v = Load(ops[1]);
+            for (size_t k = 2; k < ops.size(); ++k)
+                v = Binary(I._m_lOper, v, Load(ops[k]), Type(ops[1]));
+            if (!trapped) Store(ops[0], v);
+        }
+        Store(I._m_lArg1, Convert(enable, T_BOOL, Type(I._m_lArg1)));
+    }
 
     Value Load(int32_t n) const {
         const cls_gclb0smb* s = m_symbols.GetAt(n);
@@ -260,9 +292,12 @@ private:
     }
 
     Value Binary(int32_t oper, int32_t y, int32_t z) {
+        return Binary(oper, Load(y), Load(z), Type(y));
+    }
+
+    Value Binary(int32_t oper, const Value& a, const Value& b, uint32_t type) {
         const uint32_t d = GCLB_OperatorDescriptor(oper);
-        const TypeModel m = ModelOf(Type(y));
-        const Value a = Load(y), b = Load(z);
+        const TypeModel m = ModelOf(type);
         if (m.isReal) {
             return m.isSingle
                        ? RealOperation(d, static_cast<float>(a.real), static_cast<float>(b.real))
@@ -352,6 +387,8 @@ std::vector<TypeCase> TypeCases() {
     };
 }
 
+bool Same(const Value& a, const Value& b, bool isReal);
+
 struct DifferentialTest : OptimizerFixture {
     std::mt19937 random{20261217};
 
@@ -359,7 +396,11 @@ struct DifferentialTest : OptimizerFixture {
 
     // One program of statements as the compilers write them: expression
     // temporaries read once in their block, labels after the jumps to them.
-    void Generate(const TypeCase& c, const std::vector<int32_t>& vars, int32_t flag) {
+    // The enable passed on by an arithmetic under a negated jump.
+    int32_t eno = -1;
+
+    void Generate(const TypeCase& c, const std::vector<int32_t>& vars, int32_t flag,
+                  bool straight = false) {
         std::vector<int32_t> constants;
         for (const std::string& v : c.constants) constants.push_back(Const(v, c.type));
         const bool isReal = IsRealTypeCode(c.type);
@@ -373,7 +414,20 @@ struct DifferentialTest : OptimizerFixture {
         auto var = [&] { return vars[Pick(vars.size())]; };
         auto op = [&] { return ops[Pick(ops.size())]; };
         auto assignment = [&] {
-            switch (Pick(6)) {
+            switch (Pick(7)) {
+                case 5: {
+                    // An operation repeated after its temporary was read,
+                    // perhaps with swapped operands or a copy in between.
+                    const int32_t t = Tmp(c.type), y = operand(), z = operand();
+                    const uint32_t o = op();
+                    const bool swap = Pick(2), readFirst = Pick(3) != 0;
+                    A2(t, y, o, z);
+                    if (readFirst) A2(var(), t, op(), operand());
+                    if (Pick(2)) A3(var(), operand());
+                    A2(var(), swap ? z : y, o, swap ? y : z);
+                    if (!readFirst) A2(var(), t, op(), operand());
+                    break;
+                }
                 case 0:
                     A2(var(), operand(), op(), operand());
                     break;
@@ -412,9 +466,40 @@ struct DifferentialTest : OptimizerFixture {
                 }
             }
         };
+        auto newLabel = [&] { return Label("L" + std::to_string(labels.GetCount())); };
+        // Operations only under a negated jump on the flag, with or without
+        // the copy of the flag after the label, or with an else branch.
+        auto underFlag = [&] {
+            const int32_t label = newLabel();
+            C2(flag, label);
+            const uint32_t o = op();
+            const int32_t v = var();
+            if (Pick(3) == 0) {
+                A2(eno, operand(), comparisons[Pick(comparisons.size())], operand());
+            } else if (Pick(2)) {
+                const int32_t t = Tmp(c.type);
+                A2(t, operand(), o, operand());
+                A2(v, t, Pick(3) ? o : op(), operand());
+            } else {
+                A2(v, operand(), o, operand());
+            }
+            if (Pick(4) == 0) {
+                const int32_t end = newLabel();
+                Goto(end);
+                L1(label);
+                A3(v, operand());
+                L1(end);
+                return;
+            }
+            L1(label);
+            if (Pick(3)) A3(eno, flag);
+        };
         const size_t statements = 3 + Pick(8);
         for (size_t i = 0; i < statements; ++i) {
-            switch (Pick(6)) {
+            switch (straight ? 2 : Pick(7)) {
+                case 6:
+                    underFlag();
+                    break;
                 case 0: {
                     const int32_t tb = Tmp(T_BOOL);
                     const int32_t label = Label("L" + std::to_string(labels.GetCount()));
@@ -435,6 +520,48 @@ struct DifferentialTest : OptimizerFixture {
         }
         if (Pick(2)) Ret();
     }
+
+    // Four variables of the type, a BOOL flag, and the enable passed on.
+    std::vector<int32_t> Declare(const TypeCase& c, int32_t& flag) {
+        const std::string type = cls_gclb0smb::TypeName(c.type);
+        std::vector<int32_t> vars;
+        for (int i = 0; i < 4; ++i) vars.push_back(Var(type + "_V" + std::to_string(i), c.type));
+        flag = Var(type + "_B", T_BOOL);
+        eno = Var(type + "_ENO", T_BOOL);
+        return vars;
+    }
+
+    // Both lists, run from the same random inputs, leave the same values.
+    void ExpectSameRuns(const TypeCase& c, const std::vector<int32_t>& vars, int32_t flag,
+                        const GCLB_CodeList& original, const GCLB_CodeList& optimised) {
+        const bool isReal = IsRealTypeCode(c.type);
+        const std::string type = cls_gclb0smb::TypeName(c.type);
+        for (int run = 0; run < 12; ++run) {
+            Machine before(pou, operators, ctx.GetCstTrue()),
+                after(pou, operators, ctx.GetCstTrue());
+            for (int32_t v : vars) {
+                const Value input = c.inputs[Pick(c.inputs.size())];
+                before.state[v] = after.state[v] = input;
+            }
+            for (int32_t b : {flag, eno}) before.state[b] = after.state[b] = Value{Pick(2), 0};
+            before.Run(original);
+            after.Run(optimised);
+            ASSERT_EQ(before.trapped, after.trapped) << type << "\n"
+                                                     << Text(original) << "--\n"
+                                                     << Text(optimised);
+            if (before.trapped) continue;
+            for (int32_t v : vars) {
+                ASSERT_TRUE(Same(before.state[v], after.state[v], isReal))
+                    << type << " " << Name(v) << "\n"
+                    << Text(original) << "--\n"
+                    << Text(optimised);
+            }
+            for (int32_t b : {flag, eno})
+                ASSERT_EQ(before.state[b].bits, after.state[b].bits) << Name(b) << "\n"
+                                                                     << Text(original) << "--\n"
+                                                                     << Text(optimised);
+        }
+    }
 };
 
 bool Same(const Value& a, const Value& b, bool isReal) {
@@ -445,16 +572,15 @@ bool Same(const Value& a, const Value& b, bool isReal) {
 
 TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
     SwitchOn(true, true);
-    int programs = 0, rewritten = 0;
+    int programs = 0, rewritten = 0, conditional45 = 0, conditional46 = 0;
     for (const TypeCase& c : TypeCases()) {
-        const bool isReal = IsRealTypeCode(c.type);
-        const std::string type = cls_gclb0smb::TypeName(c.type);
-        std::vector<int32_t> vars;
-        for (int i = 0; i < 4; ++i) vars.push_back(Var(type + "_V" + std::to_string(i), c.type));
-        const int32_t flag = Var(type + "_B", T_BOOL);
+        int32_t flag = -1;
+        const std::vector<int32_t> vars = Declare(c, flag);
         for (int program = 0; program < 40; ++program) {
-            // Every third program goes through two passes.
+            // Every third program goes through two passes; every other one
+            // makes conditional instructions.
             request.m_lOptimisationPasses = program % 3 == 2 ? 2 : 1;
+            request.m_local.m_lUnlabelled = request.m_lCodeKind = program % 2;
             list.clear();
             Generate(c, vars, flag);
             GCLB_CodeList original;
@@ -462,33 +588,43 @@ TEST_F(DifferentialTest, OptimisedListsComputeWhatTheOriginalsCompute) {
             gclb0gfc_optimise(ctx, &list);
             ++programs;
             rewritten += Text(list) != Text(original) ? 1 : 0;
-            for (int run = 0; run < 12; ++run) {
-                Machine before(pou, operators, ctx.GetCstTrue()),
-                    after(pou, operators, ctx.GetCstTrue());
-                for (int32_t v : vars) {
-                    const Value input = c.inputs[Pick(c.inputs.size())];
-                    before.state[v] = after.state[v] = input;
-                }
-                before.Run(original);
-                after.Run(list);
-                ASSERT_EQ(before.trapped, after.trapped) << type << "\n"
-                                                         << Text(original) << "--\n"
-                                                         << Text(list);
-                if (before.trapped) continue;
-                for (int32_t v : vars) {
-                    ASSERT_TRUE(Same(before.state[v], after.state[v], isReal))
-                        << type << " " << Name(v) << "\n"
-                        << Text(original) << "--\n"
-                        << Text(list);
-                }
-                ASSERT_EQ(before.state[flag].bits, after.state[flag].bits)
-                    << Text(original) << "--\n"
-                    << Text(list);
+            for (const auto& I : list) {
+                conditional45 += I->_m_ucCodeCi == CI_LIST1 ? 1 : 0;
+                conditional46 += I->_m_ucCodeCi == CI_LIST2 ? 1 : 0;
             }
+            ExpectSameRuns(c, vars, flag, original, list);
+            if (HasFatalFailure()) return;
         }
     }
     // The check is worth something only when most programs were rewritten.
     EXPECT_GT(rewritten, programs * 3 / 4) << rewritten << " of " << programs;
+    // Both conditional instructions were made and run.
+    EXPECT_GT(conditional45, 0);
+    EXPECT_GT(conditional46, 0);
+}
+
+TEST_F(DifferentialTest, MatchedOperationsComputeWhatTheOriginalsCompute) {
+    int programs = 0, matched = 0;
+    for (const TypeCase& c : TypeCases()) {
+        int32_t flag = -1;
+        const std::vector<int32_t> vars = Declare(c, flag);
+        for (int program = 0; program < 40; ++program) {
+            list.clear();
+            Generate(c, vars, flag, true);
+            // The block through a DAG without matching and one with it.
+            cls_gclb0dag plain(&ctx), dag(&ctx);
+            dag.CopyMatching() = dag.OperationMatching() = 1;
+            for (const auto& I : list) plain.AddInstruction(*I), dag.AddInstruction(*I);
+            GCLB_CodeList written;
+            dag.ListCodeCi(written);
+            ++programs;
+            matched += dag.GetListedCount() < plain.GetListedCount() ? 1 : 0;
+            ExpectSameRuns(c, vars, flag, list, written);
+            if (HasFatalFailure()) return;
+        }
+    }
+    // Worth something only when a fair share of the blocks matched.
+    EXPECT_GT(matched, programs / 8) << matched << " of " << programs;
 }
 
 TEST(OptimizerMessageTest, EveryPostedNumberHasAText) {
