@@ -179,6 +179,34 @@ public:
     // and redo keep an element's status across the change they reverse).
     void RestoreVSCStatusWord(uint16_t status);
 
+    // added for save
+    // What a save changes of an element: kept before the save and put back
+    // when the save is not kept, so that the element is saved again later.
+    struct SaveState {
+        int stored = 0;
+        int modified = 0;
+        int positionModified = 0;
+        int32_t reference = 0;
+        std::string name;
+        std::string folder;
+        std::string sourcePath;
+        uint16_t vscStatus = 0;
+    };
+    SaveState GetSaveState() const {
+        return {m_bStored, m_bModified, m_bPositionModified, m_lReference, m_strName, m_strFolderName,
+                m_strSourcePath, m_nVSCStatus};
+    }
+    void PutSaveState(const SaveState& state) {
+        m_bStored = state.stored;
+        m_bModified = state.modified;
+        m_bPositionModified = state.positionModified;
+        m_lReference = state.reference;
+        m_strName = state.name;
+        m_strFolderName = state.folder;
+        m_strSourcePath = state.sourcePath;
+        m_nVSCStatus = state.vscStatus;
+    }
+
 protected:
     void CommonConstruct(int32_t reference, const std::string& name, const std::string& singleLineComment,
                          const std::string& description, uint16_t type);

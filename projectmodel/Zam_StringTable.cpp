@@ -47,6 +47,9 @@ std::string Zam_DefaultString(uint32_t id) {
         case 2344: return "After saving the latest change, you will need to reselect the function block instances in your IEC 61499 programs.";
         case 2346: return "Unable to create the following directory:";
         case 2347: return "Warning: Unable to access the VSC repository path \"%s\". \n\nMake sure the path in the project properties is valid and that it is not read-only.";
+        case 2360: return "The project was not saved: nothing of this save was kept, and the project keeps its modifications.\n\nCould not be written:\n%s";
+        case 2361: return "The project \"%s\" is being saved by another program.\nNothing was saved: save again when it is done.";
+        case 2362: return "The project \"%s\" was saved by another program since it was opened here.\nNothing was saved, so as not to overwrite that save: close the project and open it again to work on the saved version.";
         default: return std::string();
     }
 }
