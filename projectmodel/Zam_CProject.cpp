@@ -247,6 +247,7 @@ int Zam_CProject::IsAResourceSimulate() {
 void Zam_CProject::LoadProject() {
     Zam_CWaitCursor wait;
     Ruk_CDataServer* server = m_pDataServer;
+    RecoverUnfinishedSave();
     if (server) {
         server->DsGetPOUType(m_POUTypes);
         server->DsGetTarget(m_Targets);

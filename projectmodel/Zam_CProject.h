@@ -24,6 +24,10 @@ class Zam_CConnection;
 class Zam_CResourceLink;
 class Zam_CGraphFile;
 class Zam_CStepDebug;
+class Zam_CSaveJournal;
+namespace plat::folders {
+class FileLock;
+}
 class Zam_IProjectObserver;
 class Ruk_CTConfiguration;
 class Ruk_CTResource;
@@ -116,7 +120,13 @@ public:
 
     // ----- save -----
     // Result: 7 when nothing was asked and the save ran, the answer (IDYES,
-    // IDNO, IDCANCEL) when asked, 2 when the element check failed.
+    // IDNO, IDCANCEL) when asked, 2 when the element check failed or the
+    // save was not kept. A save is kept whole or not at all: its database
+    // writes are one transaction and its folder changes are journaled (see
+    // Zam_CSaveJournal); one program saves a project at a time, and a
+    // program whose project was saved by another since it loaded it refuses
+    // to save over it. A save not kept leaves the project modified and
+    // tells the user once what could not be written.
     int SaveProject(int unused, int keepDeleted, int ask, int removeDeleted, int saveLayout, int* unused2);
     void RestoreSavedNames();
     void SaveGraphicInfo();
@@ -190,6 +200,10 @@ public:
     // The form written to the row: relative (".\...") inside the project
     // folder, as held otherwise.
     std::string GetVSCRepositoryPathForRow() const;
+    // Finishes or undoes the folder changes of a save that did not end (a
+    // program killed while saving), unless another program is saving the
+    // project now, and notes the save generation the project is loaded at.
+    void RecoverUnfinishedSave();
 
     // added for undo
     // Undo and redo: view flag 0 selects the hardware lists, any other value
@@ -242,4 +256,31 @@ protected:
     Zam_CUndoRedo m_LinkUndo;
     Zam_CGraphFile* m_pGraphFile = nullptr;
     std::string m_strRowText;
+
+    // added for save
+    // The journal of the save under way (null outside a save): the folder
+    // operations record their changes in it.
+    Zam_CSaveJournal* m_pSaveJournal = nullptr;
+    // The database's save generation when the project was loaded or last
+    // saved by this program; unknown before the first read.
+    int32_t m_nLoadedSaveGeneration = 0;
+    bool m_bSaveGenerationKnown = false;
+
+private:
+    // The steps of a save that may fail, kept whole or not at all: false
+    // when nothing was kept (the user was told).
+    bool _WriteProjectSave(int keepDeleted, int removeDeleted);
+    // Takes the save lock and reads the database's save generation: false
+    // (the user told why) when another program saves the project now or
+    // saved it since this one loaded it.
+    bool _MaySave(plat::folders::FileLock& lock, int32_t& generation);
+    // The element writes of a save, in their order.
+    void _RunSaveSteps(int keepDeleted, int removeDeleted);
+    // RestoreSavedNames, passing over the deleted elements that are about
+    // to leave the tree when `skipDeleted`.
+    void _SaveDirtyAgain(bool skipDeleted);
+    // The project folder follows a renamed project (the database is closed
+    // while it moves).
+    void _MoveProjectFolder();
+    std::string m_strRefusedFolderName;  // the last project name refused as a folder name
 };

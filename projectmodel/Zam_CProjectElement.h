@@ -63,6 +63,10 @@ std::string Zam_DefaultString(uint32_t id);
 // The string telling that an element's name cannot be a path component
 // (takes the element's kind and its name).
 constexpr uint32_t ZAM_STR_UNUSABLE_NAME = 2360;
+// Messages of a project save that wrote nothing.
+constexpr uint32_t ZAM_STR_SAVE_FAILED = 2363;
+constexpr uint32_t ZAM_STR_SAVE_LOCKED = 2364;
+constexpr uint32_t ZAM_STR_SAVED_ELSEWHERE = 2365;
 
 // The path of the file or folder `name` + `suffix` inside `folder`, built by
 // the checked join of plat::paths. A name that cannot be one path component
@@ -196,6 +200,34 @@ public:
     // Puts back a version-control status word as it was (the swaps of undo
     // and redo keep an element's status across the change they reverse).
     void RestoreVSCStatusWord(uint16_t status);
+
+    // added for save
+    // What a save changes of an element: kept before the save and put back
+    // when the save is not kept, so that the element is saved again later.
+    struct SaveState {
+        int stored = 0;
+        int modified = 0;
+        int positionModified = 0;
+        int32_t reference = 0;
+        std::string name;
+        std::string folder;
+        std::string sourcePath;
+        uint16_t vscStatus = 0;
+    };
+    SaveState GetSaveState() const {
+        return {m_bStored, m_bModified, m_bPositionModified, m_lReference, m_strName, m_strFolderName,
+                m_strSourcePath, m_nVSCStatus};
+    }
+    void PutSaveState(const SaveState& state) {
+        m_bStored = state.stored;
+        m_bModified = state.modified;
+        m_bPositionModified = state.positionModified;
+        m_lReference = state.reference;
+        m_strName = state.name;
+        m_strFolderName = state.folder;
+        m_strSourcePath = state.sourcePath;
+        m_nVSCStatus = state.vscStatus;
+    }
 
 protected:
     void CommonConstruct(int32_t reference, const std::string& name, const std::string& singleLineComment,

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -23,9 +24,11 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CSaveJournal.h"
 #include "projectmodel/Zam_CStepDebug.h"
 #include "projectmodel/Zam_IDocument.h"
 #include "projectmodel/Zam_IWorkbench.h"
+#include "platform/folders/FileLock.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "platform/text/Text.h"
@@ -129,6 +132,114 @@ bool IsInside(const std::string& path, const std::string& folder, std::string* r
 
 std::string ApplicationName() { return Zam_GetWorkbench().GetApplicationName(); }
 
+// The result of a save that was not kept (as of a failed element check).
+constexpr int kNotSaved = usermsg::IDCANCEL;
+
+std::string WithText(int number, const std::string& text) {
+    std::string message = Zam_LoadString(number);
+    if (const size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, text);
+    return message;
+}
+
+// The one message of a save that was not kept, naming what could not be
+// written (the first lines of it, when there are many).
+void ShowNotSaved(const std::vector<std::string>& lines) {
+    constexpr size_t kShown = 12;
+    std::string list;
+    for (size_t i = 0; i < lines.size() && i < kShown; ++i) list += (i ? "\n" : "") + lines[i];
+    if (lines.size() > kShown) list += "\n(" + std::to_string(lines.size() - kShown) + " more)";
+    usermsg::MessageBox(WithText(ZAM_STR_SAVE_FAILED, list), ApplicationName(), usermsg::MB_OK | usermsg::MB_ICONERROR);
+}
+
+void ShowNotRemoved(const std::string& path) {
+    usermsg::MessageBox("\"" + path + "\" could not be removed.", ApplicationName(), usermsg::MB_OK);
+}
+
+void ShowSaveRefused(int number, const std::string& folder) {
+    usermsg::MessageBox(WithText(number, folder), ApplicationName(), usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+}
+
+// What a save could not write. While the elements are written it stands in
+// for the user's message sink: the steps report a failure with an OK box
+// (the database's and the folders' own), which is kept here instead of
+// being shown one by one; questions still go to the user.
+class SaveFailures : public usermsg::IUserMessages {
+public:
+    SaveFailures() : m_previous(usermsg::Sink()) {}
+    int Show(const std::string& text, const std::string& caption, uint32_t flags) override {
+        if ((flags & usermsg::MB_TYPEMASK) != usermsg::MB_OK) return m_previous.Show(text, caption, flags);
+        Add(text);
+        return usermsg::IDOK;
+    }
+    void Add(const std::string& line) {
+        for (const std::string& known : m_lines)
+            if (known == line) return;
+        m_lines.push_back(line);
+    }
+    // Every element that should be in the database after the save and is
+    // not (its write failed and it stayed new).
+    // They come first: the message names them before the details.
+    void AddUnwritten(Zam_CProject& project) {
+        std::vector<std::string> unwritten;
+        std::vector<Zam_CNode*> nodes;
+        project.GetEqualizedHierarchy(&nodes);
+        for (Zam_CNode* node : nodes) {
+            auto* element = dynamic_cast<Zam_CProjectElement*>(node);
+            if (!element || element->IsStored() || element->IsDeletedState()) continue;
+            if (const char* kind = KindName(element->GetType()))
+                unwritten.push_back(std::string(kind) + " " + element->GetName());
+        }
+        m_lines.insert(m_lines.begin(), unwritten.begin(), unwritten.end());
+    }
+    bool Empty() const { return m_lines.empty(); }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    static const char* KindName(uint16_t type) {
+        switch (type) {
+            case ZAM_TYPE_CONFIGURATION: return "Configuration";
+            case ZAM_TYPE_RESOURCE: return "Resource";
+            case ZAM_TYPE_RESOURCE_LINK: return "Resource link";
+            case ZAM_TYPE_VARIABLE_GROUP: return "Variable group";
+            case ZAM_TYPE_PROGRAM: return "Program";
+            case ZAM_TYPE_NETWORK: return "Network";
+            case ZAM_TYPE_CONNECTION: return "Connection";
+            default: return nullptr;  // the project and the section titles have no row of their own
+        }
+    }
+
+    usermsg::IUserMessages& m_previous;
+    std::vector<std::string> m_lines;
+};
+
+// What the save changes of every element, to be put back when the save is
+// not kept.
+struct SaveSnapshot {
+    std::vector<std::pair<Zam_CProjectElement*, Zam_CProjectElement::SaveState>> states;
+    std::vector<Zam_CProgram*> copiedPrograms;
+};
+
+SaveSnapshot TakeSnapshot(Zam_CProject& project) {
+    SaveSnapshot snapshot;
+    std::vector<Zam_CNode*> nodes;
+    project.GetEqualizedHierarchy(&nodes);
+    for (Zam_CNode* node : nodes) {
+        auto* element = dynamic_cast<Zam_CProjectElement*>(node);
+        if (!element) continue;
+        snapshot.states.emplace_back(element, element->GetSaveState());
+        if (auto* program = dynamic_cast<Zam_CProgram*>(element); program && program->GetCopiedFlag())
+            snapshot.copiedPrograms.push_back(program);
+    }
+    return snapshot;
+}
+
+// The tree is the one of the snapshot: the deleted elements leave it only
+// after a save was kept.
+void RestoreSnapshot(const SaveSnapshot& snapshot) {
+    for (const auto& [element, state] : snapshot.states) element->PutSaveState(state);
+    for (Zam_CProgram* program : snapshot.copiedPrograms) program->SetCopiedFlag(1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -147,10 +258,105 @@ int Zam_CProject::SaveProject(int unused, int keepDeleted, int ask, int removeDe
     }
     if (saveLayout) SaveGraphicInfo();
     if (!goAhead) return result;
-    if (!VerifyEltInProject(ZAM_TYPE_TITLE)) return 2;
+    if (!VerifyEltInProject(ZAM_TYPE_TITLE)) return kNotSaved;
 
     Zam_GetWorkbench().OnProjectSaving();
     if (m_pStepDebug) m_pStepDebug->Save();
+    if (!_WriteProjectSave(keepDeleted, removeDeleted)) {
+        // What was to be saved is still to be saved.
+        m_bModified = 1;
+        return kNotSaved;
+    }
+    if (removeDeleted && !keepDeleted) RemoveDeleteItem();
+    EmptyUndoRedo();
+    if (m_pStructure) m_pStructure->Close();
+    return result;
+}
+
+bool Zam_CProject::_MaySave(plat::folders::FileLock& lock, int32_t& generation) {
+    // One program saves the project at a time.
+    if (!m_strFolderName.empty()) {
+        const std::string lockFile = paths::Join(m_strFolderName, Zam_CSaveJournal::kLockFileName);
+        bool busy = false;
+        if (!lock.TryLock(lockFile, &busy)) {
+            if (busy)
+                ShowSaveRefused(ZAM_STR_SAVE_LOCKED, m_strFolderName);
+            else
+                ShowNotSaved({lockFile});
+            return false;
+        }
+    }
+    // Nothing is written over a save of another program since the load.
+    generation = m_nLoadedSaveGeneration;
+    if (!m_pDataServer) return true;
+    if (!m_pDataServer->DsGetSaveGeneration(generation)) {
+        ShowNotSaved({m_pDataServer->DsGetProjectDatabasePath()});
+        return false;
+    }
+    if (m_bSaveGenerationKnown && generation != m_nLoadedSaveGeneration) {
+        ShowSaveRefused(ZAM_STR_SAVED_ELSEWHERE, m_strFolderName);
+        return false;
+    }
+    // A save of this project that died leaves its folder changes to finish
+    // or undo before anything else moves.
+    if (!m_strFolderName.empty()) Zam_CSaveJournal::Recover(m_strFolderName, generation);
+    return true;
+}
+
+bool Zam_CProject::_WriteProjectSave(int keepDeleted, int removeDeleted) {
+    plat::folders::FileLock lock;
+    int32_t generation = 0;
+    if (!_MaySave(lock, generation)) return false;
+
+    // The project folder follows a new name first: that reconnects the
+    // database, which no transaction outlives.
+    _MoveProjectFolder();
+
+    const SaveSnapshot before = TakeSnapshot(*this);
+    SaveFailures failures;
+    Zam_CSaveJournal journal;
+    const int32_t next = generation + 1;
+    if (!m_strFolderName.empty() && !journal.Begin(m_strFolderName, next))
+        failures.Add(paths::Join(m_strFolderName, Zam_CSaveJournal::kFileName));
+    std::optional<Ruk_CDataServer::Transaction> transaction;
+    try {
+        if (failures.Empty()) {
+            if (m_pDataServer) transaction.emplace(*m_pDataServer);
+            {
+                usermsg::ScopedSink collect(&failures);
+                m_pSaveJournal = m_strFolderName.empty() ? nullptr : &journal;
+                _RunSaveSteps(keepDeleted, removeDeleted);
+                m_pSaveJournal = nullptr;
+            }
+            failures.AddUnwritten(*this);
+            if (failures.Empty() && m_pDataServer && !m_pDataServer->DsSetSaveGeneration(next))
+                failures.Add(m_pDataServer->DsGetProjectDatabasePath());
+            if (failures.Empty() && journal.IsOpen() && !journal.Seal())
+                failures.Add(paths::Join(m_strFolderName, Zam_CSaveJournal::kFileName));
+            if (failures.Empty() && transaction) transaction->Commit();
+        }
+    } catch (const Ruk_CDataServer::DatabaseError& error) {
+        m_pSaveJournal = nullptr;
+        failures.Add(m_pDataServer->DsGetProjectDatabasePath() + ": " + error.what());
+    }
+    if (!failures.Empty()) {
+        try {
+            if (transaction) transaction->Rollback();
+        } catch (const Ruk_CDataServer::DatabaseError&) {
+            // Not committed all the same: SQLite dropped it already.
+        }
+        journal.Discard();
+        RestoreSnapshot(before);
+        ShowNotSaved(failures.Lines());
+        return false;
+    }
+    if (journal.IsOpen()) journal.Finish();
+    m_nLoadedSaveGeneration = next;
+    m_bSaveGenerationKnown = m_pDataServer != nullptr;
+    return true;
+}
+
+void Zam_CProject::_RunSaveSteps(int keepDeleted, int removeDeleted) {
     Save(ZAM_TYPE_PROJECT, this);
     if (removeDeleted) {
         RemoveEltInProject(this, ZAM_TYPE_RESOURCE, true, true);
@@ -166,19 +372,19 @@ int Zam_CProject::SaveProject(int unused, int keepDeleted, int ask, int removeDe
     Save(ZAM_TYPE_VARIABLE_GROUP, this);
     Save(ZAM_TYPE_NETWORK, this);
     Save(ZAM_TYPE_CONNECTION, this);
-    if (removeDeleted && !keepDeleted) RemoveDeleteItem();
-    RestoreSavedNames();
-    EmptyUndoRedo();
-    if (m_pStructure) m_pStructure->Close();
-    return result;
+    // The deleted elements leave the tree only once the save is kept; until
+    // then they are passed over as if gone.
+    _SaveDirtyAgain(removeDeleted && !keepDeleted);
 }
 
-void Zam_CProject::RestoreSavedNames() {
+void Zam_CProject::RestoreSavedNames() { _SaveDirtyAgain(false); }
+
+void Zam_CProject::_SaveDirtyAgain(bool skipDeleted) {
     std::vector<Zam_CNode*> nodes;
     GetEqualizedHierarchy(&nodes);
     for (Zam_CNode* node : nodes) {
         auto* element = dynamic_cast<Zam_CProjectElement*>(node);
-        if (!element) continue;
+        if (!element || (skipDeleted && element->IsDeletedState())) continue;
         if (element->GetType() == ZAM_TYPE_PROGRAM) {
             if (auto* program = dynamic_cast<Zam_CProgram*>(element); program && program->GetCopiedFlag()) {
                 program->SetModified(1);
@@ -189,49 +395,74 @@ void Zam_CProject::RestoreSavedNames() {
     }
 }
 
+void Zam_CProject::RecoverUnfinishedSave() {
+    m_bSaveGenerationKnown = false;
+    if (!m_pDataServer) return;
+    int32_t generation = 0;
+    if (!m_pDataServer->DsGetSaveGeneration(generation)) return;
+    m_nLoadedSaveGeneration = generation;
+    m_bSaveGenerationKnown = true;
+    if (m_strFolderName.empty()) return;
+    // A journal whose save still runs in another program is that
+    // program's: it holds the lock until it ends.
+    plat::folders::FileLock lock;
+    if (lock.TryLock(paths::Join(m_strFolderName, Zam_CSaveJournal::kLockFileName)))
+        Zam_CSaveJournal::Recover(m_strFolderName, generation);
+}
+
 std::string Zam_CProject::GetVSCRepositoryPathForRow() const {
     std::string rest;
     if (!m_strFolderName.empty() && IsInside(m_strVSCRepositoryPath, m_strFolderName, &rest)) return "." + rest;
     return m_strVSCRepositoryPath;
 }
 
+void Zam_CProject::_MoveProjectFolder() {
+    const std::string current = m_strFolderName;
+    if (!m_bModified || !m_bStored || !m_pDataServer || paths::FileName(current) == m_strName) return;
+    // A name that cannot be a folder name leaves the folder where it is; the
+    // user is told once for that name, however many saves try it.
+    std::optional<std::string> joined = paths::JoinName(paths::DirName(current), m_strName);
+    if (!joined && m_strRefusedFolderName != m_strName) {
+        m_strRefusedFolderName = m_strName;
+        joined = Zam_JoinName(paths::DirName(current), m_strName, "Project");
+    }
+    const std::string wanted = joined.value_or(current);
+    if (wanted == current) return;
+    // The project was renamed: its folder follows, with the database
+    // closed while it moves.
+    std::string databasePath = paths::Join(current, Zam_CProjectStructure::kDatabaseFileName);
+    const Zam_ProjectHooks hooks = Zam_GetProjectHooks();
+    m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
+    if (hooks.beforeCompactDatabase) hooks.beforeCompactDatabase(databasePath.c_str());
+    const std::string oldName = paths::FileName(current);
+    if (RenameDir(current, wanted) != 0) {
+        usermsg::MessageBox(Zam_LoadString(2305), ApplicationName(), usermsg::MB_OK);
+        if (hooks.afterCompactDatabase) hooks.afterCompactDatabase(databasePath.c_str());
+        m_pDataServer->DsConnect(current, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING, nullptr, nullptr,
+                                 RUK_CHECKSUMS_REFRESH);
+        m_strName = oldName;
+        return;
+    }
+    ModifyResourceDir(current, wanted);
+    m_strFolderName = wanted;
+    // The project's message file follows its name.
+    const std::string oldMessages = paths::Join(wanted, oldName + ".err");
+    if (auto found = paths::FindNoCase(oldMessages))
+        ::rename(Native(*found).c_str(), Native(paths::Join(wanted, m_strName + ".err")).c_str());
+    databasePath = paths::Join(wanted, Zam_CProjectStructure::kDatabaseFileName);
+    if (hooks.afterCompactDatabase) hooks.afterCompactDatabase(databasePath.c_str());
+    m_pDataServer->DsConnect(wanted, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING, nullptr, nullptr,
+                             RUK_CHECKSUMS_REFRESH);
+}
+
 void Zam_CProject::SaveElement(Zam_CProject* project, bool a, bool b) {
     (void)project;
     (void)a;
     (void)b;
-    const std::string current = m_strFolderName;
-    // A name that cannot be a folder name (told to the user) leaves the
-    // folder where it is.
-    const std::string wanted = Zam_JoinName(paths::DirName(current), m_strName, "Project").value_or(current);
-    std::string databasePath = paths::Join(current, Zam_CProjectStructure::kDatabaseFileName);
-
+    _MoveProjectFolder();
+    // A name that cannot be a folder name was told to the user by the move.
+    const std::string wanted = paths::JoinName(paths::DirName(m_strFolderName), m_strName).value_or(m_strFolderName);
     if (m_bModified && m_bStored && m_pDataServer) {
-        if (wanted != current) {
-            // The project was renamed: its folder follows, with the database
-            // closed while it moves.
-            const Zam_ProjectHooks hooks = Zam_GetProjectHooks();
-            m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
-            if (hooks.beforeCompactDatabase) hooks.beforeCompactDatabase(databasePath.c_str());
-            const std::string oldName = paths::FileName(current);
-            if (RenameDir(current, wanted) != 0) {
-                usermsg::MessageBox(Zam_LoadString(2305), ApplicationName(), usermsg::MB_OK);
-                if (hooks.afterCompactDatabase) hooks.afterCompactDatabase(databasePath.c_str());
-                m_pDataServer->DsConnect(current, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING,
-                                         nullptr, nullptr, RUK_CHECKSUMS_REFRESH);
-                m_strName = oldName;
-            } else {
-                ModifyResourceDir(current, wanted);
-                m_strFolderName = wanted;
-                // The project's message file follows its name.
-                const std::string oldMessages = paths::Join(wanted, oldName + ".err");
-                if (auto found = paths::FindNoCase(oldMessages))
-                    ::rename(Native(*found).c_str(), Native(paths::Join(wanted, m_strName + ".err")).c_str());
-                databasePath = paths::Join(wanted, Zam_CProjectStructure::kDatabaseFileName);
-                if (hooks.afterCompactDatabase) hooks.afterCompactDatabase(databasePath.c_str());
-                m_pDataServer->DsConnect(wanted, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING,
-                                         nullptr, nullptr, RUK_CHECKSUMS_REFRESH);
-            }
-        }
         Ruk_CObList rows;
         m_pDataServer->DsGetProjects(rows);
         Ruk_CTProject row;
@@ -249,7 +480,8 @@ void Zam_CProject::SaveElement(Zam_CProject* project, bool a, bool b) {
             row.m_VSCStatus = "L";
         else if (m_nVSCStatus == ZAM_VSC_NONE)
             row.m_VSCStatus = "N";
-        m_pDataServer->DsPutInfoProject(row);
+        // A row not written keeps the project modified.
+        if (!m_pDataServer->DsPutInfoProject(row)) return;
     } else {
         CreateDir(wanted);
     }
@@ -298,6 +530,13 @@ void Zam_CProject::RemoveFiles(const std::string& pattern) {
                 if (lower.find(saved, 1) != std::string::npos) keep = true;
         if (keep) continue;
         const std::string path = Native(paths::Join(folder, entry.name));
+        if (m_pSaveJournal) {
+            // During a save the file is put aside, and goes once the save
+            // is kept. What an earlier removal put aside stays as it is.
+            if (entry.name.rfind(Zam_CSaveJournal::kAsidePrefix, 0) == 0) continue;
+            if (!m_pSaveJournal->RemoveAfterCommit(path)) ShowNotRemoved(path);
+            continue;
+        }
         MakeWritable(path);
         ::unlink(path.c_str());
     }
@@ -374,7 +613,10 @@ void Zam_CProject::ReloadAfterImport() {
 
 int Zam_CProject::CreateDir(const std::string& folder) {
     if (paths::IsDirectory(folder)) return 0;
-    if (::mkdir(Native(folder).c_str(), 0777) == 0) return 0;
+    // During a save the new folder is journaled first: it goes again when
+    // the save is not kept.
+    const bool logged = !m_pSaveJournal || m_pSaveJournal->LogCreatedFolder(Native(folder));
+    if (logged && ::mkdir(Native(folder).c_str(), 0777) == 0) return 0;
     usermsg::MessageBox(Zam_LoadString(2346) + "\n" + folder, ApplicationName(), usermsg::MB_OK);
     return -1;
 }
@@ -385,8 +627,11 @@ int Zam_CProject::RenameDir(const std::string& oldFolder, const std::string& new
     // replaced).
     struct stat st {};
     if (::lstat(Native(newFolder).c_str(), &st) == 0) return -1;
+    // During a save the move is journaled first, to be taken back when the
+    // save is not kept; it never leaves the project's file system then.
+    if (m_pSaveJournal && !m_pSaveJournal->LogRename(Native(oldFolder), Native(newFolder))) return -1;
     if (::rename(Native(oldFolder).c_str(), Native(newFolder).c_str()) == 0) return 0;
-    if (errno != EXDEV) return -1;
+    if (errno != EXDEV || m_pSaveJournal) return -1;
     // Another file system: copy, and let the old folder go only when
     // everything arrived.
     if (::mkdir(Native(newFolder).c_str(), 0777) != 0) return -1;
@@ -412,7 +657,14 @@ void Zam_CProject::DestroyFolderTree(const std::string& folder) {
     ::rmdir(Native(folder).c_str());
 }
 
-void Zam_CProject::DestroyDir(const std::string& folder) { DestroyFolderTree(folder); }
+void Zam_CProject::DestroyDir(const std::string& folder) {
+    // During a save the folder is put aside, and goes once the save is kept.
+    if (m_pSaveJournal) {
+        if (!m_pSaveJournal->RemoveAfterCommit(Native(Trimmed(folder)))) ShowNotRemoved(folder);
+        return;
+    }
+    DestroyFolderTree(folder);
+}
 
 int Zam_CProject::CopyFolderTree(const std::string& source, const std::string& destination) {
     if (!paths::IsDirectory(destination)) return 0;

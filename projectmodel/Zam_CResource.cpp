@@ -317,6 +317,12 @@ void Zam_CResource::SaveElement(Zam_CProject* project, bool, bool) {
         const int added = server->DsAddResource(row, error, text, value, m_pProperties.get(), &m_ResNetParameters,
                                                 &m_ResParameters);
         m_lReference = row.m_RefResource;
+        if (!added && error == 0) {
+            // The row could not be written (the server said why): the
+            // resource stays new, for a later save.
+            m_lReference = 0;
+            return;
+        }
         if (error != 0) {
             Error(error, structure, &row, text, value, 0);
             if (error != 0) {

@@ -48,6 +48,9 @@ std::string Zam_DefaultString(uint32_t id) {
         case 2346: return "Unable to create the following directory:";
         case 2347: return "Warning: Unable to access the VSC repository path \"%s\". \n\nMake sure the path in the project properties is valid and that it is not read-only.";
         case ZAM_STR_UNUSABLE_NAME: return "The %s \"%s\" has a name that cannot be a file or folder name.\nIts files and folders on disk are left as they are; rename it to work with them.";
+        case ZAM_STR_SAVE_FAILED: return "The project was not saved: nothing of this save was kept, and the project keeps its modifications.\n\nCould not be written:\n%s";
+        case ZAM_STR_SAVE_LOCKED: return "The project \"%s\" is being saved by another program.\nNothing was saved: save again when it is done.";
+        case ZAM_STR_SAVED_ELSEWHERE: return "The project \"%s\" was saved by another program since it was opened here.\nNothing was saved, so as not to overwrite that save: close the project and open it again to work on the saved version.";
         default: return std::string();
     }
 }

@@ -230,8 +230,22 @@ public:
         void Rollback();
 
     private:
+        // While the outermost transaction is open the database refuses
+        // every other commit: should SQLite drop the transaction on a
+        // failed write (a full disk), the statements after it would
+        // otherwise be kept one by one.
+        struct CommitGuard;
+        void _End() noexcept;
+        std::unique_ptr<CommitGuard> m_pGuard;
         std::unique_ptr<dao::Transaction> m_pTransaction;
     };
+
+    // The save generation of the project database (its header's user
+    // version): a save writes the next one inside its transaction, so that
+    // a program can tell whether the project was saved since it read it.
+    // 1, or 0 when no database is open or it cannot be read or written.
+    int DsGetSaveGeneration(int32_t& generation);
+    int DsSetSaveGeneration(int32_t generation);
 
     // --- project row ------------------------------------------------------
     int DsGetProjects(Ruk_CObList& list);

@@ -1,6 +1,7 @@
 // The data server's life: construction (hooks and services bound),
 // initialisation, settings accessors, connection and disconnection, the
 // project row, and the message helpers every area uses.
+#include <sqlite3.h>
 #include <string.h>
 
 #include <type_traits>
@@ -199,26 +200,82 @@ dao::Database* Ruk_CDataServer::GetDatabase() const {
 
 // --- transactions on the open project database -----------------------------------------------
 
+struct Ruk_CDataServer::Transaction::CommitGuard {
+    explicit CommitGuard(sqlite3* handle) : db(handle) { sqlite3_commit_hook(db, &Refuse, this); }
+    ~CommitGuard() { sqlite3_commit_hook(db, nullptr, nullptr); }
+    CommitGuard(const CommitGuard&) = delete;
+    CommitGuard& operator=(const CommitGuard&) = delete;
+    // A non-zero answer turns the commit into a rollback.
+    static int Refuse(void* self) { return static_cast<CommitGuard*>(self)->committing ? 0 : 1; }
+
+    sqlite3* db;
+    bool committing = false;
+};
+
 Ruk_CDataServer::Transaction::Transaction(Ruk_CDataServer& server) {
-    if (dao::Database* db = server.GetDatabase())
-        m_pTransaction = std::make_unique<dao::Transaction>(*db);
+    dao::Database* db = server.GetDatabase();
+    if (!db) return;
+    if (db->Handle() && sqlite3_get_autocommit(db->Handle())) m_pGuard = std::make_unique<CommitGuard>(db->Handle());
+    m_pTransaction = std::make_unique<dao::Transaction>(*db);
 }
 
 // The dao transaction rolls back when it goes unfinished.
-Ruk_CDataServer::Transaction::~Transaction() = default;
+Ruk_CDataServer::Transaction::~Transaction() { _End(); }
+
 Ruk_CDataServer::Transaction::Transaction(Transaction&& other) noexcept = default;
-Ruk_CDataServer::Transaction& Ruk_CDataServer::Transaction::operator=(
-    Transaction&& other) noexcept = default;
+
+Ruk_CDataServer::Transaction& Ruk_CDataServer::Transaction::operator=(Transaction&& other) noexcept {
+    if (this != &other) {
+        _End();
+        m_pGuard = std::move(other.m_pGuard);
+        m_pTransaction = std::move(other.m_pTransaction);
+    }
+    return *this;
+}
+
+// The rollback ends with the release of the outermost savepoint, which the
+// database sees as a commit (of nothing): the guard lets that one through.
+void Ruk_CDataServer::Transaction::_End() noexcept {
+    if (m_pGuard) m_pGuard->committing = true;
+    m_pTransaction.reset();
+    m_pGuard.reset();
+}
 
 bool Ruk_CDataServer::Transaction::IsActive() const { return m_pTransaction != nullptr; }
 
 // Either end finishes the dao transaction, whose destructor then has nothing left to undo.
 void Ruk_CDataServer::Transaction::Commit() {
+    auto guard = std::move(m_pGuard);
+    if (guard) guard->committing = true;
     if (auto transaction = std::move(m_pTransaction)) transaction->Commit();
 }
 
 void Ruk_CDataServer::Transaction::Rollback() {
+    auto guard = std::move(m_pGuard);
+    if (guard) guard->committing = true;
     if (auto transaction = std::move(m_pTransaction)) transaction->Rollback();
+}
+
+int Ruk_CDataServer::DsGetSaveGeneration(int32_t& generation) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db || !db->Handle()) return 0;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db->Handle(), "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK) return 0;
+    const bool read = sqlite3_step(statement) == SQLITE_ROW;
+    if (read) generation = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return read ? 1 : 0;
+}
+
+int Ruk_CDataServer::DsSetSaveGeneration(int32_t generation) {
+    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
+    if (!db) return 0;
+    try {
+        db->Execute("PRAGMA user_version = " + std::to_string(generation));
+        return 1;
+    } catch (const dao::Exception&) {
+        return 0;
+    }
 }
 
 std::string Ruk_CDataServer::DsGetProjectDatabasePath() const {

@@ -2,6 +2,7 @@
 // initialisation, the reads the record sets need from the server, and the
 // variable description of the hooks.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -203,6 +204,18 @@ TEST_F(LifecycleTest, ReadsOfOtherAreasThatTheRecordSetsNeed) {
     EXPECT_EQ(pou, 1);
 }
 
+// A table [Probe] made in `db`: a function that inserts a value and one
+// that counts the rows.
+auto ProbeTable(dao::Database& db) {
+    db.Execute("CREATE TABLE [Probe] (Value INTEGER)");
+    const auto insert = [&db](int value) {
+        db.Execute("INSERT INTO [Probe] (Value) VALUES (" + std::to_string(value) + ")");
+    };
+    // Every row is touched: the count of changed rows is the count of rows.
+    const auto values = [&db] { return db.Execute("UPDATE [Probe] SET Value = Value"); };
+    return std::make_pair(insert, values);
+}
+
 TEST_F(LifecycleTest, TransactionsKeepTheirWritesOnlyWhenCommitted) {
     auto server = Server();
     // No database open: nothing is begun and a commit keeps nothing.
@@ -214,12 +227,7 @@ TEST_F(LifecycleTest, TransactionsKeepTheirWritesOnlyWhenCommitted) {
     ASSERT_EQ(server->DsConnect(project_, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING), 1);
     dao::Database* db = server->GetDatabase();
     ASSERT_NE(db, nullptr);
-    db->Execute("CREATE TABLE [Probe] (Value INTEGER)");
-    const auto insert = [db](int value) {
-        db->Execute("INSERT INTO [Probe] (Value) VALUES (" + std::to_string(value) + ")");
-    };
-    // Every row is touched: the count of changed rows is the count of rows.
-    const auto values = [db] { return db->Execute("UPDATE [Probe] SET Value = Value"); };
+    const auto [insert, values] = ProbeTable(*db);
 
     {  // ended without a commit
         Ruk_CDataServer::Transaction transaction(*server);
@@ -261,6 +269,58 @@ TEST_F(LifecycleTest, TransactionsKeepTheirWritesOnlyWhenCommitted) {
     Ruk_CDataServer::Transaction orphan(*server);
     db->Execute("RELEASE dao_t1");
     EXPECT_THROW(orphan.Commit(), Ruk_CDataServer::DatabaseError);
+}
+
+TEST_F(LifecycleTest, AnOpenTransactionLetsNoOtherCommitThrough) {
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING), 1);
+    dao::Database* db = server->GetDatabase();
+    ASSERT_NE(db, nullptr);
+    const auto [insert, values] = ProbeTable(*db);
+    int32_t generation = -1;
+    ASSERT_EQ(server->DsGetSaveGeneration(generation), 1);
+    {
+        Ruk_CDataServer::Transaction transaction(*server);
+        insert(1);
+        ASSERT_EQ(server->DsSetSaveGeneration(generation + 1), 1);
+        // The database drops the transaction, as SQLite does after a write
+        // failed on a full disk: what follows must not be kept row by row.
+        sqlite3_exec(db->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        EXPECT_THROW(insert(2), Ruk_CDataServer::DatabaseError);
+        EXPECT_THROW(transaction.Commit(), Ruk_CDataServer::DatabaseError);
+    }
+    EXPECT_EQ(values(), 0);
+    int32_t after = -1;
+    ASSERT_EQ(server->DsGetSaveGeneration(after), 1);
+    EXPECT_EQ(after, generation);
+    // Once the transaction is over, statements are kept on their own again.
+    insert(3);
+    EXPECT_EQ(values(), 1);
+}
+
+TEST_F(LifecycleTest, TheSaveGenerationIsKeptOnlyWithItsTransaction) {
+    auto server = Server();
+    int32_t generation = 0;
+    EXPECT_EQ(server->DsGetSaveGeneration(generation), 0);  // no database open
+    ASSERT_EQ(server->DsConnect(project_, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING), 1);
+    ASSERT_EQ(server->DsGetSaveGeneration(generation), 1);
+    {
+        Ruk_CDataServer::Transaction transaction(*server);
+        ASSERT_EQ(server->DsSetSaveGeneration(generation + 5), 1);
+    }
+    int32_t read = -1;
+    ASSERT_EQ(server->DsGetSaveGeneration(read), 1);
+    EXPECT_EQ(read, generation);
+    {
+        Ruk_CDataServer::Transaction transaction(*server);
+        ASSERT_EQ(server->DsSetSaveGeneration(generation + 1), 1);
+        transaction.Commit();
+    }
+    // Another connection (another program) reads what was committed.
+    auto other = Server(0);
+    ASSERT_EQ(other->DsConnect(project_, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING), 1);
+    ASSERT_EQ(other->DsGetSaveGeneration(read), 1);
+    EXPECT_EQ(read, generation + 1);
 }
 
 }  // namespace
