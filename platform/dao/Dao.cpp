@@ -301,12 +301,11 @@ void Database::Bind(sqlite3_stmt* stmt, const Parameters& params) {
         const char* name = sqlite3_bind_parameter_name(stmt, i);
         const Parameter* found = nullptr;
         if (name) {
-            for (size_t k = 0; k < params.size(); ++k) {
-                if (plat::text::EqualsNoCase(tokens[k], name)) {
-                    found = &params[k];
-                    break;
-                }
-            }
+            // Parameters usually come in the statement's order.
+            const size_t same = static_cast<size_t>(i - 1);
+            if (same < params.size() && plat::text::EqualsNoCase(tokens[same], name)) found = &params[same];
+            for (size_t k = 0; !found && k < params.size(); ++k)
+                if (plat::text::EqualsNoCase(tokens[k], name)) found = &params[k];
         }
         if (!found) {
             ++missing;
