@@ -505,6 +505,11 @@ public:
 
     // --- name and number checks (0: the rule holds; else a message number) ---
     int32_t DsCheckResourceName(int32_t configurationReference, std::string& text);
+    // The answer of DsCheckResourceName for a configuration whose other
+    // resources were sound (named, no name twice) before `resourceReference`
+    // was written: asks the database about that resource alone.
+    int32_t DsCheckResourceNameOfARow(int32_t configurationReference, int32_t resourceReference,
+                                      std::string& text);
     int32_t DsCheckResourceNameOfAResource(int32_t configurationReference, std::string& text,
                                            const std::string& name);
     // With a resource: its number against the other resources of the
