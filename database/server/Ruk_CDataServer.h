@@ -571,6 +571,11 @@ public:
     int32_t GetCRCOfATypeOrFB(int32_t typeReference, int32_t libraryReference,
                               int32_t kind) override;
     int DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference) override;
+    // Adds or updates every Ruk_CTSymbols row of `rows` (their keys are set)
+    // in one transaction: all are kept, or none (a message tells which
+    // failed). The build marks, the resource's date and the services are
+    // told once for the operation, the variable hook once per row.
+    int DsAddListOfSymbols(Ruk_CObList& rows, int32_t resourceReference);
     int32_t DsCheckVariableAndDefinedName(std::string& out, int16_t mode) override;
     // Sets the checksum-refresh-needed flag and rebuilds the checksums of
     // types and function blocks (`full`: recompute all).
