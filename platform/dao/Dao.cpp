@@ -341,7 +341,8 @@ bool IsBlank(const char* p, const char* end) {
     return true;
 }
 
-// Idle statements the cache keeps at most; past that the idle ones go.
+// Idle statements the cache keeps at most; past that those of the texts
+// handed back least recently go.
 constexpr size_t kMaxIdleStatements = 512;
 
 // Whether a statement text holds a word of a statement that changes a
@@ -379,7 +380,7 @@ int32_t Database::Execute(const std::string& sql, const Parameters& params) {
         recordsAffected_ = static_cast<int32_t>(sqlite3_changes(db_));
     };
     // A text of one statement is kept prepared for the next time.
-    if (auto it = idle_.find(sql); it != idle_.end() && !it->second.empty()) {
+    if (auto it = idle_.find(sql); it != idle_.end()) {
         CachedStatement st(*this, sql);
         run(st.get());
         return recordsAffected_;
@@ -423,10 +424,11 @@ sqlite3_stmt* Database::Acquire(const std::string& sql) {
     if (!db_) throw Exception(Exception::kNotOpen, "database not open");
     EnsureLibrariesFor(sql);
     sqlite3_stmt* stmt = nullptr;
-    if (auto it = idle_.find(sql); it != idle_.end() && !it->second.empty()) {
-        stmt = it->second.back();
-        it->second.pop_back();
+    if (auto it = idle_.find(sql); it != idle_.end()) {
+        stmt = it->second.stmts.back();
+        it->second.stmts.pop_back();
         --idleCount_;
+        if (it->second.stmts.empty()) DropIdle(it);
     } else {
         stmt = PrepareToKeep(sql.c_str(), sql.size(), nullptr);
         if (!stmt) throw Exception(SQLITE_MISUSE, "empty SQL statement");
@@ -446,11 +448,28 @@ void Database::Release(sqlite3_stmt* stmt) {
     if (!sqlite3_stmt_readonly(stmt)) NoteStatementRun(sqlite3_sql(stmt));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (idleCount_ >= kMaxIdleStatements) FinalizeCachedStatements();
     std::string sql = std::move(it->second);
     lent_.erase(it);
-    idle_[std::move(sql)].push_back(stmt);
+    auto [entry, added] = idle_.try_emplace(sql);
+    if (added) {
+        idleUse_.push_front(std::move(sql));
+        entry->second.use = idleUse_.begin();
+    } else {
+        idleUse_.splice(idleUse_.begin(), idleUse_, entry->second.use);
+    }
+    entry->second.stmts.push_back(stmt);
     ++idleCount_;
+    while (idleCount_ > kMaxIdleStatements) {
+        auto oldest = idle_.find(idleUse_.back());
+        for (sqlite3_stmt* s : oldest->second.stmts) sqlite3_finalize(s);
+        idleCount_ -= oldest->second.stmts.size();
+        DropIdle(oldest);
+    }
+}
+
+void Database::DropIdle(std::unordered_map<std::string, Idle>::iterator it) {
+    idleUse_.erase(it->second.use);
+    idle_.erase(it);
 }
 
 size_t Database::CachedStatementCount() const { return idleCount_; }
@@ -481,9 +500,10 @@ std::string Database::RowidAlias(const std::string& schema, const std::string& t
 }
 
 void Database::FinalizeCachedStatements() {
-    for (auto& [sql, stmts] : idle_)
-        for (sqlite3_stmt* stmt : stmts) sqlite3_finalize(stmt);
+    for (auto& [sql, idle] : idle_)
+        for (sqlite3_stmt* stmt : idle.stmts) sqlite3_finalize(stmt);
     idle_.clear();
+    idleUse_.clear();
     idleCount_ = 0;
 }
 

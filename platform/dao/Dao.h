@@ -330,8 +330,15 @@ private:
     void NoteStatementRun(const char* sql);
 
     sqlite3* db_ = nullptr;
-    // Idle prepared statements by SQL text, and the text of each lent one.
-    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle_;
+    // Idle prepared statements by SQL text, and the text of each lent one;
+    // past the limit the texts handed back least recently go first.
+    struct Idle {
+        std::vector<sqlite3_stmt*> stmts;
+        std::list<std::string>::iterator use;
+    };
+    void DropIdle(std::unordered_map<std::string, Idle>::iterator it);
+    std::unordered_map<std::string, Idle> idle_;
+    std::list<std::string> idleUse_;  // most recently handed back first
     std::unordered_map<sqlite3_stmt*, std::string> lent_;
     size_t idleCount_ = 0;
     std::unordered_map<std::string, std::string> rowidAliases_;  // "schema.table", lower case

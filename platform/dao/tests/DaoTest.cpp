@@ -532,6 +532,10 @@ TEST_F(DaoFixture, StatementsAreKeptAndFollowTheSchema) {
     EXPECT_EQ(db_.Execute(duplicate), 1);
     // Several statements in one text still run in turn.
     EXPECT_EQ(db_.Execute("UPDATE Items SET Extra = 2; UPDATE Items SET Extra = 3 WHERE Extra = 2"), 1);
+    // Texts used once do not make the cache grow without end.
+    for (int i = 0; i < 600; ++i) db_.Execute("SELECT " + std::to_string(i));
+    EXPECT_LE(db_.CachedStatementCount(), 512u);
+    EXPECT_EQ(Names(sql), std::vector<std::string>{"again"});
     db_.Close();
     EXPECT_EQ(db_.CachedStatementCount(), 0u);
 }
