@@ -16,3 +16,5 @@ CREATE INDEX IF NOT EXISTS "IdxIOSymbolsSymbol" ON "I/O Symbols" ("RefSymbols");
 CREATE INDEX IF NOT EXISTS "IdxGroupResource" ON "Group" ("RefResource");
 CREATE INDEX IF NOT EXISTS "IdxResParaResource" ON "Instance of ResPara" ("RefResource");
 CREATE INDEX IF NOT EXISTS "IdxResNetParaResource" ON "Instance of ResNetPara" ("RefResource");
+CREATE INDEX IF NOT EXISTS "IdxResTGDNetResource" ON "ResTGDNet" ("RefResource");
+CREATE INDEX IF NOT EXISTS "IdxConnectParaResource" ON "Instance of ConnectPara for a resource" ("RefResource");
