@@ -538,14 +538,17 @@ void Zam_CProjectElement::AddChildSort(Zam_CProjectElement* program) {
         m_children.insert(m_children.begin(), program);
         return;
     }
-    for (auto it = m_children.begin(); it != m_children.end(); ++it) {
+    // The children are kept in ordering order: the first child of a higher
+    // order is found from the end, where a load in order adds at once.
+    auto insertAt = m_children.end();
+    for (auto it = m_children.end(); it != m_children.begin();) {
+        --it;
         auto* element = dynamic_cast<Zam_CProjectElement*>(*it);
-        if (element && element->GetOrderingNumber() > order) {
-            m_children.insert(it, program);
-            return;
-        }
+        if (!element) continue;
+        if (element->GetOrderingNumber() <= order) break;
+        insertAt = it;
     }
-    m_children.push_back(program);
+    m_children.insert(insertAt, program);
 }
 
 int Zam_CProjectElement::GetNameControlCode(int withDatabase) {

@@ -98,6 +98,26 @@ int Ruk_CConnection::_OpenDatabase(const std::string& name, uint16_t kind, std::
     return 0;
 }
 
+namespace {
+
+// Creates the indexes of the shipped schema that a project made before them
+// lacks. An index whose table the file does not have is left out.
+void EnsureIndexes(dao::Database& db) {
+    if (db.IsReadOnly()) return;
+    for (const auto& script : dao::BuiltinTableScripts()) {
+        if (script.family != "indexes") continue;
+        size_t start = 0;
+        for (size_t end; (end = script.sql.find(';', start)) != std::string::npos; start = end + 1) {
+            try {
+                db.Execute(script.sql.substr(start, end - start));
+            } catch (const dao::Exception&) {
+            }
+        }
+    }
+}
+
+}  // namespace
+
 int Ruk_CConnection::_OpenProject(const std::string& name) {
     if (m_pdbProject) {
         if (m_pdbProject->IsOpen()) {
@@ -132,6 +152,7 @@ int Ruk_CConnection::_OpenProject(const std::string& name) {
         if (!db->TableExists("Attributes"))
             throw dao::Exception(dao::Exception::kNotFound,
                                  "'" + path + "' is not a project database: its table 'Attributes' is missing.");
+        EnsureIndexes(*db);
     } catch (const dao::Exception& e) {
         Ruk_ReleaseOpenMark(mark);
         ShowError(e.Description());

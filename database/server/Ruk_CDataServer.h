@@ -519,6 +519,11 @@ public:
 
     // --- name and number checks (0: the rule holds; else a message number) ---
     int32_t DsCheckResourceName(int32_t configurationReference, std::string& text);
+    // The answer of DsCheckResourceName for a configuration whose other
+    // resources were sound (named, no name twice) before `resourceReference`
+    // was written: asks the database about that resource alone.
+    int32_t DsCheckResourceNameOfARow(int32_t configurationReference, int32_t resourceReference,
+                                      std::string& text);
     int32_t DsCheckResourceNameOfAResource(int32_t configurationReference, std::string& text,
                                            const std::string& name);
     // With a resource: its number against the other resources of the
@@ -580,6 +585,11 @@ public:
     int32_t GetCRCOfATypeOrFB(int32_t typeReference, int32_t libraryReference,
                               int32_t kind) override;
     int DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference) override;
+    // Adds or updates every Ruk_CTSymbols row of `rows` (their keys are set)
+    // in one transaction: all are kept, or none (a message tells which
+    // failed). The build marks, the resource's date and the services are
+    // told once for the operation, the variable hook once per row.
+    int DsAddListOfSymbols(Ruk_CObList& rows, int32_t resourceReference);
     int32_t DsCheckVariableAndDefinedName(std::string& out, int16_t mode) override;
     // Sets the checksum-refresh-needed flag and rebuilds the checksums of
     // types and function blocks (`full`: recompute all).

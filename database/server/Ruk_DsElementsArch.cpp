@@ -122,7 +122,7 @@ static int WriteResource(Ruk_CDataServer& server, Ruk_CTResource& row, int32_t& 
         result = EndTransaction(tx, write(db));
         if (!result && forgetKey) row.m_RefResource = 0;
     }
-    check = server.DsCheckResourceName(row.m_RefConfiguration, checkText);
+    check = server.DsCheckResourceNameOfARow(row.m_RefConfiguration, row.m_RefResource, checkText);
     if (check == 0) check = server.DsCheckResourceNumber(&row, checkText);
     configuration = row.m_RefConfiguration;
     if (result == 1) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/recordsets/base/Ruk_CName.h"
@@ -96,6 +97,24 @@ static void ReadCheckRows(Ruk_CDataServer& server, Ruk_CObList& list, const std:
         rs.GetInfoFromSource(&list, value, paramName, source, RUK_SOURCE_QUERY);
 }
 
+// The first row of a stored query; empty when it has none or cannot be read
+// (as a walk over rows that cannot be read finds nothing).
+static std::vector<dao::Value> FirstRow(Ruk_CDataServer& server, const std::string& query,
+                                        const dao::Parameters& params) {
+    dao::Database* db = server._IsOpen() ? server.GetDatabase() : nullptr;
+    if (!db) return {};
+    try {
+        dao::Recordset rs(db);
+        rs.OpenQuery(query, params);
+        if (rs.IsEOF()) return {};
+        std::vector<dao::Value> values;
+        for (int i = 0; i < rs.GetFieldCount(); ++i) values.push_back(rs.GetFieldValue(i));
+        return values;
+    } catch (const dao::Exception&) {
+        return {};
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Resources and groups
 
@@ -103,6 +122,32 @@ int32_t Ruk_CDataServer::DsCheckResourceName(int32_t configurationReference, std
     Ruk_CObList rows;
     DsGetResources(rows, configurationReference);
     return ScanNames<Ruk_CTResource>(rows, text, kResourceWithoutName, kDuplicateResource);
+}
+
+int32_t Ruk_CDataServer::DsCheckResourceNameOfARow(int32_t configurationReference, int32_t resourceReference,
+                                                   std::string& text) {
+    const std::vector<dao::Value> row = FirstRow(
+        *this, "Check name of a resource", {{"Configuration", configurationReference}, {"Resources", resourceReference}});
+    // Not stored (a failed add): the others are sound.
+    if (row.empty()) return 0;
+    enum { kName, kNumber, kOtherName, kOtherNumber, kOtherReference, kPreviousName, kLastName };
+    const std::string name = row[kName].AsText();
+    if (name.empty()) {
+        // The walk stops on it, the name of the resource before it in hand.
+        if (!row[kPreviousName].IsNull()) text = row[kPreviousName].AsText();
+        return kResourceWithoutName;
+    }
+    if (!row[kOtherReference].IsNull()) {
+        // The walk stops on the later of the two.
+        const int32_t number = row[kNumber].AsLong();
+        const int32_t otherNumber = row[kOtherNumber].AsLong();
+        const bool otherLater = otherNumber > number ||
+                                (otherNumber == number && row[kOtherReference].AsLong() > resourceReference);
+        text = otherLater ? row[kOtherName].AsText() : name;
+        return kDuplicateResource;
+    }
+    text = row[kLastName].AsText();
+    return 0;
 }
 
 int32_t Ruk_CDataServer::DsCheckResourceNameOfAResource(int32_t configurationReference, std::string& text,
@@ -119,6 +164,13 @@ int32_t Ruk_CDataServer::DsCheckResourceNameOfAResource(int32_t configurationRef
 }
 
 int32_t Ruk_CDataServer::DsCheckResourceNumber(Ruk_CTResource* resource, std::string& text) {
+    if (resource && resource->m_ResourceNb != 0 &&
+        FirstRow(*this, "Check number of a resource", {{"Number", resource->m_ResourceNb}, {"Name", resource->m_Name}})
+            .empty()) {
+        // No other resource has its number: nothing to propose.
+        text = resource->m_Name;
+        return 0;
+    }
     Ruk_CObList rows;
     DsGetAllResourcesOfProject(rows);
     std::set<uint16_t> numbers;
@@ -221,24 +273,19 @@ int32_t Ruk_CDataServer::DsCheckVariablePOUAndTypeNameForAPOU(int32_t resourceRe
     const std::string& global = Ruk_GetString(RUK_STR_GLOBAL);
     if (!global.empty() && EqualsNoCase(global, name)) return kNameIsGlobal;
 
-    int32_t result = 0;
-    Ruk_CObList pous;
-    DsGetPOUs(pous, resourceReference);
-    for (auto* row : pous.OfType<Ruk_CTPOU>()) {
-        if (row->m_Name.empty())
-            result = kPOUWithoutName;
-        else if (EqualsNoCase(row->m_Name, name) && row->m_RefPOUs != pouReference)
-            result = kDuplicatePOU;
-    }
-    if (result) return result;
+    // The POUs of the resource: the last one (in their order) that has no
+    // name, or that is another POU of that name, decides.
+    const std::vector<dao::Value> pou =
+        FirstRow(*this, "Check name of a POU against the POUs",
+                 {{"Resources", resourceReference}, {"Name", name}, {"POUs", pouReference}});
+    if (!pou.empty()) return pou[0].AsBool() ? kPOUWithoutName : kDuplicatePOU;
 
     // Any variable of the resource or its POUs with the name clashes, the
     // POU's own local variables included: the check reports it and leaves
     // the variable for the user to rename or remove.
-    Ruk_CObList variables;
-    ReadCheckRows<Ruk_CTSymbols>(*this, variables, "Variables for a resource", "Resources", resourceReference);
-    for (auto* row : variables.OfType<Ruk_CTSymbols>())
-        if (EqualsNoCase(row->m_Name, name)) return kPOUAndVariable1;
+    if (!FirstRow(*this, "Check name of a POU against the variables", {{"Resources", resourceReference}, {"Name", name}})
+             .empty())
+        return kPOUAndVariable1;
     return 0;
 }
 

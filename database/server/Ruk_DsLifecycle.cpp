@@ -323,7 +323,9 @@ int Ruk_CDataServer::DsConnect(const std::string& name, uint16_t connectionType,
 int Ruk_CDataServer::DsDisconnect(int refreshChecksums) {
     int result = 0;
     if (_IsOpen()) {
-        if (refreshChecksums && GetDatabase()) DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
+        // The lists are rebuilt after every change (writers set the refresh
+        // flag): lists still current have no value left to compute.
+        if (refreshChecksums && GetDatabase() && m_bCRCRefreshNeeded) DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
         // The per-library queries belong to the database about to close.
         Internal()._RemoveAllLibraryDynamicQueries();
         result = _m_pconConnection->Close();

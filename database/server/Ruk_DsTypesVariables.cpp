@@ -2,7 +2,9 @@
 // choice lists of the variable and parameter grids, and the locking rule of
 // the members of a function-block instance.
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
@@ -93,6 +95,36 @@ int32_t Ruk_CDataServer::DsGetMaxOrderOfVariable(int32_t owner) {
 
 // --- writes ---------------------------------------------------------------------------------
 
+// Marks for the next build what a change of variables of those owners
+// makes to compile again: everything after a global variable, else the
+// POUs of the local ones.
+static void MarkVariableOwners(Ruk_CDataServer& ds, bool global, const std::set<int32_t>& pous) {
+    if (global) {
+        Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", "");
+        return;
+    }
+    for (const int32_t pouReference : pous) {
+        // Only the POU of a local variable is compiled again.
+        std::string configurationName, resourceName, pouName;
+        Ruk_CObList pous;
+        if (ds.DsGetAPOU(pous, pouReference, 0))
+            if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) {
+                pouName = pou->m_Name;
+                Ruk_CObList resources;
+                if (ds.DsGetAResource(resources, pou->m_RefResource, 0))
+                    if (const auto* resource = resources.GetAt<Ruk_CTResource>(0)) {
+                        resourceName = resource->m_Name;
+                        Ruk_CObList configurations;
+                        if (ds.DsGetAConfiguration(configurations, resource->m_RefConfiguration, 0))
+                            if (const auto* configuration = configurations.GetAt<Ruk_CTConfiguration>(0))
+                                configurationName = configuration->m_Name;
+                    }
+            }
+        Ruk_CDataServerInternal(ds)._ManageIncCompile(0, configurationName.c_str(), resourceName.c_str(),
+                                                      pouName.c_str());
+    }
+}
+
 int Ruk_CDataServer::DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference) {
     if (!_IsOpen()) return 0;
     Ruk_CTSymbols rs(GetDatabase(), this);
@@ -100,28 +132,44 @@ int Ruk_CDataServer::DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference)
         Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddSymbols")});
         return 0;
     }
-    if (row.m_RefScope == RUK_SCOPE_GLOBAL) {
-        Internal()._ManageIncCompile(2, "", "", "");
-    } else {
-        // Only the POU of a local variable is compiled again.
-        std::string configurationName, resourceName, pouName;
-        Ruk_CObList pous;
-        if (DsGetAPOU(pous, row.m_RefResourcePOU, 0))
-            if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) {
-                pouName = pou->m_Name;
-                Ruk_CObList resources;
-                if (DsGetAResource(resources, pou->m_RefResource, 0))
-                    if (const auto* resource = resources.GetAt<Ruk_CTResource>(0)) {
-                        resourceName = resource->m_Name;
-                        Ruk_CObList configurations;
-                        if (DsGetAConfiguration(configurations, resource->m_RefConfiguration, 0))
-                            if (const auto* configuration = configurations.GetAt<Ruk_CTConfiguration>(0))
-                                configurationName = configuration->m_Name;
-                    }
-            }
-        Internal()._ManageIncCompile(0, configurationName.c_str(), resourceName.c_str(), pouName.c_str());
-    }
+    MarkVariableOwners(*this, row.m_RefScope == RUK_SCOPE_GLOBAL, {row.m_RefResourcePOU});
     CallHookChangeVar(0, row);
+    DsUpdateResourceModifDate(resourceReference);
+    return 1;
+}
+
+int Ruk_CDataServer::DsAddListOfSymbols(Ruk_CObList& rows, int32_t resourceReference) {
+    if (!_IsOpen()) return 0;
+    dao::Database* db = GetDatabase();
+    const std::vector<Ruk_CTSymbols*> symbols = rows.OfType<Ruk_CTSymbols>();
+    std::vector<int32_t> keys;
+    for (const Ruk_CTSymbols* row : symbols) keys.push_back(row->m_RefSymbols);
+    bool global = false;
+    std::set<int32_t> pous;
+    {
+        dao::Transaction tx(*db);
+        Ruk_CTSymbols rs(db, this);
+        int result = 1;
+        for (Ruk_CTSymbols* row : symbols) {
+            if (!rs.AddOrPutSymbols(db, *row)) {
+                Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
+                                              {Qualified("DsAddListOfSymbols") + " " + row->m_Name});
+                result = 0;
+                break;
+            }
+            if (row->m_RefScope == RUK_SCOPE_GLOBAL)
+                global = true;
+            else
+                pous.insert(row->m_RefResourcePOU);
+        }
+        if (!ruk_ds::EndTransaction(tx, result)) {
+            // Nothing was kept: the keys given to new rows name no row.
+            for (size_t i = 0; i < symbols.size(); ++i) symbols[i]->m_RefSymbols = keys[i];
+            return 0;
+        }
+    }
+    MarkVariableOwners(*this, global, pous);
+    for (const Ruk_CTSymbols* row : symbols) CallHookChangeVar(0, *row);
     DsUpdateResourceModifDate(resourceReference);
     return 1;
 }

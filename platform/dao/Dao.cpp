@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -259,6 +260,10 @@ void Database::OpenFile(const std::string& path, unsigned flags, bool create) {
 
 void Database::Close() {
     if (!db_) return;
+    FinalizeCachedStatements();
+    rowidAliases_.clear();
+    // Statements still lent are finalised when they come back.
+    lent_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
@@ -286,18 +291,21 @@ sqlite3_stmt* Database::Prepare(const std::string& sql) {
 
 void Database::Bind(sqlite3_stmt* stmt, const Parameters& params) {
     int count = sqlite3_bind_parameter_count(stmt);
+    if (count == 0) return;
+    std::vector<std::string> tokens;
+    tokens.reserve(params.size());
+    for (const auto& p : params) tokens.push_back(ParameterToken(p.name));
     int missing = 0;
     std::string missingNames;
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt, i);
         const Parameter* found = nullptr;
         if (name) {
-            for (const auto& p : params) {
-                if (plat::text::EqualsNoCase(ParameterToken(p.name), name)) {
-                    found = &p;
-                    break;
-                }
-            }
+            // Parameters usually come in the statement's order.
+            const size_t same = static_cast<size_t>(i - 1);
+            if (same < params.size() && plat::text::EqualsNoCase(tokens[same], name)) found = &params[same];
+            for (size_t k = 0; !found && k < params.size(); ++k)
+                if (plat::text::EqualsNoCase(tokens[k], name)) found = &params[k];
         }
         if (!found) {
             ++missing;
@@ -324,27 +332,184 @@ void Database::Bind(sqlite3_stmt* stmt, const Parameters& params) {
                         "Too few parameters. Expected " + std::to_string(missing) + " (" + missingNames + ").");
 }
 
+namespace {
+
+// Whether only blanks follow a statement.
+bool IsBlank(const char* p, const char* end) {
+    for (; p < end; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p))) return false;
+    return true;
+}
+
+// Idle statements the cache keeps at most; past that those of the texts
+// handed back least recently go.
+constexpr size_t kMaxIdleStatements = 512;
+
+// Whether a statement text holds a word of a statement that changes a
+// schema or undoes changes (a text that merely names such a word only costs
+// a look-up again).
+bool MayChangeSchema(const char* sql) {
+    static const char* const kWords[] = {"create", "drop", "alter", "attach", "detach", "rollback", "vacuum"};
+    for (const char* p = sql; p && *p;) {
+        if (!std::isalpha(static_cast<unsigned char>(*p))) {
+            ++p;
+            continue;
+        }
+        const char* start = p;
+        while (std::isalpha(static_cast<unsigned char>(*p))) ++p;
+        const std::string_view word(start, static_cast<size_t>(p - start));
+        for (const char* w : kWords)
+            if (plat::text::EqualsNoCase(word, w)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int32_t Database::Execute(const std::string& sql, const Parameters& params) {
     if (!db_) throw Exception(Exception::kNotOpen, "database not open");
     EnsureLibrariesFor(sql);
-    const char* p = sql.c_str();
-    const char* end = p + sql.size();
     recordsAffected_ = 0;
-    while (p < end) {
-        Stmt st;
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st.s, &tail);
-        if (rc != SQLITE_OK) ThrowLastError();
-        p = tail ? tail : end;
-        if (!st.s) continue;  // blank or comment only
-        Bind(st.s, params);
-        while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+    auto run = [&](sqlite3_stmt* stmt) {
+        Bind(stmt, params);
+        NoteStatementRun(sqlite3_sql(stmt));
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) ThrowLastError();
         recordsAffected_ = static_cast<int32_t>(sqlite3_changes(db_));
+    };
+    // A text of one statement is kept prepared for the next time.
+    if (auto it = idle_.find(sql); it != idle_.end()) {
+        CachedStatement st(*this, sql);
+        run(st.get());
+        return recordsAffected_;
+    }
+    const char* p = sql.c_str();
+    const char* end = p + sql.size();
+    while (p < end) {
+        const char* tail = nullptr;
+        sqlite3_stmt* stmt = PrepareToKeep(p, static_cast<size_t>(end - p), &tail);
+        const char* next = tail ? tail : end;
+        if (!stmt) {  // blank or comment only
+            p = next;
+            continue;
+        }
+        if (p == sql.c_str() && IsBlank(next, end)) {
+            lent_.emplace(stmt, sql);
+            struct Lease {
+                Database& db;
+                sqlite3_stmt* s;
+                ~Lease() { db.Release(s); }
+            } lease{*this, stmt};
+            run(stmt);
+            return recordsAffected_;
+        }
+        Stmt st;
+        st.s = stmt;
+        run(stmt);
+        p = next;
     }
     return recordsAffected_;
 }
+
+sqlite3_stmt* Database::PrepareToKeep(const char* text, size_t size, const char** tail) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, text, static_cast<int>(size), SQLITE_PREPARE_PERSISTENT, &stmt, tail);
+    if (rc != SQLITE_OK) ThrowLastError();
+    return stmt;
+}
+
+sqlite3_stmt* Database::Acquire(const std::string& sql) {
+    if (!db_) throw Exception(Exception::kNotOpen, "database not open");
+    EnsureLibrariesFor(sql);
+    sqlite3_stmt* stmt = nullptr;
+    if (auto it = idle_.find(sql); it != idle_.end()) {
+        stmt = it->second.stmts.back();
+        it->second.stmts.pop_back();
+        --idleCount_;
+        if (it->second.stmts.empty()) DropIdle(it);
+    } else {
+        stmt = PrepareToKeep(sql.c_str(), sql.size(), nullptr);
+        if (!stmt) throw Exception(SQLITE_MISUSE, "empty SQL statement");
+    }
+    lent_.emplace(stmt, sql);
+    return stmt;
+}
+
+void Database::Release(sqlite3_stmt* stmt) {
+    if (!stmt) return;
+    auto it = lent_.find(stmt);
+    if (it == lent_.end()) {
+        // Lent before the connection closed: nothing keeps it any more.
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (!sqlite3_stmt_readonly(stmt)) NoteStatementRun(sqlite3_sql(stmt));
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    std::string sql = std::move(it->second);
+    lent_.erase(it);
+    auto [entry, added] = idle_.try_emplace(sql);
+    if (added) {
+        idleUse_.push_front(std::move(sql));
+        entry->second.use = idleUse_.begin();
+    } else {
+        idleUse_.splice(idleUse_.begin(), idleUse_, entry->second.use);
+    }
+    entry->second.stmts.push_back(stmt);
+    ++idleCount_;
+    while (idleCount_ > kMaxIdleStatements) {
+        auto oldest = idle_.find(idleUse_.back());
+        for (sqlite3_stmt* s : oldest->second.stmts) sqlite3_finalize(s);
+        idleCount_ -= oldest->second.stmts.size();
+        DropIdle(oldest);
+    }
+}
+
+void Database::DropIdle(std::unordered_map<std::string, Idle>::iterator it) {
+    idleUse_.erase(it->second.use);
+    idle_.erase(it);
+}
+
+size_t Database::CachedStatementCount() const { return idleCount_; }
+
+void Database::NoteStatementRun(const char* sql) {
+    if (!rowidAliases_.empty() && MayChangeSchema(sql)) rowidAliases_.clear();
+}
+
+std::string Database::RowidAlias(const std::string& schema, const std::string& table) {
+    const std::string key = plat::text::ToLowerAscii(schema) + "." + plat::text::ToLowerAscii(table);
+    if (auto it = rowidAliases_.find(key); it != rowidAliases_.end()) return it->second;
+    CachedStatement st(*this, "PRAGMA " + QuoteId(schema) + ".table_info(" + QuoteId(table) + ")");
+    std::string alias;
+    int pkCount = 0;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (sqlite3_column_int(st.get(), 5) > 0) {
+            ++pkCount;
+            const unsigned char* type = sqlite3_column_text(st.get(), 2);
+            if (type && plat::text::EqualsNoCase(reinterpret_cast<const char*>(type), "INTEGER"))
+                alias = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        }
+    }
+    if (rc != SQLITE_DONE) ThrowLastError();
+    if (pkCount != 1) alias.clear();
+    rowidAliases_.emplace(key, alias);
+    return alias;
+}
+
+void Database::FinalizeCachedStatements() {
+    for (auto& [sql, idle] : idle_)
+        for (sqlite3_stmt* stmt : idle.stmts) sqlite3_finalize(stmt);
+    idle_.clear();
+    idleUse_.clear();
+    idleCount_ = 0;
+}
+
+CachedStatement::CachedStatement(Database& db, const std::string& sql) : db_(db), stmt_(db.Acquire(sql)) {}
+
+CachedStatement::~CachedStatement() { db_.Release(stmt_); }
 
 int64_t Database::LastInsertedKey() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
@@ -355,13 +520,12 @@ bool Database::TableExists(const std::string& name) {
         n = n.substr(1, n.size() - 2);
     if (n.empty() || plat::text::EqualsNoCase(n, kStoredQueriesTable)) return false;
     EnsureLibrariesFor(n);
-    Stmt st;
-    st.s = Prepare(
+    CachedStatement st(*this,
         "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE "
         "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type IN ('table','view') "
         "AND name = ?1 COLLATE NOCASE");
-    sqlite3_bind_text(st.s, 1, n.c_str(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st.s);
+    sqlite3_bind_text(st.get(), 1, n.c_str(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowLastError();
     return rc == SQLITE_ROW && n.compare(0, 7, "sqlite_") != 0;
 }
@@ -394,7 +558,8 @@ void Database::Rollback() {
     if (transDepth_ == 0) throw Exception(SQLITE_MISUSE, "rollback without a transaction");
     std::string sp = "dao_t" + std::to_string(transDepth_);
     --transDepth_;
-    Execute("ROLLBACK TO " + sp + "; RELEASE " + sp);
+    Execute("ROLLBACK TO " + sp);
+    Execute("RELEASE " + sp);
 }
 
 // --- stored queries --------------------------------------------------------
@@ -565,6 +730,7 @@ void Database::Touch(int32_t reference) {
 }
 
 void Database::AttachNow(int32_t reference, Library& lib) {
+    rowidAliases_.clear();
     {
         Stmt st;
         std::string sql = "ATTACH DATABASE ?1 AS " + QuoteId(lib.schema);
@@ -606,6 +772,7 @@ void Database::AttachNow(int32_t reference, Library& lib) {
 }
 
 void Database::DetachNow(int32_t reference, Library& lib) {
+    rowidAliases_.clear();
     for (const auto& v : lib.views) {
         std::string sql = "DROP VIEW IF EXISTS temp." + QuoteId(v);
         sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);

@@ -28,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -281,6 +282,19 @@ public:
     // Prepares a statement after attaching the libraries that `sql` names.
     // The caller finalises it. Throws on error.
     sqlite3_stmt* Prepare(const std::string& sql);
+    // A prepared statement of `sql` lent from the connection's cache (prepared
+    // on the first use, after attaching the libraries that `sql` names); hand
+    // it back with Release, which resets it and clears its bindings. A
+    // statement of the same text that is lent already gives a second one.
+    // Throws on error.
+    sqlite3_stmt* Acquire(const std::string& sql);
+    void Release(sqlite3_stmt* stmt);
+    // Statements kept idle in the cache (tests).
+    size_t CachedStatementCount() const;
+    // The column that is the rowid of a table (its one INTEGER PRIMARY KEY),
+    // or "". Kept until a statement of this connection may have changed a
+    // schema (CREATE, DROP, ALTER, ATTACH, DETACH, a rollback).
+    std::string RowidAlias(const std::string& schema, const std::string& table);
     // Binds `params` by name to a prepared statement. A parameter that the
     // statement uses and `params` lacks throws "Too few parameters";
     // parameters the statement does not use are ignored.
@@ -308,7 +322,26 @@ private:
     void Touch(int32_t reference);
     int AttachLimit() const;
 
+    // Prepares the first statement of a text to keep; `tail` gets what
+    // follows it.
+    sqlite3_stmt* PrepareToKeep(const char* text, size_t size, const char** tail);
+    void FinalizeCachedStatements();
+    // Forgets what was learnt of the schema when `sql` may change it.
+    void NoteStatementRun(const char* sql);
+
     sqlite3* db_ = nullptr;
+    // Idle prepared statements by SQL text, and the text of each lent one;
+    // past the limit the texts handed back least recently go first.
+    struct Idle {
+        std::vector<sqlite3_stmt*> stmts;
+        std::list<std::string>::iterator use;
+    };
+    void DropIdle(std::unordered_map<std::string, Idle>::iterator it);
+    std::unordered_map<std::string, Idle> idle_;
+    std::list<std::string> idleUse_;  // most recently handed back first
+    std::unordered_map<sqlite3_stmt*, std::string> lent_;
+    size_t idleCount_ = 0;
+    std::unordered_map<std::string, std::string> rowidAliases_;  // "schema.table", lower case
     std::string path_;
     bool readOnly_ = false;
     bool exclusive_ = false;
@@ -317,6 +350,20 @@ private:
     std::map<std::string, StoredQuery> queries_;  // key: lower-case name
     std::map<int32_t, Library> libraries_;
     std::list<int32_t> lru_;  // attached libraries, most recent first
+};
+
+// A statement lent by Database::Acquire for the life of a scope.
+class CachedStatement {
+public:
+    CachedStatement(Database& db, const std::string& sql);
+    ~CachedStatement();
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_;
 };
 
 // ---------------------------------------------------------------------------

@@ -17,9 +17,15 @@ namespace dao {
 
 namespace {
 
+// A statement lent by the connection's cache, handed back at the end of the
+// scope.
 struct Stmt {
+    explicit Stmt(Database& db) : db(db) {}
+    ~Stmt() { db.Release(s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Database& db;
     sqlite3_stmt* s = nullptr;
-    ~Stmt() { sqlite3_finalize(s); }
 };
 
 std::string QuoteId(const std::string& id) {
@@ -97,25 +103,6 @@ Value ColumnValue(sqlite3_stmt* st, int i) {
             return Value(std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n)));
         }
     }
-}
-
-// The column that is the rowid of a table (its one INTEGER PRIMARY KEY), or "".
-std::string RowidAlias(Database& db, const std::string& schema, const std::string& table) {
-    Stmt st;
-    st.s = db.Prepare("PRAGMA " + QuoteId(schema) + ".table_info(" + QuoteId(table) + ")");
-    std::string alias;
-    int pkCount = 0;
-    int rc;
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-        if (sqlite3_column_int(st.s, 5) > 0) {
-            ++pkCount;
-            const unsigned char* type = sqlite3_column_text(st.s, 2);
-            if (type && plat::text::EqualsNoCase(reinterpret_cast<const char*>(type), "INTEGER"))
-                alias = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
-        }
-    }
-    if (rc != SQLITE_DONE) db.ThrowLastError();
-    return pkCount == 1 ? alias : std::string();
 }
 
 void Bump(int64_t& pos, int64_t size) {
@@ -235,8 +222,8 @@ void Recordset::OpenTable(const std::string& table, const std::string& filter, c
     // like a query.
     std::string schema, realName;
     {
-        Stmt st;
-        st.s = db_->Prepare(
+        Stmt st(*db_);
+        st.s = db_->Acquire(
             "SELECT 'main', name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
             "UNION ALL SELECT 'temp', name FROM sqlite_temp_master WHERE type = 'table' "
             "AND name = ?1 COLLATE NOCASE");
@@ -290,19 +277,19 @@ void Recordset::OpenSql(const std::string& sql, const Parameters& params, bool i
     std::string used = sql;
     std::vector<Row> rows;
     try {
-        Stmt st;
-        st.s = db_->Prepare(sql);
+        Stmt st(*db_);
+        st.s = db_->Acquire(sql);
         db_->Bind(st.s, params);
         DescribeFields(st.s);
         // Rows that would be found by their values are found by rowid when
         // the query reads its table directly.
         if (!isTable && keyField_ < 0 && !updTable_.empty() && !rowidSql.empty()) {
-            Stmt alt;
+            Stmt alt(*db_);
             try {
-                alt.s = db_->Prepare(rowidSql);
+                alt.s = db_->Acquire(rowidSql);
                 db_->Bind(alt.s, params);
             } catch (const Exception&) {
-                sqlite3_finalize(alt.s);
+                db_->Release(alt.s);
                 alt.s = nullptr;
             }
             if (alt.s && IsUpdateTableRowid(alt.s, GetFieldCount() + 1)) {
@@ -326,8 +313,8 @@ void Recordset::OpenSql(const std::string& sql, const Parameters& params, bool i
 }
 
 void Recordset::ReadRows(const std::string& sql, const Parameters& params, std::vector<Row>& into) {
-    Stmt st;
-    st.s = db_->Prepare(sql);
+    Stmt st(*db_);
+    st.s = db_->Acquire(sql);
     db_->Bind(st.s, params);
     Fetch(st.s, into);
 }
@@ -402,7 +389,7 @@ bool Recordset::IsUpdateTableRowid(sqlite3_stmt* stmt, int expectedColumns) {
     if (!plat::text::EqualsNoCase(t, updTable_) || !plat::text::EqualsNoCase(s, updSchema_)) return false;
     // SQLite names the rowid "rowid", or the column that is its alias.
     if (plat::text::EqualsNoCase(c, "rowid")) return true;
-    const std::string alias = RowidAlias(*db_, updSchema_, updTable_);
+    const std::string alias = db_->RowidAlias(updSchema_, updTable_);
     return !alias.empty() && plat::text::EqualsNoCase(c, alias);
 }
 
@@ -411,7 +398,7 @@ void Recordset::DescribeUpdateTable() {
     aliasField_ = -1;
     if (isTable_) {
         updKeyColumn_ = "_rowid_";
-        std::string alias = RowidAlias(*db_, updSchema_, updTable_);
+        std::string alias = db_->RowidAlias(updSchema_, updTable_);
         for (size_t i = 0; i < fields_.size() && !alias.empty(); ++i)
             if (plat::text::EqualsNoCase(fields_[i].column, alias)) aliasField_ = static_cast<int>(i);
         return;
@@ -426,7 +413,7 @@ void Recordset::DescribeUpdateTable() {
         const std::string id = fieldSchemas_[i] + "." + fields_[i].table;
         auto found = aliases.find(id);
         if (found == aliases.end())
-            found = aliases.emplace(id, RowidAlias(*db_, fieldSchemas_[i], fields_[i].table)).first;
+            found = aliases.emplace(id, db_->RowidAlias(fieldSchemas_[i], fields_[i].table)).first;
         const std::string& alias = found->second;
         if (!alias.empty() && plat::text::EqualsNoCase(alias, fields_[i].column)) {
             updSchema_ = fieldSchemas_[i];

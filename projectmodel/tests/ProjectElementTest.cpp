@@ -382,9 +382,11 @@ TEST_F(ProjectTreeTest, AddChildSortByOrderingNumber) {
     main->AddChildSort(make(2, "Two"));
     main->AddChildSort(make(9, "Nine"));
     main->AddChildSort(make(0, "Zero"));
+    main->AddChildSort(make(5, "FiveToo"));  // after the child of the same order
+    main->AddChildSort(make(12, "Twelve"));  // at the end
     std::vector<std::string> names;
     for (Zam_CNode* child : main->GetChildren()) names.push_back(static_cast<Zam_CProjectElement*>(child)->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"Zero", "Step", "Two", "Five", "Nine"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Zero", "Step", "Two", "Five", "FiveToo", "Nine", "Twelve"}));
 }
 
 TEST_F(ProjectTreeTest, AccessibilityAndLocks) {

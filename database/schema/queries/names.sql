@@ -72,3 +72,70 @@ WHERE S.RefScope = 1 AND S.RefResourcePOU = :Resources
   AND S.RefDirection IN (1, 2)
   AND ifnull(S.Wiring, '') = ''
 ORDER BY S.RefSymbols;
+
+-- Indexed questions of the checks of one element, each answering for that
+-- element what the walk over all rows of its owner answers.
+
+-- @query Check name of a POU against the POUs
+-- @params Resources, Name, POUs
+-- The last POU of the resource, in the order of DsPOUs, that has no name or
+-- carries :Name (case-blind) while being another POU; [NoName] tells which
+-- (a POU without a name is taken as such first). Each part is one look-up
+-- of the index of names.
+SELECT [NoName] FROM (
+    SELECT 1 AS [NoName], [Order] AS [O], [RefPOUs] AS [K] FROM [POUs]
+    WHERE [RefResource] = :Resources AND [Name] IS NULL
+    UNION ALL
+    SELECT 1, [Order], [RefPOUs] FROM [POUs] WHERE [RefResource] = :Resources AND [Name] = ''
+    UNION ALL
+    SELECT 0, [Order], [RefPOUs] FROM [POUs]
+    WHERE [RefResource] = :Resources AND [Name] = :Name AND [RefPOUs] <> :POUs)
+ORDER BY [O] DESC, [K] DESC, [NoName] DESC
+LIMIT 1;
+
+-- @query Check name of a POU against the variables
+-- @params Resources, Name
+-- A variable of the resource (global, or local to one of its POUs) named
+-- :Name (case-blind).
+SELECT 1 AS [Found]
+FROM [Symbols] AS S
+WHERE (S.[Name] = :Name OR (:Name = '' AND S.[Name] IS NULL))
+  AND ((S.[RefScope] = 1 AND S.[RefResourcePOU] = :Resources)
+       OR (S.[RefScope] = 2 AND EXISTS (SELECT 1 FROM [POUs] AS P
+                                        WHERE P.[RefPOUs] = S.[RefResourcePOU] AND P.[RefResource] = :Resources)))
+LIMIT 1;
+
+-- @query Check name of a resource
+-- @params Configuration, Resources
+-- The resource as stored, the first other resource of its configuration (in
+-- the order of DsResources) that carries its name (case-blind), the one
+-- before it in that order and the last one. (The sort keys are written +x
+-- so that the look-up of the name goes through the index of names.)
+SELECT R.[Name] AS [Name], R.[ResourceNb] AS [ResourceNb],
+       (SELECT O.[Name] FROM [Resources] AS O
+        WHERE O.[RefConfiguration] = :Configuration AND O.[Name] = R.[Name] AND O.[RefResource] <> R.[RefResource]
+        ORDER BY +O.[ResourceNb], +O.[RefResource] LIMIT 1) AS [OtherName],
+       (SELECT O.[ResourceNb] FROM [Resources] AS O
+        WHERE O.[RefConfiguration] = :Configuration AND O.[Name] = R.[Name] AND O.[RefResource] <> R.[RefResource]
+        ORDER BY +O.[ResourceNb], +O.[RefResource] LIMIT 1) AS [OtherNb],
+       (SELECT O.[RefResource] FROM [Resources] AS O
+        WHERE O.[RefConfiguration] = :Configuration AND O.[Name] = R.[Name] AND O.[RefResource] <> R.[RefResource]
+        ORDER BY +O.[ResourceNb], +O.[RefResource] LIMIT 1) AS [OtherRef],
+       (SELECT O.[Name] FROM [Resources] AS O
+        WHERE O.[RefConfiguration] = :Configuration
+          AND (O.[ResourceNb], O.[RefResource]) < (R.[ResourceNb], R.[RefResource])
+        ORDER BY O.[ResourceNb] DESC, O.[RefResource] DESC LIMIT 1) AS [PreviousName],
+       (SELECT O.[Name] FROM [Resources] AS O WHERE O.[RefConfiguration] = :Configuration
+        ORDER BY O.[ResourceNb] DESC, O.[RefResource] DESC LIMIT 1) AS [LastName]
+FROM [Resources] AS R
+WHERE R.[RefResource] = :Resources AND R.[RefConfiguration] = :Configuration;
+
+-- @query Check number of a resource
+-- @params Number, Name
+-- A resource of the project (of a configuration that exists) whose number
+-- has the same low 16 bits as :Number and whose name is not exactly :Name.
+SELECT 1 AS [Found]
+FROM [Resources] INNER JOIN [Configurations] ON [Configurations].[RefConfiguration] = [Resources].[RefConfiguration]
+WHERE ([Resources].[ResourceNb] & 65535) = (:Number & 65535)
+  AND IFNULL([Resources].[Name], '') COLLATE BINARY <> :Name
+LIMIT 1;

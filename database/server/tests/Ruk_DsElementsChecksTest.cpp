@@ -1,9 +1,12 @@
 // Name and number checks of resources, groups, POUs and parameters.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/server/tests/Ruk_DsElementsFixture.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/dao/Dao.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -207,4 +210,128 @@ TEST_F(Ruk_DsChecksTest, ChecksReadNothingWithoutADatabase) {
     EXPECT_EQ(Server().DsCheckResourceName(1, text), 0);
     EXPECT_EQ(Server().DsCheckPOUParameters(1, text), 0);
     EXPECT_EQ(Server().DsCheckVariablePOUAndTypeNameForAPOU(1, "x", 1), 0);
+}
+
+// The checks of one element ask the database one indexed question; they
+// answer what a walk over every row of the owner answers. The walks below
+// are those answers, written out for the comparison.
+class Ruk_DsIndexedChecksTest : public Ruk_DsChecksTest {
+protected:
+    // Names of the rows of a stored query with one long parameter, in order,
+    // with the value of a second column.
+    std::vector<std::pair<std::string, int64_t>> Rows(const char* query, const char* parameter, int32_t value,
+                                                      const char* second) {
+        dao::Recordset rs(&Db());
+        rs.OpenQuery(query, {{parameter, value}});
+        std::vector<std::pair<std::string, int64_t>> rows;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows.emplace_back(rs.GetFieldValue("Name").AsText(), rs.GetFieldValue(second).AsInt64());
+        return rows;
+    }
+
+    int32_t WalkPOUName(int32_t resource, const std::string& name, int32_t pou) {
+        if (plat::text::EqualsNoCase(name, "Global")) return 108;
+        int32_t result = 0;
+        for (const auto& [rowName, key] : Rows("DsPOUs", "Resources", resource, "RefPOUs")) {
+            if (rowName.empty())
+                result = 65;
+            else if (plat::text::EqualsNoCase(rowName, name) && key != pou)
+                result = 55;
+        }
+        if (result) return result;
+        for (const auto& [rowName, key] : Rows("Variables for a resource", "Resources", resource, "RefSymbols"))
+            if (plat::text::EqualsNoCase(rowName, name)) return 60;
+        return 0;
+    }
+};
+
+TEST_F(Ruk_DsIndexedChecksTest, APOUNameAnswersAsTheWalkOverPOUsAndVariables) {
+    // Resource 2 (configuration 2) holds the same names as resource 1.
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES (2, 2, 'R2', 2)");
+    Sql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [Order]) VALUES "
+        "(201, 'Main', 1, 1, 1), (202, 'Pump ', 1, 1, 2), (203, 'Valve', 1, 1, 3), "
+        "(301, 'Mixer', 2, 1, 1), (302, 'main', 2, 1, 2)");
+    Sql("INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], [RefScope], [RefDefType]) "
+        "VALUES (1, 'LEVEL', 1, 201, 2, 1), (2, 'Speed', 1, 1, 1, 3), (3, 'Flow', 1, 301, 2, 1), "
+        "(4, 'Heat', 1, 2, 1, 1)");
+    struct Case {
+        const char* name;
+        int32_t pou;
+    } names[] = {{"Main", 201},  {"MAIN", 203}, {"main", 202},  {"Main ", 203}, {"Pump", 201},
+                 {"pump ", 201}, {"Level", 203}, {"level ", 203}, {"SPEED", 201}, {"Flow", 201},
+                 {"Heat", 201},  {"Mixer", 201}, {"Valve", 203}, {"", 201},      {"global", 201}};
+    const char* states[] = {
+        "SELECT 1",
+        // An unnamed POU before the duplicate: the later row decides.
+        "UPDATE [POUs] SET [Name] = '' WHERE [RefPOUs] = 202",
+        // ... and after it.
+        "UPDATE [POUs] SET [Order] = 9 WHERE [RefPOUs] = 202",
+        "UPDATE [POUs] SET [Name] = NULL WHERE [RefPOUs] = 202",
+    };
+    for (const char* state : states) {
+        Sql(state);
+        for (const auto& c : names)
+            EXPECT_EQ(Server().DsCheckVariablePOUAndTypeNameForAPOU(1, c.name, c.pou), WalkPOUName(1, c.name, c.pou))
+                << state << " / '" << c.name << "' " << c.pou;
+    }
+}
+
+TEST_F(Ruk_DsIndexedChecksTest, AWrittenResourceAnswersAsTheWalkOverItsConfiguration) {
+    // Resources of configuration 1 by number: Resource1 (1), Alpha (3),
+    // Gamma (5); configuration 2 has a "Beta" of its own.
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES "
+        "(2, 1, 'Alpha', 3), (3, 1, 'Gamma', 5), (4, 2, 'Beta', 2)");
+    struct Case {
+        const char* what;
+        const char* name;  // of the resource written (key 9, configuration 1)
+        int32_t number;
+    } cases[] = {
+        {"a name of its own", "Beta", 4},
+        {"the name of a resource before it, in capitals", "ALPHA", 4},
+        {"the name of a resource after it", "gamma", 4},
+        {"the same name and number as another", "Alpha", 3},
+        {"a trailing blank", "Alpha ", 4},
+        {"no name, first", "", 0},
+        {"no name, in the middle", "", 4},
+        {"no name, last", "", 7},
+        {"last, named", "Delta", 8},
+    };
+    for (const auto& c : cases) {
+        Sql("DELETE FROM [Resources] WHERE [RefResource] = 9");
+        Db().Execute("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) "
+                     "VALUES (9, 1, :Name, :Number)",
+                     {{"Name", std::string(c.name)}, {"Number", c.number}});
+        std::string walked = "unchanged", asked = "unchanged";
+        EXPECT_EQ(Server().DsCheckResourceNameOfARow(1, 9, asked), Server().DsCheckResourceName(1, walked)) << c.what;
+        EXPECT_EQ(asked, walked) << c.what;
+    }
+    // A resource that is not stored (a failed add) leaves the others' answer.
+    Sql("DELETE FROM [Resources] WHERE [RefResource] = 9");
+    std::string text;
+    EXPECT_EQ(Server().DsCheckResourceNameOfARow(1, 9, text), 0);
+}
+
+TEST_F(Ruk_DsIndexedChecksTest, AResourceNumberComparesNamesExactly) {
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES "
+        "(2, 1, 'Twin', 5), (3, 2, 'Resource3', 65539)");
+    struct Case {
+        const char* name;
+        int32_t number;
+        int32_t code;
+    } cases[] = {
+        {"Twin", 5, 0},       // its own row
+        {"twin", 5, 74},      // another name, by its capitals
+        {"Twin ", 5, 74},     // and by a trailing blank
+        {"New", 3, 74},       // 65539 is 3 on 16 bits
+        {"New", 65541, 74},   // and 65541 is 5
+        {"Resource3", 3, 0},
+    };
+    for (const auto& c : cases) {
+        Ruk_CTResource row;
+        row.m_Name = c.name;
+        row.m_ResourceNb = c.number;
+        std::string text;
+        EXPECT_EQ(Server().DsCheckResourceNumber(&row, text), c.code) << "'" << c.name << "' " << c.number;
+        EXPECT_EQ(text, c.name);
+    }
 }

@@ -1,6 +1,8 @@
 // Writes of configurations, resources, links, groups and POUs: the rows
 // written together, the hooks told, the compile state cleared, the checks
 // handed back.
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CTFunctions.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 namespace {
 
@@ -268,4 +271,48 @@ TEST(Ruk_DsPOULanguage, LanguagesAllowedByKindAndTarget) {
                                                             c.third, c.noIec61499 ? &without1499 : nullptr),
                   c.expected)
             << c.g3 << " " << c.kind << " " << c.language;
+}
+
+TEST_F(Ruk_DsWriteTest, TheVariablesOfOneWriteAreKeptTogether) {
+    auto variables = [](std::initializer_list<const char*> names) {
+        Ruk_CObList rows;
+        int32_t order = 0;
+        for (const char* name : names) {
+            auto* row = rows.AddTail(std::make_unique<Ruk_CTSymbols>());
+            row->m_Name = name;
+            row->m_RefVarInstance = 1;
+            row->m_RefResourcePOU = 1;
+            row->m_RefScope = 1;
+            row->m_RefDefType = 1;
+            row->m_Order = ++order;
+        }
+        return rows;
+    };
+    Touch("Compile.ic");
+    Ruk_CObList rows = variables({"Level", "Speed", "Flow"});
+    ASSERT_EQ(Server().DsAddListOfSymbols(rows, 1), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Symbols] WHERE [RefResourcePOU] = 1 AND [RefScope] = 1"), 3);
+    for (const auto* row : rows.OfType<Ruk_CTSymbols>())
+        EXPECT_EQ(Text("SELECT [Name] FROM [Symbols] WHERE [RefSymbols] = " + std::to_string(row->m_RefSymbols)),
+                  row->m_Name);
+    EXPECT_FALSE(Compiled("Compile.ic"));
+    EXPECT_GT(Scalar("SELECT [LastModifDate] FROM [Resources] WHERE [RefResource] = 1"), 0);
+
+    // A row the database refuses: none of the write is kept, the keys are
+    // as they were and a message names the row.
+    Sql("CREATE TRIGGER Refuse BEFORE INSERT ON [Symbols] WHEN NEW.[Name] = 'Bad' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    rows.GetAt<Ruk_CTSymbols>(0)->m_InitialValue = "TRUE";  // an update of a kept row
+    const int32_t kept = rows.GetAt<Ruk_CTSymbols>(0)->m_RefSymbols;
+    Ruk_CObList more;
+    more.AddTail(std::make_unique<Ruk_CTSymbols>())->CopySymbolMembers(*rows.GetAt<Ruk_CTSymbols>(0));
+    more.AddTail(variables({"Heat", "Bad"}));
+    messages_.Clear();
+    EXPECT_EQ(Server().DsAddListOfSymbols(more, 1), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Symbols] WHERE [Name] = 'Heat'"), 0);
+    EXPECT_EQ(Text("SELECT [InitialValue] FROM [Symbols] WHERE [RefSymbols] = " + std::to_string(kept)), "");
+    EXPECT_EQ(more.GetAt<Ruk_CTSymbols>(0)->m_RefSymbols, kept);
+    EXPECT_EQ(more.GetAt<Ruk_CTSymbols>(1)->m_RefSymbols, 0);
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_NE(messages_.Entries().back().text.find("Bad"), std::string::npos);
 }

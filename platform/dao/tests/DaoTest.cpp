@@ -504,6 +504,42 @@ TEST_F(DaoFixture, TransactionsRollBackAndNest) {
     EXPECT_THROW(db_.CommitTrans(), dao::Exception);
 }
 
+TEST_F(DaoFixture, StatementsAreKeptAndFollowTheSchema) {
+    AddItem("a");
+    const std::string sql = "SELECT Name FROM Items ORDER BY RefItem";
+    EXPECT_EQ(Names(sql), std::vector<std::string>{"a"});
+    const size_t kept = db_.CachedStatementCount();
+    EXPECT_GT(kept, 0u);
+    // The same texts again use the statements kept.
+    AddItem("b");
+    EXPECT_EQ(Names(sql), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(db_.CachedStatementCount(), kept);
+    // Two of the same text lent at once are two statements.
+    {
+        dao::CachedStatement first(db_, sql);
+        dao::CachedStatement second(db_, sql);
+        EXPECT_NE(first.get(), second.get());
+    }
+    // The table changes under the kept statements: they read the new one.
+    db_.Execute("DROP TABLE Items; CREATE TABLE Items (RefItem INTEGER PRIMARY KEY, Extra INTEGER, Name TEXT)");
+    db_.Execute("INSERT INTO Items (Name, Extra) VALUES (:Name, 1)", {{"Name", "c"}});
+    EXPECT_EQ(Names(sql), std::vector<std::string>{"c"});
+    // A statement that fails goes back too; its next run starts afresh.
+    const std::string duplicate = "INSERT INTO Items (RefItem, Name) VALUES (1, 'again')";
+    EXPECT_THROW(db_.Execute(duplicate), dao::Exception);
+    EXPECT_THROW(db_.Execute(duplicate), dao::Exception);
+    db_.Execute("DELETE FROM Items");
+    EXPECT_EQ(db_.Execute(duplicate), 1);
+    // Several statements in one text still run in turn.
+    EXPECT_EQ(db_.Execute("UPDATE Items SET Extra = 2; UPDATE Items SET Extra = 3 WHERE Extra = 2"), 1);
+    // Texts used once do not make the cache grow without end.
+    for (int i = 0; i < 600; ++i) db_.Execute("SELECT " + std::to_string(i));
+    EXPECT_LE(db_.CachedStatementCount(), 512u);
+    EXPECT_EQ(Names(sql), std::vector<std::string>{"again"});
+    db_.Close();
+    EXPECT_EQ(db_.CachedStatementCount(), 0u);
+}
+
 // --- libraries -----------------------------------------------------------------------
 
 TEST_F(DaoFixture, TwelveLibrariesAreReadableOnDemand) {

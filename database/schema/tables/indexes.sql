@@ -1,0 +1,20 @@
+-- Indexes of the look-ups that the name checks, the reads of one element and
+-- the cascades of deletes make. Every statement is IF NOT EXISTS: the same
+-- script brings a project made before them up to date when it is opened.
+CREATE INDEX IF NOT EXISTS "IdxResourcesConfigurationName" ON "Resources" ("RefConfiguration", "Name");
+CREATE INDEX IF NOT EXISTS "IdxResourcesConfigurationNumber" ON "Resources" ("RefConfiguration", "ResourceNb", "RefResource");
+CREATE INDEX IF NOT EXISTS "IdxResourcesNumberKey" ON "Resources" (("ResourceNb" & 65535));
+CREATE INDEX IF NOT EXISTS "IdxPOUsResourceName" ON "POUs" ("RefResource", "Name");
+CREATE INDEX IF NOT EXISTS "IdxProgramsPOU" ON "Programs" ("RefPOUs");
+CREATE INDEX IF NOT EXISTS "IdxFunctionsPOU" ON "Functions" ("RefPOUs");
+CREATE INDEX IF NOT EXISTS "IdxFunctionBlocksPOU" ON "Function blocks" ("RefPOUs");
+CREATE INDEX IF NOT EXISTS "IdxParametersPOU" ON "Functions and FB Parameters" ("RefPOUs");
+CREATE INDEX IF NOT EXISTS "IdxSymbolsOwner" ON "Symbols" ("RefResourcePOU", "RefScope");
+CREATE INDEX IF NOT EXISTS "IdxSymbolsName" ON "Symbols" ("Name");
+CREATE INDEX IF NOT EXISTS "IdxDimensionSymbol" ON "Dimension" ("RefSymbols");
+CREATE INDEX IF NOT EXISTS "IdxIOSymbolsSymbol" ON "I/O Symbols" ("RefSymbols");
+CREATE INDEX IF NOT EXISTS "IdxGroupResource" ON "Group" ("RefResource");
+CREATE INDEX IF NOT EXISTS "IdxResParaResource" ON "Instance of ResPara" ("RefResource");
+CREATE INDEX IF NOT EXISTS "IdxResNetParaResource" ON "Instance of ResNetPara" ("RefResource");
+CREATE INDEX IF NOT EXISTS "IdxResTGDNetResource" ON "ResTGDNet" ("RefResource");
+CREATE INDEX IF NOT EXISTS "IdxConnectParaResource" ON "Instance of ConnectPara for a resource" ("RefResource");
