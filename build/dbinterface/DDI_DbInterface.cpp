@@ -2,6 +2,7 @@
 // and the resource-level loads of the compiler database interface.
 #include "build/dbinterface/DDI_DbInterface.h"
 
+#include "build/config/DDC_ResourceSettings.h"
 #include "build/dbinterface/DDI_Messages.h"
 #include "build/dbinterface/DDI_Rows.h"
 
@@ -335,6 +336,24 @@ int32_t DDI_CDbInterface::GetResourceSettings(int16_t& standardErrors, int16_t& 
     sfcGain = setting("SFCGain", first->m_SFCGain);
     sfcOffset = setting("SFCOffset", first->m_SFCOffset);
     onlineChangeMemory = first->m_OnLineMemory;
+    return m_lErrorCount;
+}
+
+int32_t DDI_CDbInterface::GetResourceSettings(int16_t& standardErrors, int16_t& cyclic, int16_t& cycleTime,
+                                              int16_t& sfcGain, int16_t& sfcOffset, int16_t& reserved,
+                                              int32_t resourceReference, int32_t& onlineChangeMemory,
+                                              int32_t targetReference, DopCOemList& parameters) {
+    GetResourceSettings(standardErrors, cyclic, cycleTime, sfcGain, sfcOffset, reserved, resourceReference,
+                        onlineChangeMemory);
+    // The parameter list is read and checked by the configuration compilers'
+    // reader; its lines go to this build's output.
+    cls_gclb0ctx ctx;
+    ctx.SetErrorService(m_pErrors);
+    ctx.SetOutputSink(m_pSink);
+    DrsCResourceSettings settings;
+    const int32_t parameterErrors =
+        DDC_GetResourceSettings(m_server, resourceReference, targetReference, &ctx, settings, parameters);
+    if (parameterErrors > 0) m_lErrorCount += parameterErrors;
     return m_lErrorCount;
 }
 

@@ -20,6 +20,7 @@
 #include "build/dbinterface/DDI_PouEntry.h"
 #include "build/dbinterface/DDI_TargetEntry.h"
 
+#include "build/config/DDC_OemParameter.h"
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
 #include "build/core/Tov_Output.h"
@@ -151,6 +152,13 @@ public:
     int32_t GetResourceSettings(int16_t& standardErrors, int16_t& cyclic, int16_t& cycleTime, int16_t& sfcGain,
                                 int16_t& sfcOffset, int16_t& reserved, int32_t resourceReference,
                                 int32_t& onlineChangeMemory);
+    // The same settings, and the resource's OEM parameter values for its
+    // target in `parameters`: a value in error (or a number already taken)
+    // is reported as a message of module 14 with the parameter's name and
+    // number, counted, and left out. The error count.
+    int32_t GetResourceSettings(int16_t& standardErrors, int16_t& cyclic, int16_t& cycleTime, int16_t& sfcGain,
+                                int16_t& sfcOffset, int16_t& reserved, int32_t resourceReference,
+                                int32_t& onlineChangeMemory, int32_t targetReference, DopCOemList& parameters);
     void GetLibraryPath(int32_t libraryReference, std::string& out) const;
     void GetLibraryFolderName(int32_t libraryReference, std::string& out) const;
     const std::vector<std::unique_ptr<DDI_CLibraryEntry>>& GetLibraries() const { return m_libraries; }
@@ -415,6 +423,10 @@ public:
                          const Ruk_CObList& variables);
     int DeleteExchangeData(int32_t exchangeReference);
     int DeleteSymbol(int32_t symbolReference);
+    // Adds (or, for a row with a reference, updates) a POU with its kind row;
+    // the server's arguments and result. A refusal is reported.
+    int AddPous(Ruk_CTPOU& pou, Ruk_CObject* kindRow, int32_t& check, std::string& checkText, int32_t& resource,
+                int noReturnParameter, int32_t returnParameterLibrary, const std::string& returnParameterShortName);
 
 private:
     friend class DDI_CTypeBuilder;

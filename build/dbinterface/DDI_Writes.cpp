@@ -172,3 +172,12 @@ int DDI_CDbInterface::DeleteSymbol(int32_t symbolReference) {
     return QuietWrite("DsDeleteSymbol",
                       [&] { return m_server.DsDeleteSymbol(symbolReference, RUK_DELETE_MAIN_RECORD); });
 }
+
+int DDI_CDbInterface::AddPous(Ruk_CTPOU& pou, Ruk_CObject* kindRow, int32_t& check, std::string& checkText,
+                              int32_t& resource, int noReturnParameter, int32_t returnParameterLibrary,
+                              const std::string& returnParameterShortName) {
+    return QuietWrite("DsAddPOUs", [&] {
+        return m_server.DsAddPOUs(pou, kindRow, check, checkText, resource, noReturnParameter,
+                                  returnParameterLibrary, returnParameterShortName);
+    });
+}

@@ -104,6 +104,32 @@ TEST_F(DDI_OpenProjectTest, ResourceSettingsComeFromTheFirstPropertiesRow) {
     EXPECT_EQ(memory, 32000);
 }
 
+TEST_F(DDI_OpenProjectTest, TheOemParameterListKeepsGoodValuesAndCountsBadOnes) {
+    project.Run("UPDATE \"Resource properties\" SET TrigCycles = 1, CyTiming = 70000");
+    project.Run("INSERT INTO ResPara (RefPara, Name, RefTarget, Number, RefFormat, \"Default\", RefAccess) VALUES "
+                "(901, 'Mask', 1, 1, 2, '0', 1), (903, 'Mode', 1, 3, 1, '0', 1)");
+    project.Run("INSERT INTO \"Instance of ResPara\" (RefResource, RefPara, Value) VALUES (1, 903, '16#20'), "
+                "(1, 901, 'FG')");
+    ASSERT_TRUE(Open());
+    int16_t errors = 0, cyclic = 0, cycle = -1, gain = 0, offset = 0, reserved = 9;
+    int32_t memory = 0;
+    DopCOemList parameters;
+    // The bad hexadecimal value and the cycle time out of 16 bits.
+    EXPECT_EQ(ddi.GetResourceSettings(errors, cyclic, cycle, gain, offset, reserved, 1, memory, 1, parameters), 2);
+    EXPECT_EQ(cycle, 0);
+    ASSERT_EQ(parameters.size(), 1u);
+    EXPECT_EQ(parameters[0]->m_strName, "Mode");
+    EXPECT_EQ(parameters[0]->m_lNumber, 3);
+    std::vector<Tov_OutputLine> parameterLines;
+    for (const auto& line : sink.lines)
+        if (line.module == ddi_msg::MODULE_PARAMETERS) parameterLines.push_back(line);
+    ASSERT_EQ(parameterLines.size(), 2u);
+    EXPECT_EQ(parameterLines[0].number, 900);
+    EXPECT_NE(parameterLines[0].text.find("CyTiming"), std::string::npos);
+    EXPECT_EQ(parameterLines[1].number, 2);
+    EXPECT_NE(parameterLines[1].text.find("Mask (number 1)"), std::string::npos);
+}
+
 TEST_F(DDI_OpenProjectTest, CheckingTheDatabaseNamesEachLibrary) {
     AddLibrary("Libs/L1");
     ASSERT_TRUE(Open());

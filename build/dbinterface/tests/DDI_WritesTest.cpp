@@ -3,6 +3,8 @@
 // becomes an output line instead of a message box.
 #include "build/dbinterface/tests/DDI_Fixture.h"
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,35 @@ TEST_F(DDI_WritesTest, ARefusedWriteIsAnOutputLineNeverAMessageBox) {
     ASSERT_EQ(Lines(ddi_msg::DATABASE_WRITE_FAILED).size(), 1u);
     EXPECT_NE(Lines(ddi_msg::DATABASE_WRITE_FAILED)[0].find("DsAddSymbols"), std::string::npos);
     EXPECT_NE(Lines(ddi_msg::DATABASE_WRITE_FAILED)[0].find("refused"), std::string::npos);
+    EXPECT_EQ(ddi.m_lErrorCount, 1);
+}
+
+TEST_F(DDI_WritesTest, APouIsAddedWithItsKindRowAndARefusalIsAnOutputLine) {
+    ASSERT_TRUE(Open());
+    Ruk_CTPOU pou;
+    pou.m_Name = "Added";
+    pou.m_RefResource = 1;
+    pou.m_RefPOUtype = 1;
+    Ruk_CTPrograms program;
+    int32_t check = 0, resource = 0;
+    std::string text;
+    ASSERT_EQ(ddi.AddPous(pou, &program, check, text, resource, 0, 0, ""), 1);
+    ASSERT_GT(pou.m_RefPOUs, 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Programs WHERE RefPOUs = " + DDI_Sql::N(pou.m_RefPOUs)), 1);
+    EXPECT_TRUE(Lines(ddi_msg::DATABASE_WRITE_FAILED).empty());
+
+    project.Run("CREATE TRIGGER NoMore BEFORE INSERT ON POUs BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    install_.Messages().Clear();
+    Ruk_CTPOU refused;
+    refused.m_Name = "Refused";
+    refused.m_RefResource = 1;
+    refused.m_RefPOUtype = 1;
+    Ruk_CTPrograms another;
+    EXPECT_EQ(ddi.AddPous(refused, &another, check, text, resource, 0, 0, ""), 0);
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM POUs WHERE Name = 'Refused'"), 0);
+    ASSERT_EQ(Lines(ddi_msg::DATABASE_WRITE_FAILED).size(), 1u);
+    EXPECT_NE(Lines(ddi_msg::DATABASE_WRITE_FAILED)[0].find("DsAddPOUs"), std::string::npos);
     EXPECT_EQ(ddi.m_lErrorCount, 1);
 }
 
