@@ -31,4 +31,5 @@ list(APPEND TOV_TEST_SOURCES
     config/tests/TableItemTest.cpp
     config/tests/NewTableTest.cpp
     config/tests/BindingTest.cpp
+    config/tests/SampleResourceFilesTest.cpp
 )

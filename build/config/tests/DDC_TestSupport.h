@@ -49,6 +49,39 @@ inline Rec Pad() { return {21, {}}; }
 inline Rec End() { return {11, {}}; }
 inline Rec BeginSymb() { return {12, {}}; }
 
+// A global variable record of a symbol table (tag 31): array table
+// reference -1, type, size, value length, number, user address 0,
+// attribute code, value kind, name and value.
+inline Rec SymbolRecord(uint16_t tag, uint32_t type, uint32_t size, uint32_t number, uint16_t attribute,
+                        const std::string& name, const std::string& value = "") {
+    Rec r{tag, {}};
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) r.payload.push_back(uint8_t(v >> (8 * i)));
+    };
+    put32(0xFFFFFFFF);
+    put32(type);
+    put32(size);
+    put32(static_cast<uint32_t>(value.size()));
+    put32(number);
+    put32(0);
+    r.payload.push_back(uint8_t(attribute));
+    r.payload.push_back(0);
+    r.payload.push_back(value.empty() ? 0 : 2);
+    r.payload.push_back(0);
+    r.payload.insert(r.payload.end(), name.begin(), name.end());
+    r.payload.push_back(0);
+    if (!value.empty()) {
+        r.payload.insert(r.payload.end(), value.begin(), value.end());
+        r.payload.push_back(0);
+    }
+    return r;
+}
+
+inline Rec Global(uint32_t type, uint32_t size, uint32_t number, uint16_t attribute, const std::string& name,
+                  const std::string& value = "") {
+    return SymbolRecord(31, type, size, number, attribute, name, value);
+}
+
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -24,39 +24,6 @@ uint32_t Bits(float f) {
     return b;
 }
 
-// A global variable record of a symbol table (tag 31): array table
-// reference -1, type, size, value length, number, user address 0,
-// attribute code, value kind, name and value.
-Rec SymbolRecord(uint16_t tag, uint32_t type, uint32_t size, uint32_t number, uint16_t attribute,
-             const std::string& name, const std::string& value = "") {
-    Rec r{tag, {}};
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) r.payload.push_back(uint8_t(v >> (8 * i)));
-    };
-    put32(0xFFFFFFFF);
-    put32(type);
-    put32(size);
-    put32(static_cast<uint32_t>(value.size()));
-    put32(number);
-    put32(0);
-    r.payload.push_back(uint8_t(attribute));
-    r.payload.push_back(0);
-    r.payload.push_back(value.empty() ? 0 : 2);
-    r.payload.push_back(0);
-    r.payload.insert(r.payload.end(), name.begin(), name.end());
-    r.payload.push_back(0);
-    if (!value.empty()) {
-        r.payload.insert(r.payload.end(), value.begin(), value.end());
-        r.payload.push_back(0);
-    }
-    return r;
-}
-
-Rec Global(uint32_t type, uint32_t size, uint32_t number, uint16_t attribute, const std::string& name,
-           const std::string& value = "") {
-    return SymbolRecord(31, type, size, number, attribute, name, value);
-}
-
 void Append(std::vector<Rec>& to, std::initializer_list<Rec> records) { to.insert(to.end(), records); }
 
 // A target of 16-bit addresses: S8 1, S16 2, S32 4, SA 2, alignments the

@@ -2,8 +2,7 @@
 // compiler.
 #include "build/config/DIO_IoCompiler.h"
 #include "build/config/DIO_IoLoading.h"
-#include "build/config/tests/DDC_TestSupport.h"
-#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "build/config/tests/SampleProject.h"
 
 #include <gtest/gtest.h>
 
@@ -11,50 +10,9 @@ using namespace ddc_test;
 
 namespace {
 
-// Resource1 (reference 1) of the template project gets the simple input
-// device DIN (index 0, two channels, OEM parameter Mode) and the board BRD
-// (index 1, OEM parameter Rate) whose member AOUT (one channel) is listed
-// before the board.
-struct IoLoadingTest : ruk_test::ServerProjectTest {
-    IoLoadingTest() {
-        errors.SetErrorFilePath(kMessageFile);
-        ctx.SetErrorService(&errors);
-        ctx.SetOutputSink(&sink);
-        ProjectSql("INSERT INTO [I/O device] (RefDevice, Name, RefDefType, RefDirection, IsSimple, RefTarget, "
-                   "DriverName, PackageName) VALUES (101, 'DIN', 1, 1, 1, 1, 'DRV', 'PKG'), "
-                   "(102, 'BRD', 1, 1, 0, 1, 'DRV', 'PKG'), (103, 'AOUT', 4, 2, 1, 1, 'DRV', 'PKG')");
-        ProjectSql("INSERT INTO [Instance of device] (RefInstance, RefDevice, RefResource, [Index], NbOfChannels, "
-                   "Virtual, [Order]) VALUES (10, 101, 1, 0, 2, 0, 1), (20, 102, 1, 1, 0, 0, 2), "
-                   "(21, 103, 1, 1, 1, 0, 0)");
-        ProjectSql("INSERT INTO ComplexInstanceList (RefCpxInstance, RefSpleInstance, [Order]) VALUES (20, 21, 0)");
-        ProjectSql("INSERT INTO [OEM parameter] (RefOemParameter, Name, RefDevice, Number, RefFormat) VALUES "
-                   "(201, 'Mode', 101, 1, 1), (202, 'Rate', 102, 1, 3)");
-        ProjectSql("INSERT INTO [Instance of Oem parameters] (RefInstance, RefOemParameter, Value) VALUES "
-                   "(10, 201, '3'), (20, 202, '1000')");
-        Channel(1001, "SW1", 1, 1, "%IX0.0", 10, 101, 1, 1, 0);
-        Channel(1002, "SW2", 1, 1, "%IX0.1", 10, 101, 2, 1, 1);
-        Channel(1003, "SPEED", 4, 2, "%QD1.0.0", 21, 103, 1, 1, 0);
-    }
-    void Channel(int32_t symbol, const std::string& name, int32_t type, int32_t direction, const std::string& wiring,
-                 int32_t instance, int32_t device, int32_t multiplier, int32_t divisor, int32_t order) {
-        const std::string s = std::to_string(symbol);
-        ProjectSql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
-                   "RefDirection, Wiring) VALUES (" + s + ", '" + name + "', 1, 1, 1, " + std::to_string(type) +
-                   ", " + std::to_string(direction) + ", '" + wiring + "')");
-        ProjectSql("INSERT INTO [I/O Symbols] (RefSymbols, Gaina, Gainb, RefInstance, [Order], RefDevice, Gainaf, "
-                   "Gainbf, PhysicalOrder) VALUES (" + s + ", " + std::to_string(multiplier) + ", " +
-                   std::to_string(divisor) + ", " + std::to_string(instance) + ", " + std::to_string(order) + ", " +
-                   std::to_string(device) + ", 1.0, 1.0, " + std::to_string(order) + ")");
-    }
-    std::vector<std::pair<int32_t, int32_t>> Posted() const {
-        std::vector<std::pair<int32_t, int32_t>> out;
-        for (const Tov_OutputLine& l : sink.lines) out.emplace_back(l.module, l.number);
-        return out;
-    }
-
-    ERR_CError errors;
-    Tov_CCollectingSink sink;
-    cls_gclb0ctx ctx;
+// The sample project's I/O devices (SampleProject.h).
+struct IoLoadingTest : SampleProjectTest {
+    IoLoadingTest() { IoRows(); }
     dioCIOCompiler io;
 };
 
