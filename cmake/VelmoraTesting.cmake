@@ -19,8 +19,13 @@ function(velmora_add_test)
     target_compile_definitions(${T_NAME} PRIVATE
         VELMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+    # Each test runs, and is listed, under `env` with the environment it
+    # needs: the offscreen Qt platform and few password rounds. (An
+    # ENVIRONMENT property of more than one variable does not survive test
+    # discovery: only its first variable reached the tests.)
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
+        /usr/bin/env QT_QPA_PLATFORM=offscreen VELMORA_PASSWORD_ITERATIONS=1000)
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_BIN_DIR=${VELMORA_BIN_DIR};VELMORA_PASSWORD_ITERATIONS=1000"
         DISCOVERY_TIMEOUT 60)
 endfunction()
