@@ -11,6 +11,7 @@
 #include "build/config/Dbi_Messages.h"
 #include "build/config/tests/TypeFixture.h"
 #include "build/core/Gclb_Context.h"
+#include "build/core/tests/TovMessageFile.h"
 #include "build/linker/Dri_ObjectFile.h"
 #include "build/linker/tests/RecordBytes.h"
 #include "shared/checks/CRC_Accumulator.h"
@@ -19,8 +20,6 @@
 using namespace gclb;
 
 namespace {
-
-const std::string kMessageFile = VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err";
 
 // The checksum as the binding tables define it, bit by bit.
 uint32_t ReferenceCrc(const std::string& text) {

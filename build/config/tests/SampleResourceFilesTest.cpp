@@ -21,7 +21,7 @@
 using namespace ddc_test;
 using namespace gclb;
 
-namespace {
+namespace sample_resource_files_test {
 
 // A value, text, byte, pad or symbol reference record as a reader's item
 // shows it: the tag and the value ("53:12", "23:  * Cycle timing", "50:4"
@@ -295,4 +295,4 @@ TEST_F(SampleResourceFiles, IoFileFromTheDatabaseReadsBackAsItsSymbolsAndLinks) 
     EXPECT_EQ(data[1], "54:24");
 }
 
-}  // namespace
+}  // namespace sample_resource_files_test

@@ -3,13 +3,12 @@
 // tables of a build, for the compiler-core tests.
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
+#include "build/core/tests/TovMessageFile.h"
 #include "shared/messages/ERR_Error.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-inline const std::string kMessageFile = VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err";
 
 // Every number of module 0 has a text in the build's message file.
 inline void ExpectModule00Texts(const std::vector<int32_t>& numbers) {

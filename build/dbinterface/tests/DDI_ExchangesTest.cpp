@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ddi_exchanges_test {
 
 constexpr int32_t kDint = 3, kString = 6;
 
@@ -105,10 +105,6 @@ TEST_F(DDI_ExchangesTest, VariablesThatCannotBeExchanged) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DDI_ExchangesTest, AProducerSendingToTwoResourcesKeepsOneBindingRow) {
     const int32_t third = project.AddResource(1, "Resource3", 3);
     const int32_t p = project.AddVariable("P", 1, 1, kDint);
@@ -140,4 +136,4 @@ TEST_F(DDI_ExchangesTest, AProducerSendingToTwoResourcesKeepsOneBindingRow) {
     EXPECT_EQ(producers, std::vector<uint32_t>{1});
 }
 
-}  // namespace
+}  // namespace ddi_exchanges_test

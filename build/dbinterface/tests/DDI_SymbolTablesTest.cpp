@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ddi_symbol_tables_test {
 
 using namespace gclb;
 
@@ -277,4 +277,4 @@ TEST_F(DDI_SymbolTablesTest, StrictDeclarationsAndLibraryInputs) {
     EXPECT_NE(symbols.FindByName("__PHY_PIN"), nullptr);
 }
 
-}  // namespace
+}  // namespace ddi_symbol_tables_test

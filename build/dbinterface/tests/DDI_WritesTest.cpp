@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ddi_writes_test {
 
 constexpr int32_t kDint = 3, kBlock = 3, kSt = 2;
 
@@ -104,4 +104,4 @@ TEST_F(DDI_WritesTest, APouIsAddedWithItsKindRowAndARefusalIsAnOutputLine) {
     EXPECT_EQ(ddi.m_lErrorCount, 1);
 }
 
-}  // namespace
+}  // namespace ddi_writes_test

@@ -5,11 +5,10 @@
 #include <thread>
 
 #include "build/frontend/DSI_PouReader.h"
+#include "build/core/tests/TovMessageFile.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace {
-
-const std::string kMessageFile = VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err";
 
 std::string Fixture(const std::string& name) {
     return VELMORA_SOURCE_ROOT "/shared/poutext/tests/fixtures/" + name;

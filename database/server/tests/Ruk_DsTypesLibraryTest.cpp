@@ -15,7 +15,7 @@ using ruk_test::ServerTestInstall;
 
 namespace {
 
-int32_t Crc(const std::string& text) {
+int32_t LibraryCrc(const std::string& text) {
     CRC_CAccumulator accumulator;
     return static_cast<int32_t>(accumulator.AddString(text));
 }
@@ -28,7 +28,7 @@ public:
         library_ = install_.MakeLibrary("Libs/L1") + "/PrjLibrary.mdb";
         ServerTestInstall::Execute(
             library_, "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, CRC, strCRC) VALUES (500, "
-                      "'LibS', 5, " + std::to_string(Crc("L")) + ", 'L');"
+                      "'LibS', 5, " + std::to_string(LibraryCrc("L")) + ", 'L');"
                       "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (501, 'Point', 5);"
                       "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'v', 4, 1);");
         reference_ = ServerTestInstall::ListLibrary(project_, library_);
@@ -57,7 +57,7 @@ TEST_F(Ruk_DsTypesLibraryTest, AFieldOfALibraryTypeUsesThatTypesText) {
     dao::Recordset rs(server->GetDatabase());
     rs.OpenTable("Definition type", "RefDefType = 600");
     EXPECT_EQ(rs.GetFieldValue("strCRC").AsText(), "P=(f=(L))");
-    EXPECT_EQ(server->GetCRCOfATypeOrFB(500, reference_, 1), Crc("L"));
+    EXPECT_EQ(server->GetCRCOfATypeOrFB(500, reference_, 1), LibraryCrc("L"));
 
     // Point exists in the project and in the library: allowed once in each.
     server->DsSetAddLibrariesObjectsInListsFlag(1);

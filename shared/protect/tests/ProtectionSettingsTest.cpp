@@ -9,7 +9,7 @@ using namespace qzc_test;
 
 namespace {
 
-constexpr uint32_t kReadText = QzC_CCryptFile::modeRead | QzC_CCryptFile::typeText;
+constexpr uint32_t kSettingsReadText = QzC_CCryptFile::modeRead | QzC_CCryptFile::typeText;
 
 }  // namespace
 
@@ -103,11 +103,11 @@ TEST_F(ProtectionSettings, ConfiguredValuesChangeTheScrambling) {
         w.WriteString(payload);
     }
     QzC_CCryptFile r1;
-    EXPECT_EQ(1, r1.Open(path, kReadText, nullptr, "Key-1"));
+    EXPECT_EQ(1, r1.Open(path, kSettingsReadText, nullptr, "Key-1"));
 
     ASSERT_TRUE(QzC_SetDefaultParameters(kQzCBuiltInParameters));  // overrides the ini
     QzC_CCryptFile r2;
-    EXPECT_EQ(0, r2.Open(path, kReadText, nullptr, "Key-1"));
+    EXPECT_EQ(0, r2.Open(path, kSettingsReadText, nullptr, "Key-1"));
     std::unique_ptr<char[]> text;
     EXPECT_EQ(0u, f.DecryptBuffer(configured.get(), payload.size() + 21, text, "ab"));
 

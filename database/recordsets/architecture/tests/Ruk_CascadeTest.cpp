@@ -12,7 +12,7 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
-namespace {
+namespace cascade_test {
 
 struct DeleteCase {
     const char* name;
@@ -315,4 +315,4 @@ TEST(Ruk_NamedDeleteTest, TargetTakesItsListsCodesDevicesAndParameters) {
     EXPECT_TRUE(db.Orphans().empty());
 }
 
-}  // namespace
+}  // namespace cascade_test

@@ -10,7 +10,7 @@
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 #include "database/recordsets/devices/tests/Ruk_DevicesFixture.h"
 
-namespace {
+namespace bindings_test {
 
 TEST(Bindings, NewRowsHoldTheirDefaults) {
     Ruk_CTExchangeData exchange;
@@ -230,4 +230,4 @@ TEST_F(BindingCascades, JoinedReads) {
     EXPECT_EQ(rows.GetCount(), 3u);
 }
 
-}  // namespace
+}  // namespace bindings_test

@@ -12,7 +12,7 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 
-namespace {
+namespace instance_of_device_test {
 
 struct Channel {
     int32_t symbol;
@@ -407,4 +407,4 @@ TEST_F(InstanceOfDevice, ReadsThroughItsQueries) {
     EXPECT_EQ(read->ValidateWithDBDevice(row), 0);
 }
 
-}  // namespace
+}  // namespace instance_of_device_test

@@ -9,7 +9,7 @@
 #include "database/recordsets/grids/Ruk_CQDefinedWords.h"
 #include "database/recordsets/grids/Ruk_CQDimension.h"
 
-namespace {
+namespace type_grids_test {
 
 using Grid = Ruk_GridRead<1>;
 
@@ -208,4 +208,4 @@ TEST_F(TypeGridsTest, DimensionTexts) {
               "Ruk_CQDimension::_GetDimension : impossible to get the data in the database");
 }
 
-}  // namespace
+}  // namespace type_grids_test

@@ -10,7 +10,7 @@
 #include "database/recordsets/grids/Ruk_CVarByProg.h"
 #include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
 
-namespace {
+namespace var_by_prog_test {
 
 // Cells and columns by the grid's published layout.
 using enum Ruk_CVarByProg::Cell;
@@ -482,4 +482,4 @@ TEST_F(VarByProgTest, BrokenRowsAreReportedAndSkipped) {
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Symbols"), 8);
 }
 
-}  // namespace
+}  // namespace var_by_prog_test
