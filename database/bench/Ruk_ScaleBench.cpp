@@ -17,6 +17,8 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
@@ -327,6 +329,78 @@ void WriteVariablesRaw(benchmark::State& state) {
     }
 }
 
+// --- read, and store back, a variables grid of N rows ---------------------------------------
+
+// Stand-in of the services module's resource notice: counts the notices.
+int64_t g_serviceNotices = 0;
+int32_t CountServiceNotice(int32_t, const char*) {
+    ++g_serviceNotices;
+    return 1;
+}
+
+// A project of N programs and N global variables, its server with the
+// notice stand-in bound, and the tree node of the resource's globals grid.
+struct GridCase {
+    Project project;
+    std::unique_ptr<Ruk_CDataServer> server;
+    Ruk_CObList nodes;
+    Ruk_CNodeTree* globals = nullptr;
+
+    explicit GridCase(int64_t n) {
+        FillProject(project, n);
+        server = Connect(project);
+        if (!server) return;
+        server->m_pfnQeshUpdateResource2 = CountServiceNotice;
+        server->DsGetTree(nodes);
+        for (auto* node : nodes.OfType<Ruk_CNodeTree>())
+            if (node->m_strKey == "111112" && server->DsGetResourceReference(node) == kResource) globals = node;
+    }
+    // The grid's rows; false when they are not all there.
+    bool Read(Ruk_CObList& rows, int64_t n) {
+        Ruk_CObList fields;
+        return globals && server->DsGetInfoGrid(globals, &fields, &rows, 0, 0) == 1 &&
+               rows.GetCount() == static_cast<size_t>(n);
+    }
+};
+
+// The grid of the resource's global variables read; only the read is timed.
+void ReadVariablesGrid(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        GridCase grid(state.range(0));
+        Ruk_CObList rows;
+        state.ResumeTiming();
+        if (!grid.Read(rows, state.range(0))) return Fail(state, "grid not read");
+        state.PauseTiming();
+        rows.RemoveAll();
+        grid.server.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same grid with every row edited, stored back; only the store is
+// timed. The counter "notices" tells how many notices the services had.
+void StoreVariablesGrid(benchmark::State& state) {
+    int64_t notices = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GridCase grid(state.range(0));
+        Ruk_CObList rows;
+        if (!grid.Read(rows, state.range(0))) return Fail(state, "grid not read");
+        for (auto* row : rows.OfType<Ruk_CRowInfo>()) row->m_cEditState = RUK_ROW_WRITE;
+        g_serviceNotices = 0;
+        std::string error;
+        state.ResumeTiming();
+        if (grid.server->DsListInfoGrid(grid.globals, &rows, error, 0) != 0) return Fail(state, "grid not stored");
+        state.PauseTiming();
+        notices = g_serviceNotices;
+        rows.RemoveAll();
+        grid.server.reset();
+        state.ResumeTiming();
+    }
+    state.counters["notices"] = static_cast<double>(notices);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -339,6 +413,8 @@ BENCHMARK(OpenProject)->Apply(Sizes);
 BENCHMARK(OpenProjectRaw)->Apply(Sizes);
 BENCHMARK(WriteVariables)->Apply(Sizes);
 BENCHMARK(WriteVariablesRaw)->Apply(Sizes);
+BENCHMARK(ReadVariablesGrid)->Apply(Sizes);
+BENCHMARK(StoreVariablesGrid)->Apply(Sizes);
 
 }  // namespace
 
