@@ -21,13 +21,6 @@ namespace {
 
 bool IsAccessible(int32_t status) { return status == 1 || status == 5; }
 
-
-const Ruk_CParameter* ChoiceNamed(const Ruk_CFieldInfo& column, const std::string& name) {
-    for (auto* choice : column.m_Choices.OfType<Ruk_CParameter>())
-        if (choice->m_strName == name) return choice;
-    return nullptr;
-}
-
 }  // namespace
 
 Ruk_CVarByProg::Ruk_CVarByProg(dao::Database* db, int32_t resourceReference,
@@ -324,6 +317,9 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
         ParameterScopeFields(scopes, resourceReference);
     ParameterFields(directions, "Direction", "RefDirection", RUK_SOURCE_LIBRARY_TABLE);
     const std::string global = Ruk_GetString(RUK_STR_GLOBAL);
+    // A grid may hold thousands of rows, and the resource as many POUs (the
+    // scope choices): each row's choices are found by name through an index.
+    const ruk_grids::ChoiceIndex typeIndex(types, true), groupIndex(groups), scopeIndex(scopes);
 
     bool recompileResource = false;
     bool recompileAll = false;
@@ -331,7 +327,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
     // to recompile; null when the text names no scope.
     auto scopeOf = [&](const std::string& text, int32_t reference, const Ruk_CRowInfo& row,
                        bool hasDimension) -> const Ruk_CParameter* {
-        const Ruk_CParameter* choice = scopes.GetParameter(text);
+        const Ruk_CParameter* choice = scopeIndex.Find(text);
         if (!choice) return nullptr;
         if (plat::text::EqualsNoCase(choice->m_strName, global)) {
             recompileResource = true;
@@ -382,7 +378,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
             // A type text that names no type stores the variable without a
             // type, as an empty text does (the checks report such variables).
             const std::string typeText = text(kType);
-            const Ruk_CParameter* type = typeText.empty() ? nullptr : ChoiceNamed(types, typeText);
+            const Ruk_CParameter* type = typeText.empty() ? nullptr : typeIndex.Find(typeText);
             m_RefDefType = type ? type->m_lReference : 0;
             m_RefLibrary = type ? type->m_lRefLibrary : 0;
             m_RefVarInstance = !type || type->m_strSource == RUK_CHOICE_DEFINITION_TYPE
@@ -392,7 +388,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
             m_InitialValue = text(kInitialValue);
             const std::string groupText =
                 text(kGroup).empty() ? Ruk_GetString(RUK_STR_NONE) : text(kGroup);
-            const Ruk_CParameter* group = groups.GetParameter(groupText);
+            const Ruk_CParameter* group = groupIndex.Find(groupText);
             m_RefGroup = group ? group->m_lReference : 0;
             std::string keyword;
             _UntranslateName(keyword, text(kAttribute));

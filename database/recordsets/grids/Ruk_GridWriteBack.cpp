@@ -2,9 +2,27 @@
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
 #include "platform/text/Text.h"
 
+#include <cctype>
 #include <exception>
 
 namespace ruk_grids {
+
+ChoiceIndex::ChoiceIndex(const Ruk_CFieldInfo& column, bool exactCase) : exactCase_(exactCase) {
+    // The first choice of a name answers for it, as in the list's own search.
+    for (const auto* choice : column.m_Choices.OfType<Ruk_CParameter>()) byName_.emplace(Key(choice->m_strName), choice);
+}
+
+const Ruk_CParameter* ChoiceIndex::Find(const std::string& name) const {
+    const auto found = byName_.find(Key(name));
+    return found == byName_.end() ? nullptr : found->second;
+}
+
+std::string ChoiceIndex::Key(const std::string& name) const {
+    if (exactCase_) return name;
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
 
 WriteBack::~WriteBack() {
     if (transaction_) End();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_GridContainers.h"
@@ -63,6 +64,22 @@ private:
     std::unique_ptr<dao::Transaction> transaction_;
     std::vector<Saved> saved_;
     bool failed_ = false;
+};
+
+// The choices of a column by name, made once for the rows of a write-back:
+// the answers of Ruk_CFieldInfo::GetParameter (the first choice whose name
+// equals the text, case-blind) or, with `exactCase`, of the same search
+// with case counting, without walking the list for each row.
+class ChoiceIndex {
+public:
+    explicit ChoiceIndex(const Ruk_CFieldInfo& column, bool exactCase = false);
+    // Null when no choice has that name.
+    const Ruk_CParameter* Find(const std::string& name) const;
+
+private:
+    std::string Key(const std::string& name) const;
+    bool exactCase_;
+    std::unordered_map<std::string, const Ruk_CParameter*> byName_;
 };
 
 // The first `count` characters (UTF-8 code points) of `text`; `cut` tells

@@ -8,6 +8,7 @@
 #include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/grids/Ruk_CGridColumns.h"
+#include "database/recordsets/grids/Ruk_GridWriteBack.h"
 
 namespace {
 
@@ -193,6 +194,29 @@ TEST_F(GridColumnsTest, LookUpChoicesTakeTheRecordsReference) {
     Ruk_CFieldInfo directions;
     columns.ParameterDirectionParFields(directions, "RefParDirection");
     EXPECT_EQ(directions.GetParameterReference("Output"), 3);
+}
+
+// The index answers as the list's own search: the first choice of a name,
+// case-blind unless case counts.
+TEST(GridChoiceIndex, FindsTheFirstChoiceOfAName) {
+    Ruk_CFieldInfo column;
+    for (const char* name : {"Global", "Main", "MAIN", "main"}) {
+        auto* choice = column.m_Choices.AddTail(std::make_unique<Ruk_CParameter>());
+        choice->m_strName = name;
+        choice->m_lIdentifier = static_cast<int32_t>(column.m_Choices.GetCount());
+    }
+    const ruk_grids::ChoiceIndex blind(column), exact(column, true);
+    struct Case {
+        const char* name;
+        int32_t blind, exact;  // identifiers found, 0: none
+    } cases[] = {{"main", 2, 4}, {"MAIN", 2, 3}, {"Main", 2, 2}, {"global", 1, 0}, {"Other", 0, 0}, {"", 0, 0}};
+    for (const auto& c : cases) {
+        const Ruk_CParameter* found = blind.Find(c.name);
+        EXPECT_EQ(found ? found->m_lIdentifier : 0, c.blind) << c.name;
+        EXPECT_EQ(found, column.GetParameter(c.name)) << c.name;
+        found = exact.Find(c.name);
+        EXPECT_EQ(found ? found->m_lIdentifier : 0, c.exact) << c.name;
+    }
 }
 
 TEST(GridKeywords, TranslationAndBack) {
