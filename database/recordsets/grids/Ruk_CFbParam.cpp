@@ -85,6 +85,7 @@ int Ruk_CFbParam::IsINITEventParamName(const std::string& name) {
 
 int Ruk_CFbParam::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     m_Columns.clear();
+    ForgetEnteredAttributes();
     if (!qp.m_pResultList) return 0;
     const bool velmora3 = IsVelmora3Resource(m_lResourceReference);
     const ColumnDef defs[kCells] = {
@@ -125,12 +126,8 @@ void Ruk_CFbParam::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
         // The POU may be locked by its entered attributes.
         Ruk_CObList pous;
         m_pDataServer->DsGetAPOU(pous, m_RefPOUs, 0);
-        if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) {
-            int32_t project = 1, resource = 1, pouStatus = 1;
-            m_pDataServer->GetEnteredAttributes(project, pou->m_RefResource, resource,
-                                                pou->m_RefPOUs, pouStatus);
-            if (!IsAccessible(pouStatus)) row->m_lRowState = 1;
-        }
+        if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0))
+            if (!IsAccessible(EnteredAttributes(pou->m_RefResource, pou->m_RefPOUs).pou)) row->m_lRowState = 1;
     }
     const bool stateTwo = row->m_lRowState == 2;
 

@@ -421,3 +421,13 @@ int Ruk_CGridColumns::UpdateOrder(const std::string& table, const std::string& k
         return 0;
     }
 }
+
+const Ruk_CGridColumns::EnteredStatuses& Ruk_CGridColumns::EnteredAttributes(int32_t resourceReference,
+                                                                              int32_t pouReference) {
+    const auto [entry, added] = m_EnteredStatuses.try_emplace({resourceReference, pouReference});
+    EnteredStatuses& statuses = entry->second;
+    if (added && m_pDataServer)
+        m_pDataServer->GetEnteredAttributes(statuses.project, resourceReference, statuses.resource, pouReference,
+                                            statuses.pou);
+    return statuses;
+}

@@ -14,6 +14,7 @@
 //   every other choice takes the next number after the highest used so
 //   far, from 19, so that no two choices of the column share one.
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -124,7 +125,23 @@ protected:
     int UpdateOrder(const std::string& table, const std::string& keyColumn, int32_t key,
                     const std::string& orderColumn, int32_t order);
 
+    // The entered-attribute statuses of the project, a resource and a POU
+    // (pouReference 0: none), as the data server reads them from the
+    // services module (GetEnteredAttributes); each 1 without a server. The
+    // services are asked once per resource and POU until Forget: the rows
+    // of one read share the answers instead of each asking again.
+    struct EnteredStatuses {
+        int32_t project = 1;
+        int32_t resource = 1;
+        int32_t pou = 1;
+    };
+    const EnteredStatuses& EnteredAttributes(int32_t resourceReference, int32_t pouReference);
+    // Forgets the statuses asked so far (at the start of a read).
+    void ForgetEnteredAttributes() { m_EnteredStatuses.clear(); }
+
 private:
+    std::map<std::pair<int32_t, int32_t>, EnteredStatuses> m_EnteredStatuses;
+
     // Steps 1 and 2 of the type builders: the target, then the project's data
     // types. 0 when the data types cannot be read. `targetFeatures` decides
     // whether the target's features filter the types.

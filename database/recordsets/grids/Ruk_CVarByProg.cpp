@@ -93,6 +93,7 @@ void Ruk_CVarByProg::_VerifyInternalStateSetting(int32_t pouReference) {
 
 int Ruk_CVarByProg::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     m_Columns.clear();
+    ForgetEnteredAttributes();
     if (!qp.m_pResultList) return 0;
     const bool velmora3 = IsVelmora3Resource(m_lResourceReference);
     Ruk_CObList& list = *qp.m_pResultList;
@@ -157,17 +158,12 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
     row->m_lRowState = localEvent || (m_RefDirection >= 5 && m_RefDirection <= 8) ? 2 : 0;
     // Access check: the entered attributes of the project or of the POU.
-    int32_t project = 1, resource = 1, pou = 1;
     if (m_RefScope == RUK_SCOPE_GLOBAL) {
-        if (m_pDataServer)
-            m_pDataServer->GetEnteredAttributes(project, m_lResourceReference, resource, 0, pou);
-        if (!IsAccessible(project)) row->m_lRowState = 1;
+        if (!IsAccessible(EnteredAttributes(m_lResourceReference, 0).project)) row->m_lRowState = 1;
     } else {
         const int32_t pouReference = m_bFunctionMode ? m_lFunctionPOU : m_RefResourcePOU;
-        if (m_pDataServer)
-            m_pDataServer->GetEnteredAttributes(project, m_lResourceReference, resource,
-                                                pouReference, pou);
-        if (!IsAccessible(pouReference != 0 ? pou : project)) row->m_lRowState = 1;
+        const EnteredStatuses& statuses = EnteredAttributes(m_lResourceReference, pouReference);
+        if (!IsAccessible(pouReference != 0 ? statuses.pou : statuses.project)) row->m_lRowState = 1;
         _VerifyInternalStateSetting(pouReference);
     }
     const bool stateTwo = row->m_lRowState == 2;

@@ -21,6 +21,9 @@
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/grids/Ruk_CVarByProg.h"
+#include "platform/modules/Module.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;
@@ -211,6 +214,112 @@ TEST_F(Ruk_DsReadsTest, StoredGridMarksWhatChangedForTheNextBuild) {
         std::string error;
         EXPECT_EQ(server->DsListInfoGrid(program, &rows, error, 0), 0) << error;
         for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(compiled(files[i]), c.compiled[i]) << c.variable << " " << files[i];
+    }
+}
+
+// The services module replaced, for the servers made while it lives, by a
+// stand-in that counts the calls of each of its entries.
+class CountingServices {
+public:
+    explicit CountingServices(TestEnv& env) {
+        const std::string folder = env.Path("services");
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(RUK_TEST_SERVICES_MODULE, folder + "/libQesh.so",
+                                   std::filesystem::copy_options::overwrite_existing);
+        env.Set("VELMORA_MODULE_PATH", folder);
+        module_ = plat::modules::Module::Load("Qesh");
+        if (module_) {
+            count_ = module_->Entry<int32_t (*)(const char*)>("RukTestServicesCount");
+            reset_ = module_->Entry<void (*)()>("RukTestServicesReset");
+        }
+    }
+    bool Loaded() const { return count_ && reset_; }
+    // Calls of one entry, or of every entry (null), since the last reset.
+    int32_t Calls(const char* entry = nullptr) const { return count_(entry); }
+    int32_t LastResource() const { return count_("last resource"); }
+    void Reset() const { reset_(); }
+
+private:
+    std::unique_ptr<plat::modules::Module> module_;
+    int32_t (*count_)(const char*) = nullptr;
+    void (*reset_)() = nullptr;
+};
+
+// The services' calls of a grid read and of its store: all of them, those
+// of the resource's notice, and the resource of the last notice.
+struct ServiceCalls {
+    int32_t read, store, notices, resource;
+    bool operator==(const ServiceCalls&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const ServiceCalls& c) {
+        return out << "read " << c.read << ", store " << c.store << ", notices " << c.notices << " of resource "
+                   << c.resource;
+    }
+};
+
+// The services' calls of one grid read and one store, whatever the number
+// of rows: the resource's notice once at the end of the store, the entered
+// attributes once per resource and POU of the read.
+TEST_F(Ruk_DsReadsTest, GridReadAndStoreCallTheServicesAFewTimesWhateverTheirSize) {
+    CountingServices services(env_);
+    ASSERT_TRUE(services.Loaded());
+    Project(R"(
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (600, 'Main', 1, 1);
+        INSERT INTO Programs (RefPOUs) VALUES (600);
+    )");
+    // Grid `key` (the program's grid: "Main" of that key) with `count`
+    // variables of the owner, every row edited and stored.
+    auto run = [&](const char* key, int32_t owner, int32_t scope, int count) {
+        Project("DELETE FROM Symbols;");
+        std::string values;
+        for (int i = 0; i < count; ++i)
+            values += (i ? "," : "") + std::string("('V") + std::to_string(i) + "', 1, " + std::to_string(owner) +
+                      ", " + std::to_string(scope) + ", 1, 3, " + std::to_string(i + 1) + ")";
+        Project("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+                "\"Order\") VALUES " + values + ";");
+        auto server = Connect();
+        Ruk_CObList nodes, fields, rows;
+        EXPECT_EQ(server->DsGetTree(nodes), 1);
+        Ruk_CNodeTree* node = nullptr;
+        for (auto* candidate : WithKey(nodes, key))
+            if (server->DsGetResourceReference(candidate) == 1 && (owner == 1 || candidate->m_strName == "Main"))
+                node = candidate;
+        EXPECT_NE(node, nullptr);
+        if (!node) return ServiceCalls{};
+        ServiceCalls calls{};
+        services.Reset();
+        EXPECT_EQ(server->DsGetInfoGrid(node, &fields, &rows, 0, 0), 1);
+        calls.read = services.Calls();
+        EXPECT_EQ(rows.GetCount(), static_cast<size_t>(count));
+        for (auto* row : rows.OfType<Ruk_CRowInfo>()) {
+            row->GetCell(Ruk_CVarByProg::kComment)->m_strValue = "stored";
+            row->m_cEditState = RUK_ROW_WRITE;
+        }
+        services.Reset();
+        std::string error;
+        EXPECT_EQ(server->DsListInfoGrid(node, &rows, error, 0), 0) << error;
+        calls.store = services.Calls();
+        calls.notices = services.Calls("QeshUpdateResource2");
+        calls.resource = services.LastResource();
+        // Every row is stored.
+        EXPECT_EQ(ruk_test::QueryScalar(*server->GetDatabase(),
+                                        "SELECT COUNT(*) FROM Symbols WHERE SingleTextLine = 'stored'"),
+                  count);
+        return calls;
+    };
+    struct Case {
+        const char* grid;
+        const char* key;
+        int32_t owner, scope;
+    } cases[] = {{"globals", "111112", 1, 1}, {"program", "111114", 600, 2}};
+    for (const auto& c : cases) {
+        const ServiceCalls one = run(c.key, c.owner, c.scope, 1);
+        const ServiceCalls many = run(c.key, c.owner, c.scope, 500);
+        EXPECT_EQ(many, one) << c.grid;
+        // The store tells the services of the resource once, and nothing else.
+        EXPECT_EQ(one.store, 1) << c.grid;
+        EXPECT_EQ(one.notices, 1) << c.grid;
+        EXPECT_EQ(one.resource, 1) << c.grid;
+        EXPECT_LE(one.read, 3) << c.grid;
     }
 }
 

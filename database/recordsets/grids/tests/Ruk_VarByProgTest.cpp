@@ -256,12 +256,16 @@ TEST_F(VarByProgTest, EnteredAttributesLockRows) {
     Grid globals;
     ReadGlobals(globals);
     EXPECT_EQ(globals.Row("Out1")->m_lRowState, 1);
+    // The rows of one owner share one answer of the services.
+    ASSERT_GT(globals.rows.GetCount(), 1u);
+    EXPECT_EQ(server.calls["GetEnteredAttributes"], 1);
 
     server.projectStatus = 5;
     server.pouStatus[100] = 2;
     Grid locals;
     ReadLocals(locals);
     ASSERT_EQ(locals.rows.GetCount(), 2u);
+    EXPECT_EQ(server.calls["GetEnteredAttributes"], 2);
     EXPECT_EQ(locals.Row("Loc1")->m_lRowState, 1);
     EXPECT_EQ(locals.Row("Loc1")->m_lScopeRef, 2);
     EXPECT_EQ(locals.Row("Loc1")->GetFieldStringValue(kScope), "Main");
