@@ -21,6 +21,20 @@ namespace {
 
 bool IsAccessible(int32_t status) { return status == 1 || status == 5; }
 
+// `index` (cleared first) gets the first choice of the column for each key
+// that `keyOf` gives: what a walk through the list in order finds first.
+template <class Index, class KeyOf>
+void IndexChoices(const Ruk_CFieldInfo& column, Index& index, KeyOf keyOf) {
+    index.clear();
+    for (const auto* choice : column.m_Choices.OfType<Ruk_CParameter>()) index.emplace(keyOf(*choice), choice);
+}
+
+template <class Index>
+const Ruk_CParameter* FirstChoice(const Index& index, const typename Index::key_type& key) {
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : found->second;
+}
+
 }  // namespace
 
 Ruk_CVarByProg::Ruk_CVarByProg(dao::Database* db, int32_t resourceReference,
@@ -147,6 +161,14 @@ int Ruk_CVarByProg::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
         ParameterScopeFields(*m_Columns[kScope], m_lResourceReference);
     ParameterFields(*m_Columns[kDirection], "Direction", "RefDirection", RUK_SOURCE_LIBRARY_TABLE);
     TranslateChoices(*m_Columns[kDirection]);
+    IndexChoices(*m_Columns[kType], m_TypeChoices, [](const Ruk_CParameter& choice) {
+        return TypeKey{choice.m_strSource, choice.m_lReference, choice.m_lRefLibrary};
+    });
+    IndexChoices(*m_Columns[kGroup], m_GroupChoices,
+                 [](const Ruk_CParameter& choice) { return choice.m_lReference; });
+    IndexChoices(*m_Columns[kScope], m_ScopeChoices, [](const Ruk_CParameter& choice) {
+        return ScopeKey{choice.m_strSource, choice.m_lReference};
+    });
     return 1;
 }
 
@@ -180,14 +202,7 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     // Type: the choice of the variable's kind with its reference and library.
     const char* source =
         m_RefVarInstance == RUK_VAR_ORDINARY ? RUK_CHOICE_DEFINITION_TYPE : RUK_CHOICE_PROJECT_FB;
-    const Ruk_CParameter* type = nullptr;
-    for (auto* choice : m_Columns[kType]->m_Choices.OfType<Ruk_CParameter>()) {
-        if (choice->m_strSource == source && choice->m_lReference == m_RefDefType &&
-            choice->m_lRefLibrary == m_RefLibrary) {
-            type = choice;
-            break;
-        }
-    }
+    const Ruk_CParameter* type = FirstChoice(m_TypeChoices, {source, m_RefDefType, m_RefLibrary});
     c = row->AddCell(WriteFieldValue(m_Columns[kType]->m_Cells, type ? type->m_lIdentifier : 0));
     c->m_strValue = type ? type->m_strName : std::string();
     c->m_bFromLibrary = type ? type->m_bFromLibrary : 0;
@@ -204,13 +219,7 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->AddCell(WriteFieldValue(m_Columns[kDimension]->m_Cells, dimensionText))->m_bLocked =
         stateTwo;
 
-    const Ruk_CParameter* group = nullptr;
-    for (auto* choice : m_Columns[kGroup]->m_Choices.OfType<Ruk_CParameter>()) {
-        if (choice->m_lReference == m_RefGroup) {
-            group = choice;
-            break;
-        }
-    }
+    const Ruk_CParameter* group = FirstChoice(m_GroupChoices, m_RefGroup);
     c = row->AddCell(WriteFieldValue(m_Columns[kGroup]->m_Cells, group ? group->m_lIdentifier : 0));
     c->m_strValue = group ? group->m_strName : std::string();
     c->m_bInstance = instance;
@@ -220,18 +229,9 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     c->m_strValue = m_Columns[kAttribute]->GetParameterName(m_RefAttribute);
     c->m_bLocked = stateTwo;
 
-    const Ruk_CParameter* scope = nullptr;
-    for (auto* choice : m_Columns[kScope]->m_Choices.OfType<Ruk_CParameter>()) {
-        const bool match =
-            m_RefScope == RUK_SCOPE_GLOBAL
-                ? choice->m_strSource == RUK_CHOICE_SCOPES && choice->m_lReference == 1
-                : choice->m_strSource == RUK_CHOICE_POUS &&
-                      choice->m_lReference == m_RefResourcePOU;
-        if (match) {
-            scope = choice;
-            break;
-        }
-    }
+    const Ruk_CParameter* scope =
+        m_RefScope == RUK_SCOPE_GLOBAL ? FirstChoice(m_ScopeChoices, {RUK_CHOICE_SCOPES, 1})
+                                       : FirstChoice(m_ScopeChoices, {RUK_CHOICE_POUS, m_RefResourcePOU});
     c = row->AddCell(WriteFieldValue(m_Columns[kScope]->m_Cells, scope ? scope->m_lIdentifier : 0));
     c->m_strValue = scope ? scope->m_strName : std::string();
     c->m_bInstance = instance;

@@ -8,7 +8,10 @@
 // tells which parts of the project must be recompiled.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "database/recordsets/grids/Ruk_CGridColumns.h"
@@ -106,6 +109,17 @@ public:
     int32_t m_lWrittenReference = 0;
 
 private:
+    // The choices of the type, group and scope columns by what a variable
+    // record holds, made once per read (the rows of a large resource would
+    // otherwise each walk as many choices as there are types, groups and
+    // POUs): type by source, reference and library; group by reference;
+    // scope by source and reference. The first choice of a key answers.
+    using TypeKey = std::tuple<std::string, int32_t, int32_t>;
+    using ScopeKey = std::pair<std::string, int32_t>;
+    std::map<TypeKey, const Ruk_CParameter*> m_TypeChoices;
+    std::map<int32_t, const Ruk_CParameter*> m_GroupChoices;
+    std::map<ScopeKey, const Ruk_CParameter*> m_ScopeChoices;
+
     static int _IsVarBinded(const Ruk_CObList& bindings, int32_t symbolReference);
     bool _IsDisableInternalState() const;
     void _VerifyInternalStateSetting(int32_t pouReference);
