@@ -99,14 +99,17 @@ Outcome WriteRecord(dao::Database* db, const std::string& table, const std::stri
                     int32_t key, Mode mode, const Fill& fill) {
     if (db == nullptr) return Outcome{};
     dao::Recordset rs(db);
-    // The key is a number: the filter text cannot carry anything else.
-    return WriteRow(
-        rs, db,
-        {.table = table,
-         .filter = mode == Mode::AddOnly ? std::string() : KeyFilter(keyColumn.c_str(), key),
-         .mode = mode,
-         .keyColumn = keyColumn},
-        fill);
+    // The key is bound, not written into the filter: every row of a table
+    // is then looked for by the same statement, which the connection
+    // prepares once and keeps, however many rows an operation writes.
+    const bool keyed = mode != Mode::AddOnly;
+    return WriteRow(rs, db,
+                    {.table = table,
+                     .filter = keyed ? "[" + keyColumn + "] = " + dao::ParameterToken("Key") : std::string(),
+                     .filterParams = keyed ? dao::Parameters{{"Key", dao::Value(key)}} : dao::Parameters{},
+                     .mode = mode,
+                     .keyColumn = keyColumn},
+                    fill);
 }
 
 int AddRecord(dao::Database* db, const std::string& table, const dao::Parameters& columns) {

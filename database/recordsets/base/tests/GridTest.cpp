@@ -331,6 +331,29 @@ TEST_F(GridFixture, RowWriteModesFindEditOrAdd) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Writes by key find each record with one statement that the connection
+// keeps, whatever the number of records written.
+TEST_F(GridFixture, KeyedWritesShareOneKeptStatement) {
+    auto write = [this](int32_t key, const std::string& text) {
+        return ruk_row::WriteRecord(&db(), "Libraries", "RefLibrary", key, ruk_row::Mode::AddOrUpdate,
+                                    [&text](dao::Recordset& r, bool) { r.SetFieldValue("Name", text); });
+    };
+    // An edit and an add prepare what every later write takes again.
+    ASSERT_EQ(write(1, "First").result, 1);
+    ASSERT_EQ(write(99, "Added").result, 1);
+    const size_t kept = db().CachedStatementCount();
+    for (int32_t key = 2; key <= 40; ++key) {
+        EXPECT_EQ(write(key, "Row" + std::to_string(key)).result, 1) << key;
+    }
+    EXPECT_EQ(db().CachedStatementCount(), kept);
+    dao::Recordset check(&db());
+    check.OpenTable("Libraries", ruk_row::KeyFilter("RefLibrary", 2));
+    EXPECT_EQ(check.GetFieldValue("Name").AsText(), "Row2");
+    check.OpenTable("Libraries");
+    EXPECT_EQ(check.GetRecordCount(), 40);
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(GridFixture, RowWriteReadsTheAddedRecordBack) {
     auto name = [](const char* text) { return [text](dao::Recordset& r, bool) { r.SetFieldValue("Name", text); }; };
     // The stored record goes into the members of a record set that asks.
