@@ -89,18 +89,19 @@ bool Ruk_CVarByProg::_IsDisableInternalState() const {
 
 void Ruk_CVarByProg::_VerifyInternalStateSetting(int32_t pouReference) {
     if (m_bResPropEnableFunctionInternalState || m_bFunction) return;
-    Ruk_CObList pous;
-    if (m_pDataServer) {
-        if (!m_pDataServer->DsGetPOUs(pous, m_lResourceReference, 0)) return;
-    } else {
-        Ruk_CTPOU reader(m_pDatabase);
-        if (!reader.GetInfoFromSource(&pous, m_lResourceReference, "Resources", "DsPOUs",
-                                      RUK_SOURCE_QUERY))
-            return;
+    // The resource's functions are read once per read, not for every row.
+    if (!m_bFunctionPOUsRead) {
+        m_bFunctionPOUsRead = true;
+        Ruk_CObList pous;
+        const int read = m_pDataServer ? m_pDataServer->DsGetPOUs(pous, m_lResourceReference, 0)
+                                       : Ruk_CTPOU(m_pDatabase).GetInfoFromSource(&pous, m_lResourceReference,
+                                                                                  "Resources", "DsPOUs",
+                                                                                  RUK_SOURCE_QUERY);
+        if (read)
+            for (auto* pou : pous.OfType<Ruk_CTPOU>())
+                if (pou->m_RefPOUtype == RUK_POU_FUNCTION) m_FunctionPOUs.insert(pou->m_RefPOUs);
     }
-    for (auto* pou : pous.OfType<Ruk_CTPOU>())
-        if (pou->m_RefPOUs == pouReference && pou->m_RefPOUtype == RUK_POU_FUNCTION)
-            m_bInternalStateDisabled = true;
+    if (m_FunctionPOUs.count(pouReference)) m_bInternalStateDisabled = true;
 }
 
 // --- read ------------------------------------------------------------------------------
@@ -108,6 +109,8 @@ void Ruk_CVarByProg::_VerifyInternalStateSetting(int32_t pouReference) {
 int Ruk_CVarByProg::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     m_Columns.clear();
     ForgetEnteredAttributes();
+    m_bFunctionPOUsRead = false;
+    m_FunctionPOUs.clear();
     if (!qp.m_pResultList) return 0;
     const bool velmora3 = IsVelmora3Resource(m_lResourceReference);
     Ruk_CObList& list = *qp.m_pResultList;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -119,6 +120,10 @@ private:
     std::map<TypeKey, const Ruk_CParameter*> m_TypeChoices;
     std::map<int32_t, const Ruk_CParameter*> m_GroupChoices;
     std::map<ScopeKey, const Ruk_CParameter*> m_ScopeChoices;
+
+    // The resource's functions, read at the first row that needs them.
+    bool m_bFunctionPOUsRead = false;
+    std::set<int32_t> m_FunctionPOUs;
 
     static int _IsVarBinded(const Ruk_CObList& bindings, int32_t symbolReference);
     bool _IsDisableInternalState() const;

@@ -263,9 +263,12 @@ TEST_F(VarByProgTest, EnteredAttributesLockRows) {
     server.projectStatus = 5;
     server.pouStatus[100] = 2;
     Grid locals;
+    const int pouReads = server.calls["DsGetPOUs"];
     ReadLocals(locals);
     ASSERT_EQ(locals.rows.GetCount(), 2u);
     EXPECT_EQ(server.calls["GetEnteredAttributes"], 2);
+    // The resource's functions (for the internal-state check) are read once.
+    EXPECT_EQ(server.calls["DsGetPOUs"] - pouReads, 1);
     EXPECT_EQ(locals.Row("Loc1")->m_lRowState, 1);
     EXPECT_EQ(locals.Row("Loc1")->m_lScopeRef, 2);
     EXPECT_EQ(locals.Row("Loc1")->GetFieldStringValue(kScope), "Main");
