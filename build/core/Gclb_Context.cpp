@@ -58,8 +58,9 @@ void cls_gclb0ctx::Init(const cls_gctr0cmd* request) {
     m_sCodeValue = 1;
     m_bSuppressed = false;
     m_bStatementError = false;
-    m_lCount = 0;
-    m_lExitLabel = 0;
+    m_lErrors = 0;
+    m_lWarnings = 0;
+    m_lExitLabel = -1;
     m_pCurrentVar = nullptr;
     m_lFrontEnd = 0;
     m_strSourceName = request ? request->m_strInputFile : std::string();
@@ -67,7 +68,17 @@ void cls_gclb0ctx::Init(const cls_gctr0cmd* request) {
 
 bool cls_gclb0ctx::LimitReached() const {
     const int32_t limit = m_pRequest ? m_pRequest->m_lErrorLimit : 0;
-    return m_lCount >= limit;
+    return m_lErrors >= limit;
+}
+
+bool cls_gclb0ctx::ReportLimit() {
+    if (!LimitReached()) return false;
+    if (m_bSuppressed) return true;
+    ReportError(tov_msg::MODULE_COMPILER, tov_msg::ERROR_LIMIT, "");
+    // The limit message is no error of the source.
+    --m_lErrors;
+    m_bSuppressed = true;
+    return true;
 }
 
 int32_t cls_gclb0ctx::FindConstantNumber(const char* name) const {
@@ -101,6 +112,12 @@ int32_t cls_gclb0ctx::ReportedLine(int32_t line) const {
 
 bool cls_gclb0ctx::ReportError(int32_t module, int32_t number, const std::string& item, int32_t line) {
     if (m_bSuppressed) return false;
+    // Past the request's limit only the limit message itself is shown.
+    const int32_t limit = m_pRequest ? m_pRequest->m_lErrorLimit : 0;
+    if (limit > 0 && m_lErrors >= limit && !(module == tov_msg::MODULE_COMPILER && number == tov_msg::ERROR_LIMIT)) {
+        ReportLimit();
+        return false;
+    }
     m_bStatementError = true;
     ++m_lErrors;
     const int32_t shown = ReportedLine(line);

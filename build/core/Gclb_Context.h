@@ -151,11 +151,16 @@ public:
 
     // Error flags and counts.
     void SuppressErrors() { m_bSuppressed = true; }
+    void ResumeErrors() { m_bSuppressed = false; }
     bool ErrorsSuppressed() const { return m_bSuppressed; }
     void SetErrorFlag() { m_bStatementError = true; }
     void ResetErrorFlag() { m_bStatementError = false; }
     bool NoErrorYet() const { return !m_bStatementError; }
+    // True once the POU's errors reached the request's error limit.
     bool LimitReached() const;
+    // At the limit: reports message 96 once and switches further messages
+    // off. False while the limit is not reached.
+    bool ReportLimit();
     int32_t GetErrorCount() const { return m_lErrors; }
     void SetErrorCount(int32_t n) { m_lErrors = n; }
     void CountError() { ++m_lErrors; }
@@ -228,13 +233,13 @@ private:
     std::string m_strSourceName;
     std::string m_strBlockName;
     int32_t m_lPos1 = 0, m_lPos2 = 0;
-    int32_t m_lExitLabel = 0;
+    // The label EXIT jumps to; -1 outside loops.
+    int32_t m_lExitLabel = -1;
     cls_gclb0smb* m_pCurrentVar = nullptr;
     cls_gclb0smb* m_pPou = nullptr;
     int32_t m_lFrontEnd = 0;
     bool m_bSuppressed = false;
     bool m_bStatementError = false;
-    int32_t m_lCount = 0;
     int16_t m_sCodeValue = 1;
     bool m_bStructuredC = false;
     int32_t m_lErrors = 0;

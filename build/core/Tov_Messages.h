@@ -12,6 +12,7 @@ inline constexpr int32_t MODULE_COMPILER = 0;
 inline constexpr int32_t BAD_TYPE_CONVERSION = 67;
 inline constexpr int32_t BAD_OPERAND = 70;
 inline constexpr int32_t BAD_ACCESS = 74;
+inline constexpr int32_t ERROR_LIMIT = 96;
 inline constexpr int32_t LITERAL_DOES_NOT_FIT = 97;
 inline constexpr int32_t LABEL_LIMIT = 250;
 // Messages of faults the compiler core refuses instead of passing them on.

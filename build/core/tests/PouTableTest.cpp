@@ -133,6 +133,24 @@ TEST_F(PouTableTest, TrueAndFalseConstantsAreFoundInTheCurrentTable) {
     EXPECT_FALSE(ctx.LimitReached());
 }
 
+TEST_F(PouTableTest, TheErrorLimitShowsItsMessageOnceAndThenNothing) {
+    request.m_lErrorLimit = 3;
+    ctx.Init(&request);
+    for (int i = 0; i < 5; ++i) ctx.ReportError(tov_msg::MODULE_COMPILER, tov_msg::BAD_OPERAND, "X" + std::to_string(i));
+    std::vector<int32_t> numbers;
+    for (const Tov_OutputLine& l : sink.lines) numbers.push_back(l.number);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{70, 70, 70, 96}));
+    EXPECT_EQ(ctx.GetErrorCount(), 3);
+    EXPECT_TRUE(ctx.LimitReached());
+    EXPECT_TRUE(ctx.ReportLimit());  // already shown: not again
+    EXPECT_EQ(sink.lines.size(), 4u);
+    // The next POU counts from nothing.
+    ctx.Init(&request);
+    EXPECT_FALSE(ctx.LimitReached());
+    EXPECT_EQ(ctx.GetExitLabel(), -1);
+    EXPECT_TRUE(ctx.ReportError(tov_msg::MODULE_COMPILER, tov_msg::BAD_OPERAND, "Y"));
+}
+
 TEST_F(PouTableTest, PointedTemporariesAreReusedForTheSameTarget) {
     cls_gclb0smb* target = Make(pou, OBJ_V, "ARR", STO_G | T_DINT);
     cls_gclb0sym op(&ctx);
