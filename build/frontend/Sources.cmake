@@ -2,8 +2,12 @@
 list(APPEND TOV_SOURCES
     frontend/Iec_Literals.cpp
     frontend/DSI_PouReader.cpp
+    frontend/Gcst_Lexer.cpp
+    frontend/Gcst_Literal.cpp
+    frontend/Gcst_Messages.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     frontend/tests/LiteralTest.cpp
     frontend/tests/PouReaderTest.cpp
+    frontend/tests/StLexerTest.cpp
 )
