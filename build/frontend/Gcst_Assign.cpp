@@ -1,0 +1,175 @@
+// The assignment statement of the ST compiler: its target, the type checks
+// of target and value, and the store, with bits of integer variables
+// written through "__ANAWBIT".
+#include "build/core/Gclb_Context.h"
+#include "build/core/Gclb_Table.h"
+#include "build/frontend/Gcst_Compiler.h"
+#include "build/frontend/Gcst_Lexer.h"
+#include "build/frontend/Gcst_Messages.h"
+
+using namespace gclb;
+using namespace gcst;
+
+namespace {
+
+bool IsPouResult(const cls_gclb0smb* f) {
+    const cls_gclb0smb* pou = Ctx().GetPou();
+    return f && pou && (f == pou || f->GetName() == pou->GetName());
+}
+
+// The bit number after "." of an integer target; nullptr after a message.
+cls_gclb0smb* ReadTargetBit(const cls_gclb0smb* variable) {
+    gcst0lex_Next();
+    cls_gclb0smb* bit = gcst0lex_GetSymbol();
+    const ElementaryType* t = FindElementaryType(TypeOf(variable));
+    if (gcst0lex_GetToken() < 0 || !bit || bit->GetObject() != OBJ_C || !IsInteger(TypeOf(bit))) {
+        gcst::Err(7, gcst0lex_GetText());
+        return nullptr;
+    }
+    const long long n = bit->get_valeur() ? std::stoll(*bit->get_valeur()) : -1;
+    if (!t || t->lastBit < 0 || n < 0 || n > t->lastBit) {
+        gcst::Err(t && t->lastBit >= 0 ? t->bitError : 163, gcst0lex_GetText());
+        return nullptr;
+    }
+    gcst0lex_Next();
+    return bit;
+}
+
+// Store of the value into the target.
+void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
+    cls_gclb0ctx& ctx = Ctx();
+    cls_gclb0smb* pou = ctx.GetPou();
+    cls_gclb0smb* x = target.m_pSymbol;
+    if (target.m_pBit) {
+        cls_gclb0smb* writer = target.FindSymbol("__ANAWBIT");
+        if (!writer) {
+            gcst::Err(gcst_msg::NOT_BUILT, "__ANAWBIT");
+            return;
+        }
+        cls_gclb0smb* t = NewTemp(T_NIL);
+        Push(value);
+        Push(x);
+        Push(target.m_pBit);
+        A4(t, writer);
+        return;
+    }
+    // A member of the function block being compiled lives in its data.
+    if (!target.m_pSecond && pou && pou->GetObject() == OBJ_B && x->GetOwnerTable() == ctx.GetTypeTable() &&
+        x->GetName().rfind(pou->GetName() + ".", 0) == 0 && pou->GetTypeSymbol()) {
+        int32_t offset = 0;
+        if (pou->GetTypeSymbol()->FindField(x->GetName().substr(pou->GetName().size() + 1), offset)) {
+            A6(target.FindSymbol("__" + pou->GetName()), DintConstant(offset), value);
+            return;
+        }
+    }
+    if (target.m_pSecond) {
+        A6(x, target.m_pSecond, value);
+        return;
+    }
+    A3(x, value);
+}
+
+}  // namespace
+
+int cls_gcst0asg::Compile() {
+    cls_gcst0exp target(&Ctx());
+    return GCST_CompileAssignment(&target);
+}
+
+int GCST_CompileAssignment(cls_gcst0exp* target) {
+    cls_gclb0ctx& ctx = Ctx();
+    cls_gclb0smb* s = gcst0lex_GetSymbol();
+    if (gcst0lex_GetToken() < 0 || !s) return 1;
+    const uint32_t kind = s->GetObject();
+    if (kind == OBJ_O) return 1;
+    const std::string name = s->GetName();
+    if (kind == OBJ_F) {
+        if (!IsPouResult(s)) {
+            std::string next;
+            gcst0lex_PeekToken(&next);
+            if (next == ":=") gcst::Err(gcst_msg::UNEXPECTED_TOKEN, name);
+            return 1;
+        }
+        target->m_pSymbol = target->m_pElement = s;
+        target->m_pType = s->GetTypeSymbol();
+        target->m_lKind = 2;
+        gcst0lex_Next();
+    } else if (kind == OBJ_V || kind == OBJ_A || kind == OBJ_P) {
+        if (s->GetPrimitive() == ACC_R) {
+            gcst::Err(gcst_msg::READ_ONLY_TARGET, "");
+            ctx.ResetErrorFlag();
+            gcst::Err(gcst_msg::CANNOT_WRITE, name);
+            return 1;
+        }
+        if (target->ParseVariableRefRule(1, true)) return 1;
+    } else {
+        return 1;
+    }
+    cls_gclb0smb* element = target->m_pElement;
+    const uint32_t elementKind = element->GetObject();
+    if ((elementKind == OBJ_F || elementKind == OBJ_P) && !IsElementary(TypeOf(element))) {
+        gcst::Err(gcst_msg::BAD_TARGET_TYPE, "");
+        return 1;
+    }
+    if (gcst0lex_Is(GCST_KW_DOT)) {
+        if (elementKind == OBJ_F) {
+            gcst::Err(gcst_msg::BAD_TARGET_TYPE, "");
+            return 1;
+        }
+        target->m_pBit = ReadTargetBit(element);
+        if (!target->m_pBit) return 1;
+    }
+    if (!gcst0lex_Is(GCST_KW_ASSIGN)) {
+        gcst::Err(gcst_msg::ASSIGN_EXPECTED, name);
+        return 1;
+    }
+    StatementMark();
+    ctx.SetCurrentVar(element);
+    const uint32_t targetType = TypeOf(element);
+    const uint32_t expected = target->m_pBit ? T_BOOL : targetType;
+    gcst0lex_Next();
+    cls_gcst0exp value(&ctx);
+    const std::string assignText = ":=";
+    if (value.Compile()) {
+        if (ctx.NoErrorYet() && IsElementary(expected)) value.ERROR_TypeOfExpExpected(0, 0, expected, &assignText);
+        ctx.ClearCurrentVar();
+        return 1;
+    }
+    ctx.ClearCurrentVar();
+    if (IsWriteOnly(value.m_pSymbol)) {
+        gcst::Err(gcst_msg::WRITE_ONLY, OperandText(value.m_pSymbol));
+        return 1;
+    }
+    // Literals take the target's type.
+    int changed = 0;
+    if (value.IsLiteral() && IsElementary(expected)) value.ConvertOperand(expected, &value, true, changed);
+    const uint32_t valueType = TypeOf(value.m_pSymbol);
+    if (IsElementary(expected)) {
+        if (valueType != expected) {
+            value.ERROR_TypeOfExpExpected(0, 0, expected, &assignText);
+            return 1;
+        }
+    } else {
+        const cls_gclb0smb* targetUser = element->GetTypeSymbol();
+        const cls_gclb0smb* valueUser = value.m_pSymbol->GetTypeSymbol();
+        if (IsElementary(valueType)) {
+            gcst::Err(gcst_msg::VALUE_NOT_STRUCTURED, "");
+            return 1;
+        }
+        if (valueType == T_NIL) {
+            gcst::Err(gcst_msg::READ_ONLY_TARGET, "");
+            return 1;
+        }
+        const bool structured = targetUser && (targetUser->GetObject() == OBJ_S || targetUser->GetObject() == OBJ_A);
+        if (elementKind == OBJ_F || (!structured && elementKind != OBJ_A)) {
+            gcst::Err(gcst_msg::BAD_TARGET_TYPE, "");
+            return 1;
+        }
+        if (!(targetUser == valueUser || (targetUser && targetUser->IsSameType(valueUser) == 1))) {
+            gcst::Err(gcst_msg::STRUCTURES_DIFFER, "");
+            return 1;
+        }
+    }
+    Store(*target, value.m_pSymbol);
+    return 0;
+}
