@@ -1,0 +1,459 @@
+// Calls in the ST compiler: arguments in formal or positional form, their
+// passing to functions and instances, and the standard functions with
+// code of their own.
+#include "build/core/Gclb_Context.h"
+#include "build/core/Gclb_Table.h"
+#include "build/core/Gclb_Temp.h"
+#include "build/frontend/Gcst_Compiler.h"
+#include "build/frontend/Gcst_Lexer.h"
+#include "build/frontend/Gcst_Messages.h"
+
+#include <memory>
+
+using namespace gclb;
+using namespace gcst;
+
+namespace {
+
+// The short name of a member ("TON.IN" gives "IN").
+std::string ShortName(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+bool IsInstance(const cls_gclb0smb* s) { return s && s->GetObject() == OBJ_O; }
+
+// Whether a value of `value`'s type may be passed to `parameter`: 0 no,
+// 1 exactly, 2 after a conversion.
+int Accepts(const cls_gclb0smb* parameter, const cls_gclb0smb* value) {
+    const uint32_t p = TypeOf(parameter), v = TypeOf(value);
+    if (IsElementary(p) || IsElementary(v)) {
+        if (p == v) return 1;
+        return cls_gclb0sym::ConversionKind(p, v) == 0 ? 2 : 0;
+    }
+    const cls_gclb0smb* pt = parameter->GetTypeSymbol();
+    const cls_gclb0smb* vt = value->GetTypeSymbol();
+    return pt && vt && (pt == vt || pt->IsSameType(vt) == 1) ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t GCST_ParameterCount(const cls_gclb0smb* called) {
+    if (!called) return 0;
+    const cls_gclb0smb* block = IsInstance(called) && called->GetBlockType() ? called->GetBlockType() : called;
+    return block->GetInputCount();
+}
+
+cls_gclb0smb* GCST_Parameter(const cls_gclb0smb* called, int32_t number) {
+    if (!called || number < 1) return nullptr;
+    const cls_gclb0smb* block = IsInstance(called) && called->GetBlockType() ? called->GetBlockType() : called;
+    return block->GetInput(number - 1);
+}
+
+// ---------------------------------------------------------------- one argument
+
+int cls_gcst0prm::Compile(cls_gclb0smb* called, int32_t number, int& form) {
+    if (form == 2) return ParseFormalArgument(called, number);
+    if (form == 3) return ParsePositionalArgument(called, number);
+    if (!ParseFormalArgument(called, number)) {
+        form = 2;
+        return 0;
+    }
+    if (!Ctx().NoErrorYet()) return 1;
+    if (!ParsePositionalArgument(called, number)) {
+        form = 3;
+        return 0;
+    }
+    form = 0;
+    return 1;
+}
+
+int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
+    cls_gclb0smb* parameter = GCST_Parameter(called, number);
+    // A formal parameter is named by its own name, which the lexer may not
+    // know as a symbol of the POU.
+    std::string next;
+    const bool named = parameter && ShortName(parameter->GetName()) == gcst0lex_GetText() &&
+                       gcst0lex_PeekToken(&next) >= 0 && next == ":=";
+    if (!named) {
+        if (number > 1) gcst::Err(70, gcst0lex_GetText());
+        return 1;
+    }
+    SetLine(CurrentLine());
+    m_pSymbol = parameter;
+    gcst0lex_Next();
+    gcst0lex_Next();
+    const int32_t line = CurrentLine();
+    cls_gcst0exp value(&Ctx());
+    if (value.ParseOrExp()) return 1;
+    int changed = 0;
+    if (value.IsLiteral() && IsElementary(TypeOf(parameter))) ConvertOperand(TypeOf(parameter), &value, false, changed);
+    if (Accepts(parameter, value.m_pSymbol) != 1) {
+        const std::string text = ":=";
+        ERROR_TypeOfExpFollowing(0, line, TypeOf(parameter), &text);
+        return 1;
+    }
+    m_pSecond = value.m_pSymbol;
+    return 0;
+}
+
+int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) {
+    cls_gclb0smb* parameter = GCST_Parameter(called, number);
+    cls_gcst0exp value(&Ctx());
+    if (value.ParseOrExp()) {
+        if (number >= 2 && parameter && Ctx().NoErrorYet()) {
+            const std::string text = gcst0lex_GetText();
+            ERROR_TypeOfExpExpected(0, 0, TypeOf(parameter), &text);
+        }
+        return 1;
+    }
+    if (!parameter) return 1;
+    int changed = 0;
+    if (value.IsLiteral() && IsElementary(TypeOf(parameter))) ConvertOperand(TypeOf(parameter), &value, false, changed);
+    const bool converting = called->GetOriginField() == ORG_C;
+    const int accepted = Accepts(parameter, value.m_pSymbol);
+    if (accepted == 0 || (accepted == 2 && !converting)) return 1;
+    m_pSymbol = parameter;
+    m_pSecond = value.m_pSymbol;
+    if (value.m_pSecond) {
+        // An element of an array is passed through a pointed temporary.
+        cls_gclb0smb* t = NewPointedTemp(value.m_pElement);
+        A5(t, value.m_pSymbol, value.m_pSecond);
+        m_pSecond = t;
+    }
+    if (accepted == 2) {
+        gcst::Err(110, "");
+        Ctx().SetErrorCount(Ctx().GetErrorCount() - 1);
+        Ctx().SetWarningCount(Ctx().GetWarningCount() + 1);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- argument list
+
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode) {
+    cls_gclb0ctx& ctx = Ctx();
+    const int32_t count = GCST_ParameterCount(called);
+    std::vector<std::pair<cls_gclb0smb*, cls_gclb0smb*>> passed;  // parameter, value
+    int form = mode == 3 ? 3 : 1;
+    if (count > 0) {
+        cls_gcst0prm first(&ctx);
+        if (first.Compile(called, 1, form)) {
+            if (ctx.NoErrorYet()) gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
+            return false;
+        }
+        passed.emplace_back(first.m_pSymbol, first.m_pSecond);
+        while (gcst0lex_Is(GCST_KW_COMMA)) {
+            gcst::NextQuiet();
+            const int32_t number = static_cast<int32_t>(passed.size()) + 1;
+            if (number > count) {
+                gcst::Err(gcst_msg::TOO_MANY_PARAMETERS, called->GetName());
+                return false;
+            }
+            cls_gcst0prm argument(&ctx);
+            if (argument.Compile(called, number, form)) {
+                cls_gclb0smb* parameter = GCST_Parameter(called, number);
+                if (ctx.NoErrorYet()) {
+                    if (parameter && IsElementary(TypeOf(parameter))) {
+                        const std::string text = called->GetName();
+                        argument.ERROR_TypeOfExpExpected(0, 0, TypeOf(parameter), &text);
+                    } else {
+                        gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
+                    }
+                }
+                return false;
+            }
+            passed.emplace_back(argument.m_pSymbol, argument.m_pSecond);
+        }
+        if (static_cast<int32_t>(passed.size()) < count) {
+            gcst::Err(gcst_msg::TOO_FEW_PARAMETERS, called->GetName());
+            return false;
+        }
+    }
+    if (!IsInstance(called)) {
+        for (const auto& [parameter, value] : passed) {
+            if (form == 2) {
+                A3(parameter, value);
+                Push(parameter);
+            } else {
+                Push(value);
+            }
+        }
+        return true;
+    }
+    // An instance: each input is stored at its offset in the block's data.
+    cls_gclb0smb* structure = called->GetBlockType() ? called->GetBlockType()->GetTypeSymbol() : nullptr;
+    for (const auto& [parameter, value] : passed) {
+        int32_t offset = 0;
+        if (!structure || !structure->FindField(ShortName(parameter->GetName()), offset)) {
+            gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
+            return false;
+        }
+        A6(called, DintConstant(offset), value);
+    }
+    Push(called);
+    return true;
+}
+
+// ---------------------------------------------------------------- standard functions
+
+bool cls_gcst0exp::IsStdCall(uint32_t kind, int group) const {
+    const cls_gclb0smb* s = gcst0lex_GetSymbol();
+    return gcst0lex_GetToken() >= 0 && s && s->GetObject() == kind &&
+           Writer().CompareStdOperator(gcst0lex_GetToken(), group) == 0;
+}
+
+bool cls_gcst0exp::Expect(uint32_t keyword, const std::string& text, int32_t message) {
+    if (gcst0lex_Is(static_cast<GCST_Keyword>(keyword))) return true;
+    gcst::Err(message, text);
+    return false;
+}
+
+bool cls_gcst0exp::TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32_t> types, int32_t typeMessage,
+                                 int32_t failMessage, const std::string& text) {
+    if (arg.ParseOrExp()) {
+        if (Ctx().NoErrorYet()) gcst::Err(failMessage, text);
+        return false;
+    }
+    int changed = 0;
+    if (arg.IsLiteral()) ConvertOperand(*types.begin(), &arg, false, changed);
+    for (uint32_t t : types)
+        if (TypeOf(arg.m_pSymbol) == t) return true;
+    gcst::Err(typeMessage, text);
+    return false;
+}
+
+int cls_gcst0exp::ParseStdCall(uint32_t kind) {
+    if (kind == OBJ_X) {
+        if (!ParseSfcControlCall()) return 0;
+        return ParseTimerCall() == 0 ? 0 : 1;
+    }
+    int (cls_gcst0exp::*const handlers[])() = {&cls_gcst0exp::ParseGstatusCall, &cls_gcst0exp::ParseAnyToCall,
+                                               &cls_gcst0exp::ParseSubDateDateCall, &cls_gcst0exp::ParseSystemCall,
+                                               &cls_gcst0exp::ParseOperateCall, &cls_gcst0exp::ParseEdgeCall};
+    for (auto handler : handlers) {
+        const int32_t errors = Ctx().GetErrorCount();
+        if ((this->*handler)() == 0) return 0;
+        if (Ctx().GetErrorCount() != errors) return 1;
+    }
+    return 1;
+}
+
+namespace {
+
+// The function symbol of the current token; moves past it and "(".
+cls_gclb0smb* OpenCall(int32_t missingParenMessage) {
+    cls_gclb0smb* f = gcst0lex_GetSymbol();
+    gcst0lex_Next();
+    if (!gcst0lex_Is(GCST_KW_LPAREN)) {
+        gcst::Err(missingParenMessage, missingParenMessage == gcst_msg::PAREN_EXPECTED ? f->GetName() : "(");
+        return nullptr;
+    }
+    gcst0lex_Next();
+    return f;
+}
+
+cls_gclb0smb* ResultOf(cls_gclb0smb* f) {
+    return IsElementary(f->GetType()) ? NewTemp(f->GetType()) : NewPointedTemp(f);
+}
+
+bool IsChild(const cls_gclb0smb* s) { return s && (TypeOf(s) == T_CHILD || TypeOf(s) == T_SELF); }
+
+}  // namespace
+
+int cls_gcst0exp::ParseGstatusCall() {
+    if (!IsStdCall(OBJ_F, 2)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gclb0smb* child = gcst0lex_GetSymbol();
+    if (gcst0lex_GetToken() < 0 || !IsChild(child)) {
+        gcst::Err(10, gcst0lex_GetText());
+        return 1;
+    }
+    gcst0lex_Next();
+    Push(child);
+    cls_gclb0smb* r = ResultOf(f);
+    A4(r, f);
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseAnyToCall() {
+    if (!IsStdCall(OBJ_F, 8)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gcst0exp arg(&Ctx());
+    if (arg.ParseOrExp()) {
+        if (Ctx().NoErrorYet()) gcst::Err(gcst_msg::BAD_PAREN_EXPRESSION, "(");
+        return 1;
+    }
+    cls_gclb0smb* value = arg.m_pSymbol;
+    if (arg.m_pSecond) {
+        arg.ReadElement();
+        value = arg.m_pSymbol;
+    }
+    Push(value);
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    const uint32_t source = TypeOf(value);
+    if (!IsElementary(source)) {
+        gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(value));
+        return 1;
+    }
+    cls_gclb0smb* r = ResultOf(f);
+    // The routine is chosen by the argument's type, the result by the
+    // function's: a symbol of that name stands in the line only.
+    std::unique_ptr<cls_gclb0smb> routine(Ctx().GetSymbolTable()->NewSymbol(OBJ_F));
+    routine->SetCode(OBJ_F | f->GetType());
+    routine->put_text("ANY_TO_" + cls_gclb0smb::TypeName(source));
+    A4(r, routine.get());
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseSubDateDateCall() {
+    if (!IsStdCall(OBJ_F, 10)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::PAREN_EXPECTED);
+    if (!f || !GCST_ParseCallArguments(f, 3)) {
+        Ctx().ClearCurrentVar();
+        return 1;
+    }
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    cls_gclb0smb* r = ResultOf(f);
+    if (r) r->SetTypeSymbol(f->GetTypeSymbol());
+    A4(r, f);
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseSystemCall() {
+    if (!IsStdCall(OBJ_F, 4)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gcst0exp first(&Ctx()), second(&Ctx());
+    if (!TypedArgument(first, {T_DINT}, 14, 14, "(")) return 1;
+    if (!Expect(GCST_KW_COMMA, ",")) return 1;
+    gcst0lex_Next();
+    if (!TypedArgument(second, {T_DINT, T_TIME}, 20, 20, ",")) return 1;
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    cls_gclb0smb* r = ResultOf(f);
+    Push(first.m_pSymbol);
+    Push(second.m_pSymbol);
+    A4(r, f);
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseOperateCall() {
+    if (!IsStdCall(OBJ_F, 5)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gclb0smb* io = gcst0lex_GetSymbol();
+    const uint32_t attribute = io ? io->GetAttribute() : 0;
+    if (gcst0lex_GetToken() < 0 || (attribute != ATT_INPUT && attribute != ATT_OUTPUT)) {
+        gcst::Err(69, gcst0lex_GetText());
+        return 1;
+    }
+    gcst0lex_Next();
+    if (!Expect(GCST_KW_COMMA, ",")) return 1;
+    gcst0lex_Next();
+    cls_gcst0exp second(&Ctx()), third(&Ctx());
+    if (!TypedArgument(second, {T_DINT}, 14, 14, ",")) return 1;
+    if (!Expect(GCST_KW_COMMA, ",")) return 1;
+    gcst0lex_Next();
+    if (!TypedArgument(third, {T_DINT, T_TIME}, 20, 20, ",")) return 1;
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    cls_gclb0smb* r = ResultOf(f);
+    PlaceLabel(NewLabel());
+    Push(io);
+    Push(second.m_pSymbol);
+    Push(third.m_pSymbol);
+    A4(r, f);
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseEdgeCall() {
+    const bool rising = IsStdCall(OBJ_F, 7);
+    if (!rising && !IsStdCall(OBJ_F, 6)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gcst0exp value(&Ctx()), memory(&Ctx());
+    if (!TypedArgument(value, {T_BOOL}, 13, 20, ",")) return 1;
+    cls_gclb0smb* s = NewTemp(T_BOOL);
+    A3(s, value.m_pSymbol);
+    if (!Expect(GCST_KW_COMMA, ",")) return 1;
+    gcst0lex_Next();
+    if (!TypedArgument(memory, {T_BOOL}, 13, 20, ")")) return 1;
+    cls_gclb0smb* p = NewTemp(T_BOOL);
+    if (rising) {
+        A1(p, "_NOT", memory.m_pSymbol);
+        A2(p, s, "_AND", p);
+    } else {
+        A1(p, "_NOT", s);
+        A2(p, p, "_AND", memory.m_pSymbol);
+    }
+    cls_gclb0smb* pou = Ctx().GetPou();
+    if (memory.m_pSymbol->GetDataClass() == DC_PARAM && pou && pou->GetTypeSymbol()) {
+        int32_t offset = 0;
+        pou->GetTypeSymbol()->FindField(ShortName(memory.m_pSymbol->GetName()), offset);
+        A6(FindSymbol("__" + pou->GetName()), DintConstant(offset), s);
+    } else {
+        A3(memory.m_pSymbol, s);
+    }
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    SetResult(p);
+    return 0;
+}
+
+int cls_gcst0exp::ParseTimerCall() {
+    if (!IsStdCall(OBJ_X, 3)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::PAREN_EXPECTED);
+    if (!f) return 2;
+    cls_gclb0smb* timer = gcst0lex_GetSymbol();
+    if (gcst0lex_GetToken() < 0 || TypeOf(timer) != T_TIME) {
+        gcst::Err(8, gcst0lex_GetText());
+        return 2;
+    }
+    gcst0lex_Next();
+    PlaceLabel(NewLabel());
+    Push(timer);
+    if (!Expect(GCST_KW_RPAREN, ")")) return 2;
+    gcst0lex_Next();
+    cls_gclb0smb* r = ResultOf(f);
+    A4(r, f);
+    m_pSymbol = m_pElement = timer;
+    return 0;
+}
+
+int cls_gcst0exp::ParseSfcControlCall() {
+    if (!IsStdCall(OBJ_X, 1)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::PAREN_EXPECTED);
+    if (!f) return 1;
+    cls_gclb0smb* child = gcst0lex_GetSymbol();
+    cls_gclb0smb* pou = Ctx().GetPou();
+    if (pou && pou->GetObject() == OBJ_B) {
+        // Children of an SFC function block are driven through its data;
+        // that form is compiled with the SFC compile of the block.
+        gcst::Err(gcst_msg::NOT_BUILT, f->GetName());
+        return 1;
+    }
+    if (gcst0lex_GetToken() < 0 || !IsChild(child)) {
+        gcst::Err(10, gcst0lex_GetText());
+        return 1;
+    }
+    gcst0lex_Next();
+    Push(child);
+    cls_gclb0smb* r = NewPointedTemp(child);
+    A4(r, f);
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    m_pSymbol = m_pElement = child;
+    return 0;
+}
