@@ -1,0 +1,250 @@
+#pragma once
+// The ST compiler: statements, expressions, variable references and calls
+// compiled into CI lines while the ST lexer reads them.
+//
+// Takes: the lexer attached to the text (Gcst_Lexer.h) and its compile
+// context: keyword, POU symbol, type, label and CI operator tables, the CI
+// writer and the open output file. Leaves: CI lines in the output file,
+// temporaries, labels and constants in the POU's tables, numbered messages
+// of module 0. Needs before: gcst0lex_Init and gcst0lex_Attach. The
+// Structured-C form of the statements needs the C source generator, which
+// is not part of the build library yet: a compile in C mode reports so.
+//
+// Results: the statement rules give 0 when their construct was recognised
+// (errors inside included) and 1 when it was not; the expression levels 0
+// on success and 1 on failure.
+#include "build/core/Gclb_Instruction.h"
+#include "build/core/Gclb_Operand.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cls_gclb0ctx;
+class cls_gclb0smb;
+
+namespace gcst {
+
+cls_gclb0ctx& Ctx();
+// The context's CI writer, or a plain one when the context has none.
+cls_gclb0cin& Writer();
+
+// The elementary type code of a symbol (its own, else its type symbol's);
+// 0 for a user type.
+uint32_t TypeOf(const cls_gclb0smb* s);
+bool IsElementary(uint32_t type);
+bool IsInteger(uint32_t type);
+bool IsWriteOnly(const cls_gclb0smb* s);
+bool IsVarOrConst(const cls_gclb0smb* s);
+// A compiler temporary that an operation may overwrite with its result.
+bool IsReusableTemp(const cls_gclb0smb* s);
+// How a message names an operand: a compiler constant by its value.
+std::string OperandText(const cls_gclb0smb* s);
+
+cls_gclb0smb* NewTemp(uint32_t type);
+cls_gclb0smb* NewPointedTemp(cls_gclb0smb* related);
+cls_gclb0smb* DintConstant(int64_t value);
+// Keeps a temporary from being handed back at the end of a statement.
+void Lock(cls_gclb0smb* s);
+void Unlock(cls_gclb0smb* s);
+void ReleaseTemps();
+
+int32_t NewLabel();
+cls_gclb0smb* LabelSymbol(int32_t n);
+
+// CI lines.
+void A1(cls_gclb0smb* r, const char* op, cls_gclb0smb* x);
+void A2(cls_gclb0smb* r, cls_gclb0smb* a, const char* op, cls_gclb0smb* b);
+void A2(cls_gclb0smb* r, cls_gclb0smb* a, cls_gclb0smb* op, cls_gclb0smb* b);
+void A3(cls_gclb0smb* r, cls_gclb0smb* x);
+void A4(cls_gclb0smb* r, cls_gclb0smb* f);
+void A5(cls_gclb0smb* r, cls_gclb0smb* base, cls_gclb0smb* offset);
+void A6(cls_gclb0smb* base, cls_gclb0smb* offset, cls_gclb0smb* value);
+void IfNotGoto(cls_gclb0smb* c, int32_t label);
+void IfGoto(cls_gclb0smb* c, int32_t label);
+void Goto(int32_t label);
+void PlaceLabel(int32_t label);
+void Push(cls_gclb0smb* x);
+void Return();
+// The writer's statement-start hook.
+void StatementMark();
+
+// Reports a message of module 0 at a line (0: the current line).
+void Err(int32_t number, const std::string& text, int32_t line = 0);
+// The current token's line.
+int32_t CurrentLine();
+
+// Advances past the current token without reporting an unknown next word.
+void NextQuiet();
+
+}  // namespace gcst
+
+// An operand record of the expression compiler, and the OR level
+// (cls_gcst0exp::Compile). m_pSymbol is the operand, m_pSecond the byte
+// offset of an element or member, m_pType the type symbol, m_lKind 1 for a
+// literal and 2 otherwise.
+class cls_gcst0exp : public cls_gclb0sym {
+public:
+    explicit cls_gcst0exp(cls_gclb0ctx* ctx);
+
+    int Compile() { return ParseOrExp(); }
+    int32_t Line() const { return m_lValues[0]; }
+    void SetLine(int32_t n) { m_lValues[0] = n; }
+    bool IsLiteral() const { return m_lKind == 1; }
+    // The element or member a reference addresses (the symbol itself for a
+    // whole variable).
+    cls_gclb0smb* m_pElement = nullptr;
+    // A pending bit number of an assignment target.
+    cls_gclb0smb* m_pBit = nullptr;
+
+    // Levels (9.212, 9.213).
+    int ParseOrExp();
+    int ParseXorExp();
+    int ParseAndExp();
+    int ParseCompareExp();
+    int ParseAddExp();
+    int ParseMulExp();
+    int ParseFactor();
+    int ParseUnaryExp();
+    int ParseOperand();
+    int ParseLiteralOperand();
+    int ParseVariableOperand();
+    int ParseParenExp();
+    int ParseFunctionCall();
+    // Standard functions of kind F (0x50) or special blocks of kind X (0x90).
+    int ParseStdCall(uint32_t kind);
+
+    // Variable references: the name, subscripts and members at the current
+    // token; `write` leaves an element unread for a store.
+    int ParseVariableRefRule(int kind, bool write = false);
+    // "." and a bit number after an integer variable: the bit read into a
+    // BOOL temporary; 1 when no bit selection follows.
+    int ReadBitSelection();
+    // Reads the element an offset addresses into a temporary.
+    void ReadElement();
+
+    void Take(const cls_gcst0exp& other);
+    // A computed operand (a temporary) becomes the record's result.
+    void SetResult(cls_gclb0smb* result);
+
+private:
+    int ParseBinaryLevel(int level);
+    int ParseSubscripts(cls_gclb0smb* array, int dimension, cls_gclb0smb*& linear);
+    int ParseArrayIndex(cls_gclb0smb* array);
+    int ParseMember();
+
+    int ParseSfcControlCall();
+    int ParseTimerCall();
+    int ParseGstatusCall();
+    int ParseAnyToCall();
+    int ParseSubDateDateCall();
+    int ParseSystemCall();
+    int ParseOperateCall();
+    int ParseEdgeCall();
+    // The std function of `group` at the current token, of that kind.
+    bool IsStdCall(uint32_t kind, int group) const;
+    // An argument expression of one of the types (0 ends the list); the
+    // message with `text` when it does not compile or has another type.
+    bool TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32_t> types, int32_t typeMessage,
+                       int32_t failMessage, const std::string& text);
+    bool Expect(uint32_t keyword, const std::string& text, int32_t message = 57);
+
+    cls_gclb0ctx* m_pContext;
+};
+
+// The level below OR.
+class cls_gcst0xor : public cls_gcst0exp {
+public:
+    using cls_gcst0exp::cls_gcst0exp;
+    int Compile() { return ParseXorExp(); }
+};
+
+// Call arguments: one argument (formal or positional) and the list of a call.
+class cls_gcst0prm : public cls_gcst0exp {
+public:
+    using cls_gcst0exp::cls_gcst0exp;
+    // form: 1 not yet known, 2 formal, 3 positional; set by the first argument.
+    int Compile(cls_gclb0smb* called, int32_t number, int& form);
+
+private:
+    int ParseFormalArgument(cls_gclb0smb* called, int32_t number);
+    int ParsePositionalArgument(cls_gclb0smb* called, int32_t number);
+};
+
+// The formal parameter `number` (from 1) of a function or block.
+cls_gclb0smb* GCST_Parameter(const cls_gclb0smb* called, int32_t number);
+int32_t GCST_ParameterCount(const cls_gclb0smb* called);
+// Parses the arguments after "(" up to ")", and passes them: pushed for a
+// function, stored into the instance for a block instance. True on success.
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode = 1);
+
+// ---- statements
+class cls_gcst0stm : public cls_gclb0sym {
+public:
+    using cls_gclb0sym::cls_gclb0sym;
+    // 0 a statement was compiled, 1 none, 2 the end of the text.
+    int Compile();
+};
+
+#define GCST_STATEMENT(name)                  \
+    class name : public cls_gclb0sym {        \
+    public:                                   \
+        using cls_gclb0sym::cls_gclb0sym;     \
+        int Compile();                        \
+    }
+GCST_STATEMENT(cls_gcst0asg);
+GCST_STATEMENT(cls_gcst0sel);
+GCST_STATEMENT(cls_gcst0ift);
+GCST_STATEMENT(cls_gcst0cas);
+GCST_STATEMENT(cls_gcst0itr);
+GCST_STATEMENT(cls_gcst0for);
+GCST_STATEMENT(cls_gcst0whl);
+GCST_STATEMENT(cls_gcst0rpt);
+GCST_STATEMENT(cls_gcst0ret);
+GCST_STATEMENT(cls_gcst0cal);
+GCST_STATEMENT(cls_gcst0gto);
+GCST_STATEMENT(cls_gcst0lbl);
+#undef GCST_STATEMENT
+
+// The ELSIF clause of an IF (after "ELSIF" was read), 0 on success.
+class cls_gcst0eif : public cls_gclb0sym {
+public:
+    using cls_gclb0sym::cls_gclb0sym;
+    int Compile(int32_t endLabel, int32_t line);
+};
+
+// One CASE element: 0 when one was compiled, 1 when none starts here.
+class cls_gcst0cel : public cls_gclb0sym {
+public:
+    using cls_gclb0sym::cls_gclb0sym;
+    int Compile(int32_t endLabel, cls_gclb0smb* selector);
+};
+
+// The assignment whose target the FOR statement needs (its control variable).
+int GCST_CompileAssignment(cls_gcst0exp* target);
+
+// ---- statement list
+// 0 the list ended normally, 1 it failed.
+int gcst0stl_ParseStatementList(cls_gclb0sym* context);
+bool gcst0stl_Recover(int& result);
+void gcst0stl_SkipToSemicolon();
+int gcst0stl_ExitStatement();
+// Whether the statement list hands temporaries back after each statement.
+void gcst0stl_SetReleaseTemps(bool on);
+
+// CI writers with step markers: one at each step pragma, or one at each
+// statement on a new line.
+class cls_gcst0stp : public cls_gclb0cin {
+public:
+    using cls_gclb0cin::cls_gclb0cin;
+    void StepMark(int32_t y) override;
+};
+
+class cls_gcst0lin : public cls_gclb0cin {
+public:
+    using cls_gclb0cin::cls_gclb0cin;
+    void LineMark() override;
+    void NextMarkNumber() override;
+    int32_t m_lLastLine = 0;
+    int32_t m_lLineOffset = 0;
+};

@@ -1,0 +1,124 @@
+// Helpers of the ST compiler: operand tests, temporaries, labels and the CI
+// lines it writes.
+#include "build/core/Gclb_Context.h"
+#include "build/core/Gclb_Table.h"
+#include "build/core/Gclb_Temp.h"
+#include "build/core/Gctr_SymbolTable.h"
+#include "build/frontend/Gcst_Compiler.h"
+#include "build/frontend/Gcst_Lexer.h"
+#include "build/frontend/Gcst_LexerState.h"
+
+using namespace gclb;
+
+namespace gcst {
+
+cls_gclb0ctx& Ctx() { return *gcst0lex_State().ctx; }
+
+cls_gclb0cin& Writer() {
+    static cls_gclb0cin plain;
+    if (cls_gclb0cin* w = Ctx().GetCiWriter()) return *w;
+    plain.SetContext(&Ctx());
+    return plain;
+}
+
+uint32_t TypeOf(const cls_gclb0smb* s) {
+    if (!s) return 0;
+    if (s->GetType()) return s->GetType();
+    return s->GetTypeSymbol() ? s->GetTypeSymbol()->GetType() : 0;
+}
+
+bool IsElementary(uint32_t type) {
+    switch (type) {
+    case T_BOOL: case T_DINT: case T_REAL: case T_STRING: case T_TIME: case T_SINT: case T_USINT: case T_INT:
+    case T_UINT: case T_UDINT: case T_LINT: case T_ULINT: case T_DATE: case T_LREAL: return true;
+    default: return false;
+    }
+}
+
+bool IsInteger(uint32_t type) { return IsIntegerTypeCode(type); }
+
+bool IsWriteOnly(const cls_gclb0smb* s) { return s && s->GetPrimitive() == ACC_W; }
+
+bool IsVarOrConst(const cls_gclb0smb* s) {
+    return s && (s->GetObject() == OBJ_V || s->GetObject() == OBJ_C);
+}
+
+bool IsReusableTemp(const cls_gclb0smb* s) {
+    return s && s->GetObject() == OBJ_V && s->GetStorage() == STO_T && !cls_gclb0tmp::IsEdtName(s->GetName());
+}
+
+std::string OperandText(const cls_gclb0smb* s) {
+    if (!s) return {};
+    if (s->GetObject() == OBJ_C && cls_gclb0tmp::IsTmpName(s->GetName()) && s->get_valeur()) return *s->get_valeur();
+    return s->GetName();
+}
+
+cls_gclb0smb* NewTemp(uint32_t type) {
+    cls_gclb0smb* s = nullptr;
+    cls_gclb0tmp::NewTmpOfType(Ctx(), type, OBJ_V, false, s, false);
+    return s;
+}
+
+cls_gclb0smb* NewPointedTemp(cls_gclb0smb* related) {
+    cls_gclb0smb* s = nullptr;
+    cls_gclb0tmp::AddNewTmp(Ctx(), T_TYPVA, OBJ_V, false, s, related);
+    return s;
+}
+
+cls_gclb0smb* DintConstant(int64_t value) {
+    return cls_gclb0tmp::ConstantOfType(Ctx(), T_DINT, false, std::to_string(value));
+}
+
+void Lock(cls_gclb0smb* s) {
+    if (s && IsReusableTemp(s) && s->GetUsed() == USED_NOT) s->SetUsed(0);
+}
+
+void Unlock(cls_gclb0smb* s) {
+    if (s && IsReusableTemp(s) && Ctx().GetSymbolTable()) Ctx().GetSymbolTable()->ReleaseTemp(s);
+}
+
+void ReleaseTemps() {
+    if (auto* table = dynamic_cast<cls_gctr0tsy*>(Ctx().GetSymbolTable())) table->ReleaseAllTemps();
+}
+
+int32_t NewLabel() { return Ctx().GetLabelTable() ? Ctx().GetLabelTable()->AddLabel(nullptr) : -1; }
+
+cls_gclb0smb* LabelSymbol(int32_t n) { return Ctx().GetLabelTable() ? Ctx().GetLabelTable()->GetAt(n) : nullptr; }
+
+namespace {
+cls_gclb0smb* CiOperator(const char* name) {
+    return Ctx().GetCiOperatorTable() ? Ctx().GetCiOperatorTable()->FindByName(name) : nullptr;
+}
+}  // namespace
+
+void A1(cls_gclb0smb* r, const char* op, cls_gclb0smb* x) { Writer().PrintInsA1(CI_A1, r, CiOperator(op), x); }
+void A2(cls_gclb0smb* r, cls_gclb0smb* a, const char* op, cls_gclb0smb* b) { A2(r, a, CiOperator(op), b); }
+void A2(cls_gclb0smb* r, cls_gclb0smb* a, cls_gclb0smb* op, cls_gclb0smb* b) { Writer().PrintInsA2(CI_A2, r, a, op, b); }
+void A3(cls_gclb0smb* r, cls_gclb0smb* x) { Writer().PrintInsA3(CI_A3, r, x); }
+void A4(cls_gclb0smb* r, cls_gclb0smb* f) { Writer().PrintInsA3(CI_A4, r, f); }
+void A5(cls_gclb0smb* r, cls_gclb0smb* base, cls_gclb0smb* offset) { Writer().PrintInsA1(CI_A5, r, base, offset); }
+void A6(cls_gclb0smb* base, cls_gclb0smb* offset, cls_gclb0smb* value) {
+    Writer().PrintInsA1(CI_A6, base, offset, value);
+}
+void IfNotGoto(cls_gclb0smb* c, int32_t label) { Writer().PrintInsA3(CI_C2, c, LabelSymbol(label)); }
+void IfGoto(cls_gclb0smb* c, int32_t label) { Writer().PrintInsA3(CI_C1, c, LabelSymbol(label)); }
+void Goto(int32_t label) { Writer().PrintInsP1(CI_I1, LabelSymbol(label)); }
+void PlaceLabel(int32_t label) { Writer().PrintInsP1(CI_L1, LabelSymbol(label)); }
+void Push(cls_gclb0smb* x) { Writer().PrintInsP1(CI_P1, x); }
+void Return() { Writer().PrintInsI2(CI_I2); }
+void StatementMark() { Writer().LineMark(); }
+
+void Err(int32_t number, const std::string& text, int32_t line) {
+    cls_gclb0sym(&Ctx()).Err(line, number, 0, &text);
+}
+
+int32_t CurrentLine() { return Ctx().GetLine(); }
+
+void NextQuiet() {
+    const bool saved = gcst0lex_State().noUnknownCheck;
+    gcst0lex_SetNoUnknownCheck(true);
+    gcst0lex_Next();
+    gcst0lex_SetNoUnknownCheck(saved);
+}
+
+}  // namespace gcst
