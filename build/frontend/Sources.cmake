@@ -5,9 +5,15 @@ list(APPEND TOV_SOURCES
     frontend/Gcst_Lexer.cpp
     frontend/Gcst_Literal.cpp
     frontend/Gcst_Messages.cpp
+    frontend/Gcst_Emit.cpp
+    frontend/Gcst_Expr.cpp
+    frontend/Gcst_VarRef.cpp
+    frontend/Gcst_Calls.cpp
+    frontend/Gcst_Assign.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     frontend/tests/LiteralTest.cpp
     frontend/tests/PouReaderTest.cpp
     frontend/tests/StLexerTest.cpp
+    frontend/tests/StExpressionTest.cpp
 )
