@@ -1,0 +1,136 @@
+// The ST statement list: statements ended by ";", recovery after an error,
+// the error limit, EXIT, and the CI writers that put step markers into the
+// code.
+#include "build/core/Gclb_Context.h"
+#include "build/frontend/Gcst_Compiler.h"
+#include "build/frontend/Gcst_Lexer.h"
+#include "build/frontend/Gcst_Messages.h"
+
+#include <cstdio>
+
+using namespace gcst;
+
+namespace {
+
+bool g_releaseTemps = true;
+
+// "__STEPPRAGMA" x "," y "__ENDSTEPPRAGMA": the step pragmas of the
+// textual LD form belong to the LD compiler, which is not built yet.
+int StepPragma() {
+    if (!gcst0lex_Is(GCST_KW_STEPPRAGMA)) return 1;
+    gcst::Err(gcst_msg::NOT_BUILT, gcst0lex_GetText());
+    while (gcst0lex_GetToken() != GCST_TOKEN_END && !gcst0lex_Is(GCST_KW_ENDSTEPPRAGMA)) gcst0lex_Next();
+    gcst0lex_Next();
+    return 0;
+}
+
+// At ";": temporaries are handed back, the next token read.
+void EndStatement() {
+    if (g_releaseTemps) ReleaseTemps();
+    gcst0lex_Next();
+}
+
+}  // namespace
+
+void gcst0stl_SetReleaseTemps(bool on) { g_releaseTemps = on; }
+
+int gcst0stl_ParseStatementList(cls_gclb0sym* context) {
+    (void)context;
+    cls_gclb0ctx& ctx = Ctx();
+    if (ctx.IsStructuredC()) {
+        // The Structured-C form of statements is written by the C source
+        // generator, which the build library does not have yet.
+        gcst::Err(gcst_msg::NOT_BUILT, "Structured C");
+        return 1;
+    }
+    if (!g_releaseTemps) ReleaseTemps();
+    for (bool first = true;; first = false) {
+        ctx.ResetErrorFlag();
+        cls_gcst0stm statement(&ctx);
+        int status = statement.Compile();
+        if (status == 2) return 0;
+        if (status == 0) {
+            if (gcst0lex_Is(GCST_KW_SEMICOLON)) {
+                EndStatement();
+            } else if (!ctx.NoErrorYet()) {
+                // The statement reported why it ended early (END_IF missing).
+                status = 1;
+            } else {
+                const bool bracket = first && gcst0lex_Is(GCST_KW_LBRACKET);
+                gcst::Err(bracket ? gcst_msg::UNEXPECTED_TOKEN : gcst_msg::TOKEN_EXPECTED, bracket ? "[" : ";");
+                status = 1;
+            }
+        } else if (ctx.NoErrorYet()) {
+            // No statement starts here: a step pragma, or the end of the list
+            // at a token its caller reads (END_IF, ELSE, ...).
+            status = StepPragma();
+            if (status == 1 && !first) return 0;
+        }
+        // A statement that failed after its own message is passed over to
+        // the next ";", so that the errors after it are found too.
+        if (gcst0stl_Recover(status)) return status;
+    }
+}
+
+bool gcst0stl_Recover(int& result) {
+    cls_gclb0ctx& ctx = Ctx();
+    if (result == 2) {
+        result = 0;
+        return true;
+    }
+    if (result == 0) return false;
+    if (ctx.NoErrorYet()) return true;
+    if (ctx.ReportLimit()) {
+        result = 1;
+        return true;
+    }
+    ctx.ResetErrorFlag();
+    gcst0stl_SkipToSemicolon();
+    result = 0;
+    return false;
+}
+
+void gcst0stl_SkipToSemicolon() {
+    while (gcst0lex_GetToken() != GCST_TOKEN_END && !gcst0lex_Is(GCST_KW_SEMICOLON)) gcst0lex_Next();
+    gcst0lex_Next();
+}
+
+int gcst0stl_ExitStatement() {
+    if (!gcst0lex_Is(GCST_KW_EXIT)) return 1;
+    cls_gclb0ctx& ctx = Ctx();
+    StatementMark();
+    gcst0lex_Next();
+    if (ctx.GetExitLabel() >= 0) {
+        Goto(ctx.GetExitLabel());
+        return 0;
+    }
+    const int32_t errors = ctx.GetErrorCount();
+    gcst::Err(gcst_msg::EXIT_OUTSIDE_LOOP, "EXIT");
+    ctx.ResetErrorFlag();
+    if (ctx.GetErrorCount() != errors) {
+        ctx.SetErrorCount(ctx.GetErrorCount() - 1);
+        ctx.SetWarningCount(ctx.GetWarningCount() + 1);
+    }
+    Return();
+    return 0;
+}
+
+// ---------------------------------------------------------------- step writers
+
+void cls_gcst0stp::StepMark(int32_t y) {
+    if (GetContext()) GetContext()->Out().PutText("_STEP 2 0 " + std::to_string(y) + "\n");
+}
+
+void cls_gcst0lin::LineMark() {
+    cls_gclb0ctx* ctx = GetContext();
+    if (!ctx) return;
+    int32_t line = ctx->GetLine();
+    if (line >= m_lLineOffset) line -= m_lLineOffset;
+    if (line <= m_lLastLine) return;
+    m_lLastLine = line;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s 2 0 %ld\n", "_STEP", static_cast<long>(line));
+    ctx->Out().PutText(text);
+}
+
+void cls_gcst0lin::NextMarkNumber() { m_lLineOffset = m_lLineOffset == 0 ? 3 : m_lLineOffset + 1; }
