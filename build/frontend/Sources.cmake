@@ -10,10 +10,13 @@ list(APPEND TOV_SOURCES
     frontend/Gcst_VarRef.cpp
     frontend/Gcst_Calls.cpp
     frontend/Gcst_Assign.cpp
+    frontend/Gcst_Statements.cpp
+    frontend/Gcst_StatementList.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     frontend/tests/LiteralTest.cpp
     frontend/tests/PouReaderTest.cpp
     frontend/tests/StLexerTest.cpp
     frontend/tests/StExpressionTest.cpp
+    frontend/tests/StCompileTest.cpp
 )

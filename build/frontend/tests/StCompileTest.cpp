@@ -1,0 +1,234 @@
+// The ST compiler: statement lists compiled into CI lines. The expected CI is
+// written from the CI text forms (see StExpressionTest.cpp) and these of the
+// statements: "_IF c _GOTO l", "_IF _NOT c _GOTO l", "_GOTO l", "l :",
+// "_RET"; labels are named __LAB and their number + 1 in hexadecimal, the
+// numbers handed out from 0 in the order the statements take them.
+#include "build/frontend/Gcst_Messages.h"
+#include "build/frontend/tests/StCompileFixture.h"
+
+namespace {
+
+struct StCompileTest : StCompileFixture {
+    // Compiles a statement list; `ended` tells whether the whole text was read.
+    Strings Compile(const std::string& text, bool* ended = nullptr) {
+        EXPECT_TRUE(ctx.OpenOutput(path, "w"));
+        Lex(text);
+        cls_gclb0sym list(&ctx);
+        result = gcst0stl_ParseStatementList(&list);
+        if (ended) *ended = gcst0lex_GetToken() == GCST_TOKEN_END;
+        return ReadOutput();
+    }
+};
+
+TEST_F(StCompileTest, IfElsifElseAndCase) {
+    EXPECT_EQ(Compile("IF X THEN A := 1; ELSIF Y THEN A := 2; ELSE A := 3; END_IF;\n"
+                      "CASE A OF 1, 2: B := 1; -3: B := 2; ELSE B := 0; END_CASE;"),
+              (Strings{
+                  "_IF _NOT X _GOTO __LAB1",
+                  "A := __CDINT00000001",
+                  "_GOTO __LAB2",
+                  "__LAB1 :",
+                  "_IF _NOT Y _GOTO __LAB3",
+                  "A := __CDINT00000002",
+                  "_GOTO __LAB2",
+                  "__LAB3 :",
+                  "A := __CDINT00000003",
+                  "__LAB2 :",
+                  "__TMPB1 := A <> __CDINT00000001",
+                  "__TMPB2 := A <> __CDINT00000002",
+                  "__TMPB1 := __TMPB1 _AND __TMPB2",
+                  "_IF __TMPB1 _GOTO __LAB5",
+                  "B := __CDINT00000001",
+                  "_GOTO __LAB4",
+                  "__LAB5 :",
+                  "__TMPI1 := - __CDINT00000003",
+                  "__TMPB1 := A <> __TMPI1",
+                  "_IF __TMPB1 _GOTO __LAB6",
+                  "B := __CDINT00000002",
+                  "_GOTO __LAB4",
+                  "__LAB6 :",
+                  "B := __DINT_NULL",
+                  "__LAB4 :",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCompileTest, ACaseOnAnIntSelectorComparesItsDintValue) {
+    EXPECT_EQ(Compile("CASE N OF 1: A := 1; END_CASE;"), (Strings{
+                                                                "_PUSH_PAR N",
+                                                                "__TMPI1 := _CALL ANY_TO_INT",
+                                                                "__TMPB1 := __TMPI1 <> __CDINT00000001",
+                                                                "_IF __TMPB1 _GOTO __LAB2",
+                                                                "A := __CDINT00000001",
+                                                                "_GOTO __LAB1",
+                                                                "__LAB2 :",
+                                                                "__LAB1 :",
+                                                            }));
+}
+
+TEST_F(StCompileTest, ForLoop) {
+    EXPECT_EQ(Compile("FOR I := 1 TO 10 DO A := A + I; END_FOR;"), (Strings{
+                                                                       "__TMPB1 := FALSE",
+                                                                       "I := __CDINT00000001",
+                                                                       "__LAB5 :",
+                                                                       "_IF __TMPB1 _GOTO __LAB6",
+                                                                       "__LAB1 :",
+                                                                       "__TMPB2 := __CDINT00000001 < __DINT_NULL",
+                                                                       "_IF __TMPB2 _GOTO __LAB2",
+                                                                       "__TMPB3 := I > __CDINT0000000A",
+                                                                       "_IF __TMPB3 _GOTO __LAB4",
+                                                                       "_GOTO __LAB3",
+                                                                       "__LAB2 :",
+                                                                       "__TMPB3 := I < __CDINT0000000A",
+                                                                       "_IF __TMPB3 _GOTO __LAB4",
+                                                                       "__LAB3 :",
+                                                                       "__TMPI1 := A + I",
+                                                                       "A := __TMPI1",
+                                                                       "__TMPB1 := TRUE",
+                                                                       "_GOTO __LAB5",
+                                                                       "__LAB6 :",
+                                                                       "__TMPB1 := FALSE",
+                                                                       "I := I + __CDINT00000001",
+                                                                       "_GOTO __LAB5",
+                                                                       "__LAB4 :",
+                                                                   }));
+}
+
+TEST_F(StCompileTest, WhileRepeatExitAndReturn) {
+    EXPECT_EQ(Compile("WHILE A < 10 DO A := A + 1; IF A = 5 THEN EXIT; END_IF; END_WHILE;\n"
+                      "REPEAT A := A - 1; UNTIL A <= 0 END_REPEAT;\n"
+                      "RETURN;"),
+              (Strings{
+                  "__LAB1 :",
+                  "__TMPB1 := A < __CDINT0000000A",
+                  "_IF _NOT __TMPB1 _GOTO __LAB2",
+                  "__TMPI1 := A + __CDINT00000001",
+                  "A := __TMPI1",
+                  "__TMPB1 := A = __CDINT00000005",
+                  "_IF _NOT __TMPB1 _GOTO __LAB3",
+                  "_GOTO __LAB2",
+                  "_GOTO __LAB4",
+                  "__LAB3 :",
+                  "__LAB4 :",
+                  "_GOTO __LAB1",
+                  "__LAB2 :",
+                  "__LAB5 :",
+                  "__TMPI1 := A - __CDINT00000001",
+                  "A := __TMPI1",
+                  "__TMPB1 := A <= __DINT_NULL",
+                  "_IF __TMPB1 _GOTO __LAB6",
+                  "_GOTO __LAB5",
+                  "__LAB6 :",
+                  "_RET",
+              }));
+    // WHILE and REPEAT are warnings, not errors.
+    EXPECT_EQ(Messages(), (Strings{"84@1", "84@2"}));
+    EXPECT_EQ(ctx.GetErrorCount(), 0);
+    EXPECT_EQ(ctx.GetWarningCount(), 2);
+}
+
+TEST_F(StCompileTest, ExitOutsideALoopReturnsWithAWarning) {
+    EXPECT_EQ(Compile("EXIT;"), (Strings{"_RET"}));
+    EXPECT_EQ(Messages(), (Strings{"91@1"}));
+    EXPECT_EQ(ctx.GetErrorCount(), 0);
+    EXPECT_EQ(ctx.GetWarningCount(), 1);
+}
+
+TEST_F(StCompileTest, BlockCallsFormalAndPositional) {
+    Block();
+    EXPECT_EQ(Compile("T1(IN := X, PT := T#5S);\n"
+                      "Y := T1.Q;\n"
+                      "T1(Y, T);"),
+              (Strings{
+                  "T1 [ __DINT_NULL ] := X",
+                  "T1 [ __CDINT00000004 ] := __CTIME00001388",
+                  "_PUSH_PAR T1",
+                  "__FBL_RET := _CALL TMR",
+                  "__TMPB1 := T1 [ __CDINT00000008 ]",
+                  "Y := __TMPB1",
+                  "T1 [ __DINT_NULL ] := Y",
+                  "T1 [ __CDINT00000004 ] := T",
+                  "_PUSH_PAR T1",
+                  "__FBL_RET := _CALL TMR",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCompileTest, GeneratedJumpsAndLabels) {
+    EXPECT_EQ(Compile("__GJ __LG0001;\n__GL __LG0001;"), (Strings{"_GOTO __LG0001", "__LG0001 :"}));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCompileTest, ErrorsAndTheirLines) {
+    Block();
+    struct Case {
+        const char* text;
+        Strings messages;
+    };
+    const Case cases[] = {
+        {"IF A THEN B := 1; END_IF;", {"13@1"}},
+        {"CASE X OF 1: A := 1; END_CASE;", {"53@1"}},
+        {"FOR X := TRUE TO 1 DO END_FOR;", {"52@1"}},
+        {"F1(B);", {"62@1"}},
+        {"T1(IN := 1);", {"13@1"}},
+        {"T1 X;", {"65@1"}},
+        {"A := B\nB := 1;", {"58@2"}},
+        {"A := 1", {"58@1"}},
+        {"IF X THEN A := 1;\nB := 2;", {"57@2"}},
+        {"EXIT; A := Q;", {"91@1", "60@1"}},
+    };
+    for (const Case& c : cases) {
+        sink.lines.clear();
+        ctx.Init(&request);
+        Compile(c.text);
+        EXPECT_EQ(Messages(), c.messages) << c.text;
+    }
+}
+
+TEST_F(StCompileTest, AfterAnErrorTheListGoesOnAtTheNextStatement) {
+    bool ended = false;
+    EXPECT_EQ(Compile("A := Q;\nB := 1;", &ended), (Strings{"B := __CDINT00000001"}));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(Messages(), (Strings{"60@1"}));
+}
+
+TEST_F(StCompileTest, TheErrorLimitStopsTheMessages) {
+    request.m_lErrorLimit = 3;
+    ctx.Init(&request);
+    Compile("A := Q1;\nX := A + X;\nIF A THEN END_IF;\nA := Q4;\nA := X;\nB := 1;");
+    EXPECT_EQ(Messages(), (Strings{"60@1", "38@2", "13@3", "96@3"}));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ctx.GetErrorCount(), 3);
+}
+
+TEST_F(StCompileTest, ANestedListEndsAtTheTokenOfItsCaller) {
+    EXPECT_EQ(Compile("A := 1; ELSE"), (Strings{"A := __CDINT00000001"}));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(gcst0lex_GetText(), "ELSE");
+}
+
+TEST_F(StCompileTest, LineStepWriterMarksEachNewLine) {
+    cls_gcst0lin writer(&ctx);
+    ctx.SetCiWriter(&writer);
+    EXPECT_EQ(Compile("A := 1; B := 2;\nC := 3;"), (Strings{
+                                                        "_STEP 2 0 1",
+                                                        "A := __CDINT00000001",
+                                                        "B := __CDINT00000002",
+                                                        "_STEP 2 0 2",
+                                                        "C := __CDINT00000003",
+                                                    }));
+    ctx.SetCiWriter(nullptr);
+}
+
+TEST_F(StCompileTest, StructuredCAndStepPragmasReportTheyAreNotBuilt) {
+    ctx.SetStructuredC(true);
+    Compile("A := 1;");
+    EXPECT_EQ(Messages(), (Strings{"910@1"}));
+    ctx.SetStructuredC(false);
+    sink.lines.clear();
+    ctx.Init(&request);
+    Compile("__STEPPRAGMA 1, 2 __ENDSTEPPRAGMA A := 1;");
+    EXPECT_EQ(Messages(), (Strings{"910@1"}));
+}
+
+}  // namespace
