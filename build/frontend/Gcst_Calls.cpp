@@ -215,10 +215,16 @@ bool cls_gcst0exp::TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32
         if (Ctx().NoErrorYet()) gcst::Err(failMessage, text);
         return false;
     }
+    auto accepted = [&] {
+        for (uint32_t t : types)
+            if (TypeOf(arg.m_pSymbol) == t) return true;
+        return false;
+    };
+    if (accepted()) return true;
+    // A literal of another type may still be one of the first type.
     int changed = 0;
     if (arg.IsLiteral()) ConvertOperand(*types.begin(), &arg, false, changed);
-    for (uint32_t t : types)
-        if (TypeOf(arg.m_pSymbol) == t) return true;
+    if (accepted()) return true;
     gcst::Err(typeMessage, text);
     return false;
 }

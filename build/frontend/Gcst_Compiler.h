@@ -97,7 +97,7 @@ public:
     // A pending bit number of an assignment target.
     cls_gclb0smb* m_pBit = nullptr;
 
-    // Levels (9.212, 9.213).
+    // The levels, from OR down to the operands.
     int ParseOrExp();
     int ParseXorExp();
     int ParseAndExp();

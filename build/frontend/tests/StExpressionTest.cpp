@@ -8,6 +8,8 @@
 #include "build/frontend/Gcst_Messages.h"
 #include "build/frontend/tests/StCompileFixture.h"
 
+using namespace gclb;
+
 namespace {
 
 struct StExpressionTest : StCompileFixture {};
@@ -88,8 +90,12 @@ TEST_F(StExpressionTest, ArraysStructuresBitsAndStrings) {
 }
 
 TEST_F(StExpressionTest, StandardFunctions) {
+    Function("FEDGE", T_BOOL, {});
+    Function("SYSTEM", T_DINT, {});
     EXPECT_EQ(CompileAssignments("B := ANY_TO_DINT(R);\n"
-                      "Y := REDGE(X, M);"),
+                      "Y := REDGE(X, M);\n"
+                      "Y := FEDGE(X AND Y, M);\n"
+                      "A := SYSTEM(3, T#2S);"),
               (Strings{
                   "_PUSH_PAR R",
                   "__TMPI1 := _CALL ANY_TO_REAL",
@@ -99,6 +105,16 @@ TEST_F(StExpressionTest, StandardFunctions) {
                   "__TMPB2 := __TMPB1 _AND __TMPB2",
                   "M := __TMPB1",
                   "Y := __TMPB2",
+                  "__TMPB1 := X _AND Y",
+                  "__TMPB2 := __TMPB1",
+                  "__TMPB3 := _NOT __TMPB2",
+                  "__TMPB3 := __TMPB3 _AND M",
+                  "M := __TMPB2",
+                  "Y := __TMPB3",
+                  "_PUSH_PAR __CDINT00000003",
+                  "_PUSH_PAR __CTIME000007D0",
+                  "__TMPI1 := _CALL SYSTEM",
+                  "A := __TMPI1",
               }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
@@ -108,6 +124,27 @@ TEST_F(StExpressionTest, MessagesNameTheLineOfTheSourceText) {
     ctx.SetLine(25);
     CompileAssignments("A := Q;");
     EXPECT_EQ(Messages(), (Strings{"60@15"}));
+}
+
+TEST_F(StExpressionTest, MembersOfTheBlockBeingCompiledLiveInItsData) {
+    types.DeclareStructure("FB1", ACC_F,
+                           {{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                            {".M", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}},
+                           types.GetCount());
+    cls_gclb0smb* pou = symbols.NewSymbol(OBJ_B);
+    pou->SetCode(OBJ_B | STO_G);
+    pou->put_text("FB1");
+    pou->SetTypeSymbol(types.FindByName("FB1"));
+    pou->SetNumber(symbols.GetCount());
+    symbols.Add(pou);
+    Var("__FB1", 0)->SetTypeSymbol(types.FindByName("FB1"));
+    ctx.SetPou(pou);
+    EXPECT_EQ(CompileAssignments("M := M + 1;"), (Strings{
+                                                      "__TMPI1 := __FB1 [ __CDINT00000004 ]",
+                                                      "__TMPI1 := __TMPI1 + __CDINT00000001",
+                                                      "__FB1 [ __CDINT00000004 ] := __TMPI1",
+                                                  }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
 TEST_F(StExpressionTest, FunctionCallsFormalAndPositional) {
