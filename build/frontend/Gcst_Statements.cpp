@@ -212,10 +212,8 @@ cls_gclb0smb* CaseValue() {
     bool minus = false;
     if (gcst0lex_Is(GCST_KW_MINUS) || gcst0lex_Is(GCST_KW_PLUS)) {
         minus = gcst0lex_Is(GCST_KW_MINUS);
-        const cls_gclb0smb* after = nullptr;
-        std::string text;
-        if (gcst0lex_PeekToken(&text) < 0) return nullptr;
-        (void)after;
+        // A sign before anything but a constant leaves the element list.
+        if (gcst0lex_PeekToken() < 0) return nullptr;
         gcst0lex_Next();
     }
     cls_gclb0smb* c = gcst0lex_GetSymbol();

@@ -6,6 +6,8 @@
 #include "build/frontend/Gcst_Messages.h"
 #include "build/frontend/tests/StCompileFixture.h"
 
+using namespace gclb;
+
 namespace {
 
 struct StCompileTest : StCompileFixture {
@@ -92,6 +94,36 @@ TEST_F(StCompileTest, ForLoop) {
                                                                        "_GOTO __LAB5",
                                                                        "__LAB4 :",
                                                                    }));
+}
+
+TEST_F(StCompileTest, ForLoopDownwardsTestsTheSignOfItsStep) {
+    EXPECT_EQ(Compile("FOR I := 10 TO 1 BY -1 DO END_FOR;"), (Strings{
+                                                                 "__TMPB1 := FALSE",
+                                                                 "I := __CDINT0000000A",
+                                                                 "__LAB5 :",
+                                                                 "__TMPI1 := - __CDINT00000001",
+                                                                 "_IF __TMPB1 _GOTO __LAB6",
+                                                                 "__LAB1 :",
+                                                                 "__TMPB2 := __TMPI1 < __DINT_NULL",
+                                                                 "_IF __TMPB2 _GOTO __LAB2",
+                                                                 "__TMPB3 := I > __CDINT00000001",
+                                                                 "_IF __TMPB3 _GOTO __LAB4",
+                                                                 "_GOTO __LAB3",
+                                                                 "__LAB2 :",
+                                                                 "__TMPB3 := I < __CDINT00000001",
+                                                                 "_IF __TMPB3 _GOTO __LAB4",
+                                                                 "__LAB3 :",
+                                                                 "__TMPB1 := TRUE",
+                                                                 "_GOTO __LAB5",
+                                                                 "__LAB6 :",
+                                                                 "__TMPB1 := FALSE",
+                                                                 "I := I + __TMPI1",
+                                                                 "_GOTO __LAB5",
+                                                                 "__LAB4 :",
+                                                             }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    Compile("FOR I := 1 TO N DO END_FOR;");
+    EXPECT_EQ(Messages(), (Strings{"120@1"}));
 }
 
 TEST_F(StCompileTest, WhileRepeatExitAndReturn) {
@@ -218,6 +250,23 @@ TEST_F(StCompileTest, LineStepWriterMarksEachNewLine) {
                                                         "C := __CDINT00000003",
                                                     }));
     ctx.SetCiWriter(nullptr);
+}
+
+TEST_F(StCompileTest, StepWriters) {
+    EXPECT_TRUE(ctx.OpenOutput(path, "w"));
+    cls_gcst0stp pragmas(&ctx);
+    pragmas.StepMark(7);
+    cls_gcst0lin lines(&ctx);
+    lines.NextMarkNumber();
+    EXPECT_EQ(lines.m_lLineOffset, 3);
+    lines.NextMarkNumber();
+    EXPECT_EQ(lines.m_lLineOffset, 4);
+    ctx.SetLine(10);
+    lines.LineMark();
+    lines.LineMark();  // the same line again: no marker
+    ctx.SetLine(2);    // before the offset, and not past the last marker
+    lines.LineMark();
+    EXPECT_EQ(ReadOutput(), (Strings{"_STEP 2 0 7", "_STEP 2 0 6"}));
 }
 
 TEST_F(StCompileTest, StructuredCAndStepPragmasReportTheyAreNotBuilt) {
