@@ -37,8 +37,6 @@ cls_gclb0smb* ReadTargetBit(const cls_gclb0smb* variable) {
 
 // Store of the value into the target.
 void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
-    cls_gclb0ctx& ctx = Ctx();
-    cls_gclb0smb* pou = ctx.GetPou();
     cls_gclb0smb* x = target.m_pSymbol;
     if (target.m_pBit) {
         cls_gclb0smb* writer = target.FindSymbol("__ANAWBIT");
@@ -53,14 +51,10 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
         A4(t, writer);
         return;
     }
-    // A member of the function block being compiled lives in its data.
-    if (!target.m_pSecond && pou && pou->GetObject() == OBJ_B && x->GetOwnerTable() == ctx.GetTypeTable() &&
-        x->GetName().rfind(pou->GetName() + ".", 0) == 0 && pou->GetTypeSymbol()) {
-        int32_t offset = 0;
-        if (pou->GetTypeSymbol()->FindField(x->GetName().substr(pou->GetName().size() + 1), offset)) {
-            A6(target.FindSymbol("__" + pou->GetName()), DintConstant(offset), value);
-            return;
-        }
+    cls_gclb0smb* offset = nullptr;
+    if (cls_gclb0smb* data = target.m_pSecond ? nullptr : OwnBlockData(x, offset)) {
+        A6(data, offset, value);
+        return;
     }
     if (target.m_pSecond) {
         A6(x, target.m_pSecond, value);

@@ -404,14 +404,11 @@ int cls_gcst0exp::ParseEdgeCall() {
         A1(p, "_NOT", s);
         A2(p, p, "_AND", memory.m_pSymbol);
     }
-    cls_gclb0smb* pou = Ctx().GetPou();
-    if (memory.m_pSymbol->GetDataClass() == DC_PARAM && pou && pou->GetTypeSymbol()) {
-        int32_t offset = 0;
-        pou->GetTypeSymbol()->FindField(ShortName(memory.m_pSymbol->GetName()), offset);
-        A6(FindSymbol("__" + pou->GetName()), DintConstant(offset), s);
-    } else {
+    cls_gclb0smb* offset = nullptr;
+    if (cls_gclb0smb* data = OwnBlockData(memory.m_pElement, offset))
+        A6(data, offset, s);
+    else
         A3(memory.m_pSymbol, s);
-    }
     if (!Expect(GCST_KW_RPAREN, ")")) return 1;
     gcst0lex_Next();
     SetResult(p);

@@ -49,6 +49,11 @@ void Lock(cls_gclb0smb* s);
 void Unlock(cls_gclb0smb* s);
 void ReleaseTemps();
 
+// A member of the function block being compiled lives in the block's data:
+// gives that data's symbol ("__" and the block's name) and the member's
+// offset there as a DINT constant; nullptr for any other symbol.
+cls_gclb0smb* OwnBlockData(const cls_gclb0smb* s, cls_gclb0smb*& offset);
+
 int32_t NewLabel();
 cls_gclb0smb* LabelSymbol(int32_t n);
 

@@ -81,6 +81,22 @@ void ReleaseTemps() {
     if (auto* table = dynamic_cast<cls_gctr0tsy*>(Ctx().GetSymbolTable())) table->ReleaseAllTemps();
 }
 
+cls_gclb0smb* OwnBlockData(const cls_gclb0smb* s, cls_gclb0smb*& offset) {
+    cls_gclb0ctx& ctx = Ctx();
+    const cls_gclb0smb* pou = ctx.GetPou();
+    offset = nullptr;
+    if (!s || !pou || pou->GetObject() != OBJ_B || !pou->GetTypeSymbol() || s->GetOwnerTable() != ctx.GetTypeTable())
+        return nullptr;
+    const std::string prefix = pou->GetName() + ".";
+    if (s->GetName().rfind(prefix, 0) != 0) return nullptr;
+    int32_t position = 0;
+    if (!pou->GetTypeSymbol()->FindField(s->GetName().substr(prefix.size()), position)) return nullptr;
+    int32_t number = -1;
+    cls_gclb0smb* data = ctx.GetSymbolTable() ? ctx.GetSymbolTable()->Find("__" + pou->GetName(), number, false) : nullptr;
+    if (data) offset = DintConstant(position);
+    return data;
+}
+
 int32_t NewLabel() { return Ctx().GetLabelTable() ? Ctx().GetLabelTable()->AddLabel(nullptr) : -1; }
 
 cls_gclb0smb* LabelSymbol(int32_t n) { return Ctx().GetLabelTable() ? Ctx().GetLabelTable()->GetAt(n) : nullptr; }

@@ -367,22 +367,15 @@ int cls_gcst0exp::ParseVariableOperand() {
 }
 
 void cls_gcst0exp::ReadElement() {
-    cls_gclb0ctx& ctx = Ctx();
-    cls_gclb0smb* pou = ctx.GetPou();
     // A member of the function block being compiled, read from its data.
-    if (!m_pSecond && pou && pou->GetObject() == OBJ_B && m_pSymbol && m_pSymbol->GetOwnerTable() == ctx.GetTypeTable() &&
-        m_pSymbol->GetName().rfind(pou->GetName() + ".", 0) == 0 && pou->GetTypeSymbol()) {
-        int32_t offset = 0;
-        const std::string member = m_pSymbol->GetName().substr(pou->GetName().size() + 1);
-        if (pou->GetTypeSymbol()->FindField(member, offset)) {
-            cls_gclb0smb* data = FindSymbol("__" + pou->GetName());
-            const uint32_t type = TypeOf(m_pSymbol);
-            cls_gclb0smb* t = IsElementary(type) ? NewTemp(type) : NewPointedTemp(m_pSymbol);
-            A5(t, data, DintConstant(offset));
-            m_pElement = m_pSymbol;
-            m_pSymbol = t;
-            return;
-        }
+    cls_gclb0smb* offset = nullptr;
+    if (cls_gclb0smb* data = m_pSecond ? nullptr : OwnBlockData(m_pSymbol, offset)) {
+        const uint32_t type = TypeOf(m_pSymbol);
+        cls_gclb0smb* t = IsElementary(type) ? NewTemp(type) : NewPointedTemp(m_pSymbol);
+        A5(t, data, offset);
+        m_pElement = m_pSymbol;
+        m_pSymbol = t;
+        return;
     }
     if (!m_pSecond) return;
     const uint32_t type = TypeOf(m_pElement);

@@ -329,15 +329,25 @@ int cls_gcst0for::Compile() {
     Lock(end.m_pSymbol);
     Lock(stepValue);
     cls_gclb0smb* zero = cls_gclb0tmp::ConstantOfType(ctx, controlType, false, "0");
+    // A control variable in the data of the block being compiled is tested
+    // and counted in a copy.
+    cls_gclb0smb* offset = nullptr;
+    cls_gclb0smb* data = OwnBlockData(v, offset);
+    cls_gclb0smb* counter = v;
+    if (data) {
+        counter = NewTemp(controlType);
+        Lock(counter);
+        A5(counter, data, offset);
+    }
     IfGoto(first, f);
     PlaceLabel(a);
     A2(t1, stepValue, "<", zero);
     IfGoto(t1, b);
-    A2(t2, v, ">", end.m_pSymbol);
+    A2(t2, counter, ">", end.m_pSymbol);
     IfGoto(t2, d);
     Goto(c);
     PlaceLabel(b);
-    A2(t2, v, "<", end.m_pSymbol);
+    A2(t2, counter, "<", end.m_pSymbol);
     IfGoto(t2, d);
     PlaceLabel(c);
     LoopBody(d);
@@ -346,10 +356,13 @@ int cls_gcst0for::Compile() {
     Goto(e);
     PlaceLabel(f);
     A3(first, falseConstant);
-    A2(v, v, "+", stepValue);
+    if (data) A5(counter, data, offset);
+    A2(counter, counter, "+", stepValue);
+    if (data) A6(data, offset, counter);
     Goto(e);
     PlaceLabel(d);
     for (cls_gclb0smb* s : {first, t1, t2, end.m_pSymbol, stepValue}) Unlock(s);
+    if (data) Unlock(counter);
     if (!Require(GCST_KW_END_FOR, gcst_msg::END_EXPECTED)) return 1;
     gcst0lex_Next();
     return 0;

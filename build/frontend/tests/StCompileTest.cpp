@@ -126,6 +126,48 @@ TEST_F(StCompileTest, ForLoopDownwardsTestsTheSignOfItsStep) {
     EXPECT_EQ(Messages(), (Strings{"120@1"}));
 }
 
+TEST_F(StCompileTest, ForLoopOverAMemberOfTheBlockBeingCompiled) {
+    types.DeclareStructure("FB1", ACC_F,
+                           {{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                            {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}},
+                           types.GetCount());
+    cls_gclb0smb* pou = symbols.NewSymbol(OBJ_B);
+    pou->SetCode(OBJ_B | STO_G);
+    pou->put_text("FB1");
+    pou->SetTypeSymbol(types.FindByName("FB1"));
+    pou->SetNumber(symbols.GetCount());
+    symbols.Add(pou);
+    Var("__FB1", 0)->SetTypeSymbol(types.FindByName("FB1"));
+    ctx.SetPou(pou);
+    EXPECT_EQ(Compile("FOR K := 1 TO 3 DO END_FOR;"), (Strings{
+                                                          "__TMPB1 := FALSE",
+                                                          "__FB1 [ __CDINT00000004 ] := __CDINT00000001",
+                                                          "__LAB5 :",
+                                                          "__TMPI1 := __FB1 [ __CDINT00000004 ]",
+                                                          "_IF __TMPB1 _GOTO __LAB6",
+                                                          "__LAB1 :",
+                                                          "__TMPB2 := __CDINT00000001 < __DINT_NULL",
+                                                          "_IF __TMPB2 _GOTO __LAB2",
+                                                          "__TMPB3 := __TMPI1 > __CDINT00000003",
+                                                          "_IF __TMPB3 _GOTO __LAB4",
+                                                          "_GOTO __LAB3",
+                                                          "__LAB2 :",
+                                                          "__TMPB3 := __TMPI1 < __CDINT00000003",
+                                                          "_IF __TMPB3 _GOTO __LAB4",
+                                                          "__LAB3 :",
+                                                          "__TMPB1 := TRUE",
+                                                          "_GOTO __LAB5",
+                                                          "__LAB6 :",
+                                                          "__TMPB1 := FALSE",
+                                                          "__TMPI1 := __FB1 [ __CDINT00000004 ]",
+                                                          "__TMPI1 := __TMPI1 + __CDINT00000001",
+                                                          "__FB1 [ __CDINT00000004 ] := __TMPI1",
+                                                          "_GOTO __LAB5",
+                                                          "__LAB4 :",
+                                                      }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(StCompileTest, WhileRepeatExitAndReturn) {
     EXPECT_EQ(Compile("WHILE A < 10 DO A := A + 1; IF A = 5 THEN EXIT; END_IF; END_WHILE;\n"
                       "REPEAT A := A - 1; UNTIL A <= 0 END_REPEAT;\n"
