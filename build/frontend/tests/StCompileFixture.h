@@ -127,6 +127,23 @@ struct StCompileFixture : StFixture {
         symbols.Add(instance);
     }
 
+    // Makes the POU being compiled the block FB1, with Q : BOOL at 0 and the
+    // DINT `member` at 4 in its data __FB1.
+    void CompileInBlock(const std::string& member) {
+        types.DeclareStructure("FB1", ACC_F,
+                               {{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                                {("." + member).c_str(), cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}},
+                               types.GetCount());
+        cls_gclb0smb* pou = symbols.NewSymbol(OBJ_B);
+        pou->SetCode(OBJ_B | STO_G);
+        pou->put_text("FB1");
+        pou->SetTypeSymbol(types.FindByName("FB1"));
+        pou->SetNumber(symbols.GetCount());
+        symbols.Add(pou);
+        Var("__FB1", 0)->SetTypeSymbol(types.FindByName("FB1"));
+        ctx.SetPou(pou);
+    }
+
     // Compiles assignments, one after the other, each ended by ";", and
     // gives the CI lines without their trailing blanks.
     Strings CompileAssignments(const std::string& text) {

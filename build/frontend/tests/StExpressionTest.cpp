@@ -127,18 +127,7 @@ TEST_F(StExpressionTest, MessagesNameTheLineOfTheSourceText) {
 }
 
 TEST_F(StExpressionTest, MembersOfTheBlockBeingCompiledLiveInItsData) {
-    types.DeclareStructure("FB1", ACC_F,
-                           {{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
-                            {".M", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}},
-                           types.GetCount());
-    cls_gclb0smb* pou = symbols.NewSymbol(OBJ_B);
-    pou->SetCode(OBJ_B | STO_G);
-    pou->put_text("FB1");
-    pou->SetTypeSymbol(types.FindByName("FB1"));
-    pou->SetNumber(symbols.GetCount());
-    symbols.Add(pou);
-    Var("__FB1", 0)->SetTypeSymbol(types.FindByName("FB1"));
-    ctx.SetPou(pou);
+    CompileInBlock("M");
     EXPECT_EQ(CompileAssignments("M := M + 1;"), (Strings{
                                                       "__TMPI1 := __FB1 [ __CDINT00000004 ]",
                                                       "__TMPI1 := __TMPI1 + __CDINT00000001",
