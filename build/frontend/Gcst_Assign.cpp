@@ -119,8 +119,9 @@ int GCST_CompileAssignment(cls_gcst0exp* target) {
     }
     StatementMark();
     ctx.SetCurrentVar(element);
-    const uint32_t targetType = TypeOf(element);
-    const uint32_t expected = target->m_pBit ? T_BOOL : targetType;
+    // A whole array carries its element's type code but is no elementary value.
+    const bool targetArray = element->GetObject() == OBJ_A && !target->m_pSecond;
+    const uint32_t expected = target->m_pBit ? T_BOOL : targetArray ? 0 : TypeOf(element);
     gcst0lex_Next();
     cls_gcst0exp value(&ctx);
     const std::string assignText = ":=";
@@ -137,7 +138,8 @@ int GCST_CompileAssignment(cls_gcst0exp* target) {
     // Literals take the target's type.
     int changed = 0;
     if (value.IsLiteral() && IsElementary(expected)) value.ConvertOperand(expected, &value, true, changed);
-    const uint32_t valueType = TypeOf(value.m_pSymbol);
+    const bool valueArray = value.m_pSymbol->GetObject() == OBJ_A;
+    const uint32_t valueType = valueArray ? 0 : TypeOf(value.m_pSymbol);
     if (IsElementary(expected)) {
         if (valueType != expected) {
             value.ERROR_TypeOfExpExpected(0, 0, expected, &assignText);
@@ -159,7 +161,10 @@ int GCST_CompileAssignment(cls_gcst0exp* target) {
             gcst::Err(gcst_msg::BAD_TARGET_TYPE, "");
             return 1;
         }
-        if (!(targetUser == valueUser || (targetUser && targetUser->IsSameType(valueUser) == 1))) {
+        const bool same = targetArray ? valueArray && (element == value.m_pSymbol || element->IsSameType(value.m_pSymbol) == 1)
+                                      : !valueArray && (targetUser == valueUser ||
+                                                        (targetUser && targetUser->IsSameType(valueUser) == 1));
+        if (!same) {
             gcst::Err(gcst_msg::STRUCTURES_DIFFER, "");
             return 1;
         }

@@ -224,6 +224,9 @@ TEST_F(StCompileTest, GeneratedJumpsAndLabels) {
 
 TEST_F(StCompileTest, ErrorsAndTheirLines) {
     Block();
+    Array("ARR", {{1, 10}});
+    Array("MAT", {{0, 2}, {0, 4}});
+    Structure();
     struct Case {
         const char* text;
         Strings messages;
@@ -239,6 +242,10 @@ TEST_F(StCompileTest, ErrorsAndTheirLines) {
         {"A := 1", {"58@1"}},
         {"IF X THEN A := 1;\nB := 2;", {"57@2"}},
         {"EXIT; A := Q;", {"91@1", "60@1"}},
+        {"A := ARR;", {"2@1"}},
+        {"ARR := A;", {"112@1"}},
+        {"ARR := MAT;", {"113@1"}},
+        {"P := A;", {"112@1"}},
     };
     for (const Case& c : cases) {
         sink.lines.clear();
@@ -309,6 +316,26 @@ TEST_F(StCompileTest, StructuredCAndStepPragmasReportTheyAreNotBuilt) {
     ctx.Init(&request);
     Compile("__STEPPRAGMA 1, 2 __ENDSTEPPRAGMA A := 1;");
     EXPECT_EQ(Messages(), (Strings{"910@1"}));
+}
+
+TEST_F(StCompileTest, BrokenTextsEndTheListWithoutHarm) {
+    Array("ARR", {{1, 10}});
+    Structure();
+    Block();
+    const char* texts[] = {
+        "IF", "IF X", "IF X THEN", "FOR", "FOR I", "FOR I :=", "FOR I := 1 TO", "FOR I := 1 TO 2 DO",
+        "WHILE", "WHILE X DO", "REPEAT", "REPEAT UNTIL", "CASE", "CASE A OF", "CASE A OF 1", "CASE A OF -",
+        "A :=", "A := ARR[", "A := ARR[1", "A := P.", "A := P.Z;", "X := A.", "X := A.B;", "T1(", "T1(IN :=",
+        "A := F1(IN1 :=", "A := (((", ")))", ".", "A := REDGE(", "A := ANY_TO_DINT(", "__GJ", "__GL X;",
+        "ARR := ARR;", "P := P;", "P := A;", "A := P;", "T1 := 1;", "A := T1;", "A[1] := 2;", "RETURN RETURN;",
+        "ELSE END_IF;", "__STEPPRAGMA", "A := 1;;;B := 2;", "(* open", "'abc", "A := 'abc",
+    };
+    for (const char* text : texts) {
+        sink.lines.clear();
+        ctx.Init(&request);
+        Compile(text);
+        EXPECT_NE(result, -1) << text;
+    }
 }
 
 }  // namespace
