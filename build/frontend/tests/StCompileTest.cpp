@@ -217,6 +217,28 @@ TEST_F(StCompileTest, BlockCallsFormalAndPositional) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+TEST_F(StCompileTest, TimerStartAndStop) {
+    for (const char* name : {"TSTART", "TSTOP"}) {
+        cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
+        f->SetCode(OBJ_X | STO_G | T_BOOL);
+        f->put_text(name);
+        f->SetNumber(symbols.GetCount());
+        symbols.Add(f);
+    }
+    EXPECT_EQ(Compile("TSTART(T);\nTSTOP(T);"), (Strings{
+                                                   "__LAB1 :",
+                                                   "_PUSH_PAR T",
+                                                   "__TMPB1 := _CALL TSTART",
+                                                   "__LAB2 :",
+                                                   "_PUSH_PAR T",
+                                                   "__TMPB1 := _CALL TSTOP",
+                                               }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    ctx.Init(&request);
+    Compile("TSTART(A);");
+    EXPECT_EQ(Messages(), (Strings{"8@1"}));
+}
+
 TEST_F(StCompileTest, GeneratedJumpsAndLabels) {
     EXPECT_EQ(Compile("__GJ __LG0001;\n__GL __LG0001;"), (Strings{"_GOTO __LG0001", "__LG0001 :"}));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;

@@ -155,6 +155,25 @@ TEST_F(StExpressionTest, FunctionCallsFormalAndPositional) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+TEST_F(StExpressionTest, AFunctionSetsItsResultAndReadsArrayElementArguments) {
+    Array("ARR", {{1, 10}});
+    ctx.SetPou(Function("F2", T_DINT, {}));
+    EXPECT_EQ(CompileAssignments("F2 := A + 1;\n"
+                                 "A := F1(ARR[2], B);"),
+              (Strings{
+                  "__TMPI1 := A + __CDINT00000001",
+                  "F2 := __TMPI1",
+                  "__TMPI1 := __CDINT00000002 - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT00000004",
+                  "__TMPI2 := ARR [ __TMPI1 ]",
+                  "_PUSH_PAR __TMPI2",
+                  "_PUSH_PAR B",
+                  "__TMPI3 := _CALL F1",
+                  "A := __TMPI3",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(StExpressionTest, ErrorsOfExpressionsAndAssignments) {
     Array("ARR", {{1, 10}});
     struct Case {
