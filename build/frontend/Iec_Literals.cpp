@@ -160,16 +160,17 @@ bool IecLiteralChecker::DecimalSigned() {
 bool IecLiteralChecker::Integer(std::string& out) {
     m_pos = 0;
     m_digits.clear();
-    uint32_t value = 0;
-    bool ok = false;
     if (DecimalSigned() && m_pos == m_text.size()) {
         errno = 0;
         const long long v = std::strtoll(m_digits.c_str(), nullptr, 10);
-        if (errno == 0 && v >= -2147483647LL && v <= 2147483647LL) {
-            value = static_cast<uint32_t>(static_cast<int32_t>(v));
-            ok = true;
-        }
+        if (errno != 0 || v < -2147483647LL || v > 2147483647LL) return false;
+        // A decimal literal keeps its sign: "-1" is -1, the same value that
+        // the constant of every type it is declared in holds.
+        out = std::to_string(v);
+        return true;
     }
+    uint32_t value = 0;
+    bool ok = false;
     static const struct {
         const char* prefix;
         int base;

@@ -34,7 +34,9 @@ public:
     // Longest token the checker reads.
     static constexpr size_t MAX_TOKEN = 257;
 
-    // True for an integer or real literal; kind and normalised text set.
+    // True for an integer or real literal; kind and normalised text set. A
+    // decimal integer is normalised as its signed value ("-5"), a based one
+    // (2#, 8#, 16#) as its unsigned 32-bit value.
     bool CheckNumber(const std::string& text, int& kind, std::string& out);
     // True for a string literal; out is the text unchanged.
     bool CheckString(const std::string& text, std::string& out) const;
