@@ -12,6 +12,8 @@ list(APPEND TOV_SOURCES
     frontend/Gcst_Assign.cpp
     frontend/Gcst_Statements.cpp
     frontend/Gcst_StatementList.cpp
+    frontend/Gcil_Messages.cpp
+    frontend/Gcil_Scanner.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     frontend/tests/LiteralTest.cpp
@@ -19,4 +21,5 @@ list(APPEND TOV_TEST_SOURCES
     frontend/tests/StLexerTest.cpp
     frontend/tests/StExpressionTest.cpp
     frontend/tests/StCompileTest.cpp
+    frontend/tests/IlScannerTest.cpp
 )
