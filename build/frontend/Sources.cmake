@@ -14,6 +14,12 @@ list(APPEND TOV_SOURCES
     frontend/Gcst_StatementList.cpp
     frontend/Gcil_Messages.cpp
     frontend/Gcil_Scanner.cpp
+    frontend/Gcil_Accumulators.cpp
+    frontend/Gcil_Operands.cpp
+    frontend/Gcil_Operations.cpp
+    frontend/Gcil_Special.cpp
+    frontend/Gcil_Line.cpp
+    frontend/Gcil_Compile.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     frontend/tests/LiteralTest.cpp
@@ -22,4 +28,5 @@ list(APPEND TOV_TEST_SOURCES
     frontend/tests/StExpressionTest.cpp
     frontend/tests/StCompileTest.cpp
     frontend/tests/IlScannerTest.cpp
+    frontend/tests/IlCompilerTest.cpp
 )
