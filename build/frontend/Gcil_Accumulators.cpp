@@ -163,13 +163,18 @@ bool cls_gcil0sym::WantsCallStackMarks() const {
 cls_gclb0smb* cls_gcil0sym::Conversion(uint32_t type) {
     const std::string name = "ANY_TO_" + cls_gclb0smb::TypeName(type);
     if (cls_gclb0smb* f = FindSymbol(name)) return f;
-    auto& owned = m_pIl->conversions[name];
-    if (!owned) {
-        owned = std::make_unique<cls_gclb0fnc>();
-        owned->SetCode(OBJ_F | ORG_STD | type);
-        owned->put_text(name);
-    }
-    return owned.get();
+    // A conversion the build did not declare is declared here as the
+    // standard function it is, so that the CI line reads back.
+    cls_gclb0tsy* symbols = m_pIlCtx ? m_pIlCtx->GetSymbolTable() : nullptr;
+    if (!symbols) return nullptr;
+    cls_gclb0smb* f = symbols->NewSymbol(OBJ_F);
+    f->SetCode(OBJ_F | STO_G | ORG_STD | type);
+    f->put_text(name);
+    f->SetNumber(symbols->GetCount());
+    f->SetTypeSymbol(FindType(cls_gclb0smb::TypeName(type)));
+    symbols->Add(f);
+    f->SetValueC(Ci().GetStdOperatorCode(f->GetNumber()));
+    return f;
 }
 
 int32_t cls_gcil0sym::NewLabel() {

@@ -18,8 +18,6 @@
 #include "build/frontend/Gcil_Scanner.h"
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 
 // Codes of the IL operator table's separators.
@@ -42,8 +40,6 @@ struct GCIL_CState {
     gcil0lex lex;
     cls_gclb0smb* lastSymbol = nullptr;
     cls_gclb0smb* lastUse = nullptr;
-    // Conversion functions the symbol table does not declare, by name.
-    std::map<std::string, std::unique_ptr<cls_gclb0smb>> conversions;
 };
 
 // The IL accumulators: the register symbol of each accumulator type, and the
@@ -117,8 +113,8 @@ protected:
     // True when calls of project and library code are framed by call-stack marks.
     bool WantsCallStackMarks() const;
     cls_gclb0smb* NewTemp(uint32_t type) const { return NewTmpVar(type, false, false); }
-    // The conversion function of a target type ("ANY_TO_DINT"), declared as a
-    // function symbol of the symbol table when missing.
+    // The conversion function of a target type ("ANY_TO_DINT"), declared in
+    // the symbol table as a standard function when missing.
     cls_gclb0smb* Conversion(uint32_t type);
     int32_t NewLabel();
     cls_gclb0smb* Label(int32_t n) const { return GetLabel(n); }

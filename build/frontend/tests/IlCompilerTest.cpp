@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <list>
+#include <memory>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -30,6 +33,15 @@ struct IlCompilerTest : IlFixture {
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+
+    // True when every line of the CI file reads back as one instruction.
+    bool ReadsBack(const std::string& ci) {
+        std::list<std::unique_ptr<cls_gclb0cin>> list;
+        EXPECT_TRUE(ctx.Out().Fopen(path, "r"));
+        const bool clean = cls_gclb0cin(&ctx).FileToMem(&list);
+        ctx.Out().Close();
+        return clean && list.size() == static_cast<size_t>(std::count(ci.begin(), ci.end(), '\n'));
     }
 
     std::string path =
@@ -72,6 +84,7 @@ TEST_F(IlCompilerTest, OperatorsLabelsAndJumps) {
               "_RET\n"
               "__LAB3 : \n");
     EXPECT_TRUE(sink.lines.empty()) << Lines();
+    EXPECT_TRUE(ReadsBack(ci)) << Lines();
 }
 
 TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
@@ -126,6 +139,8 @@ TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
               "C := FALSE \n"
               "__LAB4 : \n");
     EXPECT_TRUE(sink.lines.empty()) << Lines();
+    EXPECT_TRUE(ReadsBack(ci)) << Lines();
+    EXPECT_EQ(pou.FindByName("ANY_TO_REAL")->GetValueC(), 27);
 }
 
 TEST_F(IlCompilerTest, ArrayElementsAreReadThroughATemporaryAndWrittenInPlace) {
