@@ -64,6 +64,8 @@ TEST_F(IlScannerTest, WordsAndTheirTokens) {
     EXPECT_EQ(Texts("LD TON1.Q"), (std::vector<std::string>{"LD", "TON1.Q"}));
     Scan("TON1.Q");
     EXPECT_EQ(lex.GetSymbol(), pou.FindByName("TON1.Q"));
+    // A carriage return before the line feed is a blank.
+    EXPECT_EQ(Texts("LD A\r\nST B"), (std::vector<std::string>{"LD", "A", "\n", "ST", "B"}));
     EXPECT_EQ(Texts("%IW1 %QX1.2"), (std::vector<std::string>{"%I", "W1", "%QX1.2"}));
     EXPECT_EQ(Texts("T#1h_30m 'It$'s' 1_000"), (std::vector<std::string>{"T#1H30M", "'It$'s'", "1000"}));
 }
