@@ -3,6 +3,9 @@
 #include "build/core/Gclb_Table.h"
 #include "build/frontend/Gcil_Compiler.h"
 #include "build/frontend/Gcil_Messages.h"
+#include "build/frontend/Gcst_Compiler.h"
+
+#include <memory>
 
 namespace {
 
@@ -40,11 +43,15 @@ int32_t cls_gcil0cmp::Compile(const std::string* text) {
     il.lex.Attach(*text);
     for (const Register& r : kRegisters) (accumulators.*r.put)(FindRegister(r.typeName, r.name));
     il.lastSymbol = il.lastUse = nullptr;
-    // A caller that steps through the source has installed its line-marker
-    // writer; otherwise the plain CI writer writes the lines.
-    cls_gclb0cin plain(m_pCtx);
+    // With source stepping every instruction on a new line is marked.
+    const cls_gctr0cmd* request = m_pCtx->GetCompileRequest();
+    std::unique_ptr<cls_gclb0cin> writer;
+    if (request && request->m_lDebugInfo != 0)
+        writer = std::make_unique<cls_gcst0lin>(m_pCtx);
+    else
+        writer = std::make_unique<cls_gclb0cin>(m_pCtx);
     cls_gclb0cin* previous = m_pCtx->GetCiWriter();
-    if (!previous) m_pCtx->SetCiWriter(&plain);
+    m_pCtx->SetCiWriter(writer.get());
     const int result = accumulators.ParseInstructionList();
     if (result == 1 && il.lex.GetToken() == GCIL_TOKEN_UNKNOWN) {
         // The word the failed line stopped at is no name the compiler knows.

@@ -246,7 +246,8 @@ public:
 
     // Compiles the IL text into the context's current output file and returns
     // the error count; with no text nothing is compiled and the context's
-    // current error count is returned.
+    // current error count is returned. When the compile request asks for
+    // source stepping, a step mark precedes the first instruction of each line.
     int32_t Compile(const std::string* text);
     // The symbol of a register in the current symbol table (the type name is
     // not used by the look-up).

@@ -143,6 +143,17 @@ TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
     EXPECT_EQ(pou.FindByName("ANY_TO_REAL")->GetValueC(), 27);
 }
 
+TEST_F(IlCompilerTest, SourceSteppingMarksTheFirstInstructionOfEachLine) {
+    request.m_lDebugInfo = 1;
+    EXPECT_EQ(Compile("LD A\n\nST B\nST C\n"),
+              "_STEP 2 0 1\n"
+              "_REG_BOOL := A \n"
+              "_STEP 2 0 3\n"
+              "B := _REG_BOOL \n"
+              "_STEP 2 0 4\n"
+              "C := _REG_BOOL \n");
+}
+
 TEST_F(IlCompilerTest, ArrayElementsAreReadThroughATemporaryAndWrittenInPlace) {
     const std::string ci = Compile(
         "LD ARR[X]\n"
@@ -238,6 +249,8 @@ TEST_F(IlCompilerTest, MessagesOfFailingLines) {
     };
     const Case cases[] = {
         {"L1 LD X\n", {GCIL_MSG_COLON_EXPECTED}, "LD"},
+        // A declared name is never a label.
+        {"X: LD A\n", {GCIL_MSG_LINE_NOT_ENDED}, "X"},
         {"LD X Y\n", {GCIL_MSG_LINE_NOT_ENDED}, "Y"},
         {"ST X\n", {GCIL_MSG_NO_ACCUMULATOR}, "ST"},
         {"LD X\nST 7\n", {GCIL_MSG_READ_ONLY}, "7"},
