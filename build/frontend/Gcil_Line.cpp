@@ -49,7 +49,7 @@ int cls_gcil0lin::Parse() {
     const int32_t errors = Ctx()->GetErrorCount();
     cls_gcil0ins instruction(Ctx(), Il());
     CopyAccumulators(&instruction);
-    if (instruction.Parse() == 1) {
+    if (instruction.Parse() == 1 && Ctx()->GetErrorCount() == errors) {
         cls_gcil0cal call(Ctx(), Il());
         CopyAccumulators(&call);
         call.il_fb_call();

@@ -89,9 +89,10 @@ int cls_gcil0opd::ParseIlOperandList(cls_gclb0smb* f, int32_t i) {
 
 int cls_gcil0nst::ParseIlLine() {
     if (GCIL_IlCode(Lex()) != GCIL_CLOSE_CODE) {
+        const int32_t errors = Ctx()->GetErrorCount();
         cls_gcil0ins instruction(Ctx(), Il());
         CopyAccumulators(&instruction);
-        if (instruction.Parse() != 0) {
+        if (instruction.Parse() != 0 && Ctx()->GetErrorCount() == errors) {
             cls_gcil0cal call(Ctx(), Il());
             CopyAccumulators(&call);
             call.il_fb_call();

@@ -87,8 +87,12 @@ uint32_t GCIL_IlCode(const gcil0lex& lex) {
 // ---------------------------------------------------------------- the instruction
 
 int cls_gcil0ins::Parse() {
+    // A rule that failed with a message took the line: the next is not tried.
+    const int32_t errors = Ctx()->GetErrorCount();
     if (ParsePlain() == 0) return 0;
+    if (Ctx()->GetErrorCount() != errors) return 1;
     if (il_operation_differee() == 0) return 0;
+    if (Ctx()->GetErrorCount() != errors) return 1;
     return ParseJump();
 }
 

@@ -263,6 +263,8 @@ TEST_F(IlCompilerTest, MessagesOfFailingLines) {
         {"LD A\nAND( B C\n", {GCIL_MSG_LINE_NOT_ENDED}, "C"},
         {"CAL X\n", {GCIL_MSG_NOT_AN_INSTANCE}, "CAL"},
         {"LD\n", {GCIL_MSG_OPERAND_MISSING}, "LD"},
+        // After a failed operator the rest of the line is not read as another instruction.
+        {"LD\nST AND( A\n", {GCIL_MSG_OPERAND_MISSING, GCIL_MSG_OPERAND_MISSING}, "LD"},
         {"LD ARR X\n", {GCIL_MSG_BRACKET_EXPECTED}, "X"},
         {"LD ARR[A]\n", {GCIL_MSG_DINT_FOLLOWS}, "["},
         {"LD ARR[X\n", {GCIL_MSG_BRACKET_NOT_CLOSED}, "EOL"},
