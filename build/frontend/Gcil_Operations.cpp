@@ -1,5 +1,5 @@
-// IL instructions: plain and deferred operators, jumps and returns,
-// function-block calls and the special functions.
+// IL instructions: plain and deferred operators, jumps and returns, and
+// function-block calls.
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
 #include "build/frontend/Gcil_Compiler.h"
