@@ -80,10 +80,11 @@ protected:
     // mnemonic letters; 0 for a type without parameter codes.
     static uint16_t ParamCode(uint32_t type, const char* prefix);
     bool HasWriteError() const override;
+    // Whether the operand is copied as a memory block (array or structure).
+    bool IsAggregate(const cls_gclb0smb* s) const;
 
 private:
     int32_t Jump(cls_gclb0cin& ci, int mode, const char* shortCode, const char* longPrefix, bool conditional);
-    bool IsAggregate(const cls_gclb0smb* s) const;
     int32_t BitNumber(const cls_gclb0cin& push) const;
 
     std::unique_ptr<cls_gcob0tic> m_pTicTable;

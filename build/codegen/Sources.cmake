@@ -9,6 +9,7 @@ list(APPEND TOV_SOURCES
     codegen/Gcob_LabelCheck.cpp
     codegen/Gcob_TicGen.cpp
     codegen/Gpc_SfcFbGen.cpp
+    codegen/Gpc_StepPointGen.cpp
     codegen/Gcob_Listing.cpp
     codegen/Scc_CObjectGen.cpp
     codegen/Scc_PouWriter.cpp
@@ -22,6 +23,7 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicGenTest.cpp
     codegen/tests/LabelCheckTest.cpp
     codegen/tests/SfcFbGenTest.cpp
+    codegen/tests/StepPointTest.cpp
     codegen/tests/CodeListingTest.cpp
     codegen/tests/SccObjectTest.cpp
     codegen/tests/SccPouWriterTest.cpp
