@@ -1,0 +1,129 @@
+#pragma once
+// The POU compiler cls_gctr0pou: one POU from its source file to its
+// object files, for TIC target code or simulator code.
+//
+// Takes: the compile context with the build's tables installed (compile
+// driver), the compile request filled for the POU, the target entry, the
+// project's defined words, the POU's function-block instances and the
+// protected file stream that reads POU sources. Leaves, in the build folder:
+// the POU's ".ic" CI text, one object file per object code kind of the
+// target (Gctr_ObjectFiles.h), the ".stp" step file of a POU compiled for
+// source stepping, and the folder's ".icp" and ".ain" state files written
+// back with the POU's uses. The counts of errors and warnings are the result.
+//
+// A protected POU (a protection text or the resource's password) leaves no
+// clear intermediate text behind on any exit path: its ".ic" and ".txt" are
+// deleted when the compile ends, whether it succeeded or failed.
+//
+// Sections in a language this library does not compile yet (SFC, FBD,
+// textual LD, flow charts) and listings are compile errors saying so.
+#include "build/codegen/Dcp_SfcObject.h"
+#include "build/core/Gclb_Instruction.h"
+#include "build/core/Gclb_Context.h"
+#include "build/dbinterface/DDI_DbInterface.h"
+#include "shared/compilestate/AutoInstancation.h"
+#include "shared/compilestate/CompileState.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DDI_CTargetEntry;
+class DSI_CCreateList;
+class QzC_CCryptFile;
+
+// Element kinds of a section: the POU body, a step action, a transition.
+enum : int32_t { GCTR_SECTION_BODY = 0, GCTR_SECTION_ACTION = 1, GCTR_SECTION_CONDITION = 2 };
+
+class cls_gctr0pou {
+public:
+    explicit cls_gctr0pou(cls_gclb0ctx& ctx);
+    virtual ~cls_gctr0pou();
+    cls_gctr0pou(const cls_gctr0pou&) = delete;
+    cls_gctr0pou& operator=(const cls_gctr0pou&) = delete;
+
+    void SetMessageService(ERR_CError* errors) { m_pErrors = errors; }
+    void SetListingFlag(int32_t value) { m_lListing = value; }
+
+    // Compiles the POU; the error count (the warning count beside it).
+    int32_t Run(QzC_CCryptFile& stream, cls_gctr0cmd& request, const DDI_CTargetEntry& target,
+                const DDI_DefinedWordMap* words, const std::vector<std::string>* instances);
+
+    int32_t GetErrorCount() const { return m_lErrors; }
+    int32_t GetWarningCount() const { return m_lWarnings; }
+
+    // Posts message `number` of module 9 at the context's source and block;
+    // counts nothing.
+    void ReportMessage(int32_t number, const std::string& argument);
+
+    // Compiles one section into the current CI file; the POU's error count.
+    int32_t CompileSection(const std::string& text, int16_t language, int32_t elementKind);
+
+protected:
+    // ---- steps a derived compiler may replace
+    virtual std::unique_ptr<GCOB_CiList> ReadBackInstructions(long position);
+    virtual int32_t OptimiseCodeLists(GCOB_BlockList& blocks);
+    virtual int32_t EmitCode(GCOB_BlockList& blocks, bool blockInstance);
+    virtual int32_t WriteListings();
+    virtual void MarkSymbols();
+    virtual std::unique_ptr<DCP_CSfcObject> CreateElement(int kind);
+    virtual void OnCodeListAttached(DCP_CSfcObject& element, const std::string& qualifier) {}
+    // The compile of prepared ST text (initial values in front, defined
+    // words replaced) and of IL text into the current CI file; the error
+    // count of the compile, its counts added to the POU's.
+    virtual int32_t RunStCompile(const std::string& text);
+    virtual int32_t RunIlCompile(const std::string& text);
+
+    // Sections in languages not compiled yet: a counted error naming it.
+    int32_t NotBuiltYet(const std::string& what);
+    // Counts a message posted through ReportMessage or the context.
+    void CountError() { ++m_lErrors; }
+    void AddCounts(int32_t errors, int32_t warnings) { m_lErrors += errors, m_lWarnings += warnings; }
+
+    cls_gclb0ctx& Context() const { return m_rCtx; }
+    const cls_gctr0cmd& Request() const { return *m_pRequest; }
+    const DDI_CTargetEntry& Target() const { return *m_pTarget; }
+    const DDI_DefinedWordMap* DefinedWords() const { return m_pWords; }
+    INC_CCompileState& CompileState() { return m_oState; }
+    bool IsProtected() const;
+    std::string BuildPath(const std::string& extension) const;
+    std::string SourcePath(const std::string& extension) const;
+
+private:
+    int32_t Prepare();
+    int32_t CompilePou();
+    int32_t ParseAndCompile();
+    int32_t CompileBody(const DSI_CCreateList& pass, int16_t language);
+    void CompileElement(DCP_CSfcObject& element, const std::string& text, int16_t language,
+                        const std::string& owner, const std::string& qualifier);
+    int32_t GenerateCode(GCOB_BlockList& blocks);
+    void RecordInstances();
+    void WriteStateFiles();
+    void DeleteClearFiles();
+    void ReportSourceFailure(int32_t result, const std::string& path);
+    // Posts a plain line (kind 0) with `text`.
+    void PostText(const std::string& text, int32_t number);
+
+    // Section compiles by language.
+    int32_t CompileStText(std::string text);
+    int32_t CompileIlText(const std::string& text);
+    int32_t BuildFunctionInitBlock(std::string& block, const std::string* text);
+    bool CheckMarker(const std::string& marker, const std::string& text);
+    void PrependToTextFile(const std::string& block);
+
+    cls_gclb0ctx& m_rCtx;
+    cls_gctr0cmd* m_pRequest = nullptr;
+    const DDI_CTargetEntry* m_pTarget = nullptr;
+    std::string m_strScratch;
+    INC_AutoInstancation m_oAin;
+    int32_t m_lErrors = 0;
+    int32_t m_lWarnings = 0;
+    ERR_CError* m_pErrors = nullptr;
+    const DDI_DefinedWordMap* m_pWords = nullptr;
+    int32_t m_lListing = 0;
+    QzC_CCryptFile* m_pStream = nullptr;
+    INC_CCompileState m_oState;
+    const std::vector<std::string>* m_pInstances = nullptr;
+    std::vector<std::unique_ptr<DCP_CSfcObject>> m_elements;
+};
