@@ -2,7 +2,13 @@
 # compile driver) and of its tests.
 list(APPEND TOV_SOURCES
     compiler/Gctr_DefinedWords.cpp
+    compiler/Gctr_Messages.cpp
+    compiler/Gctr_FunctionInit.cpp
+    compiler/Gctr_ObjectFiles.cpp
+    compiler/Gctr_PouCompiler.cpp
+    compiler/Gctr_Driver.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     compiler/tests/DefinedWordsTest.cpp
+    compiler/tests/PouCompilerTest.cpp
 )

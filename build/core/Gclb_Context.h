@@ -172,6 +172,10 @@ public:
     int32_t GetCodeValue() const { return m_sCodeValue; }
     void SetStructuredC(bool on) { m_bStructuredC = on; }
     bool IsStructuredC() const { return m_bStructuredC; }
+    // While not 0, the ST compile checks the index of every array element it
+    // accesses (not in the structured-C pass); set for the time of one compile.
+    void SetArrayBoundCheck(int32_t value) { m_lArrayBoundCheck = value; }
+    int32_t GetArrayBoundCheck() const { return m_lArrayBoundCheck; }
 
     // Tables of the build.
     void SetKeywordTable(cls_gclb0tsy* t) { m_pKeywords = t; }
@@ -242,6 +246,7 @@ private:
     bool m_bStatementError = false;
     int16_t m_sCodeValue = 1;
     bool m_bStructuredC = false;
+    int32_t m_lArrayBoundCheck = 0;
     int32_t m_lErrors = 0;
     int32_t m_lWarnings = 0;
     cls_gclb0tsy* m_pKeywords = nullptr;

@@ -140,8 +140,10 @@ void DSI_CCreateList::ReadCode(DSI_CPouCode& code) {
     std::string line;
     while (ReadLine(line)) {
         line = plat::text::Trim(line, " \t\r");
-        if (IsOneOf(line, {"#end_info", "END_PROGRAM", "END_FUNCTION", "END_FUNCTION_BLOCK"}))
-            break;
+        if (IsOneOf(line, {"END_PROGRAM", "END_FUNCTION", "END_FUNCTION_BLOCK"})) break;
+        // A body opened by "#info=" ends with its "#end_info"; in a plain ST
+        // body "#end_info" closes an embedded IL block and the code goes on.
+        if (line == "#end_info" && code.GetHeadingLines() == 2) break;
         text += line + "\n";
     }
     code.PutText(text);

@@ -1,0 +1,253 @@
+// The POU compiler: a POU from its source to its object files through the
+// compile driver, with stand-in text compilers that write each statement as
+// a CI line (the ST and IL compilers have tests of their own).
+#include "build/compiler/Gctr_Messages.h"
+#include "build/compiler/tests/CompilerFixture.h"
+#include "build/core/Tov_Messages.h"
+
+#include <gtest/gtest.h>
+
+using namespace gclb;
+
+namespace {
+
+constexpr int32_t Module9(int32_t n) { return 9000 + n; }
+
+struct PouCompilerTest : CompilerFixture {
+    PouCompilerTest() {
+        Var("A", T_DINT);
+        Var("B", T_DINT);
+    }
+};
+
+TEST_F(PouCompilerTest, AnStPouGivesItsCiTextAndItsObjectFile) {
+    Source("Prog1", "PROGRAM Prog1\nA := B;\nB := A;\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", tic), 0);
+    EXPECT_EQ(driver.GetWarningCount(), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    EXPECT_EQ(ReadWhole(buildFolder + "Prog1.ic"), "A := B\nB := A\n");
+    const std::string object = ReadWhole(buildFolder + "Prog1.rtc");
+    ASSERT_GT(object.size(), 4u);
+    // The object file opens with the POU's name record (tag 10).
+    EXPECT_EQ(object[0], 10);
+    EXPECT_NE(object.find("Prog1"), std::string::npos);
+    // The state files of the folder hold the POU's key.
+    EXPECT_NE(ReadWhole(buildFolder + "out.icp").find("Prog1(1)"), std::string::npos);
+    EXPECT_FALSE(Exists("Prog1.stp"));
+}
+
+TEST_F(PouCompilerTest, SourceFailuresAreOneErrorEachAndCompileNothing) {
+    EXPECT_EQ(Compile("Missing", tic), 1);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].kind, TOV_LINE_TEXT);
+    EXPECT_EQ(sink.lines[0].number, gctr_msg::SOURCE_UNREADABLE);
+    EXPECT_EQ(sink.lines[0].text, "    The POU source " + sourceFolder + "Missing.stf cannot be opened ");
+    EXPECT_FALSE(Exists("Missing.ic"));
+    EXPECT_FALSE(Exists("Missing.rtc"));
+
+    sink.lines.clear();
+    Source("Bad", "PROGRAM Bad\nSTEP S1 :\n  A(N, 12); END_STEP\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Bad", tic), 1);
+    // The reader's own line, then the POU compiler's.
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{12001, Module9(gctr_msg::SOURCE_SYNTAX)}));
+    EXPECT_FALSE(Exists("Bad.rtc"));
+}
+
+TEST_F(PouCompilerTest, ANameThatIsNotAPouIsRefusedBeforeAnythingIsWritten) {
+    Source("A", "PROGRAM A\nA := B;\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("A", tic), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::NAME_NOT_A_POU)}));
+    EXPECT_EQ(sink.lines[0].text, "The name A belongs to something that is not a POU");
+    EXPECT_FALSE(Exists("A.ic"));
+    EXPECT_FALSE(Exists("A.rtc"));
+    // The state files are written back all the same.
+    EXPECT_TRUE(Exists("out.icp"));
+}
+
+TEST_F(PouCompilerTest, AFailedSectionStopsTheCodeOfTheWholePou) {
+    Source("Prog1", "PROGRAM Prog1\nA := B;\nFAIL\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", tic), 1);
+    EXPECT_FALSE(Exists("Prog1.rtc"));
+    // The CI file is closed and kept for a POU that is not protected.
+    EXPECT_TRUE(Exists("Prog1.ic"));
+}
+
+TEST_F(PouCompilerTest, AProtectedPouLeavesNoClearTextOnAnyExit) {
+    for (const char* body : {"A := B;\n", "FAIL\n"}) {
+        for (int byResource : {0, 1}) {
+            Source("Sec", std::string("PROGRAM Sec\n") + body + "END_PROGRAM\n");
+            std::ofstream(buildFolder + "Sec.txt") << "clear";
+            Fill("Sec", 3);
+            request.m_strProtection = byResource ? "" : "secret";
+            request.m_lUsesResourcePassword = byResource;
+            driver.gctr0cmp_compile(request, &errors, tic, &words, nullptr);
+            EXPECT_FALSE(Exists("Sec.ic")) << body << byResource;
+            EXPECT_FALSE(Exists("Sec.txt")) << body << byResource;
+            EXPECT_EQ(Exists("Sec.rtc"), std::string(body) == "A := B;\n") << body << byResource;
+            fs::remove(root / "out" / "Sec.rtc");
+        }
+    }
+    request.m_strProtection.clear();
+    request.m_lUsesResourcePassword = 0;
+}
+
+TEST_F(PouCompilerTest, DefinedWordsAreReplacedBeforeTheCompile) {
+    words["MAXLEN"] = DDI_CDefinedWord{"MAXLEN", "B"};
+    Source("Prog1", "PROGRAM Prog1\nA := maxlen;\n(* MAXLEN *)\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", tic), 0);
+    ASSERT_EQ(driver.texts.st.size(), 1u);
+    EXPECT_EQ(driver.texts.st[0], "A := B;\n(* MAXLEN *)\n");
+}
+
+TEST_F(PouCompilerTest, AnIlBlockInAnStBodyCompilesInItsPlace) {
+    Source("Prog1", "PROGRAM Prog1\nA := B;\n#info= IL\nB := A;\n#end_info\nA := A;\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", tic), 0);
+    EXPECT_EQ(driver.texts.st, (std::vector<std::string>{"A := B;\n", "\nA := A;\n"}));
+    EXPECT_EQ(driver.texts.il, (std::vector<std::string>{"B := A;\n"}));
+    EXPECT_EQ(ReadWhole(buildFolder + "Prog1.ic"), "A := B\nB := A\nA := A\n");
+}
+
+TEST_F(PouCompilerTest, IlInAFunctionBlockIsRefused) {
+    PouSymbol(OBJ_B, "Blk");
+    Source("Blk", "FUNCTION_BLOCK Blk\n#info= IL\nA := B;\n#end_info\nEND_FUNCTION_BLOCK\n");
+    EXPECT_EQ(Compile("Blk", tic), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::IL_IN_FUNCTION_BLOCK)}));
+    EXPECT_TRUE(driver.texts.il.empty());
+}
+
+TEST_F(PouCompilerTest, LanguagesNotCompiledYetAreErrorsThatSaySo) {
+    const struct {
+        const char* text;
+        const char* language;
+    } cases[] = {
+        {"PROGRAM P\nSTEP S1 : END_STEP\nEND_PROGRAM\n", "SFC"},
+        {"PROGRAM P\n#info= FBD\nx\n#end_info\nEND_PROGRAM\n", "FBD"},
+        {"PROGRAM P\n#info= RVL\nBOF\nEOF\n#end_info\nEND_PROGRAM\n", "LD text"},
+    };
+    for (const auto& c : cases) {
+        sink.lines.clear();
+        Source("P", c.text);
+        EXPECT_EQ(Compile("P", tic), 1) << c.language;
+        ASSERT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LANGUAGE_NOT_BUILT)})) << c.language;
+        EXPECT_NE(sink.lines[0].text.find(std::string(":") + c.language + ":"), std::string::npos)
+            << sink.lines[0].text;
+        EXPECT_FALSE(Exists("P.rtc"));
+    }
+}
+
+TEST_F(PouCompilerTest, AnObjectFileThatCannotBeOpenedStopsTheCompile) {
+    Source("Prog1", "PROGRAM Prog1\nA := B;\nEND_PROGRAM\n");
+    // A folder stands where the object file should go.
+    fs::create_directories(root / "out" / "Prog1.rtc");
+    EXPECT_EQ(Compile("Prog1", tic), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{tov_msg::OUTPUT_FILE_OPEN}));
+    EXPECT_EQ(sink.lines[0].text.find("Prog1.rtc") == std::string::npos, false);
+}
+
+TEST_F(PouCompilerTest, SteppingWritesTheStepFileForTheFirstTargetOnly) {
+    Source("Prog1", "PROGRAM Prog1\nA := B;\n\nB := A;\nEND_PROGRAM\n");
+    Fill("Prog1", 1);
+    request.m_lDebugInfo = 1;
+    request.m_lFirstTarget = 1;
+    EXPECT_EQ(driver.gctr0cmp_compile(request, &errors, tic, &words, nullptr), 0);
+    EXPECT_EQ(ReadWhole(sourceFolder + "Prog1.stp"), "3\n\n0, 1\n0, 3\n0, -1\n");
+
+    // The second target entry: its object file, and the step file of the
+    // first left as it was.
+    std::ofstream(sourceFolder + "Prog1.stp") << "kept";
+    request.m_lFirstTarget = 0;
+    EXPECT_EQ(driver.gctr0cmp_compile(request, &errors, simulator, &words, nullptr), 0);
+    EXPECT_TRUE(Exists("Prog1.rws"));
+    EXPECT_EQ(ReadWhole(sourceFolder + "Prog1.stp"), "kept");
+    request.m_lDebugInfo = 0;
+}
+
+// ---------------------------------------------------------------- functions
+
+struct FunctionInitTest : CompilerFixture {
+    FunctionInitTest() {
+        PouSymbol(OBJ_F, "F1");
+        Var("X", T_DINT)->put_valeur("5");
+        Var("B", T_BOOL);
+        Source("F1", "FUNCTION F1\nFAIL\nEND_FUNCTION\n");
+    }
+};
+
+TEST_F(FunctionInitTest, LocalsStartFromTheirInitialValuesAndMessagesKeepTheUsersLines) {
+    EXPECT_EQ(Compile("F1", tic), 1);
+    ASSERT_EQ(driver.texts.st.size(), 1u);
+    EXPECT_EQ(driver.texts.st[0], "__BEG_FCT_INI;\nX := 5;\nB := FALSE;\n__END_FCT_INI;\nFAIL\n");
+    ASSERT_EQ(sink.lines.size(), 1u);
+    // FAIL stands on line 5 of the compiled text, line 1 of the user's.
+    EXPECT_EQ(sink.lines[0].line, 1);
+}
+
+TEST_F(FunctionInitTest, AResourceThatKeepsFunctionStatesGetsNoBlock) {
+    request.m_target.m_lFunctionInternalState = 1;
+    Compile("F1", tic);
+    ASSERT_EQ(driver.texts.st.size(), 1u);
+    EXPECT_EQ(driver.texts.st[0], "FAIL\n");
+    request.m_target.m_lFunctionInternalState = 0;
+}
+
+TEST_F(FunctionInitTest, AUserTextMustNotUseTheMarkers) {
+    Source("F1", "FUNCTION F1\nA := 1;\n__BEG_FCT_INI;\nEND_FUNCTION\n");
+    EXPECT_EQ(Compile("F1", tic), 1);
+    EXPECT_TRUE(driver.texts.st.empty());
+    ASSERT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::RESERVED_MARKER)}));
+    EXPECT_EQ(sink.lines[0].line, 2);
+    EXPECT_NE(sink.lines[0].text.find(" \"__BEG_FCT_INI\" "), std::string::npos);
+
+    // In a comment, in a literal or in a generated label name it is no use.
+    sink.lines.clear();
+    Source("F1", "FUNCTION F1\n(* __END_FCT_INI *) s := '__BEG_FCT_INI'; __GL __LG___END_FCT_INI;\nEND_FUNCTION\n");
+    Compile("F1", tic);
+    EXPECT_TRUE(sink.lines.empty() || sink.lines[0].number != gctr_msg::RESERVED_MARKER);
+}
+
+TEST(FunctionInitValues, ValueListsRepeatAndGroup) {
+    std::string values = "2(7),9";
+    EXPECT_EQ(GCTR_NextValue(values), "7");
+    EXPECT_EQ(GCTR_NextValue(values), "7");
+    EXPECT_EQ(GCTR_NextValue(values), "9");
+    EXPECT_EQ(GCTR_NextValue(values), "");
+    values = "(1,2),(3,4)";
+    EXPECT_EQ(GCTR_NextValue(values), "1,2");
+    EXPECT_EQ(GCTR_NextValue(values), "3,4");
+    values = "(1,(2)";
+    EXPECT_EQ(GCTR_NextValue(values), "");
+    EXPECT_EQ(values, "(1,(2)");
+}
+
+TEST_F(FunctionInitTest, AnArrayGetsOneLinePerElement) {
+    cls_gclb0smb* a = pou.NewSymbol(OBJ_A);
+    a->SetCode(OBJ_A | STO_L | T_DINT);
+    a->put_text("AR");
+    a->SetCount(1);
+    a->SetLowBound(0, 1);
+    a->SetHighBound(0, 3);
+    a->put_valeur("2(7),9");
+    a->SetNumber(pou.GetCount());
+    pou.Add(a);
+    std::string block, failed;
+    ASSERT_TRUE(GCTR_BuildInitBlock(pou, block, failed));
+    EXPECT_EQ(block, "__BEG_FCT_INI;\nX := 5;\nB := FALSE;\nAR[1] := 7;\nAR[2] := 7;\nAR[3] := 9;\n__END_FCT_INI;\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PouCompilerMessages, EveryPostedNumberHasAText) {
+    ExpectModule00Texts(gctr_msg::CompilerMessageNumbers());
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    for (int32_t number : gctr_msg::PouMessageNumbers()) {
+        std::string text;
+        errors.GetModule09Text(number, text);
+        EXPECT_FALSE(text.empty()) << number;
+        EXPECT_EQ(text.find("Could not"), std::string::npos) << number;
+    }
+}
+
+}  // namespace
