@@ -12,6 +12,7 @@
 #include "build/core/Gctr_SymbolTable.h"
 #include "build/dbinterface/DDI_TargetEntry.h"
 #include "build/frontend/DSI_PouReader.h"
+#include "build/frontend/Gcil_Compiler.h"
 #include "build/optimizer/Gclb_Optimizer.h"
 #include "platform/text/Text.h"
 #include "shared/messages/ERR_Error.h"
@@ -395,7 +396,12 @@ int32_t cls_gctr0pou::CompileIlText(const std::string& text) {
 
 int32_t cls_gctr0pou::RunStCompile(const std::string&) { return NotBuiltYet("ST"); }
 
-int32_t cls_gctr0pou::RunIlCompile(const std::string&) { return NotBuiltYet("IL"); }
+int32_t cls_gctr0pou::RunIlCompile(const std::string& text) {
+    cls_gcil0cmp il(&m_rCtx);
+    const int32_t errors = il.Compile(&text);
+    AddCounts(il.GetErrorCount(), il.GetWarningCount());
+    return errors;
+}
 
 int32_t cls_gctr0pou::BuildFunctionInitBlock(std::string& block, const std::string* text) {
     if (text && (!CheckMarker(GCTR_BEGIN_INIT, *text) || !CheckMarker(GCTR_END_INIT, *text))) return 1;

@@ -11,4 +11,5 @@ list(APPEND TOV_SOURCES
 list(APPEND TOV_TEST_SOURCES
     compiler/tests/DefinedWordsTest.cpp
     compiler/tests/PouCompilerTest.cpp
+    compiler/tests/ResourceBuildTest.cpp
 )

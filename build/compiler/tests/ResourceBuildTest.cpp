@@ -1,0 +1,227 @@
+// A resource of the template project compiled end to end through the compile
+// driver, as the build controller will drive it: the tables filled from the
+// project database, the compile request prepared for the resource and
+// refilled for every POU and every target entry, the POU's locals dropped
+// after it.
+#include "build/compiler/Gctr_Driver.h"
+#include "build/core/Gctr_SymbolTable.h"
+#include "build/core/Gctr_TypeTable.h"
+#include "build/dbinterface/tests/DDI_Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gclb;
+
+constexpr int32_t kDint = 3, kBool = 1;
+constexpr int32_t kProgram = 1, kSt = 2;
+constexpr int32_t kGlobal = 1, kLocal = 2;
+
+class ResourceBuildTest : public DDI_Fixture {
+protected:
+    ResourceBuildTest() {
+        buildRoot = fs::path(::testing::TempDir()) /
+                    ("gctr_res_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(buildRoot);
+        fs::create_directories(buildRoot / "src");
+        fs::create_directories(buildRoot / "out");
+        errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+        errors.sourceName = "Resource1";
+        ctx.SetErrorService(&errors);
+        project.AddVariable("Level", 1, kGlobal, kDint);
+        project.AddVariable("Alarm", 1, kGlobal, kBool);
+    }
+    ~ResourceBuildTest() override {
+        std::error_code ignored;
+        fs::remove_all(buildRoot, ignored);
+    }
+
+    // A POU of resource 1 with its source file.
+    void Pou(const std::string& name, int32_t order, const std::string& source) {
+        project.AddPou(1, name, kProgram, kSt, order);
+        std::ofstream(SourceFolder() + plat_upper(name) + ".stf", std::ios::binary) << source;
+    }
+    static std::string plat_upper(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
+    std::string SourceFolder() const { return (buildRoot / "src").string() + "/"; }
+    std::string BuildFolder() const { return (buildRoot / "out").string() + "/"; }
+    bool Built(const std::string& file) const { return fs::exists(buildRoot / "out" / file); }
+
+    DDI_CDbInterface::SymbolBuild Symbols(int32_t pou, int32_t resource, const std::string& source) {
+        DDI_CDbInterface::SymbolBuild b;
+        b.types = &types;
+        b.symbols = &symbols;
+        b.blocks = &blocks;
+        b.pou = pou;
+        b.resource = resource;
+        b.sourceName = source;
+        b.resourceTarget = 1;
+        b.simulatorTarget = 1;
+        b.targetName = "SIMULATOR";
+        return b;
+    }
+
+    // The project's and the resource's tables, as the build fills them.
+    void LoadResource() {
+        ASSERT_TRUE(Open());
+        ddi.LoadTypes();
+        ASSERT_EQ(ddi.BuildTypeTable(types), 0);
+        types.DeclareSfcTokenInfo();
+        ddi.LoadProjectBlocks();
+        ASSERT_EQ(ddi.BuildSymbolTables(Symbols(0, 0, "")), 0);
+        ddi.LoadResourceBlocks(1);
+        ddi.LoadGlobalVariables(1);
+        ASSERT_EQ(ddi.BuildSymbolTables(Symbols(0, 1, "RESOURCE1")), 0);
+        types.FillTable1();
+        // The accumulators of the IL compile.
+        for (uint32_t t : {T_BOOL, T_DINT, T_SINT, T_REAL, T_STRING, T_TIME}) {
+            cls_gclb0smb* r = symbols.NewSymbol(OBJ_V);
+            r->SetCode(OBJ_V | STO_G | t);
+            r->put_text("_REG_" + cls_gclb0smb::TypeName(t));
+            r->SetTypeSymbol(types.FindByName(cls_gclb0smb::TypeName(t)));
+            r->SetNumber(symbols.GetCount());
+            symbols.Add(r);
+        }
+        int32_t ok = 0;
+        words = &ddi.LoadDefinedWords(ok);
+    }
+
+    // Compiles every POU of resource 1 for every target entry of its request.
+    void BuildResource() {
+        DDI_ConfigurationBuildList builds;
+        int32_t simulatorRef = 0, embed = 0, embedType = 0, targetRef = 0;
+        std::string targetName;
+        ddi.PrepareResourceCompile(request, 1, "Build", 1, &builds, simulatorRef, embed, embedType, targetName,
+                                   targetRef, nullptr);
+        DDI_PouEntryList entries;
+        DDI_PouEntryMap names;
+        int32_t firstLibrary = 0;
+        ASSERT_EQ(ddi.GetPousToCompile("P1", &entries, 0, &names, firstLibrary, 1), 0);
+        driver.InitTables("Resource1", &sink, &types, &symbols, &blocks);
+        for (const auto& entry : entries) {
+            ddi.LoadLocalVariables(entry->m_lRefPou);
+            ASSERT_EQ(ddi.BuildSymbolTables(Symbols(entry->m_lRefPou, 1, entry->m_strName)), 0);
+            FillForPou(*entry);
+            for (size_t t = 0; t < request.m_targetEntries.size(); ++t) {
+                request.m_lFirstTarget = t == 0 ? 1 : 0;
+                driver.gctr0cmp_compile(request, &errors, *request.m_targetEntries[t], words, nullptr);
+                errorCount += driver.GetErrorCount();
+                warningCount += driver.GetWarningCount();
+                if (afterTarget) afterTarget(t);
+            }
+            symbols.DeleteMatching(STO_L);
+        }
+        driver.FreeTables();
+    }
+
+    void FillForPou(const DDI_CPouEntry& entry) {
+        request.m_strSourceFolder = SourceFolder();
+        request.m_strOutputFolder = BuildFolder();
+        request.m_lFoldersDiffer = 0;
+        request.m_strPouName = entry.m_strName;
+        request.m_strInputFile = entry.m_strName;
+        request.m_lPouNumber = entry.m_lNumber;
+        request.m_lResource = entry.m_lRefResource;
+        request.m_lFather = entry.m_lRefFather;
+        request.m_lUsesResourcePassword = entry.m_lUseResPassword;
+        request.m_strProtection = entry.GetFirstText();
+        const int32_t language = entry.GetLanguage();
+        request.m_lDebugInfo = language >= 2 && language <= 4 ? entry.m_lGenerateDebugInfo : 0;
+        request.m_lFbd = language == 4 ? 1 : 0;
+        if (stepping) request.m_lDebugInfo = 1;
+    }
+
+    // TIC code and structured C for the resource's target, and the simulator.
+    void BothCodeKindsAndSimulator() const {
+        project.Run("UPDATE \"Resource properties\" SET SimulationCode = 1");
+        for (int32_t code : {1, 2})
+            project.Run("INSERT INTO \"Code for target\" (RefTarget, RefTypeCode) VALUES (1, " + DDI_Sql::N(code) +
+                        "); INSERT INTO \"Code for resource\" (RefResource, RefTypeCode) VALUES (1, " +
+                        DDI_Sql::N(code) + ")");
+    }
+
+    int32_t ErrorLines() const {
+        int32_t n = 0;
+        for (const auto& line : sink.lines) n += line.kind != TOV_LINE_DATABASE ? 1 : 0;
+        return n;
+    }
+
+    fs::path buildRoot;
+    gclb::TargetLayout layout;
+    cls_gclb0ctx ctx;
+    cls_gctr0typ types{&layout, &ctx};
+    cls_gctr0tsy symbols{&layout, &ctx};
+    cls_gctr0typ blocks{&layout, &ctx};
+    cls_gctr0int driver{ctx};
+    cls_gctr0cmd request;
+    const DDI_DefinedWordMap* words = nullptr;
+    int32_t errorCount = 0, warningCount = 0;
+    bool stepping = false;
+    std::function<void(size_t)> afterTarget;
+};
+
+TEST_F(ResourceBuildTest, IlProgramsCompileToTheObjectFilesOfTheSimulator) {
+    project.AddDefine("LIMIT", "10");
+    Pou("Fill", 1, "PROGRAM Fill\n#info= IL\nLD Level\nADD LIMIT\nST Level\n#end_info\nEND_PROGRAM\n");
+    Pou("Watch", 2, "PROGRAM Watch\n#info= IL\nLD Level\nGT 100\nST Alarm\n#end_info\nEND_PROGRAM\n");
+    LoadResource();
+    BuildResource();
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+    EXPECT_EQ(errorCount, 0);
+    EXPECT_EQ(warningCount, 0);
+    ASSERT_EQ(request.m_targetEntries.size(), 1u);
+    EXPECT_TRUE(Built("FILL.rws"));
+    EXPECT_TRUE(Built("WATCH.rws"));
+    EXPECT_TRUE(Built("FILL.ic"));
+}
+
+TEST_F(ResourceBuildTest, ErrorsAreCountedPerPouAndStopOnlyThatPou) {
+    Pou("Good", 1, "PROGRAM Good\n#info= IL\nLD Level\nST Level\n#end_info\nEND_PROGRAM\n");
+    Pou("Bad", 2, "PROGRAM Bad\n#info= IL\nLD Nothing\nST Level\n#end_info\nEND_PROGRAM\n");
+    LoadResource();
+    BuildResource();
+    EXPECT_GE(errorCount, 1);
+    EXPECT_EQ(errorCount, ErrorLines());
+    EXPECT_TRUE(Built("GOOD.rws"));
+    EXPECT_FALSE(Built("BAD.rws"));
+}
+
+TEST_F(ResourceBuildTest, TicAndCKindsGiveOneObjectFileAndSteppingOneStepFile) {
+    BothCodeKindsAndSimulator();
+    Pou("Fill", 1, "PROGRAM Fill\n#info= IL\nLD Level\n\nADD 1\nST Level\n#end_info\nEND_PROGRAM\n");
+    LoadResource();
+    stepping = true;
+    const std::string stepFile = SourceFolder() + "FILL.stp";
+    std::string firstSteps;
+    afterTarget = [&](size_t t) {
+        if (t != 0) return;
+        // What the first target entry wrote; the second must not write again.
+        std::ifstream in(stepFile);
+        firstSteps.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ofstream(stepFile) << "kept";
+    };
+    BuildResource();
+    ASSERT_EQ(request.m_targetEntries.size(), 2u);
+    EXPECT_TRUE(Built("FILL.rtc"));
+    EXPECT_FALSE(Built("FILL.rcc"));
+    EXPECT_TRUE(Built("FILL.rws"));
+    // Structured C is not compiled yet: one error for the POU, said once.
+    EXPECT_EQ(errorCount, 1);
+    ASSERT_EQ(ErrorLines(), 1);
+    EXPECT_EQ(sink.lines.back().module, 9);
+    EXPECT_EQ(sink.lines.back().number, 900);
+    // One step point per instruction line, then the closing line.
+    EXPECT_EQ(firstSteps, "4\n\n0, 1\n0, 3\n0, 4\n0, -1\n");
+    std::ifstream in(stepFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept");
+}
+
+}  // namespace
