@@ -1,5 +1,6 @@
 #include "build/compiler/Gctr_PouCompiler.h"
 
+#include "build/compiler/Gcst_Compile.h"
 #include "build/compiler/Gctr_DefinedWords.h"
 #include "build/compiler/Gctr_FunctionInit.h"
 #include "build/compiler/Gctr_Messages.h"
@@ -13,6 +14,7 @@
 #include "build/dbinterface/DDI_TargetEntry.h"
 #include "build/frontend/DSI_PouReader.h"
 #include "build/frontend/Gcil_Compiler.h"
+#include "build/frontend/Gcst_Compiler.h"
 #include "build/optimizer/Gclb_Optimizer.h"
 #include "platform/text/Text.h"
 #include "shared/messages/ERR_Error.h"
@@ -394,11 +396,24 @@ int32_t cls_gctr0pou::CompileIlText(const std::string& text) {
     return RunIlCompile(copy);
 }
 
-int32_t cls_gctr0pou::RunStCompile(const std::string&) { return NotBuiltYet("ST"); }
+int32_t cls_gctr0pou::RunStCompile(const std::string& text) {
+    cls_gcst0cmp st(m_rCtx);
+    st.SetFolder(m_pRequest->m_strOutputFolder);
+    st.SetName(m_pRequest->m_strPouName, m_pRequest->m_lPouNumber);
+    const int32_t optimisation = (m_pRequest->m_local.m_lEnabled ? 1 : 0) | (m_pRequest->m_global.m_lEnabled ? 1 : 0);
+    const int32_t errors = st.Compile(text, &m_oState, optimisation);
+    AddCounts(st.m_lErrors, st.m_lWarnings);
+    return errors;
+}
 
 int32_t cls_gctr0pou::RunIlCompile(const std::string& text) {
+    // A POU compiled for stepping gets a step mark before each IL line.
+    std::unique_ptr<cls_gclb0cin> marks;
+    if (m_pRequest->m_lDebugInfo) marks = std::make_unique<cls_gcst0lin>(&m_rCtx);
+    m_rCtx.SetCiWriter(marks.get());
     cls_gcil0cmp il(&m_rCtx);
     const int32_t errors = il.Compile(&text);
+    m_rCtx.SetCiWriter(nullptr);
     AddCounts(il.GetErrorCount(), il.GetWarningCount());
     return errors;
 }

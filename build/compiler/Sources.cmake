@@ -2,6 +2,7 @@
 # compile driver) and of its tests.
 list(APPEND TOV_SOURCES
     compiler/Gctr_DefinedWords.cpp
+    compiler/Gcst_Compile.cpp
     compiler/Gctr_Messages.cpp
     compiler/Gctr_FunctionInit.cpp
     compiler/Gctr_ObjectFiles.cpp

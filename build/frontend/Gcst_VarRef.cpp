@@ -148,8 +148,10 @@ int cls_gcst0exp::ParseSubscripts(cls_gclb0smb* array, int dimension, cls_gclb0s
         const long long v = std::stoll(*index.m_pSymbol->get_valeur());
         if (v < low || v > high) gcst::Err(86, indexText);
     }
-    const cls_gctr0cmd* request = Ctx().GetCompileRequest();
-    if (request && request->m_target.m_lCheckArrays && !constant) Writer().PrintBoundCheck(low, high, index.m_pSymbol);
+    // The POU compiler asks for the checks for the time of one compile; the
+    // structured-C pass has none.
+    if (Ctx().GetArrayBoundCheck() && !Ctx().IsStructuredC() && !constant)
+        Writer().PrintBoundCheck(low, high, index.m_pSymbol);
     cls_gclb0smb* later = nullptr;
     if (dimension + 1 < array->GetCount()) {
         if (!gcst0lex_Is(GCST_KW_COMMA)) {

@@ -81,15 +81,21 @@ protected:
         ddi.LoadGlobalVariables(1);
         ASSERT_EQ(ddi.BuildSymbolTables(Symbols(0, 1, "RESOURCE1")), 0);
         types.FillTable1();
-        // The accumulators of the IL compile.
-        for (uint32_t t : {T_BOOL, T_DINT, T_SINT, T_REAL, T_STRING, T_TIME}) {
-            cls_gclb0smb* r = symbols.NewSymbol(OBJ_V);
-            r->SetCode(OBJ_V | STO_G | t);
-            r->put_text("_REG_" + cls_gclb0smb::TypeName(t));
-            r->SetTypeSymbol(types.FindByName(cls_gclb0smb::TypeName(t)));
-            r->SetNumber(symbols.GetCount());
-            symbols.Add(r);
-        }
+        // The accumulators of the IL compile and the constants TRUE and
+        // FALSE, which the build declares for every resource.
+        auto declare = [&](uint32_t kind, const std::string& name, uint32_t type, const char* value) {
+            cls_gclb0smb* s = symbols.NewSymbol(kind);
+            s->SetCode(kind | STO_G | type);
+            s->put_text(name);
+            if (value) s->put_valeur(value);
+            s->SetTypeSymbol(types.FindByName(cls_gclb0smb::TypeName(type)));
+            s->SetNumber(symbols.GetCount());
+            symbols.Add(s);
+        };
+        for (uint32_t t : {T_BOOL, T_DINT, T_SINT, T_REAL, T_STRING, T_TIME})
+            declare(OBJ_V, "_REG_" + cls_gclb0smb::TypeName(t), t, nullptr);
+        declare(OBJ_C, "TRUE", T_BOOL, "1");
+        declare(OBJ_C, "FALSE", T_BOOL, "0");
         int32_t ok = 0;
         words = &ddi.LoadDefinedWords(ok);
     }
@@ -168,10 +174,12 @@ protected:
     std::function<void(size_t)> afterTarget;
 };
 
-TEST_F(ResourceBuildTest, IlProgramsCompileToTheObjectFilesOfTheSimulator) {
+TEST_F(ResourceBuildTest, StAndIlProgramsCompileToTheObjectFilesOfTheSimulator) {
     project.AddDefine("LIMIT", "10");
     Pou("Fill", 1, "PROGRAM Fill\n#info= IL\nLD Level\nADD LIMIT\nST Level\n#end_info\nEND_PROGRAM\n");
-    Pou("Watch", 2, "PROGRAM Watch\n#info= IL\nLD Level\nGT 100\nST Alarm\n#end_info\nEND_PROGRAM\n");
+    Pou("Watch", 2,
+        "PROGRAM Watch\nIF Level > LIMIT * 10 THEN\n  Alarm := TRUE;\nELSE\n  Alarm := FALSE;\nEND_IF;\n"
+        "END_PROGRAM\n");
     LoadResource();
     BuildResource();
     for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
@@ -180,18 +188,24 @@ TEST_F(ResourceBuildTest, IlProgramsCompileToTheObjectFilesOfTheSimulator) {
     ASSERT_EQ(request.m_targetEntries.size(), 1u);
     EXPECT_TRUE(Built("FILL.rws"));
     EXPECT_TRUE(Built("WATCH.rws"));
-    EXPECT_TRUE(Built("FILL.ic"));
+    // The defined word reached both compilers.
+    std::ifstream il(BuildFolder() + "FILL.ic");
+    const std::string ci((std::istreambuf_iterator<char>(il)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(ci.empty());
+    EXPECT_EQ(ci.find("LIMIT"), std::string::npos) << ci;
 }
 
 TEST_F(ResourceBuildTest, ErrorsAreCountedPerPouAndStopOnlyThatPou) {
-    Pou("Good", 1, "PROGRAM Good\n#info= IL\nLD Level\nST Level\n#end_info\nEND_PROGRAM\n");
-    Pou("Bad", 2, "PROGRAM Bad\n#info= IL\nLD Nothing\nST Level\n#end_info\nEND_PROGRAM\n");
+    Pou("Good", 1, "PROGRAM Good\nLevel := Level + 1;\nEND_PROGRAM\n");
+    Pou("BadIl", 2, "PROGRAM BadIl\n#info= IL\nLD Nothing\nST Level\n#end_info\nEND_PROGRAM\n");
+    Pou("BadSt", 3, "PROGRAM BadSt\nLevel := Nothing + 1;\nAlarm := Level;\nEND_PROGRAM\n");
     LoadResource();
     BuildResource();
-    EXPECT_GE(errorCount, 1);
+    EXPECT_GE(errorCount, 2);
     EXPECT_EQ(errorCount, ErrorLines());
     EXPECT_TRUE(Built("GOOD.rws"));
-    EXPECT_FALSE(Built("BAD.rws"));
+    EXPECT_FALSE(Built("BADIL.rws"));
+    EXPECT_FALSE(Built("BADST.rws"));
 }
 
 TEST_F(ResourceBuildTest, TicAndCKindsGiveOneObjectFileAndSteppingOneStepFile) {
