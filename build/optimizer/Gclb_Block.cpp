@@ -4,6 +4,8 @@
 #include "build/core/Gclb_Instruction.h"
 
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 // ---------------------------------------------------------------- blocks
 
@@ -58,16 +60,26 @@ bool EndsBlock(uint8_t code) {
     return code == CI_C1 || code == CI_C2 || code == CI_I1 || code == CI_I2;
 }
 
+// The blocks closed so far by their label and by the label they jump to,
+// each list in graph order.
+struct GraphIndex {
+    std::unordered_map<int32_t, std::vector<cls_gclb0bkb*>> byLabel, byJump;
+};
+
 // Prepares the block's DAG and links the block by its labels and by the
 // fall-through from the block before it.
-void CloseBlock(GCLB_FlowGraph& graph, GCLB_FlowGraph::iterator it) {
+void CloseBlock(GCLB_FlowGraph& graph, GCLB_FlowGraph::iterator it, GraphIndex& index) {
     cls_gclb0bkb* B = it->get();
     if (!B->GetDag()->m_nodes.empty()) B->GetDag()->Prepare();
-    for (auto& x : graph) {
-        cls_gclb0bkb* X = x.get();
-        if (B->label >= 0 && B->label == X->c_label) X->AddEdge(B);
-        if (B->c_label >= 0 && B->c_label == X->label) B->AddEdge(X);
-    }
+    if (B->label >= 0) index.byLabel[B->label].push_back(B);
+    if (B->c_label >= 0) index.byJump[B->c_label].push_back(B);
+    // The blocks that jump here, then the blocks this one jumps to.
+    if (B->label >= 0)
+        if (auto from = index.byJump.find(B->label); from != index.byJump.end())
+            for (cls_gclb0bkb* X : from->second) X->AddEdge(B);
+    if (B->c_label >= 0)
+        if (auto to = index.byLabel.find(B->c_label); to != index.byLabel.end())
+            for (cls_gclb0bkb* X : to->second) B->AddEdge(X);
     if (it == graph.begin()) return;
     cls_gclb0bkb* A = std::prev(it)->get();
     if (A->queue != 0 && A->queue != CI_I1 && A->queue != CI_I2) A->AddEdge(B);
@@ -85,13 +97,14 @@ bool IsLabelNumber(int32_t n) { return (n & 0xFFFF) < 0xFFFF; }
 
 GCLB_FlowGraph BuildGraph(cls_gclb0ctx& ctx, const GCLB_CodeList& list) {
     GCLB_FlowGraph graph;
+    GraphIndex index;
     auto current = NewBlock(ctx, graph);
     (*current)->queue = BKB_NO_JUMP;
     const cls_gclb0cin* previous = nullptr;
     for (const auto& instruction : list) {
         const cls_gclb0cin& I = *instruction;
         if (I._m_ucCodeCi == CI_L1 || !previous || EndsBlock(previous->_m_ucCodeCi)) {
-            CloseBlock(graph, current);
+            CloseBlock(graph, current, index);
             current = NewBlock(ctx, graph);
             (*current)->tete = I._m_ucCodeCi;
         }
@@ -117,11 +130,11 @@ GCLB_FlowGraph BuildGraph(cls_gclb0ctx& ctx, const GCLB_CodeList& list) {
         B->AddInstruction(I);
         previous = &I;
     }
-    CloseBlock(graph, current);
+    CloseBlock(graph, current, index);
     auto exit = NewBlock(ctx, graph);
     (*exit)->tete = CI_L1;
     (*exit)->label = BKB_EXIT;
-    CloseBlock(graph, exit);
+    CloseBlock(graph, exit, index);
     return graph;
 }
 
