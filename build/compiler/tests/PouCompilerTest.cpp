@@ -144,6 +144,48 @@ TEST_F(PouCompilerTest, AnObjectFileThatCannotBeOpenedStopsTheCompile) {
     EXPECT_EQ(sink.lines[0].text.find("Prog1.rtc") == std::string::npos, false);
 }
 
+TEST_F(PouCompilerTest, ACiFileThatCannotBeOpenedStopsTheCompile) {
+    Source("Prog1", "PROGRAM Prog1\nA := B;\nEND_PROGRAM\n");
+    fs::create_directories(root / "out" / "Prog1.ic");
+    EXPECT_EQ(Compile("Prog1", tic), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{tov_msg::OUTPUT_FILE_OPEN}));
+    EXPECT_TRUE(driver.texts.st.empty());
+    EXPECT_FALSE(Exists("Prog1.rtc"));
+}
+
+TEST_F(PouCompilerTest, TheDriverCompilesWhatTheTargetEntryAsksFor) {
+    Source("Prog1", "PROGRAM Prog1\nA := B;\nEND_PROGRAM\n");
+    // No code kinds: nothing compiled, no counts.
+    DDI_CTargetEntry none;
+    EXPECT_EQ(Compile("Prog1", none), 0);
+    EXPECT_FALSE(Exists("Prog1.ic"));
+    // No POU name: nothing compiled.
+    EXPECT_EQ(Compile("", tic), 0);
+    EXPECT_TRUE(sink.lines.empty());
+    // TIC code and structured C: one object file, and an error for the
+    // structured C that this library does not compile yet.
+    DDI_CTargetEntry both = tic;
+    both.AddCodeKind(".rcc", ".xcc", DDI_CODE_C);
+    EXPECT_EQ(Compile("Prog1", both), 1);
+    EXPECT_TRUE(Exists("Prog1.rtc"));
+    EXPECT_FALSE(Exists("Prog1.rcc"));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LANGUAGE_NOT_BUILT)}));
+    EXPECT_TRUE(ctx.IsStructuredC());
+}
+
+TEST_F(PouCompilerTest, FreeTablesLeavesTheBuildsOwnTablesAlone) {
+    driver.FreeTables();
+    EXPECT_EQ(ctx.GetKeywordTable(), nullptr);
+    EXPECT_EQ(ctx.GetCiOperatorTable(), nullptr);
+    EXPECT_EQ(ctx.GetLabelTable(), nullptr);
+    EXPECT_EQ(ctx.GetIlOperatorTable(), nullptr);
+    EXPECT_EQ(ctx.GetIlSeparatorTable(), nullptr);
+    EXPECT_EQ(ctx.GetSymbolTable(), nullptr);
+    EXPECT_EQ(ctx.GetTypeTable(), &typeTable);
+    EXPECT_EQ(ctx.GetBlockTable(), &blocks);
+    EXPECT_GT(pou.GetCount(), 0);
+}
+
 TEST_F(PouCompilerTest, SteppingWritesTheStepFileForTheFirstTargetOnly) {
     Source("Prog1", "PROGRAM Prog1\nA := B;\n\nB := A;\nEND_PROGRAM\n");
     Fill("Prog1", 1);
