@@ -208,6 +208,23 @@ TEST_F(ResourceBuildTest, ErrorsAreCountedPerPouAndStopOnlyThatPou) {
     EXPECT_FALSE(Built("BADST.rws"));
 }
 
+TEST_F(ResourceBuildTest, ArrayIndexesAreCheckedWhenTheResourceAsksForIt) {
+    const int32_t table = project.AddVariable("Table", 1, kGlobal, kDint, 3, 1, 1);
+    project.AddVariableDimension(table, 1, 10, 1);
+    project.Run("UPDATE \"Resource properties\" SET CheckArray = 1");
+    Pou("Fill", 1, "PROGRAM Fill\nTable[Level] := 1;\nTable[2] := 2;\nEND_PROGRAM\n");
+    LoadResource();
+    BuildResource();
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+    std::ifstream in(BuildFolder() + "FILL.ic");
+    const std::string ci((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One check, of the variable index only.
+    EXPECT_NE(ci.find("__BOUNDCHK 1 10 LEVEL"), std::string::npos) << ci;
+    EXPECT_EQ(ci.find("__BOUNDCHK", ci.find("__BOUNDCHK") + 1), std::string::npos) << ci;
+    // The setting holds for the time of the compile only.
+    EXPECT_EQ(ctx.GetArrayBoundCheck(), 0);
+}
+
 TEST_F(ResourceBuildTest, TicAndCKindsGiveOneObjectFileAndSteppingOneStepFile) {
     BothCodeKindsAndSimulator();
     Pou("Fill", 1, "PROGRAM Fill\n#info= IL\nLD Level\n\nADD 1\nST Level\n#end_info\nEND_PROGRAM\n");
