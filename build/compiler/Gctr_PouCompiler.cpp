@@ -18,6 +18,7 @@
 #include "build/optimizer/Gclb_Optimizer.h"
 #include "platform/text/Text.h"
 #include "shared/messages/ERR_Error.h"
+#include "shared/protect/QzCCryptFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -178,12 +179,8 @@ int32_t cls_gctr0pou::ParseAndCompile() {
         const DSI_CPouHeader* header = pass.GetHeader();
         const int16_t language = header ? header->GetLanguage() : int16_t{DSI_LANGUAGE_ST};
         if (language == DSI_LANGUAGE_FC) {
-            // A chart with reading errors is refused; a sound one would be
-            // translated into ST, which this library cannot do yet.
-            if (pass.GetErrorCount() > 0)
-                result = 2;
-            else
-                NotBuiltYet(LanguageName(language));
+            // A chart with reading errors is refused.
+            result = pass.GetErrorCount() > 0 ? 2 : CompileChart(pass);
         } else if (language == DSI_LANGUAGE_SFC) {
             NotBuiltYet(LanguageName(language));
         } else {
@@ -206,6 +203,41 @@ int32_t cls_gctr0pou::CompileBody(const DSI_CCreateList& pass, int16_t language)
         m_elements.push_back(std::move(element));
     }
     return m_lErrors;
+}
+
+int32_t cls_gctr0pou::TranslateChart(const DSI_CCreateList&, std::string&) {
+    return NotBuiltYet(LanguageName(DSI_LANGUAGE_FC));
+}
+
+int32_t cls_gctr0pou::CompileChart(const DSI_CCreateList& chart) {
+    std::string st;
+    if (TranslateChart(chart, st) != 0) return 0;  // its own messages were counted
+    const std::string path = SourcePath("._st");
+    if (!WriteChartTranslation(path, st)) {
+        ReportMessage(gctr_msg::CHART_FILE_WRITE, path);
+        CountError();
+        return 0;
+    }
+    DSI_CPouReader reader;
+    reader.SetOutput(m_rCtx.GetOutputSink(), m_pErrors);
+    const int32_t result = reader.ReadFile(*m_pStream, path);
+    if (result == 0) CompileBody(reader.GetPass(), DSI_LANGUAGE_ST);
+    return result;
+}
+
+bool cls_gctr0pou::WriteChartTranslation(const std::string& path, const std::string& st) {
+    QzC_CCryptFile file;
+    if (IsProtected()) {
+        // Protected with the POU's own key (the owner's key when the POU
+        // goes by the resource's password); never in clear.
+        const char* key = m_pRequest->m_strProtection.empty() ? nullptr : m_pRequest->m_strProtection.c_str();
+        if (file.Create(nullptr, path, nullptr, key) != 1) return false;
+    } else if (file.Open(path, qzc::CFile::modeCreate | qzc::CFile::modeWrite, nullptr, "") != 1) {
+        return false;
+    }
+    file.WriteString(st);
+    file.Close();
+    return true;
 }
 
 void cls_gctr0pou::CompileElement(DCP_CSfcObject& element, const std::string& text, int16_t language,

@@ -13,7 +13,9 @@
 //
 // A protected POU (a protection text or the resource's password) leaves no
 // clear intermediate text behind on any exit path: its ".ic" and ".txt" are
-// deleted when the compile ends, whether it succeeded or failed.
+// deleted when the compile ends, whether it succeeded or failed, and the
+// "._st" translation of a protected flow chart is written protected and read
+// back through the protected stream (its clear text lives in memory only).
 //
 // Sections in a language this library does not compile yet (SFC, FBD,
 // textual LD, flow charts) and listings are compile errors saying so.
@@ -74,6 +76,10 @@ protected:
     // count of the compile, its counts added to the POU's.
     virtual int32_t RunStCompile(const std::string& text);
     virtual int32_t RunIlCompile(const std::string& text);
+    // The ST translation of a flow chart, a whole POU text; the error count
+    // of the translation (the translation is not part of this library yet:
+    // an error saying so).
+    virtual int32_t TranslateChart(const DSI_CCreateList& chart, std::string& st);
 
     // Sections in languages not compiled yet: a counted error naming it.
     int32_t NotBuiltYet(const std::string& what);
@@ -95,6 +101,10 @@ private:
     int32_t CompilePou();
     int32_t ParseAndCompile();
     int32_t CompileBody(const DSI_CCreateList& pass, int16_t language);
+    // Translates a flow chart, keeps its translation "._st" in the source
+    // folder (protected like the POU) and compiles it; the read result.
+    int32_t CompileChart(const DSI_CCreateList& chart);
+    bool WriteChartTranslation(const std::string& path, const std::string& st);
     void CompileElement(DCP_CSfcObject& element, const std::string& text, int16_t language,
                         const std::string& owner, const std::string& qualifier);
     int32_t GenerateCode(GCOB_BlockList& blocks);

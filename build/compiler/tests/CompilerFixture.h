@@ -33,6 +33,8 @@ inline std::string ReadWhole(const std::string& path) {
 // number stands before each statement. It records the texts it was given.
 struct GCTR_TextLog {
     std::vector<std::string> st, il;
+    // What the chart translation gives; empty: the library's own.
+    std::string chart;
 };
 
 class GCTR_CStandInPou : public cls_gctr0pou {
@@ -42,6 +44,11 @@ public:
 protected:
     int32_t RunStCompile(const std::string& text) override { return Write(text, m_log.st); }
     int32_t RunIlCompile(const std::string& text) override { return Write(text, m_log.il); }
+    int32_t TranslateChart(const DSI_CCreateList& chart, std::string& st) override {
+        if (m_log.chart.empty()) return cls_gctr0pou::TranslateChart(chart, st);
+        st = m_log.chart;
+        return 0;
+    }
 
 private:
     int32_t Write(const std::string& text, std::vector<std::string>& seen) {

@@ -144,6 +144,32 @@ TEST_F(PouCompilerTest, AnObjectFileThatCannotBeOpenedStopsTheCompile) {
     EXPECT_EQ(sink.lines[0].text.find("Prog1.rtc") == std::string::npos, false);
 }
 
+TEST_F(PouCompilerTest, AProtectedChartKeepsItsTranslationProtected) {
+    Source("Tank", ReadWhole(VELMORA_SOURCE_ROOT "/shared/poutext/tests/fixtures/tank_fc.stf"));
+    // The chart translation is not part of the library yet.
+    EXPECT_EQ(Compile("Tank", tic), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LANGUAGE_NOT_BUILT)}));
+
+    driver.texts.chart = "PROGRAM Tank\nA := B;\nEND_PROGRAM\n";
+    for (const char* key : {"", "secret"}) {
+        sink.lines.clear();
+        driver.texts.st.clear();
+        Fill("Tank", 4);
+        request.m_strProtection = key;
+        EXPECT_EQ(driver.gctr0cmp_compile(request, &errors, tic, &words, nullptr), 0) << key;
+        // Compiled from the translation, whatever its form on disk.
+        EXPECT_EQ(driver.texts.st, std::vector<std::string>{"A := B;\n"}) << key;
+        EXPECT_TRUE(Exists("Tank.rtc"));
+        const std::string onDisk = ReadWhole(sourceFolder + "Tank._st");
+        ASSERT_FALSE(onDisk.empty());
+        const bool clear = onDisk.find("A := B;") != std::string::npos;
+        EXPECT_EQ(clear, std::string(key).empty()) << key;
+        EXPECT_EQ((static_cast<unsigned char>(onDisk[0]) & 0x80) != 0, !std::string(key).empty()) << key;
+        EXPECT_EQ(Exists("Tank.ic"), std::string(key).empty()) << key;
+    }
+    request.m_strProtection.clear();
+}
+
 TEST_F(PouCompilerTest, ACiFileThatCannotBeOpenedStopsTheCompile) {
     Source("Prog1", "PROGRAM Prog1\nA := B;\nEND_PROGRAM\n");
     fs::create_directories(root / "out" / "Prog1.ic");
