@@ -14,7 +14,6 @@
 #include "build/dbinterface/DDI_TargetEntry.h"
 #include "build/frontend/DSI_PouReader.h"
 #include "build/frontend/Gcil_Compiler.h"
-#include "build/frontend/Gcst_Compiler.h"
 #include "build/optimizer/Gclb_Optimizer.h"
 #include "platform/text/Text.h"
 #include "shared/messages/ERR_Error.h"
@@ -439,13 +438,9 @@ int32_t cls_gctr0pou::RunStCompile(const std::string& text) {
 }
 
 int32_t cls_gctr0pou::RunIlCompile(const std::string& text) {
-    // A POU compiled for stepping gets a step mark before each IL line.
-    std::unique_ptr<cls_gclb0cin> marks;
-    if (m_pRequest->m_lDebugInfo) marks = std::make_unique<cls_gcst0lin>(&m_rCtx);
-    m_rCtx.SetCiWriter(marks.get());
+    // The IL compile marks its lines itself when the POU is stepped.
     cls_gcil0cmp il(&m_rCtx);
     const int32_t errors = il.Compile(&text);
-    m_rCtx.SetCiWriter(nullptr);
     AddCounts(il.GetErrorCount(), il.GetWarningCount());
     return errors;
 }
