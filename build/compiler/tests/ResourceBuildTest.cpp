@@ -199,10 +199,14 @@ TEST_F(ResourceBuildTest, ErrorsAreCountedPerPouAndStopOnlyThatPou) {
     Pou("Good", 1, "PROGRAM Good\nLevel := Level + 1;\nEND_PROGRAM\n");
     Pou("BadIl", 2, "PROGRAM BadIl\n#info= IL\nLD Nothing\nST Level\n#end_info\nEND_PROGRAM\n");
     Pou("BadSt", 3, "PROGRAM BadSt\nLevel := Nothing + 1;\nAlarm := Level;\nEND_PROGRAM\n");
+    Pou("Loop", 4, "PROGRAM Loop\nWHILE Level > 0 DO\n  Level := Level - 1;\nEND_WHILE;\nEND_PROGRAM\n");
     LoadResource();
     BuildResource();
+    // Every line an error or a warning, each counted once.
     EXPECT_GE(errorCount, 2);
-    EXPECT_EQ(errorCount, ErrorLines());
+    EXPECT_EQ(warningCount, 1);
+    EXPECT_EQ(errorCount + warningCount, ErrorLines());
+    EXPECT_TRUE(Built("LOOP.rws"));
     EXPECT_TRUE(Built("GOOD.rws"));
     EXPECT_FALSE(Built("BADIL.rws"));
     EXPECT_FALSE(Built("BADST.rws"));
