@@ -7,6 +7,7 @@
 #include "shared/messages/ERR_Error.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -71,6 +72,13 @@ void cls_gctr0int::FreeTables() {
     m_pLabels.reset();
     m_pIlSeparators.reset();
     m_pIlOperators.reset();
+}
+
+bool cls_gctr0int::ListGlobalVariableFile(const std::string& basePath, const DDI_CTargetEntry&) {
+    std::error_code error;
+    if (!std::filesystem::exists(basePath + ".rws", error)) return false;
+    gctr_msg::Post(m_rCtx, gctr_msg::LISTING_NOT_BUILT, basePath + ".rws", gctr_msg::Place{}, "");
+    return false;
 }
 
 std::unique_ptr<cls_gctr0pou> cls_gctr0int::NewPouCompiler() { return std::make_unique<cls_gctr0pou>(m_rCtx); }

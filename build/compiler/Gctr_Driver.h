@@ -40,6 +40,12 @@ public:
     int32_t gctr0cmp_compile(cls_gctr0cmd& request, ERR_CError* errors, const DDI_CTargetEntry& target,
                              const DDI_DefinedWordMap* words, const std::vector<std::string>* instances);
 
+    // Lists the global-variable object file "<base>.rws" of a simulator
+    // build into "<base>.unc". Listings are not written by this library yet:
+    // for an existing file an error line says so and the result is false;
+    // without the file nothing is listed and nothing said.
+    bool ListGlobalVariableFile(const std::string& basePath, const DDI_CTargetEntry& target);
+
     int32_t GetErrorCount() const { return m_lErrors; }
     int32_t GetWarningCount() const { return m_lWarnings; }
     void SetListingFlag(int32_t value) { m_lListing = value; }

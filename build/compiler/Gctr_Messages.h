@@ -33,6 +33,20 @@ inline constexpr int32_t CHART_FILE_WRITE = 905;
 inline constexpr int32_t TEXT_AFTER_STATEMENTS = 59;
 
 std::vector<int32_t> PouMessageNumbers();
+
+// Where a message of module 9 points: a source and element position, the
+// block, and the line (the error list's y).
+struct Place {
+    std::string source;
+    int32_t first = 0, second = 0;
+    std::string block;
+    int32_t line = 0;
+};
+
+// Posts message `number` of module 9 about `item` as one error-list line to
+// the context's sink; counts nothing. Without a message service nothing is
+// posted.
+void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item, const Place& place, const std::string& pou);
 std::vector<int32_t> CompilerMessageNumbers();
 
 }  // namespace gctr_msg

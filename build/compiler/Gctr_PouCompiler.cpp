@@ -346,21 +346,8 @@ int32_t cls_gctr0pou::NotBuiltYet(const std::string& what) {
 }
 
 void cls_gctr0pou::ReportMessage(int32_t number, const std::string& argument) {
-    Tov_OutputLine out;
-    out.kind = TOV_LINE_ERROR;
-    out.module = gctr_msg::MODULE_POU;
-    out.number = number;
-    out.pou = m_pRequest ? m_pRequest->m_strPouName : std::string();
-    if (!m_pErrors) {
-        // Without a message service nothing is reported.
-        return;
-    }
-    std::string text;
-    m_pErrors->GetModuleText(gctr_msg::MODULE_POU, number, text);
-    m_pErrors->kind = TOV_LINE_ERROR;
-    m_pErrors->WriteMessageAt(out.text, m_rCtx.GetSourceName(), m_rCtx.GetObjPos1(), m_rCtx.GetObjPos2(),
-                              m_rCtx.GetBlockName(), 0, 0, number, gctr_msg::MODULE_POU, argument, text);
-    if (Tov_IOutputSink* sink = m_rCtx.GetOutputSink()) sink->Post(out);
+    gctr_msg::Place place{m_rCtx.GetSourceName(), m_rCtx.GetObjPos1(), m_rCtx.GetObjPos2(), m_rCtx.GetBlockName(), 0};
+    gctr_msg::Post(m_rCtx, number, argument, place, m_pRequest ? m_pRequest->m_strPouName : std::string());
 }
 
 void cls_gctr0pou::PostText(const std::string& text, int32_t number) {
@@ -466,24 +453,9 @@ int32_t cls_gctr0pou::BuildFunctionInitBlock(std::string& block, const std::stri
 bool cls_gctr0pou::CheckMarker(const std::string& marker, const std::string& text) {
     const size_t at = GCTR_FindMarkerUse(text, marker);
     if (at == std::string::npos) return true;
-    const int32_t line = 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
-    Tov_OutputLine out;
-    out.kind = TOV_LINE_ERROR;
-    out.module = gctr_msg::MODULE_POU;
-    out.number = gctr_msg::RESERVED_MARKER;
-    out.line = line;
-    out.pou = m_pRequest->m_strPouName;
-    const std::string item = " \"" + marker + "\" ";
-    if (m_pErrors) {
-        std::string message;
-        m_pErrors->GetModuleText(gctr_msg::MODULE_POU, gctr_msg::RESERVED_MARKER, message);
-        m_pErrors->kind = TOV_LINE_ERROR;
-        m_pErrors->WriteMessageAt(out.text, "", 0, 0, "", 0, line, gctr_msg::RESERVED_MARKER, gctr_msg::MODULE_POU,
-                                  item, message);
-    } else {
-        out.text = item;
-    }
-    if (Tov_IOutputSink* sink = m_rCtx.GetOutputSink()) sink->Post(out);
+    gctr_msg::Place place;
+    place.line = 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    gctr_msg::Post(m_rCtx, gctr_msg::RESERVED_MARKER, " \"" + marker + "\" ", place, m_pRequest->m_strPouName);
     CountError();
     return false;
 }

@@ -211,6 +211,15 @@ TEST_F(PouCompilerTest, ListingsAreWantedOnlyOfSimulatorCodeAndAreNotWrittenYet)
     EXPECT_FALSE(Exists("Prog1.unc"));
 }
 
+TEST_F(PouCompilerTest, TheGlobalVariableFileIsNotListedYet) {
+    EXPECT_FALSE(driver.ListGlobalVariableFile(buildFolder + "GlobalVariable", simulator));
+    EXPECT_TRUE(sink.lines.empty());
+    std::ofstream(buildFolder + "GlobalVariable.rws") << "x";
+    EXPECT_FALSE(driver.ListGlobalVariableFile(buildFolder + "GlobalVariable", simulator));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LISTING_NOT_BUILT)}));
+    EXPECT_FALSE(Exists("GlobalVariable.unc"));
+}
+
 TEST_F(PouCompilerTest, FreeTablesLeavesTheBuildsOwnTablesAlone) {
     driver.FreeTables();
     EXPECT_EQ(ctx.GetKeywordTable(), nullptr);
