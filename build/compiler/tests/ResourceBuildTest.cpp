@@ -212,6 +212,19 @@ TEST_F(ResourceBuildTest, ErrorsAreCountedPerPouAndStopOnlyThatPou) {
     EXPECT_FALSE(Built("BADST.rws"));
 }
 
+TEST_F(ResourceBuildTest, TextNoStatementTakesIsAnErrorNamingItsToken) {
+    Pou("Rest", 1, "PROGRAM Rest\nLevel := 1;\nELSE Level := 2;\nEND_PROGRAM\n");
+    LoadResource();
+    BuildResource();
+    EXPECT_EQ(errorCount, 1);
+    ASSERT_EQ(ErrorLines(), 1);
+    EXPECT_EQ(sink.lines[0].module, 0);
+    EXPECT_EQ(sink.lines[0].number, 59);
+    EXPECT_EQ(sink.lines[0].line, 2);
+    EXPECT_NE(sink.lines[0].text.find(":ELSE:"), std::string::npos) << sink.lines[0].text;
+    EXPECT_FALSE(Built("REST.rws"));
+}
+
 TEST_F(ResourceBuildTest, ArrayIndexesAreCheckedWhenTheResourceAsksForIt) {
     const int32_t table = project.AddVariable("Table", 1, kGlobal, kDint, 3, 1, 1);
     project.AddVariableDimension(table, 1, 10, 1);
