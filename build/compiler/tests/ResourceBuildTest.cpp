@@ -212,6 +212,18 @@ TEST_F(ResourceBuildTest, ErrorsAreCountedPerPouAndStopOnlyThatPou) {
     EXPECT_FALSE(Built("BADST.rws"));
 }
 
+TEST_F(ResourceBuildTest, ASteppedStPouGetsOneStepPointPerStatementLine) {
+    Pou("Steps", 1, "PROGRAM Steps\n(* two statements *)\n\nLevel := 1;\n\nAlarm := TRUE;\nEND_PROGRAM\n");
+    LoadResource();
+    stepping = true;
+    BuildResource();
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+    std::ifstream in(SourceFolder() + "STEPS.stp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "3\n\n0, 3\n0, 5\n0, -1\n");
+    EXPECT_TRUE(Built("STEPS.rws"));
+}
+
 TEST_F(ResourceBuildTest, TextNoStatementTakesIsAnErrorNamingItsToken) {
     Pou("Rest", 1, "PROGRAM Rest\nLevel := 1;\nELSE Level := 2;\nEND_PROGRAM\n");
     LoadResource();
