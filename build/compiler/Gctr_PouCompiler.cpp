@@ -118,6 +118,8 @@ int32_t cls_gctr0pou::Run(QzC_CCryptFile& stream, cls_gctr0cmd& request, const D
         CompilePou();
         if (cls_gclb0tsy* labels = m_rCtx.GetLabelTable()) labels->DeleteAll();
     }
+    // Whatever happened, a protected POU leaves no clear text behind.
+    DeleteClearFiles();
     WriteStateFiles();
     return m_lErrors;
 }
@@ -156,8 +158,6 @@ int32_t cls_gctr0pou::CompilePou() {
         if (m_lErrors == 0 && GenerateCode(blocks) == 0 && m_lListing && m_pRequest->m_lSourceAccess)
             WriteListings();
     }
-    // Whatever happened, a protected POU leaves no clear text behind.
-    DeleteClearFiles();
     m_elements.clear();
     return m_lErrors;
 }

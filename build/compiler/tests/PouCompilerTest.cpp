@@ -87,6 +87,13 @@ TEST_F(PouCompilerTest, AProtectedPouLeavesNoClearTextOnAnyExit) {
             fs::remove(root / "out" / "Sec.rtc");
         }
     }
+    // A refused POU name: its clear texts of an earlier compile go too.
+    PouSymbol(OBJ_V, "SEC");
+    std::ofstream(buildFolder + "Sec.ic") << "clear";
+    Fill("Sec", 3);
+    request.m_strProtection = "secret";
+    EXPECT_EQ(driver.gctr0cmp_compile(request, &errors, tic, &words, nullptr), 1);
+    EXPECT_FALSE(Exists("Sec.ic"));
     request.m_strProtection.clear();
     request.m_lUsesResourcePassword = 0;
 }
