@@ -13,7 +13,20 @@ function(velmora_add_test)
     endif()
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # The test framework's templates dominate the compile: the files of one
+    # folder are compiled together, eight to a unit (never across folders, so
+    # a folder's helpers and using-directives meet only their neighbours).
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    foreach(src IN LISTS T_SOURCES)
+        get_filename_component(dir ${src} DIRECTORY)
+        string(MAKE_C_IDENTIFIER "x${dir}" key)
+        if(NOT DEFINED count_${key})
+            set(count_${key} 0)
+        endif()
+        math(EXPR chunk "${count_${key}} / 8")
+        math(EXPR count_${key} "${count_${key}} + 1")
+        set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${key}_${chunk}")
+    endforeach()
     # The test's own folder (fixtures, helpers) by its path from the root.
     velmora_offer_headers(${T_NAME} .)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main velmora_testsupport)

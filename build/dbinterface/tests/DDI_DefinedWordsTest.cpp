@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ddi_defined_words_test {
 
 constexpr int32_t kDint = 3, kProgram = 1, kBlock = 3, kSt = 2;
 
@@ -97,4 +97,4 @@ TEST_F(DDI_DefinedWordsTest, AStaleInitialValueIsAWarningAnEmptyOneIsNot) {
     EXPECT_NE(Lines(ddi_msg::INIT_VALUE_STALE)[0].find("Stale"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace ddi_defined_words_test

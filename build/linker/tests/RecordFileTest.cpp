@@ -11,7 +11,7 @@
 
 using namespace gclb;
 
-namespace {
+namespace record_file_test {
 
 struct Rec {
     uint16_t tag;
@@ -254,4 +254,4 @@ TEST_F(RecordFileTest, CodeTables) {
     EXPECT_EQ(dri_Crwof::SmbSto(40), 40u);
 }
 
-}  // namespace
+}  // namespace record_file_test
