@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 using Strings = std::vector<std::string>;
 
@@ -19,7 +20,8 @@ using namespace gclb;
 struct StCompileFixture : StFixture {
     StCompileFixture() {
         path = (std::filesystem::temp_directory_path() /
-                ("st_compile_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".ic"))
+                ("st_compile_" + std::to_string(getpid()) + "_" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)) + ".ic"))
                    .string();
         Constant("TRUE", T_BOOL, "1");
         Constant("FALSE", T_BOOL, "0");

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <functional>
 #include <fstream>
 #include <iterator>
@@ -20,7 +21,7 @@ namespace {
 class TraceCapture {
 public:
     TraceCapture()
-        : m_path((std::filesystem::temp_directory_path() / "velmora_dag_trace.txt").string()) {
+        : m_path((std::filesystem::temp_directory_path() / ("velmora_dag_trace_" + std::to_string(getpid()) + ".txt")).string()) {
         std::remove(m_path.c_str());
         plat::trace::SetTraceFile(m_path);
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -189,7 +191,7 @@ TEST_F(FoldTest, SwitchesOffKeepTheIdentitiesButNotTheFolding) {
 
 TEST_F(FoldTest, ANegativeTimeIsNotFolded) {
     const std::string trace =
-        (std::filesystem::temp_directory_path() / "velmora_fold_trace.txt").string();
+        (std::filesystem::temp_directory_path() / ("velmora_fold_trace_" + std::to_string(getpid()) + ".txt")).string();
     std::remove(trace.c_str());
     plat::trace::SetTraceFile(trace);
     EXPECT_EQ(FoldOf(T_TIME, "500", GCLB_OP_SUB, "1500"), "500 - 1500\n");
