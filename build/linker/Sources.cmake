@@ -3,9 +3,11 @@ list(APPEND TOV_SOURCES
     linker/Dri_Crwof.cpp
     linker/Dri_ObjectFile.cpp
     linker/Dri_TicCodeTable.cpp
+    linker/Dlk_FreeSpace.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
     linker/tests/ObjectFileTest.cpp
     linker/tests/TicCodeTableTest.cpp
+    linker/tests/FreeSpaceTest.cpp
 )
