@@ -4,10 +4,13 @@ list(APPEND TOV_SOURCES
     linker/Dri_ObjectFile.cpp
     linker/Dri_TicCodeTable.cpp
     linker/Dlk_FreeSpace.cpp
+    linker/Dlk_Messages.cpp
+    linker/Dlk_MemoryOffsets.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
     linker/tests/ObjectFileTest.cpp
     linker/tests/TicCodeTableTest.cpp
     linker/tests/FreeSpaceTest.cpp
+    linker/tests/MemoryOffsetsTest.cpp
 )

@@ -1,0 +1,63 @@
+#pragma once
+// Numbered messages of the resource linker (module 1) and the output that
+// posts them: one error-list line through the build's error reporter and one
+// line to the build's output sink, the error counted where the caller says.
+//
+// Takes: the build's error reporter (message file, error-list file) and its
+// output sink; either may be absent. Leaves: lines and an error count.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ERR_CError;
+class Tov_IOutputSink;
+
+namespace dlk_msg {
+
+inline constexpr int32_t MODULE_LINKER = 1;
+inline constexpr int32_t MODULE_READERS = 4;
+
+inline constexpr int32_t MEMORY_BLOCKS_EXHAUSTED = 9;
+inline constexpr int32_t TYPE_CHANGED = 11;
+inline constexpr int32_t VARIABLE_CHANGED = 15;
+inline constexpr int32_t DELETED_AND_ADDED = 17;
+inline constexpr int32_t RETAIN_CHANGED = 20;
+inline constexpr int32_t TEMPORARY_AREA_TOO_LARGE = 24;
+inline constexpr int32_t OFFSETS_FILE = 30;
+inline constexpr int32_t ADDRESSES_OVERLAP = 31;
+inline constexpr int32_t NUMBER_TAKEN = 32;
+// Faults the linker reports that were silent before.
+inline constexpr int32_t REPORT_CREATE = 901;
+
+// Every module-1 number the linker posts.
+std::vector<int32_t> LinkerMessageNumbers();
+
+}  // namespace dlk_msg
+
+class Dlk_CMessageOutput {
+public:
+    Dlk_CMessageOutput() = default;
+    Dlk_CMessageOutput(ERR_CError* errors, Tov_IOutputSink* sink) : m_pErrors(errors), m_pSink(sink) {}
+    void Set(ERR_CError* errors, Tov_IOutputSink* sink) {
+        m_pErrors = errors;
+        m_pSink = sink;
+    }
+
+    // Message N of module 1, followed by a blank and `text` when given.
+    void _Message(int32_t number, const std::string& text = {});
+    // Message N of module 1 used as a format with one text argument.
+    void _MessageFormat(int32_t number, const std::string& text);
+    // Message N of module 4 (codes of the file readers).
+    void _ModuleMessage(int32_t number);
+
+    // Messages posted and errors counted since construction.
+    int32_t GetErrorCount() const { return m_lErrors; }
+    void CountError(int32_t n = 1) { m_lErrors += n; }
+
+private:
+    void Post(int32_t module, int32_t number, const std::string& text);
+
+    ERR_CError* m_pErrors = nullptr;
+    Tov_IOutputSink* m_pSink = nullptr;
+    int32_t m_lErrors = 0;
+};
