@@ -6,6 +6,8 @@ list(APPEND TOV_SOURCES
     linker/Dlk_FreeSpace.cpp
     linker/Dlk_Messages.cpp
     linker/Dlk_MemoryOffsets.cpp
+    linker/Dlk_Records.cpp
+    linker/Dlk_Numbering.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -13,4 +15,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/TicCodeTableTest.cpp
     linker/tests/FreeSpaceTest.cpp
     linker/tests/MemoryOffsetsTest.cpp
+    linker/tests/NumberingTest.cpp
 )
