@@ -8,6 +8,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_MemoryOffsets.cpp
     linker/Dlk_Records.cpp
     linker/Dlk_Numbering.cpp
+    linker/Dlk_MemoryLayout.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -16,4 +17,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/FreeSpaceTest.cpp
     linker/tests/MemoryOffsetsTest.cpp
     linker/tests/NumberingTest.cpp
+    linker/tests/MemoryLayoutTest.cpp
 )
