@@ -9,6 +9,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_Records.cpp
     linker/Dlk_Numbering.cpp
     linker/Dlk_MemoryLayout.cpp
+    linker/Dlk_MapFile.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -18,4 +19,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/MemoryOffsetsTest.cpp
     linker/tests/NumberingTest.cpp
     linker/tests/MemoryLayoutTest.cpp
+    linker/tests/MapFileTest.cpp
 )
