@@ -10,6 +10,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_Numbering.cpp
     linker/Dlk_MemoryLayout.cpp
     linker/Dlk_MapFile.cpp
+    linker/Dlk_LinkReport.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -20,4 +21,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/NumberingTest.cpp
     linker/tests/MemoryLayoutTest.cpp
     linker/tests/MapFileTest.cpp
+    linker/tests/LinkReportTest.cpp
 )
