@@ -11,6 +11,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_MemoryLayout.cpp
     linker/Dlk_MapFile.cpp
     linker/Dlk_LinkReport.cpp
+    linker/Dlk_ManageVar.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -22,4 +23,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/MemoryLayoutTest.cpp
     linker/tests/MapFileTest.cpp
     linker/tests/LinkReportTest.cpp
+    linker/tests/ManageVarTest.cpp
 )

@@ -1,0 +1,61 @@
+#pragma once
+// Variable groups of a resource's link (Dlk_CManageVar): every link variable
+// is filed into one group by its kind and type, and when memory is laid out
+// the groups are concatenated, in a fixed order, into the main list, the
+// constants and temporaries list and the "__MO_" list. That order is the
+// order of the variables in the target's memory.
+//
+// Takes: link variables (TestVar). Leaves: the three ordered lists and the
+// numbers of SFC steps and transitions. The groups refer to the variables;
+// they own none.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "build/linker/Dlk_MemoryLayout.h"
+
+class Drb_CBuildSwitches;
+
+// Modes of BuildGroupList.
+enum : int32_t {
+    DLK_LIST_MAIN = 0,
+    DLK_LIST_CONST_TEMP = 2,
+    DLK_LIST_MO = 3,
+};
+
+class Dlk_CManageVar {
+public:
+    virtual ~Dlk_CManageVar() = default;
+
+    // Files one variable into its group; false (and a trace line) for a
+    // type code no group takes.
+    bool TestVar(Dlk_CVariable* v, const Drb_CBuildSwitches* switches = nullptr);
+    // Appends the groups of the mode to `target`, in memory order.
+    void BuildGroupList(Dlk_VariableList& target, const Drb_CBuildSwitches* switches, int32_t mode);
+
+    int32_t GetStepCount() const { return m_lSteps; }
+    int32_t GetTransitionCount() const { return m_lTransitions; }
+    const Dlk_VariableList& IoGroup() const { return m_io; }
+    const Dlk_VariableList& RetainGroup() const { return m_retain; }
+    const Dlk_VariableList& InstanceGroup() const { return m_instances; }
+    const Dlk_VariableList& Group(int16_t typeCode) const;
+    const Dlk_VariableList& TemporaryGroup(int16_t typeCode) const;
+    const Dlk_VariableList& MoGroup(int16_t typeCode) const;
+    const std::map<std::string, Dlk_VariableList>& InstanceMap() const { return m_instanceMap; }
+    const std::map<std::string, Dlk_VariableList>& ConstantMap() const { return m_constantMap; }
+
+protected:
+    void _Trace(const std::string& text) const;
+
+private:
+    static void RegroupByTypeName(Dlk_VariableList& group);
+
+    std::map<int16_t, Dlk_VariableList> m_groups;      // by type code: plain variables
+    std::map<int16_t, Dlk_VariableList> m_temporaries; // by type code
+    std::map<int16_t, Dlk_VariableList> m_mo;          // by type code: "__MO_" variables
+    Dlk_VariableList m_io, m_retain, m_constants, m_instances;
+    std::map<std::string, Dlk_VariableList> m_instanceMap, m_constantMap;
+    int32_t m_lSteps = 0;
+    int32_t m_lTransitions = 0;
+};
