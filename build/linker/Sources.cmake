@@ -12,6 +12,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_MapFile.cpp
     linker/Dlk_LinkReport.cpp
     linker/Dlk_ManageVar.cpp
+    linker/Dlk_OnlineChange.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -24,4 +25,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/MapFileTest.cpp
     linker/tests/LinkReportTest.cpp
     linker/tests/ManageVarTest.cpp
+    linker/tests/OnlineChangeTest.cpp
 )
