@@ -9,7 +9,7 @@ namespace dlk_msg {
 std::vector<int32_t> LinkerMessageNumbers() {
     return {MEMORY_BLOCKS_EXHAUSTED, TYPE_CHANGED,   VARIABLE_CHANGED,   DELETED_AND_ADDED,
             RETAIN_CHANGED,          TEMPORARY_AREA_TOO_LARGE, OFFSETS_FILE, ADDRESSES_OVERLAP,
-            NUMBER_TAKEN,            REPORT_CREATE};
+            NUMBER_TAKEN,            REPORT_CREATE,  DOWNLOAD_INFO_WRITE};
 }
 
 }  // namespace dlk_msg

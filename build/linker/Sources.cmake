@@ -13,6 +13,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_LinkReport.cpp
     linker/Dlk_ManageVar.cpp
     linker/Dlk_OnlineChange.cpp
+    linker/Drb_DownloadInfo.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -26,4 +27,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/LinkReportTest.cpp
     linker/tests/ManageVarTest.cpp
     linker/tests/OnlineChangeTest.cpp
+    linker/tests/DownloadInfoTest.cpp
 )
