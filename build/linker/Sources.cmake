@@ -14,6 +14,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_ManageVar.cpp
     linker/Dlk_OnlineChange.cpp
     linker/Drb_DownloadInfo.cpp
+    linker/Dlk_OnlineChecks.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -28,4 +29,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/ManageVarTest.cpp
     linker/tests/OnlineChangeTest.cpp
     linker/tests/DownloadInfoTest.cpp
+    linker/tests/OnlineChecksTest.cpp
 )
