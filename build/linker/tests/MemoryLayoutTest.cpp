@@ -3,6 +3,7 @@
 // check, each against addresses worked out by hand.
 #include "build/linker/Dlk_MemoryLayout.h"
 #include "build/linker/Dlk_Messages.h"
+#include "build/linker/tests/LinkerTestSupport.h"
 
 #include "build/core/Tov_Output.h"
 #include "shared/messages/ERR_Error.h"
@@ -34,11 +35,7 @@ protected:
         v.m_sScope = DLK_SCOPE_GLOBAL;
         return &v;
     }
-    std::vector<int32_t> Numbers() const {
-        std::vector<int32_t> n;
-        for (const auto& line : sink.lines) n.push_back(line.number);
-        return n;
-    }
+    std::vector<int32_t> Numbers() const { return linker_test::MessageNumbers(sink); }
 
     ERR_CError errors;
     Tov_CCollectingSink sink;

@@ -4,6 +4,7 @@
 #include "build/linker/Dlk_LinkReport.h"
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dlk_OnlineChange.h"
+#include "build/linker/tests/LinkerTestSupport.h"
 
 #include "build/core/Tov_Output.h"
 #include "shared/messages/ERR_Error.h"
@@ -78,17 +79,9 @@ public:
         EXPECT_EQ(change.Compare(types, retained, ordinary, 1024), expectedOnLine);
         added = change.AddedMain();
         deletedCount = change.Deleted().size();
-        report.ReportResult(expectedOnLine);
-        report.ReportImage("0", "0", "0", "");
-        std::ifstream in(folder / "Res1_MdfLinkReport.mtc", std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return text.substr(0, text.find("\r\n\r\n[RESULT]"));
+        return linker_test::CheckLines(report, folder, expectedOnLine);
     }
-    std::vector<int32_t> Numbers() const {
-        std::vector<int32_t> n;
-        for (const auto& line : sink.lines) n.push_back(line.number);
-        return n;
-    }
+    std::vector<int32_t> Numbers() const { return linker_test::MessageNumbers(sink); }
 
     ERR_CError errors;
     Tov_CCollectingSink sink;

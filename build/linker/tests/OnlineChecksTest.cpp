@@ -4,6 +4,7 @@
 #include "build/linker/Dlk_MemoryOffsets.h"
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dlk_OnlineChecks.h"
+#include "build/linker/tests/LinkerTestSupport.h"
 
 #include "build/core/Tov_Output.h"
 #include "shared/messages/ERR_Error.h"
@@ -36,18 +37,8 @@ protected:
         std::error_code ignored;
         fs::remove_all(folder.parent_path(), ignored);
     }
-    std::string Lines() {
-        report.ReportResult(false);
-        report.ReportImage("0", "0", "0", "");
-        std::ifstream in(folder / "Res1_MdfLinkReport.mtc", std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return text.substr(0, text.find("\r\n\r\n[RESULT]"));
-    }
-    std::vector<int32_t> Numbers() const {
-        std::vector<int32_t> n;
-        for (const auto& line : sink.lines) n.push_back(line.number);
-        return n;
-    }
+    std::string Lines() { return linker_test::CheckLines(report, folder, false); }
+    std::vector<int32_t> Numbers() const { return linker_test::MessageNumbers(sink); }
     const SYM_SPouEntry* Previous(const std::string& name, char kind, int32_t code, int32_t number) {
         SYM_SPouEntry& e = entries.emplace_back();
         e.name = name;
