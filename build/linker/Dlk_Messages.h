@@ -34,6 +34,7 @@ inline constexpr int32_t NUMBER_TAKEN = 32;
 // Faults the linker reports that were silent before.
 inline constexpr int32_t REPORT_CREATE = 901;
 inline constexpr int32_t DOWNLOAD_INFO_WRITE = 902;
+inline constexpr int32_t PROGRAM_DEFINITIONS_WRITE = 903;
 
 // Every module-1 number the linker posts.
 std::vector<int32_t> LinkerMessageNumbers();

@@ -1,6 +1,11 @@
 #include "build/linker/Dlk_Numbering.h"
 
+#include <algorithm>
+
+#include "build/config/DDC_ResourceDefinition.h"
+#include "build/config/DDC_Hierarchy.h"
 #include "build/linker/Dlk_Messages.h"
+#include "platform/paths/Paths.h"
 #include "shared/symbols/SymbolFile.h"
 
 namespace {
@@ -48,6 +53,21 @@ void Dlk_CNumbering::ReportNumbering(int32_t number, bool onLine, Dlk_CMessageOu
     }
     output.CountError();
     output._Message(number);
+}
+
+bool Dlk_CNumbering::WriteProgramDefinitions(const std::string& folder,
+                                             const std::vector<Dlk_ProgramDefinition>& programs,
+                                             Dlk_CMessageOutput& output) {
+    std::vector<DprCPrg> entries;
+    for (const Dlk_ProgramDefinition& p : programs)
+        entries.emplace_back(p.compilerKind, p.level, p.name, PouNumber(p.name));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const DprCPrg& a, const DprCPrg& b) { return a.GetIndex() < b.GetIndex(); });
+    const std::string path = plat::paths::Join(folder, "DefProg.cnf");
+    if (DprCDefProg().GenerateDefProgFile(path, entries) == DDC_WRITTEN) return true;
+    output.CountError();
+    output._MessageFormat(dlk_msg::PROGRAM_DEFINITIONS_WRITE, path);
+    return false;
 }
 
 int32_t Drb_NumberPous(const std::vector<Drb_CResourcePou>& pous, SYM_CSymbolFile* previous,

@@ -20,6 +20,13 @@ class Dlk_CMessageOutput;
 
 using Dlk_NumberTable = std::vector<std::string>;
 
+// A program of the resource's program definition list.
+struct Dlk_ProgramDefinition {
+    int32_t compilerKind = 0;
+    int32_t level = 0;
+    std::string name;
+};
+
 class Dlk_CNumbering {
 public:
     explicit Dlk_CNumbering(SYM_CSymbolFile* previous = nullptr) : m_pPrevious(previous) {}
@@ -41,6 +48,11 @@ public:
         return GetNumber(name, m_cFunctions, noAutomatic, 0);
     }
     void ClearFunctionNumbers() { m_cFunctions.clear(); }
+
+    // Rewrites folder + "DefProg.cnf" with the programs in POU number order;
+    // a file that cannot be written is one error and message 903 naming it.
+    bool WriteProgramDefinitions(const std::string& folder, const std::vector<Dlk_ProgramDefinition>& programs,
+                                 Dlk_CMessageOutput& output);
 
     // Message 32 is remembered and shown only for an on-line change; any
     // other number is shown.

@@ -4,6 +4,7 @@
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dlk_Numbering.h"
 #include "build/linker/Dlk_Records.h"
+#include "build/linker/tests/RecordBytes.h"
 
 #include "build/core/Tov_Output.h"
 #include "shared/messages/ERR_Error.h"
@@ -131,6 +132,31 @@ TEST_F(NumberingTest, ANameWhosePreviousNumberIsTakenSetsTheConflict) {
     EXPECT_FALSE(numbering.HasConflict());
     EXPECT_EQ(numbering.PouNumber("A"), 3);  // its 1 is X's now
     EXPECT_TRUE(numbering.HasConflict());
+}
+
+TEST_F(NumberingTest, ProgramDefinitionsAreRewrittenInNumberOrderOrReportedAsNotWritten) {
+    // FILL kept number 1 from the previous build; MAIN, a new program, takes 2.
+    Dlk_CNumbering numbering(&Previous("P1=FILL,F,1,0,0\r\n"));
+    ERR_CError errors;
+    errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+    Tov_CCollectingSink sink;
+    Dlk_CMessageOutput output(&errors, &sink);
+    // The POU object files were numbered first, in their own order.
+    EXPECT_EQ(numbering.PouNumber("FILL"), 1);
+    EXPECT_EQ(numbering.PouNumber("MAIN"), 2);
+    const fs::path folder = path.parent_path() / (path.stem().string() + "_folder");
+    fs::create_directories(folder);
+    ASSERT_TRUE(numbering.WriteProgramDefinitions(folder.string(), {{1, 0, "MAIN"}, {2, 1, "FILL"}}, output));
+    EXPECT_EQ(ReadFile((folder / "DefProg.cnf").string()),
+              Cat({R(10, Sz("DEFPROG")), R(53, Le16(2)), R(53, Le16(1)), R(23, Sz("  * POU : FILL, type and level")),
+                   R(53, Le16(1)), R(53, Le16(0)), R(23, Sz("  * POU : MAIN, type and level")), R(11)}));
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_FALSE(numbering.WriteProgramDefinitions((folder / "missing").string(), {{1, 0, "MAIN"}}, output));
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, dlk_msg::PROGRAM_DEFINITIONS_WRITE);
+    EXPECT_NE(sink.lines[0].text.find("DefProg.cnf"), std::string::npos) << sink.lines[0].text;
+    EXPECT_EQ(output.GetErrorCount(), 1);
+    fs::remove_all(folder);
 }
 
 TEST(LinkRecordsTest, RecordsStartWithTheirDefaultsAndInstancesCarryOffsetsDown) {
