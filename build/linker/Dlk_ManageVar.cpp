@@ -118,3 +118,28 @@ void Dlk_CManageVar::BuildGroupList(Dlk_VariableList& target, const Drb_CBuildSw
     default: break;
     }
 }
+
+Dlk_AreaAddresses Dlk_CManageVar::FinishAreas(Dlk_CMemoryLayout& layout, const DDM_CMemoryModel& model,
+                                              Dlk_VariableList& main, Dlk_CVariable& lastVa) const {
+    Dlk_AreaAddresses areas;
+    if (!Group(DLK_TYPE_STEP).empty()) areas.firstStep = Group(DLK_TYPE_STEP).front()->m_ulAddress;
+    if (!Group(DLK_TYPE_TRANS).empty()) areas.firstTransition = Group(DLK_TYPE_TRANS).front()->m_ulAddress;
+    if (!main.empty()) areas.firstVariable = main.front()->m_ulAddress;
+    std::vector<Dlk_CBlockEnd>& ends = layout.GetBlockEnds();
+    if (ends.empty()) return areas;
+    lastVa.m_strName = "__LASTVA";
+    lastVa.m_sScope = DLK_SCOPE_GLOBAL;
+    lastVa.m_sTypeCode = DLK_TYPE_SINT;
+    lastVa.m_strTypeName = "SINT";
+    lastVa.m_sDirection = DLK_DIR_INTERNAL;
+    lastVa.m_lAccess = 1;
+    lastVa.m_ulSize = static_cast<uint32_t>(model.GetNbBytes(DDM_CLASS_BYTE));
+    lastVa.m_ulAddress = ends.back().m_ulValue;
+    main.push_back(&lastVa);
+    uint32_t end = lastVa.m_ulAddress + lastVa.m_ulSize;
+    const uint32_t alignment = static_cast<uint32_t>(model.GetAlignLong());
+    if (!DDM_IsAligned(end, alignment)) DDM_AlignUp(end, alignment);
+    ends.back().m_ulValue = end;
+    areas.end = end;
+    return areas;
+}

@@ -17,6 +17,15 @@
 
 class Drb_CBuildSwitches;
 
+// Start addresses of the areas of a laid out resource and the end of its
+// variables (0 for an area without variables).
+struct Dlk_AreaAddresses {
+    uint32_t firstVariable = 0;
+    uint32_t firstStep = 0;
+    uint32_t firstTransition = 0;
+    uint32_t end = 0;
+};
+
 // Modes of BuildGroupList.
 enum : int32_t {
     DLK_LIST_MAIN = 0,
@@ -44,6 +53,13 @@ public:
     const Dlk_VariableList& MoGroup(int16_t typeCode) const;
     const std::map<std::string, Dlk_VariableList>& InstanceMap() const { return m_instanceMap; }
     const std::map<std::string, Dlk_VariableList>& ConstantMap() const { return m_constantMap; }
+
+    // After the layout: the area addresses, and "__LASTVA" (filled here as a
+    // global SINT of one byte) placed at the end of the last block and
+    // appended to `main`; the end follows it, aligned to the long alignment,
+    // and the last block end record takes it.
+    Dlk_AreaAddresses FinishAreas(Dlk_CMemoryLayout& layout, const DDM_CMemoryModel& model, Dlk_VariableList& main,
+                                  Dlk_CVariable& lastVa) const;
 
 protected:
     void _Trace(const std::string& text) const;

@@ -58,4 +58,32 @@ TEST_F(ManageVarTest, TheMainListFollowsTheMemoryOrderOfTheGroups) {
     EXPECT_EQ(groups.ConstantMap().at("LIMIT").size(), 1u);
 }
 
+TEST_F(ManageVarTest, TheEndFollowsLastVaAlignedAndAResourceWithoutSfcHasNoStepArea) {
+    DDM_CMemoryModel model;
+    model.m_lSM = 1028;
+    Dlk_CMemoryLayout layout;
+    layout.SetModel(model);
+    Dlk_CVariable* flag = Var("FLAG", DLK_TYPE_BOOL);
+    flag->m_ulSize = 1;
+    Dlk_CVariable* n = Var("N", DLK_TYPE_DINT);
+    n->m_ulSize = 4;
+    groups.TestVar(flag);
+    groups.TestVar(n);
+    Dlk_VariableList main;
+    groups.BuildGroupList(main, nullptr, DLK_LIST_MAIN);
+    layout.SetMainList(&main);
+    ASSERT_EQ(layout.LayoutAll(), 0);
+    // The layout's end: 2048 (Offset0, no reserve) plus the SM room of 1024.
+    ASSERT_EQ(layout.GetBlockEnds().back().m_ulValue, 3072u);
+    Dlk_CVariable lastVa;
+    const Dlk_AreaAddresses areas = groups.FinishAreas(layout, model, main, lastVa);
+    EXPECT_EQ(areas.firstVariable, 1024u);
+    EXPECT_EQ(areas.firstStep, 0u);
+    EXPECT_EQ(areas.firstTransition, 0u);
+    EXPECT_EQ(lastVa.m_ulAddress, 3072u);
+    EXPECT_EQ(main.back(), &lastVa);
+    EXPECT_EQ(areas.end, 3076u);
+    EXPECT_EQ(layout.GetBlockEnds().back().m_ulValue, 3076u);
+}
+
 }  // namespace manage_var_test
