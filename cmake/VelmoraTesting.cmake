@@ -17,6 +17,11 @@ function(velmora_add_test)
     # folder are compiled together, eight to a unit (never across folders, so
     # a folder's helpers and using-directives meet only their neighbours).
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # In a unit the test files are included files: g++ then warns of every
+    # test deriving from a fixture of the file's anonymous namespace.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+    endif()
     foreach(src IN LISTS T_SOURCES)
         get_filename_component(dir ${src} DIRECTORY)
         string(MAKE_C_IDENTIFIER "x${dir}" key)
