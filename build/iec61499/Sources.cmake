@@ -1,0 +1,8 @@
+# Sources of the build library's iec61499/ stage (IEC 61499 networks turned
+# into FBD programs by resource) and of its tests.
+list(APPEND TOV_SOURCES
+    iec61499/DST_Error.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    iec61499/tests/DST_ErrorTest.cpp
+)
