@@ -2,6 +2,8 @@
 # into FBD programs by resource) and of its tests.
 list(APPEND TOV_SOURCES
     iec61499/DST_Error.cpp
+    iec61499/DST_Resource.cpp
+    iec61499/DST_Program.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ErrorTest.cpp
