@@ -7,4 +7,5 @@ list(APPEND TOV_SOURCES
 )
 list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ErrorTest.cpp
+    iec61499/tests/DST_ResourceTest.cpp
 )
