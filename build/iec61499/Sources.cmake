@@ -4,8 +4,10 @@ list(APPEND TOV_SOURCES
     iec61499/DST_Error.cpp
     iec61499/DST_Resource.cpp
     iec61499/DST_Program.cpp
+    iec61499/DST_Checks.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ErrorTest.cpp
     iec61499/tests/DST_ResourceTest.cpp
+    iec61499/tests/DST_ChecksTest.cpp
 )
