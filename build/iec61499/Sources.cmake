@@ -5,9 +5,11 @@ list(APPEND TOV_SOURCES
     iec61499/DST_Resource.cpp
     iec61499/DST_Program.cpp
     iec61499/DST_Checks.cpp
+    iec61499/DST_Links.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ErrorTest.cpp
     iec61499/tests/DST_ResourceTest.cpp
     iec61499/tests/DST_ChecksTest.cpp
+    iec61499/tests/DST_LinksTest.cpp
 )
