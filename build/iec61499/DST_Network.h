@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "build/iec61499/DST_Error.h"
+#include "shared/messages/ERR_Error.h"
 
 class DST_CElement;
 class DST_CResource;
@@ -120,6 +121,9 @@ public:
     int32_t m_lLastNumber = 0;
     int32_t m_lRefResource = -1, m_lRefConfiguration = -1;
     DST_CError m_reporter;
+    // The error service of the first resource object of this name in the
+    // build (its error file); the others share it.
+    std::unique_ptr<ERR_CError> m_pOwnErrors;
     std::string m_strProjectFolder, m_strNetworkName, m_strNetworkFile;
 
 private:

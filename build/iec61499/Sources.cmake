@@ -6,6 +6,7 @@ list(APPEND TOV_SOURCES
     iec61499/DST_Program.cpp
     iec61499/DST_Checks.cpp
     iec61499/DST_Links.cpp
+    iec61499/DST_Diagram.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ErrorTest.cpp
