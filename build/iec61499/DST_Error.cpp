@@ -10,7 +10,7 @@ std::vector<std::pair<int32_t, int32_t>> MessageNumbers() {
     std::vector<std::pair<int32_t, int32_t>> numbers;
     for (int32_t number : {NOT_FBD, PROGRAM_FILE, TYPE_WITHOUT_POU, NOT_DECLARED, STEP_END, UNKNOWN_TYPE, TYPES_DIFFER,
                            INPUTS, NO_LINK, LINK_NOT_DISTRIBUTED, INPUT_TWICE, BAD_CONSTANT, TWO_PRODUCERS, NAME_TWICE,
-                           NO_POU_ROW, STATE_NOT_DELETED})
+                           NO_POU_ROW, STATE_NOT_DELETED, NO_DATABASE_PASS})
         numbers.emplace_back(MODULE, number);
     numbers.emplace_back(MODULE_POU, SYNTAX_POU_NUMBER);
     return numbers;

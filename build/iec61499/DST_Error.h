@@ -34,6 +34,7 @@ inline constexpr int32_t TWO_PRODUCERS = 14;
 inline constexpr int32_t NAME_TWICE = 15;
 inline constexpr int32_t NO_POU_ROW = 900;
 inline constexpr int32_t STATE_NOT_DELETED = 901;
+inline constexpr int32_t NO_DATABASE_PASS = 902;
 inline constexpr int32_t SYNTAX = 70;  // reported as message 2 of module 9
 inline constexpr int32_t SYNTAX_POU_NUMBER = 2;
 

@@ -7,10 +7,12 @@ list(APPEND TOV_SOURCES
     iec61499/DST_Checks.cpp
     iec61499/DST_Links.cpp
     iec61499/DST_Diagram.cpp
+    iec61499/DST_Project.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ErrorTest.cpp
     iec61499/tests/DST_ResourceTest.cpp
     iec61499/tests/DST_ChecksTest.cpp
     iec61499/tests/DST_LinksTest.cpp
+    iec61499/tests/DST_ProjectTest.cpp
 )
