@@ -8,6 +8,7 @@ list(APPEND TOV_SOURCES
     iec61499/DST_Links.cpp
     iec61499/DST_Diagram.cpp
     iec61499/DST_Project.cpp
+    iec61499/DST_Database.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ErrorTest.cpp
@@ -15,4 +16,5 @@ list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ChecksTest.cpp
     iec61499/tests/DST_LinksTest.cpp
     iec61499/tests/DST_ProjectTest.cpp
+    iec61499/tests/DST_DatabaseTest.cpp
 )

@@ -7,7 +7,7 @@
 #include "build/iec61499/DST_Network.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 
-namespace {
+namespace dst_links_test {
 
 constexpr int32_t kDint = 3, kProgram = 1, kFbd = 4;
 
@@ -149,4 +149,4 @@ TEST_F(DST_LinksTest, RebuildingOneNetworkKeepsTheExchangeRowsOfTheOther) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\""), 1);
 }
 
-}  // namespace
+}  // namespace dst_links_test

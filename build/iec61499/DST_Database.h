@@ -1,0 +1,76 @@
+#pragma once
+// The database side of the generated programs: each program's POU row in its
+// resource, the FB types of the instances with their parameters, and a
+// symbol for every border variable ("<network>_<instance>_<parameter>").
+//
+// Needs: the resources' references (DST_ResolveResource).
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class DDI_CDbInterface;
+class DST_CError;
+class DST_CResource;
+class DST_CVariable;
+class Ruk_CTPOU;
+
+// One parameter of an FB type.
+struct DST_CParameter {
+    int32_t m_lRef = 0;
+    std::string m_strName;
+    int32_t m_lType = 0;
+    int32_t m_lDirection = 0;
+    int32_t m_lStringSize = 0;
+    int32_t m_lLibrary = 0;
+    bool IsInput() const { return m_lDirection == 1 || m_lDirection == 5 || m_lDirection == 7; }
+    bool IsOutput() const { return m_lDirection == 3 || m_lDirection == 6 || m_lDirection == 8; }
+};
+
+// An FB type as used on one resource.
+class DST_CFBType {
+public:
+    std::string m_strName, m_strResource;
+    int32_t m_lRefPou = -1;
+    std::vector<DST_CParameter> m_parameters;
+};
+
+class DST_CPouRows {
+public:
+    DST_CPouRows();
+    ~DST_CPouRows();
+    // Every POU row of the project marked as IEC 61499: those of no
+    // resource first, then those of each resource.
+    void Load(DDI_CDbInterface& ddi);
+    // The row named `name` (upper case) in the resource, or in no resource
+    // when `orNone`.
+    Ruk_CTPOU* Find(const std::string& name, int32_t resource, bool orNone = false) const;
+    // The last row of that name in any resource.
+    Ruk_CTPOU* FindAny(const std::string& name) const;
+    std::vector<std::unique_ptr<Ruk_CTPOU>> m_rows;
+};
+
+class DST_CSymbolUpdate {
+public:
+    DST_CSymbolUpdate(DDI_CDbInterface& ddi, DST_CPouRows& pous) : m_ddi(ddi), m_pous(pous) {}
+
+    // The instances' FB types with their parameters (IEC 61499 POUs of the
+    // project); 0, or 6 (reported through `reporter`) for a type not known.
+    int32_t ResolveTypes(DST_CResource& resource, DST_CError& reporter);
+    // The program's POU row (added when only another resource has one) and a
+    // symbol for each border variable; local variables of the program left
+    // over join `stale`. 0, or 3, 6 or 900 (reported and counted by the
+    // caller).
+    int32_t UpdateDataBaseWithPouAndVar(DST_CResource& resource, std::set<int32_t>& stale);
+
+    // The POU rows of the programs handled (for the exchange data).
+    std::set<int32_t> m_programPous;
+    std::vector<std::unique_ptr<DST_CFBType>> m_types;
+
+private:
+    int32_t SymbolData(DST_CResource& resource, DST_CVariable& variable);
+
+    DDI_CDbInterface& m_ddi;
+    DST_CPouRows& m_pous;
+};
