@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "build/iec61499/DST_DatabasePass.h"
 #include "platform/paths/Paths.h"
 #include "shared/compilestate/CompileState.h"
 
@@ -15,6 +16,12 @@ constexpr const char* kNoWarnings = "0";
 
 DST_CProject1499::~DST_CProject1499() {
     for (DST_CResource* resource : m_allResources) resource->m_reporter.CloseFile();
+}
+
+void DST_CProject1499::SetDatabase(DDI_CDbInterface& ddi) {
+    m_databasePass = [&ddi](DST_CProject1499& project) {
+        return DST_CDatabasePass(ddi).Run(project, project.StepReporter());
+    };
 }
 
 std::string DST_CProject1499::NetworkStatePath(const std::string& name) const {

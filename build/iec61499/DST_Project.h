@@ -12,6 +12,7 @@
 #include "build/iec61499/DST_Diagram.h"
 #include "build/iec61499/DST_Error.h"
 
+class DDI_CDbInterface;
 class ERR_CError;
 class Tov_IOutputSink;
 
@@ -38,6 +39,8 @@ public:
     // cannot bring the database in line: it counts an error and writes no
     // program.
     void SetDatabasePass(std::function<int32_t(DST_CProject1499&)> pass) { m_databasePass = std::move(pass); }
+    // The database pass of this step on the build's database interface.
+    void SetDatabase(DDI_CDbInterface& ddi);
 
     // Runs the step; the number of errors. With `force` every network is
     // read, otherwise those whose compile state asks for it.
@@ -49,6 +52,7 @@ public:
     // again; a file that stays is reported (901) and counted.
     bool ClearNetworkState(const std::string& name);
     bool IsNetworkToCompile(const std::string& name) const;
+    DST_CError& StepReporter() { return m_reporter; }
 
     std::vector<std::unique_ptr<DST_CDiagram1499>> m_networks;
     std::vector<DST_CResource*> m_allResources;

@@ -9,6 +9,7 @@ list(APPEND TOV_SOURCES
     iec61499/DST_Diagram.cpp
     iec61499/DST_Project.cpp
     iec61499/DST_Database.cpp
+    iec61499/DST_DatabasePass.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ErrorTest.cpp
@@ -17,4 +18,5 @@ list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_LinksTest.cpp
     iec61499/tests/DST_ProjectTest.cpp
     iec61499/tests/DST_DatabaseTest.cpp
+    iec61499/tests/DST_StepTest.cpp
 )

@@ -6,7 +6,7 @@
 #include "build/dbinterface/tests/DDI_Fixture.h"
 #include "build/iec61499/DST_Links.h"
 #include "build/iec61499/DST_Network.h"
-#include "database/recordsets/base/testing/Ruk_TestQueries.h"
+#include "build/iec61499/tests/DST_DbTestSupport.h"
 
 namespace dst_database_test {
 
@@ -46,11 +46,7 @@ protected:
         pous.Load(ddi);
         return res2.m_lRefResource == res2Ref;
     }
-    int64_t Scalar(const std::string& sql) const {
-        dao::Database db;
-        db.Open(project_ + "/PrjLibrary.mdb");
-        return ruk_test::QueryScalar(db, sql, ruk_test::NullScalar::Value);
-    }
+    int64_t Scalar(const std::string& sql) const { return dst_test::Scalar(project_, sql); }
     const std::string kMessageFileOfTov = kDdiMessageFile;
     int32_t res2Ref = 0, program = 0;
     DST_CFBInstance cons;

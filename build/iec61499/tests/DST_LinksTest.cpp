@@ -5,7 +5,7 @@
 
 #include "build/dbinterface/tests/DDI_Fixture.h"
 #include "build/iec61499/DST_Network.h"
-#include "database/recordsets/base/testing/Ruk_TestQueries.h"
+#include "build/iec61499/tests/DST_DbTestSupport.h"
 
 namespace dst_links_test {
 
@@ -51,11 +51,7 @@ protected:
         c.m_lRefSymbol = project.AddVariable(to, toPou, 2, kDint);
         return {&p, &c, 0, 0};
     }
-    int64_t Scalar(const std::string& sql) const {
-        dao::Database db;
-        db.Open(project_ + "/PrjLibrary.mdb");
-        return ruk_test::QueryScalar(db, sql, ruk_test::NullScalar::Value);
-    }
+    int64_t Scalar(const std::string& sql) const { return dst_test::Scalar(project_, sql); }
     std::vector<int32_t> Posted() const {
         std::vector<int32_t> out;
         for (const auto& line : sink.lines)

@@ -1,0 +1,31 @@
+#pragma once
+// The database pass of the IEC 61499 step, run once all networks of the
+// build are converted: resource references, FB types, POU rows and symbols
+// of the generated programs, the data connections with their checks (wire
+// types 7, constants 13, two producers 14), resource links, exchange data
+// and consumer status variables.
+#include <cstdint>
+#include <vector>
+
+#include "build/iec61499/DST_Checks.h"
+
+class DDI_CDbInterface;
+class DST_CDiagram1499;
+class DST_CError;
+class DST_CProject1499;
+
+class DST_CDatabasePass {
+public:
+    explicit DST_CDatabasePass(DDI_CDbInterface& ddi) : m_ddi(ddi) {}
+    // 0, or the error number that ended the pass (reported; the network
+    // being handled has its compile state cleared).
+    int32_t Run(DST_CProject1499& project, DST_CError& reporter);
+
+    std::vector<DST_CConnection> m_connections;
+
+private:
+    int32_t CollectConnections(DST_CDiagram1499& network, DST_CError& reporter);
+    bool AddConnection(DST_CVariable* producer, DST_CVariable* consumer);
+
+    DDI_CDbInterface& m_ddi;
+};
