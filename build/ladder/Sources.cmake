@@ -1,0 +1,8 @@
+# Sources of the build library's ladder/ stage (the compiler of the textual
+# LD form into ST) and of its tests.
+list(APPEND TOV_SOURCES
+    ladder/LCPr_RungStack.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    ladder/tests/RungStackTest.cpp
+)
