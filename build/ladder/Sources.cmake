@@ -2,6 +2,7 @@
 # LD form into ST) and of its tests.
 list(APPEND TOV_SOURCES
     ladder/LCPr_RungStack.cpp
+    ladder/LCPr_Messages.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
