@@ -3,6 +3,7 @@
 list(APPEND TOV_SOURCES
     ladder/LCPr_RungStack.cpp
     ladder/LCPr_Messages.cpp
+    ladder/LCPr_Rule.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
