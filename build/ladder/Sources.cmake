@@ -4,6 +4,8 @@ list(APPEND TOV_SOURCES
     ladder/LCPr_RungStack.cpp
     ladder/LCPr_Messages.cpp
     ladder/LCPr_Rule.cpp
+    ladder/LCPr_Operators.cpp
+    ladder/LCPr_Names.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
