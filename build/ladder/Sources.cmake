@@ -6,6 +6,7 @@ list(APPEND TOV_SOURCES
     ladder/LCPr_Rule.cpp
     ladder/LCPr_Operators.cpp
     ladder/LCPr_Names.cpp
+    ladder/LCPr_ClassName.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
