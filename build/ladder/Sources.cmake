@@ -7,6 +7,8 @@ list(APPEND TOV_SOURCES
     ladder/LCPr_Operators.cpp
     ladder/LCPr_Names.cpp
     ladder/LCPr_ClassName.cpp
+    ladder/LCPr_Terminal.cpp
+    ladder/LCPr_Rules.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
