@@ -9,6 +9,7 @@ list(APPEND TOV_SOURCES
     ladder/LCPr_ClassName.cpp
     ladder/LCPr_Terminal.cpp
     ladder/LCPr_Rules.cpp
+    ladder/LCPr_Contacts.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
