@@ -10,6 +10,7 @@ list(APPEND TOV_SOURCES
     ladder/LCPr_Terminal.cpp
     ladder/LCPr_Rules.cpp
     ladder/LCPr_Contacts.cpp
+    ladder/LCPr_Block.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
