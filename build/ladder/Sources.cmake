@@ -11,6 +11,8 @@ list(APPEND TOV_SOURCES
     ladder/LCPr_Rules.cpp
     ladder/LCPr_Contacts.cpp
     ladder/LCPr_Block.cpp
+    ladder/LCPr_BlockElement.cpp
+    ladder/LCPr_Elements.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
