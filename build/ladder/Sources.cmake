@@ -13,7 +13,10 @@ list(APPEND TOV_SOURCES
     ladder/LCPr_Block.cpp
     ladder/LCPr_BlockElement.cpp
     ladder/LCPr_Elements.cpp
+    ladder/LCPr_Program.cpp
+    ladder/DSI_PouTextCompiler.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     ladder/tests/RungStackTest.cpp
+    ladder/tests/ProgramTest.cpp
 )
