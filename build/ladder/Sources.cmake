@@ -17,6 +17,8 @@ list(APPEND TOV_SOURCES
     ladder/DSI_PouTextCompiler.cpp
 )
 list(APPEND TOV_TEST_SOURCES
-    ladder/tests/RungStackTest.cpp
     ladder/tests/ProgramTest.cpp
+    ladder/tests/ElementsTest.cpp
+    ladder/tests/RungStackTest.cpp
+    ladder/tests/NamesTest.cpp
 )
