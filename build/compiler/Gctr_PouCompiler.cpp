@@ -14,6 +14,8 @@
 #include "build/dbinterface/DDI_TargetEntry.h"
 #include "build/frontend/DSI_PouReader.h"
 #include "build/frontend/Gcil_Compiler.h"
+#include "build/ladder/DSI_PouTextCompiler.h"
+#include "build/ladder/LCPr_Context.h"
 #include "build/optimizer/Gclb_Optimizer.h"
 #include "platform/text/Text.h"
 #include "shared/messages/ERR_Error.h"
@@ -369,7 +371,7 @@ void cls_gctr0pou::ReportSourceFailure(int32_t result, const std::string& path) 
 
 // ---------------------------------------------------------------- sections
 
-int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, int32_t) {
+int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, int32_t elementKind) {
     if (text.empty()) return m_lErrors;
     if (m_pErrors) m_pErrors->kind = TOV_LINE_ERROR;
     switch (language) {
@@ -382,6 +384,7 @@ int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, 
         }
         break;
     case DSI_LANGUAGE_IL: CompileIlText(text); break;
+    case DSI_LANGUAGE_RVL: CompileLdText(text, elementKind); break;
     default: NotBuiltYet(LanguageName(language)); break;
     }
     if (!IsKind(m_rCtx.GetPou(), OBJ_B)) m_oAin.DeletePouInMap(m_pRequest->m_strPouName);
@@ -400,6 +403,21 @@ int32_t cls_gctr0pou::CompileStText(std::string text) {
     m_rCtx.SetArrayBoundCheck(0);
     m_rCtx.SetFirstLine(0);
     return errors;
+}
+
+int32_t cls_gctr0pou::CompileLdText(const std::string& text, int32_t elementKind) {
+    DSI_CPouTextCompiler ld(m_rCtx);
+    ld.SetName(m_pRequest->m_strPouName, m_pRequest->m_lPouNumber);
+    ld.SetDefinedWords(m_pWords);
+    ld.SetSteppingValue(m_pRequest->m_lDebugInfo);
+    const int32_t mode = elementKind == GCTR_SECTION_ACTION      ? LCPR_KIND_ACTION
+                         : elementKind == GCTR_SECTION_CONDITION ? LCPR_KIND_TRANSITION
+                                                                 : LCPR_KIND_POU;
+    ld.Compile(text, mode, BuildPath(""), &m_oAin, m_pTarget);
+    AddCounts(ld.GetErrorCount(), ld.GetWarningCount());
+    // The generated ST is compiled only when the diagram was accepted.
+    if (ld.GetErrorCount() != 0) return m_lErrors;
+    return CompileStText(ld.GetOutput());
 }
 
 int32_t cls_gctr0pou::CompileIlText(const std::string& text) {

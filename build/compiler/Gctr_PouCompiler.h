@@ -18,7 +18,8 @@
 // back through the protected stream (its clear text lives in memory only).
 //
 // Sections in a language this library does not compile yet (SFC, FBD,
-// textual LD, flow charts) and listings are compile errors saying so.
+// flow charts) and listings are compile errors saying so. Textual LD is
+// translated into ST (build/ladder) and compiled as ST.
 #include "build/codegen/Dcp_SfcObject.h"
 #include "build/core/Gclb_Instruction.h"
 #include "build/core/Gclb_Context.h"
@@ -118,6 +119,8 @@ private:
     // Section compiles by language.
     int32_t CompileStText(std::string text);
     int32_t CompileIlText(const std::string& text);
+    // The textual LD form: its ST translation, compiled as ST when accepted.
+    int32_t CompileLdText(const std::string& text, int32_t elementKind);
     int32_t BuildFunctionInitBlock(std::string& block, const std::string* text);
     bool CheckMarker(const std::string& marker, const std::string& text);
     void PrependToTextFile(const std::string& block);

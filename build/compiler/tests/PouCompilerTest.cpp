@@ -129,7 +129,6 @@ TEST_F(PouCompilerTest, LanguagesNotCompiledYetAreErrorsThatSaySo) {
     } cases[] = {
         {"PROGRAM P\nSTEP S1 : END_STEP\nEND_PROGRAM\n", "SFC"},
         {"PROGRAM P\n#info= FBD\nx\n#end_info\nEND_PROGRAM\n", "FBD"},
-        {"PROGRAM P\n#info= RVL\nBOF\nEOF\n#end_info\nEND_PROGRAM\n", "LD text"},
     };
     for (const auto& c : cases) {
         sink.lines.clear();
@@ -140,6 +139,27 @@ TEST_F(PouCompilerTest, LanguagesNotCompiledYetAreErrorsThatSaySo) {
             << sink.lines[0].text;
         EXPECT_FALSE(Exists("P.rtc"));
     }
+}
+
+TEST_F(PouCompilerTest, TextualLadderIsCompiledAsItsStTranslation) {
+    Var("X", T_BOOL)->SetPrimitive(ACC_F);
+    Var("M", T_BOOL)->SetPrimitive(ACC_F);
+    Source("Prog1", "PROGRAM Prog1\n#info= RVL\nBOF\n"
+                    "(*r*) SOR [0,0] (**) (**) XIC [1,0] (*x*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\n"
+                    "EOF\n#end_info\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", tic), 0);
+    ASSERT_EQ(driver.texts.st.size(), 1u);
+    EXPECT_NE(driver.texts.st[0].find("(*r*)\n(*Label :*)(**)\nM := X ;\n"), std::string::npos) << driver.texts.st[0];
+    // The translation is kept beside the POU's other files.
+    EXPECT_EQ(ReadWhole(buildFolder + "Prog1.txt"), driver.texts.st[0]);
+
+    // A refused diagram is not compiled as ST.
+    sink.lines.clear();
+    driver.texts.st.clear();
+    Source("Prog1", "PROGRAM Prog1\n#info= RVL\nBOF\n#end_info\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", tic), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{8049}));
+    EXPECT_TRUE(driver.texts.st.empty());
 }
 
 TEST_F(PouCompilerTest, AnObjectFileThatCannotBeOpenedStopsTheCompile) {
