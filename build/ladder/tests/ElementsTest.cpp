@@ -102,6 +102,19 @@ TEST_F(LadderElements, WrongVariablesAreReported) {
     }
 }
 
+TEST_F(LadderElements, AliasesAndTheDefaultCoil) {
+    DDI_DefinedWordMap defined;
+    defined["START"] = DDI_CDefinedWord{"START", "X"};
+    words = &defined;
+    // The default coil takes its value at the end of the program.
+    text = Ld("DefaultCoil = (*M*) BOF (*r*) SOR [0,0] (**) (**) XIC [1,0] (*start*) (**) OTE [2,0] (**) (**) "
+              "EOR [3,0] EOF");
+    EXPECT_EQ(sum, 0);
+    EXPECT_NE(text.find("(*Label :*)(**)\n__EDTB1 := X ;\n\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("__GL __LG0000 ;\n\n\nM := __EDTB1 ;\n"), std::string::npos) << text;
+    EXPECT_EQ(St(text), 0) << text;
+}
+
 TEST_F(LadderElements, ReturnAndConditionalJump) {
     EXPECT_EQ(Rung("XIC [1,0] (*X*) (**) RET [2,0]"),
               std::vector<std::string>({"__EDTB1 := X ;", "IF __EDTB1 THEN", "(*RETURN*)", "__GJ __LG0000 ;", "END_IF ;"}));

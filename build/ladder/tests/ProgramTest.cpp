@@ -95,6 +95,27 @@ TEST_F(LadderProgram, FrameErrorsCarryTheirNumbers) {
     }
 }
 
+TEST_F(LadderProgram, JumpBackToAnEarlierLabelWarns) {
+    const std::string st = Ld("BOF\n"
+                              "(*r*) SOR [0,0] (*Top*) (**) XIC [1,0] (*X*) (**) JMP [2,0] (*TOP*) (**) EOR [3,0]\n"
+                              "EOF\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>({47}));
+    EXPECT_EQ(ldErrors, 0);
+    EXPECT_NE(st.find("__GL __LG0001 ;\n__EDTB1 := X ;\nIF __EDTB1 THEN\n(*GOTO TOP*)\n__GJ __LG0001 ;\nEND_IF ;\n"),
+              std::string::npos)
+        << st;
+    EXPECT_EQ(St(st), 0) << st;
+}
+
+TEST_F(LadderProgram, StepPragmasGiveEachRungItsCoordinates) {
+    DSI_CPouTextCompiler compiler(ctx);
+    compiler.SetSteppingValue(1);
+    compiler.Compile("BOF (*r*) SOR [3,7] (**) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0] EOF", 0, "",
+                     nullptr, nullptr);
+    EXPECT_NE(compiler.GetOutput().find("(*r*)\n__STEPPRAGMA\n3,7\n__ENDSTEPPRAGMA\n(*Label :*)"), std::string::npos)
+        << compiler.GetOutput();
+}
+
 TEST_F(LadderProgram, TwoCompilesLeaveNothingBehind) {
     const std::string text = "BOF (*r*) SOR [0,0] (*L*) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0] EOF";
     const std::string first = Ld(text);
