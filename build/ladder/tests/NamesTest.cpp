@@ -145,6 +145,24 @@ TEST_F(LadderNames, EveryMessageNumberHasAText) {
     }
 }
 
+TEST_F(LadderNames, TypeListsAndStoredErrorsAreReportedOnce) {
+    rule.ReportErrorList(0, 0, "x", lcpr_msg::NOT_BUILT, 5);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_NE(sink.lines[0].text.find("not built yet: BOOL, REAL"), std::string::npos) << sink.lines[0].text;
+    // A stored error is shown once however often its rule fails; its comment
+    // marks are taken off a name, not off a bare "(**)".
+    rule.SetErrorInfo("(*Name*)", lcpr_msg::DUPLICATE_LABEL);
+    rule.ReportError();
+    rule.ReportError();
+    ASSERT_EQ(sink.lines.size(), 2u);
+    EXPECT_NE(sink.lines[1].text.find(":Name:"), std::string::npos) << sink.lines[1].text;
+    EXPECT_EQ(LCPr0Rul_CLDRule::StripComment("(**)"), "(**)");
+    EXPECT_EQ(ldCtx.errors, 2);
+    rule.SetWarning("W", lcpr_msg::BACKWARD_JUMP);
+    EXPECT_EQ(ldCtx.errors, 2);
+    EXPECT_EQ(ldCtx.warnings, 1);
+}
+
 TEST_F(LadderNames, KindOfCallerSetsDiagramAndDefaultCoil) {
     ctx.SetSourceName("S3");
     ctx.SetBlockName("ACT");
