@@ -1,0 +1,8 @@
+# Sources of the build library's diagram/ stage (FBD and LD diagrams to ST) and of its tests.
+list(APPEND TOV_SOURCES
+    diagram/Dft_Element.cpp
+    diagram/Dft_Network.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    diagram/tests/DiagramReaderTest.cpp
+)
