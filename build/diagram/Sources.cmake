@@ -2,7 +2,9 @@
 list(APPEND TOV_SOURCES
     diagram/Dft_Element.cpp
     diagram/Dft_Network.cpp
+    diagram/Dft_Diagram.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     diagram/tests/DiagramReaderTest.cpp
+    diagram/tests/DiagramTreeTest.cpp
 )
