@@ -3,8 +3,11 @@ list(APPEND TOV_SOURCES
     diagram/Dft_Element.cpp
     diagram/Dft_Network.cpp
     diagram/Dft_Diagram.cpp
+    diagram/Dft_Messages.cpp
+    diagram/Dft_Operators.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     diagram/tests/DiagramReaderTest.cpp
     diagram/tests/DiagramTreeTest.cpp
+    diagram/tests/OperatorTableTest.cpp
 )

@@ -1,0 +1,58 @@
+#include "build/diagram/Dft_Messages.h"
+
+#include "build/core/Tov_Output.h"
+#include "shared/messages/ERR_Error.h"
+
+namespace dft_msg {
+
+std::vector<int32_t> MessageNumbers() {
+    return {UNKNOWN_BLOCK, LABEL_MISSING, TYPE_MISMATCH, OPERATOR_TABLE_UNREADABLE, PIN_TYPE_MISMATCH,
+            NOT_TRANSLATED};
+}
+
+namespace {
+
+void PostAt(const Reporter& r, std::string text, int32_t number, const std::string& name, uint16_t x, uint16_t y,
+            const std::string& argument) {
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, argument);
+    std::string line;
+    r.messages->WriteMessageAt(line, "", 0, 0, "", x / 16, y / 12, number, MODULE_DIAGRAM, name, text);
+    if (r.window == nullptr) return;
+    Tov_OutputLine out;
+    out.kind = TOV_LINE_ERROR;
+    out.module = MODULE_DIAGRAM;
+    out.number = number;
+    out.text = line;
+    out.pou = r.pou;
+    out.line = y / 12;
+    r.window->Post(out);
+}
+
+}  // namespace
+
+void Reporter::Report(int32_t number, const std::string& name, uint16_t x, uint16_t y,
+                      const std::string& argument) const {
+    std::string text;
+    if (messages != nullptr && messages->GetModule07Text(number, text)) PostAt(*this, text, number, name, x, y, argument);
+}
+
+void Reporter::ReportModule0(int32_t number, const std::string& name, uint16_t x, uint16_t y) const {
+    std::string text;
+    if (messages != nullptr && messages->GetModule00Text(number, text)) PostAt(*this, text, number, name, x, y, "");
+}
+
+void Reporter::ReportText(int32_t number) const {
+    if (messages == nullptr || window == nullptr) return;
+    std::string text;
+    if (!messages->GetModule07Text(number, text)) return;
+    Tov_OutputLine out;
+    out.kind = TOV_LINE_ERROR;
+    out.module = MODULE_DIAGRAM;
+    out.number = number;
+    out.text = text;
+    out.pou = pou;
+    window->Post(out);
+}
+
+}  // namespace dft_msg

@@ -1,0 +1,45 @@
+#pragma once
+// Numbered messages of the diagram translation (module 7). Every number here
+// has a text in the build's message file; the message-file test walks them.
+// A message points at an element's position in grid units: x / 16, y / 12.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ERR_CError;
+class Tov_IOutputSink;
+
+namespace dft_msg {
+
+inline constexpr int32_t MODULE_DIAGRAM = 7;
+
+inline constexpr int32_t UNKNOWN_BLOCK = 12;
+inline constexpr int32_t LABEL_MISSING = 13;
+inline constexpr int32_t TYPE_MISMATCH = 15;
+inline constexpr int32_t OPERATOR_TABLE_UNREADABLE = 21;
+inline constexpr int32_t PIN_TYPE_MISMATCH = 53;
+// Module 0: a name the symbol table does not know.
+inline constexpr int32_t UNKNOWN_WORD = 60;
+// Seams of what the diagram translation does not translate yet.
+inline constexpr int32_t NOT_TRANSLATED = 900;
+
+std::vector<int32_t> MessageNumbers();
+
+// Where the lines of one translation go: the message texts and the sink
+// (either may be null: then nothing is posted, counting is unchanged).
+struct Reporter {
+    ERR_CError* messages = nullptr;
+    Tov_IOutputSink* window = nullptr;
+    std::string pou;
+
+    // Message `number` about `name` at editor position (x, y); a "%s" of the
+    // text takes `argument`.
+    void Report(int32_t number, const std::string& name, uint16_t x, uint16_t y,
+                const std::string& argument = std::string()) const;
+    // Message `number` of module 0 (the compiler's name resolution), posted as a diagram line.
+    void ReportModule0(int32_t number, const std::string& name, uint16_t x, uint16_t y) const;
+    // The bare text of message `number`, unformatted.
+    void ReportText(int32_t number) const;
+};
+
+}  // namespace dft_msg
