@@ -5,6 +5,7 @@ list(APPEND TOV_SOURCES
     diagram/Dft_Diagram.cpp
     diagram/Dft_Messages.cpp
     diagram/Dft_Operators.cpp
+    diagram/Dft_StWriter.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     diagram/tests/DiagramReaderTest.cpp
