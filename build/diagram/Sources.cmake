@@ -6,9 +6,11 @@ list(APPEND TOV_SOURCES
     diagram/Dft_Messages.cpp
     diagram/Dft_Operators.cpp
     diagram/Dft_StWriter.cpp
+    diagram/Dft_Translator.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     diagram/tests/DiagramReaderTest.cpp
     diagram/tests/DiagramTreeTest.cpp
     diagram/tests/OperatorTableTest.cpp
+    diagram/tests/TranslationTest.cpp
 )

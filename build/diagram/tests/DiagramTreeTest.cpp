@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "build/diagram/Dft_Diagram.h"
+#include "build/diagram/tests/DiagramText.h"
 
 namespace diagram_tree_test {
 
-std::string Arc(int s, int o, int t, int i, bool negated = false) {
-    return std::string(negated ? "@NOT" : "@ARC") + ":D=0,Z=(0,0),F=(" + std::to_string(s) + "," +
-           std::to_string(o) + "),T=(" + std::to_string(t) + "," + std::to_string(i) + ")\n";
-}
+using diagram_text::Arc;
 
 Dft_CElement* Find(Dft_CDiagram& d, int number) {
     for (Dft_CElement* e : d.Elements())

@@ -1,0 +1,31 @@
+#pragma once
+// The diagram translation driver: the text of one FBD or LD POU to ST.
+//
+// Translate parses the diagram, reads the operator table, checks names and
+// pin types, builds the networks and writes the ST text of every network,
+// stopping at the first step that fails. On success the text is kept in the
+// driver and written to outputPath + ".txt"; the POU compiler then compiles
+// it like an ST POU.
+#include <cstdint>
+#include <string>
+
+#include "build/diagram/Dft_StWriter.h"
+
+class Dft_CTranslator {
+public:
+    // 0 on success; else the failing step's value: the number of faults the
+    // checks found, 1 for an unreadable operator table, the link code of the
+    // tree, or the number of elements that could not be translated.
+    int32_t Translate(const std::string& text, const dft_msg::Reporter& reporter, const std::string& operatorFolder,
+                      const std::string& outputPath, const Dft_ISymbols& symbols, const std::string& sourceName = "");
+
+    const std::string& Text() const { return m_text; }
+    int32_t Result() const { return m_result; }
+
+    // Writes "DFT: " and message to the trace.
+    static void TraceError(const std::string& message);
+
+private:
+    std::string m_text;
+    int32_t m_result = 0;
+};

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "build/core/Tov_Output.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build/diagram/Dft_Translator.h"
+#include "build/diagram/tests/DiagramText.h"
+#include "shared/messages/ERR_Error.h"
+
+namespace translation_test {
+
+using namespace diagram_text;
+
+const std::string kOperators = VELMORA_SOURCE_ROOT "/build/diagram";
+
+// The names of the POU: BOOL a..f, DINT x, y, z, REAL r, the function MAX,
+// the function block TON (output Q) and its instance T1.
+class Names : public Dft_ISymbols {
+public:
+    BlockKind KindOfBlock(const std::string& n) const override {
+        if (n == "MAX") return FUNCTION;
+        if (n == "TON") return FB_TYPE;
+        if (n == "T1") return FB_INSTANCE;
+        return NONE;
+    }
+    std::string VariableType(const std::string& n) const override {
+        static const std::map<std::string, std::string> types = {
+            {"A", "BOOLEAN"}, {"B", "BOOLEAN"}, {"C", "BOOLEAN"}, {"D", "BOOLEAN"}, {"E", "BOOLEAN"},
+            {"F", "BOOLEAN"}, {"X", "DINT"}, {"Y", "DINT"}, {"Z", "DINT"}, {"R", "REAL"}, {"T", "TIME"}};
+        auto at = types.find(n);
+        return at == types.end() ? std::string() : at->second;
+    }
+    std::string OutputName(const std::string& block, uint16_t pin) const override {
+        return (block == "TON" || block == "T1") && pin == 0 ? "Q" : "";
+    }
+};
+
+struct Translation {
+    ERR_CError errors;
+    Tov_CCollectingSink sink;
+    dft_msg::Reporter reporter;
+    Names names;
+    Dft_CTranslator translator;
+    std::string out = (std::filesystem::temp_directory_path() / ("dft_pou_" + std::to_string(getpid()))).string();
+    Translation() {
+        errors.SetErrorFilePath(kMessageFile);
+        reporter.messages = &errors;
+        reporter.window = &sink;
+    }
+    ~Translation() { std::filesystem::remove(out + ".txt"); }
+    int32_t Go(const std::string& text, const std::string& operators = kOperators) {
+        return translator.Translate(text, reporter, operators, out, names);
+    }
+};
+
+struct Case {
+    const char* what;
+    std::string diagram;
+    std::string st;
+};
+
+std::vector<Case> Cases() {
+    return {
+        {"block chain",
+         Diagram(6,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 0, 24, 0, 1, "y") + El("BOX", 3, 48, 0, 2, 1, "+") +
+                     El("CST", 4, 48, 48, 0, 1, "2") + El("BOX", 5, 96, 0, 2, 1, "*") + El("VAR", 6, 144, 0, 1, 1, "z"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 5, 0) + Arc(4, 0, 5, 1) + Arc(5, 0, 6, 0)),
+         "z := ((x + y) * 2);\n__GL __LG0000;\n"},
+        {"function call and negated boolean input",
+         Diagram(8,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 0, 24, 0, 1, "y") + El("BOX", 3, 48, 0, 2, 1, "max") +
+                     El("VAR", 4, 96, 0, 1, 1, "z") + El("VAR", 5, 0, 60, 0, 1, "a") + El("VAR", 6, 0, 84, 0, 1, "b") +
+                     El("BOX", 7, 48, 60, 2, 1, "AND") + El("VAR", 8, 96, 60, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(5, 0, 7, 0) + Arc(6, 0, 7, 1, true) +
+                     Arc(7, 0, 8, 0)),
+         "z := MAX(x,y);\nc := (a AND NOT(b));\n__GL __LG0000;\n"},
+        {"fan-out",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 1, 1, "NEG") + El("VAR", 3, 96, 0, 1, 1, "y") +
+                     El("VAR", 4, 96, 24, 1, 1, "z"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0)),
+         "__EDTMPI1 := -(x);\ny := __EDTMPI1;\nz := __EDTMPI1;\n__GL __LG0000;\n"},
+        {"feedback loop through a variable",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 2, 1, "+") + El("VAR", 3, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 2, 0) + Arc(3, 0, 2, 1) + Arc(2, 0, 3, 0)),
+         "z := (x + z);\n__GL __LG0000;\n"},
+        {"function block call and its output",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 1, "TON") +
+                     El("VAR", 4, 96, 0, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         "__INST3TON(a,t);\nc := __INST3TON.Q;\n__GL __LG0000;\n"},
+        {"LD rungs: set, reset and edge coils, OR branch, one right rail",
+         Diagram(11,
+                 El("LPR", 1, 0, 0, 0, 4) + El("CTD", 2, 16, 0, 1, 1, "a") + El("CTP", 3, 48, 0, 1, 1, "b") +
+                     El("RLS", 4, 80, 0, 1, 1, "c") + El("RPR", 5, 120, 0, 3, 0) + El("CTN", 6, 16, 24, 1, 1, "d") +
+                     El("RLR", 7, 80, 24, 1, 1, "e") + El("CTD", 8, 16, 48, 1, 1, "a") +
+                     El("CTI", 9, 16, 72, 1, 1, "b") + El("ORR", 10, 48, 48, 2, 1) + El("RLD", 11, 80, 48, 1, 1, "f"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(4, 0, 5, 0) + Arc(1, 0, 6, 0) +
+                     Arc(6, 0, 7, 0) + Arc(7, 0, 5, 1) + Arc(1, 0, 8, 0) + Arc(1, 0, 9, 0) + Arc(8, 0, 10, 0) +
+                     Arc(9, 0, 10, 1) + Arc(10, 0, 11, 0) + Arc(11, 0, 5, 2)),
+         "if (a & (b & NOT(__MEMOB))) then c := TRUE; end_if;\n"
+         "if (NOT(d) & (__MEMOD)) then e := FALSE; end_if;\n"
+         "f := (a OR NOT(b));\n"
+         "__GL __LG0000;\n__MEMOB := b;\n__MEMOD := d;\n"},
+        {"coils in series and inverted coil on the rail",
+         Diagram(5,
+                 El("LPR", 1, 0, 0, 0, 2) + El("CTD", 2, 16, 0, 1, 1, "a") + El("RLD", 3, 48, 0, 1, 1, "c") +
+                     El("RLD", 4, 80, 0, 1, 1, "d") + El("RLI", 5, 16, 24, 1, 1, "e"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(1, 0, 5, 0)),
+         "c := a;\nd := a;\ne := FALSE;\n__GL __LG0000;\n"},
+        {"jumps, labels and return",
+         Diagram(8,
+                 El("LPR", 1, 0, 0, 0, 2) + El("CTD", 2, 16, 0, 1, 1, "a") + El("JMP", 3, 48, 0, 1, 0, "L1") +
+                     El("JMP", 4, 48, 24, 1, 0, "L1") + El("LAB", 5, 0, 48, 0, 0, "L1") +
+                     El("VAR", 6, 0, 60, 0, 1, "b") + El("RET", 7, 48, 60, 1, 0) + El("LAB", 8, 0, 96, 0, 0, "L2"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(1, 0, 4, 0) + Arc(6, 0, 7, 0, true)),
+         "if a then __GJ __LG_L1; end_if;\n__GJ __LG_L1;\n__GL __LG_L1;\n"
+         "if NOT(b) then __GJ __LG0000; end_if;\n__GL __LG_L2;\n__GL __LG0000;\n"},
+    };
+}
+
+TEST(DiagramTranslation, TableOfDiagramsGivesTheirSt) {
+    for (const Case& c : Cases()) {
+        Translation run;
+        EXPECT_EQ(run.Go(c.diagram), 0) << c.what;
+        EXPECT_EQ(run.translator.Text(), c.st) << c.what;
+        EXPECT_TRUE(run.sink.lines.empty()) << c.what << ": " << (run.sink.lines.empty() ? "" : run.sink.lines[0].text);
+        std::ifstream file(run.out + ".txt");
+        std::stringstream copy;
+        copy << file.rdbuf();
+        EXPECT_EQ(copy.str(), c.st) << c.what;
+        Translation again;
+        again.Go(c.diagram);
+        EXPECT_EQ(again.translator.Text(), run.translator.Text()) << c.what;
+    }
+}
+
+TEST(DiagramTranslation, EmptyTextGivesNothing) {
+    Translation run;
+    EXPECT_EQ(run.Go(""), 0);
+    EXPECT_EQ(run.translator.Text(), "");
+    EXPECT_FALSE(std::filesystem::exists(run.out + ".txt"));
+}
+
+}  // namespace translation_test
