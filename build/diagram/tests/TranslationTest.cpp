@@ -149,4 +149,76 @@ TEST(DiagramTranslation, EmptyTextGivesNothing) {
     EXPECT_FALSE(std::filesystem::exists(run.out + ".txt"));
 }
 
+struct Fault {
+    const char* what;
+    std::string diagram;
+    int32_t number;  // message number; module 7 unless module0
+    std::string place;  // ":column,line:" of the element and the number-module pair
+    std::string argument;
+};
+
+std::vector<Fault> Faults() {
+    const std::string rail = El("LPR", 1, 0, 0, 0, 1);
+    return {
+        {"unknown block", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 24, 1, 1, "FOO"), Arc(1, 0, 2, 0)),
+         12, ":3,2:0012-0007:FOO:", ""},
+        {"undeclared variable", Diagram(2, El("VAR", 1, 0, 36, 0, 1, "q") + El("VAR", 2, 48, 36, 1, 1, "x"), Arc(1, 0, 2, 0)),
+         60, ":0,3:0060-0007:q:", ""},
+        {"second input of another type",
+         Diagram(4, El("VAR", 1, 0, 0, 0, 1, "r") + El("VAR", 2, 32, 24, 0, 1, "x") + El("BOX", 3, 48, 0, 2, 1, "+") +
+                        El("VAR", 4, 96, 0, 1, 1, "r"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         15, ":2,2:0015-0007:x:", "REAL"},
+        {"integer into a boolean operator",
+         Diagram(3, El("VAR", 1, 0, 12, 0, 1, "x") + El("BOX", 2, 48, 0, 1, 1, "NOT") + El("VAR", 3, 96, 0, 1, 1, "a"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         53, ":0,1:0053-0007:x:", "BOOLEAN"},
+        {"operator result into a variable of another type",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 1, 1, "NOT") + El("VAR", 3, 160, 60, 1, 1, "x"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         15, ":10,5:0015-0007:x:", "BOOLEAN"},
+        {"contact on an integer", Diagram(2, rail + El("CTD", 2, 32, 12, 1, 1, "x"), Arc(1, 0, 2, 0)), 15,
+         ":2,1:0015-0007:x:", "BOOLEAN"},
+        {"jump without its label", Diagram(2, rail + El("JMP", 2, 64, 0, 1, 0, "L9"), Arc(1, 0, 2, 0)), 13,
+         ":4,0:0013-0007:L9:", ""},
+    };
+}
+
+TEST(DiagramTranslation, FaultsAreReportedAtTheirElementAndStopTheTranslation) {
+    for (const Fault& f : Faults()) {
+        Translation run;
+        EXPECT_EQ(run.Go(f.diagram), 1) << f.what;
+        EXPECT_EQ(run.translator.Text(), "") << f.what;
+        EXPECT_FALSE(std::filesystem::exists(run.out + ".txt")) << f.what;
+        ASSERT_EQ(run.sink.lines.size(), 1u) << f.what;
+        const Tov_OutputLine& line = run.sink.lines[0];
+        EXPECT_EQ(line.number, f.number) << f.what;
+        EXPECT_EQ(line.module, 7) << f.what;
+        EXPECT_EQ(line.kind, TOV_LINE_ERROR) << f.what;
+        EXPECT_NE(line.text.find(f.place), std::string::npos) << f.what << ": " << line.text;
+        if (!f.argument.empty()) {
+            EXPECT_NE(line.text.find(f.argument + " expected"), std::string::npos) << line.text;
+        }
+    }
+}
+
+// A missing table and a table cut short are the same fault: message 21 and
+// no translation, not empty operators that let the blocks through unknown.
+TEST(DiagramTranslation, MissingOrShortOperatorTableStopsTheTranslation) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("dft_short_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    const Case chain = Cases()[0];
+    for (bool present : {false, true}) {
+        if (present) std::ofstream(folder + "/" + DFT_OPERATOR_FILE) << "3\n+\nDINT\nDINT\n*\nDINT\n";
+        Translation run;
+        EXPECT_EQ(run.Go(chain.diagram, folder), 1) << present;
+        EXPECT_EQ(run.translator.Text(), "");
+        ASSERT_EQ(run.sink.lines.size(), 1u) << present;
+        EXPECT_EQ(run.sink.lines[0].number, 21);
+        EXPECT_EQ(run.sink.lines[0].module, 7);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace translation_test
