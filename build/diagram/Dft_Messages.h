@@ -17,6 +17,7 @@ inline constexpr int32_t UNKNOWN_BLOCK = 12;
 inline constexpr int32_t LABEL_MISSING = 13;
 inline constexpr int32_t TYPE_MISMATCH = 15;
 inline constexpr int32_t OPERATOR_TABLE_UNREADABLE = 21;
+inline constexpr int32_t NOT_DECLARED = 50;
 inline constexpr int32_t PIN_TYPE_MISMATCH = 53;
 // Module 0: a name the symbol table does not know.
 inline constexpr int32_t UNKNOWN_WORD = 60;

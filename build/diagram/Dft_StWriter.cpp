@@ -168,7 +168,10 @@ std::string Dft_CStWriter::MakeMemo(const Dft_CElement* contact) {
         if (c == ']') continue;
         memo += (c == '.' || c == '[') ? '_' : c;
     }
-    if (m_memos.insert(memo).second) m_closing += memo + " := " + contact->name + ";\n";
+    if (m_memos.insert(memo).second) {
+        m_closing += memo + " := " + contact->name + ";\n";
+        if (m_symbols.VariableType(memo).empty()) Declare(const_cast<Dft_CElement*>(contact), memo, "BOOLEAN", false);
+    }
     return memo;
 }
 
@@ -373,8 +376,32 @@ void Sequence(Dft_CElement* e, std::vector<Dft_CElement*>& seen, std::vector<Dft
 
 }  // namespace
 
+void Dft_CStWriter::Declare(Dft_CElement* e, const std::string& name, const std::string& type, bool instance) {
+    const bool declared = instance ? m_symbols.DeclareInstance(name, type)
+                                   : m_symbols.DeclareVariable(name, type.empty() ? "BOOLEAN" : type);
+    if (declared) return;
+    m_reporter.Report(dft_msg::NOT_DECLARED, name, e->x, e->y);
+    ++m_failures;
+}
+
+// The temporaries of the network and the generated instances of its blocks.
+void Dft_CStWriter::DeclareNetworkNames(const Dft_CNetworkRecord& network) {
+    for (Dft_CElement* e : network.ordered) {
+        if (e->kind == DFT_VAR && e->number == 0) {
+            Dft_CElement* source = e->inputs.empty() ? nullptr : e->inputs[0];
+            std::string type = e->typeName;
+            if (type.empty() && source && source->kind == DFT_BOX && KindOfBlock(source) == Dft_ISymbols::FUNCTION)
+                type = m_symbols.VariableType(ToUpperAscii(source->name));
+            Declare(e, e->name, type, false);
+        } else if (e->kind == DFT_BOX && KindOfBlock(e) == Dft_ISymbols::FB_TYPE) {
+            Declare(e, InstanceName(e), ToUpperAscii(e->name), true);
+        }
+    }
+}
+
 void Dft_CStWriter::TranslateNetwork(Dft_CNetworkRecord& network) {
     m_diagram.InsertFanOutTemporaries(network.ordered);
+    DeclareNetworkNames(network);
     std::vector<Dft_CElement*> statements;
     for (Dft_CElement* e : network.ordered)
         if (KeepsStatement(e)) Dft_InsertInReadingOrder(statements, e);

@@ -32,11 +32,16 @@ public:
     virtual std::string VariableType(const std::string& upperName) const = 0;
     // Output parameter pin of a function block type (of an instance's type); empty when none.
     virtual std::string OutputName(const std::string& upperBlock, uint16_t pin) const = 0;
+    // Declares a variable the translation needs (temporaries, edge memories)
+    // of an elementary type, and an instance of a function block type; false
+    // when it cannot be declared.
+    virtual bool DeclareVariable(const std::string& name, const std::string& typeName) = 0;
+    virtual bool DeclareInstance(const std::string& name, const std::string& upperBlock) = 0;
 };
 
 class Dft_CStWriter {
 public:
-    Dft_CStWriter(Dft_CDiagram& diagram, const Dft_COperatorTable& operators, const Dft_ISymbols& symbols,
+    Dft_CStWriter(Dft_CDiagram& diagram, const Dft_COperatorTable& operators, Dft_ISymbols& symbols,
                   const dft_msg::Reporter& reporter)
         : m_diagram(diagram), m_operators(operators), m_symbols(symbols), m_reporter(reporter) {}
 
@@ -63,6 +68,8 @@ private:
     std::string Condition(Dft_CElement* e);
     std::string MakeMemo(const Dft_CElement* contact);
     std::string InstanceName(const Dft_CElement* box) const;
+    void Declare(Dft_CElement* e, const std::string& name, const std::string& type, bool instance);
+    void DeclareNetworkNames(const Dft_CNetworkRecord& network);
     Dft_ISymbols::BlockKind KindOfBlock(const Dft_CElement* box) const;
 
     int CheckBlock(Dft_CElement* box);
@@ -72,7 +79,7 @@ private:
 
     Dft_CDiagram& m_diagram;
     const Dft_COperatorTable& m_operators;
-    const Dft_ISymbols& m_symbols;
+    Dft_ISymbols& m_symbols;
     const dft_msg::Reporter& m_reporter;
     std::string m_text;
     std::string m_closing;

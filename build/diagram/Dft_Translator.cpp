@@ -5,7 +5,7 @@
 
 int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Reporter& reporter,
                                    const std::string& operatorFolder, const std::string& outputPath,
-                                   const Dft_ISymbols& symbols, const std::string& sourceName) {
+                                   Dft_ISymbols& symbols, const std::string& sourceName) {
     m_result = 0;
     if (text.empty()) return m_result;
     Dft_CDiagram diagram;

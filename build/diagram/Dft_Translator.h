@@ -17,7 +17,7 @@ public:
     // checks found, 1 for an unreadable operator table, the link code of the
     // tree, or the number of elements that could not be translated.
     int32_t Translate(const std::string& text, const dft_msg::Reporter& reporter, const std::string& operatorFolder,
-                      const std::string& outputPath, const Dft_ISymbols& symbols, const std::string& sourceName = "");
+                      const std::string& outputPath, Dft_ISymbols& symbols, const std::string& sourceName = "");
 
     const std::string& Text() const { return m_text; }
     int32_t Result() const { return m_result; }

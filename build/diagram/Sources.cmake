@@ -7,10 +7,12 @@ list(APPEND TOV_SOURCES
     diagram/Dft_Operators.cpp
     diagram/Dft_StWriter.cpp
     diagram/Dft_Translator.cpp
+    diagram/Dft_CompilerNames.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     diagram/tests/DiagramReaderTest.cpp
     diagram/tests/DiagramTreeTest.cpp
     diagram/tests/OperatorTableTest.cpp
     diagram/tests/TranslationTest.cpp
+    diagram/tests/TranslationCompileTest.cpp
 )

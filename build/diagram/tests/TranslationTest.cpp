@@ -38,6 +38,15 @@ public:
     std::string OutputName(const std::string& block, uint16_t pin) const override {
         return (block == "TON" || block == "T1") && pin == 0 ? "Q" : "";
     }
+    bool DeclareVariable(const std::string& name, const std::string& type) override {
+        declared.push_back(name + ":" + type);
+        return true;
+    }
+    bool DeclareInstance(const std::string& name, const std::string& block) override {
+        declared.push_back(name + ":" + block);
+        return true;
+    }
+    std::vector<std::string> declared;
 };
 
 struct Translation {

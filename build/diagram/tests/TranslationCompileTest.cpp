@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "build/diagram/Dft_CompilerNames.h"
+#include "build/diagram/Dft_Translator.h"
+#include "build/diagram/tests/DiagramText.h"
+#include "build/frontend/tests/StCompileFixture.h"
+
+namespace translation_compile_test {
+
+using namespace diagram_text;
+
+const std::string kOperators = VELMORA_SOURCE_ROOT "/build/diagram";
+
+// Diagrams over the names of an ST POU's tables (DINT A B C, BOOL X Y M,
+// TIME T, the function F1, the block TMR and its instance T1): their
+// translation, read through the compile context's symbol table, compiles
+// with the ST compiler without a message.
+struct TranslationCompile : st_test::StCompileFixture {
+    std::string Translate(const std::string& diagram) {
+        dft_msg::Reporter reporter;
+        reporter.messages = &errors;
+        reporter.window = &sink;
+        Dft_CCompilerNames names(ctx);
+        Dft_CTranslator translator;
+        EXPECT_EQ(translator.Translate(diagram, reporter, kOperators, path + "_dft", names), 0);
+        std::filesystem::remove(path + "_dft.txt");
+        return translator.Text();
+    }
+    void ExpectCompiles(const std::string& st) {
+        ASSERT_TRUE(ctx.OpenOutput(path, "w"));
+        Lex(st);
+        cls_gclb0sym list(&ctx);
+        result = gcst0stl_ParseStatementList(&list);
+        EXPECT_EQ(gcst0lex_GetToken(), GCST_TOKEN_END) << st;
+        ReadOutput();
+        EXPECT_TRUE(sink.lines.empty()) << st << (sink.lines.empty() ? "" : sink.lines[0].text);
+    }
+};
+
+TEST_F(TranslationCompile, GeneratedStCompiles) {
+    Block();
+    const std::string rail = El("LPR", 1, 0, 0, 0, 3);
+    const struct {
+        std::string diagram;
+        std::string st;
+    } cases[] = {
+        {Diagram(6,
+                 El("VAR", 1, 0, 0, 0, 1, "A") + El("VAR", 2, 0, 24, 0, 1, "B") + El("BOX", 3, 48, 0, 2, 1, "+") +
+                     El("CST", 4, 48, 48, 0, 1, "2") + El("BOX", 5, 96, 0, 2, 1, "*") + El("VAR", 6, 144, 0, 1, 1, "C"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 5, 0) + Arc(4, 0, 5, 1) + Arc(5, 0, 6, 0)),
+         "C := ((A + B) * 2);\n__GL __LG0000;\n"},
+        {Diagram(7,
+                 El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 2, 1, "F1") + El("VAR", 3, 96, 0, 1, 1, "C") +
+                     El("VAR", 4, 0, 48, 0, 1, "X") + El("VAR", 5, 0, 72, 0, 1, "T") +
+                     El("BOX", 6, 48, 48, 2, 1, "TMR") + El("VAR", 7, 96, 48, 1, 1, "M"),
+                 Arc(1, 0, 2, 0) + Arc(3, 0, 2, 1) + Arc(2, 0, 3, 0) + Arc(4, 0, 6, 0) + Arc(5, 0, 6, 1) +
+                     Arc(6, 0, 7, 0)),
+         "C := F1(A,C);\n__INST6TMR(X,T);\nM := __INST6TMR.Q;\n__GL __LG0000;\n"},
+        {Diagram(7,
+                 rail + El("CTD", 2, 16, 0, 1, 1, "X") + El("CTI", 3, 16, 24, 1, 1, "Y") + El("ORR", 4, 48, 0, 2, 1) +
+                     El("RLS", 5, 80, 0, 1, 1, "M") + El("JMP", 6, 48, 48, 1, 0, "L1") +
+                     El("LAB", 7, 0, 72, 0, 0, "L1"),
+                 Arc(1, 0, 2, 0) + Arc(1, 0, 3, 0) + Arc(2, 0, 4, 0) + Arc(3, 0, 4, 1) + Arc(4, 0, 5, 0) +
+                     Arc(1, 0, 6, 0)),
+         "if (X OR NOT(Y)) then M := TRUE; end_if;\n__GJ __LG_L1;\n__GL __LG_L1;\n__GL __LG0000;\n"},
+        {Diagram(7,
+                 rail + El("CTP", 2, 16, 0, 1, 1, "X") + El("RLD", 3, 48, 0, 1, 1, "M") +
+                     El("VAR", 4, 0, 48, 0, 1, "A") + El("BOX", 5, 48, 48, 1, 1, "NEG") +
+                     El("VAR", 6, 96, 48, 1, 1, "B") + El("VAR", 7, 96, 72, 1, 1, "C"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 5, 0) + Arc(5, 0, 6, 0) + Arc(5, 0, 7, 0)),
+         "M := (X & NOT(__MEMOX));\n__EDTMPI1 := -(A);\nB := __EDTMPI1;\nC := __EDTMPI1;\n__GL __LG0000;\n"
+         "__MEMOX := X;\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string st = Translate(c.diagram);
+        if (!c.st.empty()) {
+            EXPECT_EQ(st, c.st);
+        }
+        ExpectCompiles(st);
+        sink.lines.clear();
+    }
+}
+
+}  // namespace translation_compile_test
