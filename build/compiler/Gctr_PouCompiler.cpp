@@ -5,6 +5,8 @@
 #include "build/compiler/Gctr_FunctionInit.h"
 #include "build/compiler/Gctr_Messages.h"
 #include "build/compiler/Gctr_ObjectFiles.h"
+#include "build/diagram/Dft_CompilerNames.h"
+#include "build/diagram/Dft_Translator.h"
 #include "build/core/Gclb_Instruction.h"
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Table.h"
@@ -385,10 +387,29 @@ int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, 
         break;
     case DSI_LANGUAGE_IL: CompileIlText(text); break;
     case DSI_LANGUAGE_RVL: CompileLdText(text, elementKind); break;
+    case DSI_LANGUAGE_FBD:
+    case DSI_LANGUAGE_LD: {
+        std::string st;
+        if (TranslateDiagram(text, st) == 0) CompileStText(st);
+        break;
+    }
     default: NotBuiltYet(LanguageName(language)); break;
     }
     if (!IsKind(m_rCtx.GetPou(), OBJ_B)) m_oAin.DeletePouInMap(m_pRequest->m_strPouName);
     return m_lErrors;
+}
+
+int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st) {
+    std::string folder = m_strOperatorFolder;
+    if (folder.empty() && m_pErrors)
+        folder = std::filesystem::path(m_pErrors->GetErrorFilePath()).parent_path().parent_path().parent_path().string();
+    dft_msg::Reporter reporter{m_pErrors, m_rCtx.GetOutputSink(), m_pRequest->m_strPouName};
+    Dft_CCompilerNames names(m_rCtx);
+    Dft_CTranslator translator;
+    const int32_t faults = translator.Translate(text, reporter, folder, BuildPath(""), names, m_rCtx.GetSourceName());
+    AddCounts(faults, 0);
+    st = translator.Text();
+    return faults;
 }
 
 int32_t cls_gctr0pou::CompileStText(std::string text) {

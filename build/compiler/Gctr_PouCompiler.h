@@ -17,9 +17,10 @@
 // "._st" translation of a protected flow chart is written protected and read
 // back through the protected stream (its clear text lives in memory only).
 //
-// Sections in a language this library does not compile yet (SFC, FBD,
-// flow charts) and listings are compile errors saying so. Textual LD is
-// translated into ST (build/ladder) and compiled as ST.
+// FBD and LD sections are translated to ST (build/diagram), textual LD
+// (build/ladder) too, and compiled as ST. Sections in a language this
+// library does not compile yet (SFC, flow charts) and listings are compile
+// errors saying so.
 #include "build/codegen/Dcp_SfcObject.h"
 #include "build/core/Gclb_Instruction.h"
 #include "build/core/Gclb_Context.h"
@@ -48,6 +49,9 @@ public:
 
     void SetMessageService(ERR_CError* errors) { m_pErrors = errors; }
     void SetListingFlag(int32_t value) { m_lListing = value; }
+    // The folder of the operator table of FBD and LD translations; without
+    // it, the programs' folder that holds the message file's "Lang" folder.
+    void SetOperatorFolder(const std::string& folder) { m_strOperatorFolder = folder; }
 
     // Compiles the POU; the error count (the warning count beside it).
     int32_t Run(QzC_CCryptFile& stream, cls_gctr0cmd& request, const DDI_CTargetEntry& target,
@@ -81,6 +85,10 @@ protected:
     // of the translation (the translation is not part of this library yet:
     // an error saying so).
     virtual int32_t TranslateChart(const DSI_CCreateList& chart, std::string& st);
+    // The ST translation of an FBD or LD diagram (its ".txt" copy written in
+    // the build folder); the translation's faults, each reported, counted as
+    // errors of the POU.
+    virtual int32_t TranslateDiagram(const std::string& text, std::string& st);
 
     // Sections in languages not compiled yet: a counted error naming it.
     int32_t NotBuiltYet(const std::string& what);
@@ -135,6 +143,7 @@ private:
     ERR_CError* m_pErrors = nullptr;
     const DDI_DefinedWordMap* m_pWords = nullptr;
     int32_t m_lListing = 0;
+    std::string m_strOperatorFolder;
     QzC_CCryptFile* m_pStream = nullptr;
     INC_CCompileState m_oState;
     const std::vector<std::string>* m_pInstances = nullptr;

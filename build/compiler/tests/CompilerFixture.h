@@ -35,14 +35,22 @@ struct GCTR_TextLog {
     std::vector<std::string> st, il;
     // What the chart translation gives; empty: the library's own.
     std::string chart;
+    // ST texts go to the library's ST compiler (still recorded).
+    bool realSt = false;
 };
 
 class GCTR_CStandInPou : public cls_gctr0pou {
 public:
-    GCTR_CStandInPou(cls_gclb0ctx& ctx, GCTR_TextLog& log) : cls_gctr0pou(ctx), m_log(log) {}
+    GCTR_CStandInPou(cls_gclb0ctx& ctx, GCTR_TextLog& log) : cls_gctr0pou(ctx), m_log(log) {
+        SetOperatorFolder(VELMORA_SOURCE_ROOT "/build/diagram");
+    }
 
 protected:
-    int32_t RunStCompile(const std::string& text) override { return Write(text, m_log.st); }
+    int32_t RunStCompile(const std::string& text) override {
+        if (!m_log.realSt) return Write(text, m_log.st);
+        m_log.st.push_back(text);
+        return cls_gctr0pou::RunStCompile(text);
+    }
     int32_t RunIlCompile(const std::string& text) override { return Write(text, m_log.il); }
     int32_t TranslateChart(const DSI_CCreateList& chart, std::string& st) override {
         if (m_log.chart.empty()) return cls_gctr0pou::TranslateChart(chart, st);

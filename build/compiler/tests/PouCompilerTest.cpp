@@ -128,7 +128,6 @@ TEST_F(PouCompilerTest, LanguagesNotCompiledYetAreErrorsThatSaySo) {
         const char* language;
     } cases[] = {
         {"PROGRAM P\nSTEP S1 : END_STEP\nEND_PROGRAM\n", "SFC"},
-        {"PROGRAM P\n#info= FBD\nx\n#end_info\nEND_PROGRAM\n", "FBD"},
     };
     for (const auto& c : cases) {
         sink.lines.clear();
@@ -159,6 +158,36 @@ TEST_F(PouCompilerTest, TextualLadderIsCompiledAsItsStTranslation) {
     Source("Prog1", "PROGRAM Prog1\n#info= RVL\nBOF\n#end_info\nEND_PROGRAM\n");
     EXPECT_EQ(Compile("Prog1", tic), 1);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{8049}));
+    EXPECT_TRUE(driver.texts.st.empty());
+}
+
+// An FBD body is translated to ST, which is compiled like an ST body; the
+// translation is left in the build folder as the POU's ".txt".
+TEST_F(PouCompilerTest, AnFbdBodyIsCompiledThroughItsStTranslation) {
+    for (const char* name : {"A", "B"}) Var(name, ACC_F | T_DINT)->SetTypeSymbol(typeTable.FindByName("DINT"));
+    Source("Fbd", "PROGRAM Fbd\n#info= FBD\n@@NBID=2\n"
+                  "@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=A\n"
+                  "@VAR:3,P=(96,0),S=(16,12),C=(1,1),X=B\n"
+                  "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
+                  "#end_info\nEND_PROGRAM\n");
+    driver.texts.realSt = true;
+    EXPECT_EQ(Compile("Fbd", tic), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    ASSERT_EQ(driver.texts.st.size(), 1u);
+    EXPECT_EQ(driver.texts.st[0], "B := A;\n__GL __LG0000;\n");
+    EXPECT_EQ(ReadWhole((root / "out" / "Fbd.txt").string()), "B := A;\n__GL __LG0000;\n");
+}
+
+// An unknown block stops the translation with its message; nothing is compiled.
+TEST_F(PouCompilerTest, AnFbdBodyWithAnUnknownBlockIsNotCompiled) {
+    Var("A", T_DINT);
+    Source("Fbd", "PROGRAM Fbd\n#info= FBD\n@@NBID=2\n"
+                  "@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=A\n"
+                  "@BOX:2,P=(48,24),S=(16,12),C=(1,1),X=NOSUCH\n"
+                  "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\n"
+                  "#end_info\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Fbd", tic), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{7012}));
     EXPECT_TRUE(driver.texts.st.empty());
 }
 
