@@ -13,6 +13,10 @@ namespace dft_msg {
 
 inline constexpr int32_t MODULE_DIAGRAM = 7;
 
+// The name and literal check (1 to 10, 44, 66).
+inline constexpr int32_t BAD_STRING = 1, BAD_TIME = 2, BAD_REAL = 3, BAD_HEX = 4, BAD_OCTAL = 5, BAD_BINARY = 6,
+                         BAD_DECIMAL = 7, BAD_NUMBER = 8, KEYWORD_NAME = 9, NO_NAME = 10, COIL_LITERAL = 44,
+                         BAD_DATE = 66;
 inline constexpr int32_t UNKNOWN_BLOCK = 12;
 inline constexpr int32_t LABEL_MISSING = 13;
 inline constexpr int32_t TYPE_MISMATCH = 15;

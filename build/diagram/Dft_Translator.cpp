@@ -1,5 +1,7 @@
 #include "build/diagram/Dft_Translator.h"
 
+#include "build/diagram/Dft_SyntaxCheck.h"
+
 #include <fstream>
 #include "platform/trace/QzCTrace.h"
 
@@ -11,6 +13,8 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
     Dft_CDiagram diagram;
     diagram.SetSourceName(sourceName);
     diagram.Parse(text);
+    Dft_CSyntaxCheck names(reporter);
+    if (const int faults = names.Check(diagram.Elements()); faults != 0) return m_result = faults;
     Dft_COperatorTable operators;
     if (operators.ReadOperatorTable(operatorFolder, reporter) != 0) {
         TraceError("Error in SemanticCheck.FirstSemanticCheck");

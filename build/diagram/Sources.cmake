@@ -6,6 +6,7 @@ list(APPEND TOV_SOURCES
     diagram/Dft_Messages.cpp
     diagram/Dft_Operators.cpp
     diagram/Dft_StWriter.cpp
+    diagram/Dft_SyntaxCheck.cpp
     diagram/Dft_Translator.cpp
     diagram/Dft_CompilerNames.cpp
 )
@@ -13,6 +14,7 @@ list(APPEND TOV_TEST_SOURCES
     diagram/tests/DiagramReaderTest.cpp
     diagram/tests/DiagramTreeTest.cpp
     diagram/tests/OperatorTableTest.cpp
+    diagram/tests/SyntaxCheckTest.cpp
     diagram/tests/TranslationTest.cpp
     diagram/tests/TranslationCompileTest.cpp
 )

@@ -1,0 +1,32 @@
+#pragma once
+// The name and literal check of a parsed diagram.
+//
+// Every element name must not be an ST keyword; variables, constants,
+// contacts and coils must have a name, and a name that reads as a literal
+// (number, string, time, date, TRUE, FALSE) must be a valid one. A valid
+// literal gets its type (an integer literal "ANA" with its exact integer
+// type beside it) and is recorded in the constants list; a variable named by
+// a literal becomes a constant. Every fault is reported; the check never
+// stops early.
+#include <string>
+#include <vector>
+
+#include "build/diagram/Dft_Element.h"
+#include "build/diagram/Dft_Messages.h"
+
+class Dft_CSyntaxCheck {
+public:
+    explicit Dft_CSyntaxCheck(const dft_msg::Reporter& reporter) : m_reporter(reporter) {}
+    // The number of faults found.
+    int Check(const std::vector<Dft_CElement*>& elements);
+    const std::vector<Dft_CConstant>& Constants() const { return m_constants; }
+
+private:
+    int CheckLiteral(Dft_CElement& e);
+    int CheckInteger(Dft_CElement& e, const std::string& upper);
+    void Report(int32_t number, const Dft_CElement& e) const;
+    void Record(Dft_CElement& e, const std::string& upper, const std::string& type);
+
+    const dft_msg::Reporter& m_reporter;
+    std::vector<Dft_CConstant> m_constants;
+};

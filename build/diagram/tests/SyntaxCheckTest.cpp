@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "build/core/Tov_Output.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build/diagram/Dft_SyntaxCheck.h"
+#include "shared/messages/ERR_Error.h"
+
+namespace syntax_check_test {
+
+struct Named {
+    uint16_t kind;
+    const char* name;
+    std::vector<int32_t> messages;  // module 7, in order
+    int faults;
+    uint16_t kindAfter;
+    const char* type;         // type name after the check
+    const char* literalType;  // exact integer type
+};
+
+TEST(DiagramSyntaxCheck, NamesAndLiterals) {
+    const Named cases[] = {
+        {DFT_VAR, "16#FF", {}, 0, DFT_CST, "ANA", "SINT"},
+        {DFT_CST, "255", {}, 0, DFT_CST, "ANA", "USINT"},
+        {DFT_CST, "-129", {}, 0, DFT_CST, "ANA", "INT"},
+        {DFT_CST, "70000", {}, 0, DFT_CST, "ANA", "DINT"},
+        {DFT_CST, "16#FG", {4, 8, 8}, 1, DFT_CST, "", " "},
+        {DFT_CST, "12a4", {7, 8, 8}, 1, DFT_CST, "", " "},
+        {DFT_CST, "1.5", {}, 0, DFT_CST, "REAL", " "},
+        {DFT_CST, "1.5.2", {3, 8}, 1, DFT_CST, "", " "},
+        {DFT_CST, "T#1h30m", {}, 0, DFT_CST, "TIME", " "},
+        {DFT_CST, "T#h", {2}, 1, DFT_CST, "", " "},
+        {DFT_CST, "'it$'s'", {}, 0, DFT_CST, "STRING", " "},
+        {DFT_CST, "'it's'", {1}, 1, DFT_CST, "", " "},
+        {DFT_VAR, "TRUE", {}, 0, DFT_CST, "BOOLEAN", " "},
+        {DFT_CTD, "TRUE", {}, 0, DFT_CTD, "BOOLEAN", " "},
+        {DFT_VAR, "If", {9}, 1, DFT_VAR, "", " "},
+        {DFT_VAR, "", {10}, 1, DFT_VAR, "", " "},
+        {DFT_RLD, "5", {44}, 1, DFT_RLD, "", " "},
+        {DFT_VAR, "Counter", {}, 0, DFT_VAR, "", " "},
+    };
+    for (const Named& c : cases) {
+        ERR_CError errors;
+        errors.SetErrorFilePath(kMessageFile);
+        Tov_CCollectingSink sink;
+        dft_msg::Reporter reporter{&errors, &sink, "P"};
+        Dft_CElement e;
+        e.kind = c.kind;
+        e.name = c.name;
+        e.x = 37;
+        e.y = 50;
+        Dft_CSyntaxCheck check(reporter);
+        EXPECT_EQ(check.Check({&e}), c.faults) << c.name;
+        std::vector<int32_t> numbers;
+        for (const Tov_OutputLine& l : sink.lines) {
+            numbers.push_back(l.number);
+            EXPECT_NE(l.text.find(":2,4:"), std::string::npos) << l.text;  // 37 / 16, 50 / 12
+        }
+        EXPECT_EQ(numbers, c.messages) << c.name;
+        EXPECT_EQ(e.kind, c.kindAfter) << c.name;
+        EXPECT_EQ(e.typeName, c.type) << c.name;
+        EXPECT_EQ(e.literalType, c.literalType) << c.name;
+        EXPECT_EQ(check.Constants().size(), std::string(c.type).empty() ? 0u : 1u) << c.name;
+    }
+}
+
+}  // namespace syntax_check_test
