@@ -1,0 +1,8 @@
+# Sources of the build library's sfc/ stage (the SFC compile, the flow-chart
+# translation and the chart members) and of its tests.
+list(APPEND TOV_SOURCES
+    sfc/Gsfc_Chart.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    sfc/tests/SfcChartTest.cpp
+)
