@@ -2,7 +2,10 @@
 # translation and the chart members) and of its tests.
 list(APPEND TOV_SOURCES
     sfc/Gsfc_Chart.cpp
+    sfc/Dfc_Messages.cpp
+    sfc/Gcst_Rename.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     sfc/tests/SfcChartTest.cpp
+    sfc/tests/RenameTest.cpp
 )
