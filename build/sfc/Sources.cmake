@@ -4,8 +4,10 @@ list(APPEND TOV_SOURCES
     sfc/Gsfc_Chart.cpp
     sfc/Dfc_Messages.cpp
     sfc/Gcst_Rename.cpp
+    sfc/Dfc_StWriter.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     sfc/tests/SfcChartTest.cpp
     sfc/tests/RenameTest.cpp
+    sfc/tests/FcTranslateTest.cpp
 )
