@@ -5,6 +5,7 @@ list(APPEND TOV_SOURCES
     sfc/Dfc_Messages.cpp
     sfc/Gcst_Rename.cpp
     sfc/Dfc_StWriter.cpp
+    sfc/Dfc_SfcWriter.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     sfc/tests/SfcChartTest.cpp

@@ -4,12 +4,14 @@
 #include "build/core/Tov_Output.h"
 #include "build/core/tests/CoreFixture.h"
 #include "build/sfc/Dfc_Messages.h"
+#include "build/sfc/Dfc_SfcWriter.h"
 #include "build/sfc/Dfc_StWriter.h"
 #include "shared/poutext/DSI_Records.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 
 namespace {
 
@@ -35,6 +37,14 @@ struct FcTranslateTest : CoreFixture {
         to->GetInLinks().push_back(in);
     }
     int32_t Translate(Dfc_CStWriter& writer) { return writer.Translate(objects, "Tank"); }
+    int32_t Check(bool endRequired = false) {
+        return Dfc_CCheck(&symbols, &sink, &errors, endRequired).Check("Tank", objects);
+    }
+    std::vector<int32_t> Numbers() const {
+        std::vector<int32_t> numbers;
+        for (const Tov_OutputLine& l : sink.lines) numbers.push_back(l.module * 1000 + l.number);
+        return numbers;
+    }
 
     std::deque<DSI_CFcObject> store;
     std::vector<DSI_CFcObject*> objects;
@@ -47,6 +57,7 @@ TEST_F(FcTranslateTest, BeginStepEnd) {
     DSI_CFcObject* end = Add(DSI_FC_END, "END03", 3, "Stop");
     Link(begin, step);
     Link(step, end);
+    EXPECT_EQ(Check(), 0);
     Dfc_CStWriter writer(&types, &symbols, &sink, &errors);
     ASSERT_EQ(Translate(writer), 0);
     EXPECT_EQ(writer.m_strStart, "__FCPTank := TRUE;\n__ORKFCBEGIN := TRUE;\n__ORKFCEND := FALSE;\n");
@@ -123,6 +134,70 @@ TEST_F(FcTranslateTest, ATestJumpsByItsBranchLinks) {
         EXPECT_NE(writer.m_strCycle.find(expected), std::string::npos) << firstIsYes << "\n" << writer.m_strCycle;
         EXPECT_NE(symbols.FindByName("__FCTEST2"), nullptr);
     }
+}
+
+TEST_F(FcTranslateTest, StructureFaults) {
+    // Without BEGIN: one error and no message.
+    Add(DSI_FC_STEP, "S1", 2);
+    EXPECT_EQ(Check(), 1 + 2);  // and the step's two missing links
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{11001, 11002}));
+
+    for (const int32_t branch : {1, 0}) {
+        sink.lines.clear();
+        store.clear();
+        objects.clear();
+        DSI_CFcObject* begin = Add(DSI_FC_BEGIN, "BEGIN01", 1);
+        DSI_CFcObject* test = Add(DSI_FC_TEST, "T1", 2);
+        DSI_CFcObject* step = Add(DSI_FC_STEP, "S1", 3);
+        Link(begin, test);
+        Link(test, step, branch);
+        Link(step, test);
+        EXPECT_EQ(Check(), 1);
+        EXPECT_EQ(Numbers(), std::vector<int32_t>{branch ? 11005 : 11006});
+    }
+
+    // A required END with an outgoing link; a subprogram without links
+    // that calls no POU of the build.
+    sink.lines.clear();
+    store.clear();
+    objects.clear();
+    DSI_CFcObject* begin = Add(DSI_FC_BEGIN, "BEGIN01", 1);
+    DSI_CFcObject* step = Add(DSI_FC_STEP, "S1", 2);
+    DSI_CFcObject* end = Add(DSI_FC_END, "END03", 3);
+    Add(DSI_FC_SUBPROGRAM, "U1", 4, "Clean");
+    Link(begin, step);
+    Link(step, end);
+    Link(end, step);
+    EXPECT_EQ(Check(true), 4);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{11001, 11002, 11007, 11003}));
+    EXPECT_NE(sink.lines[2].text.find("called from Tank"), std::string::npos) << sink.lines[2].text;
+    // Not required, the END is not checked.
+    sink.lines.clear();
+    EXPECT_EQ(Check(false), 3);
+}
+
+TEST_F(FcTranslateTest, TheSfcProgram) {
+    EXPECT_EQ(DFC_SfcText("Tank", "A1\n", "A2\n", "A3\n", "C;\n"),
+              "PROGRAM Tank\n"
+              "TRANSITION __GT0 \nFROM TO __GS1 :\nEND_TRANSITION\n\n"
+              "INITIAL_STEP __GS1:\n__GA1(P1);\nEND_STEP\n\n"
+              "TRANSITION __GT1 \nFROM __GS1 TO __GS2 :\nEND_TRANSITION\n\n"
+              "STEP __GS2:\n__GA2(N);\nEND_STEP\n\n"
+              "TRANSITION __GT2 \nFROM __GS2 TO __GS3 :\n C;\nEND_TRANSITION\n\n"
+              "STEP __GS3:\n__GA3(P1);\nEND_STEP\n\n"
+              "ACTION __GA1:\nA1\nEND_ACTION\n\n"
+              "ACTION __GA2:\nA2\nEND_ACTION\n\n"
+              "ACTION __GA3:\nA3\nEND_ACTION\n\n"
+              "\nEND_PROGRAM");
+}
+
+TEST_F(FcTranslateTest, TheOutputFileOfAMissingFolderIsNotOpened) {
+    const std::string path = ::testing::TempDir() + "no_such_folder_fc/Tank._st";
+    for (const char* key : {"", "secret"}) {
+        FcTranslationFile file;
+        EXPECT_EQ(file.OpenForWrite(path, key), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(FcTranslateTest, EveryNumberHasAText) {
