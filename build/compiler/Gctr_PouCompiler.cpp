@@ -19,6 +19,7 @@
 #include "build/ladder/DSI_PouTextCompiler.h"
 #include "build/ladder/LCPr_Context.h"
 #include "build/optimizer/Gclb_Optimizer.h"
+#include "build/sfc/Dfc_SfcWriter.h"
 #include "platform/text/Text.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/protect/QzCCryptFile.h"
@@ -183,9 +184,9 @@ int32_t cls_gctr0pou::ParseAndCompile() {
         const int16_t language = header ? header->GetLanguage() : int16_t{DSI_LANGUAGE_ST};
         if (language == DSI_LANGUAGE_FC) {
             // A chart with reading errors is refused.
-            result = pass.GetErrorCount() > 0 ? 2 : CompileChart(pass);
+            result = pass.GetErrorCount() > 0 ? 2 : CompileFlowChart(pass);
         } else if (language == DSI_LANGUAGE_SFC) {
-            NotBuiltYet(LanguageName(language));
+            CompileSfc(pass);
         } else {
             CompileBody(pass, language);
         }
@@ -208,11 +209,16 @@ int32_t cls_gctr0pou::CompileBody(const DSI_CCreateList& pass, int16_t language)
     return m_lErrors;
 }
 
-int32_t cls_gctr0pou::TranslateChart(const DSI_CCreateList&, std::string&) {
-    return NotBuiltYet(LanguageName(DSI_LANGUAGE_FC));
+int32_t cls_gctr0pou::TranslateChart(const DSI_CCreateList& chart, std::string& sfc) {
+    Dfc_CSfcWriter writer;
+    const int32_t result =
+        writer.TranslateFlowChart(chart, m_pRequest->m_strPouName, m_rCtx.GetTypeTable(), m_rCtx.GetSymbolTable(),
+                                  m_rCtx.GetOutputSink(), m_pErrors, m_pRequest->m_lEndRequired > 0, sfc);
+    m_lErrors += result;
+    return result;
 }
 
-int32_t cls_gctr0pou::CompileChart(const DSI_CCreateList& chart) {
+int32_t cls_gctr0pou::CompileFlowChart(const DSI_CCreateList& chart) {
     std::string st;
     if (TranslateChart(chart, st) != 0) return 0;  // its own messages were counted
     const std::string path = SourcePath("._st");
@@ -224,21 +230,19 @@ int32_t cls_gctr0pou::CompileChart(const DSI_CCreateList& chart) {
     DSI_CPouReader reader;
     reader.SetOutput(m_rCtx.GetOutputSink(), m_pErrors);
     const int32_t result = reader.ReadFile(*m_pStream, path);
-    if (result == 0) CompileBody(reader.GetPass(), DSI_LANGUAGE_ST);
+    if (result == 0) CompileSfc(reader.GetPass());
     return result;
 }
 
 bool cls_gctr0pou::WriteChartTranslation(const std::string& path, const std::string& st) {
-    QzC_CCryptFile file;
-    if (IsProtected()) {
-        // Protected with the POU's own key (the owner's key when the POU
-        // goes by the resource's password); never in clear.
-        const char* key = m_pRequest->m_strProtection.empty() ? nullptr : m_pRequest->m_strProtection.c_str();
-        if (file.Create(nullptr, path, nullptr, key) != 1) return false;
-    } else if (file.Open(path, qzc::CFile::modeCreate | qzc::CFile::modeWrite, nullptr, "") != 1) {
-        return false;
-    }
-    file.WriteString(st);
+    FcTranslationFile file;
+    // Protected with the POU's own key (the owner's key when the POU goes by
+    // the resource's password); never in clear.
+    const char* key = !IsProtected()                          ? ""
+                      : m_pRequest->m_strProtection.empty() ? nullptr
+                                                            : m_pRequest->m_strProtection.c_str();
+    if (file.OpenForWrite(path, key) != 1) return false;
+    file.Stream().WriteString(st);
     file.Close();
     return true;
 }

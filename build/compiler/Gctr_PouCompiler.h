@@ -18,13 +18,15 @@
 // back through the protected stream (its clear text lives in memory only).
 //
 // FBD and LD sections are translated to ST (build/diagram), textual LD
-// (build/ladder) too, and compiled as ST. Sections in a language this
-// library does not compile yet (SFC, flow charts) and listings are compile
-// errors saying so.
+// (build/ladder) too, and compiled as ST. An SFC POU is compiled step by
+// step and transition by transition (build/sfc/Gctr_SfcCompile.cpp); a flow
+// chart is first translated into SFC text. Listings are compile errors
+// saying they are not written yet.
 #include "build/codegen/Dcp_SfcObject.h"
 #include "build/core/Gclb_Instruction.h"
 #include "build/core/Gclb_Context.h"
 #include "build/dbinterface/DDI_DbInterface.h"
+#include "build/sfc/Gsfc_Chart.h"
 #include "shared/compilestate/AutoInstancation.h"
 #include "shared/compilestate/CompileState.h"
 
@@ -81,9 +83,8 @@ protected:
     // count of the compile, its counts added to the POU's.
     virtual int32_t RunStCompile(const std::string& text);
     virtual int32_t RunIlCompile(const std::string& text);
-    // The ST translation of a flow chart, a whole POU text; the error count
-    // of the translation (the translation is not part of this library yet:
-    // an error saying so).
+    // The SFC text translation of a flow chart, a whole POU text; the error
+    // count of the translation (Dfc_CSfcWriter).
     virtual int32_t TranslateChart(const DSI_CCreateList& chart, std::string& st);
     // The ST translation of an FBD or LD diagram (its ".txt" copy written in
     // the build folder); the translation's faults, each reported, counted as
@@ -112,7 +113,23 @@ private:
     int32_t CompileBody(const DSI_CCreateList& pass, int16_t language);
     // Translates a flow chart, keeps its translation "._st" in the source
     // folder (protected like the POU) and compiles it; the read result.
-    int32_t CompileChart(const DSI_CCreateList& chart);
+    int32_t CompileFlowChart(const DSI_CCreateList& chart);
+
+    // ---- the SFC compile (build/sfc/Gctr_SfcCompile.cpp)
+    int32_t CompileSfc(const DSI_CCreateList& pass);
+    // Sorts and checks the chart; posts its findings; true when it passes.
+    bool CheckChart(GSFC_Chart& chart);
+    // The state variable of every step and transition; false to stop.
+    bool DeclareStateVariables(const GSFC_Chart& chart, bool block);
+    void CompileChart(GSFC_Chart& chart, bool block);
+    void CompileActionPass(DCP_CSfcObject& step, std::vector<GSFC_Code>& actions, const std::string& q);
+    void ReportAt(const GSFC_Element* element, int32_t number, const std::string& argument);
+    // A boolean action: its assignments appended to `actions` (expand) or
+    // the check that a code action is no BOOL variable (!expand).
+    void CheckBooleanAction(const GSFC_Code& action, std::vector<GSFC_Code>* actions);
+    // The child SFC an action names, null for none.
+    cls_gclb0smb* FindChildSfc(const std::string& action) const;
+    int32_t RenameChartText(std::string& text, const GSFC_Chart& chart);
     bool WriteChartTranslation(const std::string& path, const std::string& st);
     void CompileElement(DCP_CSfcObject& element, const std::string& text, int16_t language,
                         const std::string& owner, const std::string& qualifier);
@@ -148,4 +165,5 @@ private:
     INC_CCompileState m_oState;
     const std::vector<std::string>* m_pInstances = nullptr;
     std::vector<std::unique_ptr<DCP_CSfcObject>> m_elements;
+    bool m_bBlock = false;
 };

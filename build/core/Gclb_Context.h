@@ -60,6 +60,8 @@ struct cls_gctr0cmd {
 
     // Resource set-up.
     int32_t m_lSeparateSfc = 0;
+    // Above 0: a flow chart must have an END object.
+    int32_t m_lEndRequired = 0;
     std::string m_strText;
     int32_t m_lCodeKindCount = 0;
     std::vector<std::shared_ptr<DDI_CTargetEntry>> m_targetEntries;

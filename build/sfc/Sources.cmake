@@ -6,9 +6,11 @@ list(APPEND TOV_SOURCES
     sfc/Gcst_Rename.cpp
     sfc/Dfc_StWriter.cpp
     sfc/Dfc_SfcWriter.cpp
+    sfc/Gctr_SfcCompile.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     sfc/tests/SfcChartTest.cpp
     sfc/tests/RenameTest.cpp
     sfc/tests/FcTranslateTest.cpp
+    sfc/tests/SfcCompileTest.cpp
 )

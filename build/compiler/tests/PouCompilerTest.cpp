@@ -122,23 +122,6 @@ TEST_F(PouCompilerTest, IlInAFunctionBlockIsRefused) {
     EXPECT_TRUE(driver.texts.il.empty());
 }
 
-TEST_F(PouCompilerTest, LanguagesNotCompiledYetAreErrorsThatSaySo) {
-    const struct {
-        const char* text;
-        const char* language;
-    } cases[] = {
-        {"PROGRAM P\nSTEP S1 : END_STEP\nEND_PROGRAM\n", "SFC"},
-    };
-    for (const auto& c : cases) {
-        sink.lines.clear();
-        Source("P", c.text);
-        EXPECT_EQ(Compile("P", tic), 1) << c.language;
-        ASSERT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LANGUAGE_NOT_BUILT)})) << c.language;
-        EXPECT_NE(sink.lines[0].text.find(std::string(":") + c.language + ":"), std::string::npos)
-            << sink.lines[0].text;
-        EXPECT_FALSE(Exists("P.rtc"));
-    }
-}
 
 TEST_F(PouCompilerTest, TextualLadderIsCompiledAsItsStTranslation) {
     Var("X", T_BOOL)->SetPrimitive(ACC_F);
@@ -202,14 +185,18 @@ TEST_F(PouCompilerTest, AnObjectFileThatCannotBeOpenedStopsTheCompile) {
 
 TEST_F(PouCompilerTest, AProtectedChartKeepsItsTranslationProtected) {
     Source("Tank", ReadWhole(VELMORA_SOURCE_ROOT "/shared/poutext/tests/fixtures/tank_fc.stf"));
-    // The chart translation is not part of the library yet.
+    // The chart calls a subprogram that is no POU of the build.
     EXPECT_EQ(Compile("Tank", tic), 1);
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LANGUAGE_NOT_BUILT)}));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{11007}));
 
-    driver.texts.chart = "PROGRAM Tank\nA := B;\nEND_PROGRAM\n";
+    driver.texts.chart =
+        "PROGRAM Tank\nTRANSITION __GT0\nFROM\nTO S1:\nEND_TRANSITION\nINITIAL_STEP S1 :\nA1 ( N );\nEND_STEP\n"
+        "ACTION A1 :\n#info= ST\nA := B;\n#end_info\nEND_ACTION\nEND_PROGRAM\n";
     for (const char* key : {"", "secret"}) {
         sink.lines.clear();
         driver.texts.st.clear();
+        // The build deletes a POU's locals (its state variables) after it.
+        pou.DeleteMatching(GEN_O);
         Fill("Tank", 4);
         request.m_strProtection = key;
         EXPECT_EQ(driver.gctr0cmp_compile(request, &errors, tic, &words, nullptr), 0) << key;
