@@ -276,4 +276,26 @@ TEST_F(SfcCompileTest, AFlowChartWhoseTranslationCannotBeWrittenCompilesNothing)
     EXPECT_FALSE(Exists("Flow.rtc"));
 }
 
+TEST_F(SfcCompileTest, DivergencesConvergencesAndJumps) {
+    // S1 chooses T1 or T2; T1 starts S2 and S3 together, T3 joins them back
+    // to S1; T2 jumps back to S1.
+    Source("Par",
+           "PROGRAM Par\n"
+           "TRANSITION __GT0\nFROM\nTO S1:\nEND_TRANSITION\n"
+           "INITIAL_STEP S1 :\nEND_STEP\n"
+           "STEP S2 :\nA2 ( N );\nEND_STEP\n"
+           "STEP S3 :\nEND_STEP\n"
+           "ACTION A2 :\n" + Block("A := N1;\n") + "END_ACTION\n"
+           "TRANSITION T1\nFROM S1\nTO (S2, S3) :\n" + Block("A > N1\n") + "END_TRANSITION\n"
+           "TRANSITION T2\nFROM S1\nTO S1 :\n" + Block("A < N1\n") + "END_TRANSITION\n"
+           "TRANSITION T3\nFROM (S2, S3)\nTO S1 :\n" + Block("X\n") + "END_TRANSITION\n"
+           "END_PROGRAM\n");
+    EXPECT_EQ(Run("Par"), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_TRUE(Exists("Par.rtc"));
+    // A step without actions gets an empty list, attached without a pass.
+    EXPECT_EQ(logDriver.attached, (std::vector<std::string>{"S2/N", "T1/", "T2/", "T3/"}));
+    EXPECT_EQ(logDriver.texts.st, (std::vector<std::string>{"A := N1;\n", "T1.R:=A > N1\n;", "T2.R:=A < N1\n;",
+                                                           "T3.R:=X\n;"}));
+}
+
 }  // namespace
