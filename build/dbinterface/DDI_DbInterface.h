@@ -373,6 +373,17 @@ public:
     cls_gclb0tsy& DescriptorTable() { return *m_pDescriptors; }
     // The symbols that use a descriptor (by descriptor number).
     const std::vector<cls_gclb0smb*>* GetDescriptorUsers(int32_t descriptorNumber) const;
+    // Records that `symbol` refers to descriptor `number`; the symbol's
+    // auxiliary number becomes that number.
+    void RecordDescriptorUse(int32_t number, cls_gclb0smb* symbol);
+    // Forgets the first recorded use by a symbol of the same symbol number
+    // (nothing for a symbol that refers to no descriptor).
+    void ForgetDescriptorUse(const cls_gclb0smb* symbol);
+    // Moves every descriptor that has users into `table`, numbered on from
+    // the table's next number (a number in use is passed over), and gives
+    // its users the new number. Descriptors without users are deleted; the
+    // descriptor table and the users end empty.
+    void MoveDescriptorsToTable(cls_gclb0tsy& table);
 
     // ---- defined words and initial values --------------------------------------------
     // The map of defined words; `ok` is 1 when no definitions conflict.

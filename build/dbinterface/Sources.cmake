@@ -15,6 +15,7 @@ list(APPEND TOV_SOURCES
     dbinterface/DDI_DefinedWords.cpp
     dbinterface/DDI_Writes.cpp
     dbinterface/DDI_Exchanges.cpp
+    dbinterface/DDI_Descriptors.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
@@ -26,4 +27,5 @@ list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_DefinedWordsTest.cpp
     dbinterface/tests/DDI_WritesTest.cpp
     dbinterface/tests/DDI_ExchangesTest.cpp
+    dbinterface/tests/DDI_DescriptorsTest.cpp
 )
