@@ -211,6 +211,7 @@ int32_t cls_gctr0pou::CompileBody(const DSI_CCreateList& pass, int16_t language)
 
 int32_t cls_gctr0pou::TranslateChart(const DSI_CCreateList& chart, std::string& sfc) {
     Dfc_CSfcWriter writer;
+    writer.SetLdContext(&m_rCtx);
     const int32_t result =
         writer.TranslateFlowChart(chart, m_pRequest->m_strPouName, m_rCtx.GetTypeTable(), m_rCtx.GetSymbolTable(),
                                   m_rCtx.GetOutputSink(), m_pErrors, m_pRequest->m_lEndRequired > 0, sfc);

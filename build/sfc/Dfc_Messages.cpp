@@ -7,7 +7,7 @@
 namespace dfc_msg {
 std::vector<int32_t> Numbers() {
     return {NO_SUCCESSOR,          NO_PREDECESSOR,    TOO_MANY_SUCCESSORS, TOO_MANY_PREDECESSORS,
-            MISSING_BRANCH_NO,     MISSING_BRANCH_YES, NO_SUCH_SUBPROGRAM,  LD_NOT_BUILT};
+            MISSING_BRANCH_NO,     MISSING_BRANCH_YES, NO_SUCH_SUBPROGRAM,  LD_WITHOUT_COMPILE};
 }
 }  // namespace dfc_msg
 

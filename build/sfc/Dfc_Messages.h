@@ -19,7 +19,7 @@ inline constexpr int32_t MISSING_BRANCH_NO = 5;
 inline constexpr int32_t MISSING_BRANCH_YES = 6;
 inline constexpr int32_t NO_SUCH_SUBPROGRAM = 7;
 // Seam: the textual LD compiler is not part of this library yet.
-inline constexpr int32_t LD_NOT_BUILT = 900;
+inline constexpr int32_t LD_WITHOUT_COMPILE = 900;
 std::vector<int32_t> Numbers();
 }  // namespace dfc_msg
 

@@ -124,6 +124,7 @@ int32_t Dfc_CSfcWriter::TranslateFlowChart(const DSI_CCreateList& pass, const st
         if (auto* o = dynamic_cast<DSI_CFcObject*>(record.get())) objects.push_back(o);
     if (const int32_t count = Dfc_CCheck(symbols, sink, errors, endRequired).Check(name, objects)) return count;
     Dfc_CStWriter st(types, symbols, sink, errors);
+    st.SetLdContext(m_pLdContext);
     if (const int32_t result = st.Translate(objects, name)) return result;
     sfc = DFC_SfcText(name, st.m_strStart, st.m_strCycle, st.m_strEnd, st.m_strCondition);
     return 0;

@@ -15,6 +15,7 @@
 
 #include "shared/protect/QzCCryptFile.h"
 
+class cls_gclb0ctx;
 class cls_gclb0tsy;
 class DSI_CCreateList;
 class DSI_CFcObject;
@@ -49,11 +50,17 @@ public:
     Dfc_CSfcWriter() = default;
     virtual ~Dfc_CSfcWriter();
 
+    // The compile context textual LD code of the chart is compiled in.
+    void SetLdContext(cls_gclb0ctx* ctx) { m_pLdContext = ctx; }
+
     // 0 with `sfc` filled; otherwise the error count of the check or the
     // result of the ST translation, and `sfc` left empty.
     int32_t TranslateFlowChart(const DSI_CCreateList& pass, const std::string& name, cls_gclb0tsy* types,
                                cls_gclb0tsy* symbols, Tov_IOutputSink* sink, ERR_CError* errors,
                                bool endRequired, std::string& sfc);
+
+private:
+    cls_gclb0ctx* m_pLdContext = nullptr;
 };
 
 // The SFC program of the four texts of a chart.

@@ -3,6 +3,7 @@
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Types.h"
+#include "build/ladder/DSI_PouTextCompiler.h"
 #include "build/sfc/Dfc_Messages.h"
 #include "shared/poutext/DSI_Records.h"
 
@@ -235,9 +236,19 @@ int32_t Dfc_CStWriter::WriteTest(DSI_CFcObject& o) {
     return 0;
 }
 
-int32_t Dfc_CStWriter::TranslateLdCode(const DSI_CFcObject& object, int32_t, const std::string&, std::string& st) {
+int32_t Dfc_CStWriter::TranslateLdCode(const DSI_CFcObject& object, int32_t mode, const std::string& result,
+                                       std::string& st) {
     st.clear();
     if (object.GetCode().empty()) return 0;
-    DFC_Post(m_pSink, m_pErrors, dfc_msg::LD_NOT_BUILT, m_strName, object, "");
-    return 1;
+    if (!m_pLdContext) {
+        DFC_Post(m_pSink, m_pErrors, dfc_msg::LD_WITHOUT_COMPILE, m_strName, object, "");
+        return 1;
+    }
+    DSI_CPouTextCompiler ld(*m_pLdContext);
+    ld.SetName(result, object.GetNumber());
+    ld.Compile(object.GetCode(), mode, "", nullptr, nullptr);
+    m_lWarnings += ld.GetWarningCount();
+    if (ld.GetErrorCount() != 0) return ld.GetErrorCount();
+    st = ld.GetOutput();
+    return 0;
 }

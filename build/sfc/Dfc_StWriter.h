@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class cls_gclb0ctx;
 class cls_gclb0tsy;
 class DSI_CFcObject;
 class ERR_CError;
@@ -32,10 +33,14 @@ public:
     std::string m_strStart, m_strCycle, m_strEnd, m_strCondition;
     int32_t m_lWarnings = 0;
 
+    // The compile context textual LD code is compiled in (the POU's); without
+    // one, LD code in the chart is an error saying it cannot be translated.
+    void SetLdContext(cls_gclb0ctx* ctx) { m_pLdContext = ctx; }
+
 protected:
     // Textual LD code of a step (mode 4) or a test (mode 3, `result` the
-    // variable it sets) as ST; the error count. The LD compiler is not part
-    // of this library yet: an error saying so.
+    // variable it sets) as ST through the LD compiler; its error count (the
+    // translation is used only when it has no error; its warnings are kept).
     virtual int32_t TranslateLdCode(const DSI_CFcObject& object, int32_t mode, const std::string& result,
                                     std::string& st);
 
@@ -57,6 +62,7 @@ private:
     cls_gclb0tsy* m_pSymbols;
     Tov_IOutputSink* m_pSink;
     ERR_CError* m_pErrors;
+    cls_gclb0ctx* m_pLdContext = nullptr;
     std::string m_strName;
     int32_t m_lErrors = 0;
     int16_t m_nKind = 6;

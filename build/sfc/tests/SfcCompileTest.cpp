@@ -264,6 +264,23 @@ TEST_F(SfcCompileTest, AFlowChartCompilesFromItsTranslation) {
     EXPECT_EQ(logDriver.attached, (std::vector<std::string>{"__GS1/P1", "__GS2/N", "__GS3/P1", "__GT2/"}));
 }
 
+// Textual LD code of a step is compiled by the LD compiler into the step's
+// ST, which is compiled with the rest of the cycle action.
+TEST_F(SfcCompileTest, TextualLadderCodeOfAStepIsTranslatedIntoTheCycle) {
+    for (const char* name : {"Y", "M"}) Var(name, T_BOOL)->SetPrimitive(ACC_F);
+    std::string flow = kFlow;
+    const std::string st = "#info= ST\nA := N1;\n#end_info\n";
+    flow.replace(flow.find(st), st.size(),
+                 "#info= RVL\nBOF\n(*r*) SOR [0,0] (**) (**) XIC [1,0] (*Y*) (**) OTE [2,0] (*M*) (**) "
+                 "EOR [3,0]\nEOF\n#end_info\n");
+    Source("Flow", flow);
+    EXPECT_EQ(Run("Flow"), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_TRUE(Exists("Flow.rtc"));
+    ASSERT_EQ(logDriver.texts.st.size(), 4u);
+    EXPECT_NE(logDriver.texts.st[1].find("M := Y ;\n"), std::string::npos) << logDriver.texts.st[1];
+    EXPECT_NE(logDriver.texts.st[1].find("__ORKFC_S2 := FALSE;\n__GJ __LG_END3;\n"), std::string::npos);
+}
+
 TEST_F(SfcCompileTest, AFlowChartWhoseTranslationCannotBeWrittenCompilesNothing) {
     // A folder stands where the translation should go: an older "._st"
     // would otherwise be compiled in its place.
