@@ -5,6 +5,7 @@
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Temp.h"
 #include "build/frontend/Gcil_Messages.h"
+#include "build/frontend/Iec_PositionPragmas.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -23,8 +24,6 @@ constexpr size_t kMaxName = 255;
 // Characters a string literal takes after its opening quote.
 constexpr size_t kMaxString = 256;
 
-constexpr char kLinePragma[] = "(*#line=";
-constexpr char kBlockPragma[] = "(*#block=";
 
 bool IsLetter(int c) { return c < 128 && std::isalpha(c); }
 bool IsDigit(int c) { return c < 128 && std::isdigit(c); }
@@ -104,22 +103,7 @@ bool gcil0lex::StartsWith(const std::string& prefix, const std::string& text) {
 // ---------------------------------------------------------------- characters
 
 void gcil0lex::ReadPragma() {
-    if (!m_pCtx) return;
-    if (m_input.compare(m_pos, std::strlen(kLinePragma), kLinePragma) == 0) {
-        // The newline that ends the pragma's line brings the line to N.
-        const long n = std::strtol(m_input.c_str() + m_pos + std::strlen(kLinePragma), nullptr, 10);
-        m_pCtx->SetLine(static_cast<int32_t>(n) - 1);
-    } else if (m_input.compare(m_pos, std::strlen(kBlockPragma), kBlockPragma) == 0) {
-        // "(*#block=" first "," source "," block "*)".
-        const size_t start = m_pos + std::strlen(kBlockPragma);
-        const size_t end = m_input.find('*', start);
-        const std::string fields = m_input.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const size_t first = fields.find(',');
-        const size_t second = first == std::string::npos ? first : fields.find(',', first + 1);
-        if (second == std::string::npos) return;
-        m_pCtx->SetSourceName(fields.substr(first + 1, second - first - 1));
-        m_pCtx->SetBlockName(fields.substr(second + 1));
-    }
+    if (m_pCtx) Iec_FollowPositionPragma(*m_pCtx, m_input, m_pos);
 }
 
 int gcil0lex::ReadChar() {

@@ -6,6 +6,7 @@
 #include "build/core/Gclb_Operand.h"
 #include "build/core/Gclb_Table.h"
 #include "build/frontend/Gcst_LexerState.h"
+#include "build/frontend/Iec_PositionPragmas.h"
 #include "build/frontend/Gcst_Messages.h"
 
 #include <cctype>
@@ -61,26 +62,8 @@ void SetPlaceholder(const std::string& text) {
     g_lex.current = g_placeholder.get();
 }
 
-// "(*#line=N": the next line is N. "(*#block=x,number,name*)": the source
-// name and block name of the messages.
 void FollowPragma(size_t pos) {
-    if (!g_lex.ctx) return;
-    if (RawStartsWith(pos, "(*#line=")) {
-        size_t p = pos + 8;
-        int32_t n = 0;
-        while (p < g_lex.input.size() && std::isdigit(static_cast<unsigned char>(g_lex.input[p])))
-            n = n * 10 + (g_lex.input[p++] - '0');
-        g_lex.ctx->SetLine(n - 1);
-    } else if (RawStartsWith(pos, "(*#block=")) {
-        const size_t close = g_lex.input.find("*)", pos);
-        const std::string body = g_lex.input.substr(pos + 9, close == std::string::npos ? std::string::npos
-                                                                                        : close - pos - 9);
-        const size_t c1 = body.find(',');
-        const size_t c2 = c1 == std::string::npos ? std::string::npos : body.find(',', c1 + 1);
-        if (c2 == std::string::npos) return;
-        g_lex.ctx->SetSourceName(body.substr(c1 + 1, c2 - c1 - 1));
-        g_lex.ctx->SetBlockName(body.substr(c2 + 1));
-    }
+    if (g_lex.ctx) Iec_FollowPositionPragma(*g_lex.ctx, g_lex.input, pos);
 }
 
 int ReadChar() {

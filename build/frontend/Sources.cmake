@@ -1,6 +1,7 @@
 # Sources of the build library's frontend/ stage and of its tests.
 list(APPEND TOV_SOURCES
     frontend/Iec_Literals.cpp
+    frontend/Iec_PositionPragmas.cpp
     frontend/DSI_PouReader.cpp
     frontend/Gcst_Lexer.cpp
     frontend/Gcst_Literal.cpp
