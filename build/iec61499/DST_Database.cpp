@@ -150,6 +150,7 @@ int32_t DST_CSymbolUpdate::UpdateDataBaseWithPouAndVar(DST_CResource& resource, 
         return dst_msg::NO_POU_ROW;
     }
     m_programPous.insert(row->m_RefPOUs);
+    resource.m_strProgramPassword = row->m_Password;
     Ruk_CObList locals;
     m_ddi.Server().DsGetLocalVarFromPOU(locals, row->m_RefPOUs);
     std::vector<const Ruk_SymbolMembers*> left;

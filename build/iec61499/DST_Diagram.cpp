@@ -191,6 +191,6 @@ int32_t DST_CDiagram1499::Convert(std::vector<DST_CResource*>& allResources) {
 
 int32_t DST_CDiagram1499::WritePrograms() {
     for (auto& resource : m_resources)
-        if (const int32_t result = resource->WriteProgram()) return result;
+        if (const int32_t result = resource->WriteProgram(&resource->m_strProgramPassword)) return result;
     return 0;
 }

@@ -113,6 +113,9 @@ public:
     // Writes the program, protected with `password` when one is given; 0, or
     // 2 (reported) when the file cannot be created.
     int32_t WriteProgram(const std::string* password = nullptr);
+    // The password of the program's POU row in this resource (found by the
+    // database pass): a protected program is written protected again.
+    std::string m_strProgramPassword;
 
     std::string m_strFullName, m_strName, m_strConfiguration;
     std::vector<DST_CFBInstance*> m_instances;

@@ -8,6 +8,7 @@
 #include "build/iec61499/DST_Project.h"
 #include "build/iec61499/tests/DST_TestSupport.h"
 #include "build/iec61499/tests/DST_DbTestSupport.h"
+#include "shared/protect/QzCCryptFile.h"
 
 namespace dst_step_test {
 
@@ -91,6 +92,32 @@ TEST_F(DST_StepTest, ANetworkOverTwoConfigurationsGivesProgramsSymbolsALinkItsEx
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\" WHERE Is1499 = 1"), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'Consumer_RES2_RES1_Status'"), 1);
     EXPECT_EQ(Posted(), std::vector<int32_t>{dst_msg::STEP_END});
+}
+
+// The program of a protected POU row is written protected with the row's
+// password: nothing of it can be read in clear.
+TEST_F(DST_StepTest, AProtectedProgramIsWrittenWithItsPassword) {
+    project.Run("UPDATE POUs SET Password = 'Key-1' WHERE Name = 'NET1' AND RefResource = 1");
+    Network("NET1", TwoResources("NET1", "5"));
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Step(), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    const auto path = std::filesystem::path(project_) / "CONFIG1" / "RES1" / "NET1.stf";
+    EXPECT_EQ(dst_test::ReadAll(path).find("NET1_PROD_OUT"), std::string::npos);
+    const auto readProtected = [](const std::filesystem::path& file) {
+        QzC_CCryptFile stream;
+        std::string text, line;
+        if (stream.Open(file.string(), QzC_CCryptFile::modeRead | QzC_CCryptFile::typeText, nullptr, "Key-1") != 1)
+            return text;
+        while (stream.ReadString(line)) text += line + "\n";
+        return text;
+    };
+    const std::string text = readProtected(path);
+    EXPECT_NE(text.find("@VAR:6,P=(0,0),S=(0,0),C=(1,1),X=NET1_PROD_OUT\n"), std::string::npos) << text;
+    // The program's row made for the other resource is a copy of this one,
+    // password included: that program is protected alike.
+    const auto other = std::filesystem::path(project_) / "CONFIG2" / "RES2" / "NET1.stf";
+    EXPECT_EQ(dst_test::ReadAll(other).find("NET1_CONS_IN"), std::string::npos);
+    EXPECT_NE(readProtected(other).find("X=NET1_CONS_IN\n"), std::string::npos);
 }
 
 TEST_F(DST_StepTest, ASintConstantOutOfRangeIsError13) {
