@@ -6,7 +6,9 @@
 #include "build/compiler/Gctr_Driver.h"
 #include "build/core/Gctr_SymbolTable.h"
 #include "build/core/Gctr_TypeTable.h"
+#include "build/core/tests/TovMessageFile.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
+#include "platform/text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ protected:
         fs::remove_all(buildRoot);
         fs::create_directories(buildRoot / "src");
         fs::create_directories(buildRoot / "out");
-        errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+        errors.SetErrorFilePath(kMessageFile);
         errors.sourceName = "Resource1";
         ctx.SetErrorService(&errors);
         project.AddVariable("Level", 1, kGlobal, kDint);
@@ -45,28 +47,14 @@ protected:
     // A POU of resource 1 with its source file.
     void Pou(const std::string& name, int32_t order, const std::string& source) {
         project.AddPou(1, name, kProgram, kSt, order);
-        std::ofstream(SourceFolder() + plat_upper(name) + ".stf", std::ios::binary) << source;
-    }
-    static std::string plat_upper(std::string s) {
-        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
+        std::ofstream(SourceFolder() + plat::text::ToUpperAscii(name) + ".stf", std::ios::binary) << source;
     }
     std::string SourceFolder() const { return (buildRoot / "src").string() + "/"; }
     std::string BuildFolder() const { return (buildRoot / "out").string() + "/"; }
     bool Built(const std::string& file) const { return fs::exists(buildRoot / "out" / file); }
 
     DDI_CDbInterface::SymbolBuild Symbols(int32_t pou, int32_t resource, const std::string& source) {
-        DDI_CDbInterface::SymbolBuild b;
-        b.types = &types;
-        b.symbols = &symbols;
-        b.blocks = &blocks;
-        b.pou = pou;
-        b.resource = resource;
-        b.sourceName = source;
-        b.resourceTarget = 1;
-        b.simulatorTarget = 1;
-        b.targetName = "SIMULATOR";
-        return b;
+        return SimulatorBuild(types, symbols, blocks, pou, resource, source);
     }
 
     // The project's and the resource's tables, as the build fills them.

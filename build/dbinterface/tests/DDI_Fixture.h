@@ -5,6 +5,7 @@
 // interface with the build's message file and a collecting output sink.
 #include "build/dbinterface/DDI_DbInterface.h"
 #include "build/dbinterface/DDI_Messages.h"
+#include "build/core/tests/TovMessageFile.h"
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "shared/messages/ERR_Error.h"
@@ -13,7 +14,7 @@
 
 #include <string>
 
-inline const std::string kDdiMessageFile = VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err";
+inline const std::string& kDdiMessageFile = kMessageFile;
 
 // SQL writers of one database file (the project's or a library's).
 class DDI_Sql {
@@ -115,6 +116,24 @@ protected:
         return ruk_test::ServerTestInstall::ListLibrary(project_, libraryPaths.back() + "/PrjLibrary.mdb");
     }
     DDI_Sql Library(size_t i) const { return DDI_Sql(libraryPaths.at(i) + "/PrjLibrary.mdb"); }
+
+    // The symbol build of a POU (`pou` > 0) or a resource into the given
+    // tables, for the simulator target (target 1).
+    static DDI_CDbInterface::SymbolBuild SimulatorBuild(cls_gclb0tsy& types, cls_gclb0tsy& symbols,
+                                                        cls_gclb0tsy& blocks, int32_t pou, int32_t resource,
+                                                        const std::string& source) {
+        DDI_CDbInterface::SymbolBuild b;
+        b.types = &types;
+        b.symbols = &symbols;
+        b.blocks = &blocks;
+        b.pou = pou;
+        b.resource = resource;
+        b.sourceName = source;
+        b.resourceTarget = 1;
+        b.simulatorTarget = 1;
+        b.targetName = "SIMULATOR";
+        return b;
+    }
 
     bool Open() {
         int32_t hasLibraries = 0, status = 0;

@@ -37,17 +37,7 @@ protected:
         return ddi.BuildSymbolTables(build);
     }
     DDI_CDbInterface::SymbolBuild Build(int32_t pou, int32_t resource, const std::string& source) {
-        DDI_CDbInterface::SymbolBuild b;
-        b.types = &types;
-        b.symbols = &symbols;
-        b.blocks = &blocks;
-        b.pou = pou;
-        b.resource = resource;
-        b.sourceName = source;
-        b.resourceTarget = 1;
-        b.simulatorTarget = 1;
-        b.targetName = "SIMULATOR";
-        return b;
+        return SimulatorBuild(types, symbols, blocks, pou, resource, source);
     }
     int32_t BuildResource() {
         ddi.LoadResourceBlocks(1);

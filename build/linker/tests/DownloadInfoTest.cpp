@@ -1,6 +1,7 @@
 // The download information file: written for every resource, and a file
 // that cannot be written is an error naming it.
-#include "build/linker/Dlk_Messages.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build//linker/Dlk_Messages.h"
 #include "build/linker/Drb_DownloadInfo.h"
 
 #include "build/core/Tov_Output.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 TEST(DownloadInfoTest, EveryResourceGetsItsFileAndAFailureIsAnError) {
     ERR_CError errors;
-    errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+    errors.SetErrorFilePath(kMessageFile);
     Tov_CCollectingSink sink;
     Dlk_CMessageOutput output(&errors, &sink);
     const fs::path root = fs::path(::testing::TempDir()) / "drb_dwl" / "Proj" / "Cfg1";

@@ -1,6 +1,7 @@
 // The on-line change link report: check lines in the order they ran, the
 // result, and the image values of the first download, the target and now.
-#include "build/linker/Dlk_LinkReport.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build//linker/Dlk_LinkReport.h"
 #include "build/linker/Dlk_Messages.h"
 
 #include "build/core/Tov_Output.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 class LinkReportTest : public ::testing::Test {
 protected:
     LinkReportTest() : output(&errors, &sink) {
-        errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+        errors.SetErrorFilePath(kMessageFile);
         root = fs::path(::testing::TempDir()) /
                ("dlk_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);

@@ -1,7 +1,8 @@
 // Variable placement in memory blocks: the full layout with its reserve and
 // offsets, block changes, the on-line change layouts and the allocation
 // check, each against addresses worked out by hand.
-#include "build/linker/Dlk_MemoryLayout.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build//linker/Dlk_MemoryLayout.h"
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/tests/LinkerTestSupport.h"
 
@@ -17,7 +18,7 @@ namespace memory_layout_test {
 class MemoryLayoutTest : public ::testing::Test {
 protected:
     MemoryLayoutTest() : output(&errors, &sink) {
-        errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+        errors.SetErrorFilePath(kMessageFile);
         model.m_lSM = 1028;  // room of 1024 for the constants and temporaries
         layout.SetOutput(&output);
         layout.SetMainList(&main);

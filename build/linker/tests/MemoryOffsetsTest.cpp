@@ -1,6 +1,7 @@
 // The memory offsets file: the ".s." copy read in preference, all four keys
 // required, written whole with CR LF lines.
-#include "build/linker/Dlk_MemoryOffsets.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build//linker/Dlk_MemoryOffsets.h"
 #include "build/linker/Dlk_Messages.h"
 
 #include "build/core/Tov_Output.h"
@@ -104,7 +105,7 @@ TEST_F(MemoryOffsetsTest, WriteGivesFiveLinesEvenForZeroOffsets) {
 
 TEST(LinkerMessagesTest, EveryPostedNumberHasATextAndALine) {
     ERR_CError errors;
-    errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+    errors.SetErrorFilePath(kMessageFile);
     for (int32_t number : dlk_msg::LinkerMessageNumbers()) {
         std::string text;
         errors.GetModuleText(dlk_msg::MODULE_LINKER, number, text);

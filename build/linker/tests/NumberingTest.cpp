@@ -1,7 +1,8 @@
 // Numbers kept across builds: the link's four number tables and the image
 // entries of the build driver, from the "[POU]" section of the previous
 // debug symbols.
-#include "build/linker/Dlk_Messages.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build//linker/Dlk_Messages.h"
 #include "build/linker/Dlk_Numbering.h"
 #include "build/linker/Dlk_Records.h"
 #include "build/linker/tests/RecordBytes.h"
@@ -86,7 +87,7 @@ TEST_F(NumberingTest, ABlockWhoseKeptNumberIsTakenGetsANewOneAndResult32) {
 
     // Message 32 is shown only when the link is an on-line change.
     ERR_CError errors;
-    errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+    errors.SetErrorFilePath(kMessageFile);
     Tov_CCollectingSink sink;
     Dlk_CMessageOutput output(&errors, &sink);
     Dlk_CNumbering numbering;
@@ -138,7 +139,7 @@ TEST_F(NumberingTest, ProgramDefinitionsAreRewrittenInNumberOrderOrReportedAsNot
     // FILL kept number 1 from the previous build; MAIN, a new program, takes 2.
     Dlk_CNumbering numbering(&Previous("P1=FILL,F,1,0,0\r\n"));
     ERR_CError errors;
-    errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+    errors.SetErrorFilePath(kMessageFile);
     Tov_CCollectingSink sink;
     Dlk_CMessageOutput output(&errors, &sink);
     // The POU object files were numbered first, in their own order.

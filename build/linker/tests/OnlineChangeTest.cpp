@@ -1,7 +1,8 @@
 // The on-line change comparison against the previous build's debug symbols:
 // which changes keep the addresses and which force a full download, with
 // the report lines and the counted errors of each.
-#include "build/linker/Dlk_LinkReport.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build//linker/Dlk_LinkReport.h"
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dlk_OnlineChange.h"
 #include "build/linker/tests/LinkerTestSupport.h"
@@ -39,7 +40,7 @@ const char* const kPrevious =
 class Scenario {
 public:
     explicit Scenario(const std::string& tag) : output(&errors, &sink) {
-        errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+        errors.SetErrorFilePath(kMessageFile);
         folder = fs::path(::testing::TempDir()) /
                  ("dlk_online_" + tag) /
                  "Res1";

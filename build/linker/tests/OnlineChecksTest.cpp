@@ -1,6 +1,7 @@
 // On-line change checks of the link: the POU list, the room for added
 // variables in the previous reserve, and the end address.
-#include "build/linker/Dlk_LinkReport.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build//linker/Dlk_LinkReport.h"
 #include "build/linker/Dlk_MemoryOffsets.h"
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dlk_OnlineChecks.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 class OnlineChecksTest : public ::testing::Test {
 protected:
     OnlineChecksTest() : output(&errors, &sink) {
-        errors.SetErrorFilePath(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err");
+        errors.SetErrorFilePath(kMessageFile);
         folder = fs::path(::testing::TempDir()) /
                  ("dlk_checks_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
                  "Res1";
