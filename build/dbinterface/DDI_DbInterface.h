@@ -37,6 +37,7 @@
 #include <vector>
 
 class ERR_CError;
+class INC_AutoInstancation;
 class Ruk_CTDefinitionType;
 class Ruk_CTSymbols;
 class Ruk_CTPOU;
@@ -384,6 +385,33 @@ public:
     // its users the new number. Descriptors without users are deleted; the
     // descriptor table and the users end empty.
     void MoveDescriptorsToTable(cls_gclb0tsy& table);
+
+    // ---- symbols made outside the database's declarations -------------------------------
+    // A new symbol of `kind` (not added to `table`): name, descriptor word,
+    // number, type symbol, order, and the length when not negative (then
+    // the size computed). An instance (OBJ_O) takes `type` as its block type
+    // and type symbol, the block's size and its input, output and local
+    // lists.
+    static cls_gclb0smb* NewVariableSymbol(cls_gclb0tsy& table, uint32_t kind, const std::string& name,
+                                           cls_gclb0smb* type, uint32_t descriptor, int32_t number, int32_t order,
+                                           int32_t length);
+    // A member the build adds to a block or instance after it was declared
+    // (a child SFC instance "__" + name, a generated instance or memory
+    // variable): a symbol of `kind` (OBJ_V, OBJ_A or OBJ_O) named by the
+    // upper-cased owner, "." and the member name, its descriptor word kind
+    // | bits | storage G, access F, data class PARAM; a field of the owner's
+    // structure after its inputs, outputs and locals, and the owner's next
+    // local. Numbered on from the receiving table's next number (a number
+    // in use is passed over) and added to it; with a map, recorded as an
+    // auto-instance item ("FB" or "VAR", the member type's name, the member
+    // name). Null when the owner or its structure is missing (nothing
+    // changed).
+    // The receiving table's next number for an added symbol, passing over a
+    // number in use; the table's next number moves past it.
+    static int32_t TakeNextNumber(cls_gclb0tsy& table);
+    static cls_gclb0smb* CreateInstanceMember(uint32_t kind, const std::string& owner, const std::string& member,
+                                              cls_gclb0smb* memberType, uint32_t bits, cls_gclb0tsy& receiving,
+                                              cls_gclb0tsy& owners, INC_AutoInstancation* map);
 
     // ---- defined words and initial values --------------------------------------------
     // The map of defined words; `ok` is 1 when no definitions conflict.

@@ -138,19 +138,8 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
                 result = kResultFailed;
                 break;
             }
-            cls_gclb0smb* instance = m_symbols.NewSymbol(OBJ_O);
-            instance->SetCode(OBJ_O | ATT_INTERN | storage | retain);
-            instance->put_text(name);
-            instance->SetNumber(m_symbols.GetCount());
-            instance->SetBlockType(block);
-            instance->SetTypeSymbol(block);
-            instance->SetSize(block->GetSize());
-            instance->SetInputCount(block->GetInputCount());
-            instance->SetOutputCount(block->GetOutputCount());
-            instance->SetLocalCount(block->GetLocalCount());
-            for (int32_t k = 0; k < block->GetInputCount(); ++k) instance->SetInput(k, block->GetInput(k));
-            for (int32_t k = 0; k < block->GetOutputCount(); ++k) instance->SetOutput(k, block->GetOutput(k));
-            for (int32_t k = 0; k < block->GetLocalCount(); ++k) instance->SetLocal(k, block->GetLocal(k));
+            cls_gclb0smb* instance = DDI_CDbInterface::NewVariableSymbol(
+                m_symbols, OBJ_O, name, block, OBJ_O | ATT_INTERN | storage | retain, m_symbols.GetCount(), 0, -1);
             if (!row.m_UserAddress.empty()) instance->SetAddressHex(row.m_UserAddress);
             if (!row.m_InitialValue.empty()) instance->put_valeur(row.m_InitialValue);
             m_symbols.Add(instance);

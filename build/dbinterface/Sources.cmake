@@ -16,6 +16,7 @@ list(APPEND TOV_SOURCES
     dbinterface/DDI_Writes.cpp
     dbinterface/DDI_Exchanges.cpp
     dbinterface/DDI_Descriptors.cpp
+    dbinterface/DDI_Members.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
@@ -28,4 +29,5 @@ list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_WritesTest.cpp
     dbinterface/tests/DDI_ExchangesTest.cpp
     dbinterface/tests/DDI_DescriptorsTest.cpp
+    dbinterface/tests/DDI_MembersTest.cpp
 )

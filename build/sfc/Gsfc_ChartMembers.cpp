@@ -3,12 +3,12 @@
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Types.h"
+#include "build/dbinterface/DDI_DbInterface.h"
 #include "build/frontend/DSI_PouReader.h"
 #include "build/sfc/Dfc_Messages.h"
 #include "platform/text/Text.h"
 #include "shared/poutext/DSI_CreateList.h"
 #include "shared/poutext/DSI_Records.h"
-#include "shared/compilestate/AutoInstancation.h"
 #include "shared/protect/QzCCryptFile.h"
 
 using namespace gclb;
@@ -17,16 +17,6 @@ namespace {
 
 constexpr uint32_t kStepMember = 0x9A8220;
 constexpr uint32_t kTransitionMember = 0x7B0220;
-// Storage G, access F, data class PARAM.
-constexpr uint32_t kAddedMember = 0x418100;
-
-// The receiving table's next number; a number in use is passed over.
-int32_t NextNumber(cls_gclb0tsy& table) {
-    int32_t n = table.GetNextNumber();
-    while (table.GetAt(n)) ++n;
-    table.SetNextNumber(n + 1);
-    return n;
-}
 
 }  // namespace
 
@@ -46,7 +36,7 @@ int32_t GSFC_DeclareChartMembers(const std::string& block, const GSFC_Chart& cha
             v->put_text(block + "." + plat::text::ToUpperAscii(e.name));
             v->SetTypeSymbol(type);
             v->SetStoredTypeNumber(type ? type->GetNumber() : 0);
-            v->SetNumber(NextNumber(receiving));
+            v->SetNumber(DDI_CDbInterface::TakeNextNumber(receiving));
             receiving.Add(v);
             v->ComputeSize();
             if (v->GetSize() == 0 && type) v->SetSize(type->GetSize());
@@ -58,40 +48,6 @@ int32_t GSFC_DeclareChartMembers(const std::string& block, const GSFC_Chart& cha
     structure->SetFieldCount(fields);
     structure->ComputeSize();
     return 1;
-}
-
-cls_gclb0smb* GSFC_CreateInstanceMember(uint32_t kind, const std::string& owner, const std::string& member,
-                                        cls_gclb0smb* memberType, uint32_t bits, cls_gclb0tsy& receiving,
-                                        cls_gclb0tsy& owners, INC_AutoInstancation* map) {
-    const bool text = memberType && memberType->GetObject() != OBJ_A && memberType->GetType() == T_STRING;
-    const std::string upper = plat::text::ToUpperAscii(owner);
-    cls_gclb0smb* o = owners.FindByName(upper);
-    if (!o) return nullptr;
-    const int32_t inputs = o->GetInputCount(), outputs = o->GetOutputCount(), locals = o->GetLocalCount();
-    cls_gclb0smb* structure = o->GetTypeSymbol();
-    if (!structure) return nullptr;
-    cls_gclb0smb* m = receiving.NewSymbol(kind);
-    m->SetCode(kind | bits | kAddedMember);
-    m->put_text(upper + "." + member);
-    m->SetTypeSymbol(memberType);
-    m->SetStoredTypeNumber(memberType ? memberType->GetNumber() : 0);
-    m->SetLength(text ? 255 : 0);
-    if (kind == OBJ_O && memberType) {
-        if (memberType->GetOriginField() == ORG_C || memberType->GetValueA() != 0) o->SetValueA(1);
-        if (memberType->HasIndex() || memberType->GetValueB() != 0) o->SetValueB(1);
-        if (cls_gclb0smb* linked = memberType->GetTypeSymbol()) m->SetTypeSymbol(linked);
-    }
-    m->ComputeSize();
-    const int32_t field = inputs + outputs + locals;
-    structure->AddField(field, m);
-    structure->SetFieldCount(field + 1);
-    o->SetLocal(locals, m);
-    o->SetLocalCount(locals + 1);
-    m->SetNumber(NextNumber(receiving));
-    receiving.Add(m);
-    if (map && memberType && (kind == OBJ_O || kind == OBJ_V))
-        map->AddItem(kind == OBJ_O ? "FB" : "VAR", memberType->GetName(), member);
-    return m;
 }
 
 int32_t GSFC_DeclareLibrarySfcBlock(const std::string& path, const std::string& block, cls_gclb0tsy& blocks,

@@ -16,7 +16,6 @@
 
 class cls_gclb0smb;
 class cls_gclb0tsy;
-class INC_AutoInstancation;
 class Tov_IOutputSink;
 class ERR_CError;
 
@@ -41,17 +40,3 @@ int32_t GSFC_DeclareChartMembers(const std::string& block, const GSFC_Chart& cha
 // the block and the path.
 void GSFC_ReportUndeclaredBlock(Tov_IOutputSink* sink, ERR_CError* errors, const std::string& pou,
                                 const std::string& block, const std::string& path, int32_t why);
-
-// A member the build adds to a block or instance after it was declared (a
-// child SFC instance "__" + name, a generated instance or memory variable):
-// a symbol of `kind` (OBJ_V or OBJ_O) named by the upper-cased owner, "."
-// and the member name, a field of the owner's structure after its inputs,
-// outputs and locals, and the owner's next local. Numbered on from the
-// receiving table's next number; with a map, recorded as an auto-instance
-// item ("FB" or "VAR", the member type's name, the member name). Null when
-// the owner or its structure is missing (nothing changed). An instance gets
-// the member type only: the block's size and parameters are the variable
-// declaration's to give.
-cls_gclb0smb* GSFC_CreateInstanceMember(uint32_t kind, const std::string& owner, const std::string& member,
-                                        cls_gclb0smb* memberType, uint32_t bits, cls_gclb0tsy& receiving,
-                                        cls_gclb0tsy& owners, INC_AutoInstancation* map);

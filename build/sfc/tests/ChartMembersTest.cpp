@@ -4,7 +4,6 @@
 #include "build/core/Tov_Output.h"
 #include "build/core/tests/CoreFixture.h"
 #include "build/sfc/Gsfc_ChartMembers.h"
-#include "shared/compilestate/AutoInstancation.h"
 
 #include <gtest/gtest.h>
 
@@ -102,49 +101,6 @@ TEST_F(ChartMembersTest, ABlockThatCannotBeDeclaredSaysWhy) {
     blocks.DeleteAll();
     EXPECT_EQ(Declare(Write(kBlock)), 0);
     EXPECT_EQ(why, gsfc_msg::BLOCK_TYPE_MISSING);
-}
-
-TEST_F(ChartMembersTest, AnInstanceMemberFollowsTheOwnersParametersAndLocals) {
-    cls_gclb0smb* owner = Make(blocks, OBJ_B, "BLK", 0);
-    cls_gclb0smb* layout = Make(types, OBJ_S, "BLK", 0);
-    owner->SetTypeSymbol(layout);
-    owner->SetInputCount(2);
-    owner->SetOutputCount(1);
-    owner->SetLocalCount(3);
-    cls_gclb0smb* text = Make(types, OBJ_V, "STRING", T_STRING);
-    cls_gclb0smb* texts = Make(types, OBJ_A, "__TEXTS", T_STRING);
-    INC_AutoInstancation map;
-    map.AddKey("Blk");
-    // Numbers run on from the table's own, wherever its array ends.
-    const int32_t first = types.GetCount() + 4;
-    types.SetNextNumber(first);
-
-    cls_gclb0smb* a = GSFC_CreateInstanceMember(OBJ_V, "Blk", "__Mem", text, 0, types, blocks, &map);
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->GetName(), "BLK.__Mem");
-    EXPECT_EQ(a->GetCode(), OBJ_V | 0x418100u);
-    EXPECT_EQ(a->GetLength(), 255);
-    EXPECT_EQ(layout->GetField(6), a);
-    EXPECT_EQ(layout->GetFieldCount(), 7);
-    EXPECT_EQ(owner->GetLocal(3), a);
-    EXPECT_EQ(owner->GetLocalCount(), 4);
-
-    cls_gclb0smb* b = GSFC_CreateInstanceMember(OBJ_V, "BLK", "__List", texts, 0, types, blocks, &map);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->GetLength(), 0);
-    EXPECT_EQ(a->GetNumber(), first);
-    EXPECT_EQ(b->GetNumber(), first + 1);
-    std::vector<INC_CAinItem> items;
-    EXPECT_EQ(map.GetItemCount("Blk", items), 2);
-    EXPECT_EQ(items[0].first, "VAR");
-    EXPECT_EQ(items[0].second, "STRING");
-    EXPECT_EQ(items[0].third, "__Mem");
-
-    // No owner, or an owner without structure: nothing.
-    EXPECT_EQ(GSFC_CreateInstanceMember(OBJ_V, "NONE", "X", text, 0, types, blocks, nullptr), nullptr);
-    owner->SetTypeSymbol(nullptr);
-    EXPECT_EQ(GSFC_CreateInstanceMember(OBJ_V, "BLK", "X", text, 0, types, blocks, nullptr), nullptr);
-    EXPECT_EQ(owner->GetLocalCount(), 5);
 }
 
 }  // namespace
