@@ -68,12 +68,21 @@ int32_t DSI_CPouTextCompiler::Compile(const std::string& text, int32_t mode, con
     ctx.pulseCoil = 0;
     ctx.stepPragmas = m_lStepping;
     ctx.target = target;
-    const cls_gclb0smb* pou = m_rCtx.GetPou();
-    ctx.functionBlock = pou && pou->GetObject() == gclb::OBJ_B ? 1 : 0;
+    cls_gclb0smb* pou = m_rCtx.GetPou();
+    const bool block = pou && pou->GetObject() == gclb::OBJ_B;
+    ctx.sfcChildren = block && pou->IsSequential() ? 1 : 0;
     {
         LCPr0Prg_CProgram program(ctx);
         program.PutScan(&scan);
-        if (program.InitContext(&m_strOutput, mode, 1, m_strName, m_strNumber, m_pWords) == 1) program.Parse();
+        if (program.InitContext(&m_strOutput, mode, 1, m_strName, m_strNumber, m_pWords) == 1) {
+            program.Parse();
+            // Members added to the block move its layout: the ST compile of
+            // the output and the callers of the block need the new one.
+            if (ctx.errors == 0 && ctx.memoryCreated && pou) {
+                const int32_t size = LCPr0Rul_CLDRule::LayoutSize(*pou);
+                if (block) pou->SetSize(size);
+            }
+        }
         program.ClearScan();
         m_lWarnings = ctx.warnings;
         m_lErrors = ctx.errors;

@@ -4,6 +4,7 @@
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Types.h"
+#include "build/dbinterface/DDI_DbInterface.h"
 #include "build/ladder/LCPr_Messages.h"
 #include "build/ladder/LCPr_Operators.h"
 #include "build/ladder/LCPr_Rules.h"
@@ -16,15 +17,6 @@ namespace {
 
 bool IsDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// A literal keeps its case in the pin list; a variable is upper-cased.
-bool LooksLiteral(const std::string& text) {
-    if (text.empty()) return false;
-    const std::string upper = plat::text::ToUpperAscii(text);
-    const char c = text[0];
-    return upper == "TRUE" || upper == "FALSE" || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '\'' ||
-           text.find('#') != std::string::npos;
 }
 
 int32_t DeclaredInputs(const cls_gclb0smb* symbol, const std::string& kind) {
@@ -62,6 +54,11 @@ int32_t LCPr0INa_CInstanceName::Check() {
     const std::string upper = plat::text::ToUpperAscii(m_strName);
     const cls_gclb0smb* klass = m_rClassName.GetSymbol();
     const bool child = klass && klass->GetType() == T_CHILD;
+    if (!m_strName.empty() && inBlock && HasMember(*pou, upper)) {
+        // An instance the function block declares itself.
+        m_strName = upper;
+        return 1;
+    }
     if (!m_strName.empty()) {
         cls_gclb0tsy* table = ctx.compile ? ctx.compile->GetSymbolTable() : nullptr;
         const cls_gclb0smb* found = table ? table->FindByName(upper) : nullptr;
@@ -94,23 +91,18 @@ void LCPr0INa_CInstanceName::MakeInstance(std::string number) {
     LCPr_CContext& ctx = Ctx();
     GetInstanceName(m_rClassName.GetText(), m_strName, number);
     m_strName = plat::text::ToUpperAscii(m_strName);
-    const cls_gclb0smb* pou = ctx.compile ? ctx.compile->GetPou() : nullptr;
+    cls_gclb0smb* pou = ctx.compile ? ctx.compile->GetPou() : nullptr;
+    cls_gclb0smb* block = const_cast<cls_gclb0smb*>(m_rClassName.GetSymbol());
     if (pou && pou->GetObject() == OBJ_B) {
-        // Members of a function block's instance go through the database interface.
-        ReportErrorArg(1, 0, NOT_BUILT, m_strName, "instances made inside a function block");
-        ctx.parameterStop = 1;
+        // A function block keeps the instances it makes in its own data.
+        if (!HasMember(*pou, m_strName)) DeclareMember(OBJ_O, m_strName, block);
         return;
     }
     cls_gclb0tsy* table = ctx.compile ? ctx.compile->GetSymbolTable() : nullptr;
     if (!table || table->FindByName(m_strName)) return;
-    cls_gclb0smb* instance = table->NewSymbol(OBJ_O);
-    instance->SetCode(OBJ_O | STO_L);
-    instance->put_text(m_strName);
-    cls_gclb0smb* block = const_cast<cls_gclb0smb*>(m_rClassName.GetSymbol());
-    instance->SetBlockType(block);
-    instance->SetTypeSymbol(block);
-    instance->SetNumber(table->GetCount());
-    table->Add(instance);
+    if (cls_gclb0smb* instance = DDI_CDbInterface::NewVariableSymbol(*table, OBJ_O, m_strName, block, OBJ_O | STO_L,
+                                                                     table->GetCount(), 0, -1))
+        table->Add(instance);
 }
 
 // ---------------------------------------------------------------- pins
@@ -135,6 +127,7 @@ int32_t LCPr0PNI_CParamNameIn::Check() {
     m_strName = name;
     const std::string& kind = m_rClassName.GetClass();
     const cls_gclb0smb* symbol = m_rClassName.GetSymbol();
+    m_pParameter = nullptr;
     bool matched = true;
     if (kind == "FB" && symbol) matched = MatchBlock(*symbol);
     if (kind == "F" && symbol) matched = MatchFunction(*symbol);
@@ -162,11 +155,13 @@ bool LCPr0PNI_CParamNameIn::MatchBlock(const cls_gclb0smb& block) {
     }
     if (m_bFirst) m_lFirstBool = 1;
     ++given;
+    m_pParameter = parameter;
     return parameter && plat::text::EqualsNoCase(formal, parameter->GetName());
 }
 
 bool LCPr0PNI_CParamNameIn::MatchFunction(const cls_gclb0smb& function) {
     if (m_bOutput) {
+        m_pParameter = &function;
         if (!m_bFirst) return true;
         const std::string upper = plat::text::ToUpperAscii(m_rClassName.GetText());
         const bool conversion = upper.rfind("ANY_TO_", 0) == 0 && upper != "ANY_TO_BOOL";
@@ -181,6 +176,7 @@ bool LCPr0PNI_CParamNameIn::MatchFunction(const cls_gclb0smb& function) {
         return m_lFirstBool || plat::text::EqualsNoCase(m_strName, "en");
     }
     ++given;
+    m_pParameter = parameter;
     return parameter || plat::text::ToUpperAscii(m_rClassName.GetText()).rfind("ANY_TO_", 0) == 0;
 }
 
@@ -200,29 +196,6 @@ void LCPr0PNI_CParamNameIn::Accept() {
     GetTok();
 }
 
-LCPr0ENI_CEltNameIn::LCPr0ENI_CEltNameIn(LCPr_CContext& ctx, bool first, bool output)
-    : LCPr0Rul_CLDRule(ctx), m_bFirst(first), m_bOutput(output) {
-    PutName(output ? "LCPr0ENO_CEltNameOut" : "LCPr0ENI_CEltNameIn");
-}
-
-int32_t LCPr0ENI_CEltNameIn::Check() {
-    LCPr_CContext& ctx = Ctx();
-    m_strText = Inside(GetTokText());
-    if (m_bOutput || !LooksLiteral(m_strText)) {
-        m_strText = plat::text::ToUpperAscii(m_strText);
-        ctx.GetAlias(m_strText);
-    }
-    if (ctx.parameterStop) return 1;
-    if (m_bFirst) {
-        // The first pin connects to the rung.
-        if (m_strText.empty()) return 1;
-        SetErrorInfo(LCPR_INTERNAL_ERROR, PRAGMA);
-        return 0;
-    }
-    if (!m_bOutput && m_strText.empty()) SetErrorAt(0, ctx.inputRow, GetTokText(), INPUT_NOT_CONNECTED);
-    return 1;
-}
-
 LCPr0DPI_CDescFormParamIn::LCPr0DPI_CDescFormParamIn(LCPr_CContext& ctx, const LCPr0CNa_CClassName& className,
                                                      bool first, bool output)
     : LCPr0Rul_CLDRule(ctx), m_rClassName(className), m_bFirst(first), m_bOutput(output) {
@@ -234,7 +207,7 @@ void LCPr0DPI_CDescFormParamIn::Begin() {
     if (m_pDefinition) return;
     m_pName = std::make_unique<LCPr0PNI_CParamNameIn>(Ctx(), m_rClassName, m_bFirst, m_bOutput);
     m_pName->SetErrorInfo(LCPR_INTERNAL_ERROR, PIN_NAME);
-    m_pElement = std::make_unique<LCPr0ENI_CEltNameIn>(Ctx(), m_bFirst, m_bOutput);
+    m_pElement = std::make_unique<LCPr0ENI_CEltNameIn>(Ctx(), m_rClassName, *m_pName, m_bFirst, m_bOutput);
     m_pElement->SetErrorInfo(LCPR_INTERNAL_ERROR, PIN_ELEMENT);
     m_pAlias = std::make_unique<LCPr0ANa_CAliasName>(Ctx());
     m_pAlias->SetErrorInfo(LCPR_INTERNAL_ERROR, PIN_ALIAS);
@@ -254,6 +227,17 @@ LCPr0FPI_CFBParamIn::LCPr0FPI_CFBParamIn(LCPr_CContext& ctx, const LCPr0CNa_CCla
     PutName(output ? "LCPr0FPO_CFBParamOut" : "LCPr0FPI_CFBParamIn");
 }
 LCPr0FPI_CFBParamIn::~LCPr0FPI_CFBParamIn() = default;
+
+int32_t LCPr0FPI_CFBParamIn::Check() {
+    const int32_t result = LCPr0Rul_CLDRule::Check();
+    if (!m_bOutput || m_bChecked) return result;
+    m_bChecked = true;
+    if (result != 1) return result;
+    // A function's outputs must give its result: "eno" alone is refused.
+    const LCPr_CContext& ctx = Ctx();
+    if (m_rClassName.GetClass() == "F" && ctx.enableOutput == 0 && ctx.outputRow == 0) return 0;
+    return result;
+}
 
 void LCPr0FPI_CFBParamIn::Begin() {
     if (m_pDefinition) return;

@@ -38,6 +38,9 @@ public:
     int32_t Check() override;
     void Accept() override;
     const std::string& GetText() const { return m_strName; }
+    // The parameter the pin matched: a block's or function's parameter, or
+    // the function itself for its result; null for an operator.
+    const cls_gclb0smb* GetParameter() const { return m_pParameter; }
 
 private:
     bool MatchBlock(const cls_gclb0smb& block);
@@ -48,19 +51,54 @@ private:
     const LCPr0CNa_CClassName& m_rClassName;
     bool m_bFirst, m_bOutput;
     int m_lFirstBool = 0;
+    const cls_gclb0smb* m_pParameter = nullptr;
 };
 
-// The element connected to a pin: a variable, a literal (inputs) or nothing.
+// The element connected to a pin: a variable, a literal (inputs) or nothing;
+// resolved and checked against the pin's parameter. For an operator it
+// chooses the operator's type from its type letters.
 class LCPr0ENI_CEltNameIn : public LCPr0Rul_CLDRule {
 public:
-    LCPr0ENI_CEltNameIn(LCPr_CContext& ctx, bool first, bool output);
+    LCPr0ENI_CEltNameIn(LCPr_CContext& ctx, const LCPr0CNa_CClassName& className, const LCPr0PNI_CParamNameIn& name,
+                        bool first, bool output);
     int32_t Recognize() override { return IsCommentToken(GetTokText()) ? 1 : 0; }
     int32_t Check() override;
     void Accept() override { GetTok(); }
     const std::string& GetText() const { return m_strText; }
 
+    // What is connected, as the checks see it.
+    struct Element {
+        std::string text;
+        bool literal = false;
+        bool found = false;
+        int32_t type = 0;  // type number, 0 for other types
+        cls_gclb0smb* typeSymbol = nullptr;
+        bool array = false, structure = false;
+        cls_gclb0smb* symbol = nullptr;
+    };
+    // The pin, as the checks see it.
+    struct Pin {
+        int32_t type = 0;  // type number; -1 any type; 0 another type
+        std::string typeName;
+        bool scalar = true, structure = false, result = false;
+        const cls_gclb0smb* parameter = nullptr;
+    };
+
 private:
-    std::string m_strText;
+    // The element's resolution; false when a message was reported.
+    bool Resolve(Element& element);
+    // 1 when the element fits the pin; with `report` the reason it does not.
+    int Connect(const Pin& pin, const Element& element, bool report);
+    void CheckOperator(const LCTo0Sym_CSymTableOperator& op, const Element& element);
+    // Tries the letters silently; the first type that fits, 0 when none
+    // (`failed` collects the types that did not).
+    int32_t ChooseType(const std::string& letters, const Element& element, uint32_t& failed);
+    void ReportAt(int32_t number, uint32_t types);
+    void ReportTextAt(int32_t number, const std::string& text, int32_t module = LCPR_MODULE);
+
+    std::string m_strText, m_strRaw;
+    const LCPr0CNa_CClassName& m_rClassName;
+    const LCPr0PNI_CParamNameIn& m_rName;
     bool m_bFirst, m_bOutput;
 };
 
@@ -88,10 +126,14 @@ public:
     LCPr0FPI_CFBParamIn(LCPr_CContext& ctx, const LCPr0CNa_CClassName& className, bool output);
     ~LCPr0FPI_CFBParamIn() override;
     void Begin() override;
+    // The output list of a function is looked at once per compile, on its
+    // first parse: refused when it gives only "eno".
+    int32_t Check() override;
 
 private:
     const LCPr0CNa_CClassName& m_rClassName;
     bool m_bOutput;
+    bool m_bChecked = false;
     std::unique_ptr<LCPr0DPI_CDescFormParamIn> m_pFirst, m_pFurther;
     std::unique_ptr<LCEL0Trm_CTerminal> m_pComma;
     std::unique_ptr<QzPa0Cnc_CConcat> m_pSequence, m_pDefinition;

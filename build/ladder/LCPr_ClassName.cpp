@@ -20,6 +20,7 @@ LCPr0CNa_CClassName::LCPr0CNa_CClassName(LCPr_CContext& ctx) : LCPr0Rul_CLDRule(
 int32_t LCPr0CNa_CClassName::Check() {
     LCPr_CContext& ctx = Ctx();
     ctx.parameterStop = 0;
+    ctx.parameterType = ctx.parameterTypeDetail = 0;
     m_strClass.clear();
     m_pSymbol = nullptr;
     m_pOperator = nullptr;

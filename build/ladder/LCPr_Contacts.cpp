@@ -72,6 +72,21 @@ int32_t LCPr0VNa_CVarName::Check() {
 
 void LCPr0VNa_CVarName::CheckVariable(const std::string& written, bool coil) {
     LCPr_CContext& ctx = Ctx();
+    const std::string context = ContextName();
+    LCPr_CLookup found = LookUp(m_strName, context);
+    if (found.message == 0) {
+        if (const int32_t child = ChildMember(m_strName, context)) {
+            SetError(written, child);
+            return;
+        }
+    }
+    if (found.message != 0 && ctx.sfcChildren) {
+        const LCPr_CLookup step = LookUp("__" + m_strName, context);
+        if (step.message == 0 && step.symbol && step.symbol->GetDataClass() == gclb::DC_STEP) {
+            m_strName = "__" + m_strName;
+            found = step;
+        }
+    }
     if (m_strName.empty()) {
         if (!coil) {
             SetError(written, CONTACT_VARIABLE);
@@ -80,15 +95,14 @@ void LCPr0VNa_CVarName::CheckVariable(const std::string& written, bool coil) {
         }
         return;
     }
-    // Members and array elements are resolved by the ST compile of the text.
-    if (m_strName.find_first_of(".[") != std::string::npos) return;
-    cls_gclb0tsy* table = ctx.compile ? ctx.compile->GetSymbolTable() : nullptr;
-    const cls_gclb0smb* symbol = table ? table->FindByName(m_strName) : nullptr;
-    const uint32_t object = symbol ? symbol->GetObject() : 0;
-    if (symbol && (object == gclb::OBJ_V || object == gclb::OBJ_P)) {
-        const uint32_t access = symbol->GetPrimitive();
-        if (coil && !(access & gclb::ACC_W)) SetError(written, COIL_VARIABLE);
-        if (!coil && !(access & gclb::ACC_R)) SetError(written, CONTACT_VARIABLE);
+    if (found.message != 0 && found.matches <= 1) {
+        SetError(written, found.message, 0);
+        return;
+    }
+    if (found.message == 0 && found.variable) {
+        const uint32_t access = found.symbol ? found.symbol->GetPrimitive() : gclb::ACC_F;
+        if (coil && access != gclb::ACC_W && access != gclb::ACC_F) SetError(written, COIL_VARIABLE);
+        if (!coil && access != gclb::ACC_R && access != gclb::ACC_F) SetError(written, CONTACT_VARIABLE);
         return;
     }
     if (!coil && IsBoolLiteral(m_strName)) return;

@@ -53,7 +53,9 @@ struct LCPr_CContext {
     int32_t memoryCreated = 0;
     int32_t pulseCoil = 0;
     int32_t stepPragmas = 0;
-    int32_t functionBlock = 0;
+    // The POU is a function block with SFC children (its steps and child
+    // charts are members named "__" + name).
+    int32_t sfcChildren = 0;
     int32_t foldersDiffer = 0;
 
     // ---- rung output and end of program

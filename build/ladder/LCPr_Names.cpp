@@ -4,11 +4,16 @@
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Temp.h"
 #include "build/core/Gclb_Types.h"
+#include "build/core/Gctr_SymbolTable.h"
+#include "build/dbinterface/DDI_DbInterface.h"
+#include "build/dbinterface/DDI_TargetEntry.h"
 #include "build/ladder/LCPr_Messages.h"
 #include "build/ladder/LCPr_Operators.h"
 #include "build/ladder/LCPr_Rule.h"
 #include "platform/text/Text.h"
+#include "shared/symbols/SymbolFile.h"
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +48,12 @@ const OperatorName kOperatorNames[] = {
     {"<=", "LESSEQUAL"}, {">", "GREAT"}, {">=", "GREATEQUAL"}, {"=", "EQUAL"}, {"<>", "DIFF"},
 };
 
+// "Unknown word" of module 0.
+constexpr int32_t kUnknownName = 60;
+
+// The member that keeps a function block's instance at its previous size.
+const char* const kPadMember = "__MO_BPARAM";
+
 }  // namespace
 
 cls_gclb0smb* LCPr0Rul_CLDRule::DeclareLocalBool(const std::string& name) {
@@ -67,6 +78,7 @@ int LCPr0Rul_CLDRule::GetMemoryName(const std::string& variable, std::string& ou
         }
     }
     cls_gclb0smb* pou = ctx.compile ? ctx.compile->GetPou() : nullptr;
+    if (IsFunctionBlock(pou)) ctx.memoryCreated = 1;
     bool created = false;
     if (variable.empty() || !edge) {
         cls_gclb0smb* temp = nullptr;
@@ -78,12 +90,12 @@ int LCPr0Rul_CLDRule::GetMemoryName(const std::string& variable, std::string& ou
         }
         created = true;
     } else if (IsFunctionBlock(pou)) {
-        // A function block keeps its edge memories in its instance data; members
-        // are added through the database interface, not reachable from here yet.
+        // A function block keeps its edge memories in its instance data.
         out = MemoryName(variable);
-        ctx.memoryCreated = 1;
-        ReportErrorArg(0, 0, lcpr_msg::NOT_BUILT, "", "edge memories of a function block");
-        return 1;
+        if (!HasMember(*pou, out)) {
+            DeclareMember(OBJ_V, out, BoolType());
+            created = true;
+        }
     } else {
         out = MemoryName(variable);
         cls_gclb0tsy* table = ctx.compile ? ctx.compile->GetSymbolTable() : nullptr;
@@ -134,18 +146,179 @@ void LCPr0Rul_CLDRule::CreateOutputMemories() {
     const cls_gctr0cmd* request = ctx.compile->GetCompileRequest();
     cls_gclb0smb* pou = ctx.compile->GetPou();
     cls_gclb0tsy* table = ctx.compile->GetSymbolTable();
-    if (IsFunction(pou) || !request || !request->m_lSymbolMonitoring || ctx.outputMemories.empty()) return;
-    if (IsFunctionBlock(pou)) {
-        // The members of a function block's instance go through the database
-        // interface; refused rather than left out silently.
-        ReportErrorArg(0, 0, lcpr_msg::NOT_BUILT, pou->GetName(), "output memories of a function block");
+    const bool monitored = request && request->m_lSymbolMonitoring;
+    if (IsFunction(pou)) return;
+    if (!IsFunctionBlock(pou)) {
+        if (!monitored) return;
+        for (const std::string& memory : ctx.outputMemories) {
+            if (table && table->FindByName(memory)) continue;
+            DeclareLocalBool(memory);
+            ctx.memoryCreated = 1;
+        }
         return;
     }
-    for (const std::string& memory : ctx.outputMemories) {
-        if (table && table->FindByName(memory)) continue;
-        DeclareLocalBool(memory);
-        ctx.memoryCreated = 1;
+    cls_gclb0smb* boolType = BoolType();
+    const int32_t unit = boolType ? boolType->GetSize() : 1;
+    const int32_t current = LayoutSize(*pou);
+    int32_t limit = 0;
+    if (!GetPreviousSize(*pou, limit)) {
+        limit = current;
+        if (monitored)
+            limit += static_cast<int32_t>(ctx.outputMemories.size()) * unit + request->m_lSymbolMonitoringExtraBytes;
     }
+    int32_t used = current;
+    if (monitored) {
+        // The simulator keeps no instance data of its own to respect.
+        const bool simulator = ctx.target && ctx.target->m_strName == "SIMULATOR";
+        for (const std::string& memory : ctx.outputMemories) {
+            used += unit;
+            if (used > limit && !simulator) {
+                SetError(pou->GetName(), lcpr_msg::MEMORIES_DO_NOT_FIT);
+                break;
+            }
+            if ((table && table->FindByName(memory)) || HasMember(*pou, memory)) continue;
+            DeclareMember(OBJ_V, memory, boolType);
+            ctx.memoryCreated = 1;
+        }
+    }
+    if (used < limit) PadToSize(*pou, limit - used);
+}
+
+void LCPr0Rul_CLDRule::PadToSize(cls_gclb0smb& pou, int32_t units) {
+    LCPr_CContext& ctx = Ctx();
+    cls_gclb0tsy* types = ctx.compile->GetTypeTable();
+    cls_gclb0smb* boolType = BoolType();
+    if (!types || HasMember(pou, kPadMember)) return;
+    const std::string name = "__MO_BARRAY_" + pou.GetName();
+    cls_gclb0smb* array = types->FindByName(name);
+    if (!array) {
+        array = types->NewSymbol(OBJ_A);
+        array->SetCode(OBJ_A | ATT_INTERN | GEN_O | T_BOOL | STO_L | ACC_F | DC_DATA);
+        array->put_text(name);
+        array->SetNumber(types->GetCount());
+        types->Add(array);
+    }
+    array->SetCount(1);
+    array->SetLowBound(0, 0);
+    array->SetHighBound(0, units - 1);
+    array->SetTypeSymbol(boolType);
+    array->ComputeSize();
+    cls_gclb0smb* member = DeclareMember(OBJ_A, kPadMember, array);
+    if (!member) return;
+    member->SetCount(1);
+    member->SetLowBound(0, 0);
+    member->SetHighBound(0, units - 1);
+    member->SetSize(array->GetSize());
+    ctx.memoryCreated = 1;
+}
+
+int LCPr0Rul_CLDRule::GetPreviousSize(const cls_gclb0smb& pou, int32_t& out) {
+    out = 0;
+    const cls_gctr0cmd* request = Ctx().compile ? Ctx().compile->GetCompileRequest() : nullptr;
+    if (!request) return 0;
+    // <root>/<first>/<second>/: the resource's folder and its parent.
+    std::string folder = request->m_strOutputFolder;
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    const size_t last = folder.find_last_of("/\\");
+    if (last == std::string::npos || last == 0) return 0;
+    const size_t before = folder.find_last_of("/\\", last - 1);
+    if (before == std::string::npos) return 0;
+    const std::string second = folder.substr(last + 1);
+    const std::string first = folder.substr(before + 1, last - before - 1);
+    const std::string root = folder.substr(0, before);
+    SYM_CSymbolFile symbols;
+    if (!symbols.Open(root, first, second, "d.xtc", SYM_CSymbolFile::kLoadFull) &&
+        !symbols.Open(root, first, second, "s.xtc", SYM_CSymbolFile::kLoadFull))
+        return 0;
+    const SYM_SPouEntry* entry = symbols.FindPouByName(pou.GetName());
+    if (!entry) return 0;
+    out = entry->a;
+    return 1;
+}
+
+cls_gclb0smb* LCPr0Rul_CLDRule::BoolType() const {
+    cls_gclb0tsy* types = Ctx().compile ? Ctx().compile->GetTypeTable() : nullptr;
+    return types ? types->FindByName("BOOL") : nullptr;
+}
+
+bool LCPr0Rul_CLDRule::HasMember(const cls_gclb0smb& pou, const std::string& name) {
+    if (pou.FindParameter(name, GCLB_QUALIFIED)) return true;
+    const cls_gclb0smb* layout = pou.GetTypeSymbol();
+    int32_t offset = 0;
+    return layout && layout->FindField(name, offset);
+}
+
+cls_gclb0smb* LCPr0Rul_CLDRule::DeclareMember(uint32_t kind, const std::string& name, cls_gclb0smb* type) {
+    LCPr_CContext& ctx = Ctx();
+    cls_gclb0smb* pou = ctx.compile ? ctx.compile->GetPou() : nullptr;
+    cls_gclb0tsy* types = ctx.compile ? ctx.compile->GetTypeTable() : nullptr;
+    cls_gclb0tsy* symbols = ctx.compile ? ctx.compile->GetSymbolTable() : nullptr;
+    if (!pou || !types || !symbols) return nullptr;
+    // Variables and arrays carry their elementary type in their descriptor too.
+    const uint32_t bits = kind != OBJ_O && type ? type->GetType() : 0;
+    cls_gclb0smb* member = DDI_CDbInterface::CreateInstanceMember(kind, pou->GetName(), name, type, bits, *types,
+                                                                  *symbols, ctx.autoInstances);
+    if (member) ctx.memoryCreated = 1;
+    return member;
+}
+
+std::string LCPr0Rul_CLDRule::ContextName() const {
+    const cls_gclb0smb* pou = Ctx().compile ? Ctx().compile->GetPou() : nullptr;
+    return IsFunctionBlock(pou) ? pou->GetName() : std::string();
+}
+
+LCPr_CLookup LCPr0Rul_CLDRule::LookUp(const std::string& name, const std::string& context) const {
+    LCPr_CLookup found;
+    const unsigned char c = name.empty() ? '\0' : static_cast<unsigned char>(name[0]);
+    if (!std::isalpha(c) && c != '_' && c != '%') {
+        // A literal or other text that no symbol can carry.
+        found.message = kUnknownName;
+        found.matches = 2;
+        return found;
+    }
+    cls_gclb0tsy* table = Ctx().compile ? Ctx().compile->GetSymbolTable() : nullptr;
+    if (const auto* pouTable = dynamic_cast<const cls_gctr0tsy*>(table)) {
+        found.message = pouTable->ResolvePath(name, context, found.typeNumber, found.symbol, found.elementary);
+    } else {
+        found.symbol = table ? table->FindByName(name) : nullptr;
+        found.message = found.symbol ? 0 : kUnknownName;
+        found.typeNumber = found.symbol ? found.symbol->GetTypeNumber() : 0;
+    }
+    if (found.message != 0) return found;
+    found.matches = 1;
+    const uint32_t object = found.symbol ? found.symbol->GetObject() : 0;
+    found.variable = name[0] == '%' || name.find_first_of(".[") != std::string::npos ||
+                     ((object == OBJ_V || object == OBJ_P) && found.elementary);
+    return found;
+}
+
+bool LCPr0Rul_CLDRule::IsSfcChild(const std::string& name) const {
+    cls_gclb0tsy* table = Ctx().compile ? Ctx().compile->GetSymbolTable() : nullptr;
+    const cls_gclb0smb* s = table ? table->FindByName(name) : nullptr;
+    if (!s) return false;
+    if (s->GetObject() == OBJ_B) return s->GetType() == T_CHILD;
+    return s->GetObject() == OBJ_O && s->GetBlockType() && s->GetBlockType()->GetType() == T_CHILD;
+}
+
+int32_t LCPr0Rul_CLDRule::ChildMember(std::string& name, const std::string& context) const {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return 0;
+    const std::string prefix = name.substr(0, dot);
+    const LCPr_CContext& ctx = Ctx();
+    const cls_gclb0smb* pou = ctx.compile ? ctx.compile->GetPou() : nullptr;
+    if (ctx.sfcChildren && !context.empty() && pou && HasMember(*pou, "__" + prefix)) {
+        if (LookUp("__" + name, context).message == 0) name = "__" + name;
+        return 0;
+    }
+    if (!IsSfcChild(prefix)) return 0;
+    return ctx.sfcChildren ? lcpr_msg::SFC_CHILD_MEMBER_IN_CHART : lcpr_msg::SFC_CHILD_MEMBER;
+}
+
+int32_t LCPr0Rul_CLDRule::LayoutSize(cls_gclb0smb& pou) {
+    cls_gclb0smb* layout = pou.GetTypeSymbol();
+    if (!layout) return 0;
+    layout->ComputeSize();
+    return layout->GetSize();
 }
 
 void LCPr0Rul_CLDRule::WriteMemoryList() {

@@ -14,6 +14,18 @@ class LCTo0Sym_CSymTableOperator;
 
 inline constexpr int32_t LCPR_MODULE = 8;
 
+// What the LD variable lookup found for a name.
+struct LCPr_CLookup {
+    int32_t message = 0;  // 0, or the number of a module 0 message
+    int32_t matches = 0;  // 1 when found; 2 for a text that is no name at all
+    cls_gclb0smb* symbol = nullptr;
+    int32_t typeNumber = 0;
+    int elementary = 0;
+    // A direct address, a member or an element, or a variable that is
+    // neither an array nor of an array or structure type.
+    bool variable = false;
+};
+
 class LCPr0Rul_CLDRule : public virtual QzPa0Rul_CRule {
 public:
     explicit LCPr0Rul_CLDRule(LCPr_CContext& ctx) : m_rCtx(ctx) {}
@@ -62,6 +74,12 @@ public:
     // deletes the ".fmo" list.
     void CreateOutputMemories();
     void WriteMemoryList();
+    // The instance size the resource's symbols file records for the POU
+    // (the build folder's "d.xtc" file, else its "s.xtc" file); 1 when found.
+    int GetPreviousSize(const cls_gclb0smb& pou, int32_t& out);
+    // The size of the POU's instance data with its layout computed again; 0
+    // without one.
+    static int32_t LayoutSize(cls_gclb0smb& pou);
 
     int FindOperator(const std::string& name, const LCTo0Sym_CSymTableOperator*& out) const;
 
@@ -78,6 +96,26 @@ public:
 protected:
     LCPr_CContext& Ctx() const { return m_rCtx; }
     cls_gclb0smb* DeclareLocalBool(const std::string& name);
+    // A member of the function block being compiled, through the database
+    // interface; sets the memory-created flag. Null when the block has no
+    // layout to take it.
+    cls_gclb0smb* DeclareMember(uint32_t kind, const std::string& name, cls_gclb0smb* type);
+    static bool HasMember(const cls_gclb0smb& pou, const std::string& name);
+    // The name of the POU being compiled when it is a function block, else empty.
+    std::string ContextName() const;
+    // Looks a variable text up in the POU's symbols (the function block's
+    // own members with a context name).
+    LCPr_CLookup LookUp(const std::string& name, const std::string& context) const;
+    // The name is an SFC child, or an instance of one.
+    bool IsSfcChild(const std::string& name) const;
+    // The rules for a member name ("prefix.rest") that was found: in a
+    // chart whose prefix is one of its children, the name becomes "__" +
+    // name when that is found too. 0, or the message to report for a
+    // member of an SFC child.
+    int32_t ChildMember(std::string& name, const std::string& context) const;
+    cls_gclb0smb* BoolType() const;
+    // Fills the function block's instance up with `units` BOOLs.
+    void PadToSize(cls_gclb0smb& pou, int32_t units);
 
 private:
     struct Record {

@@ -11,6 +11,8 @@ list(APPEND TOV_SOURCES
     ladder/LCPr_Rules.cpp
     ladder/LCPr_Contacts.cpp
     ladder/LCPr_Block.cpp
+    ladder/LCPr_PinTypes.cpp
+    ladder/LCPr_EltName.cpp
     ladder/LCPr_BlockElement.cpp
     ladder/LCPr_Elements.cpp
     ladder/LCPr_Program.cpp
@@ -21,4 +23,6 @@ list(APPEND TOV_TEST_SOURCES
     ladder/tests/ElementsTest.cpp
     ladder/tests/RungStackTest.cpp
     ladder/tests/NamesTest.cpp
+    ladder/tests/PinsTest.cpp
+    ladder/tests/BlockMembersTest.cpp
 )

@@ -87,7 +87,7 @@ TEST_F(LadderElements, WrongVariablesAreReported) {
         int32_t number;
     };
     const Case cases[] = {
-        {"XIC [1,0] (*NOPE*) (**) OTE [2,0] (*M*) (**)", 51},
+        {"XIC [1,0] (*NOPE*) (**) OTE [2,0] (*M*) (**)", 60},
         {"XIC [1,0] (*1*) (**) OTE [2,0] (*M*) (**)", 51},
         {"XIC [1,0] (*X*) (**) OTE [2,0] (*TRUE*) (**)", 52},
         {"XIC [1,0] (*X*) (**) OTE [2,0] (**) (**)", 52},

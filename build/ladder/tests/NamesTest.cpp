@@ -146,9 +146,9 @@ TEST_F(LadderNames, EveryMessageNumberHasAText) {
 }
 
 TEST_F(LadderNames, TypeListsAndStoredErrorsAreReportedOnce) {
-    rule.ReportErrorList(0, 0, "x", lcpr_msg::NOT_BUILT, 5);
+    rule.ReportErrorList(0, 0, "x", lcpr_msg::INPUT_WRONG_TYPE, 5);
     ASSERT_EQ(sink.lines.size(), 1u);
-    EXPECT_NE(sink.lines[0].text.find("not built yet: BOOL, REAL"), std::string::npos) << sink.lines[0].text;
+    EXPECT_NE(sink.lines[0].text.find("of type BOOL, REAL"), std::string::npos) << sink.lines[0].text;
     // A stored error is shown once however often its rule fails; its comment
     // marks are taken off a name, not off a bare "(**)".
     rule.SetErrorInfo("(*Name*)", lcpr_msg::DUPLICATE_LABEL);
