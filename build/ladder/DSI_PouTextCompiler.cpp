@@ -70,7 +70,7 @@ int32_t DSI_CPouTextCompiler::Compile(const std::string& text, int32_t mode, con
     ctx.target = target;
     cls_gclb0smb* pou = m_rCtx.GetPou();
     const bool block = pou && pou->GetObject() == gclb::OBJ_B;
-    ctx.sfcChildren = block && pou->IsSequential() ? 1 : 0;
+    ctx.sfcChildren = block && pou->HasIndex() ? 1 : 0;
     {
         LCPr0Prg_CProgram program(ctx);
         program.PutScan(&scan);

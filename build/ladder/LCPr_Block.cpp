@@ -230,10 +230,9 @@ LCPr0FPI_CFBParamIn::~LCPr0FPI_CFBParamIn() = default;
 
 int32_t LCPr0FPI_CFBParamIn::Check() {
     const int32_t result = LCPr0Rul_CLDRule::Check();
-    if (!m_bOutput || m_bChecked) return result;
-    m_bChecked = true;
-    if (result != 1) return result;
-    // A function's outputs must give its result: "eno" alone is refused.
+    if (!m_bOutput || result != 1) return result;
+    // A function's outputs must give its result: "eno" alone is refused
+    // (the call would be written nowhere).
     const LCPr_CContext& ctx = Ctx();
     if (m_rClassName.GetClass() == "F" && ctx.enableOutput == 0 && ctx.outputRow == 0) return 0;
     return result;

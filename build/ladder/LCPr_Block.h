@@ -126,14 +126,12 @@ public:
     LCPr0FPI_CFBParamIn(LCPr_CContext& ctx, const LCPr0CNa_CClassName& className, bool output);
     ~LCPr0FPI_CFBParamIn() override;
     void Begin() override;
-    // The output list of a function is looked at once per compile, on its
-    // first parse: refused when it gives only "eno".
+    // The output list of a function is refused when it gives only "eno".
     int32_t Check() override;
 
 private:
     const LCPr0CNa_CClassName& m_rClassName;
     bool m_bOutput;
-    bool m_bChecked = false;
     std::unique_ptr<LCPr0DPI_CDescFormParamIn> m_pFirst, m_pFurther;
     std::unique_ptr<LCEL0Trm_CTerminal> m_pComma;
     std::unique_ptr<QzPa0Cnc_CConcat> m_pSequence, m_pDefinition;

@@ -183,11 +183,33 @@ TEST_F(LadderInBlock, ASmallerBlockIsFilledUpToItsPreviousSize) {
 
 TEST_F(LadderInBlock, AFunctionsOutputListMustGiveItsResult) {
     ctx.SetPou(nullptr);
-    Rung("XIC [1,0] (*X*) (**) FB [2,0] (*F1*) (**) ( (*en*) (**) (**) , (*IN1*) (*A*) (**) , (*IN2*) (*7*) (**) ; "
-         "(*eno*) (**) (**) ) OTE [3,0] (*M*) (**)");
+    const std::string call = "FB [2,0] (*F1*) (**) ( (*en*) (**) (**) , (*IN1*) (*A*) (**) , (*IN2*) (*7*) (**) ; ";
+    const std::string valid = call + "(*eno*) (**) (**) , (*OUT*) (*C*) (**) )";
+    const std::string enoOnly = call + "(*eno*) (**) (**) )";
+    // Also after a call that gave its result: the call would be lost.
+    Ld("BOF (*r*) SOR [0,0] (**) (**) " + valid + " EOR [3,0] (*s*) SOR [0,4] (**) (**) " + enoOnly +
+       " EOR [3,4] EOF");
     ASSERT_FALSE(sink.lines.empty());
     EXPECT_EQ(sink.lines.front().number, lcpr_msg::OUTPUT_LIST);
     EXPECT_GT(ldErrors, 0);
+}
+
+TEST_F(LadderInBlock, StepsOfTheChartAreNamedByTheirPrefixedMembers) {
+    // FB1 as an SFC block with the step S1, its member FB1.__S1.
+    pou->SetIndex(1);
+    types.DeclareStructure("_STEP_TYPE", ACC_F, {{".X", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R}},
+                           types.GetCount());
+    cls_gclb0smb* step = types.NewSymbol(OBJ_V);
+    step->SetCode(OBJ_V | STO_L | ACC_R | GEN_O | ATT_INTERN | DC_STEP);
+    step->put_text("FB1.__S1");
+    step->SetTypeSymbol(types.FindByName("_STEP_TYPE"));
+    step->SetNumber(types.GetCount());
+    types.Add(step);
+    pou->SetLocal(1, step);
+    pou->SetLocalCount(2);
+    const std::string st = Rung("XIC [1,0] (*S1.X*) (**) OTE [3,0] (*M*) (**)");
+    EXPECT_EQ(sum, 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_NE(st.find("M := __S1.X ;"), std::string::npos) << st;
 }
 
 }  // namespace block_members_test
