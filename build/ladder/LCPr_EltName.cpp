@@ -107,11 +107,14 @@ bool LCPr0ENI_CEltNameIn::Resolve(Element& element) {
     }
     if (found.message == 0) {
         const std::string before = m_strText;
-        if (const int32_t child = ChildMember(m_strText, context)) {
+        int32_t retry = 0;
+        if (const int32_t child = ChildMember(m_strText, context, &retry)) {
             ReportTextAt(child, m_strRaw);
             return false;
         }
-        if (m_strText != before) found = LookUp(m_strText, context);
+        // A chart's member that the prefixed name does not resolve is reported.
+        if (retry != 0) found.message = retry;
+        else if (m_strText != before) found = LookUp(m_strText, context);
     }
     if (found.message != 0) {
         ReportTextAt(found.message, m_strRaw, 0);

@@ -300,14 +300,16 @@ bool LCPr0Rul_CLDRule::IsSfcChild(const std::string& name) const {
     return s->GetObject() == OBJ_O && s->GetBlockType() && s->GetBlockType()->GetType() == T_CHILD;
 }
 
-int32_t LCPr0Rul_CLDRule::ChildMember(std::string& name, const std::string& context) const {
+int32_t LCPr0Rul_CLDRule::ChildMember(std::string& name, const std::string& context, int32_t* retry) const {
     const size_t dot = name.find('.');
     if (dot == std::string::npos) return 0;
     const std::string prefix = name.substr(0, dot);
     const LCPr_CContext& ctx = Ctx();
     const cls_gclb0smb* pou = ctx.compile ? ctx.compile->GetPou() : nullptr;
     if (ctx.sfcChildren && !context.empty() && pou && HasMember(*pou, "__" + prefix)) {
-        if (LookUp("__" + name, context).message == 0) name = "__" + name;
+        const int32_t message = LookUp("__" + name, context).message;
+        if (message == 0) name = "__" + name;
+        if (retry) *retry = message;
         return 0;
     }
     if (!IsSfcChild(prefix)) return 0;

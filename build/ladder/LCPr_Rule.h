@@ -110,9 +110,9 @@ protected:
     bool IsSfcChild(const std::string& name) const;
     // The rules for a member name ("prefix.rest") that was found: in a
     // chart whose prefix is one of its children, the name becomes "__" +
-    // name when that is found too. 0, or the message to report for a
-    // member of an SFC child.
-    int32_t ChildMember(std::string& name, const std::string& context) const;
+    // name when that is found too (`retry`, when given, gets the look-up's
+    // message). 0, or the message to report for a member of an SFC child.
+    int32_t ChildMember(std::string& name, const std::string& context, int32_t* retry = nullptr) const;
     cls_gclb0smb* BoolType() const;
     // Fills the function block's instance up with `units` BOOLs.
     void PadToSize(cls_gclb0smb& pou, int32_t units);
