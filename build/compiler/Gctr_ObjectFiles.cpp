@@ -21,7 +21,7 @@ int32_t cls_gctr0gen::GenerateObjectFiles(GCOB_BlockList& blocks, const DDI_CTar
                                           bool sfcFunctionBlock) {
     const cls_gctr0cmd* request = m_rCtx.GetCompileRequest();
     if (!request) return m_lErrors;
-    const int32_t addressMode = target.m_lKind == 1 ? 1 : 2;
+    const int32_t addressMode = target.AddressMode();
     for (const DDI_CCodeKind& kind : target.m_codeKinds) {
         if (kind.m_sKind == DDI_CODE_C) continue;
         const std::string path = request->m_strOutputFolder + request->m_strPouName + kind.m_strObjectExtension;

@@ -5,6 +5,7 @@
 
 #include "build/dbinterface/DDI_Messages.h"
 #include "build/dbinterface/DDI_Rows.h"
+#include "build/dbinterface/DDI_TargetEntry.h"
 
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int32_t kLocalizationC = 2;
 constexpr int32_t kResultBlocks = ddi_msg::BLOCKS_UNRESOLVED;
-constexpr const char* kSimulator = "SIMULATOR";
+constexpr const char* kSimulator = DDI_SIMULATOR_TARGET;
 
 int32_t LibraryOf(const Ruk_CFBAndParameter& r) { return r.m_lLibraryReference; }
 int32_t LibraryOf(const Ruk_CFunctionAndParameter& r) { return r.m_lLibraryReference; }

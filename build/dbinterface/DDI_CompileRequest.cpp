@@ -4,6 +4,7 @@
 
 #include "build/dbinterface/DDI_Messages.h"
 #include "build/dbinterface/DDI_Rows.h"
+#include "build/dbinterface/DDI_TargetEntry.h"
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSimulator = "SIMULATOR";
+constexpr const char* kSimulator = DDI_SIMULATOR_TARGET;
 constexpr const char* kTicCode = "TIC code";
 constexpr const char* kStructuredC = "Structured C source code";
 constexpr int32_t kModel32 = 1;

@@ -5,6 +5,7 @@
 #include "build/config/DDC_ResourceSettings.h"
 #include "build/dbinterface/DDI_Messages.h"
 #include "build/dbinterface/DDI_Rows.h"
+#include "build/dbinterface/DDI_TargetEntry.h"
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -29,7 +30,7 @@ namespace {
 // The database kind DsConnect opens and its library linking.
 constexpr uint16_t kProjectDatabase = RUK_CONNECT_PROJECT;
 constexpr int kLinkLibraries = RUK_CHECKSUMS_REFRESH;
-constexpr const char* kSimulator = "SIMULATOR";
+constexpr const char* kSimulator = DDI_SIMULATOR_TARGET;
 
 size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 

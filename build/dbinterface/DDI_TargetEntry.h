@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The name of the simulator's target: its entry is made by that name, and
+// only its object files are listed.
+inline constexpr const char* DDI_SIMULATOR_TARGET = "SIMULATOR";
+
 // Code kinds of a target entry.
 enum DDI_ECodeKind : int16_t {
     DDI_CODE_TIC = 0,  // TIC target code and simulator code
@@ -27,6 +31,9 @@ public:
     // Same strict alignment, alignment and byte order, and the same byte
     // sizes of UCHAR, UINT16 and UINT32 (each size times the quantum).
     bool HasSameLayout(const DDI_CTargetEntry& other) const;
+    // The address mode of the target's object code: 1 (16-bit) for a
+    // target of kind 1, otherwise 2 (32-bit).
+    int32_t AddressMode() const { return m_lKind == 1 ? 1 : 2; }
 
     int32_t m_lRefTarget = 0;
     std::string m_strName;

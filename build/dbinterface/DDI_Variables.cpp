@@ -6,6 +6,7 @@
 
 #include "build/dbinterface/DDI_Messages.h"
 #include "build/dbinterface/DDI_Rows.h"
+#include "build/dbinterface/DDI_TargetEntry.h"
 
 #include "platform/text/Text.h"
 
@@ -57,7 +58,7 @@ int32_t DDI_CBlockBuilder::BuildVariables() {
         };
         add(m_ddi.m_targetBlocks, m_b.targetName);
         m_search.push_back(ddi_rows::Slot(m_ddi.m_resourceBlocks, m_b.resource));
-        if (m_b.targetName != "SIMULATOR") add(m_ddi.m_targetLibraryBlocks, "SIMULATOR");
+        if (m_b.targetName != DDI_SIMULATOR_TARGET) add(m_ddi.m_targetLibraryBlocks, DDI_SIMULATOR_TARGET);
         add(m_ddi.m_targetLibraryBlocks, m_b.targetName);
         if (m_b.libraryIndex != 0) {
             const DDI_RowsByRef* pous = nullptr;

@@ -113,7 +113,7 @@ struct CompilerFixture : CoreFixture {
         tic.m_strName = "T1";
         tic.m_lKind = 1;
         tic.AddCodeKind(".rtc", ".xtc", DDI_CODE_TIC);
-        simulator.m_strName = "SIMULATOR";
+        simulator.m_strName = DDI_SIMULATOR_TARGET;
         simulator.m_lKind = 2;
         simulator.m_lAddressSize = 4;
         simulator.AddCodeKind(".rws", ".xws", DDI_CODE_TIC);

@@ -131,7 +131,7 @@ protected:
         b.sourceName = source;
         b.resourceTarget = 1;
         b.simulatorTarget = 1;
-        b.targetName = "SIMULATOR";
+        b.targetName = DDI_SIMULATOR_TARGET;
         return b;
     }
 
