@@ -11,6 +11,8 @@ list(APPEND TOV_SOURCES
     codegen/Gpc_SfcFbGen.cpp
     codegen/Gpc_StepPointGen.cpp
     codegen/Gcob_Listing.cpp
+    codegen/Gcob_ListFile.cpp
+    codegen/Gpc_ListFile.cpp
     codegen/Scc_CObjectGen.cpp
     codegen/Scc_PouWriter.cpp
 )
@@ -25,6 +27,7 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/SfcFbGenTest.cpp
     codegen/tests/StepPointTest.cpp
     codegen/tests/CodeListingTest.cpp
+    codegen/tests/ObjectListingTest.cpp
     codegen/tests/SccObjectTest.cpp
     codegen/tests/SccPouWriterTest.cpp
 )

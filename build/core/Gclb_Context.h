@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A report about a file rather than a source line shows no line.
@@ -107,6 +108,13 @@ public:
     const std::string& GetPath() const { return m_path; }
     // True once a write failed since the file was opened.
     bool HasWriteError() const { return m_writeError; }
+    // Exchanges the open files (with their paths and write errors): a
+    // listing makes its own file current for a while and gives it back.
+    void Swap(cls_gclb0out& other) noexcept {
+        std::swap(m_file, other.m_file);
+        std::swap(m_path, other.m_path);
+        std::swap(m_writeError, other.m_writeError);
+    }
 
 private:
     std::FILE* m_file = nullptr;
