@@ -1,5 +1,6 @@
 #include "build/compiler/Gctr_Driver.h"
 
+#include "build/compiler/Gctr_Listing.h"
 #include "build/compiler/Gctr_Messages.h"
 #include "build/compiler/Gctr_PouCompiler.h"
 #include "build/dbinterface/DDI_TargetEntry.h"
@@ -7,7 +8,6 @@
 #include "shared/messages/ERR_Error.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -74,11 +74,12 @@ void cls_gctr0int::FreeTables() {
     m_pIlOperators.reset();
 }
 
-bool cls_gctr0int::ListGlobalVariableFile(const std::string& basePath, const DDI_CTargetEntry&) {
-    std::error_code error;
-    if (!std::filesystem::exists(basePath + ".rws", error)) return false;
-    gctr_msg::Post(m_rCtx, gctr_msg::LISTING_NOT_BUILT, basePath + ".rws", gctr_msg::Place{}, "");
-    return false;
+bool cls_gctr0int::ListGlobalVariableFile(cls_gclb0tsy* typeTable, cls_gclb0tsy* blockTable, cls_gclb0tsy* symbolTable,
+                                          const std::string& basePath, const DDI_CTargetEntry& target) {
+    m_rCtx.SetTypeTable(typeTable);
+    m_rCtx.SetBlockTable(blockTable);
+    m_rCtx.SetSymbolTable(symbolTable);
+    return GCTR_ListGlobalVariableFile(m_rCtx, target, basePath);
 }
 
 std::unique_ptr<cls_gctr0pou> cls_gctr0int::NewPouCompiler() { return std::make_unique<cls_gctr0pou>(m_rCtx); }

@@ -40,11 +40,12 @@ public:
     int32_t gctr0cmp_compile(cls_gctr0cmd& request, ERR_CError* errors, const DDI_CTargetEntry& target,
                              const DDI_DefinedWordMap* words, const std::vector<std::string>* instances);
 
-    // Lists the global-variable object file "<base>.rws" of a simulator
-    // build into "<base>.unc". Listings are not written by this library yet:
-    // for an existing file an error line says so and the result is false;
-    // without the file nothing is listed and nothing said.
-    bool ListGlobalVariableFile(const std::string& basePath, const DDI_CTargetEntry& target);
+    // Installs the three tables in the context and lists the global-variable
+    // object file "<base>.rws" of a simulator build into "<base>.unc" in the
+    // target's address mode; true when listed. Without the file nothing is
+    // listed and nothing said.
+    bool ListGlobalVariableFile(cls_gclb0tsy* typeTable, cls_gclb0tsy* blockTable, cls_gclb0tsy* symbolTable,
+                                const std::string& basePath, const DDI_CTargetEntry& target);
 
     int32_t GetErrorCount() const { return m_lErrors; }
     int32_t GetWarningCount() const { return m_lWarnings; }

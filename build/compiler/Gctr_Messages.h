@@ -22,7 +22,6 @@ inline constexpr int32_t IL_IN_FUNCTION_BLOCK = 17;
 inline constexpr int32_t RESERVED_MARKER = 18;
 // Seams of what this build library does not compile yet.
 inline constexpr int32_t LANGUAGE_NOT_BUILT = 900;
-inline constexpr int32_t LISTING_NOT_BUILT = 901;
 // Faults the POU compiler refuses instead of passing them on.
 inline constexpr int32_t CLEAR_FILE_LEFT = 902;
 inline constexpr int32_t NO_DEFAULT_VALUE = 903;

@@ -3,6 +3,7 @@
 #include "build/compiler/Gcst_Compile.h"
 #include "build/compiler/Gctr_DefinedWords.h"
 #include "build/compiler/Gctr_FunctionInit.h"
+#include "build/compiler/Gctr_Listing.h"
 #include "build/compiler/Gctr_Messages.h"
 #include "build/compiler/Gctr_ObjectFiles.h"
 #include "build/diagram/Dft_CompilerNames.h"
@@ -307,10 +308,8 @@ int32_t cls_gctr0pou::EmitCode(GCOB_BlockList& blocks, bool blockInstance) {
 }
 
 int32_t cls_gctr0pou::WriteListings() {
-    if (m_pTarget->m_strName != "SIMULATOR") return 0;
-    ReportMessage(gctr_msg::LISTING_NOT_BUILT, m_pRequest->m_strPouName);
-    CountError();
-    return 1;
+    GCTR_ListPouObjectFile(m_rCtx, *m_pTarget, m_pRequest->m_strOutputFolder + m_pRequest->m_strPouName);
+    return 0;
 }
 
 void cls_gctr0pou::RecordInstances() {

@@ -20,8 +20,8 @@
 // FBD and LD sections are translated to ST (build/diagram), textual LD
 // (build/ladder) too, and compiled as ST. An SFC POU is compiled step by
 // step and transition by transition (build/sfc/Gctr_SfcCompile.cpp); a flow
-// chart is first translated into SFC text. Listings are compile errors
-// saying they are not written yet.
+// chart is first translated into SFC text. The object file of the
+// simulator target is listed when listings are wanted (Gctr_Listing.h).
 #include "build/codegen/Dcp_SfcObject.h"
 #include "build/core/Gclb_Instruction.h"
 #include "build/core/Gclb_Context.h"

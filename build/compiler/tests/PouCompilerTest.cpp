@@ -242,27 +242,6 @@ TEST_F(PouCompilerTest, TheDriverCompilesWhatTheTargetEntryAsksFor) {
     EXPECT_TRUE(ctx.IsStructuredC());
 }
 
-TEST_F(PouCompilerTest, ListingsAreWantedOnlyOfSimulatorCodeAndAreNotWrittenYet) {
-    Source("Prog1", "PROGRAM Prog1\nA := B;\nEND_PROGRAM\n");
-    driver.SetListingFlag(1);
-    EXPECT_EQ(Compile("Prog1", tic), 0);
-    EXPECT_TRUE(sink.lines.empty());
-    EXPECT_EQ(Compile("Prog1", simulator), 1);
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LISTING_NOT_BUILT)}));
-    EXPECT_TRUE(Exists("Prog1.rws"));
-    EXPECT_FALSE(Exists("Prog1.lst"));
-    EXPECT_FALSE(Exists("Prog1.unc"));
-}
-
-TEST_F(PouCompilerTest, TheGlobalVariableFileIsNotListedYet) {
-    EXPECT_FALSE(driver.ListGlobalVariableFile(buildFolder + "GlobalVariable", simulator));
-    EXPECT_TRUE(sink.lines.empty());
-    std::ofstream(buildFolder + "GlobalVariable.rws") << "x";
-    EXPECT_FALSE(driver.ListGlobalVariableFile(buildFolder + "GlobalVariable", simulator));
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LISTING_NOT_BUILT)}));
-    EXPECT_FALSE(Exists("GlobalVariable.unc"));
-}
-
 TEST_F(PouCompilerTest, FreeTablesLeavesTheBuildsOwnTablesAlone) {
     driver.FreeTables();
     EXPECT_EQ(ctx.GetKeywordTable(), nullptr);

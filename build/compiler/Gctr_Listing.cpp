@@ -1,0 +1,36 @@
+#include "build/compiler/Gctr_Listing.h"
+
+#include "build/codegen/Gcob_Listing.h"
+#include "build/codegen/Gpc_ListFile.h"
+#include "build/core/Gclb_Context.h"
+#include "build/dbinterface/DDI_TargetEntry.h"
+
+namespace {
+
+// The object files of the simulator target.
+constexpr const char* kObjectExtension = ".rws";
+
+// Opens the object file as the context's current file for one listing and
+// closes it again; false when it could not be opened or listed.
+template <typename Listing>
+bool ListObject(cls_gclb0ctx& ctx, const std::string& base, Listing list) {
+    if (!ctx.Out().Fopen(base + kObjectExtension, "r")) return false;
+    const bool listed = list();
+    ctx.Out().Close();
+    return listed;
+}
+
+}  // namespace
+
+int32_t GCTR_ListPouObjectFile(cls_gclb0ctx& ctx, const DDI_CTargetEntry& target, const std::string& base) {
+    if (target.m_strName != DDI_SIMULATOR_TARGET) return 0;
+    const int32_t mode = target.AddressMode();
+    int32_t written = 0;
+    if (ListObject(ctx, base, [&] { return GpcCListFile(ctx).ListObjectFile(base + ".lst", mode) == 0; })) ++written;
+    if (ListObject(ctx, base, [&] { return cls_gcob0unc(ctx).ListFile(base + ".unc", mode); })) ++written;
+    return written;
+}
+
+bool GCTR_ListGlobalVariableFile(cls_gclb0ctx& ctx, const DDI_CTargetEntry& target, const std::string& base) {
+    return ListObject(ctx, base, [&] { return cls_gcob0unc(ctx).ListFile(base + ".unc", target.AddressMode()); });
+}
