@@ -7,6 +7,7 @@
 #include "build/frontend/Gcst_Messages.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace gcst;
 
@@ -14,13 +15,26 @@ namespace {
 
 bool g_releaseTemps = true;
 
-// "__STEPPRAGMA" x "," y "__ENDSTEPPRAGMA": the step pragmas of the
-// textual LD form belong to the LD compiler, which is not built yet.
+// The decimal value of the current token, then the next token read.
+long TakeNumber() {
+    const long value = std::strtol(gcst0lex_GetText().c_str(), nullptr, 10);
+    gcst0lex_Next();
+    return value;
+}
+
+// "__STEPPRAGMA" x "," y "__ENDSTEPPRAGMA": the coordinates the LD compiler
+// writes before each rung; the code writer marks a step there. A pragma that
+// breaks off is no statement, its tokens read so far consumed.
 int StepPragma() {
     if (!gcst0lex_Is(GCST_KW_STEPPRAGMA)) return 1;
-    gcst::Err(gcst_msg::NOT_BUILT, gcst0lex_GetText());
-    while (gcst0lex_GetToken() != GCST_TOKEN_END && !gcst0lex_Is(GCST_KW_ENDSTEPPRAGMA)) gcst0lex_Next();
     gcst0lex_Next();
+    TakeNumber();
+    if (!gcst0lex_Is(GCST_KW_COMMA)) return 1;
+    gcst0lex_Next();
+    const long y = TakeNumber();
+    if (!gcst0lex_Is(GCST_KW_ENDSTEPPRAGMA)) return 1;
+    gcst0lex_Next();
+    Writer().StepMark(static_cast<int32_t>(y));
     return 0;
 }
 

@@ -329,15 +329,38 @@ TEST_F(StCompileTest, StepWriters) {
     EXPECT_EQ(ReadOutput(), (Strings{"_STEP 2 0 7", "_STEP 2 0 6"}));
 }
 
-TEST_F(StCompileTest, StructuredCAndStepPragmasReportTheyAreNotBuilt) {
+TEST_F(StCompileTest, StructuredCReportsItIsNotBuilt) {
     ctx.SetStructuredC(true);
     Compile("A := 1;");
     EXPECT_EQ(Messages(), (Strings{"910@1"}));
     ctx.SetStructuredC(false);
-    sink.lines.clear();
-    ctx.Init(&request);
-    Compile("__STEPPRAGMA 1, 2 __ENDSTEPPRAGMA A := 1;");
-    EXPECT_EQ(Messages(), (Strings{"910@1"}));
+}
+
+TEST_F(StCompileTest, StepPragmasMarkTheirRungWithThePragmaWriter) {
+    cls_gcst0stp writer(&ctx);
+    ctx.SetCiWriter(&writer);
+    EXPECT_EQ(Compile("__STEPPRAGMA\n3,7\n__ENDSTEPPRAGMA\nA := 1;\n__STEPPRAGMA 3, 9 __ENDSTEPPRAGMA\n"
+                      "__STEPPRAGMA 4, 12 __ENDSTEPPRAGMA"),
+              (Strings{"_STEP 2 0 7", "A := __CDINT00000001", "_STEP 2 0 9", "_STEP 2 0 12"}));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    // Without source stepping a pragma writes nothing.
+    ctx.SetCiWriter(nullptr);
+    EXPECT_EQ(Compile("__STEPPRAGMA 3, 7 __ENDSTEPPRAGMA A := 1;"), (Strings{"A := __CDINT00000001"}));
+}
+
+TEST_F(StCompileTest, ABrokenStepPragmaIsNoStatement) {
+    cls_gcst0stp writer(&ctx);
+    ctx.SetCiWriter(&writer);
+    for (const char* text : {"__STEPPRAGMA 3 7 __ENDSTEPPRAGMA", "__STEPPRAGMA 3, 7 A := 1;"}) {
+        EXPECT_EQ(Compile(text), Strings{}) << text;
+        EXPECT_EQ(result, 1) << text;
+    }
+    // Later in a list it ends the list at the token it stopped on.
+    EXPECT_EQ(Compile("A := 1; __STEPPRAGMA 3, 7 A := 2;"), (Strings{"A := __CDINT00000001"}));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(gcst0lex_GetText(), "A");
+    ctx.SetCiWriter(nullptr);
 }
 
 TEST_F(StCompileTest, BrokenTextsEndTheListWithoutHarm) {
