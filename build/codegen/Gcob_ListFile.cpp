@@ -24,6 +24,13 @@ bool IsVariableTag(uint16_t tag) {
     return tag == DRI_TAG_LOCAL_TEMP || tag == DRI_TAG_GLOBAL_TEMP || tag == DRI_TAG_GLOBAL || tag == DRI_TAG_LOCAL;
 }
 
+// The function and block references that carry a number and a name only.
+bool IsReferenceTag(uint16_t tag) {
+    return tag == DRI_TAG_C_FUNCTION || tag == DRI_TAG_LIB_FUNCTION || tag == DRI_TAG_PRJ_FUNCTION ||
+           tag == DRI_TAG_LIB_BLOCK || tag == DRI_TAG_PRJ_BLOCK || tag == DRI_TAG_SYS_FUNCTION ||
+           tag == DRI_TAG_SYS_BLOCK || tag == DRI_TAG_FATHER_CHILD;
+}
+
 bool IsInstanceTag(uint16_t tag) { return tag == DRI_TAG_GLOBAL_INSTANCE || tag == DRI_TAG_LOCAL_INSTANCE; }
 
 bool IsSequentialTag(uint16_t tag) {
@@ -35,16 +42,6 @@ long Long(const dri_Record& r, size_t at) { return static_cast<int32_t>(r.U32(at
 
 // The text after the NUL that ends the name at `at`.
 std::string ValueAfter(const dri_Record& r, size_t at, const std::string& name) { return r.Text(at + name.size() + 1); }
-
-// The word a variable record shows for its tag.
-const char* VariableWord(uint16_t tag) {
-    switch (tag) {
-    case DRI_TAG_GLOBAL: return "Global";
-    case DRI_TAG_LOCAL: return "Local";
-    case DRI_TAG_GLOBAL_TEMP: return "Global Temp";
-    default: return "Local Temp";
-    }
-}
 
 // The codes read by code rather than by CI class: the parameter accesses.
 const uint16_t kGetPar[] = {170, 171, 172, 173, 174, 282, 297, 392, 436, 479, 521, 565, 607, 641, 688};
@@ -136,9 +133,12 @@ GCOB_SymbolRecord GCOB_ReadSymbolRecord(const dri_Record& r) {
     } else if (IsSequentialTag(tag)) {
         f.number = Long(r, 0), f.evolution = Long(r, 4), f.ecc = r.payload.size() > 8 ? r.payload[8] : 0;
         f.name = r.Text(9);
-    } else {
+    } else if (IsReferenceTag(tag)) {
         f.number = Long(r, 0), f.name = r.Text(4);
+    } else {
+        return f;
     }
+    if (tag != DRI_TAG_SYS && !IsInstanceTag(tag)) f.kind = dri_Crwof::StrBlo(tag);
     return f;
 }
 
@@ -183,7 +183,7 @@ bool cls_gcob0unc::ListFile(const std::string& path, int32_t addressMode) {
     while (m_oReader.GetRecord(r)) {
         const GCOB_SymbolRecord f = GCOB_ReadSymbolRecord(r);
         const char* name = f.name.c_str();
-        const std::string kind = dri_Crwof::StrBlo(r.tag);
+        const char* kind = f.kind.c_str();
         std::string line;
         switch (r.tag) {
         case DRI_TAG_BEGIN: line = "[BEGIN]\n"; break;
@@ -206,11 +206,11 @@ bool cls_gcob0unc::ListFile(const std::string& path, int32_t addressMode) {
             const std::string type = GCOB_TypeName(m_rCtx, f.type);
             if (f.hasValue)
                 line = GCOB_ListLine("[%s]  [%s]  [%s]  [%s]  @[%ld]  value[%s]  size[%ld]  ArrayTable@[%ld]  UserAd[%ld]\n",
-                                     name, VariableWord(r.tag), attribute.c_str(), type.c_str(), f.number,
+                                     name, kind, attribute.c_str(), type.c_str(), f.number,
                                      f.value.c_str(), f.size, f.arrayTable, f.address);
             else
                 line = GCOB_ListLine("[%s]  [%s]  [%s]  [%s]  @[%ld]  size[%ld]  ArrayTable@[%ld]  UserAd[%ld]\n", name,
-                                     VariableWord(r.tag), attribute.c_str(), type.c_str(), f.number, f.size,
+                                     kind, attribute.c_str(), type.c_str(), f.number, f.size,
                                      f.arrayTable, f.address);
             break;
         }
@@ -227,21 +227,21 @@ bool cls_gcob0unc::ListFile(const std::string& path, int32_t addressMode) {
         }
         case DRI_TAG_C_FUNCTION: case DRI_TAG_LIB_FUNCTION: case DRI_TAG_PRJ_FUNCTION: case DRI_TAG_LIB_BLOCK:
         case DRI_TAG_PRJ_BLOCK: case DRI_TAG_SYS_FUNCTION: case DRI_TAG_SYS_BLOCK: case DRI_TAG_FATHER_CHILD:
-            line = GCOB_ListLine("[%s]  [%s]  @[%ld]\n", name, kind.c_str(), f.number);
+            line = GCOB_ListLine("[%s]  [%s]  @[%ld]\n", name, kind, f.number);
             break;
         case DRI_TAG_C_BLOCK:
-            line = GCOB_ListLine("[%s]  [%s]  @[%ld]  TargetInit[%ld]\n", name, kind.c_str(), f.number, f.targetInit);
+            line = GCOB_ListLine("[%s]  [%s]  @[%ld]  TargetInit[%ld]\n", name, kind, f.number, f.targetInit);
             break;
         case DRI_TAG_STD_BLOCK:
-            line = GCOB_ListLine("[%s]  [%s]  @[%ld]  Num[%ld]  TargetInit[%ld]\n", name, kind.c_str(), f.number,
+            line = GCOB_ListLine("[%s]  [%s]  @[%ld]  Num[%ld]  TargetInit[%ld]\n", name, kind, f.number,
                                  f.count, f.targetInit);
             break;
         case DRI_TAG_STD_FUNCTION:
-            line = GCOB_ListLine("[%s]  [%s]  @[%ld]  Num[%ld]\n", name, kind.c_str(), f.number, f.count);
+            line = GCOB_ListLine("[%s]  [%s]  @[%ld]  Num[%ld]\n", name, kind, f.number, f.count);
             break;
         case DRI_TAG_PRJ_SFC_BLOCK: case DRI_TAG_LIB_SFC_BLOCK: case DRI_TAG_PRJ_1499_BLOCK:
         case DRI_TAG_LIB_1499_BLOCK:
-            line = GCOB_ListLine("[%s]  [%s]  @[%ld] EvolFact[%ld] IsEcc[%d]\n", name, kind.c_str(), f.number,
+            line = GCOB_ListLine("[%s]  [%s]  @[%ld] EvolFact[%ld] IsEcc[%d]\n", name, kind, f.number,
                                  f.evolution, f.ecc);
             break;
         case DRI_TAG_SYMBOL_REF:

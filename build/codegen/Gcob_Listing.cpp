@@ -36,10 +36,7 @@ bool cls_gcob0unc::ReadValue(std::FILE* file, int32_t& value) {
     m_oReader.SetFile(file);
     dri_Record record;
     if (!m_oReader.GetRecord(record)) return false;
-    const int bytes = m_lAddressMode == 2 ? 4 : 2;
-    uint32_t v = 0;
-    for (int i = 0; i < bytes && i < record.length; ++i) v |= static_cast<uint32_t>(record.payload[i]) << (8 * i);
-    value = static_cast<int32_t>(v);
+    value = static_cast<int32_t>(GCOB_LowValue(record, m_lAddressMode == 2 ? 4 : 2));
     return true;
 }
 

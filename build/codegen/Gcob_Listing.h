@@ -36,6 +36,8 @@ struct GCOB_SymbolRecord {
     uint16_t valueKind = 0;
     int ecc = 0;
     std::string name, value;
+    // The kind text of the tags that have one (variables, functions, blocks).
+    std::string kind;
     // An initial value follows the name (value kinds 1 and 2 of a variable,
     // 2 of an instance).
     bool hasValue = false;

@@ -15,7 +15,7 @@ void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
 std::string RawLine(const cls_gclb0ctx& ctx, const dri_Record& r, int32_t addressMode) {
     const GCOB_SymbolRecord f = GCOB_ReadSymbolRecord(r);
     const char* name = f.name.c_str();
-    const std::string kind = dri_Crwof::StrBlo(r.tag);
+    const char* kind = f.kind.c_str();
     switch (r.tag) {
     case DRI_TAG_BEGIN: return GCOB_ListLine("[BEGIN]  [%s]\n", r.Text().c_str());
     case DRI_TAG_END: return "[END]\n";
@@ -31,9 +31,9 @@ std::string RawLine(const cls_gclb0ctx& ctx, const dri_Record& r, int32_t addres
     case DRI_TAG_LOCAL_TEMP: case DRI_TAG_GLOBAL_TEMP: case DRI_TAG_GLOBAL: case DRI_TAG_LOCAL: {
         const std::string attribute = dri_Crwof::StrAttr(f.attribute);
         if (f.hasValue)
-            return GCOB_ListLine("[%s]  [%s]  [size=%ld]  [syb=%ld]  [%s]  [val=%s]\n", kind.c_str(), attribute.c_str(),
+            return GCOB_ListLine("[%s]  [%s]  [size=%ld]  [syb=%ld]  [%s]  [val=%s]\n", kind, attribute.c_str(),
                                  f.size, f.number, name, f.value.c_str());
-        return GCOB_ListLine("[%s]  [%s]  [size=%ld]  [syb=%ld]  [%s]\n", kind.c_str(), attribute.c_str(), f.size,
+        return GCOB_ListLine("[%s]  [%s]  [size=%ld]  [syb=%ld]  [%s]\n", kind, attribute.c_str(), f.size,
                              f.number, name);
     }
     case DRI_TAG_GLOBAL_INSTANCE: case DRI_TAG_LOCAL_INSTANCE: {
@@ -45,13 +45,13 @@ std::string RawLine(const cls_gclb0ctx& ctx, const dri_Record& r, int32_t addres
     }
     case DRI_TAG_C_FUNCTION: case DRI_TAG_LIB_FUNCTION: case DRI_TAG_PRJ_FUNCTION: case DRI_TAG_LIB_BLOCK:
     case DRI_TAG_PRJ_BLOCK: case DRI_TAG_SYS_FUNCTION: case DRI_TAG_SYS_BLOCK: case DRI_TAG_FATHER_CHILD:
-        return GCOB_ListLine("[%s]  [syb=%ld]  [%s]\n", kind.c_str(), f.number, name);
-    case DRI_TAG_C_BLOCK: return GCOB_ListLine("[%s]  [syb=%ld]  [%s]  \n", kind.c_str(), f.number, name);
+        return GCOB_ListLine("[%s]  [syb=%ld]  [%s]\n", kind, f.number, name);
+    case DRI_TAG_C_BLOCK: return GCOB_ListLine("[%s]  [syb=%ld]  [%s]  \n", kind, f.number, name);
     case DRI_TAG_LABEL: return GCOB_ListLine("[deflabel]  [syb=%ld]\n", static_cast<long>(GCOB_LowValue(r, 2)));
     case DRI_TAG_STD_BLOCK: case DRI_TAG_STD_FUNCTION:
-        return GCOB_ListLine("[%s]  [syb=%ld]  [nb=%ld]  [%s]\n", kind.c_str(), f.number, f.count, name);
+        return GCOB_ListLine("[%s]  [syb=%ld]  [nb=%ld]  [%s]\n", kind, f.number, f.count, name);
     case DRI_TAG_PRJ_SFC_BLOCK: case DRI_TAG_LIB_SFC_BLOCK: case DRI_TAG_PRJ_1499_BLOCK: case DRI_TAG_LIB_1499_BLOCK:
-        return GCOB_ListLine("[%s]  [syb=%ld]  [%s]  [seq. evol. fact=%ld] [bIsEcc=%d]\n", kind.c_str(), f.number, name,
+        return GCOB_ListLine("[%s]  [syb=%ld]  [%s]  [seq. evol. fact=%ld] [bIsEcc=%d]\n", kind, f.number, name,
                              f.evolution, f.ecc);
     case DRI_TAG_SYMBOL_REF:
         return GCOB_ListLine("[mdobject]  [syb=%ld]\n",
