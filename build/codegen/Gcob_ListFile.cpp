@@ -177,6 +177,10 @@ bool cls_gcob0unc::ListFile(const std::string& path, int32_t addressMode) {
     // The listing file is the current output file while the records are
     // listed: the instructions are written by the CI printer, which writes there.
     m_rCtx.Out().Swap(listing);
+    // A symbol the object file names and the table does not hold is shown
+    // "?": a listing reports no compile errors.
+    const bool suppressed = m_rCtx.ErrorsSuppressed();
+    m_rCtx.SuppressErrors();
     cls_gclb0tsy labels;
     m_oReader.SetFile(in);
     dri_Record r;
@@ -256,6 +260,7 @@ bool cls_gcob0unc::ListFile(const std::string& path, int32_t addressMode) {
         }
         if (!line.empty()) PutLine(line);
     }
+    if (!suppressed) m_rCtx.ResumeErrors();
     m_rCtx.Out().Swap(listing);
     const bool written = !listing.HasWriteError();
     listing.Close();

@@ -287,8 +287,11 @@ TEST_F(ObjectListingTest, A32BitObjectFileIsDecodedInItsOwnWidths) {
 TEST_F(ObjectListingTest, UnknownSymbolsAndCutRecordsListWithoutFailingTheCompile) {
     const ModeRecords m{1};
     // A symbol number the table does not hold is shown "?", no error.
-    EXPECT_EQ(Decoded({m.Code(45), m.Sym(N("A")), m.Sym(999)}, 1), "[TIC_A3I]\t:A := ? \n");
+    EXPECT_EQ(Decoded({m.Code(45), m.Sym(N("A")), m.Sym(999), m.Code(325), m.Sym(999)}, 1),
+              "[TIC_A3I]\t:A := ? \n[TIC_FBL_CALL]\t:_INUSED_ := _CALL ? \n");
     EXPECT_TRUE(sink.lines.empty());
+    EXPECT_EQ(ctx.GetErrorCount(), 0);
+    EXPECT_FALSE(ctx.ErrorsSuppressed());
     // An instruction whose operands end with the file: its mnemonic only;
     // a record cut short by the end of the file is left out.
     EXPECT_EQ(Decoded({Empty(12), m.Code(45), m.Sym(N("A"))}, 1), "[END SYMBOL]\n[TIC_A3I]\t:");
