@@ -14,8 +14,16 @@ bool SameName(const std::string& a, const std::string& b) { return plat::text::E
 bool IsStepOrTransition(const SYM_SVarInfo& p) {
     return p.typeName == "_STEP_TYPE" || p.typeName == "_TRANSITION_TYPE";
 }
-bool IsIo(const SYM_SVarInfo& p) { return p.direction != 'X' && p.attr3 == 'Y'; }
-bool IsRetained(const SYM_SVarInfo& p) { return p.attr1 == 'Y'; }
+// The letters of a previous variable line, in the order the debug symbols
+// write them: direction, access (attr1), binding (attr2), string length,
+// retained (attr3), then for an input or output variable its device, sub-device
+// and channel numbers. An I/O variable of the configuration is an input or
+// output with a device position; a parameter of a POU has none.
+bool IsIo(const SYM_SVarInfo& p) {
+    return p.direction != 'X' && (p.value1 != 0 || p.value2 != 0 || p.value3 != 0);
+}
+bool IsRetained(const SYM_SVarInfo& p) { return p.attr3 == 'Y'; }
+int32_t AccessCode(const SYM_SVarInfo& p) { return p.attr1 == 'R' ? 2 : p.attr1 == 'W' ? 3 : 1; }
 
 int16_t DirectionCode(char letter) {
     return letter == 'I' ? DLK_DIR_INPUT : letter == 'O' ? DLK_DIR_OUTPUT : DLK_DIR_INTERNAL;
@@ -124,7 +132,7 @@ bool Dlk_COnlineChange::VariableCheck(Dlk_VariableList& ordinary, uint32_t first
         d.m_strOwner = at == std::string::npos ? std::string() : p.name.substr(at + 1);
         d.m_sScope = at == std::string::npos ? DLK_SCOPE_GLOBAL : DLK_SCOPE_LOCAL;
         d.m_sDirection = DirectionCode(p.direction);
-        d.m_lAccess = p.attr2 == 'R' ? 2 : p.attr2 == 'W' ? 3 : 1;
+        d.m_lAccess = AccessCode(p);
         d.m_lUserAddress = static_cast<int32_t>(p.userAddress);
         d.m_strTypeName = p.typeName;
         d.m_ulAddress = p.address;

@@ -25,17 +25,18 @@ namespace fs = std::filesystem;
 
 // The previous build: LEVEL (DINT) and NAME (STRING(20)) global, COUNT local
 // to MAIN, KEPT (DINT) and TITLE (STRING(20)) retained, VALUES an
-// ARRAY[1..10] OF DINT.
+// ARRAY[1..10] OF DINT. Letters after the type number: direction, access,
+// binding, string length, retained.
 const char* const kPrevious =
     "[POU]\r\nP1=MAIN,P,1,0,0\r\n"
     "[TYPE]\r\nT1=DINT,0,4,3\r\nT2=STRING,0,23,5\r\nT3=TAB,1,40,0,10,1,1,1,10\r\n"
     "[VARIABLE]\r\n"
-    "V1=LEVEL,0,0x400,0,0x0,0,1,X,N,F,0,N,0,0,0\r\n"
-    "V2=COUNT,1,0x404,0,0x0,0,1,X,N,F,0,N,0,0,0\r\n"
-    "V3=NAME,0,0x408,0,0x0,0,2,X,N,F,20,N,0,0,0\r\n"
-    "V4=KEPT,0,0x420,0,0x0,0,1,X,Y,F,0,N,0,0,0\r\n"
-    "V5=VALUES,0,0x424,0,0x0,0,3,X,N,F,0,N,0,0,0\r\n"
-    "V6=TITLE,0,0x44C,0,0x0,0,2,X,Y,F,20,N,0,0,0\r\n";
+    "V1=LEVEL,0,0x400,0,0x0,0,1,X,X,X,0,N\r\n"
+    "V2=COUNT,1,0x404,0,0x0,0,1,X,W,X,0,N\r\n"
+    "V3=NAME,0,0x408,0,0x0,0,2,X,X,X,20,N\r\n"
+    "V4=KEPT,0,0x420,0,0x0,0,1,X,X,X,0,Y\r\n"
+    "V5=VALUES,0,0x424,0,0x0,0,3,X,X,X,0,N\r\n"
+    "V6=TITLE,0,0x44C,0,0x0,0,2,X,X,P,20,Y\r\n";
 
 class Scenario {
 public:
@@ -80,6 +81,7 @@ public:
         EXPECT_EQ(change.Compare(types, retained, ordinary, 1024), expectedOnLine);
         added = change.AddedMain();
         deletedCount = change.Deleted().size();
+        for (const Dlk_CVariable* d : change.Deleted()) deletedAccess.push_back(d->m_lAccess);
         return linker_test::CheckLines(report, folder, expectedOnLine);
     }
     std::vector<int32_t> Numbers() const { return linker_test::MessageNumbers(sink); }
@@ -94,6 +96,7 @@ public:
     std::vector<Dlk_TypeDescription> types;
     Dlk_VariableList ordinary, retained, added;
     size_t deletedCount = 0;
+    std::vector<int32_t> deletedAccess;
 };
 
 TEST(OnlineChangeTest, ACodeOnlyChangePassesEveryCheckAndKeepsEveryAddress) {
@@ -135,6 +138,14 @@ TEST(OnlineChangeTest, ANewLocalVariableIsAddedAndPlacedInTheReserve) {
     EXPECT_FALSE(retry);
     EXPECT_EQ(s.added[0]->m_ulAddress, 2048u);
     EXPECT_EQ(s.output.GetErrorCount(), 0);
+}
+
+TEST(OnlineChangeTest, ADeletedVariableBecomesAPlaceholderWithItsPreviousAccess) {
+    Scenario s("deleted");
+    s.ordinary.erase(s.ordinary.begin() + 1);  // COUNT of MAIN, access letter W
+    EXPECT_EQ(s.Run(true), "[MODIF]\r\nTYPE=Y\r\nRETAIN=Y\r\nVARDEF=Y\r\nADD_DEL=Y");
+    ASSERT_EQ(s.deletedCount, 1u);
+    EXPECT_EQ(s.deletedAccess, std::vector<int32_t>{3});
 }
 
 TEST(OnlineChangeTest, ChangesThatForceAFullDownloadGiveTheirMessageAndOneError) {
