@@ -47,6 +47,31 @@ bool CompareArrayBounds(const Dlk_TypeDescription& type, const SYM_SArrayTypeInf
            static_cast<int32_t>(type.lowBounds.size()) == previous.dimensionCount;
 }
 
+namespace {
+
+// A member's own name: the part after the first ".".
+std::string MemberName(const std::string& name) {
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+bool IsMoName(const std::string& name) { return name.rfind("__MO_", 0) == 0; }
+
+}  // namespace
+
+bool CompareStructMembers(const Dlk_TypeDescription& type, const SYM_SStructTypeInfo& previous) {
+    for (size_t k = 0; k < previous.members.size(); ++k) {
+        if (k >= type.members.size()) return false;
+        const Dlk_TypeDescription::Member& now = type.members[k];
+        const std::string name = MemberName(now.name);
+        const std::string before = MemberName(previous.members[k].name);
+        if (IsMoName(name) && IsMoName(before)) return true;
+        if (now.typeName.empty() || name != before) return false;
+        if (!now.isArray && now.typeName != previous.members[k].typeName) return false;
+    }
+    return true;
+}
+
 void Dlk_COnlineChange::Fail(int32_t message, const std::string& text) {
     m_output.CountError();
     m_output._Message(message, text);
@@ -64,6 +89,8 @@ bool Dlk_COnlineChange::TypeCheck(const std::vector<Dlk_TypeDescription>& types)
             ok = false;
         else if (type.kind == 1)
             ok = CompareArrayBounds(type, static_cast<const SYM_SArrayTypeInfo&>(*previous));
+        else
+            ok = CompareStructMembers(type, static_cast<const SYM_SStructTypeInfo&>(*previous));
         if (!ok) break;
     }
     if (!ok) Fail(dlk_msg::TYPE_CHANGED);

@@ -21,6 +21,7 @@
 
 class SYM_CSymbolFile;
 struct SYM_SArrayTypeInfo;
+struct SYM_SStructTypeInfo;
 class Dlk_CLinkReport;
 class Dlk_CMessageOutput;
 
@@ -31,11 +32,22 @@ struct Dlk_TypeDescription {
     int32_t size = 0;
     std::string elementTypeName;  // arrays
     std::vector<int32_t> lowBounds, highBounds;
+    // Structures: the members in declaration order.
+    struct Member {
+        std::string name;  // may carry the structure's name and a "." before it
+        std::string typeName;  // empty when the member has no type
+        bool isArray = false;
+    };
+    std::vector<Member> members;
 };
 
 // 1 when the array description matches the previous one: same element type
 // name, dimensions and bounds.
 bool CompareArrayBounds(const Dlk_TypeDescription& type, const SYM_SArrayTypeInfo& previous);
+// 1 when every previous member is still there at its position with its name
+// and, unless it is an array, its type name; the members from the first
+// "__MO_" member on (in both) are not compared.
+bool CompareStructMembers(const Dlk_TypeDescription& type, const SYM_SStructTypeInfo& previous);
 
 class Dlk_COnlineChange {
 public:

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 const char* const kPrevious =
     "[POU]\r\nP1=MAIN,P,1,0,0\r\n"
     "[TYPE]\r\nT1=DINT,0,4,3\r\nT2=STRING,0,23,5\r\nT3=TAB,1,40,0,10,1,1,1,10\r\n"
+    "T4=REC,2,48,0,3\r\nF1=REC.LOW,1,0,0\r\nF2=REC.ROW,3,4,0\r\nF3=REC.__MO_1,1,44,0\r\n"
     "[VARIABLE]\r\n"
     "V1=LEVEL,0,0x400,0,0x0,0,1,X,X,X,0,N\r\n"
     "V2=COUNT,1,0x404,0,0x0,0,1,X,W,X,0,N\r\n"
@@ -52,7 +53,8 @@ public:
         EXPECT_EQ(previous.OpenPath(symbols.string(), SYM_CSymbolFile::kLoadFull), 1);
         EXPECT_TRUE(report.OpenReport(folder.string(), "xtc", true, output));
         // The new build as it stands unchanged.
-        types = {{1, "TAB", 40, "DINT", {1}, {10}}};
+        types = {{1, "TAB", 40, "DINT", {1}, {10}, {}},
+                 {2, "REC", 48, "", {}, {}, {{"REC.LOW", "DINT"}, {"REC.ROW", "TAB", true}, {"REC.__MO_1", "DINT"}}}};
         ordinary = {Var("LEVEL", "DINT", 4), Var("COUNT", "DINT", 4, "MAIN"), Var("NAME", "STRING", 23),
                     Var("VALUES", "TAB", 40)};
         ordinary[2]->m_sTypeCode = DLK_TYPE_STRING;
@@ -160,6 +162,8 @@ TEST(OnlineChangeTest, ChangesThatForceAFullDownloadGiveTheirMessageAndOneError)
          "[MODIF]\r\nTYPE=Y\r\nRETAIN=Y\r\nVARDEF=Y\r\nADD_DEL=N", dlk_msg::DELETED_AND_ADDED},
         {"array_bound", [](Scenario& s) { s.types[0].highBounds = {12}; },
          "[MODIF]\r\nTYPE=N\r\nRETAIN=Y\r\nVARDEF=Y\r\nADD_DEL=Y", dlk_msg::TYPE_CHANGED},
+        {"struct_member_renamed", [](Scenario& s) { s.types[1].members[0].name = "REC.HIGH"; },
+         "[MODIF]\r\nTYPE=N\r\nRETAIN=Y\r\nVARDEF=Y\r\nADD_DEL=Y", dlk_msg::TYPE_CHANGED},
         {"string_length", [](Scenario& s) { s.ordinary[2]->m_ulSize = 33; },
          "[MODIF]\r\nTYPE=Y\r\nRETAIN=Y\r\nVARDEF=N\r\nADD_DEL=Y", dlk_msg::VARIABLE_CHANGED},
         {"retained_string_length",
@@ -173,6 +177,35 @@ TEST(OnlineChangeTest, ChangesThatForceAFullDownloadGiveTheirMessageAndOneError)
         EXPECT_EQ(s.Run(false), c.lines);
         EXPECT_EQ(s.Numbers(), std::vector<int32_t>{c.message});
         EXPECT_EQ(s.output.GetErrorCount(), 1);
+    }
+}
+
+TEST(OnlineChangeTest, StructureMembersAreComparedByPositionNameAndType) {
+    Scenario s("members");
+    const SYM_SStructTypeInfo* previous = nullptr;
+    for (const SYM_STypeInfo* t : s.previous.GetTypeList())
+        if (t && t->name == "REC") previous = static_cast<const SYM_SStructTypeInfo*>(t);
+    ASSERT_NE(previous, nullptr);
+    using Member = Dlk_TypeDescription::Member;
+    struct Case {
+        const char* what;
+        std::vector<Member> members;
+        bool same;
+    };
+    const Case cases[] = {
+        {"unchanged", {{"REC.LOW", "DINT"}, {"REC.ROW", "TAB", true}, {"REC.__MO_1", "DINT"}}, true},
+        {"names compared after the first dot", {{"LOW", "DINT"}, {"X.ROW", "TAB", true}, {"__MO_1", "DINT"}}, true},
+        {"an array member's type name is not compared", {{"REC.LOW", "DINT"}, {"REC.ROW", "TAB2", true}, {"REC.__MO_2", "INT"}}, true},
+        {"a member type changed", {{"REC.LOW", "INT"}, {"REC.ROW", "TAB", true}, {"REC.__MO_1", "DINT"}}, false},
+        {"a member without type", {{"REC.LOW", ""}, {"REC.ROW", "TAB", true}, {"REC.__MO_1", "DINT"}}, false},
+        {"members swapped", {{"REC.ROW", "TAB", true}, {"REC.LOW", "DINT"}, {"REC.__MO_1", "DINT"}}, false},
+        {"a member added at the end", {{"REC.LOW", "DINT"}, {"REC.ROW", "TAB", true}, {"REC.__MO_1", "DINT"}, {"REC.NEW", "DINT"}}, true},
+        {"a member less", {{"REC.LOW", "DINT"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dlk_TypeDescription type{2, "REC", 48, "", {}, {}, c.members};
+        EXPECT_EQ(CompareStructMembers(type, *previous), c.same);
     }
 }
 
