@@ -29,21 +29,34 @@ void Dlk_CMessageOutput::Post(int32_t module, int32_t number, const std::string&
     if (m_pSink) m_pSink->Post(line);
 }
 
-void Dlk_CMessageOutput::_Message(int32_t number, const std::string& text) {
+std::string Dlk_CMessageOutput::Text(int32_t module, int32_t number) const {
     std::string message;
-    if (m_pErrors) m_pErrors->GetModuleText(dlk_msg::MODULE_LINKER, number, message);
+    if (m_pErrors) m_pErrors->GetModuleText(module, number, message);
+    return message;
+}
+
+void Dlk_CMessageOutput::_Message(int32_t number, const std::string& text) {
+    std::string message = Text(dlk_msg::MODULE_LINKER, number);
     if (!text.empty()) message += " " + text;
     Post(dlk_msg::MODULE_LINKER, number, message);
 }
 
+void Dlk_CMessageOutput::_MessageBox(int32_t number, bool showBox) {
+    const std::string message = Text(dlk_msg::MODULE_LINKER, number);
+    Post(dlk_msg::MODULE_LINKER, number, message);
+    if (!showBox || !m_pSink) return;
+    Tov_OutputLine box;
+    box.kind = TOV_LINE_TEXT;
+    box.module = dlk_msg::MODULE_LINKER;
+    box.number = number;
+    box.text = "Build: " + message;
+    m_pSink->Post(box);
+}
+
 void Dlk_CMessageOutput::_MessageFormat(int32_t number, const std::string& text) {
-    std::string format;
-    if (m_pErrors) m_pErrors->GetModuleText(dlk_msg::MODULE_LINKER, number, format);
-    Post(dlk_msg::MODULE_LINKER, number, ERR_FormatText(format, {text}));
+    Post(dlk_msg::MODULE_LINKER, number, ERR_FormatText(Text(dlk_msg::MODULE_LINKER, number), {text}));
 }
 
 void Dlk_CMessageOutput::_ModuleMessage(int32_t number) {
-    std::string message;
-    if (m_pErrors) m_pErrors->GetModuleText(dlk_msg::MODULE_READERS, number, message);
-    Post(dlk_msg::MODULE_READERS, number, message);
+    Post(dlk_msg::MODULE_READERS, number, Text(dlk_msg::MODULE_READERS, number));
 }

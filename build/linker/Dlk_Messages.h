@@ -52,6 +52,10 @@ public:
 
     // Message N of module 1, followed by a blank and `text` when given.
     void _Message(int32_t number, const std::string& text = {});
+    // Message N of module 1 without extra text. A build never waits for a
+    // person: what would be shown in a message box ("show box" set) is
+    // posted once more as a plain line of the output.
+    void _MessageBox(int32_t number, bool showBox);
     // Message N of module 1 used as a format with one text argument.
     void _MessageFormat(int32_t number, const std::string& text);
     // Message N of module 4 (codes of the file readers).
@@ -63,6 +67,7 @@ public:
 
 private:
     void Post(int32_t module, int32_t number, const std::string& text);
+    std::string Text(int32_t module, int32_t number) const;
 
     ERR_CError* m_pErrors = nullptr;
     Tov_IOutputSink* m_pSink = nullptr;

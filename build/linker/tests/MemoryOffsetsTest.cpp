@@ -125,4 +125,22 @@ TEST(LinkerMessagesTest, EveryPostedNumberHasATextAndALine) {
     EXPECT_NE(sink.lines[1].text.find("overlap (A , B)"), std::string::npos) << sink.lines[1].text;
 }
 
+TEST(LinkerMessagesTest, AMessageBoxBecomesASecondPlainLine) {
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    Tov_CCollectingSink sink;
+    Dlk_CMessageOutput output(&errors, &sink);
+    output._MessageBox(dlk_msg::RESERVE_TOO_SMALL, false);
+    output._MessageBox(dlk_msg::RESERVE_TOO_SMALL, true);
+    ASSERT_EQ(sink.lines.size(), 3u);
+    std::string text;
+    errors.GetModuleText(dlk_msg::MODULE_LINKER, dlk_msg::RESERVE_TOO_SMALL, text);
+    for (size_t k : {0u, 1u}) {
+        EXPECT_EQ(sink.lines[k].kind, TOV_LINE_ERROR);
+        EXPECT_NE(sink.lines[k].text.find(text), std::string::npos) << sink.lines[k].text;
+    }
+    EXPECT_EQ(sink.lines[2].kind, TOV_LINE_TEXT);
+    EXPECT_EQ(sink.lines[2].text, "Build: " + text);
+}
+
 }  // namespace memory_offsets_test
