@@ -15,6 +15,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_OnlineChange.cpp
     linker/Drb_DownloadInfo.cpp
     linker/Dlk_OnlineChecks.cpp
+    linker/Dlk_IoConfiguration.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -30,4 +31,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/OnlineChangeTest.cpp
     linker/tests/DownloadInfoTest.cpp
     linker/tests/OnlineChecksTest.cpp
+    linker/tests/IoConfigurationTest.cpp
 )
