@@ -16,6 +16,7 @@ list(APPEND TOV_SOURCES
     linker/Drb_DownloadInfo.cpp
     linker/Dlk_OnlineChecks.cpp
     linker/Dlk_IoConfiguration.cpp
+    linker/Dxi_Header.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -32,4 +33,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/DownloadInfoTest.cpp
     linker/tests/OnlineChecksTest.cpp
     linker/tests/IoConfigurationTest.cpp
+    linker/tests/HeaderIdentityTest.cpp
 )
