@@ -17,6 +17,9 @@ namespace dlk_msg {
 inline constexpr int32_t MODULE_LINKER = 1;
 inline constexpr int32_t MODULE_READERS = 4;
 
+inline constexpr int32_t IO_VARIABLES_NOT_CREATED = 6;
+inline constexpr int32_t FB_DATA_NOT_CREATED = 7;
+inline constexpr int32_t FUNCTION_DATA_NOT_CREATED = 8;
 inline constexpr int32_t MEMORY_BLOCKS_EXHAUSTED = 9;
 inline constexpr int32_t TYPE_CHANGED = 11;
 inline constexpr int32_t VARIABLE_CHANGED = 15;

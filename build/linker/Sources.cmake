@@ -17,6 +17,9 @@ list(APPEND TOV_SOURCES
     linker/Dlk_OnlineChecks.cpp
     linker/Dlk_IoConfiguration.cpp
     linker/Dxi_Header.cpp
+    linker/Dlk_LinkData.cpp
+    linker/Dlk_LinkVariables.cpp
+    linker/Dlk_BlockData.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -34,4 +37,6 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/OnlineChecksTest.cpp
     linker/tests/IoConfigurationTest.cpp
     linker/tests/HeaderIdentityTest.cpp
+    linker/tests/LinkVariablesTest.cpp
+    linker/tests/BlockDataTest.cpp
 )
