@@ -20,6 +20,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_LinkData.cpp
     linker/Dlk_LinkVariables.cpp
     linker/Dlk_BlockData.cpp
+    linker/Dlk_AddressResolution.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -39,4 +40,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/HeaderIdentityTest.cpp
     linker/tests/LinkVariablesTest.cpp
     linker/tests/BlockDataTest.cpp
+    linker/tests/AddressResolutionTest.cpp
 )
