@@ -17,6 +17,8 @@ namespace dlk_msg {
 inline constexpr int32_t MODULE_LINKER = 1;
 inline constexpr int32_t MODULE_READERS = 4;
 
+inline constexpr int32_t POU_CODE_NOT_RESOLVED = 3;
+inline constexpr int32_t IO_CODE_NOT_RESOLVED = 5;
 inline constexpr int32_t IO_VARIABLES_NOT_CREATED = 6;
 inline constexpr int32_t FB_DATA_NOT_CREATED = 7;
 inline constexpr int32_t FUNCTION_DATA_NOT_CREATED = 8;

@@ -21,6 +21,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_LinkVariables.cpp
     linker/Dlk_BlockData.cpp
     linker/Dlk_AddressResolution.cpp
+    linker/Dlk_LinkSequence.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -41,4 +42,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/LinkVariablesTest.cpp
     linker/tests/BlockDataTest.cpp
     linker/tests/AddressResolutionTest.cpp
+    linker/tests/LinkSequenceTest.cpp
 )

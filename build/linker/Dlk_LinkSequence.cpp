@@ -1,0 +1,98 @@
+// The link of one resource from end to end: loaded, numbered, laid out,
+// placed and resolved, with the memory offsets file of the layout.
+#include "build/linker/Dlk_LinkData.h"
+
+namespace {
+
+size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+
+}  // namespace
+
+void Dlk_LinkInfoNames(const std::string& folder, std::string& copy, std::string& own) {
+    const size_t at = LastSeparator(folder);
+    const std::string base = folder + (at == std::string::npos ? std::string() : folder.substr(at));
+    copy = base + "_LinkInfo.s.mtc";
+    own = base + "_LinkInfo.mtc";
+}
+
+int32_t Dlk_CLinkData::LayOutMemoryAnew() {
+    m_main.clear();
+    BuildGroupList(m_main, m_pSwitches, DLK_LIST_MAIN);
+    m_mo.clear();
+    m_constTemp.clear();
+    BuildGroupList(m_mo, m_pSwitches, DLK_LIST_MO);
+    BuildGroupList(m_constTemp, m_pSwitches, DLK_LIST_CONST_TEMP);
+    m_layout.SetOutput(&m_output);
+    m_layout.SetMoList(&m_mo);
+    m_layout.SetConstTempList(&m_constTemp);
+    m_layout.SetGroupList(&m_groupList);
+    m_layout.SetMainList(&m_main);
+    const int32_t result = m_layout.LayoutAll();
+    m_lVariableCount = static_cast<int32_t>(m_main.size());
+    m_main.insert(m_main.end(), m_mo.begin(), m_mo.end());
+    m_main.insert(m_main.end(), m_constTemp.begin(), m_constTemp.end());
+    if (result == 0) {
+        m_blockEnds = m_layout.GetBlockEnds();
+        m_lBlocksInUse = m_layout.GetBlocksInUse();
+        SetInstanceAddresses({});
+    }
+    m_lVariableCount += static_cast<int32_t>(m_pendingSystem.size());
+    return result;
+}
+
+int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
+    m_output.Set(in.errors, in.sink);
+    m_pModel = in.model;
+    m_pTypes = in.types;
+    m_pFbTypes = in.fbTypes;
+    m_pPous = in.pous;
+    m_pSwitches = in.switches;
+    m_conversionFunctions = in.conversionFunctions;
+    std::string copy, own;
+    Dlk_LinkInfoNames(in.folder, copy, own);
+    m_offsets.SetPaths(copy, own);
+    if (!m_pModel) return 1;
+    m_layout.SetModel(*m_pModel);
+
+    const int32_t loaded = Load(in.folder, in.extension, in.flag1, in.flag2);
+    if (!m_pPous || m_pPous->empty()) m_lNoPouList = 1;
+    if (loaded != 0) return loaded;
+
+    NumberPous();
+    // An on-line change needs the comparison with the previous build, which
+    // this link does not run: every link here lays memory out anew.
+    const bool report = in.extension.find("ws") == std::string::npos;
+    if (report) m_report.OpenReport(in.folder, in.extension, false, m_output);
+    m_lFullRelink = 1;
+    _CompleteAllCFUList();
+
+    int32_t result = LayOutMemoryAnew();
+    if (result == 0) {
+        m_retainBlocks = Dlk_RetainBlocks(IoGroup(), RetainGroup(), InstanceGroup());
+        m_areas = FinishAreas(m_layout, *m_pModel, m_main, m_lastVa);
+        m_blockEnds = m_layout.GetBlockEnds();
+        PlaceSystemVariables();
+        if (!m_lNoPouList) {
+            if (_ResolvePouReferences()) {
+                m_output.CountError();
+                m_output._Message(dlk_msg::POU_CODE_NOT_RESOLVED);
+                result = dlk_msg::POU_CODE_NOT_RESOLVED;
+            } else if (_ResolveIOReferences()) {
+                m_output.CountError();
+                m_output._Message(dlk_msg::IO_CODE_NOT_RESOLVED);
+                result = dlk_msg::IO_CODE_NOT_RESOLVED;
+            }
+        }
+    }
+    if (report && m_report.IsOpen()) {
+        m_report.ReportResult(false);
+        if (result == 0) {
+            uint32_t offsets[Dlk_CMemoryOffsets::kCount];
+            m_layout.GetOffsets(offsets);
+            for (int k = 0; k < Dlk_CMemoryOffsets::kCount; ++k) m_offsets.SetOffset(offsets[k], k);
+            if (!m_offsets.Write()) _Trace("Link : the memory offsets file cannot be written");
+        }
+    }
+    if (m_numbering.HasConflict()) m_numbering.ReportNumbering(dlk_msg::NUMBER_TAKEN, false, m_output);
+    return result;
+}

@@ -1,0 +1,151 @@
+// The link of a resource from its files: loaded, laid out anew, the system
+// variables and "__LASTVA" placed, the references resolved and the memory
+// offsets file written; a file that cannot be read stops the link.
+#include "build/core/tests/TovMessageFile.h"
+#include "build/linker/tests/LinkTestTables.h"
+#include "build/linker/tests/LinkerTestSupport.h"
+#include "build/linker/tests/RecordBytes.h"
+
+#include "build/core/Tov_Output.h"
+#include "shared/messages/ERR_Error.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace link_sequence_test {
+
+namespace fs = std::filesystem;
+using namespace link_tables;
+
+class LinkSequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::path(::testing::TempDir()) / "dlk_link_sequence" / "Res1";
+        fs::remove_all(folder.parent_path());
+        fs::create_directories(folder);
+        FillTypes(types);
+        errors.SetErrorFilePath(kMessageFile);
+        model.m_lSM = 1028;
+        model.m_lOnLineMemoryVariable = 100;
+        inputs.folder = folder.string();
+        inputs.pous = &pous;
+        inputs.sink = &sink;
+        inputs.model = &model;
+        inputs.types = &types;
+        inputs.fbTypes = &blocks;
+        inputs.switches = &switches;
+        inputs.errors = &errors;
+        inputs.extension = ".xtc";
+        link.SetBlockTable(&blocks);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder.parent_path(), ignored);
+    }
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    static std::string Read(const std::string& path) {
+        const Bytes b = ReadFile(path);
+        return {b.begin(), b.end()};
+    }
+    // "IO": the I/O variable IN1 (BOOL) in the first group; "GlobalVariable": LEVEL (DINT).
+    void WriteResourceFiles() {
+        WriteFile(Path("IO.xtc"), Cat({R(10, Sz("IO")), R(14), VarRecord(31, TY_BOOL, 1, 0, 0, "IN1"), R(16), R(12),
+                                       R(53, Le16(0)), R(50, Le32(0)), R(54, Le32(1)), R(54, Le32(0)),
+                                       R(54, Le32(0)), R(20, {1}), R(13), R(11)}));
+        WriteFile(Path("GlobalVariable.xtc"),
+                  Cat({R(10, Sz("GV")), VarRecord(31, TY_DINT, 4, 1, 0, "LEVEL"), R(12), R(11)}));
+    }
+
+    fs::path folder;
+    cls_gclb0tsy types, blocks;
+    std::vector<Drb_CResourcePou> pous;
+    DDM_CMemoryModel model;
+    Drb_CBuildSwitches switches;
+    ERR_CError errors;
+    Tov_CCollectingSink sink;
+    Dlk_LinkInputs inputs;
+    Dlk_CLinkData link;
+};
+
+TEST(LinkInfoNamesTest, TheFolderIsFollowedByItsLastComponent) {
+    struct Case {
+        const char* folder;
+        const char* copy;
+        const char* own;
+    };
+    const Case cases[] = {
+        {"C:\\P\\Res1", "C:\\P\\Res1\\Res1_LinkInfo.s.mtc", "C:\\P\\Res1\\Res1_LinkInfo.mtc"},
+        {"/p/Res1", "/p/Res1/Res1_LinkInfo.s.mtc", "/p/Res1/Res1_LinkInfo.mtc"},
+        {"Res1", "Res1_LinkInfo.s.mtc", "Res1_LinkInfo.mtc"},
+    };
+    for (const Case& c : cases) {
+        std::string copy, own;
+        Dlk_LinkInfoNames(c.folder, copy, own);
+        EXPECT_EQ(copy, c.copy);
+        EXPECT_EQ(own, c.own);
+    }
+}
+
+TEST_F(LinkSequenceTest, AResourceWithoutPousIsLaidOutAndItsOffsetsWritten) {
+    WriteResourceFiles();
+    ASSERT_EQ(link.Link(inputs), 0);
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_TRUE(link.IsFullRelink());
+    const Dlk_CVariable* in1 = link.FindIoVariable("IN1");
+    const Dlk_CVariable* level = link.FindVariable("LEVEL", "");
+    ASSERT_NE(in1, nullptr);
+    ASSERT_NE(level, nullptr);
+    // I/O variables first, then the DINT on its alignment.
+    EXPECT_EQ(in1->m_ulAddress, 1024u);
+    EXPECT_EQ(level->m_ulAddress, 1028u);
+    // The end 1032 rounded to the page (2048), the reserve of 100 to the next
+    // (3072), the reserve again (4096) and the SM room: "__LASTVA" at 5120 and
+    // the end after it aligned to 4.
+    ASSERT_FALSE(link.MainList().empty());
+    EXPECT_EQ(link.MainList().back()->m_strName, "__LASTVA");
+    EXPECT_EQ(link.MainList().back()->m_ulAddress, 5120u);
+    EXPECT_EQ(link.Areas().end, 5124u);
+    EXPECT_EQ(link.Areas().firstVariable, 1024u);
+    EXPECT_EQ(link.BlockEnds().back().m_ulValue, 5124u);
+    EXPECT_EQ(Read(Path("Res1_LinkInfo.mtc")),
+              "[MEMORY]\r\nOffset0=0x800\r\nOffset1=0xC00\r\nOffset2=0xC00\r\nOffset3=0xC00\r\n");
+    link.Report().ReportImage("0", "0", "0", "");
+    EXPECT_NE(Read(Path("Res1_MdfLinkReport.mtc")).find("ON_LINE=N"), std::string::npos);
+}
+
+TEST_F(LinkSequenceTest, AMissingIoFileStopsTheLinkWithItsReaderMessage) {
+    WriteResourceFiles();
+    fs::remove(Path("IO.xtc"));
+    EXPECT_EQ(link.Link(inputs), DRI_READ_NOT_OPENED);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].module, dlk_msg::MODULE_READERS);
+    EXPECT_EQ(sink.lines[0].number, DRI_READ_NOT_OPENED);
+    EXPECT_TRUE(link.MainList().empty());
+    EXPECT_FALSE(fs::exists(Path("Res1_LinkInfo.mtc")));
+}
+
+TEST_F(LinkSequenceTest, AMissingPouFileIsCountedAndNothingIsLaidOut) {
+    WriteResourceFiles();
+    Drb_CResourcePou pou;
+    pou.m_strName = "MAIN";
+    pou.m_strPath = Path("MAIN.xtc");
+    pou.m_lNumber = 1;
+    pous.push_back(pou);
+    EXPECT_NE(link.Link(inputs), 0);
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{DRI_READ_NOT_OPENED});
+    EXPECT_EQ(link.GetErrorCount(), 1);
+    EXPECT_TRUE(link.MainList().empty());
+}
+
+TEST(LinkerMessagesTest, EveryReaderCodeHasAText) {
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    for (int32_t code : {DRI_READ_NOT_OPENED, DRI_READ_SYMBOL_MISSING, DRI_READ_DAMAGED}) {
+        std::string text;
+        EXPECT_TRUE(errors.GetModuleText(dlk_msg::MODULE_READERS, code, text)) << code;
+        EXPECT_FALSE(text.empty()) << code;
+    }
+}
+
+}  // namespace link_sequence_test
