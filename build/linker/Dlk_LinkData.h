@@ -12,6 +12,7 @@
 // POUs, block types and C functions, the build's message output. Leaves:
 // link variables (owned here), the maps of block types and functions, the
 // resolved references and counted errors with their module-1 messages.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -27,6 +28,7 @@
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dlk_Numbering.h"
 #include "build/linker/Dri_ObjectFile.h"
+#include "shared/symbols/SymbolFile.h"
 
 class cls_gclb0smb;
 class cls_gclb0tsy;
@@ -48,10 +50,20 @@ struct Dlk_LinkInputs {
     const Drb_CBuildSwitches* switches = nullptr;
     ERR_CError* errors = nullptr;
     std::string extension;                              // of the object and data files, with its dot
+    const std::vector<Dlk_ProgramDefinition>* programs = nullptr;  // rewritten with the POU numbers
     std::vector<std::string> conversionFunctions;
     int* flag1 = nullptr;                               // handed on to the POU readers
     int* flag2 = nullptr;
 };
+
+// The previous build's debug symbols as the target holds them: the folder,
+// its last component, "_SymbolsDebug.s.x" and the last two letters of the
+// extension.
+std::string Dlk_PreviousSymbolsPath(const std::string& folder, const std::string& extension);
+
+// The build controller's stop flag, read after the link; none set: not stopped.
+void Dlk_SetBuildStopFlag(const std::atomic<int>* flag);
+bool IsBuildStopped();
 
 // Link-info names of a folder: the folder followed by its last component
 // (from its last separator on), then "_LinkInfo.s.mtc" and "_LinkInfo.mtc".
@@ -153,6 +165,8 @@ public:
     int32_t GetVariableCount() const { return m_lVariableCount; }
     const Dlk_VariableList& ConstTempList() const { return m_constTemp; }
     const Dlk_CMemoryOffsets& MemoryOffsets() const { return m_offsets; }
+    // The previous build's symbols; loaded when the link found them.
+    SYM_CSymbolFile* PreviousSymbols() { return m_numbering.GetPreviousSymbols(); }
     // The on-line change report, open after Link unless the target is the
     // simulator; the driver adds the image values.
     Dlk_CLinkReport& Report() { return m_report; }
@@ -251,6 +265,7 @@ private:
     const Drb_CBuildSwitches* m_pSwitches = nullptr;
     Dlk_CMemoryOffsets m_offsets;
     Dlk_CLinkReport m_report;
+    SYM_CSymbolFile m_previous;
     // Remaining STRING elements of the I/O array being read and their size.
     int32_t m_lStringsToCome = 0;
     uint32_t m_ulStringElementSize = 0;

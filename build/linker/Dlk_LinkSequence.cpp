@@ -2,11 +2,29 @@
 // placed and resolved, with the memory offsets file of the layout.
 #include "build/linker/Dlk_LinkData.h"
 
+#include "platform/paths/Paths.h"
+
 namespace {
 
 size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 
+std::string LastComponent(const std::string& folder) {
+    const size_t at = LastSeparator(folder);
+    return at == std::string::npos ? folder : folder.substr(at + 1);
+}
+
+const std::atomic<int>* g_pStopFlag = nullptr;
+
 }  // namespace
+
+void Dlk_SetBuildStopFlag(const std::atomic<int>* flag) { g_pStopFlag = flag; }
+
+bool IsBuildStopped() { return g_pStopFlag && g_pStopFlag->load() != 0; }
+
+std::string Dlk_PreviousSymbolsPath(const std::string& folder, const std::string& extension) {
+    const std::string tail = extension.size() >= 2 ? extension.substr(extension.size() - 2) : extension;
+    return plat::paths::Join(folder, LastComponent(folder) + "_SymbolsDebug.s.x" + tail);
+}
 
 void Dlk_LinkInfoNames(const std::string& folder, std::string& copy, std::string& own) {
     const size_t at = LastSeparator(folder);
@@ -53,11 +71,15 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     m_offsets.SetPaths(copy, own);
     if (!m_pModel) return 1;
     m_layout.SetModel(*m_pModel);
+    // Names keep the numbers of the previous build when its symbols are there.
+    if (m_previous.OpenPath(Dlk_PreviousSymbolsPath(in.folder, in.extension), SYM_CSymbolFile::kLoadFull))
+        m_numbering.SetPreviousSymbols(&m_previous);
 
     const int32_t loaded = Load(in.folder, in.extension, in.flag1, in.flag2);
     if (!m_pPous || m_pPous->empty()) m_lNoPouList = 1;
     if (loaded != 0) return loaded;
 
+    if (in.programs) m_numbering.WriteProgramDefinitions(in.folder, *in.programs, m_output);
     NumberPous();
     // An on-line change needs the comparison with the previous build, which
     // this link does not run: every link here lays memory out anew.

@@ -138,6 +138,43 @@ TEST_F(LinkSequenceTest, AMissingPouFileIsCountedAndNothingIsLaidOut) {
     EXPECT_TRUE(link.MainList().empty());
 }
 
+TEST_F(LinkSequenceTest, BlocksAndFunctionsKeepTheNumbersOfThePreviousBuildAndTheirLocalsArePlaced) {
+    WriteResourceFiles();
+    for (const char* name : {"MAIN", "AUX"}) {
+        WriteFile(Path(std::string(name) + ".xtc"),
+                  Cat({R(10, Sz(name)), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"), R(12), R(13), R(19), R(11)}));
+        Drb_CResourcePou pou;
+        pou.m_strName = name;
+        pou.m_strPath = Path(std::string(name) + ".xtc");
+        pou.m_lNumber = static_cast<int32_t>(pous.size()) + 1;
+        pous.push_back(pou);
+    }
+    // The target runs the function AUX as POU 1 and the block MAIN as POU 2.
+    WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Cat({Sz("[POU]\r\nP1=AUX,F,1,0,0\r\nP2=MAIN,B,1,0,0\r\n")}));
+    ASSERT_EQ(link.Link(inputs), 0);
+    ASSERT_EQ(link.PouRecords().size(), 2u);
+    EXPECT_EQ(link.PouRecords()[0].m_strName, "AUX");
+    EXPECT_EQ(link.PouRecords()[0].m_lNumber, 1);
+    EXPECT_EQ(link.PouRecords()[1].m_strName, "MAIN");
+    EXPECT_EQ(link.PouRecords()[1].m_lNumber, 2);
+    ASSERT_NE(link.FindVariable("COUNT", "MAIN"), nullptr);
+    ASSERT_NE(link.FindVariable("COUNT", "AUX"), nullptr);
+    EXPECT_NE(link.FindVariable("COUNT", "MAIN")->m_ulAddress, link.FindVariable("COUNT", "AUX")->m_ulAddress);
+    EXPECT_NE(link.PreviousSymbols(), nullptr);
+}
+
+TEST(LinkPathsTest, PreviousSymbolsAndTheStopFlag) {
+    EXPECT_EQ(Dlk_PreviousSymbolsPath("/p/Res1", ".xtc"), "/p/Res1/Res1_SymbolsDebug.s.xtc");
+    EXPECT_EQ(Dlk_PreviousSymbolsPath("/p/Res1", ".xws"), "/p/Res1/Res1_SymbolsDebug.s.xws");
+    EXPECT_FALSE(IsBuildStopped());
+    std::atomic<int> stop{0};
+    Dlk_SetBuildStopFlag(&stop);
+    EXPECT_FALSE(IsBuildStopped());
+    stop = 1;
+    EXPECT_TRUE(IsBuildStopped());
+    Dlk_SetBuildStopFlag(nullptr);
+}
+
 TEST(LinkerMessagesTest, EveryReaderCodeHasAText) {
     ERR_CError errors;
     errors.SetErrorFilePath(kMessageFile);
