@@ -176,7 +176,8 @@ int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std:
         }
         if (IsVariableOrConstant(*s) || object == OBJ_O) {
             std::unique_ptr<Dlk_CVariable> made = _CreateVar(*s, object == OBJ_C, false);
-            if (storage == STO_L) made->m_strOwner = pou;
+            // Locals, and temporaries marked as the POU's own, belong to the POU.
+            if (made->m_sScope == DLK_SCOPE_LOCAL) made->m_strOwner = pou;
             Dlk_CVariable* v = Keep(std::move(made));
             if (!Enter(v)) {
                 if (!v->m_lConstant && !v->m_lParameter)

@@ -74,6 +74,23 @@ TEST_F(AddressResolutionTest, ALocalHidesTheGlobalOnlyInItsOwnPouAndAnOffsetIsAd
     EXPECT_EQ(mainFile.GetLinkList()->front()->GetValue(), 0x300u);
 }
 
+TEST_F(AddressResolutionTest, TemporariesOfTheirPouAndSharedTemporaries) {
+    // __TMP1 is each POU's own; __TMP9 is shared by every POU.
+    cls_gclb0smb* mainTemp = Var(main, "__TMP1", 1, STO_T, TY_DINT, T_DINT);
+    cls_gclb0smb* otherTemp = Var(other, "__TMP1", 1, STO_T, TY_DINT, T_DINT);
+    cls_gclb0smb* shared = Var(other, "__TMP9", 2, STO_T, TY_DINT, T_DINT);
+    mainTemp->SetLocalMark(1);
+    otherTemp->SetLocalMark(1);
+    ASSERT_EQ(link._CreateLocalVarList(main, "MAIN"), 0);
+    ASSERT_EQ(link._CreateLocalVarList(other, "OTHER"), 0);
+    Place("__TMP1", "MAIN", 0x600);
+    Place("__TMP1", "OTHER", 0x604);
+    Place("__TMP9", "", 0x608);
+    EXPECT_EQ(link.FindVarAddress(*mainTemp, "MAIN"), 0x600u);
+    EXPECT_EQ(link.FindVarAddress(*otherTemp, "OTHER"), 0x604u);
+    EXPECT_EQ(link.FindVarAddress(*shared, "MAIN"), 0x608u);
+}
+
 TEST_F(AddressResolutionTest, AReferenceNoGroupHoldsFailsTheResolution) {
     cls_gclb0smb* known = Var(globals, "KNOWN", 1, STO_G, TY_DINT, T_DINT);
     ASSERT_EQ(link._CreateGlobalVar(globals), 0);
