@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "build/config/DDM_MemoryModel.h"
+#include "build/linker/Dlk_IoConfiguration.h"
 #include "build/linker/Dlk_LinkReport.h"
 #include "build/linker/Dlk_ManageVar.h"
 #include "build/linker/Dlk_MemoryOffsets.h"
@@ -52,6 +53,7 @@ struct Dlk_LinkInputs {
     std::string extension;                              // of the object and data files, with its dot
     const std::vector<Dlk_ProgramDefinition>* programs = nullptr;  // rewritten with the POU numbers
     std::vector<std::string> conversionFunctions;
+    Dlk_IoConfigurationReader ioConfigurationReader;    // the build controller's; none: no on-line change
     int* flag1 = nullptr;                               // handed on to the POU readers
     int* flag2 = nullptr;
 };
@@ -167,6 +169,8 @@ public:
     const Dlk_CMemoryOffsets& MemoryOffsets() const { return m_offsets; }
     // The previous build's symbols; loaded when the link found them.
     SYM_CSymbolFile* PreviousSymbols() { return m_numbering.GetPreviousSymbols(); }
+    // The new I/O configuration with its change maps.
+    Dlk_IoConfiguration& NewIoConfiguration() { return m_newIoConfiguration; }
     // The on-line change report, open after Link unless the target is the
     // simulator; the driver adds the image values.
     Dlk_CLinkReport& Report() { return m_report; }
@@ -266,6 +270,7 @@ private:
     Dlk_CMemoryOffsets m_offsets;
     Dlk_CLinkReport m_report;
     SYM_CSymbolFile m_previous;
+    Dlk_IoConfiguration m_newIoConfiguration, m_previousIoConfiguration;
     // Remaining STRING elements of the I/O array being read and their size.
     int32_t m_lStringsToCome = 0;
     uint32_t m_ulStringElementSize = 0;

@@ -72,8 +72,12 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     if (!m_pModel) return 1;
     m_layout.SetModel(*m_pModel);
     // Names keep the numbers of the previous build when its symbols are there.
-    if (m_previous.OpenPath(Dlk_PreviousSymbolsPath(in.folder, in.extension), SYM_CSymbolFile::kLoadFull))
-        m_numbering.SetPreviousSymbols(&m_previous);
+    const bool previousRead =
+        m_previous.OpenPath(Dlk_PreviousSymbolsPath(in.folder, in.extension), SYM_CSymbolFile::kLoadFull) != 0;
+    if (previousRead) m_numbering.SetPreviousSymbols(&m_previous);
+    const bool onLineWanted =
+        previousRead && Dlk_ReadIoConfigurations(in.folder, in.ioConfigurationReader, m_newIoConfiguration,
+                                                 m_previousIoConfiguration);
 
     const int32_t loaded = Load(in.folder, in.extension, in.flag1, in.flag2);
     if (!m_pPous || m_pPous->empty()) m_lNoPouList = 1;
@@ -82,9 +86,10 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     if (in.programs) m_numbering.WriteProgramDefinitions(in.folder, *in.programs, m_output);
     NumberPous();
     // An on-line change needs the comparison with the previous build, which
-    // this link does not run: every link here lays memory out anew.
+    // this link does not run yet: every link here lays memory out anew.
     const bool report = in.extension.find("ws") == std::string::npos;
-    if (report) m_report.OpenReport(in.folder, in.extension, false, m_output);
+    if (report) m_report.OpenReport(in.folder, in.extension, onLineWanted, m_output);
+    if (report && onLineWanted) _Trace("Link : no on-line change comparison, the resource is downloaded whole");
     m_lFullRelink = 1;
     _CompleteAllCFUList();
 

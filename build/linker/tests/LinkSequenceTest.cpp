@@ -163,6 +163,26 @@ TEST_F(LinkSequenceTest, BlocksAndFunctionsKeepTheNumbersOfThePreviousBuildAndTh
     EXPECT_NE(link.PreviousSymbols(), nullptr);
 }
 
+TEST_F(LinkSequenceTest, AReportThatCannotBeCreatedIsAnErrorOnlyWhenAnOnLineChangeIsWanted) {
+    WriteResourceFiles();
+    fs::create_directory(Path("Res1_MdfLinkReport.mtc"));  // no file can be made there
+    const auto reader = [](const std::string&, Dlk_IoConfiguration&) { return true; };
+    {
+        // No previous symbols: no on-line change is wanted.
+        Dlk_CLinkData first;
+        first.SetBlockTable(&blocks);
+        inputs.ioConfigurationReader = reader;
+        EXPECT_EQ(first.Link(inputs), 0);
+        EXPECT_TRUE(sink.lines.empty());
+    }
+    WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Cat({Sz("[POU]\r\n")}));
+    inputs.ioConfigurationReader = reader;
+    EXPECT_EQ(link.Link(inputs), 0);
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{dlk_msg::REPORT_CREATE});
+    EXPECT_EQ(link.GetErrorCount(), 1);
+    EXPECT_TRUE(link.IsFullRelink());
+}
+
 TEST(LinkPathsTest, PreviousSymbolsAndTheStopFlag) {
     EXPECT_EQ(Dlk_PreviousSymbolsPath("/p/Res1", ".xtc"), "/p/Res1/Res1_SymbolsDebug.s.xtc");
     EXPECT_EQ(Dlk_PreviousSymbolsPath("/p/Res1", ".xws"), "/p/Res1/Res1_SymbolsDebug.s.xws");
