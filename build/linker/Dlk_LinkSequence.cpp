@@ -2,6 +2,7 @@
 // placed and resolved, with the memory offsets file of the layout.
 #include "build/linker/Dlk_LinkData.h"
 
+#include "build/core/Gclb_Table.h"
 #include "platform/paths/Paths.h"
 
 namespace {
@@ -96,6 +97,10 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     int32_t result = LayOutMemoryAnew();
     if (result == 0) {
         m_retainBlocks = Dlk_RetainBlocks(IoGroup(), RetainGroup(), InstanceGroup());
+        if (const cls_gclb0smb* sint = m_pTypes ? m_pTypes->FindByName("SINT") : nullptr) {
+            m_lastVa.m_pTypeSymbol = sint;
+            m_lastVa.m_lTypeNumber = sint->GetNumber();
+        }
         m_areas = FinishAreas(m_layout, *m_pModel, m_main, m_lastVa);
         m_blockEnds = m_layout.GetBlockEnds();
         PlaceSystemVariables();

@@ -105,6 +105,7 @@ TEST_F(LinkSequenceTest, AResourceWithoutPousIsLaidOutAndItsOffsetsWritten) {
     ASSERT_FALSE(link.MainList().empty());
     EXPECT_EQ(link.MainList().back()->m_strName, "__LASTVA");
     EXPECT_EQ(link.MainList().back()->m_ulAddress, 5120u);
+    EXPECT_EQ(link.MainList().back()->m_pTypeSymbol, types.GetAt(TY_SINT));
     EXPECT_EQ(link.Areas().end, 5124u);
     EXPECT_EQ(link.Areas().firstVariable, 1024u);
     EXPECT_EQ(link.BlockEnds().back().m_ulValue, 5124u);
