@@ -115,6 +115,18 @@ TEST_F(LinkSequenceTest, AResourceWithoutPousIsLaidOutAndItsOffsetsWritten) {
     EXPECT_NE(Read(Path("Res1_MdfLinkReport.mtc")).find("ON_LINE=N"), std::string::npos);
 }
 
+TEST_F(LinkSequenceTest, TheSimulatorIsLaidOutWithoutReport) {
+    WriteResourceFiles();
+    fs::rename(Path("IO.xtc"), Path("IO.xws"));
+    fs::rename(Path("GlobalVariable.xtc"), Path("GlobalVariable.xws"));
+    inputs.extension = ".xws";
+    ASSERT_EQ(link.Link(inputs), 0);
+    EXPECT_TRUE(link.IsFullRelink());
+    EXPECT_FALSE(link.Report().IsOpen());
+    EXPECT_FALSE(fs::exists(Path("Res1_MdfLinkReport.mtc")));
+    EXPECT_FALSE(fs::exists(Path("Res1_LinkInfo.mtc")));
+}
+
 TEST_F(LinkSequenceTest, AMissingIoFileStopsTheLinkWithItsReaderMessage) {
     WriteResourceFiles();
     fs::remove(Path("IO.xtc"));
