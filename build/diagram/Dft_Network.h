@@ -46,6 +46,8 @@ protected:
     virtual bool HasExtraFields(const std::vector<std::string>& fields) const { return fields.size() > 8; }
 
     Dft_CElement* Own(std::unique_ptr<Dft_CElement> e);
+    // The element whose line was read last (the box a type line belongs to).
+    Dft_CElement* LastElement() const { return m_last; }
 
 private:
     enum LineResult { TEXT_BLOCK = 0, WITH_PINS = 1, PINLESS = 2, NOT_ELEMENT = 3 };

@@ -1,9 +1,10 @@
 #include "build/iec61499/DST_Diagram.h"
 
+#include "build/frontend/DSI_PouReader.h"
+#include "build/iec61499/DST_NetworkReader.h"
+
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -12,33 +13,28 @@
 
 namespace {
 
-// The numbers inside "<key>(" ... ")" of a line, e.g. "C=(2,1,0,0)".
-std::vector<int32_t> NumbersAfter(const std::string& line, const std::string& key) {
-    std::vector<int32_t> out;
-    const size_t at = line.find(key);
-    if (at == std::string::npos) return out;
-    const size_t end = line.find(')', at);
-    std::stringstream parts(line.substr(at + key.size(), end - at - key.size()));
-    std::string part;
-    while (std::getline(parts, part, ',')) out.push_back(static_cast<int32_t>(std::strtol(part.c_str(), nullptr, 10)));
-    return out;
-}
-
-// "X=" up to the end of the line: names may hold commas.
-std::string NameOf(const std::string& line) {
-    const size_t at = line.find(",X=");
-    return at == std::string::npos ? std::string() : line.substr(at + 3);
-}
-
-int32_t NumberOf(const std::string& line) { return static_cast<int32_t>(std::strtol(line.c_str() + 5, nullptr, 10)); }
-
-void ReadPlacement(DST_CElement& element, const std::string& line) {
-    element.m_lNumber = NumberOf(line);
-    element.m_strName = NameOf(line);
-    const auto position = NumbersAfter(line, "P=(");
-    const auto size = NumbersAfter(line, "S=(");
-    if (position.size() == 2) element.m_lX = position[0], element.m_lY = position[1];
-    if (size.size() == 2) element.m_lWidth = size[0], element.m_lHeight = size[1];
+// The step's copy of a diagram element: a box becomes an instance, placed
+// when its type line named a resource.
+std::unique_ptr<DST_CElement> CopyOf(const Dft_CElement& e, const DST_CNetworkReader::Placement* placement) {
+    std::unique_ptr<DST_CElement> copy;
+    if (e.kind == DFT_BOX) {
+        auto box = std::make_unique<DST_CFBInstance>();
+        if (placement) {
+            box->m_strTypeName = placement->m_strType;
+            box->m_strResource = placement->m_strResource;
+            box->m_bPlaced = !placement->m_strResource.empty();
+        }
+        copy = std::move(box);
+    } else {
+        copy = std::make_unique<DST_CElement>();
+    }
+    copy->m_lNumber = e.number;
+    copy->m_lKind = e.kind;
+    copy->m_lInputs = e.inputCount;
+    copy->m_lOutputs = e.outputCount;
+    copy->m_strName = e.name;
+    copy->m_lX = e.x, copy->m_lY = e.y, copy->m_lWidth = e.width, copy->m_lHeight = e.height;
+    return copy;
 }
 
 }  // namespace
@@ -54,93 +50,94 @@ DST_CDiagram1499::~DST_CDiagram1499() = default;
 
 void DST_CDiagram1499::Load() {
     QzC_CCryptFile file;
-    if (file.Open(m_strPath, qzc::CFile::modeRead, nullptr, nullptr, 1) != 1) return;
-    std::string text, line;
-    while (file.ReadString(line)) text += line + "\n";
-    file.Close();
-    // The first section must be the FBD body.
-    const size_t info = text.find("#info=");
-    if (info == std::string::npos) {
-        if (m_pStepReporter) m_pStepReporter->m_strText = m_strPath;
-        if (m_pStepReporter) m_pStepReporter->TraceAndShowSyntaxError();
+    DSI_CPouReader reader;
+    reader.SetOutput(m_pWindow, m_pBuildErrors);
+    const int32_t read = reader.ReadFile(file, m_strPath);
+    if (read == DSI_READ_NOT_OPENED) return;
+    if (read != DSI_READ_DONE) {
+        if (m_pStepReporter) {
+            m_pStepReporter->m_strText = m_strPath;
+            m_pStepReporter->TraceAndShowSyntaxError();
+        }
         ++m_lErrorCount;
         return;
     }
-    const size_t lineEnd = text.find('\n', info);
-    const std::string kind = plat::text::Trim(text.substr(info + 6, lineEnd - info - 6));
-    if (kind != "FBD") {
+    // The first section must be the FBD body.
+    const DSI_CPouHeader* header = reader.GetPass().GetHeader();
+    const DSI_CPouCode* body = nullptr;
+    for (const auto& record : reader.GetPass().GetElementList())
+        if ((body = dynamic_cast<const DSI_CPouCode*>(record.get()))) break;
+    if (!header || header->GetLanguage() != DSI_LANGUAGE_FBD || !body) {
         if (m_pStepReporter) m_pStepReporter->TraceAndShowError(dst_msg::NOT_FBD, {m_strPath});
         ++m_lErrorCount;
         return;
     }
-    const size_t end = text.find("#end_info", lineEnd);
-    ReadBody(text.substr(lineEnd + 1, end == std::string::npos ? std::string::npos : end - lineEnd - 1));
+    ReadBody(body->GetText());
 }
 
 void DST_CDiagram1499::ReadBody(const std::string& body) {
-    std::map<int32_t, DST_CElement*> byNumber;
-    std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> arcs;
-    std::stringstream lines(body);
-    std::string line;
-    DST_CFBInstance* lastBox = nullptr;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("@BOX:", 0) == 0) {
-            auto box = std::make_unique<DST_CFBInstance>();
-            ReadPlacement(*box, line);
-            const auto pins = NumbersAfter(line, "C=(");
-            if (pins.size() == 4) box->m_lInputs = pins[0] + pins[2], box->m_lOutputs = pins[1] + pins[3];
-            if (pins.size() == 2) box->m_lInputs = pins[0], box->m_lOutputs = pins[1];
-            lastBox = box.get();
-            byNumber[box->m_lNumber] = box.get();
-            m_elements.push_back(std::move(box));
-            continue;
+    m_bEmpty = plat::text::Trim(body).empty();
+    if (m_bEmpty) return;
+    DST_CNetworkReader reader;
+    if (reader.Read(body) != 0) {
+        if (m_pStepReporter) {
+            m_pStepReporter->m_strText = m_strPath;
+            m_pStepReporter->TraceAndShowSyntaxError();
         }
-        if (lastBox && (line.rfind("T=", 0) == 0 || line.rfind("t=", 0) == 0)) {
-            std::stringstream words(line.substr(2));
-            std::string type, resource;
-            words >> type >> resource;
-            if (type != "0" && resource.size() > 2) {
-                lastBox->m_strTypeName = type;
-                lastBox->m_strResource = plat::text::ToUpperAscii(resource.substr(2));
-                lastBox->m_bPlaced = true;
-                m_instances.push_back(lastBox);
-            }
-            lastBox = nullptr;
-            continue;
-        }
-        lastBox = nullptr;
-        if (line.rfind("@VAR:", 0) == 0) {
-            auto variable = std::make_unique<DST_CElement>();
-            variable->m_lKind = DST_KIND_VARIABLE;
-            ReadPlacement(*variable, line);
-            byNumber[variable->m_lNumber] = variable.get();
-            m_elements.push_back(std::move(variable));
-        } else if (line.rfind("@ARC:", 0) == 0) {
-            arcs.emplace_back(NumbersAfter(line, "F=("), NumbersAfter(line, "T=("));
-        }
+        ++m_lErrorCount;
+        return;
     }
-    for (const auto& [from, to] : arcs) {
-        if (from.size() != 2 || to.size() != 2 || !byNumber.count(from[0]) || !byNumber.count(to[0])) continue;
-        DST_CElement* source = byNumber[from[0]];
-        DST_CElement* destination = byNumber[to[0]];
-        source->m_outputs.push_back({from[1], destination, to[1]});
-        destination->m_inputs.push_back({to[1], source, from[1]});
-    }
+    std::map<const Dft_CElement*, DST_CElement*> copies;
+    std::vector<const Dft_CElement*> read;  // in the order of the copies
+    auto placementOf = [&](const Dft_CElement* e) -> const DST_CNetworkReader::Placement* {
+        for (const auto& [box, placement] : reader.Placements())
+            if (box == e) return &placement;
+        return nullptr;
+    };
+    for (auto* list : {&reader.Elements(), &reader.PinlessElements()})
+        for (const Dft_CElement* e : *list) {
+            m_elements.push_back(CopyOf(*e, placementOf(e)));
+            copies[e] = m_elements.back().get();
+            read.push_back(e);
+        }
+    for (const auto& [box, placement] : reader.Placements())
+        if (auto* instance = static_cast<DST_CFBInstance*>(copies[box]); instance->m_bPlaced)
+            m_instances.push_back(instance);
+    // Every wire once, from the output list of its source.
+    for (const Dft_CElement* source : read)
+        for (size_t k = 0; k < source->outputs.size(); ++k) {
+            DST_CElement* copy = copies[source];
+            DST_CElement* target = copies[source->outputs[k]];
+            copy->m_outputs.push_back({source->outputPins[k], target, source->targetPins[k]});
+            target->m_inputs.push_back({source->targetPins[k], copy, source->outputPins[k]});
+        }
     for (auto& element : m_elements)
         std::stable_sort(element->m_inputs.begin(), element->m_inputs.end(),
                          [](const DST_CPinLink& a, const DST_CPinLink& b) { return a.m_lPin < b.m_lPin; });
-    m_bEmpty = m_elements.empty();
+    for (const auto& network : reader.Networks())
+        for (const Dft_CElement* e : network->ordered) {
+            DST_CElement* copy = copies[e];
+            if (std::find(m_walk.begin(), m_walk.end(), copy) != m_walk.end()) continue;
+            copy->m_lSection = network->number;
+            m_walk.push_back(copy);
+        }
+    for (auto& element : m_elements)
+        if (std::find(m_walk.begin(), m_walk.end(), element.get()) == m_walk.end()) m_walk.push_back(element.get());
 }
 
 bool DST_CDiagram1499::AimsResources(std::vector<DST_CResource*>& allResources) {
-    for (auto& element : m_elements) {
+    for (DST_CElement* element : m_walk) {
         if (element->m_lKind == DST_KIND_VARIABLE) {
-            m_variables.push_back(element.get());
+            if (m_pDefinedWords) {
+                auto word = m_pDefinedWords->find(plat::text::ToUpperAscii(element->m_strName));
+                if (word != m_pDefinedWords->end()) element->m_strName = word->second;
+            }
+            m_variables.push_back(element);
             continue;
         }
-        auto* box = dynamic_cast<DST_CFBInstance*>(element.get());
-        if (!box || !box->m_bPlaced) {
+        auto* box = dynamic_cast<DST_CFBInstance*>(element);
+        if (!box) return false;
+        if (!box->m_bPlaced) {
             if (m_pStepReporter)
                 m_pStepReporter->Trace("DST_CDiagram1499::_AimsResources, pb on FB <" + element->m_strName + ">");
             return false;

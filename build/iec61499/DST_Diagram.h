@@ -3,12 +3,12 @@
 // FBD body read into elements, the instances placed on their resources, and
 // the resources' shares converted into FBD programs.
 //
-// The body is read here line by line ("@BOX", its "T=type R=config\resource"
-// line, "@VAR" and "@ARC"): each wire gives the pin at either end the
-// element and pin at its other end. The diagram checks of the FBD
-// translation are not made here; the generated programs go through them when
-// they are compiled.
+// The body is read by the diagram translation's reader (DST_CNetworkReader)
+// and its elements copied into the step's view (DST_Network.h). Only the
+// analysis that joins the pins is made here; the other checks of the FBD
+// translation run when the generated programs are compiled.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +33,12 @@ public:
 
     // Reads the network; the errors found are counted in m_lErrorCount.
     void Load();
-    // Reads the body text of an FBD section.
+    // Reads the body text of an FBD section; a wire that names no element of
+    // the body is reported (70) and counted.
     void ReadBody(const std::string& body);
+    // The project's defined words (upper-case word to its text): a network
+    // variable named by one takes its text as name.
+    void SetDefinedWords(const std::map<std::string, std::string>* words) { m_pDefinedWords = words; }
     // Places the instances on their resources (the first resource object of
     // a name joins `allResources` and opens the resource's error file);
     // false when a box has no resource.
@@ -50,6 +54,9 @@ public:
     std::vector<std::unique_ptr<DST_CElement>> m_elements;
     std::vector<DST_CFBInstance*> m_instances;
     std::vector<DST_CElement*> m_variables;
+    // The elements by diagram network, in the order of each network's
+    // elements; then those of no network.
+    std::vector<DST_CElement*> m_walk;
     std::vector<std::unique_ptr<DST_CResource>> m_resources;
     int32_t m_lErrorCount = 0;
     bool m_bEmpty = false;
@@ -59,4 +66,5 @@ private:
     Tov_IOutputSink* m_pWindow = nullptr;
     DST_CError* m_pStepReporter = nullptr;
     std::string m_strMessageFile;
+    const std::map<std::string, std::string>* m_pDefinedWords = nullptr;
 };

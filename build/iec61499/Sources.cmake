@@ -6,6 +6,7 @@ list(APPEND TOV_SOURCES
     iec61499/DST_Program.cpp
     iec61499/DST_Checks.cpp
     iec61499/DST_Links.cpp
+    iec61499/DST_NetworkReader.cpp
     iec61499/DST_Diagram.cpp
     iec61499/DST_Project.cpp
     iec61499/DST_Database.cpp
@@ -16,6 +17,7 @@ list(APPEND TOV_TEST_SOURCES
     iec61499/tests/DST_ResourceTest.cpp
     iec61499/tests/DST_ChecksTest.cpp
     iec61499/tests/DST_LinksTest.cpp
+    iec61499/tests/DST_DiagramTest.cpp
     iec61499/tests/DST_ProjectTest.cpp
     iec61499/tests/DST_DatabaseTest.cpp
     iec61499/tests/DST_StepTest.cpp

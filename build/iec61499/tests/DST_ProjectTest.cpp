@@ -10,7 +10,7 @@ namespace {
 
 // PROD on CFG1\RES1 feeds CONS on CFG2\RES2; the variable K feeds PROD.
 constexpr const char* kTwoResources =
-    "PROGRAM NET1\r\n#info= FBD\r\n"
+    "PROGRAM NET1\r\n#info= FBD\r\n@@NBID=3\r\n"
     "@BOX:1,P=(0,0),S=(4,4),C=(1,1,0,0),X=PROD\r\nT=FB_P R=CFG1\\RES1\r\n"
     "@BOX:2,P=(16,0),S=(4,4),C=(1,1,0,0),X=CONS\r\nT=FB_C R=cfg2\\res2\r\n"
     "@VAR:3,P=(0,0),S=(0,0),C=(1,1),X=K\r\n"
@@ -89,14 +89,17 @@ TEST_F(ProjectTest, AnUpToDateNetworkIsNotReadUnlessForced) {
 
 TEST_F(ProjectTest, ABoxWithoutResourceFailsTheNetworkStopsTheOthersAndClearsItsState) {
     Network("A1", kTwoResources);
-    Network("B2", "PROGRAM B2\r\n#info= FBD\r\n@BOX:1,P=(0,0),S=(4,4),C=(0,0),X=FB\r\nT=0\r\n#end_info\r\nEND_PROGRAM");
+    Network("B2", "PROGRAM B2\r\n#info= FBD\r\n@@NBID=1\r\n@BOX:1,P=(0,0),S=(4,4),C=(0,0),X=FB\r\nT=0\r\n#end_info\r\nEND_PROGRAM");
     Network("C3", kTwoResources);
     std::ofstream(folder / "DATA_IEC61499" / "Compile_B2.ic") << "TO RELINK\r\n";
     bool passed = false;
     step.SetDatabasePass([&](DST_CProject1499&) { return passed = true, 0; });
     EXPECT_EQ(step.Run(1), 1);
     EXPECT_FALSE(passed);
-    EXPECT_EQ(step.m_processed.size(), 2u);
+    // Network files are taken in name order.
+    ASSERT_EQ(step.m_processed.size(), 2u);
+    EXPECT_EQ(step.m_processed[0]->m_strFileName, "A1.stf");
+    EXPECT_EQ(step.m_processed[1]->m_strFileName, "B2.stf");
     EXPECT_FALSE(std::filesystem::exists(folder / "DATA_IEC61499" / "Compile_B2.ic"));
     EXPECT_FALSE(std::filesystem::exists(folder / "CFG1" / "RES1" / "A1.stf"));
     EXPECT_EQ(Posted(), (std::vector<int32_t>{dst_msg::SYNTAX_POU_NUMBER, dst_msg::STEP_END}));

@@ -17,7 +17,7 @@ constexpr int32_t kSint = 2, kDint = 3, kProgram = 1, kBlock = 3, kFbd = 4, kInp
 // PROD (FB_P on CONFIG1\RES1, its inputs fed by constants) feeds CONS
 // (FB_P on CONFIG2\RES2).
 std::string TwoResources(const std::string& name, const std::string& k) {
-    return "PROGRAM " + name + "\r\n#info= FBD\r\n"
+    return "PROGRAM " + name + "\r\n#info= FBD\r\n@@NBID=4\r\n"
            "@BOX:1,P=(0,0),S=(4,4),C=(2,1,0,0),X=PROD\r\nT=FB_P R=CONFIG1\\RES1\r\n"
            "@BOX:2,P=(16,0),S=(4,4),C=(2,1,0,0),X=CONS\r\nT=FB_P R=CONFIG2\\RES2\r\n"
            "@VAR:3,P=(0,0),S=(0,0),C=(1,1),X=" + k + "\r\n"
