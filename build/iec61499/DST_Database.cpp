@@ -1,20 +1,25 @@
 #include "build/iec61499/DST_Database.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "build/dbinterface/DDI_DbInterface.h"
 #include "build/iec61499/DST_Network.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
 namespace {
 
 constexpr int32_t kNoResource = 0;
 constexpr int32_t kScopeLocal = 2;
+constexpr int32_t kProgramPou = 1;
 
 std::unique_ptr<Ruk_CTPOU> CopyOf(const Ruk_CTPOU& row) {
     auto copy = std::make_unique<Ruk_CTPOU>();
@@ -66,6 +71,19 @@ Ruk_CTPOU* DST_CPouRows::FindAny(const std::string& name) const {
     return last;
 }
 
+const std::vector<DST_CSymbolUpdate::Declared>& DST_CSymbolUpdate::DeclaredIn(int32_t resource) {
+    auto [at, fresh] = m_declared.try_emplace(resource);
+    if (fresh) {
+        Ruk_CObList rows;
+        m_ddi.DsGetVariablesInstanceOfResource(rows, resource);
+        for (const auto& item : rows)
+            if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get()))
+                at->second.push_back(
+                    {plat::text::ToUpperAscii(symbol->m_Name), symbol->m_RefDefType, symbol->m_RefLibrary});
+    }
+    return at->second;
+}
+
 int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& reporter) {
     for (DST_CFBInstance* box : resource.m_instances) {
         if (box->m_pType) continue;
@@ -73,24 +91,64 @@ int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& rep
             if (type->m_strName == box->m_strTypeName && type->m_strResource == resource.m_strFullName)
                 box->m_pType = type.get();
         if (box->m_pType) continue;
-        const Ruk_CTPOU* row = m_pous.Find(plat::text::ToUpperAscii(box->m_strTypeName), resource.m_lRefResource, true);
-        if (!row || resource.m_lRefResource < 0) {
+        if (resource.m_lRefResource < 0) {
             reporter.TraceAndShowError(dst_msg::UNKNOWN_TYPE, {box->m_strTypeName, resource.m_strFullName});
             return dst_msg::UNKNOWN_TYPE;
         }
         auto type = std::make_unique<DST_CFBType>();
         type->m_strName = box->m_strTypeName;
         type->m_strResource = resource.m_strFullName;
-        type->m_lRefPou = row->m_RefPOUs;
-        Ruk_CObList parameters;
-        m_ddi.Server().DsGetFFBParameterFromPOU(parameters, row->m_RefPOUs);
-        for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
-            type->m_parameters.push_back(
-                {p->m_RefParameter, p->m_Name, p->m_RefDefType, p->m_RefParDirection, p->m_StringSize, p->m_RefLibrary});
+        const std::vector<Declared>& declared = DeclaredIn(resource.m_lRefResource);
+        const std::string name = plat::text::ToUpperAscii(box->m_strName);
+        auto own = std::find_if(declared.begin(), declared.end(), [&](const Declared& d) { return d.m_strName == name; });
+        if (own != declared.end() && own->m_lLibrary != 0) {
+            type->m_lRefLibrary = own->m_lLibrary;
+            type->m_lRefPou = own->m_lType;
+            std::vector<const Ruk_CFBAndParameter*> rows;
+            m_ddi.GetLibraryBlockParameters(rows, own->m_lType, own->m_lLibrary);
+            // One row per bound: a parameter is taken once.
+            for (const auto* p : rows)
+                if (type->m_parameters.empty() || type->m_parameters.back().m_lRef != p->m_RefParameter)
+                    type->m_parameters.push_back({p->m_RefParameter, p->m_ParamName, p->m_RefDefType,
+                                                  p->m_RefParDirection, p->m_StringSize, p->m_RefLibrary});
+        } else if (const Ruk_CTPOU* row =
+                       m_pous.Find(plat::text::ToUpperAscii(box->m_strTypeName), resource.m_lRefResource, true)) {
+            type->m_lRefPou = row->m_RefPOUs;
+            Ruk_CObList parameters;
+            m_ddi.Server().DsGetFFBParameterFromPOU(parameters, row->m_RefPOUs);
+            for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
+                type->m_parameters.push_back({p->m_RefParameter, p->m_Name, p->m_RefDefType, p->m_RefParDirection,
+                                              p->m_StringSize, p->m_RefLibrary});
+        }
+        if (type->m_lRefPou >= 0)
+            for (const Declared& d : declared)
+                if (d.m_lLibrary == type->m_lRefLibrary && d.m_lType == type->m_lRefPou)
+                    type->m_declared.push_back(d.m_strName);
         box->m_pType = type.get();
         m_types.push_back(std::move(type));
     }
     return 0;
+}
+
+int32_t DST_CSymbolUpdate::CheckInstances(DST_CResource& resource) {
+    for (const DST_CFBInstance* box : resource.m_instances) {
+        const std::string name = plat::text::ToUpperAscii(box->m_strName);
+        if (box->m_pType) {
+            const auto& declared = box->m_pType->m_declared;
+            if (std::find(declared.begin(), declared.end(), name) != declared.end()) continue;
+        }
+        resource.m_reporter.TraceAndShowErrorAt(dst_msg::NOT_DECLARED, box->m_strName, box->m_lX, box->m_lY,
+                                                {resource.m_strName, resource.m_strNetworkFile});
+        return dst_msg::NOT_DECLARED;
+    }
+    return 0;
+}
+
+int32_t DST_CSymbolUpdate::LibraryOf(const DST_CFBType& type, const DST_CParameter& parameter) const {
+    const bool elementary = (parameter.m_lType >= 1 && parameter.m_lType <= 6) || m_ddi.IsElementaryTypeRef(parameter.m_lType);
+    if (elementary) return 0;
+    if (type.m_lRefLibrary == 0 || parameter.m_lLibrary != 0) return parameter.m_lLibrary;
+    return type.m_lRefLibrary;
 }
 
 int32_t DST_CSymbolUpdate::SymbolData(DST_CResource& resource, DST_CVariable& variable) {
@@ -111,7 +169,12 @@ int32_t DST_CSymbolUpdate::SymbolData(DST_CResource& resource, DST_CVariable& va
         if (first + variable.m_lPin < type->m_parameters.size()) parameter = &type->m_parameters[first + variable.m_lPin];
     }
     if (!parameter) {
-        resource.m_reporter.TraceAndShowError(dst_msg::UNKNOWN_TYPE, {type->m_strName, resource.m_strNetworkFile});
+        // A library block names the parameter that is no input.
+        const bool named = type->m_lRefLibrary != 0 && variable.m_lDirection == DST_DIR_INPUT && variable.m_lPin >= 0 &&
+                           static_cast<size_t>(variable.m_lPin) < type->m_parameters.size();
+        resource.m_reporter.TraceAndShowError(
+            dst_msg::UNKNOWN_TYPE,
+            {named ? type->m_parameters[variable.m_lPin].m_strName : type->m_strName, resource.m_strNetworkFile});
         return dst_msg::UNKNOWN_TYPE;
     }
     if (variable.m_bNewSymbol) {
@@ -120,14 +183,14 @@ int32_t DST_CSymbolUpdate::SymbolData(DST_CResource& resource, DST_CVariable& va
         variable.m_lRefType = parameter->m_lType;
         variable.m_lRefParameter = parameter->m_lRef;
         variable.m_lStringSize = parameter->m_lStringSize;
-        variable.m_lRefLibrary = parameter->m_lLibrary;
+        variable.m_lRefLibrary = LibraryOf(*type, *parameter);
     } else {
         variable.m_strSymbolName = variable.m_strName;
     }
     return 0;
 }
 
-int32_t DST_CSymbolUpdate::UpdateDataBaseWithPouAndVar(DST_CResource& resource, std::set<int32_t>& stale) {
+int32_t DST_CSymbolUpdate::UpdateDataBaseWithPouAndVar(DST_CResource& resource, DST_StaleSymbols& stale) {
     const std::string& network = resource.m_strNetworkName;
     Ruk_CTPOU* row = m_pous.Find(network, resource.m_lRefResource);
     if (!row) {
@@ -171,8 +234,39 @@ int32_t DST_CSymbolUpdate::UpdateDataBaseWithPouAndVar(DST_CResource& resource, 
                             variable->m_lStringSize, variable->m_lRefLibrary, resource.m_lRefResource, "",
                             variable->m_lRefParameter);
         variable->m_bCreated = 1;
+        SetAlias(variable->m_lRefSymbol, variable->m_strName, resource.m_lRefResource);
     }
     for (const Ruk_SymbolMembers* symbol : left)
-        if (symbol->m_RefVarInstance == 1) stale.insert(symbol->m_RefSymbols);
+        if (symbol->m_RefVarInstance == 1) stale[symbol->m_RefSymbols] = symbol->m_RefResourcePOU;
     return 0;
+}
+
+void DST_CSymbolUpdate::SetAlias(int32_t symbol, const std::string& alias, int32_t resource) {
+    Ruk_CObList rows;
+    if (symbol <= 0 || !m_ddi.Server().DsGetASymbol(rows, symbol)) return;
+    if (auto* row = rows.GetAt<Ruk_CTSymbols>(0)) {
+        row->m_Alias = alias;
+        m_ddi.Server().DsAddSymbols(*row, resource);
+    }
+}
+
+void DST_CSymbolUpdate::DeleteStaleSymbols(const DST_CResource& resource, const DST_StaleSymbols& stale) {
+    if (stale.empty() || resource.m_lRefResource < 0) return;
+    const std::string folder =
+        plat::paths::Join(resource.m_strProjectFolder, plat::paths::ToNative(resource.m_strFullName));
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        files.push_back(plat::text::ToUpperAscii(it->path().filename().string()));
+    Ruk_CObList pous;
+    m_ddi.Server().DsGetPOUs(pous, resource.m_lRefResource);
+    for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
+        if (pou->m_RefPOUtype != kProgramPou) continue;
+        const std::string object = plat::text::ToUpperAscii(resource.m_strName + "_Pou_" + pou->m_Name + ".X");
+        const bool compiled = std::any_of(files.begin(), files.end(),
+                                          [&](const std::string& file) { return file.rfind(object, 0) == 0; });
+        if (compiled) continue;
+        for (const auto& [symbol, owner] : stale)
+            if (owner == pou->m_RefPOUs) m_ddi.DeleteSymbol(symbol);
+    }
 }

@@ -5,6 +5,7 @@
 //
 // Needs: the resources' references (DST_ResolveResource).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,13 +29,21 @@ struct DST_CParameter {
     bool IsOutput() const { return m_lDirection == 3 || m_lDirection == 6 || m_lDirection == 8; }
 };
 
-// An FB type as used on one resource.
+// An FB type as used on one resource: a POU of the project, or a block of a
+// library (m_lRefLibrary not 0, m_lRefPou the block's reference there).
 class DST_CFBType {
 public:
     std::string m_strName, m_strResource;
     int32_t m_lRefPou = -1;
+    int32_t m_lRefLibrary = 0;
     std::vector<DST_CParameter> m_parameters;
+    // The names (upper case) of the resource's instances declared of this type.
+    std::vector<std::string> m_declared;
 };
+
+// Symbols of generated programs that no border variable needs any more:
+// symbol reference to the POU that holds it.
+using DST_StaleSymbols = std::map<int32_t, int32_t>;
 
 class DST_CPouRows {
 public:
@@ -55,14 +64,23 @@ class DST_CSymbolUpdate {
 public:
     DST_CSymbolUpdate(DDI_CDbInterface& ddi, DST_CPouRows& pous) : m_ddi(ddi), m_pous(pous) {}
 
-    // The instances' FB types with their parameters (IEC 61499 POUs of the
-    // project); 0, or 6 (reported through `reporter`) for a type not known.
+    // The instances' FB types with their parameters: the library block of an
+    // instance declared in the resource with a library, else the IEC 61499
+    // POU of the type's name in the resource or in none (a type found in
+    // neither stays unresolved). 0, or 6 (reported through `reporter`) for a
+    // resource the project does not have.
     int32_t ResolveTypes(DST_CResource& resource, DST_CError& reporter);
+    // Every instance must be declared in its resource with its type; 0, or 4
+    // (reported at the first instance that is not).
+    int32_t CheckInstances(DST_CResource& resource);
     // The program's POU row (added when only another resource has one) and a
-    // symbol for each border variable; local variables of the program left
-    // over join `stale`. 0, or 3, 6 or 900 (reported and counted by the
-    // caller).
-    int32_t UpdateDataBaseWithPouAndVar(DST_CResource& resource, std::set<int32_t>& stale);
+    // symbol for each border variable, its alias the border name; local
+    // variables of the program left over join `stale`. 0, or 3, 6 or 900
+    // (reported and counted by the caller).
+    int32_t UpdateDataBaseWithPouAndVar(DST_CResource& resource, DST_StaleSymbols& stale);
+    // Deletes the stale symbols of the resource's programs that have no
+    // compiled object ("<resource>_Pou_<name>.x*" in the resource's folder).
+    void DeleteStaleSymbols(const DST_CResource& resource, const DST_StaleSymbols& stale);
 
     // The POU rows of the programs handled (for the exchange data).
     std::set<int32_t> m_programPous;
@@ -70,6 +88,17 @@ public:
 
 private:
     int32_t SymbolData(DST_CResource& resource, DST_CVariable& variable);
+    // The library of a border symbol: none for an elementary type, else the
+    // parameter's (a library block's own when the parameter names none).
+    int32_t LibraryOf(const DST_CFBType& type, const DST_CParameter& parameter) const;
+    void SetAlias(int32_t symbol, const std::string& alias, int32_t resource);
+    // The resource's declared function-block instances (read once).
+    struct Declared {
+        std::string m_strName;  // upper case
+        int32_t m_lType, m_lLibrary;
+    };
+    const std::vector<Declared>& DeclaredIn(int32_t resource);
+    std::map<int32_t, std::vector<Declared>> m_declared;
 
     DDI_CDbInterface& m_ddi;
     DST_CPouRows& m_pous;

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "build/dbinterface/DDI_DbInterface.h"
-#include "build/iec61499/DST_Database.h"
 #include "build/iec61499/DST_Links.h"
 #include "build/iec61499/DST_Project.h"
 #include "platform/paths/Paths.h"
@@ -95,18 +94,17 @@ int32_t DST_CDatabasePass::CollectConnections(DST_CDiagram1499& network, DST_CEr
 int32_t DST_CDatabasePass::Run(DST_CProject1499& project, DST_CError& reporter) {
     for (DST_CDiagram1499* network : project.m_processed)
         for (auto& resource : network->m_resources) DST_ResolveResource(m_ddi, *resource);
-    DST_CPouRows pous;
-    pous.Load(m_ddi);
-    DST_CSymbolUpdate symbols(m_ddi, pous);
-    std::set<int32_t> stale;
+    m_pous.Load(m_ddi);
     DST_CDiagram1499* last = nullptr;
     for (DST_CDiagram1499* network : project.m_processed) {
         last = network;
         int32_t error = 0;
         for (auto& resource : network->m_resources)
-            if (!error) error = symbols.ResolveTypes(*resource, reporter);
+            if (!error) error = m_symbols.ResolveTypes(*resource, reporter);
         for (auto& resource : network->m_resources)
-            if (!error) error = symbols.UpdateDataBaseWithPouAndVar(*resource, stale);
+            if (!error) error = m_symbols.CheckInstances(*resource);
+        for (auto& resource : network->m_resources)
+            if (!error) error = m_symbols.UpdateDataBaseWithPouAndVar(*resource, m_stale);
         if (!error) error = CollectConnections(*network, reporter);
         if (error) {
             project.ClearNetworkState(plat::paths::StemName(network->m_strFileName));
@@ -118,9 +116,15 @@ int32_t DST_CDatabasePass::Run(DST_CProject1499& project, DST_CError& reporter) 
         if (last) project.ClearNetworkState(plat::paths::StemName(last->m_strFileName));
         return dst_msg::TWO_PRODUCERS;
     }
+    const bool projectCompiled = project.IsProjectCompiled();
     DST_CLinkUpdate links(m_ddi, reporter);
     if (const int32_t error = links.UpdateResourceLinks(m_connections)) return error;
-    links.UpdateExchangeData(m_connections, stale, symbols.m_programPous);
+    std::set<int32_t> stale;
+    for (const auto& entry : m_stale) stale.insert(entry.first);
+    links.UpdateExchangeData(m_connections, stale, m_symbols.m_programPous);
     links.AddStatusVariables();
+    if (projectCompiled)
+        for (DST_CDiagram1499* network : project.m_processed)
+            for (auto& resource : network->m_resources) m_symbols.DeleteStaleSymbols(*resource, m_stale);
     return 0;
 }

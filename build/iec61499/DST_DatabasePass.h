@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "build/iec61499/DST_Checks.h"
+#include "build/iec61499/DST_Database.h"
 
 class DDI_CDbInterface;
 class DST_CDiagram1499;
@@ -16,16 +17,19 @@ class DST_CProject1499;
 
 class DST_CDatabasePass {
 public:
-    explicit DST_CDatabasePass(DDI_CDbInterface& ddi) : m_ddi(ddi) {}
+    explicit DST_CDatabasePass(DDI_CDbInterface& ddi) : m_ddi(ddi), m_symbols(ddi, m_pous) {}
     // 0, or the error number that ended the pass (reported; the network
     // being handled has its compile state cleared).
     int32_t Run(DST_CProject1499& project, DST_CError& reporter);
 
     std::vector<DST_CConnection> m_connections;
+    DST_StaleSymbols m_stale;
 
 private:
     int32_t CollectConnections(DST_CDiagram1499& network, DST_CError& reporter);
     bool AddConnection(DST_CVariable* producer, DST_CVariable* consumer);
 
     DDI_CDbInterface& m_ddi;
+    DST_CPouRows m_pous;
+    DST_CSymbolUpdate m_symbols;
 };

@@ -24,6 +24,12 @@ void DST_CProject1499::SetDatabase(DDI_CDbInterface& ddi) {
     };
 }
 
+bool DST_CProject1499::IsProjectCompiled() const {
+    INC_CCompileState state;
+    state.SetProjectPath(m_strProjectFolder);
+    return state.IsProjectCompiled() != 0;
+}
+
 std::string DST_CProject1499::NetworkStatePath(const std::string& name) const {
     return plat::paths::Join(plat::paths::Join(m_strProjectFolder, kNetworkFolder), "Compile_" + name + ".ic");
 }

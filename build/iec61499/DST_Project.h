@@ -52,6 +52,8 @@ public:
     // again; a file that stays is reported (901) and counted.
     bool ClearNetworkState(const std::string& name);
     bool IsNetworkToCompile(const std::string& name) const;
+    // The project's compile state holds "COMPILED".
+    bool IsProjectCompiled() const;
     DST_CError& StepReporter() { return m_reporter; }
 
     std::vector<std::unique_ptr<DST_CDiagram1499>> m_networks;

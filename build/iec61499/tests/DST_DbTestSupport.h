@@ -13,4 +13,8 @@ inline int64_t Scalar(const std::string& projectFolder, const std::string& sql) 
     return ruk_test::QueryScalar(db, sql, ruk_test::NullScalar::Value);
 }
 
+inline std::string Text(const std::string& projectFolder, const std::string& sql) {
+    return ruk_test::QueryText(projectFolder + "/PrjLibrary.mdb", sql);
+}
+
 }  // namespace dst_test

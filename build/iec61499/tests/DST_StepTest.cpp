@@ -40,6 +40,9 @@ protected:
         project.AddParameter(type, "IN", kDint, kInput, 1);
         project.AddParameter(type, "S", kSint, kInput, 2);
         project.AddParameter(type, "OUT", kDint, kOutput, 3);
+        // The instances declared in their resources.
+        project.AddVariable("PROD", 1, 1, type, 3, 2);
+        project.AddVariable("CONS", res2, 1, type, 3, 2);
         project.AddPou(1, "NET1", kProgram, kFbd, 1);
         project.AddPou(1, "NET2", kProgram, kFbd, 2);
         project.Run("UPDATE POUs SET Is1499 = 1");
