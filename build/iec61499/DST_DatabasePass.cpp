@@ -6,7 +6,9 @@
 #include "build/dbinterface/DDI_DbInterface.h"
 #include "build/iec61499/DST_Links.h"
 #include "build/iec61499/DST_Project.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -126,5 +128,32 @@ int32_t DST_CDatabasePass::Run(DST_CProject1499& project, DST_CError& reporter) 
     if (projectCompiled)
         for (DST_CDiagram1499* network : project.m_processed)
             for (auto& resource : network->m_resources) m_symbols.DeleteStaleSymbols(*resource, m_stale);
+    return 0;
+}
+
+int32_t DST_CDatabasePass::WriteLostShares(DST_CDiagram1499& network) {
+    std::vector<const Ruk_CTPOU*> rows;
+    for (const auto& row : m_pous.m_rows) {
+        if (plat::text::ToUpperAscii(row->m_Name) != network.m_strNetworkName || row->m_RefResource == 0) continue;
+        const bool kept = std::any_of(network.m_resources.begin(), network.m_resources.end(),
+                                      [&](const auto& r) { return r->m_lRefResource == row->m_RefResource; });
+        if (!kept) rows.push_back(row.get());
+        if (network.m_bEmpty && !rows.empty()) break;
+    }
+    for (const Ruk_CTPOU* row : rows) {
+        std::string configuration, resourceName;
+        int32_t configurationRef = 0;
+        m_ddi.GetConfigurationOfResource(row->m_RefResource, configuration, configurationRef);
+        m_ddi.GetResourceName(row->m_RefResource, resourceName);
+        DST_CResource lost(configuration + "\\" + resourceName, network.m_strProjectFolder, network.m_strNetworkName,
+                           network.m_strFileName);
+        lost.m_lRefResource = row->m_RefResource;
+        lost.m_lRefConfiguration = configurationRef;
+        lost.m_strProgramPassword = row->m_Password;
+        if (const int32_t result = lost.WriteProgram(&lost.m_strProgramPassword)) return result;
+        DST_StaleSymbols stale;
+        m_symbols.UpdateDataBaseWithPouAndVar(lost, stale);
+        m_symbols.DeleteStaleSymbols(lost, stale);
+    }
     return 0;
 }

@@ -22,6 +22,12 @@ public:
     // being handled has its compile state cleared).
     int32_t Run(DST_CProject1499& project, DST_CError& reporter);
 
+    // After the network's programs are written: every resource that holds a
+    // POU row of the network but none of its instances (for an empty
+    // network, the first such row) gets the empty program, its POU's
+    // symbols become stale and are deleted. 0 or the first failure.
+    int32_t WriteLostShares(DST_CDiagram1499& network);
+
     std::vector<DST_CConnection> m_connections;
     DST_StaleSymbols m_stale;
 

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
+#include "build/dbinterface/DDI_DbInterface.h"
 #include "build/iec61499/DST_DatabasePass.h"
 #include "platform/paths/Paths.h"
 #include "shared/compilestate/CompileState.h"
@@ -19,9 +21,12 @@ DST_CProject1499::~DST_CProject1499() {
 }
 
 void DST_CProject1499::SetDatabase(DDI_CDbInterface& ddi) {
-    m_databasePass = [&ddi](DST_CProject1499& project) {
-        return DST_CDatabasePass(ddi).Run(project, project.StepReporter());
-    };
+    auto pass = std::make_shared<DST_CDatabasePass>(ddi);
+    m_databasePass = [pass](DST_CProject1499& project) { return pass->Run(project, project.StepReporter()); };
+    m_lostShares = [pass](DST_CDiagram1499& network) { return pass->WriteLostShares(network); };
+    int32_t consistent = 0;
+    m_definedWords.clear();
+    for (const auto& [word, definition] : ddi.LoadDefinedWords(consistent)) m_definedWords[word] = definition.m_strText;
 }
 
 bool DST_CProject1499::IsProjectCompiled() const {
@@ -54,6 +59,7 @@ void DST_CProject1499::LoadNetworkList() {
     for (const std::string& path : files) {
         auto network = std::make_unique<DST_CDiagram1499>(path, plat::paths::FileName(path), m_strProjectFolder);
         network->SetReporting(m_pBuildErrors, m_pWindow, &m_reporter, m_strMessageFile);
+        network->SetDefinedWords(&m_definedWords);
         m_networks.push_back(std::move(network));
     }
 }
@@ -65,6 +71,8 @@ int32_t DST_CProject1499::WritePrograms() {
         const std::string name = plat::paths::StemName(network->m_strFileName);
         if (!IsNetworkToCompile(name)) continue;
         if (const int32_t result = network->WritePrograms()) return result;
+        if (m_lostShares)
+            if (const int32_t result = m_lostShares(*network)) return result;
         state.SetIec61499Compiled(name);
     }
     return 0;

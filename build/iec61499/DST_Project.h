@@ -5,6 +5,7 @@
 // FBD program in the resource's folder, to be compiled like any POU.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,14 @@ public:
     // cannot bring the database in line: it counts an error and writes no
     // program.
     void SetDatabasePass(std::function<int32_t(DST_CProject1499&)> pass) { m_databasePass = std::move(pass); }
-    // The database pass of this step on the build's database interface.
+    // After a network's programs are written: the resources that lost their
+    // share of it get the empty program; 0 or the first failure.
+    void SetLostShares(std::function<int32_t(DST_CDiagram1499&)> write) { m_lostShares = std::move(write); }
+    // The database pass of this step on the build's database interface, the
+    // lost shares, and the project's defined words.
     void SetDatabase(DDI_CDbInterface& ddi);
+    // Network variables named by a defined word (upper case) take its text.
+    void SetDefinedWords(std::map<std::string, std::string> words) { m_definedWords = std::move(words); }
 
     // Runs the step; the number of errors. With `force` every network is
     // read, otherwise those whose compile state asks for it.
@@ -70,4 +77,6 @@ private:
     ERR_CError* m_pBuildErrors = nullptr;
     Tov_IOutputSink* m_pWindow = nullptr;
     std::function<int32_t(DST_CProject1499&)> m_databasePass;
+    std::function<int32_t(DST_CDiagram1499&)> m_lostShares;
+    std::map<std::string, std::string> m_definedWords;
 };

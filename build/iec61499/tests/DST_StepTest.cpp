@@ -79,11 +79,14 @@ protected:
     size_t processed = 0;
 };
 
+// The variable feeding PROD's first input is named by a defined word.
 TEST_F(DST_StepTest, ANetworkOverTwoConfigurationsGivesProgramsSymbolsALinkItsExchangeAndTheStatus) {
-    Network("NET1", TwoResources("NET1", "5"));
+    project.AddDefine("KVAL", "5");
+    Network("NET1", TwoResources("NET1", "kval"));
     ASSERT_TRUE(Open());
     ASSERT_EQ(Step(), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
     const auto res1Program = dst_test::ReadAll(std::filesystem::path(project_) / "CONFIG1" / "RES1" / "NET1.stf");
+    EXPECT_NE(res1Program.find("@VAR:3,P=(0,0),S=(0,0),C=(1,1),X=5\r\n"), std::string::npos) << res1Program;
     EXPECT_NE(res1Program.find("@VAR:6,P=(0,0),S=(0,0),C=(1,1),X=NET1_PROD_OUT\r\n"), std::string::npos) << res1Program;
     const auto res2Program = dst_test::ReadAll(std::filesystem::path(project_) / "CONFIG2" / "RES2" / "NET1.stf");
     EXPECT_NE(res2Program.find("@VAR:6,P=(0,0),S=(0,0),C=(1,1),X=NET1_CONS_IN\r\n"), std::string::npos) << res2Program;
@@ -151,6 +154,28 @@ TEST_F(DST_StepTest, RebuildingOneChangedNetworkKeepsTheOtherNetworksRowsLinksAn
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\" WHERE RefDataLink = " + DDI_Sql::N(net2Row)), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Resource links\""), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name LIKE 'NET2_%'"), 2);
+}
+
+// CONS moves to RES1: RES2 keeps its POU row of NET1 but gets the empty
+// program, and the symbols and the exchange row of the connection go (the
+// project was compiled; no program has an object file yet).
+TEST_F(DST_StepTest, AResourceThatLostItsShareGetsTheEmptyProgramAndLosesItsSymbols) {
+    Network("NET1", TwoResources("NET1", "5"));
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Step(), 0);
+    ASSERT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_CONS_IN'"), 1);
+
+    project.AddVariable("CONS", 1, 1, Scalar("SELECT RefPOUs FROM POUs WHERE Name = 'FB_P'"), 3, 2);
+    std::string moved = TwoResources("NET1", "5");
+    moved.replace(moved.find("R=CONFIG2\\RES2"), 14, "R=CONFIG1\\RES1");
+    std::ofstream(std::filesystem::path(project_) / "Compile.ic", std::ios::binary) << "COMPILED\r\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Network("NET1", moved);
+    ASSERT_EQ(Step(), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_EQ(dst_test::ReadAll(std::filesystem::path(project_) / "CONFIG2" / "RES2" / "NET1.stf"),
+              "PROGRAM NET1\r\n#info= FBD\r\n#end_info\r\n#info= ID_MAX\r\nNextId=0\r\n#end_info\r\nEND_PROGRAM");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name IN ('NET1_CONS_IN', 'NET1_PROD_OUT')"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\""), 0);
 }
 
 }  // namespace dst_step_test
