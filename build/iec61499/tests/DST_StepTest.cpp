@@ -157,8 +157,9 @@ TEST_F(DST_StepTest, RebuildingOneChangedNetworkKeepsTheOtherNetworksRowsLinksAn
 }
 
 // CONS moves to RES1: RES2 keeps its POU row of NET1 but gets the empty
-// program, and the symbols and the exchange row of the connection go (the
-// project was compiled; no program has an object file yet).
+// program, and the exchange row of the connection goes. The project was
+// compiled: the stale symbol of RES2's program goes too, that of RES1's
+// program stays while the program has a compiled object.
 TEST_F(DST_StepTest, AResourceThatLostItsShareGetsTheEmptyProgramAndLosesItsSymbols) {
     Network("NET1", TwoResources("NET1", "5"));
     ASSERT_TRUE(Open());
@@ -169,12 +170,14 @@ TEST_F(DST_StepTest, AResourceThatLostItsShareGetsTheEmptyProgramAndLosesItsSymb
     std::string moved = TwoResources("NET1", "5");
     moved.replace(moved.find("R=CONFIG2\\RES2"), 14, "R=CONFIG1\\RES1");
     std::ofstream(std::filesystem::path(project_) / "Compile.ic", std::ios::binary) << "COMPILED\r\n";
+    std::ofstream(std::filesystem::path(project_) / "CONFIG1" / "RES1" / "RES1_Pou_NET1.xob") << "object";
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Network("NET1", moved);
     ASSERT_EQ(Step(), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
     EXPECT_EQ(dst_test::ReadAll(std::filesystem::path(project_) / "CONFIG2" / "RES2" / "NET1.stf"),
               "PROGRAM NET1\r\n#info= FBD\r\n#end_info\r\n#info= ID_MAX\r\nNextId=0\r\n#end_info\r\nEND_PROGRAM");
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name IN ('NET1_CONS_IN', 'NET1_PROD_OUT')"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_CONS_IN'"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_PROD_OUT'"), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\""), 0);
 }
 
