@@ -1,11 +1,10 @@
 #include "build/iec61499/DST_Diagram.h"
 
-#include "build/frontend/DSI_PouReader.h"
-#include "build/iec61499/DST_NetworkReader.h"
-
 #include <algorithm>
 #include <map>
 
+#include "build/frontend/DSI_PouReader.h"
+#include "build/iec61499/DST_NetworkReader.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "shared/messages/ERR_Error.h"
@@ -35,6 +34,72 @@ std::unique_ptr<DST_CElement> CopyOf(const Dft_CElement& e, const DST_CNetworkRe
     copy->m_strName = e.name;
     copy->m_lX = e.x, copy->m_lY = e.y, copy->m_lWidth = e.width, copy->m_lHeight = e.height;
     return copy;
+}
+
+// The step's copies of the reader's elements, in reading order.
+struct Copies {
+    std::map<const Dft_CElement*, DST_CElement*> byOriginal;
+    std::vector<const Dft_CElement*> originals;
+    DST_CElement* Of(const Dft_CElement* e) const {
+        auto at = byOriginal.find(e);
+        return at == byOriginal.end() ? nullptr : at->second;
+    }
+};
+
+// Copies every element; the placed boxes become the instances, in the order
+// of their type lines.
+Copies CopyElements(DST_CNetworkReader& reader, std::vector<std::unique_ptr<DST_CElement>>& elements,
+                    std::vector<DST_CFBInstance*>& instances) {
+    Copies copies;
+    auto placementOf = [&](const Dft_CElement* e) -> const DST_CNetworkReader::Placement* {
+        for (const auto& [box, placement] : reader.Placements())
+            if (box == e) return &placement;
+        return nullptr;
+    };
+    for (auto* list : {&reader.Elements(), &reader.PinlessElements()})
+        for (const Dft_CElement* e : *list) {
+            elements.push_back(CopyOf(*e, placementOf(e)));
+            copies.byOriginal[e] = elements.back().get();
+            copies.originals.push_back(e);
+        }
+    for (const auto& [box, placement] : reader.Placements())
+        if (auto* instance = dynamic_cast<DST_CFBInstance*>(copies.Of(box)); instance && instance->m_bPlaced)
+            instances.push_back(instance);
+    return copies;
+}
+
+// Every wire once, from the output list of its source, at both its ends;
+// inputs end in pin order.
+void JoinWires(const Copies& copies, std::vector<std::unique_ptr<DST_CElement>>& elements) {
+    for (const Dft_CElement* source : copies.originals)
+        for (size_t k = 0; k < source->outputs.size(); ++k) {
+            DST_CElement* copy = copies.Of(source);
+            DST_CElement* target = copies.Of(source->outputs[k]);
+            if (!target) continue;
+            copy->m_outputs.push_back({source->outputPins[k], target, source->targetPins[k]});
+            target->m_inputs.push_back({source->targetPins[k], copy, source->outputPins[k]});
+        }
+    for (auto& element : elements)
+        std::stable_sort(element->m_inputs.begin(), element->m_inputs.end(),
+                         [](const DST_CPinLink& a, const DST_CPinLink& b) { return a.m_lPin < b.m_lPin; });
+}
+
+// The elements by diagram network (each remembers its network), then those
+// of none.
+std::vector<DST_CElement*> WalkByNetwork(DST_CNetworkReader& reader, const Copies& copies,
+                                         const std::vector<std::unique_ptr<DST_CElement>>& elements) {
+    std::vector<DST_CElement*> walk;
+    auto walked = [&](const DST_CElement* e) { return std::find(walk.begin(), walk.end(), e) != walk.end(); };
+    for (const auto& network : reader.Networks())
+        for (const Dft_CElement* e : network->ordered) {
+            DST_CElement* copy = copies.Of(e);
+            if (!copy || walked(copy)) continue;
+            copy->m_lSection = network->number;
+            walk.push_back(copy);
+        }
+    for (const auto& element : elements)
+        if (!walked(element.get())) walk.push_back(element.get());
+    return walk;
 }
 
 }  // namespace
@@ -87,42 +152,9 @@ void DST_CDiagram1499::ReadBody(const std::string& body) {
         ++m_lErrorCount;
         return;
     }
-    std::map<const Dft_CElement*, DST_CElement*> copies;
-    std::vector<const Dft_CElement*> read;  // in the order of the copies
-    auto placementOf = [&](const Dft_CElement* e) -> const DST_CNetworkReader::Placement* {
-        for (const auto& [box, placement] : reader.Placements())
-            if (box == e) return &placement;
-        return nullptr;
-    };
-    for (auto* list : {&reader.Elements(), &reader.PinlessElements()})
-        for (const Dft_CElement* e : *list) {
-            m_elements.push_back(CopyOf(*e, placementOf(e)));
-            copies[e] = m_elements.back().get();
-            read.push_back(e);
-        }
-    for (const auto& [box, placement] : reader.Placements())
-        if (auto* instance = static_cast<DST_CFBInstance*>(copies[box]); instance->m_bPlaced)
-            m_instances.push_back(instance);
-    // Every wire once, from the output list of its source.
-    for (const Dft_CElement* source : read)
-        for (size_t k = 0; k < source->outputs.size(); ++k) {
-            DST_CElement* copy = copies[source];
-            DST_CElement* target = copies[source->outputs[k]];
-            copy->m_outputs.push_back({source->outputPins[k], target, source->targetPins[k]});
-            target->m_inputs.push_back({source->targetPins[k], copy, source->outputPins[k]});
-        }
-    for (auto& element : m_elements)
-        std::stable_sort(element->m_inputs.begin(), element->m_inputs.end(),
-                         [](const DST_CPinLink& a, const DST_CPinLink& b) { return a.m_lPin < b.m_lPin; });
-    for (const auto& network : reader.Networks())
-        for (const Dft_CElement* e : network->ordered) {
-            DST_CElement* copy = copies[e];
-            if (std::find(m_walk.begin(), m_walk.end(), copy) != m_walk.end()) continue;
-            copy->m_lSection = network->number;
-            m_walk.push_back(copy);
-        }
-    for (auto& element : m_elements)
-        if (std::find(m_walk.begin(), m_walk.end(), element.get()) == m_walk.end()) m_walk.push_back(element.get());
+    const Copies copies = CopyElements(reader, m_elements, m_instances);
+    JoinWires(copies, m_elements);
+    m_walk = WalkByNetwork(reader, copies, m_elements);
 }
 
 bool DST_CDiagram1499::AimsResources(std::vector<DST_CResource*>& allResources) {
