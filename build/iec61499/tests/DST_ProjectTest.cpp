@@ -107,6 +107,26 @@ TEST_F(ProjectTest, ABoxWithoutResourceFailsTheNetworkStopsTheOthersAndClearsIts
     EXPECT_NE(sink.lines[0].text.find("B2.stf"), std::string::npos);
 }
 
+TEST_F(ProjectTest, ANetworkInAnotherLanguageIsError1AndAnUnreadableOneError70) {
+    Network("A1", "PROGRAM A1\r\n#info= ST\r\nx := 1;\r\n#end_info\r\nEND_PROGRAM");
+    EXPECT_EQ(step.Run(1), 1);
+    ASSERT_EQ(Posted(), (std::vector<int32_t>{dst_msg::NOT_FBD, dst_msg::STEP_END}));
+    EXPECT_NE(sink.lines[0].text.find("A1.stf"), std::string::npos);
+
+    sink.lines.clear();
+    Network("A1", std::string("PROGRAM A1\r\n#info= FBD\r\n\x01\x02\r\nEND_PROGRAM"));
+    DST_CProject1499 again;
+    again.SetProjectFolder(folder.string());
+    again.SetBuildReporter(&errors);
+    again.SetOutputWindow(&sink);
+    EXPECT_EQ(again.Run(1), 1);
+    ASSERT_GE(sink.lines.size(), 2u);
+    const auto& refused = sink.lines[sink.lines.size() - 2];
+    EXPECT_EQ(refused.module, dst_msg::MODULE_POU);
+    EXPECT_EQ(refused.number, dst_msg::SYNTAX_POU_NUMBER);
+    EXPECT_NE(refused.text.find("A1.stf"), std::string::npos);
+}
+
 TEST_F(ProjectTest, AStateFileThatCannotBeDeletedIsAnErrorLineNeverAMessageBox) {
     std::filesystem::create_directories(folder / "DATA_IEC61499" / "Compile_NET1.ic" / "held");
     EXPECT_FALSE(step.ClearNetworkState("NET1"));
