@@ -150,6 +150,11 @@ int32_t DST_CDatabasePass::WriteLostShares(DST_CDiagram1499& network) {
         lost.m_lRefResource = row->m_RefResource;
         lost.m_lRefConfiguration = configurationRef;
         lost.m_strProgramPassword = row->m_Password;
+        // Its program file is reported like the others, in the build's list.
+        if (const DST_CError* reporter = network.StepReporter()) {
+            lost.m_reporter.SetErrorService(reporter->GetErrorService());
+            lost.m_reporter.SetOutputWindow(reporter->GetOutputWindow());
+        }
         if (const int32_t result = lost.WriteProgram(&lost.m_strProgramPassword)) return result;
         DST_StaleSymbols stale;
         m_symbols.UpdateDataBaseWithPouAndVar(lost, stale);

@@ -49,6 +49,7 @@ public:
     // Writes the program of every resource of the network; 0 or the first
     // failure.
     int32_t WritePrograms();
+    DST_CError* StepReporter() const { return m_pStepReporter; }
 
     std::string m_strPath, m_strFileName, m_strNetworkName, m_strProjectFolder;
     std::vector<std::unique_ptr<DST_CElement>> m_elements;

@@ -70,6 +70,15 @@ protected:
         return result;
     }
     int64_t Scalar(const std::string& sql) const { return dst_test::Scalar(project_, sql); }
+    // NET1 again with CONS declared and placed in RES1 (a newer file).
+    void MoveConsToRes1() const {
+        const auto type = static_cast<int32_t>(Scalar("SELECT RefPOUs FROM POUs WHERE Name = 'FB_P'"));
+        project.AddVariable("CONS", 1, 1, type, 3, 2);
+        std::string moved = TwoResources("NET1", "5");
+        moved.replace(moved.find("R=CONFIG2\\RES2"), 14, "R=CONFIG1\\RES1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Network("NET1", moved);
+    }
     std::vector<int32_t> Posted() const {
         std::vector<int32_t> out;
         for (const auto& line : sink.lines) out.push_back(line.number);
@@ -166,19 +175,33 @@ TEST_F(DST_StepTest, AResourceThatLostItsShareGetsTheEmptyProgramAndLosesItsSymb
     ASSERT_EQ(Step(), 0);
     ASSERT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_CONS_IN'"), 1);
 
-    project.AddVariable("CONS", 1, 1, Scalar("SELECT RefPOUs FROM POUs WHERE Name = 'FB_P'"), 3, 2);
-    std::string moved = TwoResources("NET1", "5");
-    moved.replace(moved.find("R=CONFIG2\\RES2"), 14, "R=CONFIG1\\RES1");
+    MoveConsToRes1();
     std::ofstream(std::filesystem::path(project_) / "Compile.ic", std::ios::binary) << "COMPILED\r\n";
     std::ofstream(std::filesystem::path(project_) / "CONFIG1" / "RES1" / "RES1_Pou_NET1.xob") << "object";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Network("NET1", moved);
     ASSERT_EQ(Step(), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
     EXPECT_EQ(dst_test::ReadAll(std::filesystem::path(project_) / "CONFIG2" / "RES2" / "NET1.stf"),
               "PROGRAM NET1\r\n#info= FBD\r\n#end_info\r\n#info= ID_MAX\r\nNextId=0\r\n#end_info\r\nEND_PROGRAM");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_CONS_IN'"), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_PROD_OUT'"), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\""), 0);
+}
+
+// The empty program of a resource that lost its share cannot be written:
+// message 2, and the network stays to be compiled.
+TEST_F(DST_StepTest, AnEmptyProgramThatCannotBeWrittenIsReported) {
+    Network("NET1", TwoResources("NET1", "5"));
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Step(), 0);
+    const auto res2Program = std::filesystem::path(project_) / "CONFIG2" / "RES2" / "NET1.stf";
+    std::filesystem::remove(res2Program);
+    std::filesystem::create_directories(res2Program / "held");
+
+    MoveConsToRes1();
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Posted(), (std::vector<int32_t>{dst_msg::PROGRAM_FILE, dst_msg::STEP_END}));
+    DST_CProject1499 state;
+    state.SetProjectFolder(project_);
+    EXPECT_TRUE(state.IsNetworkToCompile("NET1"));
 }
 
 }  // namespace dst_step_test
