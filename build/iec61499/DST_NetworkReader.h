@@ -25,7 +25,9 @@ public:
     int Read(const std::string& body);
 
     // The boxes with a type line, in reading order.
-    const std::vector<std::pair<const Dft_CElement*, Placement>>& Placements() const { return m_placements; }
+    const std::vector<std::pair<const Dft_CElement*, Placement>>& Placements() const {
+        return m_placements;
+    }
 
 protected:
     void OnInstanceLine(const std::string& text) override;

@@ -1,8 +1,7 @@
-#include "build/iec61499/DST_Diagram.h"
-
 #include <gtest/gtest.h>
 
 #include "build/core/Tov_Output.h"
+#include "build/iec61499/DST_Diagram.h"
 #include "build/iec61499/tests/DST_TestSupport.h"
 #include "shared/messages/ERR_Error.h"
 
@@ -23,7 +22,8 @@ struct NetworkReadingTest : ::testing::Test {
     ERR_CError errors;
     Tov_CCollectingSink sink;
     DST_CError reporter;
-    DST_CDiagram1499 network{(folder / "DATA_IEC61499" / "net1.stf").string(), "net1.stf", folder.string()};
+    DST_CDiagram1499 network{(folder / "DATA_IEC61499" / "net1.stf").string(), "net1.stf",
+                             folder.string()};
     std::vector<DST_CResource*> all;
 };
 
@@ -32,12 +32,13 @@ struct NetworkReadingTest : ::testing::Test {
 TEST_F(NetworkReadingTest, BoxesTakeFourPinCountsTheirTypeLineAndTheWiresAtBothEnds) {
     const std::map<std::string, std::string> words = {{"LIMIT", "100"}};
     network.SetDefinedWords(&words);
-    network.ReadBody("@@NBID=3\r\n"
-                     "@BOX:1,P=(0,0),S=(4,4),C=(0,0,1,1),X=A\r\nT=FB_A R=cfg\\res1\r\n"
-                     "@BOX:2,P=(32,0),S=(4,4),C=(2,1,0,0),X=B\r\nT=FB_B R=CFG\\RES2\r\n"
-                     "@VAR:3,P=(16,0),S=(0,0),C=(1,1),X=limit\r\n"
-                     "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,1)\r\nP=(0.0;0.0)\r\n"
-                     "@ARC:D=0,Z=(0,0),F=(3,0),T=(2,0)\r\nP=(0.0;0.0)\r\n");
+    network.ReadBody(
+        "@@NBID=3\r\n"
+        "@BOX:1,P=(0,0),S=(4,4),C=(0,0,1,1),X=A\r\nT=FB_A R=cfg\\res1\r\n"
+        "@BOX:2,P=(32,0),S=(4,4),C=(2,1,0,0),X=B\r\nT=FB_B R=CFG\\RES2\r\n"
+        "@VAR:3,P=(16,0),S=(0,0),C=(1,1),X=limit\r\n"
+        "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,1)\r\nP=(0.0;0.0)\r\n"
+        "@ARC:D=0,Z=(0,0),F=(3,0),T=(2,0)\r\nP=(0.0;0.0)\r\n");
     ASSERT_EQ(network.m_lErrorCount, 0);
     EXPECT_EQ(network.m_strNetworkName, "NET1");
     ASSERT_EQ(network.m_instances.size(), 2u);
@@ -67,8 +68,9 @@ TEST_F(NetworkReadingTest, BoxesTakeFourPinCountsTheirTypeLineAndTheWiresAtBothE
 }
 
 TEST_F(NetworkReadingTest, AWireToAnElementTheBodyDoesNotHoldIsError70) {
-    network.ReadBody("@@NBID=1\n@BOX:1,P=(0,0),S=(4,4),C=(1,1),X=A\nT=FB_A R=CFG\\RES1\n"
-                     "@ARC:D=0,Z=(0,0),F=(9,0),T=(1,0)\nP=(0.0;0.0)\n");
+    network.ReadBody(
+        "@@NBID=1\n@BOX:1,P=(0,0),S=(4,4),C=(1,1),X=A\nT=FB_A R=CFG\\RES1\n"
+        "@ARC:D=0,Z=(0,0),F=(9,0),T=(1,0)\nP=(0.0;0.0)\n");
     EXPECT_EQ(network.m_lErrorCount, 1);
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].module, dst_msg::MODULE_POU);
