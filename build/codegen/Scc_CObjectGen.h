@@ -16,9 +16,6 @@
 #include <string>
 #include <vector>
 
-// The name of the local variable file in the output folder.
-inline constexpr const char* SCC_LOCAL_VAR_FILE = "_Scc_LocalVarFile.ic";
-
 // A code generator variant of a C POU: the generator's layout with the
 // symbols a C POU's object file carries and no interface fetches.
 template <class Generator>

@@ -15,6 +15,7 @@ list(APPEND TOV_SOURCES
     codegen/Gpc_ListFile.cpp
     codegen/Scc_CObjectGen.cpp
     codegen/Scc_PouWriter.cpp
+    codegen/Gcsc_SourceFile.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
@@ -30,4 +31,5 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/ObjectListingTest.cpp
     codegen/tests/SccObjectTest.cpp
     codegen/tests/SccPouWriterTest.cpp
+    codegen/tests/SccSourceFileTest.cpp
 )
