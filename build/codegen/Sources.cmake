@@ -16,6 +16,12 @@ list(APPEND TOV_SOURCES
     codegen/Scc_CObjectGen.cpp
     codegen/Scc_PouWriter.cpp
     codegen/Gcsc_SourceFile.cpp
+    codegen/Gcsc_Scc.cpp
+    codegen/Gcsc_SccNames.cpp
+    codegen/Gcsc_SccStatements.cpp
+    codegen/Gcsc_SccCalls.cpp
+    codegen/Gcsc_AccessPath.cpp
+    codegen/Gcsc_SccSfc.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
@@ -32,4 +38,8 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/SccObjectTest.cpp
     codegen/tests/SccPouWriterTest.cpp
     codegen/tests/SccSourceFileTest.cpp
+    codegen/tests/SccGeneratorTest.cpp
+    codegen/tests/SccNamesTest.cpp
+    codegen/tests/SccExpressionTest.cpp
+    codegen/tests/SccAccessPathTest.cpp
 )
