@@ -22,6 +22,7 @@ list(APPEND TOV_SOURCES
     codegen/Gcsc_SccCalls.cpp
     codegen/Gcsc_AccessPath.cpp
     codegen/Gcsc_SccSfc.cpp
+    codegen/Gcsc_Sfc.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp
@@ -42,4 +43,5 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/SccNamesTest.cpp
     codegen/tests/SccExpressionTest.cpp
     codegen/tests/SccAccessPathTest.cpp
+    codegen/tests/SccSfcTest.cpp
 )
