@@ -42,6 +42,7 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/SccGeneratorTest.cpp
     codegen/tests/SccNamesTest.cpp
     codegen/tests/SccExpressionTest.cpp
+    codegen/tests/SccCompileTest.cpp
     codegen/tests/SccAccessPathTest.cpp
     codegen/tests/SccSfcTest.cpp
 )
