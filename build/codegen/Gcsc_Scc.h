@@ -250,6 +250,7 @@ public:
     void GenSfcFbCall(cls_gclb0smb& block);
     std::string GetParameterCopyLine(const cls_gclb0smb& parameter);
     static std::string GetFbInstanceHeader(const cls_gclb0smb& block);
+    static std::string GetFbInstanceHeader(const std::string& blockName);
     void GenFbInputCopy(const cls_gclb0smb& blockType, cls_gclb0smb& instance,
                         cls_gclb0smb& parameter, cls_gclb0smb& value, const cls_gclb0smb* offset);
     void GenFbStringInputCopy(cls_gclb0smb& instance, cls_gclb0smb& parameter, cls_gclb0smb& value,

@@ -169,7 +169,11 @@ std::string gcsc0scc_CScc::GetParameterCopyLine(const cls_gclb0smb& parameter) {
 }
 
 std::string gcsc0scc_CScc::GetFbInstanceHeader(const cls_gclb0smb& block) {
-    const std::string n = "_SCC_" + block.GetName() + "___" + block.GetName();
+    return GetFbInstanceHeader(block.GetName());
+}
+
+std::string gcsc0scc_CScc::GetFbInstanceHeader(const std::string& blockName) {
+    const std::string n = "_SCC_" + blockName + "___" + blockName;
     return "\ttypVa " + n + ";\n\n\t" + n + " = _SCC_TB_PARAMVA[ 0 ].Va;\n";
 }
 

@@ -23,6 +23,7 @@ list(APPEND TOV_SOURCES
     codegen/Gcsc_AccessPath.cpp
     codegen/Gcsc_SccSfc.cpp
     codegen/Gcsc_Sfc.cpp
+    codegen/Scc_SourceGenerator.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     codegen/tests/TicTableTest.cpp

@@ -3,7 +3,9 @@
 // leaves the code function instead of trapping.
 #include <cstdlib>
 
-#include "build/codegen/Gcsc_SourceFile.h"
+#include "build/codegen/Dcp_SfcObject.h"
+#include "build/codegen/Scc_PouWriter.h"
+#include "build/codegen/Scc_SourceGenerator.h"
 #include "build/codegen/tests/SccFixture.h"
 
 using namespace gclb;
@@ -24,10 +26,12 @@ const char* const kAppliHeader = R"(#ifndef APPLI_H
 #define _SCC_t2 ( ( typVa ) 40 )
 #define _SCC_s ( ( typVa ) 64 )
 #define _SCC_s2 ( ( typVa ) 128 )
+#define _SCC_SEQ_S1 ( ( typVa ) 200 )
+#define _SCC_SEQ_T1 ( ( typVa ) 208 )
+#define _SCC_SEQ___GT0 ( ( typVa ) 216 )
 extern typVa _SCC_VA_RET_SUB;
 extern strParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];
 extern strParamVa _SCC_RET_PARAMVA;
-uchar _SCC_pump_Code( void );
 #endif
 )";
 
@@ -35,6 +39,7 @@ const char* const kMain = R"(#include <dsys0def.h>
 #include <dker0def.h>
 #include <dwng0def.h>
 #include <appli.h>
+#include <pump.h>
 
 extern uint32 dsysLastWarning;
 typVa _SCC_VA_RET_SUB;
@@ -106,20 +111,34 @@ struct SccCompileTest : SccFixture {
         return Written();
     }
 
-    // Writes "pump.c" and "appli.h" into the test's folder.
-    void WriteSources(const std::string& body) {
-        gcsc0scc_CSourceFile file;
-        ASSERT_TRUE(file.Open(folder + "/pump.c"));
-        file.WriteStandardIncludes();
-        file.WriteAppliInclude();
-        file.WriteFunctionHead("pump", {}, 1);
-        file.Write(body);
-        file.WriteReturn(0);
-        file.WriteFunctionEnd();
-        file.Close();
+    // The lines of a text, each with its line end.
+    static std::list<gcsc0scc_CLine> Lines(const std::string& text) {
+        std::list<gcsc0scc_CLine> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.emplace_back(line + "\n");
+        return lines;
+    }
+
+    // Writes "<POU>.c" through the POU writer, and "appli.h" and "main.c",
+    // into the test's folder.
+    void WriteSources(const std::vector<Scc_CElement>& elements,
+                      const std::string& parameters = "void") {
+        Scc_CSourceGenerator source(ctx, request.m_strPouName);
+        ASSERT_TRUE(Scc_CPouWriter(ctx, source).WritePou(elements, false));
         std::ofstream(folder + "/appli.h") << kAppliHeader;
+        // The POU's own header, which the resource's generation writes.
+        std::ofstream(folder + "/" + request.m_strPouName + ".h")
+            << "uchar _SCC_" << request.m_strPouName << "_Code( " << parameters << " );\n";
         std::ofstream(folder + "/main.c") << kMain;
     }
+
+    void WritePump() {
+        const std::list<gcsc0scc_CLine> lines = Lines(Body());
+        body = DCP_NewSfcElement(DCP_KIND_PLAIN);
+        WriteSources({Scc_CElement{body.get(), {&lines, {}}, {}, {}}});
+    }
+
+    std::unique_ptr<DCP_CSfcObject> body;
 
     // Runs a command in the test's folder; its output goes to the message.
     int Run(const std::string& command, std::string& output) {
@@ -140,18 +159,50 @@ struct SccCompileTest : SccFixture {
 
 TEST_F(SccCompileTest, TheGeneratedCodeCompilesAgainstTheKernelHeaders) {
     if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
-    WriteSources(Body());
+    WritePump();
     std::string output;
     EXPECT_EQ(Run(Gcc() + "-fsyntax-only pump.c", output), 0) << output;
 }
 
 TEST_F(SccCompileTest, AZeroDivisorPostsTheWarningInsteadOfTrapping) {
     if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
-    WriteSources(Body());
+    WritePump();
     std::string output;
     ASSERT_EQ(Run(Gcc() + "pump.c main.c '" + TOV_CKERNEL_SUPPORT + "' -o pump", output), 0)
         << output;
     EXPECT_EQ(Run("./pump", output), 0) << output;
+}
+
+TEST_F(SccCompileTest, AnSfcProgramCompilesWithItsDispatcher) {
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    request.m_strPouName = "SEQ";
+    cls_gclb0smb* x = Global("x", T_DINT);
+    cls_gclb0smb* t1 = Local("T1", T_BOOL | DC_TRANS);
+    gen->IncIndent();
+    gen->AssignStat(*x, nullptr, nullptr);
+    Push({" = ", "1"});
+    gen->EndStatement();
+    const std::list<gcsc0scc_CLine> action = Lines(Written());
+    Restart();
+    ASSERT_EQ(gen->AssignStat(*t1, nullptr, nullptr), GCSC_ASSIGN_TRANSITION);
+    Push({x, " > ", "0", " )", " )"});
+    gen->EndStatement();
+    const std::list<gcsc0scc_CLine> condition = Lines(Written());
+
+    auto s1 = DCP_NewSfcElement(DCP_KIND_STEP);
+    auto t = DCP_NewSfcElement(DCP_KIND_TRANSITION);
+    auto gt0 = DCP_NewSfcElement(DCP_KIND_TRANSITION);
+    s1->SetName("S1"), t->SetName("T1"), gt0->SetName("__GT0");
+    WriteSources(
+        {Scc_CElement{s1.get(), {&action, {}}, {}, {}},
+         Scc_CElement{t.get(), {&condition, {}}, {}, {}}, Scc_CElement{gt0.get(), {}, {}, {}}},
+        "typVa SfcStpTrsVa, uchar cuCodeType");
+    std::string output;
+    EXPECT_EQ(Run(Gcc() + "-fsyntax-only SEQ.c", output), 0) << output;
+    std::stringstream text;
+    text << std::ifstream(folder + "/SEQ.c").rdbuf();
+    EXPECT_NE(text.str().find("\treturn( ( uchar ) ( KBF_DINT( _SCC_x ) > 0 ) );\n"),
+              std::string::npos);
 }
 
 }  // namespace
