@@ -53,6 +53,7 @@ gcsc0scc_CScc::gcsc0scc_CScc(cls_gclb0ctx& ctx) : m_rCtx(ctx) {
     s.timeCaptureMode = 0;
     s.firstTime.clear();
     s.secondTime.clear();
+    s.loopChecks.clear();
     if (s.localVarFile) std::fclose(s.localVarFile);
     const cls_gctr0cmd* request = ctx.GetCompileRequest();
     const std::string path =
@@ -193,9 +194,23 @@ void gcsc0scc_CScc::WriteAndErase(Position first, Position end) {
 
 void gcsc0scc_CScc::FlushStatement() {
     Path().Resolve(1);
-    GCSC_TextList& e = gcsc0scc_State().expressions;
-    // A condition or loop header has no else branch of its own.
-    GuardDivisions(e.begin(), e.end());
+    gcsc0scc_CState& s = gcsc0scc_State();
+    GCSC_TextList& e = s.expressions;
+    // A condition or loop header has no else branch of its own: its
+    // divisors are checked before it.
+    const std::vector<std::string> divisors = Divisors(e.begin(), e.end());
+    if (!divisors.empty()) WriteDivisionCheck(divisors, s.divisionType);
+    const bool loop =
+        !e.empty() && (e.front().rfind("for", 0) == 0 || e.front().rfind("while", 0) == 0);
+    if (loop && !divisors.empty()) s.loopChecks.push_back({s.indent, divisors, s.divisionType});
+    // The end of a loop body: the header's condition comes again.
+    if (e.size() == 1 && e.front() == "}" && !s.loopChecks.empty() &&
+        s.loopChecks.back().indent == s.indent) {
+        IncIndent();
+        WriteDivisionCheck(s.loopChecks.back().divisors, s.loopChecks.back().divisionType);
+        DecIndent();
+        s.loopChecks.pop_back();
+    }
     WriteIndent();
     WriteAndErase(e.begin(), e.end());
     Write("\n");
@@ -251,8 +266,7 @@ std::vector<std::string> gcsc0scc_CScc::Divisors(Position first, Position end) c
     return divisors;
 }
 
-std::string gcsc0scc_CScc::_FindWngSet() const {
-    const uint8_t code = gcsc0scc_State().divisionType;
+std::string gcsc0scc_CScc::WarningCall(uint8_t code) const {
     if (code == GCSC_DIV_OTHER || code >= std::size(kDivisionWords))
         Trace("gcsc0scc_CScc::_FindWngSet -> case not managed");
     const char* word = code < std::size(kDivisionWords) ? kDivisionWords[code] : "";
@@ -260,11 +274,11 @@ std::string gcsc0scc_CScc::_FindWngSet() const {
            plat::text::ToUpperAscii(RequestPouName()) + " );\n";
 }
 
-void gcsc0scc_CScc::WriteZeroDivisorLines() {
+void gcsc0scc_CScc::WriteZeroDivisorLines(uint8_t divisionType) {
     WriteIndent();
     Write("KBF_SINT( VMO_SYSVA_RESMODE ) = VMO_RESMODE_RS;\n");
     WriteIndent();
-    Write(_FindWngSet());
+    Write(WarningCall(divisionType));
     WriteIndent();
     Write("return( ( uchar ) 0 );\n");
 }
@@ -287,19 +301,23 @@ int32_t gcsc0scc_CScc::GenDivisionGuard() {
     Write(";\n");
     WriteCloseBrace();
     WriteElseOpen();
-    WriteZeroDivisorLines();
+    WriteZeroDivisorLines(gcsc0scc_State().divisionType);
     WriteCloseBrace();
     return 0;
 }
 
 void gcsc0scc_CScc::GuardDivisions(Position first, Position end) {
     const std::vector<std::string> divisors = Divisors(first, end);
-    if (divisors.empty()) return;
+    if (!divisors.empty()) WriteDivisionCheck(divisors, gcsc0scc_State().divisionType);
+}
+
+void gcsc0scc_CScc::WriteDivisionCheck(const std::vector<std::string>& divisors,
+                                       uint8_t divisionType) {
     WriteIndent();
     Write("if ( !( " + JoinAnd(divisors) + " )");
     WriteConditionEnd();
     IncIndent();
-    WriteZeroDivisorLines();
+    WriteZeroDivisorLines(divisionType);
     WriteCloseBrace();
 }
 

@@ -66,6 +66,14 @@ struct gcsc0scc_CState {
     std::string firstTime, secondTime;
     int32_t paramCounter = 0;
     uint8_t divisionType = 0;
+    // Divisors of open loop headers, checked again at the end of each pass
+    // through the loop body (the header's condition is evaluated again).
+    struct LoopCheck {
+        int32_t indent = 0;
+        std::vector<std::string> divisors;
+        uint8_t divisionType = 0;
+    };
+    std::vector<LoopCheck> loopChecks;
     // The generator that made the containers; only it deletes them.
     const void* owner = nullptr;
 };
@@ -116,6 +124,10 @@ public:
     void SetFbMode(int32_t flag) { gcsc0scc_State().fbMode = flag; }
     int32_t IsFbMode() const { return gcsc0scc_State().fbMode; }
     void SetPouName(const std::string& name) { gcsc0scc_State().pouName = name; }
+    // The names the POU compiler sets the modes by.
+    void SetFunction(int32_t flag) { SetFunctionMode(flag); }
+    void SetFunctionBlock(int32_t flag) { SetFbMode(flag); }
+    void SetBlockName(const std::string& name) { SetPouName(name); }
     std::string GetPouName() const { return gcsc0scc_State().pouName; }
     void SetParamValueMode(int32_t flag) { gcsc0scc_State().paramValueMode = flag; }
     // Off also empties the two captured time operands.
@@ -301,9 +313,13 @@ private:
     std::string GetDivisorText(Position division, Position end) const;
     // The divisors of every " / " in [first, end).
     std::vector<std::string> Divisors(Position first, Position end) const;
-    std::string _FindWngSet() const;
+    // The warning call of the current division type.
+    std::string _FindWngSet() const { return WarningCall(gcsc0scc_State().divisionType); }
+    std::string WarningCall(uint8_t divisionType) const;
     // The resource-mode, warning and return lines of a zero divisor.
-    void WriteZeroDivisorLines();
+    void WriteZeroDivisorLines(uint8_t divisionType);
+    // Leaves the code function when one of the divisors is zero.
+    void WriteDivisionCheck(const std::vector<std::string>& divisors, uint8_t divisionType);
     // Before a line that divides without an else branch of its own: leaves
     // the code function when a divisor of [first, end) is zero.
     void GuardDivisions(Position first, Position end);

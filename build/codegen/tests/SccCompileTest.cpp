@@ -60,8 +60,10 @@ int main( void )
     dsysLastWarning = 0;
     KBF_DINT( _SCC_b ) = 2;
     _SCC_pump_Code();
-    if ( dsysLastWarning != 0 || KBF_DINT( _SCC_x ) != 3 || KBF_BOOL( _SCC_q ) != 1 ) return 5;
+    if ( KBF_DINT( _SCC_x ) != 3 || KBF_BOOL( _SCC_q ) != 1 ) return 5;
     if ( KBF_TIME( _SCC_t ) != VMO_MODULO_TIME - 5 ) return 6;
+    /* The loop divides by b until b is 0. */
+    if ( dsysLastWarning != VMO_KWNG_TICDINTDIVZ || KBF_DINT( _SCC_b ) != 0 ) return 7;
     return 0;
 }
 )";
@@ -70,7 +72,8 @@ struct SccCompileTest : SccFixture {
     static bool HasGcc() { return std::system("gcc --version >/dev/null 2>&1") == 0; }
 
     // The body of x := a / b; IF a / b > 0 THEN q := TRUE; END_IF;
-    // t := t1 - t2; s := s2; q := go OR q; written at indentation 1.
+    // t := t1 - t2; s := s2; q := go OR q; and a loop, written at
+    // indentation 1.
     std::string Body() {
         cls_gclb0smb *x = Global("x", T_DINT), *a = Global("a", T_DINT), *b = Global("b", T_DINT);
         cls_gclb0smb *q = Global("q", T_BOOL), *go = Global("go", T_BOOL);
@@ -108,6 +111,18 @@ struct SccCompileTest : SccFixture {
 
         Push({GCSC_BEGIN_MARK, go, " || ", q});
         gen->GenAssign(*q, 1);
+
+        // WHILE x / b > 0 DO b := b - 1; END_WHILE; ends at a zero divisor.
+        gen->PushExpression("while ( ");
+        Push({x, " / ", b, " > ", "0", " )"});
+        gen->FlushStatement();
+        gen->PushExpression("{");
+        gen->FlushStatement();
+        gen->IncIndent();
+        gen->AssignStat(*b, nullptr, nullptr);
+        Push({" = ", b, " - ", "1"});
+        gen->EndStatement();
+        gen->GenEndBlock();
         return Written();
     }
 

@@ -132,6 +132,38 @@ TEST_F(SccStatementTest, DivisionsOfConditionsLoopHeadersAndReturnsAreCheckedBef
               check + "return( ( uchar ) ( KBF_DINT( _SCC_a ) / KBF_DINT( _SCC_b ) ) );\n");
 }
 
+TEST_F(SccStatementTest, ALoopConditionIsCheckedOnEntryAndAfterEachPass) {
+    gen->SetDivisionType(GCSC_DIV_INT);
+    gen->PushExpression("while ( ");
+    Push({a, " / ", b, " )"});
+    gen->FlushStatement();
+    gen->PushExpression("{");
+    gen->FlushStatement();
+    gen->IncIndent();
+    gen->SetDivisionType(GCSC_DIV_DINT);
+    StartAssignment();
+    Push({"1"});
+    gen->EndStatement();
+    gen->GenEndBlock();
+    const std::string check =
+        "if ( !( KBF_DINT( _SCC_b ) ) )\n"
+        "{\n"
+        "\tKBF_SINT( VMO_SYSVA_RESMODE ) = VMO_RESMODE_RS;\n"
+        "\tdsysWngSet( VMO_KWNG_TICINTDIVZ, (uint32)_SCC_PUMP );\n"
+        "\treturn( ( uchar ) 0 );\n"
+        "}\n";
+    std::string again;
+    for (size_t from = 0, to; from < check.size(); from = to + 1) {
+        to = check.find('\n', from);
+        again += "\t" + check.substr(from, to - from + 1);
+    }
+    EXPECT_EQ(
+        Written(),
+        check +
+            "while ( KBF_DINT( _SCC_a ) / KBF_DINT( _SCC_b ) )\n{\n\tKBF_DINT( _SCC_x ) = 1;\n" +
+            again + "}\n");
+}
+
 TEST_F(SccStatementTest, DeferredLinesComeIndentedBeforeTheGuard) {
     gen->IncIndent();
     gen->DeferLine("_SCC_mv = 4;\n");
