@@ -37,7 +37,7 @@ std::vector<std::string> Scc_CPouWriter::HeadNames() const {
     std::vector<std::string> names;
     if (const cls_gclb0tsy* table = m_rCtx.GetSymbolTable()) {
         table->ForEach([&](cls_gclb0smb* s) {
-            if (s->GetUsed() == USED_OPT_MARK && std::find(names.begin(), names.end(), s->GetName()) == names.end())
+            if ((s->GetUsed() & USED_OPT_MARK) && std::find(names.begin(), names.end(), s->GetName()) == names.end())
                 names.push_back(s->GetName());
         });
     }

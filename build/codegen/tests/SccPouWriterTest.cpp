@@ -53,7 +53,8 @@ TEST_F(SccPouWriterTest, AFunctionFetchesItsParametersAndHandsBackItsResult) {
     cls_gclb0smb* f = Sym(OBJ_F, "F", ORG_PRJ);
     f->SetCount(2);
     f->SetPar(0, Var("A", T_DINT | USED_OPT_MARK));
-    f->SetPar(1, Var("B", T_DINT));
+    f->SetPar(1, Var("B", T_DINT | USED_NOT | USED_OPT_MARK));
+    Var("C", T_DINT | USED_NOT);
     ctx.SetPou(f);
     auto body = DCP_NewSfcElement(DCP_KIND_PLAIN);
     const std::list<gcsc0scc_CLine> lines = {gcsc0scc_CLine("\tx = 1;\n"), gcsc0scc_CLine("\n"), gcsc0scc_CLine("")};
@@ -61,7 +62,7 @@ TEST_F(SccPouWriterTest, AFunctionFetchesItsParametersAndHandsBackItsResult) {
     EXPECT_TRUE(writer.WritePou({element}, false));
     const std::vector<std::string> expected = {
         "open out/F.c",
-        "head A",
+        "head A B",
         "begin F kind 1",
         "line \ttypVa _SCC_m1, _SCC_m2;\n",
         "line \ttypVa _SCC_F_A, _SCC_F_B;\n\n",
