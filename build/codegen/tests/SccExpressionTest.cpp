@@ -131,6 +131,20 @@ TEST_F(SccExpressionTest, AnOutputIsReferencedBeforeItIsAssigned) {
     EXPECT_EQ(Written(), "INT_IOREF( _SCC_o, 0 );\nkerStrCpy( _SCC_s, _SCC_t );\n");
 }
 
+TEST_F(SccExpressionTest, AStructureIsCopiedAsAWhole) {
+    cls_gclb0smb* type = Sym(OBJ_S, "T", 0);
+    cls_gclb0smb* a = Global("a", 0);
+    cls_gclb0smb* b = Global("b", 0);
+    a->SetTypeSymbol(type);
+    b->SetTypeSymbol(type);
+    ASSERT_EQ(gen->AssignStat(*a, b, nullptr), GCSC_ASSIGN_PLAIN);
+    Push({", KVA_ADDRESS( ", GCSC_BEGIN_MARK});
+    gen->GenMemCopyClose(a, *b);
+    gen->EndStatement();
+    EXPECT_EQ(Written(),
+              "dsysMemCpy( KVA_ADDRESS( _SCC_a ), KVA_ADDRESS( _SCC_b ), sizeof( _SCC_strT ) );\n");
+}
+
 TEST_F(SccExpressionTest, CallsPassTheirParametersThroughTheTable) {
     cls_gclb0smb* x = Global("x", T_DINT);
     cls_gclb0smb* five = Constant("__CDINT00000005", T_DINT, "5");
