@@ -24,13 +24,32 @@ Dft_ISymbols::BlockKind Dft_CCompilerNames::KindOfBlock(const std::string& upper
     }
 }
 
-// Elementary variables and constants only; BOOL is named "BOOLEAN" in diagrams.
-std::string Dft_CCompilerNames::VariableType(const std::string& upperName) const {
-    const cls_gclb0smb* s = Find(m_ctx, upperName);
-    if (s == nullptr || (s->GetObject() != gclb::OBJ_V && s->GetObject() != gclb::OBJ_C)) return std::string();
+namespace {
+
+// The diagram name of an elementary type: BOOL is "BOOLEAN"; none for others.
+std::string DiagramTypeName(const cls_gclb0smb* s) {
     const std::string name = cls_gclb0smb::TypeName(s->GetType());
     if (name == "NIL") return std::string();
     return name == "BOOL" ? "BOOLEAN" : name;
+}
+
+}  // namespace
+
+// Elementary variables and constants only.
+std::string Dft_CCompilerNames::VariableType(const std::string& upperName) const {
+    const cls_gclb0smb* s = Find(m_ctx, upperName);
+    if (s == nullptr || (s->GetObject() != gclb::OBJ_V && s->GetObject() != gclb::OBJ_C)) return std::string();
+    return DiagramTypeName(s);
+}
+
+std::string Dft_CCompilerNames::OutputType(const std::string& upperBlock, uint16_t pin) const {
+    const cls_gclb0smb* s = Find(m_ctx, upperBlock);
+    if (s == nullptr) return std::string();
+    if (s->GetObject() == gclb::OBJ_F) return pin == 0 ? DiagramTypeName(s) : std::string();
+    if (s->GetObject() == gclb::OBJ_O) s = s->GetBlockType();
+    if (s == nullptr || s->GetObject() != gclb::OBJ_B || pin >= s->GetOutputCount()) return std::string();
+    const cls_gclb0smb* output = s->GetOutput(pin);
+    return output == nullptr ? std::string() : DiagramTypeName(output);
 }
 
 std::string Dft_CCompilerNames::OutputName(const std::string& upperBlock, uint16_t pin) const {

@@ -11,6 +11,7 @@ public:
     BlockKind KindOfBlock(const std::string& upperName) const override;
     std::string VariableType(const std::string& upperName) const override;
     std::string OutputName(const std::string& upperBlock, uint16_t pin) const override;
+    std::string OutputType(const std::string& upperBlock, uint16_t pin) const override;
     // New symbols of the symbol table: a local variable, an instance of a block type.
     bool DeclareVariable(const std::string& name, const std::string& typeName) override;
     bool DeclareInstance(const std::string& name, const std::string& upperBlock) override;

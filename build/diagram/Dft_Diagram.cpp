@@ -119,7 +119,27 @@ int Dft_CDiagram::Connect(const Dft_CLink& link) {
     Dft_LinkByPosition(target, source);
     source->AddOutput(link.sourcePin, targetPin, target);
     target->SetInput(targetPin, link.sourcePin, source, link.plain == 0);
+    if (target->kind == DFT_BOX || target->kind == DFT_ORR) JoinParameters(target);
     return 0;
+}
+
+// The parameter elements of a block feed it as by plain links from their
+// output 1 to the pins they name; they record no output connection.
+void Dft_CDiagram::JoinParameters(Dft_CElement* target) {
+    auto& records = ParameterRecords();
+    auto record = std::find_if(records.begin(), records.end(), [target](const Dft_CParameterRecord& r) {
+        return r.number == target->number && r.used == 0;
+    });
+    if (record == records.end()) return;
+    record->used = 1;
+    for (size_t k = 0; k < record->elementNumbers.size(); ++k) {
+        auto at = m_byNumber.find(record->elementNumbers[k]);
+        if (at == m_byNumber.end()) continue;
+        Dft_CElement* parameter = at->second;
+        JoinNetworks(parameter, target, true);
+        Dft_LinkByPosition(target, parameter);
+        target->SetInput(record->inputPins[k], 1, parameter, false);
+    }
 }
 
 Dft_CNetworkRecord* Dft_CDiagram::NetworkOf(const Dft_CElement* e) {

@@ -25,6 +25,11 @@ public:
     // The running number of "__EDTMP" temporaries; sourceName ends their names.
     void SetSourceName(const std::string& name) { m_sourceName = name; }
     int32_t TemporaryCounter() const { return m_tempCounter; }
+    // Counts one more temporary and gives its number.
+    int32_t NextTemporaryNumber() { return ++m_tempCounter; }
+    // Order mode: only the execution order is wanted; no symbol is asked for types.
+    void SetOrderMode(bool on) { m_orderMode = on; }
+    bool OrderMode() const { return m_orderMode; }
     void InsertFanOutTemporaries(std::vector<Dft_CElement*>& network);
 
 private:
@@ -32,6 +37,7 @@ private:
     int ConnectLinks();
     int Connect(const Dft_CLink& link);
     void JoinNetworks(Dft_CElement* source, Dft_CElement* target, bool plain);
+    void JoinParameters(Dft_CElement* target);
     Dft_CNetworkRecord* NetworkOf(const Dft_CElement* e);
     void RemoveNetwork(Dft_CNetworkRecord* record);
     Dft_CNetworkRecord* NewNetwork();
@@ -46,5 +52,6 @@ private:
     std::vector<Dft_CLink> m_links;
     bool m_cycle = false;
     int32_t m_tempCounter = 0;
+    bool m_orderMode = false;
     std::string m_sourceName;
 };

@@ -61,6 +61,25 @@ public:
     int32_t typedBox = 0;
     int32_t executable = 0;
     uint16_t translationKind = 0;
+    uint16_t initialTranslationKind = 0;
+
+    // Bookkeeping of the network translation.
+    std::string trailer;          // further ST text written after the element's statement
+    std::string passThrough;      // a coil: the signal at its right side
+    std::string className;        // a block: its upper-case name before an instance name replaced it
+    uint16_t visit = 0;
+    int32_t currentInputPin = -1;
+    int32_t consumedOutputs = -1;
+    uint16_t linkCount = 0;
+    uint16_t negationIndex = 0;
+    int32_t sequence = 0;
+    int32_t temporary = 0;
+    int32_t memoryOutput = 0;
+    int32_t translated = 0;
+    int32_t feedbackSuccessor = 0;
+    int32_t lookupFlag = 1;
+    std::vector<Dft_CElement*> seenPredecessors;
+    std::vector<Dft_CElement*> copies;
 
     // The exact integer type of an integer literal, else the type name.
     const std::string& GetLiteralType() const { return literalType != " " ? literalType : typeName; }

@@ -17,16 +17,19 @@ inline constexpr int32_t MODULE_DIAGRAM = 7;
 inline constexpr int32_t BAD_STRING = 1, BAD_TIME = 2, BAD_REAL = 3, BAD_HEX = 4, BAD_OCTAL = 5, BAD_BINARY = 6,
                          BAD_DECIMAL = 7, BAD_NUMBER = 8, KEYWORD_NAME = 9, NO_NAME = 10, COIL_LITERAL = 44,
                          BAD_DATE = 66;
+// The same faults of a block's parameter element, reported at the block.
+inline constexpr int32_t PAR_NO_NAME = 26, PAR_BAD_STRING = 27, PAR_BAD_TIME = 28, PAR_BAD_REAL = 29, PAR_BAD_HEX = 30,
+                         PAR_BAD_OCTAL = 31, PAR_BAD_BINARY = 32, PAR_BAD_DECIMAL = 33, PAR_UNREADABLE = 34,
+                         PAR_NOT_A_NUMBER = 61, PAR_BAD_DATE = 67;
 inline constexpr int32_t UNKNOWN_BLOCK = 12;
 inline constexpr int32_t LABEL_MISSING = 13;
 inline constexpr int32_t TYPE_MISMATCH = 15;
 inline constexpr int32_t OPERATOR_TABLE_UNREADABLE = 21;
+inline constexpr int32_t SINT_OPERATION = 46;
 inline constexpr int32_t NOT_DECLARED = 50;
 inline constexpr int32_t PIN_TYPE_MISMATCH = 53;
 // Module 0: a name the symbol table does not know.
 inline constexpr int32_t UNKNOWN_WORD = 60;
-// Seams of what the diagram translation does not translate yet.
-inline constexpr int32_t NOT_TRANSLATED = 900;
 
 std::vector<int32_t> MessageNumbers();
 

@@ -178,3 +178,15 @@ Dft_CElement* Dft_CNetwork::AddLeftRailElement() {
     m_elements.push_back(kept);
     return kept;
 }
+
+Dft_CElement* Dft_CNetwork::AddSourceVariableElement(const Dft_CElement* from) {
+    auto e = CreateElement();
+    e->kind = DFT_VAR;
+    e->inputCount = 0;
+    e->name = from->name;
+    e->state = from->state;
+    e->negated = from->negated;
+    Dft_CElement* kept = Own(std::move(e));
+    m_elements.push_back(kept);
+    return kept;
+}

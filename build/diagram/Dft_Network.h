@@ -39,6 +39,8 @@ public:
     // Element factories of the translator: appended to the element list.
     Dft_CElement* AddVariableElement(const Dft_CElement* from, const std::string& name);
     Dft_CElement* AddLeftRailElement();
+    // A variable with the name of from and no input, negated when from is.
+    Dft_CElement* AddSourceVariableElement(const Dft_CElement* from);
 
 protected:
     virtual std::unique_ptr<Dft_CElement> CreateElement() { return std::make_unique<Dft_CElement>(); }

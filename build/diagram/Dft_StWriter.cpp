@@ -11,8 +11,7 @@ using plat::text::ToUpperAscii;
 
 constexpr const char* kEndLabel = "__LG0000";
 
-std::string Not(const std::string& x) { return "NOT(" + x + ")"; }
-std::string WrapIf(bool negated, const std::string& x) { return negated ? Not(x) : x; }
+std::string Not(const std::string& x) { return Dft_Not(x); }
 
 // A name that reads as a literal: starts with neither a letter nor "%" nor "_",
 // or is one of the TRUE, FALSE, time and date forms.
@@ -117,6 +116,11 @@ int Dft_CStWriter::CheckOperatorPins(Dft_CElement* box, const Dft_COperator& op)
         if (u->kind != DFT_VAR || u->number == 0) continue;
         const std::string type = TypeOf(u);
         if (type.empty()) continue;
+        // An operator that its inputs leave untyped takes the type of the variable it feeds.
+        if (box->typeName.empty() && InList(type, op.resultTypes)) {
+            box->typeName = type;
+            continue;
+        }
         const std::string wanted = box->typeName.empty() ? op.resultTypes : box->typeName;
         if (box->typeName.empty() ? !InList(type, wanted) : type != wanted) {
             m_reporter.Report(dft_msg::TYPE_MISMATCH, u->name, u->x, u->y, wanted);
@@ -124,6 +128,22 @@ int Dft_CStWriter::CheckOperatorPins(Dft_CElement* box, const Dft_COperator& op)
         }
     }
     return faults;
+}
+
+void Dft_CStWriter::GroupParameters() {
+    auto& records = m_diagram.ParameterRecords();
+    for (Dft_CElement* e : m_diagram.Elements()) {
+        if (e->kind != DFT_PAR) continue;
+        auto record = std::find_if(records.begin(), records.end(),
+                                   [e](const Dft_CParameterRecord& r) { return r.number == e->inputCount; });
+        if (record == records.end()) continue;
+        record->elementNumbers.push_back(e->number);
+        record->inputPins.push_back(e->outputCount);
+        record->texts.push_back(e->name);
+        record->used = 0;
+        e->inputCount = 1;
+        e->outputCount = 1;
+    }
 }
 
 int Dft_CStWriter::CheckElements() {
@@ -151,17 +171,68 @@ int Dft_CStWriter::CheckElements() {
     return faults;
 }
 
-// ---- texts ----
+// ---- element texts ----
 
 Dft_ISymbols::BlockKind Dft_CStWriter::KindOfBlock(const Dft_CElement* box) const {
-    return m_symbols.KindOfBlock(ToUpperAscii(box->name));
+    return m_symbols.KindOfBlock(box->className.empty() ? ToUpperAscii(box->name) : box->className);
 }
 
-std::string Dft_CStWriter::InstanceName(const Dft_CElement* box) const {
-    if (KindOfBlock(box) == Dft_ISymbols::FB_INSTANCE) return box->name;
-    return "__INST" + std::to_string(box->number) + ToUpperAscii(box->name);
+void Dft_CStWriter::InitElementText(Dft_CElement* e) {
+    e->text = e->name;
+    if (e->kind == DFT_BOX) {
+        ClassifyBlock(e);
+        return;
+    }
+    e->translationKind = e->kind;
+    if (e->kind == DFT_CTI) e->text = Not(e->name);
+    if (e->kind == DFT_CTP) e->text = "(" + e->name + " & " + Not(MakeMemo(e)) + ")";
+    if (e->kind == DFT_CTN) e->text = "(" + Not(e->name) + " & (" + MakeMemo(e) + "))";
 }
 
+void Dft_CStWriter::ClassifyBlock(Dft_CElement* box) {
+    const std::string upper = ToUpperAscii(box->name);
+    if (box->className.empty()) box->className = upper;
+    const std::string open = box->inputCount == 0 ? "()" : "(";
+    switch (KindOfBlock(box)) {
+    case Dft_ISymbols::FUNCTION:
+        box->text = upper + open;
+        box->translationKind = DFT_TK_FUNCTION;
+        break;
+    case Dft_ISymbols::FB_INSTANCE:
+        box->text = box->name + open;
+        box->translationKind = DFT_TK_FB_INSTANCE;
+        box->executable = 1;
+        break;
+    case Dft_ISymbols::FB_TYPE:
+        box->translationKind = DFT_TK_FB_TYPE;
+        box->text = MakeInstanceName(box) + open;
+        box->executable = 1;
+        break;
+    default:
+        if (Dft_COperatorTable::IsConversion(upper)) {
+            box->text = upper + "(";
+            box->translationKind = DFT_TK_CONVERSION;
+        } else {
+            box->translationKind = DFT_TK_OPERATOR;
+            if (upper == "1 GAIN") box->name = box->text = "1";
+            if (upper == "NEG" || upper == "NOT") box->text = upper;
+        }
+    }
+    box->initialTranslationKind = box->translationKind;
+}
+
+// "__INST", the block's number and its type name; declared once.
+std::string Dft_CStWriter::MakeInstanceName(Dft_CElement* box) {
+    const std::string name = "__INST" + std::to_string(box->number) + box->className;
+    box->name = name;
+    box->translationKind = DFT_TK_FB_INSTANCE;
+    if (!m_orderMode && m_instances.insert(name).second && !m_symbols.DeclareInstance(name, box->className))
+        ++m_instanceErrors;
+    return name;
+}
+
+// "__MEMO" and the contact's name with "." and "[" made "_" and "]" dropped,
+// in upper case; a new memory takes the contact's value after the last network.
 std::string Dft_CStWriter::MakeMemo(const Dft_CElement* contact) {
     std::string memo = "__MEMO";
     for (char c : ToUpperAscii(contact->name)) {
@@ -170,252 +241,158 @@ std::string Dft_CStWriter::MakeMemo(const Dft_CElement* contact) {
     }
     if (m_memos.insert(memo).second) {
         m_closing += memo + " := " + contact->name + ";\n";
-        if (m_symbols.VariableType(memo).empty()) Declare(const_cast<Dft_CElement*>(contact), memo, "BOOLEAN", false);
+        if (!m_orderMode && m_symbols.VariableType(memo).empty() && !m_symbols.DeclareVariable(memo, "BOOLEAN")) {
+            m_reporter.Report(dft_msg::NOT_DECLARED, memo, contact->x, contact->y);
+            ++m_warnings;
+        }
     }
     return memo;
 }
 
-std::string Dft_CStWriter::ContactText(Dft_CElement* contact) {
-    const std::string& n = contact->name;
-    switch (contact->kind) {
-    case DFT_CTI: return Not(n);
-    case DFT_CTP: return "(" + n + " & " + Not(MakeMemo(contact)) + ")";
-    case DFT_CTN: return "(" + Not(n) + " & (" + MakeMemo(contact) + "))";
-    default: return n;
-    }
-}
-
-// The power flow at the right side of a contact.
-std::string Dft_CStWriter::PowerFlow(Dft_CElement* contact) {
-    const std::string c = ContactText(contact);
-    Dft_CElement* s = contact->inputs.empty() ? nullptr : contact->inputs[0];
-    if (s == nullptr) return c;
-    if (s->kind == DFT_LPR) return contact->negated ? Not("TRUE") + " & " + c : c;
-    const std::string flow = Dft_IsCoil(s->kind) ? s->name : Value(s, contact->sourcePins[0], contact);
-    return "(" + WrapIf(contact->negated != 0, flow) + " & " + c + ")";
-}
-
-std::string Dft_CStWriter::InputValue(Dft_CElement* e, size_t pin) {
-    Dft_CElement* s = pin < e->inputs.size() ? e->inputs[pin] : nullptr;
-    return s == nullptr ? std::string() : Value(s, e->sourcePins[pin], e);
-}
-
-std::string Dft_CStWriter::Wrapped(Dft_CElement* e, size_t pin) {
-    const bool negated = pin < e->inputNegation.size() && e->inputNegation[pin] != 0;
-    return WrapIf(negated, InputValue(e, pin));
-}
-
-// The value a reader gets from output pin of source.
-std::string Dft_CStWriter::Value(Dft_CElement* source, uint16_t pin, Dft_CElement* reader) {
-    switch (source->kind) {
-    case DFT_LPR: return "TRUE";
-    case DFT_ORR: return OrExpression(source);
-    case DFT_BOX: {
-        const auto kind = KindOfBlock(source);
-        if (kind == Dft_ISymbols::FB_TYPE || kind == Dft_ISymbols::FB_INSTANCE)
-            return InstanceName(source) + "." + m_symbols.OutputName(ToUpperAscii(source->name), pin);
-        return BlockExpression(source);
-    }
-    default:
-        if (Dft_IsContact(source->kind)) return PowerFlow(source);
-        if (Dft_IsCoil(source->kind)) {
-            if (!Dft_IsCoil(reader->kind)) return source->name;
-            Dft_CElement* s = source->inputs.empty() ? nullptr : source->inputs[0];
-            return s == nullptr ? "TRUE" : Value(s, source->sourcePins[0], source);
-        }
-        return source->name;
-    }
-}
-
-std::string Dft_CStWriter::BlockExpression(Dft_CElement* box) {
-    if (Dft_Contains(m_evaluating, box)) {
-        // A loop through blocks alone: no variable holds the value fed back.
-        m_reporter.Report(dft_msg::NOT_TRANSLATED, box->name, box->x, box->y);
-        ++m_failures;
-        return box->name;
-    }
-    m_evaluating.push_back(box);
-    const std::string upper = ToUpperAscii(box->name);
-    const size_t n = box->inputs.size();
-    std::vector<std::string> args;
-    for (size_t i = 0; i < n; ++i) args.push_back(Wrapped(box, i));
-    std::string text;
-    if (m_operators.FindOperator(upper) == nullptr || Dft_COperatorTable::IsConversion(upper)) {
-        text = upper + "(";
-        for (size_t i = 0; i < args.size(); ++i) text += (i ? "," : "") + args[i];
-        text += ")";
-    } else if (upper == "NOT") {
-        const std::string& a = args.empty() ? std::string() : args[0];
-        text = (!a.empty() && a.front() == '(' && a.back() == ')') ? "NOT" + a : Not(a);
-    } else if (upper == "NEG") {
-        text = "-(" + (args.empty() ? std::string() : args[0]) + ")";
-    } else if (upper == "1 GAIN") {
-        text = args.empty() ? std::string() : args[0];
-    } else if (n == 1) {
-        text = "(" + box->name + " " + args[0] + ")";
+// The instance name of a function block and "." and the output parameter
+// that feeds target; the source takes that parameter's type.
+std::string Dft_CStWriter::OutputReference(Dft_CElement* source, const Dft_CElement* target) {
+    int pin = -1;
+    if (target->kind == DFT_BOX || target->kind == DFT_ORR) {
+        const int at = target->currentInputPin;
+        if (at >= 0 && static_cast<size_t>(at) < target->sourcePins.size()) pin = target->sourcePins[at];
     } else {
-        text = "(";
-        for (size_t i = 0; i < n; ++i) text += (i ? " " + box->name + " " : "") + args[i];
-        text += ")";
+        for (size_t k = 0; k < source->outputs.size(); ++k) {
+            const Dft_CElement* t = source->outputs[k];
+            if (t->name == target->name && t->number == target->number) {
+                pin = source->outputPins[k];
+                break;
+            }
+        }
     }
-    m_evaluating.pop_back();
-    return text;
+    if (pin < 0) return source->name;
+    const std::string output = m_symbols.OutputName(source->className, static_cast<uint16_t>(pin));
+    if (output.empty()) return source->name;
+    const std::string type = m_symbols.OutputType(source->className, static_cast<uint16_t>(pin));
+    if (!type.empty()) source->typeName = type;
+    return source->name + "." + output;
 }
 
-// Branches a, b give (a OR b); with three, (b OR a OR c), as the rail's inputs fill.
-std::string Dft_CStWriter::OrExpression(Dft_CElement* orr) {
-    const size_t n = orr->inputs.size();
-    std::string t = "OR";
-    for (size_t i = 0; i < n; ++i) {
-        Dft_CElement* s = orr->inputs[i];
-        std::string a;
-        if (s == nullptr) continue;
-        if (s->kind == DFT_LPR) a = orr->negated ? Not("TRUE") : "TRUE";
-        else if (Dft_IsCoil(s->kind)) a = Value(s, orr->sourcePins[i], s);  // its power flow
-        else a = Wrapped(orr, i);
-        if (n == 1) t = a;
-        else if (i + 1 == n) t = "(" + t + " " + a + ")";
-        else if (i > 0) t = a + " OR " + t;
-        else t = a + " " + t;
+// An operator over literals alone typed SINT is computed as ANY_TO_SINT of
+// the expression; true when the text was rewritten.
+bool Dft_CStWriter::WrapConstantOperation(Dft_CElement* e) {
+    if (e->typeName == "DINT" || e->text.size() < 2) return false;
+    const std::string inner = e->text.substr(1, e->text.size() - 2);
+    const std::string separator = e->name;
+    if (separator.empty()) return false;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = inner.find(separator, from);
+        std::string part = inner.substr(from, at == std::string::npos ? std::string::npos : at - from);
+        part.erase(0, part.find_first_not_of(' '));
+        part.erase(part.find_last_not_of(' ') + 1);
+        if (!IsLiteralConstant(part)) return false;
+        if (at == std::string::npos) break;
+        from = at + separator.size();
     }
-    return t;
+    e->text = "ANY_TO_SINT" + e->text;
+    return true;
 }
 
-std::string Dft_CStWriter::CoilStatement(Dft_CElement* coil) {
-    Dft_CElement* s = coil->inputs.empty() ? nullptr : coil->inputs[0];
-    const std::string& k = coil->name;
-    std::string f;
-    if (s == nullptr || s->kind == DFT_LPR) {
-        const std::string value = (coil->kind == DFT_RLD || coil->kind == DFT_RLS) ? "TRUE" : "FALSE";
-        return k + " := " + WrapIf(coil->negated != 0, value);
-    }
-    const std::string p = Value(s, coil->sourcePins[0], coil);
-    f = (Dft_IsLadder(s->kind) && coil->kind != DFT_RLD) ? p : WrapIf(coil->negated != 0, p);
-    switch (coil->kind) {
-    case DFT_RLI: return k + " := " + Not(f);
-    case DFT_RLS: return "if " + f + " then " + k + " := TRUE; end_if";
-    case DFT_RLR: return "if " + f + " then " + k + " := FALSE; end_if";
-    default: return k + " := " + f;
-    }
+void Dft_CStWriter::SintCheck(Dft_CElement* q) {
+    if (q->translationKind != DFT_TK_OPERATOR || q->typeName != "SINT") return;
+    if (!WrapConstantOperation(q)) return;
+    m_reporter.Report(dft_msg::SINT_OPERATION, q->name, q->x, q->y);
+    ++m_warnings;
 }
 
-std::string Dft_CStWriter::Condition(Dft_CElement* e) {
-    Dft_CElement* s = e->inputs.empty() ? nullptr : e->inputs[0];
-    const std::string label = e->kind == DFT_RET ? std::string(kEndLabel) : "__LG_" + e->name;
-    const std::string jump = "__GJ " + label + ";";
-    if (s == nullptr || s->kind == DFT_LPR) {
-        if (!e->negated) return jump.substr(0, jump.size() - 1);
-        return "if " + Not("TRUE") + " then " + jump + " end_if";
-    }
-    const std::string c = Dft_IsCoil(s->kind) ? s->name : Value(s, e->sourcePins[0], e);
-    return "if " + WrapIf(e->negated != 0, c) + " then " + jump + " end_if";
-}
-
-bool Dft_CStWriter::KeepsStatement(const Dft_CElement* e) const {
-    switch (e->kind) {
-    case DFT_VAR: return !e->inputs.empty() && e->inputs[0] != nullptr;
-    case DFT_BOX: {
-        const auto kind = KindOfBlock(e);
-        return kind == Dft_ISymbols::FB_TYPE || kind == Dft_ISymbols::FB_INSTANCE;
-    }
-    case DFT_JMP: case DFT_RET: case DFT_LAB: return true;
-    default: return Dft_IsCoil(e->kind);
-    }
-}
-
-std::string Dft_CStWriter::Statement(Dft_CElement* e) {
-    if (e->kind == DFT_LAB) return "__GL __LG_" + e->name;
-    if (e->kind == DFT_JMP || e->kind == DFT_RET) return Condition(e);
-    if (Dft_IsCoil(e->kind)) return CoilStatement(e);
-    if (e->kind == DFT_BOX) {
-        std::string call = InstanceName(e) + "(";
-        for (size_t i = 0; i < e->inputs.size(); ++i) call += (i ? "," : "") + Wrapped(e, i);
-        return call + ")";
-    }
-    return e->name + " := " + WrapIf(e->negated != 0, InputValue(e, 0));
-}
-
-// ---- networks ----
-
-namespace {
-
-// The first element of a network in reading order that is not a rail (the
-// first element when all are rails).
-const Dft_CElement* TopLeft(const Dft_CNetworkRecord& network) {
-    const Dft_CElement* best = nullptr;
-    for (const Dft_CElement* e : network.ordered) {
-        if (e->kind == DFT_LPR || e->kind == DFT_RPR) continue;
-        if (best == nullptr || Dft_ReadsBefore(e, best)) best = e;
-    }
-    return best != nullptr ? best : (network.ordered.empty() ? nullptr : network.ordered.front());
-}
-
-}  // namespace
-
-std::vector<Dft_CNetworkRecord*> Dft_CStWriter::OrderNetworks() {
-    std::vector<Dft_CNetworkRecord*> order;
-    for (auto& network : m_diagram.Networks())
-        if (TopLeft(*network) != nullptr) order.push_back(network.get());
-    std::stable_sort(order.begin(), order.end(), [](const Dft_CNetworkRecord* a, const Dft_CNetworkRecord* b) {
-        return Dft_ReadsBefore(TopLeft(*a), TopLeft(*b));
-    });
-    return order;
-}
-
-namespace {
-
-// Execution order: every element comes after the elements that feed it (a
-// walk back over the predecessors, which stops where a loop closes), the
-// walks starting at the statements in reading order.
-void Sequence(Dft_CElement* e, std::vector<Dft_CElement*>& seen, std::vector<Dft_CElement*>& order) {
-    if (Dft_Contains(seen, e)) return;
-    seen.push_back(e);
-    for (Dft_CElement* p : e->predecessors) Sequence(p, seen, order);
-    order.push_back(e);
-}
-
-}  // namespace
-
-void Dft_CStWriter::Declare(Dft_CElement* e, const std::string& name, const std::string& type, bool instance) {
-    const bool declared = instance ? m_symbols.DeclareInstance(name, type)
-                                   : m_symbols.DeclareVariable(name, type.empty() ? "BOOLEAN" : type);
-    if (declared) return;
-    m_reporter.Report(dft_msg::NOT_DECLARED, name, e->x, e->y);
-    ++m_failures;
-}
-
-// The temporaries of the network and the generated instances of its blocks.
-void Dft_CStWriter::DeclareNetworkNames(const Dft_CNetworkRecord& network) {
-    for (Dft_CElement* e : network.ordered) {
-        if (e->kind == DFT_VAR && e->number == 0) {
-            Dft_CElement* source = e->inputs.empty() ? nullptr : e->inputs[0];
-            std::string type = e->typeName;
-            if (type.empty() && source && source->kind == DFT_BOX && KindOfBlock(source) == Dft_ISymbols::FUNCTION)
-                type = m_symbols.VariableType(ToUpperAscii(source->name));
-            Declare(e, e->name, type, false);
-        } else if (e->kind == DFT_BOX && KindOfBlock(e) == Dft_ISymbols::FB_TYPE) {
-            Declare(e, InstanceName(e), ToUpperAscii(e->name), true);
+// Variables the translation made in the current network: fan-out and
+// feedback temporaries, typed by what they store.
+void Dft_CStWriter::DeclareTemporaries() {
+    for (Dft_CElement* e : *m_current) {
+        if (e->number != 0 || e->kind != DFT_VAR) continue;
+        const std::string upper = ToUpperAscii(e->name);
+        if (!m_symbols.VariableType(upper).empty() || m_declared.count(upper)) continue;
+        std::string type = e->typeName;
+        if (type.empty() && !e->predecessors.empty()) {
+            const Dft_CElement* p = e->predecessors.front();
+            type = p->typeName;
+            if (Dft_COperatorTable::IsConversion(p->name)) {
+                const std::vector<std::string> results = m_operators.AllowedResultTypes(p->name);
+                if (!results.empty()) type = results.front();
+            }
+        }
+        if (type.empty()) type = "BOOLEAN";
+        e->typeName = type;
+        m_declared.insert(upper);
+        if (!m_symbols.DeclareVariable(e->name, type)) {
+            m_reporter.Report(dft_msg::NOT_DECLARED, e->name, e->x, e->y);
+            ++m_warnings;
         }
     }
 }
 
-void Dft_CStWriter::TranslateNetwork(Dft_CNetworkRecord& network) {
-    m_diagram.InsertFanOutTemporaries(network.ordered);
-    DeclareNetworkNames(network);
-    std::vector<Dft_CElement*> statements;
-    for (Dft_CElement* e : network.ordered)
-        if (KeepsStatement(e)) Dft_InsertInReadingOrder(statements, e);
-    std::vector<Dft_CElement*> seen, order;
-    for (Dft_CElement* e : statements) Sequence(e, seen, order);
-    for (Dft_CElement* e : order)
-        if (KeepsStatement(e)) m_text += Statement(e) + ";\n";
+bool Dft_CStWriter::IsLiteralConstant(const std::string& text) const {
+    const std::string upper = ToUpperAscii(text);
+    return std::any_of(m_constants.begin(), m_constants.end(), [&](const Dft_CConstant& c) { return c.text == upper; });
 }
 
-int Dft_CStWriter::TranslateNetworks() {
-    m_text.clear();
-    m_closing.clear();
-    m_failures = 0;
-    for (Dft_CNetworkRecord* network : OrderNetworks()) TranslateNetwork(*network);
-    m_text += "__GL " + std::string(kEndLabel) + ";\n" + m_closing;
-    return m_failures;
+// ---- emission ----
+
+namespace {
+
+// p is written before b: an earlier sequence number; on equal numbers the
+// write of a temporary before its read, else the smaller depth.
+bool EmitsBefore(const Dft_CElement* p, const Dft_CElement* b) {
+    if (p->sequence != b->sequence) return p->sequence < b->sequence;
+    if (p->temporary && b->temporary) return p->text.rfind(p->name, 0) == 0;
+    return p->depth < b->depth;
+}
+
+bool IsOrderedElement(const Dft_CElement* e) {
+    if (e->kind == DFT_BOX || (e->kind >= DFT_ORR && e->kind <= DFT_RLR)) return true;
+    return e->text.empty() || (e->kind == DFT_VAR && e->depth > 0);
+}
+
+}  // namespace
+
+int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, int32_t* otherArray) {
+    int32_t ordered = 0;
+    int32_t others = 0;
+    std::set<uint16_t> seen;
+    for (Dft_CNetworkRecord* network : m_order) {
+        std::vector<Dft_CElement*> work;
+        for (Dft_CElement* p : network->ordered) {
+            auto at = std::find_if(work.begin(), work.end(), [p](const Dft_CElement* b) { return EmitsBefore(p, b); });
+            work.insert(at, p);
+        }
+        for (Dft_CElement* e : work) {
+            if (!m_orderMode) {
+                if (!e->text.empty()) m_text += e->text + ";\n";
+                m_text += e->trailer;
+                continue;
+            }
+            seen.insert(e->number);
+            if (e->number == 0) continue;
+            const uint16_t k = e->translationKind;
+            if ((e->kind == DFT_BOX || k == DFT_TK_CONVERSION || k == DFT_TK_OPERATOR || k == DFT_TK_EXPRESSION) &&
+                e->executable) {
+                const size_t linked = e->inputs.size() - static_cast<size_t>(std::count(e->inputs.begin(), e->inputs.end(), nullptr));
+                if (linked < e->inputCount) e->executable = 0;
+                if (!e->typedBox && e->outputs.empty()) e->executable = 0;
+            }
+            if (e->executable) {
+                if (orderArray != nullptr) orderArray[ordered] = e->number;
+                ++ordered;
+            } else if (IsOrderedElement(e)) {
+                if (otherArray != nullptr) otherArray[others] = e->number;
+                ++others;
+            }
+        }
+    }
+    if (m_orderMode) {
+        for (const Dft_CElement* e : m_diagram.Elements()) {
+            if (!IsOrderedElement(e) || seen.count(e->number)) continue;
+            if (otherArray != nullptr) otherArray[others] = e->number;
+            ++others;
+        }
+        if (otherCount != nullptr) *otherCount = others;
+    }
+    m_text += m_closing;
+    return ordered;
 }

@@ -3,14 +3,18 @@
 //
 // After CreateTree the writer checks every element (blocks must be operators
 // of the table, functions or function blocks; variables must be declared and
-// wired to pins of their type), then writes one network after the other, in
-// reading order of their top-left element: fan-out temporaries first, then
-// one statement per element that keeps a value (an assigned variable or
-// temporary, a coil, a function block call, a jump, a return, a label), in
-// the order of their depth. Expressions are absorbed into the statement that
-// reads them: calls as name(a,b), infix operators in parentheses with single
-// blanks, contacts ANDed with "&", OR rails as (a OR b). Every body ends with
-// the end label "__GL __LG0000;" and the edge memory updates.
+// wired to pins of their type), then translates the networks in reading order
+// of their top-left element. A network pass walks the elements from their
+// start elements back over their predecessors and on along their successors;
+// each link appends the source's text to the target's (calls as name(a,b),
+// infix operators in parentheses with single blanks, contacts ANDed with "&",
+// OR rails as (a OR b)); a source whose text was taken in whole leaves the
+// network. Every element gets a sequence number when nothing feeds it any
+// more; the elements left carry statements, written in the order of their
+// sequence numbers. Loops are cut before the walk by feedback variables.
+// Every body ends with the end label "__GL __LG0000;" and the edge memory
+// updates. In order mode nothing is written: the numbers of the elements in
+// execution order are reported instead.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -37,7 +41,14 @@ public:
     // when it cannot be declared.
     virtual bool DeclareVariable(const std::string& name, const std::string& typeName) = 0;
     virtual bool DeclareInstance(const std::string& name, const std::string& upperBlock) = 0;
+    // The type name of output pin of a function (its result) or function
+    // block (of an instance's type); empty when unknown.
+    virtual std::string OutputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
 };
+
+// "NOT(x)", and x negated when negated is set.
+inline std::string Dft_Not(const std::string& x) { return "NOT(" + x + ")"; }
+inline std::string Dft_WrapIf(bool negated, const std::string& x) { return negated ? Dft_Not(x) : x; }
 
 class Dft_CStWriter {
 public:
@@ -45,32 +56,76 @@ public:
                   const dft_msg::Reporter& reporter)
         : m_diagram(diagram), m_operators(operators), m_symbols(symbols), m_reporter(reporter) {}
 
+    // Files every parameter element under the record of its block (its pin
+    // beside it) and gives it one input and one output; before CreateTree.
+    void GroupParameters();
     // Names and pin types of every element: the number of faults reported.
     int CheckElements();
-    // The ST text of every network and the closing text: 0 on success, else
-    // the number of elements that could not be translated (reported).
+    // Orders the networks and translates each: 1, or 0 when an instance
+    // could not be declared (traced).
     int TranslateNetworks();
+    // Writes the statements of every network in execution order and the
+    // closing text. In order mode the numbers of the executed blocks go to
+    // orderArray, those of the other elements that count for the order to
+    // otherArray (its count through otherCount); the result is the count of
+    // orderArray (0 in translation mode).
+    int32_t EmitNetworks(int32_t* otherCount = nullptr, int32_t* orderArray = nullptr, int32_t* otherArray = nullptr);
+    void SetOrderMode(bool on) { m_orderMode = on; }
+    // The literals the name check recorded.
+    void SetConstants(const std::vector<Dft_CConstant>& constants) { m_constants = constants; }
+    bool IsLiteralConstant(const std::string& text) const;
     const std::string& Text() const { return m_text; }
+    int32_t WarningCount() const { return m_warnings; }
 
 private:
+    // Element texts.
+    void InitElementText(Dft_CElement* e);
+    void ClassifyBlock(Dft_CElement* box);
+    std::string MakeInstanceName(Dft_CElement* box);
+    std::string MakeMemo(const Dft_CElement* contact);
+    std::string OutputReference(Dft_CElement* source, const Dft_CElement* target);
+    bool WrapConstantOperation(Dft_CElement* e);
+    void SintCheck(Dft_CElement* q);
+    void DeclareTemporaries();
+    Dft_ISymbols::BlockKind KindOfBlock(const Dft_CElement* box) const;
+
+    // The network pass.
     std::vector<Dft_CNetworkRecord*> OrderNetworks();
     void TranslateNetwork(Dft_CNetworkRecord& network);
-    bool KeepsStatement(const Dft_CElement* e) const;
-    std::string Statement(Dft_CElement* e);
-    std::string Value(Dft_CElement* source, uint16_t pin, Dft_CElement* reader);
-    std::string InputValue(Dft_CElement* e, size_t pin);
-    std::string Wrapped(Dft_CElement* e, size_t pin);
-    std::string BlockExpression(Dft_CElement* box);
-    std::string OrExpression(Dft_CElement* orr);
-    std::string PowerFlow(Dft_CElement* e);
-    std::string ContactText(Dft_CElement* contact);
-    std::string CoilStatement(Dft_CElement* coil);
-    std::string Condition(Dft_CElement* e);
-    std::string MakeMemo(const Dft_CElement* contact);
-    std::string InstanceName(const Dft_CElement* box) const;
-    void Declare(Dft_CElement* e, const std::string& name, const std::string& type, bool instance);
-    void DeclareNetworkNames(const Dft_CNetworkRecord& network);
-    Dft_ISymbols::BlockKind KindOfBlock(const Dft_CElement* box) const;
+    std::vector<Dft_CElement*> CollectStartElements() const;
+    void TranslateElement(Dft_CElement* p);
+    void Sequence(Dft_CElement* s, Dft_CElement* p);
+    void TranslateInputs(Dft_CElement* p);
+    void FollowOutputs(Dft_CElement* p);
+    void TranslateLink(Dft_CElement* source, Dft_CElement* target);
+    void ReleaseSource(Dft_CElement* source, int result);
+    int NextSequence() { return m_sequence++; }
+
+    // Link handlers: 1 when the source was absorbed into the target.
+    int AppendArgument(Dft_CElement* source, Dft_CElement* target);
+    int AppendParameter(Dft_CElement* source, Dft_CElement* target);
+    int AppendOperand(Dft_CElement* source, Dft_CElement* target);
+    int PassThroughOperator(Dft_CElement* source, Dft_CElement* target);
+    int NegOperator(Dft_CElement* source, Dft_CElement* target);
+    int NotOperator(Dft_CElement* source, Dft_CElement* target);
+    int AssignFromVariable(Dft_CElement* q, Dft_CElement* v);
+    int AssignFromBlock(Dft_CElement* q, Dft_CElement* v);
+    int AssignFromFunctionBlock(Dft_CElement* q, Dft_CElement* v);
+    int AssignFromLadder(Dft_CElement* q, Dft_CElement* v);
+    int AssignFromRail(Dft_CElement* v);
+    int PowerFlow(Dft_CElement* source, const Dft_CElement* target, std::string& p);
+    int IntoContact(Dft_CElement* source, Dft_CElement* contact);
+    int IntoCoil(Dft_CElement* source, Dft_CElement* coil);
+    int IntoOr(Dft_CElement* source, Dft_CElement* orr);
+    int Conditional(Dft_CElement* source, Dft_CElement* target);
+
+    // Feedback loops.
+    void MarkFeedback();
+    void BreakFeedback();
+    void CutLoops(Dft_CElement* c);
+    Dft_CElement* MakeFeedbackTemporary(Dft_CElement* c, uint16_t pin);
+    void Renumber();
+    int CountAncestors(Dft_CElement* e);
 
     int CheckBlock(Dft_CElement* box);
     int CheckVariable(Dft_CElement* e, const std::string& required);
@@ -82,8 +137,16 @@ private:
     Dft_ISymbols& m_symbols;
     const dft_msg::Reporter& m_reporter;
     std::string m_text;
-    std::string m_closing;
+    std::string m_closing = "__GL __LG0000;\n";
     std::set<std::string> m_memos;
-    std::vector<Dft_CElement*> m_evaluating;
-    int m_failures = 0;
+    std::set<std::string> m_instances;
+    std::set<std::string> m_declared;
+    std::vector<Dft_CConstant> m_constants;
+    std::vector<Dft_CNetworkRecord*> m_order;
+    std::vector<Dft_CElement*>* m_current = nullptr;
+    std::vector<Dft_CElement*> m_deferred;
+    int32_t m_sequence = 1;
+    int32_t m_instanceErrors = 0;
+    int32_t m_warnings = 0;
+    bool m_orderMode = false;
 };

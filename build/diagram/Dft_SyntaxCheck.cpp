@@ -30,8 +30,23 @@ using namespace dft_msg;
 
 }  // namespace
 
-void Dft_CSyntaxCheck::Report(int32_t number, const Dft_CElement& e) const {
-    m_reporter.Report(number, e.name, e.x, e.y);
+// A parameter's fault is reported at its block (the element numbered by the
+// parameter's first connection value) under the parameter's own number.
+void Dft_CSyntaxCheck::Report(int32_t number, const Dft_CElement& e, bool unreadable) const {
+    if (e.kind != DFT_PAR) {
+        m_reporter.Report(number, e.name, e.x, e.y);
+        return;
+    }
+    int32_t parameterNumber = PAR_NOT_A_NUMBER;
+    if (number >= BAD_STRING && number <= BAD_DECIMAL) parameterNumber = number + (PAR_BAD_STRING - BAD_STRING);
+    if (number == BAD_DATE) parameterNumber = PAR_BAD_DATE;
+    if (number == NO_NAME) parameterNumber = PAR_NO_NAME;
+    if (number == BAD_NUMBER && unreadable) parameterNumber = PAR_UNREADABLE;
+    const Dft_CElement* block = nullptr;
+    for (const Dft_CElement* b : *m_elements)
+        if (b->kind == DFT_BOX && b->number == e.inputCount) block = b;
+    if (block == nullptr) block = &e;
+    m_reporter.Report(parameterNumber, block->name, block->x, block->y);
 }
 
 void Dft_CSyntaxCheck::Record(Dft_CElement& e, const std::string& upper, const std::string& type) {
@@ -40,6 +55,7 @@ void Dft_CSyntaxCheck::Record(Dft_CElement& e, const std::string& upper, const s
 }
 
 int Dft_CSyntaxCheck::Check(const std::vector<Dft_CElement*>& elements) {
+    m_elements = &elements;
     int faults = 0;
     for (Dft_CElement* e : elements) {
         const std::string upper = ToUpperAscii(e->name);
@@ -58,6 +74,13 @@ int Dft_CSyntaxCheck::Check(const std::vector<Dft_CElement*>& elements) {
             }
             faults += CheckLiteral(*e);
             if (!Dft_IsContact(e->kind)) e->kind = DFT_CST;
+        } else if (e->kind == DFT_PAR) {
+            if (!upper.empty()) {
+                faults += CheckLiteral(*e);
+                continue;
+            }
+            Report(NO_NAME, *e);
+            ++faults;
         }
     }
     return faults;
@@ -132,7 +155,7 @@ int Dft_CSyntaxCheck::CheckInteger(Dft_CElement& e, const std::string& u) {
     uint64_t value = 0;
     int negative = 0;
     if (bad > 0 || !literal.ParseValue(u, &value, &negative)) {
-        Report(BAD_NUMBER, e);
+        Report(BAD_NUMBER, e, true);
         if (bad > 0) Report(BAD_NUMBER, e);
         return bad;
     }

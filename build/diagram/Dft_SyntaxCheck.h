@@ -7,7 +7,8 @@
 // literal gets its type (an integer literal "ANA" with its exact integer
 // type beside it) and is recorded in the constants list; a variable named by
 // a literal becomes a constant. Every fault is reported; the check never
-// stops early.
+// stops early. A block's parameter element must be named by a valid literal;
+// its faults are reported at the block.
 #include <string>
 #include <vector>
 
@@ -24,9 +25,10 @@ public:
 private:
     int CheckLiteral(Dft_CElement& e);
     int CheckInteger(Dft_CElement& e, const std::string& upper);
-    void Report(int32_t number, const Dft_CElement& e) const;
+    void Report(int32_t number, const Dft_CElement& e, bool unreadable = false) const;
     void Record(Dft_CElement& e, const std::string& upper, const std::string& type);
 
     const dft_msg::Reporter& m_reporter;
     std::vector<Dft_CConstant> m_constants;
+    const std::vector<Dft_CElement*>* m_elements = nullptr;
 };

@@ -21,6 +21,7 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
         return m_result = 1;
     }
     Dft_CStWriter writer(diagram, operators, symbols, reporter);
+    writer.GroupParameters();
     if (const int code = diagram.CreateTree(); code != 0) {
         TraceError("Error in createtree.CreateTree");
         return m_result = code;
@@ -29,10 +30,11 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
         TraceError("Error in SemanticCheck.SecondSemanticCheck");
         return m_result = faults;
     }
-    if (const int failures = writer.TranslateNetworks(); failures != 0) {
-        TraceError("Error in temporary or instance variable creation ");
-        return m_result = failures;
-    }
+    writer.SetConstants(names.Constants());
+    const int translated = writer.TranslateNetworks();
+    m_warnings = writer.WarningCount();
+    if (translated == 0) return m_result = 1;
+    writer.EmitNetworks();
     m_text = writer.Text();
     std::ofstream out(outputPath + ".txt", std::ios::trunc);
     if (out) out << m_text;  // a copy for the user; a folder that cannot be written changes nothing
@@ -40,3 +42,34 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
 }
 
 void Dft_CTranslator::TraceError(const std::string& message) { QzCTrace_CTrace().Trace("DFT: " + message); }
+
+namespace {
+
+// No names: every block is an operator.
+class NoSymbols : public Dft_ISymbols {
+public:
+    BlockKind KindOfBlock(const std::string&) const override { return NONE; }
+    std::string VariableType(const std::string&) const override { return {}; }
+    std::string OutputName(const std::string&, uint16_t) const override { return {}; }
+    bool DeclareVariable(const std::string&, const std::string&) override { return false; }
+    bool DeclareInstance(const std::string&, const std::string&) override { return false; }
+};
+
+}  // namespace
+
+int32_t Dft_CTranslator::ComputeFbdOrder(const std::string& text, int32_t* orderArray, int32_t* otherArray,
+                                         void* /*reserved*/, int32_t* outCount, Dft_ISymbols* symbols) {
+    if (outCount != nullptr) *outCount = 0;
+    NoSymbols none;
+    Dft_CDiagram diagram;
+    diagram.SetOrderMode(true);
+    diagram.Parse(text);
+    if (text.empty()) return 0;
+    diagram.CreateTree();
+    const dft_msg::Reporter quiet;
+    Dft_COperatorTable operators;
+    Dft_CStWriter writer(diagram, operators, symbols != nullptr ? *symbols : none, quiet);
+    writer.SetOrderMode(true);
+    writer.TranslateNetworks();
+    return writer.EmitNetworks(outCount, orderArray, otherArray);
+}

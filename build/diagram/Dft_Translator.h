@@ -15,12 +15,23 @@ class Dft_CTranslator {
 public:
     // 0 on success; else the failing step's value: the number of faults the
     // checks found, 1 for an unreadable operator table, the link code of the
-    // tree, or the number of elements that could not be translated.
+    // tree, or 1 when an instance could not be declared.
     int32_t Translate(const std::string& text, const dft_msg::Reporter& reporter, const std::string& operatorFolder,
                       const std::string& outputPath, Dft_ISymbols& symbols, const std::string& sourceName = "");
 
     const std::string& Text() const { return m_text; }
     int32_t Result() const { return m_result; }
+    // The warnings of the last translation that got as far as the networks.
+    int32_t WarningCount() const { return m_warnings; }
+
+    // The execution order of an FBD diagram for the editor: the numbers of
+    // the blocks executed as calls go to orderArray (the result is their
+    // count), those of the other elements that count for the order to
+    // otherArray (their count through outCount). Both arrays hold one entry
+    // per element. No check runs, nothing is written or declared; the
+    // symbols, when given, tell functions and function blocks from operators.
+    int32_t ComputeFbdOrder(const std::string& text, int32_t* orderArray, int32_t* otherArray, void* reserved,
+                            int32_t* outCount, Dft_ISymbols* symbols = nullptr);
 
     // Writes "DFT: " and message to the trace.
     static void TraceError(const std::string& message);
@@ -28,4 +39,5 @@ public:
 private:
     std::string m_text;
     int32_t m_result = 0;
+    int32_t m_warnings = 0;
 };

@@ -6,6 +6,9 @@ list(APPEND TOV_SOURCES
     diagram/Dft_Messages.cpp
     diagram/Dft_Operators.cpp
     diagram/Dft_StWriter.cpp
+    diagram/Dft_NetworkPass.cpp
+    diagram/Dft_LinkHandlers.cpp
+    diagram/Dft_Feedback.cpp
     diagram/Dft_SyntaxCheck.cpp
     diagram/Dft_Translator.cpp
     diagram/Dft_CompilerNames.cpp

@@ -18,8 +18,9 @@ using namespace diagram_text;
 
 const std::string kOperators = VELMORA_SOURCE_ROOT "/build/diagram";
 
-// The names of the POU: BOOL a..f, DINT x, y, z, REAL r, the function MAX,
-// the function block TON (output Q) and its instance T1.
+// The names of the POU: BOOL a..f, DINT x, y, z, REAL r, TIME t and w, SINT
+// s, the function MAX, the function block TON (outputs Q and ET) and its
+// instance T1.
 class Names : public Dft_ISymbols {
 public:
     BlockKind KindOfBlock(const std::string& n) const override {
@@ -31,12 +32,18 @@ public:
     std::string VariableType(const std::string& n) const override {
         static const std::map<std::string, std::string> types = {
             {"A", "BOOLEAN"}, {"B", "BOOLEAN"}, {"C", "BOOLEAN"}, {"D", "BOOLEAN"}, {"E", "BOOLEAN"},
-            {"F", "BOOLEAN"}, {"X", "DINT"}, {"Y", "DINT"}, {"Z", "DINT"}, {"R", "REAL"}, {"T", "TIME"}};
+            {"F", "BOOLEAN"}, {"X", "DINT"}, {"Y", "DINT"}, {"Z", "DINT"}, {"R", "REAL"}, {"T", "TIME"},
+            {"W", "TIME"}, {"S", "SINT"}};
         auto at = types.find(n);
         return at == types.end() ? std::string() : at->second;
     }
     std::string OutputName(const std::string& block, uint16_t pin) const override {
-        return (block == "TON" || block == "T1") && pin == 0 ? "Q" : "";
+        if (block != "TON" && block != "T1") return "";
+        return pin == 0 ? "Q" : pin == 1 ? "ET" : "";
+    }
+    std::string OutputType(const std::string& block, uint16_t pin) const override {
+        if (block != "TON" && block != "T1") return "";
+        return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
     }
     bool DeclareVariable(const std::string& name, const std::string& type) override {
         declared.push_back(name + ":" + type);
@@ -124,6 +131,16 @@ std::vector<Case> Cases() {
                      El("RLD", 4, 80, 0, 1, 1, "d") + El("RLI", 5, 16, 24, 1, 1, "e"),
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(1, 0, 5, 0)),
          "c := a;\nd := a;\ne := FALSE;\n__GL __LG0000;\n"},
+        {"parameter element closing a function call",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("PAR", 4, 40, 12, 3, 1, "5") + El("BOX", 3, 48, 0, 2, 1, "max") +
+                     El("VAR", 2, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 3, 0) + Arc(3, 0, 2, 0)),
+         "z := MAX(x,5);\n__GL __LG0000;\n"},
+        {"feedback through a function block alone: read the previous cycle, written after the call",
+         Diagram(3, El("VAR", 1, 0, 24, 0, 1, "t") + El("BOX", 2, 48, 0, 2, 2, "TON") + El("VAR", 3, 96, 24, 1, 1, "w"),
+                 Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 1, 3, 0)),
+         "__INST2TON(__EDTMP1,t);\n__EDTMP1 := __INST2TON.Q;\nw := __INST2TON.ET;\n__GL __LG0000;\n"},
         {"jumps, labels and return",
          Diagram(8,
                  El("LPR", 1, 0, 0, 0, 2) + El("CTD", 2, 16, 0, 1, 1, "a") + El("JMP", 3, 48, 0, 1, 0, "L1") +
@@ -188,6 +205,18 @@ std::vector<Fault> Faults() {
          15, ":10,5:0015-0007:x:", "BOOLEAN"},
         {"contact on an integer", Diagram(2, rail + El("CTD", 2, 32, 12, 1, 1, "x"), Arc(1, 0, 2, 0)), 15,
          ":2,1:0015-0007:x:", "BOOLEAN"},
+        {"parameter without a value, reported at its block",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 3, 48, 24, 2, 1, "max") + El("PAR", 4, 40, 36, 3, 1) +
+                     El("VAR", 2, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 3, 0) + Arc(3, 0, 2, 0)),
+         26, ":3,2:0026-0007:max:", ""},
+        {"parameter that is no valid number, reported at its block",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 3, 48, 24, 2, 1, "max") + El("PAR", 4, 40, 36, 3, 1, "pv") +
+                     El("VAR", 2, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 3, 0) + Arc(3, 0, 2, 0)),
+         61, ":3,2:0061-0007:max:", ""},
         {"jump without its label", Diagram(2, rail + El("JMP", 2, 64, 0, 1, 0, "L9"), Arc(1, 0, 2, 0)), 13,
          ":4,0:0013-0007:L9:", ""},
     };
@@ -209,6 +238,46 @@ TEST(DiagramTranslation, FaultsAreReportedAtTheirElementAndStopTheTranslation) {
             EXPECT_NE(line.text.find(f.argument + " expected"), std::string::npos) << line.text;
         }
     }
+}
+
+// An operation over literals alone whose result is SINT is computed through
+// ANY_TO_SINT: a warning, not a fault.
+TEST(DiagramTranslation, SintOperationOverLiteralsIsWrappedWithAWarning) {
+    Translation run;
+    const std::string diagram =
+        Diagram(4,
+                El("CST", 1, 0, 0, 0, 1, "1") + El("CST", 2, 0, 24, 0, 1, "2") + El("BOX", 3, 48, 0, 2, 1, "+") +
+                    El("VAR", 4, 96, 0, 1, 1, "s"),
+                Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0));
+    EXPECT_EQ(run.Go(diagram), 0);
+    EXPECT_EQ(run.translator.Text(), "s := ANY_TO_SINT(1 + 2);\n__GL __LG0000;\n");
+    EXPECT_EQ(run.translator.WarningCount(), 1);
+    ASSERT_EQ(run.sink.lines.size(), 1u);
+    EXPECT_EQ(run.sink.lines[0].number, 46);
+    EXPECT_NE(run.sink.lines[0].text.find(":3,0:0046-0007:+:"), std::string::npos) << run.sink.lines[0].text;
+}
+
+// The execution order for the editor: blocks and assigned variables in the
+// order they run; a block with an input left open counts among the others.
+TEST(DiagramTranslation, ComputeFbdOrderGivesTheExecutedElements) {
+    Names names;
+    Dft_CTranslator translator;
+    int32_t order[16] = {};
+    int32_t other[16] = {};
+    int32_t otherCount = -1;
+    EXPECT_EQ(translator.ComputeFbdOrder(Cases()[0].diagram, order, other, nullptr, &otherCount, &names), 3);
+    EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{3, 5, 6}));
+    EXPECT_EQ(otherCount, 0);
+    const std::string open = Diagram(3, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 1, "TON") +
+                                            El("VAR", 3, 96, 0, 1, 1, "c"),
+                                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
+    EXPECT_EQ(translator.ComputeFbdOrder(open, order, other, nullptr, &otherCount, &names), 1);
+    EXPECT_EQ(order[0], 3);
+    ASSERT_EQ(otherCount, 1);
+    EXPECT_EQ(other[0], 2);
+    EXPECT_TRUE(names.declared.empty());
+    EXPECT_EQ(translator.ComputeFbdOrder("", order, other, nullptr, &otherCount), 0);
+    EXPECT_EQ(otherCount, 0);
 }
 
 // A missing table and a table cut short are the same fault: message 21 and
