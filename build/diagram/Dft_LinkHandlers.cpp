@@ -103,14 +103,8 @@ int Dft_CStWriter::AppendOperand(Dft_CElement* source, Dft_CElement* target) {
             const bool middle = many && target->currentInputPin > 0 && !LastPin(target);
             s = middle ? source->name : source->passThrough;
             result = 0;
-        } else if (IsFunctionBlock(source)) {
-            s = OutputReference(source, target);
-            result = 0;
-        } else if (Contains(source->text, ":=")) {
-            s = source->name;
-            result = 0;
         } else {
-            s = source->text;
+            result = SourceValue(source, target, s);
         }
         s = Dft_WrapIf(negated, s);
     }
@@ -122,6 +116,19 @@ int Dft_CStWriter::AppendOperand(Dft_CElement* source, Dft_CElement* target) {
         target->kind = DFT_VAR;
     }
     return result;
+}
+
+// The value of a source in an operator: a function block's output, the
+// name of a source whose text holds a statement (result 0), else its text.
+int Dft_CStWriter::SourceValue(Dft_CElement* source, const Dft_CElement* target, std::string& s) {
+    if (IsFunctionBlock(source)) {
+        s = OutputReference(source, target);
+        return 0;
+    }
+    s = source->text;
+    if (!Contains(s, ":=")) return 1;
+    s = source->name;
+    return 0;
 }
 
 // "1" passes its input through: the target takes the source's place.
@@ -139,15 +146,8 @@ int Dft_CStWriter::PassThroughOperator(Dft_CElement* source, Dft_CElement* targe
         target->name = source->name;
         return 0;
     }
-    int result = 1;
-    std::string s = source->text;
-    if (IsFunctionBlock(source)) {
-        s = OutputReference(source, target);
-        result = 0;
-    } else if (Contains(s, ":=")) {
-        s = source->name;
-        result = 0;
-    }
+    std::string s;
+    const int result = SourceValue(source, target, s);
     target->text = Dft_WrapIf(negated, s);
     target->name = source->name;
     if (source->translationKind != DFT_VAR) target->translationKind = source->translationKind;
@@ -163,16 +163,9 @@ int Dft_CStWriter::NegOperator(Dft_CElement* source, Dft_CElement* target) {
         target->name = source->name;
         return 0;
     }
-    int result = 1;
-    std::string s = source->text;
-    if (IsFunctionBlock(source)) {
-        s = OutputReference(source, target);
-        target->translationKind = source->translationKind;
-        result = 0;
-    } else if (Contains(s, ":=")) {
-        s = source->name;
-        result = 0;
-    }
+    std::string s;
+    const int result = SourceValue(source, target, s);
+    if (IsFunctionBlock(source)) target->translationKind = source->translationKind;
     target->text = "-(" + s + ")";
     target->name = source->name;
     target->kind = DFT_VAR;
@@ -202,14 +195,8 @@ int Dft_CStWriter::NotOperator(Dft_CElement* source, Dft_CElement* target) {
     std::string x;
     if (k == DFT_TK_CONVERSION || k == DFT_TK_OPERATOR || k == DFT_TK_FUNCTION || k == DFT_TK_FB_INSTANCE ||
         Dft_IsContact(source->kind)) {
-        std::string s = source->text;
-        if (IsFunctionBlock(source)) {
-            s = OutputReference(source, target);
-            result = 0;
-        } else if (Contains(s, ":=")) {
-            s = source->name;
-            result = 0;
-        }
+        std::string s;
+        result = SourceValue(source, target, s);
         x = negated ? Dft_Not(s) : "(" + s + ")";
     } else if (k == DFT_TK_EXPRESSION) {
         x = negated ? "NOT" + source->text : source->text;

@@ -105,6 +105,7 @@ private:
     int AppendArgument(Dft_CElement* source, Dft_CElement* target);
     int AppendParameter(Dft_CElement* source, Dft_CElement* target);
     int AppendOperand(Dft_CElement* source, Dft_CElement* target);
+    int SourceValue(Dft_CElement* source, const Dft_CElement* target, std::string& s);
     int PassThroughOperator(Dft_CElement* source, Dft_CElement* target);
     int NegOperator(Dft_CElement* source, Dft_CElement* target);
     int NotOperator(Dft_CElement* source, Dft_CElement* target);
