@@ -141,6 +141,31 @@ std::vector<Case> Cases() {
          Diagram(3, El("VAR", 1, 0, 24, 0, 1, "t") + El("BOX", 2, 48, 0, 2, 2, "TON") + El("VAR", 3, 96, 24, 1, 1, "w"),
                  Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 1, 3, 0)),
          "__INST2TON(__EDTMP1,t);\n__EDTMP1 := __INST2TON.Q;\nw := __INST2TON.ET;\n__GL __LG0000;\n"},
+        {"instance call stays a statement; its output feeds a coil and a jump",
+         Diagram(6,
+                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "T1") +
+                     El("RLD", 4, 96, 0, 1, 1, "c") + El("JMP", 5, 96, 24, 1, 0, "L1") + El("LAB", 6, 0, 60, 0, 0, "L1"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(3, 1, 5, 0)),
+         "T1(a,t);\nc := T1.Q;\nif T1.ET then __GJ __LG_L1; end_if;\n__GL __LG_L1;\n__GL __LG0000;\n"},
+        {"negated rail into a function, NEG of a call, three-input AND",
+         Diagram(12,
+                 El("LPR", 1, 0, 0, 0, 1) + El("VAR", 2, 0, 24, 0, 1, "x") + El("BOX", 3, 48, 0, 2, 1, "MAX") +
+                     El("BOX", 4, 96, 0, 1, 1, "NEG") + El("VAR", 5, 144, 0, 1, 1, "z") +
+                     El("VAR", 6, 0, 60, 0, 1, "a") + El("VAR", 7, 0, 72, 0, 1, "b") + El("VAR", 8, 0, 84, 0, 1, "c") +
+                     El("BOX", 9, 48, 60, 3, 1, "AND") + El("VAR", 10, 96, 60, 1, 1, "d") +
+                     El("VAR", 11, 0, 120, 0, 1, "e") + El("VAR", 12, 48, 120, 1, 1, "f"),
+                 Arc(1, 0, 3, 0, true) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(4, 0, 5, 0) + Arc(6, 0, 9, 0) +
+                     Arc(7, 0, 9, 1) + Arc(8, 0, 9, 2) + Arc(9, 0, 10, 0) + Arc(11, 0, 12, 0, true)),
+         "z := -(MAX(FALSE,x));\nd := (a AND b AND c);\nf := NOT(e);\n__GL __LG0000;\n"},
+        {"contact fed by a coil, negated contact on the rail, return on a contact",
+         Diagram(9,
+                 El("LPR", 1, 0, 0, 0, 3) + El("CTD", 2, 16, 0, 1, 1, "a") + El("RLD", 3, 48, 0, 1, 1, "c") +
+                     El("CTD", 4, 80, 0, 1, 1, "b") + El("RLD", 5, 112, 0, 1, 1, "d") +
+                     El("CTD", 6, 16, 24, 1, 1, "e") + El("RLD", 7, 48, 24, 1, 1, "f") +
+                     El("CTD", 8, 16, 48, 1, 1, "a") + El("RET", 9, 48, 48, 1, 0),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(4, 0, 5, 0) + Arc(1, 0, 6, 0, true) +
+                     Arc(6, 0, 7, 0) + Arc(1, 0, 8, 0) + Arc(8, 0, 9, 0)),
+         "c := a;\nd := (c & b);\nf := NOT(TRUE) & e;\nif a then __GJ __LG0000; end_if;\n__GL __LG0000;\n"},
         {"jumps, labels and return",
          Diagram(8,
                  El("LPR", 1, 0, 0, 0, 2) + El("CTD", 2, 16, 0, 1, 1, "a") + El("JMP", 3, 48, 0, 1, 0, "L1") +
