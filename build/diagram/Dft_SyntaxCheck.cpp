@@ -58,6 +58,10 @@ int Dft_CSyntaxCheck::Check(const std::vector<Dft_CElement*>& elements) {
     m_elements = &elements;
     int faults = 0;
     for (Dft_CElement* e : elements) {
+        if (e->kind == DFT_VAR && m_words != nullptr) {
+            auto word = m_words->find(ToUpperAscii(e->name));
+            if (word != m_words->end()) e->name = word->second.m_strText;
+        }
         const std::string upper = ToUpperAscii(e->name);
         const bool named = e->kind == DFT_CST || e->kind == DFT_VAR || Dft_IsLadder(e->kind);
         if (std::find(kKeywords.begin(), kKeywords.end(), upper) != kKeywords.end()) {

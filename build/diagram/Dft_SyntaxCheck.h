@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "build/dbinterface/DDI_DbInterface.h"
 #include "build/diagram/Dft_Element.h"
 #include "build/diagram/Dft_Messages.h"
 
@@ -21,6 +22,8 @@ public:
     // The number of faults found.
     int Check(const std::vector<Dft_CElement*>& elements);
     const std::vector<Dft_CConstant>& Constants() const { return m_constants; }
+    // The project's defined words: a variable named by one takes its text (may be null).
+    void SetDefinedWords(const DDI_DefinedWordMap* words) { m_words = words; }
 
 private:
     int CheckLiteral(Dft_CElement& e);
@@ -31,4 +34,5 @@ private:
     const dft_msg::Reporter& m_reporter;
     std::vector<Dft_CConstant> m_constants;
     const std::vector<Dft_CElement*>* m_elements = nullptr;
+    const DDI_DefinedWordMap* m_words = nullptr;
 };

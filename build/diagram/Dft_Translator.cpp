@@ -7,13 +7,15 @@
 
 int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Reporter& reporter,
                                    const std::string& operatorFolder, const std::string& outputPath,
-                                   Dft_ISymbols& symbols, const std::string& sourceName) {
+                                   Dft_ISymbols& symbols, const std::string& sourceName,
+                                   const DDI_DefinedWordMap* definedWords) {
     m_result = 0;
     if (text.empty()) return m_result;
     Dft_CDiagram diagram;
     diagram.SetSourceName(sourceName);
     diagram.Parse(text);
     Dft_CSyntaxCheck names(reporter);
+    names.SetDefinedWords(definedWords);
     if (const int faults = names.Check(diagram.Elements()); faults != 0) return m_result = faults;
     Dft_COperatorTable operators;
     if (operators.ReadOperatorTable(operatorFolder, reporter) != 0) {

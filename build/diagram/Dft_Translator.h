@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "build/dbinterface/DDI_DbInterface.h"
 #include "build/diagram/Dft_StWriter.h"
 
 class Dft_CTranslator {
@@ -17,7 +18,8 @@ public:
     // checks found, 1 for an unreadable operator table, the link code of the
     // tree, or 1 when an instance could not be declared.
     int32_t Translate(const std::string& text, const dft_msg::Reporter& reporter, const std::string& operatorFolder,
-                      const std::string& outputPath, Dft_ISymbols& symbols, const std::string& sourceName = "");
+                      const std::string& outputPath, Dft_ISymbols& symbols, const std::string& sourceName = "",
+                      const DDI_DefinedWordMap* definedWords = nullptr);
 
     const std::string& Text() const { return m_text; }
     int32_t Result() const { return m_result; }

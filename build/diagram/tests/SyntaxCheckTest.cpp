@@ -63,4 +63,64 @@ TEST(DiagramSyntaxCheck, NamesAndLiterals) {
     }
 }
 
+struct Checked {
+    ERR_CError errors;
+    Tov_CCollectingSink sink;
+    dft_msg::Reporter reporter{&errors, &sink, "P"};
+    Checked() { errors.SetErrorFilePath(kMessageFile); }
+    std::vector<int32_t> Numbers() const {
+        std::vector<int32_t> numbers;
+        for (const Tov_OutputLine& l : sink.lines) numbers.push_back(l.number);
+        return numbers;
+    }
+};
+
+// A variable named by a defined word takes the word's text before it is
+// checked; other kinds keep their names.
+TEST(DiagramSyntaxCheck, DefinedWordsReplaceVariableNames) {
+    const DDI_DefinedWordMap words = {{"LIMIT", {"LIMIT", "100"}}, {"SPEED", {"SPEED", "Motor.Speed"}}};
+    Dft_CElement limit, speed, contact;
+    limit.kind = speed.kind = DFT_VAR;
+    contact.kind = DFT_CTD;
+    limit.name = "limit";
+    speed.name = "Speed";
+    contact.name = "LIMIT";
+    Checked run;
+    Dft_CSyntaxCheck check(run.reporter);
+    check.SetDefinedWords(&words);
+    EXPECT_EQ(check.Check({&limit, &speed, &contact}), 0);
+    EXPECT_EQ(limit.name, "100");
+    EXPECT_EQ(limit.kind, DFT_CST);
+    EXPECT_EQ(limit.literalType, "SINT");
+    EXPECT_EQ(speed.name, "Motor.Speed");
+    EXPECT_EQ(contact.name, "LIMIT");
+}
+
+// A parameter element's faults carry their own numbers and point at its block.
+TEST(DiagramSyntaxCheck, ParameterFaultsAreReportedAtTheBlock) {
+    Dft_CElement block, parameter;
+    block.kind = DFT_BOX;
+    block.number = 7;
+    block.name = "MAX";
+    block.x = 64;
+    block.y = 24;
+    parameter.kind = DFT_PAR;
+    parameter.inputCount = 7;
+    parameter.x = 37;
+    parameter.y = 50;
+    const struct {
+        const char* name;
+        std::vector<int32_t> messages;
+    } cases[] = {{"16#FG", {30, 34, 61}}, {"1.5.2", {29, 61}}, {"'it's'", {27}}, {"T#h", {28}}, {"", {26}}};
+    for (const auto& c : cases) {
+        parameter.name = c.name;
+        Checked run;
+        Dft_CSyntaxCheck check(run.reporter);
+        EXPECT_EQ(check.Check({&block, &parameter}), 1) << c.name;
+        EXPECT_EQ(run.Numbers(), c.messages) << c.name;
+        for (const Tov_OutputLine& l : run.sink.lines) EXPECT_NE(l.text.find(":4,2:"), std::string::npos) << l.text;
+        for (const Tov_OutputLine& l : run.sink.lines) EXPECT_NE(l.text.find(":MAX:"), std::string::npos) << l.text;
+    }
+}
+
 }  // namespace syntax_check_test
