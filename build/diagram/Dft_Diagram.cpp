@@ -208,6 +208,8 @@ int Dft_CDiagram::CountPredecessors(Dft_CElement* e, std::vector<Dft_CElement*>&
             m_cycle = true;
             continue;
         }
+        // In parameter-memory mode an untyped block counts twice: its outputs go through memories.
+        if (m_parameterMemory && p->kind == DFT_BOX && !p->typedBox) ++count;
         count += 1 + CountPredecessors(p, onWalk);
     }
     return count;
@@ -232,24 +234,28 @@ void Dft_CDiagram::InsertFanOutTemporaries(std::vector<Dft_CElement*>& network) 
     for (size_t i = 0; i < network.size(); ++i) {
         Dft_CElement* e = network[i];
         if (e->kind == DFT_BOX) {
+            const bool memory = m_parameterMemory && !e->typedBox;
             for (uint16_t pin = 0; pin < e->outputCount; ++pin) {
-                if (e->typedBox || e->CountOutputLinks(pin) < 2) continue;
-                InsertTemporary(network, e, pin, i);
+                if (!memory && (e->typedBox || e->CountOutputLinks(pin) < 2)) continue;
+                if (memory && e->outputCount == 1 && e->outputs.size() == 1 && e->outputs[0] == e) continue;
+                InsertTemporary(network, e, pin, i, memory);
                 ++i;
             }
-        } else if (e->kind == DFT_ORR && e->CountOutputLinks(0) > 1) {
-            InsertTemporary(network, e, 0, i);
+        } else if (e->kind == DFT_ORR && (m_parameterMemory || e->outputCount > 1)) {
+            InsertTemporary(network, e, 0, i, m_parameterMemory);
             ++i;
         }
     }
 }
 
 void Dft_CDiagram::InsertTemporary(std::vector<Dft_CElement*>& network, Dft_CElement* source, uint16_t outputPin,
-                                   size_t position) {
-    const std::string typeText = TypeLetter(source->typeName);
-    const std::string name = "__EDTMP" + typeText + std::to_string(++m_tempCounter) + m_sourceName;
+                                   size_t position, bool memoryOutput) {
+    const std::string name =
+        memoryOutput ? "__MO_" + std::to_string(source->number)
+                     : "__EDTMP" + std::string(TypeLetter(source->typeName)) + std::to_string(++m_tempCounter) + m_sourceName;
     Dft_CElement* temp = AddVariableElement(source, name);
     temp->executable = 1;
+    temp->memoryOutput = memoryOutput ? 1 : 0;
     temp->typeName = source->typeName;
     network.insert(network.begin() + static_cast<std::ptrdiff_t>(position), temp);
 

@@ -30,6 +30,10 @@ public:
     // Order mode: only the execution order is wanted; no symbol is asked for types.
     void SetOrderMode(bool on) { m_orderMode = on; }
     bool OrderMode() const { return m_orderMode; }
+    // Parameter-memory mode: every output of an untyped block and of an OR
+    // rail is kept in a memory variable "__MO_" and the block's number.
+    void SetParameterMemory(bool on) { m_parameterMemory = on; }
+    bool ParameterMemory() const { return m_parameterMemory; }
     void InsertFanOutTemporaries(std::vector<Dft_CElement*>& network);
 
 private:
@@ -44,7 +48,7 @@ private:
     void NumberNetwork(Dft_CNetworkRecord& record);
     int CountPredecessors(Dft_CElement* e, std::vector<Dft_CElement*>& onWalk);
     void InsertTemporary(std::vector<Dft_CElement*>& network, Dft_CElement* source, uint16_t outputPin,
-                         size_t position);
+                         size_t position, bool memoryOutput);
 
     std::map<uint16_t, Dft_CElement*> m_byNumber;
     std::vector<std::unique_ptr<Dft_CNetworkRecord>> m_networks;
@@ -53,5 +57,6 @@ private:
     bool m_cycle = false;
     int32_t m_tempCounter = 0;
     bool m_orderMode = false;
+    bool m_parameterMemory = false;
     std::string m_sourceName;
 };

@@ -73,6 +73,7 @@ void Dft_CStWriter::TranslateNetwork(Dft_CNetworkRecord& network) {
     m_current = &network.ordered;
     m_diagram.InsertFanOutTemporaries(*m_current);
     if (network.cycle) {
+        if (m_settings.parameterMemory) Renumber();
         MarkFeedback();
         BreakFeedback();
     }

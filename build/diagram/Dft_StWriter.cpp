@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "platform/text/Text.h"
 
@@ -309,6 +312,12 @@ void Dft_CStWriter::DeclareTemporaries() {
         const std::string upper = ToUpperAscii(e->name);
         if (!m_symbols.VariableType(upper).empty() || m_declared.count(upper)) continue;
         std::string type = e->typeName;
+        if (e->memoryOutput) {
+            m_declared.insert(upper);
+            if (type.empty() && !e->predecessors.empty()) type = e->predecessors.front()->typeName;
+            AddMemoryVariable(e->name, type.empty() ? "BOOLEAN" : type);
+            continue;
+        }
         if (type.empty() && !e->predecessors.empty()) {
             const Dft_CElement* p = e->predecessors.front();
             type = p->typeName;
@@ -395,4 +404,66 @@ int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, in
     }
     m_text += m_closing;
     return ordered;
+}
+
+// ---- memory variables ----
+
+std::string Dft_CanonicalTypeName(const std::string& name) {
+    static const std::map<std::string, std::string> names = {
+        {"BOOLEAN", "BOOL"}, {"BOOL", "BOOL"}, {"BYTE", "USINT"}, {"WORD", "UINT"}, {"DWORD", "UDINT"},
+        {"LWORD", "ULINT"}, {"DINT", "DINT"}, {"REAL", "REAL"}, {"STRING", "STRING"}, {"TIME", "TIME"},
+        {"SINT", "SINT"}, {"INT", "INT"}, {"LINT", "LINT"}, {"USINT", "USINT"}, {"UINT", "UINT"},
+        {"UDINT", "UDINT"}, {"ULINT", "ULINT"}, {"DATE", "DATE"}, {"LREAL", "LREAL"}};
+    auto at = names.find(name);
+    return at == names.end() ? std::string() : at->second;
+}
+
+int Dft_CStWriter::AddMemoryVariable(const std::string& name, const std::string& type) {
+    static const std::map<std::string, int> lists = {
+        {"BOOL", 0}, {"SINT", 1}, {"USINT", 1}, {"INT", 2}, {"UINT", 2}, {"DINT", 3}, {"UDINT", 3}, {"REAL", 4},
+        {"TIME", 5}, {"DATE", 5}, {"STRING", 6}, {"LINT", 7}, {"ULINT", 7}, {"LREAL", 7}};
+    const std::string canonical = Dft_CanonicalTypeName(type);
+    auto at = lists.find(canonical);
+    if (at == lists.end()) return 1;
+    m_memories[at->second].emplace_back(name, canonical);
+    return 0;
+}
+
+std::vector<std::pair<std::string, std::string>> Dft_CStWriter::CombinedMemoryList() const {
+    std::vector<std::pair<std::string, std::string>> combined;
+    for (int list : {0, 1, 3, 4, 5, 6, 2, 7})
+        combined.insert(combined.end(), m_memories[list].begin(), m_memories[list].end());
+    return combined;
+}
+
+int Dft_CStWriter::DeclareMemoryVariables() {
+    const auto combined = CombinedMemoryList();
+    if (m_settings.pouKind == Dft_CCompileSettings::FUNCTION || !m_settings.reserve) return 1;
+    if (m_settings.pouKind == Dft_CCompileSettings::FUNCTION_BLOCK) {
+        if (combined.empty()) return 1;
+        // The reserve of a block's instance data is not kept yet: say so, do not translate.
+        m_reporter.Report(dft_msg::MEMORY_RESERVE_NOT_BUILT, m_reporter.pou, 0, 0);
+        return 0;
+    }
+    for (const auto& [name, type] : combined) {
+        if (!m_symbols.VariableType(plat::text::ToUpperAscii(name)).empty()) continue;
+        if (!m_symbols.DeclareVariable(name, type == "BOOL" ? "BOOLEAN" : type)) {
+            m_reporter.Report(dft_msg::NOT_DECLARED, name, 0, 0);
+            ++m_warnings;
+        }
+    }
+    return 1;
+}
+
+void Dft_CStWriter::WriteMemoryList(const std::string& outputPath) const {
+    if (m_orderMode) return;
+    const std::string path = outputPath + ".fmo";
+    const auto combined = CombinedMemoryList();
+    if (!m_settings.reserve || combined.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return;
+    }
+    std::ofstream out(path, std::ios::trunc);
+    for (const auto& [name, type] : combined) out << name << "," << type << "\n";
 }

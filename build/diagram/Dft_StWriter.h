@@ -46,6 +46,20 @@ public:
     virtual std::string OutputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
 };
 
+// What the compile request tells the translation about the POU.
+struct Dft_CCompileSettings {
+    enum PouKind { PROGRAM, FUNCTION, FUNCTION_BLOCK };
+    PouKind pouKind = PROGRAM;
+    bool parameterMemory = false;  // block outputs kept in "__MO_" memories
+    bool reserve = false;          // memories declared and listed in the ".fmo" file
+    int32_t reserveSize = 0;
+    bool simulator = false;        // the target is the simulator
+};
+
+// "BOOL" for "BOOLEAN", the unsigned integers for the bit strings, the other
+// elementary names themselves; empty for any other name.
+std::string Dft_CanonicalTypeName(const std::string& name);
+
 // "NOT(x)", and x negated when negated is set.
 inline std::string Dft_Not(const std::string& x) { return "NOT(" + x + ")"; }
 inline std::string Dft_WrapIf(bool negated, const std::string& x) { return negated ? Dft_Not(x) : x; }
@@ -76,6 +90,20 @@ public:
     bool IsLiteralConstant(const std::string& text) const;
     const std::string& Text() const { return m_text; }
     int32_t WarningCount() const { return m_warnings; }
+    void SetSettings(const Dft_CCompileSettings& settings) { m_settings = settings; }
+
+    // Memory variables: kept in eight lists by type; the combined list is
+    // BOOL, SINT/USINT, DINT/UDINT, REAL, TIME/DATE, STRING, INT/UINT, then
+    // the 64-bit types. AddMemoryVariable returns 1 (nothing kept) for a type
+    // of no list.
+    int AddMemoryVariable(const std::string& name, const std::string& type);
+    std::vector<std::pair<std::string, std::string>> CombinedMemoryList() const;
+    // Declares the memories of a program when the request reserves them: 1,
+    // or 0 when they cannot be placed (reported).
+    int DeclareMemoryVariables();
+    // Writes outputPath + ".fmo" (one "name,type" line per memory) when the
+    // request reserves memories and there are some; else deletes it.
+    void WriteMemoryList(const std::string& outputPath) const;
 
 private:
     // Element texts.
@@ -150,4 +178,6 @@ private:
     int32_t m_instanceErrors = 0;
     int32_t m_warnings = 0;
     bool m_orderMode = false;
+    Dft_CCompileSettings m_settings;
+    std::vector<std::pair<std::string, std::string>> m_memories[8];
 };

@@ -13,6 +13,7 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
     if (text.empty()) return m_result;
     Dft_CDiagram diagram;
     diagram.SetSourceName(sourceName);
+    diagram.SetParameterMemory(m_settings.parameterMemory);
     diagram.Parse(text);
     Dft_CSyntaxCheck names(reporter);
     names.SetDefinedWords(definedWords);
@@ -23,6 +24,7 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
         return m_result = 1;
     }
     Dft_CStWriter writer(diagram, operators, symbols, reporter);
+    writer.SetSettings(m_settings);
     writer.GroupParameters();
     if (const int code = diagram.CreateTree(); code != 0) {
         TraceError("Error in createtree.CreateTree");
@@ -37,9 +39,11 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
     m_warnings = writer.WarningCount();
     if (translated == 0) return m_result = 1;
     writer.EmitNetworks();
+    if (writer.DeclareMemoryVariables() == 0) return m_result = 1;
     m_text = writer.Text();
     std::ofstream out(outputPath + ".txt", std::ios::trunc);
     if (out) out << m_text;  // a copy for the user; a folder that cannot be written changes nothing
+    writer.WriteMemoryList(outputPath);
     return m_result;
 }
 

@@ -23,6 +23,9 @@ public:
 
     const std::string& Text() const { return m_text; }
     int32_t Result() const { return m_result; }
+    // What the compile request says of the POU (kind, parameter memory, reserve).
+    void SetSettings(const Dft_CCompileSettings& settings) { m_settings = settings; }
+
     // The warnings of the last translation that got as far as the networks.
     int32_t WarningCount() const { return m_warnings; }
 
@@ -42,4 +45,5 @@ private:
     std::string m_text;
     int32_t m_result = 0;
     int32_t m_warnings = 0;
+    Dft_CCompileSettings m_settings;
 };

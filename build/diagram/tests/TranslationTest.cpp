@@ -68,9 +68,18 @@ struct Translation {
         reporter.messages = &errors;
         reporter.window = &sink;
     }
-    ~Translation() { std::filesystem::remove(out + ".txt"); }
+    ~Translation() {
+        std::filesystem::remove(out + ".txt");
+        std::filesystem::remove(out + ".fmo");
+    }
     int32_t Go(const std::string& text, const std::string& operators = kOperators) {
         return translator.Translate(text, reporter, operators, out, names);
+    }
+    std::string Read(const std::string& extension) const {
+        std::ifstream file(out + extension);
+        std::stringstream copy;
+        copy << file.rdbuf();
+        return copy.str();
     }
 };
 
@@ -303,6 +312,35 @@ TEST(DiagramTranslation, ComputeFbdOrderGivesTheExecutedElements) {
     EXPECT_TRUE(names.declared.empty());
     EXPECT_EQ(translator.ComputeFbdOrder("", order, other, nullptr, &otherCount), 0);
     EXPECT_EQ(otherCount, 0);
+}
+
+// Parameter memory: every block output is kept in "__MO_" and the block's
+// number; with the reserve the memories are declared and listed by type
+// (BOOL before DINT), without it the list file is removed.
+TEST(DiagramTranslation, ParameterMemoriesAreDeclaredAndListed) {
+    const std::string diagram =
+        Diagram(7,
+                El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 1, 1, "NEG") + El("VAR", 3, 96, 0, 1, 1, "y") +
+                    El("VAR", 4, 0, 60, 0, 1, "a") + El("VAR", 5, 0, 84, 0, 1, "b") +
+                    El("BOX", 6, 48, 60, 2, 1, "AND") + El("VAR", 7, 96, 60, 1, 1, "c"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 6, 0) + Arc(5, 0, 6, 1) + Arc(6, 0, 7, 0));
+    for (bool reserve : {true, false}) {
+        Translation run;
+        Dft_CCompileSettings settings;
+        settings.parameterMemory = true;
+        settings.reserve = reserve;
+        run.translator.SetSettings(settings);
+        std::ofstream(run.out + ".fmo") << "stale\n";
+        EXPECT_EQ(run.Go(diagram), 0);
+        EXPECT_EQ(run.translator.Text(),
+                  "__MO_2 := -(x);\ny := __MO_2;\n__MO_6 := (a AND b);\nc := __MO_6;\n__GL __LG0000;\n");
+        if (reserve) {
+            EXPECT_EQ(run.Read(".fmo"), "__MO_6,BOOL\n__MO_2,DINT\n");
+            EXPECT_EQ(run.names.declared, (std::vector<std::string>{"__MO_6:BOOLEAN", "__MO_2:DINT"}));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(run.out + ".fmo"));
+        }
+    }
 }
 
 // A missing table and a table cut short are the same fault: message 21 and
