@@ -92,3 +92,29 @@ bool Dft_CCompilerNames::DeclareInstance(const std::string& name, const std::str
     table->Add(symbol);
     return true;
 }
+
+namespace {
+
+// The function or block type behind a name (an instance's type).
+const cls_gclb0smb* Callable(const cls_gclb0ctx& ctx, const std::string& name) {
+    const cls_gclb0smb* s = Find(ctx, name);
+    if (s != nullptr && s->GetObject() == gclb::OBJ_O) s = s->GetBlockType();
+    if (s == nullptr || (s->GetObject() != gclb::OBJ_F && s->GetObject() != gclb::OBJ_B)) return nullptr;
+    return s;
+}
+
+}  // namespace
+
+int Dft_CCompilerNames::PinCount(const std::string& upperBlock, bool output) const {
+    const cls_gclb0smb* s = Callable(m_ctx, upperBlock);
+    if (s == nullptr) return -1;
+    if (output) return s->GetObject() == gclb::OBJ_F ? 1 : s->GetOutputCount();
+    return s->GetInputCount();
+}
+
+std::string Dft_CCompilerNames::InputType(const std::string& upperBlock, uint16_t pin) const {
+    const cls_gclb0smb* s = Callable(m_ctx, upperBlock);
+    if (s == nullptr || pin >= s->GetInputCount()) return std::string();
+    const cls_gclb0smb* input = s->GetInput(pin);
+    return input == nullptr ? std::string() : DiagramTypeName(input);
+}

@@ -12,6 +12,8 @@ public:
     std::string VariableType(const std::string& upperName) const override;
     std::string OutputName(const std::string& upperBlock, uint16_t pin) const override;
     std::string OutputType(const std::string& upperBlock, uint16_t pin) const override;
+    int PinCount(const std::string& upperBlock, bool output) const override;
+    std::string InputType(const std::string& upperBlock, uint16_t pin) const override;
     // New symbols of the symbol table: a local variable, an instance of a block type.
     bool DeclareVariable(const std::string& name, const std::string& typeName) override;
     bool DeclareInstance(const std::string& name, const std::string& upperBlock) override;

@@ -168,9 +168,21 @@ int Dft_CStWriter::CheckElements() {
             }
         }
     }
-    // Blocks after the variables: their pins read the variables' types.
     for (Dft_CElement* e : m_diagram.Elements())
-        if (e->kind == DFT_BOX) faults += CheckBlock(e);
+        if (e->kind == DFT_BOX && m_operators.FindOperator(ToUpperAscii(e->name)) == nullptr &&
+            KindOfBlock(e) == Dft_ISymbols::NONE) {
+            m_reporter.Report(dft_msg::UNKNOWN_BLOCK, e->name, e->x, e->y);
+            ++faults;
+        }
+    if (faults != 0) return faults;
+    if ((faults = CheckConnections()) != 0) return faults;
+    // Blocks after the variables: their pins read the variables' types;
+    // operators first, then the calls that their results feed.
+    for (Dft_CElement* e : m_diagram.Elements())
+        if (e->kind == DFT_BOX && m_operators.FindOperator(ToUpperAscii(e->name)) != nullptr) faults += CheckBlock(e);
+    for (Dft_CElement* e : m_diagram.Elements())
+        if (e->kind == DFT_BOX && m_operators.FindOperator(ToUpperAscii(e->name)) == nullptr)
+            faults += CheckSymbolBlock(e);
     return faults;
 }
 

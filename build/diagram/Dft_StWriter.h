@@ -41,6 +41,10 @@ public:
     // when it cannot be declared.
     virtual bool DeclareVariable(const std::string& name, const std::string& typeName) = 0;
     virtual bool DeclareInstance(const std::string& name, const std::string& upperBlock) = 0;
+    // The number of input (output) parameters of a function or function
+    // block (of an instance's type); -1 when not known.
+    virtual int PinCount(const std::string& /*upperBlock*/, bool /*output*/) const { return -1; }
+    virtual std::string InputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
     // The type name of output pin of a function (its result) or function
     // block (of an instance's type); empty when unknown.
     virtual std::string OutputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
@@ -59,6 +63,9 @@ struct Dft_CCompileSettings {
 // "BOOL" for "BOOLEAN", the unsigned integers for the bit strings, the other
 // elementary names themselves; empty for any other name.
 std::string Dft_CanonicalTypeName(const std::string& name);
+
+// from widens to to: equal names, or an integer type into a wider one.
+bool Dft_CanWiden(const std::string& from, const std::string& to);
 
 // "NOT(x)", and x negated when negated is set.
 inline std::string Dft_Not(const std::string& x) { return "NOT(" + x + ")"; }
@@ -157,6 +164,11 @@ private:
     int CountAncestors(Dft_CElement* e);
 
     int CheckBlock(Dft_CElement* box);
+    int CheckConnections();
+    int CheckSymbolBlock(Dft_CElement* b);
+    int CheckInputPin(Dft_CElement* b, size_t pin, const std::string& t);
+    int CheckVariableType(Dft_CElement* e, const std::string& required);
+    int ApplyOrCheckType(Dft_CElement* e, const std::string& t);
     int CheckVariable(Dft_CElement* e, const std::string& required);
     int CheckOperatorPins(Dft_CElement* box, const Dft_COperator& op);
     std::string TypeOf(const Dft_CElement* e) const;

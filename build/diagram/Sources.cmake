@@ -9,6 +9,7 @@ list(APPEND TOV_SOURCES
     diagram/Dft_NetworkPass.cpp
     diagram/Dft_LinkHandlers.cpp
     diagram/Dft_Feedback.cpp
+    diagram/Dft_PinRules.cpp
     diagram/Dft_SyntaxCheck.cpp
     diagram/Dft_Translator.cpp
     diagram/Dft_CompilerNames.cpp

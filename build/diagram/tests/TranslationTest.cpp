@@ -19,7 +19,8 @@ using namespace diagram_text;
 const std::string kOperators = VELMORA_SOURCE_ROOT "/build/diagram";
 
 // The names of the POU: BOOL a..f, DINT x, y, z, REAL r, TIME t and w, SINT
-// s, the function MAX, the function block TON (outputs Q and ET) and its
+// s, the function MAX (two DINT inputs, a DINT result), the function block
+// TON (inputs IN BOOL and PT TIME, outputs Q BOOL and ET TIME) and its
 // instance T1.
 class Names : public Dft_ISymbols {
 public:
@@ -42,6 +43,16 @@ public:
         return pin == 0 ? "Q" : pin == 1 ? "ET" : "";
     }
     std::string OutputType(const std::string& block, uint16_t pin) const override {
+        if (block == "MAX") return pin == 0 ? "DINT" : "";
+        if (block != "TON" && block != "T1") return "";
+        return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
+    }
+    int PinCount(const std::string& block, bool output) const override {
+        if (block == "MAX") return output ? 1 : 2;
+        return block == "TON" || block == "T1" ? 2 : -1;
+    }
+    std::string InputType(const std::string& block, uint16_t pin) const override {
+        if (block == "MAX") return pin < 2 ? "DINT" : "";
         if (block != "TON" && block != "T1") return "";
         return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
     }
@@ -117,7 +128,7 @@ std::vector<Case> Cases() {
          "z := (x + z);\n__GL __LG0000;\n"},
         {"function block call and its output",
          Diagram(4,
-                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 1, "TON") +
+                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "TON") +
                      El("VAR", 4, 96, 0, 1, 1, "c"),
                  Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
          "__INST3TON(a,t);\nc := __INST3TON.Q;\n__GL __LG0000;\n"},
@@ -150,22 +161,25 @@ std::vector<Case> Cases() {
          Diagram(3, El("VAR", 1, 0, 24, 0, 1, "t") + El("BOX", 2, 48, 0, 2, 2, "TON") + El("VAR", 3, 96, 24, 1, 1, "w"),
                  Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 1, 3, 0)),
          "__INST2TON(__EDTMP1,t);\n__EDTMP1 := __INST2TON.Q;\nw := __INST2TON.ET;\n__GL __LG0000;\n"},
-        {"instance call stays a statement; its output feeds a coil and a jump",
+        {"instance call stays a statement; its outputs feed a jump and a variable",
          Diagram(6,
                  El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "T1") +
-                     El("RLD", 4, 96, 0, 1, 1, "c") + El("JMP", 5, 96, 24, 1, 0, "L1") + El("LAB", 6, 0, 60, 0, 0, "L1"),
-                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(3, 1, 5, 0)),
-         "T1(a,t);\nc := T1.Q;\nif T1.ET then __GJ __LG_L1; end_if;\n__GL __LG_L1;\n__GL __LG0000;\n"},
-        {"negated rail into a function, NEG of a call, three-input AND",
-         Diagram(12,
-                 El("LPR", 1, 0, 0, 0, 1) + El("VAR", 2, 0, 24, 0, 1, "x") + El("BOX", 3, 48, 0, 2, 1, "MAX") +
-                     El("BOX", 4, 96, 0, 1, 1, "NEG") + El("VAR", 5, 144, 0, 1, 1, "z") +
+                     El("JMP", 5, 96, 0, 1, 0, "L1") + El("VAR", 4, 96, 24, 1, 1, "w") + El("LAB", 6, 0, 60, 0, 0, "L1"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 5, 0) + Arc(3, 1, 4, 0)),
+         "T1(a,t);\nif T1.Q then __GJ __LG_L1; end_if;\nw := T1.ET;\n__GL __LG_L1;\n__GL __LG0000;\n"},
+        {"negated rail into an instance input, NEG of a call, three-input AND",
+         Diagram(16,
+                 El("LPR", 1, 0, 0, 0, 1) + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "T1") +
+                     El("VAR", 4, 96, 24, 1, 1, "w") + El("VAR", 13, 0, 36, 0, 1, "x") +
+                     El("VAR", 14, 0, 48, 0, 1, "y") + El("BOX", 15, 48, 36, 2, 1, "MAX") +
+                     El("BOX", 16, 96, 36, 1, 1, "NEG") + El("VAR", 5, 144, 36, 1, 1, "z") +
                      El("VAR", 6, 0, 60, 0, 1, "a") + El("VAR", 7, 0, 72, 0, 1, "b") + El("VAR", 8, 0, 84, 0, 1, "c") +
                      El("BOX", 9, 48, 60, 3, 1, "AND") + El("VAR", 10, 96, 60, 1, 1, "d") +
                      El("VAR", 11, 0, 120, 0, 1, "e") + El("VAR", 12, 48, 120, 1, 1, "f"),
-                 Arc(1, 0, 3, 0, true) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(4, 0, 5, 0) + Arc(6, 0, 9, 0) +
-                     Arc(7, 0, 9, 1) + Arc(8, 0, 9, 2) + Arc(9, 0, 10, 0) + Arc(11, 0, 12, 0, true)),
-         "z := -(MAX(FALSE,x));\nd := (a AND b AND c);\nf := NOT(e);\n__GL __LG0000;\n"},
+                 Arc(1, 0, 3, 0, true) + Arc(2, 0, 3, 1) + Arc(3, 1, 4, 0) + Arc(13, 0, 15, 0) + Arc(14, 0, 15, 1) +
+                     Arc(15, 0, 16, 0) + Arc(16, 0, 5, 0) + Arc(6, 0, 9, 0) + Arc(7, 0, 9, 1) + Arc(8, 0, 9, 2) +
+                     Arc(9, 0, 10, 0) + Arc(11, 0, 12, 0, true)),
+         "T1(FALSE,t);\nw := T1.ET;\nz := -(MAX(x,y));\nd := (a AND b AND c);\nf := NOT(e);\n__GL __LG0000;\n"},
         {"contact fed by a coil, negated contact on the rail, return on a contact",
          Diagram(9,
                  El("LPR", 1, 0, 0, 0, 3) + El("CTD", 2, 16, 0, 1, 1, "a") + El("RLD", 3, 48, 0, 1, 1, "c") +
@@ -251,6 +265,21 @@ std::vector<Fault> Faults() {
                      El("VAR", 2, 96, 0, 1, 1, "z"),
                  Arc(1, 0, 3, 0) + Arc(3, 0, 2, 0)),
          61, ":3,2:0061-0007:max:", ""},
+        {"function with an input more than its type", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("BOX", 2, 48, 12, 3, 1, "MAX") + El("VAR", 3, 96, 0, 1, 1, "z"), Arc(1, 0, 2, 0) +
+                     Arc(1, 0, 2, 1) + Arc(1, 0, 2, 2) + Arc(2, 0, 3, 0)), 37, ":3,1:0037-0007:MAX:", ""},
+        {"function whose output is not used", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("BOX", 2, 48, 12, 2, 0, "MAX"), Arc(1, 0, 2, 0) + Arc(1, 0, 2, 1)), 36, ":3,1:0036-0007:MAX:", ""},
+        {"time into a DINT input of a function", Diagram(4, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("VAR", 4, 16, 24, 0, 1, "t") + El("BOX", 2, 48, 12, 2, 1, "MAX") + El("VAR", 3, 96, 0, 1, 1, "z"),
+                     Arc(1, 0, 2, 0) + Arc(4, 0, 2, 1) + Arc(2, 0, 3, 0)), 15, ":1,2:0015-0007:t:", "DINT"},
+        {"negated integer input of a function", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("BOX", 2, 48, 12, 2, 1, "MAX") + El("VAR", 3, 96, 0, 1, 1, "z"),
+                     Arc(1, 0, 2, 0, true) + Arc(1, 0, 2, 1) + Arc(2, 0, 3, 0)), 24, ":3,1:0024-0007:MAX:", ""},
+        {"block input left open", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 12, 2, 1, "+") +
+                     El("VAR", 3, 96, 0, 1, 1, "z"), Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 16, ":3,1:0016-0007:+:", ""},
+        {"jump without input", Diagram(2, El("JMP", 2, 64, 0, 1, 0, "L1") + El("LAB", 3, 0, 24, 0, 0, "L1"), ""),
+         49, ":4,0:0049-0007:L1:", ""},
         {"jump without its label", Diagram(2, rail + El("JMP", 2, 64, 0, 1, 0, "L9"), Arc(1, 0, 2, 0)), 13,
          ":4,0:0013-0007:L9:", ""},
     };
@@ -341,6 +370,22 @@ TEST(DiagramTranslation, ParameterMemoriesAreDeclaredAndListed) {
             EXPECT_FALSE(std::filesystem::exists(run.out + ".fmo"));
         }
     }
+}
+
+// A function block drawn with fewer outputs than its type has is a warning:
+// the translation goes on.
+TEST(DiagramTranslation, FewerOutputsShownIsAWarning) {
+    Translation run;
+    const std::string diagram = Diagram(4, El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") +
+                                               El("BOX", 3, 48, 0, 2, 1, "T1") + El("VAR", 4, 96, 0, 1, 1, "c"),
+                                        Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0));
+    EXPECT_EQ(run.Go(diagram), 0);
+    EXPECT_EQ(run.translator.Text(), "T1(a,t);\nc := T1.Q;\n__GL __LG0000;\n");
+    EXPECT_EQ(run.translator.WarningCount(), 1);
+    ASSERT_EQ(run.sink.lines.size(), 1u);
+    EXPECT_EQ(run.sink.lines[0].number, 59);
+    EXPECT_NE(run.sink.lines[0].text.find(":3,0:0059-0007::"), std::string::npos) << run.sink.lines[0].text;
+    EXPECT_NE(run.sink.lines[0].text.find("T1"), std::string::npos) << run.sink.lines[0].text;
 }
 
 // A missing table and a table cut short are the same fault: message 21 and
