@@ -303,23 +303,6 @@ TEST(DiagramTranslation, FaultsAreReportedAtTheirElementAndStopTheTranslation) {
     }
 }
 
-// An operation over literals alone whose result is SINT is computed through
-// ANY_TO_SINT: a warning, not a fault.
-TEST(DiagramTranslation, SintOperationOverLiteralsIsWrappedWithAWarning) {
-    Translation run;
-    const std::string diagram =
-        Diagram(4,
-                El("CST", 1, 0, 0, 0, 1, "1") + El("CST", 2, 0, 24, 0, 1, "2") + El("BOX", 3, 48, 0, 2, 1, "+") +
-                    El("VAR", 4, 96, 0, 1, 1, "s"),
-                Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0));
-    EXPECT_EQ(run.Go(diagram), 0);
-    EXPECT_EQ(run.translator.Text(), "s := ANY_TO_SINT(1 + 2);\n__GL __LG0000;\n");
-    EXPECT_EQ(run.translator.WarningCount(), 1);
-    ASSERT_EQ(run.sink.lines.size(), 1u);
-    EXPECT_EQ(run.sink.lines[0].number, 46);
-    EXPECT_NE(run.sink.lines[0].text.find(":3,0:0046-0007:+:"), std::string::npos) << run.sink.lines[0].text;
-}
-
 // The execution order for the editor: blocks and assigned variables in the
 // order they run; a block with an input left open counts among the others.
 TEST(DiagramTranslation, ComputeFbdOrderGivesTheExecutedElements) {
@@ -372,20 +355,34 @@ TEST(DiagramTranslation, ParameterMemoriesAreDeclaredAndListed) {
     }
 }
 
-// A function block drawn with fewer outputs than its type has is a warning:
-// the translation goes on.
-TEST(DiagramTranslation, FewerOutputsShownIsAWarning) {
-    Translation run;
-    const std::string diagram = Diagram(4, El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") +
-                                               El("BOX", 3, 48, 0, 2, 1, "T1") + El("VAR", 4, 96, 0, 1, 1, "c"),
-                                        Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0));
-    EXPECT_EQ(run.Go(diagram), 0);
-    EXPECT_EQ(run.translator.Text(), "T1(a,t);\nc := T1.Q;\n__GL __LG0000;\n");
-    EXPECT_EQ(run.translator.WarningCount(), 1);
-    ASSERT_EQ(run.sink.lines.size(), 1u);
-    EXPECT_EQ(run.sink.lines[0].number, 59);
-    EXPECT_NE(run.sink.lines[0].text.find(":3,0:0059-0007::"), std::string::npos) << run.sink.lines[0].text;
-    EXPECT_NE(run.sink.lines[0].text.find("T1"), std::string::npos) << run.sink.lines[0].text;
+// Warnings do not stop the translation: an operation over literals alone
+// whose result is SINT is computed through ANY_TO_SINT; a function block may
+// be drawn with fewer outputs than its type has.
+TEST(DiagramTranslation, WarningsAreCountedAndTheTranslationGoesOn) {
+    const struct {
+        std::string diagram, st, place;
+        int32_t number;
+    } cases[] = {
+        {Diagram(4,
+                 El("CST", 1, 0, 0, 0, 1, "1") + El("CST", 2, 0, 24, 0, 1, "2") + El("BOX", 3, 48, 0, 2, 1, "+") +
+                     El("VAR", 4, 96, 0, 1, 1, "s"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         "s := ANY_TO_SINT(1 + 2);\n__GL __LG0000;\n", ":3,0:0046-0007:+:", 46},
+        {Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 1, "T1") +
+                     El("VAR", 4, 96, 0, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         "T1(a,t);\nc := T1.Q;\n__GL __LG0000;\n", ":3,0:0059-0007::The block T1 ", 59},
+    };
+    for (const auto& c : cases) {
+        Translation run;
+        EXPECT_EQ(run.Go(c.diagram), 0) << c.number;
+        EXPECT_EQ(run.translator.Text(), c.st);
+        EXPECT_EQ(run.translator.WarningCount(), 1) << c.number;
+        ASSERT_EQ(run.sink.lines.size(), 1u) << c.number;
+        EXPECT_EQ(run.sink.lines[0].number, c.number);
+        EXPECT_NE(run.sink.lines[0].text.find(c.place), std::string::npos) << run.sink.lines[0].text;
+    }
 }
 
 // A missing table and a table cut short are the same fault: message 21 and
