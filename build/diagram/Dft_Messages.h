@@ -32,7 +32,7 @@ inline constexpr int32_t INPUTS_MISSING = 16, OUTPUTS_MISSING = 17, OR_WITHOUT_I
 inline constexpr int32_t OPERATOR_TABLE_UNREADABLE = 21;
 inline constexpr int32_t SINT_OPERATION = 46;
 inline constexpr int32_t NOT_DECLARED = 50;
-inline constexpr int32_t PIN_TYPE_MISMATCH = 53;
+inline constexpr int32_t PIN_TYPE_MISMATCH = 53, OUTPUT_TYPE_MISMATCH = 54;
 // The reserve of a function block's instance data for its parameter memories is not built yet.
 inline constexpr int32_t MEMORY_RESERVE_NOT_BUILT = 900;
 // Module 0: a name the symbol table does not know.

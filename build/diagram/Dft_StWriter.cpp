@@ -36,21 +36,9 @@ std::string LiteralType(const std::string& name) {
     if (u[0] == '\'') return "STRING";
     return u.find('.', 1) != std::string::npos ? "REAL" : "ANA";
 }
-
-bool InList(const std::string& type, const std::string& list) {
-    const std::vector<std::string> names = Dft_Split(list, ',');
-    return std::find(names.begin(), names.end(), type) != names.end();
-}
-
 }  // namespace
 
 // ---- checks ----
-
-std::string Dft_CStWriter::TypeOf(const Dft_CElement* e) const {
-    if (e->kind == DFT_CST || LooksLikeLiteral(e->name)) return LiteralType(e->name);
-    if (e->number == 0 || !e->typeName.empty()) return e->typeName;
-    return m_symbols.VariableType(ToUpperAscii(e->name));
-}
 
 int Dft_CStWriter::CheckVariable(Dft_CElement* e, const std::string& required) {
     if (LooksLikeLiteral(e->name)) {
@@ -75,62 +63,6 @@ int Dft_CStWriter::CheckBlock(Dft_CElement* box) {
     if (KindOfBlock(box) != Dft_ISymbols::NONE) return 0;
     m_reporter.Report(dft_msg::UNKNOWN_BLOCK, box->name, box->x, box->y);
     return 1;
-}
-
-// An operator takes the type of its first typed variable input; every other
-// variable input and every variable it feeds must be of that type, within the
-// input and result lists of its table entry. Boolean operators and the
-// comparisons' results are BOOLEAN; contacts and coils carry BOOLEAN.
-int Dft_CStWriter::CheckOperatorPins(Dft_CElement* box, const Dft_COperator& op) {
-    int faults = 0;
-    const bool boolean = Dft_COperatorTable::IsBoolean(box->name);
-    std::string own;
-    for (Dft_CElement* s : box->inputs) {
-        if (s == nullptr) continue;
-        if (Dft_IsLadder(s->kind) || s->kind == DFT_LPR || s->kind == DFT_ORR) {
-            if (!InList("BOOLEAN", op.inputTypes)) {
-                m_reporter.Report(dft_msg::PIN_TYPE_MISMATCH, s->name, s->x, s->y, op.inputTypes);
-                ++faults;
-            }
-            continue;
-        }
-        if (!Dft_IsVariableLike(s->kind)) continue;
-        const std::string type = TypeOf(s);
-        if (type.empty()) continue;  // reported as undeclared
-        if (boolean && type != "BOOLEAN") {
-            m_reporter.Report(dft_msg::PIN_TYPE_MISMATCH, s->name, s->x, s->y, "BOOLEAN");
-            ++faults;
-        } else if (type == "ANA") {
-            if (!InList("DINT", op.inputTypes) && !Dft_COperatorTable::IsConversion(box->name)) {
-                m_reporter.Report(dft_msg::TYPE_MISMATCH, s->name, s->x, s->y, op.inputTypes);
-                ++faults;
-            }
-        } else if (!InList(type, op.inputTypes) || (!own.empty() && own != type)) {
-            m_reporter.Report(dft_msg::TYPE_MISMATCH, s->name, s->x, s->y, own.empty() ? op.inputTypes : own);
-            ++faults;
-        } else if (own.empty()) {
-            own = type;
-        }
-    }
-    const bool conversion = Dft_COperatorTable::IsConversion(box->name);
-    const bool boolResult = boolean || Dft_COperatorTable::IsComparison(box->name);
-    box->typeName = boolResult ? "BOOLEAN" : conversion ? Dft_Split(op.resultTypes, ',')[0] : own;
-    for (Dft_CElement* u : box->outputs) {
-        if (u->kind != DFT_VAR || u->number == 0) continue;
-        const std::string type = TypeOf(u);
-        if (type.empty()) continue;
-        // An operator that its inputs leave untyped takes the type of the variable it feeds.
-        if (box->typeName.empty() && InList(type, op.resultTypes)) {
-            box->typeName = type;
-            continue;
-        }
-        const std::string wanted = box->typeName.empty() ? op.resultTypes : box->typeName;
-        if (box->typeName.empty() ? !InList(type, wanted) : type != wanted) {
-            m_reporter.Report(dft_msg::TYPE_MISMATCH, u->name, u->x, u->y, wanted);
-            ++faults;
-        }
-    }
-    return faults;
 }
 
 void Dft_CStWriter::GroupParameters() {

@@ -171,7 +171,11 @@ private:
     int ApplyOrCheckType(Dft_CElement* e, const std::string& t);
     int CheckVariable(Dft_CElement* e, const std::string& required);
     int CheckOperatorPins(Dft_CElement* box, const Dft_COperator& op);
-    std::string TypeOf(const Dft_CElement* e) const;
+    int CheckOperatorOutputs(Dft_CElement* b, const Dft_COperator& op);
+    int CheckOperatorInputs(Dft_CElement* b, const Dft_COperator& op);
+    int CheckOperatorBlockSource(Dft_CElement* b, size_t pin, Dft_CElement* s, const std::string& p, int family);
+    int UnifyTypes(Dft_CElement* s, Dft_CElement* b);
+    int Mismatch(int32_t number, Dft_CElement* at, const std::string& type);
 
     Dft_CDiagram& m_diagram;
     const Dft_COperatorTable& m_operators;

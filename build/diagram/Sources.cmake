@@ -10,6 +10,7 @@ list(APPEND TOV_SOURCES
     diagram/Dft_LinkHandlers.cpp
     diagram/Dft_Feedback.cpp
     diagram/Dft_PinRules.cpp
+    diagram/Dft_OperatorRules.cpp
     diagram/Dft_SyntaxCheck.cpp
     diagram/Dft_Translator.cpp
     diagram/Dft_CompilerNames.cpp

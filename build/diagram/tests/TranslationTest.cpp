@@ -19,7 +19,7 @@ using namespace diagram_text;
 const std::string kOperators = VELMORA_SOURCE_ROOT "/build/diagram";
 
 // The names of the POU: BOOL a..f, DINT x, y, z, REAL r, TIME t and w, SINT
-// s, the function MAX (two DINT inputs, a DINT result), the function block
+// s, INT i, UINT u, the function MAX (two DINT inputs, a DINT result), the function block
 // TON (inputs IN BOOL and PT TIME, outputs Q BOOL and ET TIME) and its
 // instance T1.
 class Names : public Dft_ISymbols {
@@ -34,7 +34,7 @@ public:
         static const std::map<std::string, std::string> types = {
             {"A", "BOOLEAN"}, {"B", "BOOLEAN"}, {"C", "BOOLEAN"}, {"D", "BOOLEAN"}, {"E", "BOOLEAN"},
             {"F", "BOOLEAN"}, {"X", "DINT"}, {"Y", "DINT"}, {"Z", "DINT"}, {"R", "REAL"}, {"T", "TIME"},
-            {"W", "TIME"}, {"S", "SINT"}};
+            {"W", "TIME"}, {"S", "SINT"}, {"I", "INT"}, {"U", "UINT"}};
         auto at = types.find(n);
         return at == types.end() ? std::string() : at->second;
     }
@@ -189,6 +189,11 @@ std::vector<Case> Cases() {
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(4, 0, 5, 0) + Arc(1, 0, 6, 0, true) +
                      Arc(6, 0, 7, 0) + Arc(1, 0, 8, 0) + Arc(8, 0, 9, 0)),
          "c := a;\nd := (c & b);\nf := NOT(TRUE) & e;\nif a then __GJ __LG0000; end_if;\n__GL __LG0000;\n"},
+        {"conversion to WORD into a UINT variable",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 1, 1, "ANY_TO_WORD") +
+                        El("VAR", 3, 96, 0, 1, 1, "u"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         "u := ANY_TO_WORD(x);\n__GL __LG0000;\n"},
         {"jumps, labels and return",
          Diagram(8,
                  El("LPR", 1, 0, 0, 0, 2) + El("CTD", 2, 16, 0, 1, 1, "a") + El("JMP", 3, 48, 0, 1, 0, "L1") +
@@ -280,6 +285,15 @@ std::vector<Fault> Faults() {
                      El("VAR", 3, 96, 0, 1, 1, "z"), Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 16, ":3,1:0016-0007:+:", ""},
         {"jump without input", Diagram(2, El("JMP", 2, 64, 0, 1, 0, "L1") + El("LAB", 3, 0, 24, 0, 0, "L1"), ""),
          49, ":4,0:0049-0007:L1:", ""},
+        {"integer literal into a REAL operation", Diagram(4, El("VAR", 1, 0, 0, 0, 1, "r") +
+                     El("CST", 2, 16, 24, 0, 1, "5") + El("BOX", 3, 48, 0, 2, 1, "+") + El("VAR", 4, 96, 0, 1, 1, "r"),
+                     Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)), 15, ":1,2:0015-0007:5:", "REAL"},
+        {"negated input of an arithmetic operator", Diagram(4, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("VAR", 2, 0, 24, 0, 1, "y") + El("BOX", 3, 48, 12, 2, 1, "+") + El("VAR", 4, 96, 0, 1, 1, "z"),
+                     Arc(1, 0, 3, 0, true) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)), 24, ":3,1:0024-0007:+:", ""},
+        {"conversion to WORD into an INT variable", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("BOX", 2, 48, 0, 1, 1, "ANY_TO_WORD") + El("VAR", 3, 96, 36, 1, 1, "i"),
+                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":6,3:0015-0007:i:", "WORD"},
         {"jump without its label", Diagram(2, rail + El("JMP", 2, 64, 0, 1, 0, "L9"), Arc(1, 0, 2, 0)), 13,
          ":4,0:0013-0007:L9:", ""},
     };
