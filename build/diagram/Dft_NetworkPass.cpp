@@ -62,6 +62,10 @@ std::vector<Dft_CNetworkRecord*> Dft_CStWriter::OrderNetworks() {
 int Dft_CStWriter::TranslateNetworks() {
     m_order = OrderNetworks();
     for (Dft_CNetworkRecord* network : m_order) TranslateNetwork(*network);
+    if (m_walkFailed) {
+        QzCTrace_CTrace().Trace("DFT: Error in network translation: a loop is not cut");
+        return 0;
+    }
     if (m_instanceErrors > 0) {
         QzCTrace_CTrace().Trace("DFT: Error in temporary or instance variable creation ");
         return 0;
@@ -78,6 +82,7 @@ void Dft_CStWriter::TranslateNetwork(Dft_CNetworkRecord& network) {
         BreakFeedback();
     }
     if (!m_orderMode) DeclareTemporaries();
+    m_walkLimit = 4 * static_cast<int>(m_current->size()) + 64;
     const std::vector<Dft_CElement*> starts = CollectStartElements();
     m_deferred.clear();
     if (starts.empty()) {
@@ -123,6 +128,17 @@ std::vector<Dft_CElement*> Dft_CStWriter::CollectStartElements() const {
 }
 
 void Dft_CStWriter::TranslateElement(Dft_CElement* p) {
+    // A loop that no feedback variable cut would walk without end.
+    if (m_walkDepth > m_walkLimit) {
+        m_walkFailed = true;
+        return;
+    }
+    ++m_walkDepth;
+    TranslateElementWalk(p);
+    --m_walkDepth;
+}
+
+void Dft_CStWriter::TranslateElementWalk(Dft_CElement* p) {
     while (!p->predecessors.empty()) {
         Dft_CElement* s = p->predecessors.front();
         if (Dft_Contains(p->seenPredecessors, s)) {

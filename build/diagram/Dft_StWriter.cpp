@@ -82,6 +82,11 @@ void Dft_CStWriter::GroupParameters() {
 }
 
 int Dft_CStWriter::CheckElements() {
+    const int faults = FirstCheck();
+    return faults != 0 ? faults : SecondCheck();
+}
+
+int Dft_CStWriter::FirstCheck() {
     int faults = 0;
     for (Dft_CElement* e : m_diagram.Elements()) {
         if (e->number == 0) continue;
@@ -106,8 +111,12 @@ int Dft_CStWriter::CheckElements() {
             m_reporter.Report(dft_msg::UNKNOWN_BLOCK, e->name, e->x, e->y);
             ++faults;
         }
+    return faults;
+}
+
+int Dft_CStWriter::SecondCheck() {
+    int faults = CheckConnections();
     if (faults != 0) return faults;
-    if ((faults = CheckConnections()) != 0) return faults;
     // Blocks after the variables: their pins read the variables' types;
     // operators first, then the calls that their results feed.
     for (Dft_CElement* e : m_diagram.Elements())

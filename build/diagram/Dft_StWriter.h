@@ -82,6 +82,10 @@ public:
     void GroupParameters();
     // Names and pin types of every element: the number of faults reported.
     int CheckElements();
+    // Its two halves: the names and types of the elements (before the links
+    // are connected), then the links each element needs and the pin types.
+    int FirstCheck();
+    int SecondCheck();
     // Orders the networks and translates each: 1, or 0 when an instance
     // could not be declared (traced).
     int TranslateNetworks();
@@ -129,6 +133,7 @@ private:
     void TranslateNetwork(Dft_CNetworkRecord& network);
     std::vector<Dft_CElement*> CollectStartElements() const;
     void TranslateElement(Dft_CElement* p);
+    void TranslateElementWalk(Dft_CElement* p);
     void Sequence(Dft_CElement* s, Dft_CElement* p);
     void TranslateInputs(Dft_CElement* p);
     void FollowOutputs(Dft_CElement* p);
@@ -191,6 +196,9 @@ private:
     std::vector<Dft_CElement*>* m_current = nullptr;
     std::vector<Dft_CElement*> m_deferred;
     int32_t m_sequence = 1;
+    int m_walkDepth = 0;
+    int m_walkLimit = 0;
+    bool m_walkFailed = false;
     int32_t m_instanceErrors = 0;
     int32_t m_warnings = 0;
     bool m_orderMode = false;

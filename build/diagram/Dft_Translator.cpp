@@ -26,11 +26,15 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
     Dft_CStWriter writer(diagram, operators, symbols, reporter);
     writer.SetSettings(m_settings);
     writer.GroupParameters();
+    if (const int faults = writer.FirstCheck(); faults != 0) {
+        TraceError("Error in SemanticCheck.FirstSemanticCheck");
+        return m_result = faults;
+    }
     if (const int code = diagram.CreateTree(); code != 0) {
         TraceError("Error in createtree.CreateTree");
         return m_result = code;
     }
-    if (const int faults = writer.CheckElements(); faults != 0) {
+    if (const int faults = writer.SecondCheck(); faults != 0) {
         TraceError("Error in SemanticCheck.SecondSemanticCheck");
         return m_result = faults;
     }
