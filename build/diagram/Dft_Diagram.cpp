@@ -250,13 +250,18 @@ void Dft_CDiagram::InsertFanOutTemporaries(std::vector<Dft_CElement*>& network) 
 
 void Dft_CDiagram::InsertTemporary(std::vector<Dft_CElement*>& network, Dft_CElement* source, uint16_t outputPin,
                                    size_t position, bool memoryOutput) {
-    const std::string name =
-        memoryOutput ? "__MO_" + std::to_string(source->number)
-                     : "__EDTMP" + std::string(TypeLetter(source->typeName)) + std::to_string(++m_tempCounter) + m_sourceName;
+    std::string type = source->typeName;
+    std::string typeText = TypeLetter(type);
+    if (type.empty() && m_outputType) {
+        type = m_outputType(source, outputPin);
+        typeText = *TypeLetter(type) != '\0' ? TypeLetter(type) : type;
+    }
+    const std::string name = memoryOutput ? "__MO_" + std::to_string(source->number)
+                                          : "__EDTMP" + typeText + std::to_string(++m_tempCounter) + m_sourceName;
     Dft_CElement* temp = AddVariableElement(source, name);
     temp->executable = 1;
     temp->memoryOutput = memoryOutput ? 1 : 0;
-    temp->typeName = source->typeName;
+    temp->typeName = type;
     network.insert(network.begin() + static_cast<std::ptrdiff_t>(position), temp);
 
     std::vector<Dft_CElement*> consumers;

@@ -8,6 +8,7 @@
 // stores every block output or OR rail that feeds several inputs in a
 // temporary variable that each consumer reads.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,11 @@ public:
     void SetParameterMemory(bool on) { m_parameterMemory = on; }
     bool ParameterMemory() const { return m_parameterMemory; }
     void InsertFanOutTemporaries(std::vector<Dft_CElement*>& network);
+    // The type of an output pin of a block that has no type name of its own
+    // (a function block's output parameter), for the names of temporaries.
+    void SetOutputTypes(std::function<std::string(const Dft_CElement*, uint16_t)> outputType) {
+        m_outputType = std::move(outputType);
+    }
 
 private:
     void ReadLinks();
@@ -59,4 +65,5 @@ private:
     bool m_orderMode = false;
     bool m_parameterMemory = false;
     std::string m_sourceName;
+    std::function<std::string(const Dft_CElement*, uint16_t)> m_outputType;
 };

@@ -61,6 +61,11 @@ std::vector<Dft_CNetworkRecord*> Dft_CStWriter::OrderNetworks() {
 
 int Dft_CStWriter::TranslateNetworks() {
     m_order = OrderNetworks();
+    m_diagram.SetOutputTypes([this](const Dft_CElement* block, uint16_t pin) {
+        if (m_orderMode || block->kind != DFT_BOX) return std::string();
+        return m_symbols.OutputType(block->className.empty() ? plat::text::ToUpperAscii(block->name) : block->className,
+                                    pin);
+    });
     for (Dft_CNetworkRecord* network : m_order) TranslateNetwork(*network);
     if (m_walkFailed) {
         QzCTrace_CTrace().Trace("DFT: Error in network translation: a loop is not cut");
