@@ -26,8 +26,8 @@ inline constexpr int32_t LABEL_MISSING = 13;
 inline constexpr int32_t TYPE_MISMATCH = 15;
 // Links an element needs, and the pins of functions and function blocks.
 inline constexpr int32_t INPUTS_MISSING = 16, OUTPUTS_MISSING = 17, OR_WITHOUT_INPUT = 18, OR_WITHOUT_OUTPUT = 19,
-                         NOT_LINKED = 22, NEGATED_NOT_BOOLEAN = 24, TOO_FEW_INPUTS = 35, OUTPUT_NOT_USED = 36,
-                         TOO_MANY_INPUTS = 37, OUTPUT_PINS_MISUSED = 38, JUMP_WITHOUT_INPUT = 49,
+                         NOT_LINKED = 22, CONSTANT_ASSIGNED = 23, NEGATED_NOT_BOOLEAN = 24, TOO_FEW_INPUTS = 35, OUTPUT_NOT_USED = 36,
+                         TOO_MANY_INPUTS = 37, OUTPUT_PINS_MISUSED = 38, JUMP_WITHOUT_INPUT = 49, CONDITION_NOT_BOOLEAN = 51,
                          FEWER_OUTPUTS_SHOWN = 59, RETURN_WITHOUT_INPUT = 60;
 inline constexpr int32_t OPERATOR_TABLE_UNREADABLE = 21;
 inline constexpr int32_t SINT_OPERATION = 46;

@@ -202,3 +202,39 @@ int Dft_CStWriter::CheckSymbolBlock(Dft_CElement* b) {
     }
     return faults;
 }
+
+// Elements of a kind that carries a BOOL (contacts, coils, OR rails, jumps,
+// returns) take and give BOOL values; a variable takes a value of its type; a
+// constant takes none.
+int Dft_CStWriter::CheckElementLinks() {
+    int faults = 0;
+    auto boolean = [&](const std::vector<Dft_CElement*>& list) {
+        for (Dft_CElement* p : list)
+            if (p->kind != DFT_BOX && p->kind != DFT_LPR && p->typeName != "BOOLEAN")
+                faults += Mismatch(dft_msg::TYPE_MISMATCH, p, "BOOLEAN");
+    };
+    for (Dft_CElement* e : m_diagram.Elements()) {
+        if (Dft_IsLadder(e->kind)) {
+            boolean(e->predecessors);
+        } else if (e->kind == DFT_RET || e->kind == DFT_JMP) {
+            for (const Dft_CElement* p : e->predecessors)
+                if (Dft_IsVariableLike(p->kind) && p->typeName != "BOOLEAN")
+                    faults += Mismatch(dft_msg::CONDITION_NOT_BOOLEAN, e, "");
+        } else if (e->kind == DFT_ORR || e->kind == DFT_LPR) {
+            if (e->kind == DFT_LPR && e->successors.empty()) {
+                m_reporter.Report(dft_msg::OUTPUTS_MISSING, "supply bar", e->x, e->y);
+                ++faults;
+            }
+            boolean(e->successors);
+        } else if (Dft_IsVariableLike(e->kind)) {
+            if (e->negated && e->typeName != "BOOLEAN") faults += Mismatch(dft_msg::NEGATED_NOT_BOOLEAN, e, "");
+            if (e->kind == DFT_CST && !e->predecessors.empty()) {
+                faults += Mismatch(dft_msg::CONSTANT_ASSIGNED, e, "");
+                continue;
+            }
+            for (Dft_CElement* p : e->predecessors)
+                if (Dft_IsVariableLike(p->kind) || Dft_IsLadder(p->kind)) faults += CheckVariableType(p, e->typeName);
+        }
+    }
+    return faults;
+}

@@ -94,7 +94,10 @@ int Dft_CStWriter::FirstCheck() {
             faults += CheckVariable(e, "");
         } else if (Dft_IsLadder(e->kind)) {
             faults += CheckVariable(e, "BOOLEAN");
+        } else if (e->kind == DFT_RET || e->kind == DFT_LPR || e->kind == DFT_ORR) {
+            e->typeName = "BOOLEAN";
         } else if (e->kind == DFT_JMP) {
+            e->typeName = "BOOLEAN";
             const auto& pinless = m_diagram.PinlessElements();
             const bool found = std::any_of(pinless.begin(), pinless.end(), [e](const Dft_CElement* l) {
                 return l->kind == DFT_LAB && l->name == e->name && l->number != e->number;
@@ -124,7 +127,7 @@ int Dft_CStWriter::SecondCheck() {
     for (Dft_CElement* e : m_diagram.Elements())
         if (e->kind == DFT_BOX && m_operators.FindOperator(ToUpperAscii(e->name)) == nullptr)
             faults += CheckSymbolBlock(e);
-    return faults;
+    return faults + CheckElementLinks();
 }
 
 // ---- element texts ----

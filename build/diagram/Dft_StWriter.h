@@ -170,6 +170,7 @@ private:
 
     int CheckBlock(Dft_CElement* box);
     int CheckConnections();
+    int CheckElementLinks();
     int CheckSymbolBlock(Dft_CElement* b);
     int CheckInputPin(Dft_CElement* b, size_t pin, const std::string& t);
     int CheckVariableType(Dft_CElement* e, const std::string& required);

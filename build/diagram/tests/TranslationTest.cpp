@@ -294,6 +294,15 @@ std::vector<Fault> Faults() {
         {"conversion to WORD into an INT variable", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") +
                      El("BOX", 2, 48, 0, 1, 1, "ANY_TO_WORD") + El("VAR", 3, 96, 36, 1, 1, "i"),
                      Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":6,3:0015-0007:i:", "WORD"},
+        {"integer variable feeding a contact", Diagram(3, El("VAR", 1, 0, 24, 0, 1, "x") +
+                     El("CTD", 2, 32, 0, 1, 1, "a") + El("RLD", 3, 64, 0, 1, 1, "b"),
+                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":0,2:0015-0007:x:", "BOOLEAN"},
+        {"integer condition of a return", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") + El("RET", 2, 48, 36, 1, 0),
+                     Arc(1, 0, 2, 0)), 51, ":3,3:0051-0007::", ""},
+        {"constant assigned", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") + El("CST", 2, 48, 36, 1, 1, "5"),
+                     Arc(1, 0, 2, 0)), 23, ":3,3:0023-0007:5:", ""},
+        {"variable of another type assigned", Diagram(2, El("VAR", 1, 0, 12, 0, 1, "r") +
+                     El("VAR", 2, 48, 36, 1, 1, "x"), Arc(1, 0, 2, 0)), 15, ":0,1:0015-0007:r:", "DINT"},
         {"jump without its label", Diagram(2, rail + El("JMP", 2, 64, 0, 1, 0, "L9"), Arc(1, 0, 2, 0)), 13,
          ":4,0:0013-0007:L9:", ""},
     };
