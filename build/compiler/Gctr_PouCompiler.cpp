@@ -410,8 +410,20 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
     dft_msg::Reporter reporter{m_pErrors, m_rCtx.GetOutputSink(), m_pRequest->m_strPouName};
     Dft_CCompilerNames names(m_rCtx);
     Dft_CTranslator translator;
-    const int32_t faults = translator.Translate(text, reporter, folder, BuildPath(""), names, m_rCtx.GetSourceName());
-    AddCounts(faults, 0);
+    // Symbol monitoring keeps the block outputs in memories and sizes the
+    // reserve of a function block's instance data, as for textual LD.
+    Dft_CCompileSettings settings;
+    const cls_gclb0smb* pou = m_rCtx.GetPou();
+    settings.pouKind = IsKind(pou, OBJ_B)   ? Dft_CCompileSettings::FUNCTION_BLOCK
+                       : IsKind(pou, OBJ_F) ? Dft_CCompileSettings::FUNCTION
+                                            : Dft_CCompileSettings::PROGRAM;
+    settings.parameterMemory = settings.reserve = m_pRequest->m_lSymbolMonitoring != 0;
+    settings.reserveSize = m_pRequest->m_lSymbolMonitoringExtraBytes;
+    settings.simulator = m_pTarget && m_pTarget->m_strName == DDI_SIMULATOR_TARGET;
+    translator.SetSettings(settings);
+    const int32_t faults =
+        translator.Translate(text, reporter, folder, BuildPath(""), names, m_rCtx.GetSourceName(), m_pWords);
+    AddCounts(faults, translator.WarningCount());
     st = translator.Text();
     return faults;
 }

@@ -161,6 +161,21 @@ TEST_F(PouCompilerTest, AnFbdBodyIsCompiledThroughItsStTranslation) {
     EXPECT_EQ(ReadWhole((root / "out" / "Fbd.txt").string()), "B := A;\n__GL __LG0000;\n");
 }
 
+// A diagram variable named by a defined word is translated with the word's text.
+TEST_F(PouCompilerTest, AnFbdVariableNamedByADefinedWordTakesItsText) {
+    for (const char* name : {"A", "B"}) Var(name, ACC_F | T_DINT)->SetTypeSymbol(typeTable.FindByName("DINT"));
+    words["SOURCE"] = DDI_CDefinedWord{"SOURCE", "A"};
+    Source("Fbd", "PROGRAM Fbd\n#info= FBD\n@@NBID=2\n"
+                  "@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=SOURCE\n"
+                  "@VAR:3,P=(96,0),S=(16,12),C=(1,1),X=B\n"
+                  "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
+                  "#end_info\nEND_PROGRAM\n");
+    driver.texts.realSt = true;
+    EXPECT_EQ(Compile("Fbd", tic), 0);
+    ASSERT_EQ(driver.texts.st.size(), 1u);
+    EXPECT_EQ(driver.texts.st[0], "B := A;\n__GL __LG0000;\n");
+}
+
 // An unknown block stops the translation with its message; nothing is compiled.
 TEST_F(PouCompilerTest, AnFbdBodyWithAnUnknownBlockIsNotCompiled) {
     Var("A", T_DINT);
