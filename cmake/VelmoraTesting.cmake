@@ -38,12 +38,12 @@ function(velmora_add_test)
     target_compile_definitions(${T_NAME} PRIVATE
         VELMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
-    # Each test runs, and is listed, under `env` with the environment it
-    # needs: the offscreen Qt platform and few password rounds. (An
-    # ENVIRONMENT property of more than one variable does not survive test
-    # discovery: only its first variable reached the tests.)
+    # Each test runs, and is listed, through scripts/run-test: the offscreen
+    # Qt platform, few password rounds and a temporary folder of its own.
+    # (An ENVIRONMENT property of more than one variable does not survive
+    # test discovery: only its first variable reached the tests.)
     set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
-        /usr/bin/env QT_QPA_PLATFORM=offscreen VELMORA_PASSWORD_ITERATIONS=1000)
+        ${PROJECT_SOURCE_DIR}/scripts/run-test)
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60)
