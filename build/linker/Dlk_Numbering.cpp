@@ -6,6 +6,7 @@
 #include "build/config/DDC_Hierarchy.h"
 #include "build/linker/Dlk_Messages.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "shared/symbols/SymbolFile.h"
 
 namespace {
@@ -68,6 +69,12 @@ bool Dlk_CNumbering::WriteProgramDefinitions(const std::string& folder,
     output.CountError();
     output._MessageFormat(dlk_msg::PROGRAM_DEFINITIONS_WRITE, path);
     return false;
+}
+
+int32_t Dlk_ResourcePouNumber(const std::vector<Drb_CResourcePou>& pous, const std::string& name) {
+    for (const Drb_CResourcePou& pou : pous)
+        if (plat::text::EqualsNoCase(pou.m_strName, name)) return pou.m_lNumber;
+    return -1;
 }
 
 int32_t Drb_NumberPous(const std::vector<Drb_CResourcePou>& pous, SYM_CSymbolFile* previous,

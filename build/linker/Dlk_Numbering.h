@@ -32,6 +32,9 @@ public:
     explicit Dlk_CNumbering(SYM_CSymbolFile* previous = nullptr) : m_pPrevious(previous) {}
     void SetPreviousSymbols(SYM_CSymbolFile* previous) { m_pPrevious = previous; }
     SYM_CSymbolFile* GetPreviousSymbols() const { return m_pPrevious; }
+    // The previous symbols for the image's numbering: none when the link
+    // is a full download.
+    SYM_CSymbolFile* PreviousSymbols(bool fullDownload) const { return fullDownload ? nullptr : m_pPrevious; }
 
     // The number of `name` in `table`: its previous number when free, else
     // `forced` when given, else none with `noAutomatic`, else the lowest free
@@ -71,6 +74,10 @@ private:
     bool m_bConflict = false;
     bool m_bNumberTakenMet = false;
 };
+
+// The number of the resource's POU of that name (letter case ignored), -1
+// when the resource has none.
+int32_t Dlk_ResourcePouNumber(const std::vector<Drb_CResourcePou>& pous, const std::string& name);
 
 // Result of Drb_NumberPous when a kept number was already taken.
 inline constexpr int32_t DRB_NUMBER_TAKEN = 32;

@@ -101,6 +101,18 @@ TEST_F(NumberingTest, ABlockWhoseKeptNumberIsTakenGetsANewOneAndResult32) {
     EXPECT_EQ(output.GetErrorCount(), 1);
 }
 
+TEST_F(NumberingTest, ResourcePousAreFoundByNameAndAFullDownloadHasNoPreviousNumbers) {
+    std::vector<Drb_CResourcePou> pous = {Pou("Main", DRB_POU_PROGRAM), Pou("Valve", DRB_POU_FUNCTION_BLOCK)};
+    pous[0].m_lNumber = 1;
+    pous[1].m_lNumber = 2;
+    EXPECT_EQ(Dlk_ResourcePouNumber(pous, "VALVE"), 2);
+    EXPECT_EQ(Dlk_ResourcePouNumber(pous, "Pump"), -1);
+
+    Dlk_CNumbering numbering(&Previous("P4=VALVE,B,1,0,0\r\n"));
+    EXPECT_EQ(numbering.PreviousSymbols(false), &previous);
+    EXPECT_EQ(numbering.PreviousSymbols(true), nullptr);
+}
+
 TEST_F(NumberingTest, LinkNumbersKeepPreviousNumbersAndFillTheLowestGaps) {
     // Previous build: MAIN 1 (a program), OLD 2 (deleted since), VALVE 4.
     Dlk_CNumbering numbering(&Previous("P1=MAIN,P,1,0,0\r\nP2=OLD,F,1,0,0\r\nP4=VALVE,B,1,0,0\r\n"));
