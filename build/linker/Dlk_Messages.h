@@ -24,6 +24,9 @@ inline constexpr int32_t FB_DATA_NOT_CREATED = 7;
 inline constexpr int32_t FUNCTION_DATA_NOT_CREATED = 8;
 inline constexpr int32_t MEMORY_BLOCKS_EXHAUSTED = 9;
 inline constexpr int32_t TYPE_CHANGED = 11;
+inline constexpr int32_t STEPS_CHANGED = 12;
+inline constexpr int32_t TRANSITIONS_CHANGED = 13;
+inline constexpr int32_t IO_CHANGED = 14;
 inline constexpr int32_t VARIABLE_CHANGED = 15;
 inline constexpr int32_t END_ADDRESS_CHANGED = 16;
 inline constexpr int32_t DELETED_AND_ADDED = 17;
@@ -31,8 +34,10 @@ inline constexpr int32_t RESERVE_TOO_SMALL = 18;
 inline constexpr int32_t MEMO_VARIABLE_ADDED = 19;
 inline constexpr int32_t RETAIN_CHANGED = 20;
 inline constexpr int32_t POU_LIST_CHANGED = 21;
+inline constexpr int32_t INSTANCE_MISSING = 23;
 inline constexpr int32_t TEMPORARY_AREA_TOO_LARGE = 24;
 inline constexpr int32_t POU_NUMBER_CHANGED = 27;
+inline constexpr int32_t SEQUENTIAL_PLACEMENT = 28;
 inline constexpr int32_t OFFSETS_FILE = 30;
 inline constexpr int32_t ADDRESSES_OVERLAP = 31;
 inline constexpr int32_t NUMBER_TAKEN = 32;
@@ -40,6 +45,7 @@ inline constexpr int32_t NUMBER_TAKEN = 32;
 inline constexpr int32_t REPORT_CREATE = 901;
 inline constexpr int32_t DOWNLOAD_INFO_WRITE = 902;
 inline constexpr int32_t PROGRAM_DEFINITIONS_WRITE = 903;
+inline constexpr int32_t INSTANCE_NEEDS_INITIALISATION = 64;
 
 // Every module-1 number the linker posts.
 std::vector<int32_t> LinkerMessageNumbers();

@@ -22,6 +22,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_BlockData.cpp
     linker/Dlk_AddressResolution.cpp
     linker/Dlk_LinkSequence.cpp
+    linker/Dlk_OnlineLayout.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
