@@ -1,0 +1,41 @@
+#include "build/linker/Dlk_BindingLetters.h"
+
+#include "build/core/Gclb_Symbol.h"
+#include "build/linker/Dlk_Records.h"
+#include "build/linker/Dri_ObjectFile.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+void Dlk_ForEachBoundVariable(
+    dri_CObjectFileWithManyTAndL& binding,
+    const std::function<void(const std::string& table, const cls_gclb0smb& symbol, char letter)>&
+        visit) {
+    const dri_CItemList& links = *binding.GetLinkList();
+    std::string table;
+    for (size_t i = 0; i < links.size(); ++i) {
+        const dri_CItem& item = *links[i];
+        if (item.GetTag() == DRI_TAG_TABLE_INDEX) {
+            table = binding.GetTableName(item.GetShort());
+            continue;
+        }
+        if (item.GetTag() != DRI_TAG_SYMBOL_REF) continue;
+        const std::string owner = table;
+        table.clear();
+        if (!item.GetSymbol() || i + 1 >= links.size() || links[i + 1]->GetTag() != DRI_TAG_BYTE)
+            continue;
+        visit(owner, *item.GetSymbol(), static_cast<char>(links[i + 1]->GetByte()));
+    }
+}
+
+bool Dlk_ReadBindingLetters(const std::string& folder, const std::string& extension,
+                            const std::map<std::string, Dlk_CVariable*>& variables) {
+    dri_CObjectFileWithManyTAndL binding;
+    if (binding.GetObjectFile(plat::paths::Join(folder, "Binding" + extension)) != DRI_READ_OK)
+        return false;
+    Dlk_ForEachBoundVariable(
+        binding, [&](const std::string& table, const cls_gclb0smb& symbol, char letter) {
+            auto found = variables.find(plat::text::ToUpperAscii(symbol.GetName()) + ":" + table);
+            if (found != variables.end()) found->second->m_cBindingLetter = letter;
+        });
+    return true;
+}
