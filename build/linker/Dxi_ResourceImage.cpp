@@ -1,0 +1,93 @@
+#include "build/linker/Dxi_ResourceImage.h"
+
+#include <cstdio>
+
+#include "build/linker/Dlk_Messages.h"
+#include "platform/paths/Paths.h"
+#include "shared/checks/CRC_Accumulator.h"
+
+namespace {
+
+dxi_CImageGenerator* g_generator = nullptr;
+
+// Components of the module name: project, configuration, resource.
+constexpr size_t kModuleNameParts = 3;
+
+}  // namespace
+
+void dxi_CResourceImage::SetGenerator(dxi_CImageGenerator* generator) { g_generator = generator; }
+dxi_CImageGenerator* dxi_CResourceImage::GetGenerator() { return g_generator; }
+
+void dxi_CResourceImage::Setup(const std::string& folder, const std::string& extension,
+                               const DDM_CMemoryModel* model, uint8_t addressMode) {
+    m_strFolder = folder;
+    m_strExtension = extension;
+    m_pModel = model;
+    m_ucAddressMode = addressMode;
+    const auto parts = plat::paths::Components(folder);
+    m_strModuleName.clear();
+    for (size_t i = parts.size() > kModuleNameParts ? parts.size() - kModuleNameParts : 0;
+         i < parts.size(); ++i)
+        m_strModuleName += (m_strModuleName.empty() ? "" : "\\") + parts[i];
+}
+
+void dxi_CResourceImage::SetFunctionMaps(const dxi_BlockTypeMap* standardBlocks,
+                                         const dxi_BlockTypeMap* iecAndCBlocks,
+                                         const dxi_BlockTypeMap* standardFunctions,
+                                         const dxi_BlockTypeMap* cFunctions) {
+    m_functionMaps[0] = standardBlocks;
+    m_functionMaps[1] = iecAndCBlocks;
+    m_functionMaps[2] = standardFunctions;
+    m_functionMaps[3] = cFunctions;
+}
+
+std::string dxi_CResourceImage::OverallChecksumText(const std::string& checksumTexts) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", CRC_CAccumulator().AddString(checksumTexts));
+    return text;
+}
+
+void dxi_CResourceImage::RemoveUpdateFiles() const {
+    const auto parts = plat::paths::Components(m_strFolder);
+    const std::string base = plat::paths::Join(
+        m_strFolder, (parts.empty() ? std::string() : parts.back()) + "_MdfUpdate.");
+    std::remove((base + m_strExtension).c_str());
+    if (!m_strExtension.empty()) std::remove((base + "t" + m_strExtension.substr(1)).c_str());
+}
+
+int32_t dxi_CResourceImage::Generate(const dxi_WriteSwitches& switches) {
+    dxi_CImageGenerator* generator = GetGenerator();
+    if (!generator) return DXI_NOT_GENERATED;
+    generator->SetIdentity(*this, m_lDate, m_lVersion);
+    const int32_t r = generator->BuildTables(*this, m_ulChecksum);
+    if (r == DXI_GENERATED) WriteFiles(*generator, switches);
+    return r;
+}
+
+void dxi_CResourceImage::WriteFiles(dxi_CImageGenerator& generator,
+                                    const dxi_WriteSwitches& switches) {
+    std::string checksumTexts;
+    generator.WriteModules(*this, switches, checksumTexts);
+    m_strOverallChecksum =
+        OverallChecksumText(m_strExtension == "xtc" ? checksumTexts : std::string());
+    if (!m_link.onlineChangeTables) RemoveUpdateFiles();
+    // Every resource of a download build gets its download information.
+    if (switches.downloadSwitch == 0) {
+        Drb_DownloadInfo info;
+        generator.SymbolFacts(info);
+        info.externalStartRestart = switches.firstCodeFlag != 0;
+        info.optimizedTic = switches.secondCodeFlag != 0;
+        Dlk_CMessageOutput unattended;
+        Drb_WriteDownloadInfo(m_strFolder, info, m_pOutput ? *m_pOutput : unattended);
+    }
+}
+
+int32_t dxi_CResourceImage::GenerateNetwork(const std::string& path, Dri_CObjectFile& reader,
+                                            bool project) {
+    dxi_CImageGenerator* generator = GetGenerator();
+    if (!generator) return DXI_NOT_GENERATED;
+    generator->SetIdentity(*this, m_lDate, m_lVersion);
+    m_lDate = m_lVersion = 0;
+    generator->WriteNetworkModule(*this, path, reader, project);
+    return DXI_GENERATED;
+}
