@@ -45,6 +45,8 @@ inline constexpr int32_t NUMBER_TAKEN = 32;
 inline constexpr int32_t REPORT_CREATE = 901;
 inline constexpr int32_t DOWNLOAD_INFO_WRITE = 902;
 inline constexpr int32_t PROGRAM_DEFINITIONS_WRITE = 903;
+inline constexpr int32_t DATA_FILE_UNREADABLE = 60;
+inline constexpr int32_t IMAGE_NOT_GENERATED = 63;
 inline constexpr int32_t INSTANCE_NEEDS_INITIALISATION = 64;
 
 // Every module-1 number the linker posts.

@@ -22,7 +22,10 @@ list(APPEND TOV_SOURCES
     linker/Dlk_BlockData.cpp
     linker/Dlk_AddressResolution.cpp
     linker/Dlk_LinkSequence.cpp
+    linker/Dxi_ResourceImage.cpp
+    linker/Dlk_BindingLetters.cpp
     linker/Dlk_OnlineLayout.cpp
+    linker/Drb_ResourceData.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -44,4 +47,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/BlockDataTest.cpp
     linker/tests/AddressResolutionTest.cpp
     linker/tests/LinkSequenceTest.cpp
+    linker/tests/ResourceDataTest.cpp
 )
