@@ -14,7 +14,7 @@ std::vector<int32_t> LinkerMessageNumbers() {
             PROGRAM_DEFINITIONS_WRITE, POU_CODE_NOT_RESOLVED, IO_CODE_NOT_RESOLVED, IO_VARIABLES_NOT_CREATED,
             FB_DATA_NOT_CREATED,     FUNCTION_DATA_NOT_CREATED, DATA_FILE_UNREADABLE, IMAGE_NOT_GENERATED,
             STEPS_CHANGED, TRANSITIONS_CHANGED, IO_CHANGED, INSTANCE_MISSING,
-            INSTANCE_NEEDS_INITIALISATION, SEQUENTIAL_PLACEMENT};
+            INSTANCE_NEEDS_INITIALISATION, SEQUENTIAL_PLACEMENT, MAP_FILE_WRITE, DOWNLOAD_ORDER_WRITE};
 }
 
 }  // namespace dlk_msg
@@ -62,4 +62,11 @@ void Dlk_CMessageOutput::_MessageFormat(int32_t number, const std::string& text)
 
 void Dlk_CMessageOutput::_ModuleMessage(int32_t number) {
     Post(dlk_msg::MODULE_READERS, number, Text(dlk_msg::MODULE_READERS, number));
+}
+
+bool Dlk_CMessageOutput::_MessageWithTextOf(int32_t textModule, int32_t number) {
+    const std::string message = Text(textModule, number);
+    if (message.empty()) return false;
+    Post(dlk_msg::MODULE_LINKER, number, message);
+    return true;
 }

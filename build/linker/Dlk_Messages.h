@@ -46,6 +46,8 @@ inline constexpr int32_t REPORT_CREATE = 901;
 inline constexpr int32_t DOWNLOAD_INFO_WRITE = 902;
 inline constexpr int32_t PROGRAM_DEFINITIONS_WRITE = 903;
 inline constexpr int32_t DATA_FILE_UNREADABLE = 60;
+inline constexpr int32_t MAP_FILE_WRITE = 61;
+inline constexpr int32_t DOWNLOAD_ORDER_WRITE = 62;
 inline constexpr int32_t IMAGE_NOT_GENERATED = 63;
 inline constexpr int32_t INSTANCE_NEEDS_INITIALISATION = 64;
 
@@ -73,6 +75,9 @@ public:
     void _MessageFormat(int32_t number, const std::string& text);
     // Message N of module 4 (codes of the file readers).
     void _ModuleMessage(int32_t number);
+    // Message N of module 1 with the text of message N of `textModule`;
+    // nothing when that text is missing.
+    bool _MessageWithTextOf(int32_t textModule, int32_t number);
 
     // Messages posted and errors counted since construction.
     int32_t GetErrorCount() const { return m_lErrors; }

@@ -79,6 +79,14 @@ Drb_CResourceData::Drb_CResourceData()
 
 Drb_CResourceData::~Drb_CResourceData() = default;
 
+void Drb_CResourceData::SetMemoryModel(const DDM_CMemoryModel* model) {
+    for (Dri_CObjectFile* reader : std::initializer_list<Dri_CObjectFile*>{
+             m_pHierarchy.get(), m_pHeader.get(), m_pParameters.get(), m_pProgramDefinitions.get(),
+             m_pProjectNetwork.get(), m_pConfigurationNetwork.get(), m_pBinding.get(),
+             m_pConversion.get()})
+        reader->SetMemoryModel(model);
+}
+
 bool Drb_CResourceData::Read(Dri_CObjectFile& reader, const std::string& path,
                              Dlk_CMessageOutput& output) {
     if (reader.GetObjectFile(path) == DRI_READ_OK) return true;

@@ -44,6 +44,8 @@ public:
     static void BindVariables(dri_CObjectFileWithManyTAndL& binding, const Dlk_VariableList& main);
 
     dri_CObjectFileWithManyTAndL& Binding() { return *m_pBinding; }
+    // The target memory model that sizes the items of every reader.
+    void SetMemoryModel(const DDM_CMemoryModel* model);
 
 private:
     // Reads `path` with `reader`; a failure is reported and remembered.

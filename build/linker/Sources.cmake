@@ -26,6 +26,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_BindingLetters.cpp
     linker/Dlk_OnlineLayout.cpp
     linker/Drb_ResourceData.cpp
+    linker/Drb_ResourceBuilder.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -48,4 +49,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/AddressResolutionTest.cpp
     linker/tests/LinkSequenceTest.cpp
     linker/tests/ResourceDataTest.cpp
+    linker/tests/ResourceBuilderTest.cpp
 )

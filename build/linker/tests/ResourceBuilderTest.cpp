@@ -1,0 +1,255 @@
+// The resource build driver after the link: the data files read back into
+// the image (with POU numbers and bound addresses filled in), the image
+// generated through its generator or reported as not generated, the report
+// values, the map file and the download order, each failure counted.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "build/core/Gclb_Symbol.h"
+#include "build/core/Tov_Output.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build/linker/Drb_ResourceBuilder.h"
+#include "build/linker/tests/LinkerTestSupport.h"
+#include "build/linker/tests/RecordBytes.h"
+#include "shared/messages/ERR_Error.h"
+
+namespace resource_builder_test {
+
+namespace fs = std::filesystem;
+
+std::string Text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const Bytes kEmptyData = Cat({R(10, Sz("DATA")), R(11)});
+const Bytes kEmptySymbols = Cat({R(10, Sz("DATA")), R(12), R(11)});
+const Bytes kEmptyTables = Cat({R(10, Sz("BINDING")), R(14), R(16), R(12), R(13), R(11)});
+
+// A fake link: what the driver asks of it is recorded, its answers are set.
+class FakeLink : public Drb_ILinkedResource {
+public:
+    int32_t Link(const Drb_BuildRequest&, const Drb_CBuildSwitches&) override { return linkResult; }
+    int32_t GetErrorCount() const override { return 0; }
+    bool IsBuildStopped() const override { return stopped; }
+    void HandToImage(dxi_CResourceImage&) override { handed = true; }
+    std::vector<Dri_CObjectFile*> IoFiles() override { return {}; }
+    void CodeFlags(int32_t& first, int32_t& second) const override { first = 1, second = 0; }
+    SYM_CSymbolFile* PreviousSymbols() override { return nullptr; }
+    void ReportNumbering(int32_t code) override { numbering = code; }
+    void CollectInitialised() override {}
+    void ReportImage(const std::string& checksum, const std::string& date,
+                     const std::string& version, const std::string& overall) override {
+        image = checksum + "," + date + "," + version + "," + overall;
+    }
+    const Dlk_LinkResults& MapResults() override { return results; }
+    bool CheckAddresses() override { return addressesOk; }
+
+    int32_t linkResult = 0;
+    bool stopped = false, handed = false, addressesOk = true;
+    int32_t numbering = 0;
+    std::string image;
+    Dlk_LinkResults results;
+};
+
+// A fake image generator with a fixed checksum and table result.
+class FakeGenerator : public dxi_CImageGenerator {
+public:
+    void SetIdentity(const dxi_CResourceImage&, int32_t& date, int32_t& version) override {
+        date = 20261217;
+        version = 3;
+    }
+    int32_t BuildTables(const dxi_CResourceImage& image, uint32_t& checksum) override {
+        checksum = 0xBEEF;
+        pous = image.GetPouList().size();
+        return tables;
+    }
+    void WriteModules(const dxi_CResourceImage&, const dxi_WriteSwitches&,
+                      std::string& texts) override {
+        ++written;
+        texts = "1234";
+    }
+    void SymbolFacts(Drb_DownloadInfo& info) const override { info.lrealVariable = true; }
+    void WriteNetworkModule(const dxi_CResourceImage&, const std::string&, Dri_CObjectFile&,
+                            bool) override {}
+
+    int32_t tables = 0;
+    int32_t written = 0;
+    size_t pous = 0;
+};
+
+class ResourceBuilderTest : public ::testing::Test {
+protected:
+    ResourceBuilderTest() {
+        errors.SetErrorFilePath(kMessageFile);
+        folder = fs::path(::testing::TempDir()) / "drb_build" / "Proj" / "Cfg1" / "Res1";
+        fs::remove_all(folder.parent_path().parent_path());
+        fs::create_directories(folder);
+        request.folder = folder.string();
+        request.sink = &sink;
+        request.errors = &errors;
+        request.model = &model;
+        request.extension = "xtc";
+        request.suffix = ".xtc";
+        request.pous = {Pou("MAIN", DRB_POU_PROGRAM), Pou("VALVE", DRB_POU_FUNCTION_BLOCK)};
+        Dlk_CPouNumber first;
+        first.m_strName = "MAIN";
+        link.results.pous = {first};
+        builder.SetGenerateFlags(1, 1, 1, 0);
+        builder.SetResourcePosition(2);
+    }
+    ~ResourceBuilderTest() override {
+        dxi_CResourceImage::SetGenerator(nullptr);
+        std::error_code ignored;
+        fs::remove_all(folder.parent_path().parent_path(), ignored);
+    }
+    static Drb_CResourcePou Pou(const std::string& name, uint8_t kind) {
+        Drb_CResourcePou p;
+        p.m_strName = name;
+        p.m_ucKind = kind;
+        return p;
+    }
+    void WriteDataFiles() {
+        for (const char* name : {"Header.xtc", "ResPar.cnf", "DefProg.cnf", "CnvFct.xtc"})
+            WriteFile((folder / name).string(), kEmptyData);
+        WriteFile((folder / "Hierarchy.xtc").string(), kEmptySymbols);
+        WriteFile((folder / "Binding.xtc").string(), kEmptyTables);
+    }
+    std::vector<int32_t> Numbers() const { return linker_test::MessageNumbers(sink); }
+
+    ERR_CError errors;
+    Tov_CCollectingSink sink;
+    DDM_CMemoryModel model;
+    fs::path folder;
+    Drb_BuildRequest request;
+    FakeLink link;
+    Drb_CResourceBuilder builder;
+};
+
+TEST_F(ResourceBuilderTest, UnreadableDataFilesAreEachAnErrorNamingTheFileAndNoImageIsBuilt) {
+    FakeGenerator generator;
+    dxi_CResourceImage::SetGenerator(&generator);
+    WriteDataFiles();
+    fs::remove(folder / "Hierarchy.xtc");
+    fs::remove(folder / "ResPar.cnf");
+    EXPECT_EQ(builder.Build(request, link), 1);
+    EXPECT_EQ(Numbers(),
+              (std::vector<int32_t>{dlk_msg::DATA_FILE_UNREADABLE, dlk_msg::DATA_FILE_UNREADABLE}));
+    EXPECT_NE(sink.lines[0].text.find((folder / "ResPar.cnf").string()), std::string::npos);
+    EXPECT_NE(sink.lines[1].text.find((folder / "Hierarchy.xtc").string()), std::string::npos);
+    EXPECT_EQ(builder.GetErrorCount(), 2);
+    EXPECT_EQ(generator.written, 0);
+    EXPECT_EQ(link.image, "0,0,0,");
+    // The link's own files are still written.
+    EXPECT_TRUE(fs::exists(folder / "Res1_TC.map"));
+    EXPECT_EQ(Text(folder / "DwlOrder.txt"), "MAIN\r\n");
+}
+
+TEST_F(ResourceBuilderTest, WithoutAnImageGeneratorTheBuildSaysTheImageIsNotGenerated) {
+    WriteDataFiles();
+    EXPECT_EQ(builder.Build(request, link), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{dlk_msg::IMAGE_NOT_GENERATED}));
+    EXPECT_EQ(builder.GetErrorCount(), 1);
+    EXPECT_EQ(link.image, "0,0,0,");
+    EXPECT_FALSE(fs::exists(folder / "Res1_Dwl.txt"));
+}
+
+TEST_F(ResourceBuilderTest, AGeneratedImageGivesItsValuesAndEveryResourceItsDownloadInformation) {
+    FakeGenerator generator;
+    dxi_CResourceImage::SetGenerator(&generator);
+    WriteDataFiles();
+    // An old update module of both names goes when the image has no update tables.
+    WriteFile((folder / "Res1_MdfUpdate.xtc").string(), kEmptyData);
+    WriteFile((folder / "Res1_MdfUpdate.ttc").string(), kEmptyData);
+    uint32_t checksum = 0;
+    EXPECT_EQ(builder.Build(request, link, &checksum), 0);
+    EXPECT_TRUE(link.handed);
+    EXPECT_EQ(checksum, 0xBEEFu);
+    EXPECT_EQ(generator.pous, 2u);
+    EXPECT_EQ(builder.Image().GetPouList()[0]->m_lNumber, 1);
+    EXPECT_EQ(builder.Image().GetPouList()[1]->m_lNumber, 2);
+    // CRC of "1234": register from 0xFFFFFFFF, constant 0xA000A001, LSB first.
+    uint32_t crc = 0xFFFFFFFF;
+    for (char c : std::string("1234")) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA000A001u : crc >> 1;
+    }
+    char overall[16];
+    std::snprintf(overall, sizeof overall, "0x%08X", crc);
+    EXPECT_EQ(link.image, std::string("BEEF,20261217,3,") + overall);
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_EQ(builder.GetErrorCount(), 0);
+    // Resource 2 of the build gets its download information too.
+    EXPECT_EQ(
+        Text(folder / "Res1_Dwl.txt"),
+        "[VARIABLE]\r\nVarWithLREALType = 1\r\nVarWithLINTType = 0\r\nVarWithNewDataType = 0\r\n"
+        "[FUNCTION]\r\nUseExtGstartGrst = 1\r\nTgtSuprtOptimizedTic = 0\r\n");
+    EXPECT_FALSE(fs::exists(folder / "Res1_MdfUpdate.xtc"));
+    EXPECT_FALSE(fs::exists(folder / "Res1_MdfUpdate.ttc"));
+}
+
+TEST_F(ResourceBuilderTest, FailuresOfTheGeneratorAndOfTheLinkFilesAreCounted) {
+    FakeGenerator generator;
+    generator.tables = 3;
+    dxi_CResourceImage::SetGenerator(&generator);
+    WriteDataFiles();
+    fs::create_directories(folder / "Res1_TC.map");
+    fs::create_directories(folder / "DwlOrder.txt");
+    link.addressesOk = false;
+    EXPECT_EQ(builder.Build(request, link), 2);
+    EXPECT_EQ(generator.written, 0);
+    EXPECT_EQ(link.image, "0,0,0,");
+    // Code 3 has no message; the two files that could not be written have.
+    EXPECT_EQ(Numbers(),
+              (std::vector<int32_t>{dlk_msg::MAP_FILE_WRITE, dlk_msg::DOWNLOAD_ORDER_WRITE}));
+    EXPECT_NE(sink.lines[0].text.find("Res1_TC.map"), std::string::npos);
+    EXPECT_EQ(builder.GetErrorCount(), 2);
+}
+
+TEST_F(ResourceBuilderTest, ASimulatorGetsNoDownloadOrderAndAFailedOrStoppedLinkEndsTheBuild) {
+    FakeGenerator generator;
+    dxi_CResourceImage::SetGenerator(&generator);
+    WriteDataFiles();
+    request.simulation = true;
+    link.addressesOk = false;
+    EXPECT_EQ(builder.Build(request, link), 0);
+    EXPECT_FALSE(fs::exists(folder / "DwlOrder.txt"));
+    EXPECT_TRUE(fs::exists(folder / "Res1_TC.map"));
+
+    for (const bool stopped : {false, true}) {
+        FakeLink ended;
+        ended.linkResult = stopped ? 0 : 5;
+        ended.stopped = stopped;
+        Drb_CResourceBuilder other;
+        EXPECT_EQ(other.Build(request, ended), ended.linkResult);
+        EXPECT_FALSE(ended.handed);
+        EXPECT_TRUE(ended.image.empty());
+    }
+}
+
+TEST_F(ResourceBuilderTest, ANetworkModuleNeedsItsHeaderItsFileAndAGenerator) {
+    const std::string network = (folder / "Network.xtc").string();
+    auto generate = [&](bool project) {
+        return builder.GenerateNetworkModule(network, folder.string(), "xtc", &model, project, &errors, &sink);
+    };
+    EXPECT_FALSE(generate(true));  // no "Header.rtc"
+    WriteFile((folder / "Header.rtc").string(), kEmptyData);
+    WriteFile((folder / "Header.rc").string(), kEmptyData);
+    EXPECT_FALSE(generate(true));  // no network file
+    WriteFile(network, kEmptySymbols);
+    EXPECT_FALSE(generate(false));  // no generator
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{dlk_msg::DATA_FILE_UNREADABLE, dlk_msg::DATA_FILE_UNREADABLE,
+                                               dlk_msg::IMAGE_NOT_GENERATED}));
+    EXPECT_NE(sink.lines[0].text.find("Header.rtc"), std::string::npos);
+    EXPECT_EQ(builder.GetErrorCount(), 3);
+    FakeGenerator generator;
+    dxi_CResourceImage::SetGenerator(&generator);
+    EXPECT_TRUE(generate(true));
+    EXPECT_EQ(builder.Image().GetModuleName(), "Proj\\Cfg1\\Res1");
+}
+
+}  // namespace resource_builder_test
