@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "build/core/Gclb_Symbol.h"
 #include "build/linker/Dlk_LinkReport.h"
 #include "build/linker/Dlk_ManageVar.h"
 #include "build/linker/Dlk_MapFile.h"
@@ -99,6 +100,47 @@ struct Dlk_COnlineChange::Previous {
     }
 };
 
+namespace {
+
+// The name of a symbol's type: its type symbol's, else its elementary type's.
+std::string TypeNameOf(const cls_gclb0smb& symbol) {
+    if (const cls_gclb0smb* type = symbol.GetTypeSymbol()) return type->GetName();
+    const gclb::ElementaryType* elementary = gclb::FindElementaryType(symbol.GetType());
+    return elementary ? elementary->name : std::string();
+}
+
+}  // namespace
+
+Dlk_TypeDescription Dlk_DescribeType(const cls_gclb0smb& type, const cls_gclb0smb* block) {
+    Dlk_TypeDescription d;
+    d.name = type.GetName();
+    d.size = type.GetSize();
+    switch (type.GetObject()) {
+        case gclb::OBJ_A:
+            d.kind = Dlk_TypeDescription::ARRAY;
+            d.elementTypeName = TypeNameOf(type);
+            for (int i = 0; i < type.GetCount(); ++i) {
+                d.lowBounds.push_back(type.GetLowBound(i));
+                d.highBounds.push_back(type.GetHighBound(i));
+            }
+            break;
+        case gclb::OBJ_S:
+            d.kind = Dlk_TypeDescription::STRUCTURE;
+            for (int32_t i = 0; const cls_gclb0smb* field = type.GetField(i); ++i) {
+                const bool text = field->GetType() == gclb::T_STRING && !field->GetTypeSymbol();
+                d.members.push_back({field->GetName(), TypeNameOf(*field), text ? field->GetLength() : 0});
+            }
+            break;
+        case gclb::OBJ_B:
+            d.kind = Dlk_TypeDescription::FUNCTION_BLOCK;
+            break;
+        default:
+            break;
+    }
+    d.standardBlock = block && (block->GetCode() & gclb::MASK_ORIGIN) == gclb::ORG_STD;
+    return d;
+}
+
 bool CompareArrayBounds(const Dlk_TypeDescription& type, const SYM_SArrayTypeInfo& previous) {
     if (type.elementTypeName.empty() || type.elementTypeName != previous.elementTypeName) return false;
     return type.lowBounds == previous.lowBounds && type.highBounds == previous.highBounds &&
@@ -141,7 +183,7 @@ bool Dlk_COnlineChange::TypeCheck(const std::vector<Dlk_TypeDescription>& types)
         const SYM_STypeInfo* previous = nullptr;
         for (const SYM_STypeInfo* p : m_previous.GetTypeList())
             if (p && p->name == type.name) previous = p;
-        if (!previous && type.kind == Dlk_TypeDescription::STRUCTURE && type.blockStructure) {
+        if (!previous && type.kind == Dlk_TypeDescription::STRUCTURE && type.standardBlock) {
             auto& added = m_addedStructures[type.name];
             if (!added) {
                 added = std::make_unique<Dlk_CBlockType>();
@@ -361,7 +403,7 @@ bool Dlk_COnlineChange::InstanceInitialisationCheck(const std::map<std::string, 
     for (const Dlk_CVariable* v : m_added) {
         if (!v->m_lBlockNumberSet) continue;
         auto type = blockTypes.find(v->m_strOwner);
-        if (type != blockTypes.end() && !type->second.dataStructure && type->second.kind == 1) found = true;
+        if (type != blockTypes.end() && !type->second.standard && type->second.kind == 1) found = true;
     }
     if (found) Fail(dlk_msg::INSTANCE_NEEDS_INITIALISATION);
     m_report.ReportCheck(DLK_CHECK_INIT_INST, !found);

@@ -26,6 +26,7 @@
 #include "build/linker/Dlk_Records.h"
 
 class SYM_CSymbolFile;
+class cls_gclb0smb;
 struct SYM_SArrayTypeInfo;
 struct SYM_SStructTypeInfo;
 struct SYM_SVarInfo;
@@ -50,16 +51,16 @@ struct Dlk_TypeDescription {
     std::string elementTypeName;  // arrays
     std::vector<int32_t> lowBounds, highBounds;
     std::vector<Dlk_MemberDescription> members;  // structures
-    // A structure the block type table holds as a data structure block: it
-    // may be new to the change (then entered with this number and kind).
-    bool blockStructure = false;
+    // A structure the block type table holds as a standard block: it may be
+    // new to the change (then entered with this number and kind).
+    bool standardBlock = false;
     int32_t blockNumber = 0;
     int16_t blockKind = 0;
 };
 
 // What the instance initialisation check reads of a block type.
 struct Dlk_BlockTypeInfo {
-    bool dataStructure = false;  // the block is a data structure
+    bool standard = false;  // a standard block
     int16_t kind = 0;
 };
 
@@ -72,6 +73,11 @@ struct Dlk_ChangeInputs {
     std::map<std::string, Dlk_BlockTypeInfo> blockTypes;  // by block name
     uint32_t firstVa = 0;  // first virtual address of the previous layout
 };
+
+// The description of a user type of the compiler (an array, structure or
+// function block type symbol); `block` is the block table's symbol of that
+// name, if any. Kind 0 for a symbol of another kind.
+Dlk_TypeDescription Dlk_DescribeType(const cls_gclb0smb& type, const cls_gclb0smb* block);
 
 // 1 when the array description matches the previous one: same element type
 // name, dimensions and bounds.

@@ -4,6 +4,8 @@
 #include "build/core/tests/TovMessageFile.h"
 #include "build//linker/Dlk_LinkReport.h"
 #include "build/linker/Dlk_Messages.h"
+#include "build/core/Gclb_Symbol.h"
+#include "build/core/Gclb_Table.h"
 #include "build/linker/Dlk_ManageVar.h"
 #include "build/linker/Dlk_OnlineChange.h"
 #include "build/linker/Dlk_OnlineLayout.h"
@@ -380,7 +382,7 @@ TEST(OnlineChangeTest, NewBlockStructuresAreRecordedAndADeletedVariableKeepsItsP
     recipe.kind = Dlk_TypeDescription::STRUCTURE;
     recipe.name = "RECIPE";
     recipe.size = 8;
-    recipe.blockStructure = true;
+    recipe.standardBlock = true;
     recipe.blockNumber = 7;
     s.types.push_back(recipe);
     Dlk_VariableList main = s.ordinary;
@@ -420,6 +422,45 @@ TEST(OnlineChangeTest, NewBlockStructuresAreRecordedAndADeletedVariableKeepsItsP
     EXPECT_TRUE(change.Deleted().empty());
     EXPECT_TRUE(change.AddedStructureTypes().empty());
     EXPECT_EQ(groups.Group(DLK_TYPE_DINT), Dlk_VariableList{speed});
+}
+
+TEST(OnlineChangeTest, CompilerTypesAreDescribedForTheComparison) {
+    using namespace gclb;
+    cls_gclb0tsy table;
+    cls_gclb0smb* tab = table.NewSymbol(OBJ_A);
+    tab->SetCode(OBJ_A | STO_G | T_DINT);
+    tab->put_text("TAB");
+    tab->SetSize(40);
+    tab->SetCount(1);
+    tab->SetLowBound(0, 1);
+    tab->SetHighBound(0, 10);
+    cls_gclb0smb* recipe = table.NewSymbol(OBJ_S);
+    recipe->SetCode(OBJ_S);
+    recipe->put_text("RECIPE");
+    recipe->SetSize(8);
+    int32_t i = 0;
+    for (const auto& [name, code] : {std::pair{"SPEED", T_DINT}, std::pair{"ON", T_BOOL}}) {
+        cls_gclb0smb* field = table.NewSymbol(OBJ_V);
+        field->SetCode(OBJ_V | code);
+        field->put_text(name);
+        recipe->AddField(i++, field);
+    }
+    cls_gclb0smb* block = table.NewSymbol(OBJ_B);
+    block->SetCode(OBJ_B | ORG_STD);
+    block->put_text("RECIPE");
+
+    EXPECT_TRUE(Dlk_DescribeType(*recipe, block).standardBlock);
+    EXPECT_FALSE(Dlk_DescribeType(*recipe, nullptr).standardBlock);
+    Scenario plain("described_array");
+    plain.types = {Dlk_DescribeType(*tab, nullptr)};
+    EXPECT_EQ(plain.Run(true), Lines());
+    ChartScenario chart("described_structure");
+    chart.types = {Dlk_DescribeType(*recipe, nullptr)};
+    EXPECT_EQ(chart.Run(true), Lines());
+    ChartScenario changed("described_changed");
+    recipe->GetField(1)->SetCode(OBJ_V | T_SINT);
+    changed.types = {Dlk_DescribeType(*recipe, nullptr)};
+    EXPECT_EQ(changed.Run(false), Lines("TYPE"));
 }
 
 TEST(OnlineChangeTest, TheChangeLayoutPutsAddedVariablesIntoTheReserveAndAfterTheMainList) {
