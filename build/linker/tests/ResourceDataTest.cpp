@@ -3,9 +3,11 @@
 // letters into the binding, and the link's binding letters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 
+#include "build/config/DDC_Hierarchy.h"
 #include "build/linker/Dlk_BindingLetters.h"
 #include "build/linker/Drb_ResourceData.h"
 #include "build/linker/tests/RecordBytes.h"
@@ -68,6 +70,34 @@ TEST(ResourceDataTest, LinkValuesAreFilledIntoTheHierarchyAndTheBinding) {
     EXPECT_EQ(store[0].m_cBindingLetter, 'C');
     EXPECT_FALSE(Dlk_ReadBindingLetters(folder.string(), ".xws", {}));
     fs::remove_all(folder);
+}
+
+// The hierarchy file as the configuration compiler writes it: each SFC POU's
+// reference takes the number the link gave its object file.
+TEST(ResourceDataTest, TheWrittenHierarchyTakesThePouNumbers) {
+    const std::string path = ::testing::TempDir() + "drb_data_hierarchy";
+    dhyCDefHie writer;
+    dhyCCounts counts;
+    counts.cyclicBefore = 1;
+    counts.sfcPrograms = 1;
+    counts.sfcChildren = 1;
+    ASSERT_EQ(writer.GenerateHierarchyFile(path, counts, {dhyCPou("CHART", 1), dhyCPou("CHILD", 2)}, 32, 0, 0),
+              DDC_WRITTEN);
+    dri_CObjectFileWithSymb hierarchy;
+    ASSERT_EQ(hierarchy.GetObjectFile(path), DRI_READ_OK);
+    dri_CPouFile main, chart, child;
+    main.SetName("MAIN");
+    main.SetPouNumber(1);
+    chart.SetName("CHART");
+    chart.SetPouNumber(3);
+    child.SetName("CHILD");
+    child.SetPouNumber(2);
+    Drb_CResourceData::NumberHierarchy(hierarchy.GetObjectList(), {&main, &child, &chart});
+    std::vector<uint32_t> numbers;
+    for (const auto& item : hierarchy.GetObjectList())
+        if (item->GetTag() == DRI_TAG_SYMBOL_REF) numbers.push_back(item->GetValue());
+    EXPECT_EQ(numbers, (std::vector<uint32_t>{3, 2}));
+    std::remove(path.c_str());
 }
 
 }  // namespace resource_data_test
