@@ -427,27 +427,25 @@ TEST(OnlineChangeTest, NewBlockStructuresAreRecordedAndADeletedVariableKeepsItsP
 TEST(OnlineChangeTest, CompilerTypesAreDescribedForTheComparison) {
     using namespace gclb;
     cls_gclb0tsy table;
-    cls_gclb0smb* tab = table.NewSymbol(OBJ_A);
-    tab->SetCode(OBJ_A | STO_G | T_DINT);
-    tab->put_text("TAB");
+    // Symbols the table owns.
+    auto make = [&](uint32_t kind, uint32_t code, const char* name) {
+        cls_gclb0smb* symbol = table.NewSymbol(kind);
+        symbol->SetCode(kind | code);
+        symbol->put_text(name);
+        symbol->SetNumber(table.GetCount());
+        table.Add(symbol);
+        return symbol;
+    };
+    cls_gclb0smb* tab = make(OBJ_A, STO_G | T_DINT, "TAB");
     tab->SetSize(40);
     tab->SetCount(1);
     tab->SetLowBound(0, 1);
     tab->SetHighBound(0, 10);
-    cls_gclb0smb* recipe = table.NewSymbol(OBJ_S);
-    recipe->SetCode(OBJ_S);
-    recipe->put_text("RECIPE");
+    cls_gclb0smb* recipe = make(OBJ_S, 0, "RECIPE");
     recipe->SetSize(8);
-    int32_t i = 0;
-    for (const auto& [name, code] : {std::pair{"SPEED", T_DINT}, std::pair{"ON", T_BOOL}}) {
-        cls_gclb0smb* field = table.NewSymbol(OBJ_V);
-        field->SetCode(OBJ_V | code);
-        field->put_text(name);
-        recipe->AddField(i++, field);
-    }
-    cls_gclb0smb* block = table.NewSymbol(OBJ_B);
-    block->SetCode(OBJ_B | ORG_STD);
-    block->put_text("RECIPE");
+    recipe->AddField(0, make(OBJ_V, T_DINT, "SPEED"));
+    recipe->AddField(1, make(OBJ_V, T_BOOL, "ON"));
+    cls_gclb0smb* block = make(OBJ_B, ORG_STD, "RECIPE");
 
     EXPECT_TRUE(Dlk_DescribeType(*recipe, block).standardBlock);
     EXPECT_FALSE(Dlk_DescribeType(*recipe, nullptr).standardBlock);
