@@ -114,7 +114,10 @@ int32_t Drb_CResourceBuilder::Build(const Drb_BuildRequest& request, Drb_ILinked
     link.ReportImage(checksumText, dateText, versionText, overall);
     WriteLinkFiles(request, link, output, result);
 
+    // The readers and the output end with this call.
     m_image.SetMessageOutput(nullptr);
+    for (int file = 0; file < dxi_CResourceImage::kDataFiles; ++file)
+        m_image.SetDataFile(static_cast<dxi_CResourceImage::DataFile>(file), nullptr);
     m_lErrorCount = link.GetErrorCount() + output.GetErrorCount();
     return m_lResult = result;
 }
