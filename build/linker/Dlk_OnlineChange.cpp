@@ -5,6 +5,7 @@
 #include <set>
 
 #include "build/core/Gclb_Symbol.h"
+#include "build/core/Gclb_Table.h"
 #include "build/linker/Dlk_LinkReport.h"
 #include "build/linker/Dlk_ManageVar.h"
 #include "build/linker/Dlk_MapFile.h"
@@ -332,6 +333,28 @@ bool Dlk_COnlineChange::DefinitionCheck(Dlk_ChangeInputs& in, Previous& previous
     return ok;
 }
 
+const cls_gclb0smb* Dlk_COnlineChange::RestoreArrayType(const SYM_STypeInfo& previous) {
+    if (!m_pTypes || previous.kind != 1 || !StartsWith(previous.name, "__")) return nullptr;
+    if (cls_gclb0smb* known = m_pTypes->FindByName(previous.name)) return known;
+    const auto& array = static_cast<const SYM_SArrayTypeInfo&>(previous);
+    cls_gclb0smb* type = m_pTypes->NewSymbol(gclb::OBJ_A);
+    uint32_t elementCode = 0;
+    for (const gclb::ElementaryType& e : gclb::ElementaryTypes())
+        if (array.elementTypeName == e.name) elementCode = e.code;
+    type->SetCode(gclb::OBJ_A | elementCode);
+    if (!elementCode) type->SetTypeSymbol(m_pTypes->FindByName(array.elementTypeName));
+    type->put_text(array.name);
+    type->SetSize(array.size);
+    type->SetCount(array.dimensionCount);
+    for (int32_t d = 0; d < array.dimensionCount; ++d) {
+        type->SetLowBound(d, array.lowBounds[static_cast<size_t>(d)]);
+        type->SetHighBound(d, array.highBounds[static_cast<size_t>(d)]);
+    }
+    type->SetNumber(m_pTypes->GetCount());
+    m_pTypes->Add(type);
+    return type;
+}
+
 void Dlk_COnlineChange::MakePlaceholders(Previous& previous, uint32_t firstVa) {
     for (const SYM_SVarInfo* pp : previous.ordinary) {
         const SYM_SVarInfo& p = *pp;
@@ -357,6 +380,7 @@ void Dlk_COnlineChange::MakePlaceholders(Previous& previous, uint32_t firstVa) {
             d.m_ulSize = static_cast<uint32_t>(p.length) + 3;
         else if (type)
             d.m_ulSize = static_cast<uint32_t>(type->size);
+        if (type) d.m_pTypeSymbol = RestoreArrayType(*type);
         m_deleted.push_back(&d);
     }
 }

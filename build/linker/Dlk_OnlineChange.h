@@ -27,7 +27,9 @@
 
 class SYM_CSymbolFile;
 class cls_gclb0smb;
+class cls_gclb0tsy;
 struct SYM_SArrayTypeInfo;
+struct SYM_STypeInfo;
 struct SYM_SStructTypeInfo;
 struct SYM_SVarInfo;
 class Dlk_CLinkReport;
@@ -94,6 +96,9 @@ public:
 
     // The variable groups the added variables return to on a reset.
     void SetManager(Dlk_CManageVar* manager) { m_pManager = manager; }
+    // The link's type table: an anonymous array type of a deleted variable
+    // that it no longer has is made again there with the previous bounds.
+    void SetTypeTable(cls_gclb0tsy* types) { m_pTypes = types; }
 
     // Runs every check in order (each even when an earlier one failed);
     // true when the change can be downloaded on line.
@@ -148,11 +153,13 @@ private:
     void MakePlaceholders(Previous& previous, uint32_t firstVa);
     void NotePreviousMainEnd(const Previous& previous, const Dlk_ChangeInputs& in);
     void ReturnToGroups(Dlk_VariableList& list);
+    const cls_gclb0smb* RestoreArrayType(const SYM_STypeInfo& previous);
 
     SYM_CSymbolFile& m_previous;
     Dlk_CLinkReport& m_report;
     Dlk_CMessageOutput& m_output;
     Dlk_CManageVar* m_pManager = nullptr;
+    cls_gclb0tsy* m_pTypes = nullptr;
     Dlk_VariableList m_added, m_addedIo, m_addedOthers, m_changedOutputs, m_deleted, m_initialisation;
     std::deque<Dlk_CVariable> m_placeholders;
     std::map<std::string, std::unique_ptr<Dlk_CBlockType>> m_addedStructures;

@@ -6,6 +6,7 @@
 #include "build/linker/Dlk_Messages.h"
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Table.h"
+#include "build/core/Gctr_TypeTable.h"
 #include "build/linker/Dlk_ManageVar.h"
 #include "build/linker/Dlk_OnlineChange.h"
 #include "build/linker/Dlk_OnlineLayout.h"
@@ -403,6 +404,7 @@ TEST(OnlineChangeTest, NewBlockStructuresAreRecordedAndADeletedVariableKeepsItsP
     EXPECT_EQ(d.m_sScope, DLK_SCOPE_LOCAL);
     EXPECT_EQ(d.m_sTypeCode, DLK_TYPE_DINT);
     EXPECT_EQ(d.m_ulSize, 4u);
+    EXPECT_EQ(d.m_pTypeSymbol, nullptr);
     // Between LEVEL (0x400) and NAME (0x408) of the laid out main list.
     main.erase(main.begin() + 1);
     change.InsertDeleted(main);
@@ -422,6 +424,31 @@ TEST(OnlineChangeTest, NewBlockStructuresAreRecordedAndADeletedVariableKeepsItsP
     EXPECT_TRUE(change.Deleted().empty());
     EXPECT_TRUE(change.AddedStructureTypes().empty());
     EXPECT_EQ(groups.Group(DLK_TYPE_DINT), Dlk_VariableList{speed});
+}
+
+// A deleted variable of an anonymous array type the build no longer has:
+// the type is made again with its previous bounds.
+TEST(OnlineChangeTest, TheAnonymousArrayOfADeletedVariableIsMadeAgain) {
+    std::string text = std::string(kPrevious) + "V7=SAMPLES,0,0x470,0,0x0,0,4,X,N,F,0,N,0,0,0\r\n";
+    text.replace(text.find("[VARIABLE]"), 0, "T4=__ARR1,1,12,0,3,1,1,0,2\r\n");
+    Scenario s("anonymous", text.c_str());
+    cls_gctr0typ types;
+    Dlk_COnlineChange change(s.previous, s.report, s.output);
+    change.SetTypeTable(&types);
+    Dlk_ChangeInputs in = s.Inputs();
+    EXPECT_TRUE(change.Compare(in));
+    ASSERT_EQ(change.Deleted().size(), 1u);
+    const Dlk_CVariable& d = *change.Deleted()[0];
+    EXPECT_EQ(d.m_strName, "__DEL__SAMPLES");
+    EXPECT_EQ(d.m_sTypeCode, DLK_TYPE_ARRAY);
+    EXPECT_EQ(d.m_ulSize, 12u);
+    const cls_gclb0smb* made = types.FindByName("__ARR1");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(d.m_pTypeSymbol, made);
+    EXPECT_EQ(made->GetType(), gclb::T_DINT);
+    EXPECT_EQ(made->GetCount(), 1);
+    EXPECT_EQ(made->GetLowBound(0), 0);
+    EXPECT_EQ(made->GetHighBound(0), 2);
 }
 
 TEST(OnlineChangeTest, CompilerTypesAreDescribedForTheComparison) {
