@@ -129,7 +129,9 @@ Dlk_TypeDescription Dlk_DescribeType(const cls_gclb0smb& type, const cls_gclb0sm
             d.kind = Dlk_TypeDescription::STRUCTURE;
             for (int32_t i = 0; const cls_gclb0smb* field = type.GetField(i); ++i) {
                 const bool text = field->GetType() == gclb::T_STRING && !field->GetTypeSymbol();
-                d.members.push_back({field->GetName(), TypeNameOf(*field), text ? field->GetLength() : 0});
+                const cls_gclb0smb* fieldType = field->GetTypeSymbol();
+                const bool array = field->GetArrayTableRef() != -1 || (fieldType && fieldType->GetObject() == gclb::OBJ_A);
+                d.members.push_back({field->GetName(), TypeNameOf(*field), text ? field->GetLength() : 0, array});
             }
             break;
         case gclb::OBJ_B:

@@ -429,8 +429,8 @@ TEST(OnlineChangeTest, NewBlockStructuresAreRecordedAndADeletedVariableKeepsItsP
 // A deleted variable of an anonymous array type the build no longer has:
 // the type is made again with its previous bounds.
 TEST(OnlineChangeTest, TheAnonymousArrayOfADeletedVariableIsMadeAgain) {
-    std::string text = std::string(kPrevious) + "V7=SAMPLES,0,0x470,0,0x0,0,4,X,N,F,0,N,0,0,0\r\n";
-    text.replace(text.find("[VARIABLE]"), 0, "T4=__ARR1,1,12,0,3,1,1,0,2\r\n");
+    std::string text = std::string(kPrevious) + "V7=SAMPLES,0,0x470,0,0x0,0,5,X,X,X,0,N\r\n";
+    text.replace(text.find("[VARIABLE]"), 0, "T5=__ARR1,1,12,0,3,1,1,0,2\r\n");
     Scenario s("anonymous", text.c_str());
     cls_gctr0typ types;
     Dlk_COnlineChange change(s.previous, s.report, s.output);
@@ -474,6 +474,16 @@ TEST(OnlineChangeTest, CompilerTypesAreDescribedForTheComparison) {
     recipe->AddField(1, make(OBJ_V, T_BOOL, "ON"));
     cls_gclb0smb* block = make(OBJ_B, ORG_STD, "RECIPE");
 
+    cls_gclb0smb* row = make(OBJ_S, 0, "ROW");
+    cls_gclb0smb* cells = make(OBJ_V, 0, "CELLS");
+    cells->SetTypeSymbol(tab);
+    row->AddField(0, cells);
+    row->AddField(1, make(OBJ_V, T_DINT, "FILL"));
+    const Dlk_TypeDescription described = Dlk_DescribeType(*row, nullptr);
+    ASSERT_EQ(described.members.size(), 2u);
+    EXPECT_EQ(described.members[0].typeName, "TAB");
+    EXPECT_TRUE(described.members[0].isArray);
+    EXPECT_FALSE(described.members[1].isArray);
     EXPECT_TRUE(Dlk_DescribeType(*recipe, block).standardBlock);
     EXPECT_FALSE(Dlk_DescribeType(*recipe, nullptr).standardBlock);
     Scenario plain("described_array");
