@@ -1,0 +1,92 @@
+#include "build/linker/Drb_LinkedResource.h"
+
+#include "build/linker/Dlk_MemoryLayout.h"
+
+namespace {
+
+void CopyBlockTypes(const Dlk_BlockTypeMap& from, dxi_BlockTypeMap& to) {
+    to.clear();
+    for (const auto& [name, type] : from) to[name] = type.get();
+}
+
+}  // namespace
+
+int32_t Drb_CLinkedResource::Link(const Drb_BuildRequest& request, const Drb_CBuildSwitches& switches) {
+    m_link.SetBlockTable(m_pBlocks);
+    Dlk_LinkInputs in = m_tables;
+    in.folder = request.folder;
+    in.pous = &request.pous;
+    in.sink = request.sink;
+    in.model = request.model;
+    in.switches = &switches;
+    in.errors = request.errors;
+    in.extension = "." + request.extension;
+    in.flag1 = &m_lFirstFlag;
+    in.flag2 = &m_lSecondFlag;
+    return m_link.Link(in);
+}
+
+void Drb_CLinkedResource::HandToImage(dxi_CResourceImage& image) {
+    dxi_CResourceImage::LinkValues& v = image.Link();
+    const Dlk_AreaAddresses& areas = m_link.Areas();
+    v.firstVariable = areas.firstVariable;
+    v.end = areas.end;
+    v.firstStep = areas.firstStep;
+    v.firstTransition = areas.firstTransition;
+    v.steps = m_link.GetStepCount();
+    v.transitions = m_link.GetTransitionCount();
+    v.blocksInUse = m_link.GetBlocksInUse();
+    v.pouRecords = static_cast<int32_t>(m_link.PouRecords().size());
+    v.pouFiles.clear();
+    for (const auto& file : m_link.PouFiles()) v.pouFiles.push_back(file.get());
+    v.blockEnds = m_link.BlockEnds();
+    v.strings = m_link.Group(DLK_TYPE_STRING);
+    v.main = m_link.MainList();
+    v.constants = m_link.ConstTempList();
+    v.temporaryStrings = m_link.TemporaryGroup(DLK_TYPE_STRING);
+    v.systemVariables = m_link.SystemVariablesWithoutAddress();
+    v.retained = m_link.RetainBlocks();
+    // The link lays memory out anew: no on-line change tables.
+    v.onlineChangeTables = 0;
+    v.initialisation.clear();
+    CopyBlockTypes(m_link.StandardBlockTypes(), m_standardBlocks);
+    CopyBlockTypes(m_link.IecAndCBlockTypes(), m_iecAndCBlocks);
+    image.SetFunctionMaps(&m_standardBlocks, &m_iecAndCBlocks, nullptr, nullptr);
+}
+
+std::vector<Dri_CObjectFile*> Drb_CLinkedResource::IoFiles() {
+    std::vector<Dri_CObjectFile*> files;
+    for (const auto& file : m_link.IoFiles()) files.push_back(file.get());
+    return files;
+}
+
+void Drb_CLinkedResource::ReportNumbering(int32_t code) {
+    m_link.Numbering().ReportNumbering(code, !m_link.IsFullRelink(), m_link.Output());
+}
+
+void Drb_CLinkedResource::ReportImage(const std::string& checksum, const std::string& date,
+                                      const std::string& version, const std::string& overall) {
+    if (m_link.Report().IsOpen()) m_link.Report().ReportImage(checksum, date, version, overall);
+}
+
+const Dlk_LinkResults& Drb_CLinkedResource::MapResults() {
+    m_results.pous = m_link.PouRecords();
+    m_results.variables = m_link.MainList();
+    // A block left before the last holds its offset there; the last holds
+    // the end address, split into its block and offset.
+    m_results.blockSizes.clear();
+    const std::vector<Dlk_CBlockEnd>& ends = m_link.BlockEnds();
+    for (size_t k = 0; k < ends.size(); ++k) {
+        uint32_t size = ends[k].m_ulValue;
+        if (k + 1 == ends.size()) {
+            uint32_t block = 0;
+            m_link.Layout().SplitAddress(ends[k].m_ulValue, block, size);
+        }
+        m_results.blockSizes.push_back(size);
+    }
+    return m_results;
+}
+
+bool Drb_CLinkedResource::CheckAddresses() {
+    return Dlk_CheckAddresses(m_link.MainList(), m_link.Layout(), m_link.Output());
+}
