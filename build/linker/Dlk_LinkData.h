@@ -167,6 +167,8 @@ public:
     int32_t GetVariableCount() const { return m_lVariableCount; }
     const Dlk_VariableList& ConstTempList() const { return m_constTemp; }
     const Dlk_CMemoryOffsets& MemoryOffsets() const { return m_offsets; }
+    // The memory layout the link ran (its block size and address split).
+    const Dlk_CMemoryLayout& Layout() const { return m_layout; }
     // The previous build's symbols; loaded when the link found them.
     SYM_CSymbolFile* PreviousSymbols() { return m_numbering.GetPreviousSymbols(); }
     // The new I/O configuration with its change maps.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "build/linker/Dlk_Numbering.h"
+#include "build/linker/Dxi_Header.h"
 #include "platform/paths/Paths.h"
 
 namespace {
@@ -23,6 +24,11 @@ std::string UpperHex(uint32_t value) {
 
 std::string Drb_CResourceBuilder::FileTitle(const std::string& path) {
     return plat::paths::StemName(path);
+}
+
+void Drb_CResourceBuilder::SetHeaderIdentity(const std::string& name, int32_t formatVersion,
+                                             int32_t compilationVersion, int32_t userModuleVersion) {
+    dxi_CHeader::SetIdentity(name, formatVersion, compilationVersion, userModuleVersion, "");
 }
 
 void Drb_CResourceBuilder::SetGenerateFlags(int32_t symbols, int32_t pouCode, int32_t configuration,

@@ -89,6 +89,10 @@ public:
     int32_t GetResult() const { return m_lResult; }
     int32_t GetErrorCount() const { return m_lErrorCount; }
     dxi_CResourceImage& Image() { return m_image; }
+    // The module header values every module of the process shares; the
+    // module name is left empty (the network modules are made with these).
+    static void SetHeaderIdentity(const std::string& name, int32_t formatVersion,
+                                  int32_t compilationVersion, int32_t userModuleVersion);
     // The file-name part of a path, without folder and extension.
     static std::string FileTitle(const std::string& path);
 

@@ -27,6 +27,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_OnlineLayout.cpp
     linker/Drb_ResourceData.cpp
     linker/Drb_ResourceBuilder.cpp
+    linker/Drb_LinkedResource.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
@@ -50,4 +51,5 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/LinkSequenceTest.cpp
     linker/tests/ResourceDataTest.cpp
     linker/tests/ResourceBuilderTest.cpp
+    linker/tests/LinkedResourceTest.cpp
 )

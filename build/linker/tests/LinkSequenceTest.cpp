@@ -18,16 +18,10 @@ namespace link_sequence_test {
 namespace fs = std::filesystem;
 using namespace link_tables;
 
-class LinkSequenceTest : public ::testing::Test {
+class LinkSequenceTest : public ResourceFolderTest {
 protected:
     void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / "dlk_link_sequence" / "Res1";
-        fs::remove_all(folder.parent_path());
-        fs::create_directories(folder);
-        FillTypes(types);
-        errors.SetErrorFilePath(kMessageFile);
-        model.m_lSM = 1028;
-        model.m_lOnLineMemoryVariable = 100;
+        MakeFolder("dlk_link_sequence");
         inputs.folder = folder.string();
         inputs.pous = &pous;
         inputs.sink = &sink;
@@ -39,31 +33,10 @@ protected:
         inputs.extension = ".xtc";
         link.SetBlockTable(&blocks);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder.parent_path(), ignored);
-    }
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    static std::string Read(const std::string& path) {
-        const Bytes b = ReadFile(path);
-        return {b.begin(), b.end()};
-    }
-    // "IO": the I/O variable IN1 (BOOL) in the first group; "GlobalVariable": LEVEL (DINT).
-    void WriteResourceFiles() {
-        WriteFile(Path("IO.xtc"), Cat({R(10, Sz("IO")), R(14), VarRecord(31, TY_BOOL, 1, 0, 0, "IN1"), R(16), R(12),
-                                       R(53, Le16(0)), R(50, Le32(0)), R(54, Le32(1)), R(54, Le32(0)),
-                                       R(54, Le32(0)), R(20, {1}), R(13), R(11)}));
-        WriteFile(Path("GlobalVariable.xtc"),
-                  Cat({R(10, Sz("GV")), VarRecord(31, TY_DINT, 4, 1, 0, "LEVEL"), R(12), R(11)}));
-    }
+    void WriteResourceFiles() { WriteIoAndGlobalFiles(folder.string(), ".xtc"); }
 
-    fs::path folder;
-    cls_gclb0tsy types, blocks;
     std::vector<Drb_CResourcePou> pous;
-    DDM_CMemoryModel model;
     Drb_CBuildSwitches switches;
-    ERR_CError errors;
-    Tov_CCollectingSink sink;
     Dlk_LinkInputs inputs;
     Dlk_CLinkData link;
 };
@@ -153,15 +126,7 @@ TEST_F(LinkSequenceTest, AMissingPouFileIsCountedAndNothingIsLaidOut) {
 
 TEST_F(LinkSequenceTest, BlocksAndFunctionsKeepTheNumbersOfThePreviousBuildAndTheirLocalsArePlaced) {
     WriteResourceFiles();
-    for (const char* name : {"MAIN", "AUX"}) {
-        WriteFile(Path(std::string(name) + ".xtc"),
-                  Cat({R(10, Sz(name)), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"), R(12), R(13), R(19), R(11)}));
-        Drb_CResourcePou pou;
-        pou.m_strName = name;
-        pou.m_strPath = Path(std::string(name) + ".xtc");
-        pou.m_lNumber = static_cast<int32_t>(pous.size()) + 1;
-        pous.push_back(pou);
-    }
+    pous = {WritePouFile("MAIN", 1), WritePouFile("AUX", 2)};
     // The target runs the function AUX as POU 1 and the block MAIN as POU 2.
     WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Cat({Sz("[POU]\r\nP1=AUX,F,1,0,0\r\nP2=MAIN,B,1,0,0\r\n")}));
     ASSERT_EQ(link.Link(inputs), 0);

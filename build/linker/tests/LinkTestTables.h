@@ -3,10 +3,15 @@
 // the elementary types a resource uses, block tables and symbol tables of a
 // global file and of POUs, built symbol by symbol.
 #include "build/core/Gclb_Table.h"
+#include "build/core/Tov_Output.h"
+#include "build/core/tests/TovMessageFile.h"
 #include "build/linker/Dlk_LinkData.h"
+#include "build/linker/tests/RecordBytes.h"
+#include "shared/messages/ERR_Error.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace link_tables {
@@ -57,6 +62,17 @@ inline void FillTypes(cls_gclb0tsy& types) {
     Put(types, OBJ_V, 0, "ODD", TY_USER, 2);
 }
 
+// A resource's I/O data file, the BOOL IN1 (attribute code `attribute`)
+// alone in the first group, and its global variable file with LEVEL (DINT).
+inline void WriteIoAndGlobalFiles(const std::string& folder, const std::string& extension, uint16_t attribute = 0) {
+    WriteFile(folder + "/IO" + extension,
+              Cat({R(10, Sz("IO")), R(14), VarRecord(31, TY_BOOL, 1, 0, attribute, "IN1"), R(16), R(12),
+                   R(53, Le16(0)), R(50, Le32(0)), R(54, Le32(1)), R(54, Le32(0)), R(54, Le32(0)), R(20, {1}),
+                   R(13), R(11)}));
+    WriteFile(folder + "/GlobalVariable" + extension,
+              Cat({R(10, Sz("GV")), VarRecord(31, TY_DINT, 4, 1, 0, "LEVEL"), R(12), R(11)}));
+}
+
 // A variable of the storage and type; `code` is the elementary type field.
 inline cls_gclb0smb* Var(cls_gclb0tsy& table, const std::string& name, int32_t number, uint32_t storage,
                          int32_t type, uint32_t code = 0, int32_t size = 4, uint32_t object = OBJ_V) {
@@ -78,6 +94,48 @@ protected:
 
     cls_gclb0tsy types, blocks, globals, main, other;
     Dlk_CLinkData link;
+};
+
+// A resource's build folder, "Res1" below `tag` in the test folder, with
+// the type table filled, a block table, the message file and a memory
+// model of 1028 bytes of system memory and a reserve of 100.
+class ResourceFolderTest : public ::testing::Test {
+protected:
+    void MakeFolder(const std::string& tag) {
+        folder = std::filesystem::path(::testing::TempDir()) / tag / "Res1";
+        std::filesystem::remove_all(folder.parent_path());
+        std::filesystem::create_directories(folder);
+        FillTypes(types);
+        errors.SetErrorFilePath(kMessageFile);
+        model.m_lSM = 1028;
+        model.m_lOnLineMemoryVariable = 100;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.parent_path(), ignored);
+    }
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    static std::string Read(const std::string& path) {
+        const Bytes b = ReadFile(path);
+        return {b.begin(), b.end()};
+    }
+    // The object file of the POU `name` with a local COUNT (DINT), and its
+    // entry of the resource POU list.
+    Drb_CResourcePou WritePouFile(const std::string& name, int32_t number) const {
+        WriteFile(Path(name + ".xtc"),
+                  Cat({R(10, Sz(name)), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"), R(12), R(13), R(19), R(11)}));
+        Drb_CResourcePou pou;
+        pou.m_strName = name;
+        pou.m_strPath = Path(name + ".xtc");
+        pou.m_lNumber = number;
+        return pou;
+    }
+
+    std::filesystem::path folder;
+    cls_gclb0tsy types, blocks;
+    DDM_CMemoryModel model;
+    ERR_CError errors;
+    Tov_CCollectingSink sink;
 };
 
 }  // namespace link_tables

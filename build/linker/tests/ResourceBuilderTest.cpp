@@ -13,6 +13,7 @@
 #include "build/core/Tov_Output.h"
 #include "build/core/tests/TovMessageFile.h"
 #include "build/linker/Drb_ResourceBuilder.h"
+#include "build/linker/tests/DriverTestSupport.h"
 #include "build/linker/tests/LinkerTestSupport.h"
 #include "build/linker/tests/RecordBytes.h"
 #include "shared/messages/ERR_Error.h"
@@ -26,9 +27,8 @@ std::string Text(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const Bytes kEmptyData = Cat({R(10, Sz("DATA")), R(11)});
-const Bytes kEmptySymbols = Cat({R(10, Sz("DATA")), R(12), R(11)});
-const Bytes kEmptyTables = Cat({R(10, Sz("BINDING")), R(14), R(16), R(12), R(13), R(11)});
+using linker_test::kEmptyData;
+using linker_test::kEmptySymbols;
 
 // A fake link: what the driver asks of it is recorded, its answers are set.
 class FakeLink : public Drb_ILinkedResource {
@@ -56,31 +56,7 @@ public:
     Dlk_LinkResults results;
 };
 
-// A fake image generator with a fixed checksum and table result.
-class FakeGenerator : public dxi_CImageGenerator {
-public:
-    void SetIdentity(const dxi_CResourceImage&, int32_t& date, int32_t& version) override {
-        date = 20261217;
-        version = 3;
-    }
-    int32_t BuildTables(const dxi_CResourceImage& image, uint32_t& checksum) override {
-        checksum = 0xBEEF;
-        pous = image.GetPouList().size();
-        return tables;
-    }
-    void WriteModules(const dxi_CResourceImage&, const dxi_WriteSwitches&,
-                      std::string& texts) override {
-        ++written;
-        texts = "1234";
-    }
-    void SymbolFacts(Drb_DownloadInfo& info) const override { info.lrealVariable = true; }
-    void WriteNetworkModule(const dxi_CResourceImage&, const std::string&, Dri_CObjectFile&,
-                            bool) override {}
-
-    int32_t tables = 0;
-    int32_t written = 0;
-    size_t pous = 0;
-};
+using FakeGenerator = linker_test::FakeImageGenerator;
 
 class ResourceBuilderTest : public ::testing::Test {
 protected:
@@ -89,12 +65,7 @@ protected:
         folder = fs::path(::testing::TempDir()) / "drb_build" / "Proj" / "Cfg1" / "Res1";
         fs::remove_all(folder.parent_path().parent_path());
         fs::create_directories(folder);
-        request.folder = folder.string();
-        request.sink = &sink;
-        request.errors = &errors;
-        request.model = &model;
-        request.extension = "xtc";
-        request.suffix = ".xtc";
+        request = linker_test::Request(folder.string(), &sink, &errors, &model);
         request.pous = {Pou("MAIN", DRB_POU_PROGRAM), Pou("VALVE", DRB_POU_FUNCTION_BLOCK)};
         Dlk_CPouNumber first;
         first.m_strName = "MAIN";
@@ -113,12 +84,7 @@ protected:
         p.m_ucKind = kind;
         return p;
     }
-    void WriteDataFiles() {
-        for (const char* name : {"Header.xtc", "ResPar.cnf", "DefProg.cnf", "CnvFct.xtc"})
-            WriteFile((folder / name).string(), kEmptyData);
-        WriteFile((folder / "Hierarchy.xtc").string(), kEmptySymbols);
-        WriteFile((folder / "Binding.xtc").string(), kEmptyTables);
-    }
+    void WriteDataFiles() { linker_test::WriteEmptyDataFiles(folder.string()); }
     std::vector<int32_t> Numbers() const { return linker_test::MessageNumbers(sink); }
 
     ERR_CError errors;

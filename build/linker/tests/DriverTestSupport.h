@@ -1,0 +1,63 @@
+#pragma once
+// What the resource build driver's tests share: an image generator with a
+// fixed identity and checksum, a table result to set and a record of what
+// the image handed it; the configuration data files of a resource, empty.
+#include "build/linker/Drb_ResourceBuilder.h"
+#include "build/linker/Dxi_ResourceImage.h"
+#include "build/linker/tests/RecordBytes.h"
+
+#include <string>
+
+namespace linker_test {
+
+inline const Bytes kEmptyData = Cat({R(10, Sz("DATA")), R(11)});
+inline const Bytes kEmptySymbols = Cat({R(10, Sz("DATA")), R(12), R(11)});
+inline const Bytes kEmptyTables = Cat({R(10, Sz("BINDING")), R(14), R(16), R(12), R(13), R(11)});
+
+// A build request for the folder with "xtc" object files.
+inline Drb_BuildRequest Request(const std::string& folder, Tov_IOutputSink* sink, ERR_CError* errors,
+                                const DDM_CMemoryModel* model) {
+    Drb_BuildRequest request;
+    request.folder = folder;
+    request.sink = sink;
+    request.errors = errors;
+    request.model = model;
+    request.extension = "xtc";
+    request.suffix = ".xtc";
+    return request;
+}
+
+inline void WriteEmptyDataFiles(const std::string& folder) {
+    for (const char* name : {"Header.xtc", "ResPar.cnf", "DefProg.cnf", "CnvFct.xtc"})
+        WriteFile(folder + "/" + name, kEmptyData);
+    WriteFile(folder + "/Hierarchy.xtc", kEmptySymbols);
+    WriteFile(folder + "/Binding.xtc", kEmptyTables);
+}
+
+class FakeImageGenerator : public dxi_CImageGenerator {
+public:
+    void SetIdentity(const dxi_CResourceImage&, int32_t& date, int32_t& version) override {
+        date = 20261217;
+        version = 3;
+    }
+    int32_t BuildTables(const dxi_CResourceImage& image, uint32_t& checksum) override {
+        checksum = 0xBEEF;
+        pous = image.GetPouList().size();
+        values = image.Link();
+        return tables;
+    }
+    void WriteModules(const dxi_CResourceImage&, const dxi_WriteSwitches&, std::string& texts) override {
+        ++written;
+        texts = checksumTexts;
+    }
+    void SymbolFacts(Drb_DownloadInfo& info) const override { info.lrealVariable = true; }
+    void WriteNetworkModule(const dxi_CResourceImage&, const std::string&, Dri_CObjectFile&, bool) override {}
+
+    int32_t tables = 0;
+    int32_t written = 0;
+    size_t pous = 0;
+    std::string checksumTexts = "1234";
+    dxi_CResourceImage::LinkValues values;
+};
+
+}  // namespace linker_test
