@@ -2,12 +2,16 @@
 // driver, as the build controller will drive it: the tables filled from the
 // project database, the compile request prepared for the resource and
 // refilled for every POU and every target entry, the POU's locals dropped
-// after it.
+// after it; the compiled programs linked through the resource build driver.
 #include "build/compiler/Gctr_Driver.h"
 #include "build/core/Gctr_SymbolTable.h"
 #include "build/core/Gctr_TypeTable.h"
 #include "build/core/tests/TovMessageFile.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
+#include "build/linker/Drb_LinkedResource.h"
+#include "build/linker/Dri_TicCodeTable.h"
+#include "build/linker/tests/DriverTestSupport.h"
+#include "build/linker/tests/RecordBytes.h"
 #include "platform/text/Text.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +274,86 @@ TEST_F(ResourceBuildTest, TicAndCKindsGiveOneObjectFileAndSteppingOneStepFile) {
     EXPECT_EQ(firstSteps, "4\n\n0, 1\n0, 3\n0, 4\n0, -1\n");
     std::ifstream in(stepFile);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept");
+}
+
+TEST_F(ResourceBuildTest, CompiledProgramsAreLinkedThroughTheResourceDriver) {
+    Pou("Fill", 1, "PROGRAM Fill\n#info= IL\nLD Level\nADD 1\nST Level\n#end_info\nEND_PROGRAM\n");
+    Pou("Watch", 2, "PROGRAM Watch\nIF Level > 10 THEN\n  Alarm := TRUE;\nEND_IF;\nEND_PROGRAM\n");
+    LoadResource();
+    BuildResource();
+    ASSERT_EQ(errorCount, 0);
+    const std::string out = BuildFolder();
+    WriteFile(out + "IO.xws", Cat({R(10, Sz("IO")), R(12), R(13), R(11)}));
+    // The I/O and global variable files are the configuration compilers'
+    // work: written here, the global one from the resource's global symbols
+    // the programs refer to.
+    Bytes globals = Cat({R(10, Sz("GV"))});
+    for (int32_t n = 0; n < symbols.GetCount(); ++n) {
+        const cls_gclb0smb* g = symbols.GetAt(n);
+        if (!g || (g->GetCode() & MASK_STORAGE) != STO_G) continue;
+        if (g->GetObject() != OBJ_V && g->GetObject() != OBJ_C) continue;
+        const cls_gclb0smb* type = g->GetTypeSymbol();
+        const uint32_t typeNumber = static_cast<uint32_t>(type ? type->GetNumber() : g->GetStoredTypeNumber());
+        // A constant's record is marked as one and carries its value.
+        const std::string* value = g->get_valeur();
+        globals = Cat({globals, R(31, Cat({Le32(0xFFFFFFFF), Le32(typeNumber), Le32(static_cast<uint32_t>(g->GetSize())),
+                                           Le32(0), Le32(static_cast<uint32_t>(g->GetNumber())), Le32(0), Le16(0),
+                                           Le16(g->GetObject() == OBJ_C ? 1 : 0), Sz(g->GetName()),
+                                           g->GetObject() == OBJ_C && value ? Sz(*value) : Bytes{}}))});
+    }
+    WriteFile(out + "GlobalVariable.xws", Cat({globals, R(12), R(11)}));
+    linker_test::WriteEmptyDataFiles(out);
+    DDM_CMemoryModel model;
+    model.m_lSM = 1028;
+    model.m_lOnLineMemoryVariable = 100;
+    Drb_BuildRequest build = linker_test::Request((buildRoot / "out").string(), &sink, &errors, &model);
+    build.extension = "xws";
+    for (const char* name : {"FILL", "WATCH"}) {
+        Drb_CResourcePou pou;
+        pou.m_strName = name;
+        pou.m_strPath = out + name + ".rws";
+        pou.m_lNumber = static_cast<int32_t>(build.pous.size()) + 1;
+        build.pous.push_back(pou);
+    }
+    linker_test::FakeImageGenerator generator;
+    dxi_CResourceImage::SetGenerator(&generator);
+    Dlk_CLinkData data;
+    TicCodeTable codes;
+    data.SetReaderInputs(&layout, &codes);
+    Dlk_LinkInputs tables;
+    tables.types = &types;
+    tables.fbTypes = &blocks;
+    Drb_CLinkedResource link(data, &blocks, tables);
+    Drb_CResourceBuilder builder;
+    builder.SetGenerateFlags(1, 1, 1, 0);
+    const int32_t result = builder.Build(build, link);
+    dxi_CResourceImage::SetGenerator(nullptr);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+    EXPECT_EQ(result, 0);
+    const auto text = [&](const char* name) {
+        std::ifstream in(out + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The programs in the order of their numbers.
+    EXPECT_EQ(text("DwlOrder.txt"), "FILL\r\nWATCH\r\n");
+    // The simulator's map: the globals from 0x400 (BOOL before DINT), the
+    // constants of "ADD 1" and "> 10" and the comparison's temporary from the
+    // constant area at 0xC00 (the main area's page of 2048 and the reserve
+    // of 100 rounded to the next page), "__LASTVA" behind the two reserves
+    // and the system memory.
+    const std::string map = text("out_WS.map");
+    EXPECT_NE(map.find("** Number of POU \t : 2\r\n\r\n@0x00000001: FILL\r\n@0x00000002: WATCH\r\n"),
+              std::string::npos) << map;
+    for (const char* line : {
+             "@0x00000400: ALARM\r\n\tVARIABLE(BOOLEAN), INTERNAL, NO RETAIN, SizeOf = 1, GLOBAL\r\n",
+             "@0x00000404: LEVEL\r\n\tVARIABLE(DINT), INTERNAL, NO RETAIN, SizeOf = 4, GLOBAL\r\n",
+             "@0x00000C00: __CDINT00000001\r\n\tCONSTANT(DINT,1), INTERNAL, NO RETAIN, SizeOf = 4, GLOBAL\r\n",
+             "@0x00000C04: __CDINT0000000A\r\n\tCONSTANT(DINT,10), INTERNAL, NO RETAIN, SizeOf = 4, GLOBAL\r\n",
+             "@0x00000C08: __TMPB1\r\n\tTEMPORARY(BOOLEAN), INTERNAL, NO RETAIN, SizeOf = 1, GLOBAL\r\n",
+             "@0x00001400: __LASTVA\r\n\tVARIABLE(SINT), INTERNAL, NO RETAIN, SizeOf = 1, GLOBAL\r\n"})
+        EXPECT_NE(map.find(line), std::string::npos) << line;
+    // The simulator gets no on-line change report.
+    EXPECT_FALSE(fs::exists(buildRoot / "out" / "out_MdfLinkReport.mtc"));
 }
 
 }  // namespace
