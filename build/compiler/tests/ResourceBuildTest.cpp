@@ -8,7 +8,6 @@
 #include "build/core/Gctr_TypeTable.h"
 #include "build/core/tests/TovMessageFile.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
-#include "build/linker/Drb_LinkedResource.h"
 #include "build/linker/Dri_TicCodeTable.h"
 #include "build/linker/tests/DriverTestSupport.h"
 #include "build/linker/tests/RecordBytes.h"
@@ -320,13 +319,8 @@ TEST_F(ResourceBuildTest, CompiledProgramsAreLinkedThroughTheResourceDriver) {
     Dlk_CLinkData data;
     TicCodeTable codes;
     data.SetReaderInputs(&layout, &codes);
-    Dlk_LinkInputs tables;
-    tables.types = &types;
-    tables.fbTypes = &blocks;
-    Drb_CLinkedResource link(data, &blocks, tables);
     Drb_CResourceBuilder builder;
-    builder.SetGenerateFlags(1, 1, 1, 0);
-    const int32_t result = builder.Build(build, link);
+    const int32_t result = linker_test::LinkAndBuild(builder, build, data, &types, &blocks);
     dxi_CResourceImage::SetGenerator(nullptr);
     for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
     EXPECT_EQ(result, 0);

@@ -2,6 +2,7 @@
 // What the resource build driver's tests share: an image generator with a
 // fixed identity and checksum, a table result to set and a record of what
 // the image handed it; the configuration data files of a resource, empty.
+#include "build/linker/Drb_LinkedResource.h"
 #include "build/linker/Drb_ResourceBuilder.h"
 #include "build/linker/Dxi_ResourceImage.h"
 #include "build/linker/tests/RecordBytes.h"
@@ -25,6 +26,18 @@ inline Drb_BuildRequest Request(const std::string& folder, Tov_IOutputSink* sink
     request.extension = "xtc";
     request.suffix = ".xtc";
     return request;
+}
+
+// Builds the resource of `request` through `builder` (every file asked for)
+// over the link data `data` with the type and block tables.
+inline int32_t LinkAndBuild(Drb_CResourceBuilder& builder, const Drb_BuildRequest& request, Dlk_CLinkData& data,
+                            const cls_gclb0tsy* types, const cls_gclb0tsy* blocks, uint32_t* checksum = nullptr) {
+    Dlk_LinkInputs tables;
+    tables.types = types;
+    tables.fbTypes = blocks;
+    Drb_CLinkedResource link(data, blocks, tables);
+    builder.SetGenerateFlags(1, 1, 1, 0);
+    return builder.Build(request, link, checksum);
 }
 
 inline void WriteEmptyDataFiles(const std::string& folder) {

@@ -2,7 +2,6 @@
 // the map file, the download order, the link report and the image's values
 // come from the link.
 #include "build/core/tests/TovMessageFile.h"
-#include "build/linker/Drb_LinkedResource.h"
 #include "build/linker/Dxi_Header.h"
 #include "build/linker/tests/DriverTestSupport.h"
 #include "build/linker/tests/LinkTestTables.h"
@@ -52,14 +51,9 @@ protected:
 TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
     WriteResource();
     Dlk_CLinkData data;
-    Dlk_LinkInputs tables;
-    tables.types = &types;
-    tables.fbTypes = &blocks;
-    Drb_CLinkedResource link(data, &blocks, tables);
     Drb_CResourceBuilder builder;
-    builder.SetGenerateFlags(1, 1, 1, 0);
     uint32_t checksum = 0;
-    ASSERT_EQ(builder.Build(request, link, &checksum), 0);
+    ASSERT_EQ(linker_test::LinkAndBuild(builder, request, data, &types, &blocks, &checksum), 0);
     EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{});
     EXPECT_EQ(builder.GetErrorCount(), 0);
     EXPECT_EQ(checksum, 0xBEEFu);
