@@ -412,6 +412,24 @@ public:
     static cls_gclb0smb* CreateInstanceMember(uint32_t kind, const std::string& owner, const std::string& member,
                                               cls_gclb0smb* memberType, uint32_t bits, cls_gclb0tsy& receiving,
                                               cls_gclb0tsy& owners, INC_AutoInstancation* map);
+    // The instance size the resource's symbols file of the previous build
+    // records for the POU: the build folder is <root>/<first>/<second>/ and
+    // the file "<second>_SymbolsDebug.d.xtc" in it (else its "s.xtc" file).
+    // 1 and the size when found; else 0 and size 0.
+    static int PreviousPouSize(const std::string& outputFolder, const std::string& pou, int32_t& size);
+    // The size of a block's instance data with its layout computed again; 0
+    // without a layout.
+    static int32_t BlockLayoutSize(cls_gclb0smb& block);
+    // After members were added to a function block: its layout computed
+    // again and the block's symbol given the new size (the callers of the
+    // block and the compile of its body need it). Nothing for other POUs.
+    static void RefreshBlockSize(cls_gclb0smb& block);
+    // Fills a block's instance data up by `count` BOOLs: the array type
+    // "__MO_BARRAY_<block>" [0..count-1] of BOOL in the type table (taken
+    // again when it exists) and the block's member "__MO_BPARAM" of that
+    // type. Null when the block has that member already or it cannot be made.
+    static cls_gclb0smb* AddFillerMember(cls_gclb0smb& block, int32_t count, cls_gclb0tsy& types,
+                                         cls_gclb0tsy& symbols, INC_AutoInstancation* map);
 
     // ---- defined words and initial values --------------------------------------------
     // The map of defined words; `ok` is 1 when no definitions conflict.

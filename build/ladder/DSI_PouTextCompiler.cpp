@@ -3,6 +3,7 @@
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Types.h"
+#include "build/dbinterface/DDI_DbInterface.h"
 #include "build/ladder/LCPr_Messages.h"
 #include "build/ladder/LCPr_Program.h"
 #include "shared/grammar/QzPa0Gsc.h"
@@ -78,10 +79,7 @@ int32_t DSI_CPouTextCompiler::Compile(const std::string& text, int32_t mode, con
             program.Parse();
             // Members added to the block move its layout: the ST compile of
             // the output and the callers of the block need the new one.
-            if (ctx.errors == 0 && ctx.memoryCreated && pou) {
-                const int32_t size = LCPr0Rul_CLDRule::LayoutSize(*pou);
-                if (block) pou->SetSize(size);
-            }
+            if (ctx.errors == 0 && ctx.memoryCreated && pou) DDI_CDbInterface::RefreshBlockSize(*pou);
         }
         program.ClearScan();
         m_lWarnings = ctx.warnings;

@@ -11,7 +11,6 @@
 #include "build/ladder/LCPr_Operators.h"
 #include "build/ladder/LCPr_Rule.h"
 #include "platform/text/Text.h"
-#include "shared/symbols/SymbolFile.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -50,9 +49,6 @@ const OperatorName kOperatorNames[] = {
 
 // "Unknown word" of module 0.
 constexpr int32_t kUnknownName = 60;
-
-// The member that keeps a function block's instance at its previous size.
-const char* const kPadMember = "__MO_BPARAM";
 
 }  // namespace
 
@@ -159,9 +155,9 @@ void LCPr0Rul_CLDRule::CreateOutputMemories() {
     }
     cls_gclb0smb* boolType = BoolType();
     const int32_t unit = boolType ? boolType->GetSize() : 1;
-    const int32_t current = LayoutSize(*pou);
+    const int32_t current = DDI_CDbInterface::BlockLayoutSize(*pou);
     int32_t limit = 0;
-    if (!GetPreviousSize(*pou, limit)) {
+    if (!DDI_CDbInterface::PreviousPouSize(request ? request->m_strOutputFolder : std::string(), pou->GetName(), limit)) {
         limit = current;
         if (monitored)
             limit += static_cast<int32_t>(ctx.outputMemories.size()) * unit + request->m_lSymbolMonitoringExtraBytes;
@@ -187,53 +183,9 @@ void LCPr0Rul_CLDRule::CreateOutputMemories() {
 void LCPr0Rul_CLDRule::PadToSize(cls_gclb0smb& pou, int32_t units) {
     LCPr_CContext& ctx = Ctx();
     cls_gclb0tsy* types = ctx.compile->GetTypeTable();
-    cls_gclb0smb* boolType = BoolType();
-    if (!types || HasMember(pou, kPadMember)) return;
-    const std::string name = "__MO_BARRAY_" + pou.GetName();
-    cls_gclb0smb* array = types->FindByName(name);
-    if (!array) {
-        array = types->NewSymbol(OBJ_A);
-        array->SetCode(OBJ_A | ATT_INTERN | GEN_O | T_BOOL | STO_L | ACC_F | DC_DATA);
-        array->put_text(name);
-        array->SetNumber(types->GetCount());
-        types->Add(array);
-    }
-    array->SetCount(1);
-    array->SetLowBound(0, 0);
-    array->SetHighBound(0, units - 1);
-    array->SetTypeSymbol(boolType);
-    array->ComputeSize();
-    cls_gclb0smb* member = DeclareMember(OBJ_A, kPadMember, array);
-    if (!member) return;
-    member->SetCount(1);
-    member->SetLowBound(0, 0);
-    member->SetHighBound(0, units - 1);
-    member->SetSize(array->GetSize());
-    ctx.memoryCreated = 1;
-}
-
-int LCPr0Rul_CLDRule::GetPreviousSize(const cls_gclb0smb& pou, int32_t& out) {
-    out = 0;
-    const cls_gctr0cmd* request = Ctx().compile ? Ctx().compile->GetCompileRequest() : nullptr;
-    if (!request) return 0;
-    // <root>/<first>/<second>/: the resource's folder and its parent.
-    std::string folder = request->m_strOutputFolder;
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    const size_t last = folder.find_last_of("/\\");
-    if (last == std::string::npos || last == 0) return 0;
-    const size_t before = folder.find_last_of("/\\", last - 1);
-    if (before == std::string::npos) return 0;
-    const std::string second = folder.substr(last + 1);
-    const std::string first = folder.substr(before + 1, last - before - 1);
-    const std::string root = folder.substr(0, before);
-    SYM_CSymbolFile symbols;
-    if (!symbols.Open(root, first, second, "d.xtc", SYM_CSymbolFile::kLoadFull) &&
-        !symbols.Open(root, first, second, "s.xtc", SYM_CSymbolFile::kLoadFull))
-        return 0;
-    const SYM_SPouEntry* entry = symbols.FindPouByName(pou.GetName());
-    if (!entry) return 0;
-    out = entry->a;
-    return 1;
+    cls_gclb0tsy* symbols = ctx.compile->GetSymbolTable();
+    if (!types || !symbols) return;
+    if (DDI_CDbInterface::AddFillerMember(pou, units, *types, *symbols, ctx.autoInstances)) ctx.memoryCreated = 1;
 }
 
 cls_gclb0smb* LCPr0Rul_CLDRule::BoolType() const {
@@ -314,13 +266,6 @@ int32_t LCPr0Rul_CLDRule::ChildMember(std::string& name, const std::string& cont
     }
     if (!IsSfcChild(prefix)) return 0;
     return ctx.sfcChildren ? lcpr_msg::SFC_CHILD_MEMBER_IN_CHART : lcpr_msg::SFC_CHILD_MEMBER;
-}
-
-int32_t LCPr0Rul_CLDRule::LayoutSize(cls_gclb0smb& pou) {
-    cls_gclb0smb* layout = pou.GetTypeSymbol();
-    if (!layout) return 0;
-    layout->ComputeSize();
-    return layout->GetSize();
 }
 
 void LCPr0Rul_CLDRule::WriteMemoryList() {

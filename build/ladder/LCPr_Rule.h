@@ -74,12 +74,6 @@ public:
     // deletes the ".fmo" list.
     void CreateOutputMemories();
     void WriteMemoryList();
-    // The instance size the resource's symbols file records for the POU
-    // (the build folder's "d.xtc" file, else its "s.xtc" file); 1 when found.
-    int GetPreviousSize(const cls_gclb0smb& pou, int32_t& out);
-    // The size of the POU's instance data with its layout computed again; 0
-    // without one.
-    static int32_t LayoutSize(cls_gclb0smb& pou);
 
     int FindOperator(const std::string& name, const LCTo0Sym_CSymTableOperator*& out) const;
 

@@ -42,7 +42,7 @@ TEST_F(DDI_MembersTest, AMemberFollowsTheOwnersParametersAndLocals) {
 
     cls_gclb0smb* b = DDI_CDbInterface::CreateInstanceMember(OBJ_V, "BLK", "__List", texts, 0, types, blocks, &map);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->GetLength(), 0);
+    EXPECT_EQ(b->GetLength(), 1) << "no string length applied to an array";
     EXPECT_EQ(a->GetNumber(), first);
     EXPECT_EQ(b->GetNumber(), first + 1);
     std::vector<INC_CAinItem> items;
