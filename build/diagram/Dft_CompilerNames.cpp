@@ -3,19 +3,39 @@
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Table.h"
+#include "build/dbinterface/DDI_DbInterface.h"
 
 namespace {
 
-const cls_gclb0smb* Find(const cls_gclb0ctx& ctx, const std::string& name) {
-    const cls_gclb0tsy* table = ctx.GetSymbolTable();
-    return table ? table->FindByName(name) : nullptr;
-}
+constexpr int32_t kStringBytes = 258;  // a STRING's length word, 255 characters and the end
 
 }  // namespace
 
+cls_gclb0smb* Dft_CCompilerNames::Block() const {
+    cls_gclb0smb* pou = m_ctx.GetPou();
+    return pou != nullptr && pou->GetObject() == gclb::OBJ_B ? pou : nullptr;
+}
+
+// The symbol table's symbol of the name; inside a function block else the
+// block's parameter or member of that name (also written "<block>.<name>").
+cls_gclb0smb* Dft_CCompilerNames::Lookup(const std::string& upperName) const {
+    const cls_gclb0tsy* table = m_ctx.GetSymbolTable();
+    if (cls_gclb0smb* s = table ? table->FindByName(upperName) : nullptr) return s;
+    const cls_gclb0smb* block = Block();
+    if (block == nullptr) return nullptr;
+    if (cls_gclb0smb* p = block->FindParameter(upperName, GCLB_QUALIFIED)) return p;
+    if (cls_gclb0smb* p = block->FindParameter(upperName, 0)) return p;
+    const cls_gclb0smb* layout = block->GetTypeSymbol();
+    int32_t offset = 0;
+    return layout != nullptr ? layout->FindField(upperName, offset) : nullptr;
+}
+
+// Built-in functions typed like operators are taken as operators, all but
+// SUB_DATE_DATE, which has no operator of its own.
 Dft_ISymbols::BlockKind Dft_CCompilerNames::KindOfBlock(const std::string& upperName) const {
-    const cls_gclb0smb* s = Find(m_ctx, upperName);
+    const cls_gclb0smb* s = Lookup(upperName);
     if (s == nullptr) return NONE;
+    if (s->GetOriginField() == gclb::ORG_SYS && upperName != "SUB_DATE_DATE") return NONE;
     switch (s->GetObject()) {
     case gclb::OBJ_F: return FUNCTION;
     case gclb::OBJ_B: return FB_TYPE;
@@ -37,13 +57,13 @@ std::string DiagramTypeName(const cls_gclb0smb* s) {
 
 // Elementary variables and constants only.
 std::string Dft_CCompilerNames::VariableType(const std::string& upperName) const {
-    const cls_gclb0smb* s = Find(m_ctx, upperName);
+    const cls_gclb0smb* s = Lookup(upperName);
     if (s == nullptr || (s->GetObject() != gclb::OBJ_V && s->GetObject() != gclb::OBJ_C)) return std::string();
     return DiagramTypeName(s);
 }
 
 std::string Dft_CCompilerNames::OutputType(const std::string& upperBlock, uint16_t pin) const {
-    const cls_gclb0smb* s = Find(m_ctx, upperBlock);
+    const cls_gclb0smb* s = Lookup(upperBlock);
     if (s == nullptr) return std::string();
     if (s->GetObject() == gclb::OBJ_F) return pin == 0 ? DiagramTypeName(s) : std::string();
     if (s->GetObject() == gclb::OBJ_O) s = s->GetBlockType();
@@ -53,7 +73,7 @@ std::string Dft_CCompilerNames::OutputType(const std::string& upperBlock, uint16
 }
 
 std::string Dft_CCompilerNames::OutputName(const std::string& upperBlock, uint16_t pin) const {
-    const cls_gclb0smb* s = Find(m_ctx, upperBlock);
+    const cls_gclb0smb* s = Lookup(upperBlock);
     if (s != nullptr && s->GetObject() == gclb::OBJ_O) s = s->GetBlockType();
     if (s == nullptr || pin >= s->GetOutputCount()) return std::string();
     const cls_gclb0smb* output = s->GetOutput(pin);
@@ -63,16 +83,29 @@ std::string Dft_CCompilerNames::OutputName(const std::string& upperBlock, uint16
     return dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
+cls_gclb0smb* Dft_CCompilerNames::AddMember(uint32_t kind, const std::string& name, cls_gclb0smb* type,
+                                            uint32_t bits, INC_AutoInstancation* list) {
+    cls_gclb0tsy* table = m_ctx.GetSymbolTable();
+    cls_gclb0tsy* types = m_ctx.GetTypeTable();
+    const cls_gclb0smb* block = Block();
+    if (table == nullptr || types == nullptr || block == nullptr) return nullptr;
+    cls_gclb0smb* member =
+        DDI_CDbInterface::CreateInstanceMember(kind, block->GetName(), name, type, bits, *types, *table, list);
+    if (member != nullptr) m_membersAdded = true;
+    return member;
+}
+
 bool Dft_CCompilerNames::DeclareVariable(const std::string& name, const std::string& typeName) {
     cls_gclb0tsy* table = m_ctx.GetSymbolTable();
     cls_gclb0tsy* types = m_ctx.GetTypeTable();
-    const cls_gclb0smb* type = types ? types->FindByName(typeName == "BOOLEAN" ? "BOOL" : typeName) : nullptr;
-    if (table == nullptr || type == nullptr || type->GetObject() != gclb::OBJ_V || table->FindByName(name)) return false;
+    cls_gclb0smb* type = types ? types->FindByName(typeName == "BOOLEAN" ? "BOOL" : typeName) : nullptr;
+    if (table == nullptr || type == nullptr || type->GetObject() != gclb::OBJ_V || Lookup(name)) return false;
+    if (Block() != nullptr) return AddMember(gclb::OBJ_V, name, type, type->GetType(), m_declarations) != nullptr;
     cls_gclb0smb* symbol = table->NewSymbol(gclb::OBJ_V);
     if (symbol == nullptr) return false;
     symbol->SetCode(gclb::OBJ_V | gclb::STO_L | gclb::ACC_F | type->GetType());
     symbol->put_text(name);
-    symbol->SetTypeSymbol(const_cast<cls_gclb0smb*>(type));
+    symbol->SetTypeSymbol(type);
     symbol->SetNumber(table->GetCount());
     table->Add(symbol);
     return true;
@@ -81,7 +114,11 @@ bool Dft_CCompilerNames::DeclareVariable(const std::string& name, const std::str
 bool Dft_CCompilerNames::DeclareInstance(const std::string& name, const std::string& upperBlock) {
     cls_gclb0tsy* table = m_ctx.GetSymbolTable();
     cls_gclb0smb* block = table ? table->FindByName(upperBlock) : nullptr;
-    if (block == nullptr || block->GetObject() != gclb::OBJ_B || table->FindByName(name)) return false;
+    if (block == nullptr || block->GetObject() != gclb::OBJ_B) return false;
+    // Declared by an earlier translation in this compile: the same instance.
+    if (const cls_gclb0smb* known = Lookup(name))
+        return known->GetObject() == gclb::OBJ_O && known->GetBlockType() == block;
+    if (Block() != nullptr) return AddMember(gclb::OBJ_O, name, block, 0, m_declarations) != nullptr;
     cls_gclb0smb* symbol = table->NewSymbol(gclb::OBJ_O);
     if (symbol == nullptr) return false;
     symbol->SetCode(gclb::OBJ_O | gclb::STO_L | gclb::ATT_INTERN);
@@ -93,11 +130,51 @@ bool Dft_CCompilerNames::DeclareInstance(const std::string& name, const std::str
     return true;
 }
 
+// Written with the block's name before it: "FB1.K" of the block FB1.
+bool Dft_CCompilerNames::IsBlockMember(const std::string& upperName) const {
+    const cls_gclb0smb* block = Block();
+    return block != nullptr && block->FindParameter(upperName, 0) != nullptr;
+}
+
+int32_t Dft_CCompilerNames::BlockDataSize() {
+    cls_gclb0smb* block = Block();
+    return block != nullptr ? DDI_CDbInterface::BlockLayoutSize(*block) : 0;
+}
+
+bool Dft_CCompilerNames::PreviousBlockSize(int32_t& size) const {
+    size = 0;
+    const cls_gclb0smb* block = Block();
+    const cls_gctr0cmd* request = m_ctx.GetCompileRequest();
+    if (block == nullptr || request == nullptr) return false;
+    return DDI_CDbInterface::PreviousPouSize(request->m_strOutputFolder, block->GetName(), size) != 0;
+}
+
+int32_t Dft_CCompilerNames::TypeSize(const std::string& typeName) const {
+    const std::string name = Dft_CanonicalTypeName(typeName);
+    if (name == "STRING") return kStringBytes;
+    const cls_gclb0tsy* types = m_ctx.GetTypeTable();
+    const cls_gclb0smb* type = types && !name.empty() ? types->FindByName(name) : nullptr;
+    return type != nullptr ? type->GetSize() : 0;
+}
+
+bool Dft_CCompilerNames::DeclareFiller(int32_t count) {
+    cls_gclb0smb* block = Block();
+    cls_gclb0tsy* table = m_ctx.GetSymbolTable();
+    cls_gclb0tsy* types = m_ctx.GetTypeTable();
+    if (block == nullptr || table == nullptr || types == nullptr) return false;
+    if (DDI_CDbInterface::AddFillerMember(*block, count, *types, *table, nullptr) == nullptr) return false;
+    m_membersAdded = true;
+    return true;
+}
+
+void Dft_CCompilerNames::RefreshBlockLayout() {
+    if (cls_gclb0smb* block = Block(); block != nullptr && m_membersAdded) DDI_CDbInterface::RefreshBlockSize(*block);
+}
+
 namespace {
 
 // The function or block type behind a name (an instance's type).
-const cls_gclb0smb* Callable(const cls_gclb0ctx& ctx, const std::string& name) {
-    const cls_gclb0smb* s = Find(ctx, name);
+const cls_gclb0smb* Callable(const cls_gclb0smb* s) {
     if (s != nullptr && s->GetObject() == gclb::OBJ_O) s = s->GetBlockType();
     if (s == nullptr || (s->GetObject() != gclb::OBJ_F && s->GetObject() != gclb::OBJ_B)) return nullptr;
     return s;
@@ -106,14 +183,14 @@ const cls_gclb0smb* Callable(const cls_gclb0ctx& ctx, const std::string& name) {
 }  // namespace
 
 int Dft_CCompilerNames::PinCount(const std::string& upperBlock, bool output) const {
-    const cls_gclb0smb* s = Callable(m_ctx, upperBlock);
+    const cls_gclb0smb* s = Callable(Lookup(upperBlock));
     if (s == nullptr) return -1;
     if (output) return s->GetObject() == gclb::OBJ_F ? 1 : s->GetOutputCount();
     return s->GetInputCount();
 }
 
 std::string Dft_CCompilerNames::InputType(const std::string& upperBlock, uint16_t pin) const {
-    const cls_gclb0smb* s = Callable(m_ctx, upperBlock);
+    const cls_gclb0smb* s = Callable(Lookup(upperBlock));
     if (s == nullptr || pin >= s->GetInputCount()) return std::string();
     const cls_gclb0smb* input = s->GetInput(pin);
     return input == nullptr ? std::string() : DiagramTypeName(input);

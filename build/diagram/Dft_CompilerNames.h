@@ -1,9 +1,13 @@
 #pragma once
 // The names of the POU being compiled, as the diagram writer needs them,
-// read from the compile context's symbol table.
+// read from the compile context's symbol table. Inside a function block the
+// block's parameters and members count as well, and what the translation
+// declares becomes members of the block's instance data.
 #include "build/diagram/Dft_StWriter.h"
 
 class cls_gclb0ctx;
+class cls_gclb0smb;
+class INC_AutoInstancation;
 
 class Dft_CCompilerNames : public Dft_ISymbols {
 public:
@@ -14,10 +18,27 @@ public:
     std::string OutputType(const std::string& upperBlock, uint16_t pin) const override;
     int PinCount(const std::string& upperBlock, bool output) const override;
     std::string InputType(const std::string& upperBlock, uint16_t pin) const override;
-    // New symbols of the symbol table: a local variable, an instance of a block type.
+    // New symbols of the symbol table (a local variable, an instance of a
+    // block type), or new members of the function block being compiled.
     bool DeclareVariable(const std::string& name, const std::string& typeName) override;
     bool DeclareInstance(const std::string& name, const std::string& upperBlock) override;
+    bool IsBlockMember(const std::string& upperName) const override;
+    int32_t BlockDataSize() override;
+    bool PreviousBlockSize(int32_t& size) const override;
+    int32_t TypeSize(const std::string& typeName) const override;
+    bool DeclareFiller(int32_t count) override;
+    void RefreshBlockLayout() override;
+    // The list the members made instances and variables are recorded in.
+    void SetDeclarationList(INC_AutoInstancation* list) { m_declarations = list; }
+    bool MembersAdded() const { return m_membersAdded; }
 
 private:
+    cls_gclb0smb* Block() const;
+    cls_gclb0smb* Lookup(const std::string& upperName) const;
+    cls_gclb0smb* AddMember(uint32_t kind, const std::string& name, cls_gclb0smb* type, uint32_t bits,
+                            INC_AutoInstancation* list);
+
     const cls_gclb0ctx& m_ctx;
+    INC_AutoInstancation* m_declarations = nullptr;
+    bool m_membersAdded = false;
 };

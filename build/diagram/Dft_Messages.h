@@ -33,8 +33,8 @@ inline constexpr int32_t OPERATOR_TABLE_UNREADABLE = 21;
 inline constexpr int32_t SINT_OPERATION = 46;
 inline constexpr int32_t NOT_DECLARED = 50;
 inline constexpr int32_t PIN_TYPE_MISMATCH = 53, OUTPUT_TYPE_MISMATCH = 54;
-// The reserve of a function block's instance data for its parameter memories is not built yet.
-inline constexpr int32_t MEMORY_RESERVE_NOT_BUILT = 900;
+// The memories of a function block exceed the size its instance data keeps.
+inline constexpr int32_t RESERVE_EXCEEDED = 65;
 // Module 0: a name the symbol table does not know.
 inline constexpr int32_t UNKNOWN_WORD = 60;
 

@@ -143,6 +143,12 @@ void Dft_CStWriter::InitElementText(Dft_CElement* e) {
         return;
     }
     e->translationKind = e->kind;
+    // Inside a function block its own data is written without the block's name.
+    if (e->kind == DFT_VAR && m_settings.pouKind == Dft_CCompileSettings::FUNCTION_BLOCK &&
+        m_symbols.IsBlockMember(ToUpperAscii(e->name))) {
+        const size_t dot = e->name.find('.');
+        if (dot != std::string::npos) e->name = e->text = e->name.substr(dot + 1);
+    }
     if (e->kind == DFT_CTI) e->text = Not(e->name);
     if (e->kind == DFT_CTP) e->text = "(" + e->name + " & " + Not(MakeMemo(e)) + ")";
     if (e->kind == DFT_CTN) e->text = "(" + Not(e->name) + " & (" + MakeMemo(e) + "))";
@@ -394,13 +400,9 @@ std::vector<std::pair<std::string, std::string>> Dft_CStWriter::CombinedMemoryLi
 
 int Dft_CStWriter::DeclareMemoryVariables() {
     const auto combined = CombinedMemoryList();
-    if (m_settings.pouKind == Dft_CCompileSettings::FUNCTION || !m_settings.reserve) return 1;
-    if (m_settings.pouKind == Dft_CCompileSettings::FUNCTION_BLOCK) {
-        if (combined.empty()) return 1;
-        // The reserve of a block's instance data is not kept yet: say so, do not translate.
-        m_reporter.Report(dft_msg::MEMORY_RESERVE_NOT_BUILT, m_reporter.pou, 0, 0);
-        return 0;
-    }
+    if (m_settings.pouKind == Dft_CCompileSettings::FUNCTION) return 1;
+    if (m_settings.pouKind == Dft_CCompileSettings::FUNCTION_BLOCK) return DeclareBlockMemories(combined);
+    if (!m_settings.reserve) return 1;
     for (const auto& [name, type] : combined) {
         if (!m_symbols.VariableType(plat::text::ToUpperAscii(name)).empty()) continue;
         if (!m_symbols.DeclareVariable(name, type == "BOOL" ? "BOOLEAN" : type)) {
@@ -409,6 +411,39 @@ int Dft_CStWriter::DeclareMemoryVariables() {
         }
     }
     return 1;
+}
+
+// The block keeps the instance size its previous build recorded: the new
+// memories take from the room left, the rest is filled with BOOLs. On a
+// first build the request's reserve is the room the filler takes.
+int Dft_CStWriter::DeclareBlockMemories(const std::vector<std::pair<std::string, std::string>>& memories) {
+    int result = 1;
+    int32_t previous = 0;
+    const int32_t current = m_symbols.BlockDataSize();
+    const bool found = m_symbols.PreviousBlockSize(previous);
+    int32_t remaining = found ? previous - current : m_settings.reserve ? m_settings.reserveSize : 0;
+    if (m_settings.reserve) {
+        for (const auto& [name, type] : memories) {
+            if (found) remaining -= m_symbols.TypeSize(type);
+            if (remaining < 0 && !m_settings.simulator) {
+                m_reporter.Report(dft_msg::RESERVE_EXCEEDED, m_reporter.pou, 0, 0);
+                result = 0;
+                break;
+            }
+            const std::string typeName = type == "BOOL" ? "BOOLEAN" : type;
+            if (m_symbols.VariableType(plat::text::ToUpperAscii(name)).empty() &&
+                !m_symbols.DeclareVariable(name, typeName)) {
+                m_reporter.Report(dft_msg::NOT_DECLARED, name, 0, 0);
+                ++m_warnings;
+            }
+        }
+    }
+    if (found) remaining = previous - m_symbols.BlockDataSize();
+    if (remaining > 0 && !m_symbols.DeclareFiller(remaining)) {
+        m_reporter.Report(dft_msg::NOT_DECLARED, "__MO_BPARAM", 0, 0);
+        ++m_warnings;
+    }
+    return result;
 }
 
 void Dft_CStWriter::WriteMemoryList(const std::string& outputPath) const {

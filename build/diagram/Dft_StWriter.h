@@ -48,6 +48,26 @@ public:
     // The type name of output pin of a function (its result) or function
     // block (of an instance's type); empty when unknown.
     virtual std::string OutputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
+
+    // The function block being compiled (nothing without one). In a block
+    // DeclareVariable and DeclareInstance add members to its instance data.
+    // A name of the block's own data, written with the block's name before it.
+    virtual bool IsBlockMember(const std::string& /*upperName*/) const { return false; }
+    // The size of the block's data with its layout computed again.
+    virtual int32_t BlockDataSize() { return 0; }
+    // The size the resource's previous build recorded for the block; false when none.
+    virtual bool PreviousBlockSize(int32_t& size) const {
+        size = 0;
+        return false;
+    }
+    // The bytes a variable of an elementary type takes.
+    virtual int32_t TypeSize(const std::string& /*typeName*/) const { return 0; }
+    // The BOOL array "__MO_BARRAY_<block>" [0..count-1] and the block's
+    // member "__MO_BPARAM" of that type, which fill its data up.
+    virtual bool DeclareFiller(int32_t /*count*/) { return false; }
+    // After the translation: when members were added, the block's layout is
+    // computed again and its symbol takes the new size.
+    virtual void RefreshBlockLayout() {}
 };
 
 // What the compile request tells the translation about the POU.
@@ -109,8 +129,11 @@ public:
     // of no list.
     int AddMemoryVariable(const std::string& name, const std::string& type);
     std::vector<std::pair<std::string, std::string>> CombinedMemoryList() const;
-    // Declares the memories of a program when the request reserves them: 1,
-    // or 0 when they cannot be placed (reported).
+    // Declares the memories: a program's when the request reserves them; a
+    // function block's as members, counted against the size its previous
+    // build recorded (or the request's reserve on a first build) and filled
+    // up to it. 1, or 0 when they do not fit (message 65; the simulator
+    // takes them all the same).
     int DeclareMemoryVariables();
     // Writes outputPath + ".fmo" (one "name,type" line per memory) when the
     // request reserves memories and there are some; else deletes it.
@@ -126,6 +149,7 @@ private:
     bool WrapConstantOperation(Dft_CElement* e);
     void SintCheck(Dft_CElement* q);
     void DeclareTemporaries();
+    int DeclareBlockMemories(const std::vector<std::pair<std::string, std::string>>& memories);
     Dft_ISymbols::BlockKind KindOfBlock(const Dft_CElement* box) const;
 
     // The network pass.

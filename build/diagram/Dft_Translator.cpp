@@ -47,6 +47,8 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
     m_text = writer.Text();
     std::ofstream out(outputPath + ".txt", std::ios::trunc);
     if (out) out << m_text;  // a copy for the user; a folder that cannot be written changes nothing
+    // The members the translation added move the block's layout, whether or not the copy was written.
+    symbols.RefreshBlockLayout();
     writer.WriteMemoryList(outputPath);
     return m_result;
 }

@@ -22,4 +22,5 @@ list(APPEND TOV_TEST_SOURCES
     diagram/tests/SyntaxCheckTest.cpp
     diagram/tests/TranslationTest.cpp
     diagram/tests/TranslationCompileTest.cpp
+    diagram/tests/BlockMembersTest.cpp
 )

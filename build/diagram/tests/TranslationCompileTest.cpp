@@ -3,7 +3,7 @@
 #include "build/diagram/Dft_CompilerNames.h"
 #include "build/diagram/Dft_Translator.h"
 #include "build/diagram/tests/DiagramText.h"
-#include "build/frontend/tests/StCompileFixture.h"
+#include "build/diagram/tests/DiagramCompileFixture.h"
 
 namespace translation_compile_test {
 
@@ -15,7 +15,7 @@ const std::string kOperators = VELMORA_SOURCE_ROOT "/build/diagram";
 // TIME T, the function F1, the block TMR and its instance T1): their
 // translation, read through the compile context's symbol table, compiles
 // with the ST compiler without a message.
-struct TranslationCompile : st_test::StCompileFixture {
+struct TranslationCompile : DiagramCompileFixture {
     std::string Translate(const std::string& diagram) {
         dft_msg::Reporter reporter;
         reporter.messages = &errors;
@@ -25,15 +25,6 @@ struct TranslationCompile : st_test::StCompileFixture {
         EXPECT_EQ(translator.Translate(diagram, reporter, kOperators, path + "_dft", names), 0);
         std::filesystem::remove(path + "_dft.txt");
         return translator.Text();
-    }
-    void ExpectCompiles(const std::string& st) {
-        ASSERT_TRUE(ctx.OpenOutput(path, "w"));
-        Lex(st);
-        cls_gclb0sym list(&ctx);
-        result = gcst0stl_ParseStatementList(&list);
-        EXPECT_EQ(gcst0lex_GetToken(), GCST_TOKEN_END) << st;
-        ReadOutput();
-        EXPECT_TRUE(sink.lines.empty()) << st << (sink.lines.empty() ? "" : sink.lines[0].text);
     }
 };
 
