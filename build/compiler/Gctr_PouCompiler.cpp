@@ -409,6 +409,7 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
         folder = std::filesystem::path(m_pErrors->GetErrorFilePath()).parent_path().parent_path().parent_path().string();
     dft_msg::Reporter reporter{m_pErrors, m_rCtx.GetOutputSink(), m_pRequest->m_strPouName};
     Dft_CCompilerNames names(m_rCtx);
+    names.SetDeclarationList(&m_oAin);
     Dft_CTranslator translator;
     // Symbol monitoring keeps the block outputs in memories and sizes the
     // reserve of a function block's instance data, as for textual LD.

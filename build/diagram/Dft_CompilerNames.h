@@ -30,7 +30,6 @@ public:
     void RefreshBlockLayout() override;
     // The list the members made instances and variables are recorded in.
     void SetDeclarationList(INC_AutoInstancation* list) { m_declarations = list; }
-    bool MembersAdded() const { return m_membersAdded; }
 
 private:
     cls_gclb0smb* Block() const;

@@ -119,6 +119,23 @@ TEST_F(DiagramInBlock, EdgeMemoriesInstancesAndTemporariesBecomeMembers) {
     EXPECT_EQ(pou->GetLocalCount(), 4);
 }
 
+// Built-in functions typed like operators are operators of the table, all
+// but SUB_DATE_DATE; an instance member of the block is an instance.
+TEST_F(DiagramInBlock, BuiltInFunctionsAndTheBlocksOwnInstances) {
+    for (const char* name : {"SUB_DATE_DATE", "ANY_TO_REAL"}) {
+        cls_gclb0smb* f = Function(name, T_REAL, {});
+        f->SetCode(f->GetCode() | ORG_SYS);
+    }
+    Dft_CCompilerNames names(ctx);
+    EXPECT_EQ(names.KindOfBlock("SUB_DATE_DATE"), Dft_ISymbols::FUNCTION);
+    EXPECT_EQ(names.KindOfBlock("ANY_TO_REAL"), Dft_ISymbols::NONE);
+    EXPECT_EQ(names.KindOfBlock("F1"), Dft_ISymbols::FUNCTION);
+    EXPECT_EQ(names.KindOfBlock("__INST3TMR"), Dft_ISymbols::NONE);
+    ASSERT_TRUE(names.DeclareInstance("__INST3TMR", "TMR"));
+    EXPECT_EQ(names.KindOfBlock("__INST3TMR"), Dft_ISymbols::FB_INSTANCE);
+    EXPECT_EQ(names.OutputName("__INST3TMR", 0), "Q");
+}
+
 // The block's size against the previous build's record or the reserve.
 struct ReserveCase {
     const char* what;
