@@ -3,6 +3,7 @@
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Table.h"
+#include "build/core/Gctr_SymbolTable.h"
 #include "build/dbinterface/DDI_DbInterface.h"
 
 namespace {
@@ -53,13 +54,32 @@ std::string DiagramTypeName(const cls_gclb0smb* s) {
     return name == "BOOL" ? "BOOLEAN" : name;
 }
 
+bool IsArray(const cls_gclb0smb* s) {
+    return s->GetObject() == gclb::OBJ_A || (s->GetTypeSymbol() && s->GetTypeSymbol()->GetObject() == gclb::OBJ_A);
+}
+
 }  // namespace
 
-// Elementary variables and constants only.
+// Elementary variables and constants, the elements of arrays, and the
+// elementary values a path reaches (a member, an element, a bit).
 std::string Dft_CCompilerNames::VariableType(const std::string& upperName) const {
-    const cls_gclb0smb* s = Lookup(upperName);
-    if (s == nullptr || (s->GetObject() != gclb::OBJ_V && s->GetObject() != gclb::OBJ_C)) return std::string();
-    return DiagramTypeName(s);
+    if (const cls_gclb0smb* s = Lookup(upperName)) {
+        const uint32_t object = s->GetObject();
+        return object == gclb::OBJ_V || object == gclb::OBJ_C || IsArray(s) ? DiagramTypeName(s) : std::string();
+    }
+    const auto* table = dynamic_cast<const cls_gctr0tsy*>(m_ctx.GetSymbolTable());
+    if (table == nullptr || upperName.find_first_of(".[") == std::string::npos) return std::string();
+    const cls_gclb0smb* block = Block();
+    int32_t number = 0;
+    cls_gclb0smb* found = nullptr;
+    int elementary = 0;
+    if (table->ResolvePath(upperName, block ? block->GetName() : std::string(), number, found, elementary) != 0)
+        return std::string();
+    // The type the path reaches, when it is elementary.
+    const cls_gclb0tsy* types = m_ctx.GetTypeTable();
+    const cls_gclb0smb* type = types != nullptr ? types->GetAt(number) : nullptr;
+    if (type != nullptr && type->GetObject() == gclb::OBJ_V) return DiagramTypeName(type);
+    return elementary && found != nullptr ? DiagramTypeName(found) : std::string();
 }
 
 std::string Dft_CCompilerNames::OutputType(const std::string& upperBlock, uint16_t pin) const {
@@ -128,6 +148,47 @@ bool Dft_CCompilerNames::DeclareInstance(const std::string& name, const std::str
     symbol->SetNumber(table->GetCount());
     table->Add(symbol);
     return true;
+}
+
+namespace {
+
+bool IsStructure(const cls_gclb0smb* s) {
+    return s->GetObject() == gclb::OBJ_S || (s->GetTypeSymbol() && s->GetTypeSymbol()->GetObject() == gclb::OBJ_S);
+}
+bool IsSfcChild(const cls_gclb0smb* s) {
+    if (s->GetObject() == gclb::OBJ_O) s = s->GetBlockType();
+    return s != nullptr && s->GetObject() == gclb::OBJ_B && s->GetType() == gclb::T_CHILD;
+}
+
+// An array's type: the array type's name, else its element type and bounds.
+std::string ArrayTypeName(const cls_gclb0smb* s) {
+    const cls_gclb0smb* t = s->GetTypeSymbol();
+    if (t != nullptr && t->GetObject() == gclb::OBJ_A) return t->GetName();
+    std::string name = "ARRAY";
+    for (int32_t d = 0; d < s->GetCount(); ++d)
+        name += "[" + std::to_string(s->GetLowBound(d)) + ".." + std::to_string(s->GetHighBound(d)) + "]";
+    return name + " OF " + cls_gclb0smb::TypeName(s->GetType());
+}
+
+}  // namespace
+
+Dft_CSymbolInfo Dft_CCompilerNames::Describe(const std::string& upperName) const {
+    Dft_CSymbolInfo info;
+    const cls_gclb0smb* s = Lookup(upperName);
+    if (s == nullptr) return info;
+    info.found = true;
+    const uint32_t object = s->GetObject();
+    info.variable = object == gclb::OBJ_V || object == gclb::OBJ_A || object == gclb::OBJ_S || object == gclb::OBJ_P;
+    info.constant = object == gclb::OBJ_C;
+    info.input = s->GetAttribute() == gclb::ATT_INPUT;
+    const uint32_t access = s->GetCode() & gclb::MASK_ACCESS;
+    info.access = access == gclb::ACC_R ? 2 : access == gclb::ACC_W ? 1 : 3;
+    info.array = IsArray(s);
+    info.scalar = !info.array && !IsStructure(s);
+    if (info.array) info.typeName = ArrayTypeName(s);
+    else if (!info.scalar && s->GetTypeSymbol() != nullptr) info.typeName = s->GetTypeSymbol()->GetName();
+    info.sfcChild = IsSfcChild(s);
+    return info;
 }
 
 // Written with the block's name before it: "FB1.K" of the block FB1.

@@ -22,6 +22,7 @@ public:
     // block type), or new members of the function block being compiled.
     bool DeclareVariable(const std::string& name, const std::string& typeName) override;
     bool DeclareInstance(const std::string& name, const std::string& upperBlock) override;
+    Dft_CSymbolInfo Describe(const std::string& upperName) const override;
     bool IsBlockMember(const std::string& upperName) const override;
     int32_t BlockDataSize() override;
     bool PreviousBlockSize(int32_t& size) const override;

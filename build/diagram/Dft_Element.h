@@ -77,7 +77,11 @@ public:
     int32_t memoryOutput = 0;
     int32_t translated = 0;
     int32_t feedbackSuccessor = 0;
-    int32_t lookupFlag = 1;
+    int32_t lookupFlag = 1;       // a variable: 1 scalar, 0 an array or structure
+    uint16_t accessMode = 3;      // a variable: 1 write, 2 read, 3 free
+    int32_t hasSymbol = 0;        // a variable the symbol table knows
+    int32_t isArray = 0;
+    std::string symbolType;       // an array or structure variable: the name of its type
     std::vector<Dft_CElement*> seenPredecessors;
     std::vector<Dft_CElement*> copies;
 

@@ -57,21 +57,79 @@ int Dft_CStWriter::CheckConnections() {
             const auto kind = KindOfBlock(e);
             if (kind != Dft_ISymbols::FB_TYPE && kind != Dft_ISymbols::FB_INSTANCE && outputsMissing)
                 fault(dft_msg::OUTPUTS_MISSING);
+            faults += CheckOutputTargets(e);
         } else if (e->kind == DFT_VAR) {
             if (inputsMissing && outputsMissing) {
                 fault(dft_msg::NOT_LINKED);
                 ++faults;
             }
+            faults += CheckOutputTargets(e) + CheckAccess(e);
         } else if (Dft_IsContact(e->kind)) {
             if (inputsMissing) fault(dft_msg::INPUTS_MISSING);
             if (outputsMissing) fault(dft_msg::OUTPUTS_MISSING);
+            faults += CheckOutputTargets(e);
+            if (e->accessMode == 1 && !e->successors.empty()) fault(dft_msg::WRITE_ONLY_READ);
         } else if (Dft_IsCoil(e->kind)) {
             if (inputsMissing) fault(dft_msg::INPUTS_MISSING);
+            faults += CheckAccess(e);
         } else if (e->kind == DFT_ORR) {
             if (e->successors.empty()) fault(dft_msg::OR_WITHOUT_OUTPUT);
             if (e->predecessors.empty()) fault(dft_msg::OR_WITHOUT_INPUT);
         } else if (e->kind == DFT_RET || e->kind == DFT_JMP) {
             if (inputsMissing) fault(e->kind == DFT_RET ? dft_msg::RETURN_WITHOUT_INPUT : dft_msg::JUMP_WITHOUT_INPUT);
+        }
+    }
+    return faults;
+}
+
+// The elements a value goes to must take one: a variable or an input, not a
+// constant. Only elements that name a place are asked (a block's name is no
+// place to write).
+int Dft_CStWriter::CheckOutputTargets(Dft_CElement* e) {
+    int faults = 0;
+    for (const Dft_CElement* s : e->successors) {
+        if (!Dft_IsVariableLike(s->kind) && !Dft_IsCoil(s->kind)) continue;
+        const Dft_CSymbolInfo info = m_symbols.Describe(ToUpperAscii(s->name));
+        if (!info.found) continue;
+        const int count = (!info.variable && !info.input ? 1 : 0) + (info.constant ? 1 : 0);
+        for (int k = 0; k < count; ++k) m_reporter.Report(dft_msg::NOT_ASSIGNABLE, s->name, s->x, s->y);
+        faults += count;
+    }
+    return faults;
+}
+
+// A write-only variable is read only by a right power rail; a read-only
+// variable takes no value.
+int Dft_CStWriter::CheckAccess(Dft_CElement* e) {
+    int32_t number = 0;
+    if (e->accessMode == 1 && !e->successors.empty() &&
+        !(e->successors.size() == 1 && (e->successors[0] == nullptr || e->successors[0]->kind == DFT_RPR)))
+        number = dft_msg::WRITE_ONLY_READ;
+    else if (e->accessMode == 2 && !e->predecessors.empty())
+        number = dft_msg::READ_ONLY_WRITTEN;
+    if (number == 0) return 0;
+    m_reporter.Report(number, e->name, e->x, e->y);
+    return 1;
+}
+
+// A link between variables: single values must agree in type; an array or
+// structure takes only its own kind.
+int Dft_CStWriter::CheckVariableSources(Dft_CElement* v) {
+    int faults = 0;
+    for (Dft_CElement* p : v->predecessors) {
+        if (!Dft_IsVariableLike(p->kind) && !Dft_IsLadder(p->kind)) continue;
+        if (v->lookupFlag && p->lookupFlag) {
+            faults += CheckVariableType(p, v->typeName);
+        } else if (!v->lookupFlag && p->lookupFlag) {
+            faults += Mismatch(dft_msg::SCALAR_INTO_ARRAY, p, "");
+        } else if (v->lookupFlag && !p->lookupFlag) {
+            faults += Mismatch(dft_msg::ARRAY_INTO_SCALAR, p, "");
+        } else if (v->isArray && p->isArray) {
+            if (v->symbolType != p->symbolType) faults += Mismatch(dft_msg::ARRAY_TYPES_DIFFER, p, "");
+        } else if (v->hasSymbol && p->hasSymbol) {
+            faults += CheckVariableType(p, v->typeName);
+        } else {
+            faults += Mismatch(dft_msg::SHAPE_UNKNOWN, p->hasSymbol ? v : p, "");
         }
     }
     return faults;
@@ -232,8 +290,7 @@ int Dft_CStWriter::CheckElementLinks() {
                 faults += Mismatch(dft_msg::CONSTANT_ASSIGNED, e, "");
                 continue;
             }
-            for (Dft_CElement* p : e->predecessors)
-                if (Dft_IsVariableLike(p->kind) || Dft_IsLadder(p->kind)) faults += CheckVariableType(p, e->typeName);
+            faults += CheckVariableSources(e);
         }
     }
     return faults;

@@ -40,18 +40,38 @@ std::string LiteralType(const std::string& name) {
 
 // ---- checks ----
 
+// A variable's type, access mode and shape; a member of an SFC child
+// cannot be named from here.
 int Dft_CStWriter::CheckVariable(Dft_CElement* e, const std::string& required) {
     if (LooksLikeLiteral(e->name)) {
         e->typeName = LiteralType(e->name);
         return 0;
     }
-    e->typeName = m_symbols.VariableType(ToUpperAscii(e->name));
+    const std::string upper = ToUpperAscii(e->name);
+    const Dft_CSymbolInfo info = m_symbols.Describe(upper);
+    e->typeName = m_symbols.VariableType(upper);
+    if (e->typeName.empty() && info.found && !info.scalar) e->typeName = info.typeName;  // a structure
     if (e->typeName.empty()) {
         m_reporter.ReportModule0(dft_msg::UNKNOWN_WORD, e->name, e->x, e->y);
         return 1;
     }
+    e->accessMode = info.access;
+    e->hasSymbol = info.found ? 1 : 0;
+    e->isArray = info.array ? 1 : 0;
+    e->symbolType = info.typeName;
+    // Qualified and indexed names and direct addresses reach one value.
+    e->lookupFlag = info.scalar || upper[0] == '%' || upper.find_first_of(".[") != std::string::npos ? 1 : 0;
+    if (const size_t dot = upper.find('.'); dot != std::string::npos && dot > 0 &&
+                                            m_symbols.Describe(upper.substr(0, dot)).sfcChild) {
+        m_reporter.Report(dft_msg::SFC_CHILD_MEMBER, e->name, e->x, e->y);
+        return 1;
+    }
     if (!required.empty() && e->typeName != required) {
         m_reporter.Report(dft_msg::TYPE_MISMATCH, e->name, e->x, e->y, required);
+        return 1;
+    }
+    if (!required.empty() && e->lookupFlag == 0) {
+        m_reporter.Report(dft_msg::CONTACT_NOT_SCALAR, e->name, e->x, e->y);
         return 1;
     }
     return 0;
@@ -108,12 +128,16 @@ int Dft_CStWriter::FirstCheck() {
             }
         }
     }
-    for (Dft_CElement* e : m_diagram.Elements())
-        if (e->kind == DFT_BOX && m_operators.FindOperator(ToUpperAscii(e->name)) == nullptr &&
-            KindOfBlock(e) == Dft_ISymbols::NONE) {
+    for (Dft_CElement* e : m_diagram.Elements()) {
+        if (e->kind != DFT_BOX || m_operators.FindOperator(ToUpperAscii(e->name)) != nullptr) continue;
+        if (KindOfBlock(e) == Dft_ISymbols::NONE) {
             m_reporter.Report(dft_msg::UNKNOWN_BLOCK, e->name, e->x, e->y);
             ++faults;
+        } else if (m_symbols.Describe(ToUpperAscii(e->name)).sfcChild) {
+            m_reporter.Report(dft_msg::SFC_CHILD_CALLED, e->name, e->x, e->y);
+            ++faults;
         }
+    }
     return faults;
 }
 

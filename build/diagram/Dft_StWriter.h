@@ -25,6 +25,19 @@
 #include "build/diagram/Dft_Messages.h"
 #include "build/diagram/Dft_Operators.h"
 
+// What the symbol table says of a name an element carries.
+struct Dft_CSymbolInfo {
+    bool found = false;
+    bool variable = false;  // a variable (an array or structure variable too)
+    bool constant = false;
+    bool input = false;     // an input parameter
+    uint16_t access = 3;    // 1 write only, 2 read only, 3 free
+    bool scalar = true;     // neither an array nor of an array or structure type
+    bool array = false;
+    std::string typeName;   // an array or structure: the name of its type (or its shape)
+    bool sfcChild = false;  // an SFC child block, or an instance of one
+};
+
 // What the writer needs to know of the POU's names (the compiler's symbol
 // table behind it, or a test's table).
 class Dft_ISymbols {
@@ -48,6 +61,9 @@ public:
     // The type name of output pin of a function (its result) or function
     // block (of an instance's type); empty when unknown.
     virtual std::string OutputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
+
+    // What the symbol table says of a name; not found by default.
+    virtual Dft_CSymbolInfo Describe(const std::string& /*upperName*/) const { return {}; }
 
     // The function block being compiled (nothing without one). In a block
     // DeclareVariable and DeclareInstance add members to its instance data.
@@ -200,6 +216,9 @@ private:
     int CheckVariableType(Dft_CElement* e, const std::string& required);
     int ApplyOrCheckType(Dft_CElement* e, const std::string& t);
     int CheckVariable(Dft_CElement* e, const std::string& required);
+    int CheckOutputTargets(Dft_CElement* e);
+    int CheckAccess(Dft_CElement* e);
+    int CheckVariableSources(Dft_CElement* v);
     int CheckOperatorPins(Dft_CElement* box, const Dft_COperator& op);
     int CheckOperatorOutputs(Dft_CElement* b, const Dft_COperator& op);
     int CheckOperatorInputs(Dft_CElement* b, const Dft_COperator& op);

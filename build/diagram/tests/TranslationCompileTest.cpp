@@ -80,3 +80,77 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
 }
 
 }  // namespace translation_compile_test
+
+namespace translation_compile_test {
+
+// Access modes and shapes of the variables, and SFC children, over the
+// compiler's tables: each diagram is refused with the messages listed.
+TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
+    using namespace gclb;
+    Block();
+    Array("ARR", {{1, 10}});
+    Array("ARR2", {{1, 10}});
+    Array("MAT", {{0, 2}, {0, 4}});
+    cls_gclb0smb* flags = Array("FLAGS", {{0, 7}});
+    flags->SetType(T_BOOL);
+    flags->SetTypeSymbol(types.FindByName("BOOL"));
+    Var("RO", T_DINT)->SetPrimitive(ACC_R);
+    Var("WO", T_DINT)->SetPrimitive(ACC_W);
+    Constant("LIMIT", T_DINT, "5");
+    cls_gclb0smb* child = symbols.NewSymbol(OBJ_B);
+    child->SetCode(OBJ_B | STO_G | T_CHILD);
+    child->put_text("CHILD1");
+    child->SetNumber(symbols.GetCount());
+    symbols.Add(child);
+    Var("CHILD1.X", T_DINT);
+
+    auto link = [](const char* from, const char* to) {
+        return Diagram(2, El("VAR", 1, 0, 0, 0, 1, from) + El("VAR", 2, 96, 0, 1, 1, to), Arc(1, 0, 2, 0));
+    };
+    const struct {
+        const char* what;
+        std::string diagram;
+        std::vector<int32_t> numbers;
+    } cases[] = {
+        {"a contact on an array", Diagram(3, El("LPR", 1, 0, 0, 0, 1) + El("CTD", 2, 16, 0, 1, 1, "FLAGS") +
+                                                El("RLS", 3, 48, 0, 1, 1, "M"),
+                                            Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         {dft_msg::CONTACT_NOT_SCALAR}},
+        {"a single value into an array", link("A", "ARR"), {dft_msg::SCALAR_INTO_ARRAY}},
+        {"an array into a single value", link("ARR", "A"), {dft_msg::ARRAY_INTO_SCALAR}},
+        {"arrays of other shapes", link("ARR", "MAT"), {dft_msg::ARRAY_TYPES_DIFFER}},
+        {"a read-only variable written", link("A", "RO"), {dft_msg::READ_ONLY_WRITTEN}},
+        {"a write-only variable read", link("WO", "B"), {dft_msg::WRITE_ONLY_READ}},
+        {"a value into a constant", link("A", "LIMIT"),
+         {dft_msg::NOT_ASSIGNABLE, dft_msg::NOT_ASSIGNABLE, dft_msg::READ_ONLY_WRITTEN}},
+        {"an SFC child called", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "X") + El("BOX", 2, 48, 0, 1, 1, "CHILD1") +
+                                               El("VAR", 3, 96, 0, 1, 1, "Y"),
+                                           Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         {dft_msg::SFC_CHILD_CALLED}},
+        {"a member of an SFC child", link("CHILD1.X", "A"), {dft_msg::SFC_CHILD_MEMBER}},
+    };
+    for (const auto& c : cases) {
+        sink.lines.clear();
+        dft_msg::Reporter reporter;
+        reporter.messages = &errors;
+        reporter.window = &sink;
+        Dft_CCompilerNames names(ctx);
+        Dft_CTranslator translator;
+        EXPECT_EQ(translator.Translate(c.diagram, reporter, kOperators, path + "_dft", names),
+                  static_cast<int32_t>(c.numbers.size()))
+            << c.what;
+        std::vector<int32_t> numbers;
+        for (const auto& line : sink.lines) numbers.push_back(line.number);
+        EXPECT_EQ(numbers, c.numbers) << c.what;
+    }
+    // Arrays of one shape, and a structure's member, are accepted.
+    Structure();
+    for (const std::string& diagram : {link("ARR", "ARR2"), link("P.X", "A")}) {
+        sink.lines.clear();
+        const std::string st = Translate(diagram);
+        EXPECT_TRUE(sink.lines.empty()) << diagram << (sink.lines.empty() ? "" : sink.lines[0].text);
+        ExpectCompiles(st);
+    }
+}
+
+}  // namespace translation_compile_test
