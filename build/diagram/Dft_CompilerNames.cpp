@@ -170,11 +170,8 @@ std::string ArrayTypeName(const cls_gclb0smb* s) {
     return name + " OF " + cls_gclb0smb::TypeName(s->GetType());
 }
 
-}  // namespace
-
-Dft_CSymbolInfo Dft_CCompilerNames::Describe(const std::string& upperName) const {
+Dft_CSymbolInfo DescribeSymbol(const cls_gclb0smb* s) {
     Dft_CSymbolInfo info;
-    const cls_gclb0smb* s = Lookup(upperName);
     if (s == nullptr) return info;
     info.found = true;
     const uint32_t object = s->GetObject();
@@ -185,10 +182,20 @@ Dft_CSymbolInfo Dft_CCompilerNames::Describe(const std::string& upperName) const
     info.access = access == gclb::ACC_R ? 2 : access == gclb::ACC_W ? 1 : 3;
     info.array = IsArray(s);
     info.scalar = !info.array && !IsStructure(s);
-    if (info.array) info.typeName = ArrayTypeName(s);
-    else if (!info.scalar && s->GetTypeSymbol() != nullptr) info.typeName = s->GetTypeSymbol()->GetName();
+    if (info.array) {
+        info.typeName = ArrayTypeName(s);
+        info.elementType = DiagramTypeName(s);
+    } else if (!info.scalar && s->GetTypeSymbol() != nullptr) {
+        info.typeName = s->GetTypeSymbol()->GetName();
+    }
     info.sfcChild = IsSfcChild(s);
     return info;
+}
+
+}  // namespace
+
+Dft_CSymbolInfo Dft_CCompilerNames::Describe(const std::string& upperName) const {
+    return DescribeSymbol(Lookup(upperName));
 }
 
 // Written with the block's name before it: "FB1.K" of the block FB1.
@@ -255,4 +262,16 @@ std::string Dft_CCompilerNames::InputType(const std::string& upperBlock, uint16_
     if (s == nullptr || pin >= s->GetInputCount()) return std::string();
     const cls_gclb0smb* input = s->GetInput(pin);
     return input == nullptr ? std::string() : DiagramTypeName(input);
+}
+
+Dft_CSymbolInfo Dft_CCompilerNames::ParameterShape(const std::string& upperBlock, uint16_t pin, bool output) const {
+    const cls_gclb0smb* s = Callable(Lookup(upperBlock));
+    if (s == nullptr || (output && s->GetObject() != gclb::OBJ_B)) return {};
+    if (pin >= (output ? s->GetOutputCount() : s->GetInputCount())) return {};
+    return DescribeSymbol(output ? s->GetOutput(pin) : s->GetInput(pin));
+}
+
+bool Dft_CCompilerNames::IsCBlock(const std::string& upperBlock) const {
+    const cls_gclb0smb* s = Callable(Lookup(upperBlock));
+    return s != nullptr && s->GetOriginField() == gclb::ORG_C;
 }

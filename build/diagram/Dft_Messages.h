@@ -38,7 +38,8 @@ inline constexpr int32_t RESERVE_EXCEEDED = 65;
 // Access modes and the shapes of variables.
 inline constexpr int32_t NOT_ASSIGNABLE = 20, ARRAY_TYPES_DIFFER = 41, WRITE_ONLY_READ = 42, READ_ONLY_WRITTEN = 43,
                          SHAPE_UNKNOWN = 48, CONTACT_NOT_SCALAR = 52, SCALAR_INTO_ARRAY = 55, ARRAY_INTO_SCALAR = 56,
-                         SFC_CHILD_CALLED = 63, SFC_CHILD_MEMBER = 64;
+                         SFC_CHILD_CALLED = 63, SFC_CHILD_MEMBER = 64, ARRAY_BOUNDS_DIFFER = 47,
+                         SCALAR_ON_ARRAY_INPUT = 57, SCALAR_ON_ARRAY_OUTPUT = 58;
 // Module 0: a name the symbol table does not know.
 inline constexpr int32_t UNKNOWN_WORD = 60;
 

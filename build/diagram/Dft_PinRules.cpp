@@ -135,6 +135,28 @@ int Dft_CStWriter::CheckVariableSources(Dft_CElement* v) {
     return faults;
 }
 
+// A variable or constant on a parameter of a function or function block:
+// arrays take arrays of their type (a block in C any bounds, with warning
+// 47); a single value takes no array or structure and the other way round.
+int Dft_CStWriter::CheckParameterLink(Dft_CElement* b, Dft_CElement* s, const Dft_CSymbolInfo& q,
+                                      const std::string& t, bool output) {
+    if (!q.found) return CheckVariableType(s, t);
+    if (q.array && s->isArray) {
+        if (s->symbolType == q.typeName) return 0;
+        if (s->typeName == q.elementType && m_symbols.IsCBlock(UpperClass(b))) {
+            m_reporter.Report(dft_msg::ARRAY_BOUNDS_DIFFER, s->name, s->x, s->y);
+            ++m_warnings;
+            return 0;
+        }
+        return Mismatch(dft_msg::ARRAY_TYPES_DIFFER, s, "");
+    }
+    if (!s->hasSymbol && !s->lookupFlag) return Mismatch(dft_msg::SHAPE_UNKNOWN, s, "");
+    if (s->lookupFlag && !q.scalar)
+        return Mismatch(output ? dft_msg::SCALAR_ON_ARRAY_OUTPUT : dft_msg::SCALAR_ON_ARRAY_INPUT, s, "");
+    if (s->lookupFlag || !q.scalar) return CheckVariableType(s, t);
+    return Mismatch(output ? dft_msg::OUTPUT_TYPE_MISMATCH : dft_msg::PIN_TYPE_MISMATCH, s, t);
+}
+
 // The type of a variable or constant must be the one required; an integer
 // literal may widen to it, a REAL may go to an LREAL.
 int Dft_CStWriter::CheckVariableType(Dft_CElement* e, const std::string& required) {
@@ -157,7 +179,7 @@ int Dft_CStWriter::ApplyOrCheckType(Dft_CElement* e, const std::string& t) {
     return 1;
 }
 
-int Dft_CStWriter::CheckInputPin(Dft_CElement* b, size_t i, const std::string& t) {
+int Dft_CStWriter::CheckInputPin(Dft_CElement* b, size_t i, const std::string& t, const Dft_CSymbolInfo& q) {
     Dft_CElement* s = b->inputs[i];
     if (s == nullptr) return 0;
     if (IsBooleanSource(s->kind)) {
@@ -165,7 +187,7 @@ int Dft_CStWriter::CheckInputPin(Dft_CElement* b, size_t i, const std::string& t
         m_reporter.Report(dft_msg::PIN_TYPE_MISMATCH, b->name, b->x, b->y, t);
         return 1;
     }
-    if (Dft_IsVariableLike(s->kind)) return CheckVariableType(s, t);
+    if (Dft_IsVariableLike(s->kind)) return CheckParameterLink(b, s, q, t, false);
     if (s->kind != DFT_BOX) return 0;
     const std::string upper = UpperClass(s);
     auto mismatch = [&](const Dft_CElement* at, const std::string& type) {
@@ -210,14 +232,16 @@ int Dft_CStWriter::CheckSymbolBlock(Dft_CElement* b) {
             ++faults;
         } else {
             for (int i = 0; i < inputs; ++i) {
-                const std::string t = m_symbols.InputType(upper, static_cast<uint16_t>(i));
+                const Dft_CSymbolInfo q = m_symbols.ParameterShape(upper, static_cast<uint16_t>(i), false);
+                std::string t = m_symbols.InputType(upper, static_cast<uint16_t>(i));
+                if (t.empty() && !q.scalar) t = q.typeName;  // a structure
                 if (t.empty()) continue;
                 const auto pin = static_cast<size_t>(i);
                 if (pin < b->inputNegation.size() && b->inputNegation[pin] == 1 && t != "BOOLEAN") {
                     m_reporter.Report(dft_msg::NEGATED_NOT_BOOLEAN, b->name, b->x, b->y);
                     ++faults;
                 }
-                faults += CheckInputPin(b, pin, t);
+                faults += CheckInputPin(b, pin, t, q);
             }
         }
     }
@@ -237,7 +261,8 @@ int Dft_CStWriter::CheckSymbolBlock(Dft_CElement* b) {
                     Dft_COperatorTable::IsArithmetic(name))
                     faults += ApplyOrCheckType(u, t);
             } else if (Dft_IsVariableLike(u->kind)) {
-                faults += CheckVariableType(u, t);
+                faults += CheckParameterLink(b, u, m_symbols.ParameterShape(upper, static_cast<uint16_t>(i), true), t,
+                                             true);
             } else if (t != "BOOLEAN") {
                 m_reporter.Report(dft_msg::TYPE_MISMATCH, u->name, u->x, u->y, t);
                 ++faults;

@@ -35,6 +35,7 @@ struct Dft_CSymbolInfo {
     bool scalar = true;     // neither an array nor of an array or structure type
     bool array = false;
     std::string typeName;   // an array or structure: the name of its type (or its shape)
+    std::string elementType;  // an array: the diagram name of its elements' type
     bool sfcChild = false;  // an SFC child block, or an instance of one
 };
 
@@ -64,6 +65,14 @@ public:
 
     // What the symbol table says of a name; not found by default.
     virtual Dft_CSymbolInfo Describe(const std::string& /*upperName*/) const { return {}; }
+    // The same of input (output) parameter pin of a function or function
+    // block (of an instance's type); not found by default.
+    virtual Dft_CSymbolInfo ParameterShape(const std::string& /*upperBlock*/, uint16_t /*pin*/, bool /*output*/) const {
+        return {};
+    }
+    // A block written in C, whose array parameters take arrays of the same
+    // elements whatever their bounds (with a warning).
+    virtual bool IsCBlock(const std::string& /*upperBlock*/) const { return false; }
 
     // The function block being compiled (nothing without one). In a block
     // DeclareVariable and DeclareInstance add members to its instance data.
@@ -212,13 +221,15 @@ private:
     int CheckConnections();
     int CheckElementLinks();
     int CheckSymbolBlock(Dft_CElement* b);
-    int CheckInputPin(Dft_CElement* b, size_t pin, const std::string& t);
+    int CheckInputPin(Dft_CElement* b, size_t pin, const std::string& t, const Dft_CSymbolInfo& q = {});
     int CheckVariableType(Dft_CElement* e, const std::string& required);
     int ApplyOrCheckType(Dft_CElement* e, const std::string& t);
     int CheckVariable(Dft_CElement* e, const std::string& required);
     int CheckOutputTargets(Dft_CElement* e);
     int CheckAccess(Dft_CElement* e);
     int CheckVariableSources(Dft_CElement* v);
+    int CheckParameterLink(Dft_CElement* b, Dft_CElement* s, const Dft_CSymbolInfo& q, const std::string& t,
+                           bool output);
     int CheckOperatorPins(Dft_CElement* box, const Dft_COperator& op);
     int CheckOperatorOutputs(Dft_CElement* b, const Dft_COperator& op);
     int CheckOperatorInputs(Dft_CElement* b, const Dft_COperator& op);

@@ -26,6 +26,22 @@ struct TranslationCompile : DiagramCompileFixture {
         std::filesystem::remove(path + "_dft.txt");
         return translator.Text();
     }
+    // A translation that may be refused: its result, the numbers of its
+    // messages and its warnings.
+    int32_t Check(const std::string& diagram, std::vector<int32_t>& numbers, int32_t* warnings = nullptr) {
+        sink.lines.clear();
+        dft_msg::Reporter reporter;
+        reporter.messages = &errors;
+        reporter.window = &sink;
+        Dft_CCompilerNames names(ctx);
+        Dft_CTranslator translator;
+        const int32_t result = translator.Translate(diagram, reporter, kOperators, path + "_dft", names);
+        std::filesystem::remove(path + "_dft.txt");
+        numbers.clear();
+        for (const auto& line : sink.lines) numbers.push_back(line.number);
+        if (warnings != nullptr) *warnings = translator.WarningCount();
+        return result;
+    }
 };
 
 TEST_F(TranslationCompile, GeneratedStCompiles) {
@@ -130,17 +146,8 @@ TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
         {"a member of an SFC child", link("CHILD1.X", "A"), {dft_msg::SFC_CHILD_MEMBER}},
     };
     for (const auto& c : cases) {
-        sink.lines.clear();
-        dft_msg::Reporter reporter;
-        reporter.messages = &errors;
-        reporter.window = &sink;
-        Dft_CCompilerNames names(ctx);
-        Dft_CTranslator translator;
-        EXPECT_EQ(translator.Translate(c.diagram, reporter, kOperators, path + "_dft", names),
-                  static_cast<int32_t>(c.numbers.size()))
-            << c.what;
         std::vector<int32_t> numbers;
-        for (const auto& line : sink.lines) numbers.push_back(line.number);
+        EXPECT_EQ(Check(c.diagram, numbers), static_cast<int32_t>(c.numbers.size())) << c.what;
         EXPECT_EQ(numbers, c.numbers) << c.what;
     }
     // Arrays of one shape, and a structure's member, are accepted.
@@ -150,6 +157,45 @@ TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
         const std::string st = Translate(diagram);
         EXPECT_TRUE(sink.lines.empty()) << diagram << (sink.lines.empty() ? "" : sink.lines[0].text);
         ExpectCompiles(st);
+    }
+}
+
+// Arrays on the parameters of a function FA(V : ARRAY[1..10] OF DINT) : DINT.
+TEST_F(TranslationCompile, ArrayParametersTakeArraysOfTheirType) {
+    using namespace gclb;
+    Array("ARR", {{1, 10}});
+    Array("MAT", {{0, 2}, {0, 4}});
+    cls_gclb0smb* fa = Function("FA", T_DINT, {{"V", T_DINT}});
+    fa->SetPar(0, Array("FA.V", {{1, 10}}));
+    auto call = [](const char* block, const char* argument) {
+        return Diagram(3, El("VAR", 1, 0, 0, 0, 1, argument) + El("BOX", 2, 48, 0, 1, 1, block) +
+                              El("VAR", 3, 96, 0, 1, 1, "C"),
+                       Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
+    };
+    const struct {
+        const char* what;
+        std::string diagram;
+        bool inC;
+        int32_t result;
+        std::vector<int32_t> numbers;
+    } cases[] = {
+        {"an array of the parameter's type", call("FA", "ARR"), false, 0, {}},
+        {"an array of another type", call("FA", "MAT"), false, 1, {dft_msg::ARRAY_TYPES_DIFFER}},
+        {"the same to a function in C", call("FA", "MAT"), true, 0, {dft_msg::ARRAY_BOUNDS_DIFFER}},
+        {"a single value on the array", call("FA", "A"), false, 1, {dft_msg::SCALAR_ON_ARRAY_INPUT}},
+        {"an array on a single value",
+         Diagram(4, El("VAR", 1, 0, 0, 0, 1, "ARR") + El("VAR", 4, 0, 24, 0, 1, "A") +
+                        El("BOX", 2, 48, 0, 2, 1, "F1") + El("VAR", 3, 96, 0, 1, 1, "C"),
+                 Arc(1, 0, 2, 0) + Arc(4, 0, 2, 1) + Arc(2, 0, 3, 0)),
+         false, 1, {dft_msg::PIN_TYPE_MISMATCH}},
+    };
+    for (const auto& c : cases) {
+        fa->SetCode((fa->GetCode() & ~MASK_ORIGIN) | (c.inC ? ORG_C : 0));
+        std::vector<int32_t> numbers;
+        int32_t warnings = 0;
+        EXPECT_EQ(Check(c.diagram, numbers, &warnings), c.result) << c.what;
+        EXPECT_EQ(warnings, c.inC ? 1 : 0) << c.what;
+        EXPECT_EQ(numbers, c.numbers) << c.what;
     }
 }
 
