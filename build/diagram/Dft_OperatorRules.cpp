@@ -88,11 +88,14 @@ int Dft_CStWriter::CheckOperatorOutputs(Dft_CElement* b, const Dft_COperator& op
             continue;
         }
         if (family == BOOLEAN_OP || family == COMPARISON) {
-            if (Dft_IsVariableLike(u->kind) && u->typeName != "BOOLEAN")
+            if (Dft_IsVariableLike(u->kind) && (u->typeName != "BOOLEAN" || !u->lookupFlag))
                 faults += Mismatch(dft_msg::TYPE_MISMATCH, u, "BOOLEAN");
             continue;
         }
-        if (Dft_IsVariableLike(u->kind)) {
+        // An array or structure takes no single result.
+        if (Dft_IsVariableLike(u->kind) && !u->lookupFlag) {
+            faults += Mismatch(dft_msg::TYPE_MISMATCH, u, r == "ANA" ? "DINT" : r);
+        } else if (Dft_IsVariableLike(u->kind)) {
             if (family == CONVERSION) {
                 static const char* const same[][2] = {{"UINT", "WORD"}, {"USINT", "BYTE"}, {"UDINT", "DWORD"}, {"ULINT", "LWORD"}};
                 bool ok = u->typeName == r;
@@ -149,7 +152,12 @@ int Dft_CStWriter::CheckOperatorInputs(Dft_CElement* b, const Dft_COperator& op)
         if (Dft_IsVariableLike(s->kind)) {
             const std::string& t = s->typeName;
             if (family == BOOLEAN_OP) {
-                if (t != "BOOLEAN") faults += Mismatch(dft_msg::PIN_TYPE_MISMATCH, s, "BOOLEAN");
+                if (t != "BOOLEAN" || !s->lookupFlag) faults += Mismatch(dft_msg::PIN_TYPE_MISMATCH, s, "BOOLEAN");
+                continue;
+            }
+            // An array or structure is no operand.
+            if (!s->lookupFlag) {
+                fault(s, p == "ANA" ? "DINT" : p);
                 continue;
             }
             const bool pinNegated = family == CONVERSION ? !b->inputNegation.empty() && b->inputNegation[0] == 1 : negated;

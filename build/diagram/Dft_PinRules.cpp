@@ -301,7 +301,7 @@ int Dft_CStWriter::CheckElementLinks() {
             boolean(e->predecessors);
         } else if (e->kind == DFT_RET || e->kind == DFT_JMP) {
             for (const Dft_CElement* p : e->predecessors)
-                if (Dft_IsVariableLike(p->kind) && p->typeName != "BOOLEAN")
+                if (Dft_IsVariableLike(p->kind) && (p->typeName != "BOOLEAN" || !p->lookupFlag))
                     faults += Mismatch(dft_msg::CONDITION_NOT_BOOLEAN, e, "");
         } else if (e->kind == DFT_ORR || e->kind == DFT_LPR) {
             if (e->kind == DFT_LPR && e->successors.empty()) {

@@ -123,6 +123,11 @@ TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
     auto link = [](const char* from, const char* to) {
         return Diagram(2, El("VAR", 1, 0, 0, 0, 1, from) + El("VAR", 2, 96, 0, 1, 1, to), Arc(1, 0, 2, 0));
     };
+    auto negate = [](const char* from, const char* to) {
+        return Diagram(3, El("VAR", 1, 0, 0, 0, 1, from) + El("BOX", 2, 48, 0, 1, 1, "NEG") +
+                              El("VAR", 3, 96, 0, 1, 1, to),
+                       Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
+    };
     const struct {
         const char* what;
         std::string diagram;
@@ -144,6 +149,8 @@ TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
                                            Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
          {dft_msg::SFC_CHILD_CALLED}},
         {"a member of an SFC child", link("CHILD1.X", "A"), {dft_msg::SFC_CHILD_MEMBER}},
+        {"an array into an operator", negate("ARR", "A"), {dft_msg::TYPE_MISMATCH}},
+        {"an operator's result into an array", negate("A", "ARR"), {dft_msg::TYPE_MISMATCH}},
     };
     for (const auto& c : cases) {
         std::vector<int32_t> numbers;
