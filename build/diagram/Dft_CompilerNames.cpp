@@ -123,9 +123,12 @@ bool Dft_CCompilerNames::DeclareVariable(const std::string& name, const std::str
     if (Block() != nullptr) return AddMember(gclb::OBJ_V, name, type, type->GetType(), m_declarations) != nullptr;
     cls_gclb0smb* symbol = table->NewSymbol(gclb::OBJ_V);
     if (symbol == nullptr) return false;
-    symbol->SetCode(gclb::OBJ_V | gclb::STO_L | gclb::ACC_F | type->GetType());
+    symbol->SetCode(gclb::OBJ_V | gclb::ATT_INTERN | gclb::GEN_O | gclb::STO_L | gclb::ACC_F | gclb::DC_DATA |
+                    type->GetType());
     symbol->put_text(name);
     symbol->SetTypeSymbol(type);
+    if (type->GetType() == gclb::T_STRING) symbol->SetLength(255);
+    symbol->ComputeSize();
     symbol->SetNumber(table->GetCount());
     table->Add(symbol);
     return true;

@@ -128,6 +128,11 @@ int Dft_CStWriter::FirstCheck() {
             }
         }
     }
+    for (const Dft_CElement* e : m_diagram.PinlessElements()) {
+        if (!m_symbols.Describe(ToUpperAscii(e->name)).sfcChild) continue;
+        m_reporter.Report(dft_msg::SFC_CHILD_CALLED, e->name, e->x, e->y);
+        ++faults;
+    }
     for (Dft_CElement* e : m_diagram.Elements()) {
         if (e->kind != DFT_BOX || m_operators.FindOperator(ToUpperAscii(e->name)) != nullptr) continue;
         if (KindOfBlock(e) == Dft_ISymbols::NONE) {

@@ -93,6 +93,13 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
         ExpectCompiles(st);
         sink.lines.clear();
     }
+    // The variables the translation declared are sized by their types.
+    for (const char* name : {"__EDTMPI1", "__MEMOX"}) {
+        const cls_gclb0smb* made = symbols.FindByName(name);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->GetSize(), made->GetTypeSymbol()->GetSize()) << name;
+        EXPECT_GT(made->GetSize(), 0) << name;
+    }
 }
 
 }  // namespace translation_compile_test
