@@ -101,8 +101,13 @@ int32_t cls_gctr0tsy::MakeTemp(cls_gclb0smb* type, uint32_t kind, bool local, cl
     const uint32_t storage = local ? STO_L : STO_T;
     std::string name;
     int32_t number = -1;
+    // A type without temporaries gives the same name each time: no
+    // temporary then, rather than a search without end.
+    std::string previous;
     do {
         name = cls_gclb0tmp::NewName(*ctx, static_cast<cls_gclb0tmp::Family>(family), b);
+        if (name == previous) return -1;
+        previous = name;
     } while (Find(name, number, false));
     cls_gclb0smb* s = NewSymbol(kind);
     if (!s) return -1;
