@@ -120,6 +120,9 @@ int32_t gcsc0scc_CScc::NeedsPouPrefix(const cls_gclb0smb& symbol) {
     }
     if (object == OBJ_O) return symbol.GetStorage() == STO_L ? 1 : 0;
     if (symbol.GetDataClass() == DC_PARAM) return 1;
+    // The result of the function being compiled is one of its locals: the
+    // one its code hands back.
+    if (object == OBJ_F && gcsc0scc_State().functionMode && symbol.GetName() == RequestPouName()) return 1;
     if (object != OBJ_V && object != OBJ_A) return 0;
     if (IsTemporaryName(symbol.GetName())) {
         const gcsc0scc_CState& st = gcsc0scc_State();

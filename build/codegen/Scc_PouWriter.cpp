@@ -75,7 +75,8 @@ void Scc_CPouWriter::WriteBody(const Scc_CElement& body) {
         std::vector<std::string> parameters;
         for (int32_t i = 0; i < pou->GetCount(); ++i)
             if (const cls_gclb0smb* p = pou->get_par(i)) parameters.push_back(CName(p->GetName()));
-        m_rGen.WriteLine("\ttypVa " + Joined(parameters) + ";\n\n");
+        // A function without parameters declares none.
+        if (!parameters.empty()) m_rGen.WriteLine("\ttypVa " + Joined(parameters) + ";\n\n");
         for (int32_t i = 0; i < pou->GetCount(); ++i)
             if (const cls_gclb0smb* p = pou->get_par(i)) m_rGen.WriteParameterFetch(*p);
     }
