@@ -47,6 +47,7 @@ int32_t cls_gcst0cmp::Compile(const std::string& text, INC_CCompileState* state,
         reporter.Err(0, gctr_msg::TEXT_AFTER_STATEMENTS, kLeftOverReference, &item);
     }
     gcst0lex_Close();
+    if (m_rCtx.IsStructuredC()) gcst::EndScc();
     m_rCtx.SetCiWriter(nullptr);
     m_rCtx.SetCompileState(nullptr);
     m_lErrors = m_rCtx.GetErrorCount();

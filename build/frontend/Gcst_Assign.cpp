@@ -1,6 +1,7 @@
 // The assignment statement of the ST compiler: its target, the type checks
 // of target and value, and the store, with bits of integer variables
 // written through "__ANAWBIT".
+#include "build/codegen/Gcsc_Scc.h"
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
 #include "build/frontend/Gcst_Compiler.h"
@@ -63,6 +64,39 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     A3(x, value);
 }
 
+// C mode: the assignment as one C statement. With `keepC` (a FOR control)
+// the value's pieces stay in the target record for the loop header.
+int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
+    cls_gclb0smb* x = target.m_pSymbol;
+    if (target.m_pBit) {
+        NotInC("__ANAWBIT");
+        return 1;
+    }
+    if (target.m_pSecond || !IsElementary(TypeOf(x)) || value.m_c.empty()) {
+        NotInC(x->GetName());
+        return 1;
+    }
+    if (keepC) {
+        target.m_c = value.m_c;
+        return 0;
+    }
+    gcsc0scc_CScc& g = Scc();
+    g.SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(*x));
+    const int32_t kind = g.AssignStat(*x, nullptr, nullptr);
+    if (kind == GCSC_ASSIGN_STRING || kind == GCSC_ASSIGN_TRANSITION) {
+        PushPieces(value.m_c);
+        g.PushExpression(kind == GCSC_ASSIGN_STRING ? " )" : " ) )");
+    } else {
+        g.PushExpression(" = ");
+        const bool boolean = TypeOf(x) == T_BOOL;
+        if (boolean) g.PushExpression("( uchar ) ( ");
+        PushPieces(value.m_c);
+        if (boolean) g.PushExpression(" )");
+    }
+    g.EndStatement();
+    return 0;
+}
+
 }  // namespace
 
 int cls_gcst0asg::Compile() {
@@ -70,7 +104,7 @@ int cls_gcst0asg::Compile() {
     return GCST_CompileAssignment(&target);
 }
 
-int GCST_CompileAssignment(cls_gcst0exp* target) {
+int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
     cls_gclb0ctx& ctx = Ctx();
     cls_gclb0smb* s = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !s) return 1;
@@ -169,6 +203,7 @@ int GCST_CompileAssignment(cls_gcst0exp* target) {
             return 1;
         }
     }
+    if (CMode()) return StoreC(*target, value, keepC);
     Store(*target, value.m_pSymbol);
     return 0;
 }

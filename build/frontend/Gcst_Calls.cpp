@@ -230,6 +230,11 @@ bool cls_gcst0exp::TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32
 }
 
 int cls_gcst0exp::ParseStdCall(uint32_t kind) {
+    if (CMode()) {
+        const cls_gclb0smb* f = gcst0lex_GetSymbol();
+        if (gcst0lex_GetToken() >= 0 && f && f->GetObject() == kind) NotInC(f->GetName());
+        return 1;
+    }
     if (kind == OBJ_X) {
         if (!ParseSfcControlCall()) return 0;
         return ParseTimerCall() == 0 ? 0 : 1;

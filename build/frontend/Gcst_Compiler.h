@@ -6,9 +6,13 @@
 // context: keyword, POU symbol, type, label and CI operator tables, the CI
 // writer and the open output file. Leaves: CI lines in the output file,
 // temporaries, labels and constants in the POU's tables, numbered messages
-// of module 0. Needs before: gcst0lex_Init and gcst0lex_Attach. The
-// Structured-C form of the statements needs the C source generator, which
-// is not part of the build library yet: a compile in C mode reports so.
+// of module 0. Needs before: gcst0lex_Init and gcst0lex_Attach.
+//
+// With the context's structured-C flag set (C mode) no CI line is written:
+// every expression record carries its C text as pieces (m_c) and the
+// statements hand them to the C source generator (build/codegen/Gcsc_Scc.h),
+// which writes C lines into the same output file. Constructs the C half
+// does not cover yet report message 910.
 //
 // Results: the statement rules give 0 when their construct was recognised
 // (errors inside included) and 1 when it was not; the expression levels 0
@@ -22,8 +26,22 @@
 
 class cls_gclb0ctx;
 class cls_gclb0smb;
+class gcsc0scc_CScc;
 
 namespace gcst {
+
+using Pieces = std::vector<std::string>;
+
+// True while the POU is compiled for a Structured-C target.
+bool CMode();
+// The C source generator of the compile in C mode (made on first use).
+gcsc0scc_CScc& Scc();
+// Ends the generator of the compile; the next C compile makes a new one.
+void EndScc();
+// Pushes pieces onto the generator's pending statement.
+void PushPieces(const Pieces& pieces);
+// Reports that a construct has no C form yet (message 910).
+void NotInC(const std::string& what);
 
 cls_gclb0ctx& Ctx();
 // The context's CI writer, or a plain one when the context has none.
@@ -101,6 +119,10 @@ public:
     cls_gclb0smb* m_pElement = nullptr;
     // A pending bit number of an assignment target.
     cls_gclb0smb* m_pBit = nullptr;
+    // C mode: the C text of the operand, as the generator's pieces.
+    gcst::Pieces m_c;
+    // C mode: the pieces of a symbol read as an operand.
+    void SetCOperand(cls_gclb0smb* symbol);
 
     // The levels, from OR down to the operands.
     int ParseOrExp();
@@ -225,8 +247,10 @@ public:
     int Compile(int32_t endLabel, cls_gclb0smb* selector);
 };
 
-// The assignment whose target the FOR statement needs (its control variable).
-int GCST_CompileAssignment(cls_gcst0exp* target);
+// The assignment whose target the FOR statement needs (its control
+// variable). In C mode with `keepC` the value's pieces are left in
+// target->m_c instead of a C statement being written.
+int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC = false);
 
 // ---- statement list
 // 0 the list ended normally, 1 it failed.
@@ -236,6 +260,14 @@ void gcst0stl_SkipToSemicolon();
 int gcst0stl_ExitStatement();
 // Whether the statement list hands temporaries back after each statement.
 void gcst0stl_SetReleaseTemps(bool on);
+// C mode: the loops and CASE statements around an EXIT. EXIT leaves the
+// innermost loop with "break;", or, from inside a switch of that loop, with
+// a jump to a label that leaving the loop places after it.
+void gcst0stl_EnterCLoop(int32_t exitLabel);
+void gcst0stl_LeaveCLoop();
+void gcst0stl_EnterCSwitch();
+void gcst0stl_LeaveCSwitch();
+void gcst0stl_ResetCLoops();
 
 // CI writers with step markers: one at each step pragma, or one at each
 // statement on a new line.

@@ -1,5 +1,6 @@
 // Helpers of the ST compiler: operand tests, temporaries, labels and the CI
 // lines it writes.
+#include "build/codegen/Gcsc_Scc.h"
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Temp.h"
@@ -7,12 +8,42 @@
 #include "build/frontend/Gcst_Compiler.h"
 #include "build/frontend/Gcst_Lexer.h"
 #include "build/frontend/Gcst_LexerState.h"
+#include "build/frontend/Gcst_Messages.h"
+
+#include <memory>
 
 using namespace gclb;
 
 namespace gcst {
 
 cls_gclb0ctx& Ctx() { return *gcst0lex_State().ctx; }
+
+namespace {
+std::unique_ptr<gcsc0scc_CScc>& Generator() {
+    static std::unique_ptr<gcsc0scc_CScc> generator;
+    return generator;
+}
+}  // namespace
+
+bool CMode() { return Ctx().IsStructuredC(); }
+
+gcsc0scc_CScc& Scc() {
+    std::unique_ptr<gcsc0scc_CScc>& g = Generator();
+    if (g && &g->Context() != &Ctx()) g.reset();
+    if (!g) g = std::make_unique<gcsc0scc_CScc>(Ctx());
+    return *g;
+}
+
+void EndScc() {
+    Generator().reset();
+    gcst0stl_ResetCLoops();
+}
+
+void PushPieces(const Pieces& pieces) {
+    for (const std::string& piece : pieces) Scc().PushExpression(piece);
+}
+
+void NotInC(const std::string& what) { Err(gcst_msg::NOT_BUILT, what); }
 
 cls_gclb0cin& Writer() {
     static cls_gclb0cin plain;
@@ -107,22 +138,47 @@ cls_gclb0smb* CiOperator(const char* name) {
 }
 }  // namespace
 
-void A1(cls_gclb0smb* r, const char* op, cls_gclb0smb* x) { Writer().PrintInsA1(CI_A1, r, CiOperator(op), x); }
-void A2(cls_gclb0smb* r, cls_gclb0smb* a, const char* op, cls_gclb0smb* b) { A2(r, a, CiOperator(op), b); }
-void A2(cls_gclb0smb* r, cls_gclb0smb* a, cls_gclb0smb* op, cls_gclb0smb* b) { Writer().PrintInsA2(CI_A2, r, a, op, b); }
-void A3(cls_gclb0smb* r, cls_gclb0smb* x) { Writer().PrintInsA3(CI_A3, r, x); }
-void A4(cls_gclb0smb* r, cls_gclb0smb* f) { Writer().PrintInsA3(CI_A4, r, f); }
-void A5(cls_gclb0smb* r, cls_gclb0smb* base, cls_gclb0smb* offset) { Writer().PrintInsA1(CI_A5, r, base, offset); }
-void A6(cls_gclb0smb* base, cls_gclb0smb* offset, cls_gclb0smb* value) {
-    Writer().PrintInsA1(CI_A6, base, offset, value);
+// In C mode no CI line is written: the C half of each rule writes its text.
+void A1(cls_gclb0smb* r, const char* op, cls_gclb0smb* x) {
+    if (!CMode()) Writer().PrintInsA1(CI_A1, r, CiOperator(op), x);
 }
-void IfNotGoto(cls_gclb0smb* c, int32_t label) { Writer().PrintInsA3(CI_C2, c, LabelSymbol(label)); }
-void IfGoto(cls_gclb0smb* c, int32_t label) { Writer().PrintInsA3(CI_C1, c, LabelSymbol(label)); }
-void Goto(int32_t label) { Writer().PrintInsP1(CI_I1, LabelSymbol(label)); }
-void PlaceLabel(int32_t label) { Writer().PrintInsP1(CI_L1, LabelSymbol(label)); }
-void Push(cls_gclb0smb* x) { Writer().PrintInsP1(CI_P1, x); }
-void Return() { Writer().PrintInsI2(CI_I2); }
-void StatementMark() { Writer().LineMark(); }
+void A2(cls_gclb0smb* r, cls_gclb0smb* a, const char* op, cls_gclb0smb* b) { A2(r, a, CiOperator(op), b); }
+void A2(cls_gclb0smb* r, cls_gclb0smb* a, cls_gclb0smb* op, cls_gclb0smb* b) {
+    if (!CMode()) Writer().PrintInsA2(CI_A2, r, a, op, b);
+}
+void A3(cls_gclb0smb* r, cls_gclb0smb* x) {
+    if (!CMode()) Writer().PrintInsA3(CI_A3, r, x);
+}
+void A4(cls_gclb0smb* r, cls_gclb0smb* f) {
+    if (!CMode()) Writer().PrintInsA3(CI_A4, r, f);
+}
+void A5(cls_gclb0smb* r, cls_gclb0smb* base, cls_gclb0smb* offset) {
+    if (!CMode()) Writer().PrintInsA1(CI_A5, r, base, offset);
+}
+void A6(cls_gclb0smb* base, cls_gclb0smb* offset, cls_gclb0smb* value) {
+    if (!CMode()) Writer().PrintInsA1(CI_A6, base, offset, value);
+}
+void IfNotGoto(cls_gclb0smb* c, int32_t label) {
+    if (!CMode()) Writer().PrintInsA3(CI_C2, c, LabelSymbol(label));
+}
+void IfGoto(cls_gclb0smb* c, int32_t label) {
+    if (!CMode()) Writer().PrintInsA3(CI_C1, c, LabelSymbol(label));
+}
+void Goto(int32_t label) {
+    if (!CMode()) Writer().PrintInsP1(CI_I1, LabelSymbol(label));
+}
+void PlaceLabel(int32_t label) {
+    if (!CMode()) Writer().PrintInsP1(CI_L1, LabelSymbol(label));
+}
+void Push(cls_gclb0smb* x) {
+    if (!CMode()) Writer().PrintInsP1(CI_P1, x);
+}
+void Return() {
+    if (!CMode()) Writer().PrintInsI2(CI_I2);
+}
+void StatementMark() {
+    if (!CMode()) Writer().LineMark();
+}
 
 void Err(int32_t number, const std::string& text, int32_t line) {
     cls_gclb0sym(&Ctx()).Err(line, number, 0, &text);

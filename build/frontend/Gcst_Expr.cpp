@@ -1,5 +1,6 @@
 // The expression levels of the ST compiler: OR, XOR, AND, comparison,
 // addition, multiplication, unary operators and the operand forms.
+#include "build/codegen/Gcsc_Scc.h"
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
 #include "build/frontend/Gcst_Compiler.h"
@@ -16,6 +17,7 @@ enum Level { XOR_LEVEL, AND_LEVEL, COMPARE_LEVEL, ADD_LEVEL, MUL_LEVEL };
 struct LevelOperator {
     GCST_Keyword token;
     const char* ciOperator;
+    const char* cOperator;
 };
 
 struct LevelSpec {
@@ -25,13 +27,17 @@ struct LevelSpec {
 
 const LevelSpec& Spec(int level) {
     static const LevelSpec specs[] = {
-        {{{GCST_KW_XOR, "_XOR"}}, true},
-        {{{GCST_KW_AND, "_AND"}}, true},
-        {{{GCST_KW_LT, "<"}, {GCST_KW_GT, ">"}, {GCST_KW_LE, "<="}, {GCST_KW_GE, ">="}, {GCST_KW_EQ, "="},
-          {GCST_KW_NE, "<>"}},
+        {{{GCST_KW_XOR, "_XOR", " ^ "}}, true},
+        {{{GCST_KW_AND, "_AND", " && "}}, true},
+        {{{GCST_KW_LT, "<", " < "},
+          {GCST_KW_GT, ">", " > "},
+          {GCST_KW_LE, "<=", " <= "},
+          {GCST_KW_GE, ">=", " >= "},
+          {GCST_KW_EQ, "=", " == "},
+          {GCST_KW_NE, "<>", " != "}},
          false},
-        {{{GCST_KW_PLUS, "+"}, {GCST_KW_MINUS, "-"}}, true},
-        {{{GCST_KW_TIMES, "*"}, {GCST_KW_DIVIDE, "/"}}, true},
+        {{{GCST_KW_PLUS, "+", " + "}, {GCST_KW_MINUS, "-", " - "}}, true},
+        {{{GCST_KW_TIMES, "*", " * "}, {GCST_KW_DIVIDE, "/", " / "}}, true},
     };
     return specs[level];
 }
@@ -114,7 +120,37 @@ int32_t SignRefusal(uint32_t type, bool minus) {
     }
 }
 
+// The C pieces of `left op right`, in brackets. A TIME sum or difference
+// stays within the day the kernel's TIME counts in: a difference adds the
+// modulo before subtracting, so it is never negative.
+gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type) {
+    const bool time = type == T_TIME && (std::string(op) == " + " || std::string(op) == " - ");
+    gcst::Pieces out{"( "};
+    if (time) out.push_back("( ");
+    out.insert(out.end(), left.begin(), left.end());
+    if (time && std::string(op) == " - ") {
+        out.push_back(" + ");
+        out.push_back("VMO_MODULO_TIME");
+    }
+    out.push_back(op);
+    out.insert(out.end(), right.begin(), right.end());
+    if (time) {
+        out.push_back(" )");
+        out.push_back(" % ");
+        out.push_back("VMO_MODULO_TIME");
+    }
+    out.push_back(" )");
+    return out;
+}
+
 }  // namespace
+
+void cls_gcst0exp::SetCOperand(cls_gclb0smb* symbol) {
+    m_c.clear();
+    if (!symbol) return;
+    const std::string text = gcst::Scc().OperandText(*symbol);
+    if (!text.empty()) m_c.push_back(text);
+}
 
 cls_gcst0exp::cls_gcst0exp(cls_gclb0ctx* ctx) : cls_gclb0sym(ctx), m_pContext(ctx) { SetLine(ctx ? ctx->GetLine() : 0); }
 
@@ -129,6 +165,7 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
     InfoCopy(&other);
     m_pElement = other.m_pElement;
     m_pBit = other.m_pBit;
+    m_c = other.m_c;
 }
 
 // ---------------------------------------------------------------- OR
@@ -170,6 +207,7 @@ int cls_gcst0exp::ParseOrExp() {
         // keeps its value.
         cls_gclb0smb* result = IsReusableTemp(m_pSymbol) ? m_pSymbol : NewTemp(T_BOOL);
         A2(result, m_pSymbol, "_OR", right.m_pSymbol);
+        if (CMode()) m_c = CBinary(m_c, " || ", right.m_c, T_BOOL);
         m_lKind = IsLiteral() && right.IsLiteral() ? 1 : 2;
         SetResult(result);
     }
@@ -250,6 +288,13 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
                 return 1;
             }
         }
+        if (CMode()) {
+            if (leftType == T_STRING || !IsElementary(leftType)) {
+                NotInC(opText);
+                return 1;
+            }
+            m_c = CBinary(m_c, op->cOperator, right.m_c, leftType);
+        }
         const bool boolResult = level <= COMPARE_LEVEL;
         const bool reuse = IsReusableTemp(m_pSymbol) && (level != COMPARE_LEVEL || leftType == T_BOOL);
         cls_gclb0smb* result = reuse ? m_pSymbol : NewTemp(boolResult ? T_BOOL : leftType);
@@ -312,6 +357,14 @@ int cls_gcst0exp::ParseUnaryExp() {
         return 1;
     }
     Take(operand);
+    if (CMode() && op != GCST_KW_PLUS) {
+        // NOT of an integer is its complement.
+        const char* c = op == GCST_KW_MINUS ? " - " : type == T_BOOL ? " ! " : " ~ ";
+        gcst::Pieces pieces{"( ", c};
+        pieces.insert(pieces.end(), m_c.begin(), m_c.end());
+        pieces.push_back(" )");
+        m_c = pieces;
+    }
     if (IsReusableTemp(operand.m_pSymbol)) {
         if (op != GCST_KW_PLUS) A1(operand.m_pSymbol, ciOperator, operand.m_pSymbol);
         return 0;
@@ -349,6 +402,7 @@ int cls_gcst0exp::ParseLiteralOperand() {
     m_pSecond = nullptr;
     m_lKind = 1;
     SetLine(CurrentLine());
+    if (CMode()) SetCOperand(s);
     gcst0lex_Next();
     return 0;
 }
@@ -360,6 +414,13 @@ int cls_gcst0exp::ParseVariableOperand() {
     if (IsWriteOnly(m_pSymbol) && !m_pSecond) {
         gcst::Err(gcst_msg::WRITE_ONLY, OperandText(m_pSymbol));
         return 1;
+    }
+    if (CMode()) {
+        if (m_pSecond) {
+            NotInC(s->GetName());
+            return 1;
+        }
+        SetCOperand(m_pSymbol);
     }
     ReadElement();
     ReadBitSelection();
@@ -405,6 +466,10 @@ int cls_gcst0exp::ReadBitSelection() {
         return 1;
     }
     gcst0lex_Next();
+    if (CMode()) {
+        NotInC("__ANARBIT");
+        return 1;
+    }
     cls_gclb0smb* reader = FindSymbol("__ANARBIT");
     if (!reader) {
         gcst::Err(gcst_msg::NOT_BUILT, "__ANARBIT");
@@ -444,6 +509,10 @@ int cls_gcst0exp::ParseFunctionCall() {
     cls_gclb0smb* f = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !f || f->GetObject() != OBJ_F) return 1;
     if (!Writer().CompareStdOperator(gcst0lex_GetToken(), 0)) return 1;
+    if (CMode()) {
+        NotInC(f->GetName());
+        return 1;
+    }
     cls_gclb0ctx& ctx = Ctx();
     if (!IsElementary(f->GetType())) {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");

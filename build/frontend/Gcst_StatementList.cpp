@@ -1,6 +1,7 @@
 // The ST statement list: statements ended by ";", recovery after an error,
 // the error limit, EXIT, and the CI writers that put step markers into the
 // code.
+#include "build/codegen/Gcsc_Scc.h"
 #include "build/core/Gclb_Context.h"
 #include "build/frontend/Gcst_Compiler.h"
 #include "build/frontend/Gcst_Lexer.h"
@@ -34,7 +35,7 @@ int StepPragma() {
     const long y = TakeNumber();
     if (!gcst0lex_Is(GCST_KW_ENDSTEPPRAGMA)) return 1;
     gcst0lex_Next();
-    Writer().StepMark(static_cast<int32_t>(y));
+    if (!CMode()) Writer().StepMark(static_cast<int32_t>(y));
     return 0;
 }
 
@@ -46,17 +47,49 @@ void EndStatement() {
 
 }  // namespace
 
+namespace {
+
+struct CLoop {
+    int32_t exitLabel = -1;
+    int32_t switches = 0;
+    bool jumped = false;
+};
+
+std::vector<CLoop>& CLoops() {
+    static std::vector<CLoop> loops;
+    return loops;
+}
+
+std::string CExitLabel(int32_t label) { return "__LX" + std::to_string(label); }
+
+}  // namespace
+
 void gcst0stl_SetReleaseTemps(bool on) { g_releaseTemps = on; }
+
+void gcst0stl_EnterCLoop(int32_t exitLabel) { CLoops().push_back(CLoop{exitLabel, 0, false}); }
+
+void gcst0stl_LeaveCLoop() {
+    if (CLoops().empty()) return;
+    const CLoop loop = CLoops().back();
+    CLoops().pop_back();
+    if (!loop.jumped) return;
+    Scc().WriteIndent();
+    Scc().Write(CExitLabel(loop.exitLabel) + " : ;\n");
+}
+
+void gcst0stl_EnterCSwitch() {
+    if (!CLoops().empty()) ++CLoops().back().switches;
+}
+
+void gcst0stl_LeaveCSwitch() {
+    if (!CLoops().empty()) --CLoops().back().switches;
+}
+
+void gcst0stl_ResetCLoops() { CLoops().clear(); }
 
 int gcst0stl_ParseStatementList(cls_gclb0sym* context) {
     (void)context;
     cls_gclb0ctx& ctx = Ctx();
-    if (ctx.IsStructuredC()) {
-        // The Structured-C form of statements is written by the C source
-        // generator, which the build library does not have yet.
-        gcst::Err(gcst_msg::NOT_BUILT, "Structured C");
-        return 1;
-    }
     if (!g_releaseTemps) ReleaseTemps();
     for (bool first = true;; first = false) {
         ctx.ResetErrorFlag();
@@ -115,6 +148,13 @@ int gcst0stl_ExitStatement() {
     StatementMark();
     gcst0lex_Next();
     if (ctx.GetExitLabel() >= 0) {
+        if (CMode() && !CLoops().empty() && CLoops().back().switches > 0) {
+            CLoops().back().jumped = true;
+            Scc().WriteIndent();
+            Scc().Write("goto " + CExitLabel(CLoops().back().exitLabel) + ";\n");
+        } else if (CMode()) {
+            Scc().GenBreak();
+        }
         Goto(ctx.GetExitLabel());
         return 0;
     }

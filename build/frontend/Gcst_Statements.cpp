@@ -1,6 +1,7 @@
 // The statements of the ST compiler: dispatch, IF with ELSIF, CASE with its
 // elements, FOR, WHILE, REPEAT, RETURN, calls and the generated jumps and
 // labels.
+#include "build/codegen/Gcsc_Scc.h"
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Temp.h"
@@ -63,6 +64,31 @@ void LoopWarning() {
     ctx.ResetErrorFlag();
 }
 
+// C mode: one line complete as it stands.
+void CLine(const std::string& text) {
+    Scc().PushExpression(text);
+    Scc().FlushStatement();
+}
+
+// C mode: a header line made of `head`, the pieces and " )", then the
+// opening brace of its block.
+void CBlockHead(const std::string& head, const Pieces& pieces) {
+    Scc().PushExpression(head);
+    PushPieces(pieces);
+    Scc().PushExpression(" )");
+    Scc().FlushStatement();
+    CLine("{");
+    Scc().IncIndent();
+}
+
+// C mode: the body of a loop and its closing brace.
+void CLoopBody(int32_t exitLabel) {
+    gcst0stl_EnterCLoop(exitLabel);
+    LoopBody(exitLabel);
+    Scc().GenEndBlock();
+    gcst0stl_LeaveCLoop();
+}
+
 template <class Rule>
 int Try() {
     Rule rule(&Ctx());
@@ -79,11 +105,13 @@ int cls_gcst0stm::Compile() {
     cls_gclb0ctx& ctx = Ctx();
     int (*const rules[])() = {&Try<cls_gcst0asg>, &Try<cls_gcst0ret>, &Try<cls_gcst0sel>,
                               &Try<cls_gcst0itr>, &Try<cls_gcst0gto>, &Try<cls_gcst0lbl>};
+    int result = 1;
     for (auto rule : rules) {
-        if (rule() == 0) return 0;
-        if (!ctx.NoErrorYet()) return 1;
+        if ((result = rule()) == 0 || !ctx.NoErrorYet()) break;
     }
-    return 1;
+    // Pieces of a statement that did not compile are never written.
+    if (result != 0 && CMode()) Scc().ClearExpressions();
+    return result == 0 ? 0 : 1;
 }
 
 int cls_gcst0sel::Compile() {
@@ -114,6 +142,14 @@ int cls_gcst0ift::Compile() {
     if (!Condition(condition, GCST_KW_IF, line)) return 1;
     if (!Require(GCST_KW_THEN, gcst_msg::TOKEN_EXPECTED)) return 1;
     gcst0lex_Next();
+    if (CMode()) {
+        // Every branch of the chain adds a closer; END_IF writes them all.
+        Scc().PushExpression("if ( ");
+        Scc().OpenBlockScope();
+        Scc().PushBlockCloser();
+        PushPieces(condition.m_c);
+        Scc().GenThen();
+    }
     const int32_t next = NewLabel();
     IfNotGoto(condition.m_pSymbol, next);
     StatementList();
@@ -128,10 +164,12 @@ int cls_gcst0ift::Compile() {
         if (clause.Compile(end, elsifLine)) return 1;
     }
     if (gcst0lex_Is(GCST_KW_ELSE)) {
+        if (CMode()) Scc().GenElse();
         gcst0lex_Next();
         StatementList();
     }
     PlaceLabel(end);
+    if (CMode()) Scc().CloseBlockScope();
     if (Require(GCST_KW_END_IF, gcst_msg::END_EXPECTED)) gcst0lex_Next();
     return 0;
 }
@@ -141,6 +179,13 @@ int cls_gcst0eif::Compile(int32_t endLabel, int32_t line) {
     if (!Condition(condition, GCST_KW_ELSIF, line)) return 1;
     if (!Require(GCST_KW_THEN, gcst_msg::TOKEN_EXPECTED)) return 1;
     gcst0lex_Next();
+    if (CMode()) {
+        Scc().GenElse();
+        Scc().PushExpression("if ( ");
+        Scc().PushBlockCloser();
+        PushPieces(condition.m_c);
+        Scc().GenThen();
+    }
     const int32_t next = NewLabel();
     IfNotGoto(condition.m_pSymbol, next);
     StatementList();
@@ -175,7 +220,11 @@ int cls_gcst0cas::Compile() {
     gcst0lex_Next();
     const int32_t end = NewLabel();
     cls_gclb0smb* value = selector.m_pSymbol;
-    if (type != T_DINT) {
+    if (CMode()) {
+        // C compares the selector's own type.
+        CBlockHead("switch ( ", selector.m_c);
+        gcst0stl_EnterCSwitch();
+    } else if (type != T_DINT) {
         // The elements compare DINT values: the selector is converted first.
         cls_gclb0smb* convert = FindSymbol("ANY_TO_" + cls_gclb0smb::TypeName(type));
         cls_gclb0smb* t = NewTemp(T_DINT);
@@ -197,7 +246,19 @@ int cls_gcst0cas::Compile() {
     Unlock(value);
     if (gcst0lex_Is(GCST_KW_ELSE)) {
         gcst0lex_Next();
+        if (CMode()) {
+            CLine("default : ");
+            Scc().IncIndent();
+        }
         StatementList();
+        if (CMode()) {
+            CLine("break;");
+            Scc().DecIndent();
+        }
+    }
+    if (CMode()) {
+        gcst0stl_LeaveCSwitch();
+        Scc().GenEndBlock();
     }
     if (!Require(GCST_KW_END_CASE, gcst_msg::END_EXPECTED)) return 1;
     gcst0lex_Next();
@@ -208,7 +269,8 @@ int cls_gcst0cas::Compile() {
 namespace {
 
 // One case value: an optional sign and a DINT constant; nullptr when none.
-cls_gclb0smb* CaseValue() {
+// `c` receives its C text.
+cls_gclb0smb* CaseValue(std::string& text) {
     bool minus = false;
     if (gcst0lex_Is(GCST_KW_MINUS) || gcst0lex_Is(GCST_KW_PLUS)) {
         minus = gcst0lex_Is(GCST_KW_MINUS);
@@ -219,6 +281,7 @@ cls_gclb0smb* CaseValue() {
     cls_gclb0smb* c = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !c || c->GetObject() != OBJ_C || c->GetType() != T_DINT) return nullptr;
     gcst0lex_Next();
+    if (CMode()) text = (minus ? "-" : "") + Scc().OperandText(*c);
     if (!minus) return c;
     cls_gclb0smb* t = NewTemp(T_DINT);
     A1(t, "-", c);
@@ -228,13 +291,15 @@ cls_gclb0smb* CaseValue() {
 }  // namespace
 
 int cls_gcst0cel::Compile(int32_t endLabel, cls_gclb0smb* selector) {
-    cls_gclb0smb* firstValue = CaseValue();
+    std::vector<std::string> labels(1);
+    cls_gclb0smb* firstValue = CaseValue(labels.back());
     if (!firstValue) return 1;
     cls_gclb0smb* result = NewTemp(T_BOOL);
     A2(result, selector, "<>", firstValue);
     while (gcst0lex_Is(GCST_KW_COMMA)) {
         gcst0lex_Next();
-        cls_gclb0smb* value = CaseValue();
+        labels.emplace_back();
+        cls_gclb0smb* value = CaseValue(labels.back());
         if (!value) return 1;
         cls_gclb0smb* t = NewTemp(T_BOOL);
         A2(t, selector, "<>", value);
@@ -244,7 +309,16 @@ int cls_gcst0cel::Compile(int32_t endLabel, cls_gclb0smb* selector) {
     gcst0lex_Next();
     const int32_t label = NewLabel();
     IfGoto(result, label);
+    if (CMode()) {
+        for (const std::string& text : labels) CLine("case " + text + " :");
+        CLine("{");
+        Scc().IncIndent();
+    }
     StatementList();
+    if (CMode()) {
+        CLine("break;");
+        Scc().GenEndBlock();
+    }
     Goto(endLabel);
     PlaceLabel(label);
     return 0;
@@ -265,7 +339,7 @@ int cls_gcst0for::Compile() {
     A3(first, falseConstant);
     gcst0lex_Next();
     cls_gcst0exp target(&ctx);
-    if (GCST_CompileAssignment(&target)) {
+    if (GCST_CompileAssignment(&target, CMode())) {
         Unlock(first);
         return 1;
     }
@@ -322,6 +396,26 @@ int cls_gcst0for::Compile() {
     }
     if (!Require(GCST_KW_DO, gcst_msg::END_EXPECTED)) return fail();
     gcst0lex_Next();
+    if (CMode()) {
+        // A negative constant step counts down to the end value.
+        const bool down = step.IsLiteral() && step.m_c.size() > 1 && step.m_c[1] == " - ";
+        const std::string control = Scc().OperandText(*v);
+        Pieces header{control, " = "};
+        header.insert(header.end(), target.m_c.begin(), target.m_c.end());
+        header.insert(header.end(), {"; ", control, down ? " >= " : " <= "});
+        header.insert(header.end(), end.m_c.begin(), end.m_c.end());
+        header.insert(header.end(), {"; ", control, " = ", control, " + "});
+        if (stepValue == step.m_pSymbol)
+            header.insert(header.end(), step.m_c.begin(), step.m_c.end());
+        else
+            header.push_back("1");
+        Unlock(first);
+        CBlockHead("for( ", header);
+        CLoopBody(d);
+        if (!Require(GCST_KW_END_FOR, gcst_msg::END_EXPECTED)) return 1;
+        gcst0lex_Next();
+        return 0;
+    }
     cls_gclb0smb* t1 = NewTemp(T_BOOL);
     Lock(t1);
     cls_gclb0smb* t2 = NewTemp(T_BOOL);
@@ -371,7 +465,7 @@ int cls_gcst0for::Compile() {
 int cls_gcst0whl::Compile() {
     if (!gcst0lex_Is(GCST_KW_WHILE)) return 1;
     const int32_t line = CurrentLine();
-    LoopWarning();
+    if (!CMode()) LoopWarning();
     gcst0lex_Next();
     const int32_t a = NewLabel();
     PlaceLabel(a);
@@ -382,7 +476,12 @@ int cls_gcst0whl::Compile() {
     IfNotGoto(condition.m_pSymbol, b);
     if (!Require(GCST_KW_DO, gcst_msg::END_EXPECTED)) return 1;
     gcst0lex_Next();
-    LoopBody(b);
+    if (CMode()) {
+        CBlockHead("while ( ", condition.m_c);
+        CLoopBody(b);
+    } else {
+        LoopBody(b);
+    }
     if (!Require(GCST_KW_END_WHILE, gcst_msg::END_EXPECTED)) return 1;
     gcst0lex_Next();
     Goto(a);
@@ -392,11 +491,20 @@ int cls_gcst0whl::Compile() {
 
 int cls_gcst0rpt::Compile() {
     if (!gcst0lex_Is(GCST_KW_REPEAT)) return 1;
-    LoopWarning();
+    if (!CMode()) LoopWarning();
     gcst0lex_Next();
     const int32_t a = NewLabel(), b = NewLabel();
     PlaceLabel(a);
-    LoopBody(b);
+    if (CMode()) {
+        CLine("do");
+        CLine("{");
+        Scc().IncIndent();
+        gcst0stl_EnterCLoop(b);
+        LoopBody(b);
+        Scc().DecIndent();
+    } else {
+        LoopBody(b);
+    }
     if (!Require(GCST_KW_UNTIL, gcst_msg::END_EXPECTED)) return 1;
     StatementMark();
     const int32_t line = CurrentLine();
@@ -404,6 +512,13 @@ int cls_gcst0rpt::Compile() {
     cls_gcst0exp condition(&Ctx());
     if (!Condition(condition, GCST_KW_UNTIL, line)) return 1;
     IfGoto(condition.m_pSymbol, b);
+    if (CMode()) {
+        Scc().PushExpression("}while ( ! ( ");
+        PushPieces(condition.m_c);
+        for (const char* piece : {" )", " )", ";"}) Scc().PushExpression(piece);
+        Scc().FlushStatement();
+        gcst0stl_LeaveCLoop();
+    }
     if (!Require(GCST_KW_END_REPEAT, gcst_msg::END_EXPECTED)) return 1;
     gcst0lex_Next();
     Goto(a);
@@ -419,6 +534,7 @@ int cls_gcst0ret::Compile() {
     if (!gcst0lex_Is(GCST_KW_RETURN)) return 1;
     StatementMark();
     gcst0lex_Next();
+    if (CMode()) Scc().GenReturn();
     Return();
     return 0;
 }
@@ -427,6 +543,14 @@ int cls_gcst0cal::Compile() {
     cls_gclb0smb* called = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !called) return 1;
     const uint32_t kind = called->GetObject();
+    if (CMode() && (kind == OBJ_X || kind == OBJ_O || kind == OBJ_F)) {
+        std::string next;
+        gcst0lex_PeekToken(&next);
+        // The POU's own result as a target is an assignment.
+        if (next == ":=") return 1;
+        NotInC(called->GetName());
+        return 1;
+    }
     if (kind == OBJ_X) {
         cls_gcst0exp call(&Ctx());
         return call.ParseStdCall(OBJ_X) == 0 ? 0 : 1;
@@ -487,6 +611,12 @@ int JumpOrLabel(GCST_Keyword keyword) {
     const int32_t n = labels->AddLabel(&name);
     gcst::NextQuiet();
     gcst0lex_Next();
+    if (CMode() && LabelSymbol(n)) {
+        if (keyword == GCST_KW_GJ)
+            Scc().GenGoto(*LabelSymbol(n));
+        else
+            Scc().GenLabel(*LabelSymbol(n));
+    }
     if (keyword == GCST_KW_GJ)
         Goto(n);
     else

@@ -3,6 +3,7 @@
 // statements: "_IF c _GOTO l", "_IF _NOT c _GOTO l", "_GOTO l", "l :",
 // "_RET"; labels are named __LAB and their number + 1 in hexadecimal, the
 // numbers handed out from 0 in the order the statements take them.
+#include "build/codegen/Gcsc_Scc.h"
 #include "build/frontend/Gcst_Messages.h"
 #include "build/frontend/tests/StCompileFixture.h"
 
@@ -329,11 +330,78 @@ TEST_F(StCompileTest, StepWriters) {
     EXPECT_EQ(ReadOutput(), (Strings{"_STEP 2 0 7", "_STEP 2 0 6"}));
 }
 
-TEST_F(StCompileTest, StructuredCReportsItIsNotBuilt) {
-    ctx.SetStructuredC(true);
-    Compile("A := 1;");
-    EXPECT_EQ(Messages(), (Strings{"910@1"}));
-    ctx.SetStructuredC(false);
+// For a Structured-C target the statements write C lines and no CI line.
+struct StCModeTest : StCompileTest {
+    StCModeTest() {
+        gcsc0scc_ResetState();
+        ctx.SetStructuredC(true);
+    }
+    ~StCModeTest() override {
+        gcst::EndScc();
+        ctx.SetStructuredC(false);
+        gcsc0scc_ResetState();
+    }
+};
+
+TEST_F(StCModeTest, AnIfChainClosesEveryBranchAtEndIf) {
+    EXPECT_EQ(Compile("IF X THEN A := 1; ELSIF Y AND NOT M THEN A := -B; ELSE X := A > 2; END_IF;"),
+              (Strings{
+                  "if ( KBF_BOOL( _SCC_Prog1_X ) )",
+                  "{",
+                  "\tKBF_DINT( _SCC_Prog1_A ) = 1;",
+                  "}",
+                  "else",
+                  "{",
+                  "\tif ( ( KBF_BOOL( _SCC_Prog1_Y ) && (  ! KBF_BOOL( _SCC_Prog1_M ) ) ) )",
+                  "\t{",
+                  "\t\tKBF_DINT( _SCC_Prog1_A ) = (  - KBF_DINT( _SCC_Prog1_B ) );",
+                  "\t}",
+                  "\telse",
+                  "\t{",
+                  "\t\tKBF_BOOL( _SCC_Prog1_X ) = ( uchar ) ( ( KBF_DINT( _SCC_Prog1_A ) > 2 ) );",
+                  "\t}",
+                  "}",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
+    EXPECT_EQ(Compile("FOR I := 10 TO 0 BY -2 DO CASE I OF 4, 6: EXIT; ELSE A := A + I; END_CASE; END_FOR;\n"
+                      "REPEAT T := T - T#1s; UNTIL T = T#0s END_REPEAT;"),
+              (Strings{
+                  "for( KBF_DINT( _SCC_Prog1_I ) = 10; KBF_DINT( _SCC_Prog1_I ) >= 0; "
+                  "KBF_DINT( _SCC_Prog1_I ) = KBF_DINT( _SCC_Prog1_I ) + (  - 2 ) )",
+                  "{",
+                  "\tswitch ( KBF_DINT( _SCC_Prog1_I ) )",
+                  "\t{",
+                  "\t\tcase 4 :",
+                  "\t\tcase 6 :",
+                  "\t\t{",
+                  "\t\t\tgoto __LX3;",
+                  "\t\t\tbreak;",
+                  "\t\t}",
+                  "\t\tdefault :",
+                  "\t\t\tKBF_DINT( _SCC_Prog1_A ) = ( KBF_DINT( _SCC_Prog1_A ) + KBF_DINT( _SCC_Prog1_I ) );",
+                  "\t\t\tbreak;",
+                  "\t}",
+                  "}",
+                  "__LX3 : ;",
+                  "do",
+                  "{",
+                  "\tKBF_TIME( _SCC_Prog1_T ) = ( ( KBF_TIME( _SCC_Prog1_T ) + VMO_MODULO_TIME - 1000 ) % "
+                  "VMO_MODULO_TIME );",
+                  "}while ( ! ( ( KBF_TIME( _SCC_Prog1_T ) == 0 ) ) );",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
+    for (const char* text : {"A := F1(B, C);", "X := A.3;", "X := S = S;"}) {
+        sink.lines.clear();
+        Compile(text);
+        ASSERT_FALSE(sink.lines.empty()) << text;
+        EXPECT_EQ(sink.lines[0].number, gcst_msg::NOT_BUILT) << text;
+    }
 }
 
 TEST_F(StCompileTest, StepPragmasMarkTheirRungWithThePragmaWriter) {
