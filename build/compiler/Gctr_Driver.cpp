@@ -1,30 +1,15 @@
 #include "build/compiler/Gctr_Driver.h"
 
+#include "build/codegen/Scc_CObjectGen.h"
 #include "build/compiler/Gctr_Listing.h"
 #include "build/compiler/Gctr_Messages.h"
 #include "build/compiler/Gctr_PouCompiler.h"
+#include "build/compiler/Gctr_PouCompilerScc.h"
 #include "build/dbinterface/DDI_TargetEntry.h"
 #include "platform/trace/QzCTrace.h"
 #include "shared/messages/ERR_Error.h"
 
 #include <algorithm>
-
-namespace {
-
-// The structured-C compile is not part of this library yet: the target's
-// request for it is a compile error of the POU, never a silent success.
-class GCTR_StructuredCNotBuilt : public cls_gctr0pou {
-public:
-    using cls_gctr0pou::cls_gctr0pou;
-    int32_t Report(cls_gctr0cmd& request) {
-        Context().Init(&request);
-        ReportMessage(gctr_msg::LANGUAGE_NOT_BUILT, "Structured C");
-        CountError();
-        return GetErrorCount();
-    }
-};
-
-}  // namespace
 
 cls_gctr0int::cls_gctr0int(cls_gclb0ctx& ctx) : m_rCtx(ctx) {}
 
@@ -112,12 +97,17 @@ int32_t cls_gctr0int::gctr0cmp_compile(cls_gctr0cmd& request, ERR_CError* errors
         m_lWarnings += pou->GetWarningCount();
     }
     if (structuredC) {
-        GCTR_StructuredCNotBuilt pou(m_rCtx);
+        cls_gctr0pouscc pou(m_rCtx);
         pou.SetMessageService(errors);
+        pou.SetListingFlag(m_lListing);
         m_rCtx.SetStructuredC(true);
+        pou.Run(m_oStream, request, target, words, instances);
+        m_rCtx.SetStructuredC(false);
+        // Written while the sections compiled; the C file took its names.
+        Scc_DeleteLocalVarFile(m_rCtx);
         // Both compiles read the same source, so their counts are not added;
         // but a failed object compile is never hidden by a clean C compile.
-        m_lErrors = std::max(m_lErrors, pou.Report(request));
+        m_lErrors = std::max(m_lErrors, pou.GetErrorCount());
         m_lWarnings = std::max(m_lWarnings, pou.GetWarningCount());
     }
     return m_lErrors;

@@ -27,6 +27,9 @@ inline constexpr int32_t CLEAR_FILE_LEFT = 902;
 inline constexpr int32_t NO_DEFAULT_VALUE = 903;
 inline constexpr int32_t STATE_FILE_WRITE = 904;
 inline constexpr int32_t CHART_FILE_WRITE = 905;
+// A section or chart of a POU compiled for a Structured-C target that has
+// no C form (IL, SFC).
+inline constexpr int32_t NOT_IN_STRUCTURED_C = 920;
 
 // Module 0: text left over that no statement took.
 inline constexpr int32_t TEXT_AFTER_STATEMENTS = 59;

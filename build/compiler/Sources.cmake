@@ -8,11 +8,13 @@ list(APPEND TOV_SOURCES
     compiler/Gctr_ObjectFiles.cpp
     compiler/Gctr_Listing.cpp
     compiler/Gctr_PouCompiler.cpp
+    compiler/Gctr_PouCompilerScc.cpp
     compiler/Gctr_Driver.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     compiler/tests/DefinedWordsTest.cpp
     compiler/tests/SimulatorListingTest.cpp
     compiler/tests/PouCompilerTest.cpp
+    compiler/tests/StructuredCTest.cpp
     compiler/tests/ResourceBuildTest.cpp
 )

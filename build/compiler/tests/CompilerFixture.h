@@ -117,6 +117,10 @@ struct CompilerFixture : CoreFixture {
         simulator.m_lKind = 2;
         simulator.m_lAddressSize = 4;
         simulator.AddCodeKind(".rws", ".xws", DDI_CODE_TIC);
+        structuredC.m_strName = "T2";
+        structuredC.m_lKind = 2;
+        structuredC.m_lAddressSize = 4;
+        structuredC.AddCodeKind(".rcc", ".xcc", DDI_CODE_C);
     }
     ~CompilerFixture() override {
         driver.FreeTables();
@@ -159,6 +163,7 @@ struct CompilerFixture : CoreFixture {
     cls_gctr0typ blocks{&layout, &ctx};
     cls_gctr0tsy pou{&layout, &ctx};
     DDI_DefinedWordMap words;
-    DDI_CTargetEntry tic, simulator;
+    // Targets: TIC code (16-bit), the simulator, a Structured-C target.
+    DDI_CTargetEntry tic, simulator, structuredC;
     GCTR_CStandInDriver driver{ctx};
 };

@@ -246,15 +246,16 @@ TEST_F(PouCompilerTest, TheDriverCompilesWhatTheTargetEntryAsksFor) {
     // No POU name: nothing compiled.
     EXPECT_EQ(Compile("", tic), 0);
     EXPECT_TRUE(sink.lines.empty());
-    // TIC code and structured C: one object file, and an error for the
-    // structured C that this library does not compile yet.
+    // TIC code and structured C: the object file, then the C file and its
+    // object file.
     DDI_CTargetEntry both = tic;
     both.AddCodeKind(".rcc", ".xcc", DDI_CODE_C);
-    EXPECT_EQ(Compile("Prog1", both), 1);
+    EXPECT_EQ(Compile("Prog1", both), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
     EXPECT_TRUE(Exists("Prog1.rtc"));
-    EXPECT_FALSE(Exists("Prog1.rcc"));
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::LANGUAGE_NOT_BUILT)}));
-    EXPECT_TRUE(ctx.IsStructuredC());
+    EXPECT_TRUE(Exists("Prog1.c"));
+    EXPECT_TRUE(Exists("Prog1.rcc"));
+    EXPECT_FALSE(ctx.IsStructuredC());
 }
 
 TEST_F(PouCompilerTest, FreeTablesLeavesTheBuildsOwnTablesAlone) {

@@ -264,11 +264,11 @@ TEST_F(ResourceBuildTest, TicAndCKindsGiveOneObjectFileAndSteppingOneStepFile) {
     EXPECT_TRUE(Built("FILL.rtc"));
     EXPECT_FALSE(Built("FILL.rcc"));
     EXPECT_TRUE(Built("FILL.rws"));
-    // Structured C is not compiled yet: one error for the POU, said once.
+    // IL has no C form: one error for the POU, said once.
     EXPECT_EQ(errorCount, 1);
     ASSERT_EQ(ErrorLines(), 1);
     EXPECT_EQ(sink.lines.back().module, 9);
-    EXPECT_EQ(sink.lines.back().number, 900);
+    EXPECT_EQ(sink.lines.back().number, 920);
     // One step point per instruction line, then the closing line.
     EXPECT_EQ(firstSteps, "4\n\n0, 1\n0, 3\n0, 4\n0, -1\n");
     std::ifstream in(stepFile);

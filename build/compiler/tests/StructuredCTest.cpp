@@ -1,0 +1,199 @@
+// The POU compiler for a Structured-C target: ST POUs become a C file that
+// gcc compiles against the kernel headers and runs as the ST says, with the
+// ".rcc" object file beside it; what has no C form is refused.
+#include "build/codegen/Gcsc_Scc.h"
+#include "build/compiler/Gctr_Messages.h"
+#include "build/compiler/tests/CompilerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <set>
+
+using namespace gclb;
+
+namespace {
+
+// The resource's program of the run test; every assignment is checked by
+// main.c below.
+const char* const kSccProgram = R"(PROGRAM Prog1
+A := B + 12;
+IF A > 10 THEN
+  Q := TRUE;
+ELSIF A < 0 THEN
+  Q := FALSE;
+ELSE
+  Q := NOT Q;
+END_IF;
+CASE A OF
+  1, 2: B := 3;
+  12: B := A / 4;
+ELSE
+  B := 0;
+END_CASE;
+FOR I := 1 TO 10 BY 2 DO
+  A := A + I;
+  IF A > 20 THEN EXIT; END_IF;
+END_FOR;
+WHILE A > 0 DO
+  A := A - 4;
+  CASE A OF 13: EXIT; END_CASE;
+END_WHILE;
+REPEAT
+  B := B + 1;
+UNTIL B >= 5 END_REPEAT;
+T := T1 - T2;
+T := T + T#1s;
+N := N / 2;
+IF B = 5 THEN RETURN; END_IF;
+A := 99;
+END_PROGRAM
+)";
+
+// A = 12, B = 3, the loop adds 1, 3 and 5 (A = 21, I = 5), the WHILE
+// takes 4 twice (A = 13), the REPEAT counts B to 5, T wraps around.
+const char* const kSccMain = R"(#include <dsys0def.h>
+#include <dker0def.h>
+#include <appli.h>
+#include <Prog1.h>
+
+typVa _SCC_VA_RET_SUB;
+strParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];
+strParamVa _SCC_RET_PARAMVA;
+
+int main( void )
+{
+    KBF_TIME( _SCC_Prog1_T1 ) = 1000;
+    KBF_TIME( _SCC_Prog1_T2 ) = 3000;
+    KBF_INT( _SCC_Prog1_N ) = 9;
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 13 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 5 || KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 3;
+    if ( KBF_DINT( _SCC_Prog1_I ) != 5 ) return 4;
+    if ( KBF_TIME( _SCC_Prog1_T ) != VMO_MODULO_TIME - 1000 ) return 5;
+    if ( KBF_INT( _SCC_Prog1_N ) != 4 ) return 6;
+    return 0;
+}
+)";
+
+struct StructuredCTest : CompilerFixture {
+    StructuredCTest() {
+        gcsc0scc_ResetState();
+        // The ST compiler's temporaries take their types from the type table.
+        for (const ElementaryType& t : ElementaryTypes())
+            if (!typeTable.FindByName(t.lookupName)) typeTable.DeclareSimpleType(t.code, t.lookupName, typeTable.GetCount());
+        Make(pou, OBJ_C, "TRUE", STO_G | ACC_R | T_BOOL)->put_valeur("1");
+        Make(pou, OBJ_C, "FALSE", STO_G | ACC_R | T_BOOL)->put_valeur("0");
+        for (const char* name : {"A", "B", "I"}) Var(name, T_DINT);
+        Var("Q", T_BOOL);
+        Var("N", T_INT);
+        for (const char* name : {"T", "T1", "T2"}) Var(name, T_TIME);
+    }
+    ~StructuredCTest() override { gcsc0scc_ResetState(); }
+
+    static bool HasGcc() { return std::system("gcc --version >/dev/null 2>&1") == 0; }
+
+    // The resource's header: an address for every variable name the C file
+    // uses, and the POU's own header with its code function.
+    void WriteHeaders(const std::string& pou, const std::string& parameters = "void") {
+        const std::string c = ReadWhole(buildFolder + pou + ".c");
+        const std::set<std::string> own{"_SCC_VA_RET_SUB", "_SCC_TB_PARAMVA", "_SCC_RET_PARAMVA"};
+        std::set<std::string> names;
+        const std::regex name("_SCC_[A-Za-z0-9_]+(?!\\w)(?!\\s*\\()");
+        for (auto it = std::sregex_iterator(c.begin(), c.end(), name); it != std::sregex_iterator(); ++it)
+            if (!own.count(it->str())) names.insert(it->str());
+        std::ofstream appli(buildFolder + "appli.h");
+        appli << "#ifndef APPLI_H\n#define APPLI_H\n";
+        int address = 16;
+        for (const std::string& n : names) {
+            appli << "#define " << n << " ( ( typVa ) " << address << " )\n";
+            address += 16;
+        }
+        appli << "extern typVa _SCC_VA_RET_SUB;\n"
+                 "extern strParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];\n"
+                 "extern strParamVa _SCC_RET_PARAMVA;\n#endif\n";
+        std::ofstream(buildFolder + pou + ".h") << "uchar _SCC_" << pou << "_Code( " << parameters << " );\n";
+    }
+
+    // Runs a command in the build folder; its output goes to `output`.
+    int Run(const std::string& command, std::string& output) {
+        const std::string log = buildFolder + "log.txt";
+        const int status = std::system(("cd '" + buildFolder + "' && " + command + " >'" + log + "' 2>&1").c_str());
+        output = ReadWhole(log);
+        return status;
+    }
+
+    static std::string Gcc() {
+        return std::string("gcc -std=c99 -Wall -Wextra -Werror -I'") + TOV_CKERNEL_INCLUDE + "' -I. ";
+    }
+};
+
+TEST_F(StructuredCTest, AProgramGivesCThatCompilesAndRunsAsTheStSays) {
+    Source("Prog1", kSccProgram);
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    EXPECT_TRUE(Exists("Prog1.c"));
+    EXPECT_TRUE(Exists("Prog1.rcc"));
+    EXPECT_FALSE(Exists("_Scc_LocalVarFile.ic"));
+    // The structured-C flag holds for the time of the compile only.
+    EXPECT_FALSE(ctx.IsStructuredC());
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Prog1");
+    std::ofstream(buildFolder + "main.c") << kSccMain;
+    std::string output;
+    ASSERT_EQ(Run(Gcc() + "Prog1.c main.c '" + TOV_CKERNEL_SUPPORT + "' -o prog1", output), 0)
+        << output << ReadWhole(buildFolder + "Prog1.c");
+    EXPECT_EQ(Run("./prog1", output), 0) << ReadWhole(buildFolder + "Prog1.c");
+}
+
+TEST_F(StructuredCTest, AFunctionReturnsThroughItsResult) {
+    PouSymbol(OBJ_F, "F1")->SetCode(OBJ_F | STO_G | T_DINT);
+    request.m_target.m_lFunctionInternalState = 1;
+    Source("F1", "FUNCTION F1\nF1 := A * 2;\nIF A > 3 THEN\n  RETURN;\nEND_IF;\nF1 := 0;\nEND_FUNCTION\n");
+    EXPECT_EQ(Compile("F1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    // The result is stored where the function hands it back from.
+    const std::string c = ReadWhole(buildFolder + "F1.c");
+    EXPECT_NE(c.find("KBF_DINT( _SCC_F1_F1 ) = 0;"), std::string::npos) << c;
+    EXPECT_NE(c.find("_SCC_VA_RET_SUB = _SCC_F1_F1;"), std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("F1");
+    std::string output;
+    EXPECT_EQ(Run(Gcc() + "-fsyntax-only F1.c", output), 0) << output << ReadWhole(buildFolder + "F1.c");
+}
+
+TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
+    struct Case {
+        const char* text;
+        int32_t number;  // module * 1000 + number
+    };
+    const Case cases[] = {
+        {"PROGRAM Prog1\n#info= IL\nLD A\nST B\n#end_info\nEND_PROGRAM\n", 9000 + gctr_msg::NOT_IN_STRUCTURED_C},
+        {"PROGRAM Prog1\nA := B;\nA := ;\nEND_PROGRAM\n", 0},
+    };
+    for (const Case& c : cases) {
+        sink.lines.clear();
+        Source("Prog1", c.text);
+        EXPECT_GE(Compile("Prog1", structuredC), 1) << c.text;
+        ASSERT_FALSE(sink.lines.empty()) << c.text;
+        if (c.number) {
+            EXPECT_EQ(Numbers().front(), c.number) << c.text;
+        }
+        EXPECT_FALSE(Exists("Prog1.c")) << c.text;
+        EXPECT_FALSE(Exists("Prog1.rcc")) << c.text;
+        EXPECT_FALSE(Exists("_Scc_LocalVarFile.ic")) << c.text;
+    }
+}
+
+TEST_F(StructuredCTest, WithoutSourceAccessNothingIsWritten) {
+    Source("Prog1", "PROGRAM Prog1\nA := B;\nEND_PROGRAM\n");
+    request.m_lSourceAccess = 0;
+    Fill("Prog1", 1);
+    EXPECT_EQ(driver.gctr0cmp_compile(request, &errors, structuredC, &words, nullptr), 0);
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_FALSE(Exists("Prog1.c"));
+    EXPECT_FALSE(Exists("Prog1.rcc"));
+}
+
+}  // namespace
