@@ -80,24 +80,28 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
         target.m_c = value.m_c;
         return 0;
     }
-    gcsc0scc_CScc& g = Scc();
-    g.SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(*x));
-    const int32_t kind = g.AssignStat(*x, nullptr, nullptr);
-    if (kind == GCSC_ASSIGN_STRING || kind == GCSC_ASSIGN_TRANSITION) {
-        PushPieces(value.m_c);
-        g.PushExpression(kind == GCSC_ASSIGN_STRING ? " )" : " ) )");
-    } else {
-        g.PushExpression(" = ");
-        const bool boolean = TypeOf(x) == T_BOOL;
-        if (boolean) g.PushExpression("( uchar ) ( ");
-        PushPieces(value.m_c);
-        if (boolean) g.PushExpression(" )");
-    }
-    g.EndStatement();
+    WriteCAssignment(*x, value.m_c);
     return 0;
 }
 
 }  // namespace
+
+void gcst::WriteCAssignment(cls_gclb0smb& x, const Pieces& value) {
+    gcsc0scc_CScc& g = Scc();
+    g.SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(x));
+    const int32_t kind = g.AssignStat(x, nullptr, nullptr);
+    if (kind == GCSC_ASSIGN_STRING || kind == GCSC_ASSIGN_TRANSITION) {
+        PushPieces(value);
+        g.PushExpression(kind == GCSC_ASSIGN_STRING ? " )" : " ) )");
+    } else {
+        g.PushExpression(" = ");
+        const bool boolean = TypeOf(&x) == T_BOOL;
+        if (boolean) g.PushExpression("( uchar ) ( ");
+        PushPieces(value);
+        if (boolean) g.PushExpression(" )");
+    }
+    g.EndStatement();
+}
 
 int cls_gcst0asg::Compile() {
     cls_gcst0exp target(&Ctx());

@@ -1,6 +1,7 @@
 // Calls in the ST compiler: arguments in formal or positional form, their
 // passing to functions and instances, and the standard functions with
 // code of their own.
+#include "build/codegen/Gcsc_Scc.h"
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gclb_Temp.h"
@@ -68,6 +69,24 @@ int cls_gcst0prm::Compile(cls_gclb0smb* called, int32_t number, int& form) {
     return 1;
 }
 
+namespace {
+
+// C mode: the symbol a call passes for a value. A value computed from
+// several operands is assigned to its temporary first; nullptr after a
+// message when it has no C form.
+cls_gclb0smb* CArgument(const cls_gcst0exp& value) {
+    cls_gclb0smb* s = value.m_pSymbol;
+    if (value.m_pSecond || !s || !IsElementary(TypeOf(s)) || value.m_c.empty()) {
+        NotInC(s ? s->GetName() : std::string());
+        return nullptr;
+    }
+    if (s->GetObject() == OBJ_C || (value.m_c.size() == 1 && value.m_c[0] == Scc().OperandText(*s))) return s;
+    WriteCAssignment(*s, value.m_c);
+    return s;
+}
+
+}  // namespace
+
 int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
     cls_gclb0smb* parameter = GCST_Parameter(called, number);
     // A formal parameter is named by its own name, which the lexer may not
@@ -94,6 +113,7 @@ int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
         return 1;
     }
     m_pSecond = value.m_pSymbol;
+    if (CMode() && !(m_pSecond = CArgument(value))) return 1;
     return 0;
 }
 
@@ -115,7 +135,8 @@ int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) 
     if (accepted == 0 || (accepted == 2 && !converting)) return 1;
     m_pSymbol = parameter;
     m_pSecond = value.m_pSymbol;
-    if (value.m_pSecond) {
+    if (CMode() && !(m_pSecond = CArgument(value))) return 1;
+    if (value.m_pSecond && !CMode()) {
         // An element of an array is passed through a pointed temporary.
         cls_gclb0smb* t = NewPointedTemp(value.m_pElement);
         A5(t, value.m_pSymbol, value.m_pSecond);
@@ -169,6 +190,13 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode) {
             gcst::Err(gcst_msg::TOO_FEW_PARAMETERS, called->GetName());
             return false;
         }
+    }
+    if (!IsInstance(called) && CMode()) {
+        // The parameter table of the call is filled in parameter order.
+        for (int32_t n = 1; n <= count; ++n)
+            for (const auto& [parameter, value] : passed)
+                if (parameter == GCST_Parameter(called, n)) Scc().GenParamValue(0, *value);
+        return true;
     }
     if (!IsInstance(called)) {
         for (const auto& [parameter, value] : passed) {

@@ -42,6 +42,8 @@ void EndScc();
 void PushPieces(const Pieces& pieces);
 // Reports that a construct has no C form yet (message 910).
 void NotInC(const std::string& what);
+// Writes the C assignment of the pieces to an elementary symbol.
+void WriteCAssignment(cls_gclb0smb& target, const Pieces& value);
 
 cls_gclb0ctx& Ctx();
 // The context's CI writer, or a plain one when the context has none.

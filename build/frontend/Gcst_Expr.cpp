@@ -509,7 +509,7 @@ int cls_gcst0exp::ParseFunctionCall() {
     cls_gclb0smb* f = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !f || f->GetObject() != OBJ_F) return 1;
     if (!Writer().CompareStdOperator(gcst0lex_GetToken(), 0)) return 1;
-    if (CMode()) {
+    if (CMode() && !IsElementary(f->GetType())) {
         NotInC(f->GetName());
         return 1;
     }
@@ -541,5 +541,13 @@ int cls_gcst0exp::ParseFunctionCall() {
     cls_gclb0smb* r = IsElementary(f->GetType()) ? NewTemp(f->GetType()) : NewPointedTemp(f);
     A4(r, f);
     SetResult(r);
+    if (CMode() && r) {
+        // The call's lines come before the statement that uses its result.
+        // The generator leaves the result on its statement stack; here it
+        // is the record's own piece.
+        Scc().WriteCallFct(*r, *f);
+        SetCOperand(r);
+        if (!m_c.empty() && Scc().HasExpressions() && Scc().GetTailText() == m_c.front()) Scc().PopExpression();
+    }
     return 0;
 }

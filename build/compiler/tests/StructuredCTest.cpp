@@ -163,6 +163,35 @@ TEST_F(StructuredCTest, AFunctionReturnsThroughItsResult) {
     EXPECT_EQ(Run(Gcc() + "-fsyntax-only F1.c", output), 0) << output << ReadWhole(buildFolder + "F1.c");
 }
 
+TEST_F(StructuredCTest, AFunctionCallFillsTheParameterTableBeforeTheStatement) {
+    cls_gclb0smb* f = PouSymbol(OBJ_F, "F2");
+    f->SetCode(OBJ_F | STO_G | ORG_PRJ | T_DINT);
+    f->SetCount(2);
+    for (int32_t i = 0; i < 2; ++i)
+        f->SetPar(i, Make(pou, OBJ_P, "IN" + std::to_string(i + 1), STO_L | ACC_F | T_DINT));
+    Source("Prog1", "PROGRAM Prog1\nA := F2(B + 1, 3) * 2;\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Prog1.c");
+    // B + 1 goes first into a temporary; the table takes IN1 then IN2.
+    const size_t sum = c.find("( KBF_DINT( _SCC_Prog1_B ) + 1 );");
+    const size_t first = c.find("_SCC_TB_PARAMVA[ 0 ].Va");
+    const size_t second = c.find("_SCC_TB_PARAMVA[ 1 ].Va");
+    const size_t call = c.find("_SCC_F2_Code(");
+    const size_t statement = c.find("KBF_DINT( _SCC_Prog1_A ) = ");
+    EXPECT_LT(sum, first) << c;
+    EXPECT_LT(first, second) << c;
+    EXPECT_NE(c.find(".Va = _SCC_Prog1_", first), second) << c;
+    EXPECT_LT(second, call) << c;
+    EXPECT_LT(call, statement) << c;
+    EXPECT_NE(statement, std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Prog1");
+    std::ofstream(buildFolder + "F2.h") << "uchar _SCC_F2_Code( void );\n";
+    std::string output;
+    EXPECT_EQ(Run(Gcc() + "-fsyntax-only Prog1.c", output), 0) << output << c;
+}
+
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
     struct Case {
         const char* text;
