@@ -10,6 +10,7 @@
 #include "shared/messages/ERR_Error.h"
 
 #include <algorithm>
+#include <filesystem>
 
 cls_gctr0int::cls_gctr0int(cls_gclb0ctx& ctx) : m_rCtx(ctx) {}
 
@@ -101,6 +102,11 @@ int32_t cls_gctr0int::gctr0cmp_compile(cls_gctr0cmd& request, ERR_CError* errors
         pou.SetMessageService(errors);
         pou.SetListingFlag(m_lListing);
         m_rCtx.SetStructuredC(true);
+        // The files of an earlier build never pass for this compile's.
+        for (const char* extension : {".c", ".rcc"}) {
+            std::error_code ignored;
+            std::filesystem::remove(request.m_strOutputFolder + request.m_strPouName + extension, ignored);
+        }
         pou.Run(m_oStream, request, target, words, instances);
         m_rCtx.SetStructuredC(false);
         // Written while the sections compiled; the C file took its names.

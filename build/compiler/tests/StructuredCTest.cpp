@@ -202,6 +202,10 @@ TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
         {"PROGRAM Prog1\nA := B;\nA := ;\nEND_PROGRAM\n", 0},
     };
     for (const Case& c : cases) {
+        // The files of a good compile before are not left for the failed one.
+        Source("Prog1", "PROGRAM Prog1\nA := B;\nEND_PROGRAM\n");
+        ASSERT_EQ(Compile("Prog1", structuredC), 0);
+        ASSERT_TRUE(Exists("Prog1.c"));
         sink.lines.clear();
         Source("Prog1", c.text);
         EXPECT_GE(Compile("Prog1", structuredC), 1) << c.text;
