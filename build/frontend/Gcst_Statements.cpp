@@ -543,7 +543,7 @@ int cls_gcst0cal::Compile() {
     cls_gclb0smb* called = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !called) return 1;
     const uint32_t kind = called->GetObject();
-    if (CMode() && (kind == OBJ_X || kind == OBJ_O || kind == OBJ_F)) {
+    if (CMode() && (kind == OBJ_X || kind == OBJ_O || (kind == OBJ_F && !IsElementary(called->GetType())))) {
         std::string next;
         gcst0lex_PeekToken(&next);
         // The POU's own result as a target is an assignment.
@@ -593,6 +593,11 @@ int cls_gcst0cal::Compile() {
         }
     }
     A4(result, block);
+    if (CMode() && result) {
+        // The call as a statement of its own; its result is not used.
+        Scc().WriteCallFct(*result, *called);
+        Scc().ClearExpressions();
+    }
     m_pSymbol = result;
     ctx.ClearCurrentVar();
     return 0;
