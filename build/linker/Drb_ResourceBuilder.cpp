@@ -23,7 +23,9 @@ std::string UpperHex(uint32_t value) {
 }  // namespace
 
 std::string Drb_CResourceBuilder::FileTitle(const std::string& path) {
-    return plat::paths::StemName(path);
+    // A folder given with its closing separator is titled by its last name.
+    const size_t end = path.find_last_not_of("\\/");
+    return plat::paths::StemName(end == std::string::npos ? std::string() : path.substr(0, end + 1));
 }
 
 void Drb_CResourceBuilder::SetHeaderIdentity(const std::string& name, int32_t formatVersion,

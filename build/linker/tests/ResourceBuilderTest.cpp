@@ -219,3 +219,15 @@ TEST_F(ResourceBuilderTest, ANetworkModuleNeedsItsHeaderItsFileAndAGenerator) {
 }
 
 }  // namespace resource_builder_test
+
+namespace resource_builder_title_test {
+
+TEST(ResourceBuilderTitleTest, TheFileTitleIsTheFolderNameWithOrWithoutItsClosingSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/build/Res1_WS", "Res1_WS"}, {"/build/Res1_WS/", "Res1_WS"}, {"C:\\build\\Res1\\", "Res1"},
+        {"/build/Res1//", "Res1"},     {"/", ""},
+    };
+    for (const auto& [folder, title] : cases) EXPECT_EQ(Drb_CResourceBuilder::FileTitle(folder), title) << folder;
+}
+
+}  // namespace resource_builder_title_test
