@@ -1,6 +1,7 @@
 #include "build/linker/Drb_LinkedResource.h"
 
 #include "build/linker/Dlk_MemoryLayout.h"
+#include "build/linker/Drb_ResourceData.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ void Drb_CLinkedResource::HandToImage(dxi_CResourceImage& image) {
     v.initialisation.clear();
     CopyBlockTypes(m_link.StandardBlockTypes(), m_standardBlocks);
     CopyBlockTypes(m_link.IecAndCBlockTypes(), m_iecAndCBlocks);
-    image.SetFunctionMaps(&m_standardBlocks, &m_iecAndCBlocks, nullptr, nullptr);
+    Drb_CResourceData::HandFunctionMaps(image, m_standardBlocks, m_iecAndCBlocks, m_link.StandardFunctions(),
+                                        m_link.CFunctions());
 }
 
 std::vector<Dri_CObjectFile*> Drb_CLinkedResource::IoFiles() {

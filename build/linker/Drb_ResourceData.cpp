@@ -151,3 +151,10 @@ bool Drb_CResourceData::LoadNetwork(const std::string& path, dxi_CResourceImage&
     output._Message(dlk_msg::IMAGE_NOT_GENERATED);
     return false;
 }
+
+void Drb_CResourceData::HandFunctionMaps(dxi_CResourceImage& image, const dxi_BlockTypeMap& standardBlocks,
+                                         const dxi_BlockTypeMap& iecAndCBlocks,
+                                         const dxi_FunctionMap& standardFunctions,
+                                         const dxi_FunctionMap& cFunctions) {
+    image.SetFunctionMaps(&standardBlocks, &iecAndCBlocks, &standardFunctions, &cFunctions);
+}

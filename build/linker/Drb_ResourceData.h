@@ -17,6 +17,7 @@
 
 #include "build/linker/Dlk_MemoryLayout.h"
 #include "build/linker/Dri_ObjectFile.h"
+#include "build/linker/Dxi_ResourceImage.h"
 
 class Dlk_CMessageOutput;
 class dxi_CResourceImage;
@@ -42,6 +43,11 @@ public:
     static void NumberHierarchy(dri_CItemList& items,
                                 const std::vector<Dri_CObjectFile*>& pouFiles);
     static void BindVariables(dri_CObjectFileWithManyTAndL& binding, const Dlk_VariableList& main);
+    // The link's block type maps (by name, as the image takes them) and its
+    // function maps, in this order, to the image.
+    static void HandFunctionMaps(dxi_CResourceImage& image, const dxi_BlockTypeMap& standardBlocks,
+                                 const dxi_BlockTypeMap& iecAndCBlocks, const dxi_FunctionMap& standardFunctions,
+                                 const dxi_FunctionMap& cFunctions);
 
     dri_CObjectFileWithManyTAndL& Binding() { return *m_pBinding; }
     // The target memory model that sizes the items of every reader.

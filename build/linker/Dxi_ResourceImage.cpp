@@ -33,12 +33,12 @@ void dxi_CResourceImage::Setup(const std::string& folder, const std::string& ext
 
 void dxi_CResourceImage::SetFunctionMaps(const dxi_BlockTypeMap* standardBlocks,
                                          const dxi_BlockTypeMap* iecAndCBlocks,
-                                         const dxi_BlockTypeMap* standardFunctions,
-                                         const dxi_BlockTypeMap* cFunctions) {
-    m_functionMaps[0] = standardBlocks;
-    m_functionMaps[1] = iecAndCBlocks;
-    m_functionMaps[2] = standardFunctions;
-    m_functionMaps[3] = cFunctions;
+                                         const dxi_FunctionMap* standardFunctions,
+                                         const dxi_FunctionMap* cFunctions) {
+    m_blockMaps[0] = standardBlocks;
+    m_blockMaps[1] = iecAndCBlocks;
+    m_functionMaps[0] = standardFunctions;
+    m_functionMaps[1] = cFunctions;
 }
 
 std::string dxi_CResourceImage::OverallChecksumText(const std::string& checksumTexts) {

@@ -38,6 +38,7 @@ enum : int32_t {
 
 // Maps of block types and functions handed to the generator by name.
 using dxi_BlockTypeMap = std::map<std::string, const Dlk_CBlockType*>;
+using dxi_FunctionMap = std::map<std::string, Dlk_CFunctionEntry>;
 
 // The switches of one generation of the image's modules.
 struct dxi_WriteSwitches {
@@ -97,8 +98,13 @@ public:
     Dri_CObjectFile* GetDataFile(DataFile which) const { return m_dataFiles[which]; }
     void SetFunctionMaps(const dxi_BlockTypeMap* standardBlocks,
                          const dxi_BlockTypeMap* iecAndCBlocks,
-                         const dxi_BlockTypeMap* standardFunctions,
-                         const dxi_BlockTypeMap* cFunctions);
+                         const dxi_FunctionMap* standardFunctions,
+                         const dxi_FunctionMap* cFunctions);
+    // The maps handed over (none before).
+    const dxi_BlockTypeMap* StandardBlockTypes() const { return m_blockMaps[0]; }
+    const dxi_BlockTypeMap* IecAndCBlockTypes() const { return m_blockMaps[1]; }
+    const dxi_FunctionMap* StandardFunctions() const { return m_functionMaps[0]; }
+    const dxi_FunctionMap* CFunctions() const { return m_functionMaps[1]; }
     void SetRebuildAll(int32_t rebuildAll) { m_switches.m_lRebuildAll = rebuildAll; }
     void AddPou(Drb_CImagePou* pou) { m_pous.push_back(pou); }
     const std::vector<Drb_CImagePou*>& GetPouList() const { return m_pous; }
@@ -153,7 +159,8 @@ private:
     const DDM_CMemoryModel* m_pModel = nullptr;
     uint8_t m_ucAddressMode = 0;
     Dri_CObjectFile* m_dataFiles[kDataFiles] = {};
-    const dxi_BlockTypeMap* m_functionMaps[4] = {};
+    const dxi_BlockTypeMap* m_blockMaps[2] = {};
+    const dxi_FunctionMap* m_functionMaps[2] = {};
     std::vector<Drb_CImagePou*> m_pous;
     LinkValues m_link;
     uint32_t m_ulChecksum = 0;

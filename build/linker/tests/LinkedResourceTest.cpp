@@ -64,6 +64,9 @@ TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
     EXPECT_EQ(generator.values.pouRecords, 2);
     EXPECT_EQ(generator.values.pouFiles.size(), 2u);
     EXPECT_EQ(generator.values.main.size(), 5u);
+    // The link's function maps are the image's.
+    EXPECT_EQ(builder.Image().StandardFunctions(), &data.StandardFunctions());
+    EXPECT_EQ(builder.Image().CFunctions(), &data.CFunctions());
 
     // Programs in the order of their numbers, no header, no trailing line.
     EXPECT_EQ(Read(Path("DwlOrder.txt")), "MAIN\r\nAUX\r\n");
