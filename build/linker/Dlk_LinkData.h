@@ -28,6 +28,7 @@
 #include "build/linker/Dlk_MemoryOffsets.h"
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dlk_Numbering.h"
+#include "build/linker/Dlk_OnlineChange.h"
 #include "build/linker/Dri_ObjectFile.h"
 #include "shared/symbols/SymbolFile.h"
 
@@ -159,6 +160,13 @@ public:
     int32_t Link(const Dlk_LinkInputs& inputs);
     // The main list and the other lists, laid out anew: 0 on success.
     int32_t LayOutMemoryAnew();
+    // The layout of an on-line change: the compared variables keep their
+    // addresses, the added ones go into the reserve. 0 on success.
+    int32_t LayOutMemoryForChange();
+    // The on-line change of this link (none before the checks ran).
+    Dlk_COnlineChange* Change() { return m_change.get(); }
+    // Whether the image needs the on-line change tables of this link.
+    bool NeedsChangeTables() const;
     bool IsFullRelink() const { return m_lFullRelink != 0; }
     const Dlk_AreaAddresses& Areas() const { return m_areas; }
     const std::vector<Dlk_CAddressRange>& RetainBlocks() const { return m_retainBlocks; }
@@ -223,6 +231,12 @@ private:
     // Resolution helpers.
     int32_t ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou);
 
+    // The new build as the on-line change comparison reads it.
+    Dlk_ChangeInputs ChangeInputs() const;
+    // Every on-line change check in its order; true when the change can be
+    // downloaded on line, else the change is given up.
+    bool RunOnlineChecks();
+
     template <class Reader>
     void PrepareReader(Reader& reader) const;
 
@@ -272,6 +286,7 @@ private:
     Dlk_CMemoryOffsets m_offsets;
     Dlk_CLinkReport m_report;
     SYM_CSymbolFile m_previous;
+    std::unique_ptr<Dlk_COnlineChange> m_change;
     Dlk_IoConfiguration m_newIoConfiguration, m_previousIoConfiguration;
     // Remaining STRING elements of the I/O array being read and their size.
     int32_t m_lStringsToCome = 0;

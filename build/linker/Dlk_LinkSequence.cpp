@@ -2,7 +2,10 @@
 // placed and resolved, with the memory offsets file of the layout.
 #include "build/linker/Dlk_LinkData.h"
 
+#include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Table.h"
+#include "build/linker/Dlk_OnlineChecks.h"
+#include "build/linker/Dlk_OnlineLayout.h"
 #include "platform/paths/Paths.h"
 
 namespace {
@@ -59,6 +62,82 @@ int32_t Dlk_CLinkData::LayOutMemoryAnew() {
     return result;
 }
 
+Dlk_ChangeInputs Dlk_CLinkData::ChangeInputs() const {
+    Dlk_ChangeInputs in;
+    for (const auto& [name, type] : m_typeMap) {
+        if (!type || name == "_STEP_TYPE" || name == "_TRANSITION_TYPE") continue;
+        Dlk_TypeDescription d = Dlk_DescribeType(*type, m_pBlocks ? m_pBlocks->FindByName(name) : nullptr);
+        if (d.kind != 0) in.types.push_back(std::move(d));
+    }
+    in.steps = Group(DLK_TYPE_STEP);
+    in.transitions = Group(DLK_TYPE_TRANS);
+    in.io = IoGroup();
+    in.retained = RetainGroup();
+    in.instances = InstanceGroup();
+    CollectByType(in.ordinary, in.others);
+    for (const Dlk_BlockTypeMap* map : {&m_stdTypes, &m_iecTypes})
+        for (const auto& [name, type] : *map) in.blockTypes[name] = {map == &m_stdTypes, type->m_sKind};
+    in.firstVa = m_pModel ? static_cast<uint32_t>(m_pModel->GetFirstVa()) : 0;
+    return in;
+}
+
+bool Dlk_CLinkData::RunOnlineChecks() {
+    m_change = std::make_unique<Dlk_COnlineChange>(m_previous, m_report, m_output);
+    std::vector<std::string> cFunctions;
+    for (const auto& [name, entry] : m_cFunctions) cFunctions.push_back(name);
+    const bool pous = ComparePouList(m_previous.GetPouList(), *m_pPous, cFunctions, m_report, m_output);
+    Dlk_ChangeInputs in = ChangeInputs();
+    // The comparison leaves the groups as they are; its added variables
+    // leave them only once the change is kept.
+    const bool compared = m_change->Compare(in);
+    Dlk_OnlineMemoryInputs memory;
+    const SYM_SVarInfo* lastVa = m_previous.FindVariableByName("__LASTVA");
+    memory.previousLastVa = lastVa ? lastVa->address : 0;
+    memory.freeStart = m_change->PreviousMainEnd();
+    memory.addedMain = &m_change->AddedMain();
+    const bool fits = CheckOnlineMemory(*m_pModel, m_offsets, memory, m_layout, m_report, m_output);
+    const bool io = Dlk_CompareIoConfigurations(m_newIoConfiguration, m_previousIoConfiguration, m_report);
+    if (pous && compared && fits && io) {
+        for (Dlk_VariableList* added : {&m_change->AddedMain(), &m_change->AddedOthers()})
+            for (const Dlk_CVariable* v : *added) RemoveVar(v);
+        m_change->SetManager(this);
+        return true;
+    }
+    m_change->ResetChange();
+    m_change->ResetAddedOthers();
+    return false;
+}
+
+int32_t Dlk_CLinkData::LayOutMemoryForChange() {
+    m_main.clear();
+    BuildGroupList(m_main, m_pSwitches, DLK_LIST_MAIN);
+    Dlk_SortByAddress(m_main);
+    Dlk_ChangeLayoutLists lists;
+    lists.groups = this;
+    lists.switches = m_pSwitches;
+    lists.groupList = &m_groupList;
+    lists.main = &m_main;
+    lists.mo = &m_mo;
+    lists.constTemp = &m_constTemp;
+    const int32_t result = Dlk_LayOutChange(m_layout, *m_change, lists, m_output, m_lVariableCount);
+    if (result == 0) {
+        m_blockEnds = m_layout.GetBlockEnds();
+        m_lBlocksInUse = m_layout.GetBlocksInUse();
+        // Added instances were filed with the instances again by the layout.
+        SetInstanceAddresses(m_change->AddedMain());
+    }
+    m_lVariableCount += static_cast<int32_t>(m_pendingSystem.size());
+    return result;
+}
+
+bool Dlk_CLinkData::NeedsChangeTables() const {
+    if (m_lFullRelink || !m_change) return false;
+    const Dlk_IoConfiguration& io = m_newIoConfiguration;
+    const bool ioChanges =
+        !io.driverChanges.empty() || !io.complexDeviceChanges.empty() || !io.simpleDeviceChanges.empty();
+    return m_change->NeedsChangeTables(!m_addedStdTypes.empty(), ioChanges);
+}
+
 int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     m_output.Set(in.errors, in.sink);
     m_pModel = in.model;
@@ -86,15 +165,16 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
 
     if (in.programs) m_numbering.WriteProgramDefinitions(in.folder, *in.programs, m_output);
     NumberPous();
-    // An on-line change needs the comparison with the previous build, which
-    // this link does not run yet: every link here lays memory out anew.
+    // The simulator's target is always downloaded whole.
     const bool report = in.extension.find("ws") == std::string::npos;
-    if (report) m_report.OpenReport(in.folder, in.extension, onLineWanted, m_output);
-    if (report && onLineWanted) _Trace("Link : no on-line change comparison, the resource is downloaded whole");
-    m_lFullRelink = 1;
-    _CompleteAllCFUList();
+    m_change.reset();
+    bool onLine = false;
+    if (report && m_report.OpenReport(in.folder, in.extension, onLineWanted, m_output) && onLineWanted && m_pPous)
+        onLine = RunOnlineChecks();
+    m_lFullRelink = onLine ? 0 : 1;
+    if (!onLine) _CompleteAllCFUList();
 
-    int32_t result = LayOutMemoryAnew();
+    int32_t result = onLine ? LayOutMemoryForChange() : LayOutMemoryAnew();
     if (result == 0) {
         m_retainBlocks = Dlk_RetainBlocks(IoGroup(), RetainGroup(), InstanceGroup());
         if (const cls_gclb0smb* sint = m_pTypes ? m_pTypes->FindByName("SINT") : nullptr) {
@@ -103,6 +183,15 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
         }
         m_areas = FinishAreas(m_layout, *m_pModel, m_main, m_lastVa);
         m_blockEnds = m_layout.GetBlockEnds();
+        if (onLine) {
+            const SYM_SVarInfo* lastVa = m_previous.FindVariableByName("__LASTVA");
+            if (!CheckLastAddress(lastVa != nullptr, lastVa ? lastVa->address : 0, *m_pModel, m_areas.end, m_report,
+                                  m_output)) {
+                onLine = false;
+                m_lFullRelink = 1;
+            }
+            m_change->InsertDeleted(m_main);
+        }
         PlaceSystemVariables();
         if (!m_lNoPouList) {
             if (_ResolvePouReferences()) {
@@ -117,7 +206,7 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
         }
     }
     if (report && m_report.IsOpen()) {
-        m_report.ReportResult(false);
+        m_report.ReportResult(onLine && result == 0);
         if (result == 0) {
             uint32_t offsets[Dlk_CMemoryOffsets::kCount];
             m_layout.GetOffsets(offsets);
@@ -125,6 +214,7 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
             if (!m_offsets.Write()) _Trace("Link : the memory offsets file cannot be written");
         }
     }
+    if (m_change && !(onLine && result == 0)) m_change->DropChangeTables();
     if (m_numbering.HasConflict()) m_numbering.ReportNumbering(dlk_msg::NUMBER_TAKEN, false, m_output);
     return result;
 }

@@ -42,6 +42,22 @@ const Dlk_VariableList& Dlk_CManageVar::TemporaryGroup(int16_t typeCode) const {
 }
 const Dlk_VariableList& Dlk_CManageVar::MoGroup(int16_t typeCode) const { return Find(m_mo, typeCode); }
 
+void Dlk_CManageVar::RemoveVar(const Dlk_CVariable* v) {
+    const auto drop = [v](Dlk_VariableList& list) { std::erase(list, v); };
+    for (auto* groups : {&m_groups, &m_temporaries, &m_mo})
+        for (auto& [code, list] : *groups) drop(list);
+    for (Dlk_VariableList* list : {&m_io, &m_retain, &m_constants, &m_instances}) drop(*list);
+    for (auto* maps : {&m_instanceMap, &m_constantMap})
+        for (auto& [name, list] : *maps) drop(list);
+}
+
+void Dlk_CManageVar::CollectByType(Dlk_VariableList& ordinary, Dlk_VariableList& others) const {
+    for (const auto& [code, list] : m_groups)
+        if (code != DLK_TYPE_STEP && code != DLK_TYPE_TRANS) ordinary.insert(ordinary.end(), list.begin(), list.end());
+    for (const auto* groups : {&m_temporaries, &m_mo})
+        for (const auto& [code, list] : *groups) others.insert(others.end(), list.begin(), list.end());
+}
+
 bool Dlk_CManageVar::TestVar(Dlk_CVariable* v, const Drb_CBuildSwitches*) {
     if (v->m_lGroupNumber != -1) {
         m_io.push_back(v);

@@ -47,9 +47,10 @@ void Drb_CLinkedResource::HandToImage(dxi_CResourceImage& image) {
     v.temporaryStrings = m_link.TemporaryGroup(DLK_TYPE_STRING);
     v.systemVariables = m_link.SystemVariablesWithoutAddress();
     v.retained = m_link.RetainBlocks();
-    // The link lays memory out anew: no on-line change tables.
-    v.onlineChangeTables = 0;
+    v.onlineChangeTables = m_link.NeedsChangeTables() ? 1 : 0;
     v.initialisation.clear();
+    if (Dlk_COnlineChange* change = m_link.Change(); change && !m_link.IsFullRelink())
+        v.initialisation = change->CollectInitialised();
     CopyBlockTypes(m_link.StandardBlockTypes(), m_standardBlocks);
     CopyBlockTypes(m_link.IecAndCBlockTypes(), m_iecAndCBlocks);
     Drb_CResourceData::HandFunctionMaps(image, m_standardBlocks, m_iecAndCBlocks, m_link.StandardFunctions(),

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace linked_resource_test {
@@ -101,6 +103,105 @@ TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
               "DAT_ORG=0\r\nDAT_OLD=0\r\nDAT_NEW=20261217\r\n"
               "VER_ORG=0\r\nVER_OLD=0\r\nVER_NEW=3\r\n"
               "CRC_ALL_OLD=\r\nCRC_ALL_NEW=0xFFFFFFFF\r\n");
+}
+
+// The previous build of WriteResource's resource as the target holds it:
+// IN1 at 0x400, LEVEL at 0x404, COUNT of MAIN and of AUX at 0x408 and
+// 0x40C, "__LASTVA" at 0x1400; TAB an ARRAY[1..10] OF DINT. Fields after
+// the type number: direction, access, binding, length, retained, device,
+// sub-device, channel.
+const char* const kPreviousBuild =
+    "[POU]\r\nP1=MAIN,P,1,0,0\r\nP2=AUX,P,1,0,0\r\n"
+    "[TYPE]\r\nT1=BOOL,0,1,1\r\nT2=DINT,0,4,3\r\nT3=SINT,0,1,2\r\nT4=TAB,1,40,0,10,2,1,1,10\r\n"
+    "[VARIABLE]\r\n"
+    "V1=IN1,0,0x400,0,0x0,0,1,I,X,X,0,N,1,0,0\r\n"
+    "V2=LEVEL,0,0x404,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
+    "V3=COUNT,1,0x408,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
+    "V4=COUNT,2,0x40C,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
+    "V5=__LASTVA,0,0x1400,0,0x0,0,3,X,X,X,0,N,0,0,0\r\n"
+    "[TEMPORARY]\r\nV1=__TMP,0,0x1300,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n";
+
+class OnlineLinkTest : public LinkedResourceTest {
+protected:
+    // The first build, downloaded whole, leaves its layout's offsets and
+    // debug symbols where the next link looks for the target's copies.
+    void BuildFirst() {
+        WriteResource();
+        Dlk_CLinkData data;
+        Drb_CResourceBuilder builder;
+        ASSERT_EQ(linker_test::LinkAndBuild(builder, request, data, &types, &blocks), 0);
+        std::filesystem::copy_file(Path("Res1_LinkInfo.mtc"), Path("Res1_LinkInfo.s.mtc"));
+        WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Bytes(kPreviousBuild, kPreviousBuild + strlen(kPreviousBuild)));
+        sink.lines.clear();
+    }
+    // Links again with the I/O configuration unchanged: the main list's
+    // names and addresses.
+    std::string LinkAgain(Dlk_CLinkData& data) {
+        Dlk_LinkInputs tables;
+        tables.types = &types;
+        tables.fbTypes = &blocks;
+        tables.ioConfigurationReader = [](const std::string&, Dlk_IoConfiguration&) { return true; };
+        Drb_CLinkedResource link(data, &blocks, tables);
+        Drb_CResourceBuilder builder;
+        builder.SetGenerateFlags(1, 1, 1, 0);
+        result = builder.Build(request, link, nullptr);
+        std::string lines;
+        for (const Dlk_CVariable* v : data.MainList())
+            lines += v->m_strName + (v->m_strOwner.empty() ? "" : "@" + v->m_strOwner) + "=" +
+                     std::to_string(v->m_ulAddress) + " ";
+        return lines;
+    }
+    bool ReportSays(const std::string& line) const {
+        return Read(Path("Res1_MdfLinkReport.mtc")).find(line + "\r\n") != std::string::npos;
+    }
+
+    int32_t result = -1;
+};
+
+TEST_F(OnlineLinkTest, ACodeOnlyChangeIsLinkedOnLineWithEveryAddressKept) {
+    BuildFirst();
+    Dlk_CLinkData data;
+    EXPECT_EQ(LinkAgain(data), "IN1=1024 LEVEL=1028 COUNT@MAIN=1032 COUNT@AUX=1036 __LASTVA=5120 ");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{});
+    EXPECT_FALSE(data.IsFullRelink());
+    for (const char* line : {"POU=Y", "TYPE=Y", "VARDEF=Y", "LAST_VA=Y", "ON_LINE=Y"})
+        EXPECT_TRUE(ReportSays(line)) << line;
+    EXPECT_EQ(generator.values.onlineChangeTables, 0);
+}
+
+TEST_F(OnlineLinkTest, ANewLocalVariableLandsInTheReserve) {
+    BuildFirst();
+    WriteFile(Path("MAIN.xtc"), Cat({R(10, Sz("MAIN")), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"),
+                                     VarRecord(32, TY_DINT, 4, 1, 0, "ADDED"), R(12), R(13), R(19), R(11)}));
+    Dlk_CLinkData data;
+    const std::string lines = LinkAgain(data);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{});
+    EXPECT_TRUE(ReportSays("VARSIZE=Y"));
+    EXPECT_TRUE(ReportSays("ON_LINE=Y"));
+    ASSERT_EQ(data.Change()->AddedMain().size(), 1u);
+    const uint32_t added = data.Change()->AddedMain()[0]->m_ulAddress;
+    EXPECT_GE(added, 0x410u);
+    EXPECT_LT(added, 0x1400u);
+    EXPECT_EQ(lines.substr(0, lines.find(" ADDED")), "IN1=1024 LEVEL=1028 COUNT@MAIN=1032 COUNT@AUX=1036");
+}
+
+TEST_F(OnlineLinkTest, AChangedArrayBoundIsAFullDownload) {
+    BuildFirst();
+    // TAB becomes ARRAY[0..9] OF DINT; the global TABLE is of that type.
+    cls_gclb0smb* tab = types.FindByName("TAB");
+    ASSERT_TRUE(tab->SetCount(1) && tab->SetLowBound(0, 0) && tab->SetHighBound(0, 9));
+    WriteFile(folder.string() + "/GlobalVariable.xtc",
+              Cat({R(10, Sz("GV")), VarRecord(31, TY_DINT, 4, 1, 0, "LEVEL"), VarRecord(31, TY_TAB, 40, 2, 0, "TABLE"),
+                   R(12), R(11)}));
+    Dlk_CLinkData data;
+    LinkAgain(data);
+    EXPECT_TRUE(data.IsFullRelink());
+    EXPECT_TRUE(ReportSays("TYPE=N"));
+    EXPECT_TRUE(ReportSays("ON_LINE=N"));
+    const std::vector<int32_t> numbers = linker_test::MessageNumbers(sink);
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), dlk_msg::TYPE_CHANGED), numbers.end());
 }
 
 TEST(ResourceBuilderIdentityTest, TheHeaderIdentityIsSetWithoutModuleNameAndDate) {
