@@ -170,21 +170,48 @@ TEST_F(OnlineLinkTest, ACodeOnlyChangeIsLinkedOnLineWithEveryAddressKept) {
     EXPECT_EQ(generator.values.onlineChangeTables, 0);
 }
 
-TEST_F(OnlineLinkTest, ANewLocalVariableLandsInTheReserve) {
+TEST_F(OnlineLinkTest, NewLocalVariablesLandInTheReserveAndAStringIsInitialisedByTheImage) {
     BuildFirst();
     WriteFile(Path("MAIN.xtc"), Cat({R(10, Sz("MAIN")), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"),
-                                     VarRecord(32, TY_DINT, 4, 1, 0, "ADDED"), R(12), R(13), R(19), R(11)}));
+                                     VarRecord(32, TY_DINT, 4, 1, 0, "ADDED"),
+                                     VarRecord(32, TY_STRING, 23, 2, 0, "NOTE"), R(12), R(13), R(19), R(11)}));
     Dlk_CLinkData data;
     const std::string lines = LinkAgain(data);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{});
     EXPECT_TRUE(ReportSays("VARSIZE=Y"));
     EXPECT_TRUE(ReportSays("ON_LINE=Y"));
-    ASSERT_EQ(data.Change()->AddedMain().size(), 1u);
-    const uint32_t added = data.Change()->AddedMain()[0]->m_ulAddress;
-    EXPECT_GE(added, 0x410u);
-    EXPECT_LT(added, 0x1400u);
+    ASSERT_EQ(data.Change()->AddedMain().size(), 2u);
+    for (const Dlk_CVariable* added : data.Change()->AddedMain()) {
+        EXPECT_GE(added->m_ulAddress, 0x410u) << added->m_strName;
+        EXPECT_LT(added->m_ulAddress, 0x1400u) << added->m_strName;
+    }
     EXPECT_EQ(lines.substr(0, lines.find(" ADDED")), "IN1=1024 LEVEL=1028 COUNT@MAIN=1032 COUNT@AUX=1036");
+    // The added STRING is initialised through the change tables.
+    EXPECT_EQ(generator.values.onlineChangeTables, 1);
+    ASSERT_EQ(generator.values.initialisation.size(), 1u);
+    EXPECT_EQ(generator.values.initialisation[0]->m_strName, "NOTE");
+}
+
+TEST_F(OnlineLinkTest, ADeletedVariableKeepsItsPlaceAndOneAddedUnderItsNameIsAFullDownload) {
+    BuildFirst();
+    const Bytes withoutCount = Cat({R(10, Sz("AUX")), R(12), R(13), R(19), R(11)});
+    WriteFile(Path("AUX.xtc"), withoutCount);
+    Dlk_CLinkData data;
+    EXPECT_EQ(LinkAgain(data), "IN1=1024 LEVEL=1028 COUNT@MAIN=1032 __DEL__COUNT@AUX=1036 __LASTVA=5120 ");
+    EXPECT_TRUE(ReportSays("ON_LINE=Y"));
+
+    // The global LEVEL becomes a local of MAIN.
+    WriteFile(Path("GlobalVariable.xtc"), Cat({R(10, Sz("GV")), R(12), R(11)}));
+    WriteFile(Path("MAIN.xtc"), Cat({R(10, Sz("MAIN")), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"),
+                                     VarRecord(32, TY_DINT, 4, 1, 0, "Level"), R(12), R(13), R(19), R(11)}));
+    sink.lines.clear();
+    Dlk_CLinkData again;
+    LinkAgain(again);
+    EXPECT_TRUE(again.IsFullRelink());
+    EXPECT_TRUE(ReportSays("ADD_DEL=N"));
+    EXPECT_TRUE(ReportSays("ON_LINE=N"));
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{dlk_msg::DELETED_AND_ADDED});
 }
 
 TEST_F(OnlineLinkTest, AChangedArrayBoundIsAFullDownload) {
