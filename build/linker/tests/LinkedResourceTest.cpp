@@ -105,6 +105,36 @@ TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
               "CRC_ALL_OLD=\r\nCRC_ALL_NEW=0xFFFFFFFF\r\n");
 }
 
+TEST_F(LinkedResourceTest, InstancesOfAFunctionBlockTypeTakeTheirVariablesAddresses) {
+    WriteResource();
+    Put(blocks, OBJ_B, ORG_STD, "TON", 1)->SetValueC(3);
+    // MAIN holds its COUNT and two TON instances.
+    const auto instance = [](uint32_t number, const std::string& name) {
+        return R(34, Cat({Le32(number), Le32(TY_TON), Le32(16), Le32(0), Le16(0), {0, 0}, Sz(name)}));
+    };
+    WriteFile(Path("MAIN.xtc"), Cat({R(10, Sz("MAIN")), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"), instance(1, "T1"),
+                                     instance(2, "T2"), R(12), R(13), R(19), R(11)}));
+    Dlk_CLinkData data;
+    Drb_CResourceBuilder builder;
+    ASSERT_EQ(linker_test::LinkAndBuild(builder, request, data, &types, &blocks), 0);
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{});
+    ASSERT_EQ(data.StandardBlockTypes().count("TON"), 1u);
+    const Dlk_CBlockType& ton = *data.StandardBlockTypes().at("TON");
+    EXPECT_EQ(ton.m_lNumber, 3);
+    ASSERT_EQ(ton.m_instances.size(), 2u);
+    for (const auto& record : ton.m_instances) {
+        const Dlk_CVariable* variable = data.FindVariable(record->m_strName, "MAIN");
+        ASSERT_NE(variable, nullptr) << record->m_strName;
+        EXPECT_EQ(variable->m_sTypeCode, DLK_TYPE_INSTANCE);
+        EXPECT_EQ(static_cast<uint32_t>(record->m_lOffset), variable->m_ulAddress) << record->m_strName;
+    }
+    // Two instances of 16 bytes, one after the other, after the plain variables.
+    EXPECT_EQ(data.FindVariable("T2", "MAIN")->m_ulAddress - data.FindVariable("T1", "MAIN")->m_ulAddress, 16u);
+    EXPECT_GT(data.FindVariable("T1", "MAIN")->m_ulAddress, data.FindVariable("COUNT", "AUX")->m_ulAddress);
+    const std::string map = Read(Path("Res1_TC.map"));
+    EXPECT_NE(map.find(": T1\r\n\tINSTANCE(TON)"), std::string::npos);
+}
+
 // The previous build of WriteResource's resource as the target holds it:
 // IN1 at 0x400, LEVEL at 0x404, COUNT of MAIN and of AUX at 0x408 and
 // 0x40C, "__LASTVA" at 0x1400; TAB an ARRAY[1..10] OF DINT. Fields after
