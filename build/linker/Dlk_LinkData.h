@@ -47,7 +47,7 @@ struct Dlk_LinkInputs {
     const std::vector<Drb_CResourcePou>* pous = nullptr;
     Tov_IOutputSink* sink = nullptr;                    // may be null
     const DDM_CMemoryModel* model = nullptr;
-    const cls_gclb0tsy* types = nullptr;
+    cls_gclb0tsy* types = nullptr;  // an on-line change may add array types it makes again
     const cls_gclb0tsy* fbTypes = nullptr;
     const Drb_CBuildSwitches* switches = nullptr;
     ERR_CError* errors = nullptr;
@@ -84,7 +84,7 @@ public:
     Dlk_CLinkData& operator=(const Dlk_CLinkData&) = delete;
 
     // ---- inputs, set before the link
-    void SetTypeTable(const cls_gclb0tsy* types) { m_pTypes = types; }
+    void SetTypeTable(cls_gclb0tsy* types) { m_pTypes = types; }
     void SetBlockTable(const cls_gclb0tsy* blocks) { m_pBlocks = blocks; }
     void SetFbTypeTable(const cls_gclb0tsy* fbTypes) { m_pFbTypes = fbTypes; }
     void SetMemoryModel(const DDM_CMemoryModel* model) { m_pModel = model; }
@@ -240,7 +240,7 @@ private:
     template <class Reader>
     void PrepareReader(Reader& reader) const;
 
-    const cls_gclb0tsy* m_pTypes = nullptr;
+    cls_gclb0tsy* m_pTypes = nullptr;
     const gclb::TargetLayout* m_pLayout = nullptr;
     const dri_ICodeTable* m_pCodes = nullptr;
     const cls_gclb0tsy* m_pGlobalData = nullptr;

@@ -83,6 +83,7 @@ Dlk_ChangeInputs Dlk_CLinkData::ChangeInputs() const {
 
 bool Dlk_CLinkData::RunOnlineChecks() {
     m_change = std::make_unique<Dlk_COnlineChange>(m_previous, m_report, m_output);
+    m_change->SetTypeTable(m_pTypes);
     std::vector<std::string> cFunctions;
     for (const auto& [name, entry] : m_cFunctions) cFunctions.push_back(name);
     const bool pous = ComparePouList(m_previous.GetPouList(), *m_pPous, cFunctions, m_report, m_output);

@@ -31,7 +31,7 @@ inline Drb_BuildRequest Request(const std::string& folder, Tov_IOutputSink* sink
 // Builds the resource of `request` through `builder` (every file asked for)
 // over the link data `data` with the type and block tables.
 inline int32_t LinkAndBuild(Drb_CResourceBuilder& builder, const Drb_BuildRequest& request, Dlk_CLinkData& data,
-                            const cls_gclb0tsy* types, const cls_gclb0tsy* blocks, uint32_t* checksum = nullptr) {
+                            cls_gclb0tsy* types, const cls_gclb0tsy* blocks, uint32_t* checksum = nullptr) {
     Dlk_LinkInputs tables;
     tables.types = types;
     tables.fbTypes = blocks;

@@ -244,6 +244,26 @@ TEST_F(OnlineLinkTest, ADeletedVariableKeepsItsPlaceAndOneAddedUnderItsNameIsAFu
     EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{dlk_msg::DELETED_AND_ADDED});
 }
 
+// A deleted local of an anonymous array type keeps its place, and its type
+// is made again in the build's type table from the previous description.
+TEST_F(OnlineLinkTest, ADeletedVariableOfAnAnonymousArrayTypeHasItsTypeMadeAgain) {
+    BuildFirst();
+    std::string previous = kPreviousBuild;
+    previous.insert(previous.find("[VARIABLE]"), "T5=__ARR1,1,12,0,3,2,1,0,2\r\n");
+    previous.insert(previous.find("V5=__LASTVA"), "V6=ROW,2,0x410,0,0x0,0,5,X,X,X,0,N,0,0,0\r\n");
+    WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Bytes(previous.begin(), previous.end()));
+    ASSERT_EQ(types.FindByName("__ARR1"), nullptr);
+    Dlk_CLinkData data;
+    const std::string lines = LinkAgain(data);
+    EXPECT_TRUE(ReportSays("ON_LINE=Y"));
+    EXPECT_NE(lines.find("__DEL__ROW@AUX=1040"), std::string::npos) << lines;
+    const cls_gclb0smb* remade = types.FindByName("__ARR1");
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remade->GetSize(), 12u);
+    EXPECT_EQ(remade->GetLowBound(0), 0);
+    EXPECT_EQ(remade->GetHighBound(0), 2);
+}
+
 TEST_F(OnlineLinkTest, AChangedArrayBoundIsAFullDownload) {
     BuildFirst();
     // TAB becomes ARRAY[0..9] OF DINT; the global TABLE is of that type.
