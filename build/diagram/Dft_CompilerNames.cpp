@@ -5,6 +5,7 @@
 #include "build/core/Gclb_Table.h"
 #include "build/core/Gctr_SymbolTable.h"
 #include "build/dbinterface/DDI_DbInterface.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -199,6 +200,54 @@ Dft_CSymbolInfo DescribeSymbol(const cls_gclb0smb* s) {
 
 Dft_CSymbolInfo Dft_CCompilerNames::Describe(const std::string& upperName) const {
     return DescribeSymbol(Lookup(upperName));
+}
+
+namespace {
+
+// The type whose fields a part of a path names: a variable's or an array's
+// type, an instance's block, a block's data layout.
+const cls_gclb0smb* InnermostType(const cls_gclb0smb* s) {
+    while (s->GetTypeSymbol() != nullptr && s->GetTypeSymbol() != s) s = s->GetTypeSymbol();
+    return s;
+}
+
+// The elements of an array: its element type's shape, not the array's.
+Dft_CSymbolInfo DescribeElement(const cls_gclb0smb* array, Dft_CSymbolInfo info) {
+    const cls_gclb0smb* shape = array->GetObject() == gclb::OBJ_A ? array : array->GetTypeSymbol();
+    const cls_gclb0smb* element = shape != nullptr ? shape->GetTypeSymbol() : nullptr;
+    info.array = false;
+    info.scalar = element == nullptr || element->GetObject() != gclb::OBJ_S;
+    info.typeName = info.scalar ? std::string() : element->GetName();
+    return info;  // elementType: the element's type name
+}
+
+}  // namespace
+
+// Each part cut at its index: the first names a symbol, every further one a
+// field of the type the part before reaches. An index on the last part
+// reaches one element.
+Dft_CSymbolInfo Dft_CCompilerNames::DescribePath(const std::string& upperName) const {
+    const cls_gclb0smb* s = nullptr;
+    bool indexed = false;
+    size_t begin = 0;
+    while (begin <= upperName.size()) {
+        size_t end = upperName.find('.', begin);
+        if (end == std::string::npos) end = upperName.size();
+        const std::string part = upperName.substr(begin, end - begin);
+        const size_t bracket = part.find('[');
+        indexed = bracket != std::string::npos;
+        const std::string key = part.substr(0, bracket);
+        if (s == nullptr && begin == 0) {
+            s = Lookup(key);
+        } else {
+            int32_t offset = 0;
+            s = InnermostType(s)->FindField(key, offset);
+        }
+        if (s == nullptr || key.empty()) return {};
+        begin = end + 1;
+    }
+    const Dft_CSymbolInfo info = DescribeSymbol(s);
+    return indexed && info.array ? DescribeElement(s, info) : info;
 }
 
 // Written with the block's name before it: "FB1.K" of the block FB1.

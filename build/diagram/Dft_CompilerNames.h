@@ -23,6 +23,7 @@ public:
     bool DeclareVariable(const std::string& name, const std::string& typeName) override;
     bool DeclareInstance(const std::string& name, const std::string& upperBlock) override;
     Dft_CSymbolInfo Describe(const std::string& upperName) const override;
+    Dft_CSymbolInfo DescribePath(const std::string& upperName) const override;
     Dft_CSymbolInfo ParameterShape(const std::string& upperBlock, uint16_t pin, bool output) const override;
     bool IsCBlock(const std::string& upperBlock) const override;
     bool IsBlockMember(const std::string& upperName) const override;

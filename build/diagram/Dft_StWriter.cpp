@@ -48,9 +48,12 @@ int Dft_CStWriter::CheckVariable(Dft_CElement* e, const std::string& required) {
         return 0;
     }
     const std::string upper = ToUpperAscii(e->name);
-    const Dft_CSymbolInfo info = m_symbols.Describe(upper);
+    // A name the table does not know may be a path to a member or element.
+    Dft_CSymbolInfo info = m_symbols.Describe(upper);
+    if (!info.found && upper.find('.') != std::string::npos) info = m_symbols.DescribePath(upper);
     e->typeName = m_symbols.VariableType(upper);
-    if (e->typeName.empty() && info.found && !info.scalar) e->typeName = info.typeName;  // a structure
+    if (e->typeName.empty() && info.found)  // an array or its element, a structure
+        e->typeName = info.array || info.scalar ? info.elementType : info.typeName;
     if (e->typeName.empty()) {
         m_reporter.ReportModule0(dft_msg::UNKNOWN_WORD, e->name, e->x, e->y);
         return 1;
@@ -60,7 +63,9 @@ int Dft_CStWriter::CheckVariable(Dft_CElement* e, const std::string& required) {
     e->isArray = info.array ? 1 : 0;
     e->symbolType = info.typeName;
     // Qualified and indexed names and direct addresses reach one value.
-    e->lookupFlag = info.scalar || upper[0] == '%' || upper.find_first_of(".[") != std::string::npos ? 1 : 0;
+    e->lookupFlag = info.scalar || upper[0] == '%' || (!info.found && upper.find_first_of(".[") != std::string::npos)
+                        ? 1
+                        : 0;
     if (const size_t dot = upper.find('.'); dot != std::string::npos && dot > 0 &&
                                             m_symbols.Describe(upper.substr(0, dot)).sfcChild) {
         m_reporter.Report(dft_msg::SFC_CHILD_MEMBER, e->name, e->x, e->y);

@@ -65,6 +65,9 @@ public:
 
     // What the symbol table says of a name; not found by default.
     virtual Dft_CSymbolInfo Describe(const std::string& /*upperName*/) const { return {}; }
+    // The same of what a path of members and elements ("S.ARR", "T[2].V")
+    // reaches, read part by part; not found by default.
+    virtual Dft_CSymbolInfo DescribePath(const std::string& /*upperName*/) const { return {}; }
     // The same of input (output) parameter pin of a function or function
     // block (of an instance's type); not found by default.
     virtual Dft_CSymbolInfo ParameterShape(const std::string& /*upperBlock*/, uint16_t /*pin*/, bool /*output*/) const {

@@ -213,4 +213,30 @@ TEST_F(TranslationCompile, ArrayParametersTakeArraysOfTheirType) {
     }
 }
 
+// The array output of FA1 takes arrays of its shape, also a member read as
+// a path, but no single value.
+TEST_F(TranslationCompile, ArrayOutputsGiveArraysOfTheirType) {
+    ArrayOutputBlock();
+    auto call = [](const char* output) {
+        return Diagram(3, El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 1, 1, "FA1") +
+                              El("VAR", 3, 96, 0, 1, 1, output),
+                       Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
+    };
+    const struct {
+        const char* output;
+        std::vector<int32_t> numbers;
+    } cases[] = {
+        {"ARR", {}},
+        {"RQ.V", {}},
+        {"MAT", {dft_msg::ARRAY_TYPES_DIFFER}},
+        {"A", {dft_msg::SCALAR_ON_ARRAY_OUTPUT}},
+        {"RQ.V[2]", {dft_msg::SCALAR_ON_ARRAY_OUTPUT}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> numbers;
+        EXPECT_EQ(Check(call(c.output), numbers), static_cast<int32_t>(c.numbers.size())) << c.output;
+        EXPECT_EQ(numbers, c.numbers) << c.output;
+    }
+}
+
 }  // namespace translation_compile_test
