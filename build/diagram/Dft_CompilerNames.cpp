@@ -323,6 +323,59 @@ Dft_CSymbolInfo Dft_CCompilerNames::ParameterShape(const std::string& upperBlock
     return DescribeSymbol(output ? s->GetOutput(pin) : s->GetInput(pin));
 }
 
+namespace {
+
+// The value of output pin of a function (its result) or block.
+const cls_gclb0smb* OutputValue(const cls_gclb0smb* s, uint16_t pin) {
+    if (s == nullptr) return nullptr;
+    if (s->GetObject() == gclb::OBJ_F) return pin == 0 ? s : nullptr;
+    return pin < s->GetOutputCount() ? s->GetOutput(pin) : nullptr;
+}
+
+}  // namespace
+
+// A variable holding an array output takes the output's shape: an array of
+// the same dimensions, bounds and elements, or a variable of the output's
+// named array type. Any other output's variable is declared by its type name.
+bool Dft_CCompilerNames::DeclareValueVariable(const std::string& name, const std::string& typeName,
+                                              const std::string& upperBlock, uint16_t pin) {
+    const cls_gclb0smb* value = OutputValue(Callable(Lookup(upperBlock)), pin);
+    if (value == nullptr || !IsArray(value)) return DeclareVariable(name, typeName);
+    cls_gclb0tsy* table = m_ctx.GetSymbolTable();
+    cls_gclb0smb* type = value->GetTypeSymbol();
+    if (table == nullptr || type == nullptr || Lookup(plat::text::ToUpperAscii(name)) != nullptr) return false;
+    const bool named = value->GetObject() != gclb::OBJ_A;  // typed by an array type
+    const uint32_t kind = named ? gclb::OBJ_V : gclb::OBJ_A;
+    const uint32_t bits = named ? 0 : value->GetType();
+    cls_gclb0smb* symbol = nullptr;
+    if (Block() != nullptr) {
+        symbol = AddMember(kind, name, type, bits, m_declarations);
+    } else {
+        symbol = table->NewSymbol(kind);
+        if (symbol != nullptr) {
+            symbol->SetCode(kind | gclb::ATT_INTERN | gclb::GEN_O | gclb::STO_L | gclb::ACC_F | gclb::DC_DATA | bits);
+            symbol->put_text(name);
+            symbol->SetTypeSymbol(type);
+            symbol->SetStoredTypeNumber(type->GetNumber());
+            symbol->SetNumber(table->GetCount());
+            table->Add(symbol);
+        }
+    }
+    if (symbol == nullptr) return false;
+    if (!named) {
+        symbol->SetCount(value->GetCount());
+        for (int d = 0; d < value->GetCount(); ++d) {
+            symbol->SetLowBound(d, value->GetLowBound(d));
+            symbol->SetHighBound(d, value->GetHighBound(d));
+        }
+        if (value->GetType() == gclb::T_STRING) symbol->SetLength(value->GetLength());
+        symbol->ComputeSize();
+    } else {
+        symbol->SetSize(type->GetSize());
+    }
+    return true;
+}
+
 bool Dft_CCompilerNames::IsCBlock(const std::string& upperBlock) const {
     const cls_gclb0smb* s = Callable(Lookup(upperBlock));
     return s != nullptr && s->GetOriginField() == gclb::ORG_C;

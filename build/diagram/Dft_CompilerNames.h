@@ -22,6 +22,8 @@ public:
     // block type), or new members of the function block being compiled.
     bool DeclareVariable(const std::string& name, const std::string& typeName) override;
     bool DeclareInstance(const std::string& name, const std::string& upperBlock) override;
+    bool DeclareValueVariable(const std::string& name, const std::string& typeName, const std::string& upperBlock,
+                              uint16_t pin) override;
     Dft_CSymbolInfo Describe(const std::string& upperName) const override;
     Dft_CSymbolInfo DescribePath(const std::string& upperName) const override;
     Dft_CSymbolInfo ParameterShape(const std::string& upperBlock, uint16_t pin, bool output) const override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/text/Text.h"
+
 namespace {
 
 std::string From(const std::string& s, size_t pos) { return pos < s.size() ? s.substr(pos) : std::string(); }
@@ -262,6 +264,10 @@ void Dft_CDiagram::InsertTemporary(std::vector<Dft_CElement*>& network, Dft_CEle
     temp->executable = 1;
     temp->memoryOutput = memoryOutput ? 1 : 0;
     temp->typeName = type;
+    if (source->kind == DFT_BOX) {
+        temp->valueBlock = source->className.empty() ? plat::text::ToUpperAscii(source->name) : source->className;
+        temp->valuePin = outputPin;
+    }
     network.insert(network.begin() + static_cast<std::ptrdiff_t>(position), temp);
 
     std::vector<Dft_CElement*> consumers;

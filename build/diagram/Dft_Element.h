@@ -82,6 +82,8 @@ public:
     int32_t hasSymbol = 0;        // a variable the symbol table knows
     int32_t isArray = 0;
     std::string symbolType;       // an array or structure variable: the name of its type
+    std::string valueBlock;       // a temporary: the block whose output it stores (upper case)
+    uint16_t valuePin = 0;        // and that output's pin
     std::vector<Dft_CElement*> seenPredecessors;
     std::vector<Dft_CElement*> copies;
 

@@ -62,7 +62,8 @@ int Dft_CStWriter::CheckVariable(Dft_CElement* e, const std::string& required) {
     e->hasSymbol = info.found ? 1 : 0;
     e->isArray = info.array ? 1 : 0;
     e->symbolType = info.typeName;
-    // Qualified and indexed names and direct addresses reach one value.
+    // Direct addresses, and qualified and indexed names not read as a path,
+    // reach one value.
     e->lookupFlag = info.scalar || upper[0] == '%' || (!info.found && upper.find_first_of(".[") != std::string::npos)
                         ? 1
                         : 0;
@@ -325,7 +326,10 @@ void Dft_CStWriter::DeclareTemporaries() {
         if (type.empty()) type = "BOOLEAN";
         e->typeName = type;
         m_declared.insert(upper);
-        if (!m_symbols.DeclareVariable(e->name, type)) {
+        const bool declared = e->valueBlock.empty()
+                                  ? m_symbols.DeclareVariable(e->name, type)
+                                  : m_symbols.DeclareValueVariable(e->name, type, e->valueBlock, e->valuePin);
+        if (!declared) {
             m_reporter.Report(dft_msg::NOT_DECLARED, e->name, e->x, e->y);
             ++m_warnings;
         }

@@ -55,6 +55,13 @@ public:
     // when it cannot be declared.
     virtual bool DeclareVariable(const std::string& name, const std::string& typeName) = 0;
     virtual bool DeclareInstance(const std::string& name, const std::string& upperBlock) = 0;
+    // Declares a variable that stores output pin of a block (a function's
+    // result): of the output's shape when that is an array, else as
+    // DeclareVariable does.
+    virtual bool DeclareValueVariable(const std::string& name, const std::string& typeName,
+                                      const std::string& /*upperBlock*/, uint16_t /*pin*/) {
+        return DeclareVariable(name, typeName);
+    }
     // The number of input (output) parameters of a function or function
     // block (of an instance's type); -1 when not known.
     virtual int PinCount(const std::string& /*upperBlock*/, bool /*output*/) const { return -1; }

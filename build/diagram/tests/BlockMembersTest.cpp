@@ -119,6 +119,25 @@ TEST_F(DiagramInBlock, EdgeMemoriesInstancesAndTemporariesBecomeMembers) {
     EXPECT_EQ(pou->GetLocalCount(), 4);
 }
 
+// A fan-out of an array output becomes a member of the output's shape.
+TEST_F(DiagramInBlock, ArrayTemporaryIsAnArrayMember) {
+    ArrayOutputBlock();
+    const std::string diagram =
+        Diagram(4,
+                El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 1, 1, "FA1") + El("VAR", 3, 96, 0, 1, 1, "ARR") +
+                    El("VAR", 4, 96, 24, 1, 1, "ARR2"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0));
+    ASSERT_EQ(Translate(diagram), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_EQ(st, "FA1(A);\n__EDTMPI1 := FA1.OUT;\nARR := __EDTMPI1;\nARR2 := __EDTMPI1;\n__GL __LG0000;\n");
+    const cls_gclb0smb* temporary = Member("__EDTMPI1");
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_EQ(temporary->GetObject(), OBJ_A);
+    EXPECT_EQ(temporary->GetLowBound(0), 1);
+    EXPECT_EQ(temporary->GetHighBound(0), 10);
+    EXPECT_EQ(temporary->GetTypeSymbol(), types.FindByName("DINT"));
+    EXPECT_EQ(layoutType->GetSize(), before + 40);
+}
+
 // Built-in functions typed like operators are operators of the table, all
 // but SUB_DATE_DATE; an instance member of the block is an instance.
 TEST_F(DiagramInBlock, BuiltInFunctionsAndTheBlocksOwnInstances) {

@@ -239,4 +239,24 @@ TEST_F(TranslationCompile, ArrayOutputsGiveArraysOfTheirType) {
     }
 }
 
+// A fan-out of the array output is stored in a temporary of its shape.
+TEST_F(TranslationCompile, ArrayOutputFanOutTemporaryIsAnArray) {
+    ArrayOutputBlock();
+    const std::string st = Translate(Diagram(4, El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 1, 1, "FA1") +
+                                                    El("VAR", 3, 96, 0, 1, 1, "ARR") + El("VAR", 4, 96, 24, 1, 1, "ARR2"),
+                                                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0)));
+    EXPECT_EQ(st, "FA1(A);\n__EDTMPI1 := FA1.OUT;\nARR := __EDTMPI1;\nARR2 := __EDTMPI1;\n__GL __LG0000;\n");
+    EXPECT_TRUE(sink.lines.empty()) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    // An array of the output's bounds and elements, which the arrays take.
+    const cls_gclb0smb* temporary = symbols.FindByName("__EDTMPI1");
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_EQ(temporary->GetObject(), gclb::OBJ_A);
+    EXPECT_EQ(temporary->GetCount(), 1);
+    EXPECT_EQ(temporary->GetLowBound(0), 1);
+    EXPECT_EQ(temporary->GetHighBound(0), 10);
+    EXPECT_EQ(temporary->GetTypeSymbol(), types.FindByName("DINT"));
+    EXPECT_EQ(temporary->GetSize(), 40);
+    ExpectCompiles("ARR := __EDTMPI1;\nARR2 := __EDTMPI1;\n");
+}
+
 }  // namespace translation_compile_test
