@@ -86,6 +86,8 @@ void Dft_CStWriter::CutLoops(Dft_CElement* c) {
                 w->y = t->y;
                 w->depth = q->depth + 1;
                 w->typeName = t->typeName;
+                w->valueBlock = t->valueBlock;
+                w->valuePin = t->valuePin;
                 q->inputs[b] = t;
                 q->sourcePins[b] = 0;
                 t->AddOutput(0, static_cast<uint16_t>(b), q);
@@ -130,15 +132,18 @@ void Dft_CStWriter::CutLoops(Dft_CElement* c) {
 // of the diagram's temporaries, typed like the output.
 Dft_CElement* Dft_CStWriter::MakeFeedbackTemporary(Dft_CElement* c, uint16_t pin) {
     const std::string name = "__EDTMP" + std::to_string(m_diagram.NextTemporaryNumber());
+    const std::string block = c->className.empty() ? plat::text::ToUpperAscii(c->name) : c->className;
     std::string type = "BOOLEAN";
     if (!m_orderMode) {
-        type = m_symbols.OutputType(c->className.empty() ? plat::text::ToUpperAscii(c->name) : c->className, pin);
+        type = m_symbols.OutputType(block, pin);
         if (type.empty()) type = c->typeName;
     }
     Dft_CElement* t = m_diagram.AddVariableElement(c, name);
     t->inputCount = 0;
     t->temporary = 1;
     t->typeName = type;
+    t->valueBlock = block;
+    t->valuePin = pin;
     return t;
 }
 

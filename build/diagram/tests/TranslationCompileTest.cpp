@@ -259,4 +259,23 @@ TEST_F(TranslationCompile, ArrayOutputFanOutTemporaryIsAnArray) {
     ExpectCompiles("ARR := __EDTMPI1;\nARR2 := __EDTMPI1;\n");
 }
 
+// An array output fed back to an array input is carried by an array.
+TEST_F(TranslationCompile, ArrayFeedbackTemporaryIsAnArray) {
+    ArrayOutputBlock();
+    // FBA(AIN : ARRAY[1..10] OF DINT, IN : DINT).
+    cls_gclb0smb* fba = symbols.FindByName("FBA");
+    fba->SetInputCount(2);
+    fba->SetInput(1, fba->GetInput(0));
+    fba->SetInput(0, Array("FBA.AIN", {{1, 10}}));
+    const std::string st =
+        Translate(Diagram(2, El("VAR", 1, 0, 24, 0, 1, "A") + El("BOX", 2, 48, 0, 2, 1, "FA1"),
+                          Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1)));
+    EXPECT_TRUE(sink.lines.empty()) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_EQ(st, "FA1(__EDTMP1,A);\n__EDTMP1 := FA1.OUT;\n__GL __LG0000;\n");
+    const cls_gclb0smb* temporary = symbols.FindByName("__EDTMP1");
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_EQ(temporary->GetObject(), gclb::OBJ_A);
+    EXPECT_EQ(temporary->GetHighBound(0), 10);
+}
+
 }  // namespace translation_compile_test
