@@ -224,9 +224,11 @@ bool Dlk_COnlineChange::SequenceCheck(Dlk_VariableList& fresh, const std::vector
     return ok;
 }
 
-bool Dlk_COnlineChange::IoCheck(Dlk_VariableList& io, const std::vector<const SYM_SVarInfo*>& previous,
+bool Dlk_COnlineChange::IoCheck(Dlk_VariableList& io, Previous& before,
                                 const std::vector<Dlk_TypeDescription>& types) {
     bool ok = true;
+    const std::vector<const SYM_SVarInfo*>& previous = before.io;
+    std::set<const SYM_SVarInfo*> taken;
     for (Dlk_CVariable* v : io) {
         const bool physical = StartsWith(v->m_strName, "__PHY_");
         if (v->m_sTypeCode == DLK_TYPE_ARRAY) {
@@ -250,11 +252,26 @@ bool Dlk_COnlineChange::IoCheck(Dlk_VariableList& io, const std::vector<const SY
             continue;
         }
         v->m_ulAddress = (*at)->address;
+        taken.insert(*at);
         const bool sameName = SameName((*at)->name, SymbolsName(*v));
+        // A variable of the previous build that now carries an I/O position
+        // under its name leaves its old place, which stays taken.
+        if (!sameName) {
+            auto moved = std::find_if(before.ordinary.begin(), before.ordinary.end(), [&](const SYM_SVarInfo* p) {
+                return !before.matched.count(p) && SameName(p->name, SymbolsName(*v));
+            });
+            if (moved != before.ordinary.end()) {
+                before.matched.insert(*moved);
+                m_ioReplacements.push_back(&Placeholder(**moved));
+            }
+        }
         if (sameName ? !SameDefinition(*v, **at) : v->m_strTypeName != (*at)->typeName) ok = false;
         if (!sameName && v->m_sDirection == DLK_DIR_OUTPUT && HasInitialValueOrString(*v))
             m_changedOutputs.push_back(v);
     }
+    // An I/O position the new build no longer has keeps its variable's place.
+    for (const SYM_SVarInfo* p : previous)
+        if (!taken.count(p)) m_ioReplacements.push_back(&Placeholder(*p));
     if (!ok) Fail(dlk_msg::IO_CHANGED);
     m_report.ReportCheck(DLK_CHECK_IO, ok);
     return ok;
@@ -362,29 +379,33 @@ void Dlk_COnlineChange::MakePlaceholders(Previous& previous, uint32_t firstVa) {
         const SYM_SVarInfo& p = *pp;
         if (previous.matched.count(pp) || p.address < firstVa || p.name == "__LASTVA" || IsMemoryOutput(p.name))
             continue;
-        Dlk_CVariable& d = m_placeholders.emplace_back();
-        const size_t at = p.name.find('@');
-        const std::string name = at == std::string::npos ? p.name : p.name.substr(0, at);
-        const bool keep = StartsWith(name, "__") || StartsWith(name, "_IO_");
-        d.m_strName = keep ? name : "__DEL__" + name;
-        d.m_strOwner = at == std::string::npos ? std::string() : p.name.substr(at + 1);
-        d.m_sScope = at == std::string::npos ? DLK_SCOPE_GLOBAL : DLK_SCOPE_LOCAL;
-        d.m_sDirection = DirectionCode(p.direction);
-        d.m_lAccess = AccessCode(p);
-        d.m_lUserAddress = static_cast<int32_t>(p.userAddress);
-        d.m_strTypeName = p.typeName;
-        d.m_ulAddress = p.address;
-        const SYM_STypeInfo* type = m_previous.FindTypeByName(p.typeName);
-        d.m_sTypeCode = type && type->kind == 1   ? int16_t{DLK_TYPE_ARRAY}
-                        : type && type->kind == 2 ? int16_t{DLK_TYPE_STRUCTURE}
-                                                  : SimpleTypeCode(p.typeName);
-        if (d.m_sTypeCode == DLK_TYPE_STRING)
-            d.m_ulSize = static_cast<uint32_t>(p.length) + 3;
-        else if (type)
-            d.m_ulSize = static_cast<uint32_t>(type->size);
-        if (type) d.m_pTypeSymbol = RestoreArrayType(*type);
-        m_deleted.push_back(&d);
+        m_deleted.push_back(&Placeholder(p));
     }
+}
+
+Dlk_CVariable& Dlk_COnlineChange::Placeholder(const SYM_SVarInfo& p) {
+    Dlk_CVariable& d = m_placeholders.emplace_back();
+    const size_t at = p.name.find('@');
+    const std::string name = at == std::string::npos ? p.name : p.name.substr(0, at);
+    const bool keep = StartsWith(name, "__") || StartsWith(name, "_IO_");
+    d.m_strName = keep ? name : "__DEL__" + name;
+    d.m_strOwner = at == std::string::npos ? std::string() : p.name.substr(at + 1);
+    d.m_sScope = at == std::string::npos ? DLK_SCOPE_GLOBAL : DLK_SCOPE_LOCAL;
+    d.m_sDirection = DirectionCode(p.direction);
+    d.m_lAccess = AccessCode(p);
+    d.m_lUserAddress = static_cast<int32_t>(p.userAddress);
+    d.m_strTypeName = p.typeName;
+    d.m_ulAddress = p.address;
+    const SYM_STypeInfo* type = m_previous.FindTypeByName(p.typeName);
+    d.m_sTypeCode = type && type->kind == 1   ? int16_t{DLK_TYPE_ARRAY}
+                    : type && type->kind == 2 ? int16_t{DLK_TYPE_STRUCTURE}
+                                              : SimpleTypeCode(p.typeName);
+    if (d.m_sTypeCode == DLK_TYPE_STRING)
+        d.m_ulSize = static_cast<uint32_t>(p.length) + 3;
+    else if (type)
+        d.m_ulSize = static_cast<uint32_t>(type->size);
+    if (type) d.m_pTypeSymbol = RestoreArrayType(*type);
+    return d;
 }
 
 void Dlk_COnlineChange::NotePreviousMainEnd(const Previous& previous, const Dlk_ChangeInputs& in) {
@@ -413,7 +434,7 @@ bool Dlk_COnlineChange::VariableComparison(Dlk_ChangeInputs& in) {
     if (!transitions) Fail(dlk_msg::TRANSITIONS_CHANGED);
     level1 = level1 && transitions;
     m_report.ReportCheck(DLK_CHECK_LEVEL1, level1);
-    const bool io = IoCheck(in.io, previous.io, in.types);
+    const bool io = IoCheck(in.io, previous, in.types);
     const bool retained = RetainCheck(in.retained, previous.retained);
     const bool instances = InstanceCheck(in.instances, previous);
     bool ok = level1 && io && retained && instances;
@@ -490,6 +511,7 @@ void Dlk_COnlineChange::ResetChange() {
     ResetAddedOthers();
     m_initialisation.clear();
     m_deleted.clear();
+    m_ioReplacements.clear();
     m_placeholders.clear();
     m_addedStructures.clear();
 }

@@ -132,6 +132,10 @@ public:
     Dlk_VariableList& AddedOthers() { return m_addedOthers; }
     Dlk_VariableList& ChangedIoOutputs() { return m_changedOutputs; }
     Dlk_VariableList& Deleted() { return m_deleted; }
+    // Records keeping the places of previous variables that the I/O
+    // comparison replaced: an I/O position the new build no longer has, or
+    // the old place of a variable that now carries an I/O position.
+    const Dlk_VariableList& IoReplacements() const { return m_ioReplacements; }
     const Dlk_VariableList& InitialisationList() const { return m_initialisation; }
     const std::map<std::string, std::unique_ptr<Dlk_CBlockType>>& AddedStructureTypes() const {
         return m_addedStructures;
@@ -145,12 +149,13 @@ private:
     struct Previous;
     void Fail(int32_t message, const std::string& text = {});
     bool SequenceCheck(Dlk_VariableList& fresh, const std::vector<const SYM_SVarInfo*>& previous);
-    bool IoCheck(Dlk_VariableList& io, const std::vector<const SYM_SVarInfo*>& previous,
-                 const std::vector<Dlk_TypeDescription>& types);
+    bool IoCheck(Dlk_VariableList& io, Previous& previous, const std::vector<Dlk_TypeDescription>& types);
     bool RetainCheck(Dlk_VariableList& retained, const std::vector<const SYM_SVarInfo*>& previous);
     bool InstanceCheck(Dlk_VariableList& instances, Previous& previous);
     bool DefinitionCheck(Dlk_ChangeInputs& in, Previous& previous);
     void MakePlaceholders(Previous& previous, uint32_t firstVa);
+    // A record that keeps the place of a previous variable (kept here).
+    Dlk_CVariable& Placeholder(const SYM_SVarInfo& previous);
     void NotePreviousMainEnd(const Previous& previous, const Dlk_ChangeInputs& in);
     void ReturnToGroups(Dlk_VariableList& list);
     const cls_gclb0smb* RestoreArrayType(const SYM_STypeInfo& previous);
@@ -161,6 +166,7 @@ private:
     Dlk_CManageVar* m_pManager = nullptr;
     cls_gclb0tsy* m_pTypes = nullptr;
     Dlk_VariableList m_added, m_addedIo, m_addedOthers, m_changedOutputs, m_deleted, m_initialisation;
+    Dlk_VariableList m_ioReplacements;
     std::deque<Dlk_CVariable> m_placeholders;
     std::map<std::string, std::unique_ptr<Dlk_CBlockType>> m_addedStructures;
     uint32_t m_ulPreviousMainEnd = 0;

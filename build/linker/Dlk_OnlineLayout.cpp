@@ -40,6 +40,7 @@ int32_t Dlk_LayOutChange(Dlk_CMemoryLayout& layout, Dlk_COnlineChange& change, c
     Dlk_VariableList& main = *lists.main;
     TakeAddedIoOutOfMain(change.AddedIo(), main);
     Dlk_VariableList placed = main;
+    placed.insert(placed.end(), change.IoReplacements().begin(), change.IoReplacements().end());
     placed.insert(placed.end(), change.Deleted().begin(), change.Deleted().end());
     BuildOtherLists(lists);
     layout.SetOutput(&output);

@@ -135,6 +135,8 @@ public:
         previousEnd = change.PreviousMainEnd();
         deletedCount = change.Deleted().size();
         for (const Dlk_CVariable* d : change.Deleted()) deletedAccess.push_back(d->m_lAccess);
+        replacements.clear();
+        for (const Dlk_CVariable* r : change.IoReplacements()) replacements.emplace_back(r->m_strName, r->m_ulAddress);
         return linker_test::CheckLines(report, folder, expectedOnLine);
     }
     std::vector<int32_t> Numbers() const { return linker_test::MessageNumbers(sink); }
@@ -152,6 +154,7 @@ public:
     std::map<std::string, Dlk_BlockTypeInfo> blockTypes;
     size_t deletedCount = 0;
     std::vector<int32_t> deletedAccess;
+    std::vector<std::pair<std::string, uint32_t>> replacements;
     uint32_t previousEnd = 0;
     bool needsTables = false;
 };
@@ -348,6 +351,41 @@ TEST(OnlineChangeTest, StepsInputsInstancesAndTemporariesKeepTheirAddresses) {
     // The main area ended behind LEVEL.
     EXPECT_EQ(s.previousEnd, 0x414u);
     EXPECT_EQ(s.output.GetErrorCount(), 0);
+}
+
+TEST(OnlineChangeTest, PlacesThatTheIoComparisonReplacesAreKept) {
+    using Places = std::vector<std::pair<std::string, uint32_t>>;
+    struct Case {
+        const char* tag;
+        std::function<void(ChartScenario&)> change;
+        Places replacements;
+        size_t deleted;
+    };
+    const Case cases[] = {
+        {"unchanged", [](ChartScenario&) {}, {}, 0},
+        // The input's position is gone: its place stays taken.
+        {"input_removed", [](ChartScenario& s) { s.io.clear(); }, {{"__DEL__IN1", 0x108}}, 0},
+        // LEVEL now names the input at IN1's position: it takes that address
+        // and its old place is kept instead of becoming a deleted variable.
+        {"variable_becomes_input",
+         [](ChartScenario& s) {
+             s.io[0]->m_strName = "LEVEL";
+             s.ordinary.clear();
+         },
+         {{"__DEL__LEVEL", 0x410}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ChartScenario s(std::string("replaced_") + c.tag);
+        c.change(s);
+        EXPECT_EQ(s.Run(true), Lines());
+        EXPECT_EQ(s.replacements, c.replacements);
+        EXPECT_EQ(s.deletedCount, c.deleted);
+        if (!s.io.empty()) {
+            EXPECT_EQ(s.io[0]->m_ulAddress, 0x108u);
+        }
+        EXPECT_EQ(s.output.GetErrorCount(), 0);
+    }
 }
 
 TEST(OnlineChangeTest, ChartIoAndInstanceChangesForceAFullDownload) {
