@@ -28,14 +28,14 @@ void Dlk_ForEachBoundVariable(
 }
 
 bool Dlk_ReadBindingLetters(const std::string& folder, const std::string& extension,
-                            const std::map<std::string, Dlk_CVariable*>& variables) {
+                            const Dlk_VariableLookup& find) {
     dri_CObjectFileWithManyTAndL binding;
     if (binding.GetObjectFile(plat::paths::Join(folder, "Binding" + extension)) != DRI_READ_OK)
         return false;
     Dlk_ForEachBoundVariable(
         binding, [&](const std::string& table, const cls_gclb0smb& symbol, char letter) {
-            auto found = variables.find(plat::text::ToUpperAscii(symbol.GetName()) + ":" + table);
-            if (found != variables.end()) found->second->m_cBindingLetter = letter;
+            if (Dlk_CVariable* v = find(plat::text::ToUpperAscii(symbol.GetName()) + ":" + table))
+                v->m_cBindingLetter = letter;
         });
     return true;
 }

@@ -8,7 +8,6 @@
 // Takes: a binding file read with its named tables. Leaves: letters on the
 // link variables found; nothing is reported for a file that is missing.
 #include <functional>
-#include <map>
 #include <string>
 
 class Dlk_CVariable;
@@ -22,8 +21,11 @@ void Dlk_ForEachBoundVariable(
     const std::function<void(const std::string& table, const cls_gclb0smb& symbol, char letter)>&
         visit);
 
+// Finds a link variable by its upper-case name, ":" and its POU's name
+// (nothing after the ":" for a global); null when there is none.
+using Dlk_VariableLookup = std::function<Dlk_CVariable*(const std::string& key)>;
+
 // Reads folder + "Binding" + extension and sets the binding letter of each
-// variable found in `variables` under its upper-case name, ":" and the POU
-// name. False when the file could not be read.
+// variable that `find` finds. False when the file could not be read.
 bool Dlk_ReadBindingLetters(const std::string& folder, const std::string& extension,
-                            const std::map<std::string, Dlk_CVariable*>& variables);
+                            const Dlk_VariableLookup& find);

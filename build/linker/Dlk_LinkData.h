@@ -151,6 +151,9 @@ public:
     // results (0 when all was read and made).
     int32_t Load(const std::string& folder, const std::string& extension, int* flag1 = nullptr,
                  int* flag2 = nullptr);
+    // The binding letters of the binding data file (folder + "Binding" and
+    // the extension) given to the link variables; nothing when it is missing.
+    void ReadBindingLetters(const std::string& folder, const std::string& extension);
     // The global variable file's table once read (passed to every POU reader).
     const cls_gclb0tsy* GlobalData() const { return m_pGlobalData; }
 

@@ -164,6 +164,7 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     if (!m_pPous || m_pPous->empty()) m_lNoPouList = 1;
     if (loaded != 0) return loaded;
 
+    ReadBindingLetters(in.folder, in.extension);
     if (in.programs) m_numbering.WriteProgramDefinitions(in.folder, *in.programs, m_output);
     NumberPous();
     // The simulator's target is always downloaded whole.

@@ -2,6 +2,7 @@
 // variable file, of each POU and of the I/O data file made into link
 // variables, and the system variables at their fixed addresses.
 #include "build/core/Gclb_Table.h"
+#include "build/linker/Dlk_BindingLetters.h"
 #include "build/linker/Dlk_LinkData.h"
 #include "platform/text/Text.h"
 
@@ -139,6 +140,13 @@ bool Dlk_CLinkData::Enter(Dlk_CVariable* v) {
 Dlk_CVariable* Dlk_CLinkData::FindVariable(const std::string& name, const std::string& owner) const {
     const auto it = m_variableMap.find(Key(name, owner));
     return it == m_variableMap.end() ? nullptr : it->second;
+}
+
+void Dlk_CLinkData::ReadBindingLetters(const std::string& folder, const std::string& extension) {
+    Dlk_ReadBindingLetters(folder, extension, [this](const std::string& key) {
+        const auto it = m_variableMap.find(key);
+        return it == m_variableMap.end() ? nullptr : it->second;
+    });
 }
 
 Dlk_CVariable* Dlk_CLinkData::FindIoVariable(const std::string& key) const {

@@ -105,6 +105,22 @@ TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
               "CRC_ALL_OLD=\r\nCRC_ALL_NEW=0xFFFFFFFF\r\n");
 }
 
+TEST_F(LinkedResourceTest, TheLinkGivesItsVariablesTheirBindingLetters) {
+    WriteResource();
+    // MAIN's COUNT is bound with P, the global LEVEL with C.
+    WriteFile(Path("Binding.xtc"),
+              Cat({R(10, Sz("BINDING")), R(14), VarRecord(31, 3, 4, 0, 0, "LEVEL"), R(16), R(15),
+                   R(23, Sz("MAIN")), VarRecord(32, 3, 4, 0, 0, "COUNT"), R(16), R(12), R(17, Le16(1)),
+                   R(50, Le32(0)), R(20, {'P'}), R(54, Le32(0)), R(50, Le32(0)), R(20, {'C'}), R(54, Le32(0)),
+                   R(13), R(11)}));
+    Dlk_CLinkData data;
+    Drb_CResourceBuilder builder;
+    ASSERT_EQ(linker_test::LinkAndBuild(builder, request, data, &types, &blocks), 0);
+    EXPECT_EQ(data.FindVariable("COUNT", "MAIN")->m_cBindingLetter, 'P');
+    EXPECT_EQ(data.FindVariable("LEVEL", "")->m_cBindingLetter, 'C');
+    EXPECT_EQ(data.FindVariable("COUNT", "AUX")->m_cBindingLetter, Dlk_CVariable().m_cBindingLetter);
+}
+
 TEST_F(LinkedResourceTest, InstancesOfAFunctionBlockTypeTakeTheirVariablesAddresses) {
     WriteResource();
     Put(blocks, OBJ_B, ORG_STD, "TON", 1)->SetValueC(3);

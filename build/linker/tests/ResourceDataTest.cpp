@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <filesystem>
 
 #include "build/config/DDC_Hierarchy.h"
@@ -64,11 +65,15 @@ TEST(ResourceDataTest, LinkValuesAreFilledIntoTheHierarchyAndTheBinding) {
     EXPECT_EQ(values, (std::vector<uint32_t>{0x204, 0x200, 0x200}));
 
     // The link gives the same letters as binding letters, by name and POU.
-    EXPECT_TRUE(Dlk_ReadBindingLetters(folder.string(), ".xtc",
-                                       {{"LEVEL:PROG1", &store[1]}, {"LEVEL:", &store[0]}}));
+    const std::map<std::string, Dlk_CVariable*> byKey = {{"LEVEL:PROG1", &store[1]}, {"LEVEL:", &store[0]}};
+    const auto find = [&](const std::string& key) {
+        auto it = byKey.find(key);
+        return it == byKey.end() ? nullptr : it->second;
+    };
+    EXPECT_TRUE(Dlk_ReadBindingLetters(folder.string(), ".xtc", find));
     EXPECT_EQ(store[1].m_cBindingLetter, 'P');
     EXPECT_EQ(store[0].m_cBindingLetter, 'C');
-    EXPECT_FALSE(Dlk_ReadBindingLetters(folder.string(), ".xws", {}));
+    EXPECT_FALSE(Dlk_ReadBindingLetters(folder.string(), ".xws", find));
     fs::remove_all(folder);
 }
 
