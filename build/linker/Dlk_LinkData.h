@@ -170,6 +170,9 @@ public:
     Dlk_COnlineChange* Change() { return m_change.get(); }
     // Whether the image needs the on-line change tables of this link.
     bool NeedsChangeTables() const;
+    // The link is a full download after all: the change's tables and the
+    // block types of the instances it added are dropped.
+    void DropChangeTables();
     bool IsFullRelink() const { return m_lFullRelink != 0; }
     const Dlk_AreaAddresses& Areas() const { return m_areas; }
     const std::vector<Dlk_CAddressRange>& RetainBlocks() const { return m_retainBlocks; }
@@ -182,6 +185,18 @@ public:
     const Dlk_CMemoryLayout& Layout() const { return m_layout; }
     // The previous build's symbols; loaded when the link found them.
     SYM_CSymbolFile* PreviousSymbols() { return m_numbering.GetPreviousSymbols(); }
+    // The on-line change map: the structure types the change adds (none
+    // before the checks ran).
+    const Dlk_BlockTypeMap* OnlineChangeMap() const { return m_change ? &m_change->AddedStructureTypes() : nullptr; }
+    // The three number maps of the change: the changed I/O parameters by
+    // driver, complex device and simple device.
+    const Dlk_IoConfiguration::ChangeMap& DriverNumberMap() const { return m_newIoConfiguration.driverChanges; }
+    const Dlk_IoConfiguration::ChangeMap& ComplexDeviceNumberMap() const {
+        return m_newIoConfiguration.complexDeviceChanges;
+    }
+    const Dlk_IoConfiguration::ChangeMap& SimpleDeviceNumberMap() const {
+        return m_newIoConfiguration.simpleDeviceChanges;
+    }
     // The new I/O configuration with its change maps.
     Dlk_IoConfiguration& NewIoConfiguration() { return m_newIoConfiguration; }
     // The on-line change report, open after Link unless the target is the

@@ -139,6 +139,11 @@ bool Dlk_CLinkData::NeedsChangeTables() const {
     return m_change->NeedsChangeTables(!m_addedStdTypes.empty(), ioChanges);
 }
 
+void Dlk_CLinkData::DropChangeTables() {
+    m_addedStdTypes.clear();
+    if (m_change) m_change->DropChangeTables();
+}
+
 int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     m_output.Set(in.errors, in.sink);
     m_pModel = in.model;
@@ -216,7 +221,7 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
             if (!m_offsets.Write()) _Trace("Link : the memory offsets file cannot be written");
         }
     }
-    if (m_change && !(onLine && result == 0)) m_change->DropChangeTables();
+    if (!(onLine && result == 0)) DropChangeTables();
     if (m_numbering.HasConflict()) m_numbering.ReportNumbering(dlk_msg::NUMBER_TAKEN, false, m_output);
     return result;
 }

@@ -49,8 +49,17 @@ void Drb_CLinkedResource::HandToImage(dxi_CResourceImage& image) {
     v.retained = m_link.RetainBlocks();
     v.onlineChangeTables = m_link.NeedsChangeTables() ? 1 : 0;
     v.initialisation.clear();
-    if (Dlk_COnlineChange* change = m_link.Change(); change && !m_link.IsFullRelink())
+    v.changeMap.clear();
+    v.addedInstanceTypes.clear();
+    for (const dxi_NumberMap*& map : v.numberMaps) map = nullptr;
+    if (Dlk_COnlineChange* change = m_link.Change(); change && v.onlineChangeTables) {
         v.initialisation = change->CollectInitialised();
+        CopyBlockTypes(*m_link.OnlineChangeMap(), v.changeMap);
+        CopyBlockTypes(m_link.AddedInstanceBlockTypes(), v.addedInstanceTypes);
+        v.numberMaps[v.DRIVERS] = &m_link.DriverNumberMap();
+        v.numberMaps[v.COMPLEX_DEVICES] = &m_link.ComplexDeviceNumberMap();
+        v.numberMaps[v.SIMPLE_DEVICES] = &m_link.SimpleDeviceNumberMap();
+    }
     CopyBlockTypes(m_link.StandardBlockTypes(), m_standardBlocks);
     CopyBlockTypes(m_link.IecAndCBlockTypes(), m_iecAndCBlocks);
     Drb_CResourceData::HandFunctionMaps(image, m_standardBlocks, m_iecAndCBlocks, m_link.StandardFunctions(),

@@ -39,6 +39,9 @@ enum : int32_t {
 // Maps of block types and functions handed to the generator by name.
 using dxi_BlockTypeMap = std::map<std::string, const Dlk_CBlockType*>;
 using dxi_FunctionMap = std::map<std::string, Dlk_CFunctionEntry>;
+// Changed I/O parameters of an on-line change by driver, complex device or
+// simple device index.
+using dxi_NumberMap = std::map<uint16_t, Dlk_CIoChange>;
 
 // The switches of one generation of the image's modules.
 struct dxi_WriteSwitches {
@@ -118,7 +121,15 @@ public:
         Dlk_VariableList strings, main, constants, temporaryStrings, systemVariables;
         std::vector<Dlk_CAddressRange> retained;
         int32_t onlineChangeTables = 0;
+        // The on-line change tables, handed only with onlineChangeTables:
+        // the variables the update module initialises, the structure types
+        // the change adds (the on-line change map), the standard block types
+        // of instances it adds, and the number maps of the changed I/O
+        // parameters (driver, complex device, simple device).
         Dlk_VariableList initialisation;
+        dxi_BlockTypeMap changeMap, addedInstanceTypes;
+        enum { DRIVERS, COMPLEX_DEVICES, SIMPLE_DEVICES, kNumberMaps };
+        const dxi_NumberMap* numberMaps[kNumberMaps] = {};
     };
     LinkValues& Link() { return m_link; }
     const LinkValues& Link() const { return m_link; }

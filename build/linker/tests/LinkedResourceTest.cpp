@@ -182,11 +182,11 @@ protected:
     }
     // Links again with the I/O configuration unchanged: the main list's
     // names and addresses.
-    std::string LinkAgain(Dlk_CLinkData& data) {
+    std::string LinkAgain(Dlk_CLinkData& data, Dlk_IoConfigurationReader io = {}) {
         Dlk_LinkInputs tables;
         tables.types = &types;
         tables.fbTypes = &blocks;
-        tables.ioConfigurationReader = [](const std::string&, Dlk_IoConfiguration&) { return true; };
+        tables.ioConfigurationReader = io ? io : [](const std::string&, Dlk_IoConfiguration&) { return true; };
         Drb_CLinkedResource link(data, &blocks, tables);
         Drb_CResourceBuilder builder;
         builder.SetGenerateFlags(1, 1, 1, 0);
@@ -214,6 +214,28 @@ TEST_F(OnlineLinkTest, ACodeOnlyChangeIsLinkedOnLineWithEveryAddressKept) {
     for (const char* line : {"POU=Y", "TYPE=Y", "VARDEF=Y", "LAST_VA=Y", "ON_LINE=Y"})
         EXPECT_TRUE(ReportSays(line)) << line;
     EXPECT_EQ(generator.values.onlineChangeTables, 0);
+    for (const dxi_NumberMap* map : generator.values.numberMaps) EXPECT_EQ(map, nullptr);
+}
+
+TEST_F(OnlineLinkTest, AChangedIoParameterHandsTheNumberMapsToTheImage) {
+    BuildFirst();
+    Dlk_CLinkData data;
+    // The card's parameters on the target differ from the new ones.
+    LinkAgain(data, [](const std::string& path, Dlk_IoConfiguration& into) {
+        const bool target = path.find("MdfConf.s.txt") != std::string::npos;
+        into.simpleDevices = {{"CARD1", "card;in", target ? "oem=1" : "oem=2", 0, -1}};
+        return true;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(ReportSays("ON_LINE=Y"));
+    const dxi_CResourceImage::LinkValues& v = generator.values;
+    EXPECT_EQ(v.onlineChangeTables, 1);
+    EXPECT_EQ(v.numberMaps[v.DRIVERS], &data.DriverNumberMap());
+    EXPECT_EQ(v.numberMaps[v.COMPLEX_DEVICES], &data.ComplexDeviceNumberMap());
+    EXPECT_EQ(v.numberMaps[v.SIMPLE_DEVICES], &data.SimpleDeviceNumberMap());
+    EXPECT_EQ(data.DriverNumberMap().count(0), 1u);
+    EXPECT_TRUE(v.changeMap.empty());
+    EXPECT_TRUE(v.initialisation.empty());
 }
 
 TEST_F(OnlineLinkTest, NewLocalVariablesLandInTheReserveAndAStringIsInitialisedByTheImage) {
