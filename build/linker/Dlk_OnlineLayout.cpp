@@ -1,10 +1,13 @@
 #include "build/linker/Dlk_OnlineLayout.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "build/linker/Dlk_ManageVar.h"
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dlk_OnlineChange.h"
+#include "platform/modules/Module.h"
 
 namespace {
 
@@ -15,9 +18,26 @@ void BuildOtherLists(const Dlk_ChangeLayoutLists& lists) {
     lists.groups->BuildGroupList(*lists.constTemp, lists.switches, DLK_LIST_CONST_TEMP);
 }
 
+// Whether message 28 is also shown as a box: the services module answers
+// through its Fennrick mode. The module is looked up once; without it, or
+// without that entry point, no box is shown.
+bool ShowPlacementBox() {
+    struct Services {
+        std::unique_ptr<plat::modules::Module> module;
+        int32_t (*fennrickMode)() = nullptr;
+    };
+    static const Services services = [] {
+        Services s;
+        s.module = plat::modules::Module::Load("Qesh");
+        if (s.module) s.fennrickMode = s.module->Entry<int32_t (*)()>("QeshIsFennrickMode");
+        return s;
+    }();
+    return services.fennrickMode && services.fennrickMode() != 0;
+}
+
 void SequentialPlacementNeeded(Dlk_CMessageOutput& output) {
     output.CountError();
-    output._Message(dlk_msg::SEQUENTIAL_PLACEMENT);
+    output._MessageBox(dlk_msg::SEQUENTIAL_PLACEMENT, ShowPlacementBox());
 }
 
 // An I/O variable the change adds is placed with the added variables, not
