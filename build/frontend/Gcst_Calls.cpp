@@ -210,14 +210,18 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode) {
         return true;
     }
     // An instance: each input is stored at its offset in the block's data.
-    cls_gclb0smb* structure = called->GetBlockType() ? called->GetBlockType()->GetTypeSymbol() : nullptr;
+    cls_gclb0smb* block = called->GetBlockType();
+    cls_gclb0smb* structure = block ? block->GetTypeSymbol() : nullptr;
     for (const auto& [parameter, value] : passed) {
         int32_t offset = 0;
         if (!structure || !structure->FindField(ShortName(parameter->GetName()), offset)) {
             gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
             return false;
         }
-        A6(called, DintConstant(offset), value);
+        if (CMode())
+            Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
+        else
+            A6(called, DintConstant(offset), value);
     }
     Push(called);
     return true;

@@ -416,15 +416,29 @@ int cls_gcst0exp::ParseVariableOperand() {
         return 1;
     }
     if (CMode()) {
-        if (m_pSecond) {
+        if (m_pSecond ? !SetCInstanceMember() : (SetCOperand(m_pSymbol), false)) {
             NotInC(s->GetName());
             return 1;
         }
-        SetCOperand(m_pSymbol);
     }
     ReadElement();
     ReadBitSelection();
     return 0;
+}
+
+bool cls_gcst0exp::SetCInstanceMember() {
+    // Only an elementary member of the instance's own block structure: a
+    // member of a member has no C form yet.
+    const cls_gclb0smb* block = m_pSymbol && m_pSymbol->GetObject() == OBJ_O ? m_pSymbol->GetBlockType() : nullptr;
+    if (!block || !m_pSecond || m_pSecond->GetObject() != OBJ_C || !m_pElement || !IsElementary(TypeOf(m_pElement)))
+        return false;
+    std::string member;
+    Scc().GetMemberName(*m_pElement, member);
+    if (m_pElement->GetName() != block->GetName() + "." + member) return false;
+    std::string text;
+    Scc().FormatMemberAccess(block->GetName(), m_pSymbol, {}, "_SCC_m" + member, text, 0);
+    m_c = {text};
+    return true;
 }
 
 void cls_gcst0exp::ReadElement() {

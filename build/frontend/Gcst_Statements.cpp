@@ -543,7 +543,7 @@ int cls_gcst0cal::Compile() {
     cls_gclb0smb* called = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !called) return 1;
     const uint32_t kind = called->GetObject();
-    if (CMode() && (kind == OBJ_X || kind == OBJ_O || (kind == OBJ_F && !IsElementary(called->GetType())))) {
+    if (CMode() && (kind == OBJ_X || (kind == OBJ_F && !IsElementary(called->GetType())))) {
         std::string next;
         gcst0lex_PeekToken(&next);
         // The POU's own result as a target is an assignment.
@@ -582,6 +582,16 @@ int cls_gcst0cal::Compile() {
         return 1;
     }
     gcst0lex_Next();
+    if (CMode() && kind == OBJ_O) {
+        // The instance's inputs are copied; the block finds its instance in
+        // the first slot of the parameter table.
+        Scc().GenParamValue(5, *called);
+        Scc().GenFbCall(*called);
+        Scc().ClearExpressions();
+        m_pSymbol = nullptr;
+        ctx.ClearCurrentVar();
+        return 0;
+    }
     cls_gclb0smb* result = nullptr;
     if (kind == OBJ_F) {
         result = IsElementary(called->GetType()) ? NewTemp(called->GetType()) : NewPointedTemp(called);

@@ -10,10 +10,19 @@
 #include <cstdlib>
 #include <regex>
 #include <set>
+#include <string>
 
 using namespace gclb;
 
 namespace {
+
+// The start of a test's main.c: the kernel headers, the resource's and the
+// POUs' headers, and the globals the resource's C file would define.
+std::string Preamble(const std::string& headers) {
+    return "#include <dsys0def.h>\n#include <dker0def.h>\n#include <appli.h>\n" + headers +
+           "\ntypVa _SCC_VA_RET_SUB;\nstrParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];\n"
+           "strParamVa _SCC_RET_PARAMVA;\n";
+}
 
 // The resource's program of the run test; every assignment is checked by
 // main.c below.
@@ -53,15 +62,7 @@ END_PROGRAM
 
 // A = 12, B = 3, the loop adds 1, 3 and 5 (A = 21, I = 5), the WHILE
 // takes 4 twice (A = 13), the REPEAT counts B to 5, T wraps around.
-const char* const kSccMain = R"(#include <dsys0def.h>
-#include <dker0def.h>
-#include <appli.h>
-#include <Prog1.h>
-
-typVa _SCC_VA_RET_SUB;
-strParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];
-strParamVa _SCC_RET_PARAMVA;
-
+const std::string kSccMain = Preamble("#include <Prog1.h>\n") + R"(
 int main( void )
 {
     KBF_TIME( _SCC_Prog1_T1 ) = 1000;
@@ -92,6 +93,28 @@ struct StructuredCTest : CompilerFixture {
     }
     ~StructuredCTest() override { gcsc0scc_ResetState(); }
 
+    // A project block TMR with inputs IN : BOOL, PT : TIME and output
+    // Q : BOOL, and its instance T1.
+    cls_gclb0smb* Block() {
+        typeTable.DeclareStructure("TMR", ACC_F,
+                                   {{".IN", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_W},
+                                    {".PT", cls_gctr0typ::FieldKind::Elementary, T_TIME, ACC_W},
+                                    {".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R}},
+                                   typeTable.GetCount());
+        cls_gclb0smb* block = PouSymbol(OBJ_B, "TMR");
+        block->SetCode(OBJ_B | STO_G | ORG_PRJ);
+        block->SetTypeSymbol(typeTable.FindByName("TMR"));
+        block->SetInputCount(2);
+        block->SetInput(0, typeTable.FindByName("TMR.IN"));
+        block->SetInput(1, typeTable.FindByName("TMR.PT"));
+        block->SetOutputCount(1);
+        block->SetOutput(0, typeTable.FindByName("TMR.Q"));
+        cls_gclb0smb* instance = Make(pou, OBJ_O, "T1", STO_L | ATT_INTERN);
+        instance->SetBlockType(block);
+        instance->SetTypeSymbol(block);
+        return block;
+    }
+
     static bool HasGcc() { return std::system("gcc --version >/dev/null 2>&1") == 0; }
 
     // The resource's header: an address for every variable name the C file
@@ -101,8 +124,13 @@ struct StructuredCTest : CompilerFixture {
         const std::set<std::string> own{"_SCC_VA_RET_SUB", "_SCC_TB_PARAMVA", "_SCC_RET_PARAMVA"};
         std::set<std::string> names;
         const std::regex name("_SCC_[A-Za-z0-9_]+(?!\\w)(?!\\s*\\()");
+        const std::regex instancePointer("_SCC_(\\w+)___\\1");
         for (auto it = std::sregex_iterator(c.begin(), c.end(), name); it != std::sregex_iterator(); ++it)
-            if (!own.count(it->str())) names.insert(it->str());
+            // Structure types and members belong to the blocks' headers, a
+            // block's pointer to its instance is its own local.
+            if (!own.count(it->str()) && it->str().rfind("_SCC_str", 0) != 0 && it->str().rfind("_SCC_m", 0) != 0 &&
+                !std::regex_match(it->str(), instancePointer))
+                names.insert(it->str());
         std::ofstream appli(buildFolder + "appli.h");
         appli << "#ifndef APPLI_H\n#define APPLI_H\n";
         int address = 16;
@@ -124,6 +152,16 @@ struct StructuredCTest : CompilerFixture {
         return status;
     }
 
+    // Compiles the POU's C file with `main` and the kernel support, and runs
+    // the program; main gives 0 when the POU did what the ST says.
+    void CompileAndRun(const std::string& pou, const std::string& main) {
+        std::ofstream(buildFolder + "main.c") << main;
+        const std::string c = ReadWhole(buildFolder + pou + ".c");
+        std::string output;
+        ASSERT_EQ(Run(Gcc() + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -o program", output), 0) << output << c;
+        EXPECT_EQ(Run("./program", output), 0) << c;
+    }
+
     static std::string Gcc() {
         return std::string("gcc -std=c99 -Wall -Wextra -Werror -I'") + TOV_CKERNEL_INCLUDE + "' -I. ";
     }
@@ -140,11 +178,7 @@ TEST_F(StructuredCTest, AProgramGivesCThatCompilesAndRunsAsTheStSays) {
     EXPECT_FALSE(ctx.IsStructuredC());
     if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
     WriteHeaders("Prog1");
-    std::ofstream(buildFolder + "main.c") << kSccMain;
-    std::string output;
-    ASSERT_EQ(Run(Gcc() + "Prog1.c main.c '" + TOV_CKERNEL_SUPPORT + "' -o prog1", output), 0)
-        << output << ReadWhole(buildFolder + "Prog1.c");
-    EXPECT_EQ(Run("./prog1", output), 0) << ReadWhole(buildFolder + "Prog1.c");
+    CompileAndRun("Prog1", kSccMain);
 }
 
 TEST_F(StructuredCTest, AFunctionReturnsThroughItsResult) {
@@ -192,6 +226,83 @@ TEST_F(StructuredCTest, AFunctionCallFillsTheParameterTableBeforeTheStatement) {
     std::ofstream(buildFolder + "F2.h") << "uchar _SCC_F2_Code( void );\n";
     std::string output;
     EXPECT_EQ(Run(Gcc() + "-fsyntax-only Prog1.c", output), 0) << output << c;
+}
+
+// The block's code of the run test: Q follows IN when PT is not zero.
+const std::string kTmrMain = Preamble("#include <TMR.h>\n#include <Prog1.h>\n") + R"(
+uchar _SCC_TMR_Code( void )
+{
+    _SCC_strTMR* self = ( _SCC_strTMR* )KVA_ADDRESS( _SCC_TB_PARAMVA[ 0 ].Va );
+    self->_SCC_mQ = self->_SCC_mIN && self->_SCC_mPT != 0;
+    return 0;
+}
+
+int main( void )
+{
+    KBF_BOOL( _SCC_Prog1_Q ) = 1;
+    KBF_DINT( _SCC_Prog1_A ) = 5;
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 1 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 0 ) return 3;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, ABlockInstanceTakesItsInputsAndIsCalled) {
+    Block();
+    Source("Prog1", "PROGRAM Prog1\nT1(IN := Q, PT := T#5s);\nIF T1.Q THEN A := 1; END_IF;\n"
+                    "T1(NOT Q, T);\nB := A * 0;\nIF T1.Q THEN B := 7; END_IF;\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Prog1.c");
+    // The inputs go into the instance, then the instance into the first slot.
+    const size_t in = c.find("( ( _SCC_strTMR * )KVA_ADDRESS( _SCC_Prog1_T1 ) )->_SCC_mIN = ");
+    const size_t slot = c.find("_SCC_TB_PARAMVA[ 0 ].Va = _SCC_Prog1_T1;");
+    EXPECT_LT(in, slot) << c;
+    EXPECT_LT(slot, c.find("_SCC_TMR_Code(  );")) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Prog1");
+    std::ofstream(buildFolder + "TMR.h") << "typedef struct { uchar _SCC_mIN; uint32 _SCC_mPT; uchar _SCC_mQ; } "
+                                            "_SCC_strTMR;\nuchar _SCC_TMR_Code( void );\n";
+    CompileAndRun("Prog1", kTmrMain);
+}
+
+// Runs the block FB1 on an instance whose K is 3.
+const std::string kFb1Main = Preamble("#include <FB1.h>\n") + R"(
+int main( void )
+{
+    _SCC_strFB1* self = ( _SCC_strFB1* )KVA_ADDRESS( 2048 );
+    self->_SCC_mK = 3;
+    self->_SCC_mQ = 0;
+    _SCC_TB_PARAMVA[ 0 ].Va = 2048;
+    _SCC_FB1_Code();
+    if ( self->_SCC_mK != 4 || self->_SCC_mQ != 1 ) return 2;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, AFunctionBlockWorksOnTheInstanceItIsCalledWith) {
+    typeTable.DeclareStructure("FB1", ACC_F,
+                               {{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                                {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}},
+                               typeTable.GetCount());
+    cls_gclb0smb* block = PouSymbol(OBJ_B, "FB1");
+    block->SetCode(OBJ_B | STO_G | ORG_PRJ);
+    block->SetTypeSymbol(typeTable.FindByName("FB1"));
+    block->SetIndex(0);
+    Var("__FB1", 0)->SetTypeSymbol(typeTable.FindByName("FB1"));
+    Source("FB1", "FUNCTION_BLOCK FB1\nK := K + 1;\nQ := K > 3;\nEND_FUNCTION_BLOCK\n");
+    EXPECT_EQ(Compile("FB1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    EXPECT_TRUE(Exists("FB1.rcc"));
+    const std::string c = ReadWhole(buildFolder + "FB1.c");
+    // The instance comes from the first slot of the parameter table.
+    EXPECT_NE(c.find("_SCC_FB1___FB1 = _SCC_TB_PARAMVA[ 0 ].Va;"), std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("FB1");
+    std::ofstream(buildFolder + "FB1.h") << "typedef struct { uchar _SCC_mQ; uchar pad[ 3 ]; int32 _SCC_mK; } "
+                                            "_SCC_strFB1;\nuchar _SCC_FB1_Code( void );\n";
+    CompileAndRun("FB1", kFb1Main);
 }
 
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
