@@ -203,7 +203,7 @@ TEST_F(StructuredCTest, AFunctionCallFillsTheParameterTableBeforeTheStatement) {
     f->SetCount(2);
     for (int32_t i = 0; i < 2; ++i)
         f->SetPar(i, Make(pou, OBJ_P, "IN" + std::to_string(i + 1), STO_L | ACC_F | T_DINT));
-    Source("Prog1", "PROGRAM Prog1\nA := F2(B + 1, 3) * 2;\nF2(A, B);\nEND_PROGRAM\n");
+    Source("Prog1", "PROGRAM Prog1\nA := F2(B + 1, 3) * 2;\nF2(A, B);\nB := F2(in1 := A, In2 := 3);\nEND_PROGRAM\n");
     EXPECT_EQ(Compile("Prog1", structuredC), 0);
     for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
     const std::string c = ReadWhole(buildFolder + "Prog1.c");
@@ -219,8 +219,11 @@ TEST_F(StructuredCTest, AFunctionCallFillsTheParameterTableBeforeTheStatement) {
     EXPECT_LT(second, call) << c;
     EXPECT_LT(call, statement) << c;
     EXPECT_NE(statement, std::string::npos) << c;
-    // The call statement calls once more, after the assignment.
-    EXPECT_NE(c.find("_SCC_F2_Code(", statement), std::string::npos) << c;
+    // The call statement calls once more, after the assignment, and the
+    // formal form of the last statement fills the table the same way.
+    const size_t formal = c.find("_SCC_F2_Code(", c.find("_SCC_F2_Code(", statement) + 1);
+    EXPECT_NE(formal, std::string::npos) << c;
+    EXPECT_NE(c.find("KBF_DINT( _SCC_Prog1_B ) = KBF_DINT( _SCC_Prog1___TMPI", formal), std::string::npos) << c;
     if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
     WriteHeaders("Prog1");
     std::ofstream(buildFolder + "F2.h") << "uchar _SCC_F2_Code( void );\n";
