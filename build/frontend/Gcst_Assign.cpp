@@ -64,6 +64,9 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     A3(x, value);
 }
 
+// C mode: the assignment of `value` to the member reached by `target`.
+void WriteCMemberAssignment(const cls_gclb0smb& member, const Pieces& target, const Pieces& value);
+
 // C mode: the assignment as one C statement. With `keepC` (a FOR control)
 // the value's pieces stay in the target record for the loop header.
 int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
@@ -72,7 +75,16 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
         NotInC("__ANAWBIT");
         return 1;
     }
-    if (target.m_pSecond || !IsElementary(TypeOf(x)) || value.m_c.empty()) {
+    if (target.m_pSecond) {
+        // A member is written through its C access.
+        if (keepC || value.m_c.empty() || !target.SetCMember()) {
+            NotInC(x->GetName());
+            return 1;
+        }
+        WriteCMemberAssignment(*target.m_pElement, target.m_c, value.m_c);
+        return 0;
+    }
+    if (!IsElementary(TypeOf(x)) || value.m_c.empty()) {
         NotInC(x->GetName());
         return 1;
     }
@@ -82,6 +94,23 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
     }
     WriteCAssignment(*x, value.m_c);
     return 0;
+}
+
+// " = " and the value, a BOOL one cast to uchar.
+void PushCAssignedValue(uint32_t type, const Pieces& value) {
+    gcsc0scc_CScc& g = Scc();
+    g.PushExpression(" = ");
+    if (type == T_BOOL) g.PushExpression("( uchar ) ( ");
+    PushPieces(value);
+    if (type == T_BOOL) g.PushExpression(" )");
+}
+
+void WriteCMemberAssignment(const cls_gclb0smb& member, const Pieces& target, const Pieces& value) {
+    gcsc0scc_CScc& g = Scc();
+    g.SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(member));
+    PushPieces(target);
+    PushCAssignedValue(TypeOf(&member), value);
+    g.EndStatement();
 }
 
 }  // namespace
@@ -94,11 +123,7 @@ void gcst::WriteCAssignment(cls_gclb0smb& x, const Pieces& value) {
         PushPieces(value);
         g.PushExpression(kind == GCSC_ASSIGN_STRING ? " )" : " ) )");
     } else {
-        g.PushExpression(" = ");
-        const bool boolean = TypeOf(&x) == T_BOOL;
-        if (boolean) g.PushExpression("( uchar ) ( ");
-        PushPieces(value);
-        if (boolean) g.PushExpression(" )");
+        PushCAssignedValue(TypeOf(&x), value);
     }
     g.EndStatement();
 }

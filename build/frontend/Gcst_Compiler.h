@@ -151,9 +151,10 @@ public:
     int ReadBitSelection();
     // Reads the element an offset addresses into a temporary.
     void ReadElement();
-    // C mode: the C text of an elementary member of an instance (m_pSymbol
-    // the instance, m_pElement the member); false when it has none.
-    bool SetCInstanceMember();
+    // C mode: the C text of an elementary member of an instance or of a
+    // structure variable (m_pSymbol the instance or variable, m_pElement the
+    // member); false when it has none.
+    bool SetCMember();
 
     void Take(const cls_gcst0exp& other);
     // A computed operand (a temporary) becomes the record's result.

@@ -416,7 +416,7 @@ int cls_gcst0exp::ParseVariableOperand() {
         return 1;
     }
     if (CMode()) {
-        if (m_pSecond ? !SetCInstanceMember() : (SetCOperand(m_pSymbol), false)) {
+        if (m_pSecond ? !SetCMember() : (SetCOperand(m_pSymbol), false)) {
             NotInC(s->GetName());
             return 1;
         }
@@ -426,17 +426,23 @@ int cls_gcst0exp::ParseVariableOperand() {
     return 0;
 }
 
-bool cls_gcst0exp::SetCInstanceMember() {
-    // Only an elementary member of the instance's own block structure: a
-    // member of a member has no C form yet.
-    const cls_gclb0smb* block = m_pSymbol && m_pSymbol->GetObject() == OBJ_O ? m_pSymbol->GetBlockType() : nullptr;
-    if (!block || !m_pSecond || m_pSecond->GetObject() != OBJ_C || !m_pElement || !IsElementary(TypeOf(m_pElement)))
+bool cls_gcst0exp::SetCMember() {
+    // Only an elementary member of the instance's block or the variable's
+    // structure: a member of a member, a STRING member and array elements
+    // have no C form yet.
+    const cls_gclb0smb* owner = nullptr;
+    if (m_pSymbol && m_pSymbol->GetObject() == OBJ_O) owner = m_pSymbol->GetBlockType();
+    if (m_pSymbol && m_pSymbol->GetObject() == OBJ_V && m_pSymbol->GetTypeSymbol() &&
+        m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
+        owner = m_pSymbol->GetTypeSymbol();
+    if (!owner || !m_pSecond || m_pSecond->GetObject() != OBJ_C || !m_pElement || !IsElementary(TypeOf(m_pElement)) ||
+        TypeOf(m_pElement) == T_STRING)
         return false;
     std::string member;
     Scc().GetMemberName(*m_pElement, member);
-    if (m_pElement->GetName() != block->GetName() + "." + member) return false;
+    if (m_pElement->GetName() != owner->GetName() + "." + member) return false;
     std::string text;
-    Scc().FormatMemberAccess(block->GetName(), m_pSymbol, {}, "_SCC_m" + member, text, 0);
+    Scc().FormatMemberAccess(owner->GetName(), m_pSymbol, {}, "_SCC_m" + member, text, 0);
     m_c = {text};
     return true;
 }

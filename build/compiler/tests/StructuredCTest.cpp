@@ -308,6 +308,37 @@ TEST_F(StructuredCTest, AFunctionBlockWorksOnTheInstanceItIsCalledWith) {
     CompileAndRun("FB1", kFb1Main);
 }
 
+// P.X = 9 from A = 8, so P.Y is set and B is 18.
+const std::string kPointMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    KBF_DINT( _SCC_Prog1_A ) = 8;
+    _SCC_Prog1_Code();
+    _SCC_strPOINT* p = ( _SCC_strPOINT* )KVA_ADDRESS( _SCC_Prog1_P );
+    if ( p->_SCC_mX != 9 || p->_SCC_mY != 1 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 18 ) return 3;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, MembersOfAStructureAreReadAndWritten) {
+    typeTable.DeclareStructure("POINT", ACC_F,
+                               {{".X", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F},
+                                {".Y", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F}},
+                               typeTable.GetCount());
+    Var("P", 0)->SetTypeSymbol(typeTable.FindByName("POINT"));
+    Source("Prog1", "PROGRAM Prog1\nP.X := A + 1;\nP.Y := P.X > 5;\nB := P.X * 2;\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Prog1.c");
+    EXPECT_NE(c.find("( ( _SCC_strPOINT * )KVA_ADDRESS( _SCC_Prog1_P ) )->_SCC_mX = "), std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Prog1");
+    std::ofstream(buildFolder + "Prog1.h", std::ios::app)
+        << "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n";
+    CompileAndRun("Prog1", kPointMain);
+}
+
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
     struct Case {
         const char* text;
