@@ -233,14 +233,7 @@ void gcsc0scc_CAccessPath::RenderBase(int start, int cls) {
     };
     switch (cls) {
         case ARRAY: {
-            std::string type;
-            if (b.GetObject() == OBJ_A)
-                type = (b.GetStorage() == STO_L ? m_rGen.Context().GetSourceName() + "__"
-                                                : std::string()) +
-                       b.GetName();
-            else
-                type = b.GetTypeSymbol()->GetName();
-            Emit("( *( _SCC_tb" + type + " * )KVA_ADDRESS( " + p + " ) )");
+            Emit(m_rGen.ArrayBaseText(b));
             m_lRendered = 1;
             if (at(s + 1)) {
                 RenderElement(m_elements[s + 1]);

@@ -211,6 +211,10 @@ public:
     static void SplitMemberName(const cls_gclb0smb& symbol, std::string& instance,
                                 std::string& member, std::string& memberLocal,
                                 std::string& instancePointer);
+    // The array an element is taken from, as a C array: "( *( _SCC_tb<type>
+    // * )KVA_ADDRESS( <array> ) )"; an array symbol's own type is named
+    // after it (and after the source for a local).
+    std::string ArrayBaseText(const cls_gclb0smb& array);
     void FormatMemberAccess(const std::string& typeName, const cls_gclb0smb* symbol,
                             const std::string& pointer, const std::string& member, std::string& out,
                             int32_t date);

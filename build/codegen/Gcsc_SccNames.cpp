@@ -351,6 +351,15 @@ void gcsc0scc_CScc::FormatMemberAccess(const std::string& typeName, const cls_gc
     if (date) out = "DATE_DAY_ONLY( " + out + " )";
 }
 
+std::string gcsc0scc_CScc::ArrayBaseText(const cls_gclb0smb& array) {
+    std::string type;
+    if (array.GetObject() == OBJ_A)
+        type = (array.GetStorage() == STO_L ? m_rCtx.GetSourceName() + "__" : std::string()) + array.GetName();
+    else
+        type = array.GetTypeSymbol()->GetName();
+    return "( *( _SCC_tb" + type + " * )KVA_ADDRESS( " + SymbolText(array) + " ) )";
+}
+
 void gcsc0scc_CScc::GetOwnMemberAccess(const std::string& instance, const std::string& memberLocal,
                                        std::string& out, int32_t date) {
     FormatMemberAccess(instance, nullptr, "_SCC_" + instance + "___" + instance, memberLocal, out,

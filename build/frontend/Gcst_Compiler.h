@@ -123,6 +123,8 @@ public:
     cls_gclb0smb* m_pBit = nullptr;
     // C mode: the C text of the operand, as the generator's pieces.
     gcst::Pieces m_c;
+    // C mode: the zero-based linear index of the last array subscripts.
+    std::string m_cIndex;
     // C mode: the pieces of a symbol read as an operand.
     void SetCOperand(cls_gclb0smb* symbol);
 
@@ -153,7 +155,8 @@ public:
     void ReadElement();
     // C mode: the C text of an elementary member of an instance or of a
     // structure variable (m_pSymbol the instance or variable, m_pElement the
-    // member); false when it has none.
+    // member) or of an element of an array of elementary values; false when
+    // it has none.
     bool SetCMember();
 
     void Take(const cls_gcst0exp& other);

@@ -427,6 +427,12 @@ int cls_gcst0exp::ParseVariableOperand() {
 }
 
 bool cls_gcst0exp::SetCMember() {
+    if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {
+        // An element of an array of elementary values, by its zero-based index.
+        if (!IsElementary(TypeOf(m_pSymbol)) || TypeOf(m_pSymbol) == T_STRING) return false;
+        m_c = {Scc().ArrayBaseText(*m_pSymbol) + "[ " + m_cIndex + " ]"};
+        return true;
+    }
     // Only an elementary member of the instance's block or the variable's
     // structure: a member of a member, a STRING member and array elements
     // have no C form yet.

@@ -126,6 +126,8 @@ int cls_gcst0exp::ParseSubscripts(cls_gclb0smb* array, int dimension, cls_gclb0s
     const std::string indexText = gcst0lex_GetText();
     cls_gcst0exp index(m_pContext);
     if (index.ParseOrExp()) return 1;
+    std::string cIndex;
+    for (const std::string& piece : index.m_c) cIndex += piece;
     if (!IsVarOrConst(index.m_pSymbol)) {
         gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(index.m_pSymbol));
         return 1;
@@ -171,6 +173,13 @@ int cls_gcst0exp::ParseSubscripts(cls_gclb0smb* array, int dimension, cls_gclb0s
     if (k > 1) A2(t, t, "*", DintConstant(k));
     if (later) A2(t, t, "+", later);
     linear = t;
+    if (CMode()) {
+        // The later dimensions' index is the one their call left.
+        std::string c = "( " + cIndex + (low ? (low > 0 ? " - " : " + ") + std::to_string(low > 0 ? low : -int64_t(low)) : "") + " )";
+        if (k > 1) c += " * " + std::to_string(k);
+        if (later) c += " + " + m_cIndex;
+        m_cIndex = c;
+    }
     return 0;
 }
 

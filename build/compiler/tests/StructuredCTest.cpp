@@ -118,7 +118,8 @@ struct StructuredCTest : CompilerFixture {
     static bool HasGcc() { return std::system("gcc --version >/dev/null 2>&1") == 0; }
 
     // The resource's header: an address for every variable name the C file
-    // uses, and the POU's own header with its code function.
+    // uses, 128 bytes apart for the arrays, and the POU's own header with its
+    // code function.
     void WriteHeaders(const std::string& pou, const std::string& parameters = "void") {
         const std::string c = ReadWhole(buildFolder + pou + ".c");
         const std::set<std::string> own{"_SCC_VA_RET_SUB", "_SCC_TB_PARAMVA", "_SCC_RET_PARAMVA"};
@@ -126,9 +127,10 @@ struct StructuredCTest : CompilerFixture {
         const std::regex name("_SCC_[A-Za-z0-9_]+(?!\\w)(?!\\s*\\()");
         const std::regex instancePointer("_SCC_(\\w+)___\\1");
         for (auto it = std::sregex_iterator(c.begin(), c.end(), name); it != std::sregex_iterator(); ++it)
-            // Structure types and members belong to the blocks' headers, a
+            // Structure and array types and members belong to the POUs' headers, a
             // block's pointer to its instance is its own local.
             if (!own.count(it->str()) && it->str().rfind("_SCC_str", 0) != 0 && it->str().rfind("_SCC_m", 0) != 0 &&
+                it->str().rfind("_SCC_tb", 0) != 0 &&
                 !std::regex_match(it->str(), instancePointer))
                 names.insert(it->str());
         std::ofstream appli(buildFolder + "appli.h");
@@ -136,7 +138,7 @@ struct StructuredCTest : CompilerFixture {
         int address = 16;
         for (const std::string& n : names) {
             appli << "#define " << n << " ( ( typVa ) " << address << " )\n";
-            address += 16;
+            address += 128;
         }
         appli << "extern typVa _SCC_VA_RET_SUB;\n"
                  "extern strParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];\n"
@@ -337,6 +339,42 @@ TEST_F(StructuredCTest, MembersOfAStructureAreReadAndWritten) {
     std::ofstream(buildFolder + "Prog1.h", std::ios::app)
         << "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n";
     CompileAndRun("Prog1", kPointMain);
+}
+
+// ARR holds 2, 4, ... 20, so A = ARR[3] + ARR[3] = 12; MAT[1, 2] is 7.
+const std::string kArrayMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    _SCC_Prog1_Code();
+    if ( ( *( _SCC_tbProg1__ARR * )KVA_ADDRESS( _SCC_Prog1_ARR ) )[ 9 ] != 20 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_A ) != 12 ) return 3;
+    if ( ( *( _SCC_tbProg1__MAT * )KVA_ADDRESS( _SCC_Prog1_MAT ) )[ 7 ] != 7 ) return 4;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 7 ) return 5;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, ElementsOfArraysAreReadAndWrittenByTheirIndex) {
+    const std::vector<std::pair<std::string, std::vector<std::pair<int32_t, int32_t>>>> arrays{
+        {"ARR", {{1, 10}}}, {"MAT", {{0, 2}, {0, 4}}}};
+    for (const auto& [name, bounds] : arrays) {
+        cls_gclb0smb* a = Make(pou, OBJ_A, name, STO_L | ACC_F | T_DINT);
+        a->SetTypeSymbol(typeTable.FindByName("DINT"));
+        a->SetCount(static_cast<int32_t>(bounds.size()));
+        for (size_t d = 0; d < bounds.size(); ++d) {
+            a->SetLowBound(static_cast<int>(d), bounds[d].first);
+            a->SetHighBound(static_cast<int>(d), bounds[d].second);
+        }
+    }
+    Source("Prog1", "PROGRAM Prog1\nFOR I := 1 TO 10 DO ARR[I] := I * 2; END_FOR;\nI := 4;\n"
+                    "A := ARR[3] + ARR[I - 1];\nMAT[1, 2] := 7;\nB := MAT[1, I - 2];\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Prog1");
+    std::ofstream(buildFolder + "Prog1.h", std::ios::app)
+        << "typedef int32 _SCC_tbProg1__ARR[ 10 ];\ntypedef int32 _SCC_tbProg1__MAT[ 15 ];\n";
+    CompileAndRun("Prog1", kArrayMain);
 }
 
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
