@@ -72,8 +72,14 @@ void WriteCMemberAssignment(const cls_gclb0smb& member, const Pieces& target, co
 int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
     cls_gclb0smb* x = target.m_pSymbol;
     if (target.m_pBit) {
-        NotInC("__ANAWBIT");
-        return 1;
+        cls_gclb0smb* v = nullptr;
+        if (keepC || target.m_pSecond) {
+            NotInC("__ANAWBIT");
+            return 1;
+        }
+        if (!(v = CValueSymbol(value))) return 1;
+        Scc().GenBitWrite(*x, *v, *target.m_pBit);
+        return 0;
     }
     if (target.m_pSecond) {
         // A member is written through its C access.

@@ -69,12 +69,7 @@ int cls_gcst0prm::Compile(cls_gclb0smb* called, int32_t number, int& form) {
     return 1;
 }
 
-namespace {
-
-// C mode: the symbol a call passes for a value. A value computed from
-// several operands is assigned to its temporary first; nullptr after a
-// message when it has no C form.
-cls_gclb0smb* CArgument(const cls_gcst0exp& value) {
+cls_gclb0smb* gcst::CValueSymbol(const cls_gcst0exp& value) {
     cls_gclb0smb* s = value.m_pSymbol;
     if (value.m_pSecond || !s || !IsElementary(TypeOf(s)) || value.m_c.empty()) {
         NotInC(s ? s->GetName() : std::string());
@@ -84,8 +79,6 @@ cls_gclb0smb* CArgument(const cls_gcst0exp& value) {
     WriteCAssignment(*s, value.m_c);
     return s;
 }
-
-}  // namespace
 
 int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
     cls_gclb0smb* parameter = GCST_Parameter(called, number);
@@ -113,7 +106,7 @@ int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
         return 1;
     }
     m_pSecond = value.m_pSymbol;
-    if (CMode() && !(m_pSecond = CArgument(value))) return 1;
+    if (CMode() && !(m_pSecond = CValueSymbol(value))) return 1;
     return 0;
 }
 
@@ -135,7 +128,7 @@ int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) 
     if (accepted == 0 || (accepted == 2 && !converting)) return 1;
     m_pSymbol = parameter;
     m_pSecond = value.m_pSymbol;
-    if (CMode() && !(m_pSecond = CArgument(value))) return 1;
+    if (CMode() && !(m_pSecond = CValueSymbol(value))) return 1;
     if (value.m_pSecond && !CMode()) {
         // An element of an array is passed through a pointed temporary.
         cls_gclb0smb* t = NewPointedTemp(value.m_pElement);

@@ -188,6 +188,14 @@ private:
     cls_gclb0ctx* m_pContext;
 };
 
+namespace gcst {
+// C mode: the symbol that holds a value for an operation that takes
+// symbols (call parameters, bit access). A value computed from several
+// operands is assigned to its temporary first; nullptr after a message
+// when it has no C form.
+cls_gclb0smb* CValueSymbol(const cls_gcst0exp& value);
+}  // namespace gcst
+
 // The level below OR.
 class cls_gcst0xor : public cls_gcst0exp {
 public:

@@ -493,8 +493,18 @@ int cls_gcst0exp::ReadBitSelection() {
     }
     gcst0lex_Next();
     if (CMode()) {
-        NotInC("__ANARBIT");
-        return 1;
+        // The generator takes the source's text off the expression stack and
+        // leaves the result's there.
+        cls_gclb0smb* source = CValueSymbol(*this);
+        if (!source) return 1;
+        gcsc0scc_CScc& g = Scc();
+        cls_gclb0smb* r = NewTemp(T_BOOL);
+        g.PushExpression(g.OperandText(*source));
+        g.GenBitRead(*source, *bit, *r);
+        g.PopExpression();
+        SetResult(r);
+        SetCOperand(r);
+        return 0;
     }
     cls_gclb0smb* reader = FindSymbol("__ANARBIT");
     if (!reader) {

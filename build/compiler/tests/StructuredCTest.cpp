@@ -377,6 +377,28 @@ TEST_F(StructuredCTest, ElementsOfArraysAreReadAndWrittenByTheirIndex) {
     CompileAndRun("Prog1", kArrayMain);
 }
 
+// A = 5 has bit 2 set; bit 4 is set and bit 0 cleared, so A = 20.
+const std::string kBitMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    _SCC_Prog1_Code();
+    if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_A ) != 20 ) return 3;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 1 ) return 4;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, SingleBitsOfIntegersAreReadAndWritten) {
+    Source("Prog1", "PROGRAM Prog1\nA := 5;\nQ := A.2;\nA.4 := TRUE;\nA.0 := Q AND A.3;\n"
+                    "IF A.4 AND NOT A.1 THEN B := 1; END_IF;\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Prog1");
+    CompileAndRun("Prog1", kBitMain);
+}
+
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
     struct Case {
         const char* text;

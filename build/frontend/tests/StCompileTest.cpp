@@ -396,7 +396,7 @@ TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
 }
 
 TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
-    for (const char* text : {"X := A.3;", "X := S = S;"}) {
+    for (const char* text : {"X := S = S;"}) {
         sink.lines.clear();
         Compile(text);
         ASSERT_FALSE(sink.lines.empty()) << text;
