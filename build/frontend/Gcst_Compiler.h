@@ -158,6 +158,9 @@ public:
     // member) or of an element of an array of elementary values; false when
     // it has none.
     bool SetCMember();
+    // C mode: this STRING compared with `right` by the kernel's string
+    // comparison; false after a message.
+    bool CompareStringsC(const cls_gclb0smb& op, const cls_gcst0exp& right);
 
     void Take(const cls_gcst0exp& other);
     // A computed operand (a temporary) becomes the record's result.

@@ -239,6 +239,7 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
         if (!op) return 0;
         const std::string opText = gcst0lex_GetText();
         const int32_t opLine = CurrentLine();
+        const cls_gclb0smb* opSymbol = gcst0lex_GetSymbol();
         gcst0lex_Next();
         if (!IsVarOrConst(m_pSymbol)) {
             gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(m_pSymbol));
@@ -289,11 +290,14 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
             }
         }
         if (CMode()) {
-            if (leftType == T_STRING || !IsElementary(leftType)) {
+            if (leftType == T_STRING && level == COMPARE_LEVEL && opSymbol) {
+                if (!CompareStringsC(*opSymbol, right)) return 1;
+            } else if (leftType == T_STRING || !IsElementary(leftType)) {
                 NotInC(opText);
                 return 1;
+            } else {
+                m_c = CBinary(m_c, op->cOperator, right.m_c, leftType);
             }
-            m_c = CBinary(m_c, op->cOperator, right.m_c, leftType);
         }
         const bool boolResult = level <= COMPARE_LEVEL;
         const bool reuse = IsReusableTemp(m_pSymbol) && (level != COMPARE_LEVEL || leftType == T_BOOL);
@@ -304,6 +308,21 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
         m_pType = result ? result->GetTypeSymbol() : nullptr;
         m_lKind = literal ? 1 : 2;
     }
+}
+
+bool cls_gcst0exp::CompareStringsC(const cls_gclb0smb& op, const cls_gcst0exp& right) {
+    cls_gclb0smb* l = CValueSymbol(*this);
+    cls_gclb0smb* r = l ? CValueSymbol(right) : nullptr;
+    if (!r) return false;
+    // The generator replaces the three pieces by the kernel's comparison.
+    gcsc0scc_CScc& g = Scc();
+    g.PushExpression(g.SymbolText(*l));
+    g.PushExpression(op.GetName());
+    g.PushExpression(g.SymbolText(*r));
+    g.GenStringCompare(*l, op, *r);
+    m_c = {"( " + g.GetTailText() + " )"};
+    g.PopExpression();
+    return true;
 }
 
 // ---------------------------------------------------------------- unary level

@@ -164,6 +164,18 @@ struct StructuredCTest : CompilerFixture {
         EXPECT_EQ(Run("./program", output), 0) << c;
     }
 
+    // Prog1 from `source`, compiled without a message, and run with `main`;
+    // `types` adds the C types of its arrays and structures to its header.
+    void CompileProgramAndRun(const std::string& source, const std::string& main, const std::string& types = {}) {
+        Source("Prog1", source);
+        EXPECT_EQ(Compile("Prog1", structuredC), 0);
+        for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+        if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+        WriteHeaders("Prog1");
+        std::ofstream(buildFolder + "Prog1.h", std::ios::app) << types;
+        CompileAndRun("Prog1", main);
+    }
+
     static std::string Gcc() {
         return std::string("gcc -std=c99 -Wall -Wextra -Werror -I'") + TOV_CKERNEL_INCLUDE + "' -I. ";
     }
@@ -366,15 +378,9 @@ TEST_F(StructuredCTest, ElementsOfArraysAreReadAndWrittenByTheirIndex) {
             a->SetHighBound(static_cast<int>(d), bounds[d].second);
         }
     }
-    Source("Prog1", "PROGRAM Prog1\nFOR I := 1 TO 10 DO ARR[I] := I * 2; END_FOR;\nI := 4;\n"
-                    "A := ARR[3] + ARR[I - 1];\nMAT[1, 2] := 7;\nB := MAT[1, I - 2];\nEND_PROGRAM\n");
-    EXPECT_EQ(Compile("Prog1", structuredC), 0);
-    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
-    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
-    WriteHeaders("Prog1");
-    std::ofstream(buildFolder + "Prog1.h", std::ios::app)
-        << "typedef int32 _SCC_tbProg1__ARR[ 10 ];\ntypedef int32 _SCC_tbProg1__MAT[ 15 ];\n";
-    CompileAndRun("Prog1", kArrayMain);
+    CompileProgramAndRun("PROGRAM Prog1\nFOR I := 1 TO 10 DO ARR[I] := I * 2; END_FOR;\nI := 4;\n"
+                         "A := ARR[3] + ARR[I - 1];\nMAT[1, 2] := 7;\nB := MAT[1, I - 2];\nEND_PROGRAM\n",
+                         kArrayMain, "typedef int32 _SCC_tbProg1__ARR[ 10 ];\ntypedef int32 _SCC_tbProg1__MAT[ 15 ];\n");
 }
 
 // A = 5 has bit 2 set; bit 4 is set and bit 0 cleared, so A = 20.
@@ -390,13 +396,37 @@ int main( void )
 )";
 
 TEST_F(StructuredCTest, SingleBitsOfIntegersAreReadAndWritten) {
-    Source("Prog1", "PROGRAM Prog1\nA := 5;\nQ := A.2;\nA.4 := TRUE;\nA.0 := Q AND A.3;\n"
-                    "IF A.4 AND NOT A.1 THEN B := 1; END_IF;\nEND_PROGRAM\n");
-    EXPECT_EQ(Compile("Prog1", structuredC), 0);
-    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
-    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
-    WriteHeaders("Prog1");
-    CompileAndRun("Prog1", kBitMain);
+    CompileProgramAndRun("PROGRAM Prog1\nA := 5;\nQ := A.2;\nA.4 := TRUE;\nA.0 := Q AND A.3;\n"
+                         "IF A.4 AND NOT A.1 THEN B := 1; END_IF;\nEND_PROGRAM\n",
+                         kBitMain);
+}
+
+// "abc" and "abd": not equal, the first is less.
+const std::string kStringMain = Preamble("#include <Prog1.h>\n#include <string.h>\n") + R"(
+static void SetString( typVa va, const char* text )
+{
+    uchar* p = ( uchar* )KVA_ADDRESS( va );
+    p[ 0 ] = 80;
+    p[ 1 ] = ( uchar )strlen( text );
+    memcpy( p + 3, text, p[ 1 ] );
+}
+
+int main( void )
+{
+    SetString( _SCC_Prog1_S1, "abc" );
+    SetString( _SCC_Prog1_S2, "abd" );
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 0 || KBF_DINT( _SCC_Prog1_B ) != 2 ) return 2;
+    if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 3;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, StringsAreComparedByTheKernel) {
+    for (const char* name : {"S1", "S2"}) Var(name, T_STRING);
+    CompileProgramAndRun("PROGRAM Prog1\nIF S1 = S2 THEN A := 1; END_IF;\nIF S1 < S2 THEN B := 2; END_IF;\n"
+                         "Q := S1 <> S2;\nEND_PROGRAM\n",
+                         kStringMain);
 }
 
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {

@@ -396,7 +396,7 @@ TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
 }
 
 TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
-    for (const char* text : {"X := S = S;"}) {
+    for (const char* text : {"S := S + S;"}) {
         sink.lines.clear();
         Compile(text);
         ASSERT_FALSE(sink.lines.empty()) << text;
