@@ -289,9 +289,14 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
                 return 1;
             }
         }
+        // C mode: the two STRINGs a concatenation joins.
+        cls_gclb0smb* first = nullptr;
+        cls_gclb0smb* second = nullptr;
         if (CMode()) {
             if (leftType == T_STRING && level == COMPARE_LEVEL && opSymbol) {
                 if (!CompareStringsC(*opSymbol, right)) return 1;
+            } else if (leftType == T_STRING && op->token == GCST_KW_PLUS) {
+                if (!(first = CValueSymbol(*this)) || !(second = CValueSymbol(right))) return 1;
             } else if (leftType == T_STRING || !IsElementary(leftType)) {
                 NotInC(opText);
                 return 1;
@@ -303,10 +308,24 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
         const bool reuse = IsReusableTemp(m_pSymbol) && (level != COMPARE_LEVEL || leftType == T_BOOL);
         cls_gclb0smb* result = reuse ? m_pSymbol : NewTemp(boolResult ? T_BOOL : leftType);
         A2(result, m_pSymbol, op->ciOperator, right.m_pSymbol);
+        if (first && result) {
+            // The generator takes the operator and the pieces of operands
+            // that are no temporaries off the stack.
+            gcsc0scc_CScc& g = Scc();
+            auto pushNamed = [&g](cls_gclb0smb& s) {
+                if (!gcsc0scc_CScc::IsTemporary(s) || s.GetObject() == OBJ_C) g.PushExpression(g.SymbolText(s));
+            };
+            pushNamed(*first);
+            g.PushExpression(" + ");
+            pushNamed(*second);
+            g.GenStringConcat(*result, *first, *second);
+            m_c.clear();
+        }
         m_pSymbol = m_pElement = result;
         m_pSecond = nullptr;
         m_pType = result ? result->GetTypeSymbol() : nullptr;
         m_lKind = literal ? 1 : 2;
+        if (first) SetCOperand(result);
     }
 }
 

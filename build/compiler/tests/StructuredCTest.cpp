@@ -401,7 +401,7 @@ TEST_F(StructuredCTest, SingleBitsOfIntegersAreReadAndWritten) {
                          kBitMain);
 }
 
-// "abc" and "abd": not equal, the first is less.
+// "abc" and "abd": not equal, the first is less; joined with "abc" again.
 const std::string kStringMain = Preamble("#include <Prog1.h>\n#include <string.h>\n") + R"(
 static void SetString( typVa va, const char* text )
 {
@@ -415,17 +415,22 @@ int main( void )
 {
     SetString( _SCC_Prog1_S1, "abc" );
     SetString( _SCC_Prog1_S2, "abd" );
+    SetString( _SCC_Prog1_S3, "" );
+    /* The resource gives every STRING its length, the temporary too. */
+    SetString( _SCC_Prog1___TMPM1, "" );
     _SCC_Prog1_Code();
     if ( KBF_DINT( _SCC_Prog1_A ) != 0 || KBF_DINT( _SCC_Prog1_B ) != 2 ) return 2;
     if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 3;
+    const uchar* s3 = ( const uchar* )KVA_ADDRESS( _SCC_Prog1_S3 );
+    if ( s3[ 1 ] != 9 || memcmp( s3 + 3, "abcabdabc", 9 ) != 0 ) return 4;
     return 0;
 }
 )";
 
-TEST_F(StructuredCTest, StringsAreComparedByTheKernel) {
-    for (const char* name : {"S1", "S2"}) Var(name, T_STRING);
+TEST_F(StructuredCTest, StringsAreComparedAndJoinedByTheKernel) {
+    for (const char* name : {"S1", "S2", "S3"}) Var(name, T_STRING);
     CompileProgramAndRun("PROGRAM Prog1\nIF S1 = S2 THEN A := 1; END_IF;\nIF S1 < S2 THEN B := 2; END_IF;\n"
-                         "Q := S1 <> S2;\nEND_PROGRAM\n",
+                         "Q := S1 <> S2;\nS3 := S1 + S2 + S1;\nEND_PROGRAM\n",
                          kStringMain);
 }
 
