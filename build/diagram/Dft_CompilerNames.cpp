@@ -117,6 +117,10 @@ cls_gclb0smb* Dft_CCompilerNames::AddMember(uint32_t kind, const std::string& na
 }
 
 bool Dft_CCompilerNames::DeclareVariable(const std::string& name, const std::string& typeName) {
+    return DeclareStored(name, typeName, gclb::STO_L);
+}
+
+bool Dft_CCompilerNames::DeclareStored(const std::string& name, const std::string& typeName, uint32_t storage) {
     cls_gclb0tsy* table = m_ctx.GetSymbolTable();
     cls_gclb0tsy* types = m_ctx.GetTypeTable();
     cls_gclb0smb* type = types ? types->FindByName(typeName == "BOOLEAN" ? "BOOL" : typeName) : nullptr;
@@ -124,7 +128,7 @@ bool Dft_CCompilerNames::DeclareVariable(const std::string& name, const std::str
     if (Block() != nullptr) return AddMember(gclb::OBJ_V, name, type, type->GetType(), m_declarations) != nullptr;
     cls_gclb0smb* symbol = table->NewSymbol(gclb::OBJ_V);
     if (symbol == nullptr) return false;
-    symbol->SetCode(gclb::OBJ_V | gclb::ATT_INTERN | gclb::GEN_O | gclb::STO_L | gclb::ACC_F | gclb::DC_DATA |
+    symbol->SetCode(gclb::OBJ_V | gclb::ATT_INTERN | gclb::GEN_O | storage | gclb::ACC_F | gclb::DC_DATA |
                     type->GetType());
     symbol->put_text(name);
     symbol->SetTypeSymbol(type);
@@ -339,8 +343,18 @@ const cls_gclb0smb* OutputValue(const cls_gclb0smb* s, uint16_t pin) {
 // named array type. Any other output's variable is declared by its type name.
 bool Dft_CCompilerNames::DeclareValueVariable(const std::string& name, const std::string& typeName,
                                               const std::string& upperBlock, uint16_t pin) {
-    const cls_gclb0smb* value = OutputValue(Callable(Lookup(upperBlock)), pin);
-    if (value == nullptr || !IsArray(value)) return DeclareVariable(name, typeName);
+    return DeclareValueStored(name, typeName, upperBlock, pin, gclb::STO_L);
+}
+
+bool Dft_CCompilerNames::DeclareTemporary(const std::string& name, const std::string& typeName,
+                                          const std::string& upperBlock, uint16_t pin) {
+    return DeclareValueStored(name, typeName, upperBlock, pin, gclb::STO_T);
+}
+
+bool Dft_CCompilerNames::DeclareValueStored(const std::string& name, const std::string& typeName,
+                                            const std::string& upperBlock, uint16_t pin, uint32_t storage) {
+    const cls_gclb0smb* value = upperBlock.empty() ? nullptr : OutputValue(Callable(Lookup(upperBlock)), pin);
+    if (value == nullptr || !IsArray(value)) return DeclareStored(name, typeName, storage);
     cls_gclb0tsy* table = m_ctx.GetSymbolTable();
     cls_gclb0smb* type = value->GetTypeSymbol();
     if (table == nullptr || type == nullptr || Lookup(plat::text::ToUpperAscii(name)) != nullptr) return false;
@@ -353,7 +367,7 @@ bool Dft_CCompilerNames::DeclareValueVariable(const std::string& name, const std
     } else {
         symbol = table->NewSymbol(kind);
         if (symbol != nullptr) {
-            symbol->SetCode(kind | gclb::ATT_INTERN | gclb::GEN_O | gclb::STO_L | gclb::ACC_F | gclb::DC_DATA | bits);
+            symbol->SetCode(kind | gclb::ATT_INTERN | gclb::GEN_O | storage | gclb::ACC_F | gclb::DC_DATA | bits);
             symbol->put_text(name);
             symbol->SetTypeSymbol(type);
             symbol->SetStoredTypeNumber(type->GetNumber());

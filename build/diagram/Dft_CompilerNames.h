@@ -24,6 +24,8 @@ public:
     bool DeclareInstance(const std::string& name, const std::string& upperBlock) override;
     bool DeclareValueVariable(const std::string& name, const std::string& typeName, const std::string& upperBlock,
                               uint16_t pin) override;
+    bool DeclareTemporary(const std::string& name, const std::string& typeName, const std::string& upperBlock,
+                          uint16_t pin) override;
     Dft_CSymbolInfo Describe(const std::string& upperName) const override;
     Dft_CSymbolInfo DescribePath(const std::string& upperName) const override;
     Dft_CSymbolInfo ParameterShape(const std::string& upperBlock, uint16_t pin, bool output) const override;
@@ -40,6 +42,10 @@ public:
 private:
     cls_gclb0smb* Block() const;
     cls_gclb0smb* Lookup(const std::string& upperName) const;
+    // Local (storage bits local) or temporary variables of a program or function.
+    bool DeclareStored(const std::string& name, const std::string& typeName, uint32_t storage);
+    bool DeclareValueStored(const std::string& name, const std::string& typeName, const std::string& upperBlock,
+                            uint16_t pin, uint32_t storage);
     cls_gclb0smb* AddMember(uint32_t kind, const std::string& name, cls_gclb0smb* type, uint32_t bits,
                             INC_AutoInstancation* list);
 

@@ -326,10 +326,7 @@ void Dft_CStWriter::DeclareTemporaries() {
         if (type.empty()) type = "BOOLEAN";
         e->typeName = type;
         m_declared.insert(upper);
-        const bool declared = e->valueBlock.empty()
-                                  ? m_symbols.DeclareVariable(e->name, type)
-                                  : m_symbols.DeclareValueVariable(e->name, type, e->valueBlock, e->valuePin);
-        if (!declared) {
+        if (!m_symbols.DeclareTemporary(e->name, type, e->valueBlock, e->valuePin)) {
             m_reporter.Report(dft_msg::NOT_DECLARED, e->name, e->x, e->y);
             ++m_warnings;
         }

@@ -62,6 +62,12 @@ public:
                                       const std::string& /*upperBlock*/, uint16_t /*pin*/) {
         return DeclareVariable(name, typeName);
     }
+    // Declares a temporary of the translation ("__EDTMP"): as
+    // DeclareValueVariable, with temporary storage outside a function block.
+    virtual bool DeclareTemporary(const std::string& name, const std::string& typeName, const std::string& upperBlock,
+                                  uint16_t pin) {
+        return DeclareValueVariable(name, typeName, upperBlock, pin);
+    }
     // The number of input (output) parameters of a function or function
     // block (of an instance's type); -1 when not known.
     virtual int PinCount(const std::string& /*upperBlock*/, bool /*output*/) const { return -1; }

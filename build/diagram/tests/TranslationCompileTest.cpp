@@ -100,6 +100,10 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
         EXPECT_EQ(made->GetSize(), made->GetTypeSymbol()->GetSize()) << name;
         EXPECT_GT(made->GetSize(), 0) << name;
     }
+    // Temporaries live for one cycle; the edge memory keeps its value as a local.
+    EXPECT_EQ(symbols.FindByName("__EDTMPI1")->GetStorage(), gclb::STO_T);
+    EXPECT_EQ(symbols.FindByName("__EDTMPB1")->GetStorage(), gclb::STO_T);
+    EXPECT_EQ(symbols.FindByName("__MEMOX")->GetStorage(), gclb::STO_L);
 }
 
 }  // namespace translation_compile_test
@@ -256,6 +260,7 @@ TEST_F(TranslationCompile, ArrayOutputFanOutTemporaryIsAnArray) {
     EXPECT_EQ(temporary->GetHighBound(0), 10);
     EXPECT_EQ(temporary->GetTypeSymbol(), types.FindByName("DINT"));
     EXPECT_EQ(temporary->GetSize(), 40);
+    EXPECT_EQ(temporary->GetStorage(), gclb::STO_T);
     ExpectCompiles("ARR := __EDTMPI1;\nARR2 := __EDTMPI1;\n");
 }
 
