@@ -301,8 +301,69 @@ void Dft_CStWriter::SintCheck(Dft_CElement* q) {
     ++m_warnings;
 }
 
+namespace {
+
+// A block called through a symbol of its own (not an operator or a built-in function).
+bool HasBlockSymbol(const Dft_CElement* e) {
+    return e->kind == DFT_BOX && (e->translationKind == DFT_TK_FUNCTION || e->translationKind == DFT_TK_FB_TYPE ||
+                                  e->translationKind == DFT_TK_FB_INSTANCE);
+}
+
+}  // namespace
+
+std::string Dft_CStWriter::BlockSymbolName(const Dft_CElement* box) const {
+    return box->className.empty() ? ToUpperAscii(box->name) : box->className;
+}
+
+std::string Dft_CStWriter::InferVariableType(Dft_CElement* v) {
+    for (Dft_CElement* q : v->successors) {
+        if (Dft_IsVariableLike(q->kind)) {
+            if (q->typeName.empty()) q->typeName = m_symbols.VariableType(ToUpperAscii(q->name));
+            if (!q->typeName.empty()) v->typeName = q->typeName;
+            return v->typeName;
+        }
+        if (Dft_COperatorTable::IsConversion(q->name)) continue;
+        const auto fed = std::find(q->inputs.begin(), q->inputs.end(), v);
+        const auto pin = static_cast<uint16_t>(fed - q->inputs.begin());
+        std::string type = q->typeName;
+        if (HasBlockSymbol(q)) type = fed == q->inputs.end() ? std::string() : m_symbols.InputType(BlockSymbolName(q), pin);
+        if (!type.empty()) {
+            v->typeName = type;
+            return type;
+        }
+    }
+    for (const Dft_CElement* r : v->predecessors) {
+        std::string type;
+        if (Dft_IsVariableLike(r->kind)) {
+            type = r->typeName;
+        } else if (Dft_COperatorTable::IsConversion(r->name)) {
+            const std::vector<std::string> results = m_operators.AllowedResultTypes(r->name);
+            if (!results.empty()) type = results.front();
+        } else if (HasBlockSymbol(r)) {
+            const auto at = std::find(v->inputs.begin(), v->inputs.end(), r);
+            const uint16_t pin = at == v->inputs.end() ? 0 : v->sourcePins[static_cast<size_t>(at - v->inputs.begin())];
+            type = m_symbols.OutputType(BlockSymbolName(r), pin);
+        } else {
+            continue;
+        }
+        if (!type.empty()) v->typeName = type;
+        break;
+    }
+    return v->typeName;
+}
+
+std::string Dft_CStWriter::OutputTypeForTemporary(Dft_CElement* temporary, const Dft_CElement* source,
+                                                  uint16_t pin) {
+    if (source->kind == DFT_BOX &&
+        (source->translationKind == DFT_TK_FB_TYPE || source->translationKind == DFT_TK_FB_INSTANCE)) {
+        const std::string type = m_symbols.OutputType(BlockSymbolName(source), pin);
+        if (!type.empty()) return type;
+    }
+    return InferVariableType(temporary);
+}
+
 // Variables the translation made in the current network: fan-out and
-// feedback temporaries, typed by what they store.
+// feedback temporaries, typed by what they store or what they feed.
 void Dft_CStWriter::DeclareTemporaries() {
     for (Dft_CElement* e : *m_current) {
         if (e->number != 0 || e->kind != DFT_VAR) continue;
@@ -315,13 +376,10 @@ void Dft_CStWriter::DeclareTemporaries() {
             AddMemoryVariable(e->name, type.empty() ? "BOOLEAN" : type);
             continue;
         }
-        if (type.empty() && !e->predecessors.empty()) {
-            const Dft_CElement* p = e->predecessors.front();
-            type = p->typeName;
-            if (Dft_COperatorTable::IsConversion(p->name)) {
-                const std::vector<std::string> results = m_operators.AllowedResultTypes(p->name);
-                if (!results.empty()) type = results.front();
-            }
+        if (type.empty()) {
+            const Dft_CElement* source = e->predecessors.empty() ? nullptr : e->predecessors.front();
+            type = source != nullptr ? OutputTypeForTemporary(e, source, e->sourcePins.empty() ? 0 : e->sourcePins[0])
+                                     : InferVariableType(e);
         }
         if (type.empty()) type = "BOOLEAN";
         e->typeName = type;

@@ -190,6 +190,13 @@ private:
     bool WrapConstantOperation(Dft_CElement* e);
     void SintCheck(Dft_CElement* q);
     void DeclareTemporaries();
+    // The type a variable element takes from its neighbours: what it feeds
+    // first, else what feeds it; unchanged when neither says.
+    std::string InferVariableType(Dft_CElement* v);
+    // The type of a temporary holding output pin of source: the output's
+    // type for a function block, else what its neighbours give.
+    std::string OutputTypeForTemporary(Dft_CElement* temporary, const Dft_CElement* source, uint16_t pin);
+    std::string BlockSymbolName(const Dft_CElement* box) const;
     int DeclareBlockMemories(const std::vector<std::pair<std::string, std::string>>& memories);
     Dft_ISymbols::BlockKind KindOfBlock(const Dft_CElement* box) const;
 

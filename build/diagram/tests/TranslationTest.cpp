@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,11 +22,12 @@ const std::string kOperators = VELMORA_SOURCE_ROOT "/build/diagram";
 // The names of the POU: BOOL a..f, DINT x, y, z, REAL r, TIME t and w, SINT
 // s, INT i, UINT u, the function MAX (two DINT inputs, a DINT result), the function block
 // TON (inputs IN BOOL and PT TIME, outputs Q BOOL and ET TIME) and its
-// instance T1.
+// instance T1, and the function PICK (two DINT inputs) whose result type the
+// table does not give.
 class Names : public Dft_ISymbols {
 public:
     BlockKind KindOfBlock(const std::string& n) const override {
-        if (n == "MAX") return FUNCTION;
+        if (n == "MAX" || n == "PICK") return FUNCTION;
         if (n == "TON") return FB_TYPE;
         if (n == "T1") return FB_INSTANCE;
         return NONE;
@@ -48,11 +50,11 @@ public:
         return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
     }
     int PinCount(const std::string& block, bool output) const override {
-        if (block == "MAX") return output ? 1 : 2;
+        if (block == "MAX" || block == "PICK") return output ? 1 : 2;
         return block == "TON" || block == "T1" ? 2 : -1;
     }
     std::string InputType(const std::string& block, uint16_t pin) const override {
-        if (block == "MAX") return pin < 2 ? "DINT" : "";
+        if (block == "MAX" || block == "PICK") return pin < 2 ? "DINT" : "";
         if (block != "TON" && block != "T1") return "";
         return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
     }
@@ -218,6 +220,40 @@ TEST(DiagramTranslation, TableOfDiagramsGivesTheirSt) {
         Translation again;
         again.Go(c.diagram);
         EXPECT_EQ(again.translator.Text(), run.translator.Text()) << c.what;
+    }
+}
+
+// The translation's own variables are typed by the output they hold (a
+// function block's output type first), else by what they feed, else by what
+// feeds them.
+TEST(DiagramTranslation, TemporariesAreTypedFromTheirNeighbours) {
+    const struct {
+        const char* what;
+        std::string diagram;
+        std::string declared;
+    } cases[] = {
+        {"fan-out of a function: the variable it feeds first",
+         Diagram(5,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 0, 24, 0, 1, "y") + El("BOX", 3, 48, 0, 2, 1, "MAX") +
+                     El("VAR", 4, 96, 0, 1, 1, "z") + El("VAR", 5, 96, 24, 1, 1, "x"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(3, 0, 5, 0)),
+         "__EDTMPI1:DINT"},
+        {"fed-back output of a function block: the output's type, not the input's",
+         Diagram(2, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 2, "TON"),
+                 Arc(1, 0, 2, 0) + Arc(2, 1, 2, 1)),
+         "__EDTMP1:TIME"},
+        {"fed-back result of a function of unknown result type: the input it feeds",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 2, 1, "PICK") +
+                        El("VAR", 3, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 2, 1) + Arc(2, 0, 3, 0)),
+         "__EDTMP1:DINT"},
+    };
+    for (const auto& c : cases) {
+        Translation run;
+        run.Go(c.diagram);
+        EXPECT_TRUE(std::find(run.names.declared.begin(), run.names.declared.end(), c.declared) !=
+                    run.names.declared.end())
+            << c.what << ": " << run.translator.Text();
     }
 }
 
