@@ -256,6 +256,8 @@ bool cls_gcst0exp::TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32
 
 int cls_gcst0exp::ParseStdCall(uint32_t kind) {
     if (CMode()) {
+        // The conversions have a C form: the kernel's conversion routine.
+        if (kind == OBJ_F && IsStdCall(OBJ_F, 8)) return ParseAnyToCall();
         const cls_gclb0smb* f = gcst0lex_GetSymbol();
         if (gcst0lex_GetToken() >= 0 && f && f->GetObject() == kind) NotInC(f->GetName());
         return 1;
@@ -326,7 +328,16 @@ int cls_gcst0exp::ParseAnyToCall() {
         return 1;
     }
     cls_gclb0smb* value = arg.m_pSymbol;
-    if (arg.m_pSecond) {
+    if (CMode()) {
+        if (!(value = CValueSymbol(arg))) return 1;
+        // The kernel converts between variables: a literal is stored first.
+        if (value->GetObject() == OBJ_C && IsElementary(TypeOf(value))) {
+            cls_gclb0smb* stored = NewTemp(TypeOf(value));
+            if (!stored) return 1;
+            WriteCAssignment(*stored, {Scc().OperandText(*value)});
+            value = stored;
+        }
+    } else if (arg.m_pSecond) {
         arg.ReadElement();
         value = arg.m_pSymbol;
     }
@@ -338,7 +349,19 @@ int cls_gcst0exp::ParseAnyToCall() {
         gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(value));
         return 1;
     }
+    if (CMode() && (source == T_STRING || f->GetType() == T_STRING)) {
+        NotInC(f->GetName());
+        return 1;
+    }
     cls_gclb0smb* r = ResultOf(f);
+    if (CMode()) {
+        if (!r) return 1;
+        Scc().GenCast(*value, *r);
+        SetResult(r);
+        SetCOperand(r);
+        if (!m_c.empty() && Scc().HasExpressions() && Scc().GetTailText() == m_c.front()) Scc().PopExpression();
+        return 0;
+    }
     // The routine is chosen by the argument's type, the result by the
     // function's: a symbol of that name stands in the line only.
     std::unique_ptr<cls_gclb0smb> routine(Ctx().GetSymbolTable()->NewSymbol(OBJ_F));

@@ -434,6 +434,34 @@ TEST_F(StructuredCTest, StringsAreComparedAndJoinedByTheKernel) {
                          kStringMain);
 }
 
+// A = 7 as REAL is 7.0; R2 = 2.6 rounds to 3; N = 3 is TRUE as a BOOL;
+// B + A = 11 + 7 into an INT; the literal -2 as a REAL is -2.0.
+const std::string kCastMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    KBF_REAL( _SCC_Prog1_R2 ) = 2.6f;
+    _SCC_Prog1_Code();
+    if ( KBF_REAL( _SCC_Prog1_R ) != 7.0f ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 11 ) return 3;
+    if ( KBF_DINT( _SCC_Prog1_I ) != 3 ) return 4;
+    if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 5;
+    if ( KBF_INT( _SCC_Prog1_N ) != 18 ) return 6;
+    if ( KBF_REAL( _SCC_Prog1_R3 ) != -2.0f ) return 7;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, ConversionsGoThroughTheKernel) {
+    const std::pair<const char*, uint32_t> functions[] = {
+        {"ANY_TO_REAL", T_REAL}, {"ANY_TO_DINT", T_DINT}, {"ANY_TO_BOOL", T_BOOL}, {"ANY_TO_INT", T_INT}};
+    for (const auto& [name, type] : functions) PouSymbol(OBJ_F, name)->SetCode(OBJ_F | STO_G | type);
+    for (const char* name : {"R", "R2", "R3"}) Var(name, T_REAL);
+    CompileProgramAndRun("PROGRAM Prog1\nA := 7;\nR := ANY_TO_REAL(A);\nB := ANY_TO_DINT(R) + 4;\n"
+                         "I := ANY_TO_DINT(R2);\nN := 3;\nQ := ANY_TO_BOOL(N);\nN := ANY_TO_INT(B + A);\n"
+                         "R3 := ANY_TO_REAL(-2);\nEND_PROGRAM\n",
+                         kCastMain);
+}
+
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
     struct Case {
         const char* text;

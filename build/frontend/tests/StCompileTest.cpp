@@ -396,7 +396,7 @@ TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
 }
 
 TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
-    for (const char* text : {"A := ANY_TO_DINT(R);", "X := REDGE(Y);"}) {
+    for (const char* text : {"A := ANY_TO_DINT(S);", "X := REDGE(Y);"}) {
         sink.lines.clear();
         Compile(text);
         ASSERT_FALSE(sink.lines.empty()) << text;

@@ -64,11 +64,48 @@ int32 kerStrLexCmp( typVa first, typVa second )
     return c != 0 ? c : ( int32 ) a[1] - ( int32 ) b[1];
 }
 
+/* A number of any elementary type, read as a whole number and as a real. */
+static int CastRead( typVa source, uint16 type, int64 * whole, real64 * real )
+{
+    switch ( type )
+    {
+    case TIC_BOOL: *whole = KBF_BOOL( source ) != 0; break;
+    case TIC_SINT: *whole = KBF_SINT( source ); break;
+    case TIC_USINT: *whole = KBF_USINT( source ); break;
+    case TIC_INT: *whole = KBF_INT( source ); break;
+    case TIC_UINT: *whole = KBF_UINT( source ); break;
+    case TIC_DINT: *whole = KBF_DINT( source ); break;
+    case TIC_UDINT: case TIC_TIME: case TIC_DATE: *whole = KBF_UDINT( source ); break;
+    case TIC_LINT: case TIC_ULINT: *whole = KBF_LINT( source ); break;
+    case TIC_REAL: *real = KBF_REAL( source ); return 1;
+    case TIC_LREAL: *real = KBF_LREAL( source ); return 1;
+    default: *whole = 0; break;
+    }
+    *real = type == TIC_ULINT ? ( real64 ) ( uint64 ) *whole : ( real64 ) *whole;
+    return 0;
+}
+
 void ticCast( typVa result, typVa source, uint16 resultType, uint16 sourceType )
 {
-    (void) resultType;
-    (void) sourceType;
-    KBF_DINT( result ) = KBF_DINT( source );
+    int64 whole = 0;
+    real64 real = 0;
+    /* A real becomes a whole number by rounding to the nearest. */
+    if ( CastRead( source, sourceType, &whole, &real ) )
+        whole = ( int64 ) ( real < 0 ? real - 0.5 : real + 0.5 );
+    switch ( resultType )
+    {
+    case TIC_BOOL: KBF_BOOL( result ) = ( uchar ) ( whole != 0 || real != 0 ); break;
+    case TIC_SINT: KBF_SINT( result ) = ( char ) whole; break;
+    case TIC_USINT: KBF_USINT( result ) = ( uchar ) whole; break;
+    case TIC_INT: KBF_INT( result ) = ( int16 ) whole; break;
+    case TIC_UINT: KBF_UINT( result ) = ( uint16 ) whole; break;
+    case TIC_DINT: KBF_DINT( result ) = ( int32 ) whole; break;
+    case TIC_UDINT: case TIC_TIME: case TIC_DATE: KBF_UDINT( result ) = ( uint32 ) whole; break;
+    case TIC_LINT: case TIC_ULINT: KBF_LINT( result ) = whole; break;
+    case TIC_REAL: KBF_REAL( result ) = ( float ) real; break;
+    case TIC_LREAL: KBF_LREAL( result ) = real; break;
+    default: break;
+    }
 }
 
 uint32 steTimeRead( typVa step ) { return ( ( strSteInfo * ) KVA_ADDRESS( step ) )->luTimeInfo; }
