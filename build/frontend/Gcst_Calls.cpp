@@ -258,6 +258,7 @@ int cls_gcst0exp::ParseStdCall(uint32_t kind) {
     if (CMode()) {
         // The conversions have a C form: the kernel's conversion routine.
         if (kind == OBJ_F && IsStdCall(OBJ_F, 8)) return ParseAnyToCall();
+        if (kind == OBJ_F && (IsStdCall(OBJ_F, 6) || IsStdCall(OBJ_F, 7))) return ParseEdgeCall();
         const cls_gclb0smb* f = gcst0lex_GetSymbol();
         if (gcst0lex_GetToken() >= 0 && f && f->GetObject() == kind) NotInC(f->GetName());
         return 1;
@@ -450,22 +451,48 @@ int cls_gcst0exp::ParseEdgeCall() {
     gcst0lex_Next();
     if (!TypedArgument(memory, {T_BOOL}, 13, 20, ")")) return 1;
     cls_gclb0smb* p = NewTemp(T_BOOL);
-    if (rising) {
+    if (CMode()) {
+        if (!EdgeC(rising, value, memory, s, p)) return 1;
+    } else if (rising) {
         A1(p, "_NOT", memory.m_pSymbol);
         A2(p, s, "_AND", p);
     } else {
         A1(p, "_NOT", s);
         A2(p, p, "_AND", memory.m_pSymbol);
     }
+    // In C the memory took the value with the edge's C form.
     cls_gclb0smb* offset = nullptr;
-    if (cls_gclb0smb* data = OwnBlockData(memory.m_pElement, offset))
+    if (CMode()) {
+        // nothing more
+    } else if (cls_gclb0smb* data = OwnBlockData(memory.m_pElement, offset)) {
         A6(data, offset, s);
-    else
+    } else {
         A3(memory.m_pSymbol, s);
+    }
     if (!Expect(GCST_KW_RPAREN, ")")) return 1;
     gcst0lex_Next();
     SetResult(p);
+    if (CMode()) SetCOperand(p);
     return 0;
+}
+
+// The C form of an edge: the value is kept, the edge is found against the
+// memory, and the memory takes the value.
+bool cls_gcst0exp::EdgeC(bool rising, const cls_gcst0exp& value, const cls_gcst0exp& memory,
+                         cls_gclb0smb* kept, cls_gclb0smb* edge) {
+    cls_gclb0smb* v = CValueSymbol(value);
+    cls_gclb0smb* m = v ? CValueSymbol(memory) : nullptr;
+    if (!m || !kept || !edge) return false;
+    if (m->GetObject() == OBJ_C) {
+        NotInC(OperandText(m));
+        return false;
+    }
+    gcsc0scc_CScc& g = Scc();
+    const std::string k = g.OperandText(*kept), mem = g.OperandText(*m);
+    WriteCAssignment(*kept, {g.OperandText(*v)});
+    WriteCAssignment(*edge, {rising ? "( " + k + " && ( ! " + mem + " ) )" : "( ( ! " + k + " ) && " + mem + " )"});
+    WriteCAssignment(*m, {k});
+    return true;
 }
 
 int cls_gcst0exp::ParseTimerCall() {

@@ -180,6 +180,8 @@ private:
     int ParseSystemCall();
     int ParseOperateCall();
     int ParseEdgeCall();
+    bool EdgeC(bool rising, const cls_gcst0exp& value, const cls_gcst0exp& memory, cls_gclb0smb* kept,
+               cls_gclb0smb* edge);
     // The std function of `group` at the current token, of that kind.
     bool IsStdCall(uint32_t kind, int group) const;
     // An argument expression of one of the types (0 ends the list); the

@@ -462,6 +462,34 @@ TEST_F(StructuredCTest, ConversionsGoThroughTheKernel) {
                          kCastMain);
 }
 
+// Two scans: X rises in the first and stays, so only the first sees the
+// rising edge; Y falls in the second.
+const std::string kEdgeMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    KBF_BOOL( _SCC_Prog1_X ) = 1;
+    KBF_BOOL( _SCC_Prog1_Y ) = 1;
+    KBF_BOOL( _SCC_Prog1_MY ) = 1;
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 1 || KBF_DINT( _SCC_Prog1_B ) != 0 ) return 2;
+    if ( KBF_BOOL( _SCC_Prog1_MX ) != 1 ) return 3;
+    KBF_BOOL( _SCC_Prog1_Y ) = 0;
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 1 || KBF_DINT( _SCC_Prog1_B ) != 1 ) return 4;
+    if ( KBF_BOOL( _SCC_Prog1_MY ) != 0 ) return 5;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, EdgesCompareWithTheirMemoryAndUpdateIt) {
+    PouSymbol(OBJ_F, "REDGE")->SetCode(OBJ_F | STO_G | T_BOOL);
+    PouSymbol(OBJ_F, "FEDGE")->SetCode(OBJ_F | STO_G | T_BOOL);
+    for (const char* name : {"X", "Y", "MX", "MY"}) Var(name, T_BOOL);
+    CompileProgramAndRun("PROGRAM Prog1\nIF REDGE(X, MX) THEN A := A + 1; END_IF;\n"
+                         "IF FEDGE(Y AND TRUE, MY) THEN B := B + 1; END_IF;\nEND_PROGRAM\n",
+                         kEdgeMain);
+}
+
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
     struct Case {
         const char* text;

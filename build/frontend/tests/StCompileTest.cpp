@@ -396,7 +396,8 @@ TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
 }
 
 TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
-    for (const char* text : {"A := ANY_TO_DINT(S);", "X := REDGE(Y);"}) {
+    // A conversion from or to a STRING; an edge whose memory is no variable.
+    for (const char* text : {"A := ANY_TO_DINT(S);", "X := REDGE(Y, TRUE);"}) {
         sink.lines.clear();
         Compile(text);
         ASSERT_FALSE(sink.lines.empty()) << text;
