@@ -55,12 +55,19 @@ gcsc0scc_CScc::gcsc0scc_CScc(cls_gclb0ctx& ctx) : m_rCtx(ctx) {
     s.secondTime.clear();
     s.loopChecks.clear();
     if (s.localVarFile) std::fclose(s.localVarFile);
-    const cls_gctr0cmd* request = ctx.GetCompileRequest();
-    const std::string path =
-        plat::paths::Join(request ? request->m_strOutputFolder : std::string(), SCC_LOCAL_VAR_FILE);
-    s.localVarFile = std::fopen(path.c_str(), "w");
+    s.localVarFile = nullptr;
     // The generation goes on without it; the POU writer then finds no locals.
-    if (!s.localVarFile) Trace("gcsc0scc_CScc : cannot create the local variable file " + path);
+    const std::string path = gcsc0scc_LocalVarFilePath(ctx);
+    if (path.empty())
+        Trace("gcsc0scc_CScc : no output folder for the local variable file");
+    else if (!(s.localVarFile = std::fopen(path.c_str(), "w")))
+        Trace("gcsc0scc_CScc : cannot create the local variable file " + path);
+}
+
+std::string gcsc0scc_LocalVarFilePath(const cls_gclb0ctx& ctx) {
+    const cls_gctr0cmd* request = ctx.GetCompileRequest();
+    if (!request || request->m_strOutputFolder.empty()) return {};
+    return plat::paths::Join(request->m_strOutputFolder, SCC_LOCAL_VAR_FILE);
 }
 
 gcsc0scc_CScc::~gcsc0scc_CScc() {

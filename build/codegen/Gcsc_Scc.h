@@ -81,6 +81,10 @@ struct gcsc0scc_CState {
 gcsc0scc_CState& gcsc0scc_State();
 // Back to the state of a freshly loaded library (no generator may be alive).
 void gcsc0scc_ResetState();
+// The local variable file of the compile request's output folder; empty
+// when the context has no request or the request no output folder (the
+// file is then neither written nor read).
+std::string gcsc0scc_LocalVarFilePath(const cls_gclb0ctx& ctx);
 
 // Division type codes: the type of a division's operands.
 enum : uint8_t {
@@ -215,6 +219,8 @@ public:
     // * )KVA_ADDRESS( <array> ) )"; an array symbol's own type is named
     // after it (and after the source for a local).
     std::string ArrayBaseText(const cls_gclb0smb& array);
+    // The C type of that array: "_SCC_tb" and the name above.
+    std::string ArrayTypeText(const cls_gclb0smb& array) const;
     void FormatMemberAccess(const std::string& typeName, const cls_gclb0smb* symbol,
                             const std::string& pointer, const std::string& member, std::string& out,
                             int32_t date);

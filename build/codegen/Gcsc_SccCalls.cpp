@@ -287,7 +287,9 @@ void gcsc0scc_CScc::GenMemCopyClose(const cls_gclb0smb*, cls_gclb0smb& source) {
     if ((source.GetCode() & USED_OPT_MARK) && (s.functionMode || s.fbMode) &&
         NeedsPouPrefix(source))
         UnmarkReferenced(source);
-    std::string type = ComplexTypeText(source.GetTypeSymbol());
+    // An array symbol's type is named after the array itself.
+    std::string type = source.GetObject() == OBJ_A ? ArrayTypeText(source)
+                                                   : ComplexTypeText(source.GetTypeSymbol());
     if (type.empty() && source.GetPointed())
         type = ComplexTypeText(source.GetPointed()->GetTypeSymbol());
     PushExpression(text + " ), sizeof( " + type + " ) )");

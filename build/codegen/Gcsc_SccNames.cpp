@@ -351,13 +351,15 @@ void gcsc0scc_CScc::FormatMemberAccess(const std::string& typeName, const cls_gc
     if (date) out = "DATE_DAY_ONLY( " + out + " )";
 }
 
-std::string gcsc0scc_CScc::ArrayBaseText(const cls_gclb0smb& array) {
-    std::string type;
+std::string gcsc0scc_CScc::ArrayTypeText(const cls_gclb0smb& array) const {
     if (array.GetObject() == OBJ_A)
-        type = (array.GetStorage() == STO_L ? m_rCtx.GetSourceName() + "__" : std::string()) + array.GetName();
-    else
-        type = array.GetTypeSymbol()->GetName();
-    return "( *( _SCC_tb" + type + " * )KVA_ADDRESS( " + SymbolText(array) + " ) )";
+        return "_SCC_tb" + (array.GetStorage() == STO_L ? m_rCtx.GetSourceName() + "__" : std::string()) +
+               array.GetName();
+    return array.GetTypeSymbol() ? "_SCC_tb" + array.GetTypeSymbol()->GetName() : std::string();
+}
+
+std::string gcsc0scc_CScc::ArrayBaseText(const cls_gclb0smb& array) {
+    return "( *( " + ArrayTypeText(array) + " * )KVA_ADDRESS( " + SymbolText(array) + " ) )";
 }
 
 void gcsc0scc_CScc::GetOwnMemberAccess(const std::string& instance, const std::string& memberLocal,

@@ -1,5 +1,6 @@
 #include "build/codegen/Scc_CObjectGen.h"
 
+#include "build/codegen/Gcsc_Scc.h"
 #include "build/core/Gclb_Context.h"
 #include "build/core/Gclb_Instruction.h"
 #include "platform/paths/Paths.h"
@@ -8,15 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <utility>
-
-namespace {
-
-std::string LocalVarPath(const cls_gclb0ctx& ctx) {
-    const cls_gctr0cmd* request = ctx.GetCompileRequest();
-    return plat::paths::Join(request ? request->m_strOutputFolder : std::string(), SCC_LOCAL_VAR_FILE);
-}
-
-}  // namespace
 
 template <class Generator>
 Scc_CObjectGen<Generator>::Scc_CObjectGen(cls_gclb0ctx& ctx) : Generator(ctx), m_oFilterWriter(ctx.Out().GetFile()) {
@@ -55,7 +47,9 @@ void Scc_ReadLines(cls_gclb0ctx& ctx, std::list<gcsc0scc_CLine>& lines) {
 }
 
 bool Scc_ReadLocalVarFile(const cls_gclb0ctx& ctx, std::vector<std::string>& names) {
-    std::ifstream in(LocalVarPath(ctx));
+    const std::string path = gcsc0scc_LocalVarFilePath(ctx);
+    std::ifstream in;
+    if (!path.empty()) in.open(path);
     if (!in) {
         cls_gcob0obj::Trace("No file for structured C local variable");
         return false;
@@ -69,6 +63,6 @@ bool Scc_ReadLocalVarFile(const cls_gclb0ctx& ctx, std::vector<std::string>& nam
 }
 
 void Scc_DeleteLocalVarFile(const cls_gclb0ctx& ctx) {
-    const std::string path = LocalVarPath(ctx);
-    if (plat::paths::Exists(path)) std::remove(path.c_str());
+    const std::string path = gcsc0scc_LocalVarFilePath(ctx);
+    if (!path.empty() && plat::paths::Exists(path)) std::remove(path.c_str());
 }

@@ -234,4 +234,19 @@ TEST_F(SccStatementTest, EveryGeneratorTruncatesTheLocalVariableFile) {
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
+TEST_F(SccStatementTest, WithoutAnOutputFolderNoLocalVariableFileIsWritten) {
+    // The file never lands in the current folder of the process.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::filesystem::remove(SCC_LOCAL_VAR_FILE);
+    gen.reset();
+    request.m_strOutputFolder.clear();
+    const std::string trace = Traced([&] { gen = std::make_unique<gcsc0scc_CScc>(ctx); });
+    gen->AddLocalVariable("_SCC_mx");
+    EXPECT_FALSE(std::filesystem::exists(SCC_LOCAL_VAR_FILE));
+    EXPECT_EQ(gcsc0scc_LocalVarFilePath(ctx), "");
+    EXPECT_NE(trace.find("no output folder"), std::string::npos) << trace;
+    std::filesystem::current_path(before);
+}
+
 }  // namespace
