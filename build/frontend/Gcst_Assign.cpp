@@ -42,7 +42,7 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     if (target.m_pBit) {
         cls_gclb0smb* writer = target.FindSymbol("__ANAWBIT");
         if (!writer) {
-            gcst::Err(gcst_msg::NOT_BUILT, "__ANAWBIT");
+            gcst::Err(gcst_msg::MISSING_SYMBOL, "__ANAWBIT");
             return;
         }
         cls_gclb0smb* t = NewTemp(T_NIL);

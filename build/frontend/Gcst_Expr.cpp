@@ -546,7 +546,7 @@ int cls_gcst0exp::ReadBitSelection() {
     }
     cls_gclb0smb* reader = FindSymbol("__ANARBIT");
     if (!reader) {
-        gcst::Err(gcst_msg::NOT_BUILT, "__ANARBIT");
+        gcst::Err(gcst_msg::MISSING_SYMBOL, "__ANARBIT");
         return 1;
     }
     cls_gclb0smb* r = NewTemp(T_BOOL);

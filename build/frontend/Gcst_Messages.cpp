@@ -14,7 +14,7 @@ std::vector<int32_t> MessageNumbers() {
             OUT_OF_RANGE, BIT_NOT_ON_VARIABLE, COMMENT_NOT_CLOSED, COMMENT_IN_COMMENT, BAD_TARGET_TYPE,
             VALUE_NOT_STRUCTURED, STRUCTURES_DIFFER, STRUCTURED_RESULT, GLOBAL_WRITE, PARAMETER_WRITE, CHILD_CALL,
             FOR_VARIABLE_TYPE, FOR_CONSTANT_TYPE, NEGATIVE_USINT, NEGATIVE_UINT, NEGATIVE_UDINT, NEGATIVE_ULINT,
-            BAD_DAY, BAD_MONTH, BAD_YEAR, BAD_DATE, NOT_BUILT,
+            BAD_DAY, BAD_MONTH, BAD_YEAR, BAD_DATE, NOT_BUILT, MISSING_SYMBOL,
             // Operand and type refusals of the expression levels, subscripts
             // and standard functions.
             2, 7, 8, 10, 14, 20, 27, 28, 29, 30, 31, 39, 40, 41, 47, 48, 49, 50, 51, 69, 70, 86, 101, 107, 110,

@@ -60,6 +60,9 @@ inline constexpr int32_t BAD_YEAR = 166;
 inline constexpr int32_t BAD_DATE = 167;
 // Not built yet: a part of the compiler that a construct needs is missing.
 inline constexpr int32_t NOT_BUILT = 910;
+// A symbol the compiler relies on ("__ANARBIT", "__FBL_RET", an ANY_TO_
+// function) is not declared in the POU's symbol table.
+inline constexpr int32_t MISSING_SYMBOL = 911;
 
 // Every module-0 number the ST compiler posts.
 std::vector<int32_t> MessageNumbers();

@@ -229,7 +229,7 @@ int cls_gcst0cas::Compile() {
         cls_gclb0smb* convert = FindSymbol("ANY_TO_" + cls_gclb0smb::TypeName(type));
         cls_gclb0smb* t = NewTemp(T_DINT);
         if (!convert) {
-            gcst::Err(gcst_msg::NOT_BUILT, "ANY_TO_" + cls_gclb0smb::TypeName(type));
+            gcst::Err(gcst_msg::MISSING_SYMBOL, "ANY_TO_" + cls_gclb0smb::TypeName(type));
             return 1;
         }
         Push(value);
@@ -598,7 +598,7 @@ int cls_gcst0cal::Compile() {
     } else {
         result = FindSymbol("__FBL_RET");
         if (!result) {
-            gcst::Err(gcst_msg::NOT_BUILT, "__FBL_RET");
+            gcst::Err(gcst_msg::MISSING_SYMBOL, "__FBL_RET");
             return 1;
         }
     }

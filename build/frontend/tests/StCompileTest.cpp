@@ -395,6 +395,30 @@ TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+TEST_F(StCompileTest, ASymbolTheCompilerNeedsIsReportedMissingByName) {
+    // Without its helper function a bit access, a CASE on an INT and a block
+    // call cannot be compiled: the symbol is missing, not a construct.
+    Block();
+    const std::pair<const char*, const char*> cases[] = {
+        {"__ANARBIT", "X := A.2;"},
+        {"__ANAWBIT", "A.2 := X;"},
+        {"ANY_TO_INT", "CASE N OF 1: A := 1; END_CASE;"},
+        {"__FBL_RET", "T1(IN := X, PT := T);"}};
+    for (const auto& [name, text] : cases) {
+        int32_t number = -1;
+        cls_gclb0smb* s = symbols.Find(name, number, false);
+        ASSERT_TRUE(s) << name;
+        symbols.Remove(s);
+        sink.lines.clear();
+        ctx.Init(&request);
+        Compile(text);
+        ASSERT_FALSE(sink.lines.empty()) << text;
+        EXPECT_EQ(sink.lines[0].number, gcst_msg::MISSING_SYMBOL) << text;
+        EXPECT_NE(sink.lines[0].text.find(name), std::string::npos) << sink.lines[0].text;
+        symbols.Add(s);
+    }
+}
+
 TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
     // A conversion from or to a STRING; an edge whose memory is no variable.
     for (const char* text : {"A := ANY_TO_DINT(S);", "X := REDGE(Y, TRUE);"}) {
