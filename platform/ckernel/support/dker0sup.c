@@ -11,6 +11,9 @@
 #include <dfbl0std.h>
 #include <dfbl0sfc.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+
 uchar dsysKerBuf[DSYS_KERBUF_SIZE];
 uint32 dsysLastWarning;
 uint32 dsysLastWarningPou;
@@ -85,12 +88,68 @@ static int CastRead( typVa source, uint16 type, int64 * whole, real64 * real )
     return 0;
 }
 
+/* A STRING read as a number: TRUE and FALSE, a whole number or a real. */
+static int CastReadString( typVa source, int64 * whole, real64 * real )
+{
+    const uchar * s = StrAt( source );
+    char text[256];
+    char * end = NULL;
+    memcpy( text, s + 3, s[1] );
+    text[s[1]] = '\0';
+    if ( strcmp( text, "TRUE" ) == 0 || strcmp( text, "FALSE" ) == 0 )
+    {
+        *whole = text[0] == 'T';
+        *real = ( real64 ) *whole;
+        return 0;
+    }
+    *whole = strtoll( text, &end, 10 );
+    if ( end && ( *end == '.' || *end == 'e' || *end == 'E' ) )
+    {
+        *real = strtod( text, NULL );
+        return 1;
+    }
+    *real = ( real64 ) *whole;
+    return 0;
+}
+
+/* A number written into a STRING, cut at the STRING's length. */
+static void CastWriteString( typVa result, typVa source, uint16 sourceType, int64 whole, real64 real )
+{
+    uchar * r = StrAt( result );
+    char text[64];
+    size_t length;
+    switch ( sourceType )
+    {
+    case TIC_BOOL: strcpy( text, whole ? "TRUE" : "FALSE" ); break;
+    case TIC_REAL: case TIC_LREAL: snprintf( text, sizeof text, "%g", real ); break;
+    case TIC_ULINT: snprintf( text, sizeof text, "%llu", ( unsigned long long ) KBF_ULINT( source ) ); break;
+    default: snprintf( text, sizeof text, "%lld", ( long long ) whole ); break;
+    }
+    length = strlen( text );
+    if ( length > r[0] ) length = r[0];
+    memcpy( r + 3, text, length );
+    r[1] = ( uchar ) length;
+}
+
 void ticCast( typVa result, typVa source, uint16 resultType, uint16 sourceType )
 {
     int64 whole = 0;
     real64 real = 0;
+    int isReal;
+    if ( sourceType == TIC_STRING && resultType == TIC_STRING )
+    {
+        kerStrCpy( result, source );
+        return;
+    }
+    isReal = sourceType == TIC_STRING ? CastReadString( source, &whole, &real )
+                                      : CastRead( source, sourceType, &whole, &real );
+    if ( resultType == TIC_STRING )
+    {
+        CastWriteString( result, source, sourceType, whole, real );
+        return;
+    }
     /* A real becomes a whole number by rounding to the nearest. */
-    if ( CastRead( source, sourceType, &whole, &real ) )
+    if ( isReal )
         whole = ( int64 ) ( real < 0 ? real - 0.5 : real + 0.5 );
     switch ( resultType )
     {
@@ -122,10 +181,19 @@ void kerUsfCall( typVa function, strParamVa * parameters, int32 count, strParamV
 void fblStdCall( typVa block, strParamVa * parameters ) { (void) block, (void) parameters; }
 void kerFblCall( typVa block, strParamVa * parameters ) { (void) block, (void) parameters; }
 void SFCFblCall( strParamVa * parameters ) { (void) parameters; }
-void evoSfcStart( uint16 child ) { (void) child; }
-void evoSfcKill( uint16 child ) { (void) child; }
-void evoSfcFreeze( uint16 child ) { (void) child; }
-void evoSfcReStart( uint16 child ) { (void) child; }
+/* The last control of a child SFC: its action (1 start, 2 kill, 3 freeze,
+   4 restart) and the child. */
+int evoSfcLastAction;
+uint16 evoSfcLastChild;
+static void SfcControl( int action, uint16 child )
+{
+    evoSfcLastAction = action;
+    evoSfcLastChild = child;
+}
+void evoSfcStart( uint16 child ) { SfcControl( 1, child ); }
+void evoSfcKill( uint16 child ) { SfcControl( 2, child ); }
+void evoSfcFreeze( uint16 child ) { SfcControl( 3, child ); }
+void evoSfcReStart( uint16 child ) { SfcControl( 4, child ); }
 void evoSfcInstStart( typVa child ) { (void) child; }
 void evoSfcInstKill( typVa child ) { (void) child; }
 void evoSfcInstFreeze( typVa child ) { (void) child; }
