@@ -62,14 +62,9 @@ void cls_gctr0pouscc::OnCodeListAttached(DCP_CSfcObject& element, const std::str
 int32_t cls_gctr0pouscc::EmitCode(GCOB_BlockList& blocks, bool blockInstance) {
     if (!Request().m_lSourceAccess) return 0;
     const int32_t before = GetErrorCount();
-    for (const DCP_CCodeBlock& block : blocks) {
-        if (block.IsSfc()) {
-            // Steps and transitions have no C form yet.
-            ReportMessage(gctr_msg::NOT_IN_STRUCTURED_C, "SFC");
-            CountError();
-            return GetErrorCount() - before;
-        }
-    }
+    // An SFC POU's steps and transitions become functions of their own
+    // behind the POU's dispatcher.
+    const bool sfc = !blocks.empty() && blocks.front().IsSfc();
     const std::string pouName = Request().m_strPouName;
     // One C element per element, its codes by qualifier.
     std::vector<Scc_CElement> elements;
@@ -86,7 +81,8 @@ int32_t cls_gctr0pouscc::EmitCode(GCOB_BlockList& blocks, bool blockInstance) {
     }
     {
         Scc_CSourceGenerator source(Context(), pouName);
-        if (!Scc_CPouWriter(Context(), source).WritePou(elements, false)) CountError();
+        if (!Scc_CPouWriter(Context(), source).WritePou(elements, sfc && blockInstance))
+            CountError();
     }
     Scc_DeleteLocalVarFile(Context());
     if (GetErrorCount() != before) return GetErrorCount() - before;

@@ -64,8 +64,29 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     A3(x, value);
 }
 
-// C mode: the assignment of `value` to the member reached by `target`.
-void WriteCMemberAssignment(const cls_gclb0smb& member, const Pieces& target, const Pieces& value);
+// C mode: a structure or array copied as memory from the value's address
+// to the target's, as many bytes as the target's layout holds.
+int CopyComplexC(const cls_gcst0exp& target, const cls_gcst0exp& value) {
+    const std::string to = target.CAddressText(), from = value.CAddressText();
+    // A whole array (a variable or a member) is its own layout; an element
+    // or a member of a structure is its type's.
+    const cls_gclb0smb* e = target.m_pElement;
+    const cls_gclb0smb* type = target.m_pType;
+    int32_t size = 0;
+    if (e && e->GetObject() == OBJ_A && !target.m_cIndexed)
+        size = e->GetSize();
+    else
+        size = type && type->GetSize() > 0 ? type->GetSize() : e ? e->GetSize() : 0;
+    if (to.empty() || from.empty() || size <= 0) {
+        NotInC(target.m_pSymbol->GetName());
+        return 1;
+    }
+    gcsc0scc_CScc& g = Scc();
+    g.PushExpression("dsysMemCpy( KVA_ADDRESS( " + to + " ), KVA_ADDRESS( " + from + " ), " +
+                     std::to_string(size) + " )");
+    g.EndStatement();
+    return 0;
+}
 
 // C mode: the assignment as one C statement. With `keepC` (a FOR control)
 // the value's pieces stay in the target record for the loop header.
@@ -81,13 +102,47 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
         Scc().GenBitWrite(*x, *v, *target.m_pBit);
         return 0;
     }
+    if (target.m_pSecond && x->GetDataClass() == DC_TRANS && !keepC && !value.m_c.empty()) {
+        // The condition of a transition is what its code function returns.
+        WriteCAssignment(*x, value.m_c);
+        return 0;
+    }
     if (target.m_pSecond) {
-        // A member is written through its C access.
-        if (keepC || value.m_c.empty() || !target.SetCMember()) {
+        // A member or element is written through its C access, a STRING
+        // one by the kernel's copy, a structured one as memory.
+        if (keepC || !target.SetCMember()) {
             NotInC(x->GetName());
             return 1;
         }
-        WriteCMemberAssignment(*target.m_pElement, target.m_c, value.m_c);
+        if (target.m_c.empty()) return CopyComplexC(target, value);
+        if (value.m_c.empty()) {
+            NotInC(x->GetName());
+            return 1;
+        }
+        if (TypeOf(target.m_pElement) == T_STRING) {
+            gcsc0scc_CScc& g = Scc();
+            g.PushExpression("kerStrCpy( ");
+            PushPieces(target.m_c);
+            g.PushExpression(", ( typVa )( ");
+            PushPieces(value.m_c);
+            g.PushExpression(" ) )");
+            g.EndStatement();
+            return 0;
+        }
+        WriteCStore(*target.m_pElement, target.m_c, value.m_c);
+        return 0;
+    }
+    if (!IsElementary(TypeOf(x)) && !keepC &&
+        !(IsWholeComplex(x) && IsWholeComplex(value.m_pSymbol)))
+        return CopyComplexC(target, value);
+    if (IsWholeComplex(x) && IsWholeComplex(value.m_pSymbol) && !keepC) {
+        // A whole structure or array is copied as memory by the kernel.
+        gcsc0scc_CScc& g = Scc();
+        g.GenMemCopyOpen(*x, 0);
+        g.PushExpression(", KVA_ADDRESS( ");
+        g.PushExpression(GCSC_BEGIN_MARK);
+        g.GenMemCopyClose(nullptr, *value.m_pSymbol);
+        g.EndStatement();
         return 0;
     }
     if (!IsElementary(TypeOf(x)) || value.m_c.empty()) {
@@ -111,15 +166,23 @@ void PushCAssignedValue(uint32_t type, const Pieces& value) {
     if (type == T_BOOL) g.PushExpression(" )");
 }
 
-void WriteCMemberAssignment(const cls_gclb0smb& member, const Pieces& target, const Pieces& value) {
-    gcsc0scc_CScc& g = Scc();
-    g.SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(member));
-    PushPieces(target);
-    PushCAssignedValue(TypeOf(&member), value);
-    g.EndStatement();
+}  // namespace
+
+bool gcst::IsWholeComplex(const cls_gclb0smb* s) {
+    if (!s || s->GetStorage() == STO_T || s->GetName().find('.') != std::string::npos) return false;
+    if (s->GetObject() == OBJ_A) return true;
+    const cls_gclb0smb* type = s->GetTypeSymbol();
+    return (s->GetObject() == OBJ_V || s->GetObject() == OBJ_P) && type &&
+           (type->GetObject() == OBJ_S || type->GetObject() == OBJ_A);
 }
 
-}  // namespace
+void gcst::WriteCStore(const cls_gclb0smb& element, const Pieces& target, const Pieces& value) {
+    gcsc0scc_CScc& g = Scc();
+    g.SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(element));
+    PushPieces(target);
+    PushCAssignedValue(TypeOf(&element), value);
+    g.EndStatement();
+}
 
 void gcst::WriteCAssignment(cls_gclb0smb& x, const Pieces& value) {
     gcsc0scc_CScc& g = Scc();

@@ -69,6 +69,13 @@ int cls_gcst0prm::Compile(cls_gclb0smb* called, int32_t number, int& form) {
     return 1;
 }
 
+cls_gclb0smb* gcst::CArgumentSymbol(const cls_gcst0exp& value) {
+    // A whole structure or array is passed by its address.
+    if (IsWholeComplex(value.m_pSymbol) && value.m_pSymbol == value.m_pElement && !value.m_pSecond)
+        return value.m_pSymbol;
+    return CValueSymbol(value);
+}
+
 cls_gclb0smb* gcst::CValueSymbol(const cls_gcst0exp& value) {
     cls_gclb0smb* s = value.m_pSymbol;
     if (value.m_pSecond || !s || !IsElementary(TypeOf(s)) || value.m_c.empty()) {
@@ -106,7 +113,7 @@ int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
         return 1;
     }
     m_pSecond = value.m_pSymbol;
-    if (CMode() && !(m_pSecond = CValueSymbol(value))) return 1;
+    if (CMode() && !(m_pSecond = CArgumentSymbol(value))) return 1;
     return 0;
 }
 
@@ -128,7 +135,7 @@ int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) 
     if (accepted == 0 || (accepted == 2 && !converting)) return 1;
     m_pSymbol = parameter;
     m_pSecond = value.m_pSymbol;
-    if (CMode() && !(m_pSecond = CValueSymbol(value))) return 1;
+    if (CMode() && !(m_pSecond = CArgumentSymbol(value))) return 1;
     if (value.m_pSecond && !CMode()) {
         // An element of an array is passed through a pointed temporary.
         cls_gclb0smb* t = NewPointedTemp(value.m_pElement);
@@ -256,9 +263,15 @@ bool cls_gcst0exp::TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32
 
 int cls_gcst0exp::ParseStdCall(uint32_t kind) {
     if (CMode()) {
-        // The conversions have a C form: the kernel's conversion routine.
+        // Conversions, edges, the status and control of a program's child
+        // SFCs and the difference of two dates have a C form; the timers,
+        // SYSTEM, OPERATE and the children of a function block have none.
+        const bool child = !InFunctionBlock();
         if (kind == OBJ_F && IsStdCall(OBJ_F, 8)) return ParseAnyToCall();
         if (kind == OBJ_F && (IsStdCall(OBJ_F, 6) || IsStdCall(OBJ_F, 7))) return ParseEdgeCall();
+        if (kind == OBJ_F && IsStdCall(OBJ_F, 10)) return ParseSubDateDateCall();
+        if (kind == OBJ_F && child && IsStdCall(OBJ_F, 2)) return ParseGstatusCall();
+        if (kind == OBJ_X && child && IsStdCall(OBJ_X, 1)) return ParseSfcControlCall();
         const cls_gclb0smb* f = gcst0lex_GetSymbol();
         if (gcst0lex_GetToken() >= 0 && f && f->GetObject() == kind) NotInC(f->GetName());
         return 1;
@@ -298,7 +311,23 @@ cls_gclb0smb* ResultOf(cls_gclb0smb* f) {
 
 bool IsChild(const cls_gclb0smb* s) { return s && (TypeOf(s) == T_CHILD || TypeOf(s) == T_SELF); }
 
+// C mode: runs `write` on an expression stack of its own and gives what it
+// left there; the pending pieces of the statement are kept as they were.
+template <class F>
+Pieces OnOwnStack(F write) {
+    GCSC_TextList saved;
+    saved.swap(gcsc0scc_State().expressions);
+    write();
+    saved.swap(gcsc0scc_State().expressions);
+    return Pieces(saved.begin(), saved.end());
+}
+
 }  // namespace
+
+bool cls_gcst0exp::InFunctionBlock() {
+    const cls_gclb0smb* pou = Ctx().GetPou();
+    return pou && pou->GetObject() == OBJ_B;
+}
 
 int cls_gcst0exp::ParseGstatusCall() {
     if (!IsStdCall(OBJ_F, 2)) return 1;
@@ -316,6 +345,8 @@ int cls_gcst0exp::ParseGstatusCall() {
     if (!Expect(GCST_KW_RPAREN, ")")) return 1;
     gcst0lex_Next();
     SetResult(r);
+    // The status is read where it is used.
+    if (CMode()) m_c = OnOwnStack([&] { Scc().GenSfcControl(*f, *child); });
     return 0;
 }
 
@@ -331,8 +362,10 @@ int cls_gcst0exp::ParseAnyToCall() {
     cls_gclb0smb* value = arg.m_pSymbol;
     if (CMode()) {
         if (!(value = CValueSymbol(arg))) return 1;
-        // The kernel converts between variables: a literal is stored first.
-        if (value->GetObject() == OBJ_C && IsElementary(TypeOf(value))) {
+        // The kernel converts between variables: a literal is stored first
+        // (a STRING literal has an address of its own).
+        if (value->GetObject() == OBJ_C && IsElementary(TypeOf(value)) &&
+            TypeOf(value) != T_STRING) {
             cls_gclb0smb* stored = NewTemp(TypeOf(value));
             if (!stored) return 1;
             WriteCAssignment(*stored, {Scc().OperandText(*value)});
@@ -348,10 +381,6 @@ int cls_gcst0exp::ParseAnyToCall() {
     const uint32_t source = TypeOf(value);
     if (!IsElementary(source)) {
         gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(value));
-        return 1;
-    }
-    if (CMode() && (source == T_STRING || f->GetType() == T_STRING)) {
-        NotInC(f->GetName());
         return 1;
     }
     cls_gclb0smb* r = ResultOf(f);
@@ -375,6 +404,15 @@ int cls_gcst0exp::ParseAnyToCall() {
 
 int cls_gcst0exp::ParseSubDateDateCall() {
     if (!IsStdCall(OBJ_F, 10)) return 1;
+    // C mode: the two dates are captured as C texts, not passed.
+    struct Capture {
+        Capture() {
+            if (CMode()) Scc().SetTimeCaptureMode(1);
+        }
+        ~Capture() {
+            if (CMode()) Scc().SetTimeCaptureMode(0);
+        }
+    } capture;
     cls_gclb0smb* f = OpenCall(gcst_msg::PAREN_EXPECTED);
     if (!f || !GCST_ParseCallArguments(f, 3)) {
         Ctx().ClearCurrentVar();
@@ -386,6 +424,18 @@ int cls_gcst0exp::ParseSubDateDateCall() {
     if (r) r->SetTypeSymbol(f->GetTypeSymbol());
     A4(r, f);
     SetResult(r);
+    if (CMode() && r) {
+        // The difference in seconds becomes milliseconds of the result,
+        // which wraps like every TIME.
+        OnOwnStack([&] {
+            gcsc0scc_CScc& g = Scc();
+            g.PushExpression(g.OperandText(*r));
+            g.PushExpression(" = ");
+            g.PushExpression("( ");
+            g.GenTimeDifference();
+        });
+        SetCOperand(r);
+    }
     return 0;
 }
 
@@ -481,17 +531,24 @@ int cls_gcst0exp::ParseEdgeCall() {
 bool cls_gcst0exp::EdgeC(bool rising, const cls_gcst0exp& value, const cls_gcst0exp& memory,
                          cls_gclb0smb* kept, cls_gclb0smb* edge) {
     cls_gclb0smb* v = CValueSymbol(value);
-    cls_gclb0smb* m = v ? CValueSymbol(memory) : nullptr;
-    if (!m || !kept || !edge) return false;
-    if (m->GetObject() == OBJ_C) {
-        NotInC(OperandText(m));
+    // The memory is a place: a variable, a member of a structure or an
+    // element of an array, or a member of the block's own data; its C text
+    // is read and written as it stands.
+    const cls_gclb0smb* place = memory.m_pElement;
+    if (!v || !kept || !edge) return false;
+    const bool element = place && place->GetObject() == OBJ_A && !memory.m_cIndex.empty();
+    if (!place || (place->GetObject() != OBJ_V && !element) || place->GetStorage() == STO_T ||
+        memory.m_c.empty()) {
+        NotInC(OperandText(memory.m_pSymbol));
         return false;
     }
     gcsc0scc_CScc& g = Scc();
-    const std::string k = g.OperandText(*kept), mem = g.OperandText(*m);
+    std::string mem;
+    for (const std::string& piece : memory.m_c) mem += piece;
+    const std::string k = g.OperandText(*kept);
     WriteCAssignment(*kept, {g.OperandText(*v)});
     WriteCAssignment(*edge, {rising ? "( " + k + " && ( ! " + mem + " ) )" : "( ( ! " + k + " ) && " + mem + " )"});
-    WriteCAssignment(*m, {k});
+    WriteCStore(*place, memory.m_c, {k});
     return true;
 }
 
@@ -537,6 +594,7 @@ int cls_gcst0exp::ParseSfcControlCall() {
     A4(r, f);
     if (!Expect(GCST_KW_RPAREN, ")")) return 1;
     gcst0lex_Next();
+    if (CMode()) Scc().GenSfcControl(*f, *child);
     m_pSymbol = m_pElement = child;
     return 0;
 }

@@ -44,6 +44,9 @@ void PushPieces(const Pieces& pieces);
 void NotInC(const std::string& what);
 // Writes the C assignment of the pieces to an elementary symbol.
 void WriteCAssignment(cls_gclb0smb& target, const Pieces& value);
+// Writes the C assignment of the value's pieces to the target's pieces, an
+// elementary place (a member or element) of `element`'s type.
+void WriteCStore(const cls_gclb0smb& element, const Pieces& target, const Pieces& value);
 
 cls_gclb0ctx& Ctx();
 // The context's CI writer, or a plain one when the context has none.
@@ -125,6 +128,15 @@ public:
     gcst::Pieces m_c;
     // C mode: the zero-based linear index of the last array subscripts.
     std::string m_cIndex;
+    // C mode: the byte offset of the element from the referenced variable,
+    // as C text, and the element's virtual address (set by SetCMember).
+    std::string m_cOffset;
+    std::string m_cAddress;
+    // C mode: the last selection was an array subscript (not a member).
+    bool m_cIndexed = false;
+    // C mode: the virtual address of a whole variable or of the element
+    // the record references; empty when it has none.
+    std::string CAddressText() const;
     // C mode: the pieces of a symbol read as an operand.
     void SetCOperand(cls_gclb0smb* symbol);
 
@@ -163,6 +175,9 @@ public:
     bool CompareStringsC(const cls_gclb0smb& op, const cls_gcst0exp& right);
 
     void Take(const cls_gcst0exp& other);
+    // C mode: the element as an address and an offset from a variable of
+    // its own, for the members and elements the C types do not reach.
+    bool SetCAddressedElement();
     // A computed operand (a temporary) becomes the record's result.
     void SetResult(cls_gclb0smb* result);
 
@@ -180,6 +195,8 @@ private:
     int ParseSystemCall();
     int ParseOperateCall();
     int ParseEdgeCall();
+    // The POU being compiled is a function block.
+    static bool InFunctionBlock();
     bool EdgeC(bool rising, const cls_gcst0exp& value, const cls_gcst0exp& memory, cls_gclb0smb* kept,
                cls_gclb0smb* edge);
     // The std function of `group` at the current token, of that kind.
@@ -199,6 +216,12 @@ namespace gcst {
 // operands is assigned to its temporary first; nullptr after a message
 // when it has no C form.
 cls_gclb0smb* CValueSymbol(const cls_gcst0exp& value);
+// C mode: the symbol a call argument passes: a whole structure or array
+// variable itself, any other value as CValueSymbol.
+cls_gclb0smb* CArgumentSymbol(const cls_gcst0exp& value);
+// C mode: a whole structure or array variable of its own (not a member, an
+// element or a temporary), which a copy or a call reaches by its address.
+bool IsWholeComplex(const cls_gclb0smb* s);
 }  // namespace gcst
 
 // The level below OR.

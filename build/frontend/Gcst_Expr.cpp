@@ -155,6 +155,7 @@ void cls_gcst0exp::SetCOperand(cls_gclb0smb* symbol) {
 cls_gcst0exp::cls_gcst0exp(cls_gclb0ctx* ctx) : cls_gclb0sym(ctx), m_pContext(ctx) { SetLine(ctx ? ctx->GetLine() : 0); }
 
 void cls_gcst0exp::SetResult(cls_gclb0smb* result) {
+    m_cAddress.clear();
     m_pSymbol = m_pElement = result;
     m_pType = result ? result->GetTypeSymbol() : nullptr;
     m_pSecond = nullptr;
@@ -166,6 +167,41 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
     m_pElement = other.m_pElement;
     m_pBit = other.m_pBit;
     m_c = other.m_c;
+    m_cIndex = other.m_cIndex;
+    m_cOffset = other.m_cOffset;
+    m_cAddress = other.m_cAddress;
+    m_cIndexed = other.m_cIndexed;
+}
+
+std::string cls_gcst0exp::CAddressText() const {
+    if (!m_cAddress.empty()) return m_cAddress;
+    if (m_pSymbol && m_pSymbol == m_pElement && m_pSymbol->GetStorage() != STO_T &&
+        m_pSymbol->GetName().find('.') == std::string::npos &&
+        (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_A))
+        return Scc().SymbolText(*m_pSymbol);
+    return {};
+}
+
+bool cls_gcst0exp::SetCAddressedElement() {
+    // The variable is one of the POU or a global one: a member of the
+    // block's own data has no address of its own here.
+    if (m_cOffset.empty() || !m_pSymbol || !m_pElement || m_pSymbol->GetStorage() == STO_T ||
+        m_pSymbol->GetName().find('.') != std::string::npos ||
+        (m_pSymbol->GetObject() != OBJ_V && m_pSymbol->GetObject() != OBJ_A &&
+         m_pSymbol->GetObject() != OBJ_O))
+        return false;
+    gcsc0scc_CScc& g = Scc();
+    m_cAddress = "( " + g.SymbolText(*m_pSymbol) + " + " + m_cOffset + " )";
+    const uint32_t type = TypeOf(m_pElement);
+    m_c.clear();
+    if (type == T_STRING) {
+        m_c = {m_cAddress};
+    } else if (IsElementary(type) && (m_pElement->GetObject() != OBJ_A || m_cIndexed)) {
+        std::string open;
+        g.GetKbfOpen(*m_pElement, 0, open, 0);
+        m_c = {open + m_cAddress + " )"};
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- OR
@@ -325,6 +361,7 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
         m_pSecond = nullptr;
         m_pType = result ? result->GetTypeSymbol() : nullptr;
         m_lKind = literal ? 1 : 2;
+        m_cAddress.clear();
         if (first) SetCOperand(result);
     }
 }
@@ -465,26 +502,38 @@ int cls_gcst0exp::ParseVariableOperand() {
 }
 
 bool cls_gcst0exp::SetCMember() {
+    if (m_pSymbol && m_pSymbol->GetDataClass() == DC_STEP) {
+        // X and T of a step of the program: its information record, whose
+        // time is brought up to date first. The steps of a function block
+        // live in its instance and have no C form here.
+        std::string member;
+        if (m_pElement) Scc().GetMemberName(*m_pElement, member);
+        if (InFunctionBlock() || (member != "X" && member != "T")) return false;
+        if (member == "T") Scc().GenStepTimeRefresh(*m_pSymbol);
+        m_c = {"( ( strSteInfo * )KVA_ADDRESS( " + Scc().SymbolText(*m_pSymbol) + " ) )->" +
+               (member == "T" ? "luTimeInfo" : "cuActive")};
+        return true;
+    }
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {
         // An element of an array of elementary values, by its zero-based index.
-        if (!IsElementary(TypeOf(m_pSymbol)) || TypeOf(m_pSymbol) == T_STRING) return false;
+        if (!IsElementary(TypeOf(m_pSymbol)) || TypeOf(m_pSymbol) == T_STRING) return SetCAddressedElement();
         m_c = {Scc().ArrayBaseText(*m_pSymbol) + "[ " + m_cIndex + " ]"};
         return true;
     }
-    // Only an elementary member of the instance's block or the variable's
-    // structure: a member of a member, a STRING member and array elements
-    // have no C form yet.
+    // An elementary member of the instance's block or the variable's
+    // structure through the C type; a member of a member, a STRING member
+    // and elements of arrays of structures or arrays by their address.
     const cls_gclb0smb* owner = nullptr;
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_O) owner = m_pSymbol->GetBlockType();
-    if (m_pSymbol && m_pSymbol->GetObject() == OBJ_V && m_pSymbol->GetTypeSymbol() &&
-        m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
+    if (m_pSymbol && (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_P) &&
+        m_pSymbol->GetTypeSymbol() && m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
         owner = m_pSymbol->GetTypeSymbol();
     if (!owner || !m_pSecond || m_pSecond->GetObject() != OBJ_C || !m_pElement || !IsElementary(TypeOf(m_pElement)) ||
         TypeOf(m_pElement) == T_STRING)
-        return false;
+        return SetCAddressedElement();
     std::string member;
     Scc().GetMemberName(*m_pElement, member);
-    if (m_pElement->GetName() != owner->GetName() + "." + member) return false;
+    if (m_pElement->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
     std::string text;
     Scc().FormatMemberAccess(owner->GetName(), m_pSymbol, {}, "_SCC_m" + member, text, 0);
     m_c = {text};

@@ -543,7 +543,7 @@ int cls_gcst0cal::Compile() {
     cls_gclb0smb* called = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !called) return 1;
     const uint32_t kind = called->GetObject();
-    if (CMode() && (kind == OBJ_X || (kind == OBJ_F && !IsElementary(called->GetType())))) {
+    if (CMode() && kind == OBJ_F && !IsElementary(called->GetType())) {
         std::string next;
         gcst0lex_PeekToken(&next);
         // The POU's own result as a target is an assignment.

@@ -67,6 +67,9 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     m_pSymbol = m_pElement = q;
     m_pType = q->GetTypeSymbol();
     m_pSecond = nullptr;
+    m_cOffset.clear();
+    m_cAddress.clear();
+    m_cIndexed = false;
     m_lKind = 2;
     gcst0lex_Next();
     for (;;) {
@@ -110,6 +113,12 @@ int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
         cls_gclb0smb* sum = IsReusableTemp(m_pSecond) ? m_pSecond : NewTemp(T_DINT);
         A2(sum, m_pSecond, "+", scaled);
         scaled = sum;
+    }
+    if (CMode()) {
+        const std::string term =
+            "( " + m_cIndex + " )" + (scale != 1 ? " * " + std::to_string(scale) : "");
+        m_cOffset = m_cOffset.empty() ? term : m_cOffset + " + " + term;
+        m_cIndexed = true;
     }
     m_pSecond = scaled;
     m_pType = elementType;
@@ -194,6 +203,12 @@ int cls_gcst0exp::ParseMember() {
         return 1;
     }
     m_pSecond = AddOffset(m_pSecond, c);
+    if (CMode()) {
+        m_cOffset = m_cOffset.empty() ? std::to_string(c)
+                    : c > 0           ? m_cOffset + " + " + std::to_string(c)
+                                      : m_cOffset;
+        m_cIndexed = false;
+    }
     m_pElement = member;
     m_pType = member ? member->GetTypeSymbol() : nullptr;
     return 0;

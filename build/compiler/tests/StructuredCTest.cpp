@@ -14,7 +14,7 @@
 
 using namespace gclb;
 
-namespace {
+namespace structured_c_test {
 
 // The start of a test's main.c: the kernel headers, the resource's and the
 // POUs' headers, and the globals the resource's C file would define.
@@ -23,6 +23,24 @@ std::string Preamble(const std::string& headers) {
            "\ntypVa _SCC_VA_RET_SUB;\nstrParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];\n"
            "strParamVa _SCC_RET_PARAMVA;\n";
 }
+
+// main.c's helpers for STRING variables: a STRING of 80 characters holding
+// a text, and the test of its text.
+const char* const kStringHelpers = R"(
+static void SetString( typVa va, const char* text )
+{
+    uchar* p = ( uchar* )KVA_ADDRESS( va );
+    p[ 0 ] = 80;
+    p[ 1 ] = ( uchar )strlen( text );
+    memcpy( p + 3, text, p[ 1 ] );
+}
+
+static int IsString( typVa va, const char* text )
+{
+    const uchar* p = ( const uchar* )KVA_ADDRESS( va );
+    return p[ 1 ] == strlen( text ) && memcmp( p + 3, text, p[ 1 ] ) == 0;
+}
+)";
 
 // The resource's program of the run test; every assignment is checked by
 // main.c below.
@@ -115,14 +133,60 @@ struct StructuredCTest : CompilerFixture {
         return block;
     }
 
+    // The project block FB1 with these members, compiled as the POU: its
+    // own data is "__FB1".
+    void FunctionBlock(const std::vector<cls_gctr0typ::FieldSpec>& fields) {
+        typeTable.DeclareStructure("FB1", ACC_F, fields, typeTable.GetCount());
+        cls_gclb0smb* block = PouSymbol(OBJ_B, "FB1");
+        block->SetCode(OBJ_B | STO_G | ORG_PRJ);
+        block->SetTypeSymbol(typeTable.FindByName("FB1"));
+        block->SetIndex(0);
+        Var("__FB1", 0)->SetTypeSymbol(typeTable.FindByName("FB1"));
+    }
+
+    // A structure type of elementary fields, coded as the database's
+    // structures are (no elementary type of its own).
+    cls_gclb0smb* Structure(const std::string& name,
+                            const std::vector<cls_gctr0typ::FieldSpec>& fields) {
+        typeTable.DeclareStructure(name, ACC_F, fields, typeTable.GetCount());
+        cls_gclb0smb* structure = typeTable.FindByName(name);
+        structure->SetCode(OBJ_S | GEN_T);
+        return structure;
+    }
+
+    // "temps.h" of main.c: InitTemporaries gives every STRING temporary of
+    // the POU's C file its length, as the resource would.
+    void WriteStringTemporaries(const std::string& pou) {
+        const std::string c = ReadWhole(buildFolder + pou + ".c");
+        const std::regex temporary("_SCC_" + pou + "___TMPM[0-9]+");
+        std::set<std::string> names;
+        for (auto it = std::sregex_iterator(c.begin(), c.end(), temporary);
+             it != std::sregex_iterator(); ++it)
+            names.insert(it->str());
+        std::ofstream out(buildFolder + "temps.h");
+        out << "static void InitTemporaries( void )\n{\n";
+        for (const std::string& n : names) out << "    SetString( " << n << ", \"\" );\n";
+        out << "}\n";
+    }
+
     static bool HasGcc() { return std::system("gcc --version >/dev/null 2>&1") == 0; }
 
     // The resource's header: an address for every variable name the C file
-    // uses, 128 bytes apart for the arrays, and the POU's own header with its
-    // code function.
+    // uses, 256 bytes apart for the arrays and structures, and the POU's own
+    // header with its code function.
     void WriteHeaders(const std::string& pou, const std::string& parameters = "void") {
-        const std::string c = ReadWhole(buildFolder + pou + ".c");
-        const std::set<std::string> own{"_SCC_VA_RET_SUB", "_SCC_TB_PARAMVA", "_SCC_RET_PARAMVA"};
+        WriteAppli({pou});
+        std::ofstream(buildFolder + pou + ".h")
+            << "uchar _SCC_" << pou << "_Code( " << parameters << " );\n";
+    }
+
+    // appli.h for the C files of the POUs; `locals` are C locals of theirs.
+    void WriteAppli(const std::vector<std::string>& pous,
+                    const std::set<std::string>& locals = {}) {
+        std::string c;
+        for (const std::string& pou : pous) c += ReadWhole(buildFolder + pou + ".c");
+        std::set<std::string> own{"_SCC_VA_RET_SUB", "_SCC_TB_PARAMVA", "_SCC_RET_PARAMVA"};
+        own.insert(locals.begin(), locals.end());
         std::set<std::string> names;
         const std::regex name("_SCC_[A-Za-z0-9_]+(?!\\w)(?!\\s*\\()");
         const std::regex instancePointer("_SCC_(\\w+)___\\1");
@@ -138,12 +202,11 @@ struct StructuredCTest : CompilerFixture {
         int address = 16;
         for (const std::string& n : names) {
             appli << "#define " << n << " ( ( typVa ) " << address << " )\n";
-            address += 128;
+            address += 256;
         }
         appli << "extern typVa _SCC_VA_RET_SUB;\n"
                  "extern strParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];\n"
                  "extern strParamVa _SCC_RET_PARAMVA;\n#endif\n";
-        std::ofstream(buildFolder + pou + ".h") << "uchar _SCC_" << pou << "_Code( " << parameters << " );\n";
     }
 
     // Runs a command in the build folder; its output goes to `output`.
@@ -284,6 +347,50 @@ TEST_F(StructuredCTest, ABlockInstanceTakesItsInputsAndIsCalled) {
     CompileAndRun("Prog1", kTmrMain);
 }
 
+// The program passes the POINT P to FP, which doubles its X.
+const std::string kStructArgMain = Preamble("#include <FP.h>\n#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    ( ( _SCC_strPOINT* )KVA_ADDRESS( _SCC_Prog1_P ) )->_SCC_mX = 21;
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 42 ) return 2;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, AStructureIsPassedToAFunctionByItsAddress) {
+    cls_gclb0smb* point =
+        Structure("POINT", {{".X", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F},
+                            {".Y", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F}});
+    Var("P", 0)->SetTypeSymbol(point);
+    cls_gclb0smb* in = Make(pou, OBJ_V, "IN1", STO_L | ACC_F | DC_PARAM);
+    in->SetTypeSymbol(point);
+    cls_gclb0smb* f = PouSymbol(OBJ_F, "FP");
+    f->SetCode(OBJ_F | STO_G | ORG_PRJ | T_DINT);
+    f->SetCount(1);
+    f->SetPar(0, in);
+    request.m_target.m_lFunctionInternalState = 1;
+    Source("FP", "FUNCTION FP\nFP := IN1.X * 2;\nEND_FUNCTION\n");
+    EXPECT_EQ(Compile("FP", structuredC), 0);
+    Source("Prog1", "PROGRAM Prog1\nA := FP(P);\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Prog1.c");
+    EXPECT_NE(c.find("_SCC_TB_PARAMVA[ 0 ].huType = VMO_TYPBLOCK;"), std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteAppli({"FP", "Prog1"}, {"_SCC_FP_IN1"});
+    std::ofstream(buildFolder + "FP.h")
+        << "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+           "uchar _SCC_FP_Code( void );\n";
+    std::ofstream(buildFolder + "Prog1.h") << "uchar _SCC_Prog1_Code( void );\n";
+    std::ofstream(buildFolder + "main.c") << kStructArgMain;
+    std::string output;
+    ASSERT_EQ(Run(Gcc() + "FP.c Prog1.c main.c '" + TOV_CKERNEL_SUPPORT + "' -o program", output),
+              0)
+        << output << ReadWhole(buildFolder + "FP.c") << c;
+    EXPECT_EQ(Run("./program", output), 0) << ReadWhole(buildFolder + "FP.c") << c;
+}
+
 // Runs the block FB1 on an instance whose K is 3.
 const std::string kFb1Main = Preamble("#include <FB1.h>\n") + R"(
 int main( void )
@@ -299,15 +406,8 @@ int main( void )
 )";
 
 TEST_F(StructuredCTest, AFunctionBlockWorksOnTheInstanceItIsCalledWith) {
-    typeTable.DeclareStructure("FB1", ACC_F,
-                               {{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
-                                {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}},
-                               typeTable.GetCount());
-    cls_gclb0smb* block = PouSymbol(OBJ_B, "FB1");
-    block->SetCode(OBJ_B | STO_G | ORG_PRJ);
-    block->SetTypeSymbol(typeTable.FindByName("FB1"));
-    block->SetIndex(0);
-    Var("__FB1", 0)->SetTypeSymbol(typeTable.FindByName("FB1"));
+    FunctionBlock({{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                   {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
     Source("FB1", "FUNCTION_BLOCK FB1\nK := K + 1;\nQ := K > 3;\nEND_FUNCTION_BLOCK\n");
     EXPECT_EQ(Compile("FB1", structuredC), 0);
     for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
@@ -383,6 +483,105 @@ TEST_F(StructuredCTest, ElementsOfArraysAreReadAndWrittenByTheirIndex) {
                          kArrayMain, "typedef int32 _SCC_tbProg1__ARR[ 10 ];\ntypedef int32 _SCC_tbProg1__MAT[ 15 ];\n");
 }
 
+// P is copied whole into P2, ARR into ARR2.
+const std::string kCopyMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    _SCC_Prog1_Code();
+    _SCC_strPOINT* p2 = ( _SCC_strPOINT* )KVA_ADDRESS( _SCC_Prog1_P2 );
+    if ( p2->_SCC_mX != 6 || p2->_SCC_mY != 1 ) return 2;
+    if ( ( *( _SCC_tbProg1__ARR2 * )KVA_ADDRESS( _SCC_Prog1_ARR2 ) )[ 2 ] != 9 ) return 3;
+    if ( KBF_DINT( _SCC_Prog1_A ) != 15 ) return 4;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, WholeStructuresAndArraysAreCopied) {
+    Structure("POINT", {{".X", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F},
+                        {".Y", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F}});
+    for (const char* name : {"P", "P2"}) Var(name, 0)->SetTypeSymbol(typeTable.FindByName("POINT"));
+    for (const char* name : {"ARR", "ARR2"}) {
+        cls_gclb0smb* a = Make(pou, OBJ_A, name, STO_L | ACC_F | T_DINT);
+        a->SetTypeSymbol(typeTable.FindByName("DINT"));
+        a->SetCount(1);
+        a->SetLowBound(0, 1);
+        a->SetHighBound(0, 3);
+    }
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nP.X := 6;\nP.Y := TRUE;\nP2 := P;\nARR[3] := 9;\nARR2 := ARR;\n"
+        "A := P2.X + ARR2[3];\nEND_PROGRAM\n",
+        kCopyMain,
+        "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+        "typedef int32 _SCC_tbProg1__ARR[ 3 ];\ntypedef int32 _SCC_tbProg1__ARR2[ 3 ];\n");
+}
+
+// A LINE holds a POINT, a DINT and a STRING; PTS is an array of POINTs and
+// NAMES one of STRINGs. main.c learns where the STRINGs lie from the
+// compiler's layout, to give them their length.
+const std::string kPathMain = R"(
+int main( void )
+{
+    SetString( _SCC_Prog1_S1, "hi" );
+    SetString( _SCC_Prog1_S2, "" );
+    SetString( _SCC_Prog1_S3, "" );
+    SetString( _SCC_Prog1_L + LINE_S, "" );
+    SetString( _SCC_Prog1_NAMES + NAMES_2, "" );
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 12 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 5 ) return 3;
+    if ( !IsString( _SCC_Prog1_S2, "hi" ) || !IsString( _SCC_Prog1_S3, "hi" ) ) return 4;
+    if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 5;
+    if ( KBF_DINT( _SCC_Prog1_I ) != 5 ) return 6;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, MembersOfMembersStringsAndArraysOfStructuresGoByTheirAddress) {
+    cls_gclb0smb* point =
+        Structure("POINT", {{".X", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F},
+                            {".Y", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F}});
+    cls_gclb0smb* line = typeTable.NewSymbol(OBJ_S);
+    line->SetCode(OBJ_S | GEN_T);
+    line->put_text("LINE");
+    line->SetNumber(typeTable.GetCount());
+    line->SetFieldCount(3);
+    typeTable.Add(line);
+    typeTable.DeclareField(0, "LINE.A", typeTable.GetCount(), ACC_F, point, line, 0, 0);
+    typeTable.DeclareField(T_DINT, "LINE.N", typeTable.GetCount(), ACC_F,
+                           typeTable.FindByName("DINT"), line, 1, 0);
+    typeTable.DeclareField(T_STRING, "LINE.S", typeTable.GetCount(), ACC_F,
+                           typeTable.FindByName("STRING"), line, 2, 0);
+    line->ComputeSize();
+    Var("L", 0)->SetTypeSymbol(line);
+    Var("P2", 0)->SetTypeSymbol(point);
+    for (const char* name : {"S1", "S2", "S3"}) Var(name, T_STRING);
+    cls_gclb0smb* pts = Make(pou, OBJ_A, "PTS", STO_L | ACC_F);
+    pts->SetTypeSymbol(point);
+    cls_gclb0smb* names = Make(pou, OBJ_A, "NAMES", STO_L | ACC_F | T_STRING);
+    names->SetTypeSymbol(typeTable.FindByName("STRING"));
+    for (cls_gclb0smb* a : {pts, names}) {
+        a->SetCount(1);
+        a->SetLowBound(0, 1);
+        a->SetHighBound(0, 3);
+        a->ComputeSize();
+    }
+    int32_t lineS = 0;
+    ASSERT_TRUE(line->FindField("S", lineS));
+    const int32_t names2 = names->GetLength() * typeTable.FindByName("STRING")->GetSize();
+    const std::string main = Preamble("#include <Prog1.h>\n#include <string.h>\n") +
+                             kStringHelpers + "#define LINE_S " + std::to_string(lineS) +
+                             "\n#define NAMES_2 " + std::to_string(names2) + "\n" + kPathMain;
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nL.A.X := 5;\nL.A.Y := L.A.X > 3;\nQ := L.A.Y;\nL.S := S1;\n"
+        "S2 := L.S;\nPTS[2].X := 7;\nA := PTS[2].X + L.A.X;\nP2.X := 5;\nL.A := P2;\nI := 5;\n"
+        "B := PTS[I - 3].X - P2.X + L.A.X - 2;\nNAMES[2] := L.S;\nS3 := NAMES[2];\nL.N := P2.X;\nI "
+        ":= L.N;\n"
+        "END_PROGRAM\n",
+        main,
+        "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n");
+}
+
 // A = 5 has bit 2 set; bit 4 is set and bit 0 cleared, so A = 20.
 const std::string kBitMain = Preamble("#include <Prog1.h>\n") + R"(
 int main( void )
@@ -402,14 +601,8 @@ TEST_F(StructuredCTest, SingleBitsOfIntegersAreReadAndWritten) {
 }
 
 // "abc" and "abd": not equal, the first is less; joined with "abc" again.
-const std::string kStringMain = Preamble("#include <Prog1.h>\n#include <string.h>\n") + R"(
-static void SetString( typVa va, const char* text )
-{
-    uchar* p = ( uchar* )KVA_ADDRESS( va );
-    p[ 0 ] = 80;
-    p[ 1 ] = ( uchar )strlen( text );
-    memcpy( p + 3, text, p[ 1 ] );
-}
+const std::string kStringMain =
+    Preamble("#include <Prog1.h>\n#include <string.h>\n") + kStringHelpers + R"(
 
 int main( void )
 {
@@ -421,8 +614,7 @@ int main( void )
     _SCC_Prog1_Code();
     if ( KBF_DINT( _SCC_Prog1_A ) != 0 || KBF_DINT( _SCC_Prog1_B ) != 2 ) return 2;
     if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 3;
-    const uchar* s3 = ( const uchar* )KVA_ADDRESS( _SCC_Prog1_S3 );
-    if ( s3[ 1 ] != 9 || memcmp( s3 + 3, "abcabdabc", 9 ) != 0 ) return 4;
+    if ( !IsString( _SCC_Prog1_S3, "abcabdabc" ) ) return 4;
     return 0;
 }
 )";
@@ -462,6 +654,88 @@ TEST_F(StructuredCTest, ConversionsGoThroughTheKernel) {
                          kCastMain);
 }
 
+// A = 42 as a STRING, "17" as a DINT, TRUE and 2.5 as STRINGs, "2.5" as a
+// REAL, and "18" joined with "17" as a DINT.
+const std::string kStringCastMain =
+    Preamble("#include <Prog1.h>\n#include <string.h>\n") + kStringHelpers + R"(
+#include "temps.h"
+
+int main( void )
+{
+    SetString( _SCC_Prog1_S1, "" );
+    SetString( _SCC_Prog1_S2, "17" );
+    SetString( _SCC_Prog1_S3, "" );
+    InitTemporaries();
+    KBF_DINT( _SCC_Prog1_A ) = 42;
+    KBF_BOOL( _SCC_Prog1_Q ) = 1;
+    KBF_REAL( _SCC_Prog1_R ) = 2.5f;
+    _SCC_Prog1_Code();
+    if ( !IsString( _SCC_Prog1_S1, "42" ) ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 18 ) return 3;
+    if ( !IsString( _SCC_Prog1_S3, "TRUE2.5" ) ) return 4;
+    if ( KBF_REAL( _SCC_Prog1_R2 ) != 2.5f ) return 5;
+    if ( KBF_DINT( _SCC_Prog1_I ) != 1817 ) return 6;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, ConversionsFromAndToStringGoThroughTheKernel) {
+    const std::pair<const char*, uint32_t> functions[] = {
+        {"ANY_TO_REAL", T_REAL}, {"ANY_TO_DINT", T_DINT}, {"ANY_TO_STRING", T_STRING}};
+    for (const auto& [name, type] : functions)
+        PouSymbol(OBJ_F, name)->SetCode(OBJ_F | STO_G | type);
+    for (const char* name : {"S1", "S2", "S3"}) Var(name, T_STRING);
+    for (const char* name : {"R", "R2"}) Var(name, T_REAL);
+    Source("Prog1",
+           "PROGRAM Prog1\nS1 := ANY_TO_STRING(A);\nB := ANY_TO_DINT(S2) + 1;\n"
+           "S3 := ANY_TO_STRING(Q) + ANY_TO_STRING(R);\nR2 := ANY_TO_REAL(ANY_TO_STRING(R));\n"
+           "I := ANY_TO_DINT(ANY_TO_STRING(B) + S2);\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Prog1");
+    WriteStringTemporaries("Prog1");
+    CompileAndRun("Prog1", kStringCastMain);
+}
+
+// The child is started and frozen; its status (the kernel support gives the
+// child's address) is read; two dates 60 s apart give 60000 ms, the other
+// way round the TIME wraps.
+const std::string kSfcDateMain = Preamble("#include <Prog1.h>\n") + R"(
+extern int evoSfcLastAction;
+extern uint16 evoSfcLastChild;
+
+int main( void )
+{
+    KBF_DATE( _SCC_Prog1_D1 ) = 100;
+    KBF_DATE( _SCC_Prog1_D2 ) = 40;
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != ( int32 ) _SCC_CH + 1 ) return 2;
+    if ( evoSfcLastAction != 3 || evoSfcLastChild != ( uint16 ) _SCC_CH ) return 3;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 1 ) return 4;
+    if ( KBF_TIME( _SCC_Prog1_T ) != 60000 ) return 5;
+    if ( KBF_TIME( _SCC_Prog1_T1 ) != VMO_TIME_WRAP ) return 6;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, ChildSfcsOfAProgramAndDateDifferencesRun) {
+    PouSymbol(OBJ_F, "GSTATUS")->SetCode(OBJ_F | STO_G | T_DINT);
+    for (const char* name : {"GSTART", "GFREEZE"})
+        PouSymbol(OBJ_X, name)->SetCode(OBJ_X | STO_G | T_BOOL);
+    cls_gclb0smb* sub = PouSymbol(OBJ_F, "SUB_DATE_DATE");
+    sub->SetCode(OBJ_F | STO_G | T_TIME);
+    sub->SetCount(2);
+    for (int32_t i = 0; i < 2; ++i)
+        sub->SetPar(i, Make(pou, OBJ_P, "IN" + std::to_string(i + 1), STO_L | ACC_F | T_DATE));
+    Make(pou, OBJ_V, "CH", STO_G | T_CHILD);
+    for (const char* name : {"D1", "D2"}) Var(name, T_DATE);
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nGSTART(CH);\nB := 1;\nA := GSTATUS(CH) + 1;\nGFREEZE(CH);\n"
+        "T := SUB_DATE_DATE(D1, D2);\nT1 := SUB_DATE_DATE(D2, D1);\nEND_PROGRAM\n",
+        kSfcDateMain);
+}
+
 // Two scans: X rises in the first and stays, so only the first sees the
 // rising edge; Y falls in the second.
 const std::string kEdgeMain = Preamble("#include <Prog1.h>\n") + R"(
@@ -488,6 +762,143 @@ TEST_F(StructuredCTest, EdgesCompareWithTheirMemoryAndUpdateIt) {
     CompileProgramAndRun("PROGRAM Prog1\nIF REDGE(X, MX) THEN A := A + 1; END_IF;\n"
                          "IF FEDGE(Y AND TRUE, MY) THEN B := B + 1; END_IF;\nEND_PROGRAM\n",
                          kEdgeMain);
+}
+
+// The memories of the edges are a member of a structure and an element of
+// an array: X rises in the first scan only.
+const std::string kEdgeMemberMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    _SCC_strPOINT* p = ( _SCC_strPOINT* )KVA_ADDRESS( _SCC_Prog1_P );
+    KBF_BOOL( _SCC_Prog1_X ) = 1;
+    _SCC_Prog1_Code();
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 1 || KBF_DINT( _SCC_Prog1_B ) != 1 ) return 2;
+    if ( p->_SCC_mY != 1 ) return 3;
+    if ( ( *( _SCC_tbProg1__FLAGS * )KVA_ADDRESS( _SCC_Prog1_FLAGS ) )[ 1 ] != 1 ) return 4;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, AnEdgeKeepsItsMemoryInAMemberOrAnElement) {
+    PouSymbol(OBJ_F, "REDGE")->SetCode(OBJ_F | STO_G | T_BOOL);
+    typeTable.DeclareStructure("POINT", ACC_F,
+                               {{".X", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F},
+                                {".Y", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F}},
+                               typeTable.GetCount());
+    Var("P", 0)->SetTypeSymbol(typeTable.FindByName("POINT"));
+    Var("X", T_BOOL);
+    cls_gclb0smb* flags = Make(pou, OBJ_A, "FLAGS", STO_L | ACC_F | T_BOOL);
+    flags->SetTypeSymbol(typeTable.FindByName("BOOL"));
+    flags->SetCount(1);
+    flags->SetLowBound(0, 1);
+    flags->SetHighBound(0, 2);
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nIF REDGE(X, P.Y) THEN A := A + 1; END_IF;\n"
+        "IF REDGE(X, FLAGS[2]) THEN B := B + 1; END_IF;\nEND_PROGRAM\n",
+        kEdgeMemberMain,
+        "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+        "typedef uchar _SCC_tbProg1__FLAGS[ 2 ];\n");
+}
+
+// The block counts the rising edges of its input X in K, with the memory
+// MX of its own data.
+const std::string kFbEdgeMain = Preamble("#include <FB1.h>\n") + R"(
+int main( void )
+{
+    _SCC_strFB1* self = ( _SCC_strFB1* )KVA_ADDRESS( 2048 );
+    _SCC_TB_PARAMVA[ 0 ].Va = 2048;
+    self->_SCC_mX = 1;
+    _SCC_FB1_Code();
+    _SCC_FB1_Code();
+    self->_SCC_mX = 0;
+    _SCC_FB1_Code();
+    self->_SCC_mX = 1;
+    _SCC_FB1_Code();
+    if ( self->_SCC_mK != 2 || self->_SCC_mMX != 1 ) return 2;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, AnEdgeOfAFunctionBlockKeepsItsMemoryInTheInstance) {
+    PouSymbol(OBJ_F, "REDGE")->SetCode(OBJ_F | STO_G | T_BOOL);
+    FunctionBlock({{".X", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                   {".MX", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                   {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
+    Source("FB1",
+           "FUNCTION_BLOCK FB1\nIF REDGE(X, MX) THEN K := K + 1; END_IF;\nEND_FUNCTION_BLOCK\n");
+    EXPECT_EQ(Compile("FB1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("FB1");
+    std::ofstream(buildFolder + "FB1.h")
+        << "typedef struct { uchar _SCC_mX; uchar _SCC_mMX; uchar pad[ 2 ]; "
+           "int32 _SCC_mK; } _SCC_strFB1;\nuchar _SCC_FB1_Code( void );\n";
+    CompileAndRun("FB1", kFbEdgeMain);
+}
+
+std::string StBlock(const std::string& code) { return "#info= ST\n" + code + "#end_info\n"; }
+
+// S1 -> TR1 -> S2 -> TR2 -> S1: S1 counts A up, S2 sets B on entry.
+const std::string kSfcChart =
+    "PROGRAM Seq\n"
+    "TRANSITION __GT0\nFROM\nTO S1:\nEND_TRANSITION\n"
+    "INITIAL_STEP S1 :\nA1 ( N );\nEND_STEP\n"
+    "STEP S2 :\nA2 ( P1 );\nEND_STEP\n"
+    "ACTION A1 :\n" +
+    StBlock("A := A + 1;\n") +
+    "END_ACTION\n"
+    "ACTION A2 :\n" +
+    StBlock("B := A * 10;\n") +
+    "END_ACTION\n"
+    "TRANSITION TR1\nFROM S1\nTO S2 :\n" +
+    StBlock("A > 2 AND S1.X\n") +
+    "END_TRANSITION\n"
+    "TRANSITION TR2\nFROM S2\nTO S1 :\n" +
+    StBlock("S2.T > T#1s\n") +
+    "END_TRANSITION\n"
+    "END_PROGRAM\n";
+
+// The kernel's part played by hand: the dispatcher runs S1's N action
+// three times, then TR1 fires; S2's P1 runs and TR2 waits for its time.
+const std::string kSfcMain = Preamble("#include <dker0ste.h>\n#include <Seq.h>\n") + R"(
+int main( void )
+{
+    strSteInfo* s1 = ( strSteInfo* )KVA_ADDRESS( _SCC_Seq_S1 );
+    strSteInfo* s2 = ( strSteInfo* )KVA_ADDRESS( _SCC_Seq_S2 );
+    int i;
+    s1->cuActive = 1;
+    for ( i = 0; i < 3; ++i )
+    {
+        if ( _SCC_Seq_Code( _SCC_Seq_TR1, 0 ) != 0 ) return 2;
+        _SCC_Seq_Code( _SCC_Seq_S1, VMO_TICEXEC_SFCSTP_N );
+    }
+    if ( KBF_DINT( _SCC_Seq_A ) != 3 ) return 3;
+    if ( _SCC_Seq_Code( _SCC_Seq_TR1, 0 ) != 1 ) return 4;
+    s1->cuActive = 0;
+    s2->cuActive = 1;
+    _SCC_Seq_Code( _SCC_Seq_S2, VMO_TICEXEC_SFCSTP_P1 );
+    if ( KBF_DINT( _SCC_Seq_B ) != 30 ) return 5;
+    s2->luTimeInfo = 500;
+    if ( _SCC_Seq_Code( _SCC_Seq_TR2, 0 ) != 0 ) return 6;
+    s2->luTimeInfo = 1500;
+    if ( _SCC_Seq_Code( _SCC_Seq_TR2, 0 ) != 1 ) return 7;
+    /* The always-true transition and an unknown element. */
+    if ( _SCC_Seq_Code( _SCC_Seq___GT0, 0 ) != 1 || _SCC_Seq_Code( 1, 0 ) != 0 ) return 8;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, AnSfcProgramGivesStepAndTransitionFunctionsBehindItsDispatcher) {
+    Source("Seq", kSfcChart);
+    EXPECT_EQ(Compile("Seq", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    EXPECT_TRUE(Exists("Seq.rcc"));
+    const std::string c = ReadWhole(buildFolder + "Seq.c");
+    EXPECT_NE(c.find("switch( SfcStpTrsVa )"), std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Seq", "typVa SfcStpTrsVa, uchar cuCodeType");
+    CompileAndRun("Seq", kSfcMain);
 }
 
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
@@ -527,4 +938,4 @@ TEST_F(StructuredCTest, WithoutSourceAccessNothingIsWritten) {
     EXPECT_FALSE(Exists("Prog1.rcc"));
 }
 
-}  // namespace
+}  // namespace structured_c_test

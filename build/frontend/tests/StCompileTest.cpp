@@ -420,8 +420,8 @@ TEST_F(StCompileTest, ASymbolTheCompilerNeedsIsReportedMissingByName) {
 }
 
 TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
-    // A conversion from or to a STRING; an edge whose memory is no variable.
-    for (const char* text : {"A := ANY_TO_DINT(S);", "X := REDGE(Y, TRUE);"}) {
+    // An edge whose memory is no variable.
+    for (const char* text : {"X := REDGE(Y, TRUE);"}) {
         sink.lines.clear();
         Compile(text);
         ASSERT_FALSE(sink.lines.empty()) << text;
