@@ -420,8 +420,15 @@ TEST_F(StCompileTest, ASymbolTheCompilerNeedsIsReportedMissingByName) {
 }
 
 TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
-    // An edge whose memory is no variable.
-    for (const char* text : {"X := REDGE(Y, TRUE);"}) {
+    // An edge whose memory is no variable; a timer and SYSTEM, which the C
+    // kernel has no call for.
+    cls_gclb0smb* timer = symbols.NewSymbol(OBJ_X);
+    timer->SetCode(OBJ_X | STO_G | T_BOOL);
+    timer->put_text("TSTART");
+    timer->SetNumber(symbols.GetCount());
+    symbols.Add(timer);
+    Function("SYSTEM", T_DINT, {});
+    for (const char* text : {"X := REDGE(Y, TRUE);", "TSTART(T);", "A := SYSTEM(1, 2);"}) {
         sink.lines.clear();
         Compile(text);
         ASSERT_FALSE(sink.lines.empty()) << text;
