@@ -1,0 +1,15 @@
+# Sources of the build library's controller/ stage (the build object, its
+# worker thread, the shared build state and the exported build functions)
+# and of its tests.
+list(APPEND TOV_SOURCES
+    controller/Tov_SharedState.cpp
+    controller/Tov_Build.cpp
+    controller/Tov_BuildMessages.cpp
+    controller/Tov_Vmo3Relay.cpp
+    controller/Tov_Control.cpp
+    controller/Tov_Worker.cpp
+    controller/Tov_Exports.cpp
+    controller/Tov_BuildPending.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+)

@@ -1,0 +1,320 @@
+#pragma once
+// The build object Tov_CBuild: the whole state of one build of a project, a
+// resource or one POU, and every step of the build as one of its operations.
+//
+// A build object is made by the exported build functions (Tov_Exports.h):
+// on the caller's stack for a synchronous build, or on the build's worker
+// thread for a threaded one, which prepares the request, runs it (Run) and
+// deletes the object. Every operation holds the build lock (Tov_CBuildLock,
+// recursive) for its whole run, so that one build at a time runs in the
+// machine and operations nest. Steps report failures by counts and numbered
+// output lines and throw nothing.
+//
+// Takes: the request's observer (the owner of the build; nullptr for a
+// silent build) and a prepared request (a preparation sets the request flags
+// and leaves m_cState pending, or finished when it failed or found nothing to
+// do). Leaves: the output lines and, for a threaded build, the end and state
+// notifications with the error and warning counts; the shared build state.
+//
+// The step operations are added by topic in the sections below, each in its
+// own source file.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "build/compiler/Gctr_Driver.h"
+#include "build/config/DDM_MemoryModel.h"
+#include "build/controller/Tov_BuildObserver.h"
+#include "build/controller/Tov_SharedState.h"
+#include "build/core/Gclb_Context.h"
+#include "build/core/Gclb_Types.h"
+#include "build/core/Gctr_SymbolTable.h"
+#include "build/core/Gctr_TypeTable.h"
+#include "build/dbinterface/DDI_DbInterface.h"
+#include "build/dbinterface/DDI_PouEntry.h"
+#include "platform/modules/Module.h"
+#include "shared/compilestate/CompileState.h"
+#include "shared/messages/ERR_Error.h"
+
+class dbiCBindingCompiler;
+class dioCIOCompiler;
+class DCV_CFctCnvCompiler;
+class DMC_CMdfConfManage;
+class Ruk_CTConfiguration;
+class Ruk_CObList;
+class Tov_CBuild;
+
+// Request states of a build (m_cState).
+enum : char {
+    TOV_BUILD_FINISHED = 1,  // nothing (more) to run
+    TOV_BUILD_PENDING = 2,   // a prepared request waits to run, or was stopped
+};
+
+// The saved context of one resource of a project build, element of the
+// resource queue: what the project preparation found for the resource, taken
+// back by the project run. The per-resource error reporter, compile request,
+// POU map and POU list move into the entry; the database interface keeps the
+// resource's lists in it.
+class Tov_CQueuedResource {
+public:
+    Tov_CQueuedResource() = default;
+    Tov_CQueuedResource(const Tov_CQueuedResource&) = delete;
+    Tov_CQueuedResource& operator=(const Tov_CQueuedResource&) = delete;
+
+    std::unique_ptr<ERR_CError> m_pError;
+    int32_t m_nResErrors = -1;
+    int32_t m_nResWarnings = -1;
+    int32_t m_nConfigRef = -1;
+    int32_t m_nResourceRef = -1;
+    int32_t m_nResourceNumber = -1;
+    std::vector<int32_t> m_ExportItems;  // numbers of the items to export after the build
+    std::string m_strConfigName;
+    Ruk_CTConfiguration* m_pConfigRecord = nullptr;
+    std::string m_strResourceName;
+    std::string m_strResourcePath;
+    std::string m_strTargetName;
+    int32_t m_nSymbolLoadKey2 = -1;
+    int32_t m_bGenerateDebugInfo = 0;
+    int32_t m_nCompileVersion = -1;
+    std::unique_ptr<cls_gctr0cmd> m_pCompileRequest;
+    std::unique_ptr<DDI_PouEntryMap> m_pPouMap;
+    std::unique_ptr<DDI_PouEntryList> m_pPouList;
+    int32_t m_bExportAfterBuild = 0;
+    int32_t m_bResourceUpToDate = 0;
+    int32_t m_nExportKind = 2;
+    // The resource's lists that the database interface loads.
+    DDI_CResourceContext m_DbLists;
+};
+
+// The lines of the build library's own texts.
+inline constexpr const char* TOV_TEXT_STOP_QUESTION = "Should stop the current build ?";
+inline constexpr const char* TOV_TEXT_BUILD_STOPPED = "    Build stopped by the user. ";
+inline constexpr const char* TOV_TEXT_INTERNAL_ERROR = "....Internal error.";
+
+using Tov_ResourceQueue = std::vector<std::unique_ptr<Tov_CQueuedResource>>;
+
+// Process-wide values of the build library. Read and changed under the build
+// lock only.
+Tov_ResourceQueue& Tov_GetResourceQueue();  // g_resourceQueue
+void Tov_ClearResourceQueue();
+// Runs the exports queued during the build when `errors` is 0, then empties
+// the resource queue.
+void Tov_RunPostBuildExports(int32_t errors);
+extern std::string g_strProjectPath;   // folder of the project being built
+extern std::string g_strDbText;        // the database interface's program folder
+extern intptr_t g_hExportProgressWnd;  // progress handle for the post-build exports (0 = none)
+extern int32_t g_nLibraryChangeValue;  // up-to-date flag of a resource whose libraries changed
+// The build of the running threaded build, or of the synchronous build in
+// progress; nullptr otherwise (a build clears it when it ends). Read and set
+// under the relay lock (Tov_CVmo3Lock), which the generation-3 line relay
+// holds while the build holds the build lock.
+extern Tov_CBuild* g_pCurrentBuild;
+
+class Tov_CBuild {
+public:
+    explicit Tov_CBuild(int32_t simulator = 0);
+    explicit Tov_CBuild(Tov_IBuildObserver* owner);
+    virtual ~Tov_CBuild();
+    Tov_CBuild(const Tov_CBuild&) = delete;
+    Tov_CBuild& operator=(const Tov_CBuild&) = delete;
+
+    // The worker's start, under the build lock; 1.
+    int32_t InitInstance();
+    // Runs the prepared request (the worker thread's body) and tells the
+    // owner its end; 1.
+    int32_t Run();
+
+    // The project count when not 0, else the resource count when not 0, else
+    // the POU count (errors and warnings chosen separately).
+    int32_t GetErrorCount() const;
+    int32_t GetWarningCount() const;
+
+    // ---- project build driver and compile options ----
+    // Preparations (caller's thread for a synchronous build, the worker's
+    // for a threaded one) and runs of the requests.
+    int32_t BuildProject(Tov_IBuildObserver* owner, const std::string& path, int32_t rebuild,
+                         int32_t checkOnly, intptr_t exportWnd);
+    void _BuildProjectResources(int32_t closeOnly);
+    int32_t _PrepareResource(Tov_IBuildObserver* owner, std::string& path, int32_t a,
+                             int32_t inProjectBuild, int32_t rebuild, int32_t checkOnly,
+                             intptr_t exportWnd);
+    int32_t _PrepareResourceByRef(std::string& projectPath, int32_t resourceRef);
+    void _BuildResource(int32_t closeOnly);
+    int32_t _PrepareCheckPOU(Tov_IBuildObserver* owner, const std::string& path, int32_t iec61499);
+    int32_t _PrepareBuildPOUResNb(const std::string& projectPath, int32_t resourceNumber,
+                                  const std::string& pouName);
+    void _BuildPOU();
+    int32_t _PrepareCleanVmo3(Tov_IBuildObserver* owner, const std::string& path);
+    void _CleanVmo3Resource();
+    int32_t LibReport(const std::string& path);
+    // The single-POU compile and FBD execution order of Tov_CmpFbdComputeOrder.
+    int32_t _ComputeFbdOrder(const std::string& diagram, const std::string& pouPath, int32_t* order,
+                             int32_t* other, int32_t count, int32_t* result);
+
+    // ---- target memory model and build context ----
+
+    // ---- built-in symbols and system variables ----
+
+    // ---- POU order, compilation driver, POU compilation ----
+
+    // ---- global variable file, code kinds, I/O configuration file, configuration steps ----
+
+    // ---- bindings and I/O devices ----
+
+    // ---- build messages and output lines ----
+    // The single sender of output lines: formats the with-source line
+    // (module field 3) through m_pError, writes it to its error file and hands
+    // it to the owner. Nothing without an error reporter.
+    void _SendLine(const std::string& source, int32_t kind, int32_t number,
+                   const std::string& text);
+    // Module 3 messages, kind 0, the message's own number in the line.
+    void _ReportMessage(int32_t number, const std::string& text = std::string());
+    void _ReportMessage2(int32_t number, const std::string& text1, const std::string& text2);
+    void _ReportMessage25(int32_t value1, int32_t value2, const std::string& text);
+    void _ReportMessageValue(int32_t number, int32_t value);
+    // A message of another module (6, 12, 13, 15, 16, 18) with text
+    // arguments, sent as a module-3 line of `kind` and `lineNumber` (the
+    // message's own number when negative).
+    void _ReportModuleMessage(int32_t module, int32_t number, const std::vector<std::string>& args,
+                              int32_t kind = TOV_KIND_MESSAGE, int32_t lineNumber = -1);
+    // Message 2 of module 3 with the counts, kind 1, number 2; "text:" before
+    // it when the text is not empty. Nothing for a generation-3 configuration.
+    void _ReportSummary(int32_t errors, int32_t warnings, const std::string& text);
+    // Message n of module 6 with the texts, three to a line, kind 1, number 2.
+    void _ReportList(int32_t number, const std::vector<std::string>& texts);
+    // Hands a formatted line to the owner (nothing without one).
+    void _PostLine(int32_t kind, int32_t module, int32_t number, const std::string& line);
+    // Relays one line of the generation-3 make tool (under the relay lock).
+    void _RelayVmo3Line(int32_t kind, const std::string& line);
+    // The IsVelmora3 value of the current configuration (m_nConfigRef in
+    // m_pConfigList), 0 when there is none.
+    int32_t _IsConfigVmo3() const;
+    // A new error reporter reading the build's message file.
+    static std::unique_ptr<ERR_CError> _NewErrorReporter();
+    // The debug trace hook of the steps; writes nothing.
+    void _Trace(const std::string& text) const { (void)text; }
+
+    // ---- build state ----
+    void _Reset();
+    // Records the calling thread as the requester of the build.
+    void _SetRequesterThread();
+    // State notification to the owner (and the library's state-change
+    // callback); nothing without an owner.
+    void _NotifyState(const CCompilationInformation& info);
+    // The state record of this build's request.
+    CCompilationInformation _StateInfo(int32_t state) const;
+    // The output sink the compilers and the database interface write through:
+    // every line goes to the owner.
+    Tov_IOutputSink& OutputSink() { return m_Sink; }
+
+    // ---- members ----
+    // Request.
+    int32_t m_bProjectBuild = 0;
+    int32_t m_bResourceBuild = 0;
+    int32_t m_bPouBuild = 0;
+    int32_t m_bCheckOnly = 0;
+    // The owner of the build (the requester's observer); nullptr = silent.
+    Tov_IBuildObserver* m_hOwnerWnd = nullptr;
+    // Error reporters: of the current resource (lines are formatted through
+    // it; no line without it) and of the project level. The build owns both;
+    // in a project build m_pError may be the reporter of a resource queue
+    // entry, which owns it then.
+    ERR_CError* m_pError = nullptr;
+    ERR_CError* m_pProjectError = nullptr;
+    // The build's compile context and target layout, which its tables read.
+    gclb::TargetLayout m_Layout;
+    cls_gclb0ctx m_Context;
+    // Compiler symbol tables (made at reset).
+    std::unique_ptr<cls_gctr0typ> m_pTypeTable;
+    std::unique_ptr<cls_gctr0typ> m_pFunctionTable;
+    std::unique_ptr<cls_gctr0tsy> m_pGlobalTable;
+    DDI_CDbInterface m_Db;
+    int32_t m_nPouErrors = 0, m_nPouWarnings = 0;
+    int32_t m_nResErrors = 0, m_nResWarnings = 0;
+    int32_t m_nPrjErrors = 0, m_nPrjWarnings = 0;
+    char m_cState = TOV_BUILD_PENDING;
+    cls_gctr0int m_Compiler{m_Context};
+    // Compilers of the current code kind of a resource build.
+    std::unique_ptr<dbiCBindingCompiler> m_pBindingCompiler;
+    std::unique_ptr<dioCIOCompiler> m_pIoCompiler;
+    std::unique_ptr<DCV_CFctCnvCompiler> m_pCnvFctCompiler;
+    // I/O configuration file writer for on-line change; its step frees it.
+    DMC_CMdfConfManage* m_pMdfConf = nullptr;
+    int32_t m_nProjectRef = 0;
+    int32_t m_nConfigRef = 0;
+    int32_t m_nResourceRef = 0;
+    int32_t m_nResourceNumber = 0;
+    int32_t m_nSymbolLoadKey = -1;
+    std::string m_strProjectName;
+    std::string m_strConfigName;
+    std::string m_strResourceName;
+    std::string m_strResourcePath;
+    std::string m_strTargetName;
+    int32_t m_nSymbolLoadKey2 = 0;
+    int32_t m_bGenerateDebugInfo = 0;
+    int32_t m_nCompileVersion = 0;
+    int32_t m_bResourceUpToDate = 0;
+    DDI_CTargetEntry* m_pCurrentCode = nullptr;  // "SIMULATOR" or a target code kind
+    int32_t m_nCodeIndex = 0;
+    int32_t m_nCodeOption = 0;
+    std::unique_ptr<DDM_CMemoryModel> m_pMemoryModel;
+    Ruk_CTConfiguration* m_pConfigRecord = nullptr;
+    std::unique_ptr<cls_gctr0cmd> m_pCompileRequest;
+    DDI_CPouEntry* m_pCurrentPou = nullptr;
+    std::unique_ptr<DDI_PouEntryMap> m_pPouMap;
+    std::unique_ptr<DDI_PouEntryList> m_pPouList;
+    int32_t m_bInProjectBuild = 0;
+    const Ruk_CObList* m_pResourceList = nullptr;
+    const Ruk_CObList* m_pConfigList = nullptr;
+    int32_t m_bSimulator = 0;
+    const DDI_DefinedWordMap* m_pDefinedWords = nullptr;
+    INC_CCompileState m_CompileState;
+    INC_CPouNumbers m_PouNumbers;
+    // Compiler.ini options.
+    int32_t m_bTraceFile = 0;
+    int32_t m_bSysVar = 0;
+    int32_t m_bIoVarNotW = 0;
+    int32_t m_bNoGenLibWarn = 0;
+    int32_t m_bExtraDebugVar = 0;
+    int32_t m_bSymbolTableCaseSensitive = 0;
+    int32_t m_bClearCompileState = 0;
+    int32_t m_bForceCompile = 0;
+    int32_t m_HierarchyCounts[7] = {};
+    int32_t m_bTraceFileOfProject = 0;
+    int32_t m_bOpenFlag = 0;
+    int32_t m_bLibraryProject = 0;
+    int32_t m_bLibReport = 0;
+    int32_t m_bExportAfterBuild = 0;
+    int32_t m_nExportKind = 2;
+    // The services module "Qesh", loaded at reset (nullptr when missing).
+    std::unique_ptr<plat::modules::Module> m_hServices;
+    // Database interfaces of the producer projects of imported binding
+    // groups, by upper-cased project path.
+    std::map<std::string, std::unique_ptr<DDI_CDbInterface>> m_mapProducerDb;
+    int32_t m_bCleanVmo3 = 0;
+    int32_t m_bRebuildAll = 0;
+    int32_t m_nRelayedLines = 0;
+    // The generation-3 make tool was started and has not sent its end line.
+    int32_t m_bVmo3NotEnded = 0;
+    std::string m_strGen3Path;
+    std::unique_ptr<ERR_CError> m_pGen3Error;
+
+protected:
+    // Forwards the lines of the compilers and the database interface to the
+    // owner.
+    class CSink : public Tov_IOutputSink {
+    public:
+        explicit CSink(Tov_CBuild& build) : m_build(build) {}
+        void Post(const Tov_OutputLine& line) override;
+
+    private:
+        Tov_CBuild& m_build;
+    };
+    CSink m_Sink{*this};
+
+private:
+    void _Construct(Tov_IBuildObserver* owner, int32_t simulator);
+    void _Dispatch();
+};
