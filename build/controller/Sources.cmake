@@ -12,4 +12,7 @@ list(APPEND TOV_SOURCES
     controller/Tov_BuildPending.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    controller/tests/BuildWorkerTest.cpp
+    controller/tests/BuildMessagesTest.cpp
+    controller/tests/CrossProcessTest.cpp
 )

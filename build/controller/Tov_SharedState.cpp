@@ -41,7 +41,7 @@ struct SharedBlock {
     std::atomic<uint32_t> serial;
 };
 
-// Start time of a process, 0 when there is no such process.
+// Start time of a process, 0 when there is no such live process.
 uint64_t ProcessStartTime(int32_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
@@ -54,6 +54,8 @@ uint64_t ProcessStartTime(int32_t pid) {
     // Field 3 (state) is the first after the name; the start time is field 22.
     for (int n = 3; n <= 22; ++n) {
         if (!(fields >> field)) return 0;
+        // A process that has ended but was not reaped yet is no longer alive.
+        if (n == 3 && (field == "Z" || field == "X")) return 0;
     }
     return std::strtoull(field.c_str(), nullptr, 10);
 }
