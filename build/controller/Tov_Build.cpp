@@ -73,12 +73,7 @@ void Tov_CBuild::_Construct(Tov_IBuildObserver* owner, int32_t simulator) {
 void Tov_CBuild::_Reset() {
     Tov_CBuildLock lock;
     ++g_nBuildObjects;
-    Tov_MarkBuildOwner();
-    Tov_SetShared(TOV_BUILD_DONE, 0);
-    Tov_SetShared(TOV_STOP_REQUESTED, 0);
-    Tov_SetShared(TOV_BUILD_ACTIVE, 1);
-    Tov_SetShared(TOV_VMO3_RUNNING, 0);
-    Tov_SetShared(TOV_WORKER_RUNNING, 0);
+    Tov_BeginBuildState();
     m_pTypeTable = std::make_unique<cls_gctr0typ>(&m_Layout, &m_Context);
     m_pFunctionTable = std::make_unique<cls_gctr0typ>(&m_Layout, &m_Context);
     m_pGlobalTable = std::make_unique<cls_gctr0tsy>(&m_Layout, &m_Context);
@@ -133,10 +128,7 @@ Tov_CBuild::~Tov_CBuild() {
         Tov_CVmo3Lock relay;
         if (g_pCurrentBuild == this) g_pCurrentBuild = nullptr;
     }
-    if (--g_nBuildObjects == 0 && Tov_IsBuildOwnerProcess()) {
-        Tov_SetShared(TOV_BUILD_ACTIVE, 0);
-        Tov_SetShared(TOV_VMO3_RUNNING, 0);
-    }
+    if (--g_nBuildObjects == 0) Tov_EndBuildState();
 }
 
 int32_t Tov_CBuild::InitInstance() {

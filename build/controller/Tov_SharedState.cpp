@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x546F7642;  // "TovB"
-constexpr uint32_t kLayoutVersion = 1;
+constexpr uint32_t kLayoutVersion = 2;
 
 static_assert(std::atomic<int32_t>::is_always_lock_free &&
                   std::atomic<uint64_t>::is_always_lock_free,
@@ -33,6 +33,9 @@ struct SharedBlock {
     uint32_t version;
     pthread_mutex_t build;  // "MutexTovThread"
     pthread_mutex_t vmo3;   // "MutexTovThreadVmo3"
+    // Guards the owner and the values when a build starts, ends or is found
+    // dead, so that a dead build is never cleared over a new one.
+    pthread_mutex_t state;
     std::atomic<int32_t> values[TOV_SHARED_VALUE_COUNT];
     // The process of the active build: its id and start time (clock ticks
     // since boot), so that a reused process id is not taken for it.
@@ -78,6 +81,7 @@ void InitMutex(pthread_mutex_t* mutex) {
 void InitBlock(SharedBlock* block) {
     InitMutex(&block->build);
     InitMutex(&block->vmo3);
+    InitMutex(&block->state);
     for (auto& value : block->values) value.store(0);
     block->ownerPid.store(0);
     block->ownerStart.store(0);
@@ -152,8 +156,23 @@ bool OwnerAlive(SharedBlock& block) {
     return start != 0 && start == block.ownerStart.load();
 }
 
+void LockRobust(pthread_mutex_t* mutex);
+
+// Holds the state lock for a scope.
+class StateLock {
+public:
+    explicit StateLock(SharedBlock& block) : m_block(block) { LockRobust(&block.state); }
+    ~StateLock() { pthread_mutex_unlock(&m_block.state); }
+    StateLock(const StateLock&) = delete;
+    StateLock& operator=(const StateLock&) = delete;
+
+private:
+    SharedBlock& m_block;
+};
+
 // The state of a build whose process died counts as ended.
 void ClearDeadOwner(SharedBlock& block) {
+    StateLock lock(block);
     if (block.values[TOV_BUILD_ACTIVE].load() == 0 || OwnerAlive(block)) return;
     block.values[TOV_WORKER_RUNNING].store(0);
     block.values[TOV_VMO3_RUNNING].store(0);
@@ -167,7 +186,7 @@ void LockRobust(pthread_mutex_t* mutex) {
     if (rc == EOWNERDEAD) {
         // The holder died: the lock is ours now; the state of its build ended.
         pthread_mutex_consistent(mutex);
-        ClearDeadOwner(Block());
+        if (mutex != &Block().state) ClearDeadOwner(Block());
     } else if (rc != 0) {
         QzCTrace_CTrace().Trace("TOV : the build lock failed (" + std::to_string(rc) +
                                 "); it is made again");
@@ -182,15 +201,25 @@ int32_t Tov_GetShared(Tov_ESharedValue value) { return Value(value); }
 
 void Tov_SetShared(Tov_ESharedValue value, int32_t number) { Block().values[value].store(number); }
 
-void Tov_MarkBuildOwner() {
+void Tov_BeginBuildState() {
     SharedBlock& block = Block();
+    StateLock lock(block);
     block.ownerStart.store(OwnStartTime());
     block.ownerPid.store(static_cast<int32_t>(::getpid()));
     block.serial.fetch_add(1);
+    block.values[TOV_BUILD_DONE].store(0);
+    block.values[TOV_STOP_REQUESTED].store(0);
+    block.values[TOV_BUILD_ACTIVE].store(1);
+    block.values[TOV_VMO3_RUNNING].store(0);
+    block.values[TOV_WORKER_RUNNING].store(0);
 }
 
-bool Tov_IsBuildOwnerProcess() {
-    return Block().ownerPid.load() == static_cast<int32_t>(::getpid());
+void Tov_EndBuildState() {
+    SharedBlock& block = Block();
+    StateLock lock(block);
+    if (block.ownerPid.load() != static_cast<int32_t>(::getpid())) return;
+    block.values[TOV_BUILD_ACTIVE].store(0);
+    block.values[TOV_VMO3_RUNNING].store(0);
 }
 
 uint32_t Tov_BuildSerial() { return Block().serial.load(); }

@@ -30,11 +30,13 @@ enum Tov_ESharedValue : int {
 int32_t Tov_GetShared(Tov_ESharedValue value);
 void Tov_SetShared(Tov_ESharedValue value, int32_t number);
 
-// Marks the calling process as the owner of the active build and starts a
-// new build serial (the build object's reset does it).
-void Tov_MarkBuildOwner();
-// True when the process that owns the active build is this one.
-bool Tov_IsBuildOwnerProcess();
+// The start of a build object (its reset): the calling process owns the
+// active build, a new build serial starts; done, stop, make tool and worker
+// running 0, active 1.
+void Tov_BeginBuildState();
+// The end of this process's last build object: active and make tool running
+// 0, when the active build is this process's.
+void Tov_EndBuildState();
 // Serial of the latest build reset; a waiter keeps the serial of the build it
 // waits for.
 uint32_t Tov_BuildSerial();
