@@ -245,8 +245,10 @@ int32_t Tov_IsThreadRunning() {
 }
 
 int32_t Tov_VerifyThreadComplete(int32_t ask) {
-    if (Tov_IsBuildRunning()) {
-        if (ask && !ConfirmStop()) return 0;
+    // A build that was asked to stop is still waited for; the question is
+    // only for a build that would otherwise go on.
+    if (Tov_IsBuildInProgress() || Tov_QueuedWorkers() > 0) {
+        if (ask && Tov_IsBuildRunning() && !ConfirmStop()) return 0;
         Tov_StopAndWait();
     }
     if (Tov_IsBuildingBrowseInformation()) Tov_StopBuildingBrowseInformation();

@@ -8,8 +8,9 @@
 // returns at once; the worker waits for a running build of any process to
 // end, prepares and runs the request and tells the owner its lines, its end
 // (TOV_MSG_BUILD_FINISHED or TOV_MSG_BUILD_STOPPED with the packed counts)
-// and its state changes. An owner of nullptr gives a silent build. Paths are
-// narrow strings; the build upper-cases its own copies.
+// and its state changes. An owner of nullptr gives a silent build; an owner
+// must outlive its build's worker (Tov_PendingWorkers). Paths are narrow
+// strings; the build upper-cases its own copies.
 #include <cstdint>
 #include <string>
 

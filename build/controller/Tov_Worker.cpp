@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 #include <thread>
 
@@ -44,7 +45,13 @@ void WorkerBody(const Tov_PrepareRequest& prepare, int32_t requester) {
     // The producer projects' databases stay closed while the request waits.
     for (auto& producer : build->m_mapProducerDb) producer.second->Disconnect();
     build->InitInstance();
-    build->Run();
+    try {
+        build->Run();
+    } catch (...) {
+        // Run catches what its steps throw; this is an owner's notification
+        // that threw. The build has ended all the same.
+        Tov_SignalBuildDone();
+    }
     delete build;
 }
 

@@ -200,6 +200,26 @@ TEST(BuildWorkerTest, VerifyThreadCompleteFromAnotherThreadWaitsForTheBuild) {
     EXPECT_EQ(Tov_GetShared(TOV_BUILD_DONE), 1);
 }
 
+TEST(BuildWorkerTest, ABuildAskedToStopIsStillWaitedForWithoutAQuestion) {
+    auto step = std::make_shared<StoppableStep>();
+    std::atomic<bool> stopping{false};
+    HookScope hook([step, &stopping](Tov_CBuild& build) {
+        (*step)(build);
+        // The step takes its time to leave after the stop.
+        stopping = true;
+        std::this_thread::sleep_for(100ms);
+    });
+    plat::usermsg::CollectingMessages answers;
+    plat::usermsg::ScopedSink sink(&answers);
+    ASSERT_EQ(Tov_StartWorker(PendingRequest(nullptr), TOV_PRIORITY_NORMAL), 1);
+    ASSERT_TRUE(WaitFor([&] { return step->entered.load(); }));
+    Tov_StopThread();
+    ASSERT_TRUE(WaitFor([&] { return stopping.load(); }));
+    EXPECT_EQ(Tov_VerifyThreadComplete(1), 1);
+    EXPECT_EQ(Tov_GetShared(TOV_BUILD_DONE), 1);
+    EXPECT_TRUE(answers.Entries().empty());
+}
+
 TEST(BuildWorkerTest, BrowseInformationCountsAsRunning) {
     ASSERT_EQ(Tov_IsThreadRunning(), 0);
     Tov_OnBrowseInfo(true, 0);
