@@ -102,6 +102,18 @@ TEST(BuildWorkerTest, ASynchronousBuildOfAStepNotBuiltYetCountsAnError) {
     ASSERT_FALSE(owner.Lines().empty());
     EXPECT_NE(owner.Lines()[0].text.find("not built yet"), std::string::npos);
     EXPECT_TRUE(owner.Ends().empty());
+    EXPECT_TRUE(owner.States().empty());
+
+    // A finished synchronous project build tells its end state, with no end message.
+    RecordingObserver projectOwner;
+    EXPECT_EQ(Tov_PackedErrors(Tov_BuildProject(&projectOwner, "/no/such/project", 0)), 1);
+    EXPECT_TRUE(projectOwner.Ends().empty());
+    ASSERT_EQ(projectOwner.States().size(), 1u);
+    EXPECT_EQ(projectOwner.States()[0].state, TOV_STATE_FINISHED);
+    EXPECT_EQ(projectOwner.States()[0].kind, TOV_KIND_PROJECT);
+    EXPECT_EQ(projectOwner.States()[0].errors, 1);
+    EXPECT_EQ(g_pCurrentBuild, nullptr);
+    EXPECT_EQ(Tov_IsThreadRunning(), 0);
 }
 
 TEST(BuildWorkerTest, ABuildWithoutOwnerIsSilentAndStillSetsDone) {
@@ -164,6 +176,24 @@ TEST(BuildWorkerTest, ARequestWhileABuildRunsIsQueuedAndRunsAfterIt) {
     EXPECT_EQ(first.Ends()[0].message, TOV_MSG_BUILD_FINISHED);
     EXPECT_EQ(first.Ends()[0].counts, 0u);
     EXPECT_EQ(Tov_PackedErrors(second.Ends()[0].counts), 1);
+}
+
+TEST(BuildWorkerTest, StopAndWaitAlsoStopsTheRequestsQueuedBehindTheBuild) {
+    RecordingObserver first, second;
+    std::atomic<int32_t> entered{0};
+    HookScope hook([&entered](Tov_CBuild& build) {
+        ++entered;
+        while (!Tov_IsStopRequested()) std::this_thread::sleep_for(1ms);
+    });
+    ASSERT_EQ(Tov_StartWorker(PendingRequest(&first), TOV_PRIORITY_NORMAL), 1);
+    ASSERT_TRUE(WaitFor([&] { return entered.load() == 1; }));
+    ASSERT_EQ(Tov_StartWorker(PendingRequest(&second), TOV_PRIORITY_NORMAL), 1);
+    EXPECT_EQ(Tov_VerifyThreadComplete(0), 1);
+    EXPECT_EQ(entered.load(), 2);
+    ASSERT_TRUE(first.WaitEnd());
+    ASSERT_TRUE(second.WaitEnd());
+    EXPECT_EQ(first.Ends()[0].message, TOV_MSG_BUILD_STOPPED);
+    EXPECT_EQ(second.Ends()[0].message, TOV_MSG_BUILD_STOPPED);
 }
 
 TEST(BuildWorkerTest, VerifyThreadCompleteAsksAndStopsOnlyOnYes) {
