@@ -5,7 +5,7 @@
 // not allowed and errors of the flow-chart reading become messages handed to
 // a sink that the caller supplies (the build adapts it to its output lines,
 // an editor to its own window). Without a sink a message goes to the trace.
-// The numbers are those of module 12 of the build's message file; the texts
+// The numbers are those of module 19 of the build's message file; the texts
 // below are the reader's own wording, used for the trace and for callers
 // without a message file.
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace dsi_msg {
 
-inline constexpr int32_t MODULE = 12;
+inline constexpr int32_t MODULE = 19;
 
 enum : int32_t {
     SYNTAX_ERROR = 1,              // a rule with an error text failed

@@ -56,7 +56,7 @@ TEST_F(PouReaderTest, SyntaxErrorAnswersTwoWithOneLine) {
     ASSERT_EQ(sink.lines.size(), 1u);
     const Tov_OutputLine& line = sink.lines[0];
     EXPECT_EQ(line.kind, TOV_LINE_ERROR);
-    EXPECT_EQ(line.module, 12);
+    EXPECT_EQ(line.module, dsi_msg::MODULE);
     EXPECT_EQ(line.number, 1);
     EXPECT_EQ(line.pou, "Bad");
     EXPECT_EQ(line.line, 3);
@@ -71,7 +71,7 @@ TEST_F(PouReaderTest, ControlCharacterAnswersTwoWithItsPosition) {
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].number, 3);
     EXPECT_EQ(sink.lines[0].text,
-              "2:RES1:P:0,0::1,3:0003-0012:0x01:The control character 0x01 is not allowed in a POU "
+              "2:RES1:P:0,0::1,3:0003-0019:0x01:The control character 0x01 is not allowed in a POU "
               "source\n");
 }
 
@@ -87,7 +87,7 @@ TEST_F(PouReaderTest, FlowChartErrorsAreLinesNotAFailure) {
     EXPECT_EQ(reader.GetPass().GetErrorCount(), 4);
     ASSERT_EQ(sink.lines.size(), 4u);
     EXPECT_EQ(sink.lines[0].text,
-              "2:RES1:Tank:0,0::1,3:0012-0012:J1:Flow chart: error in the CONNECTOR object J1\n");
+              "2:RES1:Tank:0,0::1,3:0012-0019:J1:Flow chart: error in the CONNECTOR object J1\n");
     EXPECT_EQ(sink.lines[0].line, 3);
 }
 
