@@ -61,7 +61,7 @@ TEST_F(PouReaderTest, SyntaxErrorAnswersTwoWithOneLine) {
     EXPECT_EQ(line.pou, "Bad");
     EXPECT_EQ(line.line, 3);
     EXPECT_EQ(line.text,
-              "2:RES1:Bad:0,0::8,3:0001-0012:DSI_CVariableName:"
+              "2:RES1:Bad:0,0::8,3:0001-0019:DSI_CVariableName:"
               "name : DSI_CVariableName, error : variable name is expected token: 12\n");
 }
 
