@@ -49,7 +49,7 @@ TEST_F(PouCompilerTest, SourceFailuresAreOneErrorEachAndCompileNothing) {
     Source("Bad", "PROGRAM Bad\nSTEP S1 :\n  A(N, 12); END_STEP\nEND_PROGRAM\n");
     EXPECT_EQ(Compile("Bad", tic), 1);
     // The reader's own line, then the POU compiler's.
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{12001, Module9(gctr_msg::SOURCE_SYNTAX)}));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{19001, Module9(gctr_msg::SOURCE_SYNTAX)}));
     EXPECT_FALSE(Exists("Bad.rtc"));
 }
 
