@@ -5,6 +5,8 @@ list(APPEND TOV_SOURCES
     controller/Tov_SharedState.cpp
     controller/Tov_Build.cpp
     controller/Tov_BuildMessages.cpp
+    controller/Tov_BuildSymbols.cpp
+    controller/Tov_BuildSystemVariables.cpp
     controller/Tov_Vmo3Relay.cpp
     controller/Tov_Control.cpp
     controller/Tov_Worker.cpp
@@ -15,4 +17,5 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/BuildWorkerTest.cpp
     controller/tests/BuildMessagesTest.cpp
     controller/tests/CrossProcessTest.cpp
+    controller/tests/BuildSymbolsTest.cpp
 )

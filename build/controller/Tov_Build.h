@@ -156,6 +156,92 @@ public:
     // ---- target memory model and build context ----
 
     // ---- built-in symbols and system variables ----
+    // The compiler tables of a build: the project's types, blocks and
+    // functions (once per code kind), the resource's symbols, each POU's
+    // symbols, and the built-in symbols no project declares. Table loads
+    // count their errors and warnings (the POU's or the resource's counts);
+    // nothing is reported here.
+    //
+    // Loads the project's elementary, array and structure types and its
+    // function blocks with their parameters.
+    void _LoadProjectDefinitions();
+    // The type table (the database's types, then the compiler core's own,
+    // sized with the current code kind's address and pointer sizes), the
+    // project's blocks and functions and the built-in conversion functions,
+    // chart-control operations and analog bit functions; m_nResErrors.
+    int _PrepareProjectSymbols();
+    // "ANY_TO_..." of a result type: one parameter "<function>.PAR" of type NIL.
+    void _DeclareConversionFunction(const std::string& typeName, uint32_t type,
+                                    const std::string& functionName);
+    // One of GSTART, GFREEZE, GKILL and GRST (object kind X).
+    void _DeclareChildControl(const std::string& name);
+    // Loads the blocks of the current target, the resource's globals and the
+    // locals of the entries (library blocks and functions only when they are
+    // for the current target or the simulator).
+    void _LoadResourceDefinitions(const DDI_PouEntryList& entries);
+    // The resource constants, "__FBL_RET", the system variables and
+    // registers, the resource's symbols (its blocks, functions and globals;
+    // the POU map, m_pPouMap when null, tells the project's POUs) and the
+    // null constants of the types they use; m_nResErrors. The defined words
+    // are replaced by the compilers and the entries need no declaration:
+    // both are taken for the callers' sake.
+    int _PrepareResourceSymbols(const DDI_DefinedWordMap* definedWords, DDI_PouEntryMap* pous,
+                                const DDI_PouEntryList* entries);
+    // A constant of the global table; nothing when the type is missing.
+    void _DeclareConstant(const std::string& typeName, const std::string& name,
+                          const std::string& value);
+    // A global variable (access F, data) the code generators rely on;
+    // nothing when the type is missing.
+    void _DeclareGlobalVariable(const std::string& typeName, const std::string& name);
+    // The BOOL "__FCP<SUB-PROGRAM>" of every sub-program of a flow-chart POU.
+    void _DeclareFcpVariables(const DDI_PouEntryList& entries);
+    // The POU's symbols (with `usedBlocks`, only the block types of its
+    // instances are collected there; `strict`: its variables must be
+    // internal and not retained), and the null constant of LREAL, LINT or
+    // ULINT when the load uses that type for the first time in the
+    // resource; m_nPouErrors.
+    int _LoadPouSymbols(int32_t pouReference, const std::string& name, int32_t library,
+                        std::set<std::string>* usedBlocks, int32_t strict);
+    // Switches the restricted lookup of the three tables off; true.
+    bool _ResetLookupMode();
+    // The SFC children of a POU: members "__<CHILD>" of an SFC function
+    // block's instance type, else locals of type _CHILD.
+    void _DeclareChildren(const DDI_CPouEntry& entry);
+    // Opens the scope of the POU's symbol while the POU is compiled: a
+    // function's parameters take their short names (hiding globals of those
+    // names), a function block's inputs become readable and its outputs
+    // writable. The symbol of a function or function block, else nullptr.
+    cls_gclb0smb* _OpenPouScope(const std::string& name);
+    // Undoes _OpenPouScope.
+    void _ClosePouScope(cls_gclb0smb* pou);
+    // Numbers the pending array descriptors into the type table.
+    void _FlushPendingTypes();
+    // The system variables of the current code kind (addresses from its
+    // target), each added to the global table.
+    void _DeclareSystemVariables();
+    // One system variable, not yet added; nullptr when its type is missing.
+    cls_gclb0smb* _DeclareSystemVariable(const char* name, const char* typeName, int typeCode,
+                                         int address, int access);
+    // The registers "_REG_<TYPE>", one hidden global per accumulator type.
+    void _DeclareRegisters();
+    // One register; nothing when its type is missing.
+    void _DeclareRegister(const std::string& typeName, const std::string& name);
+    // A symbol of the global table's factory with its word, name and type.
+    cls_gclb0smb* _NewGlobalSymbol(uint32_t word, const std::string& name, cls_gclb0smb* type);
+    // Numbers the symbol by the table's count, computes its size and adds it.
+    cls_gclb0smb* _AddGlobalSymbol(cls_gclb0smb* symbol);
+    // Resets the database interface's counts and loads symbols into the
+    // tables; the load's error count (one when it failed without counting).
+    int32_t _BuildSymbolTables(int32_t pou, int32_t resource, const std::string& name,
+                               int32_t library, DDI_PouEntryMap* pous,
+                               std::set<std::string>* usedBlocks, int32_t strict);
+    // "GSTATUS" (object kind F, DINT) with its parameter "GSTATUS.PAR".
+    void _DeclareChartStatus();
+    // "__ANARBIT" and "__ANAWBIT": 2 and 3 parameters, none declared.
+    void _DeclareAnalogBitFunctions();
+    // Globals a function's parameters hide while it is compiled, in the
+    // order they were hidden.
+    std::vector<cls_gclb0smb*> m_hiddenSymbols;
 
     // ---- POU order, compilation driver, POU compilation ----
 
