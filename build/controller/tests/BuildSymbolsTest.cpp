@@ -6,6 +6,7 @@
 
 #include "build/controller/Tov_Build.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
+#include "platform/text/Text.h"
 
 namespace build_symbols_test {
 
@@ -287,6 +288,40 @@ TEST_F(BuildSymbolsTest, APousArrayDescriptorsJoinTheTypeTable) {
     ASSERT_NE(descriptor, nullptr);
     EXPECT_EQ(build.m_pTypeTable->GetAt(descriptor->GetNumber()), descriptor);
     EXPECT_EQ(Global("TABLE")->GetAuxNumber(), descriptor->GetNumber());
+}
+
+TEST_F(BuildSymbolsTest, LibraryLocalsAreLoadedForBlocksAndFunctionsOfTheTarget) {
+    const int32_t library = AddLibrary("Libs/L1");
+    struct Case {
+        const char* pou;
+        const char* local;
+        uint8_t kind;
+        const char* target;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"LibFb", "Alpha", DDI_POU_FUNCTION_BLOCK, DDI_SIMULATOR_TARGET, true},
+        {"OtherFb", "Beta", DDI_POU_FUNCTION_BLOCK, "T2", false},
+        {"LibProg", "Gamma", DDI_POU_PROGRAM, DDI_SIMULATOR_TARGET, false},
+    };
+    std::vector<int32_t> references;
+    for (const Case& c : cases) {
+        const int32_t pou =
+            Library(0).AddPou(1, c.pou, c.kind == DDI_POU_PROGRAM ? kProgram : kBlock, kSt,
+                              static_cast<int32_t>(references.size()) + 1);
+        Library(0).AddVariable(c.local, pou, kLocal, kDint);
+        DDI_CPouEntry& e = Entry(plat::text::ToUpperAscii(c.pou), pou, c.kind);
+        e.m_lRefLibrary = library;
+        e.m_strTargetName = c.target;
+        references.push_back(pou);
+    }
+    PrepareResource();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string pou = plat::text::ToUpperAscii(cases[i].pou);
+        build._LoadPouSymbols(references[i], pou, library, nullptr, 0);
+        EXPECT_EQ(Global(plat::text::ToUpperAscii(cases[i].local)) != nullptr, cases[i].loaded)
+            << pou;
+    }
 }
 
 TEST_F(BuildSymbolsTest, SymbolsOfMissingTypesAreLeftOutSilently) {
