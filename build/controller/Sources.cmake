@@ -12,10 +12,14 @@ list(APPEND TOV_SOURCES
     controller/Tov_Worker.cpp
     controller/Tov_Exports.cpp
     controller/Tov_BuildPending.cpp
+    controller/Tov_BuildPouCompile.cpp
+    controller/Tov_BuildPouDriver.cpp
+    controller/Tov_BuildPouOrder.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     controller/tests/BuildWorkerTest.cpp
     controller/tests/BuildMessagesTest.cpp
     controller/tests/CrossProcessTest.cpp
     controller/tests/BuildSymbolsTest.cpp
+    controller/tests/BuildPouOrderTest.cpp
 )

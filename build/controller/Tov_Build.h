@@ -244,7 +244,141 @@ public:
     std::vector<cls_gclb0smb*> m_hiddenSymbols;
 
     // ---- POU order, compilation driver, POU compilation ----
+    // The POU entries of a pass in compile order (not owned), upper-cased
+    // block names (each once), the blocks each POU uses by POU number, and
+    // library POUs without an output by POU number.
+    using Tov_PouList = std::vector<DDI_CPouEntry*>;
+    using Tov_NameList = std::vector<std::string>;
+    using Tov_UsedNames = std::map<int32_t, Tov_NameList>;
+    using Tov_MissingOutputs = std::map<int32_t, DDI_CPouEntry*>;
+    // A file's modification time in the file system's own ticks.
+    using Tov_FileTime = int64_t;
+    // POU languages whose sources are scanned for the blocks they use, and
+    // the extension of every POU source (found without regard to case).
+    static constexpr int32_t kPouLanguageSfc = 1, kPouLanguageLd = 4, kPouLanguageFbd = 5;
+    static constexpr const char* kPouSourceExtension = ".stf";
 
+    // Compile order and function block sizes.
+    bool _SortPOU(const std::string& resourceName, Tov_PouList* list, Tov_PouList* libraryFunctions,
+                  Tov_UsedNames* usedNames);
+    int _OrderFunctionBlocks(Tov_PouList* list, std::vector<cls_gclb0smb*>& blocks,
+                             std::vector<cls_gclb0smb*>& ordered, Tov_UsedNames* usedNames);
+    void _CollectPouDependencies(Tov_PouList* list, const std::vector<DDI_CPouEntry*>& entries,
+                                 Tov_UsedNames* usedNames);
+    int _AppendIfResolved(const Tov_NameList* names, std::vector<cls_gclb0smb*>& ordered,
+                          cls_gclb0smb* symbol);
+    int _ScanPouSource(const DDI_CPouEntry* entry, const Tov_PouList* list, Tov_NameList* names);
+    int _ScanLdSource(const std::string& path, const std::string& key, const Tov_PouList* list,
+                      Tov_NameList* names);
+    int _ScanSfcSource(const std::string& path, const std::string& key, const Tov_PouList* list,
+                       Tov_NameList* names);
+    int _ScanFbdSource(const std::string& path, const std::string& key, const Tov_PouList* list,
+                       Tov_NameList* names);
+    static DDI_CPouEntry* _FindFbEntry(const Tov_PouList* list, const std::string& name);
+    static cls_gclb0smb* _FindSymbolByName(const std::vector<cls_gclb0smb*>& symbols,
+                                           const std::string& name);
+    int _AddTailFBs(const std::vector<cls_gclb0smb*>& ordered,
+                    const std::map<std::string, DDI_CPouEntry*>& entries, Tov_PouList* list);
+    static void _AddChildNames(const DDI_CPouEntry* entry, Tov_NameList* names);
+    int _UptodateFBSize(DDI_CPouEntry* entry);
+    // The POU's source: folder, name and ".stf", found without regard to case
+    // (as spelled when there is no such file).
+    static std::string _PouSourcePath(const DDI_CPouEntry& entry);
+
+    // The compilation driver of a resource's POUs for the current code kind.
+    void _CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* processed,
+                      const DDI_PouEntryMap* names, Tov_UsedNames* usedNames);
+    void _LoadUsedPouSymbols(Tov_PouList* list, std::set<std::string>* symbols,
+                             Tov_UsedNames* usedNames, const DDI_PouEntryMap* names);
+    int _IsPouToCompile(DDI_CPouEntry* entry, const DDI_PouEntryMap* names,
+                        const Tov_UsedNames* usedNames, std::vector<DDI_CPouEntry*>* processed,
+                        const DDI_PouEntryMap* secondNames, const Tov_PouList* list);
+    int _CollectUsedNames(cls_gclb0smb* symbol, Tov_NameList& names, const Tov_PouList* list);
+
+    // POU compilation within a resource.
+    std::string _OpenErrorFiles(ERR_CError* reporter, const std::string& folder);
+    int _FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missing, int library);
+    int _AreCodeOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source,
+                                 Tov_MissingOutputs* missing, int generation3);
+    int _ArePouOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source, int generation3);
+    int _CompilePou(DDI_CPouEntry* entry, const std::string& name);
+    void _CompileDependentPou(DDI_CPouEntry* entry);
+    void _CompileDependentBlocks(Tov_PouList* pous, std::vector<DDI_CPouEntry*>* toCompile,
+                                 const Tov_NameList* done, Tov_PouList* entries,
+                                 Tov_UsedNames* usedNames, std::vector<DDI_CPouEntry*>* compiled);
+    void _CollectPousFromState(Tov_PouList* pous, std::vector<DDI_CPouEntry*>* result,
+                               const Tov_NameList* only);
+    void _CompileBlockTree(DDI_CPouEntry* entry, Tov_UsedNames* usedNames, Tov_PouList* entries,
+                           std::vector<DDI_CPouEntry*>* compiled);
+    void _CollectUsedTree(const DDI_CPouEntry* entry, const Tov_UsedNames* usedNames,
+                          const Tov_PouList* entries, Tov_NameList& names,
+                          std::set<std::string>& visiting);
+    static DDI_CPouEntry* _FindPouEntry(const std::string& name,
+                                        const std::vector<DDI_CPouEntry*>* entries);
+    void _CompileUsedBlocksOfPous(const std::vector<DDI_CPouEntry*>& toCompile,
+                                  const Tov_NameList* done, Tov_PouList* entries,
+                                  Tov_UsedNames* usedNames, std::vector<DDI_CPouEntry*>* compiled);
+    void _CompileBlocksOfInstances(const std::vector<DDI_CPouEntry*>& toCompile,
+                                   Tov_PouList* entries, Tov_UsedNames* usedNames,
+                                   std::vector<DDI_CPouEntry*>* compiled);
+    void _ClearTables();
+    static std::string _GetPathFolder(const std::string& path);
+    DDI_CPouEntry* _RemoveQueuedItem(Tov_PouList* list, const std::string& key);
+    DDI_CPouEntry* _RemoveQueuedItemByName(Tov_PouList* list, const std::string& name);
+
+protected:
+    // Steps of other parts of the build that the POU passes call (the symbol
+    // steps of the built-in symbols, the generation-3 files, the binding and
+    // I/O collection). Until those parts are in, the preparation of the
+    // resource's symbols fails with a line saying so, so that no POU pass
+    // runs on tables nobody prepared; the others do the plain table work.
+    virtual int _PouPrepareResourceSymbols(const Tov_PouList& pous);
+    virtual void _PouDeclareFcpVariables(const Tov_PouList& pous);
+    virtual cls_gclb0smb* _PouOpenScope(const std::string& name);
+    virtual void _PouCloseScope(cls_gclb0smb* symbol);
+    // Loads the POU's symbols (the names of the blocks they use into `used`
+    // when given); the POU error count.
+    virtual int _PouLoadSymbols(const DDI_CPouEntry& entry, std::set<std::string>* used);
+    virtual void _PouDeclareChildren(const DDI_CPouEntry& entry);
+    virtual void _PouFlushPendingTypes();
+    // Switches the three tables to their restricted look-up unless the
+    // resource keeps function internal states; true when switched.
+    virtual bool _PouSetLookupMode();
+    virtual void _PouResetLookupMode();
+    virtual bool _PouStopRequested();
+    virtual int _PouEnteredAttributes(const DDI_CPouEntry& entry);
+    // Generation-3 application file of a code kind and output n (0 to 2) of
+    // a POU; empty when unknown (the outputs then count as out of date).
+    virtual std::string _PouVmo3ApplFile(const DDI_CTargetEntry& kind);
+    virtual std::string _PouVmo3PouFile(const DDI_CTargetEntry& kind, const DDI_CPouEntry& entry,
+                                        int32_t file);
+    // The binding and I/O collection of a POU, and their end of the resource.
+    virtual void _PouCollectBindingsAndIo(const DDI_CPouEntry& entry, bool compiled,
+                                          const std::string& display);
+    virtual void _PouEndOfResource();
+    virtual std::string _PouLanguageFolder();
+    // Runs the compiler on the filled request; its counts.
+    virtual void _RunPouCompiler(const std::vector<std::string>& instances, int32_t& errors,
+                                 int32_t& warnings);
+
+private:
+    void _CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& done);
+    bool _IsPouProcessed(const DDI_CPouEntry* entry, const DDI_PouEntryMap* names,
+                         const Tov_UsedNames* usedNames, const Tov_PouList* list,
+                         std::set<const DDI_CPouEntry*>& visiting);
+    void _FillPouRequest(const DDI_CPouEntry& entry);
+    std::vector<std::string> _CollectPouInstances(const DDI_CPouEntry& entry, cls_gclb0smb* symbol);
+    void _RecordPouState(const DDI_CPouEntry& entry, int sim);
+    int _OutdateVmo3Outputs(const DDI_CPouEntry& entry, const DDI_CTargetEntry& kind,
+                            Tov_FileTime source, bool deleteOutputs);
+    void _DeclareAutoMember(cls_gclb0smb& block, const std::string& qualifier,
+                            const std::string& typeName, const std::string& member);
+    void _PouSendLine(const std::string& text);
+
+    // The blocks each POU of the running pass uses (set by _CompilePOUs).
+    const Tov_UsedNames* m_pPouUsedNames = nullptr;
+
+public:
     // ---- global variable file, code kinds, I/O configuration file, configuration steps ----
 
     // ---- bindings and I/O devices ----

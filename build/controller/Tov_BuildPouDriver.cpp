@@ -1,0 +1,258 @@
+// The POU compilation driver: the loop that compiles the POUs of a resource
+// for one code kind, in dependency order, with the up-to-date decisions and
+// the counts, followed by the pass over the blocks and library functions
+// that the compiled POUs depend on.
+#include <algorithm>
+#include <set>
+
+#include "build/controller/Tov_Build.h"
+#include "build/controller/Tov_Control.h"
+#include "build/core/Gclb_Symbol.h"
+#include "build/core/Gclb_Types.h"
+#include "platform/text/Text.h"
+#include "shared/compilestate/CompileState.h"
+
+namespace {
+
+bool TakesPart(const DDI_CPouEntry& entry, const std::string& targetName) {
+    return entry.m_strTargetName.empty() || entry.m_strTargetName == targetName ||
+           entry.m_strTargetName == DDI_SIMULATOR_TARGET;
+}
+
+// The numbers of the POUs of the pass, which the uses files record with
+// each name, for as long as the pass runs.
+class PouNumbersOfPass {
+public:
+    explicit PouNumbersOfPass(const Tov_CBuild::Tov_PouList& pous) {
+        INC_CreatePouNumbers();
+        for (const DDI_CPouEntry* entry : pous)
+            INC_AddPouNumber(entry->m_strName, entry->m_lNumber);
+    }
+    ~PouNumbersOfPass() { INC_FreePouNumbers(); }
+    PouNumbersOfPass(const PouNumbersOfPass&) = delete;
+    PouNumbersOfPass& operator=(const PouNumbersOfPass&) = delete;
+};
+
+}  // namespace
+
+void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* processed,
+                              const DDI_PouEntryMap* names, Tov_UsedNames* usedNames) {
+    Tov_CBuildLock lock;
+    if (!list || !m_pCurrentCode) return;
+    const int sim = m_pCurrentCode->m_strName == DDI_SIMULATOR_TARGET ? 1 : 0;
+    Tov_PouList filtered;
+    Tov_PouList* pous = list;
+    if (usedNames) {
+        for (DDI_CPouEntry* entry : *list)
+            if (TakesPart(*entry, m_strTargetName)) filtered.push_back(entry);
+        pous = &filtered;
+    }
+    if (!pous->empty()) _ReportMessage(1, m_pCurrentCode->m_strName);
+    if (_PouPrepareResourceSymbols(*pous) != 0) return;
+    _PouDeclareFcpVariables(*pous);
+    const PouNumbersOfPass numbers(*pous);
+    Tov_PouList libraryFunctions;
+    _SortPOU(m_strResourceName, pous, &libraryFunctions, usedNames);
+    std::set<std::string> usedSymbols;
+    _LoadUsedPouSymbols(pous, &usedSymbols, usedNames, names);
+    m_pPouUsedNames = usedNames;
+    Tov_NameList done;
+    for (DDI_CPouEntry* entry : Tov_PouList(*pous)) {
+        if (_PouStopRequested()) break;
+        if (_IsPouToCompile(entry, names, usedNames, processed, names, pous))
+            _CompileListedPou(*entry, sim, done);
+    }
+    std::vector<DDI_CPouEntry*> toCompile, compiled;
+    _CompileDependentBlocks(&libraryFunctions, &toCompile, &done, pous, usedNames, &compiled);
+    pous->insert(pous->end(), libraryFunctions.begin(), libraryFunctions.end());
+    if (!_PouStopRequested()) _PouEndOfResource();
+    m_pPouUsedNames = nullptr;
+}
+
+void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& done) {
+    std::string display = entry.m_strName;
+    if (entry.m_lRefFather != 0) {
+        std::string father;
+        m_Db.GetPouName(entry.m_lRefFather, father);
+        display = entry.m_strName + " ( -> " + father + " )";
+    }
+    done.push_back(entry.m_strName);
+    cls_gclb0smb* symbol = _PouOpenScope(entry.m_strName);
+    m_nPouErrors = m_nPouWarnings = 0;
+    const bool restricted = symbol && symbol->GetObject() == gclb::OBJ_F && _PouSetLookupMode();
+    const int loadErrors = _PouLoadSymbols(entry, nullptr);
+    m_nResErrors += m_nPouErrors;
+    m_nResWarnings += m_nPouWarnings;
+    const bool block = symbol && symbol->GetObject() == gclb::OBJ_B;
+    const bool mustCompile =
+        m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName, entry.m_strName, sim,
+                                      0) ||
+        m_bForceCompile ||
+        (block && entry.m_lBuildValue3 &&
+         (entry.m_ucKind == DDI_POU_CHILD_CHART || entry.m_ucKind == DDI_POU_FUNCTION));
+    bool compiled = false;
+    if (mustCompile) {
+        _PouDeclareChildren(entry);
+        if (loadErrors == 0) {
+            _PouSendLine(display);
+            if (m_pError) m_pError->sourceName = entry.m_strFolder + entry.m_strName;
+            m_nPouErrors = m_nPouWarnings = 0;
+            if (block) DDI_CDbInterface::RefreshBlockSize(*symbol);
+            _CompilePou(&entry, display);
+            _RecordPouState(entry, sim);
+            m_nResErrors += m_nPouErrors;
+            m_nResWarnings += m_nPouWarnings;
+            if (m_nPouErrors > 0 || m_nPouWarnings > 0)
+                _ReportSummary(m_nPouErrors, m_nPouWarnings, display);
+            compiled = true;
+        }
+    } else {
+        _UptodateFBSize(&entry);
+    }
+    _PouCollectBindingsAndIo(entry, compiled, display);
+    _PouCloseScope(symbol);
+    m_pGlobalTable->DeleteMatching(gclb::STO_L);
+    if (restricted) _PouResetLookupMode();
+}
+
+void Tov_CBuild::_LoadUsedPouSymbols(Tov_PouList* list, std::set<std::string>* symbols,
+                                     Tov_UsedNames* usedNames, const DDI_PouEntryMap* names) {
+    Tov_CBuildLock lock;
+    if (!m_bOpenFlag || !list) return;
+    for (DDI_CPouEntry* entry : *list) {
+        if (entry->m_ucKind == DDI_POU_FUNCTION_BLOCK || entry->m_ucKind == DDI_POU_CHILD_SFC_BLOCK)
+            continue;
+        if (!_IsPouToCompile(entry, names, usedNames, nullptr, names, list)) continue;
+        _PouLoadSymbols(*entry, symbols);
+        m_pGlobalTable->DeleteMatching(gclb::STO_L);
+    }
+}
+
+int Tov_CBuild::_IsPouToCompile(DDI_CPouEntry* entry, const DDI_PouEntryMap* names,
+                                const Tov_UsedNames* usedNames,
+                                std::vector<DDI_CPouEntry*>* processed,
+                                const DDI_PouEntryMap* secondNames, const Tov_PouList* list) {
+    Tov_CBuildLock lock;
+    std::set<const DDI_CPouEntry*> visiting;
+    bool take = _IsPouProcessed(entry, names, usedNames, list, visiting);
+    if (processed) {
+        if (!take && secondNames && secondNames->count(entry->m_strName)) take = true;
+        if (take && std::find(processed->begin(), processed->end(), entry) == processed->end())
+            processed->push_back(entry);
+    }
+    return take ? 1 : 0;
+}
+
+bool Tov_CBuild::_IsPouProcessed(const DDI_CPouEntry* entry, const DDI_PouEntryMap* names,
+                                 const Tov_UsedNames* usedNames, const Tov_PouList* list,
+                                 std::set<const DDI_CPouEntry*>& visiting) {
+    if (!entry) return false;
+    if (entry->m_lRefFather == 0) return true;
+    if (names && names->count(entry->m_strName)) return true;
+    if (!usedNames || !list || !visiting.insert(entry).second) return false;
+    for (const DDI_CPouEntry* user : *list) {
+        auto used = usedNames->find(user->m_lNumber);
+        if (user == entry || used == usedNames->end()) continue;
+        if (std::find(used->second.begin(), used->second.end(), entry->m_strName) !=
+                used->second.end() &&
+            _IsPouProcessed(user, names, usedNames, list, visiting))
+            return true;
+    }
+    return false;
+}
+
+int Tov_CBuild::_CollectUsedNames(cls_gclb0smb* symbol, Tov_NameList& names,
+                                  const Tov_PouList* /*list*/) {
+    Tov_CBuildLock lock;
+    if (!symbol || symbol->GetObject() != gclb::OBJ_B) return 0;
+    int examined = 0;
+    for (int32_t i = 0; i < symbol->GetLocalCount(); ++i) {
+        const cls_gclb0smb* member = symbol->GetLocal(i);
+        if (!member || member->GetObject() != gclb::OBJ_O) continue;
+        const cls_gclb0smb* type =
+            member->GetBlockType() ? member->GetBlockType() : member->GetTypeSymbol();
+        if (!type) continue;
+        examined = 1;
+        if (type->Compare(gclb::ORG_STD) == 0 || type->Compare(gclb::ORG_C) == 0) continue;
+        const std::string name = plat::text::ToUpperAscii(type->GetName());
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return examined;
+}
+
+// --------------------------------------------- steps of other build parts
+
+int Tov_CBuild::_PouPrepareResourceSymbols(const Tov_PouList& /*pous*/) {
+    _PouSendLine(
+        "....The symbols of the resource cannot be prepared: the symbol preparation is missing.");
+    return ++m_nResErrors;
+}
+
+void Tov_CBuild::_PouDeclareFcpVariables(const Tov_PouList& /*pous*/) {}
+
+cls_gclb0smb* Tov_CBuild::_PouOpenScope(const std::string& name) {
+    return m_pGlobalTable->FindByName(name);
+}
+
+void Tov_CBuild::_PouCloseScope(cls_gclb0smb* /*symbol*/) {}
+
+int Tov_CBuild::_PouLoadSymbols(const DDI_CPouEntry& entry, std::set<std::string>* used) {
+    m_Db.ResetCounts();
+    if (entry.m_lRefLibrary != 0)
+        m_Db.LoadLibraryPouVariables(entry.m_lRefLibrary, entry.m_lRefPou);
+    else
+        m_Db.LoadLocalVariables(entry.m_lRefPou);
+    DDI_CDbInterface::SymbolBuild build;
+    build.types = m_pTypeTable.get();
+    build.symbols = m_pGlobalTable.get();
+    build.blocks = m_pFunctionTable.get();
+    build.pou = entry.m_lRefPou;
+    build.resource = m_nResourceRef;
+    build.sourceName = entry.m_strName;
+    build.targetName = m_strTargetName;
+    build.collect = used;
+    m_Db.BuildSymbolTables(build);
+    m_nPouErrors += m_Db.m_lErrorCount;
+    m_nPouWarnings += m_Db.m_lWarningCount;
+    return m_nPouErrors;
+}
+
+void Tov_CBuild::_PouDeclareChildren(const DDI_CPouEntry& /*entry*/) {}
+
+void Tov_CBuild::_PouFlushPendingTypes() {}
+
+bool Tov_CBuild::_PouSetLookupMode() {
+    if (m_pCompileRequest && m_pCompileRequest->m_target.m_lFunctionInternalState) return false;
+    m_pTypeTable->SetRestricted(true);
+    m_pFunctionTable->SetRestricted(true);
+    m_pGlobalTable->SetRestricted(true);
+    return true;
+}
+
+void Tov_CBuild::_PouResetLookupMode() {
+    m_pTypeTable->SetRestricted(false);
+    m_pFunctionTable->SetRestricted(false);
+    m_pGlobalTable->SetRestricted(false);
+}
+
+bool Tov_CBuild::_PouStopRequested() { return Tov_IsStopRequested(); }
+
+int Tov_CBuild::_PouEnteredAttributes(const DDI_CPouEntry& entry) { return entry.m_lBuildValue2; }
+
+std::string Tov_CBuild::_PouVmo3ApplFile(const DDI_CTargetEntry& /*kind*/) { return {}; }
+
+std::string Tov_CBuild::_PouVmo3PouFile(const DDI_CTargetEntry& /*kind*/,
+                                        const DDI_CPouEntry& /*entry*/, int32_t /*file*/) {
+    return {};
+}
+
+void Tov_CBuild::_PouCollectBindingsAndIo(const DDI_CPouEntry& /*entry*/, bool /*compiled*/,
+                                          const std::string& /*display*/) {}
+
+void Tov_CBuild::_PouEndOfResource() {}
+
+std::string Tov_CBuild::_PouLanguageFolder() { return "English"; }
+
+void Tov_CBuild::_PouSendLine(const std::string& text) {
+    _SendLine(std::string(), TOV_KIND_MESSAGE, 0, text);
+}
