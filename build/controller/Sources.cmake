@@ -21,5 +21,6 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/BuildMessagesTest.cpp
     controller/tests/CrossProcessTest.cpp
     controller/tests/BuildSymbolsTest.cpp
+    controller/tests/BuildPouCompileTest.cpp
     controller/tests/BuildPouOrderTest.cpp
 )
