@@ -136,7 +136,8 @@ TEST_F(PouCompileTest, AStopIsHonouredBetweenPous) {
     EXPECT_EQ(Pass(), (Names{"FB1"}));
     // The pass opens with the code kind, then the line of each compiled POU.
     ASSERT_EQ(owner.lines.size(), 2u);
-    EXPECT_NE(owner.lines[0].find("0001-0003::Compiling the POUs for SIMULATOR\n"), std::string::npos)
+    EXPECT_NE(owner.lines[0].find("0001-0003::Compiling the POUs for SIMULATOR\n"),
+              std::string::npos)
         << owner.lines[0];
     EXPECT_FALSE(fs::exists(State("P1")));
     build.stopAfter = SIZE_MAX;
@@ -211,6 +212,52 @@ TEST_F(PouCompileTest, LibraryFunctionsUsedByCompiledPousAreCompiledAfterTheBloc
     ASSERT_GE(owner.lines.size(), 2u);
     EXPECT_NE(owner.lines[0].find(":FB2 ( ->  )\n"), std::string::npos) << owner.lines[0];
     EXPECT_NE(owner.lines[1].find(":LIBF ( ->  )\n"), std::string::npos) << owner.lines[1];
+}
+
+}  // namespace build_pou_compile_test
+
+namespace build_pou_compile_test {
+
+TEST_F(PouCompileTest, WithUsedNamesOnlyPousOfTheResourceTargetTakePart) {
+    ThreePous();
+    build.m_strTargetName = "T1";
+    Find("P2")->m_strTargetName = "OTHER";
+    Find("P1")->m_strTargetName = "T1";
+    Find("FB1")->m_strTargetName = DDI_SIMULATOR_TARGET;
+    Tov_CBuild::Tov_UsedNames used;
+    build._CompilePOUs(&list, nullptr, nullptr, &used);
+    EXPECT_EQ(build.compiled, (Names{"FB1", "P1"}));
+    for (const std::string& line : owner.lines)
+        EXPECT_EQ(line.find("P2"), std::string::npos) << line;
+}
+
+TEST_F(PouCompileTest, WithoutTheSymbolPreparationNoPouIsCompiled) {
+    ThreePous();
+    Tov_CBuild plain(1);
+    LineCollector lines;
+    plain.m_hOwnerWnd = &lines;
+    plain.m_pError = new ERR_CError;
+    plain.m_pError->SetErrorFilePath(kMessageFile);
+    plain.m_pCurrentCode = simulator.get();
+    plain._CompilePOUs(&list, nullptr, nullptr, nullptr);
+    EXPECT_EQ(plain.m_nResErrors, 1);
+    ASSERT_EQ(lines.lines.size(), 2u);
+    EXPECT_NE(lines.lines[1].find("cannot be prepared"), std::string::npos) << lines.lines[1];
+    EXPECT_FALSE(fs::exists(resource / "FB1.rws"));
+}
+
+TEST_F(PouCompileTest, HelpersOfTheQueueAndTheTables) {
+    ThreePous();
+    EXPECT_EQ(Tov_CBuild::_GetPathFolder("P\\CONF\\RES"), "P\\CONF");
+    EXPECT_EQ(Tov_CBuild::_GetPathFolder("RES"), "");
+    DDI_CPouEntry* p2 = Find("P2");
+    EXPECT_EQ(build._RemoveQueuedItem(&list, p2->m_strFolder + "P2"), p2);
+    EXPECT_EQ(build._RemoveQueuedItem(&list, p2->m_strFolder + "P2"), nullptr);
+    EXPECT_EQ(build._RemoveQueuedItemByName(&list, "FB1"), Find("FB1"));
+    EXPECT_EQ(list, (Tov_CBuild::Tov_PouList{Find("P1")}));
+    build._ClearTables();
+    EXPECT_EQ(build.m_pGlobalTable->FindByName("A"), nullptr);
+    EXPECT_EQ(build.m_pTypeTable->FindByName("DINT"), nullptr);
 }
 
 }  // namespace build_pou_compile_test
