@@ -67,6 +67,7 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
     pous->insert(pous->end(), libraryFunctions.begin(), libraryFunctions.end());
     if (!_PouStopRequested()) _PouEndOfResource();
     m_pPouUsedNames = nullptr;
+    m_CompileState.FreeIcpMap();
 }
 
 void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& done) {

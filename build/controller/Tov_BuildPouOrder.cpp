@@ -20,6 +20,7 @@
 #include "shared/protect/QzCCryptFile.h"
 
 namespace {
+
 // A scan reads only the first tokens of a graphic source.
 constexpr uint16_t kScanTokenLimit = 1000;
 
@@ -102,6 +103,7 @@ void ScanFbdTokens(const Tokens& tokens, const AddName& add) {
         at = x;
     }
 }
+
 // Reads the source and scans its tokens; each block type name found that
 // names a function block of the list is added once, upper case. The count of
 // names, or -1 when the source cannot be opened.
