@@ -6,6 +6,7 @@
 
 #include "build/controller/tests/PouBuildFixture.h"
 #include "shared/compilestate/AutoInstancation.h"
+#include "shared/protect/QzCCryptFile.h"
 
 namespace build_pou_order_test {
 
@@ -105,6 +106,25 @@ TEST_F(PouOrderTest, SourceScansSeeOnlyBlocksOfTheListInTheirFirstTokens) {
     DDI_CPouEntry* missing = Entry("NOSOURCE", DDI_POU_PROGRAM, kFbd);
     Tov_CBuild::Tov_NameList names;
     EXPECT_EQ(build._ScanPouSource(missing, &list, &names), -1);
+}
+
+TEST_F(PouOrderTest, AProtectedSourceIsScannedWithThePousPassword) {
+    Block("C", kSt);
+    DDI_CPouEntry* user = Entry("USER", DDI_POU_PROGRAM, kFbd);
+    {
+        QzC_CCryptFile file;
+        ASSERT_EQ(file.Open((resource / "USER.stf").string(),
+                            qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeBinary,
+                            nullptr, "secret"),
+                  1);
+        file.WriteString(FbdUsing("C"));
+        file.Close();
+    }
+    Tov_CBuild::Tov_NameList names;
+    EXPECT_EQ(build._ScanPouSource(user, &list, &names), -1);
+    user->m_strPouPassword = "secret";
+    EXPECT_EQ(build._ScanPouSource(user, &list, &names), 1);
+    EXPECT_EQ(names, (Tov_CBuild::Tov_NameList{"C"}));
 }
 
 // The instance file of the resource folder, as the compiler left it.
