@@ -261,3 +261,30 @@ TEST_F(PouCompileTest, HelpersOfTheQueueAndTheTables) {
 }
 
 }  // namespace build_pou_compile_test
+
+namespace build_pou_compile_test {
+
+TEST_F(PouCompileTest, BlocksOfTheDependentPassComeFromSymbolsAndSourceEachOnceFromTheListHead) {
+    Entry("P1", DDI_POU_PROGRAM, kSt);
+    Block("FB2", kSt);
+    Block("FB3", kSt);
+    Block("FB4", kSt);
+    DDI_CPouEntry* function =
+        Entry("LIBF", DDI_POU_FUNCTION, kFbd, "@BOX:1,P=(0,0),X=FB2\r\n", ".stf");
+    function->m_lRefLibrary = 1;
+    std::ofstream(resource / "RES.icp", std::ios::binary) << "P1(1):F,LIBF(5);\n";
+    // The function's symbols use FB3 (compiled by the pass before: not
+    // taken from there) and FB4 (after a program in the list: not reached);
+    // its source uses FB2, which uses FB3. The list is in compile order.
+    build.usedBlocks["LIBF"] = {"FB3", "FB4"};
+    Tov_CBuild::Tov_PouList pous = {function},
+                            entries = {Find("FB3"), Find("FB2"), Find("P1"), Find("FB4")};
+    std::vector<DDI_CPouEntry*> toCompile, compiled;
+    Tov_CBuild::Tov_NameList done = {"FB3"};
+    Tov_CBuild::Tov_UsedNames used = {{Find("FB2")->m_lNumber, {"FB3"}}};
+    build._CompileDependentBlocks(&pous, &toCompile, &done, &entries, &used, &compiled);
+    EXPECT_EQ(build.compiled, (Names{"FB3", "FB2", "LIBF"}));
+    EXPECT_TRUE(used.empty());
+}
+
+}  // namespace build_pou_compile_test
