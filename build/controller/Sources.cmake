@@ -2,6 +2,7 @@
 # worker thread, the shared build state and the exported build functions)
 # and of its tests.
 list(APPEND TOV_SOURCES
+    controller/DMC_MdfConfManage.cpp
     controller/Tov_SharedState.cpp
     controller/Tov_Build.cpp
     controller/Tov_BuildMessages.cpp
@@ -23,4 +24,5 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/BuildSymbolsTest.cpp
     controller/tests/BuildPouCompileTest.cpp
     controller/tests/BuildPouOrderTest.cpp
+    controller/tests/MdfConfTest.cpp
 )
