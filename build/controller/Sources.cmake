@@ -3,6 +3,8 @@
 # and of its tests.
 list(APPEND TOV_SOURCES
     controller/DMC_MdfConfManage.cpp
+    controller/Tov_BuildConfiguration.cpp
+    controller/Tov_BuildGlobalVariables.cpp
     controller/Tov_SharedState.cpp
     controller/Tov_Build.cpp
     controller/Tov_BuildMessages.cpp
@@ -24,5 +26,6 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/BuildSymbolsTest.cpp
     controller/tests/BuildPouCompileTest.cpp
     controller/tests/BuildPouOrderTest.cpp
+    controller/tests/ConfigurationStepsTest.cpp
     controller/tests/MdfConfTest.cpp
 )

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "build/compiler/Gctr_Driver.h"
+#include "build/config/DDC_Hierarchy.h"
 #include "build/config/DDM_MemoryModel.h"
 #include "build/controller/Tov_BuildObserver.h"
 #include "build/controller/Tov_SharedState.h"
@@ -34,6 +35,7 @@
 #include "build/core/Gctr_TypeTable.h"
 #include "build/dbinterface/DDI_DbInterface.h"
 #include "build/dbinterface/DDI_PouEntry.h"
+#include "build/linker/Drb_ResourceBuilder.h"
 #include "platform/modules/Module.h"
 #include "shared/compilestate/CompileState.h"
 #include "shared/messages/ERR_Error.h"
@@ -380,6 +382,60 @@ private:
 
 public:
     // ---- global variable file, code kinds, I/O configuration file, configuration steps ----
+    // The global variable file of the current code kind, "\GlobalVariable"
+    // and the data extension: the global table's variables between the name
+    // record and the end of symbols. 1 written; 0 when it cannot be written
+    // (reported with its path). With TraceFile the simulator kind's file is
+    // listed.
+    int32_t _GeneGlobalVarFile(const std::string& extension);
+    // Makes the current resource out of date (g_nLibraryChangeValue) when a
+    // used library was compiled after the resource's code kinds, or has no
+    // compiled state (message 40); unless m_bCheckOnly its state files go.
+    void _CheckLibraryStates();
+    // The hierarchy list of the resource's POUs (`pouList`, then the POUs
+    // and blocks the dependent-block pass added), the seven counts
+    // m_HierarchyCounts and the SFC programs of m_pSfcProgramList.
+    void _HierarchyCompilers(const DDI_PouEntryList& pouList,
+                             std::vector<DDI_CPouEntry*>& hierarchy,
+                             const std::vector<DDI_CPouEntry*>& extraPous,
+                             const std::vector<DDI_CPouEntry*>& extraBlocks);
+    void _AddPousOfKind(const DDI_PouEntryList& pouList, std::vector<DDI_CPouEntry*>& hierarchy,
+                        int32_t kind);
+    // The largest instance nesting depth of the blocks of the hierarchy from
+    // `position` on.
+    int32_t _ComputeMaxInstanceDepth(size_t position,
+                                     const std::vector<DDI_CPouEntry*>& hierarchy) const;
+    // The configuration steps, then the link of each output-file record of
+    // the current code kind while the resource has no error; at the end the
+    // global and type tables drop the link's symbols.
+    void _LinkResource(const std::vector<DDI_CPouEntry*>& linkPous);
+    // The configuration data files of the resource, "MdfConf.txt" on the
+    // first code kind: 0, or the failing step's code (one resource error is
+    // then counted by the caller; the steps after it are not run).
+    int32_t _CompileConfiguration(const std::string& extension, int32_t pouCount);
+    // The object records of the POUs to link, numbered from 1.
+    void _BuildObjectList(const std::vector<DDI_CPouEntry*>& linkPous, const std::string& extension,
+                          std::vector<Drb_CResourcePou>& objects) const;
+    // "\Header": 0 written, 1 not.
+    int32_t _WriteHeader(const std::string& path, const std::string& targetName);
+    // "\ResPar.cnf" from the resource's settings and OEM parameters; their
+    // errors are added to the resource's.
+    void _CompileResourceParameters(int32_t targetRef);
+    // "MdfConf.txt" (and its trace with TraceFile) from the I/O compiler's
+    // devices: 0, or 1 when it cannot be written (reported; no stale file
+    // is left).
+    int32_t _GenerateMdfConf();
+    // One link and image of the resource by the resource builder: its result
+    // (0 built); `errors` and `warnings` receive its counts.
+    virtual int32_t _RunResourceBuilder(const Drb_BuildRequest& request,
+                                        const Drb_CBuildSwitches& switches, int32_t& errors,
+                                        int32_t& warnings);
+    // The compile context the configuration compilers report through: the
+    // current error reporter and the owner's lines.
+    void _PrepareConfigurationContext(cls_gclb0ctx& ctx);
+    // SFC programs of the current resource for the hierarchy compiler.
+    std::unique_ptr<std::vector<dhyCPou>> m_pSfcProgramList;
+
 
     // ---- bindings and I/O devices ----
 
