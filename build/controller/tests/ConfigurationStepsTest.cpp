@@ -269,4 +269,70 @@ TEST_F(LibraryStatesTest, LibraryWithoutCompiledStateIsNamedByItsFolder) {
     EXPECT_FALSE(lines.Has("Libs/Lib1 is not compiled"));
 }
 
+// Two main SFC programs with one child each, a function and a block.
+TEST_F(ConfigurationStepsTest, HierarchyCountsThePousByKindAndListsTheSfcPrograms) {
+    DDI_PouEntryList pous;
+    const auto add = [&](const char* name, uint8_t kind, int32_t depth = 0) {
+        auto pou = std::make_unique<DDI_CPouEntry>();
+        pou->m_strName = name;
+        pou->m_ucKind = kind;
+        pou->m_lDepth = depth;
+        pous.push_back(std::move(pou));
+    };
+    add("CHILD1", DDI_POU_CHILD_CHART, 1);
+    add("MAIN1", DDI_POU_MAIN_CHART);
+    add("FB1", DDI_POU_FUNCTION_BLOCK);
+    add("CHILD2", DDI_POU_CHILD_CHART, 1);
+    add("MAIN2", DDI_POU_MAIN_CHART);
+    add("F1", DDI_POU_FUNCTION);
+    add("CYCLIC", DDI_POU_PROGRAM);
+    pous.back()->m_lRefLibrary = 2;  // a library POU is not in the hierarchy
+    std::vector<DDI_CPouEntry*> hierarchy;
+    build._HierarchyCompilers(pous, hierarchy, {}, {});
+
+    std::vector<std::string> order;
+    for (const DDI_CPouEntry* pou : hierarchy) order.push_back(pou->m_strName);
+    EXPECT_EQ(order, (std::vector<std::string>{"MAIN1", "MAIN2", "CHILD1", "CHILD2", "F1", "FB1"}));
+    EXPECT_EQ(std::vector<int32_t>(build.m_HierarchyCounts, build.m_HierarchyCounts + 6),
+              (std::vector<int32_t>{0, 0, 2, 2, 2, 1}));
+    ASSERT_EQ(build.m_pSfcProgramList->size(), 4u);
+    std::vector<std::string> sfc;
+    for (const dhyCPou& p : *build.m_pSfcProgramList)
+        sfc.push_back(p.m_strName + ":" + std::to_string(p.m_sLevel));
+    EXPECT_EQ(sfc, (std::vector<std::string>{"MAIN1:0", "MAIN2:0", "CHILD1:1", "CHILD2:1"}));
+}
+
+TEST_F(ConfigurationStepsTest, OnlyTheSimulatorsGlobalVariableFileIsListed) {
+    build.m_bTraceFile = 1;
+    ASSERT_EQ(build._GeneGlobalVarFile(".rws"), 1);
+    ASSERT_EQ(build._GeneGlobalVarFile(".rtc"), 1);
+    EXPECT_TRUE(fs::exists(folder / "GlobalVariable.unc"));
+    fs::remove(folder / "GlobalVariable.unc");
+    build.m_bTraceFile = 0;
+    ASSERT_EQ(build._GeneGlobalVarFile(".rws"), 1);
+    EXPECT_FALSE(fs::exists(folder / "GlobalVariable.unc"));
+}
+
+// With the resource builder itself: no image is generated yet, so the link
+// never passes for a success.
+TEST_F(ConfigurationStepsTest, LinkWithoutAnImageGeneratorFails) {
+    Tov_CBuild real(&lines);
+    std::swap(real.m_pBindingCompiler, build.m_pBindingCompiler);
+    std::swap(real.m_pIoCompiler, build.m_pIoCompiler);
+    std::swap(real.m_pCnvFctCompiler, build.m_pCnvFctCompiler);
+    int32_t hasLibraries = 0, status = 0;
+    ASSERT_EQ(real.m_Db.OpenProject(project_, &real.OutputSink(), hasLibraries, status), 1);
+    real.m_strResourcePath = folder.string();
+    real.m_nResourceRef = 1;
+    real.m_pError = Tov_CBuild::_NewErrorReporter().release();
+    real.m_pError->SetErrorFilePath(kMessageFile);
+    real.m_pCurrentCode = &code;
+    real.m_bSimulator = 1;
+    lines.texts.clear();
+    real._LinkResource({});
+    EXPECT_GT(real.m_nResErrors, 0);
+    EXPECT_EQ(real.m_bClearCompileState, 1);
+    EXPECT_TRUE(lines.Has("-0003::1 error(s), 0 warning(s)"));
+}
+
 }  // namespace configuration_steps_test
