@@ -137,21 +137,7 @@ void Loader::LoadChannels(const dioCSimpleDevice& device) {
     for (size_t i = 0; i < rows.GetCount(); ++i) {
         const auto* s = rows.GetAt<Ruk_CQIOSymbolsAndSymbols>(i);
         if (!s) continue;
-        dioCChannelRow row;
-        row.variableName = s->m_Name;
-        row.address = s->m_Wiring;
-        row.multiplier = s->m_Gaina;
-        row.divisor = s->m_Gainb;
-        row.offset = s->m_Offset;
-        row.conversionFunction = s->m_RefConvFunction;
-        row.variableType = s->m_RefDefType;
-        if (s->m_RefScope == 2) row.tableName = ProgramName(s->m_RefResourcePOU);
-        row.mappingKind = s->m_RefDirection;
-        row.realMultiplier = s->m_Gainaf;
-        row.realDivisor = s->m_Gainbf;
-        row.realOffset = s->m_Offsetf;
-        row.rowKind = s->m_RefVarInstance;
-        row.order = s->m_PhysicalOrder;
+        const dioCChannelRow row = DIO_ChannelRow(*s, s->m_RefScope == 2 ? ProgramName(s->m_RefResourcePOU) : "");
         switch (m_io.AddChannel(device.m_lInstance, row)) {
         case DIO_CHANNEL_ZERO_DIVISOR:
             // An implicit channel variable is better known by its address.
@@ -202,6 +188,25 @@ int32_t Loader::Run() {
 }
 
 }  // namespace
+
+dioCChannelRow DIO_ChannelRow(const Ruk_CQIOSymbolsAndSymbols& s, const std::string& programName) {
+    dioCChannelRow row;
+    row.variableName = s.m_Name;
+    row.address = s.m_Wiring;
+    row.multiplier = s.m_Gaina;
+    row.divisor = s.m_Gainb;
+    row.offset = s.m_Offset;
+    row.conversionFunction = s.m_RefConvFunction;
+    row.variableType = s.m_RefDefType;
+    row.tableName = programName;
+    row.mappingKind = s.m_RefDirection;
+    row.realMultiplier = s.m_Gainaf;
+    row.realDivisor = s.m_Gainbf;
+    row.realOffset = s.m_Offsetf;
+    row.rowKind = s.m_RefVarInstance;
+    row.order = s.m_PhysicalOrder;
+    return row;
+}
 
 int32_t DIO_LoadDevices(Ruk_CDataServer& server, int32_t resource, cls_gclb0ctx* ctx, dioCIOCompiler& io) {
     io.SetContext(ctx);

@@ -11,6 +11,8 @@
 #include <string>
 
 class Ruk_CDataServer;
+class Ruk_CQIOSymbolsAndSymbols;
+struct dioCChannelRow;
 class cls_gclb0ctx;
 class cls_gclb0tsy;
 class dioCIOCompiler;
@@ -20,6 +22,10 @@ class dioCIOCompiler;
 // built further. Refused channels and zero divisors are reported and
 // counted but do not stop the loading.
 int32_t DIO_LoadDevices(Ruk_CDataServer& server, int32_t resource, cls_gclb0ctx* ctx, dioCIOCompiler& io);
+
+// The channel row of a variable wired to a device channel; `programName`
+// is the owning program of a local variable, else empty.
+dioCChannelRow DIO_ChannelRow(const Ruk_CQIOSymbolsAndSymbols& symbol, const std::string& programName);
 
 // Checks the channels against the compiler's symbols, then lays out and
 // writes the file at `path`: 0 written; the check's code (reported with the
