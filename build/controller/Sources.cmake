@@ -6,7 +6,12 @@ list(APPEND TOV_SOURCES
     controller/Tov_BuildConfiguration.cpp
     controller/Tov_BuildGlobalVariables.cpp
     controller/Tov_SharedState.cpp
+    controller/Tov_BindingMessages.cpp
+    controller/Tov_BindingTables.cpp
     controller/Tov_Build.cpp
+    controller/Tov_BuildBindingVariables.cpp
+    controller/Tov_BuildBindings.cpp
+    controller/Tov_BuildIoDevices.cpp
     controller/Tov_BuildMessages.cpp
     controller/Tov_BuildSymbols.cpp
     controller/Tov_BuildSystemVariables.cpp
@@ -28,4 +33,7 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/BuildPouOrderTest.cpp
     controller/tests/ConfigurationStepsTest.cpp
     controller/tests/MdfConfTest.cpp
+    controller/tests/BindingTablesTest.cpp
+    controller/tests/BuildBindingsTest.cpp
+    controller/tests/BuildIoDevicesTest.cpp
 )

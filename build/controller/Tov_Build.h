@@ -438,7 +438,133 @@ public:
 
 
     // ---- bindings and I/O devices ----
+    using Tov_BindingLinks = std::vector<const struct Tov_CBindingLink*>;
+    using Tov_IoDeviceList = std::vector<const class Ruk_CQDeviceForResource*>;
+    using Tov_IoSubDeviceLinks = std::vector<const class Ruk_CQSpleDeviceInstance*>;
+    using Tov_IoTypePairs = std::vector<struct Tov_CIoTypePair>;
+    // The binding step of a code kind: 1 when it counted no error.
+    int _CompileLegacyBindings(DDI_PouEntryList* pouList);
+    int _CompileBindingGroups(DDI_PouEntryList* pouList);
+    void _CollectBindingNetworks(const Tov_BindingLinks& bindings, std::vector<std::string>& names);
+    int32_t _CollectGroupNetworks(std::vector<std::string>& names, struct Tov_CBindingError& error);
+    void _SelectNetworkBindings(const Tov_BindingLinks& bindings, const std::string& name,
+                                Tov_BindingLinks& result);
+    void _SelectNetworkLinks(const std::string& name, Tov_BindingLinks& result);
+    int32_t _AddOwnVariables(class dbiCBindingDriver* networkGroup, DDI_PouEntryList* pouList,
+                             const Tov_BindingLinks& networkBindings,
+                             struct Tov_CBindingError& error, int32_t networkType);
+    int32_t _AddPartnerGroups(class dbiCBindingDriver* networkGroup, DDI_PouEntryList* pouList,
+                              const Tov_BindingLinks& networkBindings,
+                              const Tov_BindingLinks& links,
+                              const std::vector<struct Tov_CBindingErrorSymbol>& errorSymbols,
+                              struct Tov_CBindingError& error, int32_t networkType,
+                              int32_t groupId);
+    int32_t _AddExportedGroups(class dbiCBindingDriver* networkGroup, DDI_PouEntryList* pouList,
+                               const Tov_BindingLinks& networkBindings,
+                               struct Tov_CBindingError& error, int32_t networkType);
+    class dbiCBindingVariable* _AddBindingVariable(int32_t symbolRef, DDI_PouEntryList* pouList,
+                                                   class dbiCBindingGroup* group);
+    void _SetBindingAttributes(class dbiCBindingVariable* variable,
+                               const struct Tov_CBindingLink& link);
+    void _SetExportAttributes(class dbiCBindingVariable* variable,
+                              const struct Tov_CExportedVariable& exported);
+    void _AttachGroupParameters(class dbiCBindingGroup* group, int32_t networkType,
+                                int32_t resource);
+    int32_t _CheckPartnerErrorSymbol(
+        const std::vector<struct Tov_CBindingErrorSymbol>& errorSymbols, std::string* name,
+        int32_t partner);
+    void _GetTypeText(int32_t typeCode, int32_t typeRef, std::string* text);
+    // The bound pairs of the binding-group form on one network: 0 or a
+    // binding code with its texts.
+    int32_t _AddBindingVariables(class dbiCBindingDriver* networkGroup, DDI_PouEntryList* pouList,
+                                 const Tov_BindingLinks& networkBindings,
+                                 const Tov_BindingLinks& links, struct Tov_CBindingError& error,
+                                 int32_t networkType);
+    // Sends the message of a binding code; counts nothing.
+    void _ReportBindingError(const struct Tov_CBindingError& error);
+    void _GetDimensionBounds(std::vector<int32_t>& low, std::vector<int32_t>& high,
+                             int32_t symbolRef);
+    void _SetPartnerMemoryModel(class dbiCBindingGroupC* group, int32_t partnerResource);
+    // The I/O device step of a code kind: 0, 9 (an OEM parameter error), 10
+    // (a device stopped the model) or 11 (a wired variable was refused).
+    int32_t _CompileIoDevices(DDI_PouEntryList* pouList, int32_t traceFile);
+    int32_t _BuildIoModel(const Tov_IoDeviceList& devices, const Tov_IoSubDeviceLinks& links,
+                          std::string& text);
+    bool _CheckIoVariables(DDI_PouEntryList* pouList, const Tov_IoDeviceList& devices);
+    bool _CheckIoConnection(const class Ruk_CQIOSymbolsAndSymbols& variable, int32_t variableType,
+                            int32_t instance, int32_t& code, std::string& deviceName,
+                            const Tov_IoDeviceList& devices, const Tov_IoTypePairs& pairs,
+                            bool& inUse) const;
+    bool _FindParentDevice(int32_t instance, const Tov_IoSubDeviceLinks& links,
+                           const Tov_IoDeviceList& devices,
+                           const class Ruk_CQDeviceForResource*& parent, int32_t& position) const;
+    void _ReportIoError(int32_t number, const std::string& text1, const std::string& text2);
+    void _RegisterConversion(int32_t conversionFunction);
 
+    // What the steps above read, each overridable: the binding data of the
+    // project and of a producer project (by upper-cased path; null when it
+    // is not open), the checks of binding groups whose producer projects
+    // are opened elsewhere in the build (each -1 while it is not available,
+    // else the check's answer), the memory model of a partner whose target
+    // lays data out differently (false when it lays out like this code
+    // kind), and the type pairs a device accepts besides its own type.
+    virtual const class Tov_CBindingTables& _BindingTables();
+    virtual const class Tov_CBindingTables* _ProducerBindingTables(const std::string& upperPath);
+    virtual int _BindingProducerAccepts(const class Tov_CBindingTables& producer,
+                                        std::string& resourceName);
+    virtual int _BindingExportRefused(const class Tov_CBindingTables& tables,
+                                      const struct Tov_CExportedGroup& group, std::string& name,
+                                      std::string& groupText, std::string& resourceText);
+    virtual int _BindingImportRefused(const struct Tov_CImportedGroup& group, std::string& name,
+                                      std::string& groupText, std::string& resourceText);
+    virtual int _BindingDuplicateImport(const struct Tov_CImportedGroup& group, std::string& name);
+    virtual int _BindingGroupErrorSymbol(const struct Tov_CImportedGroup& group, std::string& name);
+    virtual int _BindingPairMismatch(const class Tov_CBindingTables& producer,
+                                     const struct Tov_CBindingSymbol& from,
+                                     const struct Tov_CBindingSymbol& to,
+                                     const std::string& typeText);
+    virtual bool _PartnerMemoryModel(int32_t partnerResource, DDM_CMemoryModel& model);
+    virtual Tov_IoTypePairs _GetAcceptedTypePairs() const;
+    // The binding data, loaded from m_Db on first use.
+    std::shared_ptr<class Tov_CBindingTables> m_pBindingTables;
+    std::map<std::string, std::shared_ptr<class Tov_CBindingTables>> m_mapProducerTables;
+
+private:
+    // The check of the resource's bindings: 0 (a warning reported and counted) or an error code.
+    int32_t _CheckResourceBindings(const class Tov_CBindingTables& tables,
+                                   struct Tov_CBindingError& error);
+    // The groups of every network of the step, in the binding-group form or
+    // the legacy one; 1 when no network counted an error.
+    int _CompileNetworks(DDI_PouEntryList* pouList, const Tov_BindingLinks& bindings,
+                         const std::vector<std::string>& names, struct Tov_CBindingError& error,
+                         bool groups);
+    class dbiCBindingDriver* _NetworkGroup(const std::string& name);
+    std::vector<int32_t> _PartnerResources(const Tov_BindingLinks& bindings) const;
+    int32_t _AddPartnerVariable(class dbiCBindingGroupC* group, DDI_PouEntryList* pouList,
+                                const struct Tov_CBindingLink& link, bool importing,
+                                struct Tov_CBindingError& error);
+    struct Tov_CBindingVariableShape _VariableShape(const class Tov_CBindingTables& tables,
+                                                    const struct Tov_CBindingSymbol& symbol,
+                                                    DDI_PouEntryList* pouList);
+    static bool _HasExportedVariables(const class Tov_CBindingTables& tables,
+                                      const struct Tov_CExportedGroup& group);
+    static const struct Tov_CExportedGroup* _FindExportedGroup(
+        const class Tov_CBindingTables& tables, int32_t groupId, int32_t resource);
+    int32_t _AddImportedGroup(class dbiCBindingDriver* networkGroup, DDI_PouEntryList* pouList,
+                              const struct Tov_CImportedGroup& imported,
+                              struct Tov_CBindingError& error, int32_t networkType);
+    int32_t _AddImportedVariable(class dbiCBindingGroupC* group, DDI_PouEntryList* pouList,
+                                 const class Tov_CBindingTables& producer,
+                                 const struct Tov_CExportedVariable& exported,
+                                 const struct Tov_CImportedGroup& imported,
+                                 struct Tov_CBindingError& error);
+    std::string _PouNameOf(DDI_PouEntryList* pouList, int32_t pou) const;
+    std::string _IoTypeName(int32_t typeRef) const;
+    int32_t _AddIoOemParameters(class dioCDevice& device, const class Ruk_CQDeviceForResource& d);
+    void _ReportRefusedChannel(int32_t added, const class Ruk_CQIOSymbolsAndSymbols& variable,
+                               const std::string& device);
+
+public:
     // ---- build messages and output lines ----
     // The single sender of output lines: formats the with-source line
     // (module field 3) through m_pError, writes it to its error file and hands

@@ -246,6 +246,13 @@ public:
     const Ruk_CObList* GetVarNetParameters(int32_t networkReference) const;
     const Ruk_CObList* GetExchangeNetParaInstances(int32_t exchangeReference) const;
     const Ruk_CObject* FindExportedBindingGroup(int32_t groupIdentifier, int32_t resourceReference) const;
+    // The binding rows the network and binding tables hold.
+    const Ruk_CObList& GetExchangeRows() const { return m_exchangeData; }
+    const Ruk_CObList& GetExportedBindingGroups() const { return m_exportedBindingGroups; }
+    const Ruk_CObList& GetExportedBindingVars() const { return m_exportedBindingVars; }
+    const Ruk_CObList& GetImportedBindingGroups() const { return m_importedBindingGroups; }
+    const Ruk_CObList& GetImportedBindingVars() const { return m_importedBindingVars; }
+    const Ruk_CObList& GetExportedVarNetParaInstances() const { return m_exportedNetParaInstances; }
     // The connection parameters of a network kind that the configuration's
     // workbench connections hold values of (rows not owned).
     void GetConnectionParameters(std::vector<const Ruk_CObject*>& parameters,
