@@ -45,11 +45,13 @@ std::string Tov_CBindingTables::PouName(int32_t pou) const {
 }
 
 bool Tov_CBindingTables::IsElementary(int32_t typeCode) const {
-    return typeCode >= TOV_TYPE_BOOL && typeCode <= TOV_TYPE_STRING;
+    return (typeCode >= TOV_TYPE_BOOL && typeCode <= TOV_TYPE_STRING) ||
+           elementaryTypes.count(typeCode) != 0;
 }
 
 std::string Tov_CBindingTables::TypeText(int32_t typeCode, int32_t typeRef) const {
-    if (IsElementary(typeCode)) return kElementaryNames[static_cast<size_t>(typeCode - 1)];
+    if (typeCode >= TOV_TYPE_BOOL && typeCode <= TOV_TYPE_STRING)
+        return kElementaryNames[static_cast<size_t>(typeCode - 1)];
     const std::string* name = Find(userTypes, typeRef ? typeRef : typeCode);
     return name ? *name : std::string();
 }
@@ -135,8 +137,10 @@ private:
         s.hasDimensions = row->m_HasDimension != 0;
         s.further = row->m_RefAttribute;
         if (s.pou && !m_t.pous.count(s.pou)) m_db.GetPouName(s.pou, m_t.pous[s.pou]);
-        if (!m_t.IsElementary(s.typeCode) && !m_t.userTypes.count(s.typeCode))
+        if (!m_t.IsElementary(s.typeCode) && !m_t.userTypes.count(s.typeCode)) {
             m_db.GetTypeName(s.typeCode, 0, m_t.userTypes[s.typeCode]);
+            if (m_db.IsElementaryTypeRef(s.typeCode)) m_t.elementaryTypes.insert(s.typeCode);
+        }
         if (const Ruk_CObList* rows = m_db.GetSymbolDimensions(ref)) {
             std::vector<const Ruk_CTDimension*> ordered;
             for (const auto* d : rows->OfType<Ruk_CTDimension>()) ordered.push_back(d);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,8 +133,8 @@ public:
     const Tov_CBindingResource* Resource(int32_t ref) const;
     const Tov_CBindingResource* ResourceOfNumber(int32_t number) const;
     std::string PouName(int32_t pou) const;
-    // The name of an elementary type code, else of the user type; "" when
-    // unknown.
+    // The name of an elementary type code, else of the type the reference
+    // names; "" when unknown.
     std::string TypeText(int32_t typeCode, int32_t typeRef) const;
     bool IsElementary(int32_t typeCode) const;
     // The low and high bounds of every dimension of the variable's type.
@@ -159,6 +160,7 @@ public:
     std::vector<int32_t> configurations;
     std::map<int32_t, std::string> pous;
     std::map<int32_t, std::string> userTypes;  // type reference to name
+    std::set<int32_t> elementaryTypes;         // further elementary types (INT, LREAL ...)
     std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> dimensions;
     std::map<int32_t, std::string> networks;  // network reference to name
     std::vector<Tov_CBindingLink> links;

@@ -16,7 +16,8 @@ constexpr int32_t kDint = 3, kString = 6;
 
 // Resource1 (1) produces P over the network Bus to C of Resource2, with the
 // default value 7; Resource2 has the local STRING L of its POU Prg, bound
-// back to S of Resource1.
+// back to S of Resource1; N of Resource1, of the elementary type SHORT of
+// the project, goes to M of Resource2.
 class BindingTablesTest : public DDI_Fixture {
 protected:
     void SetUp() override {
@@ -43,26 +44,34 @@ protected:
                 DDI_Sql::N(from) + ", " + DDI_Sql::N(to) + ", " + DDI_Sql::N(bus) + ", " +
                 DDI_Sql::N(link) + ", " + DDI_Sql::Q(defaultValue) + ")");
         };
+        shortType = project.AddType("SHORT", 1);
+        n = project.AddVariable("N", 1, 1, shortType);
+        m = project.AddVariable("M", second, 1, shortType);
         exchange(p, c, "7");
         exchange(l, s, "");
+        exchange(n, m, "");
         ASSERT_TRUE(Open());
+        ddi.LoadTypes();
         ddi.LoadNetworkAndBindingTables();
     }
 
-    int32_t second = 0, bus = 0, p = 0, c = 0, prg = 0, l = 0, s = 0;
+    int32_t second = 0, bus = 0, p = 0, c = 0, prg = 0, l = 0, s = 0, shortType = 0, n = 0, m = 0;
 };
 
 TEST_F(BindingTablesTest, TheTablesHoldTheBindingsTheirVariablesAndTheCheck) {
     Tov_CBindingTables tables;
     Tov_LoadBindingTables(ddi, tables);
-    ASSERT_EQ(tables.links.size(), 2u);
+    ASSERT_EQ(tables.links.size(), 3u);
     const Tov_CBindingLink& first = tables.links[0];
     EXPECT_EQ(first.network, "Bus");
     EXPECT_EQ(first.producerResource, 1);
     EXPECT_EQ(first.consumerResource, second);
     EXPECT_EQ(first.defaultValue, "7");
     EXPECT_EQ(tables.links[1].producerResource, second);
-    EXPECT_EQ(tables.LinksOfResource(1).size(), 2u);
+    EXPECT_EQ(tables.LinksOfResource(1).size(), 3u);
+    // An elementary type of the project is no structure.
+    EXPECT_TRUE(tables.IsElementary(shortType));
+    EXPECT_EQ(tables.TypeText(shortType, shortType), "SHORT");
 
     const Tov_CBindingSymbol* local = tables.Symbol(l);
     ASSERT_NE(local, nullptr);
@@ -85,6 +94,7 @@ TEST_F(BindingTablesTest, TheLegacyStepBuildsTheGroupsFromTheDatabase) {
     build.m_pError = NewReporter();
     int32_t hasLibraries = 0, status = 0;
     ASSERT_EQ(build.m_Db.OpenProject(project_, &sink, hasLibraries, status), 1);
+    build.m_Db.LoadTypes();
     build.m_Db.LoadNetworkAndBindingTables();
     build.m_nResourceRef = 1;
     build.m_pBindingCompiler = std::make_unique<dbiCBindingCompiler>();
@@ -94,12 +104,13 @@ TEST_F(BindingTablesTest, TheLegacyStepBuildsTheGroupsFromTheDatabase) {
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(drivers[0]->m_strName, "Bus");
     ASSERT_EQ(drivers[0]->m_produced.size(), 1u);
-    ASSERT_EQ(drivers[0]->m_produced[0]->m_variables.size(), 1u);
+    ASSERT_EQ(drivers[0]->m_produced[0]->m_variables.size(), 2u);
     EXPECT_EQ(drivers[0]->m_produced[0]->m_variables[0]->m_strName, "P");
+    EXPECT_EQ(drivers[0]->m_produced[0]->m_variables[1]->m_strTypeName, "SHORT");
     ASSERT_EQ(drivers[0]->m_consumed.size(), 1u);
     const auto& partner = *drivers[0]->m_consumed[0];
     EXPECT_EQ(partner.m_sSlave, 2);
-    ASSERT_EQ(partner.m_variables.size(), 2u);
+    ASSERT_EQ(partner.m_variables.size(), 3u);
     EXPECT_EQ(partner.m_variables[0]->m_strName, "C");
     EXPECT_FALSE(partner.m_variables[0]->IsBound());
     EXPECT_EQ(partner.m_variables[1]->m_strName, "S");
