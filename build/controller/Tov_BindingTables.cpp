@@ -116,6 +116,7 @@ public:
         LoadArchitecture();
         LoadLinks();
         LoadGroups();
+        m_t.source = &m_db;
         m_t.check = [&db = m_db](int32_t resource, Tov_CBindingCheckTexts& texts) {
             return Check(db, resource, texts);
         };

@@ -178,6 +178,8 @@ public:
     // The check of a resource's bindings: 0, 16 (a warning) or an error
     // code, with the names it concerns.
     std::function<int32_t(int32_t resource, Tov_CBindingCheckTexts& texts)> check;
+    // The interface the records were read from (its target records), if any.
+    DDI_CDbInterface* source = nullptr;
 };
 
 // Fills `tables` from the interface's loaded lists.

@@ -484,7 +484,10 @@ public:
     void _ReportBindingError(const struct Tov_CBindingError& error);
     void _GetDimensionBounds(std::vector<int32_t>& low, std::vector<int32_t>& high,
                              int32_t symbolRef);
-    void _SetPartnerMemoryModel(class dbiCBindingGroupC* group, int32_t partnerResource);
+    // `producer`: the binding data of the partner's project when it is not
+    // this one.
+    void _SetPartnerMemoryModel(class dbiCBindingGroupC* group, int32_t partnerResource,
+                                const class Tov_CBindingTables* producer = nullptr);
     // The I/O device step of a code kind: 0, 9 (an OEM parameter error), 10
     // (a device stopped the model) or 11 (a wired variable was refused).
     int32_t _CompileIoDevices(DDI_PouEntryList* pouList, int32_t traceFile);
@@ -523,7 +526,8 @@ public:
                                      const struct Tov_CBindingSymbol& from,
                                      const struct Tov_CBindingSymbol& to,
                                      const std::string& typeText);
-    virtual bool _PartnerMemoryModel(int32_t partnerResource, DDM_CMemoryModel& model);
+    virtual bool _PartnerMemoryModel(const class Tov_CBindingTables& tables,
+                                     int32_t partnerResource, DDM_CMemoryModel& model);
     virtual Tov_IoTypePairs _GetAcceptedTypePairs() const;
     // The binding data, loaded from m_Db on first use.
     std::shared_ptr<class Tov_CBindingTables> m_pBindingTables;

@@ -120,7 +120,7 @@ int32_t Tov_CBuild::_AddImportedGroup(dbiCBindingDriver* networkGroup, DDI_PouEn
     dbiCBindingGroupC* group = networkGroup->AddConsumedGroup(
         error.T(3), 0, 0, static_cast<int16_t>(imported.resourceNumber),
         static_cast<int32_t>(static_cast<uint32_t>(imported.groupId) | kImportedGroupBit));
-    _SetPartnerMemoryModel(group, resource->ref);
+    _SetPartnerMemoryModel(group, resource->ref, producer);
     _AttachGroupParameters(group, networkType, resource->ref);
     for (const Tov_CExportedVariable& v : producer->exportedVariables) {
         if (v.group != exported->ref) continue;
@@ -242,9 +242,11 @@ void Tov_CBuild::_ReportBindingError(const Tov_CBindingError& error) {
     _PostLine(TOV_KIND_BINDING, TOV_MODULE_BINDINGS, message.message, line);
 }
 
-void Tov_CBuild::_SetPartnerMemoryModel(dbiCBindingGroupC* group, int32_t partnerResource) {
+void Tov_CBuild::_SetPartnerMemoryModel(dbiCBindingGroupC* group, int32_t partnerResource,
+                                        const Tov_CBindingTables* producer) {
     Tov_CBuildLock lock;
     if (m_bSimulator) return;
     DDM_CMemoryModel model;
-    if (_PartnerMemoryModel(partnerResource, model)) group->SetProducerModel(model);
+    if (_PartnerMemoryModel(producer ? *producer : _BindingTables(), partnerResource, model))
+        group->SetProducerModel(model);
 }

@@ -511,10 +511,13 @@ int Tov_CBuild::_BindingPairMismatch(const Tov_CBindingTables&, const Tov_CBindi
     return -1;
 }
 
-bool Tov_CBuild::_PartnerMemoryModel(int32_t partnerResource, DDM_CMemoryModel& model) {
-    if (!m_pCurrentCode) return false;
-    const std::unique_ptr<DDI_CTargetEntry> entry = m_Db.GetTargetEntryOfResource(partnerResource);
-    if (!entry || entry->m_lRefTarget == m_pCurrentCode->m_lRefTarget) return false;
+bool Tov_CBuild::_PartnerMemoryModel(const Tov_CBindingTables& tables, int32_t partnerResource,
+                                     DDM_CMemoryModel& model) {
+    if (!m_pCurrentCode || !tables.source) return false;
+    // Targets are compared by name: the partner may be of another project.
+    const std::unique_ptr<DDI_CTargetEntry> entry =
+        tables.source->GetTargetEntryOfResource(partnerResource);
+    if (!entry || entry->m_strName == m_pCurrentCode->m_strName) return false;
     model.m_lMaxBlockSize = entry->m_lMaxBlockSize;
     model.m_lMaxAlign = entry->m_lAlignment;
     model.m_lSizeShort = entry->m_lUint16Size;

@@ -51,11 +51,17 @@ public:
                              const Tov_CBindingSymbol&, const std::string&) override {
         return checks < 0 ? -1 : 0;
     }
-    bool _PartnerMemoryModel(int32_t, DDM_CMemoryModel&) override { return false; }
+    bool _PartnerMemoryModel(const Tov_CBindingTables&, int32_t partner,
+                             DDM_CMemoryModel& model) override {
+        if (partner != heterogeneousPartner) return false;
+        model.m_lMaxAlign = 2;
+        return true;
+    }
 
     Tov_CBindingTables tables;
     std::map<std::string, Tov_CBindingTables> producers;
-    int checks = 0;  // -1: the producer checks are not available
+    int checks = 0;                     // -1: the producer checks are not available
+    int32_t heterogeneousPartner = -1;  // the partner whose target lays data out otherwise
     std::string refusedExport;
 };
 
@@ -245,6 +251,30 @@ TEST_F(BindingStep, AFailingPartnerCountsOneErrorPerNetworkAndTheOtherNetworksGo
     EXPECT_EQ(Drivers()[1]->m_produced[0]->m_strErrorVariable, "ERR");
     ASSERT_EQ(observer.lines.size(), 1u);
     EXPECT_EQ(observer.lines[0].kind, TOV_KIND_MESSAGE);
+}
+
+TEST_F(BindingStep, APartnerWhoseTargetLaysDataOutOtherwiseGivesItsGroupItsModel) {
+    Symbol(11, "A", TOV_TYPE_DINT);
+    Symbol(21, "B", TOV_TYPE_DINT);
+    Symbol(31, "K", TOV_TYPE_DINT);
+    Link(11, 1, 21, 2);
+    Link(11, 1, 31, 3);
+    build.heterogeneousPartner = 3;
+    EXPECT_EQ(build._CompileLegacyBindings(nullptr), 1);
+    const auto& consumed = Drivers()[0]->m_consumed;
+    ASSERT_EQ(consumed.size(), 2u);
+    EXPECT_FALSE(consumed[0]->IsHeterogeneous());
+    ASSERT_TRUE(consumed[1]->IsHeterogeneous());
+    EXPECT_EQ(consumed[1]->m_pProducerModel->m_lMaxAlign, 2);
+
+    // The simulator lays every partner out alike.
+    auto simulator = Another();
+    simulator->m_bSimulator = 1;
+    simulator->heterogeneousPartner = 3;
+    simulator->tables.targetNetworks[1] = "ETH";
+    EXPECT_EQ(simulator->_CompileLegacyBindings(nullptr), 1);
+    for (const auto& group : simulator->m_pBindingCompiler->Drivers()[0]->m_consumed)
+        EXPECT_FALSE(group->IsHeterogeneous());
 }
 
 TEST_F(BindingStep, TheSimulatorTakesEveryBindingOnTheTargetAccessNetwork) {
