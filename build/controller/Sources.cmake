@@ -3,37 +3,37 @@
 # and of its tests.
 list(APPEND TOV_SOURCES
     controller/DMC_MdfConfManage.cpp
-    controller/Tov_BuildConfiguration.cpp
-    controller/Tov_BuildGlobalVariables.cpp
-    controller/Tov_SharedState.cpp
     controller/Tov_BindingMessages.cpp
     controller/Tov_BindingTables.cpp
     controller/Tov_Build.cpp
     controller/Tov_BuildBindingVariables.cpp
     controller/Tov_BuildBindings.cpp
+    controller/Tov_BuildConfiguration.cpp
+    controller/Tov_BuildGlobalVariables.cpp
     controller/Tov_BuildIoDevices.cpp
     controller/Tov_BuildMessages.cpp
-    controller/Tov_BuildSymbols.cpp
-    controller/Tov_BuildSystemVariables.cpp
-    controller/Tov_Vmo3Relay.cpp
-    controller/Tov_Control.cpp
-    controller/Tov_Worker.cpp
-    controller/Tov_Exports.cpp
     controller/Tov_BuildPending.cpp
     controller/Tov_BuildPouCompile.cpp
     controller/Tov_BuildPouDriver.cpp
     controller/Tov_BuildPouOrder.cpp
+    controller/Tov_BuildSymbols.cpp
+    controller/Tov_BuildSystemVariables.cpp
+    controller/Tov_Control.cpp
+    controller/Tov_Exports.cpp
+    controller/Tov_SharedState.cpp
+    controller/Tov_Vmo3Relay.cpp
+    controller/Tov_Worker.cpp
 )
 list(APPEND TOV_TEST_SOURCES
-    controller/tests/BuildWorkerTest.cpp
-    controller/tests/BuildMessagesTest.cpp
-    controller/tests/CrossProcessTest.cpp
-    controller/tests/BuildSymbolsTest.cpp
-    controller/tests/BuildPouCompileTest.cpp
-    controller/tests/BuildPouOrderTest.cpp
-    controller/tests/ConfigurationStepsTest.cpp
-    controller/tests/MdfConfTest.cpp
     controller/tests/BindingTablesTest.cpp
     controller/tests/BuildBindingsTest.cpp
     controller/tests/BuildIoDevicesTest.cpp
+    controller/tests/BuildMessagesTest.cpp
+    controller/tests/BuildPouCompileTest.cpp
+    controller/tests/BuildPouOrderTest.cpp
+    controller/tests/BuildSymbolsTest.cpp
+    controller/tests/BuildWorkerTest.cpp
+    controller/tests/ConfigurationStepsTest.cpp
+    controller/tests/CrossProcessTest.cpp
+    controller/tests/MdfConfTest.cpp
 )
