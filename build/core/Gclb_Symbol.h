@@ -17,6 +17,8 @@ class cls_gclb0tsy;
 
 // Longest name or value text a symbol stores.
 inline constexpr size_t GCLB_MAX_STRING = 257;
+// Length of a STRING declared without one (temporaries, array elements).
+inline constexpr int32_t GCLB_DEFAULT_STRING_LENGTH = 255;
 // FindParameter: look the block's name, a point and the name up.
 inline constexpr int GCLB_QUALIFIED = 1;
 // Number of array dimensions a symbol can hold.

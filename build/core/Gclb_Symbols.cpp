@@ -449,6 +449,12 @@ bool cls_gclb0tab::IsEquivalent(const cls_gclb0smb* other) const {
 }
 
 void cls_gclb0tab::ComputeSize() {
+    // A STRING element whose length was never given takes the default
+    // length; its stride is that length and its header units, as for any
+    // other STRING element.
+    const cls_gclb0smb* element = GetTypeSymbol();
+    const bool strings = GetType() == T_STRING || (element && element->GetType() == T_STRING);
+    if (strings && m_lLength == 1) SetLength(GCLB_DEFAULT_STRING_LENGTH);
     SetSize(GetElementCount() * GetTypeSize() * m_lLength);
     ComputeAlignment();
 }

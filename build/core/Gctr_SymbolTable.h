@@ -72,7 +72,7 @@ private:
     const std::map<std::string, cls_gclb0smb*>* ConstantMap(uint32_t type) const;
 
     std::list<cls_gclb0smb*> m_released;
-    int32_t m_lStringLength = 255;
+    int32_t m_lStringLength = GCLB_DEFAULT_STRING_LENGTH;
     std::map<std::string, cls_gclb0smb*> m_hidden;
     std::map<std::string, cls_gclb0smb*> m_strings, m_reals, m_lreals;
 };

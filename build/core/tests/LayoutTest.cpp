@@ -191,6 +191,15 @@ TEST_F(LayoutTest, ArraysCountElementsAndCompareBounds) {
     EXPECT_EQ(copy->GetHighBound(0), 1);
     EXPECT_EQ(copy->GetTypeSymbol(), typeTable.FindByName("STRING"));
     delete copy;
+
+    // Without a length the elements are STRINGs of the default length with
+    // their header, side by side; a given length still counts.
+    cls_gclb0smb* names = array("NAMES", T_STRING, {{1, 3}});
+    EXPECT_EQ(names->GetLength(), GCLB_DEFAULT_STRING_LENGTH + 3);
+    EXPECT_EQ(names->GetSize(), 3 * (GCLB_DEFAULT_STRING_LENGTH + 3));
+    names->SetLength(10);
+    names->ComputeSize();
+    EXPECT_EQ(names->GetSize(), 39);
 }
 
 TEST_F(LayoutTest, AnEleventhDimensionIsRefusedWithAnError) {
