@@ -36,6 +36,19 @@ cls_gclb0smb* ReadTargetBit(const cls_gclb0smb* variable) {
     return bit;
 }
 
+// The structure or array type of a structured operand. An element of an
+// array of structures is its structure type itself; a member or element
+// read through its address is a pointer temporary that points to the field
+// or type it reads; a field stands for its own type.
+const cls_gclb0smb* StructuredTypeOf(const cls_gclb0smb* operand) {
+    if (operand->GetObject() == OBJ_S) return operand;
+    const cls_gclb0smb* type = operand->GetTypeSymbol();
+    const cls_gclb0smb* pointed = operand->GetPointed();
+    if (!type || type->GetType() != T_TYPVA || !pointed) return type;
+    const uint32_t object = pointed->GetObject();
+    return object == OBJ_S || object == OBJ_A ? pointed : pointed->GetTypeSymbol();
+}
+
 // Store of the value into the target.
 void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     cls_gclb0smb* x = target.m_pSymbol;
@@ -278,8 +291,8 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
             return 1;
         }
     } else {
-        const cls_gclb0smb* targetUser = element->GetTypeSymbol();
-        const cls_gclb0smb* valueUser = value.m_pSymbol->GetTypeSymbol();
+        const cls_gclb0smb* targetUser = StructuredTypeOf(element);
+        const cls_gclb0smb* valueUser = StructuredTypeOf(value.m_pSymbol);
         if (IsElementary(valueType)) {
             gcst::Err(gcst_msg::VALUE_NOT_STRUCTURED, "");
             return 1;

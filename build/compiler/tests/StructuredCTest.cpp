@@ -169,10 +169,45 @@ struct StructuredCTest : CompilerFixture {
         out << "}\n";
     }
 
+    // POINT {X : DINT; Y : BOOL} and LINE {A : POINT; N : DINT; S : STRING},
+    // L : LINE, P and P2 : POINT and PTS : ARRAY[1..3] OF POINT; gives LINE.
+    cls_gclb0smb* PointsAndLines() {
+        cls_gclb0smb* point =
+            Structure("POINT", {{".X", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F},
+                                {".Y", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F}});
+        cls_gclb0smb* line = typeTable.NewSymbol(OBJ_S);
+        line->SetCode(OBJ_S | GEN_T);
+        line->put_text("LINE");
+        line->SetNumber(typeTable.GetCount());
+        line->SetFieldCount(3);
+        typeTable.Add(line);
+        typeTable.DeclareField(0, "LINE.A", typeTable.GetCount(), ACC_F, point, line, 0, 0);
+        typeTable.DeclareField(T_DINT, "LINE.N", typeTable.GetCount(), ACC_F,
+                               typeTable.FindByName("DINT"), line, 1, 0);
+        typeTable.DeclareField(T_STRING, "LINE.S", typeTable.GetCount(), ACC_F,
+                               typeTable.FindByName("STRING"), line, 2, 0);
+        line->ComputeSize();
+        Var("L", 0)->SetTypeSymbol(line);
+        for (const char* name : {"P", "P2"}) Var(name, 0)->SetTypeSymbol(point);
+        Array("PTS", point, 0);
+        return line;
+    }
+
+    // name : ARRAY[1..3] OF `element`, laid out.
+    cls_gclb0smb* Array(const std::string& name, cls_gclb0smb* element, uint32_t type) {
+        cls_gclb0smb* a = Make(pou, OBJ_A, name, STO_L | ACC_F | type);
+        a->SetTypeSymbol(element);
+        a->SetCount(1);
+        a->SetLowBound(0, 1);
+        a->SetHighBound(0, 3);
+        a->ComputeSize();
+        return a;
+    }
+
     static bool HasGcc() { return std::system("gcc --version >/dev/null 2>&1") == 0; }
 
     // The resource's header: an address for every variable name the C file
-    // uses, 256 bytes apart for the arrays and structures, and the POU's own
+    // uses, 1024 bytes apart for the arrays and structures, and the POU's own
     // header with its code function.
     void WriteHeaders(const std::string& pou, const std::string& parameters = "void") {
         WriteAppli({pou});
@@ -202,7 +237,7 @@ struct StructuredCTest : CompilerFixture {
         int address = 16;
         for (const std::string& n : names) {
             appli << "#define " << n << " ( ( typVa ) " << address << " )\n";
-            address += 256;
+            address += 1024;
         }
         appli << "extern typVa _SCC_VA_RET_SUB;\n"
                  "extern strParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];\n"
@@ -537,34 +572,9 @@ int main( void )
 )";
 
 TEST_F(StructuredCTest, MembersOfMembersStringsAndArraysOfStructuresGoByTheirAddress) {
-    cls_gclb0smb* point =
-        Structure("POINT", {{".X", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F},
-                            {".Y", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F}});
-    cls_gclb0smb* line = typeTable.NewSymbol(OBJ_S);
-    line->SetCode(OBJ_S | GEN_T);
-    line->put_text("LINE");
-    line->SetNumber(typeTable.GetCount());
-    line->SetFieldCount(3);
-    typeTable.Add(line);
-    typeTable.DeclareField(0, "LINE.A", typeTable.GetCount(), ACC_F, point, line, 0, 0);
-    typeTable.DeclareField(T_DINT, "LINE.N", typeTable.GetCount(), ACC_F,
-                           typeTable.FindByName("DINT"), line, 1, 0);
-    typeTable.DeclareField(T_STRING, "LINE.S", typeTable.GetCount(), ACC_F,
-                           typeTable.FindByName("STRING"), line, 2, 0);
-    line->ComputeSize();
-    Var("L", 0)->SetTypeSymbol(line);
-    Var("P2", 0)->SetTypeSymbol(point);
+    cls_gclb0smb* line = PointsAndLines();
     for (const char* name : {"S1", "S2", "S3"}) Var(name, T_STRING);
-    cls_gclb0smb* pts = Make(pou, OBJ_A, "PTS", STO_L | ACC_F);
-    pts->SetTypeSymbol(point);
-    cls_gclb0smb* names = Make(pou, OBJ_A, "NAMES", STO_L | ACC_F | T_STRING);
-    names->SetTypeSymbol(typeTable.FindByName("STRING"));
-    for (cls_gclb0smb* a : {pts, names}) {
-        a->SetCount(1);
-        a->SetLowBound(0, 1);
-        a->SetHighBound(0, 3);
-        a->ComputeSize();
-    }
+    cls_gclb0smb* names = Array("NAMES", typeTable.FindByName("STRING"), T_STRING);
     int32_t lineS = 0;
     ASSERT_TRUE(line->FindField("S", lineS));
     const int32_t names2 = names->GetLength() * typeTable.FindByName("STRING")->GetSize();
@@ -580,6 +590,58 @@ TEST_F(StructuredCTest, MembersOfMembersStringsAndArraysOfStructuresGoByTheirAdd
         main,
         "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
         "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n");
+}
+
+// P2 and PTS[2] take L.A = {5, TRUE}, P takes PTS[2]; L.A.X changed
+// afterwards leaves the copies: A = 5 + 5 * 10 + 1 * 100.
+const std::string kMemberCopyMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 155 ) return 2;
+    if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 3;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, AStructuredMemberIsCopiedIntoAWholeVariableOfItsType) {
+    PointsAndLines();
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nL.A.X := 5;\nL.A.Y := TRUE;\nP2 := L.A;\nPTS[2] := L.A;\nP := PTS[2];\n"
+        "L.A.X := 1;\nA := P2.X + P.X * 10 + L.A.X * 100;\nQ := P2.Y AND P.Y;\nEND_PROGRAM\n",
+        kMemberCopyMain,
+        "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n");
+}
+
+// The three STRINGs go into NAMES and come back crosswise; main.c gives
+// every element its length at the compiler's element stride.
+const char* const kNamesMain = R"(
+int main( void )
+{
+    int k;
+    for ( k = 0; k < 3; ++k ) SetString( _SCC_Prog1_NAMES + k * NAMES_STRIDE, "" );
+    SetString( _SCC_Prog1_S1, "a" );
+    SetString( _SCC_Prog1_S2, "bc" );
+    SetString( _SCC_Prog1_S3, "def" );
+    _SCC_Prog1_Code();
+    if ( !IsString( _SCC_Prog1_S1, "def" ) || !IsString( _SCC_Prog1_S2, "bc" ) ) return 2;
+    if ( !IsString( _SCC_Prog1_S3, "a" ) ) return 3;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, ElementsOfAnArrayOfStringsOfTheDefaultLengthLieApart) {
+    for (const char* name : {"S1", "S2", "S3"}) Var(name, T_STRING);
+    cls_gclb0smb* string = typeTable.FindByName("STRING");
+    cls_gclb0smb* names = Array("NAMES", string, T_STRING);
+    const int32_t stride = names->GetLength() * string->GetSize();
+    EXPECT_EQ(stride, names->GetSize() / 3);
+    const std::string main = Preamble("#include <Prog1.h>\n#include <string.h>\n") + kStringHelpers +
+                             "#define NAMES_STRIDE " + std::to_string(stride) + "\n" + kNamesMain;
+    CompileProgramAndRun("PROGRAM Prog1\nNAMES[1] := S1;\nNAMES[2] := S2;\nNAMES[3] := S3;\n"
+                         "S1 := NAMES[3];\nS3 := NAMES[1];\nS2 := NAMES[2];\nEND_PROGRAM\n",
+                         main);
 }
 
 // A = 5 has bit 2 set; bit 4 is set and bit 0 cleared, so A = 20.

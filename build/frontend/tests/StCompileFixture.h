@@ -101,6 +101,25 @@ struct StCompileFixture : StFixture {
         p->SetTypeSymbol(types.FindByName("POINT"));
     }
 
+    // After Structure(): LINE with N : DINT at 0 and A : POINT at 4, L : LINE
+    // and P2 : POINT.
+    void Line() {
+        // Coded as the database's structures are: no elementary type.
+        cls_gclb0smb* point = types.FindByName("POINT");
+        point->SetCode(OBJ_S | GEN_T);
+        cls_gclb0smb* line = types.NewSymbol(OBJ_S);
+        line->SetCode(OBJ_S | GEN_T);
+        line->put_text("LINE");
+        line->SetNumber(types.GetCount());
+        line->SetFieldCount(2);
+        types.Add(line);
+        types.DeclareField(T_DINT, "LINE.N", types.GetCount(), ACC_F, types.FindByName("DINT"), line, 0, 0);
+        types.DeclareField(0, "LINE.A", types.GetCount(), ACC_F, point, line, 1, 0);
+        line->ComputeSize();
+        Var("L", 0)->SetTypeSymbol(line);
+        Var("P2", 0)->SetTypeSymbol(point);
+    }
+
     // A block TMR with inputs IN : BOOL, PT : TIME and output Q : BOOL, and
     // an instance T1 of it.
     void Block() {

@@ -126,6 +126,18 @@ TEST_F(StExpressionTest, MessagesNameTheLineOfTheSourceText) {
     EXPECT_EQ(Messages(), (Strings{"60@15"}));
 }
 
+TEST_F(StExpressionTest, AStructuredMemberAndAWholeVariableOfItsTypeAreCopiedBothWays) {
+    Structure();
+    Line();
+    // The member is read through a pointer to it and written at its offset.
+    EXPECT_EQ(CompileAssignments("P2 := L.A;\nL.A := P2;"), (Strings{
+                                                                "__TMPV1 := L [ __CDINT00000004 ]",
+                                                                "P2 := __TMPV1",
+                                                                "L [ __CDINT00000004 ] := P2",
+                                                            }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(StExpressionTest, MembersOfTheBlockBeingCompiledLiveInItsData) {
     CompileInBlock("M");
     EXPECT_EQ(CompileAssignments("M := M + 1;"), (Strings{
