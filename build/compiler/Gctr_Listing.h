@@ -6,7 +6,9 @@
 // (a POU's locals still in the symbol table), the target entry, and the base
 // path of an object file (the build folder followed by the file's name).
 // Leaves: for a POU's ".rws" file the raw listing "<base>.lst" and the
-// decoded listing "<base>.unc"; for the global-variable file "<base>.unc".
+// decoded listing "<base>.unc"; for the global-variable file "<base>.unc";
+// for a POU's Structured-C object file ".rcc" the decoded listing
+// "<base>.unc_rcc".
 // The context's current file is closed afterwards. A missing object file is
 // not listed and nothing is said.
 #include <cstdint>
@@ -23,3 +25,8 @@ int32_t GCTR_ListPouObjectFile(cls_gclb0ctx& ctx, const DDI_CTargetEntry& target
 // The decoded listing of the global-variable file "<base>.rws" in the
 // target's address mode; true when it was written.
 bool GCTR_ListGlobalVariableFile(cls_gclb0ctx& ctx, const DDI_CTargetEntry& target, const std::string& base);
+
+// The decoded listing of a POU's Structured-C object file "<base>.rcc" into
+// "<base>.unc_rcc", in the 16-bit address mode whatever the target's; true
+// when it was written.
+bool GCTR_ListStructuredCObjectFile(cls_gclb0ctx& ctx, const std::string& base);

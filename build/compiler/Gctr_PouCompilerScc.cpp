@@ -4,10 +4,12 @@
 #include "build/codegen/Scc_CObjectGen.h"
 #include "build/codegen/Scc_PouWriter.h"
 #include "build/codegen/Scc_SourceGenerator.h"
+#include "build/compiler/Gctr_Listing.h"
 #include "build/compiler/Gctr_Messages.h"
 #include "build/config/DDM_MemoryModel.h"
 #include "build/core/Gclb_Table.h"
 #include "build/dbinterface/DDI_TargetEntry.h"
+#include "platform/paths/Paths.h"
 
 #include <cstdio>
 
@@ -113,4 +115,10 @@ int32_t cls_gctr0pouscc::EmitCode(GCOB_BlockList& blocks, bool blockInstance) {
     if (result != 0 && GetErrorCount() == before) CountError();
     if (cls_gclb0tsy* table = Context().GetSymbolTable()) table->ClearOptimizerMarks();
     return GetErrorCount() - before;
+}
+
+int32_t cls_gctr0pouscc::WriteListings() {
+    // The object file lies where the generator wrote it.
+    GCTR_ListStructuredCObjectFile(Context(), plat::paths::Join(Request().m_strOutputFolder, Request().m_strPouName));
+    return 0;
 }

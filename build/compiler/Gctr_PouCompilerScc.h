@@ -7,7 +7,8 @@
 //
 // Takes: what cls_gctr0pou takes; the driver sets the structured-C flag.
 // Leaves, in the build folder: "<POU>.c" (build/codegen/Scc_PouWriter.h),
-// "<POU>.rcc" (build/codegen/Scc_CObjectGen.h), no "_Scc_LocalVarFile.ic".
+// "<POU>.rcc" (build/codegen/Scc_CObjectGen.h), no "_Scc_LocalVarFile.ic";
+// when listings are wanted the decoded listing "<POU>.unc_rcc".
 // A POU whose request grants no source access produces neither file and no
 // error. Only ST text (FBD and LD through their ST translation) has a C
 // form: IL sections and charts are refused with a message of module 9.
@@ -28,7 +29,7 @@ protected:
     std::unique_ptr<GCOB_CiList> ReadBackInstructions(long position) override;
     int32_t OptimiseCodeLists(GCOB_BlockList&) override { return 0; }
     int32_t EmitCode(GCOB_BlockList& blocks, bool blockInstance) override;
-    int32_t WriteListings() override { return 0; }
+    int32_t WriteListings() override;
     void MarkSymbols() override {}
     void OnCodeListAttached(DCP_CSfcObject& element, const std::string& qualifier) override;
     int32_t RunStCompile(const std::string& text) override;

@@ -1,5 +1,5 @@
-// The listings of the simulator's object files: a POU compiled with
-// listings wanted, and the global-variable file.
+// The listings of object files: a POU compiled with listings wanted for the
+// simulator and for a Structured-C target, and the global-variable file.
 #include "build/compiler/tests/CompilerFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +53,21 @@ TEST_F(SimulatorListingTest, OnlyWantedListingsOfSimulatorCodeWithSourceAccess) 
     EXPECT_EQ(Compile("Prog1", simulator), 0);
     for (const char* file : {"Prog1.lst", "Prog1.unc"}) EXPECT_FALSE(Exists(file)) << file;
     EXPECT_TRUE(sink.lines.empty());
+}
+
+TEST_F(SimulatorListingTest, AStructuredCPouIsListedDecodedOnly) {
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const std::string decoded = Listing("Prog1.unc_rcc");
+    EXPECT_TRUE(StartsWith(decoded, "[BEGIN]\n")) << decoded;
+    EXPECT_TRUE(EndsWith(decoded, "[END]\n")) << decoded;
+    EXPECT_EQ(decoded.find("type not managed"), std::string::npos) << decoded;
+    for (const char* file : {"Prog1.lst", "Prog1.unc"}) EXPECT_FALSE(Exists(file)) << file;
+    std::remove((buildFolder + "Prog1.unc_rcc").c_str());
+    driver.SetListingFlag(0);
+    EXPECT_EQ(Compile("Prog1", structuredC), 0);
+    EXPECT_TRUE(Exists("Prog1.rcc"));
+    EXPECT_FALSE(Exists("Prog1.unc_rcc"));
 }
 
 TEST_F(SimulatorListingTest, TheGlobalVariableFileIsListedWithTheBuildsTables) {
