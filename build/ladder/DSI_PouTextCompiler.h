@@ -17,6 +17,8 @@
 #include "build/dbinterface/DDI_DbInterface.h"
 
 class cls_gclb0ctx;
+class cls_gclb0smb;
+class cls_gclb0tsy;
 class DDI_CTargetEntry;
 class INC_AutoInstancation;
 
@@ -53,3 +55,8 @@ private:
     const DDI_DefinedWordMap* m_pWords = nullptr;
     int32_t m_lStepping = 0;
 };
+
+// A variable the translations generate: `name` as a BOOL local of
+// `symbols`, typed by the BOOL of `types`, numbered and laid out. A symbol
+// of that name already there is kept. The symbol; null without a table.
+cls_gclb0smb* DSI_DeclareLocalBool(cls_gclb0tsy* symbols, cls_gclb0tsy* types, const std::string& name);

@@ -7,6 +7,7 @@
 #include "build/core/Gctr_SymbolTable.h"
 #include "build/dbinterface/DDI_DbInterface.h"
 #include "build/dbinterface/DDI_TargetEntry.h"
+#include "build/ladder/DSI_PouTextCompiler.h"
 #include "build/ladder/LCPr_Messages.h"
 #include "build/ladder/LCPr_Operators.h"
 #include "build/ladder/LCPr_Rule.h"
@@ -52,17 +53,25 @@ constexpr int32_t kUnknownName = 60;
 
 }  // namespace
 
-cls_gclb0smb* LCPr0Rul_CLDRule::DeclareLocalBool(const std::string& name) {
-    cls_gclb0ctx* compile = Ctx().compile;
-    cls_gclb0tsy* table = compile ? compile->GetSymbolTable() : nullptr;
-    if (!table) return nullptr;
-    cls_gclb0smb* symbol = table->NewSymbol(OBJ_V);
+cls_gclb0smb* DSI_DeclareLocalBool(cls_gclb0tsy* symbols, cls_gclb0tsy* types, const std::string& name) {
+    if (!symbols) return nullptr;
+    if (cls_gclb0smb* known = symbols->FindByName(name)) return known;
+    cls_gclb0smb* type = types ? types->FindByName("BOOL") : nullptr;
+    cls_gclb0smb* symbol = symbols->NewSymbol(OBJ_V);
     symbol->SetCode(OBJ_V | ATT_INTERN | GEN_O | T_BOOL | STO_L | ACC_F | DC_DATA);
     symbol->put_text(name);
-    if (cls_gclb0tsy* types = compile->GetTypeTable()) symbol->SetTypeSymbol(types->FindByName("BOOL"));
-    symbol->SetNumber(table->GetCount());
-    table->Add(symbol);
+    symbol->SetTypeSymbol(type);
+    symbol->SetStoredTypeNumber(type ? type->GetNumber() : 0);
+    symbol->ComputeSize();
+    if (symbol->GetSize() == 0 && type) symbol->SetSize(type->GetSize());
+    symbol->SetNumber(symbols->GetCount());
+    symbols->Add(symbol);
     return symbol;
+}
+
+cls_gclb0smb* LCPr0Rul_CLDRule::DeclareLocalBool(const std::string& name) {
+    cls_gclb0ctx* compile = Ctx().compile;
+    return compile ? DSI_DeclareLocalBool(compile->GetSymbolTable(), compile->GetTypeTable(), name) : nullptr;
 }
 
 int LCPr0Rul_CLDRule::GetMemoryName(const std::string& variable, std::string& out, int edge) {

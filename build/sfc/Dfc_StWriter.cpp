@@ -13,9 +13,6 @@ using namespace gclb;
 
 namespace {
 
-// A generated variable: a BOOL local of the POU.
-constexpr uint32_t kFlag = OBJ_V | ATT_INTERN | GEN_O | T_BOOL | STO_L | ACC_F | DC_DATA;
-
 const char* Letter(int16_t kind) {
     switch (kind) {
     case DSI_FC_STEP: return "S";
@@ -48,18 +45,9 @@ Dfc_CStWriter::Dfc_CStWriter(cls_gclb0tsy* types, cls_gclb0tsy* symbols, Tov_IOu
 
 Dfc_CStWriter::~Dfc_CStWriter() = default;
 
-void Dfc_CStWriter::Declare(const std::string& name) {
-    if (!m_pSymbols || m_pSymbols->FindByName(name)) return;
-    cls_gclb0smb* type = m_pTypes ? m_pTypes->FindByName("BOOL") : nullptr;
-    cls_gclb0smb* v = m_pSymbols->NewSymbol(OBJ_V);
-    v->SetCode(kFlag);
-    v->put_text(name);
-    v->SetTypeSymbol(type);
-    v->SetStoredTypeNumber(type ? type->GetNumber() : 0);
-    v->ComputeSize();
-    if (v->GetSize() == 0 && type) v->SetSize(type->GetSize());
-    v->SetNumber(m_pSymbols->GetCount());
-    m_pSymbols->Add(v);
+int32_t Dfc_CStWriter::Declare(const std::string& name) {
+    DSI_DeclareLocalBool(m_pSymbols, m_pTypes, name);
+    return 1;
 }
 
 int32_t Dfc_CStWriter::Translate(const std::vector<DSI_CFcObject*>& objects, const std::string& name) {

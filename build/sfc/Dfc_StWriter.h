@@ -50,7 +50,8 @@ private:
         bool visited = false;
     };
 
-    void Declare(const std::string& name);
+    // Makes sure `name` is a BOOL local of the symbol table; 1.
+    int32_t Declare(const std::string& name);
     int32_t WriteObject(DSI_CFcObject* object);
     int32_t WriteCode(DSI_CFcObject& object);
     int32_t WriteTest(DSI_CFcObject& object);

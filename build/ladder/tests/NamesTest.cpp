@@ -70,6 +70,12 @@ TEST_F(LadderNames, EdgeMemoriesAreNamedAfterTheirVariable) {
     EXPECT_EQ(rule.GetMemoryName("a and b", out, 0), 1);
     EXPECT_EQ(out, first);
     EXPECT_EQ(ldCtx.localSymbols, std::vector<std::string>({"__MEMOTAB_3", "__MEMOMOTOR_START", first}));
+    // An edge memory of a program is a BOOL local laid out as one.
+    const cls_gclb0smb* memory = symbols.FindByName("__MEMOTAB_3");
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->GetType(), gclb::T_BOOL);
+    EXPECT_EQ(memory->GetStorage(), gclb::STO_L);
+    EXPECT_EQ(memory->GetSize(), types.FindByName("BOOL")->GetSize());
 }
 
 TEST_F(LadderNames, AnonymousInstancesCountPerCompile) {

@@ -92,6 +92,7 @@ TEST_F(FcTranslateTest, BeginStepEnd) {
         const cls_gclb0smb* v = symbols.FindByName(name);
         ASSERT_NE(v, nullptr) << name;
         EXPECT_EQ(v->GetType(), gclb::T_BOOL) << name;
+        EXPECT_GT(v->GetSize(), 0) << name;
     }
 }
 
