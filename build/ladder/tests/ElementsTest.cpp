@@ -43,6 +43,7 @@ TEST_F(LadderElements, ContactsAndCoilsInSeriesAndParallel) {
         {"XIC [1,0] (*X*) (**) XIC [2,0] (*Y*) (**) BST OTE [3,0] (*M*) (**) NXB XIO [3,1] (*X*) (**) BND",
          {"__EDTB1 := X AND Y ;", "M := __EDTB1 ;", "__EDTB2 := __EDTB1 AND NOT(X) ;"}},
         {"XIL [1,0] (*whatever*) (**) OTE [2,0] (*M*) (**)", {"M := TRUE ;"}},
+        {"XIC [1,0] (* false *) (**) OTE [2,0] (* m *) (**)", {"M := FALSE ;"}},
     };
     for (const Case& c : cases) {
         Fresh f;
@@ -82,13 +83,24 @@ TEST_F(LadderElements, PulseCoilsKeepAMemoryEachAndWarn) {
 }
 
 TEST_F(LadderElements, WrongVariablesAreReported) {
+    Var("RO", gclb::T_BOOL)->SetPrimitive(gclb::ACC_R);
+    Var("WO", gclb::T_BOOL)->SetPrimitive(gclb::ACC_W);
+    Array("ARR", {{1, 10}});
     struct Case {
         const char* elements;
         int32_t number;
     };
+    // An unknown name keeps the look-up's own message; a literal, a name
+    // that is no variable and a variable of the wrong access are 51 on a
+    // contact and 52 on a coil.
     const Case cases[] = {
         {"XIC [1,0] (*NOPE*) (**) OTE [2,0] (*M*) (**)", 60},
         {"XIC [1,0] (*1*) (**) OTE [2,0] (*M*) (**)", 51},
+        {"XIC [1,0] (*0*) (**) OTE [2,0] (*M*) (**)", 51},
+        {"XIC [1,0] (*ARR*) (**) OTE [2,0] (*M*) (**)", 51},
+        {"XIC [1,0] (*WO*) (**) OTE [2,0] (*M*) (**)", 51},
+        {"XIC [1,0] (*X*) (**) OTE [2,0] (*RO*) (**)", 52},
+        {"XIC [1,0] (*X*) (**) OTE [2,0] (*ARR*) (**)", 52},
         {"XIC [1,0] (*X*) (**) OTE [2,0] (*TRUE*) (**)", 52},
         {"XIC [1,0] (*X*) (**) OTE [2,0] (**) (**)", 52},
         {"XIC [1,0] (*X*) OTE [2,0] (*M*) (**)", 43},
