@@ -503,15 +503,26 @@ int cls_gcst0exp::ParseVariableOperand() {
 
 bool cls_gcst0exp::SetCMember() {
     if (m_pSymbol && m_pSymbol->GetDataClass() == DC_STEP) {
-        // X and T of a step of the program: its information record, whose
-        // time is brought up to date first. The steps of a function block
-        // live in its instance and have no C form here.
+        // X and T of a step: its information record, whose time is brought
+        // up to date first. A step of the function block being compiled is
+        // a member of the block's own data.
         std::string member;
         if (m_pElement) Scc().GetMemberName(*m_pElement, member);
-        if (InFunctionBlock() || (member != "X" && member != "T")) return false;
+        if (member != "X" && member != "T") return false;
+        const std::string word = member == "T" ? "luTimeInfo" : "cuActive";
+        if (InFunctionBlock()) {
+            cls_gclb0smb* offset = nullptr;
+            if (!OwnBlockData(m_pSymbol, offset)) return false;
+            const std::string pou = Ctx().GetPou()->GetName();
+            if (member == "T") Scc().GenFbStepTimeRefresh(*m_pSymbol);
+            std::string access;
+            Scc().GetOwnMemberAccess(pou, "_SCC_m" + m_pSymbol->GetName().substr(pou.size() + 1) + "." + word,
+                                     access, 0);
+            m_c = {access};
+            return true;
+        }
         if (member == "T") Scc().GenStepTimeRefresh(*m_pSymbol);
-        m_c = {"( ( strSteInfo * )KVA_ADDRESS( " + Scc().SymbolText(*m_pSymbol) + " ) )->" +
-               (member == "T" ? "luTimeInfo" : "cuActive")};
+        m_c = {"( ( strSteInfo * )KVA_ADDRESS( " + Scc().SymbolText(*m_pSymbol) + " ) )->" + word};
         return true;
     }
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {

@@ -963,6 +963,96 @@ TEST_F(StructuredCTest, AnSfcProgramGivesStepAndTransitionFunctionsBehindItsDisp
     CompileAndRun("Seq", kSfcMain);
 }
 
+// FB1 counts K up in S1 and sets Q in S2; TR1 reads X of S1, TR2 the time
+// of S2.
+const std::string kSfcBlockChart =
+    "FUNCTION_BLOCK FB1\n"
+    "TRANSITION __GT0\nFROM\nTO S1:\nEND_TRANSITION\n"
+    "INITIAL_STEP S1 :\nA1 ( N );\nEND_STEP\n"
+    "STEP S2 :\nA2 ( P1 );\nEND_STEP\n"
+    "ACTION A1 :\n" +
+    StBlock("K := K + 1;\n") +
+    "END_ACTION\n"
+    "ACTION A2 :\n" +
+    StBlock("Q := NOT S1.X;\n") +
+    "END_ACTION\n"
+    "TRANSITION TR1\nFROM S1\nTO S2 :\n" +
+    StBlock("K > 2 AND S1.X\n") +
+    "END_TRANSITION\n"
+    "TRANSITION TR2\nFROM S2\nTO S1 :\n" +
+    StBlock("S2.T > T#1s\n") +
+    "END_TRANSITION\n"
+    "END_FUNCTION_BLOCK\n";
+
+// The kernel's part played by hand on an instance at 64: as for the
+// program, S1's N action runs three times before TR1 fires, S2's P1 action
+// sees S1 inactive, TR2 waits for S2's time.
+const std::string kSfcBlockMain = Preamble("#include <dker0ste.h>\n#include <FB1.h>\n") + R"(
+int main( void )
+{
+    const typVa fb = 64;
+    _SCC_strFB1* p = ( _SCC_strFB1* )KVA_ADDRESS( fb );
+    int i;
+    _SCC_TB_PARAMVA[ 0 ].Va = fb;
+    p->_SCC_m__S1.cuActive = 1;
+    for ( i = 0; i < 3; ++i )
+    {
+        if ( _SCC_FB1_Code( fb + _SCC_FB1___TR1, 0 ) != 0 ) return 2;
+        _SCC_FB1_Code( fb + _SCC_FB1___S1, VMO_TICEXEC_SFCSTP_N );
+    }
+    if ( p->_SCC_mK != 3 ) return 3;
+    if ( _SCC_FB1_Code( fb + _SCC_FB1___TR1, 0 ) != 1 ) return 4;
+    p->_SCC_m__S1.cuActive = 0;
+    p->_SCC_m__S2.cuActive = 1;
+    _SCC_FB1_Code( fb + _SCC_FB1___S2, VMO_TICEXEC_SFCSTP_P1 );
+    if ( p->_SCC_mQ != 1 ) return 5;
+    p->_SCC_m__S2.luTimeInfo = 500;
+    if ( _SCC_FB1_Code( fb + _SCC_FB1___TR2, 0 ) != 0 ) return 6;
+    p->_SCC_m__S2.luTimeInfo = 1500;
+    if ( _SCC_FB1_Code( fb + _SCC_FB1___TR2, 0 ) != 1 ) return 7;
+    if ( _SCC_FB1_Code( fb + _SCC_FB1___GT0, 0 ) != 1 ) return 8;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, StepsOfAnSfcFunctionBlockAreReadInItsInstance) {
+    FunctionBlock({{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                   {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
+    cls_gclb0smb* block = typeTable.FindByName("FB1");
+    block->SetFieldCount(6);
+    int32_t index = 2;
+    for (const char* name : {"__S1", "__S2", "__TR1", "__TR2"}) {
+        const bool step = name[2] == 'S';
+        const std::string full = std::string("FB1.") + name;
+        typeTable.DeclareField(0, full, typeTable.GetCount(), ACC_F,
+                               typeTable.FindByName(step ? "_STEP_TYPE" : "_TRANSITION_TYPE"), block, index++, 0);
+        cls_gclb0smb* field = typeTable.FindByName(full);
+        field->SetCode((field->GetCode() & ~MASK_DATACLASS) | (step ? DC_STEP : DC_TRANS));
+    }
+    block->ComputeSize();
+    Source("FB1", kSfcBlockChart);
+    EXPECT_EQ(Compile("FB1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "FB1.c");
+    EXPECT_NE(c.find("switch( SfcFbStpTrsOff )"), std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    // The instance's layout: the steps' and transitions' offsets are their
+    // members' places in it.
+    std::ofstream(buildFolder + "FB1.h")
+        << "typedef struct { uchar _SCC_mQ; uchar pad[ 3 ]; int32 _SCC_mK; strSteInfo _SCC_m__S1; "
+           "strSteInfo _SCC_m__S2; uchar _SCC_m__TR1[ 8 ]; uchar _SCC_m__TR2[ 8 ]; } _SCC_strFB1;\n"
+           "uchar _SCC_FB1_Code( typVa SfcStpTrsVa, uchar cuCodeType );\n";
+    std::ofstream appli(buildFolder + "appli.h");
+    appli << "#ifndef APPLI_H\n#define APPLI_H\n#include <stddef.h>\n";
+    for (const char* member : {"__S1", "__S2", "__TR1", "__TR2"})
+        appli << "#define _SCC_FB1_" << member << " ( ( typVa ) offsetof( _SCC_strFB1, _SCC_m" << member << " ) )\n";
+    appli << "#define _SCC_FB1___GT0 ( ( typVa ) 1000 )\n"
+             "extern typVa _SCC_VA_RET_SUB;\nextern strParamVa _SCC_TB_PARAMVA[ VMO_FCALL_MAXPARAM ];\n"
+             "extern strParamVa _SCC_RET_PARAMVA;\n#endif\n";
+    appli.close();
+    CompileAndRun("FB1", kSfcBlockMain);
+}
+
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
     struct Case {
         const char* text;
