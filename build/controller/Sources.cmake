@@ -36,4 +36,17 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/ConfigurationStepsTest.cpp
     controller/tests/CrossProcessTest.cpp
     controller/tests/MdfConfTest.cpp
+    controller/Tov_Vmo3Relay.cpp
+    controller/Tov_Control.cpp
+    controller/Tov_Worker.cpp
+    controller/Tov_Exports.cpp
+    controller/Tov_BuildContext.cpp
+    controller/Tov_BuildOptions.cpp
+    controller/Tov_BuildPending.cpp
+    controller/Tov_BuildProject.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    controller/tests/Tov_BuildContextTest.cpp
+    controller/tests/Tov_BuildOptionsTest.cpp
+    controller/tests/Tov_BuildProjectTest.cpp
 )

@@ -155,7 +155,102 @@ public:
     int32_t _ComputeFbdOrder(const std::string& diagram, const std::string& pouPath, int32_t* order,
                              int32_t* other, int32_t count, int32_t* result);
 
+    // Loads and checks one resource with the user hooks, its POU list, code
+    // kinds and up-to-date tests; 0 on errors, else 1.
+    int32_t _CheckResource(const std::string& resourceName, int32_t inProjectBuild,
+                           ERR_CError* errorReporter);
+    // 1 when every declared header file of the code kinds exists.
+    int32_t _HeaderFilesExist();
+    void _LibReportResources();
+    // 1 when some code kind of a resource gave errors.
+    int32_t _LibReportPOUs();
+    int32_t _LoadResourcePOUs(const std::string& path);
+    // Moves the current resource's state into its queue entry and back.
+    void _SaveContext(Tov_CQueuedResource& entry);
+    void _RestoreContext(Tov_CQueuedResource& entry);
+    // Reads "Compiler.ini" into the six options; 1 when TraceFile is "YES".
+    int32_t _ReadCompilerOptions();
+    // "Compiler.ini" in the installation's binaries folder.
+    static std::string _CompilerOptionsPath();
+
+    // The user hooks around a resource build (the hooks library by default).
+    virtual int32_t _HookBeforeBuildResource(int32_t& warnings, int32_t& errors);
+    virtual int32_t _HookAfterBuildResource(int32_t& warnings, int32_t& errors);
+
+    // Steps of other topics as the driver calls them, in their order. Until
+    // a step is wired to its operation, it reports that it is not built yet
+    // and counts an error (the IEC 61499 step only when it is due, the
+    // IEC 61850 step only for a configuration that asks for it).
+    // Opens the error-list file of the folder; the folder's last name.
+    virtual std::string _StepOpenErrorFiles(ERR_CError& reporter, const std::string& folder);
+    // 1 when the IEC 61499 translation was due.
+    virtual int32_t _StepIec61499(const std::string& text, int32_t checkOnly, int32_t allSources);
+    // These three: non-zero on failure.
+    virtual int32_t _StepLoadProjectDefinitions();
+    virtual int32_t _StepOpenProducerProjects();
+    virtual int32_t _StepLoadResourceDefinitions();
+    virtual void _StepCheckLibraryStates();
+    // The POU up-to-date test of the project POUs (0) or library POUs (1):
+    // 1 when POUs of the category were tested.
+    virtual int32_t _StepFindPousToCompile(int32_t library);
+    // The resource error count.
+    virtual int32_t _StepPrepareSymbols();
+    // 0 when the binding check failed.
+    virtual int32_t _StepBindings();
+    virtual void _StepIoDevices();
+    virtual int32_t _StepCompilePOUs();
+    virtual int32_t _StepHierarchy();
+    virtual int32_t _StepLink(int32_t& exportItem);
+    // The project error count.
+    virtual int32_t _StepIec61850();
+    // 1 on success.
+    virtual int32_t _StepNetworkConfiguration();
+
+    // Helpers of the driver.
+    std::string _ProjectDatabasePath() const;
+    void _StepNotBuilt(const std::string& step, int32_t& errorCount);
+    void _SetProjectFolder(const std::string& path);
+    int32_t _OpenProject();
+    std::string _ErrorFilePath(const std::string& folder) const;
+    // The folder names of the current configuration and resource as stored.
+    std::string _ConfigFolderName() const;
+    std::string _ResourceFolderName() const;
+    static bool _IsSimulatorCode(const DDI_CTargetEntry& entry);
+    std::vector<DDI_CTargetEntry*> _CodeKinds() const;
+    void _RunAfterBuildHook();
+    bool _LoadResourcePOUList();
+    void _RemoveGeneration3Folder();
+    void _BuildCodeKinds();
+    void _BuildCodeKind(bool firstKind);
+    void _QueueExportItem(int32_t item);
+
     // ---- target memory model and build context ----
+    // Opens a code kind: the memory model from m_pCurrentCode, checked when
+    // `check` is set (message of module 16 and one resource error), and the
+    // build's layout; 0 or the memory model error (1 or 2).
+    int32_t _SetupTargetModel(int32_t check);
+    void _FillMemoryModel();
+    void _SetMemoryModel(int32_t memorySize, int32_t maxAlign, int32_t size16, int32_t size32,
+                         int32_t size8, int32_t pointerSize, int32_t firstVa, int32_t unitFactor,
+                         int32_t byteOrder, int32_t strictAlign, int32_t addressMode,
+                         int32_t reserved, int32_t sm);
+    // The layout values of the memory model handed to the compilers of the
+    // current code kind (each does nothing while its compiler is not made).
+    void _SetBindingLayout();
+    void _SetIoLayout();
+    void _SetCnvFctLayout();
+    void _SetNetworkLayout(class DntCNetworkCompiler& compiler);
+    // Selection of the project and of the current configuration and resource.
+    void _LoadProject();
+    void _SelectResource();
+    void _IncrementCompileVersion();
+    // Has m_Db prepare the compile request of the current resource (with the
+    // configuration builds when `withNetworkData` is set); m_Db's result.
+    int32_t _LoadResourceData(int32_t withNetworkData, DDI_PouEntryList* pous);
+    // The loaded row of the current resource, nullptr when not found.
+    const class Ruk_CTResource* _FindCurrentResourceRow() const;
+    // Code kinds per configuration that the last _LoadResourceData gave.
+    DDI_ConfigurationBuildList m_ConfigurationBuilds;
 
     // ---- built-in symbols and system variables ----
     // The compiler tables of a build: the project's types, blocks and

@@ -25,31 +25,6 @@ static void NotBuiltYet(Tov_CBuild& build, Tov_IBuildObserver* owner, const std:
     build.m_cState = TOV_BUILD_FINISHED;
 }
 
-int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& path, int32_t,
-                                 int32_t, intptr_t) {
-    g_strProjectPath = path;
-    NotBuiltYet(*this, owner, "The project build");
-    return 1;
-}
-
-void Tov_CBuild::_BuildProjectResources(int32_t) {
-    NotBuiltYet(*this, nullptr, "The project build");
-}
-
-int32_t Tov_CBuild::_PrepareResource(Tov_IBuildObserver* owner, std::string& path, int32_t, int32_t,
-                                     int32_t, int32_t, intptr_t) {
-    m_strResourcePath = path;
-    NotBuiltYet(*this, owner, "The resource build");
-    return 1;
-}
-
-int32_t Tov_CBuild::_PrepareResourceByRef(std::string&, int32_t) {
-    NotBuiltYet(*this, nullptr, "The resource build");
-    return 1;
-}
-
-void Tov_CBuild::_BuildResource(int32_t) { NotBuiltYet(*this, nullptr, "The resource build"); }
-
 int32_t Tov_CBuild::_PrepareCheckPOU(Tov_IBuildObserver* owner, const std::string&, int32_t) {
     NotBuiltYet(*this, owner, "The POU check");
     return 1;
@@ -68,11 +43,6 @@ int32_t Tov_CBuild::_PrepareCleanVmo3(Tov_IBuildObserver* owner, const std::stri
 }
 
 void Tov_CBuild::_CleanVmo3Resource() { NotBuiltYet(*this, nullptr, "The generation-3 clean"); }
-
-int32_t Tov_CBuild::LibReport(const std::string&) {
-    NotBuiltYet(*this, nullptr, "The library report");
-    return 0;
-}
 
 int32_t Tov_CBuild::_ComputeFbdOrder(const std::string&, const std::string&, int32_t*, int32_t*,
                                      int32_t, int32_t*) {
