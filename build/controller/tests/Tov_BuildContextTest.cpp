@@ -7,6 +7,7 @@
 #include "build/controller/tests/Tov_BuildTestSupport.h"
 #include "build/dbinterface/DDI_TargetEntry.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 
 namespace build_context_test {
 
@@ -127,13 +128,14 @@ protected:
     }
     ~BuildContextTest() override { build.m_Db.Disconnect(); }
 
-    int32_t CompileVersion() {
-        build.m_Db.Disconnect();
+    // The resource's compile version as the database holds it.
+    int32_t StoredCompileVersion() {
+        DDI_CDbInterface fresh;
         int32_t libraries = 0, status = 0;
-        EXPECT_EQ(build.m_Db.OpenProject(project_, &sink, libraries, status), 1);
-        build._LoadProject();
-        build._SelectResource();
-        return build.m_nCompileVersion;
+        EXPECT_EQ(fresh.OpenProject(project_, &sink, libraries, status), 1);
+        const int32_t value = fresh.FindResource(build.m_nResourceRef)->m_NumVersionCompil;
+        fresh.Disconnect();
+        return value;
     }
 
     Tov_CBuild build{static_cast<Tov_IBuildObserver*>(nullptr)};
@@ -160,7 +162,7 @@ TEST_F(BuildContextTest, CompileVersionRisesByOne) {
     const int32_t before = build.m_nCompileVersion;
     build._IncrementCompileVersion();
     EXPECT_EQ(build.m_nCompileVersion, before + 1);
-    EXPECT_EQ(CompileVersion(), before + 1);
+    EXPECT_EQ(StoredCompileVersion(), before + 1);
 }
 
 }  // namespace build_context_test

@@ -201,6 +201,46 @@ TEST_F(ProjectBuildTest, GenerationThreeConfigurationIsNotBuilt) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "symbols RESOURCE1 SIMULATOR"), 0);
 }
 
+TEST_F(ProjectBuildTest, CheckOnlyLeavesTheCompileVersion) {
+    auto version = [&] {
+        DDI_CDbInterface fresh;
+        int32_t libraries = 0, status = 0;
+        EXPECT_EQ(fresh.OpenProject(project_, &sink, libraries, status), 1);
+        std::string name = "Resource1";
+        const int32_t value = fresh.FindResource(fresh.FindResourceRefByName(name, configuration))
+                                  ->m_NumVersionCompil;
+        fresh.Disconnect();
+        return value;
+    };
+    const int32_t before = version();
+    {
+        RecordingBuild build(&owner, log);
+        EXPECT_EQ(build.BuildProject(&owner, project_, 0, 1, 0), 1);
+    }
+    EXPECT_EQ(version(), before);
+    {
+        RecordingBuild build(&owner, log);
+        build.BuildProject(&owner, project_, 0, 0, 0);
+        Tov_ClearResourceQueue();
+    }
+    EXPECT_EQ(version(), before + 1);
+}
+
+TEST_F(ProjectBuildTest, DueIec61499TranslationIsNotBuilt) {
+    env_.WriteFile("Projects/P1/DATA_IEC61499/Net1.stf", "");
+    {
+        RecordingBuild check(&owner, log);
+        EXPECT_EQ(check.BuildProject(&owner, project_, 1, 1, 0), 1);
+        EXPECT_EQ(check.m_nPrjErrors, 0);
+    }
+    RecordingBuild build(&owner, log);
+    EXPECT_EQ(build.BuildProject(&owner, project_, 1, 0, 0), 1);
+    EXPECT_EQ(build.m_nPrjErrors, 1);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_TRUE(owner.Has("The IEC 61499 step is not built yet"));
+    EXPECT_TRUE(Tov_GetResourceQueue().empty());
+}
+
 TEST_F(ProjectBuildTest, ProjectThatCannotBeOpenedIsOneError) {
     RecordingBuild build(&owner, log);
     EXPECT_EQ(build.BuildProject(&owner, project_ + "/missing", 0, 0, 0), 1);
