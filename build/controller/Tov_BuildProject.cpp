@@ -694,7 +694,8 @@ void Tov_CBuild::_BuildCodeKind(bool firstKind) {
             _QueueExportItem(exportItem);
     }
     m_Db.SetMessageService(m_pError);
-    if (m_nResErrors == 0)
+    // A stopped code kind left steps out: it stays to be compiled.
+    if (m_nResErrors == 0 && !Tov_IsStopRequested())
         m_CompileState.SetResourceCompiled(_ConfigFolderName(), _ResourceFolderName(), m_bSimulator,
                                            0);
     _ReportSummary(m_nResErrors, m_nResWarnings, m_strResourceName);
