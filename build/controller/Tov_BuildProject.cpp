@@ -47,6 +47,12 @@ std::string PathComponent(const std::string& path, size_t fromEnd) {
                                   : std::string();
 }
 
+// The existing folder that the path names when case is ignored (callers
+// may hand over an upper-cased path), else the path itself.
+std::string RealFolder(const std::string& path) {
+    return plat::paths::FindNoCase(path).value_or(path);
+}
+
 // The folder `levels` above the path.
 std::string ParentFolder(std::string path, int levels) {
     for (int i = 0; i < levels; ++i) {
@@ -73,8 +79,8 @@ void Tov_CBuild::_StepNotBuilt(const std::string& step, int32_t& errorCount) {
 }
 
 void Tov_CBuild::_SetProjectFolder(const std::string& path) {
-    g_strProjectPath = path;
-    m_CompileState.SetProjectPath(path);
+    g_strProjectPath = RealFolder(path);
+    m_CompileState.SetProjectPath(g_strProjectPath);
     g_strDbText = m_Db.GetProgramFolder();
 }
 
@@ -298,8 +304,8 @@ int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& p
     _SetProjectFolder(path);
     m_pError = m_pProjectError = reporter.release();
     g_hExportProgressWnd = exportWnd;
-    const std::string errorFile = _ErrorFilePath(path);
-    if (!checkOnly) _StepOpenErrorFiles(*m_pError, path);
+    const std::string errorFile = _ErrorFilePath(g_strProjectPath);
+    if (!checkOnly) _StepOpenErrorFiles(*m_pError, g_strProjectPath);
     m_bProjectBuild = 1;
     m_bResourceBuild = m_bPouBuild = 0;
 
@@ -425,11 +431,11 @@ int32_t Tov_CBuild::_PrepareResource(Tov_IBuildObserver* owner, std::string& pat
     g_hExportProgressWnd = exportWnd;
     m_strConfigName = PathComponent(path, 1);
     m_strResourceName = PathComponent(path, 0);
-    m_strResourcePath = path;
+    m_strResourcePath = RealFolder(path);
     // The resource's reporter: the build owns it, or in a project build the
     // resource's queue entry once the context is saved.
     if (!m_bCheckOnly) m_pError = _NewErrorReporter().release();
-    const std::string errorFile = _ErrorFilePath(path);
+    const std::string errorFile = _ErrorFilePath(m_strResourcePath);
     m_bResourceBuild = 1;
     m_bProjectBuild = m_bPouBuild = 0;
     int32_t result = 0;
@@ -739,13 +745,13 @@ int32_t Tov_CBuild::LibReport(const std::string& path) {
     m_pError = m_pProjectError = _NewErrorReporter().release();
     m_Db.SetMessageService(m_pError);
     int32_t result = 0;
-    _ReportMessage(kMsgLibReportStart, _ErrorFilePath(path));
+    _ReportMessage(kMsgLibReportStart, _ErrorFilePath(g_strProjectPath));
     if (!_OpenProject()) {
         m_nPrjErrors = 1;
         m_nPrjWarnings = 0;
         _ReportMessage(kMsgCannotOpen);
     } else {
-        _ReportMessage(kMsgErrorFile, _ErrorFilePath(path));
+        _ReportMessage(kMsgErrorFile, _ErrorFilePath(g_strProjectPath));
         std::vector<std::string> problems;
         if (const int32_t check = m_Db.CheckGlobalDatabase(problems);
             check != 0 || !problems.empty()) {

@@ -11,6 +11,7 @@
 #include "build/dbinterface/tests/DDI_Fixture.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/text/Text.h"
 
 namespace build_project_test {
 
@@ -188,6 +189,15 @@ TEST_F(ProjectBuildTest, ResourceBuildRunsItsCodeKinds) {
     EXPECT_EQ(second.m_cState, TOV_BUILD_FINISHED);
     EXPECT_EQ(secondOwner.Count(6), 1u);
     EXPECT_EQ(again, (Log{"before RESOURCE1", "after RESOURCE1"}));
+}
+
+TEST_F(ProjectBuildTest, UpperCasedResourcePathFindsItsFolders) {
+    RecordingBuild build(&owner, log);
+    std::string path = plat::text::ToUpperAscii(ResourcePath("Config1", "Resource1"));
+    EXPECT_EQ(build._PrepareResource(&owner, path, 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(build.m_nResErrors, 0);
+    EXPECT_EQ(build.m_strResourcePath, ResourcePath("Config1", "Resource1"));
+    EXPECT_TRUE(std::filesystem::exists(ResourcePath("Config1", "Resource1") + "/Resource1.err"));
 }
 
 TEST_F(ProjectBuildTest, GenerationThreeConfigurationIsNotBuilt) {
