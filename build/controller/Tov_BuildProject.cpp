@@ -536,6 +536,7 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
     m_strResourceName = resourceName;
     _SelectResource();
     bool failed = false;
+    bool finished = false;  // the check ends the resource's request
     if (!m_bCheckOnly) {
         if (m_pError) m_pError->CloseFile();
         int32_t warnings = 0, errors = 0;
@@ -585,15 +586,16 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
             if (!m_nResErrors) _StepLoadResourceDefinitions();
         } else if (!inProjectBuild) {
             _ReportMessage2(kMsgUpToDate, m_strResourceName, m_strConfigName);
-            m_cState = TOV_BUILD_FINISHED;
+            finished = true;
         }
         failed = m_nResErrors != 0;
     }
     if (failed) {
-        m_cState = TOV_BUILD_FINISHED;
+        finished = true;
         _ReportMessage(kMsgStoppedOnErrors);
     }
-    if (m_cState == TOV_BUILD_FINISHED && !inProjectBuild) {
+    if (finished) {
+        m_cState = TOV_BUILD_FINISHED;
         m_pCompileRequest.reset();
         if (!m_bCheckOnly) {
             _RunAfterBuildHook();

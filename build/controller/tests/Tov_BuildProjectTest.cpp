@@ -170,6 +170,18 @@ TEST_F(ProjectBuildTest, ResourceBuildRefusedByTheHookCountsItsErrors) {
     EXPECT_EQ(log, (Log{"before RESOURCE1", "after RESOURCE1"}));
 }
 
+TEST_F(ProjectBuildTest, RefusedResourcesOfAProjectEndItsPreparation) {
+    RecordingBuild build(&owner, log);
+    build.hookResult = 1;
+    EXPECT_EQ(build.BuildProject(&owner, project_, 0, 0, 0), 1);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_EQ(log, (Log{"project definitions", "before RESOURCE1", "after RESOURCE1",
+                        "before RESOURCE2", "after RESOURCE2"}));
+    EXPECT_EQ(owner.Count(32), 2u);
+    ASSERT_EQ(Tov_GetResourceQueue().size(), 2u);
+    EXPECT_EQ(Tov_GetResourceQueue()[0]->m_nResErrors, 1);
+}
+
 TEST_F(ProjectBuildTest, ResourceBuildRunsItsCodeKinds) {
     RecordingBuild build(&owner, log);
     std::string path = ResourcePath("Config1", "Resource1");
