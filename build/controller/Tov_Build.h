@@ -249,6 +249,24 @@ public:
     int32_t _LoadResourceData(int32_t withNetworkData, DDI_PouEntryList* pous);
     // The loaded row of the current resource, nullptr when not found.
     const class Ruk_CTResource* _FindCurrentResourceRow() const;
+    // The network parameter lists of the network step: for every network
+    // type of the project its parameter definitions and values and its
+    // connection parameter definitions and values.
+    void _LoadNetworkParameters();
+    // The definitions of a network type and their values (all of them for
+    // workbench network -1, else that workbench network's).
+    void _GetNetworkParameters(std::vector<const class Ruk_CTNetParameters*>& definitions,
+                               std::vector<const class Ruk_CTInstanceOfNetParameters*>& values,
+                               int32_t network, int32_t workbenchNetwork) const;
+    // The values of a connection of order 0 and the definitions they name.
+    void _GetConnectionParameters(std::vector<const class Ruk_CTConnectPara*>& definitions,
+                                  std::vector<const class Ruk_CTInstanceOfConnectPara*>& values,
+                                  int32_t connection) const;
+    void _FreeNetworkParameters();
+    Ruk_CObList m_NetParameters;
+    Ruk_CObList m_NetParameterValues;
+    Ruk_CObList m_ConnectParameters;
+    Ruk_CObList m_ConnectParameterValues;
     // Code kinds per configuration that the last _LoadResourceData gave.
     DDI_ConfigurationBuildList m_ConfigurationBuilds;
 

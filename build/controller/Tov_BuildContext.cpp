@@ -11,6 +11,8 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -206,4 +208,49 @@ int32_t Tov_CBuild::_LoadResourceData(int32_t withNetworkData, DDI_PouEntryList*
     m_nSymbolLoadKey = simulatorReference;
     m_nSymbolLoadKey2 = targetReference;
     return result;
+}
+
+void Tov_CBuild::_LoadNetworkParameters() {
+    Tov_CBuildLock lock;
+    for (const auto* network : m_Db.GetNetworkList().OfType<Ruk_CTNetwork>()) {
+        m_Db.LoadNetworkParameters(m_NetParameters, m_NetParameterValues, network->m_RefNet, -1);
+        m_Db.LoadConnectionParameters(m_ConnectParameters, m_ConnectParameterValues,
+                                      network->m_RefNet);
+    }
+}
+
+void Tov_CBuild::_GetNetworkParameters(std::vector<const Ruk_CTNetParameters*>& definitions,
+                                       std::vector<const Ruk_CTInstanceOfNetParameters*>& values,
+                                       int32_t network, int32_t workbenchNetwork) const {
+    Tov_CBuildLock lock;
+    for (const auto* definition : m_NetParameters.OfType<Ruk_CTNetParameters>()) {
+        if (definition->m_RefNet != network) continue;
+        definitions.push_back(definition);
+        for (const auto* value : m_NetParameterValues.OfType<Ruk_CTInstanceOfNetParameters>()) {
+            if (value->m_RefNetParameters == definition->m_RefNetParameters &&
+                (workbenchNetwork == -1 || value->m_RefZamNetwork == workbenchNetwork))
+                values.push_back(value);
+        }
+    }
+}
+
+void Tov_CBuild::_GetConnectionParameters(std::vector<const Ruk_CTConnectPara*>& definitions,
+                                          std::vector<const Ruk_CTInstanceOfConnectPara*>& values,
+                                          int32_t connection) const {
+    Tov_CBuildLock lock;
+    for (const auto* value : m_ConnectParameterValues.OfType<Ruk_CTInstanceOfConnectPara>()) {
+        if (value->m_RefConnection != connection || value->m_Order != 0) continue;
+        values.push_back(value);
+        for (const auto* definition : m_ConnectParameters.OfType<Ruk_CTConnectPara>())
+            if (definition->m_RefConnectPara == value->m_RefConnectPara)
+                definitions.push_back(definition);
+    }
+}
+
+void Tov_CBuild::_FreeNetworkParameters() {
+    Tov_CBuildLock lock;
+    m_NetParameters.RemoveAll();
+    m_NetParameterValues.RemoveAll();
+    m_ConnectParameters.RemoveAll();
+    m_ConnectParameterValues.RemoveAll();
 }

@@ -8,6 +8,7 @@
 #include "build/dbinterface/DDI_TargetEntry.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 
 namespace build_context_test {
 
@@ -163,6 +164,58 @@ TEST_F(BuildContextTest, CompileVersionRisesByOne) {
     build._IncrementCompileVersion();
     EXPECT_EQ(build.m_nCompileVersion, before + 1);
     EXPECT_EQ(StoredCompileVersion(), before + 1);
+}
+
+TEST_F(BuildContextTest, NetworkParameterListsOfTheNetworkTypes) {
+    build.m_Db.Disconnect();
+    const int32_t network = project.Insert("INSERT INTO Network (Name) VALUES ('NET1')");
+    const int32_t other = project.Insert("INSERT INTO Network (Name) VALUES ('NET2')");
+    const int32_t speed =
+        project.Insert("INSERT INTO \"Net parameters\" (Name, RefNet, Number) VALUES ('SPEED', " +
+                       std::to_string(network) + ", 1)");
+    project.Insert("INSERT INTO \"Net parameters\" (Name, RefNet, Number) VALUES ('OTHER', " +
+                   std::to_string(other) + ", 1)");
+    for (int zam : {5, 6})
+        project.Run(
+            "INSERT INTO \"Instance of Net parameters\" (RefZamNetwork, RefNetParameters, Value) "
+            "VALUES (" +
+            std::to_string(zam) + ", " + std::to_string(speed) + ", '9600')");
+    const int32_t port =
+        project.Insert("INSERT INTO ConnectPara (Name, RefNet, Number) VALUES ('PORT', " +
+                       std::to_string(network) + ", 1)");
+    for (int order : {0, 1})
+        project.Run(
+            "INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value, "
+            "\"Order\") "
+            "VALUES (3, " +
+            std::to_string(port) + ", 'COM1', " + std::to_string(order) + ")");
+    int32_t libraries = 0, status = 0;
+    ASSERT_EQ(build.m_Db.OpenProject(project_, &sink, libraries, status), 1);
+    build._LoadNetworkParameters();
+
+    std::vector<const Ruk_CTNetParameters*> definitions;
+    std::vector<const Ruk_CTInstanceOfNetParameters*> values;
+    build._GetNetworkParameters(definitions, values, network, -1);
+    ASSERT_EQ(definitions.size(), 1u);
+    EXPECT_EQ(definitions[0]->m_Name, "SPEED");
+    EXPECT_EQ(values.size(), 2u);
+    values.clear();
+    build._GetNetworkParameters(definitions, values, network, 6);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0]->m_RefZamNetwork, 6);
+
+    std::vector<const Ruk_CTConnectPara*> connectDefinitions;
+    std::vector<const Ruk_CTInstanceOfConnectPara*> connectValues;
+    build._GetConnectionParameters(connectDefinitions, connectValues, 3);
+    ASSERT_EQ(connectValues.size(), 1u);
+    EXPECT_EQ(connectValues[0]->m_Order, 0);
+    ASSERT_EQ(connectDefinitions.size(), 1u);
+    EXPECT_EQ(connectDefinitions[0]->m_Name, "PORT");
+
+    build._FreeNetworkParameters();
+    connectValues.clear();
+    build._GetConnectionParameters(connectDefinitions, connectValues, 3);
+    EXPECT_TRUE(connectValues.empty());
 }
 
 }  // namespace build_context_test
