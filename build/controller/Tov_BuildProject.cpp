@@ -345,6 +345,8 @@ int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& p
         if (!m_nPrjErrors) ++m_nPrjErrors;
         return fail();
     }
+    _FreeNetworkParameters();
+    _LoadNetworkParameters();
     for (const auto* row : m_Db.GetResourceList().OfType<Ruk_CTResource>()) {
         const Ruk_CTConfiguration* configuration = m_Db.FindConfiguration(row->m_RefConfiguration);
         if (!configuration) continue;
@@ -414,6 +416,7 @@ void Tov_CBuild::_BuildProjectResources(int32_t closeOnly) {
     m_Db.SetResourceContext(nullptr);
     m_Db.FreeLocalVarLists();
     m_Db.FreeDeviceData();
+    _FreeNetworkParameters();
 }
 
 // ---------------------------------------------------------------------------
@@ -580,6 +583,8 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
                 m_pDefinedWords = &m_Db.LoadDefinedWords(wordsOk);
                 m_nResWarnings += m_Db.m_lWarningCount - databaseWarnings;
                 if (!wordsOk) ++m_nResErrors;
+                _FreeNetworkParameters();
+                _LoadNetworkParameters();
                 if (!m_nResErrors && (_StepLoadProjectDefinitions() || _StepOpenProducerProjects()))
                     ++m_nResErrors;
             }
@@ -649,6 +654,7 @@ void Tov_CBuild::_BuildResource(int32_t closeOnly) {
     if (!m_bInProjectBuild) {
         m_Db.FreeLocalVarLists();
         m_Db.FreeDeviceData();
+        _FreeNetworkParameters();
     }
 }
 
