@@ -9,13 +9,16 @@ list(APPEND TOV_SOURCES
     controller/Tov_BuildBindingVariables.cpp
     controller/Tov_BuildBindings.cpp
     controller/Tov_BuildConfiguration.cpp
+    controller/Tov_BuildContext.cpp
     controller/Tov_BuildGlobalVariables.cpp
     controller/Tov_BuildIoDevices.cpp
     controller/Tov_BuildMessages.cpp
+    controller/Tov_BuildOptions.cpp
     controller/Tov_BuildPending.cpp
     controller/Tov_BuildPouCompile.cpp
     controller/Tov_BuildPouDriver.cpp
     controller/Tov_BuildPouOrder.cpp
+    controller/Tov_BuildProject.cpp
     controller/Tov_BuildSymbols.cpp
     controller/Tov_BuildSystemVariables.cpp
     controller/Tov_Control.cpp
@@ -36,16 +39,6 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/ConfigurationStepsTest.cpp
     controller/tests/CrossProcessTest.cpp
     controller/tests/MdfConfTest.cpp
-    controller/Tov_Vmo3Relay.cpp
-    controller/Tov_Control.cpp
-    controller/Tov_Worker.cpp
-    controller/Tov_Exports.cpp
-    controller/Tov_BuildContext.cpp
-    controller/Tov_BuildOptions.cpp
-    controller/Tov_BuildPending.cpp
-    controller/Tov_BuildProject.cpp
-)
-list(APPEND TOV_TEST_SOURCES
     controller/tests/Tov_BuildContextTest.cpp
     controller/tests/Tov_BuildOptionsTest.cpp
     controller/tests/Tov_BuildProjectTest.cpp

@@ -77,7 +77,7 @@ TEST(BuildWorkerTest, StopDuringABuildEndsItWithTheCountsSoFar) {
 }
 
 TEST(BuildWorkerTest, AFailingPreparationGivesTheSummaryAndAFinishedEndWithOneError) {
-    // The project build's steps are not there yet: its preparation fails.
+    // A project that cannot be opened fails the preparation.
     RecordingObserver owner;
     ASSERT_EQ(Tov_BuildProjectThread(&owner, "/no/such/project", 0, 0), 1);
     ASSERT_TRUE(owner.WaitEnd());
@@ -85,8 +85,7 @@ TEST(BuildWorkerTest, AFailingPreparationGivesTheSummaryAndAFinishedEndWithOneEr
     const auto lines = owner.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].kind, TOV_KIND_MESSAGE);
-    EXPECT_NE(lines[0].text.find("0900-0003"), std::string::npos) << lines[0].text;
-    EXPECT_NE(lines[0].text.find("not built yet"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(lines[0].text, "0::0004-0003::The project cannot be opened\n");
     EXPECT_EQ(lines[1].kind, TOV_KIND_SUMMARY);
     EXPECT_EQ(lines[1].text, "1::0002-0003::1 error(s), 0 warning(s)\n");
     ASSERT_EQ(owner.Ends().size(), 1u);
@@ -95,12 +94,12 @@ TEST(BuildWorkerTest, AFailingPreparationGivesTheSummaryAndAFinishedEndWithOneEr
     EXPECT_EQ(owner.States().back().state, TOV_STATE_FINISHED);
 }
 
-TEST(BuildWorkerTest, ASynchronousBuildOfAStepNotBuiltYetCountsAnError) {
+TEST(BuildWorkerTest, ASynchronousBuildThatCannotOpenItsProjectCountsAnError) {
     RecordingObserver owner;
     const uint32_t counts = Tov_BuildResource(&owner, "/no/such/project/CONF/RES", 0);
     EXPECT_EQ(Tov_PackedErrors(counts), 1);
     ASSERT_FALSE(owner.Lines().empty());
-    EXPECT_NE(owner.Lines()[0].text.find("not built yet"), std::string::npos);
+    EXPECT_NE(owner.Lines()[0].text.find("cannot be opened"), std::string::npos) << owner.Lines()[0].text;
     EXPECT_TRUE(owner.Ends().empty());
     EXPECT_TRUE(owner.States().empty());
 
