@@ -274,8 +274,15 @@ void Tov_CBuild::_AddChildNames(const DDI_CPouEntry* entry, Tov_NameList* names)
 // ------------------------------------------------------- graphic sources
 
 std::string Tov_CBuild::_PouSourcePath(const DDI_CPouEntry& entry) {
-    const std::string path =
+    std::string path =
         plat::paths::ToNative(entry.m_strFolder + entry.m_strName + kPouSourceExtension);
+    // The POU list names a project POU's folder from the folder of the
+    // projects: project, configuration and resource.
+    if (!path.empty() && path.front() != '/' && !g_strProjectPath.empty()) {
+        std::string project = g_strProjectPath;
+        while (!project.empty() && plat::paths::IsSeparator(project.back())) project.pop_back();
+        path = plat::paths::Join(plat::paths::DirName(project), path);
+    }
     if (std::optional<std::string> found = plat::paths::FindNoCase(path)) return *found;
     return path;
 }
