@@ -15,6 +15,7 @@ list(APPEND TOV_SOURCES
     controller/Tov_BuildMessages.cpp
     controller/Tov_BuildOptions.cpp
     controller/Tov_BuildPending.cpp
+    controller/Tov_BuildPou.cpp
     controller/Tov_BuildPouCompile.cpp
     controller/Tov_BuildPouDriver.cpp
     controller/Tov_BuildPouOrder.cpp
@@ -33,6 +34,7 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/BuildIoDevicesTest.cpp
     controller/tests/BuildMessagesTest.cpp
     controller/tests/BuildPouCompileTest.cpp
+    controller/tests/BuildPouTest.cpp
     controller/tests/BuildPouOrderTest.cpp
     controller/tests/BuildSymbolsTest.cpp
     controller/tests/BuildWorkerTest.cpp

@@ -494,6 +494,40 @@ private:
     const Tov_UsedNames* m_pPouUsedNames = nullptr;
 
 public:
+    // Single-POU requests: the check of a POU given by its path, the
+    // compilation of a POU of a resource given by number, and the FBD
+    // execution order of a diagram of a POU.
+    //
+    // Loads what the compile of the POU at `pouPath` needs (options, defined
+    // words, the project's POU list with the POU's entry taken out into
+    // m_SinglePou, the code kinds of its resource, the project and resource
+    // definitions, the initial values); 1 when found, else one POU error and
+    // the request finished.
+    int32_t _PreparePouCompile(const std::string& text, const std::string& pouPath,
+                               ERR_CError* reporter);
+    // Opens the project of the folder and loads its records; one POU error
+    // and the request finished when it cannot be opened.
+    bool _OpenPouProject(const std::string& projectFolder);
+    // The resource of the upper-cased POU path: names, folder, error-list
+    // file (message 21) and the database check; the error-list file's path,
+    // empty when the check failed (one POU error, request finished).
+    std::string _OpenPouResource(const std::string& pouPath);
+    // Code kind `kind` opened for the POU with the project symbols; false
+    // (the POU error count set) when that failed.
+    bool _OpenPouCodeKind(DDI_CTargetEntry& kind);
+    void _ClosePouCodeKind();
+    // The code kinds of the request while they compile without errors.
+    void _BuildPouCodeKinds();
+    // Compiles m_pCurrentPou alone for the current code kind, forced.
+    void _CompileSinglePou();
+    // The order of the diagram through the compiler's names, copied into the
+    // caller's arrays of `count` entries; the entries written to `order`.
+    int32_t _RunFbdOrder(const std::string& diagram, int32_t* order, int32_t* other,
+                         int32_t count, int32_t* result);
+    // The entry of the requested POU, owned here once taken out of m_pPouList.
+    DDI_PouEntryList m_SinglePou;
+
+public:
     // ---- global variable file, code kinds, I/O configuration file, configuration steps ----
     // The global variable file of the current code kind, "\GlobalVariable"
     // and the data extension: the global table's variables between the name
