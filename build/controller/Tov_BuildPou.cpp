@@ -350,6 +350,7 @@ int32_t Tov_CBuild::_ComputeFbdOrder(const std::string& diagram, const std::stri
                 }
                 if (restricted) _ResetLookupMode();
             }
+            m_Compiler.SetCompileRequest(nullptr);
             m_Compiler.FreeTables();
         }
         _ClosePouCodeKind();

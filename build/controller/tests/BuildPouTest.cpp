@@ -11,6 +11,7 @@
 #include "build/controller/tests/Tov_BuildTestSupport.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
 #include "build/diagram/tests/DiagramText.h"
+#include "platform/text/Text.h"
 
 namespace build_pou_test {
 
@@ -36,7 +37,8 @@ protected:
 
     void Pou(const std::string& name, int32_t order, const std::string& source) {
         project.AddPou(1, name, kProgram, kSt, order);
-        std::ofstream(resource / (name + ".stf"), std::ios::binary) << source;
+        std::ofstream(resource / (plat::text::ToUpperAscii(name) + ".stf"), std::ios::binary)
+            << source;
     }
     std::string PouPath(const std::string& name) const { return (resource / name).string(); }
     // Lines of the compiler (not of the build's own messages).
@@ -59,6 +61,7 @@ TEST_F(BuildPouTest, CheckingAPouCompilesItEachTime) {
     EXPECT_TRUE(owner.Has("Compiling the POUs for SIMULATOR"));
     EXPECT_TRUE(owner.Has("WATCH:0 error(s), 0 warning(s)"));
     EXPECT_TRUE(fs::exists(resource / "Resource1.err"));
+    EXPECT_TRUE(fs::exists(resource / "Compile_WATCH.ics"));
 }
 
 TEST_F(BuildPouTest, APouWithAnErrorGivesItsCountAndLines) {
