@@ -168,6 +168,11 @@ bool cls_gclb0vle::IsEquivalent(const cls_gclb0smb* other) const {
 }
 
 void cls_gclb0vle::ComputeSize() {
+    // A STRING variable, member or parameter whose length was never given
+    // takes the default length; the elementary STRING type itself (a type
+    // without a type symbol) keeps its unit size.
+    const bool elementaryType = GetGenre() == GEN_T && !GetTypeSymbol();
+    if (GetType() == T_STRING && m_lLength == 1 && !elementaryType) SetLength(GCLB_DEFAULT_STRING_LENGTH);
     SetSize(GetTypeSize() * m_lLength);
     ComputeAlignment();
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace gclb;
 
 namespace {
@@ -200,6 +202,29 @@ TEST_F(LayoutTest, ArraysCountElementsAndCompareBounds) {
     names->SetLength(10);
     names->ComputeSize();
     EXPECT_EQ(names->GetSize(), 39);
+}
+
+// A STRING variable or member without a length is a STRING of the default
+// length, its header beside it; the STRING type itself keeps its unit size.
+TEST_F(LayoutTest, AStringWithoutALengthTakesTheDefaultLength) {
+    cls_gclb0smb* type = typeTable.FindByName("STRING");
+    EXPECT_EQ(type->GetSize(), 1);
+    struct Case {
+        int32_t length;  // as declared; 1 when none was given
+        int32_t size;
+    };
+    for (const Case& c : {Case{1, GCLB_DEFAULT_STRING_LENGTH}, Case{80, 80}}) {
+        std::unique_ptr<cls_gclb0smb> s(typeTable.NewSymbol(OBJ_V));
+        s->SetCode(OBJ_V | GEN_O | T_STRING);
+        s->put_text("S");
+        s->SetTypeSymbol(type);
+        s->SetLength(c.length);
+        s->ComputeSize();
+        EXPECT_EQ(s->GetSize(), c.size) << c.length;
+        EXPECT_EQ(s->GetStringStorage(), c.size + 3) << c.length;
+    }
+    cls_gclb0smb* rec = Structure("NAMED", {{"N", T_INT}, {"S", T_STRING}});
+    EXPECT_EQ(rec->GetSize(), 2 + GCLB_DEFAULT_STRING_LENGTH + 3);
 }
 
 TEST_F(LayoutTest, AnEleventhDimensionIsRefusedWithAnError) {
