@@ -63,6 +63,8 @@ inline constexpr int32_t NOT_BUILT = 910;
 // A symbol the compiler relies on ("__ANARBIT", "__FBL_RET", an ANY_TO_
 // function) is not declared in the POU's symbol table.
 inline constexpr int32_t MISSING_SYMBOL = 911;
+// A member of the step type whose symbol is not declared as a step.
+inline constexpr int32_t STEP_NOT_DECLARED = 912;
 
 // Every module-0 number the ST compiler posts.
 std::vector<int32_t> MessageNumbers();

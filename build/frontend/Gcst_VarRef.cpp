@@ -63,6 +63,12 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     if (gcst0lex_GetToken() < 0 || !q) return 1;
     const uint32_t object = q->GetObject();
     if (object != OBJ_V && object != OBJ_A && object != OBJ_O && object != OBJ_P) return 1;
+    if (CMode() && q->GetDataClass() != DC_STEP && q->GetTypeSymbol() &&
+        q->GetTypeSymbol()->GetName() == "_STEP_TYPE") {
+        // Only a step's information record has a C form.
+        gcst::Err(gcst_msg::STEP_NOT_DECLARED, q->GetName());
+        return 1;
+    }
     SetLine(CurrentLine());
     m_pSymbol = m_pElement = q;
     m_pType = q->GetTypeSymbol();

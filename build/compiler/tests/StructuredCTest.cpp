@@ -4,6 +4,7 @@
 #include "build/codegen/Gcsc_Scc.h"
 #include "build/compiler/Gctr_Messages.h"
 #include "build/compiler/tests/CompilerFixture.h"
+#include "build/frontend/Gcst_Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,7 @@ struct StructuredCTest : CompilerFixture {
         block->SetIndex(0);
         Var("__FB1", 0)->SetTypeSymbol(typeTable.FindByName("FB1"));
     }
+    void SfcBlock(bool stepClass);
 
     // A structure type of elementary fields, coded as the database's
     // structures are (no elementary type of its own).
@@ -1015,7 +1017,9 @@ int main( void )
 }
 )";
 
-TEST_F(StructuredCTest, StepsOfAnSfcFunctionBlockAreReadInItsInstance) {
+// FB1 with Q, K and the members of its steps and transitions; a step
+// member has the step data class when `stepClass`.
+void StructuredCTest::SfcBlock(bool stepClass) {
     FunctionBlock({{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
                    {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
     cls_gclb0smb* block = typeTable.FindByName("FB1");
@@ -1027,10 +1031,15 @@ TEST_F(StructuredCTest, StepsOfAnSfcFunctionBlockAreReadInItsInstance) {
         typeTable.DeclareField(0, full, typeTable.GetCount(), ACC_F,
                                typeTable.FindByName(step ? "_STEP_TYPE" : "_TRANSITION_TYPE"), block, index++, 0);
         cls_gclb0smb* field = typeTable.FindByName(full);
+        if (step && !stepClass) continue;
         field->SetCode((field->GetCode() & ~MASK_DATACLASS) | (step ? DC_STEP : DC_TRANS));
     }
     block->ComputeSize();
     Source("FB1", kSfcBlockChart);
+}
+
+TEST_F(StructuredCTest, StepsOfAnSfcFunctionBlockAreReadInItsInstance) {
+    SfcBlock(true);
     EXPECT_EQ(Compile("FB1", structuredC), 0);
     for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
     const std::string c = ReadWhole(buildFolder + "FB1.c");
@@ -1051,6 +1060,16 @@ TEST_F(StructuredCTest, StepsOfAnSfcFunctionBlockAreReadInItsInstance) {
              "extern strParamVa _SCC_RET_PARAMVA;\n#endif\n";
     appli.close();
     CompileAndRun("FB1", kSfcBlockMain);
+}
+
+// A step member without the step data class has no C form.
+TEST_F(StructuredCTest, AStepMemberWithoutTheStepClassIsRefused) {
+    SfcBlock(false);
+    EXPECT_GE(Compile("FB1", structuredC), 1);
+    ASSERT_FALSE(sink.lines.empty());
+    EXPECT_EQ(Numbers().front(), gcst_msg::STEP_NOT_DECLARED);
+    EXPECT_NE(sink.lines.front().text.find("FB1.__S"), std::string::npos) << sink.lines.front().text;
+    EXPECT_FALSE(Exists("FB1.c"));
 }
 
 TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
