@@ -17,4 +17,5 @@ list(APPEND TOV_TEST_SOURCES
     compiler/tests/PouCompilerTest.cpp
     compiler/tests/StructuredCTest.cpp
     compiler/tests/ResourceBuildTest.cpp
+    compiler/tests/CiModeTest.cpp
 )
