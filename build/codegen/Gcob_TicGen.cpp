@@ -194,7 +194,15 @@ int32_t gcob0gpc::GenInsCI_A6(cls_gclb0cin& ci, int mode) {
     const bool vTypva = v && (v->GetType() == T_TYPVA || v->GetType() == T_NIL ||
                               (v->GetTypeSymbol() && v->GetTypeSymbol()->GetType() == T_TYPVA));
     if (aTypva && vTypva) {
-        const cls_gclb0smb* element = a->GetTypeSymbol();
+        // The pointed structure's or array's layout when the pointer was
+        // made for one, else the element's.
+        auto aggregate = [](const cls_gclb0smb* s) {
+            return s && (s->GetObject() == OBJ_S || s->GetObject() == OBJ_A);
+        };
+        const cls_gclb0smb* pointed = a->GetPointed();
+        const cls_gclb0smb* element = aggregate(pointed)                               ? pointed
+                                      : pointed && aggregate(pointed->GetTypeSymbol()) ? pointed->GetTypeSymbol()
+                                                                                       : a->GetTypeSymbol();
         return Write(mode, Code("TIC_MEM_CPYVA"), {S(ci._m_lArg1), S(ci._m_lArg3), N(element ? element->GetSize() : 0)},
                      &ci);
     }

@@ -70,6 +70,19 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
         A6(data, offset, value);
         return;
     }
+    const bool valueByAddress = value && value->GetType() == T_TYPVA && !IsElementary(TypeOf(x));
+    // Structured members of instances are copied at their place.
+    const bool structuredMember = target.m_pSecond && x->GetObject() != OBJ_O && target.m_pElement &&
+                                  !IsElementary(TypeOf(target.m_pElement));
+    if (valueByAddress || structuredMember) {
+        // A structured member or a whole variable copied from one: the
+        // target's address into a pointed temporary, the copy through it.
+        cls_gclb0smb* element = structuredMember ? target.m_pElement : x;
+        cls_gclb0smb* q = NewPointedTemp(element);
+        A5(q, x, target.m_pSecond ? target.m_pSecond : DintConstant(0));
+        A6(q, DintConstant(0), value);
+        return;
+    }
     if (target.m_pSecond) {
         A6(x, target.m_pSecond, value);
         return;

@@ -41,6 +41,7 @@ struct CiModeTest : CompilerFixture {
         line->ComputeSize();
         for (const char* name : {"P", "P2"}) Var(name, 0)->SetTypeSymbol(point);
         Var("L", 0)->SetTypeSymbol(line);
+        for (const char* name : {"P", "P2", "L"}) pou.FindByName(name)->ComputeSize();
     }
 
     // Compiles Prog1 for the target; gives its decoded listing.
@@ -70,6 +71,27 @@ TEST_F(CiModeTest, MembersOfStructuresCompileToObjectCode) {
                  "[TIC_A6I]\t:L [ __DINT_NULL ] := __TMPI1 \n",
              })
             EXPECT_NE(listing.find(line), std::string::npos) << target->m_strName << " " << line << listing;
+    }
+}
+
+// A structured member and a whole variable of its type are copied both
+// ways through pointers: the member's address, the variable's, a copy of
+// the structure's size.
+TEST_F(CiModeTest, StructuredMembersAndWholeVariablesAreCopiedBothWays) {
+    PointsAndLines();
+    for (const DDI_CTargetEntry* target : {&simulator, &tic}) {
+        sink.lines.clear();
+        const std::string listing = CompileProgram("P2 := L.A;\nL.A := P2;\nP := P2;\n", *target);
+        for (const char* line : {
+                 "[TIC_A5]\t:__TMPV1 := L [ __CDINT00000004 ]\n"
+                 "[TIC_A5]\t:__TMPV2 := P2 [ __DINT_NULL ]\n"
+                 "[TIC_MEM_CPYVA]\t:_MemCpy (__TMPV2, __TMPV1, 8)\n",
+                 "[TIC_A5]\t:__TMPV1 := L [ __CDINT00000004 ]\n"
+                 "[TIC_MEM_CPYAAFF]\t:_MemCpy (__TMPV1, P2, 8)\n",
+             })
+            EXPECT_NE(listing.find(line), std::string::npos) << target->m_strName << " " << line << listing;
+        // Two whole variables are copied as they are.
+        EXPECT_NE(listing.find("[TIC_MEM_CPY]\t"), std::string::npos) << listing;
     }
 }
 

@@ -129,11 +129,14 @@ TEST_F(StExpressionTest, MessagesNameTheLineOfTheSourceText) {
 TEST_F(StExpressionTest, AStructuredMemberAndAWholeVariableOfItsTypeAreCopiedBothWays) {
     Structure();
     Line();
-    // The member is read through a pointer to it and written at its offset.
+    // Both copies go through pointers: the member's address, the whole
+    // variable's, the copy into the target's.
     EXPECT_EQ(CompileAssignments("P2 := L.A;\nL.A := P2;"), (Strings{
                                                                 "__TMPV1 := L [ __CDINT00000004 ]",
-                                                                "P2 := __TMPV1",
-                                                                "L [ __CDINT00000004 ] := P2",
+                                                                "__TMPV2 := P2 [ __DINT_NULL ]",
+                                                                "__TMPV2 [ __DINT_NULL ] := __TMPV1",
+                                                                "__TMPV1 := L [ __CDINT00000004 ]",
+                                                                "__TMPV1 [ __DINT_NULL ] := P2",
                                                             }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
