@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -93,17 +94,15 @@ void CFile::CheckOpen() const {
 
 uint64_t CFile::Seek(int64_t offset, uint32_t from) {
     CheckOpen();
+    DropReadAhead();
     int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
     off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
     if (pos < 0) ThrowErrno(errno);
     return static_cast<uint64_t>(pos);
 }
 
-uint32_t CFile::Read(void* buffer, uint32_t count) {
-    CheckOpen();
-    if (count == 0) return 0;
-    if (!buffer) throw CFileException(CFileException::genericException, EINVAL, path_);
-    auto* p = static_cast<unsigned char*>(buffer);
+// Reads from the descriptor until `count` bytes or the end of the file.
+uint32_t CFile::ReadFully(unsigned char* p, uint32_t count) {
     uint32_t done = 0;
     while (done < count) {
         ssize_t n = ::read(fd_, p + done, count - done);
@@ -117,9 +116,42 @@ uint32_t CFile::Read(void* buffer, uint32_t count) {
     return done;
 }
 
+// Small reads (a text read a byte at a time) are served from a read-ahead
+// buffer; large ones go to the descriptor directly.
+uint32_t CFile::Read(void* buffer, uint32_t count) {
+    CheckOpen();
+    if (count == 0) return 0;
+    if (!buffer) throw CFileException(CFileException::genericException, EINVAL, path_);
+    auto* p = static_cast<unsigned char*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        if (aheadPos_ < aheadLen_) {
+            const uint32_t take = std::min<uint32_t>(count - done, static_cast<uint32_t>(aheadLen_ - aheadPos_));
+            std::memcpy(p + done, ahead_.data() + aheadPos_, take);
+            aheadPos_ += take;
+            done += take;
+            continue;
+        }
+        if (count - done >= kReadAhead) return done + ReadFully(p + done, count - done);
+        ahead_.resize(kReadAhead);
+        aheadPos_ = 0;
+        aheadLen_ = ReadFully(ahead_.data(), kReadAhead);
+        if (aheadLen_ == 0) break;
+    }
+    return done;
+}
+
+// Gives back to the descriptor what was read ahead and not used.
+void CFile::DropReadAhead() {
+    if (aheadPos_ < aheadLen_ && fd_ >= 0)
+        ::lseek(fd_, -static_cast<off_t>(aheadLen_ - aheadPos_), SEEK_CUR);
+    aheadPos_ = aheadLen_ = 0;
+}
+
 void CFile::Write(const void* buffer, uint32_t count) {
     CheckOpen();
     if (count == 0) return;
+    DropReadAhead();
     if (!buffer) throw CFileException(CFileException::genericException, EINVAL, path_);
     const auto* p = static_cast<const unsigned char*>(buffer);
     uint32_t done = 0;
@@ -140,6 +172,7 @@ void CFile::Flush() {
 }
 
 void CFile::Close() {
+    aheadPos_ = aheadLen_ = 0;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     path_.clear();
@@ -149,7 +182,7 @@ uint64_t CFile::GetPosition() const {
     CheckOpen();
     off_t pos = ::lseek(fd_, 0, SEEK_CUR);
     if (pos < 0) ThrowErrno(errno);
-    return static_cast<uint64_t>(pos);
+    return static_cast<uint64_t>(pos) - (aheadLen_ - aheadPos_);
 }
 
 uint64_t CFile::GetLength() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace qzc {
 
@@ -99,8 +100,15 @@ protected:
     void CheckOpen() const;
 
 private:
+    static constexpr uint32_t kReadAhead = 4096;
+    uint32_t ReadFully(unsigned char* p, uint32_t count);
+    void DropReadAhead();
+
     int fd_ = -1;
     std::string path_;
+    std::vector<unsigned char> ahead_;
+    size_t aheadPos_ = 0;
+    size_t aheadLen_ = 0;
 };
 
 }  // namespace qzc

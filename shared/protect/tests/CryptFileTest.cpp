@@ -486,3 +486,40 @@ TEST_F(CryptFile, CopyAndTemporaryFiles) {
     EXPECT_EQ(qzc::CFileException::fileNotFound, error.m_cause);
     EXPECT_EQ(0, dst.Open(env.Path("tmp"), qzc::CFile::modeRead, &error));  // a folder
 }
+
+// Small reads come from a read-ahead buffer: positions, seeks relative to
+// the position, writes after reads and large reads must see the file as if
+// every byte had been read from it directly.
+TEST_F(CryptFile, ReadAheadKeepsPositionsSeeksAndWritesExact) {
+    const std::string data = Binary(10000);
+    const std::string path = env.Path("ahead.dat");
+    {
+        qzc::CFile f;
+        ASSERT_EQ(1, f.Open(path, qzc::CFile::modeCreate | qzc::CFile::modeWrite));
+        f.Write(data.data(), static_cast<uint32_t>(data.size()));
+    }
+    qzc::CFile f;
+    ASSERT_EQ(1, f.Open(path, qzc::CFile::modeReadWrite));
+    char c = 0;
+    ASSERT_EQ(1u, f.Read(&c, 1));
+    EXPECT_EQ(data[0], c);
+    EXPECT_EQ(1u, f.GetPosition());
+    EXPECT_EQ(11u, f.Seek(10, qzc::CFile::current));
+    ASSERT_EQ(1u, f.Read(&c, 1));
+    EXPECT_EQ(data[11], c);
+
+    std::vector<char> big(6000);
+    ASSERT_EQ(6000u, f.Read(big.data(), 6000));
+    EXPECT_EQ(data.substr(12, 6000), std::string(big.data(), 6000));
+    EXPECT_EQ(6012u, f.GetPosition());
+
+    f.Write("XY", 2);  // lands right after what was read
+    EXPECT_EQ(6014u, f.GetPosition());
+    ASSERT_EQ(1u, f.Read(&c, 1));
+    EXPECT_EQ(data[6014], c);
+    f.SeekToBegin();
+    std::vector<char> all(20000);
+    ASSERT_EQ(10000u, f.Read(all.data(), 20000));
+    EXPECT_EQ("XY", std::string(all.data() + 6012, 2));
+    EXPECT_EQ(data.substr(6014), std::string(all.data() + 6014, 10000 - 6014));
+}
