@@ -17,16 +17,22 @@ enum DDI_ECodeKind : int16_t {
     DDI_CODE_C = 5,    // structured C source code
 };
 
+// The two file extensions of a code kind, each with its point. The first
+// (historically called its object extension) is the data extension: the
+// POU object files the compiler writes and the configuration data files
+// carry it, and the link reads them with it (".rws", ".rtc", ".rcc"). The
+// second is the extension of the modules the link writes (".xws", ".xtc",
+// ".xcc").
 struct DDI_CCodeKind {
     int16_t m_sKind = DDI_CODE_TIC;
-    std::string m_strObjectExtension;
-    std::string m_strSecondExtension;
+    std::string m_strObjectExtension;  // the data extension
+    std::string m_strSecondExtension;  // the module extension
 };
 
 class DDI_CTargetEntry {
 public:
-    void AddCodeKind(const std::string& objectExtension, const std::string& secondExtension, int16_t kind) {
-        m_codeKinds.push_back({kind, objectExtension, secondExtension});
+    void AddCodeKind(const std::string& dataExtension, const std::string& moduleExtension, int16_t kind) {
+        m_codeKinds.push_back({kind, dataExtension, moduleExtension});
     }
     // Same strict alignment, alignment and byte order, and the same byte
     // sizes of UCHAR, UINT16 and UINT32 (each size times the quantum).

@@ -18,12 +18,12 @@ void Dlk_CLinkData::PrepareReader(Reader& reader) const {
     reader.SetCodeTable(m_pCodes);
 }
 
-int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& extension, int* flag1, int* flag2) {
+int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataExtension, int* flag1, int* flag2) {
     int32_t result = _CreateAllCFUList();
 
     auto io = std::make_unique<dri_CObjectFileWithManyTAndL>();
     PrepareReader(*io);
-    if (const int code = io->GetObjectFile(plat::paths::Join(folder, "IO" + extension))) {
+    if (const int code = io->GetObjectFile(plat::paths::Join(folder, "IO" + dataExtension))) {
         m_output._ModuleMessage(code);
         return result + code;
     }
@@ -36,7 +36,7 @@ int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& extens
 
     auto globals = std::make_unique<dri_CObjectFileWithSymb>(m_pLayout);
     PrepareReader(*globals);
-    if (const int code = globals->GetObjectFile(plat::paths::Join(folder, "GlobalVariable" + extension)))
+    if (const int code = globals->GetObjectFile(plat::paths::Join(folder, "GlobalVariable" + dataExtension)))
         return result + code;
     m_pGlobalData = globals->GetTable();
     m_globalFiles.push_back(std::move(globals));

@@ -51,7 +51,8 @@ struct Dlk_LinkInputs {
     const cls_gclb0tsy* fbTypes = nullptr;
     const Drb_CBuildSwitches* switches = nullptr;
     ERR_CError* errors = nullptr;
-    std::string extension;                              // of the object and data files, with its dot
+    std::string extension;      // of the modules the build writes, with its dot: ".xtc"
+    std::string dataExtension;  // of the data files and POU object files read, with its dot: ".rtc"
     const std::vector<Dlk_ProgramDefinition>* programs = nullptr;  // rewritten with the POU numbers
     std::vector<std::string> conversionFunctions;
     Dlk_IoConfigurationReader ioConfigurationReader;    // the build controller's; none: no on-line change
@@ -145,15 +146,15 @@ public:
     int32_t _ResolveIOReferences();
 
     // ---- loading
-    // Reads folder + "IO", "GlobalVariable" (each followed by the extension)
-    // and the object file of every resource POU, and makes the link
+    // Reads folder + "IO", "GlobalVariable" (each followed by the data
+    // extension) and the object file of every resource POU, and makes the link
     // variables and the block and function data: the sum of the four
     // results (0 when all was read and made).
-    int32_t Load(const std::string& folder, const std::string& extension, int* flag1 = nullptr,
+    int32_t Load(const std::string& folder, const std::string& dataExtension, int* flag1 = nullptr,
                  int* flag2 = nullptr);
     // The binding letters of the binding data file (folder + "Binding" and
-    // the extension) given to the link variables; nothing when it is missing.
-    void ReadBindingLetters(const std::string& folder, const std::string& extension);
+    // the data extension) given to the link variables; nothing when it is missing.
+    void ReadBindingLetters(const std::string& folder, const std::string& dataExtension);
     // The global variable file's table once read (passed to every POU reader).
     const cls_gclb0tsy* GlobalData() const { return m_pGlobalData; }
 

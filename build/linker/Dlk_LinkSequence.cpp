@@ -165,11 +165,11 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
         previousRead && Dlk_ReadIoConfigurations(in.folder, in.ioConfigurationReader, m_newIoConfiguration,
                                                  m_previousIoConfiguration);
 
-    const int32_t loaded = Load(in.folder, in.extension, in.flag1, in.flag2);
+    const int32_t loaded = Load(in.folder, in.dataExtension, in.flag1, in.flag2);
     if (!m_pPous || m_pPous->empty()) m_lNoPouList = 1;
     if (loaded != 0) return loaded;
 
-    ReadBindingLetters(in.folder, in.extension);
+    ReadBindingLetters(in.folder, in.dataExtension);
     if (in.programs) m_numbering.WriteProgramDefinitions(in.folder, *in.programs, m_output);
     NumberPous();
     // The simulator's target is always downloaded whole.

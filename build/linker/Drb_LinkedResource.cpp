@@ -22,6 +22,7 @@ int32_t Drb_CLinkedResource::Link(const Drb_BuildRequest& request, const Drb_CBu
     in.switches = &switches;
     in.errors = request.errors;
     in.extension = "." + request.extension;
+    in.dataExtension = request.suffix;
     in.flag1 = &m_lFirstFlag;
     in.flag2 = &m_lSecondFlag;
     return m_link.Link(in);

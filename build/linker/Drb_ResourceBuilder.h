@@ -34,8 +34,8 @@ struct Drb_BuildRequest {
     Tov_IOutputSink* sink = nullptr;
     ERR_CError* errors = nullptr;
     const DDM_CMemoryModel* model = nullptr;
-    std::string extension;  // object-file extension without its dot, "xtc"
-    std::string suffix;     // the data files' suffix
+    std::string extension;  // extension of the modules written, without its dot: "xtc"
+    std::string suffix;     // of the data files read (IO, GlobalVariable, Header...), with its dot: ".rtc"
     uint8_t addressMode = 2;
     std::string resourceText;
     std::vector<Drb_CResourcePou> pous;

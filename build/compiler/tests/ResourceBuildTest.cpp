@@ -282,7 +282,7 @@ TEST_F(ResourceBuildTest, CompiledProgramsAreLinkedThroughTheResourceDriver) {
     BuildResource();
     ASSERT_EQ(errorCount, 0);
     const std::string out = BuildFolder();
-    WriteFile(out + "IO.xws", Cat({R(10, Sz("IO")), R(12), R(13), R(11)}));
+    WriteFile(out + "IO.rws", Cat({R(10, Sz("IO")), R(12), R(13), R(11)}));
     // The I/O and global variable files are the configuration compilers'
     // work: written here, the global one from the resource's global symbols
     // the programs refer to.
@@ -300,13 +300,14 @@ TEST_F(ResourceBuildTest, CompiledProgramsAreLinkedThroughTheResourceDriver) {
                                            Le16(g->GetObject() == OBJ_C ? 1 : 0), Sz(g->GetName()),
                                            g->GetObject() == OBJ_C && value ? Sz(*value) : Bytes{}}))});
     }
-    WriteFile(out + "GlobalVariable.xws", Cat({globals, R(12), R(11)}));
-    linker_test::WriteEmptyDataFiles(out);
+    WriteFile(out + "GlobalVariable.rws", Cat({globals, R(12), R(11)}));
+    linker_test::WriteEmptyDataFiles(out, ".rws");
     DDM_CMemoryModel model;
     model.m_lSM = 1028;
     model.m_lOnLineMemoryVariable = 100;
     Drb_BuildRequest build = linker_test::Request((buildRoot / "out").string(), &sink, &errors, &model);
     build.extension = "xws";
+    build.suffix = ".rws";
     for (const char* name : {"FILL", "WATCH"}) {
         Drb_CResourcePou pou;
         pou.m_strName = name;

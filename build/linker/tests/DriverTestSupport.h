@@ -15,7 +15,8 @@ inline const Bytes kEmptyData = Cat({R(10, Sz("DATA")), R(11)});
 inline const Bytes kEmptySymbols = Cat({R(10, Sz("DATA")), R(12), R(11)});
 inline const Bytes kEmptyTables = Cat({R(10, Sz("BINDING")), R(14), R(16), R(12), R(13), R(11)});
 
-// A build request for the folder with "xtc" object files.
+// A build request for the folder: modules written with "xtc", data files
+// read with ".rtc".
 inline Drb_BuildRequest Request(const std::string& folder, Tov_IOutputSink* sink, ERR_CError* errors,
                                 const DDM_CMemoryModel* model) {
     Drb_BuildRequest request;
@@ -24,7 +25,7 @@ inline Drb_BuildRequest Request(const std::string& folder, Tov_IOutputSink* sink
     request.errors = errors;
     request.model = model;
     request.extension = "xtc";
-    request.suffix = ".xtc";
+    request.suffix = ".rtc";
     return request;
 }
 
@@ -40,11 +41,12 @@ inline int32_t LinkAndBuild(Drb_CResourceBuilder& builder, const Drb_BuildReques
     return builder.Build(request, link, checksum);
 }
 
-inline void WriteEmptyDataFiles(const std::string& folder) {
-    for (const char* name : {"Header.xtc", "ResPar.cnf", "DefProg.cnf", "CnvFct.xtc"})
+inline void WriteEmptyDataFiles(const std::string& folder, const std::string& suffix = ".rtc") {
+    for (const std::string& name : {"Header" + suffix, std::string("ResPar.cnf"), std::string("DefProg.cnf"),
+                                   "CnvFct" + suffix})
         WriteFile(folder + "/" + name, kEmptyData);
-    WriteFile(folder + "/Hierarchy.xtc", kEmptySymbols);
-    WriteFile(folder + "/Binding.xtc", kEmptyTables);
+    WriteFile(folder + "/Hierarchy" + suffix, kEmptySymbols);
+    WriteFile(folder + "/Binding" + suffix, kEmptyTables);
 }
 
 class FakeImageGenerator : public dxi_CImageGenerator {

@@ -31,9 +31,10 @@ protected:
         inputs.switches = &switches;
         inputs.errors = &errors;
         inputs.extension = ".xtc";
+        inputs.dataExtension = ".rtc";
         link.SetBlockTable(&blocks);
     }
-    void WriteResourceFiles() { WriteIoAndGlobalFiles(folder.string(), ".xtc"); }
+    void WriteResourceFiles() { WriteIoAndGlobalFiles(folder.string(), ".rtc"); }
 
     std::vector<Drb_CResourcePou> pous;
     Drb_CBuildSwitches switches;
@@ -90,9 +91,10 @@ TEST_F(LinkSequenceTest, AResourceWithoutPousIsLaidOutAndItsOffsetsWritten) {
 
 TEST_F(LinkSequenceTest, TheSimulatorIsLaidOutWithoutReport) {
     WriteResourceFiles();
-    fs::rename(Path("IO.xtc"), Path("IO.xws"));
-    fs::rename(Path("GlobalVariable.xtc"), Path("GlobalVariable.xws"));
+    fs::rename(Path("IO.rtc"), Path("IO.rws"));
+    fs::rename(Path("GlobalVariable.rtc"), Path("GlobalVariable.rws"));
     inputs.extension = ".xws";
+    inputs.dataExtension = ".rws";
     ASSERT_EQ(link.Link(inputs), 0);
     EXPECT_TRUE(link.IsFullRelink());
     EXPECT_FALSE(link.Report().IsOpen());
@@ -102,7 +104,7 @@ TEST_F(LinkSequenceTest, TheSimulatorIsLaidOutWithoutReport) {
 
 TEST_F(LinkSequenceTest, AMissingIoFileStopsTheLinkWithItsReaderMessage) {
     WriteResourceFiles();
-    fs::remove(Path("IO.xtc"));
+    fs::remove(Path("IO.rtc"));
     EXPECT_EQ(link.Link(inputs), DRI_READ_NOT_OPENED);
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].module, dlk_msg::MODULE_READERS);

@@ -38,7 +38,7 @@ protected:
     // the programs MAIN and AUX, each with a local COUNT (DINT); the
     // configuration data files hold nothing.
     void WriteResource() {
-        WriteIoAndGlobalFiles(folder.string(), ".xtc", 6);
+        WriteIoAndGlobalFiles(folder.string(), ".rtc", 6);
         for (const char* name : {"MAIN", "AUX"}) {
             request.pous.push_back(WritePouFile(name, static_cast<int32_t>(request.pous.size()) + 1));
             request.pous.back().m_ucKind = DRB_POU_PROGRAM;
@@ -108,7 +108,7 @@ TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
 TEST_F(LinkedResourceTest, TheLinkGivesItsVariablesTheirBindingLetters) {
     WriteResource();
     // MAIN's COUNT is bound with P, the global LEVEL with C.
-    WriteFile(Path("Binding.xtc"),
+    WriteFile(Path("Binding.rtc"),
               Cat({R(10, Sz("BINDING")), R(14), VarRecord(31, 3, 4, 0, 0, "LEVEL"), R(16), R(15),
                    R(23, Sz("MAIN")), VarRecord(32, 3, 4, 0, 0, "COUNT"), R(16), R(12), R(17, Le16(1)),
                    R(50, Le32(0)), R(20, {'P'}), R(54, Le32(0)), R(50, Le32(0)), R(20, {'C'}), R(54, Le32(0)),
@@ -270,7 +270,7 @@ TEST_F(OnlineLinkTest, ADeletedVariableKeepsItsPlaceAndOneAddedUnderItsNameIsAFu
     EXPECT_TRUE(ReportSays("ON_LINE=Y"));
 
     // The global LEVEL becomes a local of MAIN.
-    WriteFile(Path("GlobalVariable.xtc"), Cat({R(10, Sz("GV")), R(12), R(11)}));
+    WriteFile(Path("GlobalVariable.rtc"), Cat({R(10, Sz("GV")), R(12), R(11)}));
     WriteFile(Path("MAIN.xtc"), Cat({R(10, Sz("MAIN")), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"),
                                      VarRecord(32, TY_DINT, 4, 1, 0, "Level"), R(12), R(13), R(19), R(11)}));
     sink.lines.clear();
@@ -307,7 +307,7 @@ TEST_F(OnlineLinkTest, AChangedArrayBoundIsAFullDownload) {
     // TAB becomes ARRAY[0..9] OF DINT; the global TABLE is of that type.
     cls_gclb0smb* tab = types.FindByName("TAB");
     ASSERT_TRUE(tab->SetCount(1) && tab->SetLowBound(0, 0) && tab->SetHighBound(0, 9));
-    WriteFile(folder.string() + "/GlobalVariable.xtc",
+    WriteFile(folder.string() + "/GlobalVariable.rtc",
               Cat({R(10, Sz("GV")), VarRecord(31, TY_DINT, 4, 1, 0, "LEVEL"), VarRecord(31, TY_TAB, 40, 2, 0, "TABLE"),
                    R(12), R(11)}));
     Dlk_CLinkData data;

@@ -100,13 +100,13 @@ TEST_F(ResourceBuilderTest, UnreadableDataFilesAreEachAnErrorNamingTheFileAndNoI
     FakeGenerator generator;
     dxi_CResourceImage::SetGenerator(&generator);
     WriteDataFiles();
-    fs::remove(folder / "Hierarchy.xtc");
+    fs::remove(folder / "Hierarchy.rtc");
     fs::remove(folder / "ResPar.cnf");
     EXPECT_EQ(builder.Build(request, link), 1);
     EXPECT_EQ(Numbers(),
               (std::vector<int32_t>{dlk_msg::DATA_FILE_UNREADABLE, dlk_msg::DATA_FILE_UNREADABLE}));
     EXPECT_NE(sink.lines[0].text.find((folder / "ResPar.cnf").string()), std::string::npos);
-    EXPECT_NE(sink.lines[1].text.find((folder / "Hierarchy.xtc").string()), std::string::npos);
+    EXPECT_NE(sink.lines[1].text.find((folder / "Hierarchy.rtc").string()), std::string::npos);
     EXPECT_EQ(builder.GetErrorCount(), 2);
     EXPECT_EQ(generator.written, 0);
     EXPECT_EQ(link.image, "0,0,0,");
