@@ -79,6 +79,7 @@ void Tov_CBuild::_Reset() {
     m_pGlobalTable = std::make_unique<cls_gctr0tsy>(&m_Layout, &m_Context);
     m_Db.SetTypeTable(m_pTypeTable.get());
     m_Db.SetOutputSink(&m_Sink);
+    m_Context.SetOutputSink(&m_Sink);
     m_pBindingCompiler.reset();
     m_pIoCompiler.reset();
     m_pCnvFctCompiler.reset();

@@ -177,19 +177,17 @@ public:
     virtual int32_t _HookBeforeBuildResource(int32_t& warnings, int32_t& errors);
     virtual int32_t _HookAfterBuildResource(int32_t& warnings, int32_t& errors);
 
-    // Steps of other topics as the driver calls them, in their order. Until
-    // a step is wired to its operation, it reports that it is not built yet
-    // and counts an error (the IEC 61499 step only when it is due, the
-    // IEC 61850 step only for a configuration that asks for it).
-    // Opens the error-list file of the folder; the folder's last name.
-    virtual std::string _StepOpenErrorFiles(ERR_CError& reporter, const std::string& folder);
+    // Steps of other topics as the driver calls them, in their order, each
+    // running its operation. The steps whose operation is not built yet
+    // report so and count an error: the IEC 61499 step when it is due, the
+    // IEC 61850 step for a configuration that asks for it, the network
+    // configuration.
     // 1 when the IEC 61499 translation was due.
     virtual int32_t _StepIec61499(const std::string& text, int32_t checkOnly, int32_t allSources);
     // These three: non-zero on failure.
     virtual int32_t _StepLoadProjectDefinitions();
     virtual int32_t _StepOpenProducerProjects();
     virtual int32_t _StepLoadResourceDefinitions();
-    virtual void _StepCheckLibraryStates();
     // The POU up-to-date test of the project POUs (0) or library POUs (1):
     // 1 when POUs of the category were tested.
     virtual int32_t _StepFindPousToCompile(int32_t library);
@@ -209,6 +207,8 @@ public:
     // Helpers of the driver.
     std::string _ProjectDatabasePath() const;
     void _StepNotBuilt(const std::string& step, int32_t& errorCount);
+    // Hands m_pError to the database interface and the compile context.
+    void _UseErrorReporter();
     void _SetProjectFolder(const std::string& path);
     int32_t _OpenProject();
     std::string _ErrorFilePath(const std::string& folder) const;
@@ -230,6 +230,13 @@ public:
     // build's layout; 0 or the memory model error (1 or 2).
     int32_t _SetupTargetModel(int32_t check);
     void _FillMemoryModel();
+    // The memory model of a target code kind (the partner of a binding too).
+    static void _TargetModel(const DDI_CTargetEntry& entry, DDM_CMemoryModel& model);
+    static void _SetModelValues(DDM_CMemoryModel& model, int32_t memorySize, int32_t maxAlign,
+                                int32_t size16, int32_t size32, int32_t size8,
+                                int32_t pointerSize, int32_t firstVa, int32_t unitFactor,
+                                int32_t byteOrder, int32_t strictAlign, int32_t addressMode,
+                                int32_t reserved, int32_t sm);
     void _SetMemoryModel(int32_t memorySize, int32_t maxAlign, int32_t size16, int32_t size32,
                          int32_t size8, int32_t pointerSize, int32_t firstVa, int32_t unitFactor,
                          int32_t byteOrder, int32_t strictAlign, int32_t addressMode,
@@ -444,22 +451,15 @@ public:
 protected:
     // Steps of other parts of the build that the POU passes call (the symbol
     // steps of the built-in symbols, the generation-3 files, the binding and
-    // I/O collection). Until those parts are in, the preparation of the
-    // resource's symbols fails with a line saying so, so that no POU pass
-    // runs on tables nobody prepared; the others do the plain table work.
+    // I/O collection), each overridable by the tests of the passes.
+    // The resource's symbols (_PrepareResourceSymbols); the resource error count.
     virtual int _PouPrepareResourceSymbols(const Tov_PouList& pous);
-    virtual void _PouDeclareFcpVariables(const Tov_PouList& pous);
-    virtual cls_gclb0smb* _PouOpenScope(const std::string& name);
-    virtual void _PouCloseScope(cls_gclb0smb* symbol);
-    // Loads the POU's symbols (the names of the blocks they use into `used`
-    // when given); the POU error count.
+    // Loads the POU's variables and symbols (the names of the blocks they
+    // use into `used` when given); the POU error count.
     virtual int _PouLoadSymbols(const DDI_CPouEntry& entry, std::set<std::string>* used);
-    virtual void _PouDeclareChildren(const DDI_CPouEntry& entry);
-    virtual void _PouFlushPendingTypes();
     // Switches the three tables to their restricted look-up unless the
     // resource keeps function internal states; true when switched.
     virtual bool _PouSetLookupMode();
-    virtual void _PouResetLookupMode();
     virtual bool _PouStopRequested();
     virtual int _PouEnteredAttributes(const DDI_CPouEntry& entry);
     // Generation-3 application file of a code kind and output n (0 to 2) of
@@ -471,7 +471,6 @@ protected:
     virtual void _PouCollectBindingsAndIo(const DDI_CPouEntry& entry, bool compiled,
                                           const std::string& display);
     virtual void _PouEndOfResource();
-    virtual std::string _PouLanguageFolder();
     // Runs the compiler on the filled request; its counts.
     virtual void _RunPouCompiler(const std::vector<std::string>& instances, int32_t& errors,
                                  int32_t& warnings);
@@ -526,6 +525,13 @@ public:
                          int32_t count, int32_t* result);
     // The entry of the requested POU, owned here once taken out of m_pPouList.
     DDI_PouEntryList m_SinglePou;
+    // The POUs of the running code kind: the resource's in compile order
+    // (with the library POUs the pass added), those the pass processed, the
+    // blocks each uses; the hierarchy of the resource, which the link takes.
+    Tov_PouList m_CompileList;
+    std::vector<DDI_CPouEntry*> m_ProcessedPous;
+    Tov_UsedNames m_UsedNames;
+    std::vector<DDI_CPouEntry*> m_Hierarchy;
 
 public:
     // ---- global variable file, code kinds, I/O configuration file, configuration steps ----

@@ -518,18 +518,6 @@ bool Tov_CBuild::_PartnerMemoryModel(const Tov_CBindingTables& tables, int32_t p
     const std::unique_ptr<DDI_CTargetEntry> entry =
         tables.source->GetTargetEntryOfResource(partnerResource);
     if (!entry || entry->m_strName == m_pCurrentCode->m_strName) return false;
-    model.m_lMaxBlockSize = entry->m_lMaxBlockSize;
-    model.m_lMaxAlign = entry->m_lAlignment;
-    model.m_lSizeShort = entry->m_lUint16Size;
-    model.m_lSizeLong = entry->m_lUint32Size;
-    model.m_lSizeLongLong = 2 * entry->m_lUint32Size;
-    model.m_lSizeByte = entry->m_lUcharSize;
-    model.m_lSizePointer = entry->m_lPointerSize;
-    model.m_lFirstVa = entry->m_lFirstAddress;
-    model.m_cUnitFactor = static_cast<int8_t>(entry->m_lQuantum > 0 ? entry->m_lQuantum : 1);
-    model.m_lByteOrder = entry->m_lByteOrder;
-    model.m_lStrictAlign = entry->m_lStrictAlignment;
-    model.m_lSM = entry->m_lSM;
-    model.SetAddressSize(entry->AddressMode() == 1 ? 16 : 32);
+    _TargetModel(*entry, model);
     return true;
 }

@@ -301,6 +301,7 @@ void Tov_CBuild::_LinkResource(const std::vector<DDI_CPouEntry*>& linkPous) {
             break;
         }
     const std::vector<DDI_CCodeKind>& records = m_pCurrentCode->m_codeKinds;
+    // The data files carry the data extension, the modules the second one.
     if (_CompileConfiguration(records.front().m_strObjectExtension,
                               static_cast<int32_t>(linkPous.size())) != 0) {
         ++m_nResErrors;
@@ -321,7 +322,8 @@ void Tov_CBuild::_LinkResource(const std::vector<DDI_CPouEntry*>& linkPous) {
     for (const DDI_CCodeKind& record : records) {
         if (m_nResErrors != 0) break;
         Drb_BuildRequest request;
-        _BuildObjectList(linkPous, record.m_strObjectExtension, request.pous);
+        const std::string& dataExtension = record.m_strObjectExtension;
+        _BuildObjectList(linkPous, dataExtension, request.pous);
         request.folder = m_strResourcePath;
         request.sink = &m_Sink;
         request.errors = m_pError;
@@ -330,7 +332,7 @@ void Tov_CBuild::_LinkResource(const std::vector<DDI_CPouEntry*>& linkPous) {
         request.extension = moduleExtension.empty() || moduleExtension[0] != '.'
                                 ? moduleExtension
                                 : moduleExtension.substr(1);
-        request.suffix = record.m_strObjectExtension;
+        request.suffix = dataExtension;
         request.addressMode = static_cast<uint8_t>(m_pCurrentCode->AddressMode());
         request.simulation = m_bSimulator != 0;
         int32_t errors = 0, warnings = 0;

@@ -64,11 +64,14 @@ int32_t Tov_CBuild::_SetupTargetModel(int32_t check) {
 void Tov_CBuild::_FillMemoryModel() {
     Tov_CBuildLock lock;
     if (!m_pCurrentCode) return;
-    const DDI_CTargetEntry& e = *m_pCurrentCode;
-    _SetMemoryModel(e.m_lMaxBlockSize, e.m_lAlignment, e.m_lUint16Size, e.m_lUint32Size,
+    _TargetModel(*m_pCurrentCode, *m_pMemoryModel);
+    m_pCurrentCode->m_lAddressSize = m_pMemoryModel->m_lSizeAddress;
+}
+
+void Tov_CBuild::_TargetModel(const DDI_CTargetEntry& e, DDM_CMemoryModel& model) {
+    _SetModelValues(model, e.m_lMaxBlockSize, e.m_lAlignment, e.m_lUint16Size, e.m_lUint32Size,
                     e.m_lUcharSize, e.m_lPointerSize, e.m_lFirstAddress, e.m_lQuantum,
                     e.m_lByteOrder, e.m_lStrictAlignment, e.AddressMode(), 0, e.m_lSM);
-    m_pCurrentCode->m_lAddressSize = m_pMemoryModel->m_lSizeAddress;
 }
 
 void Tov_CBuild::_SetMemoryModel(int32_t memorySize, int32_t maxAlign, int32_t size16,
@@ -77,7 +80,15 @@ void Tov_CBuild::_SetMemoryModel(int32_t memorySize, int32_t maxAlign, int32_t s
                                  int32_t strictAlign, int32_t addressMode, int32_t reserved,
                                  int32_t sm) {
     Tov_CBuildLock lock;
-    DDM_CMemoryModel& m = *m_pMemoryModel;
+    _SetModelValues(*m_pMemoryModel, memorySize, maxAlign, size16, size32, size8, pointerSize,
+                    firstVa, unitFactor, byteOrder, strictAlign, addressMode, reserved, sm);
+}
+
+void Tov_CBuild::_SetModelValues(DDM_CMemoryModel& m, int32_t memorySize, int32_t maxAlign,
+                                 int32_t size16, int32_t size32, int32_t size8,
+                                 int32_t pointerSize, int32_t firstVa, int32_t unitFactor,
+                                 int32_t byteOrder, int32_t strictAlign, int32_t addressMode,
+                                 int32_t reserved, int32_t sm) {
     m.m_lMaxBlockSize = memorySize;
     m.m_lMaxAlign = maxAlign;
     m.m_lSizeShort = size16;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "build/controller/Tov_Build.h"
+#include "build/controller/Tov_Exports.h"
 #include "build/core/Gclb_Symbol.h"
 #include "build/core/Gclb_Types.h"
 #include "platform/paths/Paths.h"
@@ -59,16 +60,13 @@ std::string Tov_CBuild::_OpenErrorFiles(ERR_CError* reporter, const std::string&
     std::string name;
     DDI_CDbInterface::GetLastPathItem(folder, name);
     if (reporter) {
-        reporter->SetErrorFilePath(
-            plat::paths::Join(plat::paths::Join(plat::paths::Join(m_Db.GetProgramFolder(), "Lang"),
-                                                _PouLanguageFolder()),
-                              "PyxTov.err"));
+        reporter->SetErrorFilePath(Tov_MessageFilePath());
         // The reporter joins the two as they stand.
         std::string directory = plat::paths::ToNative(folder);
         if (!directory.empty() && directory.back() != '/') directory += '/';
         reporter->OpenFile(directory, name + ".err", 1);
     }
-    m_Db.SetMessageService(m_pError);
+    _UseErrorReporter();
     return name;
 }
 
@@ -271,11 +269,11 @@ void Tov_CBuild::_CompileDependentPou(DDI_CPouEntry* entry) {
     Tov_CBuildLock lock;
     if (!entry || !m_pCurrentCode) return;
     const int sim = IsSimulator(*m_pCurrentCode) ? 1 : 0;
-    cls_gclb0smb* symbol = _PouOpenScope(entry->m_strName);
+    cls_gclb0smb* symbol = _OpenPouScope(entry->m_strName);
     m_nPouErrors = m_nPouWarnings = 0;
     const bool restricted = symbol && symbol->GetObject() == gclb::OBJ_F && _PouSetLookupMode();
     const int loadErrors = _PouLoadSymbols(*entry, nullptr);
-    _PouFlushPendingTypes();
+    _FlushPendingTypes();
     m_nResErrors += m_nPouErrors;
     m_nResWarnings += m_nPouWarnings;
     if (!m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName, entry->m_strName, sim,
@@ -296,9 +294,9 @@ void Tov_CBuild::_CompileDependentPou(DDI_CPouEntry* entry) {
         if (m_nPouErrors > 0 || m_nPouWarnings > 0)
             _ReportMessage25(m_nPouErrors, m_nPouWarnings, entry->m_strName);
     }
-    _PouCloseScope(symbol);
+    _ClosePouScope(symbol);
     m_pGlobalTable->DeleteMatching(gclb::STO_L);
-    if (restricted) _PouResetLookupMode();
+    if (restricted) _ResetLookupMode();
 }
 
 void Tov_CBuild::_RecordPouState(const DDI_CPouEntry& entry, int sim) {

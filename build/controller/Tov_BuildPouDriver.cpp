@@ -49,7 +49,7 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
     }
     if (!pous->empty()) _ReportMessage(1, m_pCurrentCode->m_strName);
     if (_PouPrepareResourceSymbols(*pous) != 0) return;
-    _PouDeclareFcpVariables(*pous);
+    if (m_pPouList) _DeclareFcpVariables(*m_pPouList);
     const PouNumbersOfPass numbers(*pous);
     Tov_PouList libraryFunctions;
     _SortPOU(m_strResourceName, pous, &libraryFunctions, usedNames);
@@ -78,7 +78,7 @@ void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& 
         display = entry.m_strName + " ( -> " + father + " )";
     }
     done.push_back(entry.m_strName);
-    cls_gclb0smb* symbol = _PouOpenScope(entry.m_strName);
+    cls_gclb0smb* symbol = _OpenPouScope(entry.m_strName);
     m_nPouErrors = m_nPouWarnings = 0;
     const bool restricted = symbol && symbol->GetObject() == gclb::OBJ_F && _PouSetLookupMode();
     const int loadErrors = _PouLoadSymbols(entry, nullptr);
@@ -93,7 +93,7 @@ void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& 
          (entry.m_ucKind == DDI_POU_CHILD_CHART || entry.m_ucKind == DDI_POU_FUNCTION));
     bool compiled = false;
     if (mustCompile) {
-        _PouDeclareChildren(entry);
+        _DeclareChildren(entry);
         if (loadErrors == 0) {
             _PouSendLine(display);
             if (m_pError) m_pError->sourceName = entry.m_strFolder + entry.m_strName;
@@ -111,9 +111,9 @@ void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& 
         _UptodateFBSize(&entry);
     }
     _PouCollectBindingsAndIo(entry, compiled, display);
-    _PouCloseScope(symbol);
+    _ClosePouScope(symbol);
     m_pGlobalTable->DeleteMatching(gclb::STO_L);
-    if (restricted) _PouResetLookupMode();
+    if (restricted) _ResetLookupMode();
 }
 
 void Tov_CBuild::_LoadUsedPouSymbols(Tov_PouList* list, std::set<std::string>* symbols,
@@ -184,43 +184,17 @@ int Tov_CBuild::_CollectUsedNames(cls_gclb0smb* symbol, Tov_NameList& names,
 // --------------------------------------------- steps of other build parts
 
 int Tov_CBuild::_PouPrepareResourceSymbols(const Tov_PouList& /*pous*/) {
-    _PouSendLine(
-        "....The symbols of the resource cannot be prepared: the symbol preparation is missing.");
-    return ++m_nResErrors;
+    return _PrepareResourceSymbols(m_pDefinedWords, m_pPouMap.get(), m_pPouList.get());
 }
-
-void Tov_CBuild::_PouDeclareFcpVariables(const Tov_PouList& /*pous*/) {}
-
-cls_gclb0smb* Tov_CBuild::_PouOpenScope(const std::string& name) {
-    return m_pGlobalTable->FindByName(name);
-}
-
-void Tov_CBuild::_PouCloseScope(cls_gclb0smb* /*symbol*/) {}
 
 int Tov_CBuild::_PouLoadSymbols(const DDI_CPouEntry& entry, std::set<std::string>* used) {
-    m_Db.ResetCounts();
+    // The variable lists of the code kind were freed when it was opened.
     if (entry.m_lRefLibrary != 0)
         m_Db.LoadLibraryPouVariables(entry.m_lRefLibrary, entry.m_lRefPou);
     else
         m_Db.LoadLocalVariables(entry.m_lRefPou);
-    DDI_CDbInterface::SymbolBuild build;
-    build.types = m_pTypeTable.get();
-    build.symbols = m_pGlobalTable.get();
-    build.blocks = m_pFunctionTable.get();
-    build.pou = entry.m_lRefPou;
-    build.resource = m_nResourceRef;
-    build.sourceName = entry.m_strName;
-    build.targetName = m_strTargetName;
-    build.collect = used;
-    m_Db.BuildSymbolTables(build);
-    m_nPouErrors += m_Db.m_lErrorCount;
-    m_nPouWarnings += m_Db.m_lWarningCount;
-    return m_nPouErrors;
+    return _LoadPouSymbols(entry.m_lRefPou, entry.m_strName, entry.m_lRefLibrary, used, 0);
 }
-
-void Tov_CBuild::_PouDeclareChildren(const DDI_CPouEntry& /*entry*/) {}
-
-void Tov_CBuild::_PouFlushPendingTypes() {}
 
 bool Tov_CBuild::_PouSetLookupMode() {
     if (m_pCompileRequest && m_pCompileRequest->m_target.m_lFunctionInternalState) return false;
@@ -228,12 +202,6 @@ bool Tov_CBuild::_PouSetLookupMode() {
     m_pFunctionTable->SetRestricted(true);
     m_pGlobalTable->SetRestricted(true);
     return true;
-}
-
-void Tov_CBuild::_PouResetLookupMode() {
-    m_pTypeTable->SetRestricted(false);
-    m_pFunctionTable->SetRestricted(false);
-    m_pGlobalTable->SetRestricted(false);
 }
 
 bool Tov_CBuild::_PouStopRequested() { return Tov_IsStopRequested(); }
@@ -251,8 +219,6 @@ void Tov_CBuild::_PouCollectBindingsAndIo(const DDI_CPouEntry& /*entry*/, bool /
                                           const std::string& /*display*/) {}
 
 void Tov_CBuild::_PouEndOfResource() {}
-
-std::string Tov_CBuild::_PouLanguageFolder() { return "English"; }
 
 void Tov_CBuild::_PouSendLine(const std::string& text) {
     _SendLine(std::string(), TOV_KIND_MESSAGE, 0, text);

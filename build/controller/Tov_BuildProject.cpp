@@ -99,13 +99,9 @@ std::string Tov_CBuild::_ErrorFilePath(const std::string& folder) const {
     return plat::paths::Join(base, plat::paths::FileName(base) + ".err");
 }
 
-std::string Tov_CBuild::_StepOpenErrorFiles(ERR_CError& reporter, const std::string& folder) {
-    std::string base = folder;
-    while (!base.empty() && plat::paths::IsSeparator(base.back())) base.pop_back();
-    const std::string name = plat::paths::FileName(base);
-    reporter.OpenFile(base + "/", name + ".err", 1);
-    m_Db.SetMessageService(m_pError);
-    return name;
+void Tov_CBuild::_UseErrorReporter() {
+    _UseErrorReporter();
+    m_Context.SetErrorService(m_pError);
 }
 
 std::string Tov_CBuild::_ConfigFolderName() const {
@@ -146,8 +142,10 @@ void Tov_CBuild::_RunAfterBuildHook() {
 }
 
 // ---------------------------------------------------------------------------
-// Steps of other topics: each default says that the step is not built yet
-// and counts an error, so that no build claims work it did not do.
+// Steps of other topics. The IEC 61499 translation, the IEC 61850 device
+// description and the network configuration are not built yet: each says
+// so and counts an error when it is due, so that no build claims work it
+// did not do.
 
 int32_t Tov_CBuild::_StepIec61499(const std::string& text, int32_t checkOnly, int32_t allSources) {
     std::vector<std::string> sources;
@@ -171,49 +169,70 @@ int32_t Tov_CBuild::_StepOpenProducerProjects() {
 }
 
 int32_t Tov_CBuild::_StepLoadProjectDefinitions() {
-    _StepNotBuilt("The loading of the project definitions", m_nPrjErrors);
-    return 1;
+    m_Db.ResetCounts();
+    _LoadProjectDefinitions();
+    return m_Db.m_lErrorCount;
 }
 
 int32_t Tov_CBuild::_StepLoadResourceDefinitions() {
-    _StepNotBuilt("The loading of the resource definitions", m_nResErrors);
-    return 1;
+    if (!m_pPouList) return 1;
+    const int32_t before = m_Db.m_lErrorCount;
+    _LoadResourceDefinitions(*m_pPouList);
+    const int32_t errors = m_Db.m_lErrorCount - before;
+    m_nResErrors += errors;
+    return errors;
 }
 
-void Tov_CBuild::_StepCheckLibraryStates() {}
-
-int32_t Tov_CBuild::_StepFindPousToCompile(int32_t) {
-    // Without the POU up-to-date test every POU counts as out of date.
-    m_bResourceUpToDate = 0;
-    return 1;
+int32_t Tov_CBuild::_StepFindPousToCompile(int32_t library) {
+    Tov_PouList pous;
+    if (m_pPouList)
+        for (const auto& entry : *m_pPouList) pous.push_back(entry.get());
+    Tov_MissingOutputs missing;
+    return _FindPousToCompile(&pous, &missing, library);
 }
 
-int32_t Tov_CBuild::_StepPrepareSymbols() {
-    _StepNotBuilt("The symbol tables of a resource", m_nResErrors);
+int32_t Tov_CBuild::_StepPrepareSymbols() { return _PrepareProjectSymbols(); }
+
+int32_t Tov_CBuild::_StepBindings() {
+    return m_Db.GetLegacyBindings() ? _CompileLegacyBindings(m_pPouList.get())
+                                    : _CompileBindingGroups(m_pPouList.get());
+}
+
+void Tov_CBuild::_StepIoDevices() {
+    if (_CompileIoDevices(m_pPouList.get(), m_bTraceFile) != 0 && m_nResErrors == 0) ++m_nResErrors;
+}
+
+int32_t Tov_CBuild::_StepCompilePOUs() {
+    m_CompileList.clear();
+    m_ProcessedPous.clear();
+    m_UsedNames.clear();
+    if (m_pPouList)
+        for (const auto& entry : *m_pPouList) m_CompileList.push_back(entry.get());
+    _CompilePOUs(&m_CompileList, &m_ProcessedPous, m_pPouMap.get(), &m_UsedNames);
     return m_nResErrors;
 }
 
-int32_t Tov_CBuild::_StepBindings() {
-    _StepNotBuilt("The binding step", m_nResErrors);
-    return 0;
-}
-
-void Tov_CBuild::_StepIoDevices() { _StepNotBuilt("The I/O device step", m_nResErrors); }
-
-int32_t Tov_CBuild::_StepCompilePOUs() {
-    _StepNotBuilt("The POU compilation of a resource", m_nResErrors);
-    return 0;
-}
-
 int32_t Tov_CBuild::_StepHierarchy() {
-    _StepNotBuilt("The hierarchy of a resource", m_nResErrors);
-    return 0;
+    // The library POUs the pass added come after the resource's own.
+    std::vector<DDI_CPouEntry*> functions, blocks;
+    for (DDI_CPouEntry* entry : m_CompileList) {
+        if (entry->m_lRefLibrary == 0) continue;
+        if (entry->m_ucKind == DDI_POU_FUNCTION)
+            functions.push_back(entry);
+        else if (entry->m_ucKind == DDI_POU_FUNCTION_BLOCK ||
+                 entry->m_ucKind == DDI_POU_CHILD_SFC_BLOCK)
+            blocks.push_back(entry);
+    }
+    m_Hierarchy.clear();
+    if (m_pPouList) _HierarchyCompilers(*m_pPouList, m_Hierarchy, functions, blocks);
+    return m_nResErrors;
 }
 
 int32_t Tov_CBuild::_StepLink(int32_t& exportItem) {
+    // The link makes no export item yet.
     exportItem = -1;
-    _StepNotBuilt("The configuration steps and the resource link", m_nResErrors);
-    return 0;
+    _LinkResource(m_Hierarchy);
+    return m_nResErrors;
 }
 
 int32_t Tov_CBuild::_StepIec61850() {
@@ -284,7 +303,7 @@ void Tov_CBuild::_RestoreContext(Tov_CQueuedResource& entry) {
     m_nExportKind = entry.m_nExportKind;
     m_bResourceUpToDate = entry.m_bResourceUpToDate;
     m_Db.SetResourceContext(&entry.m_DbLists);
-    m_Db.SetMessageService(m_pError);
+    _UseErrorReporter();
 }
 
 // ---------------------------------------------------------------------------
@@ -305,7 +324,7 @@ int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& p
     m_pError = m_pProjectError = reporter.release();
     g_hExportProgressWnd = exportWnd;
     const std::string errorFile = _ErrorFilePath(g_strProjectPath);
-    if (!checkOnly) _StepOpenErrorFiles(*m_pError, g_strProjectPath);
+    if (!checkOnly) _OpenErrorFiles(m_pError, g_strProjectPath);
     m_bProjectBuild = 1;
     m_bResourceBuild = m_bPouBuild = 0;
 
@@ -372,7 +391,7 @@ int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& p
         m_nPrjWarnings += count;
     }
     m_pError = m_pProjectError;
-    m_Db.SetMessageService(m_pError);
+    _UseErrorReporter();
     m_Db.Disconnect();
     if (m_CompileState.IsProjectToBuild()) result = 1;
     if (!checkOnly) _Trace("BuildProject :******* END Build project <" + path + "> *******");
@@ -532,7 +551,7 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
                                    ERR_CError* errorReporter) {
     Tov_CBuildLock lock;
     m_pError = errorReporter;
-    m_Db.SetMessageService(m_pError);
+    _UseErrorReporter();
     m_bInProjectBuild = inProjectBuild;
     if (!inProjectBuild) m_bTraceFile = _ReadCompilerOptions();
     m_nResErrors = m_nResWarnings = 0;
@@ -546,7 +565,7 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         const int32_t refused = _HookBeforeBuildResource(warnings, errors);
         m_nResErrors = errors;
         m_nResWarnings = warnings;
-        if (m_pError) _StepOpenErrorFiles(*m_pError, m_strResourcePath);
+        if (m_pError) _OpenErrorFiles(m_pError, m_strResourcePath);
         if (refused) {
             ++m_nResErrors;
             _ReportMessage(kMsgHookRefused);
@@ -563,7 +582,7 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         const int32_t databaseErrors = m_Db.m_lErrorCount;
         _LoadResourceData(1, m_pPouList.get());
         m_nResErrors += m_Db.m_lErrorCount - databaseErrors;
-        if (m_bOpenFlag) _StepCheckLibraryStates();
+        if (m_bOpenFlag) _CheckLibraryStates();
         if (_StepFindPousToCompile(0)) _StepFindPousToCompile(1);
         for (DDI_CTargetEntry* kind : _CodeKinds()) {
             if (!m_bResourceUpToDate) break;
@@ -616,7 +635,7 @@ bool Tov_CBuild::_LoadResourcePOUList() {
     int32_t firstLibraryNumber = 0;
     m_Db.ResetCounts();
     const int32_t failure = m_Db.GetPousToCompile(
-        m_strProjectName, m_pPouList.get(), 1, m_pPouMap.get(), firstLibraryNumber, m_nResourceRef);
+        g_strProjectPath, m_pPouList.get(), 1, m_pPouMap.get(), firstLibraryNumber, m_nResourceRef);
     if (failure) {
         ++m_nResErrors;
         m_nResWarnings += m_Db.m_lErrorCount;
@@ -707,7 +726,7 @@ void Tov_CBuild::_BuildCodeKind(bool firstKind) {
         if (!Tov_IsStopRequested() && !m_bSimulator && exportItem >= 0)
             _QueueExportItem(exportItem);
     }
-    m_Db.SetMessageService(m_pError);
+    _UseErrorReporter();
     // A stopped code kind left steps out: it stays to be compiled.
     if (m_nResErrors == 0 && !Tov_IsStopRequested())
         m_CompileState.SetResourceCompiled(_ConfigFolderName(), _ResourceFolderName(), m_bSimulator,
@@ -717,6 +736,8 @@ void Tov_CBuild::_BuildCodeKind(bool firstKind) {
     m_pIoCompiler.reset();
     m_pCnvFctCompiler.reset();
     m_Compiler.FreeTables();
+    // The next code kind fills the tables anew for its own layout.
+    _ClearTables();
 }
 
 void Tov_CBuild::_QueueExportItem(int32_t item) {
@@ -751,7 +772,7 @@ int32_t Tov_CBuild::LibReport(const std::string& path) {
     m_nPrjErrors = m_nPrjWarnings = 0;
     _SetProjectFolder(path);
     m_pError = m_pProjectError = _NewErrorReporter().release();
-    m_Db.SetMessageService(m_pError);
+    _UseErrorReporter();
     int32_t result = 0;
     _ReportMessage(kMsgLibReportStart, _ErrorFilePath(g_strProjectPath));
     if (!_OpenProject()) {

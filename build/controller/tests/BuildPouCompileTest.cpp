@@ -5,6 +5,7 @@
 // functions and blocks that compiled POUs depend on.
 #include <gtest/gtest.h>
 
+#include "build/controller/Tov_Exports.h"
 #include "build/controller/tests/PouBuildFixture.h"
 
 namespace build_pou_compile_test {
@@ -116,8 +117,8 @@ TEST_F(PouCompileTest, ACompileWithErrorsLosesItsStateAndIsCompiledAgain) {
 TEST_F(PouCompileTest, LinesOfTheCompilesGoToTheErrorListFileOfTheResource) {
     ThreePous();
     EXPECT_EQ(build._OpenErrorFiles(build.m_pError, resource.string()), "RES");
-    EXPECT_NE(build.m_pError->GetErrorFilePath().find("Lang/English/PyxTov.err"),
-              std::string::npos);
+    // The reporter reads the build's message file.
+    EXPECT_EQ(build.m_pError->GetErrorFilePath(), Tov_MessageFilePath());
     build.m_pError->SetErrorFilePath(kMessageFile);
     Pass();
     build.m_pError->CloseFile();
