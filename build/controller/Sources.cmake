@@ -37,6 +37,7 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/BuildPouCompileTest.cpp
     controller/tests/BuildPouTest.cpp
     controller/tests/BuildPouOrderTest.cpp
+    controller/tests/BuildRoadTest.cpp
     controller/tests/BuildSymbolsTest.cpp
     controller/tests/BuildWorkerTest.cpp
     controller/tests/ConfigurationStepsTest.cpp

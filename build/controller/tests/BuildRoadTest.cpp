@@ -1,0 +1,242 @@
+// A sample project built end to end on the build's worker thread: two
+// resources of ST programs and a function block, from the project database
+// through the symbol tables, the POU compiles, the configuration data files
+// and the link, then built again (nothing to do), after one block's source
+// changed (that block and its users only), and with a data file that cannot
+// be written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "build/controller/tests/ControllerTestSupport.h"
+#include "build/dbinterface/tests/DDI_Fixture.h"
+#include "build/linker/tests/DriverTestSupport.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+
+namespace build_road_test {
+
+namespace fs = std::filesystem;
+using namespace controller_test;
+
+constexpr int32_t kBool = 1, kDint = 3;
+constexpr int32_t kProgram = 1, kBlock = 3, kSt = 2;
+constexpr int32_t kGlobal = 1, kLocal = 2;
+constexpr int32_t kParameterInput = 1, kParameterOutput = 3;
+constexpr int32_t kInternal = 3, kInstance = 2;
+// Lines of the build: a POU compiled, the code kind's compile, a resource
+// up to date, the link of a code kind, the summary.
+constexpr int32_t kLinePou = 0, kLineCodeKind = 1, kLineSummary = 2, kLineResource = 6;
+// The linker's message: no image generator.
+constexpr int32_t kLinkerModule = 1, kNoImageGenerator = 63;
+
+// The image generator of the test: the fixed image of the linker's tests,
+// which also writes the POU modules the up-to-date test looks at.
+class ModuleWritingGenerator : public linker_test::FakeImageGenerator {
+public:
+    void WriteModules(const dxi_CResourceImage& image, const dxi_WriteSwitches& switches,
+                      std::string& texts) override {
+        FakeImageGenerator::WriteModules(image, switches, texts);
+        const std::string folder = image.GetFolder();
+        const std::string resource = fs::path(folder).filename().string();
+        for (const Drb_CImagePou* pou : image.GetPouList())
+            std::ofstream(folder + "/" + resource + "_Pou_" + pou->m_strName + "." +
+                          image.GetExtension())
+                << pou->m_strName;
+    }
+};
+
+class BuildRoadTest : public DDI_Fixture {
+protected:
+    BuildRoadTest() {
+        Tov_SetMessageFilePath(kMessageFile);
+        EXPECT_TRUE(Open());
+        const auto* configuration = ddi.GetConfigurationList().GetAt<Ruk_CTConfiguration>(0);
+        const int32_t configurationRef = configuration->m_RefConfiguration;
+        configFolder = project_ + "/" + configuration->m_Name;
+        ddi.Disconnect();
+        const int32_t resource2 = project.AddResource(configurationRef, "Resource2", 2);
+        res1 = configFolder + "/Resource1";
+        res2 = configFolder + "/Resource2";
+        fs::create_directories(res1);
+        fs::create_directories(res2);
+
+        // Resource1: a block that sums its input, a program with an
+        // instance of it, a program that does not use it.
+        project.AddVariable("Level", 1, kGlobal, kDint);
+        const int32_t counter = project.AddPou(1, "Counter", kBlock, kSt, 1);
+        project.AddParameter(counter, "Step", kDint, kParameterInput, 1);
+        project.AddParameter(counter, "Total", kDint, kParameterOutput, 2);
+        Source(res1, "COUNTER", "Total := Total + Step;\n");
+        const int32_t main = project.AddPou(1, "Main", kProgram, kSt, 2);
+        project.AddVariable("C1", main, kLocal, counter, kInternal, kInstance);
+        Source(res1, "MAIN", "C1(Step := 2);\nLevel := C1.Total;\n");
+        const int32_t aux = project.AddPou(1, "Aux", kProgram, kSt, 3);
+        project.AddVariable("Ticks", aux, kLocal, kDint, kInternal);
+        Source(res1, "AUX", "Ticks := Ticks + 1;\n");
+        // Resource2: one program.
+        const int32_t watch = project.AddPou(resource2, "Watch", kProgram, kSt, 1);
+        project.AddVariable("N", watch, kLocal, kDint, kInternal);
+        project.AddVariable("High", watch, kLocal, kBool, kInternal);
+        Source(res2, "WATCH", "N := N + 1;\nHigh := N > 10;\n");
+    }
+    ~BuildRoadTest() override {
+        dxi_CResourceImage::SetGenerator(nullptr);
+        Tov_ClearResourceQueue();
+    }
+
+    static void Source(const std::string& folder, const std::string& pou,
+                       const std::string& text) {
+        std::ofstream(folder + "/" + pou + ".stf", std::ios::binary) << text;
+    }
+
+    // One threaded project build to its end; its lines.
+    std::vector<Tov_OutputLine> Build(RecordingObserver& owner, int32_t rebuild = 0) {
+        EXPECT_EQ(Tov_BuildProjectThread(&owner, project_.c_str(), 0, rebuild), 1);
+        EXPECT_TRUE(owner.WaitEnd(std::chrono::seconds(120)));
+        EXPECT_TRUE(WaitWorkersEnded());
+        Tov_ClearResourceQueue();
+        return owner.Lines();
+    }
+
+    // The texts of the POU lines (the POUs compiled), in order.
+    static std::vector<std::string> Compiled(const std::vector<Tov_OutputLine>& lines) {
+        std::vector<std::string> names;
+        for (const auto& line : lines)
+            if (line.number == kLinePou && line.module == 3 && line.kind == TOV_KIND_MESSAGE) {
+                // "...:<POU>" and the end of the line.
+                std::string name = line.text.substr(line.text.find_last_of(':') + 1);
+                while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+                    name.pop_back();
+                names.push_back(name);
+            }
+        return names;
+    }
+    static std::string Dump(const std::vector<Tov_OutputLine>& lines) {
+        std::string text;
+        for (const auto& line : lines)
+            text += std::to_string(line.module) + ":" + std::to_string(line.number) + " " +
+                    line.text + "\n";
+        return text;
+    }
+    static size_t Find(const std::vector<Tov_OutputLine>& lines, const std::string& text,
+                       size_t from = 0) {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].text.find(text) != std::string::npos) return i;
+        return std::string::npos;
+    }
+    static size_t FindMessage(const std::vector<Tov_OutputLine>& lines, int32_t module,
+                              int32_t number, size_t from = 0) {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].module == module && lines[i].number == number) return i;
+        return std::string::npos;
+    }
+    static size_t Count(const std::vector<Tov_OutputLine>& lines, int32_t number) {
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
+            return l.module == 3 && l.number == number;
+        }));
+    }
+
+    std::string configFolder, res1, res2;
+};
+
+TEST_F(BuildRoadTest, AProjectIsCompiledItsDataFilesWrittenAndItsLinkEndsAtTheMissingImageGenerator) {
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+
+    // Resource1 compiles its block before the program that uses it; then
+    // Resource2; each link stops at the image generator.
+    const size_t kind1 = Find(lines, "SIMULATOR");
+    ASSERT_NE(kind1, std::string::npos) << dump;
+    EXPECT_EQ(lines[kind1].number, kLineCodeKind);
+    const std::vector<std::string> compiled = Compiled(lines);
+    ASSERT_EQ(compiled.size(), 4u) << dump;
+    EXPECT_LT(std::find(compiled.begin(), compiled.end(), "COUNTER") -
+                  std::find(compiled.begin(), compiled.end(), "MAIN"),
+              0)
+        << dump;
+    EXPECT_EQ(compiled.back(), "WATCH") << dump;
+    for (const char* file : {"COUNTER.rws", "MAIN.rws", "AUX.rws"})
+        EXPECT_TRUE(fs::exists(res1 + "/" + file)) << file;
+    EXPECT_TRUE(fs::exists(res2 + "/WATCH.rws"));
+    for (const std::string& folder : {res1, res2})
+        for (const char* file : {"Header.rws", "Hierarchy.rws", "Binding.rws", "IO.rws",
+                                        "CnvFct.rws", "GlobalVariable.rws", "ResPar.cnf"})
+            EXPECT_TRUE(fs::exists(folder + "/" + file)) << folder << "/" << file << "\n" << dump;
+
+    // The link of each resource ends with the linker's message and one
+    // error; its summary follows.
+    size_t at = 0;
+    for (const char* resource : {"RESOURCE1", "RESOURCE2"}) {
+        at = FindMessage(lines, kLinkerModule, kNoImageGenerator, at);
+        ASSERT_NE(at, std::string::npos) << dump;
+        const size_t summary = Find(lines, std::string(resource) + ":", at);
+        ASSERT_NE(summary, std::string::npos) << dump;
+        EXPECT_EQ(lines[summary].number, kLineSummary);
+        at = summary;
+    }
+    // The project's summary and the end with the packed counts: one error
+    // for each resource.
+    EXPECT_EQ(lines.back().number, kLineSummary);
+    EXPECT_NE(lines.back().text.find("P1:"), std::string::npos) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 2) << dump;
+    EXPECT_EQ(Tov_PackedWarnings(owner.Ends()[0].counts), 0) << dump;
+}
+
+TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAndItsUsersOnly) {
+    ModuleWritingGenerator generator;
+    dxi_CResourceImage::SetGenerator(&generator);
+    {
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        ASSERT_EQ(Compiled(lines).size(), 4u) << Dump(lines);
+        EXPECT_EQ(FindMessage(lines, kLinkerModule, kNoImageGenerator), std::string::npos)
+            << Dump(lines);
+    }
+    {
+        // Nothing to compile: each resource is named with its summary.
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_TRUE(Compiled(lines).empty()) << Dump(lines);
+        EXPECT_EQ(Count(lines, kLineCodeKind), 0u) << Dump(lines);
+        EXPECT_EQ(Count(lines, kLineResource), 2u) << Dump(lines);
+    }
+    {
+        // The block's source changed within the instant its object was
+        // written: the block and the program that uses it are compiled.
+        const fs::file_time_type written = fs::last_write_time(res1 + "/COUNTER.rws");
+        fs::last_write_time(res1 + "/COUNTER.stf", written + std::chrono::nanoseconds(1));
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN"})) << Dump(lines);
+    }
+}
+
+TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop the super-user";
+    {
+        RecordingObserver owner;
+        Build(owner);
+    }
+    // The header of Resource1 is kept read-only: the next build cannot
+    // write it.
+    ASSERT_EQ(::chmod((res1 + "/Header.rws").c_str(), 0444), 0);
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner, 1);
+    const std::string dump = Dump(lines);
+    const size_t failed = Find(lines, "Header");
+    ASSERT_NE(failed, std::string::npos) << dump;
+    const size_t summary = Find(lines, "RESOURCE1:", failed);
+    ASSERT_NE(summary, std::string::npos) << dump;
+    EXPECT_EQ(lines[summary].number, kLineSummary);
+    EXPECT_EQ(lines[summary].text.find("0 error"), std::string::npos) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
+    ::chmod((res1 + "/Header.rws").c_str(), 0644);
+}
+
+}  // namespace build_road_test
