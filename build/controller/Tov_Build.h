@@ -454,7 +454,7 @@ protected:
     // I/O collection), each overridable by the tests of the passes.
     // The resource's symbols (_PrepareResourceSymbols); the resource error count.
     virtual int _PouPrepareResourceSymbols(const Tov_PouList& pous);
-    // Loads the POU's variables and symbols (the names of the blocks they
+    // Loads the POU's symbols (the names of the blocks they
     // use into `used` when given); the POU error count.
     virtual int _PouLoadSymbols(const DDI_CPouEntry& entry, std::set<std::string>* used);
     // Switches the three tables to their restricted look-up unless the

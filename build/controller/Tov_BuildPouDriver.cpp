@@ -188,11 +188,6 @@ int Tov_CBuild::_PouPrepareResourceSymbols(const Tov_PouList& /*pous*/) {
 }
 
 int Tov_CBuild::_PouLoadSymbols(const DDI_CPouEntry& entry, std::set<std::string>* used) {
-    // The variable lists of the code kind were freed when it was opened.
-    if (entry.m_lRefLibrary != 0)
-        m_Db.LoadLibraryPouVariables(entry.m_lRefLibrary, entry.m_lRefPou);
-    else
-        m_Db.LoadLocalVariables(entry.m_lRefPou);
     return _LoadPouSymbols(entry.m_lRefPou, entry.m_strName, entry.m_lRefLibrary, used, 0);
 }
 

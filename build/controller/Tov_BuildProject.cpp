@@ -100,7 +100,7 @@ std::string Tov_CBuild::_ErrorFilePath(const std::string& folder) const {
 }
 
 void Tov_CBuild::_UseErrorReporter() {
-    _UseErrorReporter();
+    m_Db.SetMessageService(m_pError);
     m_Context.SetErrorService(m_pError);
 }
 
@@ -635,11 +635,25 @@ bool Tov_CBuild::_LoadResourcePOUList() {
     int32_t firstLibraryNumber = 0;
     m_Db.ResetCounts();
     const int32_t failure = m_Db.GetPousToCompile(
-        g_strProjectPath, m_pPouList.get(), 1, m_pPouMap.get(), firstLibraryNumber, m_nResourceRef);
+        m_strProjectName, m_pPouList.get(), 1, m_pPouMap.get(), firstLibraryNumber, m_nResourceRef);
     if (failure) {
         ++m_nResErrors;
         m_nResWarnings += m_Db.m_lErrorCount;
         return false;
+    }
+    // The project's POUs of the other resources are not this resource's;
+    // the sources of its own lie under the project folder.
+    std::erase_if(*m_pPouList, [&](const std::unique_ptr<DDI_CPouEntry>& entry) {
+        if (entry->m_lRefLibrary != 0 || entry->m_lRefResource == m_nResourceRef) return false;
+        if (auto named = m_pPouMap->find(entry->m_strName);
+            named != m_pPouMap->end() && named->second == entry.get())
+            m_pPouMap->erase(named);
+        return true;
+    });
+    for (const auto& entry : *m_pPouList) {
+        if (entry->m_lRefLibrary != 0) continue;
+        entry->m_strProjectName = g_strProjectPath;
+        entry->m_strFolder = entry->GetFolder();
     }
     m_Db.SetBuildPouEntries(m_pPouList.get());
     return true;
@@ -701,7 +715,8 @@ void Tov_CBuild::_BuildCodeKinds() {
 
 void Tov_CBuild::_BuildCodeKind(bool firstKind) {
     if (_SetupTargetModel(1)) return;
-    m_Db.FreeLocalVarLists();
+    // The variable lists loaded with the resource's definitions stay for
+    // every code kind: the project is no longer open to load them again.
     if (_StepPrepareSymbols()) return;
     if (m_Compiler.InitTables(m_strResourceName, &m_Sink, m_pTypeTable.get(), m_pGlobalTable.get(),
                               m_pFunctionTable.get()))

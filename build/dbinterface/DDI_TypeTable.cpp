@@ -57,7 +57,10 @@ size_t RunEnd(Items& items, size_t begin, Key&& key) {
     return end;
 }
 
+// The rows a build has declared leave its working list; they stay the
+// interface's (BuildTypeTable gives them back to their lists).
 void Erase(Items& items, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) (void)items[i].release();
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
@@ -170,7 +173,26 @@ void DDI_CDbInterface::FindNamedTypes() {
 int32_t DDI_CDbInterface::BuildTypeTable(cls_gclb0tsy& typeTable) {
     m_pTypeTable = &typeTable;
     m_descriptorLayout = typeTable.GetLayout() ? *typeTable.GetLayout() : gclb::TargetLayout{};
-    return DDI_CTypeBuilder(*this, typeTable).Run();
+    // The builder takes the rows out of the lists as it declares them; the
+    // lists get them back in their order, for the next code kind or resource.
+    std::vector<Ruk_CObList*> lists = {&m_projectElemTypes, &m_projectStructures};
+    for (const auto& library : m_libraries) {
+        lists.push_back(&m_libraryElemTypes[library->m_lRefLibrary]);
+        lists.push_back(&m_libraryStructures[library->m_lRefLibrary]);
+    }
+    std::vector<std::vector<Ruk_CObject*>> rows;
+    for (Ruk_CObList* list : lists) {
+        rows.emplace_back();
+        for (const auto& item : list->Items()) rows.back().push_back(item.get());
+    }
+    const int32_t result = DDI_CTypeBuilder(*this, typeTable).Run();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        Items& items = lists[i]->Items();
+        for (auto& item : items) (void)item.release();
+        items.clear();
+        for (Ruk_CObject* row : rows[i]) items.emplace_back(row);
+    }
+    return result;
 }
 
 int32_t DDI_CTypeBuilder::Run() {
@@ -200,10 +222,12 @@ int32_t DDI_CTypeBuilder::Run() {
         // The basic types came from the libraries already: the project's
         // built-in rows of them go, wherever they stand in its list.
         if (basicFromLibrary)
-            std::erase_if(m_ddi.m_projectElemTypes.Items(), [](const Ruk_CObList::Item& item) {
+            std::erase_if(m_ddi.m_projectElemTypes.Items(), [](Ruk_CObList::Item& item) {
                 const auto* row = dynamic_cast<const ElemRow*>(item.get());
-                return row && row->m_RefDataType == kElementary && row->m_RefDefType <= 6 &&
-                       DDI_ElementaryReferenceOfName(row->m_Name) == row->m_RefDefType;
+                const bool basic = row && row->m_RefDataType == kElementary && row->m_RefDefType <= 6 &&
+                                   DDI_ElementaryReferenceOfName(row->m_Name) == row->m_RefDefType;
+                if (basic) (void)item.release();
+                return basic;
             });
         result = BuildLibrary(0, m_ddi.m_projectElemTypes, m_ddi.m_projectStructures);
     }
@@ -215,8 +239,12 @@ int32_t DDI_CTypeBuilder::Run() {
 int32_t DDI_CTypeBuilder::BuildLibrary(int32_t library, Ruk_CObList& elem, Ruk_CObList& structures) {
     Items& elemItems = elem.Items();
     Items& structItems = structures.Items();
-    std::erase_if(elemItems, [](const Ruk_CObList::Item& i) { return !dynamic_cast<const ElemRow*>(i.get()); });
-    std::erase_if(structItems, [](const Ruk_CObList::Item& i) { return !dynamic_cast<const StructRow*>(i.get()); });
+    std::erase_if(elemItems, [](Ruk_CObList::Item& i) {
+        return !dynamic_cast<const ElemRow*>(i.get()) && (i.release(), true);
+    });
+    std::erase_if(structItems, [](Ruk_CObList::Item& i) {
+        return !dynamic_cast<const StructRow*>(i.get()) && (i.release(), true);
+    });
     while (!elemItems.empty() || !structItems.empty()) {
         const size_t elemBefore = elemItems.size(), structBefore = structItems.size();
         int32_t result = AddElemAndArrayTypes(elemItems, library);

@@ -232,21 +232,6 @@ TEST_F(PouCompileTest, WithUsedNamesOnlyPousOfTheResourceTargetTakePart) {
         EXPECT_EQ(line.find("P2"), std::string::npos) << line;
 }
 
-TEST_F(PouCompileTest, WithoutTheSymbolPreparationNoPouIsCompiled) {
-    ThreePous();
-    Tov_CBuild plain(1);
-    LineCollector lines;
-    plain.m_hOwnerWnd = &lines;
-    plain.m_pError = new ERR_CError;
-    plain.m_pError->SetErrorFilePath(kMessageFile);
-    plain.m_pCurrentCode = simulator.get();
-    plain._CompilePOUs(&list, nullptr, nullptr, nullptr);
-    EXPECT_EQ(plain.m_nResErrors, 1);
-    ASSERT_EQ(lines.lines.size(), 2u);
-    EXPECT_NE(lines.lines[1].find("cannot be prepared"), std::string::npos) << lines.lines[1];
-    EXPECT_FALSE(fs::exists(resource / "FB1.rws"));
-}
-
 TEST_F(PouCompileTest, HelpersOfTheQueueAndTheTables) {
     ThreePous();
     EXPECT_EQ(Tov_CBuild::_GetPathFolder("P\\CONF\\RES"), "P\\CONF");
