@@ -170,9 +170,12 @@ void Tov_CBuild::_CompileResourceParameters(int32_t targetRef) {
     Tov_CBuildLock lock;
     cls_gclb0ctx ctx;
     _PrepareConfigurationContext(ctx);
+    const std::string path = plat::paths::Join(m_strResourcePath, "ResPar.cnf");
     const int32_t result =
-        DDC_WriteResourceDefinition(m_Db.Server(), m_nResourceRef, targetRef, &ctx,
-                                    plat::paths::Join(m_strResourcePath, "ResPar.cnf"));
+        DDC_WriteResourceDefinition(m_Db.Server(), m_nResourceRef, targetRef, &ctx, path);
+    // A file not written that no message explained is named.
+    if (result != DDC_WRITTEN && ctx.GetErrorCount() == 0)
+        DDC_PostMessage(&ctx, ddc_msg::MODULE_OEM, ddc_msg::DATA_FILE_CREATE, {path});
     // Parameter errors are counted one by one; a file not written counts once.
     m_nResErrors += std::max(ctx.GetErrorCount(), result == DDC_WRITTEN ? 0 : 1);
 }

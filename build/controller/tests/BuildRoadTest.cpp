@@ -162,12 +162,14 @@ TEST_F(BuildRoadTest, AProjectIsCompiledItsDataFilesWrittenAndEachResourceEndsWi
                                  "CnvFct.rws", "GlobalVariable.rws"})
             EXPECT_TRUE(fs::exists(folder + "/" + file)) << folder << "/" << file << "\n" << dump;
 
-    // Each resource reaches its configuration and link step, which ends it
-    // with one error: the resource parameters are read from the project
-    // database, which the run no longer has open.
+    // Each resource reaches its configuration and link step; its resource
+    // parameters file is not written (they are read from the project
+    // database, which the run no longer has open): one error, no link.
     size_t at = 0;
     for (const char* resource : {"RESOURCE1", "RESOURCE2"}) {
-        at = Find(lines, "Configuration and link of the code SIMULATOR", at);
+        const size_t refused = Find(lines, "ResPar.cnf cannot be created", at);
+        ASSERT_NE(refused, std::string::npos) << dump;
+        at = Find(lines, "Configuration and link of the code SIMULATOR", refused);
         ASSERT_NE(at, std::string::npos) << dump;
         const size_t summary = Find(lines, std::string(resource) + ":1 error(s)", at);
         ASSERT_NE(summary, std::string::npos) << dump;
