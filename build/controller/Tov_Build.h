@@ -488,6 +488,12 @@ private:
     void _DeclareAutoMember(cls_gclb0smb& block, const std::string& qualifier,
                             const std::string& typeName, const std::string& member);
     void _PouSendLine(const std::string& text);
+    // The POU's name, followed by " ( -> " and its father's name for a child.
+    std::string _PouDisplayName(const DDI_CPouEntry& entry);
+    // Compiles a POU whose scope is open and whose symbols are loaded: its
+    // line, its source name, the compile, its state file and the counts.
+    void _CompileOpenedPou(DDI_CPouEntry& entry, cls_gclb0smb* symbol, const std::string& line,
+                           const std::string& display, int sim);
 
     // The blocks each POU of the running pass uses (set by _CompilePOUs).
     const Tov_UsedNames* m_pPouUsedNames = nullptr;

@@ -278,12 +278,7 @@ void Tov_CBuild::_CompileSinglePou() {
     _ReportMessage(kMsgCompiling, m_pCurrentCode->m_strName);
     if (_PrepareResourceSymbols(m_pDefinedWords, m_pPouMap.get(), &m_SinglePou) != 0) return;
     _DeclareFcpVariables(m_SinglePou);
-    std::string display = entry.m_strName;
-    if (entry.m_lRefFather != 0) {
-        std::string father;
-        m_Db.GetPouName(entry.m_lRefFather, father);
-        display += " ( -> " + father + " )";
-    }
+    const std::string display = _PouDisplayName(entry);
     cls_gclb0smb* symbol = _OpenPouScope(entry.m_strName);
     m_nPouErrors = m_nPouWarnings = 0;
     const bool restricted = symbol && symbol->GetObject() == gclb::OBJ_F && _PouSetLookupMode();
@@ -294,15 +289,7 @@ void Tov_CBuild::_CompileSinglePou() {
     // The editor asked for this POU: it is compiled even when up to date.
     _DeclareChildren(entry);
     if (loadErrors == 0) {
-        _SendLine(std::string(), TOV_KIND_MESSAGE, 0, display);
-        if (m_pError) m_pError->sourceName = entry.m_strFolder + entry.m_strName;
-        m_nPouErrors = m_nPouWarnings = 0;
-        if (symbol && symbol->GetObject() == gclb::OBJ_B)
-            DDI_CDbInterface::RefreshBlockSize(*symbol);
-        _CompilePou(&entry, display);
-        _RecordPouState(entry, m_bSimulator);
-        m_nResErrors += m_nPouErrors;
-        m_nResWarnings += m_nPouWarnings;
+        _CompileOpenedPou(entry, symbol, display, display, m_bSimulator);
         if (m_nPouErrors > 0 || m_nPouWarnings > 0)
             _ReportSummary(m_nPouErrors, m_nPouWarnings, display);
     }

@@ -282,15 +282,8 @@ void Tov_CBuild::_CompileDependentPou(DDI_CPouEntry* entry) {
     } else if (loadErrors == 0) {
         std::string library;
         m_Db.GetLibraryFolderName(entry->m_lRefLibrary, library);
-        _PouSendLine(entry->m_strName + " ( -> " + library + " )");
-        if (m_pError) m_pError->sourceName = entry->m_strFolder + entry->m_strName;
-        m_nPouErrors = m_nPouWarnings = 0;
-        if (symbol && symbol->GetObject() == gclb::OBJ_B)
-            DDI_CDbInterface::RefreshBlockSize(*symbol);
-        _CompilePou(entry, entry->m_strName);
-        _RecordPouState(*entry, sim);
-        m_nResErrors += m_nPouErrors;
-        m_nResWarnings += m_nPouWarnings;
+        _CompileOpenedPou(*entry, symbol, entry->m_strName + " ( -> " + library + " )",
+                          entry->m_strName, sim);
         if (m_nPouErrors > 0 || m_nPouWarnings > 0)
             _ReportMessage25(m_nPouErrors, m_nPouWarnings, entry->m_strName);
     }

@@ -71,12 +71,7 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
 }
 
 void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& done) {
-    std::string display = entry.m_strName;
-    if (entry.m_lRefFather != 0) {
-        std::string father;
-        m_Db.GetPouName(entry.m_lRefFather, father);
-        display = entry.m_strName + " ( -> " + father + " )";
-    }
+    const std::string display = _PouDisplayName(entry);
     done.push_back(entry.m_strName);
     cls_gclb0smb* symbol = _OpenPouScope(entry.m_strName);
     m_nPouErrors = m_nPouWarnings = 0;
@@ -95,14 +90,7 @@ void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& 
     if (mustCompile) {
         _DeclareChildren(entry);
         if (loadErrors == 0) {
-            _PouSendLine(display);
-            if (m_pError) m_pError->sourceName = entry.m_strFolder + entry.m_strName;
-            m_nPouErrors = m_nPouWarnings = 0;
-            if (block) DDI_CDbInterface::RefreshBlockSize(*symbol);
-            _CompilePou(&entry, display);
-            _RecordPouState(entry, sim);
-            m_nResErrors += m_nPouErrors;
-            m_nResWarnings += m_nPouWarnings;
+            _CompileOpenedPou(entry, symbol, display, display, sim);
             if (m_nPouErrors > 0 || m_nPouWarnings > 0)
                 _ReportSummary(m_nPouErrors, m_nPouWarnings, display);
             compiled = true;
@@ -217,4 +205,23 @@ void Tov_CBuild::_PouEndOfResource() {}
 
 void Tov_CBuild::_PouSendLine(const std::string& text) {
     _SendLine(std::string(), TOV_KIND_MESSAGE, 0, text);
+}
+
+std::string Tov_CBuild::_PouDisplayName(const DDI_CPouEntry& entry) {
+    if (entry.m_lRefFather == 0) return entry.m_strName;
+    std::string father;
+    m_Db.GetPouName(entry.m_lRefFather, father);
+    return entry.m_strName + " ( -> " + father + " )";
+}
+
+void Tov_CBuild::_CompileOpenedPou(DDI_CPouEntry& entry, cls_gclb0smb* symbol, const std::string& line,
+                                   const std::string& display, int sim) {
+    _PouSendLine(line);
+    if (m_pError) m_pError->sourceName = entry.m_strFolder + entry.m_strName;
+    m_nPouErrors = m_nPouWarnings = 0;
+    if (symbol && symbol->GetObject() == gclb::OBJ_B) DDI_CDbInterface::RefreshBlockSize(*symbol);
+    _CompilePou(&entry, display);
+    _RecordPouState(entry, sim);
+    m_nResErrors += m_nPouErrors;
+    m_nResWarnings += m_nPouWarnings;
 }
