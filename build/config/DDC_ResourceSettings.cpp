@@ -25,13 +25,15 @@ int32_t DDC_GetResourceSettings(Ruk_CDataServer& server, int32_t resource, int32
     Ruk_CObList definitions, values;
     server.DsGetAllResParameters(definitions, target);
     server.DsGetInstanceOfResParametersForAResource(values, resource);
+    return DDC_BuildResourceParameters(definitions, values, ctx, parameters);
+}
+
+int32_t DDC_BuildResourceParameters(const Ruk_CObList& definitions, const Ruk_CObList& values, cls_gclb0ctx* ctx,
+                                    DopCOemList& parameters) {
     std::vector<DopCOemEntry> entries;
-    for (size_t i = 0; i < definitions.GetCount(); ++i) {
-        const auto* d = definitions.GetAt<Ruk_CTResParameters>(i);
-        if (!d) continue;
-        for (size_t j = 0; j < values.GetCount(); ++j) {
-            const auto* v = values.GetAt<Ruk_CTInstanceOfResParameters>(j);
-            if (!v || v->m_RefPara != d->m_RefPara) continue;
+    for (const auto* d : definitions.OfType<Ruk_CTResParameters>()) {
+        for (const auto* v : values.OfType<Ruk_CTInstanceOfResParameters>()) {
+            if (v->m_RefPara != d->m_RefPara) continue;
             entries.push_back({{d->m_RefPara, d->m_Name, d->m_RefTarget, d->m_Number, d->m_RefFormat, d->m_Default,
                                 d->m_RefAccess, d->m_SingleTextLine},
                                v->m_Value});

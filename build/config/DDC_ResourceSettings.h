@@ -13,7 +13,15 @@
 #include <string>
 
 class Ruk_CDataServer;
+class Ruk_CObList;
 class cls_gclb0ctx;
+
+// The resource's OEM parameter values from the target's parameter rows
+// (`definitions`) and the resource's instance rows (`values`, matched by
+// parameter; the first instance of a parameter is used), checked into
+// `parameters`. The number of OEM parameter errors.
+int32_t DDC_BuildResourceParameters(const Ruk_CObList& definitions, const Ruk_CObList& values, cls_gclb0ctx* ctx,
+                                    DopCOemList& parameters);
 
 // The number of OEM parameter errors, or -1 when the resource's properties
 // cannot be read.

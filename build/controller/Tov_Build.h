@@ -35,6 +35,7 @@
 #include "build/core/Gctr_TypeTable.h"
 #include "build/dbinterface/DDI_DbInterface.h"
 #include "build/dbinterface/DDI_PouEntry.h"
+#include "build/linker/Dlk_Numbering.h"
 #include "build/linker/Drb_ResourceBuilder.h"
 #include "platform/modules/Module.h"
 #include "shared/compilestate/CompileState.h"
@@ -594,6 +595,9 @@ public:
     void _PrepareConfigurationContext(cls_gclb0ctx& ctx);
     // SFC programs of the current resource for the hierarchy compiler.
     std::unique_ptr<std::vector<dhyCPou>> m_pSfcProgramList;
+    // The POUs of the link (kind, level, name) for the program definitions
+    // the linker writes with their numbers.
+    std::vector<Dlk_ProgramDefinition> m_ProgramDefinitions;
 
 
     // ---- bindings and I/O devices ----

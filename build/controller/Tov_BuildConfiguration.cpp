@@ -15,6 +15,7 @@
 #include "build/controller/Tov_Build.h"
 #include "build/linker/Dlk_LinkData.h"
 #include "build/linker/Drb_LinkedResource.h"
+#include "build/linker/Dri_TicCodeTable.h"
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "platform/paths/Paths.h"
 
@@ -171,12 +172,35 @@ void Tov_CBuild::_CompileResourceParameters(int32_t targetRef) {
     cls_gclb0ctx ctx;
     _PrepareConfigurationContext(ctx);
     const std::string path = plat::paths::Join(m_strResourcePath, "ResPar.cnf");
-    const int32_t result =
-        DDC_WriteResourceDefinition(m_Db.Server(), m_nResourceRef, targetRef, &ctx, path);
+    // The settings and parameter values were loaded with the resource.
+    const Ruk_CObList* properties = m_Db.GetResourceProperties(m_nResourceRef);
+    if (!properties || !properties->GetAt<Ruk_CTResourceProperties>(0)) {
+        DDC_PostMessage(&ctx, ddc_msg::MODULE_OEM, ddc_msg::DATA_FILE_CREATE, {path});
+        ++m_nResErrors;
+        return;
+    }
+    int16_t errorChecking = 0, startMode = 0, cycleTiming = 0, sfcGain = 0, sfcOffset = 0,
+            reserved = 0;
+    int32_t onLineMemory = 0;
+    DopCOemList parameters;
+    const int32_t errorsBefore = m_Db.m_lErrorCount, warningsBefore = m_Db.m_lWarningCount;
+    m_Db.GetResourceSettings(errorChecking, startMode, cycleTiming, sfcGain, sfcOffset, reserved,
+                             m_nResourceRef, onLineMemory, targetRef, parameters);
+    const int32_t errors = m_Db.m_lErrorCount - errorsBefore;
+    m_nResWarnings += m_Db.m_lWarningCount - warningsBefore;
+    // A parameter in error: counted, and no file is written.
+    if (errors > 0) {
+        m_nResErrors += errors;
+        return;
+    }
+    const DrsCResourceSettings settings{errorChecking, startMode, cycleTiming, sfcGain,
+                                        sfcOffset,     reserved,  onLineMemory};
+    DrsCDefRes writer;
+    writer.SetContext(&ctx);
+    const int32_t result = writer.GenerateResParFile(path, settings, parameters);
     // A file not written that no message explained is named.
     if (result != DDC_WRITTEN && ctx.GetErrorCount() == 0)
         DDC_PostMessage(&ctx, ddc_msg::MODULE_OEM, ddc_msg::DATA_FILE_CREATE, {path});
-    // Parameter errors are counted one by one; a file not written counts once.
     m_nResErrors += std::max(ctx.GetErrorCount(), result == DDC_WRITTEN ? 0 : 1);
 }
 
@@ -280,10 +304,15 @@ int32_t Tov_CBuild::_RunResourceBuilder(const Drb_BuildRequest& request,
     builder.Switches() = switches;
     Dlk_CLinkData data;
     data.SetMemoryModel(request.model);
+    // The readers decode the instructions the code generator wrote, with the
+    // layout the resource's symbols were built for.
+    TicCodeTable codes;
+    data.SetReaderInputs(&m_Layout, &codes);
     Dlk_LinkInputs tables;
     tables.types = m_pTypeTable.get();
     tables.fbTypes = m_pFunctionTable.get();
     tables.ioConfigurationReader = DMC_ReadIoConfiguration;
+    tables.programs = &m_ProgramDefinitions;
     if (m_pCnvFctCompiler)
         for (const auto& entry : m_pCnvFctCompiler->GetEntries())
             tables.conversionFunctions.push_back(entry.name);
@@ -311,6 +340,10 @@ void Tov_CBuild::_LinkResource(const std::vector<DDI_CPouEntry*>& linkPous) {
         return;
     }
     _ReportMessage(kLinkMessage, m_pCurrentCode->m_strName);
+    m_ProgramDefinitions.clear();
+    for (const DDI_CPouEntry* pou : linkPous)
+        m_ProgramDefinitions.push_back({pou->m_ucKind, static_cast<int32_t>(pou->m_lDepth),
+                                        pou->m_strName});
 
     const cls_gctr0cmdTgt options =
         m_pCompileRequest ? m_pCompileRequest->m_target : cls_gctr0cmdTgt{};

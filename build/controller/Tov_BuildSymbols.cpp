@@ -157,6 +157,11 @@ void Tov_CBuild::_LoadProjectDefinitions() {
     Tov_CBuildLock lock;
     m_Db.LoadTypes();
     m_Db.LoadProjectBlocks();
+    // The bindings between resources, read into the binding step's tables
+    // while the project is open.
+    m_Db.LoadNetworkAndBindingTables();
+    m_pBindingTables.reset();
+    _BindingTables();
 }
 
 int Tov_CBuild::_PrepareProjectSymbols() {
@@ -227,6 +232,10 @@ void Tov_CBuild::_LoadResourceDefinitions(const DDI_PouEntryList& entries) {
     Tov_CBuildLock lock;
     m_Db.LoadTargetLibraryBlocks(m_strTargetName);
     m_Db.LoadResourceBlocks(m_nResourceRef);
+    // The resource's devices and settings, for the I/O and parameter steps
+    // that run once the project is closed.
+    m_Db.LoadResourceDevices(m_nResourceRef);
+    m_Db.LoadResParameters(m_nResourceRef);
     m_Db.LoadGlobalVariables(m_nResourceRef);
     for (const auto& entry : entries) {
         if (entry->m_lRefLibrary == 0) {

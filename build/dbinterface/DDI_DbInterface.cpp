@@ -346,14 +346,18 @@ int32_t DDI_CDbInterface::GetResourceSettings(int16_t& standardErrors, int16_t& 
                                               int32_t targetReference, DopCOemList& parameters) {
     GetResourceSettings(standardErrors, cyclic, cycleTime, sfcGain, sfcOffset, reserved, resourceReference,
                         onlineChangeMemory);
-    // The parameter list is read and checked by the configuration compilers'
-    // reader; its lines go to this build's output.
+    // The target's parameters loaded with the project and the resource's
+    // values (LoadResParameters) are checked by the configuration compilers'
+    // reader; its lines go to this build's output. Nothing is read from the
+    // database here: a build asks once the project is closed.
     cls_gclb0ctx ctx;
     ctx.SetErrorService(m_pErrors);
     ctx.SetOutputSink(m_pSink);
-    DrsCResourceSettings settings;
-    const int32_t parameterErrors =
-        DDC_GetResourceSettings(m_server, resourceReference, targetReference, &ctx, settings, parameters);
+    static const Ruk_CObList kNone;
+    const auto definitions = m_targetResParameters.find(targetReference);
+    const int32_t parameterErrors = DDC_BuildResourceParameters(
+        definitions == m_targetResParameters.end() ? kNone : definitions->second, Lists().m_resParameterInstances,
+        &ctx, parameters);
     if (parameterErrors > 0) m_lErrorCount += parameterErrors;
     return m_lErrorCount;
 }

@@ -154,7 +154,7 @@ public:
                                 int16_t& sfcOffset, int16_t& reserved, int32_t resourceReference,
                                 int32_t& onlineChangeMemory);
     // The same settings, and the resource's OEM parameter values for its
-    // target in `parameters`: a value in error (or a number already taken)
+    // target in `parameters` (the values LoadResParameters loaded): a value in error (or a number already taken)
     // is reported as a message of module 14 with the parameter's name and
     // number, counted, and left out. The error count.
     int32_t GetResourceSettings(int16_t& standardErrors, int16_t& cyclic, int16_t& cycleTime, int16_t& sfcGain,

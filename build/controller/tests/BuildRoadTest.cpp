@@ -4,9 +4,6 @@
 // and the link, then built again (nothing to do), after one block's source
 // changed (that block and its users only), and with a data file that cannot
 // be written.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +55,8 @@ protected:
         configFolder = project_ + "/" + configuration->m_Name;
         ddi.Disconnect();
         const int32_t resource2 = project.AddResource(configurationRef, "Resource2", 2);
+        project.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
+                    std::to_string(resource2) + ")");
         res1 = configFolder + "/Resource1";
         res2 = configFolder + "/Resource2";
         fs::create_directories(res1);
@@ -142,7 +141,7 @@ protected:
     std::string configFolder, res1, res2;
 };
 
-TEST_F(BuildRoadTest, AProjectIsCompiledItsDataFilesWrittenAndEachResourceEndsWithOneError) {
+TEST_F(BuildRoadTest, AProjectIsCompiledItsDataFilesWrittenAndLinkedUpToTheImage) {
     RecordingObserver owner;
     const std::vector<Tov_OutputLine> lines = Build(owner);
     const std::string dump = Dump(lines);
@@ -162,20 +161,22 @@ TEST_F(BuildRoadTest, AProjectIsCompiledItsDataFilesWrittenAndEachResourceEndsWi
                                  "CnvFct.rws", "GlobalVariable.rws"})
             EXPECT_TRUE(fs::exists(folder + "/" + file)) << folder << "/" << file << "\n" << dump;
 
-    // Each resource reaches its configuration and link step; its resource
-    // parameters file is not written (they are read from the project
-    // database, which the run no longer has open): one error, no link.
+    // Each resource writes its resource parameters and links; no image
+    // generator is installed: one error each, from the linker.
     size_t at = 0;
     for (const char* resource : {"RESOURCE1", "RESOURCE2"}) {
-        const size_t refused = Find(lines, "ResPar.cnf cannot be created", at);
-        ASSERT_NE(refused, std::string::npos) << dump;
-        at = Find(lines, "Configuration and link of the code SIMULATOR", refused);
+        at = Find(lines, "Configuration and link of the code SIMULATOR", at);
         ASSERT_NE(at, std::string::npos) << dump;
-        const size_t summary = Find(lines, std::string(resource) + ":1 error(s)", at);
+        const size_t noImage = FindMessage(lines, kLinkerModule, kNoImageGenerator, at);
+        ASSERT_NE(noImage, std::string::npos) << dump;
+        const size_t summary = Find(lines, std::string(resource) + ":1 error(s)", noImage);
         ASSERT_NE(summary, std::string::npos) << dump;
         EXPECT_EQ(lines[summary].number, kLineSummary);
         at = summary;
     }
+    for (const std::string& folder : {res1, res2})
+        for (const char* file : {"ResPar.cnf", "DefProg.cnf", "MdfConf.txt"})
+            EXPECT_TRUE(fs::exists(folder + "/" + file)) << folder << "/" << file;
     // The project's summary and the end with the packed counts.
     EXPECT_EQ(lines.back().number, kLineSummary);
     EXPECT_NE(lines.back().text.find("P1:2 error(s), 0 warning(s)"), std::string::npos) << dump;
@@ -184,9 +185,7 @@ TEST_F(BuildRoadTest, AProjectIsCompiledItsDataFilesWrittenAndEachResourceEndsWi
     EXPECT_EQ(Tov_PackedWarnings(owner.Ends()[0].counts), 0) << dump;
 }
 
-// Needs resources that build without error: the resource parameters file
-// cannot be written on the worker's run yet (see above).
-TEST_F(BuildRoadTest, DISABLED_ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAndItsUsersOnly) {
+TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAndItsUsersOnly) {
     ModuleWritingGenerator generator;
     dxi_CResourceImage::SetGenerator(&generator);
     {
@@ -216,14 +215,14 @@ TEST_F(BuildRoadTest, DISABLED_ABuiltProjectIsUpToDateAndAChangedBlockRecompiles
 }
 
 TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop the super-user";
     {
         RecordingObserver owner;
         Build(owner);
     }
-    // The header of Resource1 is kept read-only: the next build cannot
-    // write it.
-    ASSERT_EQ(::chmod((res1 + "/Header.rws").c_str(), 0444), 0);
+    // A folder stands where the header of Resource1 goes: the next build
+    // cannot write it, whoever runs it.
+    fs::remove(res1 + "/Header.rws");
+    fs::create_directory(res1 + "/Header.rws");
     RecordingObserver owner;
     const std::vector<Tov_OutputLine> lines = Build(owner, 1);
     const std::string dump = Dump(lines);
@@ -231,9 +230,9 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
     ASSERT_NE(summary, std::string::npos) << dump;
     EXPECT_EQ(lines[summary].number, kLineSummary);
     EXPECT_EQ(lines[summary].text.find("0 error"), std::string::npos) << dump;
+    EXPECT_NE(Find(lines, "Header.rws"), std::string::npos) << dump;
     ASSERT_EQ(owner.Ends().size(), 1u);
     EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
-    ::chmod((res1 + "/Header.rws").c_str(), 0644);
 }
 
 }  // namespace build_road_test

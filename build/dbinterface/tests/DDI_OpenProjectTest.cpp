@@ -111,6 +111,10 @@ TEST_F(DDI_OpenProjectTest, TheOemParameterListKeepsGoodValuesAndCountsBadOnes) 
     project.Run("INSERT INTO \"Instance of ResPara\" (RefResource, RefPara, Value) VALUES (1, 903, '16#20'), "
                 "(1, 901, 'FG')");
     ASSERT_TRUE(Open());
+    ddi.LoadNetworkAndBindingTables();
+    ddi.LoadResParameters(1);
+    // Read from what was loaded: the project may be closed by now.
+    ddi.Disconnect();
     int16_t errors = 0, cyclic = 0, cycle = -1, gain = 0, offset = 0, reserved = 9;
     int32_t memory = 0;
     DopCOemList parameters;
