@@ -1,0 +1,14 @@
+# Sources of the build library's image/ stage (the resource image generator)
+# and of its tests. Each group keeps its own block.
+
+# Module base: byte emission, binary tables, module header, POU code tables.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
+
+# Initial values: aggregate values, flattened types.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
