@@ -392,10 +392,14 @@ bool dbiCBindingCompiler::CheckBoundSymbol(int kind, const cls_gclb0tsy* variabl
         if (kind == 5 || kind == 6) return true;
     }
     if (!variables) return false;
+    // A POU's local variables are looked up while its scope is open, and
+    // only those of that POU: two POUs may each hold a local of one name.
+    const std::string owner = plat::text::ToUpperAscii(name);
     for (const auto& d : m_drivers) {
         auto resolve = [&](dbiCBindingGroup& g) {
             for (auto& v : g.m_variables)
-                if (v->m_lAttribute == 1 && v->IsBound() && !v->m_pSymbol)
+                if (v->m_lAttribute == 1 && v->IsBound() && !v->m_pSymbol &&
+                    plat::text::ToUpperAscii(v->m_strOwnerTable) == owner)
                     v->m_pSymbol = variables->FindByName(v->m_strName);
         };
         for (auto& g : d->m_produced) resolve(*g);

@@ -198,6 +198,9 @@ public:
     virtual int32_t _StepBindings();
     virtual void _StepIoDevices();
     virtual int32_t _StepCompilePOUs();
+    // 0 when the uses the compiled POUs recorded still match the POUs of the
+    // pass; else 1 with the first POU that does not in `name`.
+    virtual int32_t _StepCheckItems(std::string& name);
     virtual int32_t _StepHierarchy();
     virtual int32_t _StepLink(int32_t& exportItem);
     // The project error count.

@@ -8,11 +8,16 @@
 #include "build/controller/Tov_Build.h"
 #include "build/controller/Tov_Control.h"
 #include "build/core/Gclb_Symbol.h"
+#include "build/config/DIO_IoCompiler.h"
+#include "build/config/Dbi_BindingCompiler.h"
 #include "build/core/Gclb_Types.h"
 #include "platform/text/Text.h"
 #include "shared/compilestate/CompileState.h"
 
 namespace {
+
+// A function or function block holds variables bound to other resources.
+constexpr int32_t kMsgBoundBlockVariables = 20;
 
 bool TakesPart(const DDI_CPouEntry& entry, const std::string& targetName) {
     return entry.m_strTargetName.empty() || entry.m_strTargetName == targetName ||
@@ -68,6 +73,12 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
     if (!_PouStopRequested()) _PouEndOfResource();
     m_pPouUsedNames = nullptr;
     m_CompileState.FreeIcpMap();
+}
+
+int32_t Tov_CBuild::_StepCheckItems(std::string& name) {
+    Tov_CBuildLock lock;
+    const PouNumbersOfPass numbers(m_CompileList);
+    return m_CompileState.CheckItems(m_strResourcePath, name) ? 1 : 0;
 }
 
 void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& done) {
@@ -198,10 +209,29 @@ std::string Tov_CBuild::_PouVmo3PouFile(const DDI_CTargetEntry& /*kind*/,
     return {};
 }
 
-void Tov_CBuild::_PouCollectBindingsAndIo(const DDI_CPouEntry& /*entry*/, bool /*compiled*/,
-                                          const std::string& /*display*/) {}
+void Tov_CBuild::_PouCollectBindingsAndIo(const DDI_CPouEntry& entry, bool compiled,
+                                          const std::string& display) {
+    // The POU's locals are in the global table while its scope is open: its
+    // bound variables and wired channels are resolved now.
+    if (m_pBindingCompiler &&
+        m_pBindingCompiler->CheckBoundSymbol(entry.m_ucKind, m_pGlobalTable.get(),
+                                             entry.m_strName, m_pTypeTable.get()))
+        _ReportMessage(kMsgBoundBlockVariables, compiled ? std::string() : display + ": ");
+    if (m_pIoCompiler && m_pGlobalTable) {
+        m_pIoCompiler->SetProgramName(entry.m_strName);
+        m_pIoCompiler->ResolveProgramChannels(*m_pGlobalTable);
+    }
+}
 
-void Tov_CBuild::_PouEndOfResource() {}
+void Tov_CBuild::_PouEndOfResource() {
+    if (m_pBindingCompiler)
+        m_pBindingCompiler->CheckBoundSymbol(0, m_pGlobalTable.get(), std::string(),
+                                             m_pTypeTable.get());
+    if (m_pIoCompiler && m_pGlobalTable) {
+        m_pIoCompiler->SetProgramName(std::string());
+        m_pIoCompiler->ResolveChannels(*m_pGlobalTable);
+    }
+}
 
 void Tov_CBuild::_PouSendLine(const std::string& text) {
     _SendLine(std::string(), TOV_KIND_MESSAGE, 0, text);

@@ -30,6 +30,7 @@ enum : int32_t {
     kMsgLibReportStart = 26,
     kMsgLibReportResource = 27,
     kMsgLibReportCode = 28,
+    kMsgItemChanged = 29,
     kMsgHookRefused = 32,
     kMsgNotBuilt = 900,
 };
@@ -246,7 +247,8 @@ int32_t Tov_CBuild::_StepIec61850() {
 }
 
 int32_t Tov_CBuild::_StepNetworkConfiguration() {
-    _StepNotBuilt("The network configuration", m_nPrjErrors);
+    // Not built yet: said once; the project run counts the failed step.
+    _ReportMessage(kMsgNotBuilt, "The network configuration");
     return 0;
 }
 
@@ -734,7 +736,10 @@ void Tov_CBuild::_BuildCodeKind(bool firstKind) {
         _StepIoDevices();
     }
     if (m_nResErrors == 0 && !Tov_IsStopRequested()) _StepCompilePOUs();
-    if (m_nResErrors == 0 && !Tov_IsStopRequested()) {
+    std::string changedItem;
+    const bool itemsChanged = m_nResErrors == 0 && !Tov_IsStopRequested() &&
+                              _StepCheckItems(changedItem) != 0;
+    if (m_nResErrors == 0 && !itemsChanged && !Tov_IsStopRequested()) {
         if (firstKind) _StepHierarchy();
         int32_t exportItem = -1;
         if (m_nResErrors == 0) _StepLink(exportItem);
@@ -742,6 +747,10 @@ void Tov_CBuild::_BuildCodeKind(bool firstKind) {
             _QueueExportItem(exportItem);
     }
     _UseErrorReporter();
+    if (itemsChanged) {
+        ++m_nResErrors;
+        _ReportMessage(kMsgItemChanged, changedItem);
+    }
     // A stopped code kind left steps out: it stays to be compiled.
     if (m_nResErrors == 0 && !Tov_IsStopRequested())
         m_CompileState.SetResourceCompiled(_ConfigFolderName(), _ResourceFolderName(), m_bSimulator,

@@ -598,6 +598,24 @@ int INC_CCompileState::IsPouInIcp(const std::string& folderPath, const std::stri
     return 0;
 }
 
+int INC_CCompileState::CheckItems(const std::string& folderPath, std::string& name) const {
+    IcpMap map;
+    if (!LoadIcp(IcpPathOf(folderPath), map)) return 0;
+    std::map<std::string, int32_t> current;  // upper-case name -> number
+    for (const std::string& key : PouNumbers().Keys())
+        current[plat::text::ToUpperAscii(INC_NamePart(key))] =
+            std::atoi(INC_GetPouNumber(key, {}, INC_CPouNumbers()).c_str());
+    for (const auto& [key, items] : map) {
+        for (const INC_CIcpItem& item : items) {
+            const auto found = current.find(plat::text::ToUpperAscii(INC_NamePart(item.value)));
+            if (found == current.end() || found->second == item.number) continue;
+            name = INC_NamePart(item.value);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void INC_CCompileState::FreeIcpMap() {
     m_map.clear();
     m_currentKey.clear();

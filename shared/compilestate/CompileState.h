@@ -140,6 +140,11 @@ public:
     int FindCycle(const std::string& folderPath, std::string& names);
     int InvalidateUsers(int32_t pouNumber, const std::string& conf, const std::string& res);
     int IsPouInIcp(const std::string& folderPath, const std::string& pouName);
+    // Compares the POUs the resource folder's uses file records as used
+    // with the POU number table: 0 when each one that the table knows still
+    // has the number it was recorded with (or there is no uses file); else
+    // 1, with the first that does not in `name`.
+    int CheckItems(const std::string& folderPath, std::string& name) const;
     void FreeIcpMap();
 
     const IcpMap& Map() const { return m_map; }

@@ -154,6 +154,28 @@ TEST_F(BindingTest, BoundSymbolsAreCheckedAgainstTheUniqueNames) {
     EXPECT_EQ(v->m_pSymbol, x);
 }
 
+TEST_F(BindingTest, ALocalBoundVariableTakesTheSymbolOfItsOwnPou) {
+    // Two programs each hold a bound local N; each is looked up while its
+    // own program's scope is open.
+    ResourceTypes first, second;
+    cls_gclb0smb* n1 = first.Variable("N", "DINT");
+    cls_gclb0smb* n2 = second.Variable("N", "DINT");
+    dbiCBindingCompiler compiler;
+    dbiCBindingGroup* group = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+    dbiCBindingVariable* v1 = group->AddProducedVariable("N", 0, "DINT", 2, "P1", 0, 0, {}, {});
+    dbiCBindingVariable* v2 = group->AddProducedVariable("N", 0, "DINT", 2, "P2", 0, 0, {}, {});
+    compiler.AddUniqueName("P1");
+    compiler.AddUniqueName("P2");
+    EXPECT_FALSE(compiler.CheckBoundSymbol(1, &first.vars, "p1", &first.types));
+    EXPECT_EQ(v1->m_pSymbol, n1);
+    EXPECT_EQ(v2->m_pSymbol, nullptr);
+    EXPECT_FALSE(compiler.CheckBoundSymbol(1, &second.vars, "P2", &second.types));
+    EXPECT_EQ(v2->m_pSymbol, n2);
+    // The end of the resource leaves locals alone.
+    EXPECT_FALSE(compiler.CheckBoundSymbol(0, &first.vars, "", &first.types));
+    EXPECT_EQ(v2->m_pSymbol, n2);
+}
+
 // The producer and its consumer lay data out differently: the producer's
 // longest alignment is 2, the consumer's 4, and the consumer has 16-bit
 // addresses followed by 32-bit fields aligned on 4.

@@ -194,6 +194,13 @@ TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAnd
         ASSERT_EQ(Compiled(lines).size(), 4u) << Dump(lines);
         EXPECT_EQ(FindMessage(lines, kLinkerModule, kNoImageGenerator), std::string::npos)
             << Dump(lines);
+        // Both resources are built; the network configuration is not built
+        // yet and counts its one error.
+        for (const char* resource : {"RESOURCE1:0 error(s)", "RESOURCE2:0 error(s)"})
+            EXPECT_NE(Find(lines, resource), std::string::npos) << Dump(lines);
+        EXPECT_NE(Find(lines, "network configuration is not built yet"), std::string::npos)
+            << Dump(lines);
+        EXPECT_NE(lines.back().text.find("P1:1 error(s)"), std::string::npos) << Dump(lines);
     }
     {
         // Nothing to compile: each resource is named with its summary.
@@ -212,6 +219,43 @@ TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAnd
         const std::vector<Tov_OutputLine> lines = Build(owner);
         EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN"})) << Dump(lines);
     }
+}
+
+TEST_F(BuildRoadTest, AUseRecordedUnderAnotherNumberStopsTheLinkWithTheUsedPousName) {
+    ModuleWritingGenerator generator;
+    dxi_CResourceImage::SetGenerator(&generator);
+    {
+        RecordingObserver owner;
+        Build(owner);
+    }
+    // MAIN's recorded use of COUNTER carries a number COUNTER no longer
+    // has; AUX changed, so the resource is built again without MAIN.
+    std::string usesFile;
+    for (const auto& file : fs::directory_iterator(res1))
+        if (file.path().extension() == ".icp") usesFile = file.path().string();
+    ASSERT_FALSE(usesFile.empty());
+    std::string uses;
+    {
+        std::ifstream in(usesFile, std::ios::binary);
+        uses.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = uses.find(",COUNTER(");
+    ASSERT_NE(at, std::string::npos) << uses;
+    uses.replace(at, uses.find(')', at) - at + 1, ",COUNTER(999)");
+    std::ofstream(usesFile, std::ios::binary) << uses;
+    const fs::file_time_type written = fs::last_write_time(res1 + "/AUX.rws");
+    fs::last_write_time(res1 + "/AUX.stf", written + std::chrono::nanoseconds(1));
+
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"AUX"})) << dump;
+    const size_t changed = FindMessage(lines, 3, 29);
+    ASSERT_NE(changed, std::string::npos) << dump;
+    EXPECT_NE(lines[changed].text.find("COUNTER"), std::string::npos) << dump;
+    EXPECT_EQ(Find(lines, "Configuration and link of the code SIMULATOR"), std::string::npos)
+        << dump;
+    EXPECT_NE(Find(lines, "RESOURCE1:1 error(s)", changed), std::string::npos) << dump;
 }
 
 TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {

@@ -332,3 +332,24 @@ TEST_F(CompileStateTest, IsPouInIcp) {
     EXPECT_EQ(state.IsPouInIcp(Res(), "MAIN"), 1);
     EXPECT_EQ(state.IsPouInIcp(Res(), "TON"), 0);
 }
+
+TEST_F(CompileStateTest, CheckItemsComparesRecordedUsesWithTheCurrentNumbers) {
+    INC_CPouNumbers numbers;
+    numbers.Add("Ton", 12);
+    numbers.Add("CTRL", 2);
+    state.SetPouNumbers(&numbers);
+    std::string name;
+    EXPECT_EQ(state.CheckItems(Res(), name), 0);  // no uses file yet
+    // Recorded with the numbers they still have (names compared without
+    // regard to case); a POU the table does not know is not judged.
+    env.WriteFile("Proj/CONF1/RES1/RES1.icp",
+                  "MAIN(1):FB,CTRL(2);FB,TON(12);FB,GONE(40);\nCTRL(2):FB,ton(12);\n");
+    EXPECT_EQ(state.CheckItems(Res(), name), 0);
+    EXPECT_TRUE(name.empty());
+    // TON changed its number since CTRL was compiled.
+    numbers.Clear();
+    numbers.Add("TON", 13);
+    numbers.Add("CTRL", 2);
+    EXPECT_EQ(state.CheckItems(Res(), name), 1);
+    EXPECT_EQ(name, "ton");
+}
