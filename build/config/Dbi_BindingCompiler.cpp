@@ -400,12 +400,36 @@ bool dbiCBindingCompiler::CheckBoundSymbol(int kind, const cls_gclb0tsy* variabl
             for (auto& v : g.m_variables)
                 if (v->m_lAttribute == 1 && v->IsBound() && !v->m_pSymbol &&
                     plat::text::ToUpperAscii(v->m_strOwnerTable) == owner)
-                    v->m_pSymbol = variables->FindByName(v->m_strName);
+                    if (const cls_gclb0smb* found = variables->FindByName(v->m_strName))
+                        v->m_pSymbol = owner.empty()
+                                           ? found
+                                           : KeepLocalSymbol(*found, variables->GetLayout());
         };
         for (auto& g : d->m_produced) resolve(*g);
         for (auto& g : d->m_consumed) resolve(*g);
     }
     return false;
+}
+
+const cls_gclb0smb* dbiCBindingCompiler::KeepLocalSymbol(const cls_gclb0smb& symbol,
+                                                       const gclb::TargetLayout* layout) {
+    if (!m_pLocalTable) m_pLocalTable = std::make_unique<cls_gclb0tsy>(layout);
+    std::unique_ptr<cls_gclb0smb> copy(m_pLocalTable->NewSymbol(symbol.GetObject()));
+    if (!copy) return nullptr;
+    copy->SetCode(symbol.GetCode());
+    copy->put_text(symbol.GetName());
+    copy->SetSecondName(symbol.GetSecondName());
+    copy->SetTypeSymbol(symbol.GetTypeSymbol());
+    copy->SetStoredTypeNumber(symbol.GetStoredTypeNumber());
+    copy->SetSize(symbol.GetSize());
+    copy->SetLength(symbol.GetLength());
+    copy->SetArrayTableRef(symbol.GetArrayTableRef());
+    copy->SetUserAddress(symbol.GetUserAddress());
+    if (const std::string* value = symbol.get_valeur(); value && !value->empty())
+        copy->put_valeur(*value);
+    copy->SetNumber(symbol.GetNumber());
+    m_localSymbols.push_back(std::move(copy));
+    return m_localSymbols.back().get();
 }
 
 dbiCBindingDriver* dbiCBindingCompiler::AddDriver(const std::string& name) {

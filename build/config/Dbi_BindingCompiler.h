@@ -305,4 +305,9 @@ private:
     std::map<std::string, std::vector<dbiCLeaf>> m_leaves;
     std::vector<dbiCKernelVarRef> m_kernelVars;
     cls_gclb0ctx* m_pCtx = nullptr;
+    // Copies of the bound POU-local symbols: the originals go with their
+    // POU's scope, long before the file is compiled.
+    const cls_gclb0smb* KeepLocalSymbol(const cls_gclb0smb& symbol, const gclb::TargetLayout* layout);
+    std::unique_ptr<cls_gclb0tsy> m_pLocalTable;
+    std::vector<std::unique_ptr<cls_gclb0smb>> m_localSymbols;
 };

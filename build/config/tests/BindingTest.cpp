@@ -154,26 +154,34 @@ TEST_F(BindingTest, BoundSymbolsAreCheckedAgainstTheUniqueNames) {
     EXPECT_EQ(v->m_pSymbol, x);
 }
 
-TEST_F(BindingTest, ALocalBoundVariableTakesTheSymbolOfItsOwnPou) {
+TEST_F(BindingTest, ALocalBoundVariableKeepsTheSymbolOfItsOwnPouAfterItsScopeCloses) {
     // Two programs each hold a bound local N; each is looked up while its
-    // own program's scope is open.
-    ResourceTypes first, second;
-    cls_gclb0smb* n1 = first.Variable("N", "DINT");
-    cls_gclb0smb* n2 = second.Variable("N", "DINT");
+    // own program's scope is open, and what was found outlives the scope.
+    auto first = std::make_unique<ResourceTypes>();
+    auto second = std::make_unique<ResourceTypes>();
+    const int32_t number1 = first->Variable("N", "DINT")->GetNumber() + 10;
+    first->vars.FindByName("N")->SetNumber(number1);
     dbiCBindingCompiler compiler;
     dbiCBindingGroup* group = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
     dbiCBindingVariable* v1 = group->AddProducedVariable("N", 0, "DINT", 2, "P1", 0, 0, {}, {});
     dbiCBindingVariable* v2 = group->AddProducedVariable("N", 0, "DINT", 2, "P2", 0, 0, {}, {});
     compiler.AddUniqueName("P1");
     compiler.AddUniqueName("P2");
-    EXPECT_FALSE(compiler.CheckBoundSymbol(1, &first.vars, "p1", &first.types));
-    EXPECT_EQ(v1->m_pSymbol, n1);
+    EXPECT_FALSE(compiler.CheckBoundSymbol(1, &first->vars, "p1", &first->types));
+    ASSERT_NE(v1->m_pSymbol, nullptr);
     EXPECT_EQ(v2->m_pSymbol, nullptr);
-    EXPECT_FALSE(compiler.CheckBoundSymbol(1, &second.vars, "P2", &second.types));
-    EXPECT_EQ(v2->m_pSymbol, n2);
+    first.reset();  // P1's scope is gone
+    EXPECT_EQ(v1->m_pSymbol->GetName(), "N");
+    EXPECT_EQ(v1->m_pSymbol->GetNumber(), number1);
+    EXPECT_EQ(v1->m_pSymbol->GetType(), gclb::T_DINT);
+    second->Variable("N", "DINT");
+    EXPECT_FALSE(compiler.CheckBoundSymbol(1, &second->vars, "P2", &second->types));
+    ASSERT_NE(v2->m_pSymbol, nullptr);
+    EXPECT_NE(v2->m_pSymbol, v1->m_pSymbol);
     // The end of the resource leaves locals alone.
-    EXPECT_FALSE(compiler.CheckBoundSymbol(0, &first.vars, "", &first.types));
-    EXPECT_EQ(v2->m_pSymbol, n2);
+    const cls_gclb0smb* kept = v2->m_pSymbol;
+    EXPECT_FALSE(compiler.CheckBoundSymbol(0, &second->vars, "", &second->types));
+    EXPECT_EQ(v2->m_pSymbol, kept);
 }
 
 // The producer and its consumer lay data out differently: the producer's

@@ -5,6 +5,9 @@
 // functions and blocks that compiled POUs depend on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "build/config/Dbi_BindingCompiler.h"
 #include "build/controller/Tov_Exports.h"
 #include "build/controller/tests/PouBuildFixture.h"
 
@@ -70,6 +73,35 @@ TEST_F(PouCompileTest, AChangedBlockRecompilesItselfAndItsUsersOnlyEvenWithinThe
     const fs::file_time_type output = fs::last_write_time(resource / "P2.rws");
     fs::last_write_time(resource / "P2.stf", output);
     EXPECT_EQ(Pass(), (Names{"P2"}));
+}
+
+TEST_F(PouCompileTest, ThePassResolvesBoundLocalsInTheirScopeAndNamesBlocksWithBoundVariables) {
+    ThreePous();
+    build.m_pBindingCompiler = std::make_unique<dbiCBindingCompiler>();
+    dbiCBindingGroup* group =
+        build.m_pBindingCompiler->AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+    dbiCBindingVariable* local =
+        group->AddProducedVariable("I1", 0, "FB1", 2, "P1", 0, 0, {}, {});
+    build.m_pBindingCompiler->AddUniqueName("P1");
+    build.m_pBindingCompiler->AddUniqueName("FB1");
+    const auto lines = [&](const std::string& text) {
+        return std::count_if(owner.lines.begin(), owner.lines.end(), [&](const std::string& l) {
+            return l.find(text) != std::string::npos;
+        });
+    };
+    constexpr const char* kBound = "This function or function block holds variables bound";
+    Pass();
+    // I1 is P1's instance: found while P1's scope was open, kept after it.
+    ASSERT_NE(local->m_pSymbol, nullptr);
+    EXPECT_EQ(local->m_pSymbol->GetName(), "I1");
+    EXPECT_EQ(build.m_pGlobalTable->FindByName("I1"), nullptr);
+    // FB1 was compiled just above the line: the line does not name it.
+    EXPECT_EQ(lines(kBound), 1);
+    EXPECT_EQ(lines(std::string("FB1: ") + kBound), 0);
+    // Not compiled this time: the line names it.
+    owner.lines.clear();
+    EXPECT_EQ(Pass(), Names{});
+    EXPECT_EQ(lines(std::string("FB1: ") + kBound), 1);
 }
 
 TEST_F(PouCompileTest, AMissingOutputMakesThePouOutOfDateAndACheckOnlyChangesNoState) {
