@@ -221,6 +221,27 @@ TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAnd
     }
 }
 
+TEST_F(BuildRoadTest, OneResourceIsBuiltOnTheCallersThreadAndThenUpToDate) {
+    ModuleWritingGenerator generator;
+    dxi_CResourceImage::SetGenerator(&generator);
+    {
+        RecordingObserver owner;
+        const uint32_t counts = Tov_BuildResource(&owner, res2.c_str(), 0);
+        const std::vector<Tov_OutputLine> lines = owner.Lines();
+        EXPECT_EQ(Tov_PackedErrors(counts), 0) << Dump(lines);
+        EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"WATCH"})) << Dump(lines);
+        EXPECT_NE(Find(lines, "RESOURCE2:0 error(s)"), std::string::npos) << Dump(lines);
+        // Resource1 was not touched.
+        EXPECT_FALSE(fs::exists(res1 + "/COUNTER.rws"));
+    }
+    RecordingObserver owner;
+    const uint32_t counts = Tov_BuildResource(&owner, res2.c_str(), 0);
+    const std::vector<Tov_OutputLine> lines = owner.Lines();
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << Dump(lines);
+    EXPECT_TRUE(Compiled(lines).empty()) << Dump(lines);
+    EXPECT_EQ(Count(lines, kLineResource), 1u) << Dump(lines);
+}
+
 TEST_F(BuildRoadTest, AUseRecordedUnderAnotherNumberStopsTheLinkWithTheUsedPousName) {
     ModuleWritingGenerator generator;
     dxi_CResourceImage::SetGenerator(&generator);
