@@ -47,7 +47,8 @@ constexpr int kPouLines = 50;
 constexpr int kResources = 2;
 constexpr int kBlocksPerFive = 1;  // one POU in five is a function block
 constexpr int32_t kProgramType = 1, kBlockType = 3, kStLanguage = 2;
-constexpr int32_t kGlobalScope = 1, kDintType = 3, kBoolType = 1;
+constexpr int32_t kGlobalScope = 1, kLocalScope = 2, kDintType = 3, kBoolType = 1;
+constexpr int32_t kOutputParameter = 3, kInternal = 3, kInstance = 2;
 constexpr int kGlobals = 8;
 
 // One generated POU: its resource (0 or 1), whether it is a block, and the
@@ -148,16 +149,29 @@ public:
         : folder_(Installation::Get().NewProject()), pous_(MakePous(count)) {
         const DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
         const int32_t resources[kResources] = {1, sql.AddResource(1, "Resource2", 2)};
+        sql.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
+                std::to_string(resources[1]) + ")");
         for (int r = 0; r < kResources; ++r) {
             fs::create_directories(ResourceFolder(r));
             for (int g = 0; g < kGlobals; ++g)
                 sql.AddVariable("V" + std::to_string(g), resources[r], kGlobalScope, kDintType);
             sql.AddVariable("FLAG", resources[r], kGlobalScope, kBoolType);
         }
+        // Each block has a DINT output VALUE; each POU declares its
+        // instances I0, I1... of the blocks it uses.
         int32_t order = 0;
+        std::map<std::string, int32_t> blocks;
         for (const Pou& pou : pous_) {
-            sql.AddPou(resources[pou.resource], pou.name, pou.block ? kBlockType : kProgramType,
-                       kStLanguage, ++order);
+            const int32_t ref =
+                sql.AddPou(resources[pou.resource], pou.name,
+                           pou.block ? kBlockType : kProgramType, kStLanguage, ++order);
+            if (pou.block) {
+                sql.AddParameter(ref, "VALUE", kDintType, kOutputParameter, 1);
+                blocks[pou.name] = ref;
+            }
+            for (size_t i = 0; i < pou.uses.size(); ++i)
+                sql.AddVariable("I" + std::to_string(i), ref, kLocalScope, blocks.at(pou.uses[i]),
+                                kInternal, kInstance);
             std::ofstream(SourcePath(pou)) << Source(pou);
         }
     }
