@@ -9,6 +9,8 @@ list(APPEND TOV_TEST_SOURCES
 
 # Initial values: aggregate values, flattened types.
 list(APPEND TOV_SOURCES
+    image/Dtf_FlatType.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/Dtf_FlatTypeTest.cpp
 )
