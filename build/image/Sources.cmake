@@ -10,7 +10,9 @@ list(APPEND TOV_TEST_SOURCES
 # Initial values: aggregate values, flattened types.
 list(APPEND TOV_SOURCES
     image/Dtf_FlatType.cpp
+    image/Dxi_LookingType.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/Dtf_FlatTypeTest.cpp
+    image/tests/Dxi_LookingTypeTest.cpp
 )

@@ -1,0 +1,79 @@
+#pragma once
+// The type walker (DXI_CLookingType): lists user types in dependency order,
+// each type after the types it is made of (the field types of a structure,
+// the element type of an array, the instance type of a function block), each
+// once. The symbols files number their types by this order and the C sources
+// declare them in it. Its collector (dxi_CStringTypeCollector) gathers on the
+// way the STRING types and every type that holds one.
+//
+// Takes: the caller's list of visited types (given before use, appended to),
+// and optionally the compiler's table of user types, through which array
+// members of a structure are resolved by type number. Leaves: the types
+// appended to the list, OnDependency called for each type with each type it
+// depends on (or with none for a type that depends on nothing). A type that
+// holds itself, directly or through other types, is traced, the looping
+// dependency skipped, and Visit answers DXI_LOOKING_CYCLE.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cls_gclb0smb;
+class cls_gclb0tsy;
+
+// Results of DXI_CLookingType::Visit.
+inline constexpr int32_t DXI_LOOKING_DONE = 0;
+inline constexpr int32_t DXI_LOOKING_CYCLE = 1;
+
+using DXI_TypeList = std::vector<cls_gclb0smb*>;
+
+class DXI_CLookingType {
+public:
+    DXI_CLookingType() = default;
+    virtual ~DXI_CLookingType();
+    DXI_CLookingType(const DXI_CLookingType&) = delete;
+    DXI_CLookingType& operator=(const DXI_CLookingType&) = delete;
+
+    void SetVisitedList(DXI_TypeList* visited) { m_pVisited = visited; }
+    DXI_TypeList* GetVisitedList() const { return m_pVisited; }
+    void SetTypeTable(const cls_gclb0tsy* types) { m_pTypeTable = types; }
+
+    // Appends `type` (a function block: its instance type) to the visited
+    // list after the types it depends on; a type already there is left.
+    int32_t Visit(cls_gclb0smb* type);
+
+    // `type` depends on `dependency` (none: on nothing). Nothing here.
+    virtual void OnDependency(cls_gclb0smb* type, cls_gclb0smb* dependency) {}
+
+protected:
+    int32_t VisitArray(cls_gclb0smb* array);
+    int32_t _LookingStructureField(cls_gclb0smb* structure);
+
+    static bool Contains(const DXI_TypeList& list, const cls_gclb0smb* type);
+
+private:
+    // Visits `dependency` of `holder` (reached through `name`) and tells the
+    // hook, unless the dependency is being expanded further up: a cycle,
+    // traced and skipped.
+    int32_t VisitDependency(cls_gclb0smb* holder, cls_gclb0smb* dependency, const std::string& name,
+                            const char* where);
+    // Expands a structure or an array (with `expand`) while it is open.
+    template <class F>
+    int32_t Expand(cls_gclb0smb* type, F&& expand);
+    bool IsOpen(const cls_gclb0smb* type) const;
+
+    DXI_TypeList* m_pVisited = nullptr;
+    const cls_gclb0tsy* m_pTypeTable = nullptr;
+    // The types being expanded, outermost first.
+    std::vector<const cls_gclb0smb*> m_open;
+};
+
+// The walker that also gathers, in `output` (the caller's list), the STRING
+// types met and every type that holds one, each after the types it holds.
+class dxi_CStringTypeCollector : public DXI_CLookingType {
+public:
+    void SetOutputList(DXI_TypeList* output) { m_pOutput = output; }
+    void OnDependency(cls_gclb0smb* type, cls_gclb0smb* dependency) override;
+
+private:
+    DXI_TypeList* m_pOutput = nullptr;
+};
