@@ -11,8 +11,10 @@ list(APPEND TOV_TEST_SOURCES
 list(APPEND TOV_SOURCES
     image/Dtf_FlatType.cpp
     image/Dxi_LookingType.cpp
+    image/Dxi_AggregateInit.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/Dtf_FlatTypeTest.cpp
     image/tests/Dxi_LookingTypeTest.cpp
+    image/tests/Dxi_AggregateInitTest.cpp
 )
