@@ -61,7 +61,6 @@ protected:
     // Appends the copy of `leaf` for element `index` of an array whose
     // elements are `elementSize` units apart.
     void CopyLeaf(const DTF_CFlatLeaf& leaf, int32_t index, int32_t elementSize);
-    DTF_LeafList* GetLeaves() const { return m_pLeaves; }
 
     void _ProcessingForStructure(cls_gclb0smb* structure);
     void _ProcessingForArray(cls_gclb0smb* array);

@@ -34,7 +34,6 @@ public:
     DXI_CLookingType& operator=(const DXI_CLookingType&) = delete;
 
     void SetVisitedList(DXI_TypeList* visited) { m_pVisited = visited; }
-    DXI_TypeList* GetVisitedList() const { return m_pVisited; }
     void SetTypeTable(const cls_gclb0tsy* types) { m_pTypeTable = types; }
 
     // Appends `type` (a function block: its instance type) to the visited

@@ -19,6 +19,7 @@ struct AggregateInitTest : ::testing::Test, dtf_fixture::ImageTypes {
         Structure("PAIR", {{"A", T_INT}, {"B", T_INT}});
         Array("PAIRS", "PAIR", 1, 2);
         Array("GRID", "ARR2", 1, 2);
+        Structure("TWO", {{"P", 0, Type("PAIR")}, {"Q", 0, Type("PAIR")}});
         Structure("REC", {{"N", T_INT}, {"P", 0, Type("PAIR")}, {"L", 0, Type("ARR4")}});
         StructureOf("FB", {UserField("FB.IN", Type("BOOL")), ArrayMember("FB.TAB", "INT", 0, 2)});
     }
@@ -67,6 +68,7 @@ TEST_F(AggregateInitTest, RepeatFactorsAndEmptyListsAreExpanded) {
         {"ARR4", "2(5), 6, 7", {"5", "5", "6", "7"}},
         {"PAIR", "2(0)", {"0", "0"}},
         {"PAIRS", "2((1, 2))", {"1", "2", "1", "2"}},
+        {"TWO", "2((1, 2))", {"1", "2", "1", "2"}},
         {"PAIRS", "2()", {"", "", "", ""}},
         {"PAIRS", "(), (3, 4)", {"", "", "3", "4"}},
         {"GRID", "2((1, 2))", {"1", "2", "1", "2"}},
