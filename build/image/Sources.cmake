@@ -3,8 +3,10 @@
 
 # Module base: byte emission, binary tables, module header, POU code tables.
 list(APPEND TOV_SOURCES
+    image/Dxi_Code.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/ByteEmissionTest.cpp
 )
 
 # Initial values: aggregate values, flattened types.

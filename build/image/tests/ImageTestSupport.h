@@ -1,0 +1,109 @@
+#pragma once
+// What the tests of the image stage share: a target memory model made the
+// current one for a test, the trace lines a step writes, and short ways to
+// make items.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "build/config/DDM_MemoryModel.h"
+#include "build/config/Dri_TableItem.h"
+#include "build/image/Dxi_Code.h"
+#include "platform/trace/QzCTrace.h"
+
+namespace image_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// A memory model: unit factor, byte order (1 swaps), address width, maximum
+// alignment; the current one of the image while the scope lives (Apply
+// again after changing it).
+struct ModelScope {
+    explicit ModelScope(int unit = 1, int byteOrder = 0, int addressWidth = 16, int maxAlign = 4) {
+        model.m_cUnitFactor = static_cast<int8_t>(unit);
+        model.m_lByteOrder = byteOrder;
+        model.m_lMaxAlign = maxAlign;
+        model.SetAddressSize(addressWidth);
+        Apply();
+    }
+    void Apply() {
+        dxi_CCode::SetMemoryModel(&model);
+    }
+    ~ModelScope() { dxi_CCode::SetMemoryModel(nullptr); }
+    ModelScope(const ModelScope&) = delete;
+    ModelScope& operator=(const ModelScope&) = delete;
+    DDM_CMemoryModel model;
+};
+
+// The trace lines written while the scope lives.
+class TraceCapture {
+public:
+    explicit TraceCapture(const std::string& name)
+        : m_path(::testing::TempDir() + name), m_before(plat::trace::TraceFile()) {
+        std::remove(m_path.c_str());
+        plat::trace::SetTraceFile(m_path);
+    }
+    ~TraceCapture() {
+        plat::trace::SetTraceFile(m_before);
+        std::remove(m_path.c_str());
+    }
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+    std::string Text() const {
+        std::ifstream in(m_path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string m_path;
+    std::string m_before;
+};
+
+inline std::unique_ptr<dri_CItem> Long(uint32_t value, uint16_t size = 4) {
+    return std::make_unique<dri_CItemLong>(DXI_TAG_LONG, size, value);
+}
+inline std::unique_ptr<dri_CItem> Short(uint16_t value, uint16_t size = 2) {
+    return std::make_unique<dri_CItemShort>(DXI_TAG_SHORT, size, value);
+}
+inline std::unique_ptr<dri_CItem> Byte(uint8_t value, uint16_t size = 1) {
+    return std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, size, value);
+}
+inline std::unique_ptr<dri_CItem> DataText(const std::string& text, uint16_t size) {
+    return std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, text, DXI_DATA_TEXT);
+}
+inline std::unique_ptr<dri_CItem> Comment(const std::string& text) {
+    return std::make_unique<dri_CItemText>(DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text,
+                                           DXI_LISTING_COMMENT);
+}
+
+// The bytes of a file, and its text.
+inline Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline std::string ReadText(const std::string& path) {
+    const Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+template <typename... Items>
+dri_CItemList List(Items... items) {
+    dri_CItemList list;
+    (list.push_back(std::move(items)), ...);
+    return list;
+}
+
+inline Bytes Emit(const dri_CItemList& items, int32_t writeTexts = DXI_WRITE_TEXTS,
+                  size_t size = 0) {
+    return dxi_CCode().EliminateLinkCommand(items, writeTexts, size).GetBytes();
+}
+
+}  // namespace image_test
