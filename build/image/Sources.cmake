@@ -4,9 +4,13 @@
 # Module base: byte emission, binary tables, module header, POU code tables.
 list(APPEND TOV_SOURCES
     image/Dxi_Code.cpp
+    image/Dxi_Encode.cpp
+    image/Dxi_BinTable.cpp
+    image/Dxi_ModuleGenerator.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/ByteEmissionTest.cpp
+    image/tests/BinaryTableTest.cpp
 )
 
 # Initial values: aggregate values, flattened types.

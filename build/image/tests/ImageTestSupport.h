@@ -14,7 +14,7 @@
 
 #include "build/config/DDM_MemoryModel.h"
 #include "build/config/Dri_TableItem.h"
-#include "build/image/Dxi_Code.h"
+#include "build/image/Dxi_BinTable.h"
 #include "platform/trace/QzCTrace.h"
 
 namespace image_test {
@@ -34,6 +34,7 @@ struct ModelScope {
     }
     void Apply() {
         dxi_CCode::SetMemoryModel(&model);
+        dxi_CBinTable::InitSizes(model);
     }
     ~ModelScope() { dxi_CCode::SetMemoryModel(nullptr); }
     ModelScope(const ModelScope&) = delete;
