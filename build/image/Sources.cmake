@@ -7,10 +7,12 @@ list(APPEND TOV_SOURCES
     image/Dxi_Encode.cpp
     image/Dxi_BinTable.cpp
     image/Dxi_ModuleGenerator.cpp
+    image/Dxi_ModuleHeader.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/ByteEmissionTest.cpp
     image/tests/BinaryTableTest.cpp
+    image/tests/ModuleHeaderTest.cpp
 )
 
 # Initial values: aggregate values, flattened types.
