@@ -8,8 +8,8 @@ dxi_CBinTable::Sizes dxi_CBinTable::s_sizes;
 namespace dxi_bin_table {
 
 // Kinds whose item list belongs to the object that made it.
-constexpr uint8_t kBorrowedKinds[] = {3,  5,  20, 26, 27, 31, 33, 34, 35, 36, 37, 38, 40,
-                                      41, 42, 43, 44, 45, 46, 50, 51, 52};
+constexpr uint8_t kBorrowedKinds[] = {3,  5,  20, 26, 27, 31, 33, 34, 35, 36, 37,
+                                      38, 40, 41, 42, 43, 44, 45, 46, 50, 51, 52};
 
 // Byte offset and width of the module check sum in a module header.
 constexpr size_t kCheckSumOffset = 24;
@@ -78,16 +78,20 @@ dri_CItem* dxi_CBinTable::AddComment(const std::string& text, uint16_t size, int
 dri_CItem* dxi_CBinTable::AddValue(uint32_t value, uint16_t size, uint16_t tag) {
     std::unique_ptr<dri_CItem> item;
     switch (tag) {
-    case DXI_TAG_BYTE:
-    case DXI_TAG_FLAG:
-        item = std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, static_cast<uint16_t>(GetByteNbBytes()),
-                                               static_cast<uint8_t>(value));
-        break;
-    case DXI_TAG_SHORT:
-        item = std::make_unique<dri_CItemShort>(DXI_TAG_SHORT, size, static_cast<uint16_t>(value));
-        break;
-    case DXI_TAG_LONG: item = std::make_unique<dri_CItemLong>(DXI_TAG_LONG, size, value); break;
-    default: return nullptr;
+        case DXI_TAG_BYTE:
+        case DXI_TAG_FLAG:
+            item = std::make_unique<dri_CItemByte>(
+                DXI_TAG_BYTE, static_cast<uint16_t>(GetByteNbBytes()), static_cast<uint8_t>(value));
+            break;
+        case DXI_TAG_SHORT:
+            item =
+                std::make_unique<dri_CItemShort>(DXI_TAG_SHORT, size, static_cast<uint16_t>(value));
+            break;
+        case DXI_TAG_LONG:
+            item = std::make_unique<dri_CItemLong>(DXI_TAG_LONG, size, value);
+            break;
+        default:
+            return nullptr;
     }
     if (!m_pItems) NewItemList();
     m_pItems->push_back(std::move(item));
@@ -107,17 +111,24 @@ void dxi_CBinTable::AdvanceOffset(uint32_t& offset, int32_t fieldClass) {
     int32_t storageClass = 0;
     int32_t alignment = 0;
     switch (fieldClass) {
-    case DXI_FIELD_SHORT: storageClass = DDM_CLASS_SHORT, alignment = model->GetAlignShort(); break;
-    case DXI_FIELD_LONG: storageClass = DDM_CLASS_LONG, alignment = model->GetAlignLong(); break;
-    case DXI_FIELD_LONGLONG:
-        storageClass = DDM_CLASS_LONGLONG, alignment = model->GetAlignLongLong();
-        break;
-    case DXI_FIELD_BYTE: storageClass = DDM_CLASS_BYTE, alignment = model->GetAlignByte(); break;
-    case DXI_FIELD_ADDRESS:
-        storageClass = wide ? DDM_CLASS_LONG : DDM_CLASS_SHORT;
-        alignment = wide ? model->GetAlignLong() : model->GetAlignShort();
-        break;
-    default: return;
+        case DXI_FIELD_SHORT:
+            storageClass = DDM_CLASS_SHORT, alignment = model->GetAlignShort();
+            break;
+        case DXI_FIELD_LONG:
+            storageClass = DDM_CLASS_LONG, alignment = model->GetAlignLong();
+            break;
+        case DXI_FIELD_LONGLONG:
+            storageClass = DDM_CLASS_LONGLONG, alignment = model->GetAlignLongLong();
+            break;
+        case DXI_FIELD_BYTE:
+            storageClass = DDM_CLASS_BYTE, alignment = model->GetAlignByte();
+            break;
+        case DXI_FIELD_ADDRESS:
+            storageClass = wide ? DDM_CLASS_LONG : DDM_CLASS_SHORT;
+            alignment = wide ? model->GetAlignLong() : model->GetAlignShort();
+            break;
+        default:
+            return;
     }
     if (!DDM_IsAligned(offset, static_cast<uint32_t>(alignment)))
         DDM_AlignUp(offset, static_cast<uint32_t>(alignment));
@@ -204,7 +215,10 @@ void AddAddress(dri_CItemList& items, uint32_t address, const std::string& comme
 }  // namespace dxi_bin_table
 
 void dxi_CAddressList::AddAddressItems(dri_CItemList& items) const {
-    for (const Variable& v : m_variables) dxi_bin_table::AddAddress(items, v.address, "  * VA of : " + v.name);
+    for (const Variable& v : m_variables)
+        dxi_bin_table::AddAddress(items, v.address, "  * VA of : " + v.name);
 }
 
-void DXI_AddTerminator(dri_CItemList& items) { dxi_bin_table::AddAddress(items, 0, "  * Terminator"); }
+void DXI_AddTerminator(dri_CItemList& items) {
+    dxi_bin_table::AddAddress(items, 0, "  * Terminator");
+}

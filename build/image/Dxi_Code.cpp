@@ -75,7 +75,9 @@ bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CM
             sink.Put(v, size);
         }
     };
-    auto put32 = [&](uint32_t value) { sink.Put(swap ? DDM_CMemoryModel::Swap32(value) : value, size); };
+    auto put32 = [&](uint32_t value) {
+        sink.Put(swap ? DDM_CMemoryModel::Swap32(value) : value, size);
+    };
     auto putOneUnit = [&](uint8_t value) {
         if (swap) {
             sink.Put(0, c - 1);
@@ -86,51 +88,60 @@ bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CM
         }
     };
     switch (item.GetTag()) {
-    case DXI_TAG_TABLE_INDEX:
-    case DXI_TAG_VA_OFFSET: return true;
-    case DXI_TAG_PAD: sink.Put(0, 1); return true;
-    case DXI_TAG_BYTE:
-        if (swap && size >= c)
-            putOneUnit(dxi_code::OneByte(item));
-        else
-            sink.Put(dxi_code::OneByte(item), size);
-        return true;
-    case DXI_TAG_FLAG:
-        if (swap)
-            putOneUnit(dxi_code::OneByte(item));
-        else
-            sink.Put(dxi_code::OneByte(item), size);
-        return true;
-    case DXI_TAG_TEXT: {
-        if (TextFlagOf(item) != DXI_DATA_TEXT || writeTexts != DXI_WRITE_TEXTS) return true;
-        std::string text = TextOf(item);
-        if (text.size() > size) text.resize(size);  // the field keeps its width
-        for (unsigned char ch : text) putOneUnit(ch);
-        for (size_t k = text.size(); k < size; ++k) sink.Put(0, c);
-        return true;
-    }
-    case DXI_TAG_CODE:
-    case DXI_TAG_ADDRESS_REF: {
-        const uint32_t value = item.GetTag() == DXI_TAG_CODE ? item.GetCode() : item.GetValue();
-        if (swap && model.GetAddressSize() == 16)
-            putSwapped16(value);
-        else
-            put32(value);
-        return true;
-    }
-    case DXI_TAG_LONG_REF1:
-    case DXI_TAG_LONG_REF2: put32(item.GetValue()); return true;
-    case DXI_TAG_SHORT:
-        if (swap)
-            putSwapped16(item.GetShort());
-        else
-            sink.Put(item.GetShort(), size);
-        return true;
-    case DXI_TAG_LONG: put32(item.GetLong()); return true;
-    case DXI_TAG_LONGLONG:
-        sink.Put(swap ? DDM_CMemoryModel::Swap64(item.GetLongLong()) : item.GetLongLong(), size);
-        return true;
-    default: return false;
+        case DXI_TAG_TABLE_INDEX:
+        case DXI_TAG_VA_OFFSET:
+            return true;
+        case DXI_TAG_PAD:
+            sink.Put(0, 1);
+            return true;
+        case DXI_TAG_BYTE:
+            if (swap && size >= c)
+                putOneUnit(dxi_code::OneByte(item));
+            else
+                sink.Put(dxi_code::OneByte(item), size);
+            return true;
+        case DXI_TAG_FLAG:
+            if (swap)
+                putOneUnit(dxi_code::OneByte(item));
+            else
+                sink.Put(dxi_code::OneByte(item), size);
+            return true;
+        case DXI_TAG_TEXT: {
+            if (TextFlagOf(item) != DXI_DATA_TEXT || writeTexts != DXI_WRITE_TEXTS) return true;
+            std::string text = TextOf(item);
+            if (text.size() > size) text.resize(size);  // the field keeps its width
+            for (unsigned char ch : text) putOneUnit(ch);
+            for (size_t k = text.size(); k < size; ++k) sink.Put(0, c);
+            return true;
+        }
+        case DXI_TAG_CODE:
+        case DXI_TAG_ADDRESS_REF: {
+            const uint32_t value = item.GetTag() == DXI_TAG_CODE ? item.GetCode() : item.GetValue();
+            if (swap && model.GetAddressSize() == 16)
+                putSwapped16(value);
+            else
+                put32(value);
+            return true;
+        }
+        case DXI_TAG_LONG_REF1:
+        case DXI_TAG_LONG_REF2:
+            put32(item.GetValue());
+            return true;
+        case DXI_TAG_SHORT:
+            if (swap)
+                putSwapped16(item.GetShort());
+            else
+                sink.Put(item.GetShort(), size);
+            return true;
+        case DXI_TAG_LONG:
+            put32(item.GetLong());
+            return true;
+        case DXI_TAG_LONGLONG:
+            sink.Put(swap ? DDM_CMemoryModel::Swap64(item.GetLongLong()) : item.GetLongLong(),
+                     size);
+            return true;
+        default:
+            return false;
     }
 }
 

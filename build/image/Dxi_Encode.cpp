@@ -34,23 +34,27 @@ std::optional<Place> PlaceOf(const dri_CItem& item, int32_t writeTexts,
     const int32_t size = item.GetSize();
     const bool wide = model.GetAddressSize() != 16;
     switch (item.GetTag()) {
-    case DXI_TAG_BYTE:
-    case DXI_TAG_FLAG: return Place{model.GetAlignByte(), RawSize(model, DDM_CLASS_BYTE), size};
-    case DXI_TAG_TEXT:
-        if (dxi_CCode::TextFlagOf(item) != DXI_DATA_TEXT || writeTexts != DXI_WRITE_TEXTS)
+        case DXI_TAG_BYTE:
+        case DXI_TAG_FLAG:
+            return Place{model.GetAlignByte(), RawSize(model, DDM_CLASS_BYTE), size};
+        case DXI_TAG_TEXT:
+            if (dxi_CCode::TextFlagOf(item) != DXI_DATA_TEXT || writeTexts != DXI_WRITE_TEXTS)
+                return std::nullopt;
+            return Place{model.GetAlignByte(), size, model.GetUnitSize() * size};
+        case DXI_TAG_SHORT:
+            return Place{model.GetAlignShort(), RawSize(model, DDM_CLASS_SHORT), size};
+        case DXI_TAG_LONG:
+        case DXI_TAG_LONG_REF1:
+        case DXI_TAG_LONG_REF2:
+            return Place{model.GetAlignLong(), RawSize(model, DDM_CLASS_LONG), size};
+        case DXI_TAG_LONGLONG:
+            return Place{model.GetAlignLongLong(), RawSize(model, DDM_CLASS_LONGLONG), size};
+        case DXI_TAG_CODE:
+        case DXI_TAG_ADDRESS_REF:
+            return wide ? Place{model.GetAlignLong(), RawSize(model, DDM_CLASS_LONG), size}
+                        : Place{model.GetAlignShort(), RawSize(model, DDM_CLASS_SHORT), size};
+        default:
             return std::nullopt;
-        return Place{model.GetAlignByte(), size, model.GetUnitSize() * size};
-    case DXI_TAG_SHORT: return Place{model.GetAlignShort(), RawSize(model, DDM_CLASS_SHORT), size};
-    case DXI_TAG_LONG:
-    case DXI_TAG_LONG_REF1:
-    case DXI_TAG_LONG_REF2: return Place{model.GetAlignLong(), RawSize(model, DDM_CLASS_LONG), size};
-    case DXI_TAG_LONGLONG:
-        return Place{model.GetAlignLongLong(), RawSize(model, DDM_CLASS_LONGLONG), size};
-    case DXI_TAG_CODE:
-    case DXI_TAG_ADDRESS_REF:
-        return wide ? Place{model.GetAlignLong(), RawSize(model, DDM_CLASS_LONG), size}
-                    : Place{model.GetAlignShort(), RawSize(model, DDM_CLASS_SHORT), size};
-    default: return std::nullopt;
     }
 }
 
@@ -67,7 +71,8 @@ public:
         StartTableAt(1);
         for (size_t i = 2; i < m_items.size(); ++i) {
             const dri_CItem& item = *m_items[i];
-            if (item.GetTag() == DXI_TAG_TABLE_INDEX || item.GetTag() == DXI_TAG_VA_OFFSET) continue;
+            if (item.GetTag() == DXI_TAG_TABLE_INDEX || item.GetTag() == DXI_TAG_VA_OFFSET)
+                continue;
             if (item.GetTag() == DXI_TAG_PAD) {
                 ++m_bytes;
             } else if (IsTitle(item)) {

@@ -1,10 +1,10 @@
 // Binary tables: layout with natural alignment and padding, the listing,
 // fields and address lists, and the writing of a module's files.
+#include <filesystem>
+
 #include "build/image/Dxi_BinTable.h"
 #include "build/image/Dxi_ModuleGenerator.h"
 #include "build/image/tests/ImageTestSupport.h"
-
-#include <filesystem>
 
 namespace binary_table_test {
 
@@ -49,7 +49,8 @@ TEST(BinaryTableTest, ASingleValueStandsAtZeroAndTheTableEndsAligned) {
     ModelScope scope;
     auto table = Table(List(Comment("****** __T ******"), Short(0x0102)));
     EXPECT_EQ(table->GetBytes(), (Bytes{0x02, 0x01, 0, 0}));
-    EXPECT_EQ(Shape(*table->GetItems()), (std::vector<std::string>{"****** __T ******", "=", "#", "#"}));
+    EXPECT_EQ(Shape(*table->GetItems()),
+              (std::vector<std::string>{"****** __T ******", "=", "#", "#"}));
 }
 
 TEST(BinaryTableTest, ValuesStandOnTheirNaturalAlignment) {
@@ -57,8 +58,8 @@ TEST(BinaryTableTest, ValuesStandOnTheirNaturalAlignment) {
     auto table = Table(List(Comment("****** __T ******"), Byte(0xAA), Comment("  * a"),
                             Long(0x11223344), Comment("  * b"), Short(0x5566),
                             std::make_unique<dri_CItemLongLong>(57, 8, 0x05060708, 0x01020304)));
-    EXPECT_EQ(table->GetBytes(), (Bytes{0xAA, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 0x66, 0x55, 0, 0, 8,
-                                        7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(table->GetBytes(), (Bytes{0xAA, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 0x66, 0x55,
+                                        0,    0, 8, 7, 6,    5,    4,    3,    2,    1}));
     // The pad bytes follow the value that needs them, ahead of its comment.
     EXPECT_EQ(Shape(*table->GetItems()),
               (std::vector<std::string>{"****** __T ******", "=", "", "#", "#", "#", "  * a", "=",
@@ -177,7 +178,8 @@ TEST(BinaryTableTest, AddressListsAndTheirTerminator) {
 TEST(BinaryTableTest, TablesOwnTheirItemsByKind) {
     for (uint8_t kind : {3, 5, 20, 26, 27, 31, 33, 38, 40, 46, 50, 52})
         EXPECT_FALSE(dxi_CBinTable::IsItemOwner(kind)) << int(kind);
-    for (uint8_t kind : {0, 1, 29, 32, 39, 47, 53}) EXPECT_TRUE(dxi_CBinTable::IsItemOwner(kind)) << int(kind);
+    for (uint8_t kind : {0, 1, 29, 32, 39, 47, 53})
+        EXPECT_TRUE(dxi_CBinTable::IsItemOwner(kind)) << int(kind);
 
     ModelScope scope;
     dri_CItemList borrowed = List(Comment("****** __T ******"), Long(1));

@@ -1,9 +1,9 @@
 // Items written as the target's bytes: widths, byte order, characters in
 // memory units, texts and comments, refused writes.
+#include <functional>
+
 #include "build/image/Dxi_Code.h"
 #include "build/image/tests/ImageTestSupport.h"
-
-#include <functional>
 
 namespace byte_emission_test {
 
@@ -23,6 +23,7 @@ std::unique_ptr<dri_CItem> Reference(uint16_t tag, uint16_t size, uint32_t value
 }
 
 TEST(ByteEmissionTest, EachItemInItsWidthAndByteOrder) {
+    // clang-format off
     const Case cases[] = {
         {"long", 1, 0, 16, [] { return Long(0x12345678); }, {0x78, 0x56, 0x34, 0x12}},
         {"long swapped", 1, 1, 16, [] { return Long(0x12345678); }, {0x12, 0x34, 0x56, 0x78}},
@@ -56,6 +57,7 @@ TEST(ByteEmissionTest, EachItemInItsWidthAndByteOrder) {
         {"comment", 1, 1, 16, [] { return Comment("  * Total size"); }, {}},
         {"table index", 1, 0, 16, [] { return std::make_unique<dri_CItemShort>(17, 2, 5); }, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ModelScope scope(c.unit, c.byteOrder, c.addressWidth);
         EXPECT_EQ(Emit(List(c.item())), c.bytes) << c.what;

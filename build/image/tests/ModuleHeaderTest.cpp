@@ -83,8 +83,9 @@ TEST_F(ModuleHeaderTest, TheHeaderOfAConstantsModule) {
     ASSERT_EQ(b.size(), 88u);
     EXPECT_EQ(header->GetSize(), 88u);
     EXPECT_EQ(TextAt(b, 0, 16), std::string("SIMULATOR\0\0\0\0\0\0\0", 16));
-    const uint32_t longs[] = {8, 0xABCD1234, TargetCrc(DataBlock(tables, 1, 3)), 0, 104, 16, 64, 69,
-                              88, 0x5F000001, 12, 3};
+    const uint32_t longs[] = {
+        8,  0xABCD1234, TargetCrc(DataBlock(tables, 1, 3)), 0, 104, 16, 64, 69, 88, 0x5F000001,
+        12, 3};
     for (size_t k = 0; k < std::size(longs); ++k)
         EXPECT_EQ(LongAt(b, 16 + 4 * k), longs[k]) << "field " << k + 2;
     EXPECT_EQ(TextAt(b, 64, 5), std::string("RES1\0", 5));
