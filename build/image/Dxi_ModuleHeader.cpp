@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "build/image/Dxi_PouCodeTable.h"
 #include "build/linker/Dxi_Header.h"
 
 uint32_t dxi_CModuleHeader::s_ulResourceCheckSum = 0;
@@ -69,12 +70,27 @@ int32_t SizeOf(const dxi_CBinTable* table) {
     return table ? static_cast<int32_t>(table->GetSize()) : 0;
 }
 
+// The code table of a POU module: behind its "__MAIN", or behind the link
+// table that follows it.
+const dxi_CPouCodeTable* CodeTableOf(const dxi_CBinTable* main, const dxi_CTableList& tables) {
+    const size_t at = PositionOf(tables, main);
+    const dxi_CBinTable* table = TableAt(tables, at + 1);
+    if (IsKind(table, DXI_KIND_LINK)) table = TableAt(tables, at + 2);
+    return dynamic_cast<const dxi_CPouCodeTable*>(table);
+}
+
+std::string PouNameOf(const dxi_CBinTable* main, const dxi_CTableList& tables) {
+    const dxi_CPouCodeTable* code = CodeTableOf(main, tables);
+    return code ? code->GetName() : std::string();
+}
+
 // Bytes of a POU module behind its header: its "__MAIN" (four long fields,
 // aligned), the table behind it and, behind a link table, the code table and
 // the stepping table that may follow it.
 int32_t PouModuleSize(const dxi_CBinTable* main, const dxi_CTableList& tables) {
     uint32_t units = 0;
-    for (int32_t k = 0; k < kMainLongFields; ++k) dxi_CBinTable::AdvanceOffset(units, DXI_FIELD_LONG);
+    for (int32_t k = 0; k < kMainLongFields; ++k)
+        dxi_CBinTable::AdvanceOffset(units, DXI_FIELD_LONG);
     const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
     const auto maxAlign = static_cast<uint32_t>(model ? model->GetMaxAlign() : 0);
     if (!DDM_IsAligned(units, maxAlign)) DDM_AlignUp(units, maxAlign);
@@ -109,15 +125,18 @@ int32_t dxi_CModuleHeader::GetAlignPadding(int32_t offsetBytes) {
     return model->GetPadding(offsetBytes / GetUnitFactor(), model->GetMaxAlign());
 }
 
-std::string dxi_CModuleHeader::_PutModuleName(int32_t moduleKind, const dxi_CBinTable*,
-                                              const dxi_CTableList&) {
+std::string dxi_CModuleHeader::_PutModuleName(int32_t moduleKind, const dxi_CBinTable* firstTable,
+                                              const dxi_CTableList& tables) {
+    if (moduleKind == DXI_MODULE_POU) return "POU_" + PouNameOf(firstTable, tables);
     if (const ModuleName* m = FindModuleName(moduleKind)) return m->name;
     DXI_TraceText("dxi_CHeader::_PutModuleName type not managed");
     return {};
 }
 
-int32_t dxi_CModuleHeader::_GetSizeModuleName(int32_t moduleKind, const dxi_CBinTable*,
-                                              const dxi_CTableList&) {
+int32_t dxi_CModuleHeader::_GetSizeModuleName(int32_t moduleKind, const dxi_CBinTable* firstTable,
+                                              const dxi_CTableList& tables) {
+    if (moduleKind == DXI_MODULE_POU)
+        return static_cast<int32_t>(PouNameOf(firstTable, tables).size()) + kPouNameExtra;
     if (const ModuleName* m = FindModuleName(moduleKind))
         return static_cast<int32_t>(std::char_traits<char>::length(m->name)) + 1;
     DXI_TraceText("dxi_CHeader::_GetSizeModuleName type not managed");
@@ -185,7 +204,8 @@ int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
     value(static_cast<uint32_t>(moduleNameOffset) / unit, "  * Offset -> module name");
     value(static_cast<uint32_t>(headerSize) / unit, "  * Offset -> beginning of the data block");
 
-    value(static_cast<uint32_t>(dxi_CHeader::GetCompilationDate()), "  * Compilation generation date");
+    value(static_cast<uint32_t>(dxi_CHeader::GetCompilationDate()),
+          "  * Compilation generation date");
     value(static_cast<uint32_t>(dxi_CHeader::GetCompilationVersion()),
           "  * Compilation version number");
     value(static_cast<uint32_t>(dxi_CHeader::GetUserModuleVersion()),

@@ -8,11 +8,13 @@ list(APPEND TOV_SOURCES
     image/Dxi_BinTable.cpp
     image/Dxi_ModuleGenerator.cpp
     image/Dxi_ModuleHeader.cpp
+    image/Dxi_PouCodeTable.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/ByteEmissionTest.cpp
     image/tests/BinaryTableTest.cpp
     image/tests/ModuleHeaderTest.cpp
+    image/tests/PouCodeTableTest.cpp
 )
 
 # Initial values: aggregate values, flattened types.

@@ -19,17 +19,6 @@ std::unique_ptr<dxi_CBinTable> Table(dri_CItemList items, uint8_t kind = 0) {
     return table;
 }
 
-std::string Listing(const dxi_CBinTable& table, int32_t addressBytes = 2) {
-    std::FILE* file = std::tmpfile();
-    uint32_t address = 0;
-    EXPECT_TRUE(table.WriteListing(file, address, addressBytes));
-    std::rewind(file);
-    std::string text;
-    for (int ch; (ch = std::fgetc(file)) != EOF;) text += static_cast<char>(ch);
-    std::fclose(file);
-    return text;
-}
-
 // The texts of the list's items ("#" for a pad byte, "=" for a value).
 std::vector<std::string> Shape(const dri_CItemList& items) {
     std::vector<std::string> shape;

@@ -95,6 +95,18 @@ inline std::string ReadText(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The listing of one table, from address 0.
+inline std::string Listing(const dxi_CBinTable& table, int32_t addressBytes = 2) {
+    std::FILE* file = std::tmpfile();
+    uint32_t address = 0;
+    EXPECT_TRUE(table.WriteListing(file, address, addressBytes));
+    std::rewind(file);
+    std::string text;
+    for (int ch; (ch = std::fgetc(file)) != EOF;) text += static_cast<char>(ch);
+    std::fclose(file);
+    return text;
+}
+
 template <typename... Items>
 dri_CItemList List(Items... items) {
     dri_CItemList list;
