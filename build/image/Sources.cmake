@@ -28,3 +28,21 @@ list(APPEND TOV_TEST_SOURCES
     image/tests/Dxi_LookingTypeTest.cpp
     image/tests/Dxi_AggregateInitTest.cpp
 )
+
+# Code module tables and class tables.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
+
+# Initial value tables and their collection.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
+
+# Symbols files.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
