@@ -46,3 +46,9 @@ list(APPEND TOV_SOURCES
 )
 list(APPEND TOV_TEST_SOURCES
 )
+
+# Resource definition tables.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
