@@ -50,6 +50,7 @@ inline constexpr int32_t MAP_FILE_WRITE = 61;
 inline constexpr int32_t DOWNLOAD_ORDER_WRITE = 62;
 inline constexpr int32_t IMAGE_NOT_GENERATED = 63;
 inline constexpr int32_t INSTANCE_NEEDS_INITIALISATION = 64;
+inline constexpr int32_t MODULES_WRITE = 65;
 
 // Every module-1 number the linker posts.
 std::vector<int32_t> LinkerMessageNumbers();

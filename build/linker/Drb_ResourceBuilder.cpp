@@ -65,6 +65,9 @@ int32_t Drb_CResourceBuilder::GenerateImage(const Drb_BuildRequest& request,
     if (g == DXI_NOT_GENERATED) {
         output.CountError();
         output._Message(dlk_msg::IMAGE_NOT_GENERATED);
+    } else if (g == DXI_MODULES_NOT_WRITTEN) {
+        output.CountError();
+        output._MessageFormat(dlk_msg::MODULES_WRITE, request.folder);
     } else if (g >= 1 && g <= kMessagesOfModule2) {
         output._MessageWithTextOf(kModule2, g);
     }

@@ -60,14 +60,15 @@ int32_t dxi_CResourceImage::Generate(const dxi_WriteSwitches& switches) {
     if (!generator) return DXI_NOT_GENERATED;
     generator->SetIdentity(*this, m_lDate, m_lVersion);
     const int32_t r = generator->BuildTables(*this, m_ulChecksum);
-    if (r == DXI_GENERATED) WriteFiles(*generator, switches);
+    if (r == DXI_GENERATED) return WriteFiles(*generator, switches);
     return r;
 }
 
-void dxi_CResourceImage::WriteFiles(dxi_CImageGenerator& generator,
-                                    const dxi_WriteSwitches& switches) {
+int32_t dxi_CResourceImage::WriteFiles(dxi_CImageGenerator& generator,
+                                       const dxi_WriteSwitches& switches) {
     std::string checksumTexts;
-    generator.WriteModules(*this, switches, checksumTexts);
+    if (generator.WriteModules(*this, switches, checksumTexts) != 0)
+        return DXI_MODULES_NOT_WRITTEN;
     m_strOverallChecksum =
         OverallChecksumText(m_strExtension == "xtc" ? checksumTexts : std::string());
     if (!m_link.onlineChangeTables) RemoveUpdateFiles();
@@ -80,6 +81,7 @@ void dxi_CResourceImage::WriteFiles(dxi_CImageGenerator& generator,
         Dlk_CMessageOutput unattended;
         Drb_WriteDownloadInfo(m_strFolder, info, m_pOutput ? *m_pOutput : unattended);
     }
+    return DXI_GENERATED;
 }
 
 int32_t dxi_CResourceImage::GenerateNetwork(const std::string& path, Dri_CObjectFile& reader,

@@ -33,7 +33,8 @@ class dxi_CResourceImage;
 // (1 and 2 have messages of module 2; others none).
 enum : int32_t {
     DXI_GENERATED = 0,
-    DXI_NOT_GENERATED = -1,  // no image generator is available
+    DXI_NOT_GENERATED = -1,      // no image generator is available
+    DXI_MODULES_NOT_WRITTEN = -2,  // a module file could not be written whole
 };
 
 // Maps of block types and functions handed to the generator by name.
@@ -63,9 +64,12 @@ public:
     // checksum the debug symbols gave.
     virtual int32_t BuildTables(const dxi_CResourceImage& image, uint32_t& checksum) = 0;
     // Writes the modules; `checksumTexts` takes the checksum texts of the
-    // configuration and POU modules for an "xtc" image.
-    virtual void WriteModules(const dxi_CResourceImage& image, const dxi_WriteSwitches& switches,
-                              std::string& checksumTexts) = 0;
+    // configuration and POU modules for an "xtc" image. 0, or
+    // DXI_MODULES_NOT_WRITTEN when a module file could not be written whole
+    // (none is left under its name).
+    virtual int32_t WriteModules(const dxi_CResourceImage& image,
+                                 const dxi_WriteSwitches& switches,
+                                 std::string& checksumTexts) = 0;
     // What the debug symbols met: LREAL, LINT and new data type variables.
     virtual void SymbolFacts(Drb_DownloadInfo& info) const = 0;
     // A network configuration module from its reader.
@@ -135,8 +139,8 @@ public:
     const LinkValues& Link() const { return m_link; }
 
     // Builds the tables and, when they succeeded, writes every module and
-    // the image's own files. 0, the generator's failure code, or
-    // DXI_NOT_GENERATED without a generator.
+    // the image's own files. 0, the generator's failure code,
+    // DXI_MODULES_NOT_WRITTEN, or DXI_NOT_GENERATED without a generator.
     int32_t Generate(const dxi_WriteSwitches& switches);
     // A network configuration module (project-wide or per configuration).
     int32_t GenerateNetwork(const std::string& path, Dri_CObjectFile& reader, bool project);
@@ -161,7 +165,7 @@ public:
     void RemoveUpdateFiles() const;
 
 private:
-    void WriteFiles(dxi_CImageGenerator& generator, const dxi_WriteSwitches& switches);
+    int32_t WriteFiles(dxi_CImageGenerator& generator, const dxi_WriteSwitches& switches);
 
     Dlk_CMessageOutput* m_pOutput = nullptr;
     Drb_CBuildSwitches m_switches;

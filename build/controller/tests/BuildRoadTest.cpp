@@ -33,8 +33,8 @@ constexpr int32_t kLinkerModule = 1, kNoImageGenerator = 63;
 // which also writes the POU modules the up-to-date test looks at.
 class ModuleWritingGenerator : public linker_test::FakeImageGenerator {
 public:
-    void WriteModules(const dxi_CResourceImage& image, const dxi_WriteSwitches& switches,
-                      std::string& texts) override {
+    int32_t WriteModules(const dxi_CResourceImage& image, const dxi_WriteSwitches& switches,
+                         std::string& texts) override {
         FakeImageGenerator::WriteModules(image, switches, texts);
         const std::string folder = image.GetFolder();
         const std::string resource = fs::path(folder).filename().string();
@@ -42,6 +42,7 @@ public:
             std::ofstream(folder + "/" + resource + "_Pou_" + pou->m_strName + "." +
                           image.GetExtension())
                 << pou->m_strName;
+        return writeResult;
     }
 };
 

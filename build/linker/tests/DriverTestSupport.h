@@ -61,15 +61,17 @@ public:
         values = image.Link();
         return tables;
     }
-    void WriteModules(const dxi_CResourceImage&, const dxi_WriteSwitches&, std::string& texts) override {
+    int32_t WriteModules(const dxi_CResourceImage&, const dxi_WriteSwitches&, std::string& texts) override {
         ++written;
         texts = checksumTexts;
+        return writeResult;
     }
     void SymbolFacts(Drb_DownloadInfo& info) const override { info.lrealVariable = true; }
     void WriteNetworkModule(const dxi_CResourceImage&, const std::string&, Dri_CObjectFile&, bool) override {}
 
     int32_t tables = 0;
     int32_t written = 0;
+    int32_t writeResult = 0;
     size_t pous = 0;
     std::string checksumTexts = "1234";
     dxi_CResourceImage::LinkValues values;

@@ -176,6 +176,20 @@ TEST_F(ResourceBuilderTest, FailuresOfTheGeneratorAndOfTheLinkFilesAreCounted) {
     EXPECT_EQ(builder.GetErrorCount(), 2);
 }
 
+TEST_F(ResourceBuilderTest, ModulesThatCannotBeWrittenAreAnErrorNamingTheFolder) {
+    FakeGenerator generator;
+    generator.writeResult = DXI_MODULES_NOT_WRITTEN;
+    dxi_CResourceImage::SetGenerator(&generator);
+    WriteDataFiles();
+    EXPECT_NE(builder.Build(request, link), 0);
+    EXPECT_EQ(generator.written, 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{dlk_msg::MODULES_WRITE}));
+    EXPECT_NE(sink.lines[0].text.find(folder.string()), std::string::npos);
+    EXPECT_EQ(builder.GetErrorCount(), 1);
+    // No download information for modules that are not there.
+    EXPECT_FALSE(fs::exists(Drb_DownloadInfoPath(folder.string())));
+}
+
 TEST_F(ResourceBuilderTest, ASimulatorGetsNoDownloadOrderAndAFailedOrStoppedLinkEndsTheBuild) {
     FakeGenerator generator;
     dxi_CResourceImage::SetGenerator(&generator);
