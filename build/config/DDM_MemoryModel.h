@@ -40,6 +40,9 @@ public:
     int32_t m_lSM = 0;
     int32_t m_lOnLineMemoryVariable = 0;
     int32_t m_lStrictAlign = 0;
+    // Not 0: the entries of the image's list tables are aligned on the
+    // maximum alignment.
+    int32_t m_lAlignEntries = 0;
 
     int32_t GetAddressSize() const { return m_lAddressSize; }
     int32_t GetMaxAlign() const { return m_lMaxAlign; }
@@ -48,6 +51,7 @@ public:
     int32_t GetOnLineMemoryVariable() const { return m_lOnLineMemoryVariable; }
     int32_t GetStrictAlign() const { return m_lStrictAlign; }
     int32_t GetSM() const { return m_lSM; }
+    int32_t GetAlignEntries() const { return m_lAlignEntries; }
 
     // Bytes of one item of a class (class size times the unit factor).
     int32_t GetNbBytes(int32_t storageClass) const;

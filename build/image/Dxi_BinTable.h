@@ -66,6 +66,14 @@ public:
                                  const dxi_CTableList&, const dxi_CBinTable* /*firstTable*/) {
         return 0;
     }
+    // A table placed by its position in its module's list (`table` is this
+    // table, `header` the module's header).
+    virtual int32_t CreateInModule(dxi_CTableList& /*tables*/, dxi_CBinTable* /*table*/,
+                                   dxi_CBinTable* /*header*/, size_t /*position*/) {
+        return 0;
+    }
+    // A table framing an item list made by another object, for a named owner.
+    virtual int32_t CreateFromObject(dri_CItemList&, const std::string& /*name*/) { return 0; }
     virtual int32_t Create() { return 0; }
 
     // The item list: a new one of the table's own, or the list handed over

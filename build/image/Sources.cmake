@@ -31,8 +31,10 @@ list(APPEND TOV_TEST_SOURCES
 
 # Code module tables and class tables.
 list(APPEND TOV_SOURCES
+    image/Dxi_CodeModuleTables.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/CodeModuleTablesTest.cpp
 )
 
 # Initial value tables and their collection.
