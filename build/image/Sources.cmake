@@ -32,9 +32,11 @@ list(APPEND TOV_TEST_SOURCES
 # Code module tables and class tables.
 list(APPEND TOV_SOURCES
     image/Dxi_CodeModuleTables.cpp
+    image/Dxi_ClassTables.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/CodeModuleTablesTest.cpp
+    image/tests/ClassTablesTest.cpp
 )
 
 # Initial value tables and their collection.
