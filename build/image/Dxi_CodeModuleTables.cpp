@@ -13,6 +13,8 @@ namespace dxi_code_module {
 // Long fields of a code module's "__MAIN".
 constexpr int32_t kMainLongFields = 4;
 
+const DDM_CMemoryModel* Model() { return dxi_CEncode::GetMemoryModel(); }
+
 std::unique_ptr<dri_CItem> NewComment(const std::string& text) {
     return std::make_unique<dri_CItemText>(DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text,
                                            DXI_LISTING_COMMENT);
@@ -98,10 +100,6 @@ uint32_t Aligned(uint32_t offset, uint32_t alignment) {
     return offset;
 }
 
-namespace {
-const DDM_CMemoryModel* Model() { return dxi_CEncode::GetMemoryModel(); }
-}  // namespace
-
 uint32_t AlignShort() { return Model() ? static_cast<uint32_t>(Model()->GetAlignShort()) : 1; }
 uint32_t AlignLong() { return Model() ? static_cast<uint32_t>(Model()->GetAlignLong()) : 1; }
 uint32_t AlignByte() { return Model() ? static_cast<uint32_t>(Model()->GetAlignByte()) : 1; }
@@ -111,8 +109,8 @@ uint32_t AlignByte() { return Model() ? static_cast<uint32_t>(Model()->GetAlignB
 using namespace dxi_fields;
 
 uint32_t DXI_EntryAlignment(uint32_t usual) {
-    const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
-    if (model && model->GetAlignEntries() != 0) return static_cast<uint32_t>(model->GetMaxAlign());
+    if (Model() && Model()->GetAlignEntries() != 0)
+        return static_cast<uint32_t>(Model()->GetMaxAlign());
     return usual;
 }
 
@@ -156,8 +154,7 @@ int32_t dxi_CDwlOrderInfoTable::CreateFromList(const dxi_CDwlOrderList& files) {
 uint32_t dxi_CCodeMainTable::GetMainUnits() {
     uint32_t units = 0;
     for (int32_t k = 0; k < kMainLongFields; ++k) AdvanceOffset(units, DXI_FIELD_LONG);
-    const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
-    return model ? Aligned(units, static_cast<uint32_t>(model->GetMaxAlign())) : units;
+    return Model() ? Aligned(units, static_cast<uint32_t>(Model()->GetMaxAlign())) : units;
 }
 
 int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable* /*table*/,
