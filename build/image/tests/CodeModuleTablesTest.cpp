@@ -175,6 +175,18 @@ dri_CItemList SteppingPoints() {
                 Byte(0), Byte(0));
 }
 
+// The texts of one commented stepping point: its four values, each followed
+// by its comment, the TIC code's behind the pad bytes that follow it.
+std::vector<std::string> PointTexts(const std::string& code, size_t pads) {
+    std::vector<std::string> texts{"", "  * Offset of the stepping in TIC code",
+                                   "", "  * Number of operands",
+                                   "", "  * Reserved",
+                                   ""};
+    texts.insert(texts.end(), pads, "");
+    texts.push_back("  * Tic Code = " + code);
+    return texts;
+}
+
 TEST(SteppingTableTest, EachPointCommentedWhenTheBuildAsks) {
     ModelScope scope;
     dxi_CSteppingTable::SetCommentedListing(true);
@@ -185,32 +197,13 @@ TEST(SteppingTableTest, EachPointCommentedWhenTheBuildAsks) {
     dxi_CSteppingTable::SetCommentedListing(false);
     std::vector<std::string> texts;
     for (const auto& item : steps) texts.push_back(item->GetText());
-    const std::string offset = "  * Offset of the stepping in TIC code";
-    const std::string operands = "  * Number of operands";
-    const std::string reserved = "  * Reserved";
     // Values and pad bytes have no text; the last two are the table's end
     // padding.
-    EXPECT_EQ(texts, (std::vector<std::string>{"****** __P_STEPPING ******",
-                                               "",
-                                               offset,
-                                               "",
-                                               operands,
-                                               "",
-                                               reserved,
-                                               "",
-                                               "  * Tic Code = TIC_A1SI",
-                                               "",
-                                               offset,
-                                               "",
-                                               operands,
-                                               "",
-                                               reserved,
-                                               "",
-                                               "",
-                                               "",
-                                               "  * Tic Code = TIC_A1SR",
-                                               "",
-                                               ""}));
+    std::vector<std::string> expected{"****** __P_STEPPING ******"};
+    for (const auto& point : {PointTexts("TIC_A1SI", 0), PointTexts("TIC_A1SR", 2)})
+        expected.insert(expected.end(), point.begin(), point.end());
+    expected.insert(expected.end(), {"", ""});
+    EXPECT_EQ(texts, expected);
     EXPECT_EQ(table.GetBytes(), (Bytes{0x10, 0, 0,    0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0,
                                        0,    0, 0x20, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
 }
