@@ -56,3 +56,9 @@ list(APPEND TOV_SOURCES
 )
 list(APPEND TOV_TEST_SOURCES
 )
+
+# Module generators: POU code, download order and network configuration modules.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
