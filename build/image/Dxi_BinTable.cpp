@@ -182,9 +182,9 @@ bool dxi_CBinTable::WriteListing(std::FILE* file, uint32_t& address, int32_t add
 
 bool dxi_CBinTable::WriteTexts(std::FILE* file) const {
     if (!m_pItems) return true;
-    bool ok = true;
-    for (const auto& item : *m_pItems) ok = dxi_bin_table::Put(file, item->GetText()) && ok;
-    return ok;
+    std::string texts;
+    for (const auto& item : *m_pItems) texts += item->GetText();
+    return dxi_bin_table::Put(file, dxi_bin_table::WithCrLf(texts));
 }
 
 int32_t DXI_GetShortNbBytes() { return dxi_CBinTable::GetShortNbBytes(); }

@@ -111,9 +111,11 @@ public:
     // sum they carry; false when the file refused them.
     bool WriteTo(std::FILE* file);
     // Appends the listing; `address` is the running byte address of the
-    // module file, `addressBytes` the address size. False when refused.
-    bool WriteListing(std::FILE* file, uint32_t& address, int32_t addressBytes) const;
-    // Appends the texts of the items, without separators.
+    // module file, `addressBytes` the address size. False when refused. A
+    // text table lists its texts instead.
+    virtual bool WriteListing(std::FILE* file, uint32_t& address, int32_t addressBytes) const;
+    // Appends the texts of the items, without separators, with CR LF line
+    // ends as in the listings.
     bool WriteTexts(std::FILE* file) const;
     // The 32-bit value at byte 24 of the bytes last written (0 before).
     uint32_t GetModuleCheckSum() const { return m_ulModuleCheckSum; }
