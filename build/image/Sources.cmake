@@ -47,8 +47,11 @@ list(APPEND TOV_TEST_SOURCES
 
 # Symbols files.
 list(APPEND TOV_SOURCES
+    image/Dxi_Symbols.cpp
+    image/Dxi_SymbolsSections.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/Dxi_SymbolsTest.cpp
 )
 
 # Resource definition tables.
