@@ -210,6 +210,21 @@ TEST_F(SymbolsTest, MainSectionGivesCountsNamesAndHexadecimalValues) {
     EXPECT_EQ(ModuleText(target).substr(0, main.size() + 1), main + "2");
 }
 
+// The download information asks what data types the debug file's types hold.
+TEST_F(SymbolsTest, DebugGeneratorTellsTheDataTypesItsTypesHold) {
+    Inputs(debug, DXI_SYMBOLS_DEBUG);
+    debug.BuildTables();
+    EXPECT_FALSE(debug.HasNewDataTypeVariables());  // only with the download information
+    debug.SetDownloadInformation(1);
+    debug.BuildTables();
+    EXPECT_TRUE(debug.HasNewDataTypeVariables());  // "Alpha" is an INT
+    EXPECT_FALSE(debug.HasLintVariables());
+    Var("Big", "LINT", 0x500);
+    debug.BuildTables();
+    EXPECT_TRUE(debug.HasLintVariables());
+    EXPECT_FALSE(debug.HasLrealVariables());
+}
+
 TEST_F(SymbolsTest, ResourceWithoutPousWritesNoPouSection) {
     pous.clear();
     functions.clear();
