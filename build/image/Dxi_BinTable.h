@@ -18,9 +18,12 @@
 #include "build/image/Dxi_Encode.h"
 
 class dxi_CBinTable;
+class dxi_CInitEntry;
 
 // The tables of a module generator, in module order.
 using dxi_CTableList = std::vector<std::unique_ptr<dxi_CBinTable>>;
+// The initial value entries an initial value table is created from.
+using dxi_CInitEntryList = std::vector<std::unique_ptr<dxi_CInitEntry>>;
 
 // Storage classes of AdvanceOffset.
 enum : int32_t {
@@ -75,6 +78,19 @@ public:
     // A table framing an item list made by another object, for a named owner.
     virtual int32_t CreateFromObject(dri_CItemList&, const std::string& /*name*/) { return 0; }
     virtual int32_t Create() { return 0; }
+    // From two lists of initial value entries (variables, constants).
+    virtual int32_t CreateFromLists(const dxi_CInitEntryList& /*variables*/,
+                                    const dxi_CInitEntryList& /*constants*/) {
+        return 0;
+    }
+    // From the module's table list and the module kind.
+    virtual int32_t CreateFromPair(const dxi_CTableList& /*tables*/, int32_t /*moduleKind*/) {
+        return 0;
+    }
+    // Values a table gives after its creation (the initial value tables:
+    // their total number of elements and their number of constants).
+    virtual int32_t CreateExtra2() { return 0; }
+    virtual int32_t CreateExtra3() { return 0; }
 
     // The item list: a new one of the table's own, or the list handed over
     // by the table's creator (kept when the kind owns its items, else only

@@ -41,8 +41,11 @@ list(APPEND TOV_TEST_SOURCES
 
 # Initial value tables and their collection.
 list(APPEND TOV_SOURCES
+    image/Dxi_InitValues.cpp
+    image/Dxi_InitFlatTool.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/Dxi_InitValuesTest.cpp
 )
 
 # Symbols files.
