@@ -43,9 +43,11 @@ list(APPEND TOV_TEST_SOURCES
 list(APPEND TOV_SOURCES
     image/Dxi_InitValues.cpp
     image/Dxi_InitFlatTool.cpp
+    image/Dxi_InitCollector.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/Dxi_InitValuesTest.cpp
+    image/tests/Dxi_InitCollectorTest.cpp
 )
 
 # Symbols files.
