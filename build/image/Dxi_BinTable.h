@@ -19,6 +19,7 @@
 
 class dxi_CBinTable;
 class dxi_CInitEntry;
+struct Dlk_CAddressRange;
 
 // The tables of a module generator, in module order.
 using dxi_CTableList = std::vector<std::unique_ptr<dxi_CBinTable>>;
@@ -91,6 +92,24 @@ public:
     // their total number of elements and their number of constants).
     virtual int32_t CreateExtra2() { return 0; }
     virtual int32_t CreateExtra3() { return 0; }
+    // The module's table list; `result` takes a byte address found in it.
+    virtual int32_t CreateWithResult(const dxi_CTableList& /*tables*/, uint32_t& /*result*/) {
+        return 0;
+    }
+    // Two counts, a list of sizes and the tables of other modules.
+    virtual int32_t CreateFromQuad(int32_t /*first*/, int32_t /*second*/,
+                                   const std::vector<uint32_t>& /*sizes*/,
+                                   const dxi_CTableList& /*tables*/) {
+        return 0;
+    }
+    virtual int32_t CreateFromSizes(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+        return 0;
+    }
+    // A list of address ranges (none: null) and a text.
+    virtual int32_t CreateFromObject(const std::vector<Dlk_CAddressRange>* /*ranges*/,
+                                     const std::string& /*text*/) {
+        return 0;
+    }
 
     // The item list: a new one of the table's own, or the list handed over
     // by the table's creator (kept when the kind owns its items, else only
