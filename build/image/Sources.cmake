@@ -61,8 +61,13 @@ list(APPEND TOV_TEST_SOURCES
 
 # Resource definition tables.
 list(APPEND TOV_SOURCES
+    image/Dxi_ResDefItems.cpp
+    image/Dxi_ResDefTables.cpp
+    image/Dxi_ResDefLists.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/Dxi_ResDefTablesTest.cpp
+    image/tests/Dxi_ResDefListsTest.cpp
 )
 
 # Module generators: POU code, download order and network configuration modules.
