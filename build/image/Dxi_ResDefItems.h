@@ -13,6 +13,7 @@
 // in the same place. Needs before: InitSizes and the memory model.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 

@@ -43,9 +43,7 @@ constexpr size_t kHieOneEntry = 16;
 constexpr size_t kEntryItems = 3;
 
 bool IsConsumptionTitle(const dri_CItem& item) {
-    if (!IsTitle(item)) return false;
-    const std::string text = item.GetText();
-    return text.size() >= kKvbConsumptionEnd.size() && text.ends_with(kKvbConsumptionEnd);
+    return IsTitle(item) && item.GetText().ends_with(kKvbConsumptionEnd);
 }
 
 // Entries of two values and a comment from `first` on: each comment a
