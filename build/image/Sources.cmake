@@ -75,3 +75,15 @@ list(APPEND TOV_SOURCES
 )
 list(APPEND TOV_TEST_SOURCES
 )
+
+# Configuration and constants modules.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
+
+# On-line modification module.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
