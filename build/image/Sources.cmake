@@ -87,3 +87,9 @@ list(APPEND TOV_SOURCES
 )
 list(APPEND TOV_TEST_SOURCES
 )
+
+# The image driver: the generator the resource build calls.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
