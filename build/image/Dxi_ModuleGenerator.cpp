@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/paths/Paths.h"
+
 namespace dxi_module_generator {
 
 // Writes a file through `write` beside its name ("<path>.part") and gives
@@ -23,6 +25,15 @@ bool WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& 
         std::remove(path.c_str());
     }
     return ok;
+}
+
+// The file of the resource folder named by its last name, the suffix and
+// the extension (empty when that is no file name of the folder).
+std::string ResourceFile(const std::string& folder, const std::string& suffix,
+                         const std::string& extension) {
+    const auto parts = plat::paths::Components(folder);
+    if (parts.empty()) return {};
+    return plat::paths::JoinName(folder, parts.back() + suffix + "." + extension).value_or("");
 }
 
 }  // namespace dxi_module_generator
@@ -63,4 +74,34 @@ int32_t dxi_CModuleGenerator::WriteModuleFile(size_t first, size_t last,
         return DXI_LISTING_NOT_WRITTEN;
     }
     return DXI_FILE_WRITTEN;
+}
+
+std::string dxi_CModuleGenerator::ModuleFileName(const std::string& folder,
+                                                 const std::string& suffix,
+                                                 const std::string& extension) {
+    return dxi_module_generator::ResourceFile(folder, suffix, extension);
+}
+
+std::string dxi_CModuleGenerator::ListingFileName(const std::string& folder,
+                                                  const std::string& suffix,
+                                                  const std::string& extension) {
+    const size_t keep = std::min<size_t>(extension.size(), 2);
+    return dxi_module_generator::ResourceFile(folder, suffix,
+                                              "t" + extension.substr(extension.size() - keep));
+}
+
+int32_t dxi_CModuleGenerator::WriteResourceModule(size_t first, size_t last,
+                                                  const std::string& folder,
+                                                  const std::string& suffix,
+                                                  const std::string& extension, int32_t listing,
+                                                  const std::string& moduleTrace,
+                                                  const std::string& listingTrace) {
+    const std::string module = ModuleFileName(folder, suffix, extension);
+    if (module.empty()) {
+        DXI_TraceText(moduleTrace);
+        return DXI_MODULE_NOT_WRITTEN;
+    }
+    const std::string listingPath =
+        listing == DXI_WITH_LISTING ? ListingFileName(folder, suffix, extension) : std::string();
+    return WriteModuleFile(first, last, module, listingPath, moduleTrace, listingTrace);
 }

@@ -19,6 +19,12 @@ enum : int32_t {
     DXI_LISTING_NOT_WRITTEN = 2,  // the module file is there, its listing is not
 };
 
+// The listing flag of the module writers.
+enum : int32_t {
+    DXI_NO_LISTING = 0,
+    DXI_WITH_LISTING = 1,
+};
+
 class dxi_CModuleGenerator {
 public:
     dxi_CModuleGenerator() = default;
@@ -48,6 +54,23 @@ public:
     int32_t WriteModuleFile(size_t first, size_t last, const std::string& modulePath,
                             const std::string& listingPath, const std::string& moduleTrace,
                             const std::string& listingTrace);
+
+    // The module file of a resource: folder + "/" + the folder's last name
+    // + suffix + "." + extension; its listing takes the extension "t" and
+    // the extension's last two letters. Empty when the name cannot be a
+    // file of the folder (a separator or a dot name in it).
+    static std::string ModuleFileName(const std::string& folder, const std::string& suffix,
+                                      const std::string& extension);
+    static std::string ListingFileName(const std::string& folder, const std::string& suffix,
+                                       const std::string& extension);
+    // WriteModuleFile into the module file of the resource folder named
+    // above, with its listing when `listing` is DXI_WITH_LISTING; a name
+    // that cannot be a file of the folder traces `moduleTrace` and writes
+    // nothing (DXI_MODULE_NOT_WRITTEN).
+    int32_t WriteResourceModule(size_t first, size_t last, const std::string& folder,
+                                const std::string& suffix, const std::string& extension,
+                                int32_t listing, const std::string& moduleTrace,
+                                const std::string& listingTrace);
 
 private:
     dxi_CTableList m_tables;
