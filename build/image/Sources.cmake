@@ -72,8 +72,13 @@ list(APPEND TOV_TEST_SOURCES
 
 # Module generators: POU code, download order and network configuration modules.
 list(APPEND TOV_SOURCES
+    image/Dxi_ExecCode.cpp
+    image/Dxi_ExecPou.cpp
+    image/Dxi_DwlOrder.cpp
+    image/Dxi_NetworkConf.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/ModuleGeneratorsTest.cpp
 )
 
 # Configuration and constants modules.

@@ -1,0 +1,67 @@
+#include "build/image/Dxi_ExecCode.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace dxi_exec_code {
+
+bool IsSection(const dri_CItem& item, const char* name) {
+    return item.GetTag() == DXI_TAG_TEXT && item.GetText() == name;
+}
+
+dri_CItemList::iterator FindSection(dri_CItemList& items, dri_CItemList::iterator from,
+                                    const char* name) {
+    return std::find_if(from, items.end(),
+                        [name](const auto& item) { return IsSection(*item, name); });
+}
+
+int32_t CountOf(const dri_CItem& item) {
+    return static_cast<int32_t>(item.GetTag() == DXI_TAG_SHORT ? item.GetShort() : item.GetLong());
+}
+
+// The count behind a section text, taken off the list (0 when there is
+// none); `at` stays on the item that followed it.
+int32_t TakeCount(dri_CItemList& items, dri_CItemList::iterator& at) {
+    if (at == items.end()) return 0;
+    const int32_t count = CountOf(**at);
+    at = items.erase(at);
+    return count;
+}
+
+void MoveTo(dri_CItemList& list, dri_CItemList::iterator from, dri_CItemList::iterator to) {
+    list.insert(list.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+}
+
+}  // namespace dxi_exec_code
+
+using namespace dxi_exec_code;
+
+void dxi_CExecCode::SplitDevices(dri_CItemList& deviceTypes, dri_CItemList& devices,
+                                 int32_t& deviceTypeCount, int32_t& deviceCount) {
+    deviceTypeCount = deviceCount = 0;
+    if (!m_pIoData) return;
+    dri_CItemList& io = *m_pIoData;
+    auto typesAt = FindSection(io, io.begin(), "[DEVTYP]");
+    if (typesAt == io.end()) return;
+    std::unique_ptr<dri_CItem> typesTitle = std::move(*typesAt);
+    auto at = io.erase(typesAt);
+    deviceTypeCount = TakeCount(io, at);
+
+    auto devicesAt = FindSection(io, at, "[DEVICE]");
+    MoveTo(deviceTypes, at, devicesAt);
+    at = io.erase(at, devicesAt);
+    std::unique_ptr<dri_CItem> devicesTitle;
+    if (at != io.end()) {
+        devicesTitle = std::move(*at);
+        at = io.erase(at);
+        deviceCount = TakeCount(io, at);
+        // The devices run up to the size of the I/O tables, a long value
+        // that ends the I/O data and stays for "__DEFIO".
+        auto end = io.end();
+        if (end != at && io.back()->GetTag() == DXI_TAG_LONG) --end;
+        MoveTo(devices, at, end);
+        io.erase(at, end);
+    }
+    deviceTypes.insert(deviceTypes.begin(), std::move(typesTitle));
+    if (devicesTitle) devices.insert(devices.begin(), std::move(devicesTitle));
+}
