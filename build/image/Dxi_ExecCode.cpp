@@ -28,8 +28,20 @@ int32_t TakeCount(dri_CItemList& items, dri_CItemList::iterator& at) {
     return count;
 }
 
-void MoveTo(dri_CItemList& list, dri_CItemList::iterator from, dri_CItemList::iterator to) {
+// Moves [from, to) of `items` to the end of `list`; returns where the
+// items that followed them now stand.
+dri_CItemList::iterator MoveTo(dri_CItemList& list, dri_CItemList& items,
+                               dri_CItemList::iterator from, dri_CItemList::iterator to) {
     list.insert(list.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+    return items.erase(from, to);
+}
+
+// The end of the device sections: the size of the I/O tables, a long value
+// that ends the I/O data and stays for "__DEFIO", or the end of the list.
+dri_CItemList::iterator SectionsEnd(dri_CItemList& items, dri_CItemList::iterator from) {
+    auto end = items.end();
+    if (end != from && items.back()->GetTag() == DXI_TAG_LONG) --end;
+    return end;
 }
 
 }  // namespace dxi_exec_code
@@ -48,19 +60,14 @@ void dxi_CExecCode::SplitDevices(dri_CItemList& deviceTypes, dri_CItemList& devi
     deviceTypeCount = TakeCount(io, at);
 
     auto devicesAt = FindSection(io, at, "[DEVICE]");
-    MoveTo(deviceTypes, at, devicesAt);
-    at = io.erase(at, devicesAt);
+    const bool hasDevices = devicesAt != io.end();
+    at = MoveTo(deviceTypes, io, at, hasDevices ? devicesAt : SectionsEnd(io, at));
     std::unique_ptr<dri_CItem> devicesTitle;
-    if (at != io.end()) {
+    if (hasDevices) {
         devicesTitle = std::move(*at);
         at = io.erase(at);
         deviceCount = TakeCount(io, at);
-        // The devices run up to the size of the I/O tables, a long value
-        // that ends the I/O data and stays for "__DEFIO".
-        auto end = io.end();
-        if (end != at && io.back()->GetTag() == DXI_TAG_LONG) --end;
-        MoveTo(devices, at, end);
-        io.erase(at, end);
+        MoveTo(devices, io, at, SectionsEnd(io, at));
     }
     deviceTypes.insert(deviceTypes.begin(), std::move(typesTitle));
     if (devicesTitle) devices.insert(devices.begin(), std::move(devicesTitle));

@@ -314,6 +314,22 @@ TEST_F(NetworkConfTest, TheTableMovesItsAddressesAndMakesItsStringsData) {
     EXPECT_EQ(table.GetBytes(), expected);
 }
 
+// The device split of an I/O data list (none when null).
+struct Split {
+    explicit Split(dri_CItemList* io) {
+        dxi_CExecCode code;
+        code.SetIoData(io);
+        code.SplitDevices(types, devices, typeCount, deviceCount);
+    }
+    static std::vector<std::string> Texts(const dri_CItemList& items) {
+        std::vector<std::string> out;
+        for (const auto& item : items) out.push_back(item->GetText());
+        return out;
+    }
+    dri_CItemList types, devices;
+    int32_t typeCount = -1, deviceCount = -1;
+};
+
 // The I/O data of a resource: its tables, the device types, the devices
 // and the size of the I/O tables.
 TEST(DeviceSplitTest, DeviceTypesAndDevicesLeaveTheIoData) {
@@ -322,21 +338,13 @@ TEST(DeviceSplitTest, DeviceTypesAndDevicesLeaveTheIoData) {
         List(Comment("****** __DEFIO ******"), Short(7), Comment("[DEVTYP]"), Long(2),
              Comment("D1=pkg,drv"), Comment("S1=in,"), Comment("D2=pkg,x"), Comment("[DEVICE]"),
              Long(1), Comment("D1=1,1"), Comment("S1="), Comment(",2,"), Long(24));
-    dxi_CExecCode code;
-    code.SetIoData(&io);
-    dri_CItemList types, devices;
-    int32_t typeCount = -1, deviceCount = -1;
-    code.SplitDevices(types, devices, typeCount, deviceCount);
-    EXPECT_EQ(typeCount, 2);
-    EXPECT_EQ(deviceCount, 1);
-    const auto texts = [](const dri_CItemList& items) {
-        std::vector<std::string> out;
-        for (const auto& item : items) out.push_back(item->GetText());
-        return out;
-    };
-    EXPECT_EQ(texts(types),
+    const Split split(&io);
+    EXPECT_EQ(split.typeCount, 2);
+    EXPECT_EQ(split.deviceCount, 1);
+    EXPECT_EQ(Split::Texts(split.types),
               (std::vector<std::string>{"[DEVTYP]", "D1=pkg,drv", "S1=in,", "D2=pkg,x"}));
-    EXPECT_EQ(texts(devices), (std::vector<std::string>{"[DEVICE]", "D1=1,1", "S1=", ",2,"}));
+    EXPECT_EQ(Split::Texts(split.devices),
+              (std::vector<std::string>{"[DEVICE]", "D1=1,1", "S1=", ",2,"}));
     // What stays feeds "__DEFIO", its size last.
     ASSERT_EQ(io.size(), 3u);
     EXPECT_EQ(io[1]->GetShort(), 7u);
@@ -344,16 +352,25 @@ TEST(DeviceSplitTest, DeviceTypesAndDevicesLeaveTheIoData) {
 }
 
 TEST(DeviceSplitTest, WithoutDeviceSectionsOrIoDataNothingMoves) {
+    const Split none(nullptr);
+    EXPECT_EQ(none.typeCount + none.deviceCount, 0);
     dri_CItemList io = List(Comment("****** __DEFIO ******"), Long(24));
-    dxi_CExecCode code;
-    dri_CItemList types, devices;
-    int32_t typeCount = -1, deviceCount = -1;
-    code.SplitDevices(types, devices, typeCount, deviceCount);
-    EXPECT_EQ(typeCount + deviceCount, 0);
-    code.SetIoData(&io);
-    code.SplitDevices(types, devices, typeCount, deviceCount);
+    const Split split(&io);
+    EXPECT_EQ(split.typeCount + split.deviceCount, 0);
     EXPECT_EQ(io.size(), 2u);
-    EXPECT_TRUE(types.empty() && devices.empty());
+    EXPECT_TRUE(split.types.empty() && split.devices.empty());
+}
+
+TEST(DeviceSplitTest, WithoutDevicesTheTypesStopBeforeTheSize) {
+    dri_CItemList io = List(Comment("****** __DEFIO ******"), Comment("[DEVTYP]"), Long(1),
+                            Comment("D1=pkg,drv"), Long(24));
+    const Split split(&io);
+    EXPECT_EQ(split.typeCount, 1);
+    EXPECT_EQ(split.deviceCount, 0);
+    EXPECT_EQ(Split::Texts(split.types), (std::vector<std::string>{"[DEVTYP]", "D1=pkg,drv"}));
+    EXPECT_TRUE(split.devices.empty());
+    ASSERT_EQ(io.size(), 2u);
+    EXPECT_EQ(io[1]->GetLong(), 24u);
 }
 
 // Every writer: a module file that cannot be written is a failure that
