@@ -5,7 +5,6 @@
 
 #include "build/core/Gclb_Table.h"
 #include "build/image/Dxi_ModuleHeader.h"
-#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
 namespace dxi_symbols {
@@ -308,14 +307,7 @@ void DXI_CGenerateSymbols::_CreateModule() {
 
 int32_t DXI_CGenerateSymbols::CreateSymbX(const std::string& folder, const std::string& extension,
                                           int32_t listing, const std::string& suffix) {
-    const auto parts = plat::paths::Components(folder);
-    const std::string base =
-        plat::paths::Join(folder, (parts.empty() ? std::string() : parts.back()) + suffix);
-    const std::string listingPath =
-        listing == 1
-            ? base + ".t" + extension.substr(extension.size() < 2 ? 0 : extension.size() - 2)
-            : std::string();
-    return WriteModuleFile(0, GetTables().size(), base + "." + extension, listingPath,
-                           " DXI_CGenerateSymbols::CreateSymbX 1 ; File could not be created",
-                           " DXI_CGenerateSymbols::CreateSymbX 2 ; File could not be created");
+    return WriteResourceModule(0, GetTables().size(), folder, suffix, extension, listing,
+                               " DXI_CGenerateSymbols::CreateSymbX 1 ; File could not be created",
+                               " DXI_CGenerateSymbols::CreateSymbX 2 ; File could not be created");
 }
