@@ -89,8 +89,10 @@ list(APPEND TOV_TEST_SOURCES
 
 # On-line modification module.
 list(APPEND TOV_SOURCES
+    image/Dxi_MdfUpdateTables.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/Dxi_MdfUpdateTablesTest.cpp
 )
 
 # The image driver: the generator the resource build calls.
