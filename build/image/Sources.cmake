@@ -90,9 +90,11 @@ list(APPEND TOV_TEST_SOURCES
 # On-line modification module.
 list(APPEND TOV_SOURCES
     image/Dxi_MdfUpdateTables.cpp
+    image/Dxi_MdfUpdate.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/Dxi_MdfUpdateTablesTest.cpp
+    image/tests/Dxi_MdfUpdateTest.cpp
 )
 
 # The image driver: the generator the resource build calls.
