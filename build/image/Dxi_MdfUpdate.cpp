@@ -75,12 +75,12 @@ int32_t DXI_CGenerateMdfUpdateFile::BuildModule() {
 
 std::string DXI_CGenerateMdfUpdateFile::GetModuleFileName(const std::string& folder,
                                                           const std::string& extension) {
-    return ModulePath(folder, kSuffix, extension);
+    return ModuleFileName(folder, kSuffix, extension);
 }
 
 std::string DXI_CGenerateMdfUpdateFile::GetListingFileName(const std::string& folder,
                                                            const std::string& extension) {
-    return ListingPath(folder, kSuffix, extension);
+    return ListingFileName(folder, kSuffix, extension);
 }
 
 int32_t DXI_CGenerateMdfUpdateFile::CreateFile(const std::string& folder,
@@ -93,7 +93,7 @@ int32_t DXI_CGenerateMdfUpdateFile::CreateFile(const std::string& folder,
         return DXI_MODULE_NOT_WRITTEN;
     }
     return WriteResourceModule(
-        folder, extension, listing, kSuffix,
+        0, GetTables().size(), folder, kSuffix, extension, listing,
         " DXI_CGenerateMdfUpdateFile::CreateFile1 ; File could not be created",
         " DXI_CGenerateMdfUpdateFile::CreateFile 2 ; File could not be created");
 }
