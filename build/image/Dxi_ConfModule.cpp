@@ -118,10 +118,16 @@ void dxi_CExecCode::SplitDevices(dri_CItemList& deviceTypes, dri_CItemList& devi
     if (typesAt == io.end()) return;
     const auto devicesAt = std::find_if(typesAt + 1, io.end(),
                                         [](const auto& item) { return IsSection(item, kDevices); });
-    dri_CItemList typeSection(std::make_move_iterator(typesAt), std::make_move_iterator(devicesAt));
-    dri_CItemList deviceSection(std::make_move_iterator(devicesAt),
-                                std::make_move_iterator(io.end()));
-    io.erase(typesAt, io.end());
+    // The size of the I/O tables ends the I/O data behind the sections (a
+    // value after the last section's count): it stays for "__DEFIO".
+    const auto lastSection = devicesAt != io.end() ? devicesAt : typesAt;
+    auto sectionsEnd = io.end();
+    if (io.end() - lastSection > 2 && !dxi_res_def::IsText(*io.back())) --sectionsEnd;
+    const auto typesEnd = devicesAt != io.end() ? devicesAt : sectionsEnd;
+    dri_CItemList typeSection(std::make_move_iterator(typesAt), std::make_move_iterator(typesEnd));
+    dri_CItemList deviceSection(std::make_move_iterator(typesEnd),
+                                std::make_move_iterator(sectionsEnd));
+    io.erase(typesAt, sectionsEnd);
     nbDeviceTypes = MoveSection(typeSection, deviceTypes);
     nbDevices = MoveSection(deviceSection, devices);
 }

@@ -83,6 +83,7 @@ public:
     // "[DEVICE]") and the devices ("[DEVICE]" and the rest) out of the I/O
     // data to the ends of the two lists, each opened by its section text;
     // the numbers written after the two texts are given back and dropped.
+    // The size of the I/O tables that ends the I/O data stays there.
     // Without I/O data or "[DEVTYP]" nothing moves and both numbers are 0.
     void SplitDevices(dri_CItemList& deviceTypes, dri_CItemList& devices, int32_t& nbDeviceTypes,
                       int32_t& nbDevices);

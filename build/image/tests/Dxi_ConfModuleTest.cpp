@@ -92,7 +92,8 @@ protected:
     }
 
     // The configuration data as the data files' readers give it; the I/O
-    // data ends with its size (8 longs: 32 units) and its device sections.
+    // data ends with its device sections and the size of its tables (8
+    // longs: 32 units).
     void FillInputs(bool withIo, bool withSfcClasses, int32_t depthFlag) {
         resource = List(Short(1), Read("  * Error checking"), Short(0), Read("  * Start mode"));
         conversion = List(Short(0), Read("  * Number of used conversion function"), Short(4),
@@ -116,7 +117,6 @@ protected:
                 io.push_back(Long(k < 2 ? 0x10 * (k + 1) : 0));
                 io.push_back(Read("  * value"));
             }
-            io.push_back(Long(32));
             io.push_back(Read("[DEVTYP]"));
             io.push_back(Long(1));
             io.push_back(Read("TYPE1"));
@@ -124,6 +124,7 @@ protected:
             io.push_back(Long(2));
             io.push_back(Read("DEV1"));
             io.push_back(Read("DEV2"));
+            io.push_back(Long(32));
         }
         standardFunctions["ABS"].m_lValue = 3;
         if (withSfcClasses) {
@@ -225,6 +226,61 @@ TEST_F(ConfModuleTest, TablesInModuleOrderTheHeaderLastWithTheModuleId) {
     EXPECT_EQ(conf.GetDefUsfTable(), conf.FindTable(DXI_KIND_DEFUSF));
     EXPECT_EQ(conf.GetDefFblTable(), conf.FindTable(DXI_KIND_DEFFBL));
     EXPECT_NE(Listing(*conf.FindTable(DXI_KIND_INIT_DINT)).find("  * COUNT"), std::string::npos);
+}
+
+// Device sections as the I/O compiler ends its data: the texts left in the
+// I/O data, in the device types list and in the devices list.
+TEST(ConfModuleDevicesTest, SectionsLeaveTheIoDataAndItsSizeStays) {
+    struct Case {
+        std::vector<std::string> io;  // "#n": a count or size n
+        std::vector<std::string> left, types, devices;
+        int32_t nbTypes, nbDevices;
+    };
+    const Case cases[] = {
+        {{"T", "[DEVTYP]", "#0", "[DEVICE]", "#0", "#44"},
+         {"T", "#44"},
+         {"[DEVTYP]"},
+         {"[DEVICE]"},
+         0,
+         0},
+        {{"T", "[DEVTYP]", "#1", "A", "[DEVICE]", "#1", "B", "#44"},
+         {"T", "#44"},
+         {"[DEVTYP]", "A"},
+         {"[DEVICE]", "B"},
+         1,
+         1},
+        {{"T", "[DEVTYP]", "#1", "A", "#44"}, {"T", "#44"}, {"[DEVTYP]", "A"}, {}, 1, 0},
+        {{"T", "[DEVTYP]", "#2"}, {"T"}, {"[DEVTYP]"}, {}, 2, 0},
+        {{"T", "#44"}, {"T", "#44"}, {}, {}, 0, 0},
+    };
+    const auto make = [](const std::vector<std::string>& texts) {
+        dri_CItemList items;
+        for (const std::string& t : texts)
+            items.push_back(t[0] == '#' ? Long(static_cast<uint32_t>(std::stoul(t.substr(1))))
+                                        : Read(t));
+        return items;
+    };
+    const auto texts = [](const dri_CItemList& items) {
+        std::vector<std::string> out;
+        for (const auto& item : items)
+            out.push_back(dxi_res_def::IsText(*item)
+                              ? item->GetText()
+                              : "#" + std::to_string(dxi_res_def::ItemValue(*item)));
+        return out;
+    };
+    for (const Case& c : cases) {
+        dri_CItemList io = make(c.io);
+        dxi_CExecCode conf;
+        conf.SetIoData(&io);
+        dri_CItemList types, devices;
+        int32_t nbTypes = -1, nbDevices = -1;
+        conf.SplitDevices(types, devices, nbTypes, nbDevices);
+        SCOPED_TRACE(c.io.size());
+        EXPECT_EQ(texts(io), c.left);
+        EXPECT_EQ(texts(types), c.types);
+        EXPECT_EQ(texts(devices), c.devices);
+        EXPECT_EQ(std::make_pair(nbTypes, nbDevices), std::make_pair(c.nbTypes, c.nbDevices));
+    }
 }
 
 TEST_F(ConfModuleTest, WithoutIoDataNoDefIoAndMainStillComplete) {
