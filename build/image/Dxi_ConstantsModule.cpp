@@ -39,8 +39,8 @@ int32_t DXI_CGenerateConstantFile::CreateFile(const std::string& folder,
         DXI_TraceText(" DXI_CGenerateConstantFile::CreateFile ; module not generated");
         return DXI_MODULE_NOT_WRITTEN;
     }
-    const dxi_CModuleFileNames names = ModuleFileNames(folder, "_Constants", extension, listing);
-    return WriteModuleFile(0, GetTables().size(), names.module, names.listing,
-                           " DXI_CGenerateConstantFile::CreateFile1 ; File could not be created",
-                           " DXI_CGenerateConstantFile::CreateFile 2 ; File could not be created");
+    return WriteResourceModule(
+        0, GetTables().size(), folder, "_Constants", extension, listing,
+        " DXI_CGenerateConstantFile::CreateFile1 ; File could not be created",
+        " DXI_CGenerateConstantFile::CreateFile 2 ; File could not be created");
 }

@@ -83,7 +83,6 @@ list(APPEND TOV_TEST_SOURCES
 
 # Configuration and constants modules.
 list(APPEND TOV_SOURCES
-    image/Dxi_ConfModule.cpp
     image/Dxi_ConstantsModule.cpp
 )
 list(APPEND TOV_TEST_SOURCES

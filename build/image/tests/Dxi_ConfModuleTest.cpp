@@ -9,7 +9,7 @@
 
 #include "build/core/Tov_Output.h"
 #include "build/core/tests/TovMessageFile.h"
-#include "build/image/Dxi_ConfModule.h"
+#include "build/image/Dxi_ExecCode.h"
 #include "build/image/Dxi_ConstantsModule.h"
 #include "build/image/Dxi_InitValues.h"
 #include "build/image/Dxi_ModuleHeader.h"
@@ -33,25 +33,6 @@ std::unique_ptr<dri_CItem> Read(const std::string& text) {
 const std::vector<uint8_t> kInitKinds = {
     DXI_KIND_INIT_BOOL,      DXI_KIND_INIT_SINT,  DXI_KIND_INIT_DINT, DXI_KIND_INIT_STRING,
     DXI_KIND_INIT_MAXSTRING, DXI_KIND_INIT_BLOCK, DXI_KIND_INIT_INT,  DXI_KIND_INIT_LINT};
-
-std::vector<uint8_t> KindsOf(const dxi_CTableList& tables) {
-    std::vector<uint8_t> kinds;
-    for (const auto& table : tables) kinds.push_back(table->GetKind());
-    return kinds;
-}
-
-Bytes BytesOf(const dxi_CTableList& tables) {
-    Bytes bytes;
-    for (const auto& table : tables)
-        bytes.insert(bytes.end(), table->GetBytes().begin(), table->GetBytes().end());
-    return bytes;
-}
-
-uint32_t LongAt(const Bytes& bytes, size_t at) {
-    uint32_t value = 0;
-    for (size_t k = 0; k < 4; ++k) value |= static_cast<uint32_t>(bytes.at(at + k)) << (8 * k);
-    return value;
-}
 
 // Byte offsets of the header's fields (16 characters, then longs).
 constexpr size_t kModuleCheckSumAt = 24;
@@ -79,12 +60,7 @@ protected:
 
     void AddVariable(Dlk_VariableList& list, const std::string& name, int16_t kind, uint32_t va,
                      const std::string& value, int32_t constant = 0) {
-        auto v = std::make_unique<Dlk_CVariable>();
-        v->m_strName = name;
-        v->m_sTypeCode = kind;
-        v->m_ulAddress = va;
-        v->m_strValue = value;
-        v->m_lHasInitialValue = 1;
+        auto v = InitialisedVariable(name, kind, va, value);
         v->m_lConstant = constant;
         v->m_sScope = DLK_SCOPE_GLOBAL;
         list.push_back(v.get());
@@ -195,14 +171,14 @@ TEST_F(ConfModuleTest, TablesInModuleOrderTheHeaderLastWithTheModuleId) {
     kinds.insert(kinds.end(), kInitKinds.begin(), kInitKinds.end());
     kinds.insert(kinds.end(), {DXI_KIND_RETAIN, DXI_KIND_KVB, DXI_KIND_DEFIO, DXI_KIND_DEFHIE,
                                DXI_KIND_DEFPROG});
-    EXPECT_EQ(KindsOf(tables), kinds);
+    EXPECT_EQ(Kinds(tables), kinds);
 
     // Every table has its bytes, each as long as it said it would be.
     for (const auto& table : tables) {
         EXPECT_FALSE(table->GetBytes().empty()) << int(table->GetKind());
         EXPECT_EQ(table->GetBytes().size(), table->GetSize()) << int(table->GetKind());
     }
-    const Bytes module = BytesOf(tables);
+    const Bytes module = Concatenated(tables);
     const Bytes& header = tables.front()->GetBytes();
     EXPECT_EQ(LongAt(header, kModuleIdAt), 5u);  // "__DEFFBL" holds an SFC class
     EXPECT_EQ(LongAt(header, kTotalSizeAt), module.size());
@@ -300,7 +276,7 @@ TEST_F(ConfModuleTest, WithoutIoDataNoDefIoAndMainStillComplete) {
     EXPECT_NE(LongAt(main.GetBytes(), 0), 0u);  // "__RES_BLKS_ALLOC" has its address
     const Bytes& header = tables.front()->GetBytes();
     EXPECT_EQ(LongAt(header, kModuleIdAt), 4u);
-    EXPECT_EQ(LongAt(header, kTotalSizeAt), BytesOf(tables).size());
+    EXPECT_EQ(LongAt(header, kTotalSizeAt), Concatenated(tables).size());
     // The hierarchy's two values were taken off without giving the depth.
     EXPECT_EQ(conf.GetNbFunctions(), 0);
     EXPECT_NE(Listing(*conf.FindTable(DXI_KIND_DEFVAR)).find("Nb fct=<0>  FB max level=<0>"),
@@ -312,7 +288,7 @@ TEST_F(ConfModuleTest, ModuleFileAndListingNamedFromTheResourceFolder) {
     ASSERT_EQ(conf.Build(), 0);
     ASSERT_EQ(conf.Complete({}), 0);
     EXPECT_EQ(conf._CreateConfX(folder, "xtc", 1), DXI_FILE_WRITTEN);
-    EXPECT_EQ(ReadBytes(Path("R1_Conf.xtc")), BytesOf(conf.GetTables()));
+    EXPECT_EQ(ReadBytes(Path("R1_Conf.xtc")), Concatenated(conf.GetTables()));
     const std::string listing = ReadText(Path("R1_Conf.ttc"));
     EXPECT_EQ(listing.find("****** __RDCC_MODULE_ID ******"), 0u);
     EXPECT_NE(listing.find("  * Module name : RESCONF_MODULE"), std::string::npos);
@@ -343,7 +319,7 @@ TEST_F(ConfModuleTest, ConstantsModuleOfBothListsFirstListFirst) {
     const dxi_CTableList& tables = generator.GetTables();
     std::vector<uint8_t> kinds = {DXI_KIND_MODULE_HEADER, DXI_KIND_INIT_DIRECTORY};
     kinds.insert(kinds.end(), kInitKinds.begin(), kInitKinds.end());
-    EXPECT_EQ(KindsOf(tables), kinds);
+    EXPECT_EQ(Kinds(tables), kinds);
     const dxi_CBinTable& dint = *generator.FindTable(DXI_KIND_INIT_DINT);
     EXPECT_EQ(const_cast<dxi_CBinTable&>(dint).CreateExtra3(), 2);  // both are constants
     const std::string dintListing = Listing(dint);
@@ -351,12 +327,12 @@ TEST_F(ConfModuleTest, ConstantsModuleOfBothListsFirstListFirst) {
 
     const Bytes& header = tables.front()->GetBytes();
     EXPECT_EQ(LongAt(header, kModuleIdAt), 0u);
-    EXPECT_EQ(LongAt(header, kTotalSizeAt), BytesOf(tables).size());
+    EXPECT_EQ(LongAt(header, kTotalSizeAt), Concatenated(tables).size());
     EXPECT_EQ(generator.FindTable(DXI_KIND_INIT_DIRECTORY)->GetBytes().size(),
               generator.FindTable(DXI_KIND_INIT_DIRECTORY)->GetSize());
 
     EXPECT_EQ(generator.CreateFile(folder, "xtc", 1), DXI_FILE_WRITTEN);
-    EXPECT_EQ(ReadBytes(Path("R1_Constants.xtc")), BytesOf(tables));
+    EXPECT_EQ(ReadBytes(Path("R1_Constants.xtc")), Concatenated(tables));
     const std::string listing = ReadText(Path("R1_Constants.ttc"));
     EXPECT_NE(listing.find("  * Module name : CONSTANTS_MODULE"), std::string::npos);
     EXPECT_NE(listing.find("  * CONST_B"), std::string::npos);

@@ -21,23 +21,6 @@ namespace mdf_update_test {
 using namespace image_test;
 namespace fs = std::filesystem;
 
-// The kinds of the tables of a module, in list order.
-std::vector<uint8_t> Kinds(const dxi_CTableList& tables) {
-    std::vector<uint8_t> kinds;
-    for (const auto& table : tables) kinds.push_back(table->GetKind());
-    return kinds;
-}
-
-Bytes Concatenated(const dxi_CTableList& tables) {
-    Bytes bytes;
-    for (const auto& table : tables)
-        bytes.insert(bytes.end(), table->GetBytes().begin(), table->GetBytes().end());
-    return bytes;
-}
-
-uint16_t ShortAt(const Bytes& bytes, size_t at) {
-    return static_cast<uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
-}
 uint32_t LongAt(const Bytes& bytes, size_t at) {
     return ShortAt(bytes, at) | static_cast<uint32_t>(ShortAt(bytes, at + 2)) << 16;
 }
@@ -65,12 +48,7 @@ protected:
     void TearDown() override { dxi_CHeader::SetIdentity("", 0, 0, 0, ""); }
 
     void Variable(const std::string& name, int16_t kind, uint32_t va, const std::string& value) {
-        auto v = std::make_unique<Dlk_CVariable>();
-        v->m_strName = name;
-        v->m_sTypeCode = kind;
-        v->m_ulAddress = va;
-        v->m_strValue = value;
-        v->m_lHasInitialValue = 1;
+        auto v = InitialisedVariable(name, kind, va, value);
         v->m_ulSize = 4;
         link.initialisation.push_back(v.get());
         variables.push_back(std::move(v));

@@ -47,11 +47,6 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
-uint32_t LongAt(const Bytes& bytes, size_t at) {
-    return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
-           static_cast<uint32_t>(bytes.at(at + 3)) << 24;
-}
-
 // A resource after an on-line change: its variables in the linker's order
 // (mixed-case names, two locals of one name, an SFC step, a temporary, and
 // last the variable the change added), two POUs, a user C function and a C

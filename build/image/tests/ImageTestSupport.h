@@ -15,6 +15,7 @@
 #include "build/config/DDM_MemoryModel.h"
 #include "build/config/Dri_TableItem.h"
 #include "build/image/Dxi_BinTable.h"
+#include "build/linker/Dlk_Records.h"
 #include "platform/trace/QzCTrace.h"
 
 namespace image_test {
@@ -117,6 +118,44 @@ dri_CItemList List(Items... items) {
 inline Bytes Emit(const dri_CItemList& items, int32_t writeTexts = DXI_WRITE_TEXTS,
                   size_t size = 0) {
     return dxi_CCode().EliminateLinkCommand(items, writeTexts, size).GetBytes();
+}
+
+// A linker variable record with an initial value.
+inline std::unique_ptr<Dlk_CVariable> InitialisedVariable(const std::string& name, int16_t kind,
+                                                          uint32_t va, const std::string& value) {
+    auto v = std::make_unique<Dlk_CVariable>();
+    v->m_strName = name;
+    v->m_sTypeCode = kind;
+    v->m_ulAddress = va;
+    v->m_strValue = value;
+    v->m_lHasInitialValue = 1;
+    return v;
+}
+
+// The kinds of a module's tables, in list order.
+inline std::vector<uint8_t> Kinds(const dxi_CTableList& tables) {
+    std::vector<uint8_t> kinds;
+    for (const auto& table : tables) kinds.push_back(table->GetKind());
+    return kinds;
+}
+
+// The encoded bytes of the tables one after another, as a module file holds
+// them.
+inline Bytes Concatenated(const dxi_CTableList& tables) {
+    Bytes bytes;
+    for (const auto& table : tables)
+        bytes.insert(bytes.end(), table->GetBytes().begin(), table->GetBytes().end());
+    return bytes;
+}
+
+// Little-endian values of encoded bytes.
+inline uint32_t LongAt(const Bytes& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t k = 0; k < 4; ++k) value |= static_cast<uint32_t>(bytes.at(at + k)) << (8 * k);
+    return value;
+}
+inline uint16_t ShortAt(const Bytes& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
 }
 
 }  // namespace image_test

@@ -25,21 +25,9 @@ namespace fs = std::filesystem;
 
 std::unique_ptr<dri_CItem> Code(uint32_t code) { return std::make_unique<dri_CItemCode>(code, 2); }
 
-uint32_t LongAt(const Bytes& bytes, size_t at) {
-    uint32_t v = 0;
-    for (size_t k = 0; k < 4; ++k) v |= static_cast<uint32_t>(bytes.at(at + k)) << (8 * k);
-    return v;
-}
-
 // Byte offsets of header fields: the module ID parameter and the total size.
 constexpr size_t kModuleIdAt = 28;
 constexpr size_t kTotalSizeAt = 32;
-
-std::vector<uint8_t> Kinds(const dxi_CTableList& tables) {
-    std::vector<uint8_t> kinds;
-    for (const auto& t : tables) kinds.push_back(t->GetKind());
-    return kinds;
-}
 
 Bytes BytesOf(const dxi_CTableList& tables, size_t from, size_t to) {
     Bytes bytes;
