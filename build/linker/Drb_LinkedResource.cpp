@@ -49,6 +49,7 @@ void Drb_CLinkedResource::HandToImage(dxi_CResourceImage& image) {
     v.systemVariables = m_link.SystemVariablesWithoutAddress();
     v.retained = m_link.RetainBlocks();
     v.onlineChangeTables = m_link.NeedsChangeTables() ? 1 : 0;
+    v.types = m_tables.types;
     v.initialisation.clear();
     v.changeMap.clear();
     v.addedInstanceTypes.clear();

@@ -58,6 +58,7 @@ void dxi_CResourceImage::RemoveUpdateFiles() const {
 int32_t dxi_CResourceImage::Generate(const dxi_WriteSwitches& switches) {
     dxi_CImageGenerator* generator = GetGenerator();
     if (!generator) return DXI_NOT_GENERATED;
+    m_writeSwitches = switches;
     generator->SetIdentity(*this, m_lDate, m_lVersion);
     const int32_t r = generator->BuildTables(*this, m_ulChecksum);
     if (r == DXI_GENERATED) return WriteFiles(*generator, switches);

@@ -27,6 +27,7 @@
 
 class Dri_CObjectFile;
 class Dlk_CMessageOutput;
+class cls_gclb0tsy;
 class dxi_CResourceImage;
 
 // Results of dxi_CResourceImage::Generate besides the generator's own codes
@@ -134,6 +135,14 @@ public:
         dxi_BlockTypeMap changeMap, addedInstanceTypes;
         enum { DRIVERS, COMPLEX_DEVICES, SIMPLE_DEVICES, kNumberMaps };
         const dxi_NumberMap* numberMaps[kNumberMaps] = {};
+        // The build's type table and the two ranges of type numbers its
+        // filling recorded (each from start to end, numbers from 1); the
+        // symbols files list the types of both ranges.
+        const cls_gclb0tsy* types = nullptr;
+        struct TypeRange {
+            int32_t start = 0, end = 0;
+        };
+        TypeRange typeRanges[2];
     };
     LinkValues& Link() { return m_link; }
     const LinkValues& Link() const { return m_link; }
@@ -142,6 +151,8 @@ public:
     // the image's own files. 0, the generator's failure code,
     // DXI_MODULES_NOT_WRITTEN, or DXI_NOT_GENERATED without a generator.
     int32_t Generate(const dxi_WriteSwitches& switches);
+    // The switches of the generation running (or of the last one).
+    const dxi_WriteSwitches& GetWriteSwitches() const { return m_writeSwitches; }
     // A network configuration module (project-wide or per configuration).
     int32_t GenerateNetwork(const std::string& path, Dri_CObjectFile& reader, bool project);
 
@@ -178,6 +189,7 @@ private:
     const dxi_FunctionMap* m_functionMaps[2] = {};
     std::vector<Drb_CImagePou*> m_pous;
     LinkValues m_link;
+    dxi_WriteSwitches m_writeSwitches;
     uint32_t m_ulChecksum = 0;
     int32_t m_lDate = 0, m_lVersion = 0;
     std::string m_strOverallChecksum;
