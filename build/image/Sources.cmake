@@ -101,6 +101,8 @@ list(APPEND TOV_TEST_SOURCES
 
 # The image driver: the generator the resource build calls.
 list(APPEND TOV_SOURCES
+    image/Dxi_ImageDriver.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/Dxi_ImageDriverTest.cpp
 )

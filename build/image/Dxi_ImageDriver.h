@@ -1,0 +1,55 @@
+#pragma once
+// The image driver (dxi_CImageDriver): the generator the resource build
+// calls to make the whole image of a linked resource. One image at a time:
+// the generation sizes, memory model and module header values of the image
+// are set, the debug symbols module is built and gives the resource check
+// sum, the target symbols module is built with it; every module is built in
+// memory first and the files are written only when no step failed.
+//
+// Takes: the image of the resource (its link values, POU entries, data
+// files, folder, extension and switches). Leaves: the modules in memory
+// until the next image, the files, the data-type facts of the debug
+// symbols. Needs before: the image handed over and its data files loaded.
+//
+// The configuration, constants, POU code, on-line modification and download
+// order modules are not made here yet: until they are, BuildTables builds
+// the symbols modules and then says that the image is not generated (a
+// build never claims an image it did not make), and the driver is not
+// installed as the image generator of the build.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "build/image/Dxi_Symbols.h"
+#include "build/linker/Dxi_ResourceImage.h"
+
+class dxi_CImageDriver : public dxi_CImageGenerator {
+public:
+    dxi_CImageDriver();
+    ~dxi_CImageDriver() override;
+
+    // The module header values from the first five items of the header data
+    // file; the name is the resource's (the build folder's last name).
+    void SetIdentity(const dxi_CResourceImage& image, int32_t& date, int32_t& version) override;
+    int32_t BuildTables(const dxi_CResourceImage& image, uint32_t& checksum) override;
+    int32_t WriteModules(const dxi_CResourceImage& image, const dxi_WriteSwitches& switches,
+                         std::string& checksumTexts) override;
+    void SymbolFacts(Drb_DownloadInfo& info) const override;
+    void WriteNetworkModule(const dxi_CResourceImage& image, const std::string& path,
+                            Dri_CObjectFile& reader, bool project) override;
+
+    // The modules of the last image built (for the tests).
+    const DXI_CGenerateSymbols& DebugSymbols() const { return *m_pDebug; }
+    const DXI_CGenerateSymbols& TargetSymbols() const { return *m_pTarget; }
+
+private:
+    // Builds both symbols modules, debug first; the check sum is the debug
+    // module's.
+    void _BuildSymbols(const dxi_CResourceImage& image);
+    // The inputs both symbols generators share.
+    void _SymbolsInputs(DXI_CGenerateSymbols& generator, const dxi_CResourceImage& image) const;
+
+    std::unique_ptr<DXI_CGenerateSymbols> m_pDebug, m_pTarget;
+    int32_t m_lListing = 0;
+    bool m_bBuilt = false;  // every module of the image was built in memory
+};

@@ -1,0 +1,170 @@
+// The image driver: the header values from the header data file, the two
+// symbols modules built debug first with the resource check sum, the files
+// written only after a whole build, and no image claimed while modules are
+// not made.
+#include <filesystem>
+#include <fstream>
+
+#include "build/config/tests/TypeFixture.h"
+#include "build/image/Dxi_ImageDriver.h"
+#include "build/image/Dxi_ModuleHeader.h"
+#include "build/image/tests/ImageTestSupport.h"
+#include "build/linker/Dri_ObjectFile.h"
+#include "build/linker/Dxi_Header.h"
+#include "shared/symbols/SymbolFile.h"
+
+namespace image_driver_test {
+
+using namespace image_test;
+namespace fs = std::filesystem;
+
+// A resource "RES1" with its header data file, three variables (one a
+// temporary), a program, and the build's type table.
+class ImageDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        types.types.SetFallbackSizes(4, 4);
+        folder = fs::path(::testing::TempDir()) / "image_driver_test" / "RES1";
+        fs::remove_all(folder.parent_path());
+        fs::create_directories(folder);
+        image.Setup(folder.string(), "xtc", &model.model, 2);
+        auto& items = header.GetObjectList();
+        items.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 9, "SIMULATOR", 0));
+        for (uint32_t value : {8u, 0x5F000001u, 0xCu, 2u})
+            items.push_back(std::make_unique<dri_CItemLong>(DXI_TAG_LONG, 4, value));
+        image.SetDataFile(dxi_CResourceImage::HEADER, &header);
+        pou.m_strName = "Main";
+        pou.m_lNumber = 1;
+        image.AddPou(&pou);
+        Var("Speed", "DINT", 0x100);
+        Var("Limit", "LREAL", 0x108);
+        Var("tmp", "INT", 0x200, "Main")->m_lTemporary = 1;
+        image.Link().types = &types.types;
+    }
+    void TearDown() override {
+        dxi_CHeader::SetIdentity("", 0, 0, 0, "");
+        dxi_CModuleHeader::SetResourceCheckSum(0);
+    }
+    Dlk_CVariable* Var(const std::string& name, const char* type, uint32_t va,
+                       const std::string& owner = "") {
+        auto& v = *owned.emplace_back(std::make_unique<Dlk_CVariable>());
+        v.m_strName = name;
+        v.m_strOwner = owner;
+        v.m_sScope = owner.empty() ? DLK_SCOPE_GLOBAL : DLK_SCOPE_LOCAL;
+        v.m_sDirection = DLK_DIR_INTERNAL;
+        v.m_ulAddress = va;
+        v.m_pTypeSymbol = types.types.FindByName(type);
+        image.Link().main.push_back(&v);
+        return &v;
+    }
+    std::string FilePath(const std::string& suffix, const std::string& extension = "xtc") const {
+        return (folder / ("RES1" + suffix + "." + extension)).string();
+    }
+
+    ModelScope model;
+    ResourceTypes types;
+    fs::path folder;
+    dri_CDataFile header;
+    Drb_CImagePou pou;
+    std::vector<std::unique_ptr<Dlk_CVariable>> owned;
+    dxi_CResourceImage image;
+    dxi_CImageDriver driver;
+};
+
+// The symbols modules are built in memory with the header values of the
+// data file, the debug module's check sum is the resource check sum and the
+// target module's; nothing is written while the build runs, and the image
+// is not claimed as long as the other modules are not made.
+TEST_F(ImageDriverTest, BuildsTheSymbolsModulesDebugFirst) {
+    int32_t date = 0, version = 0;
+    driver.SetIdentity(image, date, version);
+    EXPECT_EQ(date, 0x5F000001);
+    EXPECT_EQ(version, 0xC);
+    EXPECT_EQ(dxi_CHeader::GetName(), "SIMULATOR");
+    EXPECT_EQ(dxi_CHeader::GetModuleName(), "RES1");
+
+    TraceCapture trace("image_driver_build.txt");
+    uint32_t checksum = 0;
+    EXPECT_EQ(driver.BuildTables(image, checksum), DXI_NOT_GENERATED);
+    EXPECT_NE(trace.Text().find("DXI : dxi_CImageDriver::BuildTables the configuration"),
+              std::string::npos);
+    EXPECT_NE(checksum, 0u);
+    EXPECT_EQ(checksum, driver.DebugSymbols().GetCheckSum());
+    EXPECT_EQ(driver.TargetSymbols().GetCheckSum(), checksum);
+    EXPECT_EQ(dxi_CModuleHeader::GetResourceCheckSum(), checksum);
+    EXPECT_EQ(driver.DebugSymbols().GetTemporaryList().size(), 1u);
+    EXPECT_TRUE(driver.TargetSymbols().GetTemporaryList().empty());
+    EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug")));
+}
+
+// Through the image: a build whose modules are not all made writes no file
+// and reports no image.
+TEST_F(ImageDriverTest, TheImageIsNotClaimedWhileModulesAreMissing) {
+    dxi_CResourceImage::SetGenerator(&driver);
+    const int32_t result = image.Generate(dxi_WriteSwitches{});
+    dxi_CResourceImage::SetGenerator(nullptr);
+    EXPECT_EQ(result, DXI_NOT_GENERATED);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// The files once built: both symbols files, the debug one read by the
+// symbols-file reader with every variable at its address and the image's
+// identity; the data-type facts of a download build; the resource check sum
+// back to 0.
+TEST_F(ImageDriverTest, WritesBothSymbolsFilesAfterTheBuild) {
+    int32_t date = 0, version = 0;
+    driver.SetIdentity(image, date, version);
+    uint32_t checksum = 0;
+    driver.BuildTables(image, checksum);
+    std::string texts = "stale";
+    ASSERT_EQ(driver.WriteModules(image, {}, texts), 0);
+    EXPECT_TRUE(texts.empty());
+    EXPECT_EQ(dxi_CModuleHeader::GetResourceCheckSum(), 0u);
+    EXPECT_TRUE(fs::exists(FilePath("_SymbolsTarget")));
+    EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug", "ttc")));  // no listing asked
+
+    SYM_CSymbolFile reader;
+    ASSERT_EQ(reader.OpenPath(FilePath("_SymbolsDebug"), SYM_CSymbolFile::kLoadFull), 1);
+    uint32_t stamp = 0, readDate = 0, readVersion = 0;
+    reader.GetMainInfo(stamp, readDate, readVersion);
+    EXPECT_EQ(stamp, checksum);
+    EXPECT_EQ(readDate, 0x5F000001u);
+    EXPECT_EQ(readVersion, 0xCu);
+    for (const auto& v : owned)
+        if (!v->m_lTemporary) {
+            const SYM_SVarInfo* found = reader.FindVariable(v->m_ulAddress);
+            ASSERT_NE(found, nullptr) << v->m_strName;
+            EXPECT_EQ(found->name, v->m_strName);
+        }
+
+    Drb_DownloadInfo info;
+    driver.SymbolFacts(info);
+    EXPECT_TRUE(info.lrealVariable);
+    EXPECT_FALSE(info.lintVariable);
+    EXPECT_TRUE(info.newDataTypeVariable);
+}
+
+// The listing switch of the build (trace file) gives both listings; a file
+// that cannot be written fails the modules, and nothing is written before a
+// build.
+TEST_F(ImageDriverTest, ListingsAndFilesNotWritten) {
+    std::string texts;
+    EXPECT_EQ(driver.WriteModules(image, {}, texts), DXI_MODULES_NOT_WRITTEN);
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    image.SetRebuildAll(1);
+    uint32_t checksum = 0;
+    driver.BuildTables(image, checksum);
+    ASSERT_EQ(driver.WriteModules(image, {}, texts), 0);
+    EXPECT_TRUE(fs::exists(FilePath("_SymbolsDebug", "ttc")));
+    EXPECT_TRUE(fs::exists(FilePath("_SymbolsTarget", "ttc")));
+
+    driver.BuildTables(image, checksum);
+    fs::create_directories(FilePath("_SymbolsTarget") + ".part/blocked");
+    TraceCapture trace("image_driver_write.txt");
+    EXPECT_EQ(driver.WriteModules(image, {}, texts), DXI_MODULES_NOT_WRITTEN);
+    EXPECT_TRUE(fs::exists(FilePath("_SymbolsDebug")));
+    EXPECT_FALSE(fs::exists(FilePath("_SymbolsTarget")));
+}
+
+}  // namespace image_driver_test
