@@ -40,7 +40,7 @@ void dxi_CImageDriver::_SymbolsInputs(DXI_CGenerateSymbols& generator,
                        dxi_CModuleHeader::GetFormatVersionText(),
                        static_cast<uint32_t>(dxi_CHeader::GetCompilationDate()),
                        static_cast<uint32_t>(dxi_CHeader::GetCompilationVersion()));
-    generator.SetListing(m_lListing);
+    generator.SetListing(m_lSymbolsListing);
     generator.SetVariables(&link.main);
     generator.SetPouEntries(&image.GetPouList());
     generator.SetUserFunctions(image.CFunctions());
@@ -67,7 +67,8 @@ void dxi_CImageDriver::_BuildSymbols(const dxi_CResourceImage& image) {
     _SymbolsInputs(*m_pTarget, image);
     m_pTarget->SetKind(DXI_SYMBOLS_TARGET);
     m_pTarget->SetWithTemporaries(0);
-    m_pTarget->SetSelectionMode(static_cast<uint8_t>(switches.m_lTargetValue));
+    // The address mode of the target selects its variables.
+    m_pTarget->SetSelectionMode(image.GetAddressMode());
     m_pTarget->SetKeepUnwiredIo(switches.m_lIoVariables);
     m_pTarget->SetTargetFlagSwitch(switches.m_lSystemVariables);
     m_pTarget->SetCheckSum(m_pDebug->GetCheckSum());
@@ -86,8 +87,9 @@ int32_t dxi_CImageDriver::BuildTables(const dxi_CResourceImage& image, uint32_t&
     dxi_CCode::SetMemoryModel(image.GetModel());
     dxi_CBinTable::InitSizes(*image.GetModel());
     dxi_CModuleHeader::SetResourceCheckSum(0);
-    // The build's trace-file switch asks for the listings.
-    m_lListing = image.GetSwitches().m_lRebuildAll != 0 ? 1 : 0;
+    // The symbols flag of the build (the resource's map file) asks for the
+    // symbols listings.
+    m_lSymbolsListing = image.GetSwitches().m_lSymbols != 0 ? 1 : 0;
 
     _BuildSymbols(image);
     checksum = m_pDebug->GetCheckSum();
@@ -106,7 +108,7 @@ int32_t dxi_CImageDriver::WriteModules(const dxi_CResourceImage& image,
     // Every file is tried; one that is missing fails the image.
     for (const auto& [generator, suffix] :
          {std::pair{m_pDebug.get(), "_SymbolsDebug"}, std::pair{m_pTarget.get(), "_SymbolsTarget"}})
-        if (generator->CreateSymbX(image.GetFolder(), image.GetExtension(), m_lListing, suffix) !=
+        if (generator->CreateSymbX(image.GetFolder(), image.GetExtension(), m_lSymbolsListing, suffix) !=
             DXI_FILE_WRITTEN)
             result = DXI_MODULES_NOT_WRITTEN;
     dxi_CModuleHeader::SetResourceCheckSum(0);

@@ -50,6 +50,6 @@ private:
     void _SymbolsInputs(DXI_CGenerateSymbols& generator, const dxi_CResourceImage& image) const;
 
     std::unique_ptr<DXI_CGenerateSymbols> m_pDebug, m_pTarget;
-    int32_t m_lListing = 0;
+    int32_t m_lSymbolsListing = 0;
     bool m_bBuilt = false;  // every module of the image was built in memory
 };

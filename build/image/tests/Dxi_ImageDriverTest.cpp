@@ -144,7 +144,7 @@ TEST_F(ImageDriverTest, WritesBothSymbolsFilesAfterTheBuild) {
     EXPECT_TRUE(info.newDataTypeVariable);
 }
 
-// The listing switch of the build (trace file) gives both listings; a file
+// The symbols flag of the build gives both listings; a file
 // that cannot be written fails the modules, and nothing is written before a
 // build.
 TEST_F(ImageDriverTest, ListingsAndFilesNotWritten) {
@@ -152,7 +152,9 @@ TEST_F(ImageDriverTest, ListingsAndFilesNotWritten) {
     EXPECT_EQ(driver.WriteModules(image, {}, texts), DXI_MODULES_NOT_WRITTEN);
     EXPECT_TRUE(fs::is_empty(folder));
 
-    image.SetRebuildAll(1);
+    Drb_CBuildSwitches switches;
+    switches.m_lSymbols = 1;
+    image.SetGenerateFlags(switches);
     uint32_t checksum = 0;
     driver.BuildTables(image, checksum);
     ASSERT_EQ(driver.WriteModules(image, {}, texts), 0);
