@@ -83,6 +83,9 @@ public:
     // Messages posted and errors counted since construction.
     int32_t GetErrorCount() const { return m_lErrors; }
     void CountError(int32_t n = 1) { m_lErrors += n; }
+    // Where the lines go (the image's generators report there too).
+    ERR_CError* GetErrors() const { return m_pErrors; }
+    Tov_IOutputSink* GetSink() const { return m_pSink; }
 
 private:
     void Post(int32_t module, int32_t number, const std::string& text);

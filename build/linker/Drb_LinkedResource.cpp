@@ -42,6 +42,7 @@ void Drb_CLinkedResource::HandToImage(dxi_CResourceImage& image) {
     v.pouFiles.clear();
     for (const auto& file : m_link.PouFiles()) v.pouFiles.push_back(file.get());
     v.blockEnds = m_link.BlockEnds();
+    v.blockSizes = BlockSizes();
     v.strings = m_link.Group(DLK_TYPE_STRING);
     v.main = m_link.MainList();
     v.constants = m_link.ConstTempList();
@@ -50,6 +51,7 @@ void Drb_CLinkedResource::HandToImage(dxi_CResourceImage& image) {
     v.retained = m_link.RetainBlocks();
     v.onlineChangeTables = m_link.NeedsChangeTables() ? 1 : 0;
     v.types = m_tables.types;
+    v.blocks = m_pBlocks;
     v.initialisation.clear();
     v.changeMap.clear();
     v.addedInstanceTypes.clear();
@@ -86,9 +88,14 @@ void Drb_CLinkedResource::ReportImage(const std::string& checksum, const std::st
 const Dlk_LinkResults& Drb_CLinkedResource::MapResults() {
     m_results.pous = m_link.PouRecords();
     m_results.variables = m_link.MainList();
+    m_results.blockSizes = BlockSizes();
+    return m_results;
+}
+
+std::vector<uint32_t> Drb_CLinkedResource::BlockSizes() const {
     // A block left before the last holds its offset there; the last holds
     // the end address, split into its block and offset.
-    m_results.blockSizes.clear();
+    std::vector<uint32_t> sizes;
     const std::vector<Dlk_CBlockEnd>& ends = m_link.BlockEnds();
     for (size_t k = 0; k < ends.size(); ++k) {
         uint32_t size = ends[k].m_ulValue;
@@ -96,9 +103,9 @@ const Dlk_LinkResults& Drb_CLinkedResource::MapResults() {
             uint32_t block = 0;
             m_link.Layout().SplitAddress(ends[k].m_ulValue, block, size);
         }
-        m_results.blockSizes.push_back(size);
+        sizes.push_back(size);
     }
-    return m_results;
+    return sizes;
 }
 
 bool Drb_CLinkedResource::CheckAddresses() {

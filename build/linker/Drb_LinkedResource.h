@@ -42,6 +42,9 @@ public:
     bool CheckAddresses() override;
 
 private:
+    // The size of each data block, from the link's block ends.
+    std::vector<uint32_t> BlockSizes() const;
+
     Dlk_CLinkData& m_link;
     const cls_gclb0tsy* m_pBlocks;
     Dlk_LinkInputs m_tables;

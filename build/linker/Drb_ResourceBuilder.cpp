@@ -106,6 +106,7 @@ int32_t Drb_CResourceBuilder::Build(const Drb_BuildRequest& request, Drb_ILinked
     m_image.SetMessageOutput(&output);
     m_image.SetGenerateFlags(m_switches);
     m_image.SetResourcePosition(m_lResourcePosition);
+    m_image.SetResourceText(request.resourceText);
     m_image.Setup(request.folder, request.extension, request.model, request.addressMode);
     link.HandToImage(m_image);
     NumberPous(request.pous, link);

@@ -97,6 +97,11 @@ public:
     static dxi_CImageGenerator* GetGenerator();
 
     void SetMessageOutput(Dlk_CMessageOutput* output) { m_pOutput = output; }
+    Dlk_CMessageOutput* GetMessageOutput() const { return m_pOutput; }
+    // The resource text of the build (the memory location description of
+    // the retained blocks).
+    void SetResourceText(const std::string& text) { m_strResourceText = text; }
+    const std::string& GetResourceText() const { return m_strResourceText; }
     void SetGenerateFlags(const Drb_CBuildSwitches& switches) { m_switches = switches; }
     void SetResourcePosition(int32_t position) { m_lResourcePosition = position; }
     // Folder, extension without its dot, memory model and address mode.
@@ -123,6 +128,7 @@ public:
         int32_t steps = 0, transitions = 0, blocksInUse = 0, pouRecords = 0;
         std::vector<Dri_CObjectFile*> pouFiles;
         std::vector<Dlk_CBlockEnd> blockEnds;
+        std::vector<uint32_t> blockSizes;  // of each data block, from the block ends
         Dlk_VariableList strings, main, constants, temporaryStrings, systemVariables;
         std::vector<Dlk_CAddressRange> retained;
         int32_t onlineChangeTables = 0;
@@ -139,6 +145,8 @@ public:
         // filling recorded (each from start to end, numbers from 1); the
         // symbols files list the types of both ranges.
         const cls_gclb0tsy* types = nullptr;
+        // The table of the resource's blocks (which of them are SFC blocks).
+        const cls_gclb0tsy* blocks = nullptr;
         struct TypeRange {
             int32_t start = 0, end = 0;
         };
@@ -181,7 +189,7 @@ private:
     Dlk_CMessageOutput* m_pOutput = nullptr;
     Drb_CBuildSwitches m_switches;
     int32_t m_lResourcePosition = 0;
-    std::string m_strFolder, m_strExtension, m_strModuleName;
+    std::string m_strFolder, m_strExtension, m_strModuleName, m_strResourceText;
     const DDM_CMemoryModel* m_pModel = nullptr;
     uint8_t m_ucAddressMode = 0;
     Dri_CObjectFile* m_dataFiles[kDataFiles] = {};

@@ -52,6 +52,7 @@ protected:
 
 TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
     WriteResource();
+    request.resourceText = "RAM 0x1000";
     Dlk_CLinkData data;
     Drb_CResourceBuilder builder;
     uint32_t checksum = 0;
@@ -66,6 +67,12 @@ TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
     EXPECT_EQ(generator.values.pouRecords, 2);
     EXPECT_EQ(generator.values.pouFiles.size(), 2u);
     EXPECT_EQ(generator.values.main.size(), 5u);
+    // The build's type and block tables, the data blocks' sizes as the map
+    // file gives them, the resource text.
+    EXPECT_EQ(generator.values.types, &types);
+    EXPECT_EQ(generator.values.blocks, &blocks);
+    EXPECT_FALSE(generator.values.blockSizes.empty());
+    EXPECT_EQ(builder.Image().GetResourceText(), "RAM 0x1000");
     // The link's function maps are the image's.
     EXPECT_EQ(builder.Image().StandardFunctions(), &data.StandardFunctions());
     EXPECT_EQ(builder.Image().CFunctions(), &data.CFunctions());
