@@ -1,13 +1,17 @@
 #include "build/image/Dxi_ImageDriver.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "build/image/Dxi_Code.h"
 #include "build/image/Dxi_ModuleHeader.h"
+#include "build/image/Dxi_NetworkConf.h"
 #include "build/linker/Dri_ObjectFile.h"
 #include "build/linker/Drb_DownloadInfo.h"
 #include "build/linker/Dxi_Header.h"
 #include "platform/paths/Paths.h"
 
-namespace {
+namespace dxi_image_driver {
 
 // The resource's name: the build folder's last name.
 std::string ResourceName(const dxi_CResourceImage& image) {
@@ -15,13 +19,39 @@ std::string ResourceName(const dxi_CResourceImage& image) {
     return parts.empty() ? std::string() : parts.back();
 }
 
-}  // namespace
+// A build switch as the listing flag of a writer.
+int32_t Listing(int32_t flag) { return flag != 0 ? 1 : 0; }
 
-dxi_CImageDriver::dxi_CImageDriver()
-    : m_pDebug(std::make_unique<DXI_CGenerateSymbols>()),
-      m_pTarget(std::make_unique<DXI_CGenerateSymbols>()) {}
+// Sets the generation sizes and the memory model of the image: false
+// (traced) when it has no memory model.
+bool SetSizes(const dxi_CResourceImage& image, const char* step) {
+    if (!image.GetModel()) {
+        DXI_Trace(" dxi_CImageDriver::%s no memory model", step);
+        return false;
+    }
+    dxi_CCode::SetMemoryModel(image.GetModel());
+    dxi_CBinTable::InitSizes(*image.GetModel());
+    return true;
+}
+
+}  // namespace dxi_image_driver
+
+using namespace dxi_image_driver;
+
+dxi_CImageDriver::dxi_CImageDriver() { _NewGenerators(); }
 
 dxi_CImageDriver::~dxi_CImageDriver() = default;
+
+void dxi_CImageDriver::_NewGenerators() {
+    m_pConfiguration = std::make_unique<dxi_CExecCode>();
+    m_pDebug = std::make_unique<DXI_CGenerateSymbols>();
+    m_pTarget = std::make_unique<DXI_CGenerateSymbols>();
+    m_pPous = std::make_unique<dxi_CExecPou>();
+    m_pDwlOrder = std::make_unique<dxiCGenerateDwlOrderTables>();
+    m_deviceTypes.clear();
+    m_devices.clear();
+    m_lDeviceTypeCount = m_lDeviceCount = 0;
+}
 
 void dxi_CImageDriver::SetIdentity(const dxi_CResourceImage& image, int32_t& date,
                                    int32_t& version) {
@@ -33,6 +63,22 @@ void dxi_CImageDriver::SetIdentity(const dxi_CResourceImage& image, int32_t& dat
     version = dxi_CHeader::GetCompilationVersion();
 }
 
+dxi_CDwlOrderList dxi_CImageDriver::DownloadOrderList(const dxi_CResourceImage& image) {
+    dxi_CDwlOrderList files;
+    const std::string resource = ResourceName(image);
+    for (const Dri_CObjectFile* pou : image.Link().pouFiles)
+        if (pou)
+            files.push_back({resource + "_Pou_" + pou->GetName() + "." + image.GetExtension(),
+                             static_cast<int32_t>(files.size()) + 1});
+    return files;
+}
+
+void dxi_CImageDriver::_SplitDevices(const dxi_CResourceImage& image) {
+    Dri_CObjectFile* io = image.GetDataFile(dxi_CResourceImage::IO);
+    m_pConfiguration->SetIoData(io ? &io->GetObjectList() : nullptr);
+    m_pConfiguration->SplitDevices(m_deviceTypes, m_devices, m_lDeviceTypeCount, m_lDeviceCount);
+}
+
 void dxi_CImageDriver::_SymbolsInputs(DXI_CGenerateSymbols& generator,
                                       const dxi_CResourceImage& image) const {
     const dxi_CResourceImage::LinkValues& link = image.Link();
@@ -40,21 +86,20 @@ void dxi_CImageDriver::_SymbolsInputs(DXI_CGenerateSymbols& generator,
                        dxi_CModuleHeader::GetFormatVersionText(),
                        static_cast<uint32_t>(dxi_CHeader::GetCompilationDate()),
                        static_cast<uint32_t>(dxi_CHeader::GetCompilationVersion()));
-    generator.SetListing(m_lSymbolsListing);
+    // The symbols flag of the build (the resource's map file) asks for the
+    // symbols listings.
+    generator.SetListing(Listing(image.GetSwitches().m_lSymbols));
     generator.SetVariables(&link.main);
     generator.SetPouEntries(&image.GetPouList());
     generator.SetUserFunctions(image.CFunctions());
     generator.SetUserBlockClasses(image.IecAndCBlockTypes());
     generator.SetTypeTable(link.types, {link.typeRanges[0].start, link.typeRanges[0].end},
                            {link.typeRanges[1].start, link.typeRanges[1].end});
-    // The device lists are cut from the I/O data by the configuration
-    // module, which is not made here yet: no devices are listed.
-    generator.SetDevices(nullptr, nullptr, 0, 0);
+    generator.SetDevices(&m_deviceTypes, &m_devices, m_lDeviceTypeCount, m_lDeviceCount);
 }
 
 void dxi_CImageDriver::_BuildSymbols(const dxi_CResourceImage& image) {
     const Drb_CBuildSwitches& switches = image.GetSwitches();
-    m_pDebug = std::make_unique<DXI_CGenerateSymbols>();
     _SymbolsInputs(*m_pDebug, image);
     m_pDebug->SetKind(DXI_SYMBOLS_DEBUG);
     m_pDebug->SetWithTemporaries(1);
@@ -63,7 +108,6 @@ void dxi_CImageDriver::_BuildSymbols(const dxi_CResourceImage& image) {
     m_pDebug->SetDownloadInformation(image.GetWriteSwitches().downloadSwitch == 0 ? 1 : 0);
     m_pDebug->BuildTables();
 
-    m_pTarget = std::make_unique<DXI_CGenerateSymbols>();
     _SymbolsInputs(*m_pTarget, image);
     m_pTarget->SetKind(DXI_SYMBOLS_TARGET);
     m_pTarget->SetWithTemporaries(0);
@@ -78,25 +122,31 @@ void dxi_CImageDriver::_BuildSymbols(const dxi_CResourceImage& image) {
 int32_t dxi_CImageDriver::BuildTables(const dxi_CResourceImage& image, uint32_t& checksum) {
     m_bBuilt = false;
     checksum = 0;
-    if (!image.GetModel()) {
-        DXI_Trace(" dxi_CImageDriver::BuildTables no memory model");
-        return DXI_NOT_GENERATED;
-    }
-    // Generation sizes and memory model of this image; its check sum starts
-    // at 0 and is set by the debug symbols module.
-    dxi_CCode::SetMemoryModel(image.GetModel());
-    dxi_CBinTable::InitSizes(*image.GetModel());
+    _NewGenerators();
+    if (!SetSizes(image, "BuildTables")) return DXI_NOT_GENERATED;
+    // The check sum of the image starts at 0; the debug symbols set it.
     dxi_CModuleHeader::SetResourceCheckSum(0);
-    // The symbols flag of the build (the resource's map file) asks for the
-    // symbols listings.
-    m_lSymbolsListing = image.GetSwitches().m_lSymbols != 0 ? 1 : 0;
 
+    _SplitDevices(image);
     _BuildSymbols(image);
     checksum = m_pDebug->GetCheckSum();
+
+    // POU modules: none may be bigger than the target's address space.
+    m_pPous->SetPouList(image.Link().pouFiles);
+    m_pPous->SetBlockTable(image.Link().blocks);
+    const uint32_t maxAddress = image.GetModel()->GetMaxAddress();
+    const int32_t result = m_pPous->Generate(static_cast<int32_t>(
+        std::min<uint32_t>(maxAddress, std::numeric_limits<int32_t>::max())));
+
+    // Whatever the result so far: the download order with the check sum.
+    m_pDwlOrder->SetDwlOrderList(DownloadOrderList(image));
+    m_pDwlOrder->SetResourceCheckSum(checksum);
+    m_pDwlOrder->Generate();
+    if (result != 0) return result;
     m_bBuilt = true;
 
-    DXI_Trace(" dxi_CImageDriver::BuildTables the configuration, constants, POU and "
-                  "download order modules are not made yet");
+    DXI_Trace(" dxi_CImageDriver::BuildTables the configuration, constants and on-line "
+              "modification modules are not made yet");
     return DXI_NOT_GENERATED;
 }
 
@@ -104,15 +154,22 @@ int32_t dxi_CImageDriver::WriteModules(const dxi_CResourceImage& image,
                                        const dxi_WriteSwitches&, std::string& checksumTexts) {
     checksumTexts.clear();
     if (!m_bBuilt) return DXI_MODULES_NOT_WRITTEN;
-    int32_t result = 0;
+    const Drb_CBuildSwitches& switches = image.GetSwitches();
+    const std::string& folder = image.GetFolder();
+    const std::string& extension = image.GetExtension();
     // Every file is tried; one that is missing fails the image.
-    for (const auto& [generator, suffix] :
-         {std::pair{m_pDebug.get(), "_SymbolsDebug"}, std::pair{m_pTarget.get(), "_SymbolsTarget"}})
-        if (generator->CreateSymbX(image.GetFolder(), image.GetExtension(), m_lSymbolsListing, suffix) !=
-            DXI_FILE_WRITTEN)
-            result = DXI_MODULES_NOT_WRITTEN;
+    bool whole = true;
+    auto written = [&whole](int32_t result) { whole = whole && result == DXI_FILE_WRITTEN; };
+    written(m_pPous->_CreatePOUs(folder, extension, Listing(switches.m_lPouCode),
+                                 static_cast<int32_t>(image.Link().pouFiles.size())));
+    checksumTexts += m_pPous->GetCheckSumText();
+    const int32_t symbolsListing = Listing(switches.m_lSymbols);
+    written(m_pDebug->CreateSymbX(folder, extension, symbolsListing, "_SymbolsDebug"));
+    written(m_pTarget->CreateSymbX(folder, extension, symbolsListing, "_SymbolsTarget"));
+    written(m_pDwlOrder->CreateDwlOrder(folder, extension, Listing(switches.m_lConfiguration)));
+    // The image is made: its check sum goes back to 0.
     dxi_CModuleHeader::SetResourceCheckSum(0);
-    return result;
+    return whole ? 0 : DXI_MODULES_NOT_WRITTEN;
 }
 
 void dxi_CImageDriver::SymbolFacts(Drb_DownloadInfo& info) const {
@@ -121,8 +178,16 @@ void dxi_CImageDriver::SymbolFacts(Drb_DownloadInfo& info) const {
     info.newDataTypeVariable = m_pDebug->HasNewDataTypeVariables();
 }
 
-void dxi_CImageDriver::WriteNetworkModule(const dxi_CResourceImage&, const std::string& path,
-                                          Dri_CObjectFile&, bool) {
-    DXI_Trace(" dxi_CImageDriver::WriteNetworkModule the network configuration "
-                  "modules are not made yet: %s", path.c_str());
+void dxi_CImageDriver::WriteNetworkModule(const dxi_CResourceImage& image, const std::string& path,
+                                          Dri_CObjectFile& reader, bool project) {
+    if (!SetSizes(image, "WriteNetworkModule")) return;
+    // A network module carries no compilation date or version.
+    dxi_CHeader::SetIdentity(dxi_CHeader::GetName(), dxi_CHeader::GetFormatVersion(), 0,
+                             dxi_CHeader::GetUserModuleVersion(), dxi_CHeader::GetModuleName());
+    std::unique_ptr<DXI_CGenerateNetworkConf> generator =
+        project ? std::make_unique<DXI_CGenerateNetworkConf>()
+                : std::make_unique<DXI_CGenerateNetworkConfC>();
+    // Its result is not looked at: the writer traces a file it could not
+    // write.
+    generator->Generate(path, reader.GetObjectList(), Listing(image.GetSwitches().m_lRebuildAll));
 }

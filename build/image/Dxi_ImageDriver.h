@@ -1,25 +1,33 @@
 #pragma once
 // The image driver (dxi_CImageDriver): the generator the resource build
-// calls to make the whole image of a linked resource. One image at a time:
-// the generation sizes, memory model and module header values of the image
-// are set, the debug symbols module is built and gives the resource check
-// sum, the target symbols module is built with it; every module is built in
-// memory first and the files are written only when no step failed.
+// calls to make the whole image of a linked resource. One image at a time,
+// in this order: the generation sizes, memory model and module header
+// values of the image are set; the device types and devices are cut from
+// the I/O data; the debug symbols module is built and gives the resource
+// check sum, the target symbols module is built with it; then the POU code
+// modules (none bigger than the target's maximum address) and the download
+// order module with the resource check sum. Every module is built in
+// memory first; the files are written only when no step failed, and a file
+// that could not be written fails the whole write. It also makes the
+// network configuration modules, one per call.
 //
 // Takes: the image of the resource (its link values, POU entries, data
 // files, folder, extension and switches). Leaves: the modules in memory
 // until the next image, the files, the data-type facts of the debug
 // symbols. Needs before: the image handed over and its data files loaded.
 //
-// The configuration, constants, POU code, on-line modification and download
-// order modules are not made here yet: until they are, BuildTables builds
-// the symbols modules and then says that the image is not generated (a
-// build never claims an image it did not make), and the driver is not
-// installed as the image generator of the build.
+// The configuration, constants and on-line modification modules are not
+// made here yet: until they are, BuildTables builds the other modules and
+// then says that the image is not generated (a build never claims an image
+// it did not make), and the driver is not installed as the image generator
+// of the build.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "build/image/Dxi_DwlOrder.h"
+#include "build/image/Dxi_ExecCode.h"
+#include "build/image/Dxi_ExecPou.h"
 #include "build/image/Dxi_Symbols.h"
 #include "build/linker/Dxi_ResourceImage.h"
 
@@ -35,21 +43,37 @@ public:
     int32_t WriteModules(const dxi_CResourceImage& image, const dxi_WriteSwitches& switches,
                          std::string& checksumTexts) override;
     void SymbolFacts(Drb_DownloadInfo& info) const override;
+    // The project's (`project`) or a configuration's network module, beside
+    // the network data file at `path`, from its reader's items.
     void WriteNetworkModule(const dxi_CResourceImage& image, const std::string& path,
                             Dri_CObjectFile& reader, bool project) override;
 
     // The modules of the last image built (for the tests).
     const DXI_CGenerateSymbols& DebugSymbols() const { return *m_pDebug; }
     const DXI_CGenerateSymbols& TargetSymbols() const { return *m_pTarget; }
+    const dxi_CExecPou& PouModules() const { return *m_pPous; }
+    const dxiCGenerateDwlOrderTables& DownloadOrder() const { return *m_pDwlOrder; }
+
+    // The download order of an image: its POU module files in the order of
+    // the POU object files, numbered from 1.
+    static dxi_CDwlOrderList DownloadOrderList(const dxi_CResourceImage& image);
 
 private:
+    // A fresh generator of each module for a new image.
+    void _NewGenerators();
+    // Cuts the device types and devices from the I/O data.
+    void _SplitDevices(const dxi_CResourceImage& image);
     // Builds both symbols modules, debug first; the check sum is the debug
     // module's.
     void _BuildSymbols(const dxi_CResourceImage& image);
     // The inputs both symbols generators share.
     void _SymbolsInputs(DXI_CGenerateSymbols& generator, const dxi_CResourceImage& image) const;
 
+    std::unique_ptr<dxi_CExecCode> m_pConfiguration;
     std::unique_ptr<DXI_CGenerateSymbols> m_pDebug, m_pTarget;
-    int32_t m_lSymbolsListing = 0;
+    std::unique_ptr<dxi_CExecPou> m_pPous;
+    std::unique_ptr<dxiCGenerateDwlOrderTables> m_pDwlOrder;
+    dri_CItemList m_deviceTypes, m_devices;
+    int32_t m_lDeviceTypeCount = 0, m_lDeviceCount = 0;
     bool m_bBuilt = false;  // every module of the image was built in memory
 };

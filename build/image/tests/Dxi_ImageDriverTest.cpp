@@ -1,7 +1,7 @@
 // The image driver: the header values from the header data file, the two
-// symbols modules built debug first with the resource check sum, the files
-// written only after a whole build, and no image claimed while modules are
-// not made.
+// symbols modules built debug first with the resource check sum, the POU
+// and download order modules, the files written only after a whole build,
+// no image claimed while modules are not made, the network modules.
 #include <filesystem>
 #include <fstream>
 
@@ -40,6 +40,13 @@ protected:
         Var("Limit", "LREAL", 0x108);
         Var("tmp", "INT", 0x200, "Main")->m_lTemporary = 1;
         image.Link().types = &types.types;
+        for (const char* name : {"Main", "Aux"}) {
+            auto& file = *pouFiles.emplace_back(std::make_unique<dri_CPouFile>());
+            file.SetName(name);
+            file.SetPouNumber(static_cast<int32_t>(pouFiles.size()));
+            file.GetObjectList().push_back(std::make_unique<dri_CItemCode>(7, 2));
+            image.Link().pouFiles.push_back(&file);
+        }
     }
     void TearDown() override {
         dxi_CHeader::SetIdentity("", 0, 0, 0, "");
@@ -66,6 +73,7 @@ protected:
     fs::path folder;
     dri_CDataFile header;
     Drb_CImagePou pou;
+    std::vector<std::unique_ptr<dri_CPouFile>> pouFiles;
     std::vector<std::unique_ptr<Dlk_CVariable>> owned;
     dxi_CResourceImage image;
     dxi_CImageDriver driver;
@@ -93,8 +101,27 @@ TEST_F(ImageDriverTest, BuildsTheSymbolsModulesDebugFirst) {
     EXPECT_EQ(driver.TargetSymbols().GetCheckSum(), checksum);
     EXPECT_EQ(dxi_CModuleHeader::GetResourceCheckSum(), checksum);
     EXPECT_EQ(driver.DebugSymbols().GetTemporaryList().size(), 1u);
-    EXPECT_TRUE(driver.TargetSymbols().GetTemporaryList().empty());
+    // A module of four tables for each POU; the download order names their
+    // files and carries the check sum.
+    EXPECT_EQ(driver.PouModules().GetTables().size(), 6u);
+    const dxi_CDwlOrderList& order = driver.DownloadOrder().GetDwlOrderList();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0].name, "RES1_Pou_Main.xtc");
+    EXPECT_EQ(order[1].name, "RES1_Pou_Aux.xtc");
+    EXPECT_EQ(order[1].order, 2);
     EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug")));
+}
+
+// A POU module bigger than the target's address space stops the image with
+// code 1: the download order is still built, nothing can be written.
+TEST_F(ImageDriverTest, APouModuleTooBigStopsTheImage) {
+    model.model.m_lMaxBlockSize = 32;
+    uint32_t checksum = 0;
+    EXPECT_EQ(driver.BuildTables(image, checksum), 1);
+    EXPECT_FALSE(driver.DownloadOrder().GetTables().empty());
+    std::string texts;
+    EXPECT_EQ(driver.WriteModules(image, {}, texts), DXI_MODULES_NOT_WRITTEN);
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 // Through the image: a build whose modules are not all made writes no file
@@ -118,10 +145,14 @@ TEST_F(ImageDriverTest, WritesBothSymbolsFilesAfterTheBuild) {
     driver.BuildTables(image, checksum);
     std::string texts = "stale";
     ASSERT_EQ(driver.WriteModules(image, {}, texts), 0);
-    EXPECT_TRUE(texts.empty());
     EXPECT_EQ(dxi_CModuleHeader::GetResourceCheckSum(), 0u);
     EXPECT_TRUE(fs::exists(FilePath("_SymbolsTarget")));
+    EXPECT_TRUE(fs::exists(FilePath("_Pou_Main")));
+    EXPECT_TRUE(fs::exists(FilePath("_Pou_Aux")));
+    EXPECT_TRUE(fs::exists(FilePath("_DwlOrder")));
     EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug", "ttc")));  // no listing asked
+    EXPECT_EQ(texts, driver.PouModules().GetCheckSumText());
+    EXPECT_FALSE(texts.empty());
 
     SYM_CSymbolFile reader;
     ASSERT_EQ(reader.OpenPath(FilePath("_SymbolsDebug"), SYM_CSymbolFile::kLoadFull), 1);
@@ -144,8 +175,8 @@ TEST_F(ImageDriverTest, WritesBothSymbolsFilesAfterTheBuild) {
     EXPECT_TRUE(info.newDataTypeVariable);
 }
 
-// The symbols flag of the build gives both listings; a file
-// that cannot be written fails the modules, and nothing is written before a
+// The symbols flag of the build gives both symbols listings; a file that
+// cannot be written fails the modules, and nothing is written before a
 // build.
 TEST_F(ImageDriverTest, ListingsAndFilesNotWritten) {
     std::string texts;
@@ -160,6 +191,9 @@ TEST_F(ImageDriverTest, ListingsAndFilesNotWritten) {
     ASSERT_EQ(driver.WriteModules(image, {}, texts), 0);
     EXPECT_TRUE(fs::exists(FilePath("_SymbolsDebug", "ttc")));
     EXPECT_TRUE(fs::exists(FilePath("_SymbolsTarget", "ttc")));
+    // The POU code and configuration flags ask for the other listings.
+    EXPECT_FALSE(fs::exists(FilePath("_Pou_Main", "ttc")));
+    EXPECT_FALSE(fs::exists(FilePath("_DwlOrder", "ttc")));
 
     driver.BuildTables(image, checksum);
     fs::create_directories(FilePath("_SymbolsTarget") + ".part/blocked");
@@ -167,6 +201,20 @@ TEST_F(ImageDriverTest, ListingsAndFilesNotWritten) {
     EXPECT_EQ(driver.WriteModules(image, {}, texts), DXI_MODULES_NOT_WRITTEN);
     EXPECT_TRUE(fs::exists(FilePath("_SymbolsDebug")));
     EXPECT_FALSE(fs::exists(FilePath("_SymbolsTarget")));
+}
+
+// A network module: the project's or a configuration's, beside its data
+// file, without compilation date or version.
+TEST_F(ImageDriverTest, NetworkModulesBesideTheirDataFile) {
+    int32_t date = 0, version = 0;
+    driver.SetIdentity(image, date, version);
+    dri_CDataFile network;
+    network.GetObjectList().push_back(std::make_unique<dri_CItemLong>(DXI_TAG_LONG, 4, 1));
+    const std::string path = (folder.parent_path() / "NetworkConf.rtc").string();
+    driver.WriteNetworkModule(image, path, network, true);
+    EXPECT_TRUE(fs::exists(folder.parent_path() / "NetworkConf.xtc"));
+    EXPECT_EQ(dxi_CHeader::GetCompilationDate(), 0);
+    EXPECT_EQ(dxi_CHeader::GetCompilationVersion(), 0);
 }
 
 }  // namespace image_driver_test
