@@ -8,6 +8,7 @@
 #include "build/image/Dxi_NetworkConf.h"
 #include "build/linker/Dri_ObjectFile.h"
 #include "build/linker/Drb_DownloadInfo.h"
+#include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dxi_Header.h"
 #include "platform/paths/Paths.h"
 
@@ -47,6 +48,7 @@ void dxi_CImageDriver::_NewGenerators() {
     m_pDebug = std::make_unique<DXI_CGenerateSymbols>();
     m_pTarget = std::make_unique<DXI_CGenerateSymbols>();
     m_pPous = std::make_unique<dxi_CExecPou>();
+    m_pUpdate = std::make_unique<DXI_CGenerateMdfUpdateFile>();
     m_pDwlOrder = std::make_unique<dxiCGenerateDwlOrderTables>();
     m_deviceTypes.clear();
     m_devices.clear();
@@ -135,18 +137,29 @@ int32_t dxi_CImageDriver::BuildTables(const dxi_CResourceImage& image, uint32_t&
     m_pPous->SetPouList(image.Link().pouFiles);
     m_pPous->SetBlockTable(image.Link().blocks);
     const uint32_t maxAddress = image.GetModel()->GetMaxAddress();
-    const int32_t result = m_pPous->Generate(static_cast<int32_t>(
+    int32_t result = m_pPous->Generate(static_cast<int32_t>(
         std::min<uint32_t>(maxAddress, std::numeric_limits<int32_t>::max())));
 
-    // Whatever the result so far: the download order with the check sum.
+    // Whatever the result so far: the update module of an on-line change
+    // (its refused initial values, already reported, stop the image too),
+    // then the download order with the check sum.
+    if (image.Link().onlineChangeTables) {
+        const Dlk_CMessageOutput* output = image.GetMessageOutput();
+        m_pUpdate->SetLinkResults(image.Link());
+        m_pUpdate->SetStringTypes(&m_pDebug->GetStringTypes());
+        m_pUpdate->SetReporter(output ? output->GetErrors() : nullptr,
+                               output ? output->GetSink() : nullptr);
+        const int32_t update = m_pUpdate->BuildModule();
+        if (result == 0) result = update;
+    }
     m_pDwlOrder->SetDwlOrderList(DownloadOrderList(image));
     m_pDwlOrder->SetResourceCheckSum(checksum);
     m_pDwlOrder->Generate();
     if (result != 0) return result;
     m_bBuilt = true;
 
-    DXI_Trace(" dxi_CImageDriver::BuildTables the configuration, constants and on-line "
-              "modification modules are not made yet");
+    DXI_Trace(" dxi_CImageDriver::BuildTables the configuration and constants modules are "
+              "not made yet");
     return DXI_NOT_GENERATED;
 }
 
@@ -166,7 +179,10 @@ int32_t dxi_CImageDriver::WriteModules(const dxi_CResourceImage& image,
     const int32_t symbolsListing = Listing(switches.m_lSymbols);
     written(m_pDebug->CreateSymbX(folder, extension, symbolsListing, "_SymbolsDebug"));
     written(m_pTarget->CreateSymbX(folder, extension, symbolsListing, "_SymbolsTarget"));
-    written(m_pDwlOrder->CreateDwlOrder(folder, extension, Listing(switches.m_lConfiguration)));
+    const int32_t configurationListing = Listing(switches.m_lConfiguration);
+    written(m_pDwlOrder->CreateDwlOrder(folder, extension, configurationListing));
+    if (image.Link().onlineChangeTables)
+        written(m_pUpdate->CreateFile(folder, extension, configurationListing));
     // The image is made: its check sum goes back to 0.
     dxi_CModuleHeader::SetResourceCheckSum(0);
     return whole ? 0 : DXI_MODULES_NOT_WRITTEN;

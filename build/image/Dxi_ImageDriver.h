@@ -5,8 +5,9 @@
 // values of the image are set; the device types and devices are cut from
 // the I/O data; the debug symbols module is built and gives the resource
 // check sum, the target symbols module is built with it; then the POU code
-// modules (none bigger than the target's maximum address) and the download
-// order module with the resource check sum. Every module is built in
+// modules (none bigger than the target's maximum address), the on-line
+// modification module of an on-line change and the download order module
+// with the resource check sum. Every module is built in
 // memory first; the files are written only when no step failed, and a file
 // that could not be written fails the whole write. It also makes the
 // network configuration modules, one per call.
@@ -16,8 +17,7 @@
 // until the next image, the files, the data-type facts of the debug
 // symbols. Needs before: the image handed over and its data files loaded.
 //
-// The configuration, constants and on-line modification modules are not
-// made here yet: until they are, BuildTables builds the other modules and
+// The configuration and constants modules are not made here yet: until they are, BuildTables builds the other modules and
 // then says that the image is not generated (a build never claims an image
 // it did not make), and the driver is not installed as the image generator
 // of the build.
@@ -28,6 +28,7 @@
 #include "build/image/Dxi_DwlOrder.h"
 #include "build/image/Dxi_ExecCode.h"
 #include "build/image/Dxi_ExecPou.h"
+#include "build/image/Dxi_MdfUpdate.h"
 #include "build/image/Dxi_Symbols.h"
 #include "build/linker/Dxi_ResourceImage.h"
 
@@ -53,6 +54,7 @@ public:
     const DXI_CGenerateSymbols& TargetSymbols() const { return *m_pTarget; }
     const dxi_CExecPou& PouModules() const { return *m_pPous; }
     const dxiCGenerateDwlOrderTables& DownloadOrder() const { return *m_pDwlOrder; }
+    const DXI_CGenerateMdfUpdateFile& UpdateModule() const { return *m_pUpdate; }
 
     // The download order of an image: its POU module files in the order of
     // the POU object files, numbered from 1.
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<dxi_CExecCode> m_pConfiguration;
     std::unique_ptr<DXI_CGenerateSymbols> m_pDebug, m_pTarget;
     std::unique_ptr<dxi_CExecPou> m_pPous;
+    std::unique_ptr<DXI_CGenerateMdfUpdateFile> m_pUpdate;
     std::unique_ptr<dxiCGenerateDwlOrderTables> m_pDwlOrder;
     dri_CItemList m_deviceTypes, m_devices;
     int32_t m_lDeviceTypeCount = 0, m_lDeviceCount = 0;

@@ -175,6 +175,20 @@ TEST_F(ImageDriverTest, WritesBothSymbolsFilesAfterTheBuild) {
     EXPECT_TRUE(info.newDataTypeVariable);
 }
 
+// An on-line change adds its update module, written with the others.
+TEST_F(ImageDriverTest, AnOnlineChangeAddsTheUpdateModule) {
+    uint32_t checksum = 0;
+    driver.BuildTables(image, checksum);
+    EXPECT_TRUE(driver.UpdateModule().GetTables().empty());
+
+    image.Link().onlineChangeTables = 1;
+    driver.BuildTables(image, checksum);
+    EXPECT_FALSE(driver.UpdateModule().GetTables().empty());
+    std::string texts;
+    ASSERT_EQ(driver.WriteModules(image, {}, texts), 0);
+    EXPECT_TRUE(fs::exists(FilePath("_MdfUpdate")));
+}
+
 // The symbols flag of the build gives both symbols listings; a file that
 // cannot be written fails the modules, and nothing is written before a
 // build.
