@@ -23,6 +23,25 @@ std::string ResourceName(const dxi_CResourceImage& image) {
 // A build switch as the listing flag of a writer.
 int32_t Listing(int32_t flag) { return flag != 0 ? 1 : 0; }
 
+// The item list of a data file of the image (none when it was not read).
+dri_CItemList* ItemsOf(const dxi_CResourceImage& image, dxi_CResourceImage::DataFile which) {
+    Dri_CObjectFile* file = image.GetDataFile(which);
+    return file ? &file->GetObjectList() : nullptr;
+}
+
+// The error reporter and output sink of the build.
+ERR_CError* Errors(const dxi_CResourceImage& image) {
+    return image.GetMessageOutput() ? image.GetMessageOutput()->GetErrors() : nullptr;
+}
+Tov_IOutputSink* Sink(const dxi_CResourceImage& image) {
+    return image.GetMessageOutput() ? image.GetMessageOutput()->GetSink() : nullptr;
+}
+
+// The byte size of a variable's type.
+uint32_t TypeSize(const Dlk_CVariable& variable) {
+    return variable.m_pTypeSymbol ? static_cast<uint32_t>(variable.m_pTypeSymbol->GetSize()) : 0;
+}
+
 // Sets the generation sizes and the memory model of the image: false
 // (traced) when it has no memory model.
 bool SetSizes(const dxi_CResourceImage& image, const char* step) {
@@ -47,6 +66,7 @@ void dxi_CImageDriver::_NewGenerators() {
     m_pConfiguration = std::make_unique<dxi_CExecCode>();
     m_pDebug = std::make_unique<DXI_CGenerateSymbols>();
     m_pTarget = std::make_unique<DXI_CGenerateSymbols>();
+    m_pConstants = std::make_unique<DXI_CGenerateConstantFile>();
     m_pPous = std::make_unique<dxi_CExecPou>();
     m_pUpdate = std::make_unique<DXI_CGenerateMdfUpdateFile>();
     m_pDwlOrder = std::make_unique<dxiCGenerateDwlOrderTables>();
@@ -76,9 +96,58 @@ dxi_CDwlOrderList dxi_CImageDriver::DownloadOrderList(const dxi_CResourceImage& 
 }
 
 void dxi_CImageDriver::_SplitDevices(const dxi_CResourceImage& image) {
-    Dri_CObjectFile* io = image.GetDataFile(dxi_CResourceImage::IO);
-    m_pConfiguration->SetIoData(io ? &io->GetObjectList() : nullptr);
+    m_pConfiguration->SetIoData(ItemsOf(image, dxi_CResourceImage::IO));
     m_pConfiguration->SplitDevices(m_deviceTypes, m_devices, m_lDeviceTypeCount, m_lDeviceCount);
+}
+
+void dxi_CImageDriver::_ConfigurationInputs(const dxi_CResourceImage& image) {
+    const dxi_CResourceImage::LinkValues& link = image.Link();
+    dxi_CExecCode& c = *m_pConfiguration;
+    c.SetBlocks(link.pouRecords, link.blocksInUse, link.blockSizes);
+    c.SetVariableArea(link.firstVariable, link.end, link.firstStep, link.firstTransition,
+                      static_cast<uint32_t>(link.steps), static_cast<uint32_t>(link.transitions));
+    // The POU status and stepping information areas are the first and the
+    // last system variable without address.
+    if (link.systemVariables.size() > 1) {
+        const Dlk_CVariable& first = *link.systemVariables.front();
+        const Dlk_CVariable& last = *link.systemVariables.back();
+        c.SetPouAreas(first.m_ulAddress, last.m_ulAddress, TypeSize(first), TypeSize(last));
+    }
+    c.SetResourceDefinition(ItemsOf(image, dxi_CResourceImage::PARAMETERS));
+    c.SetUsedFunctions(image.StandardFunctions(), image.CFunctions());
+    c.SetUsedClasses(image.StandardBlockTypes(), image.IecAndCBlockTypes());
+    c.SetConversionFunctions(ItemsOf(image, dxi_CResourceImage::CONVERSION));
+    // The target value of the build says whether the hierarchy data's last
+    // two values give the call stack depth.
+    c.SetHierarchy(ItemsOf(image, dxi_CResourceImage::HIERARCHY),
+                   image.GetSwitches().m_lTargetValue == DXI_HIERARCHY_DEPTH_TAKEN
+                       ? DXI_HIERARCHY_DEPTH_TAKEN
+                       : DXI_HIERARCHY_DEPTH_IGNORED);
+    c.SetPrograms(ItemsOf(image, dxi_CResourceImage::PROGRAM_DEFINITIONS));
+    c.SetBindings(ItemsOf(image, dxi_CResourceImage::BINDING));
+    c.SetRetained(&link.retained, image.GetResourceText());
+    c.SetVariables(&link.main);
+    c.SetStringTypes(&m_pDebug->GetStringTypes());
+    c.SetReporter(Errors(image), Sink(image));
+}
+
+int32_t dxi_CImageDriver::_BuildCodeModules(const dxi_CResourceImage& image) {
+    _ConfigurationInputs(image);
+    if (const int32_t result = m_pConfiguration->Build(); result != 0) return result;
+    m_pConstants->SetVariables(&image.Link().constants, &image.Link().temporaryStrings);
+    m_pConstants->SetReporter(Errors(image), Sink(image));
+    if (const int32_t result = m_pConstants->Generate(); result != 0) return result;
+    // POU modules: none may be bigger than the target's address space.
+    m_pPous->SetPouList(image.Link().pouFiles);
+    m_pPous->SetBlockTable(image.Link().blocks);
+    const uint32_t maxAddress = image.GetModel()->GetMaxAddress();
+    if (const int32_t result = m_pPous->Generate(static_cast<int32_t>(
+            std::min<uint32_t>(maxAddress, std::numeric_limits<int32_t>::max())));
+        result != 0)
+        return result;
+    // After a successful build the rest of the configuration module fails
+    // only for I/O data it cannot lay out.
+    return m_pConfiguration->Complete(m_pPous->GetTables());
 }
 
 void dxi_CImageDriver::_SymbolsInputs(DXI_CGenerateSymbols& generator,
@@ -133,34 +202,23 @@ int32_t dxi_CImageDriver::BuildTables(const dxi_CResourceImage& image, uint32_t&
     _BuildSymbols(image);
     checksum = m_pDebug->GetCheckSum();
 
-    // POU modules: none may be bigger than the target's address space.
-    m_pPous->SetPouList(image.Link().pouFiles);
-    m_pPous->SetBlockTable(image.Link().blocks);
-    const uint32_t maxAddress = image.GetModel()->GetMaxAddress();
-    int32_t result = m_pPous->Generate(static_cast<int32_t>(
-        std::min<uint32_t>(maxAddress, std::numeric_limits<int32_t>::max())));
+    int32_t result = _BuildCodeModules(image);
 
     // Whatever the result so far: the update module of an on-line change
     // (its refused initial values, already reported, stop the image too),
     // then the download order with the check sum.
     if (image.Link().onlineChangeTables) {
-        const Dlk_CMessageOutput* output = image.GetMessageOutput();
         m_pUpdate->SetLinkResults(image.Link());
         m_pUpdate->SetStringTypes(&m_pDebug->GetStringTypes());
-        m_pUpdate->SetReporter(output ? output->GetErrors() : nullptr,
-                               output ? output->GetSink() : nullptr);
+        m_pUpdate->SetReporter(Errors(image), Sink(image));
         const int32_t update = m_pUpdate->BuildModule();
         if (result == 0) result = update;
     }
     m_pDwlOrder->SetDwlOrderList(DownloadOrderList(image));
     m_pDwlOrder->SetResourceCheckSum(checksum);
     m_pDwlOrder->Generate();
-    if (result != 0) return result;
-    m_bBuilt = true;
-
-    DXI_Trace(" dxi_CImageDriver::BuildTables the configuration and constants modules are "
-              "not made yet");
-    return DXI_NOT_GENERATED;
+    m_bBuilt = result == 0;
+    return result;
 }
 
 int32_t dxi_CImageDriver::WriteModules(const dxi_CResourceImage& image,
@@ -173,13 +231,16 @@ int32_t dxi_CImageDriver::WriteModules(const dxi_CResourceImage& image,
     // Every file is tried; one that is missing fails the image.
     bool whole = true;
     auto written = [&whole](int32_t result) { whole = whole && result == DXI_FILE_WRITTEN; };
+    const int32_t configurationListing = Listing(switches.m_lConfiguration);
+    written(m_pConfiguration->_CreateConfX(folder, extension, configurationListing));
+    checksumTexts += m_pConfiguration->GetCheckSumText();
+    written(m_pConstants->CreateFile(folder, extension, configurationListing));
     written(m_pPous->_CreatePOUs(folder, extension, Listing(switches.m_lPouCode),
                                  static_cast<int32_t>(image.Link().pouFiles.size())));
     checksumTexts += m_pPous->GetCheckSumText();
     const int32_t symbolsListing = Listing(switches.m_lSymbols);
     written(m_pDebug->CreateSymbX(folder, extension, symbolsListing, "_SymbolsDebug"));
     written(m_pTarget->CreateSymbX(folder, extension, symbolsListing, "_SymbolsTarget"));
-    const int32_t configurationListing = Listing(switches.m_lConfiguration);
     written(m_pDwlOrder->CreateDwlOrder(folder, extension, configurationListing));
     if (image.Link().onlineChangeTables)
         written(m_pUpdate->CreateFile(folder, extension, configurationListing));

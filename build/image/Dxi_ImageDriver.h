@@ -4,29 +4,31 @@
 // in this order: the generation sizes, memory model and module header
 // values of the image are set; the device types and devices are cut from
 // the I/O data; the debug symbols module is built and gives the resource
-// check sum, the target symbols module is built with it; then the POU code
-// modules (none bigger than the target's maximum address), the on-line
+// check sum, the target symbols module is built with it; then the
+// configuration module (all but its tables that depend on the POU modules),
+// the constants module, the POU code modules (none bigger than the target's
+// maximum address) and the rest of the configuration module, each step only
+// when the ones before it succeeded; whatever the result, the on-line
 // modification module of an on-line change and the download order module
-// with the resource check sum. Every module is built in
-// memory first; the files are written only when no step failed, and a file
-// that could not be written fails the whole write. It also makes the
-// network configuration modules, one per call.
+// with the resource check sum. Every module is built in memory first; the
+// files are written only when no step failed, and a file that could not be
+// written fails the whole write. It also makes the network configuration
+// modules, one per call.
 //
 // Takes: the image of the resource (its link values, POU entries, data
 // files, folder, extension and switches). Leaves: the modules in memory
 // until the next image, the files, the data-type facts of the debug
 // symbols. Needs before: the image handed over and its data files loaded.
 //
-// The configuration and constants modules are not made here yet: until they are, BuildTables builds the other modules and
-// then says that the image is not generated (a build never claims an image
-// it did not make), and the driver is not installed as the image generator
-// of the build.
+// The build library does not install it as its image generator yet: a
+// resource's constants are still refused by the initial value collection.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "build/image/Dxi_DwlOrder.h"
 #include "build/image/Dxi_ExecCode.h"
+#include "build/image/Dxi_ConstantsModule.h"
+#include "build/image/Dxi_DwlOrder.h"
 #include "build/image/Dxi_ExecPou.h"
 #include "build/image/Dxi_MdfUpdate.h"
 #include "build/image/Dxi_Symbols.h"
@@ -52,6 +54,8 @@ public:
     // The modules of the last image built (for the tests).
     const DXI_CGenerateSymbols& DebugSymbols() const { return *m_pDebug; }
     const DXI_CGenerateSymbols& TargetSymbols() const { return *m_pTarget; }
+    const dxi_CExecCode& ConfigurationModule() const { return *m_pConfiguration; }
+    const DXI_CGenerateConstantFile& ConstantsModule() const { return *m_pConstants; }
     const dxi_CExecPou& PouModules() const { return *m_pPous; }
     const dxiCGenerateDwlOrderTables& DownloadOrder() const { return *m_pDwlOrder; }
     const DXI_CGenerateMdfUpdateFile& UpdateModule() const { return *m_pUpdate; }
@@ -65,6 +69,11 @@ private:
     void _NewGenerators();
     // Cuts the device types and devices from the I/O data.
     void _SplitDevices(const dxi_CResourceImage& image);
+    // The inputs of the configuration module.
+    void _ConfigurationInputs(const dxi_CResourceImage& image);
+    // The configuration, constants and POU modules, in this order, each
+    // after a success of the ones before: 0 or the first failure code.
+    int32_t _BuildCodeModules(const dxi_CResourceImage& image);
     // Builds both symbols modules, debug first; the check sum is the debug
     // module's.
     void _BuildSymbols(const dxi_CResourceImage& image);
@@ -73,6 +82,7 @@ private:
 
     std::unique_ptr<dxi_CExecCode> m_pConfiguration;
     std::unique_ptr<DXI_CGenerateSymbols> m_pDebug, m_pTarget;
+    std::unique_ptr<DXI_CGenerateConstantFile> m_pConstants;
     std::unique_ptr<dxi_CExecPou> m_pPous;
     std::unique_ptr<DXI_CGenerateMdfUpdateFile> m_pUpdate;
     std::unique_ptr<dxiCGenerateDwlOrderTables> m_pDwlOrder;

@@ -1,7 +1,7 @@
 // The image driver: the header values from the header data file, the two
-// symbols modules built debug first with the resource check sum, the POU
-// and download order modules, the files written only after a whole build,
-// no image claimed while modules are not made, the network modules.
+// symbols modules built debug first with the resource check sum, the
+// configuration, constants, POU, update and download order modules, the
+// files written only after a whole build, the network modules.
 #include <filesystem>
 #include <fstream>
 
@@ -79,11 +79,10 @@ protected:
     dxi_CImageDriver driver;
 };
 
-// The symbols modules are built in memory with the header values of the
-// data file, the debug module's check sum is the resource check sum and the
-// target module's; nothing is written while the build runs, and the image
-// is not claimed as long as the other modules are not made.
-TEST_F(ImageDriverTest, BuildsTheSymbolsModulesDebugFirst) {
+// The modules are built in memory with the header values of the data
+// file, the debug module's check sum is the resource check sum and the
+// target module's; nothing is written while the build runs.
+TEST_F(ImageDriverTest, BuildsEveryModuleInMemoryWithTheDebugCheckSum) {
     int32_t date = 0, version = 0;
     driver.SetIdentity(image, date, version);
     EXPECT_EQ(date, 0x5F000001);
@@ -91,11 +90,8 @@ TEST_F(ImageDriverTest, BuildsTheSymbolsModulesDebugFirst) {
     EXPECT_EQ(dxi_CHeader::GetName(), "SIMULATOR");
     EXPECT_EQ(dxi_CHeader::GetModuleName(), "RES1");
 
-    TraceCapture trace("image_driver_build.txt");
     uint32_t checksum = 0;
-    EXPECT_EQ(driver.BuildTables(image, checksum), DXI_NOT_GENERATED);
-    EXPECT_NE(trace.Text().find("DXI : dxi_CImageDriver::BuildTables the configuration"),
-              std::string::npos);
+    EXPECT_EQ(driver.BuildTables(image, checksum), 0);
     EXPECT_NE(checksum, 0u);
     EXPECT_EQ(checksum, driver.DebugSymbols().GetCheckSum());
     EXPECT_EQ(driver.TargetSymbols().GetCheckSum(), checksum);
@@ -109,6 +105,8 @@ TEST_F(ImageDriverTest, BuildsTheSymbolsModulesDebugFirst) {
     EXPECT_EQ(order[0].name, "RES1_Pou_Main.xtc");
     EXPECT_EQ(order[1].name, "RES1_Pou_Aux.xtc");
     EXPECT_EQ(order[1].order, 2);
+    EXPECT_FALSE(driver.ConfigurationModule().GetTables().empty());
+    EXPECT_FALSE(driver.ConstantsModule().GetTables().empty());
     EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug")));
 }
 
@@ -124,14 +122,22 @@ TEST_F(ImageDriverTest, APouModuleTooBigStopsTheImage) {
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
-// Through the image: a build whose modules are not all made writes no file
-// and reports no image.
-TEST_F(ImageDriverTest, TheImageIsNotClaimedWhileModulesAreMissing) {
+// Through the image: every module file, the overall check sum of the
+// configuration and POU modules' texts for a TIC target.
+TEST_F(ImageDriverTest, TheImageWritesEveryModule) {
     dxi_CResourceImage::SetGenerator(&driver);
     const int32_t result = image.Generate(dxi_WriteSwitches{});
     dxi_CResourceImage::SetGenerator(nullptr);
-    EXPECT_EQ(result, DXI_NOT_GENERATED);
-    EXPECT_TRUE(fs::is_empty(folder));
+    ASSERT_EQ(result, DXI_GENERATED);
+    EXPECT_EQ(image.GetCompilationDate(), 0x5F000001);
+    for (const char* module : {"_Conf", "_Constants", "_Pou_Main", "_Pou_Aux", "_SymbolsDebug",
+                               "_SymbolsTarget", "_DwlOrder"})
+        EXPECT_TRUE(fs::exists(FilePath(module))) << module;
+    EXPECT_EQ(image.GetOverallChecksumText(),
+              dxi_CResourceImage::OverallChecksumText(
+                  driver.ConfigurationModule().GetCheckSumText() +
+                  driver.PouModules().GetCheckSumText()));
+    EXPECT_NE(image.GetOverallChecksumText(), "0xFFFFFFFF");
 }
 
 // The files once built: both symbols files, the debug one read by the
@@ -147,12 +153,9 @@ TEST_F(ImageDriverTest, WritesBothSymbolsFilesAfterTheBuild) {
     ASSERT_EQ(driver.WriteModules(image, {}, texts), 0);
     EXPECT_EQ(dxi_CModuleHeader::GetResourceCheckSum(), 0u);
     EXPECT_TRUE(fs::exists(FilePath("_SymbolsTarget")));
-    EXPECT_TRUE(fs::exists(FilePath("_Pou_Main")));
-    EXPECT_TRUE(fs::exists(FilePath("_Pou_Aux")));
-    EXPECT_TRUE(fs::exists(FilePath("_DwlOrder")));
     EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug", "ttc")));  // no listing asked
-    EXPECT_EQ(texts, driver.PouModules().GetCheckSumText());
-    EXPECT_FALSE(texts.empty());
+    EXPECT_EQ(texts, driver.ConfigurationModule().GetCheckSumText() +
+                         driver.PouModules().GetCheckSumText());
 
     SYM_CSymbolFile reader;
     ASSERT_EQ(reader.OpenPath(FilePath("_SymbolsDebug"), SYM_CSymbolFile::kLoadFull), 1);
