@@ -13,22 +13,6 @@ constexpr uint16_t kTokenLimit = 100;
 // Repeat factors beyond this are counted as this: far above any list.
 constexpr int64_t kLargestFactor = int64_t{1} << 48;
 
-// The value text read through the file interface the scanner reads.
-class ValueTextFile : public qzc::CFile {
-public:
-    explicit ValueTextFile(const std::string& text) : m_text(text) {}
-    uint32_t Read(void* buffer, uint32_t count) override {
-        const size_t n = std::min<size_t>(count, m_text.size() - m_at);
-        std::memcpy(buffer, m_text.data() + m_at, n);
-        m_at += n;
-        return static_cast<uint32_t>(n);
-    }
-
-private:
-    const std::string& m_text;
-    size_t m_at = 0;
-};
-
 // Counts the leaves the flattened type tool lists, without listing them.
 class LeafCounter : public DTF_CFlatTypeTool {
 public:
@@ -111,7 +95,7 @@ int32_t dxi_CAggregateInitParser::Parse(cls_gclb0smb* type, const std::string& t
     dxi_CAggregateInitLexicon lexicon;
     QzPa0Gsc_CGeneralScan scan;
     scan.PutCommentMode(QZPA0_COMMENTS_JOIN);
-    ValueTextFile file(text);
+    qzc::CMemoryFile file(text);
     scan.Scan(&lexicon, &file, kTokenLimit);
     PutScan(&scan);
     m_bEnd = GetTokText().empty();

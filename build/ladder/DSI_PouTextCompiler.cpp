@@ -29,22 +29,6 @@ public:
     }
 };
 
-// A text read through the file interface the scanner reads.
-class TextFile : public qzc::CFile {
-public:
-    explicit TextFile(const std::string& text) : m_text(text) {}
-    uint32_t Read(void* buffer, uint32_t count) override {
-        const size_t n = std::min<size_t>(count, m_text.size() - m_at);
-        std::memcpy(buffer, m_text.data() + m_at, n);
-        m_at += n;
-        return static_cast<uint32_t>(n);
-    }
-
-private:
-    const std::string& m_text;
-    size_t m_at = 0;
-};
-
 // The scanner appends its end token only below this many tokens.
 constexpr uint16_t kTokenLimit = 0xFFFF;
 
@@ -58,7 +42,7 @@ int32_t DSI_CPouTextCompiler::Compile(const std::string& text, int32_t mode, con
     QzPa0Gsc_CGeneralScan scan;
     scan.PutBlankMode(QZPA0_BLANKS_DROP);
     scan.PutCommentMode(QZPA0_COMMENTS_JOIN);
-    TextFile file(text);
+    qzc::CMemoryFile file(text);
     scan.Scan(&lexicon, &file, kTokenLimit);
 
     LCPr_CContext ctx(&m_rCtx);

@@ -13,29 +13,6 @@ namespace {
 
 constexpr int32_t kModule = 9;
 
-// An ST text read as a file by the character scanner.
-class MemoryFile : public qzc::CFile {
-public:
-    explicit MemoryFile(const std::string& text) : m_text(text) {}
-    uint64_t Seek(int64_t offset, uint32_t from) override {
-        const int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(m_at)
-                                                                  : static_cast<int64_t>(m_text.size());
-        m_at = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(m_text.size())));
-        return m_at;
-    }
-    uint32_t Read(void* buffer, uint32_t count) override {
-        const size_t n = std::min<size_t>(count, m_text.size() - m_at);
-        std::memcpy(buffer, m_text.data() + m_at, n);
-        m_at += n;
-        return static_cast<uint32_t>(n);
-    }
-    void Close() override {}
-
-private:
-    const std::string& m_text;
-    size_t m_at = 0;
-};
-
 const CStringList kOperators = {";", ",", ":=", "(", ")", "+", "-", "*", "/", "AND",
                                 "&", "OR", "XOR", "NOT", "<", ">", "<=", ">=", "=", "<>"};
 
@@ -52,7 +29,7 @@ int32_t cls_gcst0ren::Rewrite(std::string& text, const std::vector<std::string>&
     QzPa0Gsc_CGeneralScan tokens;
     tokens.PutBlankMode(QZPA0_BLANKS_KEEP);
     tokens.PutCommentMode(QZPA0_COMMENTS_JOIN);
-    MemoryFile file(text);
+    qzc::CMemoryFile file(text);
     tokens.Scan(&lexicon, &file, 1000);
     std::string out;
     const int32_t result = RewriteTokens(out, tokens, lexicon);

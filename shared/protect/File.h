@@ -3,6 +3,8 @@
 // origins and error causes of the class library's file class. Reads and
 // writes go straight to the descriptor (no buffering), so the position is
 // always the descriptor's. I/O failures raise qzc::CFileException.
+#include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -109,6 +111,30 @@ private:
     std::vector<unsigned char> ahead_;
     size_t aheadPos_ = 0;
     size_t aheadLen_ = 0;
+};
+
+// A text in memory read through the file interface (the text is borrowed
+// and must outlive the object).
+class CMemoryFile : public CFile {
+public:
+    explicit CMemoryFile(const std::string& text) : m_text(text) {}
+    uint64_t Seek(int64_t offset, uint32_t from) override {
+        const int64_t size = static_cast<int64_t>(m_text.size());
+        const int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(m_at) : size;
+        m_at = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, size));
+        return m_at;
+    }
+    uint32_t Read(void* buffer, uint32_t count) override {
+        const size_t n = std::min<size_t>(count, m_text.size() - m_at);
+        std::memcpy(buffer, m_text.data() + m_at, n);
+        m_at += n;
+        return static_cast<uint32_t>(n);
+    }
+    void Close() override {}
+
+private:
+    const std::string& m_text;
+    size_t m_at = 0;
 };
 
 }  // namespace qzc
