@@ -108,7 +108,10 @@ std::unique_ptr<Dlk_CVariable> Dlk_CLinkData::_CreateVar(const cls_gclb0smb& sym
     v->m_lParameter = symbol.GetDataClass() == DC_PARAM ? 1 : 0;
     const uint32_t access = symbol.GetPrimitive();
     v->m_lAccess = access == ACC_F ? 1 : access == ACC_R ? 2 : 3;
-    const int32_t size = code == DLK_TYPE_INSTANCE && type ? type->GetSize() : symbol.GetSize();
+    // A STRING takes its maximum length and the characters ahead of its text.
+    const int32_t size = code == DLK_TYPE_INSTANCE && type ? type->GetSize()
+                         : code == DLK_TYPE_STRING     ? symbol.GetStringStorage()
+                                                       : symbol.GetSize();
     v->m_ulSize = static_cast<uint32_t>(size < 0 ? 0 : size);
     if (const std::string* value = symbol.get_valeur()) {
         v->m_strValue = *value;

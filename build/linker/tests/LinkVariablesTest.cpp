@@ -194,7 +194,9 @@ TEST_F(LinkVariablesTest, IoRecordsMakeGroupedVariablesWithTheirValues) {
         {"NAMES", 1, 23, DLK_TYPE_STRING, {1, 1, 0, 0}},
         {"S1", 1, 23, DLK_TYPE_STRING, {1, 1, 1, 0}},
         {"S2", 1, 23, DLK_TYPE_STRING, {1, 1, 2, 0}},
-        {"S3", 1, 40, DLK_TYPE_STRING, {1, 1, 3, 0}},  // the array's two elements are taken
+        // The array's two elements are taken: S3 is a STRING of its own, its
+        // length and the three characters ahead of its text.
+        {"S3", 1, 43, DLK_TYPE_STRING, {1, 1, 3, 0}},
         {"IN1@CARD", 2, 1, DLK_TYPE_BOOL, {2, 0, 5, 1}},
     };
     for (const Expected& e : expected) {
