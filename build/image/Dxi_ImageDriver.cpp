@@ -268,3 +268,15 @@ void dxi_CImageDriver::WriteNetworkModule(const dxi_CResourceImage& image, const
     // write.
     generator->Generate(path, reader.GetObjectList(), Listing(image.GetSwitches().m_lRebuildAll));
 }
+
+namespace dxi_image_driver {
+
+// The library's own image generator, made when a build first needs it.
+dxi_CImageGenerator* LibraryImageDriver() {
+    static dxi_CImageDriver driver;
+    return &driver;
+}
+
+const bool g_installed = dxi_CResourceImage::InstallGenerator(&LibraryImageDriver);
+
+}  // namespace dxi_image_driver

@@ -9,14 +9,30 @@
 namespace {
 
 dxi_CImageGenerator* g_generator = nullptr;
+bool g_generatorChosen = false;
+dxi_CResourceImage::GeneratorMaker g_generatorMaker = nullptr;
 
 // Components of the module name: project, configuration, resource.
 constexpr size_t kModuleNameParts = 3;
 
 }  // namespace
 
-void dxi_CResourceImage::SetGenerator(dxi_CImageGenerator* generator) { g_generator = generator; }
-dxi_CImageGenerator* dxi_CResourceImage::GetGenerator() { return g_generator; }
+void dxi_CResourceImage::SetGenerator(dxi_CImageGenerator* generator) {
+    g_generator = generator;
+    g_generatorChosen = true;
+}
+
+// Builds run one at a time under the compiler lock: the first use needs no
+// lock of its own.
+dxi_CImageGenerator* dxi_CResourceImage::GetGenerator() {
+    if (!g_generatorChosen && g_generatorMaker) SetGenerator(g_generatorMaker());
+    return g_generator;
+}
+
+bool dxi_CResourceImage::InstallGenerator(GeneratorMaker maker) {
+    g_generatorMaker = maker;
+    return true;
+}
 
 void dxi_CResourceImage::Setup(const std::string& folder, const std::string& extension,
                                const DDM_CMemoryModel* model, uint8_t addressMode) {

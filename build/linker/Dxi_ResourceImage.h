@@ -92,9 +92,12 @@ public:
         kDataFiles
     };
 
-    // The process-wide generator (none until the generator is built in).
+    // The process-wide generator: the one a caller set (none for nullptr),
+    // else the library's own, made by the installed maker on first use.
     static void SetGenerator(dxi_CImageGenerator* generator);
     static dxi_CImageGenerator* GetGenerator();
+    using GeneratorMaker = dxi_CImageGenerator* (*)();
+    static bool InstallGenerator(GeneratorMaker maker);
 
     void SetMessageOutput(Dlk_CMessageOutput* output) { m_pOutput = output; }
     Dlk_CMessageOutput* GetMessageOutput() const { return m_pOutput; }

@@ -316,13 +316,15 @@ TEST_F(ResourceBuildTest, CompiledProgramsAreLinkedThroughTheResourceDriver) {
         build.pous.push_back(pou);
     }
     linker_test::FakeImageGenerator generator;
-    dxi_CResourceImage::SetGenerator(&generator);
     Dlk_CLinkData data;
     TicCodeTable codes;
     data.SetReaderInputs(&layout, &codes);
     Drb_CResourceBuilder builder;
-    const int32_t result = linker_test::LinkAndBuild(builder, build, data, &types, &blocks);
-    dxi_CResourceImage::SetGenerator(nullptr);
+    int32_t result = -1;
+    {
+        linker_test::ScopedImageGenerator scoped(&generator);
+        result = linker_test::LinkAndBuild(builder, build, data, &types, &blocks);
+    }
     for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
     EXPECT_EQ(result, 0);
     const auto text = [&](const char* name) {

@@ -1,7 +1,7 @@
 // A sample project built end to end on the build's worker thread: two
 // resources of ST programs and a function block, from the project database
-// through the symbol tables, the POU compiles, the configuration data files
-// and the link, then built again (nothing to do), after one block's source
+// through the symbol tables, the POU compiles, the configuration data files,
+// the link and the image's modules, then built again (nothing to do), after one block's source
 // changed (that block and its users only), and with a data file that cannot
 // be written.
 #include <algorithm>
@@ -10,8 +10,8 @@
 
 #include "build/controller/tests/ControllerTestSupport.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
-#include "build/linker/tests/DriverTestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "shared/symbols/SymbolFile.h"
 
 namespace build_road_test {
 
@@ -28,23 +28,6 @@ constexpr int32_t kInternal = 3, kInstance = 2;
 constexpr int32_t kLinePou = 0, kLineCodeKind = 1, kLineSummary = 2, kLineResource = 6;
 // The linker's message: no image generator.
 constexpr int32_t kLinkerModule = 1, kNoImageGenerator = 63;
-
-// The image generator of the test: the fixed image of the linker's tests,
-// which also writes the POU modules the up-to-date test looks at.
-class ModuleWritingGenerator : public linker_test::FakeImageGenerator {
-public:
-    int32_t WriteModules(const dxi_CResourceImage& image, const dxi_WriteSwitches& switches,
-                         std::string& texts) override {
-        FakeImageGenerator::WriteModules(image, switches, texts);
-        const std::string folder = image.GetFolder();
-        const std::string resource = fs::path(folder).filename().string();
-        for (const Drb_CImagePou* pou : image.GetPouList())
-            std::ofstream(folder + "/" + resource + "_Pou_" + pou->m_strName + "." +
-                          image.GetExtension())
-                << pou->m_strName;
-        return writeResult;
-    }
-};
 
 class BuildRoadTest : public DDI_Fixture {
 protected:
@@ -82,10 +65,7 @@ protected:
         project.AddVariable("High", watch, kLocal, kBool, kInternal);
         Source(res2, "WATCH", "PROGRAM Watch\nN := N + 1;\nHigh := N > 10;\nEND_PROGRAM\n");
     }
-    ~BuildRoadTest() override {
-        dxi_CResourceImage::SetGenerator(nullptr);
-        Tov_ClearResourceQueue();
-    }
+    ~BuildRoadTest() override { Tov_ClearResourceQueue(); }
 
     static void Source(const std::string& folder, const std::string& pou,
                        const std::string& text) {
@@ -139,6 +119,47 @@ protected:
         }));
     }
 
+    // A variable of a map file: "@0x<address>: <name>", then its kind and
+    // scope ("LOCAL(<POU>)" for a local) on the next line.
+    struct MapVariable {
+        uint32_t address = 0;
+        std::string name;
+        bool constant = false;
+        bool temporary = false;
+    };
+    static std::vector<MapVariable> ReadMap(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<MapVariable> variables;
+        std::string line;
+        bool inVariables = false;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find("DATA VARIABLE") != std::string::npos) inVariables = true;
+            if (!inVariables || line.rfind("@0x", 0) != 0) continue;
+            MapVariable v;
+            v.address = static_cast<uint32_t>(std::stoul(line.substr(3, 8), nullptr, 16));
+            v.name = line.substr(line.find(": ") + 2);
+            std::string kind;
+            std::getline(in, kind);
+            v.constant = kind.find("CONSTANT(") != std::string::npos;
+            v.temporary = kind.find("TEMPORARY(") != std::string::npos;
+            const size_t local = kind.find("LOCAL(");
+            if (local != std::string::npos)
+                v.name += "@" + kind.substr(local + 6, kind.find(')', local) - local - 6);
+            variables.push_back(v);
+        }
+        return variables;
+    }
+    static std::string Listing(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& file : fs::directory_iterator(folder))
+            names.push_back(file.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const auto& n : names) text += n + " ";
+        return text;
+    }
+
     std::string configFolder, res1, res2;
 };
 
@@ -162,33 +183,74 @@ TEST_F(BuildRoadTest, AProjectIsCompiledItsDataFilesWrittenAndLinkedUpToTheImage
                                  "CnvFct.rws", "GlobalVariable.rws"})
             EXPECT_TRUE(fs::exists(folder + "/" + file)) << folder << "/" << file << "\n" << dump;
 
-    // Each resource writes its resource parameters and links; no image
-    // generator is installed: one error each, from the linker.
+    // Each resource writes its resource parameters, links and yields its
+    // modules with the library's image generator.
     size_t at = 0;
     for (const char* resource : {"RESOURCE1", "RESOURCE2"}) {
         at = Find(lines, "Configuration and link of the code SIMULATOR", at);
         ASSERT_NE(at, std::string::npos) << dump;
-        const size_t noImage = FindMessage(lines, kLinkerModule, kNoImageGenerator, at);
-        ASSERT_NE(noImage, std::string::npos) << dump;
-        const size_t summary = Find(lines, std::string(resource) + ":1 error(s)", noImage);
+        const size_t summary = Find(lines, std::string(resource) + ":0 error(s)", at);
         ASSERT_NE(summary, std::string::npos) << dump;
         EXPECT_EQ(lines[summary].number, kLineSummary);
         at = summary;
     }
-    for (const std::string& folder : {res1, res2})
+    const std::pair<std::string, std::vector<std::string>> resources[] = {
+        {res1, {"AUX", "COUNTER", "MAIN"}}, {res2, {"WATCH"}}};
+    for (const auto& [folder, pous] : resources) {
         for (const char* file : {"ResPar.cnf", "DefProg.cnf", "MdfConf.txt"})
             EXPECT_TRUE(fs::exists(folder + "/" + file)) << folder << "/" << file;
-    // The project's summary and the end with the packed counts.
+        const std::string title = fs::path(folder).filename().string();
+        std::vector<std::string> modules = {"_Conf", "_Constants", "_DwlOrder", "_SymbolsDebug",
+                                            "_SymbolsTarget"};
+        for (const std::string& pou : pous) modules.push_back("_Pou_" + pou);
+        for (const std::string& module : modules)
+            EXPECT_TRUE(fs::exists(folder + "/" + title + module + ".xws"))
+                << title << module << "\n"
+                << Listing(folder);
+    }
+    // The network configuration is not built yet: the project's one error.
+    EXPECT_NE(Find(lines, "network configuration is not built yet"), std::string::npos) << dump;
     EXPECT_EQ(lines.back().number, kLineSummary);
-    EXPECT_NE(lines.back().text.find("P1:2 error(s), 0 warning(s)"), std::string::npos) << dump;
+    EXPECT_NE(lines.back().text.find("P1:1 error(s), 0 warning(s)"), std::string::npos) << dump;
     ASSERT_EQ(owner.Ends().size(), 1u);
-    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 2) << dump;
+    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 1) << dump;
     EXPECT_EQ(Tov_PackedWarnings(owner.Ends()[0].counts), 0) << dump;
 }
 
+// The debug symbols of a built resource give every variable of its map
+// file at the map's address, under its name (and owner POU for a local).
+TEST_F(BuildRoadTest, TheDebugSymbolsOfABuiltResourceGiveEveryVariableAtItsMapAddress) {
+    project.Run("UPDATE \"Resource properties\" SET MapFile = 1");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    ASSERT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+
+    const std::vector<MapVariable> map = ReadMap(res1 + "/Resource1_WS.map");
+    ASSERT_GE(map.size(), 4u) << Listing(res1);
+    SYM_CSymbolFile symbols;
+    ASSERT_EQ(symbols.OpenPath(res1 + "/Resource1_SymbolsDebug.xws", SYM_CSymbolFile::kLoadFull),
+              1);
+    std::vector<std::string> found;
+    int hasTemporaries = 0;
+    const auto& temporaries = symbols.GetTemporaryList(hasTemporaries, false);
+    for (const MapVariable& v : map) {
+        if (v.constant) continue;  // constants live in the constants module
+        const SYM_SVarInfo* info = symbols.FindVariable(v.address);
+        if (v.temporary) {
+            const auto at = std::find_if(temporaries.begin(), temporaries.end(),
+                                         [&](const auto* t) { return t->address == v.address; });
+            info = at == temporaries.end() ? nullptr : *at;
+        }
+        ASSERT_NE(info, nullptr) << v.name << " at " << v.address;
+        EXPECT_EQ(info->name, v.name) << v.address;
+        found.push_back(info->name);
+    }
+    for (const char* name : {"LEVEL", "C1@MAIN", "TICKS@AUX"})
+        EXPECT_NE(std::find(found.begin(), found.end(), name), found.end())
+            << name << " in " << ::testing::PrintToString(found);
+}
+
 TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAndItsUsersOnly) {
-    ModuleWritingGenerator generator;
-    dxi_CResourceImage::SetGenerator(&generator);
     {
         RecordingObserver owner;
         const std::vector<Tov_OutputLine> lines = Build(owner);
@@ -223,8 +285,6 @@ TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAnd
 }
 
 TEST_F(BuildRoadTest, OneResourceIsBuiltOnTheCallersThreadAndThenUpToDate) {
-    ModuleWritingGenerator generator;
-    dxi_CResourceImage::SetGenerator(&generator);
     {
         RecordingObserver owner;
         const uint32_t counts = Tov_BuildResource(&owner, res2.c_str(), 0);
@@ -244,8 +304,6 @@ TEST_F(BuildRoadTest, OneResourceIsBuiltOnTheCallersThreadAndThenUpToDate) {
 }
 
 TEST_F(BuildRoadTest, AUseRecordedUnderAnotherNumberStopsTheLinkWithTheUsedPousName) {
-    ModuleWritingGenerator generator;
-    dxi_CResourceImage::SetGenerator(&generator);
     {
         RecordingObserver owner;
         Build(owner);
@@ -285,12 +343,14 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
         RecordingObserver owner;
         Build(owner);
     }
-    // A folder stands where the header of Resource1 goes: the next build
-    // cannot write it, whoever runs it.
+    // A folder stands where the header of Resource1 goes: the next build,
+    // after a block's source changed, cannot write it, whoever runs it.
     fs::remove(res1 + "/Header.rws");
     fs::create_directory(res1 + "/Header.rws");
+    const fs::file_time_type written = fs::last_write_time(res1 + "/COUNTER.rws");
+    fs::last_write_time(res1 + "/COUNTER.stf", written + std::chrono::nanoseconds(1));
     RecordingObserver owner;
-    const std::vector<Tov_OutputLine> lines = Build(owner, 1);
+    const std::vector<Tov_OutputLine> lines = Build(owner);
     const std::string dump = Dump(lines);
     const size_t summary = Find(lines, "RESOURCE1:");
     ASSERT_NE(summary, std::string::npos) << dump;

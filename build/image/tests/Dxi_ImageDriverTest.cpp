@@ -11,6 +11,7 @@
 #include "build/image/tests/ImageTestSupport.h"
 #include "build/linker/Dri_ObjectFile.h"
 #include "build/linker/Dxi_Header.h"
+#include "build/linker/tests/DriverTestSupport.h"
 #include "shared/symbols/SymbolFile.h"
 
 namespace image_driver_test {
@@ -125,9 +126,11 @@ TEST_F(ImageDriverTest, APouModuleTooBigStopsTheImage) {
 // Through the image: every module file, the overall check sum of the
 // configuration and POU modules' texts for a TIC target.
 TEST_F(ImageDriverTest, TheImageWritesEveryModule) {
-    dxi_CResourceImage::SetGenerator(&driver);
-    const int32_t result = image.Generate(dxi_WriteSwitches{});
-    dxi_CResourceImage::SetGenerator(nullptr);
+    int32_t result = -1;
+    {
+        linker_test::ScopedImageGenerator scoped(&driver);
+        result = image.Generate(dxi_WriteSwitches{});
+    }
     ASSERT_EQ(result, DXI_GENERATED);
     EXPECT_EQ(image.GetCompilationDate(), 0x5F000001);
     for (const char* module : {"_Conf", "_Constants", "_Pou_Main", "_Pou_Aux", "_SymbolsDebug",

@@ -11,6 +11,22 @@
 
 namespace linker_test {
 
+// Hands the image stage another generator (or none) for the life of a test
+// and gives back the one the library had.
+class ScopedImageGenerator {
+public:
+    explicit ScopedImageGenerator(dxi_CImageGenerator* generator)
+        : m_pPrevious(dxi_CResourceImage::GetGenerator()) {
+        dxi_CResourceImage::SetGenerator(generator);
+    }
+    ~ScopedImageGenerator() { dxi_CResourceImage::SetGenerator(m_pPrevious); }
+    ScopedImageGenerator(const ScopedImageGenerator&) = delete;
+    ScopedImageGenerator& operator=(const ScopedImageGenerator&) = delete;
+
+private:
+    dxi_CImageGenerator* m_pPrevious;
+};
+
 inline const Bytes kEmptyData = Cat({R(10, Sz("DATA")), R(11)});
 inline const Bytes kEmptySymbols = Cat({R(10, Sz("DATA")), R(12), R(11)});
 inline const Bytes kEmptyTables = Cat({R(10, Sz("BINDING")), R(14), R(16), R(12), R(13), R(11)});

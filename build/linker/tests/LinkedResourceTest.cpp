@@ -1,21 +1,23 @@
 // A resource linked and built through the driver with the real link data:
 // the map file, the download order, the link report and the image's values
 // come from the link.
-#include "build/core/tests/TovMessageFile.h"
-#include "build/linker/Dxi_Header.h"
-#include "build/linker/tests/DriverTestSupport.h"
-#include "build/linker/tests/LinkTestTables.h"
-#include "build/linker/tests/LinkerTestSupport.h"
-#include "build/linker/tests/RecordBytes.h"
-
-#include "build/core/Tov_Output.h"
-#include "shared/messages/ERR_Error.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+
+#include "build/core/Tov_Output.h"
+#include "build/core/tests/TovMessageFile.h"
+#include "build/image/Dxi_ImageDriver.h"
+#include "build/linker/Dxi_Header.h"
+#include "build/linker/tests/DriverTestSupport.h"
+#include "build/linker/tests/LinkTestTables.h"
+#include "build/linker/tests/LinkerTestSupport.h"
+#include "build/linker/tests/RecordBytes.h"
+#include "shared/messages/ERR_Error.h"
+#include "shared/symbols/SymbolFile.h"
 
 namespace linked_resource_test {
 
@@ -28,10 +30,10 @@ protected:
         request = linker_test::Request(folder.string(), &sink, &errors, &model);
         // No module checksum texts: the overall checksum is the one of none.
         generator.checksumTexts = "";
-        dxi_CResourceImage::SetGenerator(&generator);
+        scopedGenerator = std::make_unique<linker_test::ScopedImageGenerator>(&generator);
     }
     void TearDown() override {
-        dxi_CResourceImage::SetGenerator(nullptr);
+        scopedGenerator.reset();
         ResourceFolderTest::TearDown();
     }
     // The input IN1 (BOOL, input attribute 6), the global LEVEL (DINT), and
@@ -48,6 +50,7 @@ protected:
 
     Drb_BuildRequest request;
     linker_test::FakeImageGenerator generator;
+    std::unique_ptr<linker_test::ScopedImageGenerator> scopedGenerator;
 };
 
 TEST_F(LinkedResourceTest, AFullLinkGivesTheMapTheDownloadOrderAndTheReport) {
@@ -266,6 +269,40 @@ TEST_F(OnlineLinkTest, NewLocalVariablesLandInTheReserveAndAStringIsInitialisedB
     EXPECT_EQ(generator.values.onlineChangeTables, 1);
     ASSERT_EQ(generator.values.initialisation.size(), 1u);
     EXPECT_EQ(generator.values.initialisation[0]->m_strName, "NOTE");
+}
+
+// The same change through the image generator itself: the resource's
+// debug symbols give every linked variable at its address, the added ones
+// too, and the update module of the change is written.
+TEST_F(OnlineLinkTest, AnImageOfAnOnLineChangeListsEveryVariableAtItsLinkedAddress) {
+    BuildFirst();
+    WriteFile(Path("MAIN.xtc"),
+              Cat({R(10, Sz("MAIN")), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"),
+                   VarRecord(32, TY_DINT, 4, 1, 0, "ADDED"),
+                   VarRecord(32, TY_STRING, 23, 2, 0, "NOTE"), R(12), R(13), R(19), R(11)}));
+    dxi_CImageDriver driver;
+    dxi_CResourceImage::SetGenerator(&driver);
+    Dlk_CLinkData data;
+    LinkAgain(data);
+    ASSERT_EQ(result, 0) << linker_test::MessageNumbers(sink).size();
+    ASSERT_TRUE(ReportSays("ON_LINE=Y"));
+    ASSERT_EQ(data.Change()->AddedMain().size(), 2u);
+
+    SYM_CSymbolFile symbols;
+    ASSERT_EQ(symbols.OpenPath(Path("Res1_SymbolsDebug.xtc"), SYM_CSymbolFile::kLoadFull), 1);
+    for (const Dlk_CVariable* v : data.MainList()) {
+        const SYM_SVarInfo* found = symbols.FindVariable(v->m_ulAddress);
+        ASSERT_NE(found, nullptr) << v->m_strName;
+        EXPECT_EQ(found->name,
+                  v->m_strOwner.empty() ? v->m_strName : v->m_strName + "@" + v->m_strOwner);
+    }
+    for (const Dlk_CVariable* added : data.Change()->AddedMain()) {
+        const SYM_SVarInfo* found = symbols.FindVariable(added->m_ulAddress);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->name, added->m_strName + "@MAIN");
+    }
+    // The added STRING is initialised by the update module.
+    EXPECT_TRUE(std::filesystem::exists(Path("Res1_MdfUpdate.xtc")));
 }
 
 TEST_F(OnlineLinkTest, ADeletedVariableKeepsItsPlaceAndOneAddedUnderItsNameIsAFullDownload) {

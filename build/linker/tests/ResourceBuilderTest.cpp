@@ -74,7 +74,6 @@ protected:
         builder.SetResourcePosition(2);
     }
     ~ResourceBuilderTest() override {
-        dxi_CResourceImage::SetGenerator(nullptr);
         std::error_code ignored;
         fs::remove_all(folder.parent_path().parent_path(), ignored);
     }
@@ -94,6 +93,8 @@ protected:
     Drb_BuildRequest request;
     FakeLink link;
     Drb_CResourceBuilder builder;
+    // No image generator unless a test hands one.
+    linker_test::ScopedImageGenerator noGenerator{nullptr};
 };
 
 TEST_F(ResourceBuilderTest, UnreadableDataFilesAreEachAnErrorNamingTheFileAndNoImageIsBuilt) {
