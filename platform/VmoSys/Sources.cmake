@@ -7,3 +7,17 @@ list(APPEND VMOSYS_SOURCES
 list(APPEND VMOSYS_TEST_SOURCES
     tests/VmoSysErrnoTest.cpp
 )
+
+# Memory areas, message queues, settings, files, texts and memory.
+list(APPEND VMOSYS_SOURCES
+    VmoSysHost.cpp
+    VmoSysSpc.cpp
+    VmoSysMsgQ.cpp
+    VmoSysSettings.cpp
+    VmoSysServices.cpp
+)
+list(APPEND VMOSYS_TEST_SOURCES
+    tests/VmoSysSpcTest.cpp
+    tests/VmoSysMsgQTest.cpp
+    tests/VmoSysServicesTest.cpp
+)
