@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/VmoSys/VmoSys.h"
@@ -113,6 +115,28 @@ void* MapWhole(int fd, uint32_t total) {
 
 void* Base(void* mapping) { return static_cast<char*>(mapping) + kHeaderSize; }
 
+// The areas this process has mapped: a second link of the same area in the
+// process gives the same base, so that addresses kept inside an area stay
+// good for every user of the process. Keyed by the mapping.
+struct Mapped {
+    std::string name;
+    int fd;
+    uint32_t total;
+    uint32_t links;
+};
+std::mutex g_mappedLock;
+std::map<void*, Mapped> g_mapped;
+
+// The mapping of `name` this process holds, if the name still names it.
+void* FindMapped(const std::string& name, Mapped** entry) {
+    for (auto& [mapping, m] : g_mapped)
+        if (m.name == name && SameObject(m.fd, name)) {
+            *entry = &m;
+            return mapping;
+        }
+    return nullptr;
+}
+
 void SetHandle(strDsysSpcHdl* handle, int fd, uint32_t total) {
     handle->dsysSpcPriv[0] = static_cast<uint32_t>(fd);
     handle->dsysSpcPriv[1] = total;
@@ -169,12 +193,20 @@ uint16_t Release(strDsysSpcHdl* handle, void* base, bool remove) {
     const uint32_t total = handle->dsysSpcPriv[1];
     void* mapping = static_cast<char*>(base) - kHeaderSize;
     auto* h = static_cast<Header*>(mapping);
-    if (total < kHeaderSize || fd < 0 || h->magic != kMagic) return vmosys::Fail(DSYS_ERR_SPC_HANDLE);
+    std::lock_guard<std::mutex> guard(g_mappedLock);
+    auto it = g_mapped.find(mapping);
+    if (total < kHeaderSize || it == g_mapped.end() || it->second.fd != fd ||
+        it->second.total != total || h->magic != kMagic)
+        return vmosys::Fail(DSYS_ERR_SPC_HANDLE);
     ::flock(fd, LOCK_EX);
     DropLink(h);
     if (remove || PruneLinkers(h) == 0) UnlinkName(fd, h);
-    ::munmap(mapping, total);
-    ::close(fd);  // lets the lock go
+    ::flock(fd, LOCK_UN);
+    if (--it->second.links == 0) {
+        ::munmap(mapping, total);
+        ::close(fd);
+        g_mapped.erase(it);
+    }
     handle->dsysSpcPriv[0] = handle->dsysSpcPriv[1] = 0;
     return 0;
 }
@@ -225,6 +257,10 @@ extern "C" void* dsysSpcCreate(strDsysSpcHdl* handle, uint32_t processId, uint32
     AddLink(h);
     __atomic_store_n(&h->magic, kMagic, __ATOMIC_RELEASE);
     ::flock(fd, LOCK_UN);
+    {
+        std::lock_guard<std::mutex> guard(g_mappedLock);
+        g_mapped[mapping] = Mapped{name, fd, total, 1};
+    }
     SetHandle(handle, fd, total);
     return Base(mapping);
 }
@@ -236,6 +272,21 @@ extern "C" void* dsysSpcLink(strDsysSpcHdl* handle, uint32_t processId, uint32_t
         return nullptr;
     }
     const std::string name = Name(processId, areaNumber);
+    std::lock_guard<std::mutex> guard(g_mappedLock);
+    Mapped* known = nullptr;
+    if (void* mapping = FindMapped(name, &known)) {
+        ::flock(known->fd, LOCK_EX);
+        const bool added = AddLink(static_cast<Header*>(mapping));
+        ::flock(known->fd, LOCK_UN);
+        if (!added) {
+            vmosys::Fail(DSYS_ERR_SPC_FULL);
+            return nullptr;
+        }
+        ++known->links;
+        SetHandle(handle, known->fd, known->total);
+        if (sizeOut) *sizeOut = known->total - kHeaderSize;
+        return Base(mapping);
+    }
     const int fd = ::shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd < 0) {
         vmosys::Fail(errno == ENOENT ? DSYS_ERR_SPC_NONE : DSYS_ERR_SPC_FOREIGN);
@@ -272,6 +323,7 @@ extern "C" void* dsysSpcLink(strDsysSpcHdl* handle, uint32_t processId, uint32_t
         return nullptr;
     }
     ::flock(fd, LOCK_UN);
+    g_mapped[mapping] = Mapped{name, fd, total, 1};
     SetHandle(handle, fd, total);
     if (sizeOut) *sizeOut = total - kHeaderSize;
     return Base(mapping);

@@ -64,13 +64,15 @@ TEST_F(VmoSysSpc, KeysAreDistinctAndTakenOnce) {
 }
 
 // Links are counted: the area lives until the last one goes, and a second
-// release of the same handle is refused.
+// release of the same handle is refused. Within a process every link gives
+// the same base, so addresses kept inside the area hold for all its users.
 TEST_F(VmoSysSpc, LivesWhileLinked) {
     strDsysSpcHdl creator{}, second{}, probe{};
     uint32_t size = 0;
     void* base = dsysSpcCreate(&creator, kKey, 2, 128);
     void* again = dsysSpcLink(&second, kKey, 2, &size);
     ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, base);
     EXPECT_EQ(dsysSpcUnlink(&creator, base), 0);
     EXPECT_EQ(dsysSpcUnlink(&creator, base), 0xFFFF);
     void* still = dsysSpcLink(&probe, kKey, 2, &size);
