@@ -86,7 +86,8 @@ uint16_t CloseSlot(strTgxCnx* cnx) {
 using namespace tgx;
 
 extern "C" uint16_t tgxNotifIdNext(uint16_t* counter) {
-    if (*counter < TGX_NOTIF_ID_FIRST || *counter > TGX_NOTIF_ID_LAST) *counter = TGX_NOTIF_ID_FIRST;
+    if (*counter < TGX_NOTIF_ID_FIRST || *counter > TGX_NOTIF_ID_LAST)
+        *counter = TGX_NOTIF_ID_FIRST;
     const uint16_t id = *counter;
     *counter = id == TGX_NOTIF_ID_LAST ? TGX_NOTIF_ID_FIRST : static_cast<uint16_t>(id + 1);
     return id;
@@ -169,16 +170,22 @@ extern "C" void tgxNotifDispatch(strTgxCnx* cnx, uint16_t notifId, uint8_t kind,
         case TGX_NTF_READ:
         case TGX_NTF_WRITE:
         case TGX_NTF_START_DLG:
-        case TGX_NTF_STOP_DLG: callbackKind = kind; break;
+        case TGX_NTF_STOP_DLG:
+            callbackKind = kind;
+            break;
         case TGX_NTF_UNSO:
-            if (notifId == 1 && slot->drv) slot->drv->control(TGX_CTL_DLG_ENDED, slot, 1, 0, 0, nullptr);
+            if (notifId == 1 && slot->drv)
+                slot->drv->control(TGX_CTL_DLG_ENDED, slot, 1, 0, 0, nullptr);
             callbackKind = kind;
             break;
         case TGX_NTF_REPLY:
             // The echoed request code, when the reply holds one.
-            callbackKind = status == 0 && slot->ntfLength >= 1 ? data[0] : static_cast<uint16_t>(TGX_NTF_REPLY);
+            callbackKind = status == 0 && slot->ntfLength >= 1
+                               ? data[0]
+                               : static_cast<uint16_t>(TGX_NTF_REPLY);
             break;
-        default: break;
+        default:
+            break;
     }
     if (callbackKind != 0 && prc->callback) prc->callback(slot, notifId, callbackKind, prc->user);
     slot->ntfData = nullptr;
@@ -254,7 +261,8 @@ extern "C" int16_t tgxMsgProcInfo(strTgxCnx* cnx, uint8_t** request, uint32_t* c
                                   uint8_t* headroom, tgxDrvTransactEntry* transact) {
     const bool valid = ValidCnx(cnx);
     if (request) *request = valid ? cnx->sndBuf + TGX_HEADROOM : nullptr;
-    if (capacity) *capacity = valid && cnx->sndSz > 2 * TGX_HEADROOM ? cnx->sndSz - 2 * TGX_HEADROOM : 0;
+    if (capacity)
+        *capacity = valid && cnx->sndSz > 2 * TGX_HEADROOM ? cnx->sndSz - 2 * TGX_HEADROOM : 0;
     if (headroom) *headroom = valid ? TGX_HEADROOM : 0;
     if (transact) *transact = valid ? cnx->drv->transact : nullptr;
     return valid ? 0 : Fail(TGX_ERR_CNX);

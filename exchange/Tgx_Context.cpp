@@ -70,7 +70,8 @@ Settings ReadSettings(tgxArgReader reader) {
     const struct {
         const char* key;
         uint32_t* value;
-    } keys[] = {{"DrvNbr", &s.drvNbr}, {"CnxNbr", &s.cnxNbr}, {"SndSz", &s.sndSz}, {"RcvSz", &s.rcvSz}};
+    } keys[] = {
+        {"DrvNbr", &s.drvNbr}, {"CnxNbr", &s.cnxNbr}, {"SndSz", &s.sndSz}, {"RcvSz", &s.rcvSz}};
     for (const auto& k : keys) {
         uint32_t value = 0;
         if (reader(DSYS_ARG_I32, "TGX", k.key, &value, 0, *k.value, 0) == 0) *k.value = value;
@@ -257,6 +258,7 @@ extern "C" int16_t tgxInit(strTgxCtx* ctx, uint16_t processId, tgxNotifCallback 
                                        static_cast<uint32_t>(tableSize))
                        : nullptr;
     if (!ctx->drvBase) {
+        if (tableSize > kMaxAreaSize) dsysFctErrnoSet(DSYS_ERR_ARGUMENT);
         ClearBases(ctx);
         dsysExit(2, processId);
         return -1;
@@ -280,6 +282,7 @@ extern "C" int16_t tgxInit(strTgxCtx* ctx, uint16_t processId, tgxNotifCallback 
                                            static_cast<uint32_t>(prcSize))
                            : nullptr;
     if (!ctx->prcBase) {
+        if (prcSize == 0) dsysFctErrnoSet(DSYS_ERR_ARGUMENT);
         dsysSpcDelete(&ctx->drvHdl, ctx->drvBase);
         ClearBases(ctx);
         dsysExit(2, processId);
@@ -320,8 +323,8 @@ extern "C" int16_t tgxExit(strTgxCtx* ctx) {
     return 0;
 }
 
-extern "C" int16_t tgxDrvConfigure(strTgxCtx* ctx, const char* drvText, void* arg,
-                                   uint32_t argLen, uint32_t operation) {
+extern "C" int16_t tgxDrvConfigure(strTgxCtx* ctx, const char* drvText, void* arg, uint32_t argLen,
+                                   uint32_t operation) {
     strTgxDrvTbl* table = DriverTable(ctx);
     if (!table) return Fail(TGX_ERR_CTX);
     strTgxDrv* d = FindDriver(table, drvText);

@@ -25,8 +25,8 @@ void tgxDrvStartupClear(void);
 // Hands one message a driver received to the caller: stores it as the
 // connection's current notification, runs the callback by kind, and clears
 // it again. `cnx` is the slot or a record whose self field leads to it.
-void tgxNotifDispatch(strTgxCnx* cnx, uint16_t notifId, uint8_t kind, uint8_t status,
-                      uint8_t* data, uint32_t length);
+void tgxNotifDispatch(strTgxCnx* cnx, uint16_t notifId, uint8_t kind, uint8_t status, uint8_t* data,
+                      uint32_t length);
 
 // The next automatic notification id of a counter the driver keeps per
 // connection: 30, 31, ... 255, then 30 again.

@@ -6,26 +6,26 @@
 
 #include <cstdint>
 
-#define TGX_ERROR_TABLE(X)                                                                   \
-    X(TGX_ERR_PACKET_CODE, 0x20000000, "request code not a packet code, or no such walk order") \
-    X(TGX_ERR_NOTIF_STATUS, 0x20000508, "the notification or reply carries an error status")  \
-    X(TGX_ERR_DRV_OPERATION, 0x2000051b, "the driver entry has no such operation")             \
-    X(TGX_ERR_CTX, 0x20000530, "context not set up")                                           \
-    X(TGX_ERR_CTX_USERS, 0x20000531, "context already has 255 users")                          \
-    X(TGX_ERR_CTX_FOREIGN, 0x20000532, "the context's areas belong to another process")        \
-    X(TGX_ERR_INIT_DONE, 0x20000533, "first initialisation done, every driver started")        \
-    X(TGX_ERR_DRV_NAME, 0x20000534, "driver name empty or too long")                           \
-    X(TGX_ERR_DRV_DESC, 0x20000535, "driver descriptor incomplete")                            \
-    X(TGX_ERR_DRV_FULL, 0x20000536, "driver table full")                                       \
-    X(TGX_ERR_INIT_DRV_FAILED, 0x20000537, "first initialisation done, a driver is disabled")  \
-    X(TGX_ERR_CNX, 0x20000538, "connection invalid: NULL, not open, or without driver")        \
-    X(TGX_ERR_CNX_FULL, 0x20000539, "no free connection slot")                                 \
-    X(TGX_ERR_NO_DRIVER, 0x2000053a, "no enabled driver of that name")                         \
-    X(TGX_ERR_TOO_LONG, 0x2000053b, "request too long for the send buffer")                    \
+#define TGX_ERROR_TABLE(X)                                                                       \
+    X(TGX_ERR_PACKET_CODE, 0x20000000, "request code not a packet code, or no such walk order")  \
+    X(TGX_ERR_NOTIF_STATUS, 0x20000508, "the notification or reply carries an error status")     \
+    X(TGX_ERR_DRV_OPERATION, 0x2000051b, "the driver entry has no such operation")               \
+    X(TGX_ERR_CTX, 0x20000530, "context not set up")                                             \
+    X(TGX_ERR_CTX_USERS, 0x20000531, "context already has 255 users")                            \
+    X(TGX_ERR_CTX_FOREIGN, 0x20000532, "the context's areas belong to another process")          \
+    X(TGX_ERR_INIT_DONE, 0x20000533, "first initialisation done, every driver started")          \
+    X(TGX_ERR_DRV_NAME, 0x20000534, "driver name empty or too long")                             \
+    X(TGX_ERR_DRV_DESC, 0x20000535, "driver descriptor incomplete")                              \
+    X(TGX_ERR_DRV_FULL, 0x20000536, "driver table full")                                         \
+    X(TGX_ERR_INIT_DRV_FAILED, 0x20000537, "first initialisation done, a driver is disabled")    \
+    X(TGX_ERR_CNX, 0x20000538, "connection invalid: NULL, not open, or without driver")          \
+    X(TGX_ERR_CNX_FULL, 0x20000539, "no free connection slot")                                   \
+    X(TGX_ERR_NO_DRIVER, 0x2000053a, "no enabled driver of that name")                           \
+    X(TGX_ERR_TOO_LONG, 0x2000053b, "request too long for the send buffer")                      \
     X(TGX_ERR_DATA_KIND, 0x2000053c, "data kind of a read or write does not match the driver's") \
-    X(TGX_ERR_ARGUMENT, 0x2000053d, "missing argument (no address, no record)")                \
-    X(TGX_ERR_NOTIF_KIND, 0x2000053e, "notification of the wrong kind for this decoder")       \
-    X(TGX_ERR_TARGET_STATUS, 0x2000053f, "the target answered with a nonzero status byte")     \
+    X(TGX_ERR_ARGUMENT, 0x2000053d, "missing argument (no address, no record)")                  \
+    X(TGX_ERR_NOTIF_KIND, 0x2000053e, "notification of the wrong kind for this decoder")         \
+    X(TGX_ERR_TARGET_STATUS, 0x2000053f, "the target answered with a nonzero status byte")       \
     X(TGX_ERR_NO_SYMBOLS, 0x20000540, "no symbol table loaded on the connection")
 
 #define TGX_ERROR_CONSTANT(name, code, meaning) inline constexpr uint32_t name = code;

@@ -78,8 +78,8 @@ typedef struct strTgxDrv {
     uint32_t prcDataSize;
     uint32_t cnxDataSize;
     uint32_t dataKind;
-    void* prcData;           // in the process area
-    uint32_t prcDataRound;   // prcDataSize rounded up to 8
+    void* prcData;              // in the process area
+    uint32_t prcDataRound;      // prcDataSize rounded up to 8
     struct strTgxCnx* cnxList;  // open connections, newest first
 } strTgxDrv;
 

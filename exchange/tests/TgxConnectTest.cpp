@@ -193,7 +193,8 @@ TEST_F(TgxConnect, AsynchronousRequests) {
     EXPECT_EQ(g_seen[0].kind, 112);
     EXPECT_EQ(g_seen[0].rc, 0);
     EXPECT_EQ(g_seen[0].data, (std::vector<uint8_t>{112, 0, 9}));
-    EXPECT_EQ(g_seen[1].kind, drv::kFailingRequest);  // status 0: the target's own status is in the reply
+    EXPECT_EQ(g_seen[1].kind,
+              drv::kFailingRequest);  // status 0: the target's own status is in the reply
     EXPECT_EQ(g_seen[1].rc, 5);
     EXPECT_EQ(g_seen[1].rcErrno, TGX_ERR_TARGET_STATUS);
     EXPECT_EQ(g_seen[2].kind, TGX_NTF_REPLY);  // the notification itself failed
@@ -230,8 +231,8 @@ TEST_F(TgxConnect, UnsolicitedMessages) {
     drv::Queue(cnx, 1, TGX_NTF_UNSO, 0, {0, 0, 1, 2});
     drv::Queue(cnx, 41, TGX_NTF_UNSO, 0, {0, 1});
     drv::Queue(cnx, 42, TGX_NTF_UNSO, 4, {0, 0, 0, 1});
-    drv::Queue(cnx, 43, 7, 0, {});                // driver-internal: no callback
-    drv::Queue(cnx, 44, TGX_NTF_REPLY, 0, {});    // a reply without a byte
+    drv::Queue(cnx, 43, 7, 0, {});              // driver-internal: no callback
+    drv::Queue(cnx, 44, TGX_NTF_REPLY, 0, {});  // a reply without a byte
     tgxCallbackActiv(&ctx, nullptr);
     ASSERT_EQ(g_seen.size(), 4u);
     EXPECT_EQ(g_seen[0].dialogsEndedBefore, 1);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +208,27 @@ TEST_F(TgxContext, EveryErrorHasAText) {
         EXPECT_EQ(tgxXRCMsgGet(0x100, code, text), 0) << std::hex << code;
         EXPECT_NE(std::strncmp(text, "Error 0x", 8), 0) << std::hex << code;
     }
+}
+
+}  // namespace tgx_context_test
+
+namespace tgx_context_test {
+
+uint16_t HugeSlots(uint32_t kind, const char* section, const char* key, void* out, uint32_t outSize,
+                   uint32_t def, uint32_t field) {
+    if (std::strcmp(key, "CnxNbr") == 0) def = 0x7FFFFFFF;
+    return dsysArgGet(kind, section, key, out, outSize, def, field);
+}
+
+// Settings that would ask for an absurd process area fail the init and
+// leave nothing behind.
+TEST_F(TgxContext, SettingsTooLargeFailCleanly) {
+    EXPECT_EQ(tgxInit(&ctx, kPid, nullptr, 0, &HugeSlots), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYS_ERR_ARGUMENT);
+    EXPECT_EQ(ctx.drvBase, nullptr);
+    ASSERT_EQ(tgxInit(&ctx, kPid, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(dsysFctErrnoGet(), TGX_ERR_INIT_DONE);
+    EXPECT_EQ(tgxExit(&ctx), 0);
 }
 
 }  // namespace tgx_context_test

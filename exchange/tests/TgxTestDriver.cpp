@@ -84,19 +84,26 @@ uint16_t Control(uint32_t operation, strTgxCnx* cnx, uint32_t arg, uint32_t, uin
     TestCnx* t = Of(cnx);
     auto* word = static_cast<uint32_t*>(out);
     switch (operation) {
-        case TGX_CTL_NEXT_ID: *word = TakeId(t, arg); return 0;
+        case TGX_CTL_NEXT_ID:
+            *word = TakeId(t, arg);
+            return 0;
         case TGX_CTL_START_DLG:
         case TGX_CTL_STOP_DLG: {
             const uint16_t id = TakeId(t, arg);
-            const uint8_t kind = operation == TGX_CTL_START_DLG ? TGX_NTF_START_DLG : TGX_NTF_STOP_DLG;
+            const uint8_t kind =
+                operation == TGX_CTL_START_DLG ? TGX_NTF_START_DLG : TGX_NTF_STOP_DLG;
             if (t->async) Push(t, id, kind, 0, nullptr, 0);
             *word = t->async ? id : 0;
             return 0;
         }
         case TGX_CTL_START_DLG_RC:
         case TGX_CTL_STOP_DLG_RC:
-        case TGX_CTL_RC: *word = 0; return 0;
-        case TGX_CTL_DLG_ENDED: ++TheLog().dialogsEnded; return 0;
+        case TGX_CTL_RC:
+            *word = 0;
+            return 0;
+        case TGX_CTL_DLG_ENDED:
+            ++TheLog().dialogsEnded;
+            return 0;
         case TGX_CTL_NEXT_NOTIF: {
             auto* n = static_cast<strTgxNotif*>(out);
             *n = strTgxNotif{};
@@ -109,7 +116,8 @@ uint16_t Control(uint32_t operation, strTgxCnx* cnx, uint32_t arg, uint32_t, uin
             if (t->current.status != 0) dsysFctErrnoSet(TGX_ERR_NOTIF_STATUS);
             return 0;
         }
-        default: return Fail(TGX_ERR_DRV_OPERATION);
+        default:
+            return Fail(TGX_ERR_DRV_OPERATION);
     }
 }
 
@@ -143,10 +151,8 @@ uint16_t Transact(strTgxCnx* cnx, uint16_t notifId, uint8_t* request, uint32_t l
     return 0;
 }
 
-const strTgxDrvDesc kDesc = {&Configure, &Exit, &Connect,
-                             &Control,   &Read,     &Write,
-                             &Transact,  kPrcDataSize, kCnxDataSize,
-                             2};
+const strTgxDrvDesc kDesc = {&Configure, &Exit,     &Connect,     &Control,     &Read,
+                             &Write,     &Transact, kPrcDataSize, kCnxDataSize, 2};
 
 }  // namespace
 
@@ -177,9 +183,8 @@ int16_t RegisterWrongOnes(strTgxCtx* ctx) {
     const struct {
         const char* name;
         const strTgxDrvDesc* desc;
-    } cases[] = {{"Nodesc", nullptr},        {nullptr, &kDesc},
-                 {"Partial", &noTransact},   {"", &kDesc},
-                 {name32.c_str(), &kDesc},   {name31.c_str(), &kDesc}};
+    } cases[] = {{"Nodesc", nullptr}, {nullptr, &kDesc},        {"Partial", &noTransact},
+                 {"", &kDesc},        {name32.c_str(), &kDesc}, {name31.c_str(), &kDesc}};
     for (const auto& c : cases) {
         dsysFctErrnoSet(0);
         tgxDrvRegister(ctx, c.name, c.desc);

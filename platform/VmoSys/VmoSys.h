@@ -51,8 +51,7 @@ typedef struct strDsysSpcHdl {
 // Creates area (process id, area number) of `size` bytes, zero-filled, and
 // links it; its base, or NULL (an area of that key already linked by a live
 // process, or a host failure).
-void* dsysSpcCreate(strDsysSpcHdl* handle, uint32_t processId, uint32_t areaNumber,
-                    uint32_t size);
+void* dsysSpcCreate(strDsysSpcHdl* handle, uint32_t processId, uint32_t areaNumber, uint32_t size);
 // Links an existing area; its base and size, or NULL when there is none.
 void* dsysSpcLink(strDsysSpcHdl* handle, uint32_t processId, uint32_t areaNumber,
                   uint32_t* sizeOut);
@@ -208,21 +207,23 @@ void* dsysMemReset(void* dst, uint32_t n);
 }  // extern "C"
 
 // Error numbers of this layer.
-inline constexpr uint32_t DSYS_ERR_ARGUMENT = 0x20000010;        // missing or bad argument
-inline constexpr uint32_t DSYS_ERR_HOST = 0x20000011;            // the host refused a service
-inline constexpr uint32_t DSYS_ERR_SPC_EXISTS = 0x20000020;      // an area of that key is in use
-inline constexpr uint32_t DSYS_ERR_SPC_NONE = 0x20000021;        // no area of that key
-inline constexpr uint32_t DSYS_ERR_SPC_FOREIGN = 0x20000022;     // area of another user or open to others
-inline constexpr uint32_t DSYS_ERR_SPC_FULL = 0x20000023;        // too many processes link the area
-inline constexpr uint32_t DSYS_ERR_SPC_HANDLE = 0x20000024;      // not a linked area
-inline constexpr uint32_t DSYS_ERR_QUEUE_EXISTS = 0x20000030;    // a live queue of that name exists
-inline constexpr uint32_t DSYS_ERR_QUEUE_NONE = 0x20000031;      // no queue of that name
-inline constexpr uint32_t DSYS_ERR_QUEUE_HANDLE = 0x20000032;    // not an open queue record
-inline constexpr uint32_t DSYS_ERR_QUEUE_TOO_LONG = 0x20000033;  // message longer than the queue's size
-inline constexpr uint32_t DSYS_ERR_QUEUE_EMPTY = 0x20000034;     // nothing received in time
-inline constexpr uint32_t DSYS_ERR_QUEUE_PEER_GONE = 0x20000035; // the other side closed or died
-inline constexpr uint32_t DSYS_ERR_QUEUE_PEER = 0x20000036;      // the other side is another user
+inline constexpr uint32_t DSYS_ERR_ARGUMENT = 0x20000010;    // missing or bad argument
+inline constexpr uint32_t DSYS_ERR_HOST = 0x20000011;        // the host refused a service
+inline constexpr uint32_t DSYS_ERR_SPC_EXISTS = 0x20000020;  // an area of that key is in use
+inline constexpr uint32_t DSYS_ERR_SPC_NONE = 0x20000021;    // no area of that key
+inline constexpr uint32_t DSYS_ERR_SPC_FOREIGN =
+    0x20000022;                                            // area of another user or open to others
+inline constexpr uint32_t DSYS_ERR_SPC_FULL = 0x20000023;  // too many processes link the area
+inline constexpr uint32_t DSYS_ERR_SPC_HANDLE = 0x20000024;    // not a linked area
+inline constexpr uint32_t DSYS_ERR_QUEUE_EXISTS = 0x20000030;  // a live queue of that name exists
+inline constexpr uint32_t DSYS_ERR_QUEUE_NONE = 0x20000031;    // no queue of that name
+inline constexpr uint32_t DSYS_ERR_QUEUE_HANDLE = 0x20000032;  // not an open queue record
+inline constexpr uint32_t DSYS_ERR_QUEUE_TOO_LONG =
+    0x20000033;  // message longer than the queue's size
+inline constexpr uint32_t DSYS_ERR_QUEUE_EMPTY = 0x20000034;      // nothing received in time
+inline constexpr uint32_t DSYS_ERR_QUEUE_PEER_GONE = 0x20000035;  // the other side closed or died
+inline constexpr uint32_t DSYS_ERR_QUEUE_PEER = 0x20000036;       // the other side is another user
 inline constexpr uint32_t DSYS_ERR_QUEUE_SEND_TIMEOUT = 0x20000039;  // a queue send timed out
-inline constexpr uint32_t DSYS_ERR_FILE = 0x20000040;             // file cannot be opened or read
-inline constexpr uint32_t DSYS_ERR_MSG_NONE = 0x20000041;         // no text for that code
+inline constexpr uint32_t DSYS_ERR_FILE = 0x20000040;               // file cannot be opened or read
+inline constexpr uint32_t DSYS_ERR_MSG_NONE = 0x20000041;           // no text for that code
 inline constexpr uint32_t DSYS_ERR_PASSWORD_TOO_LONG = 0x20000042;  // password too long

@@ -38,8 +38,7 @@ std::string ObjectPrefix() {
     // FNV-1a of the runtime folder's path.
     const std::optional<std::string> folder = RuntimeFolder();
     uint32_t hash = 2166136261u;
-    for (unsigned char c : folder.value_or(""))
-        hash = (hash ^ c) * 16777619u;
+    for (unsigned char c : folder.value_or("")) hash = (hash ^ c) * 16777619u;
     char tag[9];
     static const char kHex[] = "0123456789abcdef";
     for (int i = 0; i < 8; ++i) tag[i] = kHex[(hash >> (28 - 4 * i)) & 0xF];

@@ -123,8 +123,8 @@ std::shared_ptr<Queue> Forget(strDsysMsgQ* q) {
 bool Paths(uint32_t key, uint32_t peer, uint32_t role, Queue* queue) {
     const std::optional<std::string> folder = vmosys::RuntimeFolder();
     if (!folder) return false;
-    const std::string stem = *folder + "/vmoq-" + std::to_string(key) + "-" +
-                             std::to_string(peer) + "-" + std::to_string(role);
+    const std::string stem = *folder + "/vmoq-" + std::to_string(key) + "-" + std::to_string(peer) +
+                             "-" + std::to_string(role);
     queue->sockPath = stem + ".sock";
     queue->infoPath = stem + ".inf";
     return queue->sockPath.size() < sizeof(sockaddr_un{}.sun_path);
@@ -148,8 +148,8 @@ bool PeerIsUs(int fd) {
 }
 
 void SizeBuffers(int fd, const Queue& q) {
-    const int want = static_cast<int>(std::min<uint64_t>(
-        static_cast<uint64_t>(q.count) * (q.size + 1024), 8u << 20));
+    const int want = static_cast<int>(
+        std::min<uint64_t>(static_cast<uint64_t>(q.count) * (q.size + 1024), 8u << 20));
     int have = 0;
     socklen_t len = sizeof have;
     if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &have, &len) == 0 && have < want)
@@ -391,8 +391,8 @@ uint32_t Listen(Queue& q) {
         }
         if (errno != EADDRINUSE) break;
         const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-        const bool live =
-            probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+        const bool live = probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&addr),
+                                                  sizeof addr) == 0;
         if (live) SendPacket(probe, kBye, nullptr, 0);
         if (probe >= 0) ::close(probe);
         if (live) {

@@ -20,7 +20,9 @@ std::mutex g_notifLock;
 std::map<uint32_t, dsysNotifRoutine> g_routines;
 uint32_t g_nextRoutine = 1;
 
-FILE* FileOf(strDsysDsa* handle) { return handle ? static_cast<FILE*>(handle->dsysDsaFile) : nullptr; }
+FILE* FileOf(strDsysDsa* handle) {
+    return handle ? static_cast<FILE*>(handle->dsysDsaFile) : nullptr;
+}
 
 // The leading number of a text: blanks, then "0x" hexadecimal or decimal.
 uint64_t LeadingNumber(const char* s) {
@@ -174,7 +176,9 @@ extern "C" int32_t dsysStrILeftCmp(const char* a, const char* b, char stop) {
     }
 }
 
-extern "C" uint32_t dsysStrToUint32(const char* s) { return static_cast<uint32_t>(LeadingNumber(s)); }
+extern "C" uint32_t dsysStrToUint32(const char* s) {
+    return static_cast<uint32_t>(LeadingNumber(s));
+}
 
 extern "C" uint64_t dsysStrToUint64(const char* s) { return LeadingNumber(s); }
 

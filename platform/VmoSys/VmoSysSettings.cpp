@@ -49,17 +49,24 @@ bool Store(uint32_t kind, int64_t value, void* out, uint32_t outSize) {
     uint32_t natural = 0;
     switch (kind) {
         case DSYS_ARG_U32:
-        case DSYS_ARG_I32: natural = 4; break;
+        case DSYS_ARG_I32:
+            natural = 4;
+            break;
         case DSYS_ARG_I16:
-        case DSYS_ARG_U16: natural = 2; break;
-        default: return false;
+        case DSYS_ARG_U16:
+            natural = 2;
+            break;
+        default:
+            return false;
     }
     if (!out || (outSize != 0 && outSize < natural)) return false;
     if (natural == 4) {
         const uint32_t v = static_cast<uint32_t>(value);
         std::memcpy(out, &v, 4);
     } else if (kind == DSYS_ARG_I16) {
-        const int16_t v = static_cast<int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+        const int16_t v = static_cast<int16_t>(value < -32768  ? -32768
+                                               : value > 32767 ? 32767
+                                                               : value);
         std::memcpy(out, &v, 2);
     } else {
         const uint16_t v = static_cast<uint16_t>(value < 0 ? 0 : value > 65535 ? 65535 : value);
@@ -70,8 +77,9 @@ bool Store(uint32_t kind, int64_t value, void* out, uint32_t outSize) {
 
 // The default as the kind reads it: signed for kinds 3 and 4.
 int64_t DefaultValue(uint32_t kind, uint32_t def) {
-    return kind == DSYS_ARG_I32 || kind == DSYS_ARG_I16 ? static_cast<int64_t>(static_cast<int32_t>(def))
-                                                        : static_cast<int64_t>(def);
+    return kind == DSYS_ARG_I32 || kind == DSYS_ARG_I16
+               ? static_cast<int64_t>(static_cast<int32_t>(def))
+               : static_cast<int64_t>(def);
 }
 
 std::string DataFolder() {

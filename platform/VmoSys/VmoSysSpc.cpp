@@ -95,7 +95,8 @@ bool OwnedPrivately(int fd, struct stat* st) {
 bool SameObject(int fd, const std::string& name) {
     const int other = ::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (other < 0) return false;
-    struct stat mine {}, theirs {};
+    struct stat mine {
+    }, theirs{};
     const bool same = ::fstat(fd, &mine) == 0 && ::fstat(other, &theirs) == 0 &&
                       mine.st_ino == theirs.st_ino && mine.st_dev == theirs.st_dev;
     ::close(other);
@@ -299,7 +300,8 @@ extern "C" void* dsysSpcLink(strDsysSpcHdl* handle, uint32_t processId, uint32_t
         return nullptr;
     }
     ::fstat(fd, &st);
-    void* header = static_cast<size_t>(st.st_size) >= kHeaderSize ? MapWhole(fd, kHeaderSize) : nullptr;
+    void* header =
+        static_cast<size_t>(st.st_size) >= kHeaderSize ? MapWhole(fd, kHeaderSize) : nullptr;
     auto* h = static_cast<Header*>(header);
     uint32_t code = 0;
     uint32_t total = 0;

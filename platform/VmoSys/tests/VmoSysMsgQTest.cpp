@@ -85,9 +85,10 @@ TEST_F(VmoSysMsgQ, FullQueueTimesOutTheSender) {
         for (int i = 0; i < 3; ++i)
             if (dsysMsgQSend(&peer, m.data(), kSndSz, 0, 0) != 0) return false;
         const auto start = std::chrono::steady_clock::now();
-        const bool timedOut = dsysMsgQSend(&peer, m.data(), kSndSz, 150, 0) == 0xFFFF &&
-                              dsysFctErrnoGet() == DSYS_ERR_QUEUE_SEND_TIMEOUT &&
-                              std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(140);
+        const bool timedOut =
+            dsysMsgQSend(&peer, m.data(), kSndSz, 150, 0) == 0xFFFF &&
+            dsysFctErrnoGet() == DSYS_ERR_QUEUE_SEND_TIMEOUT &&
+            std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(140);
         full.Open();
         if (!timedOut || !drained.Wait()) return false;
         return dsysMsgQSend(&peer, m.data(), kSndSz, 5000, 0) == 0;

@@ -19,7 +19,8 @@ protected:
                                                     "Hex=0x10\r\n"
                                                     "Word=abc\r\n"
                                                     "[vmosys]\r\n"
-                                                    "DataFolder=" + env.Path("targets") + "\r\n"));
+                                                    "DataFolder=" +
+                                                        env.Path("targets") + "\r\n"));
     }
     plat::testsupport::TestEnv env;
 };
@@ -92,7 +93,8 @@ TEST_F(VmoSysServices, MessageTexts) {
     EXPECT_EQ(dsysFileMsgGet(0, "../bin/vmomsg.smp", 0x20000530, text), 0xFFFF);
     EXPECT_EQ(dsysFctErrnoGet(), DSYS_ERR_ARGUMENT);
     env.WriteFile("msg/own.smp", "# ours\n0x2A = forty-two\n");
-    env.Set("VELMORA_VMOSYS_INI", env.WriteFile("bin/Msg.ini", "[VmoSys]\nMessageFolder=" + env.Path("msg") + "\n"));
+    env.Set("VELMORA_VMOSYS_INI",
+            env.WriteFile("bin/Msg.ini", "[VmoSys]\nMessageFolder=" + env.Path("msg") + "\n"));
     ASSERT_EQ(dsysFileMsgGet(0, "own.smp", 42, text), 0);
     EXPECT_STREQ(text, "forty-two");
 }
