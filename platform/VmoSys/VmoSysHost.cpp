@@ -2,12 +2,11 @@
 #include "platform/VmoSys/VmoSysHost.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
+#include "platform/Qesh/QeshWire.h"
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -19,20 +18,7 @@ uint16_t Fail(uint32_t code) {
     return kFail16;
 }
 
-std::optional<std::string> RuntimeFolder() {
-    std::string folder;
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/')
-        folder = std::string(xdg) + "/velmora";
-    else
-        folder = "/tmp/velmora-" + std::to_string(::getuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return std::nullopt;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return std::nullopt;
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return std::nullopt;
-    return folder;
-}
+std::optional<std::string> RuntimeFolder() { return qesh::RuntimeFolder(); }
 
 std::string ObjectPrefix() {
     // FNV-1a of the runtime folder's path.

@@ -14,8 +14,8 @@ inline constexpr uint32_t kFail32 = 0xFFFFFFFF;
 // Sets the calling thread's error number and gives the 16-bit failure.
 uint16_t Fail(uint32_t code);
 
-// The user's private runtime folder, created owner-only when missing;
-// nullopt when it cannot be used (another owner, not a folder).
+// The user's private runtime folder (the one the session service uses),
+// created owner-only when missing; nullopt when it cannot be used.
 std::optional<std::string> RuntimeFolder();
 // The prefix of this user's host object names: "velmora-<uid>-<tag>-", the
 // tag naming the runtime folder, so that sessions (and test runs) with
