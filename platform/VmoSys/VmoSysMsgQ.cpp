@@ -55,6 +55,7 @@ struct Pending {
 };
 
 struct Queue {
+    pid_t owner = ::getpid();  // a child made by fork has copies that are not its own
     bool creator = false;
     std::string sockPath;
     std::string infoPath;
@@ -98,7 +99,7 @@ std::shared_ptr<Queue> Find(const strDsysMsgQ* q) {
     if (!q || q->dsysMsgQPriv[0] != kRecordMagic) return nullptr;
     std::lock_guard<std::mutex> guard(g_lock);
     auto it = g_queues.find(q->dsysMsgQPriv[1]);
-    return it == g_queues.end() ? nullptr : it->second;
+    return it == g_queues.end() || it->second->owner != ::getpid() ? nullptr : it->second;
 }
 
 void Register(strDsysMsgQ* q, std::shared_ptr<Queue> queue) {
@@ -408,6 +409,14 @@ uint32_t Listen(Queue& q) {
 }
 
 void Shut(Queue& q) {
+    if (q.owner != ::getpid()) {
+        // A copy inherited through fork: the queue stays its owner's.
+        for (Conn& c : q.conns) CloseConn(c, false);
+        if (q.listenFd >= 0) ::close(q.listenFd);
+        q.conns.clear();
+        q.listenFd = -1;
+        return;
+    }
     for (Conn& c : q.conns) CloseConn(c, true);
     q.conns.clear();
     if (q.listenFd >= 0) {

@@ -124,6 +124,7 @@ struct Mapped {
     int fd;
     uint32_t total;
     uint32_t links;
+    pid_t owner;  // a child made by fork has copies that are not its own
 };
 std::mutex g_mappedLock;
 std::map<void*, Mapped> g_mapped;
@@ -131,7 +132,7 @@ std::map<void*, Mapped> g_mapped;
 // The mapping of `name` this process holds, if the name still names it.
 void* FindMapped(const std::string& name, Mapped** entry) {
     for (auto& [mapping, m] : g_mapped)
-        if (m.name == name && SameObject(m.fd, name)) {
+        if (m.owner == ::getpid() && m.name == name && SameObject(m.fd, name)) {
             *entry = &m;
             return mapping;
         }
@@ -196,8 +197,8 @@ uint16_t Release(strDsysSpcHdl* handle, void* base, bool remove) {
     auto* h = static_cast<Header*>(mapping);
     std::lock_guard<std::mutex> guard(g_mappedLock);
     auto it = g_mapped.find(mapping);
-    if (total < kHeaderSize || it == g_mapped.end() || it->second.fd != fd ||
-        it->second.total != total || h->magic != kMagic)
+    if (total < kHeaderSize || it == g_mapped.end() || it->second.owner != ::getpid() ||
+        it->second.fd != fd || it->second.total != total || h->magic != kMagic)
         return vmosys::Fail(DSYS_ERR_SPC_HANDLE);
     ::flock(fd, LOCK_EX);
     DropLink(h);
@@ -260,7 +261,7 @@ extern "C" void* dsysSpcCreate(strDsysSpcHdl* handle, uint32_t processId, uint32
     ::flock(fd, LOCK_UN);
     {
         std::lock_guard<std::mutex> guard(g_mappedLock);
-        g_mapped[mapping] = Mapped{name, fd, total, 1};
+        g_mapped[mapping] = Mapped{name, fd, total, 1, ::getpid()};
     }
     SetHandle(handle, fd, total);
     return Base(mapping);
@@ -325,7 +326,7 @@ extern "C" void* dsysSpcLink(strDsysSpcHdl* handle, uint32_t processId, uint32_t
         return nullptr;
     }
     ::flock(fd, LOCK_UN);
-    g_mapped[mapping] = Mapped{name, fd, total, 1};
+    g_mapped[mapping] = Mapped{name, fd, total, 1, ::getpid()};
     SetHandle(handle, fd, total);
     if (sizeOut) *sizeOut = total - kHeaderSize;
     return Base(mapping);

@@ -175,4 +175,24 @@ TEST_F(VmoSysMsgQ, NamesAndStaleQueues) {
     EXPECT_EQ(dsysMsgQOpen(&none, 4001, 9, 1), 0xFFFF);
 }
 
+// A child made by fork cannot use its parent's queues, and closing its copy
+// leaves them to the parent.
+TEST_F(VmoSysMsgQ, ForkedCopiesStayTheParents) {
+    strDsysMsgQ q{};
+    ASSERT_EQ(dsysMsgQCreate(&q, 4001, 4, 1, 3, 64), 0);
+    const pid_t child = Spawn([&] {
+        const bool refused =
+            dsysMsgQSend(&q, "x", 1, 0, 0) == 0xFFFF && dsysFctErrnoGet() == DSYS_ERR_QUEUE_HANDLE;
+        return refused && dsysMsgQClose(&q) == 0;
+    });
+    ASSERT_TRUE(Joined(child));
+    strDsysMsgQ peer{};
+    ASSERT_EQ(dsysMsgQOpen(&peer, 4001, 4, 1), 0);
+    EXPECT_EQ(dsysMsgQSend(&peer, "ok", 2, 0, 0), 0);
+    char buffer[8];
+    EXPECT_EQ(dsysMsgQReceive(&q, buffer, sizeof buffer, 1000), 2u);
+    EXPECT_EQ(dsysMsgQClose(&peer), 0);
+    EXPECT_EQ(dsysMsgQDelete(&q), 0);
+}
+
 }  // namespace vmosys_msgq_test

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/VmoSys/tests/VmoSysTestChild.h"
@@ -117,6 +120,30 @@ TEST_F(VmoSysSpc, DeleteRemovesTheName) {
     void* fresh = dsysSpcCreate(&creator, kKey, 10, 64);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(dsysSpcDelete(&creator, fresh), 0);
+}
+
+// An area that others may open is not trusted by another process.
+TEST_F(VmoSysSpc, AreaOpenToOthersIsRefused) {
+    strDsysSpcHdl h{};
+    void* base = dsysSpcCreate(&h, kKey, 33, 64);
+    ASSERT_NE(base, nullptr);
+    std::string object;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 11 && name.compare(name.size() - 11, 11, "spc-4001-33") == 0 &&
+            name.find("velmora-" + std::to_string(::getuid()) + "-") == 0)
+            object = entry.path().string();
+    }
+    ASSERT_FALSE(object.empty());
+    ASSERT_EQ(::chmod(object.c_str(), 0644), 0);
+    const pid_t child = Spawn([] {
+        strDsysSpcHdl mine{};
+        uint32_t size = 0;
+        return dsysSpcLink(&mine, kKey, 33, &size) == nullptr &&
+               dsysFctErrnoGet() == DSYS_ERR_SPC_FOREIGN;
+    });
+    EXPECT_TRUE(Joined(child));
+    EXPECT_EQ(dsysSpcDelete(&h, base), 0);
 }
 
 }  // namespace vmosys_spc_test
