@@ -13,6 +13,12 @@ list(APPEND VMOTGX_TEST_SOURCES
 
 # Symbol tables.
 list(APPEND VMOTGX_SOURCES
+    Dsym_Areas.cpp
+    Dsym_Init.cpp
+    Dsym_Loader.cpp
+    Dsym_Path.cpp
+    Dsym_Search.cpp
 )
 list(APPEND VMOTGX_TEST_SOURCES
+    tests/DsymTableTest.cpp
 )

@@ -1,0 +1,251 @@
+// Searches of a loaded symbol table by virtual address, user address and
+// name, and the walks in each of these orders with their filters.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "exchange/Dsym_Search.h"
+#include "platform/VmoSys/VmoSys.h"
+
+namespace dsym {
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t k = 0; k < n; ++k) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[k]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[k]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+int CompareNameKeys(std::string_view nameA, const char* pouA, std::string_view nameB,
+                    const char* pouB) {
+    if (const int c = CompareNoCase(nameA, nameB)) return c;
+    if (!pouA || !pouB) return pouA ? 1 : pouB ? -1 : 0;
+    return CompareNoCase(pouA, pouB);
+}
+
+bool MatchPattern(const char* pattern, const char* name) {
+    for (;; ++pattern, ++name) {
+        if (*pattern == '*') return true;
+        if (*pattern == '\0') return *name == '\0';
+        if (*name == '\0') return false;
+        if (*pattern != '?' && std::tolower(static_cast<unsigned char>(*pattern)) !=
+                                   std::tolower(static_cast<unsigned char>(*name)))
+            return false;
+    }
+}
+
+uint32_t TypeSize(const void* base, const strDsymVar& var) {
+    const strDsymType* type = TypeAt(base, var.ulType);
+    return type ? type->ulSize : 0;
+}
+
+bool Usable(const void* table) {
+    if (table && Header(table)->ulLoadMarker >> 16 == 1) return true;
+    dsysFctErrnoSet(DSYM_ERR_NO_TABLE);
+    return false;
+}
+
+} // namespace dsym
+
+namespace dsym_search {
+
+using namespace dsym;
+
+// The end of the name part of a path.
+size_t NameLength(const char* name) { return std::strcspn(name, "@.[ \t"); }
+
+// Position in the name index of the first entry not before the key.
+uint32_t LowerName(const void* base, std::string_view name, const char* pou) {
+    const uint32_t* index = Part<uint32_t>(base, DSYM_PART_NAME_INDEX);
+    const uint32_t* found =
+        std::lower_bound(index, index + Count(base, DSYM_PART_VAR), 0u, [&](uint32_t place, uint32_t) {
+            const strDsymVar& v = *Var(base, place);
+            return CompareNameKeys(Text(base, v.ulName), PouName(base, v), name, pou) < 0;
+        });
+    return static_cast<uint32_t>(found - index);
+}
+
+// Whether a variable passes a walk's filters; the name pattern must match
+// (wantMatch) or must not match.
+bool Passes(const void* base, const strDsymVar& v, const char* pouFilter, const char* pattern,
+            bool wantMatch) {
+    if (pouFilter && *pouFilter) {
+        const char* pou = PouName(base, v);
+        if (std::strcmp(pouFilter, "<global>") == 0 ? pou != nullptr
+                                                    : !pou || !MatchPattern(pouFilter, pou))
+            return false;
+    }
+    if (pattern && *pattern && MatchPattern(pattern, Text(base, v.ulName)) != wantMatch)
+        return false;
+    return true;
+}
+
+// The start of a walk: 0 without a variable, else the position that
+// startAfter gives for the variable's place; UINT32_MAX (nothing left) for a
+// variable that is not the table's.
+template <typename StartOf>
+uint32_t StartAfter(const void* base, const strDsymVar* var, StartOf startAfter) {
+    if (!var) return 0;
+    if (!IsVar(base, var)) return UINT32_MAX;
+    return startAfter(PlaceOf(base, var));
+}
+
+const strDsymVar* NoMore() {
+    dsysFctErrnoSet(DSYM_ERR_NO_MORE);
+    return nullptr;
+}
+
+const strDsymVar* NotFound() {
+    dsysFctErrnoSet(DSYM_ERR_VAR_NOT_FOUND);
+    return nullptr;
+}
+
+} // namespace dsym_search
+
+using namespace dsym;
+using namespace dsym_search;
+
+extern "C" {
+
+int16_t dsymSeaResInfo(const void* table, strTgxResInfo* record) {
+    if (!Usable(table)) return -1;
+    if (!record) {
+        dsysFctErrnoSet(DSYM_ERR_NO_TABLE);
+        return -1;
+    }
+    std::memcpy(record, Part<strTgxResInfo>(table, DSYM_PART_RESOURCE), sizeof *record);
+    return 0;
+}
+
+const strDsymVar* dsymSeaVarFirst(const void* table) {
+    if (!Usable(table)) return nullptr;
+    return Count(table, DSYM_PART_VAR) ? Var(table, 0) : NotFound();
+}
+
+const strDsymVar* dsymSeaVarLast(const void* table) {
+    if (!Usable(table)) return nullptr;
+    const uint32_t n = Count(table, DSYM_PART_VAR);
+    return n ? Var(table, n - 1) : NotFound();
+}
+
+const strDsymVar* dsymSeaVarFromVA(const void* table, uint32_t va) {
+    if (!Usable(table)) return nullptr;
+    const strDsymVar* first = Var(table, 0);
+    const strDsymVar* last = first + Count(table, DSYM_PART_VAR);
+    const strDsymVar* at = std::lower_bound(
+        first, last, va, [](const strDsymVar& v, uint32_t key) { return v.ulVA < key; });
+    if (at != last && at->ulVA == va) return at;
+    // The nearest variable below whose data holds the address.
+    while (at != first) {
+        --at;
+        if (uint64_t{va} < uint64_t{at->ulVA} + TypeSize(table, *at)) return at;
+    }
+    return NotFound();
+}
+
+const strDsymVar* dsymSeaVarFromUA(const void* table, uint16_t ua) {
+    if (!Usable(table)) return nullptr;
+    const strDsymUa* first = Part<strDsymUa>(table, DSYM_PART_UA_INDEX);
+    const strDsymUa* last = first + Count(table, DSYM_PART_UA_INDEX);
+    const strDsymUa* at = std::lower_bound(
+        first, last, ua, [](const strDsymUa& e, uint16_t key) { return e.usUA < key; });
+    if (ua == 0 || at == last || at->usUA != ua) return NotFound();
+    return Var(table, at->ulVar);
+}
+
+const strDsymVar* dsymSeaVarFromName(const void* table, const char* name, const char* pouName,
+                                     uint32_t* position) {
+    if (position) *position = 0;
+    if (!Usable(table)) return nullptr;
+    if (!name) return NotFound();
+    const std::string_view key(name, NameLength(name));
+    std::string pou;
+    if (pouName) {
+        pou = pouName;
+    } else if (const char* at = std::strchr(name, '@')) {
+        pou.assign(at + 1, std::strcspn(at + 1, " \t"));
+    }
+    const char* pouKey = pouName || !pou.empty() ? pou.c_str() : nullptr;
+    const uint32_t k = LowerName(table, key, pouKey);
+    if (k >= Count(table, DSYM_PART_VAR)) return NotFound();
+    const strDsymVar* v = Var(table, Part<uint32_t>(table, DSYM_PART_NAME_INDEX)[k]);
+    if (CompareNameKeys(Text(table, v->ulName), PouName(table, *v), key, pouKey) != 0)
+        return NotFound();
+    if (position) *position = k + 1;
+    return v;
+}
+
+const strDsymVar* dsymSeaVarNextVaInc(const void* table, const strDsymVar* var,
+                                      const char* pouFilter, const char* pattern) {
+    if (!Usable(table)) return nullptr;
+    const uint32_t n = Count(table, DSYM_PART_VAR);
+    for (uint32_t k = StartAfter(table, var, [](uint32_t place) { return place + 1; }); k < n; ++k)
+        if (Passes(table, *Var(table, k), pouFilter, pattern, true)) return Var(table, k);
+    return NoMore();
+}
+
+const strDsymVar* dsymSeaVarNextUaInc(const void* table, const strDsymVar* var,
+                                      const char* pouFilter, const char* pattern) {
+    if (!Usable(table)) return nullptr;
+    const strDsymUa* index = Part<strDsymUa>(table, DSYM_PART_UA_INDEX);
+    const uint32_t n = Count(table, DSYM_PART_UA_INDEX);
+    // After the variable's entry; a variable without one starts at the first
+    // user address not below its own.
+    const auto startAfter = [&](uint32_t place) {
+        const uint16_t ua = Var(table, place)->usUA;
+        const uint32_t k = static_cast<uint32_t>(
+            std::lower_bound(index, index + n, ua,
+                             [](const strDsymUa& e, uint16_t key) { return e.usUA < key; }) -
+            index);
+        for (uint32_t j = k; j < n && index[j].usUA == ua; ++j)
+            if (index[j].ulVar == place) return j + 1;
+        return k;
+    };
+    for (uint32_t k = StartAfter(table, var, startAfter); k < n; ++k)
+        if (Passes(table, *Var(table, index[k].ulVar), pouFilter, pattern, false))
+            return Var(table, index[k].ulVar);
+    return NoMore();
+}
+
+const strDsymVar* dsymSeaVarNextNameInc(const void* table, const strDsymVar* var,
+                                        const char* pouFilter, const char* pattern) {
+    if (!Usable(table)) return nullptr;
+    const uint32_t* index = Part<uint32_t>(table, DSYM_PART_NAME_INDEX);
+    const uint32_t n = Count(table, DSYM_PART_VAR);
+    const auto startAfter = [&](uint32_t place) {
+        const strDsymVar& v = *Var(table, place);
+        for (uint32_t k = LowerName(table, Text(table, v.ulName), PouName(table, v)); k < n; ++k)
+            if (index[k] == place) return k + 1;
+        return n;
+    };
+    for (uint32_t k = StartAfter(table, var, startAfter); k < n; ++k)
+        if (Passes(table, *Var(table, index[k]), pouFilter, pattern, false))
+            return Var(table, index[k]);
+    return NoMore();
+}
+
+const char* dsymSeaVarPouName(const void* table, const strDsymVar* var) {
+    if (!Usable(table)) return nullptr;
+    if (!var || !IsVar(table, var)) {
+        NotFound();
+        return nullptr;
+    }
+    return PouName(table, *var);
+}
+
+const strDsymType* dsymSeaTypeFromVar(const void* table, const strDsymVar* var) {
+    if (!Usable(table)) return nullptr;
+    if (!var || !IsVar(table, var)) {
+        dsysFctErrnoSet(DSYM_ERR_VAR_NOT_FOUND);
+        return nullptr;
+    }
+    const strDsymType* type = TypeAt(table, var->ulType);
+    if (!type) dsysFctErrnoSet(DSYM_ERR_TYPE_NOT_FOUND);
+    return type;
+}
+
+} // extern "C"

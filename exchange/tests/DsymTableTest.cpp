@@ -1,0 +1,422 @@
+// Symbol tables: the image generator's debug symbols file of a resource
+// loaded and searched, element paths both ways, direct addresses over
+// devices, the walks with their filters, and the load errors and shared
+// areas of dsymInit.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "exchange/Dsym_Areas.h"
+#include "exchange/Dsym_Loader.h"
+#include "exchange/Dsym_Table.h"
+#include "exchange/Tgx_Sym.h"
+#include "platform/VmoSys/VmoSys.h"
+
+namespace dsym_table_test {
+
+const std::string kGolden =
+    std::string(VELMORA_SOURCE_ROOT) + "/exchange/tests/fixtures/RES1_SymbolsDebug.xtc";
+
+// A resource with an array, a structure of it, a UA on most variables and
+// a device of each kind: "D1" without channel groups (inputs and outputs
+// of BOOL), "D2" with them (a word group numbered 7).
+const char* const kResource = R"(
+[MAIN]
+RESOURCE = RES2 , 0x1234ABCD ; the check sum
+VERSION=0x9
+INFO=0,5,6
+[POU]
+P3=Prog
+P9=Other
+[TYPE]
+T1=BOOL,0,1,1
+T2=INT,0,2,9
+T10=TAB,1,20,9,10,2,1,0,9
+T4=REC,2,24,7,2
+F1=Flag,1,0,
+F2=Vals,10,2,
+T5=GRID,1,12,9,6,2,2,1,2,-1,1
+T6=STRING,0,83,6
+[DEVTYP]
+D1=PACK,DRV
+S1=IN,1,I,1
+S2=OUT,1,O,2
+D2=PACK2,DRV2,GROUPS,2
+S1=WORDS,2,I,7
+[DEVICE]
+D1=1,1,2
+S1=0x500,0x9000,4
+S2=0x504,0x9004,2
+D2=2,2,1
+S1=0x600,0xA000,3
+[VARIABLE]
+V1=T,0,0x100,0,0x30,0,10,X,X,X,0,N
+V2=zRec,3,0x120,0,0x10,0,4,X,W,B,0,Y
+V3=Count,0,0x140,0,0x20,0,2,O,R,P,0,N
+V4=count,3,0x142,0,0,0,2,I,x,Q,0,Z
+V5=Grid,0,0x150,0,0,0,5,X,X,X,0,N
+V6=Text,9,0x160,0,0,0,6,X,X,X,80,N
+[END]
+)";
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// A table of kResource (or of text) loaded under its own resource number.
+class Loaded {
+public:
+    explicit Loaded(uint16_t resource, const std::string& text = kResource,
+                    const strTgxResInfo* expected = nullptr)
+        : m_base(dsymInit(m_handle, expected, resource,
+                          WriteFile("dsym_" + std::to_string(resource) + ".xtc", text).c_str(),
+                          &m_size)) {}
+    ~Loaded() {
+        if (m_base) dsymExit(m_handle, m_base);
+    }
+    Loaded(const Loaded&) = delete;
+    Loaded& operator=(const Loaded&) = delete;
+    const void* base() const { return m_base; }
+    uint32_t size() const { return m_size; }
+
+private:
+    char m_handle[8] = {};
+    uint32_t m_size = 0;
+    void* m_base;
+};
+
+std::string NameOf(const void* table, const strDsymVar* v) {
+    if (!v) return "(none)";
+    const char* pou = dsymSeaVarPouName(table, v);
+    return std::string(dsym::Text(table, v->ulName)) + (pou ? std::string("@") + pou : "");
+}
+
+std::string PathOf(const void* table, uint32_t va) {
+    char name[64] = {};
+    const uint32_t length = dsymSeaInfoFromVA(table, va, name, sizeof name, nullptr, nullptr, nullptr);
+    return length ? std::string(name, length) : "(none)";
+}
+
+TEST(DsymTable, LoadsTheImageGeneratorsDebugFile) {
+    char handle[8] = {};
+    uint32_t size = 0;
+    void* table = dsymInit(handle, nullptr, 1, kGolden.c_str(), &size);
+    ASSERT_NE(table, nullptr) << std::hex << dsysFctErrnoGet();
+    strTgxResInfo info{};
+    ASSERT_EQ(dsymSeaResInfo(table, &info), 0);
+    EXPECT_EQ(info.usNumber, 1);
+    EXPECT_STREQ(info.szName, "RES1");
+    EXPECT_EQ(info.ulValue[1], 8u);
+    EXPECT_EQ(info.ulValue[5], 0x5F000001u);
+    EXPECT_EQ(info.ulValue[6], 0xCu);
+    // By virtual address, the temporary left out.
+    std::vector<std::string> names;
+    for (const strDsymVar* v = dsymSeaVarFirst(table); v; v = dsymSeaVarNextVaInc(table, v, nullptr, nullptr))
+        names.push_back(NameOf(table, v));
+    EXPECT_EQ(names, (std::vector<std::string>{"zeta", "Alpha", "beta@Main", "beta@Aux", "Message",
+                                                "STEP1@Main", "Added"}));
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_NO_MORE);
+    // The variable the on-line change added, by its address.
+    EXPECT_EQ(NameOf(table, dsymSeaVarFromVA(table, 0x400)), "Added");
+    EXPECT_EQ(NameOf(table, dsymSeaVarFromVA(table, 0x402)), "Added");
+    // Names without regard to case; two locals of one name told apart by POU.
+    uint32_t position = 0;
+    EXPECT_EQ(NameOf(table, dsymSeaVarFromName(table, "ZETA", nullptr, &position)), "zeta");
+    EXPECT_EQ(position, 7u);
+    EXPECT_EQ(NameOf(table, dsymSeaVarFromName(table, "Beta@main", nullptr, &position)), "beta@Main");
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(NameOf(table, dsymSeaVarFromName(table, "BETA", "AUX", nullptr)), "beta@Aux");
+    EXPECT_EQ(dsymSeaVarFromName(table, "beta", nullptr, &position), nullptr);
+    EXPECT_EQ(position, 0u);
+    EXPECT_EQ(NameOf(table, dsymSeaVarFromUA(table, 0x20)), "zeta");
+    // The step is a structure of the fields the file lists.
+    const strDsymVar* step = dsymSeaVarFromName(table, "step1@Main", nullptr, nullptr);
+    const strDsymType* type = dsymSeaTypeFromVar(table, step);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->ucKind, DSYM_KIND_STRUCT);
+    EXPECT_EQ(type->ulFields, 3u);
+    const strDsymType* fieldType = nullptr;
+    EXPECT_EQ(dsymSeaInfoFromName(table, "STEP1.t@Main", nullptr, &fieldType, nullptr), 0x208u);
+    ASSERT_NE(fieldType, nullptr);
+    EXPECT_STREQ(dsym::Text(table, fieldType->ulName), "TIME");
+    EXPECT_EQ(PathOf(table, 0x20A), "STEP1.T@Main");
+    const strDsymVar* message = dsymSeaVarFromName(table, "message", nullptr, nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->ucStrLen, 80);
+    EXPECT_EQ(message->ucYesNo, 'Y');
+    EXPECT_EQ(dsymExit(handle, table), 0);
+}
+
+TEST(DsymTable, ReadsEntriesWithTheirOwnOrdersAndReferences) {
+    Loaded t(2);
+    const void* table = t.base();
+    ASSERT_NE(table, nullptr) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(t.size() % 8, 0u);
+    strTgxResInfo info{};
+    dsymSeaResInfo(table, &info);
+    EXPECT_STREQ(info.szName, "RES2");
+    EXPECT_EQ(info.ulValue[2], 0x1234ABCDu);
+    EXPECT_EQ(info.ulValue[1], 9u);
+    // Type numbers of the file (10 before 4) become the types' places.
+    const strDsymVar* rec = dsymSeaVarFromName(table, "ZREC", "prog", nullptr);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_STREQ(dsym::Text(table, dsymSeaTypeFromVar(table, rec)->ulName), "REC");
+    // Letters kept, or replaced by their default.
+    const strDsymVar* count = dsymSeaVarFromName(table, "count@Prog", nullptr, nullptr);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(std::string({char(count->ucAttrIO), char(count->ucAccess), char(count->ucBinding),
+                           char(count->ucYesNo)}),
+              "IXXN");
+    EXPECT_EQ(std::string({char(rec->ucAttrIO), char(rec->ucAccess), char(rec->ucBinding),
+                           char(rec->ucYesNo)}),
+              "XWBY");
+    // The global before the POU's variable of the same name.
+    uint32_t global = 0, local = 0;
+    dsymSeaVarFromName(table, "COUNT", nullptr, &global);
+    dsymSeaVarFromName(table, "COUNT", "Prog", &local);
+    EXPECT_EQ(local, global + 1);
+    EXPECT_EQ(dsymSeaVarFromUA(table, 0), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_VAR_NOT_FOUND);
+    EXPECT_EQ(NameOf(table, dsymSeaVarLast(table)), "Text@Other");
+}
+
+struct PathCase {
+    const char* path;
+    uint32_t va;        // 0: refused
+    uint32_t error;     // of a refused path
+    const char* back;   // the path the address gives back (NULL: the same)
+};
+
+TEST(DsymTable, ElementPathsResolveBothWays) {
+    Loaded t(3);
+    const void* table = t.base();
+    ASSERT_NE(table, nullptr);
+    const PathCase cases[] = {
+        {"T[3]", 0x106, 0, nullptr},  // the 4th element of T declared 0..9
+        {"t[0]", 0x100, 0, "T[0]"},
+        {"T[9]", 0x112, 0, nullptr},
+        {"T[10]", 0, DSYM_ERR_TYPE_NOT_FOUND, nullptr},
+        {"T[1,2]", 0, DSYM_ERR_TYPE_NOT_FOUND, nullptr},
+        {"T.x", 0, DSYM_ERR_TYPE_NOT_FOUND, nullptr},
+        {"zRec.Vals[4]@Prog", 0x12A, 0, "zRec.Vals[4]@Prog"},
+        {"ZREC.FLAG@PROG", 0x120, 0, "zRec.Flag@Prog"},
+        {"zRec.Nope@Prog", 0, DSYM_ERR_TYPE_NOT_FOUND, nullptr},
+        {"Grid[2,-1]", 0x156, 0, nullptr},  // rows 1..2, columns -1..1
+        {"Grid[1,1]", 0x154, 0, nullptr},
+        {"Nothing", 0, DSYM_ERR_VAR_NOT_FOUND, nullptr},
+        {"Count@Other", 0, DSYM_ERR_VAR_NOT_FOUND, nullptr},
+        {"%IX1.2", 0x502, 0, nullptr},
+        {"%QX1.1", 0x505, 0, nullptr},
+        {"%OX1.1", 0x505, 0, "%QX1.1"},
+        {"%PHY%IX1.3", 0x9003, 0, nullptr},
+        {"%IW2.7.2", 0x604, 0, nullptr},
+        {"%PHY%IW2.7.0", 0xA000, 0, nullptr},
+        {"%IX1.4", 0, DSYM_ERR_NO_DEVICE, nullptr},   // channel beyond the group
+        {"%IW1.0", 0, DSYM_ERR_NO_DEVICE, nullptr},   // size letter of another type
+        {"%IW2.8.0", 0, DSYM_ERR_NO_DEVICE, nullptr}, // no such description
+        {"%IX5.0", 0, DSYM_ERR_NO_DEVICE, nullptr},
+        {"%IW2.7", 0, DSYM_ERR_BAD_DIRECT, nullptr},
+        {"%ZX1.0", 0, DSYM_ERR_BAD_DIRECT, nullptr},
+        {"%IX1", 0, DSYM_ERR_BAD_DIRECT, nullptr},
+    };
+    for (const PathCase& c : cases) {
+        dsysFctErrnoSet(0);
+        EXPECT_EQ(dsymSeaInfoFromName(table, c.path, nullptr, nullptr, nullptr), c.va) << c.path;
+        if (c.va == 0) {
+            EXPECT_EQ(dsysFctErrnoGet(), c.error) << c.path;
+        } else {
+            EXPECT_EQ(PathOf(table, c.va), c.back ? c.back : c.path) << c.path;
+        }
+    }
+    // A path is written only when it fits; its length is given anyway.
+    char small[4] = "xyz";
+    EXPECT_EQ(dsymSeaInfoFromVA(table, 0x106, small, sizeof small, nullptr, nullptr, nullptr), 4u);
+    EXPECT_STREQ(small, "xyz");
+    EXPECT_EQ(PathOf(table, 0x700), "(none)");
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_VAR_NOT_FOUND);
+    const strDsymVar* var = nullptr;
+    EXPECT_EQ(dsymSeaInfoFromUA(table, 0x10, &var, nullptr), 0x120u);
+    EXPECT_EQ(NameOf(table, var), "zRec@Prog");
+}
+
+int32_t Collect(void* user, const char* path, strDsymEnumState* state) {
+    auto& paths = *static_cast<std::vector<std::string>*>(user);
+    paths.push_back(std::string(path) + ":" + std::to_string(state->ulPathLen));
+    return paths.size() < 4 ? 1 : 0;
+}
+
+TEST(DsymTable, EnumerationWalksElementsDepthFirstAndStopsWhenAsked) {
+    Loaded t(4);
+    const void* table = t.base();
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> paths;
+    char name[32];
+    strDsymEnumState state{name, sizeof name, dsymSeaVarFromName(table, "Grid", nullptr, nullptr), 0,
+                           nullptr, 0};
+    EXPECT_EQ(dsymSeaVarEnumerate(table, Collect, &paths, &state), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_NO_MORE);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Grid[1,-1]:10", "Grid[1,0]:9", "Grid[1,1]:9",
+                                                "Grid[2,-1]:10"}));
+    paths.clear();
+    state.pVar = dsymSeaVarFromName(table, "zRec@Prog", nullptr, nullptr);
+    EXPECT_EQ(dsymSeaVarEnumerate(table, Collect, &paths, &state), -1);
+    EXPECT_EQ(paths.front(), "zRec.Flag:9");
+    EXPECT_EQ(paths.back(), "zRec.Vals[2]:12");
+}
+
+// A structure holding itself is cut at the nesting limit.
+TEST(DsymTable, SelfHoldingStructureStopsAtTheNestingLimit) {
+    Loaded t(5, "[TYPE]\nT1=LOOP,2,4,7,1\nF1=Me,1,0,\n[VARIABLE]\nV1=L,0,0x10,1,0,0,1\n[END]");
+    ASSERT_NE(t.base(), nullptr);
+    char name[512];
+    strDsymEnumState state{name, sizeof name, dsymSeaVarFirst(t.base()), 0, nullptr, 0};
+    std::vector<std::string> paths;
+    EXPECT_EQ(dsymSeaVarEnumerate(t.base(), Collect, &paths, &state), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_TOO_DEEP);
+    EXPECT_EQ(dsymSeaInfoFromVA(t.base(), 0x10, name, sizeof name, nullptr, nullptr, nullptr), 0u);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_TOO_DEEP);
+}
+
+struct WalkCase {
+    const strDsymVar* (*next)(const void*, const strDsymVar*, const char*, const char*);
+    const char* pouFilter;
+    const char* pattern;
+    std::vector<std::string> names;
+};
+
+TEST(DsymTable, WalksFollowTheirOrderAndFilters) {
+    Loaded t(6);
+    const void* table = t.base();
+    ASSERT_NE(table, nullptr);
+    const WalkCase cases[] = {
+        {dsymSeaVarNextVaInc, nullptr, "COU*", {"Count", "count@Prog"}},
+        {dsymSeaVarNextVaInc, "<global>", nullptr, {"T", "Count", "Grid"}},
+        {dsymSeaVarNextVaInc, "pr?g", nullptr, {"zRec@Prog", "count@Prog"}},
+        {dsymSeaVarNextVaInc, nullptr, "T?", {}},
+        {dsymSeaVarNextUaInc, nullptr, nullptr, {"zRec@Prog", "Count", "T"}},
+        {dsymSeaVarNextUaInc, nullptr, "count", {"zRec@Prog", "T"}},  // skips the matching names
+        {dsymSeaVarNextNameInc, nullptr, nullptr,
+         {"Count", "count@Prog", "Grid", "T", "Text@Other", "zRec@Prog"}},
+        {dsymSeaVarNextNameInc, "<global>", "*", {}},
+    };
+    for (const WalkCase& c : cases) {
+        std::vector<std::string> names;
+        for (const strDsymVar* v = c.next(table, nullptr, c.pouFilter, c.pattern); v;
+             v = c.next(table, v, c.pouFilter, c.pattern))
+            names.push_back(NameOf(table, v));
+        EXPECT_EQ(names, c.names) << (c.pouFilter ? c.pouFilter : "") << " " << (c.pattern ? c.pattern : "");
+        EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_NO_MORE);
+    }
+}
+
+struct LoadCase {
+    const char* what;
+    std::string text;
+    uint32_t error;
+};
+
+TEST(DsymTable, RefusesDamagedFilesAndOtherResources) {
+    const std::string main = "[MAIN]\nRESOURCE=RES2,0x1234ABCD\n";
+    const LoadCase cases[] = {
+        {"no end", main + "[VARIABLE]\nV1=A,0,0x10,1,0,0,0\n", DSYM_ERR_NO_END},
+        {"long line", main + "; " + std::string(511, 'x') + "\n[END]", DSYM_ERR_FILE},
+        {"long name", main + "[VARIABLE]\nV1=" + std::string(129, 'N') + ",0,0x10\n[END]", DSYM_ERR_FILE},
+        {"long field name", main + "[TYPE]\nT1=R,2,4,7,1\nF1=" + std::string(129, 'F') + ",0,0\n[END]",
+         DSYM_ERR_FILE},
+    };
+    uint16_t resource = 20;
+    for (const LoadCase& c : cases) {
+        Loaded t(resource++, c.text);
+        EXPECT_EQ(t.base(), nullptr) << c.what;
+        EXPECT_EQ(dsysFctErrnoGet(), c.error) << c.what;
+    }
+    // A line of 512 characters and a name of 128 are taken.
+    Loaded longest(resource++, main + "; " + std::string(510, 'x') + "\n[VARIABLE]\nV1=" +
+                                   std::string(128, 'N') + ",0,0x10\n[END]");
+    EXPECT_NE(longest.base(), nullptr);
+
+    strTgxResInfo expected{};
+    expected.usNumber = 30;
+    std::strcpy(expected.szName, "RES2");
+    expected.ulValue[2] = 0x1234ABCD;
+    EXPECT_NE(Loaded(30, kResource, &expected).base(), nullptr);
+    expected.ulValue[2] = 0x1234ABCE;
+    EXPECT_EQ(Loaded(30, kResource, &expected).base(), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_CHECKSUM);
+    std::strcpy(expected.szName, "RES3");
+    EXPECT_EQ(Loaded(30, kResource, &expected).base(), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_RES_NAME);
+    EXPECT_EQ(Loaded(31, kResource, &expected).base(), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_RES_NUMBER);
+}
+
+// The block lives in the area of its resource: a second user links it, a
+// table its loader left unfinished is refused while the loader lives and
+// loaded again once it died.
+TEST(DsymTable, AreasAreSharedAndUnfinishedLoadsOfDeadLoadersRedone) {
+    Loaded first(40);
+    ASSERT_NE(first.base(), nullptr);
+    strTgxResInfo expected{};
+    expected.usNumber = 40;
+    std::strcpy(expected.szName, "RES2");
+    expected.ulValue[2] = 0x1234ABCD;
+    Loaded second(40, "not read: the table is linked", &expected);
+    EXPECT_EQ(second.base(), first.base());
+    expected.ulValue[2] = 1;
+    EXPECT_EQ(Loaded(40, "", &expected).base(), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_CHECKSUM);
+
+    char handle[8] = {};
+    auto* header = static_cast<strDsymHeader*>(dsym::Areas().Create(handle, 41, sizeof(strDsymHeader)));
+    ASSERT_NE(header, nullptr);
+    header->ulLoaderPid = dsym::OwnProcessId();
+    EXPECT_EQ(Loaded(41).base(), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_INCOMPLETE);
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    header->ulLoaderPid = static_cast<uint32_t>(child);
+    {
+        Loaded again(41);
+        ASSERT_NE(again.base(), nullptr);
+        EXPECT_NE(again.base(), header);
+        EXPECT_EQ(dsym::Header(again.base())->ulLoadMarker, DSYM_LOAD_MARKER);
+    }
+    dsym::Areas().Unlink(handle, header);
+
+    header = static_cast<strDsymHeader*>(dsym::Areas().Create(handle, 42, sizeof(strDsymHeader)));
+    header->ulLoadMarker = 0x20001;
+    EXPECT_EQ(Loaded(42).base(), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_MARKER);
+    dsym::Areas().Delete(handle, header);
+}
+
+// The memory of a load comes through one function, which sees the size.
+TEST(DsymTable, LoaderFillsTheMemoryItIsGiven) {
+    std::vector<uint64_t> memory;
+    const auto source = dsym::MemorySource(kResource);
+    const dsym::LoadResult result = dsym::LoadTable(
+        *source, 7, nullptr,
+        [&](uint32_t size) {
+            memory.assign((size + 7) / 8, 0);
+            return static_cast<void*>(memory.data());
+        },
+        1234);
+    ASSERT_EQ(result.error, 0u);
+    EXPECT_EQ(result.base, memory.data());
+    EXPECT_EQ(result.size, dsym::Header(result.base)->ulSize);
+    EXPECT_EQ(dsym::Header(result.base)->ulLoaderPid, 1234u);
+    EXPECT_EQ(dsym::Count(result.base, DSYM_PART_VAR), 6u);
+    EXPECT_EQ(dsym::Count(result.base, DSYM_PART_UA_INDEX), 3u);
+    EXPECT_EQ(dsymSeaVarFromName(nullptr, "T", nullptr, nullptr), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_NO_TABLE);
+}
+
+}  // namespace dsym_table_test
