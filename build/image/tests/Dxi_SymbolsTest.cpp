@@ -475,4 +475,16 @@ TEST_F(SymbolsTest, DebugFileLoadsThroughTheSymbolsFileReader) {
     ASSERT_NE(reader.FindPouByName("CFUNC"), nullptr);
 }
 
+// The debug file of this resource as the exchange layer's tests know it: a
+// golden file written by hand from the symbols-file format.
+TEST_F(SymbolsTest, DebugFileEqualsTheExchangeLayersGoldenFile) {
+    BuildBoth();
+    ASSERT_EQ(debug.CreateSymbX(folder.string(), "xtc", 0, "_SymbolsDebug"), DXI_FILE_WRITTEN);
+    const Bytes golden = ReadBytes(std::string(VELMORA_SOURCE_ROOT) +
+                                   "/exchange/tests/fixtures/RES1_SymbolsDebug.xtc");
+    const Bytes written = ReadBytes(FilePath("_SymbolsDebug"));
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(std::string(written.begin(), written.end()), std::string(golden.begin(), golden.end()));
+}
+
 }  // namespace symbols_test
