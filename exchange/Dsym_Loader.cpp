@@ -183,7 +183,7 @@ private:
         }
         m_fields = &fields;
         const char letter = Letter(key);
-        const uint32_t number = Number(key.substr(1));
+        const uint32_t number = key.empty() ? 0 : Number(key.substr(1));
         switch (m_section) {
             case Section::Main: return MainLine(key);
             case Section::Variable: return letter == 'V' ? VariableLine() : 0;

@@ -22,3 +22,8 @@ list(APPEND VMOTGX_SOURCES
 list(APPEND VMOTGX_TEST_SOURCES
     tests/DsymTableTest.cpp
 )
+# The fuzz target of the symbols-file loader: a clang build of its own.
+option(VELMORA_FUZZ_SYMBOLS "Build the libFuzzer target of the symbols-file loader (clang)" OFF)
+if(VELMORA_FUZZ_SYMBOLS)
+    add_subdirectory(fuzz)
+endif()

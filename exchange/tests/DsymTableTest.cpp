@@ -61,6 +61,7 @@ V3=Count,0,0x140,0,0x20,0,2,O,R,P,0,N
 V4=count,3,0x142,0,0,0,2,I,x,Q,0,Z
 V5=Grid,0,0x150,0,0,0,5,X,X,X,0,N
 V6=Text,9,0x160,0,0,0,6,X,X,X,80,N
+=V7,no key
 [END]
 )";
 
