@@ -1,11 +1,12 @@
 #include "exchange/Dsym_Areas.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <signal.h>
-#include <unistd.h>
 #include <vector>
 
 namespace dsym_areas {
@@ -76,7 +77,7 @@ ProcessLocalAreas& Local() {
 
 dsym::AreaStore* g_store = nullptr;
 
-} // namespace dsym_areas
+}  // namespace dsym_areas
 
 namespace dsym {
 
@@ -93,4 +94,4 @@ uint32_t OwnProcessId() { return static_cast<uint32_t>(::getpid()); }
 
 std::string DefaultSymbolsPath(uint16_t) { return {}; }
 
-} // namespace dsym
+}  // namespace dsym

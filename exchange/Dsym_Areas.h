@@ -45,4 +45,4 @@ uint32_t OwnProcessId();
 // the system layer's path look-up is not part of this library.
 std::string DefaultSymbolsPath(uint16_t resourceNumber);
 
-} // namespace dsym
+}  // namespace dsym

@@ -16,13 +16,13 @@ enum class Linked { Usable, Refused, Stale };
 // A table found in its area: complete and, with an expected record, of
 // that resource and check sum; or being filled by a loader that died.
 Linked CheckLinked(const void* base, const strTgxResInfo* expected, uint32_t& error) {
-    const strDsymHeader& header = *Header(base);
-    if (header.ulLoadMarker == 0) {
-        if (!ProcessAlive(header.ulLoaderPid)) return Linked::Stale;
+    const uint32_t marker = LoadMarker(base);
+    if (marker == 0) {
+        if (!ProcessAlive(Header(base)->ulLoaderPid)) return Linked::Stale;
         error = DSYM_ERR_INCOMPLETE;
         return Linked::Refused;
     }
-    if (header.ulLoadMarker >> 16 != 1) {
+    if (marker >> 16 != 1) {
         error = DSYM_ERR_MARKER;
         return Linked::Refused;
     }
@@ -67,7 +67,7 @@ void* Load(void* handle, const strTgxResInfo* expected, uint16_t resourceNumber,
     return result.base;
 }
 
-} // namespace dsym_init
+}  // namespace dsym_init
 
 using namespace dsym;
 using namespace dsym_init;
@@ -98,9 +98,9 @@ void* dsymInit(void* handle, const strTgxResInfo* expected, uint16_t resourceNum
         }
     }
     uint32_t error = 0, loadedSize = 0;
-    void* base = Load(handle, expected, resourceNumber,
-                      path ? std::string(path) : DefaultSymbolsPath(resourceNumber), loadedSize,
-                      error);
+    void* base =
+        Load(handle, expected, resourceNumber,
+             path ? std::string(path) : DefaultSymbolsPath(resourceNumber), loadedSize, error);
     if (!base) {
         dsysFctErrnoSet(error);
         return nullptr;
@@ -118,4 +118,4 @@ int16_t dsymExit(void* handle, void* base) {
     return 0;
 }
 
-} // extern "C"
+}  // extern "C"

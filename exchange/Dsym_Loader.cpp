@@ -14,10 +14,10 @@ namespace dsym_loader {
 
 using namespace dsym;
 
-constexpr size_t kMaxLine = 512;          // characters of a line, its end not counted
-constexpr size_t kMaxName = 128;          // characters of a name
+constexpr size_t kMaxLine = 512;  // characters of a line, its end not counted
+constexpr size_t kMaxName = 128;  // characters of a name
 constexpr size_t kMaxResourceName = 255;
-constexpr size_t kModuleHeaderMin = 64;   // the fixed part of a module header
+constexpr size_t kModuleHeaderMin = 64;  // the fixed part of a module header
 constexpr uint32_t kMaxBlock = 0x40000000;
 
 // Where the text of a symbols file begins: after its module header when the
@@ -93,9 +93,12 @@ uint32_t Number(std::string_view field, bool allowSign = false) {
     for (char c : field) {
         const unsigned char u = static_cast<unsigned char>(c);
         unsigned digit;
-        if (std::isdigit(u)) digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && std::isxdigit(u)) digit = static_cast<unsigned>(std::toupper(u) - 'A' + 10);
-        else break;
+        if (std::isdigit(u))
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && std::isxdigit(u))
+            digit = static_cast<unsigned>(std::toupper(u) - 'A' + 10);
+        else
+            break;
         value = value * base + digit;
         if (value > 0xFFFFFFFFull) return 0;
     }
@@ -104,7 +107,8 @@ uint32_t Number(std::string_view field, bool allowSign = false) {
 }
 
 char Letter(std::string_view field) {
-    return field.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(field[0])));
+    return field.empty() ? '\0'
+                         : static_cast<char>(std::toupper(static_cast<unsigned char>(field[0])));
 }
 char OneOf(std::string_view field, const char* allowed, char otherwise) {
     const char c = Letter(field);
@@ -117,9 +121,9 @@ Section SectionOf(std::string_view name) {
     static const struct {
         const char* name;
         Section section;
-    } kSections[] = {{"MAIN", Section::Main},       {"VARIABLE", Section::Variable},
-                     {"TYPE", Section::Type},       {"POU", Section::Pou},
-                     {"DEVTYP", Section::DevType},  {"DEVICE", Section::Device},
+    } kSections[] = {{"MAIN", Section::Main},      {"VARIABLE", Section::Variable},
+                     {"TYPE", Section::Type},      {"POU", Section::Pou},
+                     {"DEVTYP", Section::DevType}, {"DEVICE", Section::Device},
                      {"END", Section::End}};
     for (const auto& s : kSections)
         if (CompareNoCase(name, s.name) == 0) return s.section;
@@ -152,7 +156,8 @@ public:
             }
             if (++length > kMaxLine) return DSYM_ERR_FILE;
             // Blanks carry no meaning; the module's tables end in zero pad bytes.
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\0') line.push_back(static_cast<char>(c));
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\0')
+                line.push_back(static_cast<char>(c));
         }
     }
 
@@ -162,7 +167,8 @@ public:
 
 private:
     uint32_t Line(std::string& line) {
-        if (const size_t comment = line.find(';'); comment != std::string::npos) line.resize(comment);
+        if (const size_t comment = line.find(';'); comment != std::string::npos)
+            line.resize(comment);
         if (line.empty()) return 0;
         if (line.front() == '[' && line.back() == ']') {
             m_section = SectionOf(std::string_view(line).substr(1, line.size() - 2));
@@ -185,14 +191,20 @@ private:
         const char letter = Letter(key);
         const uint32_t number = key.empty() ? 0 : Number(key.substr(1));
         switch (m_section) {
-            case Section::Main: return MainLine(key);
-            case Section::Variable: return letter == 'V' ? VariableLine() : 0;
-            case Section::Type: return letter == 'T' ? TypeLine(number) : letter == 'F' ? FieldLine() : 0;
-            case Section::Pou: return PouLine(number);
+            case Section::Main:
+                return MainLine(key);
+            case Section::Variable:
+                return letter == 'V' ? VariableLine() : 0;
+            case Section::Type:
+                return letter == 'T' ? TypeLine(number) : letter == 'F' ? FieldLine() : 0;
+            case Section::Pou:
+                return PouLine(number);
             case Section::DevType:
                 return letter == 'D' ? DevTypeLine(number) : letter == 'S' ? ChanDescLine() : 0;
-            case Section::Device: return letter == 'D' ? DeviceLine() : letter == 'S' ? GroupLine() : 0;
-            default: return 0;
+            case Section::Device:
+                return letter == 'D' ? DeviceLine() : letter == 'S' ? GroupLine() : 0;
+            default:
+                return 0;
         }
     }
 
@@ -282,9 +294,9 @@ private:
         if (!Name(Field(0), e.ulName)) return DSYM_ERR_FILE;
         const uint32_t kind = Num(1);
         // SFC step and transition types are structures.
-        e.ucKind = kind == 1 ? DSYM_KIND_ARRAY
+        e.ucKind = kind == 1                             ? DSYM_KIND_ARRAY
                    : kind == 2 || kind == 3 || kind == 4 ? DSYM_KIND_STRUCT
-                                                          : DSYM_KIND_SIMPLE;
+                                                         : DSYM_KIND_SIMPLE;
         e.ulSize = Num(2);
         e.ucCode = static_cast<uint8_t>(std::min<uint32_t>(Num(3), 255));
         if (e.ucKind == DSYM_KIND_ARRAY) {
@@ -402,16 +414,23 @@ private:
 
 // The block's parts, each at a multiple of 8 after the header.
 bool LayOut(const uint32_t* counts, strDsymHeader& header) {
-    static const size_t kEntrySize[DSYM_PART_COUNT] = {
-        sizeof(strTgxResInfo),  sizeof(strDsymVar),      sizeof(uint32_t),
-        sizeof(strDsymUa),      sizeof(strDsymPou),      sizeof(strDsymType),
-        sizeof(strDsymBounds),  sizeof(strDsymField),    sizeof(strDsymDevType),
-        sizeof(strDsymChanDesc), sizeof(strDsymDevice),  sizeof(strDsymGroup),
-        1};
+    static const size_t kEntrySize[DSYM_PART_COUNT] = {sizeof(strTgxResInfo),
+                                                       sizeof(strDsymVar),
+                                                       sizeof(uint32_t),
+                                                       sizeof(strDsymUa),
+                                                       sizeof(strDsymPou),
+                                                       sizeof(strDsymType),
+                                                       sizeof(strDsymBounds),
+                                                       sizeof(strDsymField),
+                                                       sizeof(strDsymDevType),
+                                                       sizeof(strDsymChanDesc),
+                                                       sizeof(strDsymDevice),
+                                                       sizeof(strDsymGroup),
+                                                       1};
     const auto round8 = [](uint64_t n) { return (n + 7) / 8 * 8; };
     uint64_t at = round8(sizeof(strDsymHeader));
     for (int part = 0; part < DSYM_PART_COUNT; ++part) {
-        const uint32_t count = part == DSYM_PART_RESOURCE   ? 1
+        const uint32_t count = part == DSYM_PART_RESOURCE     ? 1
                                : part == DSYM_PART_NAME_INDEX ? counts[DSYM_PART_VAR]
                                                               : counts[part];
         header.parts[part] = {static_cast<uint32_t>(at), count};
@@ -447,7 +466,8 @@ void ResolveReferences(void* base, const Builder& b) {
     for (uint32_t k = 0; k < Count(base, DSYM_PART_TYPE); ++k)
         if (types[k].ucKind == DSYM_KIND_ARRAY) resolve(DSYM_PART_TYPE, types[k].ulElemType);
     strDsymField* fields = Mutable<strDsymField>(base, DSYM_PART_FIELD);
-    for (uint32_t k = 0; k < Count(base, DSYM_PART_FIELD); ++k) resolve(DSYM_PART_TYPE, fields[k].ulType);
+    for (uint32_t k = 0; k < Count(base, DSYM_PART_FIELD); ++k)
+        resolve(DSYM_PART_TYPE, fields[k].ulType);
     strDsymChanDesc* descs = Mutable<strDsymChanDesc>(base, DSYM_PART_CHANDESC);
     for (uint32_t k = 0; k < Count(base, DSYM_PART_CHANDESC); ++k)
         resolve(DSYM_PART_TYPE, descs[k].ulType);
@@ -484,7 +504,7 @@ uint32_t CheckExpected(const strTgxResInfo& found, const strTgxResInfo* expected
     return found.ulValue[2] == expected->ulValue[2] ? 0 : DSYM_ERR_CHECKSUM;
 }
 
-} // namespace dsym_loader
+}  // namespace dsym_loader
 
 namespace dsym {
 
@@ -535,8 +555,8 @@ LoadResult LoadTable(Source& source, uint16_t resourceNumber, const strTgxResInf
                 sizeof(strTgxResInfo));
     ResolveReferences(result.base, filling);
     BuildIndexes(result.base);
-    static_cast<strDsymHeader*>(result.base)->ulLoadMarker = DSYM_LOAD_MARKER;
+    SetLoadMarker(result.base, DSYM_LOAD_MARKER);
     return result;
 }
 
-} // namespace dsym
+}  // namespace dsym

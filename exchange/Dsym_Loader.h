@@ -27,7 +27,7 @@ using Allocate = std::function<void*(uint32_t size)>;
 struct LoadResult {
     void* base = nullptr;  // set when the allocation was made, also on failure
     uint32_t size = 0;
-    uint32_t error = 0;    // 0 on success, else the error number
+    uint32_t error = 0;  // 0 on success, else the error number
 };
 
 // A symbols file read twice, from its first line after the module header.
@@ -49,4 +49,4 @@ std::unique_ptr<Source> MemorySource(std::string_view bytes);
 LoadResult LoadTable(Source& source, uint16_t resourceNumber, const strTgxResInfo* expected,
                      const Allocate& allocate, uint32_t loaderPid);
 
-} // namespace dsym
+}  // namespace dsym

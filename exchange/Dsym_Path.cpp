@@ -33,8 +33,8 @@ uint64_t Elements(const void* base, const strDsymType& array) {
     const strDsymBounds* b = Part<strDsymBounds>(base, DSYM_PART_BOUNDS) + array.ulFirst;
     uint64_t n = array.ucDims ? 1 : 0;
     for (uint32_t d = 0; d < array.ucDims; ++d) {
-        const int64_t extent = int64_t{static_cast<int32_t>(b[d].ulHigh)} -
-                               static_cast<int32_t>(b[d].ulLow) + 1;
+        const int64_t extent =
+            int64_t{static_cast<int32_t>(b[d].ulHigh)} - static_cast<int32_t>(b[d].ulLow) + 1;
         n = extent > 0 && n < (uint64_t{1} << 32) ? n * static_cast<uint64_t>(extent) : 0;
     }
     return n;
@@ -64,7 +64,8 @@ uint32_t FollowSteps(const void* base, const char* path, Element& e) {
             const strDsymField* field = nullptr;
             for (uint32_t k = 0; k < e.type->ulFields && !field; ++k) {
                 const strDsymField& f = Fields(base, *e.type)[k];
-                if (CompareNoCase(Text(base, f.ulName), std::string_view(path, length)) == 0) field = &f;
+                if (CompareNoCase(Text(base, f.ulName), std::string_view(path, length)) == 0)
+                    field = &f;
             }
             if (!field) return DSYM_ERR_TYPE_NOT_FOUND;
             e.offset += field->ulOffset;
@@ -82,13 +83,15 @@ uint32_t FollowSteps(const void* base, const char* path, Element& e) {
                 const size_t digits = std::strspn(path, "0123456789");
                 if (digits == 0 || digits > kMaxIndexDigits) return DSYM_ERR_TYPE_NOT_FOUND;
                 int64_t index = 0;
-                for (size_t k = 0; k < digits && index <= INT32_MAX; ++k) index = index * 10 + (path[k] - '0');
+                for (size_t k = 0; k < digits && index <= INT32_MAX; ++k)
+                    index = index * 10 + (path[k] - '0');
                 if (negative) index = -index;
                 path += digits;
                 const int64_t low = static_cast<int32_t>(b[d].ulLow);
                 const int64_t high = static_cast<int32_t>(b[d].ulHigh);
                 if (index < low || index > high) return DSYM_ERR_TYPE_NOT_FOUND;
-                linear = linear * static_cast<uint64_t>(high - low + 1) + static_cast<uint64_t>(index - low);
+                linear = linear * static_cast<uint64_t>(high - low + 1) +
+                         static_cast<uint64_t>(index - low);
                 if (*path != (d + 1 == e.type->ucDims ? ']' : ',')) return DSYM_ERR_TYPE_NOT_FOUND;
             }
             if (*path != ']') return DSYM_ERR_TYPE_NOT_FOUND;
@@ -108,7 +111,8 @@ uint32_t ReadNumber(const char*& text, bool& ok) {
     const size_t digits = std::strspn(text, "0123456789");
     ok = digits > 0 && digits <= 10;
     uint64_t value = 0;
-    for (size_t k = 0; ok && k < digits; ++k) value = value * 10 + static_cast<uint64_t>(text[k] - '0');
+    for (size_t k = 0; ok && k < digits; ++k)
+        value = value * 10 + static_cast<uint64_t>(text[k] - '0');
     ok = ok && value <= UINT32_MAX;
     text += digits;
     return static_cast<uint32_t>(value);
@@ -213,7 +217,8 @@ std::string IndexText(const void* base, const strDsymType& array, uint64_t linea
     for (uint32_t d = array.ucDims; d-- > 0;) {
         const int64_t low = static_cast<int32_t>(b[d].ulLow);
         const uint64_t extent = static_cast<uint64_t>(static_cast<int32_t>(b[d].ulHigh) - low + 1);
-        indexes.insert(0, (d ? "," : "") + std::to_string(low + static_cast<int64_t>(linear % extent)));
+        indexes.insert(
+            0, (d ? "," : "") + std::to_string(low + static_cast<int64_t>(linear % extent)));
         linear /= extent;
     }
     return "[" + indexes + "]";
@@ -265,7 +270,8 @@ std::string DeviceName(const void* base, uint32_t va, bool physical) {
             if (!desc) continue;
             const uint64_t first = physical ? group.ulPhys : group.ulVA;
             const uint32_t size = ChannelSize(base, *desc, group);
-            if (size == 0 || va < first || va - first >= uint64_t{size} * group.ulChannels) continue;
+            if (size == 0 || va < first || va - first >= uint64_t{size} * group.ulChannels)
+                continue;
             const strDsymType* t = TypeAt(base, desc->ulType);
             std::string name = physical ? "%PHY%" : "%";
             name += DirectionLetter(desc->ucDir);
@@ -279,8 +285,8 @@ std::string DeviceName(const void* base, uint32_t va, bool physical) {
 }
 
 // Walks the simple elements below path; 0, or the error that stopped it.
-uint32_t Walk(const void* base, const strDsymType* type, uint8_t strLen, std::string& path, int depth,
-              dsymEnumCallback callback, void* user, strDsymEnumState& state) {
+uint32_t Walk(const void* base, const strDsymType* type, uint8_t strLen, std::string& path,
+              int depth, dsymEnumCallback callback, void* user, strDsymEnumState& state) {
     if (depth > kMaxDepth) return DSYM_ERR_TOO_DEEP;
     if (!type) return DSYM_ERR_TYPE_NOT_FOUND;
     const size_t length = path.size();
@@ -290,7 +296,9 @@ uint32_t Walk(const void* base, const strDsymType* type, uint8_t strLen, std::st
         for (uint64_t linear = 0; linear < count; ++linear) {
             path.resize(length);
             path += IndexText(base, *type, linear);
-            if (const uint32_t e = Walk(base, element, strLen, path, depth + 1, callback, user, state)) return e;
+            if (const uint32_t e =
+                    Walk(base, element, strLen, path, depth + 1, callback, user, state))
+                return e;
         }
     } else if (type->ucKind == DSYM_KIND_STRUCT) {
         for (uint32_t k = 0; k < type->ulFields; ++k) {
@@ -314,7 +322,7 @@ uint32_t Walk(const void* base, const strDsymType* type, uint8_t strLen, std::st
     return 0;
 }
 
-} // namespace dsym_path
+}  // namespace dsym_path
 
 using namespace dsym;
 using namespace dsym_path;
@@ -383,12 +391,12 @@ int16_t dsymSeaVarEnumerate(const void* table, dsymEnumCallback callback, void* 
         return -1;
     }
     std::string path = Text(table, state->pVar->ulName);
-    if (const uint32_t error = Walk(table, TypeAt(table, state->pVar->ulType), state->pVar->ucStrLen,
-                                    path, 0, callback, user, *state)) {
+    if (const uint32_t error = Walk(table, TypeAt(table, state->pVar->ulType),
+                                    state->pVar->ucStrLen, path, 0, callback, user, *state)) {
         dsysFctErrnoSet(error);
         return -1;
     }
     return 0;
 }
 
-} // extern "C"
+}  // extern "C"

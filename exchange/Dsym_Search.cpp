@@ -1,11 +1,12 @@
 // Searches of a loaded symbol table by virtual address, user address and
 // name, and the walks in each of these orders with their filters.
+#include "exchange/Dsym_Search.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
 
-#include "exchange/Dsym_Search.h"
 #include "platform/VmoSys/VmoSys.h"
 
 namespace dsym {
@@ -44,12 +45,12 @@ uint32_t TypeSize(const void* base, const strDsymVar& var) {
 }
 
 bool Usable(const void* table) {
-    if (table && Header(table)->ulLoadMarker >> 16 == 1) return true;
+    if (table && LoadMarker(table) >> 16 == 1) return true;
     dsysFctErrnoSet(DSYM_ERR_NO_TABLE);
     return false;
 }
 
-} // namespace dsym
+}  // namespace dsym
 
 namespace dsym_search {
 
@@ -61,8 +62,8 @@ size_t NameLength(const char* name) { return std::strcspn(name, "@.[ \t"); }
 // Position in the name index of the first entry not before the key.
 uint32_t LowerName(const void* base, std::string_view name, const char* pou) {
     const uint32_t* index = Part<uint32_t>(base, DSYM_PART_NAME_INDEX);
-    const uint32_t* found =
-        std::lower_bound(index, index + Count(base, DSYM_PART_VAR), 0u, [&](uint32_t place, uint32_t) {
+    const uint32_t* found = std::lower_bound(
+        index, index + Count(base, DSYM_PART_VAR), 0u, [&](uint32_t place, uint32_t) {
             const strDsymVar& v = *Var(base, place);
             return CompareNameKeys(Text(base, v.ulName), PouName(base, v), name, pou) < 0;
         });
@@ -104,7 +105,7 @@ const strDsymVar* NotFound() {
     return nullptr;
 }
 
-} // namespace dsym_search
+}  // namespace dsym_search
 
 using namespace dsym;
 using namespace dsym_search;
@@ -248,4 +249,4 @@ const strDsymType* dsymSeaTypeFromVar(const void* table, const strDsymVar* var) 
     return type;
 }
 
-} // extern "C"
+}  // extern "C"

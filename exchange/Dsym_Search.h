@@ -18,4 +18,4 @@ uint32_t TypeSize(const void* base, const strDsymVar& var);
 // A table that is loaded; else sets the error number of a missing table.
 bool Usable(const void* table);
 
-} // namespace dsym
+}  // namespace dsym

@@ -2,6 +2,7 @@
 // exchange/Tgx_Sym.h), and the name comparisons its indexes are ordered by.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -11,6 +12,17 @@ namespace dsym {
 
 inline const strDsymHeader* Header(const void* base) {
     return static_cast<const strDsymHeader*>(base);
+}
+
+// The load marker, read after (and written before) what it guards, so that a
+// process linking the table sees it complete once the marker says so.
+inline uint32_t LoadMarker(const void* base) {
+    return std::atomic_ref<uint32_t>(const_cast<strDsymHeader*>(Header(base))->ulLoadMarker)
+        .load(std::memory_order_acquire);
+}
+inline void SetLoadMarker(void* base, uint32_t marker) {
+    std::atomic_ref<uint32_t>(static_cast<strDsymHeader*>(base)->ulLoadMarker)
+        .store(marker, std::memory_order_release);
 }
 
 inline uint32_t Count(const void* base, int part) { return Header(base)->parts[part].ulCount; }
@@ -49,6 +61,13 @@ inline const char* PouName(const void* base, const strDsymVar& var) {
     return Text(base, Part<strDsymPou>(base, DSYM_PART_POU)[var.ulPou - 1].ulName);
 }
 
+// Class of a variable by its name: 3 for a system variable ("__SYSVA_"), 2
+// for another name beginning with "__", else 1.
+inline int VarClassOfName(std::string_view name) {
+    if (name.rfind("__SYSVA_", 0) == 0) return 3;
+    return name.rfind("__", 0) == 0 ? 2 : 1;
+}
+
 // Case-blind three-way comparison of two names.
 int CompareNoCase(std::string_view a, std::string_view b);
 
@@ -57,4 +76,4 @@ int CompareNoCase(std::string_view a, std::string_view b);
 int CompareNameKeys(std::string_view nameA, const char* pouA, std::string_view nameB,
                     const char* pouB);
 
-} // namespace dsym
+}  // namespace dsym

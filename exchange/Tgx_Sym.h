@@ -23,10 +23,10 @@ struct strTgxResInfo {
 
 // A variable; the table keeps them by increasing virtual address.
 struct strDsymVar {
-    uint32_t ulName;     // text offset
-    uint32_t ulPou;      // POU place + 1, 0 for a global
+    uint32_t ulName;  // text offset
+    uint32_t ulPou;   // POU place + 1, 0 for a global
     uint32_t ulVA;
-    uint16_t usUA;       // 0: none
+    uint16_t usUA;  // 0: none
     uint16_t usReserved;
     uint32_t ulType;     // type place + 1, 0: none
     uint32_t ulDevice;   // device number of the file, 0: none
@@ -46,14 +46,14 @@ enum { DSYM_KIND_SIMPLE = 0, DSYM_KIND_ARRAY = 1, DSYM_KIND_STRUCT = 2 };
 struct strDsymType {
     uint32_t ulName;
     uint8_t ucKind;
-    uint8_t ucCode;      // type code of the exchange protocol, 1 to 15
-    uint8_t ucDims;      // array: number of dimensions
+    uint8_t ucCode;  // type code of the exchange protocol, 1 to 15
+    uint8_t ucDims;  // array: number of dimensions
     uint8_t ucReserved;
-    uint32_t ulSize;     // bytes
-    uint32_t ulElemType; // array: element type place + 1
+    uint32_t ulSize;      // bytes
+    uint32_t ulElemType;  // array: element type place + 1
     uint32_t ulElemCount;
-    uint32_t ulFirst;    // array: first bounds pair; structure: first field
-    uint32_t ulFields;   // structure: number of fields
+    uint32_t ulFirst;   // array: first bounds pair; structure: first field
+    uint32_t ulFields;  // structure: number of fields
 };
 
 // Bounds of one array dimension (signed values kept in 32 bits).
@@ -192,22 +192,22 @@ uint32_t dsymSeaInfoFromUA(const void* table, uint16_t ua, const strDsymVar** va
 int16_t dsymSeaVarEnumerate(const void* table, dsymEnumCallback callback, void* user,
                             strDsymEnumState* state);
 
-} // extern "C"
+}  // extern "C"
 
 // Error numbers of the symbol tables.
-inline constexpr uint32_t DSYM_ERR_NO_TABLE = 0x20000540;        // no table (NULL handle)
-inline constexpr uint32_t DSYM_ERR_TOO_DEEP = 0x20000541;        // nesting deeper than 31 levels
+inline constexpr uint32_t DSYM_ERR_NO_TABLE = 0x20000540;  // no table (NULL handle)
+inline constexpr uint32_t DSYM_ERR_TOO_DEEP = 0x20000541;  // nesting deeper than 31 levels
 inline constexpr uint32_t DSYM_ERR_VAR_NOT_FOUND = 0x20000542;
 inline constexpr uint32_t DSYM_ERR_TYPE_NOT_FOUND = 0x20000543;  // or field, element, bounds
 inline constexpr uint32_t DSYM_ERR_RES_NUMBER = 0x20000544;
 inline constexpr uint32_t DSYM_ERR_CHECKSUM = 0x20000545;
 inline constexpr uint32_t DSYM_ERR_RES_NAME = 0x20000546;
-inline constexpr uint32_t DSYM_ERR_NO_MORE = 0x20000547;         // or stopped by the callback
+inline constexpr uint32_t DSYM_ERR_NO_MORE = 0x20000547;  // or stopped by the callback
 inline constexpr uint32_t DSYM_ERR_NO_END = 0x20000548;
 inline constexpr uint32_t DSYM_ERR_LOADED = 0x20000549;
 inline constexpr uint32_t DSYM_ERR_INCOMPLETE = 0x2000054a;
 inline constexpr uint32_t DSYM_ERR_MARKER = 0x2000054b;
-inline constexpr uint32_t DSYM_ERR_NO_DEVICE = 0x2000054c;       // or letter, channel not fitting
+inline constexpr uint32_t DSYM_ERR_NO_DEVICE = 0x2000054c;  // or letter, channel not fitting
 inline constexpr uint32_t DSYM_ERR_BAD_DIRECT = 0x2000054d;
 // A symbols file that cannot be opened, or with a line or a name too long.
 inline constexpr uint32_t DSYM_ERR_FILE = 0x2000054e;

@@ -15,11 +15,12 @@ int32_t Count(void* user, const char*, strDsymEnumState*) {
     return ++*static_cast<int*>(user) < 1000 ? 1 : 0;
 }
 
-} // namespace dsym_loader_fuzz
+}  // namespace dsym_loader_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint64_t> memory;
-    const auto source = dsym::MemorySource(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto source =
+        dsym::MemorySource(std::string_view(reinterpret_cast<const char*>(data), size));
     const dsym::LoadResult result = dsym::LoadTable(
         *source, 1, nullptr,
         [&](uint32_t bytes) -> void* {
@@ -31,10 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result.error != 0) return 0;
     const void* table = result.base;
     char name[600];
-    for (const strDsymVar* v = dsymSeaVarFirst(table); v; v = dsymSeaVarNextVaInc(table, v, nullptr, nullptr)) {
-        dsymSeaVarFromName(table, dsym::Text(table, v->ulName), dsymSeaVarPouName(table, v), nullptr);
+    for (const strDsymVar* v = dsymSeaVarFirst(table); v;
+         v = dsymSeaVarNextVaInc(table, v, nullptr, nullptr)) {
+        dsymSeaVarFromName(table, dsym::Text(table, v->ulName), dsymSeaVarPouName(table, v),
+                           nullptr);
         for (uint32_t step : {0u, 1u, 7u})
-            if (dsymSeaInfoFromVA(table, v->ulVA + step, name, sizeof name, nullptr, nullptr, nullptr) &&
+            if (dsymSeaInfoFromVA(table, v->ulVA + step, name, sizeof name, nullptr, nullptr,
+                                  nullptr) &&
                 std::strlen(name) < sizeof name)
                 dsymSeaInfoFromName(table, name, nullptr, nullptr, nullptr);
         int calls = 0;

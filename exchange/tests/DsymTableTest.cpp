@@ -101,7 +101,8 @@ std::string NameOf(const void* table, const strDsymVar* v) {
 
 std::string PathOf(const void* table, uint32_t va) {
     char name[64] = {};
-    const uint32_t length = dsymSeaInfoFromVA(table, va, name, sizeof name, nullptr, nullptr, nullptr);
+    const uint32_t length =
+        dsymSeaInfoFromVA(table, va, name, sizeof name, nullptr, nullptr, nullptr);
     return length ? std::string(name, length) : "(none)";
 }
 
@@ -119,10 +120,11 @@ TEST(DsymTable, LoadsTheImageGeneratorsDebugFile) {
     EXPECT_EQ(info.ulValue[6], 0xCu);
     // By virtual address, the temporary left out.
     std::vector<std::string> names;
-    for (const strDsymVar* v = dsymSeaVarFirst(table); v; v = dsymSeaVarNextVaInc(table, v, nullptr, nullptr))
+    for (const strDsymVar* v = dsymSeaVarFirst(table); v;
+         v = dsymSeaVarNextVaInc(table, v, nullptr, nullptr))
         names.push_back(NameOf(table, v));
     EXPECT_EQ(names, (std::vector<std::string>{"zeta", "Alpha", "beta@Main", "beta@Aux", "Message",
-                                                "STEP1@Main", "Added"}));
+                                               "STEP1@Main", "Added"}));
     EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_NO_MORE);
     // The variable the on-line change added, by its address.
     EXPECT_EQ(NameOf(table, dsymSeaVarFromVA(table, 0x400)), "Added");
@@ -131,7 +133,8 @@ TEST(DsymTable, LoadsTheImageGeneratorsDebugFile) {
     uint32_t position = 0;
     EXPECT_EQ(NameOf(table, dsymSeaVarFromName(table, "ZETA", nullptr, &position)), "zeta");
     EXPECT_EQ(position, 7u);
-    EXPECT_EQ(NameOf(table, dsymSeaVarFromName(table, "Beta@main", nullptr, &position)), "beta@Main");
+    EXPECT_EQ(NameOf(table, dsymSeaVarFromName(table, "Beta@main", nullptr, &position)),
+              "beta@Main");
     EXPECT_EQ(position, 4u);
     EXPECT_EQ(NameOf(table, dsymSeaVarFromName(table, "BETA", "AUX", nullptr)), "beta@Aux");
     EXPECT_EQ(dsymSeaVarFromName(table, "beta", nullptr, &position), nullptr);
@@ -190,9 +193,9 @@ TEST(DsymTable, ReadsEntriesWithTheirOwnOrdersAndReferences) {
 
 struct PathCase {
     const char* path;
-    uint32_t va;        // 0: refused
-    uint32_t error;     // of a refused path
-    const char* back;   // the path the address gives back (NULL: the same)
+    uint32_t va;       // 0: refused
+    uint32_t error;    // of a refused path
+    const char* back;  // the path the address gives back (NULL: the same)
 };
 
 TEST(DsymTable, ElementPathsResolveBothWays) {
@@ -219,9 +222,9 @@ TEST(DsymTable, ElementPathsResolveBothWays) {
         {"%PHY%IX1.3", 0x9003, 0, nullptr},
         {"%IW2.7.2", 0x604, 0, nullptr},
         {"%PHY%IW2.7.0", 0xA000, 0, nullptr},
-        {"%IX1.4", 0, DSYM_ERR_NO_DEVICE, nullptr},   // channel beyond the group
-        {"%IW1.0", 0, DSYM_ERR_NO_DEVICE, nullptr},   // size letter of another type
-        {"%IW2.8.0", 0, DSYM_ERR_NO_DEVICE, nullptr}, // no such description
+        {"%IX1.4", 0, DSYM_ERR_NO_DEVICE, nullptr},    // channel beyond the group
+        {"%IW1.0", 0, DSYM_ERR_NO_DEVICE, nullptr},    // size letter of another type
+        {"%IW2.8.0", 0, DSYM_ERR_NO_DEVICE, nullptr},  // no such description
         {"%IX5.0", 0, DSYM_ERR_NO_DEVICE, nullptr},
         {"%IW2.7", 0, DSYM_ERR_BAD_DIRECT, nullptr},
         {"%ZX1.0", 0, DSYM_ERR_BAD_DIRECT, nullptr},
@@ -259,12 +262,12 @@ TEST(DsymTable, EnumerationWalksElementsDepthFirstAndStopsWhenAsked) {
     ASSERT_NE(table, nullptr);
     std::vector<std::string> paths;
     char name[32];
-    strDsymEnumState state{name, sizeof name, dsymSeaVarFromName(table, "Grid", nullptr, nullptr), 0,
-                           nullptr, 0};
+    strDsymEnumState state{name, sizeof name, dsymSeaVarFromName(table, "Grid", nullptr, nullptr),
+                           0,    nullptr,     0};
     EXPECT_EQ(dsymSeaVarEnumerate(table, Collect, &paths, &state), -1);
     EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_NO_MORE);
     EXPECT_EQ(paths, (std::vector<std::string>{"Grid[1,-1]:10", "Grid[1,0]:9", "Grid[1,1]:9",
-                                                "Grid[2,-1]:10"}));
+                                               "Grid[2,-1]:10"}));
     paths.clear();
     state.pVar = dsymSeaVarFromName(table, "zRec@Prog", nullptr, nullptr);
     EXPECT_EQ(dsymSeaVarEnumerate(table, Collect, &paths, &state), -1);
@@ -303,7 +306,9 @@ TEST(DsymTable, WalksFollowTheirOrderAndFilters) {
         {dsymSeaVarNextVaInc, nullptr, "T?", {}},
         {dsymSeaVarNextUaInc, nullptr, nullptr, {"zRec@Prog", "Count", "T"}},
         {dsymSeaVarNextUaInc, nullptr, "count", {"zRec@Prog", "T"}},  // skips the matching names
-        {dsymSeaVarNextNameInc, nullptr, nullptr,
+        {dsymSeaVarNextNameInc,
+         nullptr,
+         nullptr,
          {"Count", "count@Prog", "Grid", "T", "Text@Other", "zRec@Prog"}},
         {dsymSeaVarNextNameInc, "<global>", "*", {}},
     };
@@ -312,7 +317,8 @@ TEST(DsymTable, WalksFollowTheirOrderAndFilters) {
         for (const strDsymVar* v = c.next(table, nullptr, c.pouFilter, c.pattern); v;
              v = c.next(table, v, c.pouFilter, c.pattern))
             names.push_back(NameOf(table, v));
-        EXPECT_EQ(names, c.names) << (c.pouFilter ? c.pouFilter : "") << " " << (c.pattern ? c.pattern : "");
+        EXPECT_EQ(names, c.names) << (c.pouFilter ? c.pouFilter : "") << " "
+                                  << (c.pattern ? c.pattern : "");
         EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_NO_MORE);
     }
 }
@@ -328,9 +334,10 @@ TEST(DsymTable, RefusesDamagedFilesAndOtherResources) {
     const LoadCase cases[] = {
         {"no end", main + "[VARIABLE]\nV1=A,0,0x10,1,0,0,0\n", DSYM_ERR_NO_END},
         {"long line", main + "; " + std::string(511, 'x') + "\n[END]", DSYM_ERR_FILE},
-        {"long name", main + "[VARIABLE]\nV1=" + std::string(129, 'N') + ",0,0x10\n[END]", DSYM_ERR_FILE},
-        {"long field name", main + "[TYPE]\nT1=R,2,4,7,1\nF1=" + std::string(129, 'F') + ",0,0\n[END]",
+        {"long name", main + "[VARIABLE]\nV1=" + std::string(129, 'N') + ",0,0x10\n[END]",
          DSYM_ERR_FILE},
+        {"long field name",
+         main + "[TYPE]\nT1=R,2,4,7,1\nF1=" + std::string(129, 'F') + ",0,0\n[END]", DSYM_ERR_FILE},
     };
     uint16_t resource = 20;
     for (const LoadCase& c : cases) {
@@ -339,8 +346,8 @@ TEST(DsymTable, RefusesDamagedFilesAndOtherResources) {
         EXPECT_EQ(dsysFctErrnoGet(), c.error) << c.what;
     }
     // A line of 512 characters and a name of 128 are taken.
-    Loaded longest(resource++, main + "; " + std::string(510, 'x') + "\n[VARIABLE]\nV1=" +
-                                   std::string(128, 'N') + ",0,0x10\n[END]");
+    Loaded longest(resource++, main + "; " + std::string(510, 'x') +
+                                   "\n[VARIABLE]\nV1=" + std::string(128, 'N') + ",0,0x10\n[END]");
     EXPECT_NE(longest.base(), nullptr);
 
     strTgxResInfo expected{};
@@ -375,7 +382,8 @@ TEST(DsymTable, AreasAreSharedAndUnfinishedLoadsOfDeadLoadersRedone) {
     EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_CHECKSUM);
 
     char handle[8] = {};
-    auto* header = static_cast<strDsymHeader*>(dsym::Areas().Create(handle, 41, sizeof(strDsymHeader)));
+    auto* header =
+        static_cast<strDsymHeader*>(dsym::Areas().Create(handle, 41, sizeof(strDsymHeader)));
     ASSERT_NE(header, nullptr);
     header->ulLoaderPid = dsym::OwnProcessId();
     EXPECT_EQ(Loaded(41).base(), nullptr);
@@ -399,17 +407,22 @@ TEST(DsymTable, AreasAreSharedAndUnfinishedLoadsOfDeadLoadersRedone) {
     dsym::Areas().Delete(handle, header);
 }
 
-// The memory of a load comes through one function, which sees the size.
-TEST(DsymTable, LoaderFillsTheMemoryItIsGiven) {
-    std::vector<uint64_t> memory;
-    const auto source = dsym::MemorySource(kResource);
-    const dsym::LoadResult result = dsym::LoadTable(
+// Loads bytes into memory of the test's own.
+dsym::LoadResult LoadInto(std::vector<uint64_t>& memory, std::string_view bytes, uint32_t pid) {
+    const auto source = dsym::MemorySource(bytes);
+    return dsym::LoadTable(
         *source, 7, nullptr,
         [&](uint32_t size) {
             memory.assign((size + 7) / 8, 0);
             return static_cast<void*>(memory.data());
         },
-        1234);
+        pid);
+}
+
+// The memory of a load comes through one function, which sees the size.
+TEST(DsymTable, LoaderFillsTheMemoryItIsGiven) {
+    std::vector<uint64_t> memory;
+    const dsym::LoadResult result = LoadInto(memory, kResource, 1234);
     ASSERT_EQ(result.error, 0u);
     EXPECT_EQ(result.base, memory.data());
     EXPECT_EQ(result.size, dsym::Header(result.base)->ulSize);
@@ -418,6 +431,36 @@ TEST(DsymTable, LoaderFillsTheMemoryItIsGiven) {
     EXPECT_EQ(dsym::Count(result.base, DSYM_PART_UA_INDEX), 3u);
     EXPECT_EQ(dsymSeaVarFromName(nullptr, "T", nullptr, nullptr), nullptr);
     EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_NO_TABLE);
+}
+
+// The module header in front of the text is skipped in either byte order,
+// whatever its bytes read like.
+TEST(DsymTable, SkipsTheModuleHeaderInEitherByteOrder) {
+    const std::string text = "\n\n[MAIN]\nRESOURCE=R,5\n[VARIABLE]\nV1=A,0,0x10,1,0,0,0\n[END]";
+    for (bool bigEndian : {false, true}) {
+        std::string module(68, '\0');
+        std::memcpy(module.data(), "\n[END]\n", 7);  // a target name that reads as the end
+        const auto put = [&](size_t at, uint32_t value) {
+            for (size_t k = 0; k < 4; ++k)
+                module[at + k] = static_cast<char>(value >> (bigEndian ? 8 * (3 - k) : 8 * k));
+        };
+        put(16, 8);
+        put(36, static_cast<uint32_t>(text.size()));
+        put(48, static_cast<uint32_t>(module.size()));
+        module += text;
+        std::vector<uint64_t> memory;
+        const dsym::LoadResult result = LoadInto(memory, module, 1);
+        ASSERT_EQ(result.error, 0u) << bigEndian;
+        EXPECT_STREQ(dsym::Part<strTgxResInfo>(result.base, DSYM_PART_RESOURCE)->szName, "R");
+        EXPECT_EQ(dsym::Count(result.base, DSYM_PART_VAR), 1u) << bigEndian;
+    }
+}
+
+TEST(DsymTable, VariableClassFollowsTheNamePrefix) {
+    EXPECT_EQ(dsym::VarClassOfName("__SYSVA_RESMODE"), 3);
+    EXPECT_EQ(dsym::VarClassOfName("__X"), 2);
+    EXPECT_EQ(dsym::VarClassOfName("_X"), 1);
+    EXPECT_EQ(dsym::VarClassOfName("Alpha"), 1);
 }
 
 }  // namespace dsym_table_test
