@@ -2,6 +2,7 @@
 // or a direct address "%IX1.2", "%PHY%QW2.1.0") to the element's virtual
 // address, an address back to its path, and the walk over every simple
 // element of a variable.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -292,7 +293,9 @@ uint32_t Walk(const void* base, const strDsymType* type, uint8_t strLen, std::st
     const size_t length = path.size();
     if (type->ucKind == DSYM_KIND_ARRAY) {
         const strDsymType* element = TypeAt(base, type->ulElemType);
-        const uint64_t count = Elements(base, *type);
+        // The elements lie within the array's bytes, whatever its bounds say.
+        const uint64_t inside = element && element->ulSize ? type->ulSize / element->ulSize : 0;
+        const uint64_t count = std::min(Elements(base, *type), inside);
         for (uint64_t linear = 0; linear < count; ++linear) {
             path.resize(length);
             path += IndexText(base, *type, linear);

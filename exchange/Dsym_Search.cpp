@@ -170,7 +170,8 @@ const strDsymVar* dsymSeaVarFromName(const void* table, const char* name, const 
     } else if (const char* at = std::strchr(name, '@')) {
         pou.assign(at + 1, std::strcspn(at + 1, " \t"));
     }
-    const char* pouKey = pouName || !pou.empty() ? pou.c_str() : nullptr;
+    // No POU, or an empty one: the global variable.
+    const char* pouKey = pou.empty() ? nullptr : pou.c_str();
     const uint32_t k = LowerName(table, key, pouKey);
     if (k >= Count(table, DSYM_PART_VAR)) return NotFound();
     const strDsymVar* v = Var(table, Part<uint32_t>(table, DSYM_PART_NAME_INDEX)[k]);

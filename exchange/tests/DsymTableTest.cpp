@@ -186,6 +186,9 @@ TEST(DsymTable, ReadsEntriesWithTheirOwnOrdersAndReferences) {
     dsymSeaVarFromName(table, "COUNT", nullptr, &global);
     dsymSeaVarFromName(table, "COUNT", "Prog", &local);
     EXPECT_EQ(local, global + 1);
+    uint32_t empty = 0;
+    dsymSeaVarFromName(table, "count@", "", &empty);
+    EXPECT_EQ(empty, global);
     EXPECT_EQ(dsymSeaVarFromUA(table, 0), nullptr);
     EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_VAR_NOT_FOUND);
     EXPECT_EQ(NameOf(table, dsymSeaVarLast(table)), "Text@Other");
@@ -273,6 +276,20 @@ TEST(DsymTable, EnumerationWalksElementsDepthFirstAndStopsWhenAsked) {
     EXPECT_EQ(dsymSeaVarEnumerate(table, Collect, &paths, &state), -1);
     EXPECT_EQ(paths.front(), "zRec.Flag:9");
     EXPECT_EQ(paths.back(), "zRec.Vals[2]:12");
+}
+
+// The walk stays within the array's bytes: bounds of four thousand million
+// empty elements in an array of no size give nothing to walk.
+TEST(DsymTable, EnumerationKeepsToTheArraysBytes) {
+    Loaded t(9,
+             "[TYPE]\nT1=E,2,0,7,0\nT2=BIG,1,0,7,4000000000,1,1,0,3999999999\n"
+             "[VARIABLE]\nV1=B,0,0x10,1,0,0,2\n[END]");
+    ASSERT_NE(t.base(), nullptr);
+    char name[64];
+    strDsymEnumState state{name, sizeof name, dsymSeaVarFirst(t.base()), 0, nullptr, 0};
+    std::vector<std::string> paths;
+    EXPECT_EQ(dsymSeaVarEnumerate(t.base(), Collect, &paths, &state), 0);
+    EXPECT_TRUE(paths.empty());
 }
 
 // A structure holding itself is cut at the nesting limit.
