@@ -425,15 +425,17 @@ TEST(DsymTable, AreasAreSharedAndUnfinishedLoadsOfDeadLoadersRedone) {
 }
 
 // Loads bytes into memory of the test's own.
-dsym::LoadResult LoadInto(std::vector<uint64_t>& memory, std::string_view bytes, uint32_t pid) {
-    const auto source = dsym::MemorySource(bytes);
+dsym::LoadResult LoadFrom(std::vector<uint64_t>& memory, dsym::Source& source, uint32_t pid) {
     return dsym::LoadTable(
-        *source, 7, nullptr,
+        source, 7, nullptr,
         [&](uint32_t size) {
             memory.assign((size + 7) / 8, 0);
             return static_cast<void*>(memory.data());
         },
         pid);
+}
+dsym::LoadResult LoadInto(std::vector<uint64_t>& memory, std::string_view bytes, uint32_t pid) {
+    return LoadFrom(memory, *dsym::MemorySource(bytes), pid);
 }
 
 // The memory of a load comes through one function, which sees the size.
@@ -478,6 +480,35 @@ TEST(DsymTable, VariableClassFollowsTheNamePrefix) {
     EXPECT_EQ(dsym::VarClassOfName("__X"), 2);
     EXPECT_EQ(dsym::VarClassOfName("_X"), 1);
     EXPECT_EQ(dsym::VarClassOfName("Alpha"), 1);
+}
+
+// A file that changes between the two passes is refused, not overrun.
+class ChangingSource : public dsym::Source {
+public:
+    int Get() override {
+        return m_at < Text().size() ? static_cast<unsigned char>(Text()[m_at++]) : -1;
+    }
+    void Rewind() override {
+        m_at = 0;
+        ++m_rewinds;
+    }
+
+private:
+    std::string Text() const {
+        return m_rewinds < 2 ? "[VARIABLE]\nV1=A,0,1\n[END]"
+                             : "[VARIABLE]\nV1=A,0,1\nV2=B,0,2\n[END]";
+    }
+    size_t m_at = 0;
+    int m_rewinds = 0;
+};
+
+TEST(DsymTable, FileChangedBetweenThePassesIsRefused) {
+    ChangingSource source;
+    std::vector<uint64_t> memory;
+    const dsym::LoadResult result = LoadFrom(memory, source, 1);
+    EXPECT_EQ(result.error, DSYM_ERR_FILE);
+    EXPECT_EQ(result.base, memory.data());  // for the caller to give back
+    EXPECT_EQ(dsym::LoadMarker(result.base), 0u);
 }
 
 }  // namespace dsym_table_test
