@@ -103,6 +103,7 @@ void cls_gclb0tsy::Remove(cls_gclb0smb* symbol) {
 void cls_gclb0tsy::RemoveAll() {
     m_symbols.clear();
     m_names.clear();
+    m_typeRanges = {};
 }
 
 void cls_gclb0tsy::DeleteAll() {

@@ -8,13 +8,14 @@
 // filled from their lists (Gclb_Keywords.cpp); label numbers.
 // Needs before: nothing; the compile driver fills and registers the keyword
 // tables once per build.
-#include "build/core/Gclb_Symbols.h"
-
+#include <array>
 #include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "build/core/Gclb_Symbols.h"
 
 class cls_gclb0ctx;
 
@@ -58,6 +59,16 @@ public:
     // database entries (the type table numbers its built-in types from it).
     int32_t GetNextNumber() const { return m_lNextNumber; }
     void SetNextNumber(int32_t n) { m_lNextNumber = n; }
+
+    // Two ranges of positions of a type table, noted while a resource's
+    // blocks and the project's blocks are declared in it: the symbols
+    // files list their types beside those of the variables.
+    struct TypeRange {
+        int32_t start = 0, end = 0;
+    };
+    enum : size_t { RESOURCE_BLOCK_TYPES, PROJECT_BLOCK_TYPES, kTypeRanges };
+    void SetTypeRange(size_t which, TypeRange range) { m_typeRanges.at(which) = range; }
+    TypeRange GetTypeRange(size_t which) const { return m_typeRanges.at(which); }
 
     // Calls `visit` for every symbol, in number order, skipping empty slots.
     template <class F>
@@ -107,6 +118,7 @@ private:
     cls_gclb0ctx* m_pContext;
     bool m_bRestricted = false;
     int32_t m_lNextNumber = 0;
+    std::array<TypeRange, kTypeRanges> m_typeRanges{};
 };
 
 // One entry of a keyword, operator or separator list.

@@ -171,7 +171,9 @@ int32_t DDI_CBlockBuilder::Run() {
     int32_t result = 0;
     if (m_b.resource == 0 && m_b.pou == 0) {
         DDI_BlockRows blocks = RowsOf<Ruk_CFBAndParameter>(ddi_rows::Slot(m_ddi.m_resourceBlocks, 0));
+        const int32_t start = m_types.GetCount();
         result = AddFunctionBlocks(blocks);
+        m_types.SetTypeRange(cls_gclb0tsy::PROJECT_BLOCK_TYPES, {start, m_types.GetCount()});
         DDI_FunctionRows functions =
             RowsOf<Ruk_CFunctionAndParameter>(ddi_rows::Slot(m_ddi.m_resourceFunctions, 0));
         AddFunctions(functions);
@@ -187,7 +189,7 @@ int32_t DDI_CBlockBuilder::BuildResourceLevel() {
     const Ruk_CObList* targetList = targetBlocks == m_ddi.m_targetBlocks.end() ? nullptr : &targetBlocks->second;
     m_search.push_back(targetList);
     m_search.push_back(ddi_rows::Slot(m_ddi.m_resourceBlocks, m_b.resource));
-    m_ddi.m_lTargetBlocksStart = m_types.GetCount();
+    const int32_t start = m_types.GetCount();
     if (targetList) {
         DDI_BlockRows rows = RowsOf<Ruk_CFBAndParameter>(targetList);
         if (int32_t result = AddFunctionBlocks(rows)) return result;
@@ -199,7 +201,7 @@ int32_t DDI_CBlockBuilder::BuildResourceLevel() {
     }
     DDI_BlockRows own = RowsOf<Ruk_CFBAndParameter>(ddi_rows::Slot(m_ddi.m_resourceBlocks, m_b.resource));
     if (int32_t result = AddAllFunctionBlocks(own)) return result;
-    m_ddi.m_lResourceBlocksEnd = m_types.GetCount();
+    m_types.SetTypeRange(cls_gclb0tsy::RESOURCE_BLOCK_TYPES, {start, m_types.GetCount()});
 
     auto targetFunctions = m_ddi.m_targetFunctions.find(m_b.targetName);
     DDI_FunctionRows functions;

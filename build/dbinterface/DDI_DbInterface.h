@@ -375,9 +375,6 @@ public:
     };
     // 0, 8, 34 or another error number.
     int32_t BuildSymbolTables(const SymbolBuild& build);
-    // The block-table start and end of the resource's blocks of the last
-    // resource-level BuildSymbolTables.
-    int32_t m_lTargetBlocksStart = 0, m_lResourceBlocksEnd = 0;
     cls_gclb0tsy& DescriptorTable() { return *m_pDescriptors; }
     // The symbols that use a descriptor (by descriptor number).
     const std::vector<cls_gclb0smb*>* GetDescriptorUsers(int32_t descriptorNumber) const;

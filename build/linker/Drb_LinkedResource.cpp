@@ -1,5 +1,7 @@
 #include "build/linker/Drb_LinkedResource.h"
 
+#include <iterator>
+
 #include "build/linker/Dlk_MemoryLayout.h"
 #include "build/linker/Drb_ResourceData.h"
 
@@ -51,6 +53,11 @@ void Drb_CLinkedResource::HandToImage(dxi_CResourceImage& image) {
     v.retained = m_link.RetainBlocks();
     v.onlineChangeTables = m_link.NeedsChangeTables() ? 1 : 0;
     v.types = m_tables.types;
+    for (size_t k = 0; k < std::size(v.typeRanges); ++k) {
+        const cls_gclb0tsy::TypeRange range =
+            m_tables.types ? m_tables.types->GetTypeRange(k) : cls_gclb0tsy::TypeRange{};
+        v.typeRanges[k] = {range.start, range.end};
+    }
     v.blocks = m_pBlocks;
     v.initialisation.clear();
     v.changeMap.clear();

@@ -112,6 +112,18 @@ TEST_F(DDI_SymbolTablesTest, AResourceHoldsItsGlobalsTwinsDescriptorsAndBlocks) 
     // The standard blocks of the project are declared at project level.
     ASSERT_NE(symbols.FindByName("TON"), nullptr);
     EXPECT_EQ(symbols.FindByName("TON")->GetOrigin(), ORG_STD);
+    // The type table notes where the instance types of the project's blocks
+    // and of the resource's blocks lie.
+    const auto inRange = [&](size_t which, const std::string& name) {
+        const cls_gclb0tsy::TypeRange range = types.GetTypeRange(which);
+        for (int32_t k = range.start; k < range.end; ++k)
+            if (types.GetAt(k) && types.GetAt(k)->GetName() == name) return true;
+        return false;
+    };
+    EXPECT_TRUE(inRange(cls_gclb0tsy::PROJECT_BLOCK_TYPES, "TON"));
+    EXPECT_FALSE(inRange(cls_gclb0tsy::PROJECT_BLOCK_TYPES, "MYFB"));
+    EXPECT_TRUE(inRange(cls_gclb0tsy::RESOURCE_BLOCK_TYPES, "MYFB"));
+    EXPECT_FALSE(inRange(cls_gclb0tsy::RESOURCE_BLOCK_TYPES, "TON"));
 }
 
 TEST_F(DDI_SymbolTablesTest, APouHoldsItsLocalsAndTheirDescriptors) {
