@@ -354,6 +354,9 @@ void Tov_CBuild::_LinkResource(const std::vector<DDI_CPouEntry*>& linkPous) {
     switches.m_lRebuildAll = m_bTraceFile;
     switches.m_lSystemVariables = m_bSysVar;
     switches.m_lIoVariables = m_bIoVarNotW;
+    // With debug information the hierarchy data end with the deepest block
+    // nesting, which the configuration module takes for the call stack.
+    switches.m_lTargetValue = m_bGenerateDebugInfo ? 1 : 0;
 
     for (const DDI_CCodeKind& record : records) {
         if (m_nResErrors != 0) break;

@@ -250,6 +250,26 @@ TEST_F(BuildRoadTest, TheDebugSymbolsOfABuiltResourceGiveEveryVariableAtItsMapAd
             << name << " in " << ::testing::PrintToString(found);
 }
 
+// A resource built with debug information hands the deepest block nesting
+// of its hierarchy data to the call stack depth of its configuration module.
+TEST_F(BuildRoadTest, WithDebugInformationTheConfigurationModuleGivesTheCallStackDepth) {
+    project.Run("UPDATE \"Resource properties\" SET DumpConfiguration = 1");
+    project.Run("UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Resource1'");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    ASSERT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+    const auto listing = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(listing(res1 + "/Resource1_Conf.tws").find("Nb fct=<0>  FB max level=<1>"),
+              std::string::npos)
+        << Listing(res1);
+    EXPECT_NE(listing(res2 + "/Resource2_Conf.tws").find("Nb fct=<0>  FB max level=<0>"),
+              std::string::npos)
+        << Listing(res2);
+}
+
 TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAndItsUsersOnly) {
     {
         RecordingObserver owner;
