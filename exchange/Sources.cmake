@@ -27,3 +27,21 @@ option(VELMORA_FUZZ_SYMBOLS "Build the libFuzzer target of the symbols-file load
 if(VELMORA_FUZZ_SYMBOLS)
     add_subdirectory(fuzz)
 endif()
+
+# Local message-queue driver.
+list(APPEND VMOTGX_SOURCES
+)
+list(APPEND VMOTGX_TEST_SOURCES
+)
+
+# Exchange requests and their replies.
+list(APPEND VMOTGX_SOURCES
+)
+list(APPEND VMOTGX_TEST_SOURCES
+)
+
+# TCP/IP and serial drivers.
+list(APPEND VMOTGX_SOURCES
+)
+list(APPEND VMOTGX_TEST_SOURCES
+)

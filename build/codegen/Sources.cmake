@@ -47,3 +47,9 @@ list(APPEND TOV_TEST_SOURCES
     codegen/tests/SccAccessPathTest.cpp
     codegen/tests/SccSfcTest.cpp
 )
+
+# Structured-C code generation: further sources.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)

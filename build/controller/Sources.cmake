@@ -47,3 +47,15 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/Tov_BuildOptionsTest.cpp
     controller/tests/Tov_BuildProjectTest.cpp
 )
+
+# Network configuration step, producer projects, export after build.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
+
+# IEC 61850 device description.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)

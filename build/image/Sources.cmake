@@ -106,3 +106,9 @@ list(APPEND TOV_SOURCES
 list(APPEND TOV_TEST_SOURCES
     image/tests/Dxi_ImageDriverTest.cpp
 )
+
+# C sources of a resource for Structured-C targets.
+list(APPEND TOV_SOURCES
+)
+list(APPEND TOV_TEST_SOURCES
+)
