@@ -1,87 +1,84 @@
 #include "exchange/Dsym_Areas.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <vector>
+
+#include "platform/VmoSys/VmoSys.h"
 
 namespace dsym_areas {
 
-// Areas of this process: blocks of 8-byte words (so that every part is
-// aligned), by key while not deleted, and by base while linked.
-class ProcessLocalAreas : public dsym::AreaStore {
+// Symbol tables as memory areas of the system layer: area 20 keyed by the
+// resource number.
+class SystemAreas : public dsym::AreaStore {
 public:
-    void* Create(void*, uint16_t resourceNumber, uint32_t size) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_byKey.count(resourceNumber)) return nullptr;
-        auto area = std::make_shared<Area>();
-        area->words.assign((size + 7) / 8, 0);
-        area->size = size;
-        area->key = resourceNumber;
-        m_byKey[resourceNumber] = area;
-        return Linked(area);
+    void* Create(void* handle, uint16_t resourceNumber, uint32_t size) override {
+        return dsysSpcCreate(Record(handle), resourceNumber, dsym::kSymbolTableArea, size);
     }
-    void* Link(void*, uint16_t resourceNumber, uint32_t* size) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto found = m_byKey.find(resourceNumber);
-        if (found == m_byKey.end()) return nullptr;
-        if (size) *size = found->second->size;
-        return Linked(found->second);
+    void* Link(void* handle, uint16_t resourceNumber, uint32_t* size) override {
+        return dsysSpcLink(Record(handle), resourceNumber, dsym::kSymbolTableArea, size);
     }
-    void Unlink(void*, void* base) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        Drop(base, false);
+    void Unlink(void* handle, void* base) override { dsysSpcUnlink(Record(handle), base); }
+    void Delete(void* handle, void* base) override { dsysSpcDelete(Record(handle), base); }
+
+private:
+    static strDsysSpcHdl* Record(void* handle) { return static_cast<strDsysSpcHdl*>(handle); }
+};
+
+SystemAreas g_system;
+dsym::AreaStore* g_store = nullptr;
+
+// A symbols file read byte by byte through the system layer. The text
+// begins after the module header when the file has one; the file's size,
+// which tells, is counted once when it is opened.
+class SystemFile : public dsym::Source {
+public:
+    SystemFile() = default;
+    ~SystemFile() override { dsysDsaClose(&m_file); }
+    SystemFile(const SystemFile&) = delete;
+    SystemFile& operator=(const SystemFile&) = delete;
+
+    bool Open(const std::string& path) {
+        if (dsysDsaOpen(&m_file, path.c_str()) == 0) return false;
+        unsigned char head[dsym::kModuleHeaderMin];
+        uint32_t got = dsysDsaRead(&m_file, head, sizeof head);
+        if (got == 0xFFFFFFFFu) return false;
+        uint64_t size = got;
+        for (char chunk[4096];;) {
+            const uint32_t n = dsysDsaRead(&m_file, chunk, sizeof chunk);
+            if (n == 0xFFFFFFFFu) return false;
+            if (n == 0) break;
+            size += n;
+        }
+        m_start = dsym::TextStart(head, got, size);
+        Rewind();
+        return true;
     }
-    void Delete(void*, void* base) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        Drop(base, true);
+    int Get() override {
+        char c = 0;
+        return dsysDsaCharGet(&m_file, &c) == 0 ? static_cast<unsigned char>(c) : -1;
+    }
+    void Rewind() override {
+        dsysDsaRewind(&m_file);
+        for (uint64_t left = m_start; left > 0;) {
+            char skip[64];
+            const uint32_t want = left < sizeof skip ? static_cast<uint32_t>(left) : sizeof skip;
+            const uint32_t n = dsysDsaRead(&m_file, skip, want);
+            if (n == 0 || n == 0xFFFFFFFFu) break;
+            left -= n;
+        }
     }
 
 private:
-    struct Area {
-        std::vector<uint64_t> words;
-        uint32_t size = 0;
-        uint16_t key = 0;
-        int links = 0;
-    };
-
-    void* Linked(const std::shared_ptr<Area>& area) {
-        ++area->links;
-        void* base = area->words.data();
-        m_byBase[base] = area;
-        return base;
-    }
-    void Drop(void* base, bool removeKey) {
-        const auto found = m_byBase.find(base);
-        if (found == m_byBase.end()) return;
-        const std::shared_ptr<Area> area = found->second;
-        const auto keyed = m_byKey.find(area->key);
-        const bool current = keyed != m_byKey.end() && keyed->second == area;
-        if (--area->links == 0) m_byBase.erase(found);
-        if (current && (removeKey || area->links == 0)) m_byKey.erase(keyed);
-    }
-
-    std::mutex m_mutex;
-    std::map<uint16_t, std::shared_ptr<Area>> m_byKey;
-    std::map<void*, std::shared_ptr<Area>> m_byBase;
+    strDsysDsa m_file{};
+    uint64_t m_start = 0;
 };
-
-ProcessLocalAreas& Local() {
-    static ProcessLocalAreas areas;
-    return areas;
-}
-
-dsym::AreaStore* g_store = nullptr;
 
 }  // namespace dsym_areas
 
 namespace dsym {
 
-AreaStore& Areas() { return dsym_areas::g_store ? *dsym_areas::g_store : dsym_areas::Local(); }
+AreaStore& Areas() { return dsym_areas::g_store ? *dsym_areas::g_store : dsym_areas::g_system; }
 
 void SetAreaStore(AreaStore* store) { dsym_areas::g_store = store; }
 
@@ -90,8 +87,17 @@ bool ProcessAlive(uint32_t pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-uint32_t OwnProcessId() { return static_cast<uint32_t>(::getpid()); }
+uint32_t OwnProcessId() { return dsysNotifPidSelf(); }
 
-std::string DefaultSymbolsPath(uint16_t) { return {}; }
+std::string DefaultSymbolsPath(uint16_t resourceNumber) {
+    const char* path = dsysPathNameGet(resourceNumber, 1, 5);
+    return path ? std::string(path) : std::string();
+}
+
+std::unique_ptr<Source> OpenSystemFile(const std::string& path) {
+    auto file = std::make_unique<dsym_areas::SystemFile>();
+    if (!file->Open(path)) return nullptr;
+    return file;
+}
 
 }  // namespace dsym

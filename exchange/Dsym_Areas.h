@@ -1,15 +1,17 @@
-// The memory areas that symbol tables live in, keyed by resource number, and
-// the process test of a table's loader.
+// The memory areas that symbol tables live in, keyed by resource number, the
+// symbols file a table is read from, and the process test of a table's
+// loader: all of it through the system layer.
 //
-// The tables are meant to be shared between processes through the system
-// layer's memory areas (area 20 keyed by the resource number). Until those
-// are part of this library, the areas are a process-local store behind the
-// same four operations; a store of system-layer areas replaces it through
-// SetAreaStore without any change to the table code.
+// A table is system-layer memory area 20 of its resource number, so every
+// process that loads the same resource links the same memory. The store is
+// an interface so that a test can put another behind the table code.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "exchange/Dsym_Loader.h"
 
 namespace dsym {
 
@@ -31,18 +33,24 @@ public:
     virtual void Delete(void* handle, void* base) = 0;
 };
 
-// The store in use: the process-local one unless another was set.
+// The store in use: the system layer's memory areas (the handle is the
+// caller's strDsysSpcHdl) unless another was set.
 AreaStore& Areas();
-// Sets the store (NULL: back to the process-local one). Not for use while
+// Sets the store (NULL: back to the system layer's). Not for use while
 // tables are linked.
 void SetAreaStore(AreaStore* store);
 
 // Whether the process that began loading a table still runs.
 bool ProcessAlive(uint32_t pid);
+// The process id the system layer gives this process.
 uint32_t OwnProcessId();
 
-// The symbols file of a resource when dsymInit is given no path; empty while
-// the system layer's path look-up is not part of this library.
+// The symbols file of a resource when dsymInit is given no path (empty when
+// the system layer has none).
 std::string DefaultSymbolsPath(uint16_t resourceNumber);
+
+// The symbols file at path, read through the system layer's file access;
+// NULL when it cannot be opened.
+std::unique_ptr<Source> OpenSystemFile(const std::string& path);
 
 }  // namespace dsym

@@ -43,7 +43,7 @@ Linked CheckLinked(const void* base, const strTgxResInfo* expected, uint32_t& er
 // Loads the file into a new area; the area's base, or NULL with error set.
 void* Load(void* handle, const strTgxResInfo* expected, uint16_t resourceNumber,
            const std::string& path, uint32_t& size, uint32_t& error) {
-    const std::unique_ptr<Source> source = path.empty() ? nullptr : OpenFileSource(path);
+    const std::unique_ptr<Source> source = path.empty() ? nullptr : OpenSystemFile(path);
     if (!source) {
         error = DSYM_ERR_FILE;
         return nullptr;

@@ -17,45 +17,7 @@ using namespace dsym;
 constexpr size_t kMaxLine = 512;  // characters of a line, its end not counted
 constexpr size_t kMaxName = 128;  // characters of a name
 constexpr size_t kMaxResourceName = 255;
-constexpr size_t kModuleHeaderMin = 64;  // the fixed part of a module header
 constexpr uint32_t kMaxBlock = 0x40000000;
-
-// Where the text of a symbols file begins: after its module header when the
-// file has one (its data offset and the size after the header account for
-// the whole file), else at the first byte.
-uint64_t TextStart(const unsigned char* head, size_t headLength, uint64_t fileSize) {
-    if (headLength < kModuleHeaderMin) return 0;
-    const auto word = [&](size_t at, bool bigEndian) {
-        uint32_t v = 0;
-        for (size_t k = 0; k < 4; ++k)
-            v |= uint32_t{head[at + k]} << (bigEndian ? 8 * (3 - k) : 8 * k);
-        return v;
-    };
-    const bool bigEndian = word(16, false) >= 0x10000;
-    const uint64_t dataOffset = word(48, bigEndian);
-    const uint64_t dataSize = word(36, bigEndian);
-    if (dataOffset >= kModuleHeaderMin && dataOffset + dataSize == fileSize) return dataOffset;
-    return 0;
-}
-
-class FileSource : public Source {
-public:
-    explicit FileSource(std::FILE* file) : m_file(file) {
-        unsigned char head[kModuleHeaderMin];
-        const size_t got = std::fread(head, 1, sizeof head, m_file);
-        std::fseek(m_file, 0, SEEK_END);
-        const long size = std::ftell(m_file);
-        m_start = TextStart(head, got, size < 0 ? 0 : static_cast<uint64_t>(size));
-        Rewind();
-    }
-    ~FileSource() override { std::fclose(m_file); }
-    int Get() override { return std::getc(m_file); }
-    void Rewind() override { std::fseek(m_file, static_cast<long>(m_start), SEEK_SET); }
-
-private:
-    std::FILE* m_file;
-    uint64_t m_start = 0;
-};
 
 class BytesSource : public Source {
 public:
@@ -510,10 +472,19 @@ namespace dsym {
 
 using namespace dsym_loader;
 
-std::unique_ptr<Source> OpenFileSource(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
-    return std::make_unique<FileSource>(file);
+uint64_t TextStart(const unsigned char* head, size_t headLength, uint64_t fileSize) {
+    if (headLength < kModuleHeaderMin) return 0;
+    const auto word = [&](size_t at, bool bigEndian) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 4; ++k)
+            v |= uint32_t{head[at + k]} << (bigEndian ? 8 * (3 - k) : 8 * k);
+        return v;
+    };
+    const bool bigEndian = word(16, false) >= 0x10000;
+    const uint64_t dataOffset = word(48, bigEndian);
+    const uint64_t dataSize = word(36, bigEndian);
+    if (dataOffset >= kModuleHeaderMin && dataOffset + dataSize == fileSize) return dataOffset;
+    return 0;
 }
 
 std::unique_ptr<Source> MemorySource(std::string_view bytes) {

@@ -10,6 +10,7 @@
 // last; until then the block names its loader's process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,8 +40,14 @@ public:
     virtual void Rewind() = 0;
 };
 
-// The symbols file at path; NULL when it cannot be opened.
-std::unique_ptr<Source> OpenFileSource(const std::string& path);
+// Bytes of the fixed part of the module header the image generator puts in
+// front of a symbols file.
+inline constexpr size_t kModuleHeaderMin = 64;
+// Where the text of a symbols file begins: after its module header when the
+// file has one (its data offset and the size after the header account for
+// the whole file of fileSize bytes), else at the first byte. head holds the
+// file's first headLength bytes.
+uint64_t TextStart(const unsigned char* head, size_t headLength, uint64_t fileSize);
 // Symbols file bytes in memory (kept by the caller while the source lives).
 std::unique_ptr<Source> MemorySource(std::string_view bytes);
 

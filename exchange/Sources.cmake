@@ -18,9 +18,12 @@ list(APPEND VMOTGX_SOURCES
     Dsym_Loader.cpp
     Dsym_Path.cpp
     Dsym_Search.cpp
+    Tgx_Sym.cpp
 )
 list(APPEND VMOTGX_TEST_SOURCES
     tests/DsymTableTest.cpp
+    tests/DsymSharedTest.cpp
+    tests/TgxSymTest.cpp
 )
 # The fuzz target of the symbols-file loader: a clang build of its own.
 option(VELMORA_FUZZ_SYMBOLS "Build the libFuzzer target of the symbols-file loader (clang)" OFF)

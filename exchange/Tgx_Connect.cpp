@@ -7,6 +7,7 @@
 
 #include "exchange/Tgx_Driver.h"
 #include "exchange/Tgx_Internal.h"
+#include "exchange/Tgx_Sym.h"
 
 namespace tgx {
 
@@ -68,7 +69,7 @@ bool ValidCnx(const strTgxCnx* cnx) {
 
 uint16_t CloseSlot(strTgxCnx* cnx) {
     if (cnx->symBase) {
-        dsysSpcUnlink(&cnx->symHdl, cnx->symBase);
+        dsymExit(&cnx->symHdl, cnx->symBase);
         cnx->symBase = nullptr;
     }
     uint16_t status = 0;

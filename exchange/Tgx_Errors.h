@@ -26,7 +26,21 @@
     X(TGX_ERR_ARGUMENT, 0x2000053d, "missing argument (no address, no record)")                  \
     X(TGX_ERR_NOTIF_KIND, 0x2000053e, "notification of the wrong kind for this decoder")         \
     X(TGX_ERR_TARGET_STATUS, 0x2000053f, "the target answered with a nonzero status byte")       \
-    X(TGX_ERR_NO_SYMBOLS, 0x20000540, "no symbol table loaded on the connection")
+    X(TGX_ERR_NO_SYMBOLS, 0x20000540, "no symbol table loaded on the connection")             \
+    X(DSYM_ERR_TOO_DEEP, 0x20000541, "element nesting deeper than 31 levels")                     \
+    X(DSYM_ERR_VAR_NOT_FOUND, 0x20000542, "variable not found")                                    \
+    X(DSYM_ERR_TYPE_NOT_FOUND, 0x20000543, "type, field or element not found, index out of bounds") \
+    X(DSYM_ERR_RES_NUMBER, 0x20000544, "resource number differs from the expected record's")      \
+    X(DSYM_ERR_CHECKSUM, 0x20000545, "resource check sum differs")                                \
+    X(DSYM_ERR_RES_NAME, 0x20000546, "resource name differs")                                     \
+    X(DSYM_ERR_NO_MORE, 0x20000547, "no more variables, or the walk stopped by its callback")     \
+    X(DSYM_ERR_NO_END, 0x20000548, "symbols file ended before its END section")                   \
+    X(DSYM_ERR_LOADED, 0x20000549, "a symbol table is already loaded on the connection")          \
+    X(DSYM_ERR_INCOMPLETE, 0x2000054a, "symbol table found but not completely loaded")            \
+    X(DSYM_ERR_MARKER, 0x2000054b, "symbol table found with another load marker version")         \
+    X(DSYM_ERR_NO_DEVICE, 0x2000054c, "no device of that number, or letter or channel not fitting") \
+    X(DSYM_ERR_BAD_DIRECT, 0x2000054d, "malformed direct address")                                \
+    X(DSYM_ERR_FILE, 0x2000054e, "symbols file cannot be opened, or a line or name too long")
 
 #define TGX_ERROR_CONSTANT(name, code, meaning) inline constexpr uint32_t name = code;
 TGX_ERROR_TABLE(TGX_ERROR_CONSTANT)

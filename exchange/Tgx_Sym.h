@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "exchange/Tgx_Errors.h"
+
 extern "C" {
 
 // The resource record, laid out as the resource information of the target:
@@ -194,20 +196,105 @@ int16_t dsymSeaVarEnumerate(const void* table, dsymEnumCallback callback, void* 
 
 }  // extern "C"
 
-// Error numbers of the symbol tables.
-inline constexpr uint32_t DSYM_ERR_NO_TABLE = 0x20000540;  // no table (NULL handle)
-inline constexpr uint32_t DSYM_ERR_TOO_DEEP = 0x20000541;  // nesting deeper than 31 levels
-inline constexpr uint32_t DSYM_ERR_VAR_NOT_FOUND = 0x20000542;
-inline constexpr uint32_t DSYM_ERR_TYPE_NOT_FOUND = 0x20000543;  // or field, element, bounds
-inline constexpr uint32_t DSYM_ERR_RES_NUMBER = 0x20000544;
-inline constexpr uint32_t DSYM_ERR_CHECKSUM = 0x20000545;
-inline constexpr uint32_t DSYM_ERR_RES_NAME = 0x20000546;
-inline constexpr uint32_t DSYM_ERR_NO_MORE = 0x20000547;  // or stopped by the callback
-inline constexpr uint32_t DSYM_ERR_NO_END = 0x20000548;
-inline constexpr uint32_t DSYM_ERR_LOADED = 0x20000549;
-inline constexpr uint32_t DSYM_ERR_INCOMPLETE = 0x2000054a;
-inline constexpr uint32_t DSYM_ERR_MARKER = 0x2000054b;
-inline constexpr uint32_t DSYM_ERR_NO_DEVICE = 0x2000054c;  // or letter, channel not fitting
-inline constexpr uint32_t DSYM_ERR_BAD_DIRECT = 0x2000054d;
-// A symbols file that cannot be opened, or with a line or a name too long.
-inline constexpr uint32_t DSYM_ERR_FILE = 0x2000054e;
+// The symbol tables' error numbers are in the exchange layer's table
+// (Tgx_Errors.h); a missing table is the connection's missing table.
+inline constexpr uint32_t DSYM_ERR_NO_TABLE = TGX_ERR_NO_SYMBOLS;
+
+// ---------------------------------------------------------------------------
+// Connection level: the table loaded on a connection (tgxSymLoad), searched
+// with the table-level functions above. Each checks that the connection is
+// open (TGX_ERR_CNX) and holds a table (TGX_ERR_NO_SYMBOLS).
+
+struct strTgxCnx;
+
+extern "C" {
+
+// The record of one variable, filled by tgxSymInfoFromName/VA/UA and used as
+// the variable lists of tgxRead and tgxWrite. Fields in this order: virtual
+// address, type code, element count, the variable's name (the caller's text,
+// input of tgxSymInfoFromName), user address (input of tgxSymInfoFromUA),
+// value pointer and data size (the value buffer's size for reads and
+// writes), then the caller's own 8 bytes. These are 36 bytes where pointers
+// take 4 bytes; on a 64-bit host the two pointers and their alignment make
+// the record 56 bytes. It lives only in memory of the process (never in a
+// file or on the wire), so the fields and their order are what binds.
+typedef struct strTgxSymInfo {
+    uint32_t ulVA;
+    uint8_t ucType;
+    uint32_t ulCount;
+    const char* pszName;
+    uint16_t usUA;
+    void* pValue;
+    uint32_t ulSize;
+    uint8_t ucCaller[8];
+} strTgxSymInfo;
+static_assert(sizeof(void*) != 4 || sizeof(strTgxSymInfo) == 36,
+              "the variable record is 36 bytes on a 32-bit host");
+
+// Walk orders of tgxSymVarNext.
+enum { TGX_SYM_ORDER_VA = 1, TGX_SYM_ORDER_UA = 2, TGX_SYM_ORDER_NAME = 3 };
+
+// Loads (or links) the symbol table of the connection's target number;
+// path NULL: the resource's default symbols file. A connection holds one
+// table (DSYM_ERR_LOADED).
+int16_t tgxSymLoad(struct strTgxCnx* cnx, const strTgxResInfo* expected, const char* path);
+int16_t tgxSymUnload(struct strTgxCnx* cnx);
+int16_t tgxSymResInfo(struct strTgxCnx* cnx, strTgxResInfo* record);
+// The VA of the first variable and the span to the end of the last one; 0
+// and 0 for a table without variables.
+int16_t tgxSymDataSize(struct strTgxCnx* cnx, uint32_t* firstVA, uint32_t* size);
+// Fill each record from its name, VA or UA; a record that cannot be
+// resolved gets 0 as VA, type code and element count (the error number
+// tells why). 0, or -1 for a bad connection or a missing table.
+int16_t tgxSymInfoFromName(struct strTgxCnx* cnx, strTgxSymInfo* records, uint32_t count);
+int16_t tgxSymInfoFromVA(struct strTgxCnx* cnx, strTgxSymInfo* records, uint32_t count);
+int16_t tgxSymInfoFromUA(struct strTgxCnx* cnx, strTgxSymInfo* records, uint32_t count);
+// The full path of the element at va: its length (the text is written
+// when it fits in size), 0 on failure.
+uint32_t tgxSymNameFromVA(struct strTgxCnx* cnx, uint32_t va, char* name, uint32_t size);
+
+const strDsymVar* tgxSymVarFromName(struct strTgxCnx* cnx, const char* name);
+const strDsymVar* tgxSymVarFromUA(struct strTgxCnx* cnx, uint16_t ua);
+const strDsymVar* tgxSymVarFromVA(struct strTgxCnx* cnx, uint32_t va);
+// The next variable in the order (TGX_SYM_ORDER_*) that passes the filters.
+const strDsymVar* tgxSymVarNext(struct strTgxCnx* cnx, const strDsymVar* var, uint16_t order,
+                                const char* pouFilter, const char* pattern);
+// Copy the name (the POU name, "<global>" for a global) cut to size; the
+// result is the full length, 0 on failure.
+uint32_t tgxSymVarName(struct strTgxCnx* cnx, const strDsymVar* var, char* buffer, uint32_t size);
+uint32_t tgxSymVarPouName(struct strTgxCnx* cnx, const strDsymVar* var, char* buffer,
+                          uint32_t size);
+// 3 for a system variable ("__SYSVA_"), 2 for another name beginning with
+// "__", else 1; -1 on failure.
+int16_t tgxSymVarClass(struct strTgxCnx* cnx, const strDsymVar* var);
+// The byte fields of a variable; -1 on failure.
+int16_t tgxSymVarStringLength(struct strTgxCnx* cnx, const strDsymVar* var);
+int16_t tgxSymVarAttrIO(struct strTgxCnx* cnx, const strDsymVar* var);
+int16_t tgxSymVarAttrAccess(struct strTgxCnx* cnx, const strDsymVar* var);
+int16_t tgxSymVarAttrBinding(struct strTgxCnx* cnx, const strDsymVar* var);
+
+const strDsymType* tgxSymTypeFromVar(struct strTgxCnx* cnx, const strDsymVar* var);
+// Kind (DSYM_KIND_*) and the number of dimensions of an array or of fields
+// of a structure (0 for a simple type).
+int16_t tgxSymTypeDef(struct strTgxCnx* cnx, const strDsymType* type, uint8_t* kind,
+                      uint32_t* count);
+uint32_t tgxSymTypeName(struct strTgxCnx* cnx, const strDsymType* type, char* buffer,
+                        uint32_t size);
+int16_t tgxSymTypeDesc(struct strTgxCnx* cnx, const strDsymType* type, uint8_t* code,
+                       uint32_t* size);
+// The element type of an array, with the bounds of dimension (1-based; 0
+// leaves them 0) and the string length of a STRING element.
+const strDsymType* tgxSymTypeArrayInfo(struct strTgxCnx* cnx, const strDsymType* array,
+                                       uint32_t dimension, int32_t* low, int32_t* high,
+                                       uint8_t* strLen);
+// The type of field number field (from 1) of a structure, with its name (cut
+// to *nameSize; *nameSize becomes the full length), offset and string length.
+const strDsymType* tgxSymTypeStructInfo(struct strTgxCnx* cnx, const strDsymType* structure,
+                                        uint32_t field, char* name, uint32_t* nameSize,
+                                        uint32_t* offset, uint8_t* strLen);
+// Walks every simple element of a variable (dsymSeaVarEnumerate), the paths
+// written into name of size bytes.
+int16_t tgxSymVarEnumerate(struct strTgxCnx* cnx, const strDsymVar* var, char* name,
+                           uint32_t size, dsymEnumCallback callback, void* user);
+
+}  // extern "C"

@@ -16,8 +16,16 @@
 #include "exchange/Dsym_Table.h"
 #include "exchange/Tgx_Sym.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace dsym_table_test {
+
+// Tables are memory areas of the system layer: each test has a runtime
+// folder of its own, so their names are its own.
+class DsymTable : public ::testing::Test {
+protected:
+    plat::testsupport::TestEnv env;
+};
 
 const std::string kGolden =
     std::string(VELMORA_SOURCE_ROOT) + "/exchange/tests/fixtures/RES1_SymbolsDebug.xtc";
@@ -76,11 +84,11 @@ class Loaded {
 public:
     explicit Loaded(uint16_t resource, const std::string& text = kResource,
                     const strTgxResInfo* expected = nullptr)
-        : m_base(dsymInit(m_handle, expected, resource,
+        : m_base(dsymInit(&m_handle, expected, resource,
                           WriteFile("dsym_" + std::to_string(resource) + ".xtc", text).c_str(),
                           &m_size)) {}
     ~Loaded() {
-        if (m_base) dsymExit(m_handle, m_base);
+        if (m_base) dsymExit(&m_handle, m_base);
     }
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
@@ -88,7 +96,7 @@ public:
     uint32_t size() const { return m_size; }
 
 private:
-    char m_handle[8] = {};
+    strDsysSpcHdl m_handle{};
     uint32_t m_size = 0;
     void* m_base;
 };
@@ -106,10 +114,10 @@ std::string PathOf(const void* table, uint32_t va) {
     return length ? std::string(name, length) : "(none)";
 }
 
-TEST(DsymTable, LoadsTheImageGeneratorsDebugFile) {
-    char handle[8] = {};
+TEST_F(DsymTable, LoadsTheImageGeneratorsDebugFile) {
+    strDsysSpcHdl handle{};
     uint32_t size = 0;
-    void* table = dsymInit(handle, nullptr, 1, kGolden.c_str(), &size);
+    void* table = dsymInit(&handle, nullptr, 1, kGolden.c_str(), &size);
     ASSERT_NE(table, nullptr) << std::hex << dsysFctErrnoGet();
     strTgxResInfo info{};
     ASSERT_EQ(dsymSeaResInfo(table, &info), 0);
@@ -155,10 +163,10 @@ TEST(DsymTable, LoadsTheImageGeneratorsDebugFile) {
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->ucStrLen, 80);
     EXPECT_EQ(message->ucYesNo, 'Y');
-    EXPECT_EQ(dsymExit(handle, table), 0);
+    EXPECT_EQ(dsymExit(&handle, table), 0);
 }
 
-TEST(DsymTable, ReadsEntriesWithTheirOwnOrdersAndReferences) {
+TEST_F(DsymTable, ReadsEntriesWithTheirOwnOrdersAndReferences) {
     Loaded t(2);
     const void* table = t.base();
     ASSERT_NE(table, nullptr) << std::hex << dsysFctErrnoGet();
@@ -201,7 +209,7 @@ struct PathCase {
     const char* back;  // the path the address gives back (NULL: the same)
 };
 
-TEST(DsymTable, ElementPathsResolveBothWays) {
+TEST_F(DsymTable, ElementPathsResolveBothWays) {
     Loaded t(3);
     const void* table = t.base();
     ASSERT_NE(table, nullptr);
@@ -259,7 +267,7 @@ int32_t Collect(void* user, const char* path, strDsymEnumState* state) {
     return paths.size() < 4 ? 1 : 0;
 }
 
-TEST(DsymTable, EnumerationWalksElementsDepthFirstAndStopsWhenAsked) {
+TEST_F(DsymTable, EnumerationWalksElementsDepthFirstAndStopsWhenAsked) {
     Loaded t(4);
     const void* table = t.base();
     ASSERT_NE(table, nullptr);
@@ -280,7 +288,7 @@ TEST(DsymTable, EnumerationWalksElementsDepthFirstAndStopsWhenAsked) {
 
 // The walk stays within the array's bytes: bounds of four thousand million
 // empty elements in an array of no size give nothing to walk.
-TEST(DsymTable, EnumerationKeepsToTheArraysBytes) {
+TEST_F(DsymTable, EnumerationKeepsToTheArraysBytes) {
     Loaded t(9,
              "[TYPE]\nT1=E,2,0,7,0\nT2=BIG,1,0,7,4000000000,1,1,0,3999999999\n"
              "[VARIABLE]\nV1=B,0,0x10,1,0,0,2\n[END]");
@@ -293,7 +301,7 @@ TEST(DsymTable, EnumerationKeepsToTheArraysBytes) {
 }
 
 // A structure holding itself is cut at the nesting limit.
-TEST(DsymTable, SelfHoldingStructureStopsAtTheNestingLimit) {
+TEST_F(DsymTable, SelfHoldingStructureStopsAtTheNestingLimit) {
     Loaded t(5, "[TYPE]\nT1=LOOP,2,4,7,1\nF1=Me,1,0,\n[VARIABLE]\nV1=L,0,0x10,1,0,0,1\n[END]");
     ASSERT_NE(t.base(), nullptr);
     char name[512];
@@ -312,7 +320,7 @@ struct WalkCase {
     std::vector<std::string> names;
 };
 
-TEST(DsymTable, WalksFollowTheirOrderAndFilters) {
+TEST_F(DsymTable, WalksFollowTheirOrderAndFilters) {
     Loaded t(6);
     const void* table = t.base();
     ASSERT_NE(table, nullptr);
@@ -346,7 +354,7 @@ struct LoadCase {
     uint32_t error;
 };
 
-TEST(DsymTable, RefusesDamagedFilesAndOtherResources) {
+TEST_F(DsymTable, RefusesDamagedFilesAndOtherResources) {
     const std::string main = "[MAIN]\nRESOURCE=RES2,0x1234ABCD\n";
     const LoadCase cases[] = {
         {"no end", main + "[VARIABLE]\nV1=A,0,0x10,1,0,0,0\n", DSYM_ERR_NO_END},
@@ -385,7 +393,7 @@ TEST(DsymTable, RefusesDamagedFilesAndOtherResources) {
 // The block lives in the area of its resource: a second user links it, a
 // table its loader left unfinished is refused while the loader lives and
 // loaded again once it died.
-TEST(DsymTable, AreasAreSharedAndUnfinishedLoadsOfDeadLoadersRedone) {
+TEST_F(DsymTable, AreasAreSharedAndUnfinishedLoadsOfDeadLoadersRedone) {
     Loaded first(40);
     ASSERT_NE(first.base(), nullptr);
     strTgxResInfo expected{};
@@ -398,9 +406,9 @@ TEST(DsymTable, AreasAreSharedAndUnfinishedLoadsOfDeadLoadersRedone) {
     EXPECT_EQ(Loaded(40, "", &expected).base(), nullptr);
     EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_CHECKSUM);
 
-    char handle[8] = {};
+    strDsysSpcHdl handle{};
     auto* header =
-        static_cast<strDsymHeader*>(dsym::Areas().Create(handle, 41, sizeof(strDsymHeader)));
+        static_cast<strDsymHeader*>(dsym::Areas().Create(&handle, 41, sizeof(strDsymHeader)));
     ASSERT_NE(header, nullptr);
     header->ulLoaderPid = dsym::OwnProcessId();
     EXPECT_EQ(Loaded(41).base(), nullptr);
@@ -415,13 +423,13 @@ TEST(DsymTable, AreasAreSharedAndUnfinishedLoadsOfDeadLoadersRedone) {
         EXPECT_NE(again.base(), header);
         EXPECT_EQ(dsym::Header(again.base())->ulLoadMarker, DSYM_LOAD_MARKER);
     }
-    dsym::Areas().Unlink(handle, header);
+    dsym::Areas().Unlink(&handle, header);
 
-    header = static_cast<strDsymHeader*>(dsym::Areas().Create(handle, 42, sizeof(strDsymHeader)));
+    header = static_cast<strDsymHeader*>(dsym::Areas().Create(&handle, 42, sizeof(strDsymHeader)));
     header->ulLoadMarker = 0x20001;
     EXPECT_EQ(Loaded(42).base(), nullptr);
     EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_MARKER);
-    dsym::Areas().Delete(handle, header);
+    dsym::Areas().Delete(&handle, header);
 }
 
 // Loads bytes into memory of the test's own.
@@ -439,7 +447,7 @@ dsym::LoadResult LoadInto(std::vector<uint64_t>& memory, std::string_view bytes,
 }
 
 // The memory of a load comes through one function, which sees the size.
-TEST(DsymTable, LoaderFillsTheMemoryItIsGiven) {
+TEST_F(DsymTable, LoaderFillsTheMemoryItIsGiven) {
     std::vector<uint64_t> memory;
     const dsym::LoadResult result = LoadInto(memory, kResource, 1234);
     ASSERT_EQ(result.error, 0u);
@@ -454,7 +462,7 @@ TEST(DsymTable, LoaderFillsTheMemoryItIsGiven) {
 
 // The module header in front of the text is skipped in either byte order,
 // whatever its bytes read like.
-TEST(DsymTable, SkipsTheModuleHeaderInEitherByteOrder) {
+TEST_F(DsymTable, SkipsTheModuleHeaderInEitherByteOrder) {
     const std::string text = "\n\n[MAIN]\nRESOURCE=R,5\n[VARIABLE]\nV1=A,0,0x10,1,0,0,0\n[END]";
     for (bool bigEndian : {false, true}) {
         std::string module(68, '\0');
@@ -475,7 +483,7 @@ TEST(DsymTable, SkipsTheModuleHeaderInEitherByteOrder) {
     }
 }
 
-TEST(DsymTable, VariableClassFollowsTheNamePrefix) {
+TEST_F(DsymTable, VariableClassFollowsTheNamePrefix) {
     EXPECT_EQ(dsym::VarClassOfName("__SYSVA_RESMODE"), 3);
     EXPECT_EQ(dsym::VarClassOfName("__X"), 2);
     EXPECT_EQ(dsym::VarClassOfName("_X"), 1);
@@ -502,7 +510,7 @@ private:
     int m_rewinds = 0;
 };
 
-TEST(DsymTable, FileChangedBetweenThePassesIsRefused) {
+TEST_F(DsymTable, FileChangedBetweenThePassesIsRefused) {
     ChangingSource source;
     std::vector<uint64_t> memory;
     const dsym::LoadResult result = LoadFrom(memory, source, 1);
