@@ -1,4 +1,5 @@
-# `make test`: install what is missing, build with the sanitizers in out/, run every test.
+# `make test`: install what is missing, build with the sanitizers in out/, run every test,
+#              then every fuzz target for a bounded time (scripts/run-fuzzers, clang build in out/fuzz).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja
@@ -23,6 +24,7 @@ test: build
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+	JOBS=$(JOBS) scripts/run-fuzzers
 
 out/release/build.ninja: | deps
 	cmake -S . -B out/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
