@@ -18,8 +18,12 @@ public:
     void* Link(void* handle, uint16_t resourceNumber, uint32_t* size) override {
         return dsysSpcLink(Record(handle), resourceNumber, dsym::kSymbolTableArea, size);
     }
-    void Unlink(void* handle, void* base) override { dsysSpcUnlink(Record(handle), base); }
-    void Delete(void* handle, void* base) override { dsysSpcDelete(Record(handle), base); }
+    bool Unlink(void* handle, void* base) override {
+        return dsysSpcUnlink(Record(handle), base) == 0;
+    }
+    bool Delete(void* handle, void* base) override {
+        return dsysSpcDelete(Record(handle), base) == 0;
+    }
 
 private:
     static strDsysSpcHdl* Record(void* handle) { return static_cast<strDsysSpcHdl*>(handle); }

@@ -26,11 +26,12 @@ public:
     virtual void* Create(void* handle, uint16_t resourceNumber, uint32_t size) = 0;
     // Links an existing area; NULL when there is none.
     virtual void* Link(void* handle, uint16_t resourceNumber, uint32_t* size) = 0;
-    // Drops the caller's link; the area goes with its last link.
-    virtual void Unlink(void* handle, void* base) = 0;
+    // Drops the caller's link; the area goes with its last link. False (with
+    // the error number set) when base is not an area the handle links.
+    virtual bool Unlink(void* handle, void* base) = 0;
     // Drops the caller's link and removes the area's key at once, so that
     // the next Create makes a new one.
-    virtual void Delete(void* handle, void* base) = 0;
+    virtual bool Delete(void* handle, void* base) = 0;
 };
 
 // The store in use: the system layer's memory areas (the handle is the

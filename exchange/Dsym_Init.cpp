@@ -114,8 +114,7 @@ int16_t dsymExit(void* handle, void* base) {
         dsysFctErrnoSet(DSYM_ERR_NO_TABLE);
         return -1;
     }
-    Areas().Unlink(handle, base);
-    return 0;
+    return Areas().Unlink(handle, base) ? 0 : -1;  // the system layer's error number
 }
 
 }  // extern "C"

@@ -165,7 +165,10 @@ struct strDsymEnumState {
 typedef int32_t (*dsymEnumCallback)(void* user, const char* path, strDsymEnumState* state);
 
 // Table level. The table is the base of the block; failures set the
-// calling thread's error number.
+// calling thread's error number. The handle of dsymInit and dsymExit is the
+// caller's strDsysSpcHdl of its link to the table's memory area (area 20 of
+// the resource number); path NULL reads the resource's symbols file that
+// dsysPathNameGet(resource number, 1, 5) names.
 void* dsymInit(void* handle, const strTgxResInfo* expected, uint16_t resourceNumber,
                const char* path, uint32_t* size);
 int16_t dsymExit(void* handle, void* base);
@@ -230,6 +233,8 @@ typedef struct strTgxSymInfo {
 } strTgxSymInfo;
 static_assert(sizeof(void*) != 4 || sizeof(strTgxSymInfo) == 36,
               "the variable record is 36 bytes on a 32-bit host");
+static_assert(sizeof(void*) != 8 || sizeof(strTgxSymInfo) == 56,
+              "the variable record is 56 bytes on a 64-bit host");
 
 // Walk orders of tgxSymVarNext.
 enum { TGX_SYM_ORDER_VA = 1, TGX_SYM_ORDER_UA = 2, TGX_SYM_ORDER_NAME = 3 };

@@ -20,10 +20,12 @@ namespace drv = tgx_test_driver;
 const std::string kGolden =
     std::string(VELMORA_SOURCE_ROOT) + "/exchange/tests/fixtures/RES1_SymbolsDebug.xtc";
 
-// System variables, an array of INT and a STRING.
+// System variables, an array of INT and a device of four BOOL inputs.
 const char* const kOwn =
     "[MAIN]\nRESOURCE=RES9,0x99\n"
     "[TYPE]\nT1=BOOL,0,1,1\nT2=INT,0,2,9\nT3=TAB,1,20,9,10,2,1,0,9\n"
+    "[DEVTYP]\nD1=PACK,DRV\nS1=IN,1,I,1\n"
+    "[DEVICE]\nD1=1,1,1\nS1=0x500,0x9000,4\n"
     "[VARIABLE]\n"
     "V1=__SYSVA_RESMODE,0,0x10,0,0x5,0,2,X,R,X,0,N\n"
     "V2=__X,0,0x12,0,0,0,1,X,X,X,0,N\n"
@@ -202,6 +204,18 @@ TEST_F(TgxSym, VariableClassesArraysAndTheirElements) {
     EXPECT_EQ(records[1].ulCount, 1u);
     EXPECT_EQ(records[1].ulSize, 2u);
     EXPECT_EQ(records[2].ulCount, 0u);  // out of bounds
+
+    // A device channel has no variable, but has an address and a type.
+    strTgxSymInfo channel[2]{};
+    channel[0].ulVA = 0x502;
+    channel[1].pszName = "%IX1.3";
+    ASSERT_EQ(tgxSymInfoFromVA(cnx, channel, 1), 0);
+    ASSERT_EQ(tgxSymInfoFromName(cnx, channel + 1, 1), 0);
+    EXPECT_EQ(channel[0].ulVA, 0x502u);
+    EXPECT_EQ(channel[0].ucType, 1);
+    EXPECT_EQ(channel[0].ulCount, 1u);
+    EXPECT_EQ(channel[1].ulVA, 0x503u);
+    EXPECT_EQ(channel[1].ulSize, 1u);
 
     const strDsymVar* t = tgxSymVarFromName(cnx, "T");
     const strDsymType* tab = tgxSymTypeFromVar(cnx, t);
