@@ -2,14 +2,16 @@
 // number and the searches over it, for callers that hold connections (the
 // data server). Variables and types are handles into the table; each one a
 // caller gives is checked to lie in the connection's table before use.
+#include "exchange/Tgx_Sym.h"
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "exchange/Dsym_Search.h"
 #include "exchange/Dsym_Table.h"
 #include "exchange/Tgx_Internal.h"
-#include "exchange/Tgx_Sym.h"
 
 namespace tgx_sym {
 
@@ -110,8 +112,7 @@ using Search = const strDsymVar* (*)(const void*, const strDsymVar*, const char*
 // Resolves every record of a list; one that fails is marked unresolved and
 // its error number is the one left when the list is done.
 template <typename Resolve>
-int16_t EachRecord(const strTgxCnx* cnx, strTgxSymInfo* records, uint32_t count,
-                   Resolve resolve) {
+int16_t EachRecord(const strTgxCnx* cnx, strTgxSymInfo* records, uint32_t count, Resolve resolve) {
     const void* table = TableOf(cnx);
     if (!table) return -1;
     if (!records && count) return Fail(TGX_ERR_ARGUMENT);
@@ -184,21 +185,17 @@ int16_t tgxSymInfoFromVA(strTgxCnx* cnx, strTgxSymInfo* records, uint32_t count)
         const strDsymVar* var = nullptr;
         const strDsymType* type = nullptr;
         uint8_t strLen = 0;
-        // A device channel has no variable: its name leads to its type.
-        char name[1024];
-        const uint32_t length =
-            dsymSeaInfoFromVA(table, r.ulVA, name, sizeof name, &var, &type, &strLen);
+        const uint32_t length = dsymSeaInfoFromVA(table, r.ulVA, nullptr, 0, &var, &type, &strLen);
         if (length == 0) return false;
-        if (length >= sizeof name) {
-            dsysFctErrnoSet(DSYM_ERR_TOO_DEEP);
-            return false;
-        }
         if (var) {
             Fill(table, r, r.ulVA, var, type, strLen);
             return true;
         }
+        // A device channel has no variable: its name leads to its type.
+        std::string name(length + 1, '\0');
+        dsymSeaInfoFromVA(table, r.ulVA, name.data(), length + 1, nullptr, nullptr, nullptr);
         const uint32_t va = r.ulVA;
-        const bool resolved = FillFromPath(table, r, name);
+        const bool resolved = FillFromPath(table, r, name.c_str());
         r.ulVA = va;
         return resolved;
     });
@@ -316,9 +313,8 @@ int16_t tgxSymTypeDesc(strTgxCnx* cnx, const strDsymType* type, uint8_t* code, u
     return 0;
 }
 
-const strDsymType* tgxSymTypeArrayInfo(strTgxCnx* cnx, const strDsymType* array,
-                                       uint32_t dimension, int32_t* low, int32_t* high,
-                                       uint8_t* strLen) {
+const strDsymType* tgxSymTypeArrayInfo(strTgxCnx* cnx, const strDsymType* array, uint32_t dimension,
+                                       int32_t* low, int32_t* high, uint8_t* strLen) {
     const void* table = TableOfType(cnx, array);
     if (low) *low = 0;
     if (high) *high = 0;

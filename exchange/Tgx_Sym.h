@@ -299,7 +299,7 @@ const strDsymType* tgxSymTypeStructInfo(struct strTgxCnx* cnx, const strDsymType
                                         uint32_t* offset, uint8_t* strLen);
 // Walks every simple element of a variable (dsymSeaVarEnumerate), the paths
 // written into name of size bytes.
-int16_t tgxSymVarEnumerate(struct strTgxCnx* cnx, const strDsymVar* var, char* name,
-                           uint32_t size, dsymEnumCallback callback, void* user);
+int16_t tgxSymVarEnumerate(struct strTgxCnx* cnx, const strDsymVar* var, char* name, uint32_t size,
+                           dsymEnumCallback callback, void* user);
 
 }  // extern "C"

@@ -163,8 +163,7 @@ TEST_F(TgxSym, TheImageGeneratorsFileOnAConnection) {
     EXPECT_STREQ(name, "_STEP_TYPE");
     ASSERT_EQ(tgxSymTypeDesc(cnx, step, &code, &size), 0);
     EXPECT_EQ(size, 36u);
-    const strDsymType* time =
-        tgxSymTypeStructInfo(cnx, step, 2, name, &nameSize, &offset, &strLen);
+    const strDsymType* time = tgxSymTypeStructInfo(cnx, step, 2, name, &nameSize, &offset, &strLen);
     ASSERT_NE(time, nullptr);
     EXPECT_STREQ(name, "T");
     EXPECT_EQ(nameSize, 1u);
