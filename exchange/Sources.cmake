@@ -39,8 +39,15 @@ list(APPEND VMOTGX_TEST_SOURCES
 
 # Exchange requests and their replies.
 list(APPEND VMOTGX_SOURCES
+    Tgx_ReqWire.cpp
+    Tgx_ReqReply.cpp
+    Tgx_ReqControl.cpp
+    Tgx_ReqDebug.cpp
+    Tgx_ReqInfo.cpp
+    Tgx_ReqVar.cpp
 )
 list(APPEND VMOTGX_TEST_SOURCES
+    tests/TgxReqTest.cpp
 )
 
 # TCP/IP and serial drivers.

@@ -52,3 +52,18 @@ inline constexpr uint32_t kTgxErrorCodes[] = {
     TGX_ERROR_TABLE(TGX_ERROR_CODE)
 #undef TGX_ERROR_CODE
 };
+
+// Errors of the requests and their replies.
+#define TGX_REQ_ERROR_TABLE(X)                                             \
+    X(TGX_ERR_TYPE_CODE, 0x2000050f, "variable type code outside 1 to 15") \
+    X(TGX_ERR_REPLY_MALFORMED, 0x20000560, "the reply is shorter than what it announces")
+
+#define TGX_ERROR_CONSTANT(name, code, meaning) inline constexpr uint32_t name = code;
+TGX_REQ_ERROR_TABLE(TGX_ERROR_CONSTANT)
+#undef TGX_ERROR_CONSTANT
+
+inline constexpr uint32_t kTgxReqErrorCodes[] = {
+#define TGX_ERROR_CODE(name, code, meaning) code,
+    TGX_REQ_ERROR_TABLE(TGX_ERROR_CODE)
+#undef TGX_ERROR_CODE
+};

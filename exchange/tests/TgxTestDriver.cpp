@@ -121,12 +121,35 @@ uint16_t Control(uint32_t operation, strTgxCnx* cnx, uint32_t arg, uint32_t, uin
     }
 }
 
-uint16_t Read(uint32_t, strTgxCnx*, uint16_t, void*, uint32_t, void*, uint32_t, void*) {
-    return Fail(TGX_ERR_DRV_OPERATION);
+// Operation 3 makes the local read message [id, 1, list]; the others are
+// only noted.
+uint16_t Read(uint32_t operation, strTgxCnx* cnx, uint16_t notifId, void* list, uint32_t count,
+              void*, uint32_t, void* out) {
+    Log& log = TheLog();
+    log.readOperation = operation;
+    log.lastCountOrIndex = count;
+    if (operation != 3) return Fail(TGX_ERR_DRV_OPERATION);
+    TestCnx* t = Of(cnx);
+    const uint16_t id = TakeId(t, notifId);
+    std::vector<uint8_t> message(2 + 2 + 9 * count);
+    message[0] = static_cast<uint8_t>(id);
+    message[1] = TGX_NTF_READ;
+    const uint32_t n = tgx::EncodeReadList(static_cast<const strTgxSymInfo*>(list), count,
+                                           message.data() + 2, message.size() - 2);
+    if (n == 0) return Fail(0x2000050f);
+    message.resize(2 + n);
+    log.readMessage = message;
+    *static_cast<uint32_t*>(out) = t->async ? id : 0;
+    return 0;
 }
 
-uint16_t Write(uint32_t, strTgxCnx*, uint16_t, void*, uint32_t, void*, uint32_t, void*) {
-    return Fail(TGX_ERR_DRV_OPERATION);
+uint16_t Write(uint32_t operation, strTgxCnx* cnx, uint16_t notifId, void*, uint32_t count, void*,
+               uint32_t, void* out) {
+    TheLog().writeOperation = operation;
+    TheLog().lastCountOrIndex = count;
+    TestCnx* t = Of(cnx);
+    *static_cast<uint32_t*>(out) = t->async ? TakeId(t, notifId) : 0;
+    return 0;
 }
 
 uint16_t Transact(strTgxCnx* cnx, uint16_t notifId, uint8_t* request, uint32_t length,
@@ -134,6 +157,18 @@ uint16_t Transact(strTgxCnx* cnx, uint16_t notifId, uint8_t* request, uint32_t l
     TestCnx* t = Of(cnx);
     if (headroom < 2 || length == 0) return Fail(0x2000050e);
     const uint16_t id = TakeId(t, notifId);
+    Log& log = TheLog();
+    log.request.assign(request, request + length);
+    if (log.canned) {
+        if (t->async) {
+            Push(t, id, TGX_NTF_REPLY, 0, log.reply.data(),
+                 static_cast<uint32_t>(log.reply.size()));
+            return id;
+        }
+        *reply = log.reply.data();
+        *replyLength = static_cast<uint32_t>(log.reply.size());
+        return 0;
+    }
     const uint32_t n = std::min(length + 1, kMaxData);
     t->reply[0] = request[0];
     t->reply[1] = request[0] == kFailingRequest ? 5 : 0;

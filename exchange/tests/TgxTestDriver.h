@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/Tgx_Driver.h"
+#include "exchange/Tgx_ReqVar.h"
 
 namespace tgx_test_driver {
 
@@ -31,6 +32,17 @@ struct Log {
     std::string lastConfigureText;
     bool refuseConnect = false;
     bool failInit = false;
+    // Requests: the bytes of the last one, and the reply to give instead of
+    // the echo when `canned` (held here, so any length).
+    std::vector<uint8_t> request;
+    bool canned = false;
+    std::vector<uint8_t> reply;
+    // Reads and writes: the local message a read (operation 3) makes of its
+    // list, and the last operation of each entry.
+    std::vector<uint8_t> readMessage;
+    uint32_t readOperation = 0;
+    uint32_t writeOperation = 0;
+    uint32_t lastCountOrIndex = 0;
 };
 Log& TheLog();
 void ResetLog();
