@@ -48,6 +48,8 @@ list(APPEND VMOTGX_SOURCES
 )
 list(APPEND VMOTGX_TEST_SOURCES
     tests/TgxReqTest.cpp
+    tests/TgxReqReplyTest.cpp
+    tests/TgxReqVarTest.cpp
 )
 
 # TCP/IP and serial drivers.
