@@ -43,6 +43,11 @@ int16_t DecodeCounted(const Reply& r, uint32_t first, uint32_t size, uint16_t ma
 
 }  // namespace
 
+int16_t Malformed() {
+    dsysFctErrnoSet(TGX_ERR_REPLY_MALFORMED);
+    return -1;
+}
+
 int16_t DecodeByteAt(const Reply& r, uint32_t at, uint8_t* out) {
     if (!Holds(r, uint64_t{at} + 1)) return Malformed();
     if (out) *out = r.data[at];

@@ -9,8 +9,6 @@ namespace tgx_req {
 // A text of the protocol has at most 255 characters.
 constexpr uint32_t kTextMax = 255;
 
-int16_t Malformed() { return tgx::Fail(TGX_ERR_REPLY_MALFORMED); }
-
 uint32_t Capacity(const strTgxCnx* cnx) {
     return cnx->sndSz > 2 * TGX_HEADROOM ? cnx->sndSz - 2 * TGX_HEADROOM : 0;
 }

@@ -89,7 +89,8 @@ int16_t Notif(strTgxCnx* cnx, uint8_t code, bool negateStatus, Reply* reply);
 // The capacity of the request buffer of a valid connection.
 uint32_t Capacity(const strTgxCnx* cnx);
 
-// Sets the error number of a malformed reply and gives -1.
+// Sets the error number of a malformed reply and gives -1 (with the
+// decoders, which need nothing else of the layer).
 int16_t Malformed();
 
 }  // namespace tgx_req
