@@ -191,7 +191,8 @@ int16_t tgxCmgGetSystemInfo(strTgxCnx* cnx, uint16_t id, char* text1, uint16_t* 
     Reply reply;
     const int16_t rc = Send(
         cnx, id, 5, [](Writer& w) { w.U8(kCmgSystemInfo).U8(0).U8(0).U8(0).U8(0); }, &reply);
-    if (rc == -1) return rc;
+    // The outputs are cleared once the target has answered.
+    if (rc == -1 || rc > 0) return rc;
     if (text1) std::memset(text1, 0, 4);
     if (text2) std::memset(text2, 0, 4);
     if (value) *value = 0;

@@ -151,6 +151,10 @@ TEST_F(TgxReq, InformationRecords) {
     EXPECT_STREQ(text1, "0123456789ABCDE");
     EXPECT_EQ(value, 0x0A0B);
     EXPECT_STREQ(text2, "short");
+    // On an asynchronous connection they stay as they were.
+    ASSERT_GT(tgxCmgGetSystemInfo(acnx, 0, text1, &value, text2), 0);
+    EXPECT_STREQ(text1, "0123456789ABCDE");
+    EXPECT_EQ(value, 0x0A0B);
 
     // Data of 3 bytes into a destination of 2; without data the value in
     // its place is stored instead.

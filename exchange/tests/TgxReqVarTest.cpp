@@ -63,6 +63,8 @@ TEST_F(TgxReq, ReadDecodersOnFailure) {
 }
 
 TEST(TgxReqVar, ElementSizes) {
+    // The fields of the 36-byte record of 32-bit hosts, naturally aligned.
+    static_assert(sizeof(void*) != 8 || sizeof(strTgxSymInfo) == 56);
     const uint32_t sizes[] = {0, 1, 1, 4, 4, 4, 23, 1, 1, 2, 2, 4, 8, 8, 4, 8, 0};
     for (uint8_t code = 0; code < std::size(sizes); ++code)
         EXPECT_EQ(tgx::TypeElementSize(code, 20), sizes[code]) << int{code};
