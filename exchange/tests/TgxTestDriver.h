@@ -33,7 +33,8 @@ struct Log {
     bool refuseConnect = false;
     bool failInit = false;
     // Requests: the bytes of the last one, and the reply to give instead of
-    // the echo when `canned` (held here, so any length).
+    // the echo when `canned` (of any length on a synchronous connection; a
+    // notification keeps its first 128 bytes).
     std::vector<uint8_t> request;
     bool canned = false;
     std::vector<uint8_t> reply;
