@@ -25,8 +25,9 @@ list(APPEND VMOTGX_TEST_SOURCES
     tests/DsymSharedTest.cpp
     tests/TgxSymTest.cpp
 )
-# The fuzz target of the symbols-file loader: a clang build of its own.
-option(VELMORA_FUZZ_SYMBOLS "Build the libFuzzer target of the symbols-file loader (clang)" OFF)
+# The fuzz targets of the symbols-file loader and of the reply decoders: a
+# clang build of its own.
+option(VELMORA_FUZZ_SYMBOLS "Build the libFuzzer targets of the exchange layer (clang)" OFF)
 if(VELMORA_FUZZ_SYMBOLS)
     add_subdirectory(fuzz)
 endif()

@@ -5,25 +5,10 @@
 
 #include <cstdint>
 
-extern "C" {
+#include "exchange/Tgx_Sym.h"
 
-// One variable of a read or write list. The fields and their order are the
-// protocol's; on the 32-bit hosts of the first targets the record took 36
-// bytes (the last 8 being the caller's own), on a 64-bit host the two
-// pointers and natural alignment make it larger (56 bytes): nothing stores
-// or sends the record itself, only its fields.
-typedef struct strTgxSymInfo {
-    uint32_t ulVA;        // virtual address in the resource's data
-    uint8_t ucType;       // type code, 1 to 15
-    uint32_t ulCount;     // number of elements
-    const char* pszName;  // the variable name (input of the search by name)
-    uint16_t usUA;        // user address, 0: none (input of the search by UA)
-    void* pValue;         // the caller's value buffer for reads and writes
-    uint32_t ulSize;      // data size in bytes, also the value buffer's size
-    uint32_t ulUser[2];   // the caller's
-} strTgxSymInfo;
-
-}  // extern "C"
+// The variable record of the read and write lists is the symbol tables'
+// (strTgxSymInfo).
 
 // Type codes of values.
 enum : uint8_t {
