@@ -67,3 +67,40 @@ inline constexpr uint32_t kTgxReqErrorCodes[] = {
     TGX_REQ_ERROR_TABLE(TGX_ERROR_CODE)
 #undef TGX_ERROR_CODE
 };
+
+// Etcp: the TCP/IP driver's numbers (the serial driver uses them too).
+#define TGX_ETCP_ERROR_TABLE(X)                                                            \
+    X(ETCP_ERR_STATE_UNKNOWN, 0x20000000, "connection record in an unknown state")         \
+    X(ETCP_ERR_VALUE_CODEC, 0x20000432, "value cannot be encoded or decoded")              \
+    X(ETCP_ERR_SERVER_SILENT, 0x20000440, "no reply from the communication server")        \
+    X(ETCP_ERR_SERVER_REFUSED, 0x20000441, "the communication server refused the link")    \
+    X(ETCP_ERR_PRC_SIZE, 0x20000500, "process data too small, or argument too short")      \
+    X(ETCP_ERR_NOT_CONNECT, 0x20000501, "first use of the driver is not a connect")        \
+    X(ETCP_ERR_LINK_OPEN, 0x20000504, "configuration refused while the link is open")      \
+    X(ETCP_ERR_CFG_MISSING, 0x20000505, "configuration value missing")                     \
+    X(ETCP_ERR_TIMEOUT, 0x20000507, "no reply frame from the target in time")              \
+    X(ETCP_ERR_UNEXPECTED, 0x20000508, "frame of an unexpected kind, or error notification") \
+    X(ETCP_ERR_WRONG_KIND, 0x20000509, "reply or notification of the wrong kind")          \
+    X(ETCP_ERR_TOO_LONG, 0x2000050a, "frame too long for its buffer")                      \
+    X(ETCP_ERR_FRAME_ID, 0x2000050b, "frame id is not the connection's current one")       \
+    X(ETCP_ERR_HEADROOM, 0x2000050e, "transact headroom too small")                        \
+    X(ETCP_ERR_TYPE_SIZE, 0x2000050f, "unknown variable type code")                        \
+    X(ETCP_ERR_DLG_OPEN, 0x20000511, "dialog already open")                                \
+    X(ETCP_ERR_START, 0x20000513, "dialog start failed")                                   \
+    X(ETCP_ERR_STOP, 0x20000514, "dialog stop failed")                                     \
+    X(ETCP_ERR_STATE, 0x20000518, "connection not in the state the operation needs")       \
+    X(ETCP_ERR_ITEMS, 0x20000519, "reply items do not match the request")                  \
+    X(ETCP_ERR_MODE, 0x2000051a, "connection mode not supported")                          \
+    X(ETCP_ERR_OPERATION, 0x2000051b, "operation not supported")                           \
+    X(ETCP_ERR_DUPLICATE, 0x2000051d, "connection to this target already exists")          \
+    X(ETCP_ERR_NAME, 0x2000051f, "target name missing")                                    \
+    X(ETCP_ERR_NO_RECORD, 0x20000521, "no connection record free for the target")          \
+    X(ETCP_ERR_PID, 0x20000522, "process id 4094 cannot use the driver")                   \
+    X(ETCP_ERR_VALUE_SIZE, 0x2000053b, "value larger than the caller's buffer")            \
+    X(ETCP_ERR_INDEX, 0x2000053d, "index beyond the reply's item count")
+
+#define TGX_ETCP_ERROR_CONSTANT(name, code, meaning) inline constexpr uint32_t name = code;
+TGX_ETCP_ERROR_TABLE(TGX_ETCP_ERROR_CONSTANT)
+#undef TGX_ETCP_ERROR_CONSTANT
+
+// VMORSI: the serial driver has no numbers of its own beyond the Etcp ones.
