@@ -55,6 +55,11 @@ list(APPEND VMOTGX_TEST_SOURCES
 
 # TCP/IP and serial drivers.
 list(APPEND VMOTGX_SOURCES
+    Tgx_EtcpLink.cpp
+    Tgx_Etcp.cpp
 )
 list(APPEND VMOTGX_TEST_SOURCES
+    tests/TgxEtcpTest.cpp
 )
+# The tests run our stand-in of the communication server.
+list(APPEND VMOTGX_TEST_LIBS Vcom)

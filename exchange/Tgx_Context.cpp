@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exchange/Tgx_Driver.h"
+#include "exchange/Tgx_Etcp.h"
 #include "exchange/Tgx_Internal.h"
 
 namespace tgx {
@@ -36,9 +37,13 @@ struct BuiltinDriver {
 // The built-in drivers, in registration order. A driver of the layer plugs
 // in with one line here.
 const std::vector<BuiltinDriver>& BuiltinDrivers() {
-    static const std::vector<BuiltinDriver> drivers = {};
+    static const std::vector<BuiltinDriver> drivers = {
+        {&tgxEtcpRegister, false},
+    };
     return drivers;
 }
+
+bool g_skipBuiltins = false;
 
 std::vector<tgxDrvRegistrar>& StartupDrivers() {
     static std::vector<tgxDrvRegistrar> drivers;
@@ -109,7 +114,7 @@ int16_t Join(strTgxCtx* ctx, uint16_t processId, uint32_t linkedSize) {
 // does not stop the others.
 void RegisterDrivers(strTgxCtx* ctx) {
     bool previous = false;
-    for (const BuiltinDriver& d : BuiltinDrivers()) {
+    for (const BuiltinDriver& d : g_skipBuiltins ? std::vector<BuiltinDriver>{} : BuiltinDrivers()) {
         previous = (!d.afterPrevious || previous) && d.registrar(ctx) == 0;
     }
     for (tgxDrvRegistrar registrar : StartupDrivers()) registrar(ctx);
@@ -239,6 +244,8 @@ extern "C" void tgxDrvStartupAdd(tgxDrvRegistrar registrar) {
 }
 
 extern "C" void tgxDrvStartupClear(void) { StartupDrivers().clear(); }
+
+extern "C" void tgxDrvBuiltinSkip(int skip) { g_skipBuiltins = skip != 0; }
 
 extern "C" int16_t tgxInit(strTgxCtx* ctx, uint16_t processId, tgxNotifCallback callback,
                            uint32_t user, tgxArgReader reader) {

@@ -22,6 +22,10 @@ int16_t tgxDrvRegister(strTgxCtx* ctx, const char* name, const strTgxDrvDesc* de
 void tgxDrvStartupAdd(tgxDrvRegistrar registrar);
 void tgxDrvStartupClear(void);
 
+// Non-zero: the next first tgxInit registers only the start-up routines,
+// none of the built-in drivers (tests of the registry itself).
+void tgxDrvBuiltinSkip(int skip);
+
 // Hands one message a driver received to the caller: stores it as the
 // connection's current notification, runs the callback by kind, and clears
 // it again. `cnx` is the slot or a record whose self field leads to it.

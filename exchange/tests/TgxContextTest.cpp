@@ -19,9 +19,13 @@ protected:
     TgxContext() {
         drv::ResetLog();
         tgxDrvStartupClear();
+        tgxDrvBuiltinSkip(1);
         tgxDrvStartupAdd(&drv::RegisterTest);
     }
-    ~TgxContext() override { tgxDrvStartupClear(); }
+    ~TgxContext() override {
+        tgxDrvStartupClear();
+        tgxDrvBuiltinSkip(0);
+    }
 
     strTgxDrvTbl* Table() { return static_cast<strTgxDrvTbl*>(ctx.drvBase); }
     strTgxPrc* Prc() { return static_cast<strTgxPrc*>(ctx.prcBase); }
