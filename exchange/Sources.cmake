@@ -56,10 +56,13 @@ list(APPEND VMOTGX_TEST_SOURCES
 # TCP/IP and serial drivers.
 list(APPEND VMOTGX_SOURCES
     Tgx_EtcpLink.cpp
+    Tgx_EtcpEntries.cpp
     Tgx_Etcp.cpp
+    Tgx_Rsi.cpp
 )
 list(APPEND VMOTGX_TEST_SOURCES
     tests/TgxEtcpTest.cpp
+    tests/TgxRsiTest.cpp
 )
 # The tests run our stand-in of the communication server.
 list(APPEND VMOTGX_TEST_LIBS Vcom)

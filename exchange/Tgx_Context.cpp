@@ -39,6 +39,7 @@ struct BuiltinDriver {
 const std::vector<BuiltinDriver>& BuiltinDrivers() {
     static const std::vector<BuiltinDriver> drivers = {
         {&tgxEtcpRegister, false},
+        {&tgxRsiRegister, false},
     };
     return drivers;
 }

@@ -95,7 +95,8 @@ void ReleaseBuffers(Cnx* c) {
     c->key.buffer = nullptr;
     AllocRelease(c->ntfFrame);
     c->ntfFrame = nullptr;
-    for (uint32_t i = 0; i < c->readyCount; ++i) AllocRelease(c->ready[(c->readyHead + i) % kReadyMax].frame);
+    for (uint32_t i = 0; i < c->readyCount; ++i)
+        AllocRelease(c->ready[(c->readyHead + i) % kReadyMax].frame);
     c->readyCount = 0;
 }
 
@@ -112,8 +113,6 @@ namespace etcp_driver {
 using namespace etcp;
 
 namespace {
-
-constexpr uint32_t kReadFrameMax = 32768;
 
 // Connection states.
 enum State : uint8_t {
@@ -132,11 +131,12 @@ Prc* PrcChecked(void* data, uint32_t size) {
     return data && size >= sizeof(Prc) && p->flavour == &kTcp ? p : nullptr;
 }
 
-uint16_t Configure(strTgxCtx* ctx, const char*, uint16_t processId, void* data, uint32_t size, void* arg,
-                   uint32_t argLen, uint32_t operation) {
+uint16_t Configure(strTgxCtx* ctx, const char*, uint16_t processId, void* data, uint32_t size,
+                   void* arg, uint32_t argLen, uint32_t operation) {
     if (operation == TGX_CFG_INIT) {
         tgxArgReader reader = ReaderOf(ctx);
-        if (!reader || !InitPrc(kTcp, reader, processId, data, size)) return FailOut(nullptr, ETCP_ERR_PRC_SIZE);
+        if (!reader || !InitPrc(kTcp, reader, processId, data, size))
+            return FailOut(nullptr, ETCP_ERR_PRC_SIZE);
         return 0;
     }
     Prc* p = PrcChecked(data, size);
@@ -166,7 +166,8 @@ uint16_t Configure(strTgxCtx* ctx, const char*, uint16_t processId, void* data, 
         case 4:
         case 5:
             if (!arg || argLen < 4) return FailOut(nullptr, ETCP_ERR_PRC_SIZE);
-            Put<uint32_t>(static_cast<uint8_t*>(arg), operation == 4 ? p->settingsTimeOut : p->timeOut);
+            Put<uint32_t>(static_cast<uint8_t*>(arg),
+                          operation == 4 ? p->settingsTimeOut : p->timeOut);
             return 0;
         default:
             return FailOut(nullptr, ETCP_ERR_OPERATION);
@@ -179,15 +180,7 @@ uint16_t Exit(void* data, uint32_t size) {
     return 0;
 }
 
-int32_t NewId(Prc* p, uint16_t wanted) { return FrameId(&p->frameCounter, wanted, TGX_NOTIF_ID_FIRST, 255); }
-
-// Sends a frame whose payload of n bytes is at the sid buffer's payload.
-bool SendSid(Prc* p, Cnx* c, uint8_t kind, uint16_t id, uint32_t n) {
-    const uint32_t total = BuildFrame(kTcp, p->sid, kind, id, n);
-    return SendFrame(p, c, p->sid, total) == total;
-}
-
-int32_t Stop(Prc* p, Cnx* c, uint16_t wanted, void* out);
+int32_t Stop(Prc* p, Cnx* c, uint16_t wanted);
 
 uint16_t Connect(uint32_t operation, const char*, strTgxCnx* slot, void* name, uint32_t) {
     Prc* p = PrcOf(slot);
@@ -226,7 +219,7 @@ uint16_t Connect(uint32_t operation, const char*, strTgxCnx* slot, void* name, u
                 break;
             case kDialog:
             case kStartSent:
-                Stop(p, c, 0, nullptr);
+                Stop(p, c, 0);
                 RelayClose(p, c);
                 break;
             case kRegistered:
@@ -241,13 +234,6 @@ uint16_t Connect(uint32_t operation, const char*, strTgxCnx* slot, void* name, u
     return 0;
 }
 
-// Waits for a synchronous reply; the frame, result 0 when it came.
-Frame Await(Prc* p, Cnx* c, uint16_t id) { return ReceiveFrame(p, c, id); }
-
-int16_t ErrorOf(Prc*, Cnx* c, const Frame& fr) {
-    return DecodeError(kTcp, c, fr.data + kTcp.header, fr.length - kTcp.header - 1);
-}
-
 int32_t OpenRelay(Prc* p, Cnx* c) {
     const bool async = c->mode == 17;
     if (!RelayOpen(p, c, 0, async ? 2 : 1, c->name, 16)) return -1;
@@ -255,14 +241,16 @@ int32_t OpenRelay(Prc* p, Cnx* c) {
         c->state = kRelayOpen;
         return 0;
     }
-    const Frame fr = Await(p, c, 0);
+    const Frame fr = ReceiveFrame(p, c, 0);
     if (fr.result == 0 && fr.kind == (kFrameOpen | kFrameOk)) {
         c->state = kRelayOpen;
         return 0;
     }
     int32_t status = -1;
-    if (fr.result == 0) status = ErrorOf(p, c, fr);
-    else dsysFctErrnoSet(ETCP_ERR_TIMEOUT);
+    if (fr.result == 0)
+        status = ErrorOf(p, c, fr);
+    else
+        dsysFctErrnoSet(ETCP_ERR_TIMEOUT);
     RelayClose(p, c);
     return status;
 }
@@ -289,7 +277,7 @@ int32_t Start(Prc* p, Cnx* c, uint16_t wanted) {
         c->state = kDialog;
         return id;
     }
-    const Frame fr = Await(p, c, static_cast<uint16_t>(id));
+    const Frame fr = ReceiveFrame(p, c, static_cast<uint16_t>(id));
     c->state = kStartFailed;
     if (fr.result != 0) {
         if (fr.result < -1) return fr.result;
@@ -304,7 +292,7 @@ int32_t Start(Prc* p, Cnx* c, uint16_t wanted) {
     return tgx::Fail(ETCP_ERR_WRONG_KIND);
 }
 
-int32_t Stop(Prc* p, Cnx* c, uint16_t wanted, void*) {
+int32_t Stop(Prc* p, Cnx* c, uint16_t wanted) {
     if (c->state != kDialog) return tgx::Fail(ETCP_ERR_STATE);
     const int32_t id = NewId(p, wanted);
     if (id < 0) return tgx::Fail(ETCP_ERR_FRAME_ID);
@@ -313,7 +301,7 @@ int32_t Stop(Prc* p, Cnx* c, uint16_t wanted, void*) {
     c->state = kStopSent;
     c->frameId = static_cast<uint16_t>(id);
     if (c->mode == 17) return id;
-    const Frame fr = Await(p, c, static_cast<uint16_t>(id));
+    const Frame fr = ReceiveFrame(p, c, static_cast<uint16_t>(id));
     if (fr.result != 0) {
         dsysFctErrnoSet(ETCP_ERR_TIMEOUT);
         return id;
@@ -326,106 +314,7 @@ int32_t Stop(Prc* p, Cnx* c, uint16_t wanted, void*) {
     return tgx::Fail(ETCP_ERR_STOP);
 }
 
-uint16_t Control(uint32_t operation, strTgxCnx* slot, uint32_t arg, uint32_t, uint32_t, void* out) {
-    Prc* p = PrcOf(slot);
-    Cnx* c = CnxOf(slot);
-    switch (operation) {
-        case TGX_CTL_NEXT_ID: {
-            const int32_t id = NewId(p, static_cast<uint16_t>(arg));
-            if (id < 0 || arg > 0xFFFF) return FailOut(out, ETCP_ERR_FRAME_ID);
-            return Done(out, id);
-        }
-        case TGX_CTL_START_DLG:
-            return Done(out, Start(p, c, static_cast<uint16_t>(arg)));
-        case TGX_CTL_STOP_DLG:
-            return Done(out, Stop(p, c, static_cast<uint16_t>(arg), out));
-        case TGX_CTL_START_DLG_RC:
-            return ResultOf(c, arg, TGX_NTF_START_DLG, out);
-        case TGX_CTL_STOP_DLG_RC:
-            return ResultOf(c, arg, TGX_NTF_STOP_DLG, out);
-        case TGX_CTL_RC:
-            return ResultOf(c, arg, 0, out);
-        case TGX_CTL_NEXT_NOTIF:
-            if (!out) return FailOut(nullptr, TGX_ERR_ARGUMENT);
-            return NextNotif(p, c, static_cast<strTgxNotif*>(out));
-        default:
-            return FailOut(nullptr, ETCP_ERR_OPERATION);
-    }
-}
-
-// A read or a write of variables: kind 1 or 2.
-uint16_t Variables(Prc* p, Cnx* c, uint8_t kind, uint16_t wanted, void* list, uint32_t count, void* out) {
-    if (!ModeValid(c->mode)) return FailOut(out, ETCP_ERR_MODE);
-    if (c->state != kDialog) return FailOut(out, ETCP_ERR_STATE);
-    if (!list && count) return FailOut(out, TGX_ERR_ARGUMENT);
-    const int32_t id = NewId(p, wanted);
-    if (id < 0) return FailOut(out, ETCP_ERR_FRAME_ID);
-    auto* records = static_cast<VarRecord*>(list);
-    const uint64_t room = std::min<uint64_t>(kReadFrameMax, p->sidSize) - kTcp.header - 1;
-    const int64_t n = BuildItems(kind, records, count, p->sid + kTcp.header, room);
-    if (n < 0) return Done(out, -1);
-    if (!SendSid(p, c, kind, static_cast<uint16_t>(id), static_cast<uint32_t>(n)))
-        return FailOut(out, ETCP_ERR_UNEXPECTED);
-    if (c->mode == 17) return Done(out, id);
-    const Frame fr = Await(p, c, static_cast<uint16_t>(id));
-    if (fr.result != 0) {
-        if (kind == kFrameWrite) dsysFctErrnoSet(ETCP_ERR_TIMEOUT);
-        return Done(out, id);
-    }
-    if (fr.kind == (kind | kFrameError)) return Done(out, ErrorOf(p, c, fr));
-    if (fr.kind != (kind | kFrameOk)) {
-        dsysFctErrnoSet(ETCP_ERR_UNEXPECTED);
-        return Done(out, kind == kFrameRead ? -1 : id);
-    }
-    if (kind == kFrameWrite) return Done(out, 0);
-    const int32_t r = DecodeItems(fr.data + kTcp.header, fr.length - kTcp.header - 1, records, count, true);
-    return Done(out, r);
-}
-
-uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t id, void* list, uint32_t countOrIndex, void* dst,
-              uint32_t dstSize, void* out) {
-    Prc* p = PrcOf(slot);
-    Cnx* c = CnxOf(slot);
-    if (operation == 3) return Variables(p, c, kFrameRead, id, list, countOrIndex, out);
-    if (operation >= 4 && operation <= 8)
-        return DecodeNotif(p, c, operation, id, list, countOrIndex, dst, dstSize, out);
-    return FailOut(out, ETCP_ERR_OPERATION);
-}
-
-uint16_t Write(uint32_t operation, strTgxCnx* slot, uint16_t id, void* list, uint32_t count, void*, uint32_t,
-               void* out) {
-    if (operation != 9) return FailOut(out, ETCP_ERR_OPERATION);
-    return Variables(PrcOf(slot), CnxOf(slot), kFrameWrite, id, list, count, out);
-}
-
-uint16_t Transact(strTgxCnx* slot, uint16_t wanted, uint8_t* request, uint32_t length, uint32_t headroom,
-                  uint8_t** reply, uint32_t* replyLength) {
-    Prc* p = PrcOf(slot);
-    Cnx* c = CnxOf(slot);
-    if (reply) *reply = nullptr;
-    if (replyLength) *replyLength = 0;
-    if (headroom < kTcp.header) return FailOut(nullptr, ETCP_ERR_HEADROOM);
-    if (c->state != kDialog) return FailOut(nullptr, ETCP_ERR_STATE);
-    const int32_t id = NewId(p, wanted);
-    if (id < 0) return FailOut(nullptr, ETCP_ERR_FRAME_ID);
-    uint8_t* frame = request - kTcp.header;
-    const uint32_t total = BuildFrame(kTcp, frame, kFrameTransact, static_cast<uint16_t>(id), length);
-    if (SendFrame(p, c, frame, total) != total) return FailOut(nullptr, ETCP_ERR_UNEXPECTED);
-    if (c->mode == 17) return static_cast<uint16_t>(id);
-    const Frame fr = Await(p, c, static_cast<uint16_t>(id));
-    if (fr.result != 0) {
-        dsysFctErrnoSet(ETCP_ERR_TIMEOUT);
-        return static_cast<uint16_t>(id);
-    }
-    if (fr.kind == (kFrameTransact | kFrameError)) return static_cast<uint16_t>(ErrorOf(p, c, fr));
-    if (fr.kind != (kFrameTransact | kFrameOk)) {
-        dsysFctErrnoSet(ETCP_ERR_UNEXPECTED);
-        return static_cast<uint16_t>(id);
-    }
-    if (reply) *reply = fr.data + kTcp.header;
-    if (replyLength) *replyLength = fr.length - kTcp.header;
-    return 0;
-}
+const Dialogs kDialogs = {&Start, &Stop, kDialog};
 
 }  // namespace
 
@@ -435,52 +324,37 @@ namespace etcp {
 
 namespace {
 
+constexpr FrameRule kTcpRules[] = {
+    {0x01, 1, -1, false}, {0x81, 1, -1, false},  {0x02, 2, -1, false},  {0x82, 2, -1, false},
+    {0x04, 7, -1, false}, {0x06, 11, -1, false}, {0x86, 11, -1, false}, {0x07, 4, -1, false},
+    {0x08, 5, -1, false}, {0x87, 4, 3, false},   {0x88, 5, 4, false},   {0x89, 3, -1, false},
+    {0xC1, 1, -1, true},  {0xC2, 2, -1, true},   {0xC6, 11, -1, true},  {0xC7, 4, 5, true},
+    {0xC8, 5, 5, true},   {0xC9, 3, -1, true},
+};
+
 void ClassifyTcp(Prc*, Cnx* c, uint8_t* frame, uint32_t length, bool ok) {
     const uint8_t kind = frame[0];
     const uint8_t* payload = frame + 8;
     const uint32_t n = length > 9 ? length - 9 : 0;  // payload without the trailer
-    uint8_t ntf = 0;
-    int newState = -1;
-    bool error = false;
-    switch (kind) {
-        case 0x01: case 0x81: ntf = 1; break;
-        case 0x02: case 0x82: ntf = 2; break;
-        case 0x04: ntf = 7; break;
-        case 0x06: case 0x86: ntf = 11; break;
-        case 0x07:
-            ntf = 4;
-            if (ok && n >= 9) {  // the body holds the target number and frame size
-                c->tgtNbr = Be16(payload + 3);
-                c->maxFrame = Be32(payload + 5);
-            }
-            break;
-        case 0x08: ntf = 5; break;
-        case 0x87: ntf = 4; newState = 3; break;
-        case 0x88: ntf = 5; newState = 4; break;
-        case 0x89: ntf = 3; break;
-        case 0xC1: ntf = 1; error = true; break;
-        case 0xC2: ntf = 2; error = true; break;
-        case 0xC6: ntf = 11; error = true; break;
-        case 0xC7: ntf = 4; newState = 5; error = true; break;
-        case 0xC8: ntf = 5; newState = 5; error = true; break;
-        case 0xC9: ntf = 3; error = true; break;
-        case 0xC3:
-            if (ok) {
-                DecodeError(kTcp, c, payload, n);
-                c->state = 5;
-            }
-            return;
-        default:
-            return;
-    }
-    if (!ok) {
-        if (kind == 0x04) return;
-        MakeReady(c, ntf, 17);
+    if (kind == 0xC3) {
+        // A refused relay opening: no notification, the error is kept.
+        if (ok) {
+            DecodeError(kTcp, c, payload, n);
+            c->state = 5;
+        }
         return;
     }
-    if (newState >= 0) c->state = static_cast<uint8_t>(newState);
-    c->status = error ? DecodeError(kTcp, c, payload, n) : 0;
-    MakeReady(c, ntf, c->status);
+    const FrameRule* r = RuleOf(kTcpRules, kind);
+    if (!r) return;
+    if (!ok) {
+        if (kind != 0x04) MakeReady(c, r->ntfKind, 17);
+        return;
+    }
+    if (kind == 0x07 && n >= 9) {  // the body holds the target number and frame size
+        c->tgtNbr = Be16(payload + 3);
+        c->maxFrame = Be32(payload + 5);
+    }
+    ApplyRule(c, *r, payload, n, kTcp);
 }
 
 void OpenedTcp(Prc* p, uint16_t relayId, uint32_t handle, uint16_t) {
@@ -514,6 +388,15 @@ void OpenedTcp(Prc* p, uint16_t relayId, uint32_t handle, uint16_t) {
 
 extern "C" int16_t tgxEtcpRegister(strTgxCtx* ctx) {
     using namespace etcp_driver;
-    const strTgxDrvDesc desc = {&Configure, &Exit, &Connect, &Control, &Read, &Write, &Transact, 0, 0, 0};
+    const strTgxDrvDesc desc = {&Configure,
+                                &Exit,
+                                &Connect,
+                                &ControlOf<kDialogs>,
+                                &ReadOf<kDialogs>,
+                                &WriteOf<kDialogs>,
+                                &TransactOf<kDialogs>,
+                                0,
+                                0,
+                                0};
     return etcp::Register(ctx, "Etcp", desc, etcp::kTcp, 88);
 }

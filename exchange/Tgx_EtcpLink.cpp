@@ -29,7 +29,8 @@ uint64_t NowMs() {
 
 // Milliseconds left of a deadline started at `start`.
 uint32_t Left(uint64_t start, uint32_t total) {
-    const uint32_t spent = static_cast<uint32_t>(static_cast<uint32_t>(NowMs()) - static_cast<uint32_t>(start));
+    const uint32_t spent =
+        static_cast<uint32_t>(static_cast<uint32_t>(NowMs()) - static_cast<uint32_t>(start));
     return spent >= total ? 0 : total - spent;
 }
 
@@ -227,7 +228,8 @@ void AllocRelease(uint8_t* data) {
 Layout ComputeLayout(const Flavour& f, tgxArgReader reader) {
     Layout l{};
     const char* s = f.section;
-    const uint32_t m = std::max(ReadU32(reader, "TGX", "SndSz", 16416), ReadU32(reader, "TGX", "RcvSz", 32800));
+    const uint32_t m =
+        std::max(ReadU32(reader, "TGX", "SndSz", 16416), ReadU32(reader, "TGX", "RcvSz", 32800));
     l.timeOut = ReadU32(reader, s, "TimeOut", 10000);
     l.msgLength = std::max<uint32_t>(ReadU32(reader, s, "IpcMsgLength", 32768), f.slack);
     if (f.serial) l.msgLength = std::min<uint32_t>(l.msgLength, 32768);
@@ -235,13 +237,15 @@ Layout ComputeLayout(const Flavour& f, tgxArgReader reader) {
     l.sidLength = std::max<uint32_t>(ReadU32(reader, s, "SidMessageLength", 65536), m + f.slack);
     l.cnxNbr = ReadU32(reader, "TGX", "CnxNbr", 24);
     uint64_t ntf = ReadU32(reader, s, "NtfMessageLength", 0);
-    if (ntf == 0) ntf = std::max<uint64_t>((uint64_t{(m + 7) / 8} + f.ntfExtraWords) * 8 * l.cnxNbr, 65536);
-    l.ntfLength = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(ntf, uint64_t{m} + f.slack), 0x40000000));
+    if (ntf == 0)
+        ntf = std::max<uint64_t>((uint64_t{(m + 7) / 8} + f.ntfExtraWords) * 8 * l.cnxNbr, 65536);
+    l.ntfLength = static_cast<uint32_t>(
+        std::min<uint64_t>(std::max<uint64_t>(ntf, uint64_t{m} + f.slack), 0x40000000));
     l.ntfSignal = ReadU32(reader, "TGX", "NtfSignal", 256);
     l.header = tgx::Round8(std::max<uint32_t>(f.headerBase, sizeof(Prc))) +
                static_cast<uint32_t>(sizeof(Key*)) * std::min<uint32_t>(l.cnxNbr, 4096);
-    l.total = tgx::Round8(l.header) + uint64_t{tgx::Round8(l.sidLength)} + 3ull * tgx::Round8(l.msgLength) +
-              tgx::Round8(l.ntfLength);
+    l.total = tgx::Round8(l.header) + uint64_t{tgx::Round8(l.sidLength)} +
+              3ull * tgx::Round8(l.msgLength) + tgx::Round8(l.ntfLength);
     return l;
 }
 
@@ -336,11 +340,14 @@ uint32_t Request(Prc* p, uint32_t length, uint32_t ms) {
         }
         const uint32_t seq = Get<uint32_t>(l.reply + 4);
         Ack(p, kMsgReplyAck, seq);
-        if (seq == l.sequence && (Get<uint32_t>(l.reply) & 0xFFF) == kind) return Get<uint32_t>(l.reply);
+        if (seq == l.sequence && (Get<uint32_t>(l.reply) & 0xFFF) == kind)
+            return Get<uint32_t>(l.reply);
     }
 }
 
-void SendOnly(Prc* p, uint32_t length) { dsysMsgQSend(&p->link.queueA, p->link.out, length, p->timeOut, 0); }
+void SendOnly(Prc* p, uint32_t length) {
+    dsysMsgQSend(&p->link.queueA, p->link.out, length, p->timeOut, 0);
+}
 
 bool LinkOpen(Prc* p) {
     Link& l = p->link;
@@ -378,13 +385,16 @@ bool LinkOpen(Prc* p) {
     bool ok = LinkReplyOk(kind) && ReceiveOn(p, &l.queueB, l.event, p->timeOut) != 0 &&
               LinkReplyOk(Get<uint32_t>(l.event));
     if (!ok) {
-        if (kind == (kReplyFail | kMsgLink)) dsysFctErrnoSet(Get<uint32_t>(l.reply + 8));
-        else if (kind == 0xC011) dsysFctErrnoSet(ETCP_ERR_SERVER_REFUSED);
+        if (kind == (kReplyFail | kMsgLink))
+            dsysFctErrnoSet(Get<uint32_t>(l.reply + 8));
+        else if (kind == 0xC011)
+            dsysFctErrnoSet(ETCP_ERR_SERVER_REFUSED);
         p->linkOpen = 1;
         LinkClose(p);
         return false;
     }
-    while (ReceiveOn(p, &l.queueB, l.event, kDrainMs) != 0) Ack(p, kMsgEventAck, Get<uint32_t>(l.event + 4));
+    while (ReceiveOn(p, &l.queueB, l.event, kDrainMs) != 0)
+        Ack(p, kMsgEventAck, Get<uint32_t>(l.event + 4));
     p->linkOpen = 1;
     return true;
 }
@@ -408,7 +418,8 @@ void LinkClose(Prc* p) {
     p->linkOpen = 0;
 }
 
-bool RelayOpen(Prc* p, Cnx* c, uint16_t line, uint16_t asyncMode, const void* name, uint32_t nameLength) {
+bool RelayOpen(Prc* p, Cnx* c, uint16_t line, uint16_t asyncMode, const void* name,
+               uint32_t nameLength) {
     Link& l = p->link;
     std::memset(l.out, 0, 48);
     Put<uint32_t>(l.out, kMsgRelayOpen);
@@ -527,11 +538,26 @@ namespace {
 
 uint32_t ElementSize(uint8_t type) {
     switch (type) {
-        case 1: case 2: case 7: case 8: return 1;
-        case 9: case 10: return 2;
-        case 3: case 4: case 5: case 11: case 14: return 4;
-        case 12: case 13: case 15: return 8;
-        default: return 0;
+        case 1:
+        case 2:
+        case 7:
+        case 8:
+            return 1;
+        case 9:
+        case 10:
+            return 2;
+        case 3:
+        case 4:
+        case 5:
+        case 11:
+        case 14:
+            return 4;
+        case 12:
+        case 13:
+        case 15:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -562,7 +588,8 @@ void DecodeValue(uint8_t type, const uint8_t* in, uint32_t size, uint8_t* value)
     EncodeValue(type, 0, in, size, value);  // the swap is its own inverse
 }
 
-int64_t BuildItems(uint8_t kind, const VarRecord* list, uint32_t count, uint8_t* out, uint64_t room) {
+int64_t BuildItems(uint8_t kind, const VarRecord* list, uint32_t count, uint8_t* out,
+                   uint64_t room) {
     if (count > 0xFFFF || room < 2) return tgx::Fail(ETCP_ERR_TOO_LONG);
     PutBe16(out, static_cast<uint16_t>(count));
     uint64_t at = 2;
@@ -612,7 +639,8 @@ int64_t ItemOffset(const uint8_t* payload, uint32_t n, uint32_t index) {
     return ItemValueSize(payload, n, at, &size) ? static_cast<int64_t>(at) : -1;
 }
 
-int32_t DecodeItems(const uint8_t* payload, uint32_t n, VarRecord* list, uint32_t count, bool matchRequest) {
+int32_t DecodeItems(const uint8_t* payload, uint32_t n, VarRecord* list, uint32_t count,
+                    bool matchRequest) {
     if (n < 2) return tgx::Fail(ETCP_ERR_VALUE_CODEC);
     const uint16_t items = Be16(payload);
     if (matchRequest && items != count) return tgx::Fail(ETCP_ERR_ITEMS);
@@ -693,8 +721,10 @@ void Assemble(Prc* p, Cnx* c, const uint8_t* data, uint32_t length) {
         c->assembly = kAsmDone;
         c->frameId = Be16(k.buffer + 5);
         f.classify(p, c, k.buffer, k.bufferSize, TrailerValid(f, k.buffer, k.bufferSize));
-        if (c->ntfReady) Enqueue(c, k.buffer, k.bufferSize);
-        else AllocRelease(k.buffer);
+        if (c->ntfReady)
+            Enqueue(c, k.buffer, k.bufferSize);
+        else
+            AllocRelease(k.buffer);
         k.buffer = nullptr;
         c->assembly = kAsmIdle;
     }

@@ -144,8 +144,8 @@ struct Cnx {
     uint16_t tgtNbr;
     uint8_t ntfKind;
     uint8_t state;
-    uint8_t lastKind;  // VMORSI: kind of the last frame
-    uint8_t reopened;  // VMORSI: relay connection reopened by the target
+    uint8_t lastKind;    // VMORSI: kind of the last frame
+    uint8_t reopened;    // VMORSI: relay connection reopened by the target
     uint8_t firstFrame;  // the next synchronous frame uses the driver's time-out
     uint8_t ntfReady;    // set by a classifier: the frame gives a notification
     uint8_t* ntfFrame;   // the frame of the notification handed out last
@@ -170,7 +170,7 @@ using OpenedHandler = void (*)(Prc* p, uint16_t relayId, uint32_t handle, uint16
 struct Flavour {
     Classifier classify;
     OpenedHandler opened;
-    const char* section;     // "VGXETCP", "VGXRSI"
+    const char* section;  // "VGXETCP", "VGXRSI"
     uint16_t serverId;
     uint32_t header;         // 8 or 16
     uint32_t slack;          // 64 or 66: added to the largest request size
@@ -260,7 +260,8 @@ void LinkClose(Prc* p);
 uint32_t Request(Prc* p, uint32_t length, uint32_t timeOutMs);
 void SendOnly(Prc* p, uint32_t length);
 // Opens a relay connection (message 3); false with the error number set.
-bool RelayOpen(Prc* p, Cnx* c, uint16_t line, uint16_t asyncMode, const void* name, uint32_t nameLength);
+bool RelayOpen(Prc* p, Cnx* c, uint16_t line, uint16_t asyncMode, const void* name,
+               uint32_t nameLength);
 void RelayClose(Prc* p, Cnx* c);
 // Sends a frame; the bytes sent, or minus those sent before a failure.
 int64_t SendFrame(Prc* p, Cnx* c, const uint8_t* frame, uint32_t length);
@@ -308,7 +309,8 @@ struct VarRecord {
 
 // Builds the read (kind 1) or write (kind 2) payload at `out` of room
 // `room`; its length, or -1 with the error number set.
-int64_t BuildItems(uint8_t kind, const VarRecord* list, uint32_t count, uint8_t* out, uint64_t room);
+int64_t BuildItems(uint8_t kind, const VarRecord* list, uint32_t count, uint8_t* out,
+                   uint64_t room);
 // Decodes a read reply's payload into the records; 0 or -1 (error set).
 int32_t DecodeItems(const uint8_t* payload, uint32_t n, VarRecord* list, uint32_t count,
                     bool matchRequest);
@@ -340,8 +342,72 @@ uint16_t ResultOf(Cnx* c, uint32_t id, int ntfKind, void* out);
 // Read operations 4 to 8 on the frame of the current notification.
 uint16_t DecodeNotif(Prc* p, Cnx* c, uint32_t operation, uint16_t id, void* list, uint32_t index,
                      void* dst, uint32_t dstSize, void* out);
+// How a frame received as a notification is reported: its notification
+// kind, the connection state after it (-1 unchanged), whether its payload
+// is an error to decode.
+struct FrameRule {
+    uint8_t kind;
+    uint8_t ntfKind;
+    int8_t state;
+    bool error;
+};
+// The rule of `kind` in a driver's table, or NULL.
+template <size_t N>
+const FrameRule* RuleOf(const FrameRule (&table)[N], uint8_t kind) {
+    for (const FrameRule& r : table)
+        if (r.kind == kind) return &r;
+    return nullptr;
+}
+// Applies a rule to a frame whose trailer or sum is good: state, decoded
+// error, ready notification.
+void ApplyRule(Cnx* c, const FrameRule& r, const uint8_t* payload, uint32_t n, const Flavour& f);
+
 // Releases the frames of the connection (assembly, handed out, queued).
 void ReleaseBuffers(Cnx* c);
+
+// What differs between the drivers' entries: the dialog steps and the
+// state of an open dialog.
+using DialogFn = int32_t (*)(Prc* p, Cnx* c, uint16_t wanted);
+struct Dialogs {
+    DialogFn start;
+    DialogFn stop;
+    uint8_t openState;
+};
+int32_t NewId(Prc* p, uint16_t wanted);
+// Sends a frame whose payload of n bytes stands at the sid buffer's payload.
+bool SendSid(Prc* p, Cnx* c, uint8_t kind, uint16_t id, uint32_t n);
+// Decodes the error of a frame received synchronously.
+int16_t ErrorOf(Prc* p, Cnx* c, const Frame& fr);
+uint16_t ControlEntry(uint32_t operation, strTgxCnx* slot, uint32_t arg, void* out,
+                      const Dialogs& d);
+uint16_t ReadEntry(uint32_t operation, strTgxCnx* slot, uint16_t id, void* list,
+                   uint32_t countOrIndex, void* dst, uint32_t dstSize, void* out, const Dialogs& d);
+uint16_t WriteEntry(uint32_t operation, strTgxCnx* slot, uint16_t id, void* list, uint32_t count,
+                    void* out, const Dialogs& d);
+uint16_t TransactEntry(strTgxCnx* slot, uint16_t wanted, uint8_t* request, uint32_t length,
+                       uint32_t headroom, uint8_t** reply, uint32_t* replyLength, const Dialogs& d);
+
+// The entries of a driver, made from its dialogs.
+template <const Dialogs& D>
+uint16_t ControlOf(uint32_t operation, strTgxCnx* slot, uint32_t arg, uint32_t, uint32_t,
+                   void* out) {
+    return ControlEntry(operation, slot, arg, out, D);
+}
+template <const Dialogs& D>
+uint16_t ReadOf(uint32_t operation, strTgxCnx* slot, uint16_t id, void* list, uint32_t countOrIndex,
+                void* dst, uint32_t dstSize, void* out) {
+    return ReadEntry(operation, slot, id, list, countOrIndex, dst, dstSize, out, D);
+}
+template <const Dialogs& D>
+uint16_t WriteOf(uint32_t operation, strTgxCnx* slot, uint16_t id, void* list, uint32_t count,
+                 void*, uint32_t, void* out) {
+    return WriteEntry(operation, slot, id, list, count, out, D);
+}
+template <const Dialogs& D>
+uint16_t TransactOf(strTgxCnx* slot, uint16_t wanted, uint8_t* request, uint32_t length,
+                    uint32_t headroom, uint8_t** reply, uint32_t* replyLength) {
+    return TransactEntry(slot, wanted, request, length, headroom, reply, replyLength, D);
+}
 // Queues the notification a classifier made ready, with its frame.
 void Enqueue(Cnx* c, uint8_t* frame, uint32_t length);
 void MakeReady(Cnx* c, uint8_t kind, int16_t status);

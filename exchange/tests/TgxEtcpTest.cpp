@@ -15,6 +15,7 @@
 
 #include "exchange/Tgx_Etcp.h"
 #include "exchange/Tgx_EtcpLink.h"
+#include "exchange/tests/TgxEtcpTestSupport.h"
 #include "platform/Vcom/Vcom.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -26,7 +27,8 @@ constexpr uint16_t kPid = 4211;
 // gives the default.
 std::map<std::string, uint32_t> g_settings;
 
-uint16_t Reader(uint32_t, const char* section, const char* key, void* out, uint32_t, uint32_t def, uint32_t) {
+uint16_t Reader(uint32_t, const char* section, const char* key, void* out, uint32_t, uint32_t def,
+                uint32_t) {
     auto it = g_settings.find(std::string(section) + "/" + key);
     const uint32_t v = it == g_settings.end() ? def : it->second;
     std::memcpy(out, &v, 4);
@@ -40,17 +42,7 @@ std::vector<uint8_t> Frame(uint8_t kind, uint16_t id, const std::vector<uint8_t>
     return f;
 }
 
-bool ReadAll(int fd, uint8_t* p, size_t n, int ms = 5000) {
-    size_t got = 0;
-    while (got < n) {
-        pollfd pfd{fd, POLLIN, 0};
-        if (::poll(&pfd, 1, ms) <= 0) return false;
-        const ssize_t r = ::read(fd, p + got, n - got);
-        if (r <= 0) return false;
-        got += static_cast<size_t>(r);
-    }
-    return true;
-}
+using tgx_etcp_support::ReadAll;
 
 void WriteAll(int fd, const std::vector<uint8_t>& data) {
     size_t done = 0;
@@ -154,7 +146,8 @@ std::vector<std::vector<uint8_t>> Polite(const std::vector<uint8_t>& f) {
         }
         return {Frame(0x81, id, r)};
     }
-    return {Frame(static_cast<uint8_t>(kind | 0x80), id, kind == 6 ? payload : std::vector<uint8_t>{})};
+    return {
+        Frame(static_cast<uint8_t>(kind | 0x80), id, kind == 6 ? payload : std::vector<uint8_t>{})};
 }
 
 struct Seen {
@@ -302,7 +295,8 @@ TEST_F(TgxEtcp, SynchronousDialogReadAndTransact) {
     etcp::VarRecord list[] = {{0x40, 3, 1, reinterpret_cast<uint8_t*>(&v4), 4},
                               {0x48, 12, 1, reinterpret_cast<uint8_t*>(&v8), 8}};
     uint32_t out = 0;
-    EXPECT_EQ(cnx->drv->read(3, cnx, 0, list, 2, nullptr, 0, &out), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(cnx->drv->read(3, cnx, 0, list, 2, nullptr, 0, &out), 0)
+        << std::hex << dsysFctErrnoGet();
     EXPECT_EQ(v4, 0x11223344u);
     EXPECT_EQ(v8, 0x0102030405060708ull);
 
@@ -353,8 +347,9 @@ TEST_F(TgxEtcp, AsynchronousStartAndMalformedFrames) {
         etcp::PutBe32(shortLength.data() + 1, 3);  // shorter than a header
         shortLength.pop_back();
         std::vector<uint8_t> shortStart = Frame(0x07, 79, {});  // no target number in it
-        return {Frame(0x87, id, {}), std::vector<uint8_t>(bad.begin(), bad.begin() + 8), shortLength,
-                shortStart, Frame(0xC9, 80, {}), Frame(0x89, 81, {0, 0, 0, 9})};
+        return {Frame(0x87, id, {}), std::vector<uint8_t>(bad.begin(), bad.begin() + 8),
+                shortLength,         shortStart,
+                Frame(0xC9, 80, {}), Frame(0x89, 81, {0, 0, 0, 9})};
     });
     strTgxCnx* cnx = Connect(target.Name(), 17, 6);
     ASSERT_NE(cnx, nullptr);

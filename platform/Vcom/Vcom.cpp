@@ -172,8 +172,9 @@ struct Server::State {
             r.fd = it->second;
             r.ownsFd = false;
         } else {
-            const std::string name(reinterpret_cast<const char*>(in.data() + 24),
-                                   ::strnlen(reinterpret_cast<const char*>(in.data() + 24), nameLength));
+            const std::string name(
+                reinterpret_cast<const char*>(in.data() + 24),
+                ::strnlen(reinterpret_cast<const char*>(in.data() + 24), nameLength));
             std::string target = Lookup("Targets", name);
             if (target.empty()) target = name;
             r.fd = ConnectTcp(target);
@@ -198,7 +199,8 @@ struct Server::State {
     void OnSend(Link& l, uint32_t seq, uint32_t n) {
         auto it = relays.find(Get<uint16_t>(in.data() + 8));
         const uint32_t length = n >= 22 ? Get<uint32_t>(in.data() + 16) : 0;
-        if (it == relays.end() || n < 22 || length > n - 22) return Reply(l, kFail | 5, seq, 12, kHostError);
+        if (it == relays.end() || n < 22 || length > n - 22)
+            return Reply(l, kFail | 5, seq, 12, kHostError);
         uint32_t done = 0;
         while (done < length) {
             const ssize_t w = ::write(it->second.fd, in.data() + 22 + done, length - done);
@@ -232,7 +234,8 @@ struct Server::State {
     }
 
     void OnLineConfig(Link& l, uint32_t seq, uint32_t n) {
-        const uint32_t length = n >= 12 ? std::min<uint32_t>(Get<uint32_t>(in.data() + 8), n - 12) : 0;
+        const uint32_t length =
+            n >= 12 ? std::min<uint32_t>(Get<uint32_t>(in.data() + 8), n - 12) : 0;
         const std::string text(reinterpret_cast<const char*>(in.data() + 12), length);
         std::string device;
         if (text.rfind("#RS#", 0) == 0) device = Lookup("Lines", text.substr(4));
@@ -264,13 +267,20 @@ struct Server::State {
         const uint32_t kind = Get<uint32_t>(in.data());
         const uint32_t seq = Get<uint32_t>(in.data() + 4);
         switch (kind) {
-            case 3: return OnRelayOpen(l, seq, n);
-            case 4: return OnRelayClose(l, seq);
-            case 5: return OnSend(l, seq, n);
-            case 6: return OnReceive(l, seq);
-            case 24: return OnLineConfig(l, seq, n);
-            case 25: return OnLineRelease(l, seq);
-            default: return;  // acknowledgements
+            case 3:
+                return OnRelayOpen(l, seq, n);
+            case 4:
+                return OnRelayClose(l, seq);
+            case 5:
+                return OnSend(l, seq, n);
+            case 6:
+                return OnReceive(l, seq);
+            case 24:
+                return OnLineConfig(l, seq, n);
+            case 25:
+                return OnLineRelease(l, seq);
+            default:
+                return;  // acknowledgements
         }
     }
 
@@ -323,11 +333,13 @@ struct Server::State {
 
     void Run() {
         while (!stop) {
-            const uint32_t n = dsysMsgQReceive(&pub, in.data(), static_cast<uint32_t>(in.size()), 10);
+            const uint32_t n =
+                dsysMsgQReceive(&pub, in.data(), static_cast<uint32_t>(in.size()), 10);
             if (n != 0xFFFFFFFFu) OnLinkRequest(n);
             for (auto& [id, l] : links) {
                 while (true) {
-                    const uint32_t m = dsysMsgQReceive(&l.a, in.data(), static_cast<uint32_t>(in.size()), 0);
+                    const uint32_t m =
+                        dsysMsgQReceive(&l.a, in.data(), static_cast<uint32_t>(in.size()), 0);
                     if (m == 0xFFFFFFFFu) break;
                     if (m >= 12) OnRequest(l, m);
                 }
@@ -348,15 +360,19 @@ struct Server::State {
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = htons(options.listenPort);
         socklen_t len = sizeof addr;
-        if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listenFd, 4) != 0 || ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        if (listenFd < 0 ||
+            ::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listenFd, 4) != 0 ||
+            ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
             return false;
         port = ntohs(addr.sin_port);
         return true;
     }
 };
 
-Server::Server(Options options) : state_(std::make_unique<State>()) { state_->options = std::move(options); }
+Server::Server(Options options) : state_(std::make_unique<State>()) {
+    state_->options = std::move(options);
+}
 
 Server::~Server() { Stop(); }
 

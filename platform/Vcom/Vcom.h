@@ -19,9 +19,9 @@ namespace vcom {
 
 struct Options {
     uint16_t serverId = 4093;
-    std::string iniPath;        // empty: no ini file
-    bool listen = false;        // accept connections of targets
-    uint16_t listenPort = 0;    // 0: a free port of the loopback interface
+    std::string iniPath;      // empty: no ini file
+    bool listen = false;      // accept connections of targets
+    uint16_t listenPort = 0;  // 0: a free port of the loopback interface
 };
 
 class Server {

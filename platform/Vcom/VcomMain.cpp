@@ -1,9 +1,10 @@
 // VcomSrv [server id] [ini file] [listen port]: runs the communication
 // server stand-in until it is interrupted.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/Vcom/Vcom.h"
 
