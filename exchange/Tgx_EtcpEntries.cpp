@@ -76,7 +76,7 @@ uint16_t Variables(Prc* p, Cnx* c, uint8_t kind, uint16_t wanted, void* list, ui
         return FailOut(out, ETCP_ERR_UNEXPECTED);
     if (c->mode == 17) return Done(out, id);
     const Frame fr = ReceiveFrame(p, c, static_cast<uint16_t>(id));
-    if (fr.result < -1) return Done(out, fr.result);  // a damaged frame
+    if (fr.result < 0) return Done(out, fr.result);  // a damaged or oversized frame
     if (fr.result != 0) {
         if (kind == kFrameWrite && !f.serial) dsysFctErrnoSet(ETCP_ERR_TIMEOUT);
         return Done(out, id);
@@ -129,7 +129,7 @@ uint16_t TransactEntry(strTgxCnx* slot, uint16_t wanted, uint8_t* request, uint3
     if (SendFrame(p, c, frame, total) != total) return FailOut(nullptr, ETCP_ERR_UNEXPECTED);
     if (c->mode == 17) return static_cast<uint16_t>(id);
     const Frame fr = ReceiveFrame(p, c, static_cast<uint16_t>(id));
-    if (fr.result < -1) return static_cast<uint16_t>(fr.result);  // a damaged frame
+    if (fr.result < 0) return static_cast<uint16_t>(fr.result);  // a damaged or oversized frame
     if (fr.result != 0) {
         dsysFctErrnoSet(ETCP_ERR_TIMEOUT);
         return static_cast<uint16_t>(id);

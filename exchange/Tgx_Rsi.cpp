@@ -246,7 +246,7 @@ int32_t OpenFrame(Prc* p, Cnx* c) {
     const Frame fr = ReceiveFrame(p, c, 0);
     if (fr.result != 0) {
         c->state = kFailed;
-        return fr.result < -1 ? fr.result : tgx::Fail(ETCP_ERR_TIMEOUT);
+        return fr.result < 0 ? fr.result : tgx::Fail(ETCP_ERR_TIMEOUT);
     }
     if (fr.kind == (kFrameOpen | kFrameOk)) {
         c->state = kAccepted;
@@ -275,7 +275,7 @@ int32_t Start(Prc* p, Cnx* c, uint16_t wanted) {
     }
     const Frame fr = ReceiveFrame(p, c, static_cast<uint16_t>(id));
     c->state = kFailed;
-    if (fr.result != 0) return fr.result < -1 ? fr.result : tgx::Fail(ETCP_ERR_TIMEOUT);
+    if (fr.result != 0) return fr.result < 0 ? fr.result : tgx::Fail(ETCP_ERR_TIMEOUT);
     if (fr.kind == (kFrameStart | kFrameOk)) {
         c->state = kDialog;
         c->status = 0;

@@ -154,13 +154,33 @@ struct Seen {
     uint16_t id;
     uint16_t kind;
     int16_t rc;
+    // For read notifications: what the decoders gave.
+    uint32_t count;
+    strTgxEtcpItemInfo info;
+    uint32_t address;
+    uint32_t value;
+    uint16_t copyTooSmall;
+    uint16_t beyond;
+    uint32_t beyondErrno;
 };
 std::vector<Seen> g_seen;
 
 void Callback(strTgxCnx* cnx, uint16_t id, uint16_t kind, uint32_t) {
-    int16_t rc = 0;
-    if (kind == TGX_NTF_START_DLG) rc = tgxOnNotifStrtDlgRc(cnx);
-    g_seen.push_back({id, kind, rc});
+    Seen s{id, kind, 0, 0, {}, 0, 0, 0, 0, 0};
+    if (kind == TGX_NTF_START_DLG) s.rc = tgxOnNotifStrtDlgRc(cnx);
+    if (kind == TGX_NTF_READ) {
+        auto read = cnx->drv->read;
+        read(4, cnx, id, nullptr, 0, nullptr, 0, &s.count);
+        read(5, cnx, id, nullptr, 1, nullptr, 0, &s.info);
+        read(6, cnx, id, nullptr, 1, nullptr, 0, &s.address);
+        uint32_t out = 0;
+        read(7, cnx, id, nullptr, 1, &s.value, sizeof s.value, &out);
+        uint16_t small = 0;
+        s.copyTooSmall = read(7, cnx, id, nullptr, 1, &small, sizeof small, &out);
+        s.beyond = read(7, cnx, id, nullptr, 5, &s.value, sizeof s.value, &out);
+        s.beyondErrno = dsysFctErrnoGet();
+    }
+    g_seen.push_back(s);
 }
 
 class TgxEtcp : public ::testing::Test {
@@ -319,6 +339,12 @@ TEST_F(TgxEtcp, TargetErrorsAreDecoded) {
         // A read refused with error 0x20001234 and status 5; a transact
         // refused with a frame too short to hold its error.
         if (f[0] == 1) return {Frame(0xC1, id, {0x20, 0x00, 0x12, 0x34, 5})};
+        if (f[0] == 2) {
+            // A length below the header's own.
+            std::vector<uint8_t> bad = Frame(0x82, id, {});
+            etcp::PutBe32(bad.data() + 1, 4);
+            return {bad};
+        }
         return {Frame(0xC6, id, {0x20})};
     });
     strTgxCnx* cnx = Connect(target.Name(), 1);
@@ -335,6 +361,8 @@ TEST_F(TgxEtcp, TargetErrorsAreDecoded) {
     EXPECT_EQ(tgxMsgProc(cnx, 0, request, sizeof request, &reply, &length), -16);
     EXPECT_EQ(dsysFctErrnoGet(), ETCP_ERR_UNEXPECTED);
     EXPECT_EQ(reply, nullptr);
+    EXPECT_EQ(static_cast<int16_t>(cnx->drv->write(9, cnx, 0, list, 1, nullptr, 0, &out)), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), ETCP_ERR_TOO_LONG);
 }
 
 TEST_F(TgxEtcp, AsynchronousStartAndMalformedFrames) {
@@ -365,6 +393,46 @@ TEST_F(TgxEtcp, AsynchronousStartAndMalformedFrames) {
     EXPECT_EQ(g_seen[2].id, 80);
     EXPECT_EQ(g_seen[2].kind, TGX_NTF_UNSO);
     EXPECT_EQ(g_seen[3].id, 81);
+}
+
+// An asynchronous read's reply is decoded item by item inside the callback;
+// an item that claims more than the reply holds cannot be walked.
+TEST_F(TgxEtcp, AsynchronousReadIsDecodedFromTheNotification) {
+    // Three items; the third claims four value bytes and has one.
+    const std::vector<uint8_t> items = {0, 3, 0, 0, 0, 0x40, 3, 0, 0, 0, 1, 1, 2,
+                                        3, 4, 0, 0, 0, 0x44, 3, 0, 0, 0, 1, 5, 6,
+                                        7, 8, 0, 0, 0, 0x48, 3, 0, 0, 0, 9};
+    EXPECT_EQ(etcp::ItemOffset(items.data(), static_cast<uint32_t>(items.size()), 1), 15);
+    EXPECT_EQ(etcp::ItemOffset(items.data(), static_cast<uint32_t>(items.size()), 2), -1);
+    Target target([&items](const std::vector<uint8_t>& f) -> std::vector<std::vector<uint8_t>> {
+        const uint16_t id = etcp::Be16(f.data() + 5);
+        if (f[0] == 7) return {Frame(0x87, id, {})};
+        if (f[0] != 1) return {};
+        return {Frame(0x81, id, items)};
+    });
+    strTgxCnx* cnx = Connect(target.Name(), 17);
+    ASSERT_NE(cnx, nullptr);
+    ASSERT_GE(tgxStartDialog(cnx, 0), 30);
+    WaitSeen(cnx, 1);
+    uint32_t v = 0;
+    etcp::VarRecord list[] = {{0x40, 3, 1, reinterpret_cast<uint8_t*>(&v), 4}};
+    uint32_t out = 0;
+    cnx->drv->read(3, cnx, 0, list, 1, nullptr, 0, &out);
+    const uint16_t id = static_cast<uint16_t>(out);
+    ASSERT_GE(id, 30);
+    WaitSeen(cnx, 2);
+    ASSERT_EQ(g_seen.size(), 2u);
+    const Seen& s = g_seen[1];
+    EXPECT_EQ(s.id, id);
+    EXPECT_EQ(s.kind, TGX_NTF_READ);
+    EXPECT_EQ(s.count, 3u);
+    EXPECT_EQ(s.info.type, 3u);
+    EXPECT_EQ(s.info.size, 4u);
+    EXPECT_EQ(s.address, 0x44u);
+    EXPECT_EQ(s.value, 0x05060708u);
+    EXPECT_EQ(s.copyTooSmall, 0xFFFF);
+    EXPECT_EQ(s.beyond, 0xFFFF);
+    EXPECT_EQ(s.beyondErrno, ETCP_ERR_INDEX);
 }
 
 TEST_F(TgxEtcp, TargetConnectionWithoutWaitingRecordIsRefused) {
