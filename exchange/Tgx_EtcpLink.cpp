@@ -596,17 +596,17 @@ int64_t BuildItems(uint8_t kind, const VarRecord* list, uint32_t count, uint8_t*
     for (uint32_t i = 0; i < count; ++i) {
         const VarRecord& r = list[i];
         uint32_t size = 0;
-        if (!ValueSize(r.type, r.count, r.value, &size)) return tgx::Fail(ETCP_ERR_VALUE_CODEC);
+        if (!ValueSize(r.ucType, r.ulCount, static_cast<uint8_t*>(r.pValue), &size)) return tgx::Fail(ETCP_ERR_VALUE_CODEC);
         const uint64_t item = kind == kFrameRead ? 13 : 9ull + size;
         if (at + item > room) return tgx::Fail(ETCP_ERR_TOO_LONG);
-        PutBe32(out + at, r.address);
-        out[at + 4] = r.type;
-        PutBe32(out + at + 5, r.count);
+        PutBe32(out + at, r.ulVA);
+        out[at + 4] = r.ucType;
+        PutBe32(out + at + 5, r.ulCount);
         if (kind == kFrameRead) {
-            PutBe32(out + at + 9, r.size);
+            PutBe32(out + at + 9, r.ulSize);
         } else {
-            if (size > r.size || !r.value) return tgx::Fail(ETCP_ERR_VALUE_SIZE);
-            EncodeValue(r.type, r.count, r.value, size, out + at + 9);
+            if (size > r.ulSize || !static_cast<uint8_t*>(r.pValue)) return tgx::Fail(ETCP_ERR_VALUE_SIZE);
+            EncodeValue(r.ucType, r.ulCount, static_cast<uint8_t*>(r.pValue), size, out + at + 9);
         }
         at += item;
     }
@@ -650,13 +650,13 @@ int32_t DecodeItems(const uint8_t* payload, uint32_t n, VarRecord* list, uint32_
         uint32_t size = 0;
         if (!ItemValueSize(payload, n, at, &size)) return tgx::Fail(ETCP_ERR_VALUE_CODEC);
         VarRecord& r = list[i];
-        if (matchRequest && (Be32(payload + at) != r.address || payload[at + 4] != r.type))
+        if (matchRequest && (Be32(payload + at) != r.ulVA || payload[at + 4] != r.ucType))
             return tgx::Fail(ETCP_ERR_ITEMS);
-        if (size > r.size || (!r.value && size)) return tgx::Fail(ETCP_ERR_VALUE_SIZE);
-        r.address = Be32(payload + at);
-        r.type = payload[at + 4];
-        r.count = Be32(payload + at + 5);
-        DecodeValue(r.type, payload + at + 9, size, r.value);
+        if (size > r.ulSize || (!static_cast<uint8_t*>(r.pValue) && size)) return tgx::Fail(ETCP_ERR_VALUE_SIZE);
+        r.ulVA = Be32(payload + at);
+        r.ucType = payload[at + 4];
+        r.ulCount = Be32(payload + at + 5);
+        DecodeValue(r.ucType, payload + at + 9, size, static_cast<uint8_t*>(r.pValue));
         at += 9ull + size;
     }
     return 0;

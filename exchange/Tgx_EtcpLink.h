@@ -5,6 +5,8 @@
 // value encoding and the frame shapes of both drivers.
 #pragma once
 
+#include "exchange/Tgx_Sym.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -298,14 +300,8 @@ bool ValueSize(uint8_t type, uint32_t count, const uint8_t* value, uint32_t* siz
 void EncodeValue(uint8_t type, uint32_t count, const uint8_t* value, uint32_t size, uint8_t* out);
 void DecodeValue(uint8_t type, const uint8_t* in, uint32_t size, uint8_t* value);
 
-// The 36-byte variable record of reads and writes.
-struct VarRecord {
-    uint32_t address;
-    uint8_t type;
-    uint32_t count;
-    uint8_t* value;
-    uint32_t size;
-};
+// The variable record of reads and writes: the symbol tables' record.
+using VarRecord = strTgxSymInfo;
 
 // Builds the read (kind 1) or write (kind 2) payload at `out` of room
 // `room`; its length, or -1 with the error number set.

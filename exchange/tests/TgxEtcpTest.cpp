@@ -23,6 +23,17 @@ namespace tgx_etcp_test {
 
 constexpr uint16_t kPid = 4211;
 
+// A variable of a read or write list.
+strTgxSymInfo Rec(uint32_t va, uint8_t type, uint32_t count, void* value, uint32_t size) {
+    strTgxSymInfo r{};
+    r.ulVA = va;
+    r.ucType = type;
+    r.ulCount = count;
+    r.pValue = value;
+    r.ulSize = size;
+    return r;
+}
+
 // Settings of the test's ini reader ("SECTION/Key"); what is not there
 // gives the default.
 std::map<std::string, uint32_t> g_settings;
@@ -242,9 +253,9 @@ TEST(TgxEtcpLayout, FrameIdsWrapAndRefuseOutOfRange) {
 TEST(TgxEtcpLayout, ValuesAreBigEndianWithoutGaps) {
     uint64_t a = 0x0102030405060708ull, b = 0x1112131415161718ull;
     uint8_t s[] = {10, 3, 'a', 'b', 'c'};
-    etcp::VarRecord list[] = {{0x100, 12, 1, reinterpret_cast<uint8_t*>(&a), 8},
-                              {0x108, 12, 1, reinterpret_cast<uint8_t*>(&b), 8},
-                              {0x200, 6, 1, s, sizeof s}};
+    etcp::VarRecord list[] = {Rec(0x100, 12, 1, reinterpret_cast<uint8_t*>(&a), 8),
+                              Rec(0x108, 12, 1, reinterpret_cast<uint8_t*>(&b), 8),
+                              Rec(0x200, 6, 1, s, sizeof s)};
     uint8_t out[64] = {};
     // The string of one element takes its current length + 3 bytes.
     ASSERT_EQ(etcp::BuildItems(etcp::kFrameWrite, list, 2, out, sizeof out), 2 + 2 * 17);
@@ -312,8 +323,8 @@ TEST_F(TgxEtcp, SynchronousDialogReadAndTransact) {
 
     uint32_t v4 = 0;
     uint64_t v8 = 0;
-    etcp::VarRecord list[] = {{0x40, 3, 1, reinterpret_cast<uint8_t*>(&v4), 4},
-                              {0x48, 12, 1, reinterpret_cast<uint8_t*>(&v8), 8}};
+    etcp::VarRecord list[] = {Rec(0x40, 3, 1, reinterpret_cast<uint8_t*>(&v4), 4),
+                              Rec(0x48, 12, 1, reinterpret_cast<uint8_t*>(&v8), 8)};
     uint32_t out = 0;
     EXPECT_EQ(cnx->drv->read(3, cnx, 0, list, 2, nullptr, 0, &out), 0)
         << std::hex << dsysFctErrnoGet();
@@ -351,7 +362,7 @@ TEST_F(TgxEtcp, TargetErrorsAreDecoded) {
     ASSERT_NE(cnx, nullptr);
     ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
     uint32_t v = 0;
-    etcp::VarRecord list[] = {{0x40, 3, 1, reinterpret_cast<uint8_t*>(&v), 4}};
+    etcp::VarRecord list[] = {Rec(0x40, 3, 1, reinterpret_cast<uint8_t*>(&v), 4)};
     uint32_t out = 0;
     EXPECT_EQ(static_cast<int16_t>(cnx->drv->read(3, cnx, 0, list, 1, nullptr, 0, &out)), -5);
     EXPECT_EQ(dsysFctErrnoGet(), 0x20001234u);
@@ -415,7 +426,7 @@ TEST_F(TgxEtcp, AsynchronousReadIsDecodedFromTheNotification) {
     ASSERT_GE(tgxStartDialog(cnx, 0), 30);
     WaitSeen(cnx, 1);
     uint32_t v = 0;
-    etcp::VarRecord list[] = {{0x40, 3, 1, reinterpret_cast<uint8_t*>(&v), 4}};
+    etcp::VarRecord list[] = {Rec(0x40, 3, 1, reinterpret_cast<uint8_t*>(&v), 4)};
     uint32_t out = 0;
     cnx->drv->read(3, cnx, 0, list, 1, nullptr, 0, &out);
     const uint16_t id = static_cast<uint16_t>(out);
