@@ -180,9 +180,20 @@ uint32_t ReadPacket(int fd, void* buffer, uint32_t size, uint32_t* length) {
     msghdr msg{};
     msg.msg_iov = iov;
     msg.msg_iovlen = 2;
+    // A peer that closes with packets of ours unread makes the next read
+    // fail once with ECONNRESET, ahead of the messages it sent before
+    // closing; those are still there and are read on.
     ssize_t n;
-    do n = ::recvmsg(fd, &msg, MSG_DONTWAIT);
-    while (n < 0 && errno == EINTR);
+    bool reset = false;
+    while (true) {
+        n = ::recvmsg(fd, &msg, MSG_DONTWAIT);
+        if (n >= 0 || errno == EINTR) {
+            if (n >= 0) break;
+            continue;
+        }
+        if (errno != ECONNRESET || reset) break;
+        reset = true;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothing;
     if (n < static_cast<ssize_t>(sizeof kind)) return 0;
     *length = static_cast<uint32_t>(n) - sizeof kind;

@@ -151,6 +151,24 @@ TEST_F(VmoSysMsgQ, DeadPeerIsEndOfFile) {
     EXPECT_EQ(dsysMsgQClose(&peer), 0);
 }
 
+// A peer that sends its last messages and closes while credits it was
+// given lie unread: the messages still arrive, then the end.
+TEST_F(VmoSysMsgQ, LastMessagesBeforeACloseArrive) {
+    strDsysMsgQ q{}, peer{};
+    ASSERT_EQ(dsysMsgQCreate(&q, 4001, 3, 3, 3, 64), 0);
+    ASSERT_EQ(dsysMsgQOpen(&peer, 4001, 3, 3), 0);
+    char buffer[8];
+    ASSERT_EQ(dsysMsgQSend(&peer, "a", 1, 0, 0), 0);
+    ASSERT_EQ(dsysMsgQReceive(&q, buffer, sizeof buffer, 1000), 1u);  // a credit goes back
+    ASSERT_EQ(dsysMsgQSend(&peer, "bc", 2, 0, 0), 0);
+    EXPECT_EQ(dsysMsgQClose(&peer), 0);
+    EXPECT_EQ(dsysMsgQReceive(&q, buffer, sizeof buffer, 1000), 2u);
+    EXPECT_EQ(std::memcmp(buffer, "bc", 2), 0);
+    EXPECT_EQ(dsysMsgQReceive(&q, buffer, sizeof buffer, 20), kFail);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYS_ERR_QUEUE_EMPTY);
+    EXPECT_EQ(dsysMsgQDelete(&q), 0);
+}
+
 // Names: one live creator per name; the name of a dead creator is taken
 // over; opening a missing queue fails.
 TEST_F(VmoSysMsgQ, NamesAndStaleQueues) {
