@@ -34,8 +34,12 @@ endif()
 
 # Local message-queue driver.
 list(APPEND VMOTGX_SOURCES
+    Tgx_Hsd.cpp
+    Tgx_HsdVars.cpp
 )
 list(APPEND VMOTGX_TEST_SOURCES
+    tests/TgxHsdTarget.cpp
+    tests/TgxHsdTest.cpp
 )
 
 # Exchange requests and their replies.

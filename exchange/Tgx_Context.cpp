@@ -6,6 +6,7 @@
 
 #include "exchange/Tgx_Driver.h"
 #include "exchange/Tgx_Etcp.h"
+#include "exchange/Tgx_Hsd.h"
 #include "exchange/Tgx_Internal.h"
 
 namespace tgx {
@@ -38,6 +39,7 @@ struct BuiltinDriver {
 // in with one line here.
 const std::vector<BuiltinDriver>& BuiltinDrivers() {
     static const std::vector<BuiltinDriver> drivers = {
+        {&tgxHsdRegister, false},
         {&tgxEtcpRegister, false},
         {&tgxRsiRegister, false},
     };

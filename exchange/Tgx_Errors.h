@@ -6,10 +6,37 @@
 
 #include <cstdint>
 
+// The local message-queue driver "HSD" (0x20000508 and 0x2000051b are the
+// table's shared TGX_ERR_NOTIF_STATUS and TGX_ERR_DRV_OPERATION).
+#define TGX_HSD_ERROR_TABLE(X)                                                             \
+    X(HSD_ERR_PRC_DATA, 0x20000500, "process data too small, or SndSz/RcvSz below 24")     \
+    X(HSD_ERR_NO_VALUE, 0x20000503, "no mapped area, or a read reply with no value")       \
+    X(HSD_ERR_CFG_RECORD, 0x20000505, "configure record missing or too short")             \
+    X(HSD_ERR_CNX_DATA, 0x20000506, "per-connection data too small")                       \
+    X(HSD_ERR_KIND, 0x20000509, "message of an unexpected kind")                           \
+    X(HSD_ERR_TOO_LONG, 0x2000050a, "request does not fit in the send buffer")             \
+    X(HSD_ERR_NOTIF_ID, 0x2000050b, "notification id out of range or not the current one") \
+    X(HSD_ERR_RESULT, 0x2000050c, "nonzero result byte in a read or write reply")          \
+    X(HSD_ERR_HEADROOM, 0x2000050e, "headroom below 2 bytes")                              \
+    X(HSD_ERR_TYPE, 0x2000050f, "type code outside the table")                             \
+    X(HSD_ERR_INDEX, 0x20000510, "value index past the last value of the reply")           \
+    X(HSD_ERR_DLG_STARTED, 0x20000511, "dialog already started")                           \
+    X(HSD_ERR_NO_DLG_TO_STOP, 0x20000512, "no dialog to stop")                             \
+    X(HSD_ERR_START, 0x20000513, "dialog start refused or its answer lost")                \
+    X(HSD_ERR_STOP, 0x20000514, "dialog stop refused or its answer lost")                  \
+    X(HSD_ERR_NO_START_PENDING, 0x20000515, "no dialog start pending")                     \
+    X(HSD_ERR_NO_STOP_PENDING, 0x20000516, "no dialog stop pending")                       \
+    X(HSD_ERR_NO_DLG, 0x20000518, "no dialog with the target")                             \
+    X(HSD_ERR_OTHER_VAR, 0x20000519, "reply value for another variable than the record's") \
+    X(HSD_ERR_MODE, 0x2000051a, "mode not allowed")                                        \
+    X(HSD_ERR_BUFFER, 0x2000051c, "value buffer too small")                                \
+    X(HSD_ERR_SEND_FULL, 0x20000520, "send queue full (send timed out)")
+
 #define TGX_ERROR_TABLE(X)                                                                       \
     X(TGX_ERR_PACKET_CODE, 0x20000000, "request code not a packet code, or no such walk order")  \
     X(TGX_ERR_NOTIF_STATUS, 0x20000508, "the notification or reply carries an error status")     \
     X(TGX_ERR_DRV_OPERATION, 0x2000051b, "the driver entry has no such operation")               \
+    TGX_HSD_ERROR_TABLE(X)                                                                       \
     X(TGX_ERR_CTX, 0x20000530, "context not set up")                                             \
     X(TGX_ERR_CTX_USERS, 0x20000531, "context already has 255 users")                            \
     X(TGX_ERR_CTX_FOREIGN, 0x20000532, "the context's areas belong to another process")          \

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "exchange/VmoTGX.h"
@@ -28,6 +29,12 @@ protected:
     }
 
     strTgxDrvTbl* Table() { return static_cast<strTgxDrvTbl*>(ctx.drvBase); }
+    // The test driver's place: it follows the layer's built-in drivers.
+    uint32_t TestPlace() {
+        uint32_t i = 0;
+        while (i < Table()->drvCount && std::strcmp(Table()->firstDrv[i].name, "Test") != 0) ++i;
+        return i;
+    }
     strTgxPrc* Prc() { return static_cast<strTgxPrc*>(ctx.prcBase); }
 
     plat::testsupport::TestEnv env;
@@ -42,12 +49,17 @@ TEST_F(TgxContext, FirstInitLaysOutTheAreas) {
     strTgxDrvTbl* table = Table();
     EXPECT_EQ(table->drvCapacity, 6u);
     EXPECT_EQ(table->cnxCapacity, 24u);
-    EXPECT_EQ(table->drvCount, 1u);
+    const uint32_t test = TestPlace();
+    ASSERT_LT(test, table->drvCount);
+    EXPECT_EQ(table->drvCount, test + 1);
     EXPECT_EQ(table->users, 1);
     EXPECT_EQ(table->creatorPid, dsysNotifPidSelf());
-    EXPECT_EQ(table->cnxDataSize, (drv::kCnxDataSize + 7) / 8 * 8);
-    EXPECT_STREQ(table->firstDrv[0].name, "Test");
-    EXPECT_EQ(table->firstDrv[0].prcDataRound, 24u);
+    uint32_t cnxDataSize = 0;
+    for (uint32_t i = 0; i < table->drvCount; ++i)
+        cnxDataSize = std::max(cnxDataSize, (table->firstDrv[i].cnxDataSize + 7) / 8 * 8);
+    EXPECT_GE(cnxDataSize, (drv::kCnxDataSize + 7) / 8 * 8);
+    EXPECT_EQ(table->cnxDataSize, cnxDataSize);
+    EXPECT_EQ(table->firstDrv[test].prcDataRound, 24u);
 
     strTgxPrc* prc = Prc();
     EXPECT_EQ(prc->sndSz, 16416u);
@@ -65,8 +77,12 @@ TEST_F(TgxContext, FirstInitLaysOutTheAreas) {
         EXPECT_EQ(slots[i].cnxData, cnxData + i * table->cnxDataSize);
         EXPECT_EQ(slots[i].sndBuf, prc->sndBuf);
     }
-    auto* prcData = static_cast<uint8_t*>(table->firstDrv[0].prcData);
-    EXPECT_EQ(prcData, cnxData + 24 * table->cnxDataSize);
+    EXPECT_EQ(table->firstDrv[0].prcData, cnxData + 24 * table->cnxDataSize);
+    for (uint32_t i = 1; i < table->drvCount; ++i)
+        EXPECT_EQ(table->firstDrv[i].prcData,
+                  static_cast<uint8_t*>(table->firstDrv[i - 1].prcData) +
+                      table->firstDrv[i - 1].prcDataRound);
+    auto* prcData = static_cast<uint8_t*>(table->firstDrv[test].prcData);
     EXPECT_EQ(std::memcmp(prcData, "INIT", 4), 0);
     EXPECT_EQ(drv::TheLog().lastConfigureSize, 24u);
     EXPECT_EQ(prc->sndBuf, prcData + 24);
@@ -161,7 +177,7 @@ TEST_F(TgxContext, RegistrationRefusals) {
     const std::vector<uint32_t> want = {TGX_ERR_DRV_DESC, TGX_ERR_DRV_DESC, TGX_ERR_DRV_DESC,
                                         TGX_ERR_DRV_NAME, TGX_ERR_DRV_NAME, 0};
     EXPECT_EQ(drv::WrongOnesErrors(), want);
-    EXPECT_EQ(Table()->drvCount, 3u);  // Test, the 31-character one, Second
+    EXPECT_EQ(Table()->drvCount, TestPlace() + 3);  // Test, the 31-character one, Second
     strTgxDrvDesc desc{};
     EXPECT_EQ(tgxDrvRegister(&ctx, "Late", &desc), -1);
     EXPECT_EQ(dsysFctErrnoGet(), TGX_ERR_DRV_FULL);
@@ -174,7 +190,7 @@ TEST_F(TgxContext, DriverConfigure) {
     ASSERT_EQ(tgxInit(&ctx, kPid, nullptr, 0, nullptr), 0);
     EXPECT_EQ(tgxDrvConfigure(&ctx, "tEST\\10.0.0.1", nullptr, 0, 5), 5);
     EXPECT_EQ(drv::TheLog().lastConfigureText, "tEST\\10.0.0.1");
-    EXPECT_EQ(drv::TheLog().lastConfigureData, Table()->firstDrv[0].prcData);
+    EXPECT_EQ(drv::TheLog().lastConfigureData, Table()->firstDrv[TestPlace()].prcData);
     EXPECT_EQ(tgxDrvConfigure(&ctx, "Tes\\x", nullptr, 0, 5), -1);
     EXPECT_EQ(dsysFctErrnoGet(), TGX_ERR_NO_DRIVER);
     EXPECT_EQ(tgxExit(&ctx), 0);

@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "exchange/Tgx_HsdInternal.h"
+#include "exchange/VmoTGX.h"
+#include "exchange/tests/TgxHsdTarget.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace tgx_hsd_test {
+
+namespace target = tgx_hsd_target;
+
+constexpr uint16_t kPid = 4210;
+constexpr uint16_t kTarget = 17;
+constexpr uint32_t kSync = 0;
+constexpr uint32_t kAsync = 17;
+constexpr uint32_t kTimeOut = 1000;
+
+using tgx_hsd::VarRecord;
+
+// What the callback saw, and what the decoders gave inside it.
+struct Seen {
+    uint16_t id;
+    uint16_t kind;
+    int16_t rc;
+    uint32_t errorNumber;
+    std::vector<uint8_t> data;
+    uint32_t unsoArg;
+    // Read replies: the value count, the second value's size and type, the
+    // first value's VA, the second value's bytes, the error of index 2.
+    uint16_t values;
+    uint16_t size1;
+    uint8_t type1;
+    uint32_t va0;
+    std::vector<uint8_t> value1;
+    uint32_t pastLastError;
+};
+std::vector<Seen> g_seen;
+
+void ReadDecoders(strTgxCnx* cnx, uint16_t id, Seen& s) {
+    tgxDrvReadEntry read = cnx->drv->read;
+    s.values = read(4, cnx, id, nullptr, 0, nullptr, 0, nullptr);
+    s.size1 = read(5, cnx, id, nullptr, 1, nullptr, 0, &s.type1);
+    read(6, cnx, id, nullptr, 0, nullptr, 0, &s.va0);
+    s.value1.assign(s.size1, 0);
+    if (read(7, cnx, id, nullptr, 1, s.value1.data(), s.size1, nullptr) != 0) s.value1.clear();
+    read(6, cnx, id, nullptr, 2, nullptr, 0, nullptr);
+    s.pastLastError = dsysFctErrnoGet();
+}
+
+void Callback(strTgxCnx* cnx, uint16_t id, uint16_t kind, uint32_t) {
+    Seen s{id, kind, 0, 0, {}, 0, 0, 0, 0, 0, {}, 0};
+    dsysFctErrnoSet(0);
+    if (kind == TGX_NTF_START_DLG)
+        s.rc = tgxOnNotifStrtDlgRc(cnx);
+    else if (kind == TGX_NTF_STOP_DLG)
+        s.rc = tgxOnNotifStpDlgRc(cnx);
+    else
+        s.rc = tgxOnNotifRC(cnx, kind);
+    s.errorNumber = dsysFctErrnoGet();
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    if (kind >= TGX_NTF_REPLY && tgxOnNotifMsgProc(cnx, kind, &data, &length) == 0 && data)
+        s.data.assign(data, data + length);
+    if (kind == TGX_NTF_UNSO) tgxOnNotifUnsoArg(cnx, kind, &s.unsoArg);
+    if (kind == TGX_NTF_READ) ReadDecoders(cnx, id, s);
+    g_seen.push_back(s);
+}
+
+class TgxHsd : public ::testing::Test {
+protected:
+    TgxHsd() {
+        g_seen.clear();
+        tgxDrvStartupClear();
+        EXPECT_EQ(tgxInit(&ctx, kPid, &Callback, 0, nullptr), 0);
+    }
+    ~TgxHsd() override {
+        tgxExit(&ctx);
+        target::Kill(pid);
+    }
+
+    strTgxCnx* Connect(uint32_t mode, uint32_t timeOut = kTimeOut) {
+        const strTgxAddress address{kTarget, "HSD\\local", mode, timeOut};
+        return tgxConnect(&ctx, &address, nullptr, 0);
+    }
+
+    // Starts the target and a dialog with it on a new connection.
+    strTgxCnx* Dialog(uint32_t mode) {
+        pid = target::Start(kTarget);
+        strTgxCnx* cnx = Connect(mode);
+        EXPECT_NE(cnx, nullptr);
+        EXPECT_GE(tgxStartDialog(cnx, 0), 0);
+        return cnx;
+    }
+
+    // Sends a request of raw bytes: the result, the reply in `reply`.
+    int16_t Request(strTgxCnx* cnx, const std::vector<uint8_t>& request,
+                    std::vector<uint8_t>* reply = nullptr) {
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+        const int16_t rc = tgxMsgProc(cnx, 0, request.data(), static_cast<uint32_t>(request.size()),
+                                      &data, &length);
+        if (reply) reply->assign(data, data + (data ? length : 0));
+        return rc;
+    }
+
+    // Drains notifications until one of `kind` came (5 s at most).
+    const Seen* Await(uint16_t kind) {
+        for (int i = 0; i < 1000; ++i) {
+            tgxCallbackActiv(&ctx, nullptr);
+            for (const Seen& s : g_seen)
+                if (s.kind == kind) return &s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nullptr;
+    }
+
+    plat::testsupport::TestEnv env;
+    strTgxCtx ctx{};
+    pid_t pid = -1;
+};
+
+// The driver is registered first, and connections normalise their mode:
+// synchronous modes keep their time-out, asynchronous ones get none.
+TEST_F(TgxHsd, ModesOfAConnection) {
+    const struct {
+        uint32_t mode;
+        uint32_t kept;  // 0: refused
+        uint32_t timeOut;
+    } cases[] = {{0, 9, kTimeOut}, {1, 9, kTimeOut},   {2, 10, kTimeOut}, {4, 12, kTimeOut},
+                 {9, 9, kTimeOut}, {12, 12, kTimeOut}, {17, 17, 0},       {18, 18, 0},
+                 {20, 20, 0},      {3, 0, 0},          {8, 0, 0},         {16, 0, 0},
+                 {25, 0, 0},       {0x109, 0, 0}};
+    for (const auto& c : cases) {
+        strTgxCnx* cnx = Connect(c.mode);
+        if (c.kept == 0) {
+            EXPECT_EQ(cnx, nullptr) << c.mode;
+            EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_MODE) << c.mode;
+            continue;
+        }
+        ASSERT_NE(cnx, nullptr) << c.mode;
+        EXPECT_EQ(cnx->mode, c.kept);
+        EXPECT_EQ(cnx->timeOut, c.timeOut) << c.mode;
+        EXPECT_EQ(std::strcmp(cnx->drv->name, "HSD"), 0);
+        EXPECT_EQ(tgxDisconnect(cnx), 0);
+    }
+}
+
+// Automatic ids run 30 ... 255, then 30 again; a given id above 255 is
+// refused.
+TEST_F(TgxHsd, NotificationIdsWrapTo30) {
+    strTgxCnx* cnx = Connect(kSync);
+    ASSERT_NE(cnx, nullptr);
+    for (int id = 30; id <= 255; ++id) ASSERT_EQ(tgxNxtNotifIdGet(cnx), id);
+    EXPECT_EQ(tgxNxtNotifIdGet(cnx), 30);
+    EXPECT_EQ(tgxStartDialog(cnx, 256), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NOTIF_ID);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+// Configuration: the settings' values, a record the caller gives, and the
+// refusals.
+TEST_F(TgxHsd, ConfigureRecords) {
+    uint8_t record[12] = {};
+    ASSERT_EQ(tgxDrvConfigure(&ctx, "hsd", record, sizeof record, 5), 0);
+    uint32_t timeOut = 0;
+    std::memcpy(&timeOut, record, 4);
+    EXPECT_EQ(timeOut, 5000u);
+    EXPECT_EQ(record[8], 10);
+    EXPECT_EQ(record[9], 5);
+    const uint8_t set[12] = {0x10, 0x27, 0, 0, 0, 0, 0, 0, 3, 4};
+    EXPECT_EQ(tgxDrvConfigure(&ctx, "HSD", const_cast<uint8_t*>(set), 11, 3),
+              0);  // too short: nothing
+    EXPECT_EQ(tgxDrvConfigure(&ctx, "HSD", const_cast<uint8_t*>(set), 12, 3), 0);
+    ASSERT_EQ(tgxDrvConfigure(&ctx, "HSD", record, sizeof record, 5), 0);
+    std::memcpy(&timeOut, record, 4);
+    EXPECT_EQ(timeOut, 10000u);
+    EXPECT_EQ(record[8], 3);
+    EXPECT_EQ(record[9], 4);
+    ASSERT_EQ(tgxDrvConfigure(&ctx, "HSD", record, sizeof record, 4), 0);
+    std::memcpy(&timeOut, record, 4);
+    EXPECT_EQ(timeOut, 5000u);
+    EXPECT_EQ(tgxDrvConfigure(&ctx, "HSD", nullptr, 0, 2), 0);
+    ASSERT_EQ(tgxDrvConfigure(&ctx, "HSD", record, sizeof record, 5), 0);
+    EXPECT_EQ(record[8], 10);
+    const struct {
+        void* arg;
+        uint32_t length;
+        uint32_t operation;
+        uint32_t error;
+    } refused[] = {{nullptr, 12, 3, HSD_ERR_CFG_RECORD},
+                   {record, 11, 4, HSD_ERR_CFG_RECORD},
+                   {record, 11, 5, HSD_ERR_CFG_RECORD},
+                   {record, 12, 6, TGX_ERR_DRV_OPERATION}};
+    for (const auto& r : refused) {
+        EXPECT_EQ(tgxDrvConfigure(&ctx, "HSD", r.arg, r.length, r.operation), -1) << r.operation;
+        EXPECT_EQ(dsysFctErrnoGet(), r.error) << r.operation;
+    }
+}
+
+// A synchronous connection: dialog, requests answered in place (messages
+// of other ids reach the callback meanwhile), a reply that does not come
+// gives the request's id, stop and disconnect.
+TEST_F(TgxHsd, SynchronousDialogAndRequests) {
+    strTgxCnx* cnx = Dialog(kSync);
+    ASSERT_NE(cnx, nullptr);
+    EXPECT_EQ(tgxStartDialog(cnx, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_DLG_STARTED);
+    std::vector<uint8_t> reply;
+    EXPECT_EQ(Request(cnx, {0x70, 1, 2, 3}, &reply), 0);
+    EXPECT_EQ(reply, (std::vector<uint8_t>{0x70, 0, 1, 2, 3}));
+    EXPECT_EQ(Request(cnx, {target::kCodeUnsoFirst, 9}, &reply), 0);
+    EXPECT_EQ(reply, (std::vector<uint8_t>{target::kCodeUnsoFirst, 0, 9}));
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].kind, TGX_NTF_UNSO);
+    EXPECT_EQ(g_seen[0].id, 2);
+    EXPECT_EQ(g_seen[0].unsoArg, target::kUnsoArg);
+    // The largest request the layer takes travels whole.
+    std::vector<uint8_t> big(target::kSndSz - 2 * TGX_HEADROOM - 1, 0x33);
+    big[0] = 0x71;
+    EXPECT_EQ(Request(cnx, big, &reply), 0);
+    EXPECT_EQ(reply.size(), big.size() + 1);
+    const int16_t id = tgxNxtNotifIdGet(cnx) + 1;
+    EXPECT_EQ(Request(cnx, {target::kCodeSilent}, &reply), id);
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(Request(cnx, {0x70}), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
+    EXPECT_EQ(tgxStopDialog(cnx, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG_TO_STOP);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+    EXPECT_TRUE(target::Ended(pid));
+    pid = -1;
+}
+
+// An asynchronous connection: the dialog's answers and the replies come
+// as notifications through tgxCallbackActiv.
+TEST_F(TgxHsd, AsynchronousRepliesThroughTheCallback) {
+    pid = target::Start(kTarget);
+    strTgxCnx* cnx = Connect(kAsync);
+    ASSERT_NE(cnx, nullptr);
+    const int16_t startId = tgxStartDialog(cnx, 0);
+    EXPECT_EQ(startId, 30);
+    const Seen* started = Await(TGX_NTF_START_DLG);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->id, startId);
+    EXPECT_EQ(started->rc, 0);
+    const int16_t requestId = Request(cnx, {0x70, 4, 5});
+    EXPECT_EQ(requestId, 31);
+    const Seen* replied = Await(0x70);
+    ASSERT_NE(replied, nullptr);
+    EXPECT_EQ(replied->id, requestId);
+    EXPECT_EQ(replied->data, (std::vector<uint8_t>{0x70, 0, 4, 5}));
+    EXPECT_EQ(Request(cnx, {target::kCodeRefuse}), 32);
+    const Seen* refused = Await(TGX_NTF_REPLY);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->rc, 9);
+    EXPECT_EQ(refused->errorNumber, TGX_ERR_NOTIF_STATUS);
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 33);
+    const Seen* stopped = Await(TGX_NTF_STOP_DLG);
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(stopped->rc, 0);
+    EXPECT_EQ(Request(cnx, {0x70}), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+    EXPECT_TRUE(target::Ended(pid));
+    pid = -1;
+}
+
+// A target that dies ends the dialog: the waiting request and the ones
+// after it fail with "no dialog", and disconnecting still works.
+TEST_F(TgxHsd, TargetGone) {
+    strTgxCnx* cnx = Dialog(kSync);
+    ASSERT_NE(cnx, nullptr);
+    EXPECT_EQ(Request(cnx, {target::kCodeDie}), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
+    EXPECT_TRUE(target::Died(pid));
+    pid = -1;
+    EXPECT_EQ(Request(cnx, {0x70}), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+// A target that ends the dialog itself (unsolicited id 1) reaches the
+// callback, and the driver drops its link.
+TEST_F(TgxHsd, TargetEndsTheDialog) {
+    strTgxCnx* cnx = Dialog(kSync);
+    ASSERT_NE(cnx, nullptr);
+    EXPECT_EQ(Request(cnx, {target::kCodeEnd}), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].kind, TGX_NTF_UNSO);
+    EXPECT_EQ(g_seen[0].id, 1);
+    EXPECT_EQ(tgxStopDialog(cnx, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG_TO_STOP);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+    EXPECT_TRUE(target::Ended(pid));
+    pid = -1;
+}
+
+// Replies that are too large or too short, a refused one, requests that do
+// not fit, and too little headroom: each its error, the dialog goes on.
+TEST_F(TgxHsd, OversizeAndTruncatedReplies) {
+    strTgxCnx* cnx = Dialog(kSync);
+    ASSERT_NE(cnx, nullptr);
+    const struct {
+        uint8_t code;
+        int16_t result;
+        uint32_t error;
+    } cases[] = {{target::kCodeOversize, -7, TGX_ERR_NOTIF_STATUS},
+                 {target::kCodeTruncated, -1, TGX_ERR_NOTIF_STATUS},
+                 {target::kCodeRefuse, -9, TGX_ERR_NOTIF_STATUS}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> reply = {1};
+        EXPECT_EQ(Request(cnx, {c.code, 1}, &reply), c.result) << int{c.code};
+        EXPECT_EQ(dsysFctErrnoGet(), c.error) << int{c.code};
+        EXPECT_TRUE(reply.empty()) << int{c.code};
+    }
+    uint8_t* buffer = nullptr;
+    uint32_t capacity = 0;
+    uint8_t headroom = 0;
+    tgxDrvTransactEntry transact = nullptr;
+    ASSERT_EQ(tgxMsgProcInfo(cnx, &buffer, &capacity, &headroom, &transact), 0);
+    std::vector<uint8_t> tooLong(capacity, 0x70);
+    EXPECT_EQ(Request(cnx, tooLong), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), TGX_ERR_TOO_LONG);
+    uint8_t* reply = nullptr;
+    uint32_t replyLength = 0;
+    // The driver's own limit: the request and its two bytes in the send size.
+    EXPECT_EQ(transact(cnx, 0, buffer, target::kSndSz - 1, headroom, &reply, &replyLength), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_TOO_LONG);
+    buffer[0] = 0x70;
+    EXPECT_EQ(transact(cnx, 0, buffer, 1, 1, &reply, &replyLength), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_HEADROOM);
+    std::vector<uint8_t> good;
+    EXPECT_EQ(Request(cnx, {0x70, 8}, &good), 0);
+    EXPECT_EQ(good, (std::vector<uint8_t>{0x70, 0, 8}));
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+// A start the target refuses gives its status and leaves no dialog; with
+// no target at all the start fails and can be tried again.
+TEST_F(TgxHsd, DialogStartRefusedOrNoTarget) {
+    strTgxCnx* cnx = Connect(kSync);
+    ASSERT_NE(cnx, nullptr);
+    EXPECT_EQ(tgxStartDialog(cnx, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYS_ERR_QUEUE_NONE);
+    EXPECT_EQ(tgxStartDialog(cnx, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYS_ERR_QUEUE_NONE);
+    pid = target::Start(kTarget, 5);
+    EXPECT_EQ(tgxStartDialog(cnx, 0), 5);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_START);
+    EXPECT_EQ(Request(cnx, {0x70}), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+std::vector<VarRecord> Records(std::vector<std::vector<uint8_t>>& buffers,
+                               const std::vector<std::pair<uint32_t, uint8_t>>& vars) {
+    std::vector<VarRecord> records;
+    buffers.assign(vars.size(), std::vector<uint8_t>(16, 0xEE));
+    for (size_t i = 0; i < vars.size(); ++i)
+        records.push_back({vars[i].first, vars[i].second, 1, nullptr, 0, buffers[i].data(), 16});
+    return records;
+}
+
+// Reading and writing by message: values land in the records' buffers, a
+// reply cut short is refused without reading past it, a write's result
+// comes back.
+TEST_F(TgxHsd, ReadAndWriteByMessage) {
+    strTgxCnx* cnx = Dialog(kSync);
+    ASSERT_NE(cnx, nullptr);
+    std::vector<std::vector<uint8_t>> buffers;
+    std::vector<VarRecord> records = Records(buffers, {{0x100, 3}, {0x200, 6}});
+    uint32_t out = 0xFFFF;
+    ASSERT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 2, nullptr, 0, &out), 0);
+    EXPECT_EQ(out, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(buffers[0].begin(), buffers[0].begin() + 5),
+              (std::vector<uint8_t>{0, 1, 2, 3, 0xEE}));
+    EXPECT_EQ(std::vector<uint8_t>(buffers[1].begin(), buffers[1].begin() + 12),
+              (std::vector<uint8_t>{8, 3, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0xEE}));
+    records = Records(buffers, {{0x100, 3}, {target::kCutVa, 12}});
+    EXPECT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 2, nullptr, 0, &out), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_VALUE);
+    records = Records(buffers, {{0x100, 16}});
+    EXPECT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 1, nullptr, 0, &out), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_TYPE);
+    records = Records(buffers, {{0x300, 4}, {target::kRefusedVa, 1}});
+    EXPECT_EQ(cnx->drv->write(9, cnx, 0, records.data(), 1, nullptr, 0, &out), 0);
+    EXPECT_EQ(out, 0u);
+    EXPECT_EQ(cnx->drv->write(9, cnx, 0, records.data() + 1, 1, nullptr, 0, &out), 0);
+    EXPECT_EQ(static_cast<int16_t>(out), -4);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_RESULT);
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+// An asynchronous read: the reply is walked value by value inside the
+// callback.
+TEST_F(TgxHsd, ReadReplyWalkedInTheCallback) {
+    pid = target::Start(kTarget);
+    strTgxCnx* cnx = Connect(kAsync);
+    ASSERT_NE(cnx, nullptr);
+    EXPECT_GT(tgxStartDialog(cnx, 0), 0);
+    ASSERT_NE(Await(TGX_NTF_START_DLG), nullptr);
+    std::vector<std::vector<uint8_t>> buffers;
+    std::vector<VarRecord> records = Records(buffers, {{0x40, 9}, {0x200, 6}});
+    uint32_t out = 0;
+    ASSERT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 2, nullptr, 0, &out), 0);
+    EXPECT_EQ(out, 31u);
+    const Seen* read = Await(TGX_NTF_READ);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->id, 31);
+    EXPECT_EQ(read->rc, 0);
+    EXPECT_EQ(read->values, 2);
+    EXPECT_EQ(read->size1, 11);
+    EXPECT_EQ(read->type1, 6);
+    EXPECT_EQ(read->va0, 0x40u);
+    EXPECT_EQ(read->value1, (std::vector<uint8_t>{8, 3, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(read->pastLastError, HSD_ERR_INDEX);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+    EXPECT_TRUE(target::Ended(pid));
+    pid = -1;
+}
+
+}  // namespace tgx_hsd_test
