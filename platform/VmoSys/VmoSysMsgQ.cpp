@@ -311,10 +311,35 @@ uint32_t Receive(Queue& q, void* buffer, uint32_t size, uint32_t timeoutMs) {
 
 // The connection a send goes on: the opener's only one, or the creator's
 // newest (waited for until the deadline when nobody has opened the queue).
+// The kind of the next packet waiting on a connection, left in place:
+// kNothing when none, 0 at the connection's end or on an error.
+uint32_t PeekKind(int fd) {
+    uint32_t kind = 0;
+    ssize_t n;
+    do n = ::recv(fd, &kind, sizeof kind, MSG_PEEK | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? kNothing : 0;
+    return n < static_cast<ssize_t>(sizeof kind) ? 0 : kind;
+}
+
+// Takes off the connections whose peer said goodbye (the probe of a second
+// creator of the name, an opener that closed in order): nothing but their
+// end follows the goodbye, so no message is lost.
+void DropDeparted(Queue& q) {
+    for (size_t i = q.conns.size(); i-- > 0;) {
+        if (q.conns[i].saidBye || PeekKind(q.conns[i].fd) == kBye) {
+            uint32_t n = 0;
+            Drain(q, i, nullptr, 0, &n);
+        }
+    }
+}
+
 Conn* SendConn(Queue& q, const Deadline& deadline, uint32_t* code) {
     while (true) {
         AcceptWaiting(q);
-        if (!q.conns.empty()) return &q.conns.back();
+        DropDeparted(q);
+        for (auto c = q.conns.rbegin(); c != q.conns.rend(); ++c)
+            if (!c->saidBye) return &*c;
         if (!q.creator) {
             *code = DSYS_ERR_QUEUE_PEER_GONE;
             return nullptr;

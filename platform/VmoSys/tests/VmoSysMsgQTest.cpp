@@ -169,6 +169,24 @@ TEST_F(VmoSysMsgQ, LastMessagesBeforeACloseArrive) {
     EXPECT_EQ(dsysMsgQDelete(&q), 0);
 }
 
+// The probe of a second creator of the name is not taken for an opener:
+// the creator's sends still reach the opener it has.
+TEST_F(VmoSysMsgQ, ProbeOfASecondCreatorTakesNoSends) {
+    strDsysMsgQ q{}, peer{}, twice{};
+    ASSERT_EQ(dsysMsgQCreate(&q, 4001, 4, 2, 3, 64), 0);
+    ASSERT_EQ(dsysMsgQOpen(&peer, 4001, 4, 2), 0);
+    ASSERT_EQ(dsysMsgQSend(&q, "a", 1, 1000, 0), 0);
+    EXPECT_EQ(dsysMsgQCreate(&twice, 4001, 4, 2, 3, 64), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYS_ERR_QUEUE_EXISTS);
+    EXPECT_EQ(dsysMsgQSend(&q, "bc", 2, 1000, 0), 0);
+    char buffer[8];
+    EXPECT_EQ(dsysMsgQReceive(&peer, buffer, sizeof buffer, 1000), 1u);
+    EXPECT_EQ(dsysMsgQReceive(&peer, buffer, sizeof buffer, 1000), 2u);
+    EXPECT_EQ(std::memcmp(buffer, "bc", 2), 0);
+    EXPECT_EQ(dsysMsgQClose(&peer), 0);
+    EXPECT_EQ(dsysMsgQDelete(&q), 0);
+}
+
 // Names: one live creator per name; the name of a dead creator is taken
 // over; opening a missing queue fails.
 TEST_F(VmoSysMsgQ, NamesAndStaleQueues) {
