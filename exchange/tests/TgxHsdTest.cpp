@@ -430,3 +430,85 @@ TEST_F(TgxHsd, ReadReplyWalkedInTheCallback) {
 }
 
 }  // namespace tgx_hsd_test
+
+namespace tgx_hsd_test {
+
+// Reads straight from the target's memory: its data area (mode 4, linked
+// when the dialog starts) and a mapped space (mode 2, control operation
+// 19); a value beyond the area is refused, not read.
+TEST_F(TgxHsd, ReadsFromMemoryAreas) {
+    strTgxCnx* cnx = Connect(4);
+    ASSERT_NE(cnx, nullptr);
+    EXPECT_EQ(tgxStartDialog(cnx, 0), -1);  // no data area: nothing is sent
+    EXPECT_EQ(dsysFctErrnoGet(), DSYS_ERR_SPC_NONE);
+    strDsysSpcHdl dataHdl{}, spaceHdl{};
+    auto* data = static_cast<uint8_t*>(dsysSpcCreate(&dataHdl, kTarget, 2, 64));
+    auto* space = static_cast<uint8_t*>(dsysSpcCreate(&spaceHdl, kPid, 5, 32));
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(space, nullptr);
+    for (int i = 0; i < 64; ++i) data[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 32; ++i) space[i] = static_cast<uint8_t>(0x80 + i);
+    pid = target::Start(kTarget);
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
+    std::vector<std::vector<uint8_t>> buffers;
+    std::vector<VarRecord> records = Records(buffers, {{4, 3}, {60, 3}});
+    uint32_t out = 0xFFFF;
+    EXPECT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 2, nullptr, 0, &out), 0);
+    EXPECT_EQ(out, 0u);
+    EXPECT_EQ(buffers[0][0], 4);
+    EXPECT_EQ(buffers[1][3], 63);
+    records = Records(buffers, {{61, 3}});
+    EXPECT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 1, nullptr, 0, &out), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_VALUE);
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+    EXPECT_TRUE(target::Ended(pid));
+
+    pid = target::Start(kTarget);
+    cnx = Connect(2);
+    ASSERT_NE(cnx, nullptr);
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
+    records = Records(buffers, {{0, 9}});
+    EXPECT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 1, nullptr, 0, &out), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_VALUE);
+    tgx_hsd::MibSpcRecord mib{1, 5, 100, 96, 0};
+    EXPECT_EQ(cnx->drv->control(TGX_CTL_MIB_SET, cnx, 0, 0, 0, &mib), 0);
+    EXPECT_EQ(mib.result, 0);
+    EXPECT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 1, nullptr, 0, &out), 0);
+    EXPECT_EQ(buffers[0][0], 0x84);
+    EXPECT_EQ(buffers[0][1], 0x85);
+    EXPECT_EQ(cnx->drv->control(TGX_CTL_MIB_RESET, cnx, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 1, nullptr, 0, &out), 0xFFFF);
+    mib = {1, 6, 0, 0, 0};  // no such space
+    EXPECT_EQ(cnx->drv->control(TGX_CTL_MIB_SET, cnx, 0, 0, 0, &mib), 0);
+    EXPECT_EQ(mib.result, 0xFFFF);
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+    dsysSpcDelete(&dataHdl, data);
+    dsysSpcDelete(&spaceHdl, space);
+}
+
+}  // namespace tgx_hsd_test
+
+namespace tgx_hsd_test {
+
+// A second connection to the same target in the same mode cannot have its
+// own dialog: its queues' names are taken; the first one goes on.
+TEST_F(TgxHsd, OneDialogPerTargetAndMode) {
+    strTgxCnx* first = Dialog(kSync);
+    ASSERT_NE(first, nullptr);
+    strTgxCnx* second = Connect(kSync);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(tgxStartDialog(second, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), DSYS_ERR_QUEUE_EXISTS);
+    EXPECT_EQ(tgxStopDialog(second, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG_TO_STOP);
+    EXPECT_EQ(tgxDisconnect(second), 0);
+    std::vector<uint8_t> reply;
+    EXPECT_EQ(Request(first, {0x70}, &reply), 0);
+    EXPECT_EQ(reply, (std::vector<uint8_t>{0x70, 0}));
+    EXPECT_EQ(tgxStopDialog(first, 0), 0);
+    EXPECT_EQ(tgxDisconnect(first), 0);
+}
+
+}  // namespace tgx_hsd_test
