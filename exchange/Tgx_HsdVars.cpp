@@ -86,15 +86,18 @@ bool CopyOut(const Value& v, bool packed, uint8_t* dst, uint64_t room) {
     return true;
 }
 
-// The value at `offset` of the received message's data.
-bool ValueAt(const Message& m, uint32_t offset, Value* v) {
-    if (offset > m.length || m.length - offset < kValueHead) return false;
+// The value at `offset` of the received message's data: 0, or the error
+// number (a value that does not hold in the message, an unknown type).
+uint32_t ValueAt(const Message& m, uint32_t offset, Value* v) {
+    if (offset > m.length || m.length - offset < kValueHead) return HSD_ERR_NO_VALUE;
     const uint8_t* p = m.data + offset;
     v->va = GetU32(p);
     v->type = p[4];
     v->count = GetU32(p + 5);
-    return KnownType(v->type) &&
-           Measure(p + kValueHead, m.length - offset - kValueHead, v->type, v->count, true, v);
+    if (!KnownType(v->type)) return HSD_ERR_TYPE;
+    return Measure(p + kValueHead, m.length - offset - kValueHead, v->type, v->count, true, v)
+               ? 0
+               : HSD_ERR_NO_VALUE;
 }
 
 // The read reply in the receive buffer with its value count: 0, or the
@@ -125,7 +128,7 @@ uint16_t FindValue(PrcHead* prc, uint16_t id, uint32_t index, Value* v) {
     if (prc->curOffset == 0 || index < prc->curIndex) ResetCursor(prc, count);
     while (true) {
         if (prc->curLeft == 0) return Failed(HSD_ERR_INDEX);
-        if (!ValueAt(m, prc->curOffset, v)) return Failed(HSD_ERR_NO_VALUE);
+        if (const uint32_t error = ValueAt(m, prc->curOffset, v)) return Failed(error);
         if (prc->curIndex == index) return 0;
         prc->curOffset += static_cast<uint32_t>(kValueHead + v->length);
         ++prc->curIndex;
@@ -143,7 +146,7 @@ uint16_t DecodeInto(PrcHead* prc, uint16_t id, VarRecord* list, uint32_t count) 
     uint32_t offset = kReplyHead;
     for (uint32_t i = 0; i < values && i < count; ++i) {
         Value v{};
-        if (!ValueAt(m, offset, &v)) return Failed(HSD_ERR_NO_VALUE);
+        if (const uint32_t bad = ValueAt(m, offset, &v)) return Failed(bad);
         offset += static_cast<uint32_t>(kValueHead + v.length);
         VarRecord& r = list[i];
         if (v.va != r.va) {

@@ -512,3 +512,105 @@ TEST_F(TgxHsd, OneDialogPerTargetAndMode) {
 }
 
 }  // namespace tgx_hsd_test
+
+namespace tgx_hsd_test {
+
+// A read reply as the target sends it, id 40: two values, VA 1 a DINT and
+// VA 2 a string "hi" of maximum length 5.
+std::vector<uint8_t> ReadReplyBytes() {
+    std::vector<uint8_t> m = {40, 1, 0, 0, 2, 0};
+    const uint16_t count = 2;
+    std::memcpy(&m[4], &count, 2);
+    auto add32 = [&m](uint32_t v) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        m.insert(m.end(), p, p + 4);
+    };
+    add32(1);
+    m.push_back(3);
+    add32(1);
+    m.insert(m.end(), {9, 8, 7, 6});
+    add32(2);
+    m.push_back(6);
+    add32(1);
+    m.insert(m.end(), {5, 2, 'h', 'i', 0});
+    return m;
+}
+
+// Offsets in ReadReplyBytes.
+constexpr size_t kStatusAt = 2, kResultAt = 3, kCountAt = 4, kType0At = 10, kCount0At = 11;
+constexpr size_t kCurLenAt = 29;
+
+// Puts `m` in the driver's receive buffer as the message at hand.
+void Place(strTgxCnx* cnx, const std::vector<uint8_t>& m) {
+    tgx_hsd::PrcHead* prc = tgx_hsd::Prc(cnx);
+    std::memcpy(tgx_hsd::RcvBuffer(prc), m.data(), m.size());
+    prc->rcvLength = static_cast<uint32_t>(m.size());
+    prc->curLeft = prc->curIndex = 0;
+    prc->curOffset = 0;
+}
+
+// The walk over a read reply's values: counts, sizes, addresses and copies,
+// and every malformed or cut reply refused without a read past its end.
+TEST_F(TgxHsd, ReadReplyWalk) {
+    strTgxCnx* cnx = Connect(kAsync);
+    ASSERT_NE(cnx, nullptr);
+    tgxDrvReadEntry read = cnx->drv->read;
+    Place(cnx, ReadReplyBytes());
+    EXPECT_EQ(read(4, cnx, 40, nullptr, 0, nullptr, 0, nullptr), 2);
+    uint8_t type = 0;
+    EXPECT_EQ(read(5, cnx, 40, nullptr, 1, nullptr, 0, &type), 8);
+    EXPECT_EQ(type, 6);
+    EXPECT_EQ(read(5, cnx, 40, nullptr, 0, nullptr, 0, &type), 4);  // back to the first
+    uint32_t va = 0;
+    EXPECT_EQ(read(6, cnx, 40, nullptr, 1, nullptr, 0, &va), 0);
+    EXPECT_EQ(va, 2u);
+    std::vector<uint8_t> value(8, 0xEE);
+    EXPECT_EQ(read(7, cnx, 40, nullptr, 1, value.data(), 8, nullptr), 0);
+    EXPECT_EQ(value, (std::vector<uint8_t>{5, 2, 'h', 'i', 0, 0, 0, 0}));
+    EXPECT_EQ(read(7, cnx, 40, nullptr, 1, value.data(), 7, nullptr), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_BUFFER);
+    EXPECT_EQ(read(5, cnx, 40, nullptr, 2, nullptr, 0, &type), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_INDEX);
+    std::vector<std::vector<uint8_t>> buffers;
+    std::vector<VarRecord> records = Records(buffers, {{1, 3}, {99, 6}});
+    EXPECT_EQ(read(8, cnx, 40, records.data(), 2, nullptr, 0, nullptr), 0xFFFF);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_OTHER_VAR);
+    EXPECT_EQ(buffers[0][0], 9);
+    EXPECT_EQ(buffers[1][0], 0xEE);
+
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+        uint32_t operation;
+        uint32_t index;
+        uint32_t error;
+    } cases[] = {
+        {"cut by a byte", [](auto& m) { m.pop_back(); }, 5, 1, HSD_ERR_NO_VALUE},
+        {"cut in a value head", [](auto& m) { m.resize(20); }, 5, 1, HSD_ERR_NO_VALUE},
+        {"no count", [](auto& m) { m.resize(5); }, 4, 0, HSD_ERR_NO_VALUE},
+        {"string longer than its maximum", [](auto& m) { m[kCurLenAt] = 6; }, 5, 1,
+         HSD_ERR_NO_VALUE},
+        {"huge element count", [](auto& m) { std::memset(&m[kCount0At], 0xFF, 4); }, 5, 0,
+         HSD_ERR_NO_VALUE},
+        {"unknown type", [](auto& m) { m[kType0At] = 16; }, 5, 0, HSD_ERR_TYPE},
+        {"more values claimed than sent", [](auto& m) { m[kCountAt] = 3; }, 5, 2, HSD_ERR_NO_VALUE},
+        {"no values", [](auto& m) { m[kCountAt] = 0; }, 4, 0, HSD_ERR_NO_VALUE},
+        {"write reply", [](auto& m) { m[1] = 2; }, 4, 0, HSD_ERR_KIND},
+        {"another id", [](auto& m) { m[0] = 41; }, 4, 0, HSD_ERR_NOTIF_ID},
+        {"error status", [](auto& m) { m[kStatusAt] = 3; }, 4, 0, TGX_ERR_NOTIF_STATUS},
+        {"nonzero result", [](auto& m) { m[kResultAt] = 1; }, 4, 0, HSD_ERR_RESULT},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> m = ReadReplyBytes();
+        c.change(m);
+        Place(cnx, m);
+        EXPECT_EQ(read(c.operation, cnx, 40, nullptr, c.index, nullptr, 0, &type), 0xFFFF)
+            << c.what;
+        EXPECT_EQ(dsysFctErrnoGet(), c.error) << c.what;
+        records = Records(buffers, {{1, 3}, {2, 6}, {3, 3}});
+        EXPECT_EQ(read(8, cnx, 40, records.data(), 3, nullptr, 0, nullptr), 0xFFFF) << c.what;
+    }
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+}  // namespace tgx_hsd_test
