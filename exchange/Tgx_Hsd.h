@@ -10,6 +10,16 @@
 //   [id, 2, ...].
 // Everything the target sends comes on the connection's receive queue as
 // [u8 id, u8 kind, u8 status, data...].
+//
+// The read entry (operation, connection, id, list, count or index,
+// destination, destination size, out): 3 reads the list's variables (out:
+// 0 when done in place, the id when the reply comes as a notification);
+// over the read reply at hand, 4 gives the value count (also in the out
+// word), 5 the size of value `index` (its type code in the out byte), 6 its
+// VA (out word), 7 copies it to the destination when the destination size
+// holds it, 8 decodes the whole reply into the list. The write entry (9,
+// connection, id, list, count, 0, 0, out): out 0 or the negated result
+// byte when done in place, the id otherwise.
 #pragma once
 
 #include <cstdint>
