@@ -53,6 +53,8 @@ void AnswerRead(Link& link, uint8_t id, const uint8_t* body, uint32_t length) {
     if (length < 2) return;
     const uint16_t count = GetU16(body);
     std::memcpy(&m[4], &count, 2);
+    // A read is [id, 1, u16 count] and 9 bytes a variable, or it is refused.
+    if (length != 2 + 9u * count) m[3] = 1;
     for (uint32_t i = 0, at = 2; i < count && at + 9 <= length; ++i, at += 9) {
         const uint32_t va = GetU32(body + at);
         const uint8_t type = body[at + 4];

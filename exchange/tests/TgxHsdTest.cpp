@@ -370,7 +370,8 @@ std::vector<VarRecord> Records(std::vector<std::vector<uint8_t>>& buffers,
     return records;
 }
 
-// Reading and writing by message: values land in the records' buffers, a
+// Reading and writing by message (a read of two variables is 22 bytes, or
+// the target refuses it): values land in the records' buffers, a
 // reply cut short is refused without reading past it, a write's result
 // comes back.
 TEST_F(TgxHsd, ReadAndWriteByMessage) {
