@@ -81,7 +81,9 @@ uint16_t DecodeNotif(Prc* p, Cnx* c, uint32_t operation, uint16_t id, void* list
     uint32_t size = 0;
     ValueSize(payload[at + 4], Be32(payload + at + 5), payload + at + 9, &size);
     if (operation == 5) {
-        if (out) *static_cast<strTgxEtcpItemInfo*>(out) = {payload[at + 4], size};
+        // The type code to the destination, the size to the out word.
+        if (dst) *static_cast<uint8_t*>(dst) = payload[at + 4];
+        if (out) *static_cast<uint32_t*>(out) = size;
         return 0;
     }
     if (operation == 6) return Done(out, static_cast<int32_t>(Be32(payload + at)));

@@ -12,9 +12,3 @@ int16_t tgxRsiRegister(strTgxCtx* ctx);
 
 }  // extern "C"
 
-// What read operation 5 gives in its out record: the item's type code and
-// its value size in bytes.
-struct strTgxEtcpItemInfo {
-    uint32_t type;
-    uint32_t size;
-};

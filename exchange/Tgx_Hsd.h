@@ -15,7 +15,8 @@
 // destination, destination size, out): 3 reads the list's variables (out:
 // 0 when done in place, the id when the reply comes as a notification);
 // over the read reply at hand, 4 gives the value count (also in the out
-// word), 5 the size of value `index` (its type code in the out byte), 6 its
+// word), 5 the size of value `index` in the out word (its type code in the
+// destination byte), 6 its
 // VA (out word), 7 copies it to the destination when the destination size
 // holds it, 8 decodes the whole reply into the list. The write entry (9,
 // connection, id, list, count, 0, 0, out): out 0 or the negated result

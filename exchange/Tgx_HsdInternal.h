@@ -2,6 +2,8 @@
 // per-connection data and the message helpers.
 #pragma once
 
+#include "exchange/Tgx_Sym.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -58,15 +60,9 @@ inline PrcHead* Prc(strTgxCnx* cnx) { return static_cast<PrcHead*>(cnx->drvData)
 inline CnxData* Data(strTgxCnx* cnx) { return static_cast<CnxData*>(cnx->cnxData); }
 
 // The caller's variable record, as the read and write lists give it.
-struct VarRecord {
-    uint32_t va;
-    uint8_t type;
-    uint32_t count;
-    char* name;
-    uint16_t ua;
-    uint8_t* value;
-    uint32_t size;  // bytes of the value buffer
-};
+using VarRecord = strTgxSymInfo;
+// The bytes of its value buffer (ulSize of them).
+inline uint8_t* ValueBytes(const VarRecord& r) { return static_cast<uint8_t*>(r.pValue); }
 
 // Element size of a type code; 0 for a string (sized per element) and for
 // a code outside the table (see KnownType).

@@ -149,9 +149,9 @@ uint16_t DecodeInto(PrcHead* prc, uint16_t id, VarRecord* list, uint32_t count) 
         if (const uint32_t bad = ValueAt(m, offset, &v)) return Failed(bad);
         offset += static_cast<uint32_t>(kValueHead + v.length);
         VarRecord& r = list[i];
-        if (v.va != r.va) {
+        if (v.va != r.ulVA) {
             error = HSD_ERR_OTHER_VAR;
-        } else if (!r.value || !CopyOut(v, true, r.value, r.size)) {
+        } else if (!ValueBytes(r) || !CopyOut(v, true, ValueBytes(r), r.ulSize)) {
             error = HSD_ERR_BUFFER;
         }
     }
@@ -160,10 +160,10 @@ uint16_t DecodeInto(PrcHead* prc, uint16_t id, VarRecord* list, uint32_t count) 
 
 // Checks a record: a known type and a value buffer for its elements.
 uint16_t CheckRecord(const VarRecord& r) {
-    if (!KnownType(r.type)) return Failed(HSD_ERR_TYPE);
+    if (!KnownType(r.ucType)) return Failed(HSD_ERR_TYPE);
     const uint64_t least =
-        uint64_t{r.count} * (r.type == kTypeString ? kStringExtra : ElementSize(r.type));
-    if (!r.value || r.size < least) return Failed(HSD_ERR_BUFFER);
+        uint64_t{r.ulCount} * (r.ucType == kTypeString ? kStringExtra : ElementSize(r.ucType));
+    if (!ValueBytes(r) || r.ulSize < least) return Failed(HSD_ERR_BUFFER);
     return 0;
 }
 
@@ -173,14 +173,14 @@ uint16_t ReadFromArea(strTgxCnx* cnx, VarRecord* list, uint32_t count) {
     if (!d->spcBase) return Failed(HSD_ERR_NO_VALUE);
     for (uint32_t i = 0; i < count; ++i) {
         VarRecord& r = list[i];
-        const uint32_t offset = d->va0 + r.va;  // wraps as the target's addresses do
+        const uint32_t offset = d->va0 + r.ulVA;  // wraps as the target's addresses do
         if (offset >= d->spcSize) return Failed(HSD_ERR_NO_VALUE);
         Value v{};
-        v.type = r.type;
-        v.count = r.count;
-        if (!Measure(d->spcBase + offset, d->spcSize - offset, r.type, r.count, false, &v))
+        v.type = r.ucType;
+        v.count = r.ulCount;
+        if (!Measure(d->spcBase + offset, d->spcSize - offset, r.ucType, r.ulCount, false, &v))
             return Failed(HSD_ERR_NO_VALUE);
-        if (!CopyOut(v, false, r.value, r.size)) return Failed(HSD_ERR_BUFFER);
+        if (!CopyOut(v, false, ValueBytes(r), r.ulSize)) return Failed(HSD_ERR_BUFFER);
     }
     return 0;
 }
@@ -200,18 +200,18 @@ uint32_t BuildList(PrcHead* prc, const VarRecord* list, uint32_t count, bool wit
     for (uint32_t i = 0; i < count; ++i) {
         const VarRecord& r = list[i];
         Value v{};
-        v.type = r.type;
-        v.count = r.count;
+        v.type = r.ucType;
+        v.count = r.ulCount;
         v.length = 0;
-        if (withValues && !Measure(r.value, r.size, r.type, r.count, false, &v)) {
+        if (withValues && !Measure(ValueBytes(r), r.ulSize, r.ucType, r.ulCount, false, &v)) {
             dsysFctErrnoSet(HSD_ERR_BUFFER);
             return 0xFFFFFFFFu;
         }
         uint64_t wire = 0;  // the value as it travels: strings packed
-        if (withValues && r.type == kTypeString) {
-            for (uint32_t e = 0, src = 0; e < r.count; ++e) {
-                wire += r.value[src + 1] + kStringExtra;
-                src += r.value[src] + kStringExtra;
+        if (withValues && r.ucType == kTypeString) {
+            for (uint32_t e = 0, src = 0; e < r.ulCount; ++e) {
+                wire += ValueBytes(r)[src + 1] + kStringExtra;
+                src += ValueBytes(r)[src] + kStringExtra;
             }
         } else if (withValues) {
             wire = v.length;
@@ -220,20 +220,20 @@ uint32_t BuildList(PrcHead* prc, const VarRecord* list, uint32_t count, bool wit
             dsysFctErrnoSet(HSD_ERR_TOO_LONG);
             return 0xFFFFFFFFu;
         }
-        PutU32(body + at, r.va);
-        body[at + 4] = r.type;
-        PutU32(body + at + 5, r.count);
+        PutU32(body + at, r.ulVA);
+        body[at + 4] = r.ucType;
+        PutU32(body + at + 5, r.ulCount);
         at += kValueHead;
-        if (withValues && r.type == kTypeString) {
-            for (uint32_t e = 0, src = 0; e < r.count; ++e) {
-                const uint8_t cur = r.value[src + 1];
-                std::memcpy(body + at, r.value + src, cur + 2u);
+        if (withValues && r.ucType == kTypeString) {
+            for (uint32_t e = 0, src = 0; e < r.ulCount; ++e) {
+                const uint8_t cur = ValueBytes(r)[src + 1];
+                std::memcpy(body + at, ValueBytes(r) + src, cur + 2u);
                 body[at + cur + 2] = 0;
                 at += cur + kStringExtra;
-                src += r.value[src] + kStringExtra;
+                src += ValueBytes(r)[src] + kStringExtra;
             }
         } else if (withValues && wire) {
-            std::memcpy(body + at, r.value, wire);
+            std::memcpy(body + at, ValueBytes(r), wire);
             at += wire;
         }
     }
@@ -292,8 +292,10 @@ uint16_t Read(uint32_t operation, strTgxCnx* cnx, uint16_t notifId, void* list,
         case kOpTypeSize: {
             Value v{};
             if (IsFailure(FindValue(prc, notifId, countOrIndex, &v))) return 0xFFFF;
-            if (out) *static_cast<uint8_t*>(out) = v.type;
-            return static_cast<uint16_t>(std::min<uint64_t>(v.size, 0xFFFE));
+            // The type code to the destination, the size to the out word.
+            if (dst) *static_cast<uint8_t*>(dst) = v.type;
+            *word = static_cast<uint32_t>(v.size);
+            return 0;
         }
         case kOpVa: {
             Value v{};

@@ -38,11 +38,17 @@ strTgxSymInfo Rec(uint32_t va, uint8_t type, uint32_t count, void* value, uint32
 // gives the default.
 std::map<std::string, uint32_t> g_settings;
 
-uint16_t Reader(uint32_t, const char* section, const char* key, void* out, uint32_t, uint32_t def,
-                uint32_t) {
+// Kinds 4 and 5 are 16-bit, the others 32-bit (out size 0: the kind's).
+uint16_t Reader(uint32_t kind, const char* section, const char* key, void* out, uint32_t size,
+                uint32_t def, uint32_t) {
     auto it = g_settings.find(std::string(section) + "/" + key);
     const uint32_t v = it == g_settings.end() ? def : it->second;
-    std::memcpy(out, &v, 4);
+    if (kind == 4 || kind == 5) {
+        const uint16_t narrow = static_cast<uint16_t>(v);
+        std::memcpy(out, &narrow, size ? std::min<uint32_t>(size, 2) : 2);
+    } else {
+        std::memcpy(out, &v, size ? std::min<uint32_t>(size, 4) : 4);
+    }
     return 0;
 }
 
@@ -167,7 +173,8 @@ struct Seen {
     int16_t rc;
     // For read notifications: what the decoders gave.
     uint32_t count;
-    strTgxEtcpItemInfo info;
+    uint8_t infoType;
+    uint32_t infoSize;
     uint32_t address;
     uint32_t value;
     uint16_t copyTooSmall;
@@ -177,12 +184,12 @@ struct Seen {
 std::vector<Seen> g_seen;
 
 void Callback(strTgxCnx* cnx, uint16_t id, uint16_t kind, uint32_t) {
-    Seen s{id, kind, 0, 0, {}, 0, 0, 0, 0, 0};
+    Seen s{id, kind, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (kind == TGX_NTF_START_DLG) s.rc = tgxOnNotifStrtDlgRc(cnx);
     if (kind == TGX_NTF_READ) {
         auto read = cnx->drv->read;
         read(4, cnx, id, nullptr, 0, nullptr, 0, &s.count);
-        read(5, cnx, id, nullptr, 1, nullptr, 0, &s.info);
+        read(5, cnx, id, nullptr, 1, &s.infoType, 0, &s.infoSize);
         read(6, cnx, id, nullptr, 1, nullptr, 0, &s.address);
         uint32_t out = 0;
         read(7, cnx, id, nullptr, 1, &s.value, sizeof s.value, &out);
@@ -437,8 +444,8 @@ TEST_F(TgxEtcp, AsynchronousReadIsDecodedFromTheNotification) {
     EXPECT_EQ(s.id, id);
     EXPECT_EQ(s.kind, TGX_NTF_READ);
     EXPECT_EQ(s.count, 3u);
-    EXPECT_EQ(s.info.type, 3u);
-    EXPECT_EQ(s.info.size, 4u);
+    EXPECT_EQ(s.infoType, 3u);
+    EXPECT_EQ(s.infoSize, 4u);
     EXPECT_EQ(s.address, 0x44u);
     EXPECT_EQ(s.value, 0x05060708u);
     EXPECT_EQ(s.copyTooSmall, 0xFFFF);

@@ -45,7 +45,9 @@ std::vector<Seen> g_seen;
 void ReadDecoders(strTgxCnx* cnx, uint16_t id, Seen& s) {
     tgxDrvReadEntry read = cnx->drv->read;
     s.values = read(4, cnx, id, nullptr, 0, nullptr, 0, nullptr);
-    s.size1 = read(5, cnx, id, nullptr, 1, nullptr, 0, &s.type1);
+    uint32_t size1 = 0;
+    read(5, cnx, id, nullptr, 1, &s.type1, 0, &size1);
+    s.size1 = static_cast<uint16_t>(size1);
     read(6, cnx, id, nullptr, 0, nullptr, 0, &s.va0);
     s.value1.assign(s.size1, 0);
     if (read(7, cnx, id, nullptr, 1, s.value1.data(), s.size1, nullptr) != 0) s.value1.clear();
@@ -559,9 +561,12 @@ TEST_F(TgxHsd, ReadReplyWalk) {
     Place(cnx, ReadReplyBytes());
     EXPECT_EQ(read(4, cnx, 40, nullptr, 0, nullptr, 0, nullptr), 2);
     uint8_t type = 0;
-    EXPECT_EQ(read(5, cnx, 40, nullptr, 1, nullptr, 0, &type), 8);
+    uint32_t size = 0;
+    EXPECT_EQ(read(5, cnx, 40, nullptr, 1, &type, 0, &size), 0);
+    EXPECT_EQ(size, 8u);
     EXPECT_EQ(type, 6);
-    EXPECT_EQ(read(5, cnx, 40, nullptr, 0, nullptr, 0, &type), 4);  // back to the first
+    EXPECT_EQ(read(5, cnx, 40, nullptr, 0, &type, 0, &size), 0);  // back to the first
+    EXPECT_EQ(size, 4u);
     uint32_t va = 0;
     EXPECT_EQ(read(6, cnx, 40, nullptr, 1, nullptr, 0, &va), 0);
     EXPECT_EQ(va, 2u);
@@ -570,7 +575,7 @@ TEST_F(TgxHsd, ReadReplyWalk) {
     EXPECT_EQ(value, (std::vector<uint8_t>{5, 2, 'h', 'i', 0, 0, 0, 0}));
     EXPECT_EQ(read(7, cnx, 40, nullptr, 1, value.data(), 7, nullptr), 0xFFFF);
     EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_BUFFER);
-    EXPECT_EQ(read(5, cnx, 40, nullptr, 2, nullptr, 0, &type), 0xFFFF);
+    EXPECT_EQ(read(5, cnx, 40, nullptr, 2, &type, 0, &size), 0xFFFF);
     EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_INDEX);
     std::vector<std::vector<uint8_t>> buffers;
     std::vector<VarRecord> records = Records(buffers, {{1, 3}, {99, 6}});

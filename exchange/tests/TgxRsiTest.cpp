@@ -22,8 +22,15 @@ namespace tgx_rsi_test {
 
 constexpr uint16_t kPid = 4212;
 
-uint16_t Reader(uint32_t, const char*, const char*, void* out, uint32_t, uint32_t def, uint32_t) {
-    std::memcpy(out, &def, 4);
+// Every setting at its default: kinds 4 and 5 are 16-bit, the others 32-bit.
+uint16_t Reader(uint32_t kind, const char*, const char*, void* out, uint32_t, uint32_t def,
+                uint32_t) {
+    if (kind == 4 || kind == 5) {
+        const uint16_t narrow = static_cast<uint16_t>(def);
+        std::memcpy(out, &narrow, sizeof narrow);
+    } else {
+        std::memcpy(out, &def, sizeof def);
+    }
     return 0;
 }
 
