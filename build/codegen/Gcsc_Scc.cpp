@@ -207,9 +207,14 @@ void gcsc0scc_CScc::FlushStatement() {
     // divisors are checked before it.
     const std::vector<std::string> divisors = Divisors(e.begin(), e.end());
     if (!divisors.empty()) WriteDivisionCheck(divisors, s.divisionType);
-    const bool loop =
-        !e.empty() && (e.front().rfind("for", 0) == 0 || e.front().rfind("while", 0) == 0);
-    if (loop && !divisors.empty()) s.loopChecks.push_back({s.indent, divisors, s.divisionType});
+    const bool forLoop = !e.empty() && e.front().rfind("for", 0) == 0;
+    if (forLoop || (!e.empty() && e.front().rfind("while", 0) == 0)) {
+        // After a pass the condition (and a for loop's step) is evaluated
+        // again, a for loop's start value is not.
+        const Position again = forLoop ? std::find(e.begin(), e.end(), "; ") : e.begin();
+        std::vector<std::string> repeated = Divisors(again, e.end());
+        if (!repeated.empty()) s.loopChecks.push_back({s.indent, std::move(repeated), s.divisionType});
+    }
     // The end of a loop body: the header's condition comes again.
     if (e.size() == 1 && e.front() == "}" && !s.loopChecks.empty() &&
         s.loopChecks.back().indent == s.indent) {
@@ -239,16 +244,19 @@ void gcsc0scc_CScc::EndStatement() {
     s.expressions.clear();
 }
 
-std::string gcsc0scc_CScc::GetDivisorText(Position division, Position end) const {
+std::string gcsc0scc_CScc::GetDivisorText(Position division, Position end, size_t* count) const {
     // The operand after the division: a parenthesised run, or the pieces of
     // one operand up to the next operator outside brackets (an access path
     // renders as several pieces).
     std::string text;
     int depth = 0;
     bool operand = false;
-    for (Position it = std::next(division); it != end; ++it) {
+    size_t taken = 0;
+    for (Position it = std::next(division); it != end; ++it, ++taken) {
         const std::string& piece = *it;
         if (piece == GCSC_BEGIN_MARK) continue;
+        // The parts of a for header end at their separator.
+        if (depth == 0 && (piece == "; " || piece == ";")) break;
         if (depth == 0 && IsOperatorText(piece)) {
             // A sign or negation before the operand belongs to it.
             if (operand || (piece != " - " && piece != " ! ")) break;
@@ -263,13 +271,34 @@ std::string gcsc0scc_CScc::GetDivisorText(Position division, Position end) const
         text += piece;
         operand = true;
     }
+    if (count) *count = taken;
     return text;
 }
 
 std::vector<std::string> gcsc0scc_CScc::Divisors(Position first, Position end) const {
+    // Each divisor with the index of its division and the end of its pieces.
+    struct Divisor {
+        std::string text;
+        size_t at = 0, end = 0;
+    };
+    std::vector<Divisor> found;
+    size_t index = 0;
+    for (Position it = first; it != end; ++it, ++index) {
+        if (*it != kDivide) continue;
+        size_t count = 0;
+        std::string text = GetDivisorText(it, end, &count);
+        found.push_back({std::move(text), index, index + count});
+    }
+    // In source order, except that a divisor which divides itself comes
+    // after the divisors inside it: the test must not divide by zero.
     std::vector<std::string> divisors;
-    for (Position it = first; it != end; ++it)
-        if (*it == kDivide) divisors.push_back(GetDivisorText(it, end));
+    const auto place = [&](auto& self, size_t i) -> size_t {
+        size_t next = i + 1;
+        while (next < found.size() && found[next].at < found[i].end) next = self(self, next);
+        divisors.push_back(found[i].text);
+        return next;
+    };
+    for (size_t i = 0; i < found.size();) i = place(place, i);
     return divisors;
 }
 

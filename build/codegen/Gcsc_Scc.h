@@ -319,9 +319,11 @@ public:
     std::string RequestPouName() const;
 
 private:
-    // The divisor text of the " / " at `division`, stopping at `end`.
-    std::string GetDivisorText(Position division, Position end) const;
-    // The divisors of every " / " in [first, end).
+    // The divisor text of the " / " at `division`, stopping at `end`;
+    // `count` receives the number of pieces after the division it spans.
+    std::string GetDivisorText(Position division, Position end, size_t* count = nullptr) const;
+    // The divisors of every " / " in [first, end), a divisor that divides
+    // after the divisors inside it.
     std::vector<std::string> Divisors(Position first, Position end) const;
     // The warning call of the current division type.
     std::string _FindWngSet() const { return WarningCall(gcsc0scc_State().divisionType); }

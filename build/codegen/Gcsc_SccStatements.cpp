@@ -241,6 +241,7 @@ int32_t gcsc0scc_CScc::DropTimeParenthesis() {
 
 void gcsc0scc_CScc::GenTimeDifference() {
     gcsc0scc_CState& s = gcsc0scc_State();
+    GuardDivisions(s.expressions.begin(), s.expressions.end());
     std::string all;
     for (const std::string& piece : s.expressions)
         if (piece != GCSC_BEGIN_MARK) all += piece;

@@ -52,4 +52,5 @@ list(APPEND TOV_TEST_SOURCES
 list(APPEND TOV_SOURCES
 )
 list(APPEND TOV_TEST_SOURCES
+    codegen/tests/SccSamplePouTest.cpp
 )
