@@ -204,7 +204,6 @@ bool gcst::IsWholeComplex(const cls_gclb0smb* s) {
 
 void gcst::WriteCStore(const cls_gclb0smb& element, const Pieces& target, const Pieces& value) {
     gcsc0scc_CScc& g = Scc();
-    g.SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(element));
     PushPieces(target);
     PushCAssignedValue(TypeOf(&element), value);
     g.EndStatement();
@@ -212,7 +211,6 @@ void gcst::WriteCStore(const cls_gclb0smb& element, const Pieces& target, const 
 
 void gcst::WriteCAssignment(cls_gclb0smb& x, const Pieces& value) {
     gcsc0scc_CScc& g = Scc();
-    g.SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(x));
     const int32_t kind = g.AssignStat(x, nullptr, nullptr);
     if (kind == GCSC_ASSIGN_STRING || kind == GCSC_ASSIGN_TRANSITION) {
         PushPieces(value);

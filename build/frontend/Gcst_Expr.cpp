@@ -337,6 +337,9 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
                 NotInC(opText);
                 return 1;
             } else {
+                // The zero-divisor warning of the statement names this type.
+                if (op->token == GCST_KW_DIVIDE)
+                    Scc().SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(*m_pSymbol));
                 m_c = CBinary(m_c, op->cOperator, right.m_c, leftType);
             }
         }

@@ -16,6 +16,12 @@ typedef signed long long int64;
 typedef unsigned long long uint64;
 typedef double real64;
 
+/* Generated code places a label after each network of a diagram, whether
+   a jump leads there or not. */
+#if defined( __GNUC__ )
+#pragma GCC diagnostic ignored "-Wunused-label"
+#endif
+
 /* A virtual address: a byte offset into the kernel buffer. */
 typedef uint32 typVa;
 
