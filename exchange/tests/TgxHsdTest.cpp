@@ -368,7 +368,7 @@ std::vector<VarRecord> Records(std::vector<std::vector<uint8_t>>& buffers,
     std::vector<VarRecord> records;
     buffers.assign(vars.size(), std::vector<uint8_t>(16, 0xEE));
     for (size_t i = 0; i < vars.size(); ++i)
-        records.push_back({vars[i].first, vars[i].second, 1, nullptr, 0, buffers[i].data(), 16});
+        records.push_back({vars[i].first, vars[i].second, 1, nullptr, 0, buffers[i].data(), 16, {}});
     return records;
 }
 
