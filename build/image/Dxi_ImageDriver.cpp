@@ -6,11 +6,13 @@
 #include "build/image/Dxi_Code.h"
 #include "build/image/Dxi_ModuleHeader.h"
 #include "build/image/Dxi_NetworkConf.h"
+#include "build/image/Dxi_ResDefLists.h"
 #include "build/linker/Dri_ObjectFile.h"
 #include "build/linker/Drb_DownloadInfo.h"
 #include "build/linker/Dlk_Messages.h"
 #include "build/linker/Dxi_Header.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace dxi_image_driver {
 
@@ -54,6 +56,14 @@ bool SetSizes(const dxi_CResourceImage& image, const char* step) {
     return true;
 }
 
+// The message of a C source file that could not be written.
+constexpr int32_t kCSourceNotWritten = 66;
+
+// The code extension of Structured-C targets.
+bool IsStructuredC(const std::string& extension) {
+    return plat::text::EqualsNoCase(extension, "xcc");
+}
+
 }  // namespace dxi_image_driver
 
 using namespace dxi_image_driver;
@@ -70,6 +80,8 @@ void dxi_CImageDriver::_NewGenerators() {
     m_pPous = std::make_unique<dxi_CExecPou>();
     m_pUpdate = std::make_unique<DXI_CGenerateMdfUpdateFile>();
     m_pDwlOrder = std::make_unique<dxiCGenerateDwlOrderTables>();
+    m_pAppliH = std::make_unique<DXI_CGenerateAppliH>();
+    m_pAppliC = std::make_unique<DXI_CGenerateAppliC>();
     m_deviceTypes.clear();
     m_devices.clear();
     m_lDeviceTypeCount = m_lDeviceCount = 0;
@@ -241,12 +253,35 @@ int32_t dxi_CImageDriver::WriteModules(const dxi_CResourceImage& image,
     const int32_t symbolsListing = Listing(switches.m_lSymbols);
     written(m_pDebug->CreateSymbX(folder, extension, symbolsListing, "_SymbolsDebug"));
     written(m_pTarget->CreateSymbX(folder, extension, symbolsListing, "_SymbolsTarget"));
+    if (IsStructuredC(extension)) whole = _WriteCSources(image) && whole;
     written(m_pDwlOrder->CreateDwlOrder(folder, extension, configurationListing));
     if (image.Link().onlineChangeTables)
         written(m_pUpdate->CreateFile(folder, extension, configurationListing));
     // The image is made: its check sum goes back to 0.
     dxi_CModuleHeader::SetResourceCheckSum(0);
     return whole ? 0 : DXI_MODULES_NOT_WRITTEN;
+}
+
+bool dxi_CImageDriver::_WriteCSources(const dxi_CResourceImage& image) {
+    const dxi_CResourceImage::LinkValues& link = image.Link();
+    m_pAppliH->SetPouList(&image.GetPouList());
+    m_pAppliH->SetVariables(&link.main);
+    m_pAppliH->SetClassTables(m_pConfiguration->GetDefUsfTable(),
+                              m_pConfiguration->GetDefFblTable());
+    // The block table holds the resource's blocks and functions.
+    m_pAppliH->SetSymbolTables(link.types, link.blocks, link.blocks);
+    std::vector<std::string> unwritten;
+    if (m_pAppliH->Generate(image.GetFolder()) != 0) unwritten = m_pAppliH->GetUnwritten();
+    m_pAppliC->SetPouList(&image.GetPouList());
+    // The number of functions and function blocks that "__DEFHIE" keeps.
+    const auto* hierarchy =
+        dynamic_cast<const dxi_CDefHieTable*>(m_pConfiguration->FindTable(DXI_KIND_DEFHIE));
+    m_pAppliC->SetFunctionCount(hierarchy ? hierarchy->GetNbFunctions() : 0);
+    m_pAppliC->SetAppliH(m_pAppliH.get());
+    if (!m_pAppliC->Generate(image.GetFolder())) unwritten.push_back(m_pAppliC->GetPath());
+    if (Dlk_CMessageOutput* output = image.GetMessageOutput())
+        for (const std::string& path : unwritten) output->_MessageFormat(kCSourceNotWritten, path);
+    return unwritten.empty();
 }
 
 void dxi_CImageDriver::SymbolFacts(Drb_DownloadInfo& info) const {

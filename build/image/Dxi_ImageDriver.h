@@ -10,7 +10,8 @@
 // maximum address) and the rest of the configuration module, each step only
 // when the ones before it succeeded; whatever the result, the on-line
 // modification module of an on-line change and the download order module
-// with the resource check sum. Every module is built in memory first; the
+// with the resource check sum. An image of Structured-C code ("xcc") also
+// gets its C sources, written after the symbols files. Every module is built in memory first; the
 // files are written only when no step failed, and a file that could not be
 // written fails the whole write. It also makes the network configuration
 // modules, one per call.
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "build/image/Dxi_Appli.h"
 #include "build/image/Dxi_ExecCode.h"
 #include "build/image/Dxi_ConstantsModule.h"
 #include "build/image/Dxi_DwlOrder.h"
@@ -59,6 +61,7 @@ public:
     const dxi_CExecPou& PouModules() const { return *m_pPous; }
     const dxiCGenerateDwlOrderTables& DownloadOrder() const { return *m_pDwlOrder; }
     const DXI_CGenerateMdfUpdateFile& UpdateModule() const { return *m_pUpdate; }
+    const DXI_CGenerateAppliH& AppliH() const { return *m_pAppliH; }
 
     // The download order of an image: its POU module files in the order of
     // the POU object files, numbered from 1.
@@ -79,6 +82,9 @@ private:
     void _BuildSymbols(const dxi_CResourceImage& image);
     // The inputs both symbols generators share.
     void _SymbolsInputs(DXI_CGenerateSymbols& generator, const dxi_CResourceImage& image) const;
+    // Writes "appli.h", the POU headers and "appli.c" of an "xcc" image:
+    // false when one of them could not be written (each is reported).
+    bool _WriteCSources(const dxi_CResourceImage& image);
 
     std::unique_ptr<dxi_CExecCode> m_pConfiguration;
     std::unique_ptr<DXI_CGenerateSymbols> m_pDebug, m_pTarget;
@@ -86,6 +92,8 @@ private:
     std::unique_ptr<dxi_CExecPou> m_pPous;
     std::unique_ptr<DXI_CGenerateMdfUpdateFile> m_pUpdate;
     std::unique_ptr<dxiCGenerateDwlOrderTables> m_pDwlOrder;
+    std::unique_ptr<DXI_CGenerateAppliH> m_pAppliH;
+    std::unique_ptr<DXI_CGenerateAppliC> m_pAppliC;
     dri_CItemList m_deviceTypes, m_devices;
     int32_t m_lDeviceTypeCount = 0, m_lDeviceCount = 0;
     bool m_bBuilt = false;  // every module of the image was built in memory

@@ -8,6 +8,8 @@
 // a file that could not be written whole is removed, so that no file of an
 // earlier build stands under its name. Needs before: the tables encoded.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "build/image/Dxi_BinTable.h"
@@ -24,6 +26,12 @@ enum : int32_t {
     DXI_NO_LISTING = 0,
     DXI_WITH_LISTING = 1,
 };
+
+namespace dxi_module_generator {
+// Writes a file through `write` beside its name and gives it the name when
+// every byte reached it; on failure nothing stays under the name.
+bool WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& write);
+}  // namespace dxi_module_generator
 
 class dxi_CModuleGenerator {
 public:

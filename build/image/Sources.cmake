@@ -109,6 +109,9 @@ list(APPEND TOV_TEST_SOURCES
 
 # C sources of a resource for Structured-C targets.
 list(APPEND TOV_SOURCES
+    image/Dxi_CTypes.cpp
+    image/Dxi_Appli.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    image/tests/Dxi_AppliTest.cpp
 )

@@ -83,4 +83,7 @@ typedef struct {
 #define STRING_IOREF( va, n ) DKER_IOREF( va, n )
 #define BLOCK_IOREF( va, n ) DKER_IOREF( va, n )
 
+/* What a resource's own C adds. */
+#include <dker0res.h>
+
 #endif
