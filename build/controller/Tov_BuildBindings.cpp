@@ -78,6 +78,9 @@ int Tov_CBuild::_CompileNetworks(DDI_PouEntryList* pouList, const Tov_BindingLin
     const Tov_CBindingTables& tables = _BindingTables();
     int result = 1;
     for (const std::string& name : names) {
+        // The group text of a network is its own: a symbol name the last
+        // network left there is not carried over.
+        error.T(3).clear();
         const int32_t networkType = tables.NetworkRef(name);
         dbiCBindingDriver* networkGroup = _NetworkGroup(name);
         Tov_BindingLinks networkBindings, links;

@@ -246,9 +246,9 @@ TEST_F(BindingStep, AFailingPartnerCountsOneErrorPerNetworkAndTheOtherNetworksGo
     ASSERT_EQ(Drivers().size(), 2u);
     EXPECT_TRUE(Drivers()[0]->m_consumed.empty());
     ASSERT_EQ(Drivers()[1]->m_consumed.size(), 1u);
-    // The text of the own group keeps the error variable the last partner
-    // check left.
-    EXPECT_EQ(Drivers()[1]->m_produced[0]->m_strErrorVariable, "ERR");
+    // The own group of the second network does not take the error
+    // variable the first network's partner check left.
+    EXPECT_EQ(Drivers()[1]->m_produced[0]->m_strErrorVariable, "");
     ASSERT_EQ(observer.lines.size(), 1u);
     EXPECT_EQ(observer.lines[0].kind, TOV_KIND_MESSAGE);
 }
