@@ -50,8 +50,11 @@ list(APPEND TOV_TEST_SOURCES
 
 # Network configuration step, producer projects, export after build.
 list(APPEND TOV_SOURCES
+    controller/Tov_BuildNetwork.cpp
+    controller/Tov_ProducerProjects.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    controller/tests/NetworkRoadTest.cpp
 )
 
 # IEC 61850 device description.

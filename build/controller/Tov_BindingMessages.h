@@ -30,11 +30,17 @@ enum : int32_t {
     TOV_BINDING_PRODUCER_EXPORT_REFUSED = 50,
     TOV_BINDING_IMPORT_REFUSED = 51,
     TOV_BINDING_TYPES_DIFFER = 52,
+    TOV_BINDING_STRING_SIZES_DIFFER = 53,
+    TOV_BINDING_DIMENSIONS_DIFFER = 54,
     TOV_BINDING_DEFAULT_NOT_OF_TYPE = 55,
     TOV_BINDING_DEFAULT_TOO_LONG = 56,
     TOV_BINDING_GROUP_DEFAULT_IGNORED = 57,  // a warning
     TOV_BINDING_EXPORT_EMPTY = 58,
     TOV_BINDING_IMPORT_EMPTY = 59,
+    // The producer project of an imported binding group cannot be opened, or
+    // is not the project expected.
+    TOV_BINDING_PRODUCER_NOT_OPENED = 40,
+    TOV_BINDING_PRODUCER_REFUSED = 41,
     // A check the build cannot make yet: reported as a plain line.
     TOV_BINDING_CHECK_MISSING = -1,
 };

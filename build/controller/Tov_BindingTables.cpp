@@ -137,6 +137,8 @@ private:
         s.size = row->m_StringSize;
         s.hasDimensions = row->m_HasDimension != 0;
         s.further = row->m_RefAttribute;
+        s.varInstance = row->m_RefVarInstance;
+        s.direction = row->m_RefDirection;
         if (s.pou && !m_t.pous.count(s.pou)) m_db.GetPouName(s.pou, m_t.pous[s.pou]);
         if (!m_t.IsElementary(s.typeCode) && !m_t.userTypes.count(s.typeCode)) {
             m_db.GetTypeName(s.typeCode, 0, m_t.userTypes[s.typeCode]);

@@ -43,6 +43,8 @@ struct Tov_CBindingSymbol {
     bool hasDimensions = false;
     int32_t further = 0;  // handed to the binding compiler as the variable's option
     int32_t typeRef = 0;
+    int32_t varInstance = 1;  // 1 a variable; other kinds cannot be bound
+    int32_t direction = 0;    // 1 an input
 };
 
 // One bound variable: a producer variable sent over a network to a

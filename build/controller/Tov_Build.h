@@ -181,8 +181,7 @@ public:
     // Steps of other topics as the driver calls them, in their order, each
     // running its operation. The steps whose operation is not built yet
     // report so and count an error: the IEC 61499 step when it is due, the
-    // IEC 61850 step for a configuration that asks for it, the network
-    // configuration.
+    // IEC 61850 step for a configuration that asks for it.
     // 1 when the IEC 61499 translation was due.
     virtual int32_t _StepIec61499(const std::string& text, int32_t checkOnly, int32_t allSources);
     // These three: non-zero on failure.
@@ -278,7 +277,8 @@ public:
     Ruk_CObList m_NetParameterValues;
     Ruk_CObList m_ConnectParameters;
     Ruk_CObList m_ConnectParameterValues;
-    // Code kinds per configuration that the last _LoadResourceData gave.
+    // Code kinds per configuration: in a project build, of every resource
+    // the preparation loaded; else of the last _LoadResourceData.
     DDI_ConfigurationBuildList m_ConfigurationBuilds;
 
     // ---- built-in symbols and system variables ----
@@ -733,6 +733,78 @@ private:
     int32_t _AddIoOemParameters(class dioCDevice& device, const class Ruk_CQDeviceForResource& d);
     void _ReportRefusedChannel(int32_t added, const class Ruk_CQIOSymbolsAndSymbols& variable,
                                const std::string& device);
+
+public:
+    // ---- network configuration step ----
+    // After every resource of a project was built: the project's network
+    // configuration files (one per code kind in use) and those of each
+    // configuration and code kind, each turned into its network module by
+    // the resource builder, and the network description texts "Conf.mws"
+    // and "Conf.mtc". 1 when every file and module was made, else 0 (the
+    // failure was reported; the caller counts the project's error).
+    int32_t _BuildNetworkConf();
+    int32_t _BuildProjectNetworkConf(const std::string& extension, const std::string& baseName,
+                                     const std::string& kindLetters, const std::string& folder,
+                                     int32_t loadedHere);
+    int32_t _BuildConfNetworkConf(const std::string& extension, const std::string& objectExtension,
+                                  const std::string& folder, int32_t flag);
+    // The fillers of the network compiler.
+    void _AddConfNetworks(class DntCNetworkCompiler& compiler);
+    void _AddConfNetworkItems(class DntCNetworkCompiler& compiler);
+    void _AddImportedBindingItems(class DntCNetworkCompiler& compiler);
+    void _AddProjectNetworks(class DntCNetworkCompiler& compiler);
+    void _AddProjectNetworkItems(class DntCNetworkCompiler& compiler);
+    // The name of the network type of a workbench network ("" when unknown).
+    std::string _GetNetworkTypeName(int32_t workbenchNetwork, int32_t& networkType,
+                                    int32_t& localNet) const;
+    // The configuration's name, upper-cased; "" when none has that reference.
+    std::string _GetConfigurationName(int32_t configuration) const;
+    // The configuration's name as stored (its folder); m_strConfigName when
+    // none has that reference.
+    std::string _GetConfigurationFolderName(int32_t configuration) const;
+    // The network parameters of a type (of one workbench network, or of all
+    // of them for -1) onto a network; false when definitions and values do
+    // not pair (reported, nothing added).
+    bool _AttachNetworkParameters(class DntCNetworkCompiler& compiler, class DntCDriverEntry* network,
+                                  int32_t networkType, int32_t workbenchNetwork);
+    // The order-0 connection parameters of a connection onto a network.
+    bool _AttachConnectionParameters(class DntCNetworkCompiler& compiler,
+                                     class DntCDriverEntry* network, int32_t connection);
+    // The order-0 connection parameters of a connection onto an item.
+    void _AttachConnectionParameters(class DntCNetworkCompiler& compiler,
+                                     class DntCRoutingEntry* item, int32_t connection);
+    // Which code kinds the configuration entries use, with the name and
+    // the kind folder of the first entry of each.
+    struct Tov_CNetworkCodeKind {
+        bool present = false;
+        std::string configuration;
+        std::string folder;
+    };
+    enum { TOV_NET_SIMULATOR, TOV_NET_TIC, TOV_NET_C, TOV_NET_KINDS };
+    void _GetCodeKinds(Tov_CNetworkCodeKind (&kinds)[TOV_NET_KINDS]) const;
+    // The kind folder of an entry: project, configuration and the folder of
+    // the code kind's slot.
+    std::string _NetworkKindFolder(const DDI_CConfigurationBuild& entry, int kind) const;
+    // "Conf.mws" and "Conf.mtc"; 1 written.
+    int32_t _WriteNetworkDescription(bool simulator, bool targetCode);
+    // Warning 42 for two connections (or mirror sets) with the same parameter values.
+    void _CheckDuplicateConnections();
+    // The network module of a compiled network configuration file; true made.
+    virtual bool _BuildNetworkModule(const std::string& file, const std::string& folder,
+                                     const std::string& extension, bool project);
+    // The network compiler's result for the file: 1 written.
+    virtual int32_t _CompileNetworkFile(class DntCNetworkCompiler& compiler,
+                                        const std::string& file, bool configuration,
+                                        int32_t flag);
+    // Parameters that did not pair were met during the running compile.
+    bool m_bNetworkParametersFailed = false;
+
+    // ---- producer projects and their binding checks ----
+    // Opens, checks, loads and closes every producer project of the
+    // imported binding groups: 0, or binding code 40 or 41 (reported and
+    // counted).
+    int32_t _OpenProducerProjects();
+    void _CloseProducerProjects();
 
 public:
     // ---- build messages and output lines ----

@@ -495,25 +495,6 @@ const Tov_CBindingTables* Tov_CBuild::_ProducerBindingTables(const std::string& 
     return loaded.get();
 }
 
-// The checks of binding groups against their producer projects belong to the
-// opening of those projects; until the build provides them, a group that
-// needs one cannot be built and says so.
-int Tov_CBuild::_BindingProducerAccepts(const Tov_CBindingTables&, std::string&) { return -1; }
-int Tov_CBuild::_BindingExportRefused(const Tov_CBindingTables&, const Tov_CExportedGroup&,
-                                      std::string&, std::string&, std::string&) {
-    return -1;
-}
-int Tov_CBuild::_BindingImportRefused(const Tov_CImportedGroup&, std::string&, std::string&,
-                                      std::string&) {
-    return -1;
-}
-int Tov_CBuild::_BindingDuplicateImport(const Tov_CImportedGroup&, std::string&) { return -1; }
-int Tov_CBuild::_BindingGroupErrorSymbol(const Tov_CImportedGroup&, std::string&) { return -1; }
-int Tov_CBuild::_BindingPairMismatch(const Tov_CBindingTables&, const Tov_CBindingSymbol&,
-                                     const Tov_CBindingSymbol&, const std::string&) {
-    return -1;
-}
-
 bool Tov_CBuild::_PartnerMemoryModel(const Tov_CBindingTables& tables, int32_t partnerResource,
                                      DDM_CMemoryModel& model) {
     if (!m_pCurrentCode || !tables.source) return false;

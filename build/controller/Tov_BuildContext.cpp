@@ -210,7 +210,9 @@ void Tov_CBuild::_IncrementCompileVersion() {
 int32_t Tov_CBuild::_LoadResourceData(int32_t withNetworkData, DDI_PouEntryList* pous) {
     Tov_CBuildLock lock;
     if (!m_pCompileRequest) m_pCompileRequest = std::make_unique<cls_gctr0cmd>();
-    m_ConfigurationBuilds.clear();
+    // A project build gathers the code kinds of every resource's
+    // configuration; a resource build those of its own.
+    if (!m_bInProjectBuild) m_ConfigurationBuilds.clear();
     int32_t simulatorReference = 0, targetReference = 0;
     const int result = m_Db.PrepareResourceCompile(
         *m_pCompileRequest, m_nResourceRef, m_strResourceName, m_nConfigRef,

@@ -143,10 +143,9 @@ void Tov_CBuild::_RunAfterBuildHook() {
 }
 
 // ---------------------------------------------------------------------------
-// Steps of other topics. The IEC 61499 translation, the IEC 61850 device
-// description and the network configuration are not built yet: each says
-// so and counts an error when it is due, so that no build claims work it
-// did not do.
+// Steps of other topics. The IEC 61499 translation and the IEC 61850
+// device description are not built yet: each says so and counts an error
+// when it is due, so that no build claims work it did not do.
 
 int32_t Tov_CBuild::_StepIec61499(const std::string& text, int32_t checkOnly, int32_t allSources) {
     std::vector<std::string> sources;
@@ -161,12 +160,6 @@ int32_t Tov_CBuild::_StepIec61499(const std::string& text, int32_t checkOnly, in
     _ReportMessage(41, text);
     _StepNotBuilt("The IEC 61499 step", m_nPrjErrors);
     return 1;
-}
-
-int32_t Tov_CBuild::_StepOpenProducerProjects() {
-    // No producer project is opened: the binding step finds none and says so.
-    m_mapProducerDb.clear();
-    return 0;
 }
 
 int32_t Tov_CBuild::_StepLoadProjectDefinitions() {
@@ -246,11 +239,7 @@ int32_t Tov_CBuild::_StepIec61850() {
     return m_nPrjErrors;
 }
 
-int32_t Tov_CBuild::_StepNetworkConfiguration() {
-    // Not built yet: said once; the project run counts the failed step.
-    _ReportMessage(kMsgNotBuilt, "The network configuration");
-    return 0;
-}
+int32_t Tov_CBuild::_StepNetworkConfiguration() { return _BuildNetworkConf(); }
 
 // ---------------------------------------------------------------------------
 // Saved resource contexts of a project build
@@ -322,6 +311,7 @@ int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& p
     if (!checkOnly) _Trace("BuildProject :******* START Build project <" + path + "> *******");
     m_hOwnerWnd = owner;
     m_nPrjErrors = m_nPrjWarnings = 0;
+    m_ConfigurationBuilds.clear();
     _SetProjectFolder(path);
     m_pError = m_pProjectError = reporter.release();
     g_hExportProgressWnd = exportWnd;
