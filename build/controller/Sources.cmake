@@ -51,6 +51,7 @@ list(APPEND TOV_TEST_SOURCES
 # Network configuration step, producer projects, export after build.
 list(APPEND TOV_SOURCES
     controller/Tov_BuildNetwork.cpp
+    controller/Tov_ExportAfterBuild.cpp
     controller/Tov_ProducerProjects.cpp
 )
 list(APPEND TOV_TEST_SOURCES

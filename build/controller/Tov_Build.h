@@ -102,9 +102,17 @@ using Tov_ResourceQueue = std::vector<std::unique_ptr<Tov_CQueuedResource>>;
 // lock only.
 Tov_ResourceQueue& Tov_GetResourceQueue();  // g_resourceQueue
 void Tov_ClearResourceQueue();
-// Runs the exports queued during the build when `errors` is 0, then empties
-// the resource queue.
+// Runs the exports queued during the build when `errors` is 0 through the
+// import and export library "Jal" (without it: one line saying exporting is
+// not available, the build's result unchanged), then empties the resource
+// queue.
 void Tov_RunPostBuildExports(int32_t errors);
+// The exports of every queue entry that asks for them, in queue order,
+// through the library's entry points; empties the queue.
+void Tov_RunQueuedExports(const plat::modules::Module& jal);
+// One export per export item of the entry; the lock's result.
+int32_t Tov_ExportQueuedResource(const plat::modules::Module& jal,
+                                 const Tov_CQueuedResource& entry, intptr_t progressWindow);
 extern std::string g_strProjectPath;   // folder of the project being built
 extern std::string g_strDbText;        // the database interface's program folder
 extern intptr_t g_hExportProgressWnd;  // progress handle for the post-build exports (0 = none)

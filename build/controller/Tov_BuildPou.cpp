@@ -3,7 +3,7 @@
 // FBD execution order of a diagram. Each prepares the POU as a resource
 // build would (its resource's code kinds and definitions, the POU's entry
 // alone) and compiles it, or orders its diagram, whether or not it is up to
-// date. Also the exports after a build, which are not built yet.
+// date.
 #include <algorithm>
 
 #include "build/controller/Tov_Build.h"
@@ -16,7 +16,6 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
-#include "platform/trace/QzCTrace.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ enum : int32_t {
     kMsgPouCompile = 5,
     kMsgStoppedOnErrors = 8,
     kMsgErrorFile = 21,
-    kMsgNotBuilt = 900,
     kMsgPouNotFound = 901,
     kMsgNoSuchResource = 902,
 };
@@ -368,29 +366,4 @@ int32_t Tov_CBuild::_RunFbdOrder(const std::string& diagram, int32_t* order, int
     if (other) std::copy_n(otherCopy.begin(), std::max(otherWritten, 0), other);
     if (result) *result = otherWritten;
     return written;
-}
-
-// ---------------------------------------------------------------------------
-// Exports after a build
-
-void Tov_RunPostBuildExports(int32_t errors) {
-    Tov_CBuildLock lock;
-    Tov_ResourceQueue& queue = Tov_GetResourceQueue();
-    if (errors == 0) {
-        Tov_CBuild* build = nullptr;
-        {
-            Tov_CVmo3Lock relay;
-            build = g_pCurrentBuild;
-        }
-        for (const auto& entry : queue) {
-            if (!entry->m_bExportAfterBuild || entry->m_ExportItems.empty()) continue;
-            const std::string step = "The export after build of " + entry->m_strResourceName;
-            QzCTrace_CTrace().Trace("TOV : " + step + " is not built yet");
-            if (build && build->m_pError) {
-                build->m_pError->sourceName.clear();
-                build->_ReportMessage(kMsgNotBuilt, step);
-            }
-        }
-    }
-    queue.clear();
 }

@@ -766,6 +766,7 @@ void Tov_CBuild::_QueueExportItem(int32_t item) {
     auto entry = std::make_unique<Tov_CQueuedResource>();
     entry->m_nResourceRef = m_nResourceRef;
     entry->m_nResourceNumber = m_nResourceNumber;
+    entry->m_nConfigRef = m_nConfigRef;
     entry->m_strConfigName = m_strConfigName;
     entry->m_strResourceName = m_strResourceName;
     entry->m_strResourcePath = m_strResourcePath;

@@ -121,7 +121,9 @@ TEST_F(BuildPouTest, TheFbdOrderComesBackInExecutionOrderWithinTheCallersArrays)
         0);
 }
 
-TEST_F(BuildPouTest, ExportsQueuedForAfterTheBuildAreSaidNotBuilt) {
+// Without the import and export library the exports of a build without
+// errors are said not to be available; the queue is emptied all the same.
+TEST_F(BuildPouTest, ExportsQueuedForAfterTheBuildSayExportingIsNotAvailable) {
     Tov_CBuild build(&owner);
     build.m_pError = tov_build_test::Reporter().release();
     {
@@ -136,7 +138,8 @@ TEST_F(BuildPouTest, ExportsQueuedForAfterTheBuildAreSaidNotBuilt) {
         Tov_GetResourceQueue().push_back(std::move(entry));
         Tov_RunPostBuildExports(errors);
         EXPECT_TRUE(Tov_GetResourceQueue().empty());
-        EXPECT_EQ(owner.Has("The export after build of RES is not built yet"), errors == 0);
+        EXPECT_EQ(owner.Has("Exporting is not available: the import and export library Jal"),
+                  errors == 0);
     }
     // Nothing queued for export: nothing to say.
     owner.lines.clear();
