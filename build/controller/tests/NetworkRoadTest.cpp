@@ -122,6 +122,23 @@ TEST_F(NetworkRoadTest, BindingGroupErrorsReachTheOutputWithTheirCodes) {
     }
 }
 
+// A producer project that cannot be opened stops the build with one
+// resource and one project error, before any resource is built.
+TEST_F(NetworkRoadTest, AProducerProjectThatCannotBeOpenedStopsTheBuild) {
+    project.Run("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, "
+                "RefResource) VALUES (3, './Missing', 1, " +
+                N(resource2) + ")");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    EXPECT_NE(Find(lines, "The producer project ./Missing of the resource Resource2 cannot be"),
+              std::string::npos)
+        << dump;
+    EXPECT_TRUE(Compiled(lines).empty()) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 1) << dump;
+}
+
 // Parameters of one workbench network that cannot be paired with their
 // values are a network error, not parameters silently left out.
 TEST_F(NetworkRoadTest, UnpairedParametersOfAWorkbenchNetworkAreANetworkError) {
