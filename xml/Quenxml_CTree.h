@@ -1,0 +1,95 @@
+// One XML document: a parser document (libxml2), the root of its element
+// tree in memory, the document kind with its namespace, its folders and a
+// trace file. It builds the document element, turns elements into document
+// nodes, saves and loads files and parses nodes back into elements.
+//
+// Elements that carry nodes of this document must be deleted before it;
+// the document deletes its own root element (and the tree below) first.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "xml/Quenxml_CElement.h"
+
+struct _xmlDoc;
+using Quenxml_DOMDocument = _xmlDoc*;
+
+// Numbered messages of the document layer.
+enum : int {
+    QUENXML_MSG_INVALID_ELEMENT = 8137,  // "Element '%s' is invalid.Reason: %s"
+    QUENXML_MSG_SAVE_FAILED = 8144,      // "An error occurred while saving file %s."
+    QUENXML_MSG_LOAD_FAILED = 8145,      // "An error occurred while loading file %s."
+};
+// The English text of a message of the layer ("" for another number).
+const char* Quenxml_MessageText(int number);
+
+class Quenxml_CTree {
+public:
+    Quenxml_CTree(const std::string& binPath, const std::string& targetPath, uint16_t kind);
+    virtual ~Quenxml_CTree();
+    Quenxml_CTree(const Quenxml_CTree&) = delete;
+    Quenxml_CTree& operator=(const Quenxml_CTree&) = delete;
+
+    void Init();
+    // Attaches an XSD schema under the kind's namespace; the outcome is the
+    // schema-attached flag. Always 1.
+    int AddSchema(const std::string& schemaPath);
+    // Makes the document element from the root element's tag and attributes.
+    int MakeRoot(Quenxml_CElement* root, int withHeader);
+    // Makes the element's node (tag and attributes) under its parent's node.
+    int AddElement(Quenxml_CElement* element);
+    // Makes the nodes of every descendant of the element.
+    int AddChildElements(Quenxml_CElement* element);
+    virtual int SaveToXML(const std::string& path, int = 0, int = 0);
+    virtual int LoadFromXML(const std::string& path, int noParse = 0, int = 0, int = 0);
+    int ValidateTree(std::string& reason);
+    int ParseDOMNode(Quenxml_DOMNode node, Quenxml_CElement* parent);
+    virtual void Trace(const std::string& text);
+    virtual void TraceErr(const std::string& text);
+    int DeleteFiles(const std::string& folder, const std::string& suffix);
+    int AreElementsIdentical(const Quenxml_CElement* a, const Quenxml_CElement* b);
+    void ClearTree(int release);
+
+    std::string GetBinPath() const { return m_strBinPath; }
+    void SetBinPath(const std::string& path) { m_strBinPath = path; }
+    std::string GetTargetPath() const { return m_strTargetPath; }
+    void SetTargetPath(const std::string& path) { m_strTargetPath = path; }
+    std::string GetName() const { return m_strName; }
+    void SetName(const std::string& name) { m_strName = name; }
+    std::string GetFileName() const { return m_strFileName; }
+    Quenxml_DOMDocument GetDOMDocument() const { return m_pDocument; }
+    uint16_t GetDocumentType() const { return m_usKind; }
+    std::FILE* GetTraceFile() const { return m_pTraceFile; }
+    void SetTraceFile(std::FILE* file) { m_pTraceFile = file; }
+    // The root element in memory (owned by the document).
+    Quenxml_CElement* GetRoot() const { return m_pRoot; }
+    void SetRoot(Quenxml_CElement* root);
+    int IsSchemaAttached() const { return m_bSchemaAttached; }
+
+protected:
+    int32_t m_bStop = 0;
+    int32_t m_bNested = 0;
+    Quenxml_CElement* m_pRoot = nullptr;
+    std::vector<std::string> m_FileList;
+
+private:
+    static std::string _GetFileVersion() { return "5.22.135"; }
+    Quenxml_DOMNode CreateNode(const Quenxml_CElement* element);
+    Quenxml_DOMNode ParentNodeOf(const Quenxml_CElement* parent);
+    std::string DocumentElementName(const std::string& tag) const;
+    void FreeDocument();
+
+    std::string m_strFileName;
+    Quenxml_DOMDocument m_pDocument = nullptr;
+    std::string m_strBinPath;
+    std::string m_strTargetPath;
+    uint16_t m_usKind = 0;
+    std::string m_strName;
+    int32_t m_bSchemaAttached = 0;
+    void* m_pSchema = nullptr;  // the parsed schema while one is attached
+    int32_t m_lReserved = 0;
+    std::FILE* m_pTraceFile = nullptr;
+};
