@@ -253,6 +253,12 @@ int Quenxml_CTree::AddElement(Quenxml_CElement* element) {
     return 1;
 }
 
+int Quenxml_CTree::AddElementText(Quenxml_CElement* element) {
+    if (!element || !element->GetDOMNode()) return 0;
+    xmlNodeAddContent(element->GetDOMNode(), X(element->GetValue().c_str()));
+    return 1;
+}
+
 int Quenxml_CTree::AddChildElements(Quenxml_CElement* element) {
     if (!m_pDocument || !element) return 1;
     for (Quenxml_CElement* child : element->GetChildList()) {

@@ -41,6 +41,9 @@ public:
     int MakeRoot(Quenxml_CElement* root, int withHeader);
     // Makes the element's node (tag and attributes) under its parent's node.
     int AddElement(Quenxml_CElement* element);
+    // Writes the element's value as the text of its node (made before by
+    // AddElement); 1, or 0 when the element has no node.
+    int AddElementText(Quenxml_CElement* element);
     // Makes the nodes of every descendant of the element.
     int AddChildElements(Quenxml_CElement* element);
     virtual int SaveToXML(const std::string& path, int = 0, int = 0);
