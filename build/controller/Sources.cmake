@@ -60,6 +60,11 @@ list(APPEND TOV_TEST_SOURCES
 
 # IEC 61850 device description.
 list(APPEND TOV_SOURCES
+    controller/Tov_IcdFiles.cpp
+    controller/Tov_IcdSymbols.cpp
+    controller/Tov_IcdTemplates.cpp
+    controller/Tov_IcdWriter.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    controller/tests/IcdWriterTest.cpp
 )

@@ -212,6 +212,9 @@ public:
     virtual int32_t _StepLink(int32_t& exportItem);
     // The project error count.
     virtual int32_t _StepIec61850();
+    // The IEC 61850 device description of every configuration that asks for
+    // it (Tov_IcdFiles.cpp); the number of configurations that failed.
+    int32_t _GeneIEC61850Files();
     // 1 on success.
     virtual int32_t _StepNetworkConfiguration();
 

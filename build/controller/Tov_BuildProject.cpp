@@ -143,9 +143,9 @@ void Tov_CBuild::_RunAfterBuildHook() {
 }
 
 // ---------------------------------------------------------------------------
-// Steps of other topics. The IEC 61499 translation and the IEC 61850
-// device description are not built yet: each says so and counts an error
-// when it is due, so that no build claims work it did not do.
+// Steps of other topics. The IEC 61499 translation is not built yet: it
+// says so and counts an error when it is due, so that no build claims work
+// it did not do.
 
 int32_t Tov_CBuild::_StepIec61499(const std::string& text, int32_t checkOnly, int32_t allSources) {
     std::vector<std::string> sources;
@@ -229,15 +229,7 @@ int32_t Tov_CBuild::_StepLink(int32_t& exportItem) {
     return m_nResErrors;
 }
 
-int32_t Tov_CBuild::_StepIec61850() {
-    for (const auto* configuration : m_Db.GetConfigurationList().OfType<Ruk_CTConfiguration>()) {
-        if (configuration->m_SupportIEC61850) {
-            _StepNotBuilt("The IEC 61850 device description", m_nPrjErrors);
-            break;
-        }
-    }
-    return m_nPrjErrors;
-}
+int32_t Tov_CBuild::_StepIec61850() { return _GeneIEC61850Files(); }
 
 int32_t Tov_CBuild::_StepNetworkConfiguration() { return _BuildNetworkConf(); }
 
