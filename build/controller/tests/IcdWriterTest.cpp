@@ -434,3 +434,18 @@ TEST(IcdWriter, ModuleHeaderOfEitherByteOrder) {
     std::memcpy(&second, little + 20, 4);
     EXPECT_EQ(second, 0x1234u);
 }
+
+TEST(IcdWriter, EveryReportedResultHasAMessageText) {
+    const std::string messages =
+        Read(std::string(VELMORA_SOURCE_ROOT) + "/shared/messages/Lang/English/PyxTov.err");
+    for (int32_t number :
+         {TOV_ICD_NO_TEMPLATE, TOV_ICD_NO_CLASSES, TOV_ICD_NO_REFERENCE_TABLE, TOV_ICD_NO_LDEVICE,
+          TOV_ICD_NO_SYMBOLS_FILE, TOV_ICD_NO_SYMBOL_TABLE, TOV_ICD_NOT_SAVED,
+          TOV_ICD_NOT_STRUCTURE, TOV_ICD_NESTED_INVALID, TOV_ICD_NO_FIELD_TYPE, TOV_ICD_MMSD_TYPE,
+          TOV_ICD_STRING_LENGTH, TOV_ICD_WRITTEN, TOV_ICD_MISSING_NAME, TOV_ICD_SECOND_LLN0,
+          TOV_ICD_BAD_NAME}) {
+        char key[16];
+        std::snprintf(key, sizeof key, "\n03:%03d :", static_cast<int>(number));
+        EXPECT_NE(messages.find(key), std::string::npos) << number;
+    }
+}
