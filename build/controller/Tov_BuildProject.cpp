@@ -10,7 +10,9 @@
 #include "build/config/Dbi_BindingCompiler.h"
 #include "build/controller/Tov_Build.h"
 #include "build/controller/Tov_Control.h"
+#include "build/controller/Tov_Exports.h"
 #include "build/dbinterface/DDI_TargetEntry.h"
+#include "build/iec61499/DST_Project.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/Vok/Vok.h"
@@ -143,9 +145,11 @@ void Tov_CBuild::_RunAfterBuildHook() {
 }
 
 // ---------------------------------------------------------------------------
-// Steps of other topics. The IEC 61499 translation is not built yet: it
-// says so and counts an error when it is due, so that no build claims work
-// it did not do.
+// Steps of other topics.
+
+// The IEC 61499 translation, when a network of the project's IEC 61499
+// folder is to be compiled: its resources and networks become programs of
+// the project, and its errors the project's.
 
 int32_t Tov_CBuild::_StepIec61499(const std::string& text, int32_t checkOnly, int32_t allSources) {
     std::vector<std::string> sources;
@@ -158,7 +162,13 @@ int32_t Tov_CBuild::_StepIec61499(const std::string& text, int32_t checkOnly, in
     if (!due) return 0;
     if (checkOnly) return 1;
     _ReportMessage(41, text);
-    _StepNotBuilt("The IEC 61499 step", m_nPrjErrors);
+    DST_CProject1499 step;
+    step.SetProjectFolder(g_strProjectPath);
+    step.SetBuildReporter(m_pProjectError ? m_pProjectError : m_pError);
+    step.SetOutputWindow(&m_Sink);
+    step.SetMessageFile(Tov_MessageFilePath());
+    step.SetDatabase(m_Db);
+    m_nPrjErrors += step.Run(allSources);
     return 1;
 }
 

@@ -248,7 +248,10 @@ TEST_F(ProjectBuildTest, CheckOnlyLeavesTheCompileVersion) {
     EXPECT_EQ(version(), before + 1);
 }
 
-TEST_F(ProjectBuildTest, DueIec61499TranslationIsNotBuilt) {
+// A network file in the project's IEC 61499 folder: a check only says the
+// step is due; a build translates it (an empty network: no error) and goes
+// on to its resources.
+TEST_F(ProjectBuildTest, DueIec61499TranslationRunsTheStep) {
     env_.WriteFile("Projects/P1/DATA_IEC61499/Net1.stf", "");
     {
         RecordingBuild check(&owner, log);
@@ -256,11 +259,13 @@ TEST_F(ProjectBuildTest, DueIec61499TranslationIsNotBuilt) {
         EXPECT_EQ(check.m_nPrjErrors, 0);
     }
     RecordingBuild build(&owner, log);
-    EXPECT_EQ(build.BuildProject(&owner, project_, 1, 0, 0), 1);
-    EXPECT_EQ(build.m_nPrjErrors, 1);
-    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
-    EXPECT_TRUE(owner.Has("The IEC 61499 step is not built yet"));
-    EXPECT_TRUE(Tov_GetResourceQueue().empty());
+    build.BuildProject(&owner, project_, 1, 0, 0);
+    EXPECT_EQ(build.m_nPrjErrors, 0);
+    EXPECT_TRUE(owner.Has("The IEC 61499 networks are translated"));
+    EXPECT_TRUE(owner.Has("IEC 61499 step: 0 error(s)"));
+    EXPECT_FALSE(owner.Has("is not built yet"));
+    EXPECT_FALSE(Tov_GetResourceQueue().empty());
+    Tov_ClearResourceQueue();
 }
 
 TEST_F(ProjectBuildTest, ProjectThatCannotBeOpenedIsOneError) {
