@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "exchange/Tgx_Internal.h"
+#include "exchange/Tgx_ReqVar.h"
 
 namespace etcp {
 
@@ -537,28 +538,8 @@ int16_t DecodeError(const Flavour& f, Cnx* c, const uint8_t* payload, uint32_t n
 namespace {
 
 uint32_t ElementSize(uint8_t type) {
-    switch (type) {
-        case 1:
-        case 2:
-        case 7:
-        case 8:
-            return 1;
-        case 9:
-        case 10:
-            return 2;
-        case 3:
-        case 4:
-        case 5:
-        case 11:
-        case 14:
-            return 4;
-        case 12:
-        case 13:
-        case 15:
-            return 8;
-        default:
-            return 0;
-    }
+    // A string is sized per element.
+    return type == TGX_TYPE_STRING ? 0 : tgx::TypeElementSize(type);
 }
 
 }  // namespace

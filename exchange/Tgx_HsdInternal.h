@@ -2,12 +2,12 @@
 // per-connection data and the message helpers.
 #pragma once
 
-#include "exchange/Tgx_Sym.h"
-
 #include <cstdint>
 #include <cstring>
 
 #include "exchange/Tgx_Hsd.h"
+#include "exchange/Tgx_ReqVar.h"
+#include "exchange/Tgx_Sym.h"
 
 namespace tgx_hsd {
 
@@ -67,28 +67,8 @@ inline uint8_t* ValueBytes(const VarRecord& r) { return static_cast<uint8_t*>(r.
 // Element size of a type code; 0 for a string (sized per element) and for
 // a code outside the table (see KnownType).
 inline uint32_t ElementSize(uint8_t type) {
-    switch (type) {
-        case 1:
-        case 2:
-        case 7:
-        case 8:
-            return 1;
-        case 9:
-        case 10:
-            return 2;
-        case 3:
-        case 4:
-        case 5:
-        case 11:
-        case 14:
-            return 4;
-        case 12:
-        case 13:
-        case 15:
-            return 8;
-        default:
-            return 0;
-    }
+    // A string is sized per element.
+    return type == TGX_TYPE_STRING ? 0 : tgx::TypeElementSize(type);
 }
 
 // Numbers of the queues' messages (host order), read from any place.
