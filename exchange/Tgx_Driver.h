@@ -38,5 +38,7 @@ uint16_t tgxNotifIdNext(uint16_t* counter);
 
 }  // extern "C"
 
+// The data kind of the built-in drivers' reads and writes.
+inline constexpr uint32_t TGX_DRV_DATA_KIND = 2;
 inline constexpr uint16_t TGX_NOTIF_ID_FIRST = 30;
 inline constexpr uint16_t TGX_NOTIF_ID_LAST = 255;

@@ -40,6 +40,7 @@ int16_t Register(strTgxCtx* ctx, const char* name, const strTgxDrvDesc& base, co
     if (!reader) return tgx::Fail(TGX_ERR_CTX);
     const Layout l = ComputeLayout(f, reader);
     strTgxDrvDesc desc = base;
+    desc.dataKind = TGX_DRV_DATA_KIND;
     desc.prcDataSize = static_cast<uint32_t>(std::min<uint64_t>(l.total, 0x7FFFFFF0));
     desc.cnxDataSize = std::max<uint32_t>(cnxBase, sizeof(Cnx));
     return tgxDrvRegister(ctx, name, &desc);

@@ -25,13 +25,14 @@
 
 #include <cstdint>
 
+#include "exchange/Tgx_Driver.h"
 #include "exchange/VmoTGX.h"
 
 namespace tgx_hsd {
 
 inline constexpr char kName[] = "HSD";
 inline constexpr uint32_t kCnxDataSize = 100;  // declared per-connection size
-inline constexpr uint32_t kDataKind = 2;
+inline constexpr uint32_t kDataKind = TGX_DRV_DATA_KIND;
 inline constexpr uint32_t kHeadSize = 48;  // process data ahead of the receive buffer
 inline constexpr uint32_t kMinBufferSize = 24;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/Tgx_HsdInternal.h"
+#include "exchange/Tgx_Requests.h"
 #include "exchange/VmoTGX.h"
 #include "exchange/tests/TgxHsdTarget.h"
 #include "platform/testsupport/TestEnv.h"
@@ -42,16 +43,14 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 
-void ReadDecoders(strTgxCnx* cnx, uint16_t id, Seen& s) {
-    tgxDrvReadEntry read = cnx->drv->read;
-    s.values = read(4, cnx, id, nullptr, 0, nullptr, 0, nullptr);
-    uint32_t size1 = 0;
-    read(5, cnx, id, nullptr, 1, &s.type1, 0, &size1);
-    s.size1 = static_cast<uint16_t>(size1);
-    read(6, cnx, id, nullptr, 0, nullptr, 0, &s.va0);
+// The layer's decoders of a read reply, over the driver's read entry.
+void ReadDecoders(strTgxCnx* cnx, uint16_t, Seen& s) {
+    s.values = tgxOnNotifReadVNbr(cnx);
+    s.size1 = static_cast<uint16_t>(tgxOnNotifReadTSize(cnx, 1, &s.type1));
+    s.va0 = tgxOnNotifReadVa(cnx, 0);
     s.value1.assign(s.size1, 0);
-    if (read(7, cnx, id, nullptr, 1, s.value1.data(), s.size1, nullptr) != 0) s.value1.clear();
-    read(6, cnx, id, nullptr, 2, nullptr, 0, nullptr);
+    if (tgxOnNotifRead(cnx, 1, s.value1.data(), s.size1) != 0) s.value1.clear();
+    tgxOnNotifReadVa(cnx, 2);
     s.pastLastError = dsysFctErrnoGet();
 }
 
@@ -404,8 +403,9 @@ TEST_F(TgxHsd, ReadAndWriteByMessage) {
     EXPECT_EQ(tgxDisconnect(cnx), 0);
 }
 
-// An asynchronous read: the reply is walked value by value inside the
-// callback.
+// An asynchronous read of two variables through the layer's request: the
+// reply is walked value by value inside the callback by the layer's
+// decoders.
 TEST_F(TgxHsd, ReadReplyWalkedInTheCallback) {
     pid = target::Start(kTarget);
     strTgxCnx* cnx = Connect(kAsync);
@@ -414,9 +414,7 @@ TEST_F(TgxHsd, ReadReplyWalkedInTheCallback) {
     ASSERT_NE(Await(TGX_NTF_START_DLG), nullptr);
     std::vector<std::vector<uint8_t>> buffers;
     std::vector<VarRecord> records = Records(buffers, {{0x40, 9}, {0x200, 6}});
-    uint32_t out = 0;
-    ASSERT_EQ(cnx->drv->read(3, cnx, 0, records.data(), 2, nullptr, 0, &out), 0);
-    EXPECT_EQ(out, 31u);
+    EXPECT_EQ(tgxRead(cnx, 0, TGX_DRV_DATA_KIND, records.data(), 2), 31);
     const Seen* read = Await(TGX_NTF_READ);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->id, 31);
