@@ -26,7 +26,6 @@ list(APPEND TOV_SOURCES
     controller/Tov_Exports.cpp
     controller/Tov_SharedState.cpp
     controller/Tov_Vmo3Relay.cpp
-    controller/Tov_Vmo3Relay.cpp
     controller/Tov_Worker.cpp
 )
 list(APPEND TOV_TEST_SOURCES
