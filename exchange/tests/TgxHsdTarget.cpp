@@ -105,6 +105,9 @@ bool AnswerRequest(Link& link, uint8_t id, const uint8_t* body, uint32_t length)
         case kCodeRefuse:
             reply[2] = 9;
             break;
+        case kCodeKernelState:
+            reply.push_back(kKernelState);
+            break;
         default:
             break;
     }

@@ -22,6 +22,10 @@ inline constexpr uint8_t kCodeUnsoFirst = 0xE4;  // an unsolicited message (id 2
 inline constexpr uint8_t kCodeSilent = 0xE5;     // no reply
 inline constexpr uint8_t kCodeEnd = 0xE6;        // the target ends the dialog (unsolicited id 1)
 inline constexpr uint8_t kCodeRefuse = 0xE7;     // reply with status 9
+// The kernel state request of the exchange protocol: its reply carries
+// the target's kernel state.
+inline constexpr uint8_t kCodeKernelState = 30;
+inline constexpr uint8_t kKernelState = 3;
 // The unsolicited message's 32-bit argument.
 inline constexpr uint32_t kUnsoArg = 258;
 // Value bytes of a variable read: element byte i of VA v is (v + i) & 0xFF;

@@ -378,6 +378,10 @@ std::vector<VarRecord> Records(std::vector<std::vector<uint8_t>>& buffers,
 TEST_F(TgxHsd, ReadAndWriteByMessage) {
     strTgxCnx* cnx = Dialog(kSync);
     ASSERT_NE(cnx, nullptr);
+    // The layer's kernel state request, answered by the target.
+    uint8_t state = 0;
+    EXPECT_EQ(tgxCtlKerStateGet(cnx, 0, &state), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(state, target::kKernelState);
     std::vector<std::vector<uint8_t>> buffers;
     std::vector<VarRecord> records = Records(buffers, {{0x100, 3}, {0x200, 6}});
     uint32_t out = 0xFFFF;
