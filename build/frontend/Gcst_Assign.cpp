@@ -183,12 +183,23 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
     return 0;
 }
 
+// A TIME sum or difference as its own statement's value: "( ( ... ) %
+// VMO_MODULO_TIME )", whose outer brackets the statement does not need.
+bool IsWholeTimeModulo(uint32_t type, const Pieces& value) {
+    const size_t n = value.size();
+    return type == T_TIME && n >= 6 && value[0] == "( " && value[1] == "( " &&
+           value[n - 3] == " % " && value[n - 2] == "VMO_MODULO_TIME" && value[n - 1] == " )";
+}
+
 // " = " and the value, a BOOL one cast to uchar.
 void PushCAssignedValue(uint32_t type, const Pieces& value) {
     gcsc0scc_CScc& g = Scc();
     g.PushExpression(" = ");
     if (type == T_BOOL) g.PushExpression("( uchar ) ( ");
-    PushPieces(value);
+    if (IsWholeTimeModulo(type, value))
+        PushPieces(Pieces(value.begin() + 1, value.end() - 1));
+    else
+        PushPieces(value);
     if (type == T_BOOL) g.PushExpression(" )");
 }
 

@@ -121,17 +121,18 @@ int32_t SignRefusal(uint32_t type, bool minus) {
 }
 
 // The C pieces of `left op right`, in brackets. A TIME sum or difference
-// stays within the day the kernel's TIME counts in: a difference adds the
-// modulo before subtracting, so it is never negative.
+// stays within the day the kernel's TIME counts in: a difference starts
+// from the modulo, so it is never negative ("( ( VMO_MODULO_TIME + a - b )
+// % VMO_MODULO_TIME )"; an assignment drops the outer brackets).
 gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type) {
     const bool time = type == T_TIME && (std::string(op) == " + " || std::string(op) == " - ");
     gcst::Pieces out{"( "};
     if (time) out.push_back("( ");
-    out.insert(out.end(), left.begin(), left.end());
     if (time && std::string(op) == " - ") {
-        out.push_back(" + ");
         out.push_back("VMO_MODULO_TIME");
+        out.push_back(" + ");
     }
+    out.insert(out.end(), left.begin(), left.end());
     out.push_back(op);
     out.insert(out.end(), right.begin(), right.end());
     if (time) {

@@ -365,33 +365,56 @@ TEST_F(StCModeTest, AnIfChainClosesEveryBranchAtEndIf) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
-TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
-    EXPECT_EQ(Compile("FOR I := 10 TO 0 BY -2 DO CASE I OF 4, 6: EXIT; ELSE A := A + I; END_CASE; END_FOR;\n"
-                      "REPEAT T := T - T#1s; UNTIL T = T#0s END_REPEAT;"),
+// TIME sums and differences stay within the kernel's modulo; as a whole
+// statement the difference of two global TIMEs is written as one line
+// without brackets around the modulo.
+TEST_F(StCModeTest, TimeArithmeticKeepsWithinTheModulo) {
+    for (const char* name : {"X_T", "A_T", "B_T"}) Var(name, T_TIME)->SetStorage(STO_G);
+    EXPECT_EQ(Compile("X_T := A_T - B_T; X_T := A_T + B_T; X_T := A_T - ( B_T - A_T );"),
               (Strings{
-                  "for( KBF_DINT( _SCC_Prog1_I ) = 10; KBF_DINT( _SCC_Prog1_I ) >= 0; "
-                  "KBF_DINT( _SCC_Prog1_I ) = KBF_DINT( _SCC_Prog1_I ) + (  - 2 ) )",
-                  "{",
-                  "\tswitch ( KBF_DINT( _SCC_Prog1_I ) )",
-                  "\t{",
-                  "\t\tcase 4 :",
-                  "\t\tcase 6 :",
-                  "\t\t{",
-                  "\t\t\tgoto __LX3;",
-                  "\t\t\tbreak;",
-                  "\t\t}",
-                  "\t\tdefault :",
-                  "\t\t\tKBF_DINT( _SCC_Prog1_A ) = ( KBF_DINT( _SCC_Prog1_A ) + KBF_DINT( _SCC_Prog1_I ) );",
-                  "\t\t\tbreak;",
-                  "\t}",
-                  "}",
-                  "__LX3 : ;",
-                  "do",
-                  "{",
-                  "\tKBF_TIME( _SCC_Prog1_T ) = ( ( KBF_TIME( _SCC_Prog1_T ) + VMO_MODULO_TIME - 1000 ) % "
-                  "VMO_MODULO_TIME );",
-                  "}while ( ! ( ( KBF_TIME( _SCC_Prog1_T ) == 0 ) ) );",
+                  "KBF_TIME( _SCC_X_T ) = ( VMO_MODULO_TIME + KBF_TIME( _SCC_A_T ) - KBF_TIME( "
+                  "_SCC_B_T ) ) "
+                  "% VMO_MODULO_TIME;",
+                  "KBF_TIME( _SCC_X_T ) = ( KBF_TIME( _SCC_A_T ) + KBF_TIME( _SCC_B_T ) ) % "
+                  "VMO_MODULO_TIME;",
+                  "KBF_TIME( _SCC_X_T ) = ( VMO_MODULO_TIME + KBF_TIME( _SCC_A_T ) - ( ( "
+                  "VMO_MODULO_TIME + "
+                  "KBF_TIME( _SCC_B_T ) - KBF_TIME( _SCC_A_T ) ) % VMO_MODULO_TIME ) ) % "
+                  "VMO_MODULO_TIME;",
               }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
+    EXPECT_EQ(
+        Compile(
+            "FOR I := 10 TO 0 BY -2 DO CASE I OF 4, 6: EXIT; ELSE A := A + I; END_CASE; END_FOR;\n"
+            "REPEAT T := T - T#1s; UNTIL T = T#0s END_REPEAT;"),
+        (Strings{
+            "for( KBF_DINT( _SCC_Prog1_I ) = 10; KBF_DINT( _SCC_Prog1_I ) >= 0; "
+            "KBF_DINT( _SCC_Prog1_I ) = KBF_DINT( _SCC_Prog1_I ) + (  - 2 ) )",
+            "{",
+            "\tswitch ( KBF_DINT( _SCC_Prog1_I ) )",
+            "\t{",
+            "\t\tcase 4 :",
+            "\t\tcase 6 :",
+            "\t\t{",
+            "\t\t\tgoto __LX3;",
+            "\t\t\tbreak;",
+            "\t\t}",
+            "\t\tdefault :",
+            "\t\t\tKBF_DINT( _SCC_Prog1_A ) = ( KBF_DINT( _SCC_Prog1_A ) + KBF_DINT( _SCC_Prog1_I "
+            ") );",
+            "\t\t\tbreak;",
+            "\t}",
+            "}",
+            "__LX3 : ;",
+            "do",
+            "{",
+            "\tKBF_TIME( _SCC_Prog1_T ) = ( VMO_MODULO_TIME + KBF_TIME( _SCC_Prog1_T ) - 1000 ) % "
+            "VMO_MODULO_TIME;",
+            "}while ( ! ( ( KBF_TIME( _SCC_Prog1_T ) == 0 ) ) );",
+        }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
