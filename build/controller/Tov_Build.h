@@ -199,6 +199,9 @@ public:
     // The POU up-to-date test of the project POUs (0) or library POUs (1):
     // 1 when POUs of the category were tested.
     virtual int32_t _StepFindPousToCompile(int32_t library);
+    // Warning 43 when a program lies between the main SFC programs of the
+    // compile order: 1 when warned.
+    int32_t _CheckSfcProgramOrder();
     // The resource error count.
     virtual int32_t _StepPrepareSymbols();
     // 0 when the binding check failed.

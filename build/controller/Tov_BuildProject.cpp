@@ -3,6 +3,7 @@
 // resources checked and queued with the user hooks), the runs that follow
 // (each resource's code kinds walked in the fixed order of the steps), the
 // up-to-date checks and the library report.
+#include <algorithm>
 #include <filesystem>
 
 #include "build/config/DDC_ConversionFunctions.h"
@@ -185,6 +186,38 @@ int32_t Tov_CBuild::_StepLoadResourceDefinitions() {
     const int32_t errors = m_Db.m_lErrorCount - before;
     m_nResErrors += errors;
     return errors;
+}
+
+// A program placed between the main SFC (or flow chart) programs of the
+// compile order: warning 43 of the project.
+int32_t Tov_CBuild::_CheckSfcProgramOrder() {
+    Tov_CBuildLock lock;
+    constexpr uint8_t kOtherProgram = 2, kMainChart = 3;
+    constexpr int32_t kSfc = 1, kFlowChart = 7, kOrderWarning = 43;
+    if (!m_pPouList) return 0;
+    const auto mainChart = [&](const DDI_CPouEntry& e) {
+        return e.m_ucKind == kMainChart &&
+               (e.GetLanguage() == kSfc || e.GetLanguage() == kFlowChart);
+    };
+    auto it = std::find_if(m_pPouList->begin(), m_pPouList->end(),
+                           [&](const auto& e) { return e && mainChart(*e); });
+    if (it == m_pPouList->end()) return 0;
+    bool programBetween = false;
+    for (++it; it != m_pPouList->end(); ++it) {
+        if (!*it) continue;
+        const DDI_CPouEntry& e = **it;
+        if (e.m_ucKind == kOtherProgram) {
+            programBetween = true;
+            continue;
+        }
+        if (!mainChart(e)) break;
+        if (programBetween) {
+            ++m_nPrjWarnings;
+            if (m_pError) _ReportMessage(kOrderWarning);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int32_t Tov_CBuild::_StepFindPousToCompile(int32_t library) {
@@ -602,6 +635,7 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
                     ++m_nResErrors;
             }
             if (!m_nResErrors) _StepLoadResourceDefinitions();
+            _CheckSfcProgramOrder();
         } else if (!inProjectBuild) {
             _ReportMessage2(kMsgUpToDate, m_strResourceName, m_strConfigName);
             finished = true;

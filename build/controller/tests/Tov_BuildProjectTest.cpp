@@ -268,6 +268,31 @@ TEST_F(ProjectBuildTest, DueIec61499TranslationRunsTheStep) {
     Tov_ClearResourceQueue();
 }
 
+// A program placed after the first main SFC program and before another one
+// is the project's warning 43; main SFC programs side by side are not.
+TEST_F(ProjectBuildTest, AProgramBetweenMainSfcProgramsIsWarned) {
+    constexpr uint8_t kMainChart = 3, kOtherProgram = 2;
+    constexpr int32_t kSfc = 1;
+    struct Case {
+        std::vector<uint8_t> kinds;
+        int32_t warned;
+    };
+    for (const Case& c : {Case{{kMainChart, kOtherProgram, kMainChart}, 1},
+                          Case{{kMainChart, kMainChart, kOtherProgram}, 0},
+                          Case{{kOtherProgram, kMainChart, kMainChart}, 0}}) {
+        RecordingBuild build(&owner, log);
+        build.m_pPouList = std::make_unique<DDI_PouEntryList>();
+        for (uint8_t kind : c.kinds) {
+            auto entry = std::make_unique<DDI_CPouEntry>();
+            entry->m_ucKind = kind;
+            entry->SetLanguage(kind == kMainChart ? kSfc : 2);
+            build.m_pPouList->push_back(std::move(entry));
+        }
+        EXPECT_EQ(build._CheckSfcProgramOrder(), c.warned);
+        EXPECT_EQ(build.m_nPrjWarnings, c.warned);
+    }
+}
+
 TEST_F(ProjectBuildTest, ProjectThatCannotBeOpenedIsOneError) {
     RecordingBuild build(&owner, log);
     EXPECT_EQ(build.BuildProject(&owner, project_ + "/missing", 0, 0, 0), 1);
