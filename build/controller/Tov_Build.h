@@ -683,6 +683,9 @@ public:
                            const class Ruk_CQDeviceForResource*& parent, int32_t& position) const;
     void _ReportIoError(int32_t number, const std::string& text1, const std::string& text2);
     void _RegisterConversion(int32_t conversionFunction);
+    // Every conversion function of the targets of the resources checked in
+    // this run, after those the I/O devices use.
+    void _PassConversionNames();
 
     // What the steps above read, each overridable: the binding data of the
     // project and of a producer project (by upper-cased path; null when it

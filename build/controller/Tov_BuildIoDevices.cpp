@@ -268,4 +268,17 @@ void Tov_CBuild::_RegisterConversion(int32_t conversionFunction) {
         conversionFunction, m_Db.FindTargetPou(conversionFunction, pou) && pou ? pou->m_Name : "");
 }
 
+// The database interface holds the conversion functions of the targets of
+// every resource checked since the start of the run. One listed already (a
+// channel uses it) is not listed twice.
+void Tov_CBuild::_PassConversionNames() {
+    Tov_CBuildLock lock;
+    if (!m_pCnvFctCompiler) return;
+    std::vector<const Ruk_CTPOU*> functions;
+    m_Db.CollectTargetPous(functions);
+    for (const Ruk_CTPOU* pou : functions)
+        if (pou && !m_pCnvFctCompiler->HasConversionFunction(pou->m_RefPOUs))
+            m_pCnvFctCompiler->AddConversionFunction(pou->m_RefPOUs, pou->m_Name);
+}
+
 Tov_CBuild::Tov_IoTypePairs Tov_CBuild::_GetAcceptedTypePairs() const { return {}; }

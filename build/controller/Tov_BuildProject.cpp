@@ -237,6 +237,7 @@ int32_t Tov_CBuild::_StepBindings() {
 
 void Tov_CBuild::_StepIoDevices() {
     if (_CompileIoDevices(m_pPouList.get(), m_bTraceFile) != 0 && m_nResErrors == 0) ++m_nResErrors;
+    _PassConversionNames();
 }
 
 int32_t Tov_CBuild::_StepCompilePOUs() {

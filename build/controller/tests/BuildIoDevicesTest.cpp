@@ -162,4 +162,23 @@ TEST_F(IoDeviceStep, AConversionFunctionIsRegisteredOnceWithItsName) {
     EXPECT_EQ(cnv.GetEntries()[0].number, 42);
 }
 
+// The conversion functions of the resource's target follow those the
+// channels use, each once.
+TEST_F(IoDeviceStep, EveryConversionFunctionOfTheTargetIsPassedOnce) {
+    for (const char* row : {"(901, 'CNV_A', 0, 4)", "(902, 'CNV_B', 0, 4)"}) {
+        ProjectSql(
+            std::string("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES ") + row);
+        ProjectSql("INSERT INTO TargetPOUList (RefTarget, RefPOU) VALUES (1, " +
+                   std::string(row).substr(1, 3) + ")");
+    }
+    EXPECT_EQ(Run(), 0);
+    build->_RegisterConversion(902);
+    build->_PassConversionNames();
+    const auto& entries = build->m_pCnvFctCompiler->GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].number, 902);
+    EXPECT_EQ(entries[1].number, 901);
+    EXPECT_EQ(entries[1].name, "CNV_A");
+}
+
 }  // namespace build_io_devices_test
