@@ -74,7 +74,7 @@ using namespace dsym_init;
 
 extern "C" {
 
-void* dsymInit(void* handle, const strTgxResInfo* expected, uint16_t resourceNumber,
+void* dsymInit(strDsysSpcHdl* handle, const strTgxResInfo* expected, uint16_t resourceNumber,
                const char* path, uint32_t* size) {
     if (expected && expected->usNumber != resourceNumber) {
         dsysFctErrnoSet(DSYM_ERR_RES_NUMBER);
@@ -109,7 +109,7 @@ void* dsymInit(void* handle, const strTgxResInfo* expected, uint16_t resourceNum
     return base;
 }
 
-int16_t dsymExit(void* handle, void* base) {
+int16_t dsymExit(strDsysSpcHdl* handle, void* base) {
     if (!base) {
         dsysFctErrnoSet(DSYM_ERR_NO_TABLE);
         return -1;

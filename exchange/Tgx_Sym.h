@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "exchange/Tgx_Errors.h"
+#include "platform/VmoSys/VmoSys.h"
 
 extern "C" {
 
@@ -169,9 +170,9 @@ typedef int32_t (*dsymEnumCallback)(void* user, const char* path, strDsymEnumSta
 // caller's strDsysSpcHdl of its link to the table's memory area (area 20 of
 // the resource number); path NULL reads the resource's symbols file that
 // dsysPathNameGet(resource number, 1, 5) names.
-void* dsymInit(void* handle, const strTgxResInfo* expected, uint16_t resourceNumber,
+void* dsymInit(strDsysSpcHdl* handle, const strTgxResInfo* expected, uint16_t resourceNumber,
                const char* path, uint32_t* size);
-int16_t dsymExit(void* handle, void* base);
+int16_t dsymExit(strDsysSpcHdl* handle, void* base);
 
 int16_t dsymSeaResInfo(const void* table, strTgxResInfo* record);
 const strDsymVar* dsymSeaVarFirst(const void* table);

@@ -6,6 +6,7 @@
 
 #include "exchange/Dsym_Table.h"
 #include "exchange/Tgx_Sym.h"
+#include "platform/VmoSys/VmoSys.h"
 
 namespace tov_icd_symbols {
 
@@ -56,10 +57,10 @@ private:
 std::unique_ptr<Tov_CIcdSymbolTable> Tov_LoadIcdSymbols(int32_t resourceNumber,
                                                         const std::string& path) {
     if (resourceNumber < 0 || resourceNumber > 0xFFFF) return nullptr;
-    char handle[8] = {};
+    strDsysSpcHdl handle{};
     uint32_t size = 0;
     void* base =
-        dsymInit(handle, nullptr, static_cast<uint16_t>(resourceNumber), path.c_str(), &size);
+        dsymInit(&handle, nullptr, static_cast<uint16_t>(resourceNumber), path.c_str(), &size);
     if (!base) return nullptr;
     auto view = std::make_unique<Tov_CIcdSymbolTable>();
     tov_icd_symbols::Copier copier(base, *view);
@@ -67,6 +68,6 @@ std::unique_ptr<Tov_CIcdSymbolTable> Tov_LoadIcdSymbols(int32_t resourceNumber,
          var = dsymSeaVarNextVaInc(base, var, nullptr, nullptr))
         view->m_Variables.push_back(
             {dsym::Text(base, var->ulName), var->ulVA, copier.Type(var->ulType)});
-    dsymExit(handle, base);
+    dsymExit(&handle, base);
     return view;
 }
