@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "build/controller/Tov_IcdWriter.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace icd_writer_test {
 
@@ -71,6 +72,8 @@ F1=Mod,6,0,
 // The project of one configuration "Cfg" with a resource "RES1" (number 1).
 class Project {
 public:
+    // The symbol tables live in memory areas of the runtime folder, which
+    // each project of the tests has of its own.
     Project() {
         m_root = fs::path(::testing::TempDir()) /
                  ("icd_" + std::to_string(::getpid()) + "_" + std::to_string(++s_count));
@@ -104,6 +107,7 @@ public:
     bool Has(const std::string& name) const { return fs::exists(Download(name)); }
 
 private:
+    plat::testsupport::TestEnv m_env;
     static inline int s_count = 0;
     fs::path m_root;
 };
