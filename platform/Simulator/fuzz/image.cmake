@@ -1,0 +1,1 @@
+# Fuzz target of the resource image reader.

@@ -1,0 +1,2 @@
+# Sources of the simulator's stdlib part and of its tests (lists SIM_SOURCES,
+# SIM_TEST_SOURCES, SIM_TEST_LIBS; the program's own files in SIM_MAIN_SOURCES).
