@@ -298,7 +298,9 @@ int32_t dxi_CInitValueCollector::CheckValue(int32_t kind, const std::string& tex
         case DLK_TYPE_UDINT:
             return dint();
         case DLK_TYPE_TIME: {
-            if (!literal) return dint();
+            // The compiler's TIME constants carry their value in milliseconds.
+            if (!literal || (target.record && target.record->m_lConstant && !HasTimeForm(upper)))
+                return dint();
             uint32_t milliseconds = 0;
             if (!HasTimeForm(upper) || LIT_ParseTime(upper, milliseconds) != LIT_TIME_OK)
                 return refuse();

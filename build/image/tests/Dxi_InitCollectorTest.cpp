@@ -172,6 +172,19 @@ TEST_F(InitCollectorTest, ConstantsComeFirstAndStringsKeepTheirCase) {
     EXPECT_EQ(TableBytes(MAXSTRING_T)[8], 10);
 }
 
+// A TIME constant of the compiler ("__CTIME...") carries milliseconds;
+// a TIME variable's literal still needs its "T#" form.
+TEST_F(InitCollectorTest, CompilerTimeConstantsAreMilliseconds) {
+    EXPECT_EQ(Run({{"__CTIME00000032", DLK_TYPE_TIME, 0x0400, "50", 1, 1}}), 0);
+    EXPECT_EQ(Constants(DINT_T), 1);
+    const Bytes& d = TableBytes(DINT_T);
+    EXPECT_EQ(Bytes(d.begin(), d.begin() + 8), (Bytes{0x00, 0x04, 0, 0, 50, 0, 0, 0}));
+    records.clear();
+    list.clear();
+    tables.clear();
+    EXPECT_EQ(Run({{"T", DLK_TYPE_TIME, 0x0400, "50", 1, 0}}), 3);
+}
+
 TEST_F(InitCollectorTest, ErrorsNameTheVariableInTheirLines) {
     dtf_fixture::ImageTypes t;
     cls_gclb0smb* self = t.SelfHolding();
