@@ -1,2 +1,13 @@
 # Sources of the simulator's kernel part and of its tests (lists SIM_SOURCES,
 # SIM_TEST_SOURCES, SIM_TEST_LIBS; the program's own files in SIM_MAIN_SOURCES).
+
+# Warning log.
+list(APPEND SIM_SOURCES
+    kernel/Sim_WarningLog.cpp
+)
+
+# A project built for the simulator by the build library.
+list(APPEND SIM_TEST_SOURCES
+    kernel/tests/Sim_BuiltProjectTest.cpp
+)
+list(APPEND SIM_TEST_LIBS Tov ruk_server_testing)
