@@ -50,6 +50,9 @@ protected:
     }
 
     // The simulator's load files of a resource, as the workbench makes them.
+    // The download order module's numbers are in the target's byte order: big-endian when the
+    // header's table format, read little-endian, is 0x10000 or more. Its entries name the
+    // POU modules (a POU name, or already the module's file name).
     void PrepareLoadFiles(const std::string& folder, const std::string& resource, int32_t number) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "%03X", static_cast<unsigned>(number));
@@ -57,12 +60,14 @@ protected:
                       fs::copy_options::overwrite_existing);
         std::ofstream code(project_ + "/QUN" + hex + "01", std::ios::binary | std::ios::trunc);
         const std::vector<char> order = ReadAll(folder + "/" + resource + "_DwlOrder.xws");
-        auto u32 = [&](size_t at) {
+        if (order.size() < 64) return;
+        auto raw32 = [&](size_t at) {
             uint32_t v = 0;
             std::memcpy(&v, order.data() + at, 4);
             return v;
         };
-        if (order.size() < 64) return;
+        const bool big = raw32(16) >= 0x10000;
+        auto u32 = [&](size_t at) { return big ? __builtin_bswap32(raw32(at)) : raw32(at); };
         const uint32_t size = u32(36), offset = u32(48);
         const size_t start = offset ? offset : 64;
         if (start + size > order.size() || size < 4) return;
@@ -70,13 +75,15 @@ protected:
         auto u16 = [&](size_t at) {
             uint16_t v = 0;
             std::memcpy(&v, table + at, 2);
-            return v;
+            return big ? __builtin_bswap16(v) : v;
         };
         const uint16_t count = u16(0), entries = u16(2);
         for (uint16_t i = 0; i < count; ++i) {
             const uint16_t name = u16(entries + 4u * i);
-            const std::string pou(table + name);
-            const std::vector<char> bytes = ReadAll(folder + "/" + resource + "_Pou_" + pou + ".xws");
+            if (name >= size) return;
+            const std::string pou(table + name, strnlen(table + name, size - name));
+            const std::string file = pou.find("_Pou_") != std::string::npos ? pou : resource + "_Pou_" + pou + ".xws";
+            const std::vector<char> bytes = ReadAll(folder + "/" + file);
             code.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
     }
