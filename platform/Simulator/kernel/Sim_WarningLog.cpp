@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-void Sim_CWarningLog::Add(Sim_Warning warning) {
+void Sim_CWarningLog::Add(Sim_KernelWarning warning) {
     if (warning.component.size() > 13) warning.component.resize(13);
     std::lock_guard<std::mutex> guard(m_mutex);
     if (m_entries.size() == m_capacity) m_entries.pop_front();
     m_entries.push_back(std::move(warning));
 }
 
-std::vector<Sim_Warning> Sim_CWarningLog::Peek(size_t maximum, size_t* more) const {
+std::vector<Sim_KernelWarning> Sim_CWarningLog::Peek(size_t maximum, size_t* more) const {
     std::lock_guard<std::mutex> guard(m_mutex);
     const size_t n = std::min(maximum, m_entries.size());
     if (more) *more = m_entries.size() - n;

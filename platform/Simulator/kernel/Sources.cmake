@@ -1,9 +1,13 @@
 # Sources of the simulator's kernel part and of its tests (lists SIM_SOURCES,
 # SIM_TEST_SOURCES, SIM_TEST_LIBS; the program's own files in SIM_MAIN_SOURCES).
 
-# Warning log.
+# Warning log, resources and their cycles.
 list(APPEND SIM_SOURCES
     kernel/Sim_WarningLog.cpp
+    kernel/Sim_Resource.cpp
+)
+list(APPEND SIM_TEST_SOURCES
+    kernel/tests/Sim_ResourceTest.cpp
 )
 
 # A project built for the simulator by the build library.
