@@ -1,2 +1,10 @@
 # Sources of the simulator's server part and of its tests (lists SIM_SOURCES,
 # SIM_TEST_SOURCES, SIM_TEST_LIBS; the program's own files in SIM_MAIN_SOURCES).
+list(APPEND SIM_SOURCES
+    server/Sim_Kernel.cpp
+    server/Sim_Request.cpp
+)
+list(APPEND SIM_TEST_SOURCES
+    server/tests/SimFakeKernel.cpp
+    server/tests/SimRequestTest.cpp
+)
