@@ -3,8 +3,12 @@
 list(APPEND SIM_SOURCES
     server/Sim_Kernel.cpp
     server/Sim_Request.cpp
+    server/Sim_QueueServer.cpp
 )
 list(APPEND SIM_TEST_SOURCES
     server/tests/SimFakeKernel.cpp
     server/tests/SimRequestTest.cpp
+    server/tests/SimQueueServerTest.cpp
 )
+# The tests drive the server with the exchange layer's own client.
+list(APPEND SIM_TEST_LIBS VmoTGX velmora_testsupport)
