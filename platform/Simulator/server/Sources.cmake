@@ -4,11 +4,13 @@ list(APPEND SIM_SOURCES
     server/Sim_Kernel.cpp
     server/Sim_Request.cpp
     server/Sim_QueueServer.cpp
+    server/Sim_Arguments.cpp
 )
 list(APPEND SIM_TEST_SOURCES
     server/tests/SimFakeKernel.cpp
     server/tests/SimRequestTest.cpp
     server/tests/SimQueueServerTest.cpp
+    server/tests/SimArgumentsTest.cpp
 )
 # The tests drive the server with the exchange layer's own client.
 list(APPEND SIM_TEST_LIBS VmoTGX velmora_testsupport)
