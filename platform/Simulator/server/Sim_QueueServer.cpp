@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -156,7 +157,9 @@ struct Sim_CQueueServer::Impl {
             const uint32_t n = dsysMsgQReceive(&d.in, buffer.data(),
                                                static_cast<uint32_t>(buffer.size()), kPollMs);
             if (n == 0xFFFFFFFFu) {
-                alive = dsysFctErrnoGet() != DSYS_ERR_QUEUE_PEER_GONE;
+                // Nothing came in time; any other failure ends the dialog
+                // (the client is gone).
+                alive = dsysFctErrnoGet() == DSYS_ERR_QUEUE_EMPTY;
                 continue;
             }
             if (n < 2) {
@@ -262,7 +265,14 @@ struct Sim_CQueueServer::Impl {
         while (!stopping) {
             Reap(false);
             const uint32_t n = dsysMsgQReceive(&queue, m, sizeof m, kPollMs);
-            if (n == 0xFFFFFFFFu) continue;
+            if (n == 0xFFFFFFFFu) {
+                // A client that died while connected is only noted; a
+                // failure of the queue itself is not spun on.
+                const uint32_t code = dsysFctErrnoGet();
+                if (code != DSYS_ERR_QUEUE_EMPTY && code != DSYS_ERR_QUEUE_PEER_GONE)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+                continue;
+            }
             const DialogMsg d = ParseDialog(m);
             if (n != kDialogSize || d.target != target || (d.kind != kStart && d.kind != kStop)) {
                 Log("dialog message of " + std::to_string(n) + " bytes for target " +

@@ -709,9 +709,18 @@ std::vector<uint8_t> Sim_AnswerRead(Sim_IKernel& kernel, const Sim_RequestContex
                                     std::span<const uint8_t> body) {
     std::vector<Sim_VarValue> list;
     if (!ReadVarList(body, false, &list)) return {SIM_STATUS_MALFORMED, 0, 0};
+    // A read whose values cannot hold in the reply is refused before the
+    // kernel is asked (strings take at least 3 bytes an element).
+    uint64_t least = 3;
     std::vector<Sim_VarRef> refs;
     refs.reserve(list.size());
-    for (const Sim_VarValue& v : list) refs.push_back(v.ref);
+    for (const Sim_VarValue& v : list) {
+        const uint32_t size =
+            v.ref.type == SIM_TYPE_STRING ? kStringExtra : Sim_ElementSize(v.ref.type);
+        least += kVarHead + uint64_t{v.ref.count} * size;
+        refs.push_back(v.ref);
+    }
+    if (least > Room(context)) return {SIM_STATUS_FAILED, 0, 0};
     std::vector<std::vector<uint8_t>> values;
     const Sim_Status status = kernel.ReadVariables(context.target, refs, values);
     if (status != SIM_STATUS_OK) return {status, 0, 0};

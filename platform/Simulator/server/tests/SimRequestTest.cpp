@@ -188,6 +188,15 @@ TEST_F(SimRequest, ReadsAnswerValuesInHostOrderAndRefuseMalformedBodies) {
     Host(outside, uint16_t{1});
     VarHead(outside, sim_fake_kernel::kMemorySize - 1, 3, 1);
     EXPECT_EQ(Sim_AnswerRead(kernel, context, outside), (Bytes{SIM_STATUS_FAILED, 0, 0}));
+    // A read whose values could not hold in the client's message never
+    // reaches the kernel.
+    Sim_IKernel none;
+    for (const uint8_t type : {uint8_t{12}, SIM_TYPE_STRING}) {
+        Bytes huge;
+        Host(huge, uint16_t{1});
+        VarHead(huge, 0, type, 0xFFFFFFFF);
+        EXPECT_EQ(Sim_AnswerRead(none, context, huge), (Bytes{SIM_STATUS_FAILED, 0, 0}));
+    }
 }
 
 // A kernel whose read values do not match what was asked.
