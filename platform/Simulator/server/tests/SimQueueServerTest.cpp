@@ -378,6 +378,46 @@ TEST_F(SimQueueServer, MalformedRequestsGetAStatus) {
     EXPECT_EQ(tgxCtlKerStateGet(cnx, 0, &state), 0);
 }
 
+TEST_F(SimQueueServer, SeveralClientsAreServedAtOnce) {
+    // Each client is a context of its own (another process id), set up here
+    // and then used by a thread of its own only.
+    constexpr int kClients = 3;
+    constexpr int kRounds = 40;
+    strTgxCtx contexts[kClients] = {};
+    strTgxCnx* cnx[kClients] = {};
+    for (int c = 0; c < kClients; ++c) {
+        ASSERT_EQ(tgxInit(&contexts[c], static_cast<uint16_t>(5000 + c), nullptr, 0, nullptr), 0);
+        const strTgxAddress address{c == 0 ? SIM_TARGET_CMG : kRes, "HSD\\local", kSync, kTimeOut};
+        cnx[c] = tgxConnect(&contexts[c], &address, nullptr, 0);
+        ASSERT_NE(cnx[c], nullptr);
+        ASSERT_EQ(tgxStartDialog(cnx[c], 0), 0);
+    }
+    EXPECT_EQ(server->DialogCount(), size_t{kClients});
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            for (int i = 0; i < kRounds; ++i) {
+                uint8_t state = 0;
+                uint32_t value = 0;
+                strTgxSymInfo var{0x30, 3, 1, nullptr, 0, &value, sizeof value, {}};
+                if (tgxCtlKerStateGet(cnx[c], 0, &state) == 0 && state == SIM_STATE_LOADED &&
+                    tgxRead(cnx[c], 0, 2, &var, 1) == 0)
+                    ++answered;
+            }
+        });
+    }
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(answered.load(), kClients * kRounds);
+    for (int c = 0; c < kClients; ++c) {
+        EXPECT_EQ(tgxStopDialog(cnx[c], 0), 0);
+        tgxExit(&contexts[c]);
+    }
+    for (int i = 0; i < 100 && server->DialogCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server->DialogCount(), 0u);
+}
+
 // A client made by hand on the system layer's queues.
 struct RawClient {
     strDsysMsgQ snd{}, rcv{};
