@@ -1,5 +1,6 @@
 // The defaults of the kernel interface: every request is one the target
-// does not serve, but the buffer sizes, which the server knows itself.
+// does not serve, but the buffer sizes, which the server knows itself, and
+// the start of a dialog, which is accepted.
 #include "platform/Simulator/server/Sim_Kernel.h"
 
 #include "platform/VmoSys/VmoSys.h"
@@ -8,6 +9,7 @@ namespace {
 constexpr Sim_Status kNo = SIM_STATUS_UNSUPPORTED;
 }
 
+Sim_Status Sim_IKernel::DialogStart(uint16_t, uint16_t) { return SIM_STATUS_OK; }
 Sim_Status Sim_IKernel::KernelState(uint16_t, uint8_t&) { return kNo; }
 Sim_Status Sim_IKernel::Control(uint16_t, Sim_EControl, uint32_t) { return kNo; }
 Sim_Status Sim_IKernel::ResourceInfo(uint16_t, uint16_t, Sim_ResourceInfo&) { return kNo; }

@@ -213,6 +213,12 @@ class Sim_IKernel {
 public:
     virtual ~Sim_IKernel() = default;
 
+    // A client starts a dialog with `target` (process id of its exchange
+    // context): a status other than 0 refuses it. The client reads this
+    // status as a signed byte and takes a negative one as the refusal, so
+    // refuse with 0x80 to 0xFF. The default accepts.
+    virtual Sim_Status DialogStart(uint16_t target, uint16_t processId);
+
     // 30: the kernel state (Sim_EKernelState).
     virtual Sim_Status KernelState(uint16_t target, uint8_t& state);
     // 24 to 29; `value` is the 32-bit value of Save, 0 otherwise.

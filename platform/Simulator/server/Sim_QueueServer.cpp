@@ -94,6 +94,7 @@ struct Sim_CQueueServer::Impl {
     mutable std::mutex dialogsLock;
     std::list<std::unique_ptr<Dialog>> dialogs;
     std::vector<std::thread> servers;
+    std::set<uint16_t> targets;  // served now
     std::atomic<bool> stopping{false};
     bool started = false;
 
@@ -152,7 +153,13 @@ struct Sim_CQueueServer::Impl {
 
     void Serve(Dialog& d) {
         std::vector<uint8_t> buffer(size_t{options.requestSize} + 1);
-        bool alive = Send(d, {d.start.id, kStart, SIM_STATUS_OK});
+        Sim_Status accepted;
+        {
+            std::lock_guard<std::mutex> guard(kernelLock);
+            accepted = kernel.DialogStart(d.start.target, d.start.processId);
+        }
+        // A refused client deletes its queues once it has the answer.
+        bool alive = Send(d, {d.start.id, kStart, accepted}) && accepted == SIM_STATUS_OK;
         while (alive && !stopping && !d.stopAsked && !d.dropAsked) {
             const uint32_t n = dsysMsgQReceive(&d.in, buffer.data(),
                                                static_cast<uint32_t>(buffer.size()), kPollMs);
@@ -295,6 +302,21 @@ Sim_CQueueServer::Sim_CQueueServer(Sim_IKernel& kernel) : Sim_CQueueServer(kerne
 
 Sim_CQueueServer::~Sim_CQueueServer() { Stop(); }
 
+namespace sim_queue_server {
+
+// Creates the server queue of `target`; false with `error`.
+bool CreateServerQueue(uint16_t target, uint32_t count, strDsysMsgQ* q, std::string* error) {
+    if (dsysMsgQCreate(q, target, 0, kServerRole, count, kDialogSize) == 0) return true;
+    const uint32_t code = dsysFctErrnoGet();
+    if (error)
+        *error = "the server queue of target " + std::to_string(target) + " cannot be created (" +
+                 Hex(code) + ")" +
+                 (code == DSYS_ERR_QUEUE_EXISTS ? ": another target serves it" : "");
+    return false;
+}
+
+}  // namespace sim_queue_server
+
 bool Sim_CQueueServer::Start(const std::vector<uint16_t>& resources, std::string* error) {
     Impl& s = *impl_;
     auto fail = [&](const std::string& text) {
@@ -312,18 +334,31 @@ bool Sim_CQueueServer::Start(const std::vector<uint16_t>& resources, std::string
     std::vector<std::pair<strDsysMsgQ, uint16_t>> queues;
     for (const uint16_t t : targets) {
         strDsysMsgQ q{};
-        if (dsysMsgQCreate(&q, t, 0, kServerRole, s.options.serverQueueCount, kDialogSize) != 0) {
-            const uint32_t code = dsysFctErrnoGet();
+        if (!CreateServerQueue(t, s.options.serverQueueCount, &q, error)) {
             for (auto& [made, number] : queues) dsysMsgQDelete(&made);
-            return fail("the server queue of target " + std::to_string(t) + " cannot be created (" +
-                        Hex(code) + ")" +
-                        (code == DSYS_ERR_QUEUE_EXISTS ? ": another target serves it" : ""));
+            return false;
         }
         queues.emplace_back(q, t);
     }
     s.stopping = false;
     s.started = true;
+    s.targets = seen;
     for (auto& [q, t] : queues) s.servers.emplace_back([&s, q = q, t = t] { s.ServeQueue(q, t); });
+    return true;
+}
+
+bool Sim_CQueueServer::AddTarget(uint16_t target, std::string* error) {
+    Impl& s = *impl_;
+    if (!s.started || s.targets.count(target)) {
+        if (error)
+            *error = s.started ? "target number " + std::to_string(target) + " is served already"
+                               : "the queue server is not serving";
+        return false;
+    }
+    strDsysMsgQ q{};
+    if (!CreateServerQueue(target, s.options.serverQueueCount, &q, error)) return false;
+    s.targets.insert(target);
+    s.servers.emplace_back([&s, q, target] { s.ServeQueue(q, target); });
     return true;
 }
 
@@ -333,6 +368,7 @@ void Sim_CQueueServer::Stop() {
     s.stopping = true;
     for (std::thread& t : s.servers) t.join();
     s.servers.clear();
+    s.targets.clear();
     s.Reap(true);
     s.started = false;
 }

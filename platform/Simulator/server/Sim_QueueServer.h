@@ -14,7 +14,8 @@
 // synchronous and asynchronous connections, are served at once.
 //
 // Threads: one per server queue and one per dialog. The kernel is called
-// under one lock, from any of them.
+// under one lock, from any of them. Start, AddTarget and Stop are called by
+// the owner's thread.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,9 @@ public:
     // is listed twice or is one of the two reserved numbers); nothing is
     // left served then.
     bool Start(const std::vector<uint16_t>& resources, std::string* error);
+    // Serves one more target number once started (a resource launched
+    // later); false with `error` as Start.
+    bool AddTarget(uint16_t target, std::string* error);
     // Ends every dialog (the clients are told that the target ended it:
     // an unsolicited message of id 1) and removes the server queues. Called
     // again, or before Start, it does nothing.

@@ -42,6 +42,10 @@ std::string SimFakeKernel::String(uint32_t va) const {
     return it == strings_.end() ? std::string() : it->second;
 }
 
+Sim_Status SimFakeKernel::DialogStart(uint16_t, uint16_t processId) {
+    return processId == refusedProcess ? static_cast<Sim_Status>(-9) : SIM_STATUS_OK;
+}
+
 Sim_Status SimFakeKernel::KernelState(uint16_t, uint8_t& out) {
     out = state;
     return SIM_STATUS_OK;

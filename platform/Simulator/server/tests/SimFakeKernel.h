@@ -33,9 +33,11 @@ public:
     std::string String(uint32_t va) const;
 
     uint8_t state = SIM_STATE_LOADED;
+    uint16_t refusedProcess = 0;  // its dialog starts are answered -9
     std::vector<uint16_t> active = {1, 2};
     std::vector<uint16_t> stored = {1, 2, 3};
 
+    Sim_Status DialogStart(uint16_t target, uint16_t processId) override;
     Sim_Status KernelState(uint16_t target, uint8_t& state) override;
     Sim_Status Control(uint16_t target, Sim_EControl what, uint32_t value) override;
     Sim_Status ResourceInfo(uint16_t target, uint16_t resource, Sim_ResourceInfo& info) override;

@@ -485,6 +485,27 @@ TEST_F(SimQueueServer, MalformedFramesAndDialogMessagesAreSurvived) {
     EXPECT_EQ(client.Receive(), (std::vector<uint8_t>{42, 5, 0}));
 }
 
+TEST_F(SimQueueServer, TheKernelMayRefuseADialogAndTargetsMayBeAddedLater) {
+    kernel.refusedProcess = kPid;
+    const strTgxAddress address{kRes, "HSD\\local", kSync, kTimeOut};
+    strTgxCnx* cnx = tgxConnect(&ctx, &address, nullptr, 0);
+    ASSERT_NE(cnx, nullptr);
+    EXPECT_EQ(tgxStartDialog(cnx, 0), -9);
+    for (int i = 0; i < 100 && server->DialogCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server->DialogCount(), 0u);
+    kernel.refusedProcess = 0;
+    EXPECT_EQ(tgxStartDialog(cnx, 0), 0);  // its queues were freed
+
+    std::string error;
+    EXPECT_FALSE(server->AddTarget(kRes, &error));
+    EXPECT_TRUE(server->AddTarget(40, &error)) << error;
+    strTgxCnx* added = Dialog(40, kSync);
+    ASSERT_NE(added, nullptr);
+    uint8_t state = 0;
+    EXPECT_EQ(tgxCtlKerStateGet(added, 0, &state), 0);
+}
+
 TEST_F(SimQueueServer, StoppingTheServerEndsTheDialogsAndFreesTheQueues) {
     strTgxCnx* cnx = Dialog(kRes, kAsync);
     ASSERT_NE(cnx, nullptr);
