@@ -73,8 +73,8 @@ std::string Hex(uint32_t v) {
 
 using namespace sim_queue_server;
 
-// One client's dialog with one target.
 struct Sim_CQueueServer::Impl {
+    // One client's dialog with one target.
     struct Dialog {
         DialogMsg start{};
         strDsysMsgQ in{};   // the client's send queue

@@ -41,7 +41,7 @@ public:
         // Called after each message sent to an asynchronous client with its
         // process identifier and notification signal. The local queues of
         // this platform need no signal (clients poll their queues), so by
-        // default nothing is called.
+        // default nothing is called. Called on the dialogs' threads.
         std::function<void(uint32_t process, uint32_t signal)> notify;
         // One line per event worth a trace (malformed frames, failed sends).
         std::function<void(const std::string& line)> log;
