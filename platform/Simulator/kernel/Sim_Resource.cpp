@@ -66,9 +66,11 @@ bool Sim_CResource::Replace(
     std::shared_ptr<Sim_IResourceCode> code,
     const std::function<bool(const std::vector<uint8_t>&, std::vector<uint8_t>&)>& convert) {
     if (!code) return false;
-    // Between two cycles: the cycle holds the memory for its whole run.
+    // Between two cycles: the cycle holds the memory for its whole run. A
+    // halted cycle gave the memory up but still runs the old code on it:
+    // no change then.
     std::lock_guard<std::mutex> guard(m_memoryMutex);
-    if (!m_code) return false;
+    if (!m_code || State() == SIM_RES_HALTED) return false;
     std::vector<uint8_t> memory(code->MemorySize(), 0);
     if (!convert(m_memory, memory)) return false;
     m_code = std::move(code);

@@ -103,6 +103,9 @@ public:
     virtual void RunCycle(std::vector<uint8_t>& memory, Sim_ICycleHooks& hooks) = 0;
     // The virtual address of "__STEPPINGINFO", 0 when the resource has none.
     virtual uint32_t SteppingInfoVa() const = 0;
+    // The byte size of the variable at a virtual address (a lock holds that
+    // many bytes), 0 when no variable starts there.
+    virtual uint32_t VariableSize(uint32_t va) const = 0;
 };
 
 class Sim_CResource : private Sim_ICycleHooks {

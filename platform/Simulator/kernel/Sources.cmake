@@ -5,9 +5,12 @@
 list(APPEND SIM_SOURCES
     kernel/Sim_WarningLog.cpp
     kernel/Sim_Resource.cpp
+    kernel/Sim_Target.cpp
+    kernel/Sim_TargetSymbols.cpp
 )
 list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_ResourceTest.cpp
+    kernel/tests/Sim_TargetTest.cpp
 )
 
 # A project built for the simulator by the build library.

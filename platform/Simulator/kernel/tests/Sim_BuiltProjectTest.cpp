@@ -1,3 +1,4 @@
+#include "platform/Simulator/kernel/Sim_TargetSymbols.h"
 #include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
 
 namespace sim_built_test {
@@ -17,6 +18,23 @@ TEST_F(BuiltProjectTest, LoadFilesHoldTheResourceModules) {
         pous += ReadAll(res1 + "/Resource1_Pou_" + pou + ".xws").size();
     EXPECT_GT(pous, 0u);
     EXPECT_EQ(ReadAll(project_ + "/QUN00101").size(), pous);
+
+    // The variables' sizes from the target symbols file: a DINT, an
+    // on-delay timer's instance, the resource name.
+    const std::string symbols = Sim_FindTargetSymbols(project_, "RESOURCE1");
+    ASSERT_FALSE(symbols.empty());
+    const auto bytes = ReadAll(symbols);
+    const auto sizes = Sim_ReadVariableSizes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(sizes.count(4));
+    EXPECT_EQ(sizes.at(4), 258u);
+    uint32_t dints = 0, timers = 0;
+    for (const auto& [va, size] : sizes) {
+        dints += size == 4;
+        timers += size == 16;
+    }
+    EXPECT_GE(dints, 3u);
+    EXPECT_EQ(timers, 1u);
+    EXPECT_TRUE(Sim_FindTargetSymbols(project_, "NOSUCH").empty());
 }
 
 }  // namespace sim_built_test

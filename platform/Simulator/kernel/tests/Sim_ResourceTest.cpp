@@ -1,7 +1,7 @@
 // The resource's cycles, states, system variables, locks and stepping over
 // a small code of its own: each cycle adds 1 to a DINT, passing two stepping
 // points of POU 1 (offsets 10 and 20), the second inside a call.
-#include "platform/Simulator/kernel/Sim_Resource.h"
+#include "platform/Simulator/kernel/tests/Sim_FakeCode.h"
 
 #include <gtest/gtest.h>
 
@@ -12,36 +12,7 @@ namespace sim_resource_test {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kCounter = 0x400, kDivisor = 0x404, kStepping = 0x410;
-
-class CountingCode : public Sim_IResourceCode {
-public:
-    std::string Name() const override { return "RES1"; }
-    uint32_t CheckSum() const override { return 0x1234; }
-    uint32_t CycleTimeMs() const override { return 5; }
-    bool BigEndian() const override { return true; }
-    size_t MemorySize() const override { return 0x500; }
-    bool Offset(uint32_t va, size_t size, size_t& offset) const override {
-        if (va + size > MemorySize()) return false;
-        offset = va;
-        return true;
-    }
-    void Initialise(std::vector<uint8_t>& memory, bool) override { memory[kCounter + 3] = 100; }
-    void RunCycle(std::vector<uint8_t>& m, Sim_ICycleHooks& hooks) override {
-        if (hooks.OnStep({{1, 10, 0, 0, 0, 0}}) == Sim_EStepAction::AbortCycle) return;
-        uint32_t v = uint32_t{m[kCounter]} << 24 | uint32_t{m[kCounter + 1]} << 16 |
-                     uint32_t{m[kCounter + 2]} << 8 | m[kCounter + 3];
-        ++v;
-        for (int i = 0; i < 4; ++i) m[kCounter + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-        if (m[kDivisor + 3] == 0 && m[kDivisor] == 1) {
-            hooks.OnWarning({0x102, 0, 0, 1, 0, 1, 0, "MAIN"});
-            m[292] = 2;  // the error mode
-            return;
-        }
-        hooks.OnStep({{1, 10, 0, 0, 0, 0}, {2, 20, 0x300, 0, 0, 1}});
-    }
-    uint32_t SteppingInfoVa() const override { return kStepping; }
-};
+using namespace sim_fake;
 
 class ResourceTest : public ::testing::Test {
 protected:
