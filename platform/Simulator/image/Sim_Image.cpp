@@ -71,16 +71,22 @@ private:
 
     Sim_EImageStatus Blocks() {
         const size_t table = At(SIM_TABLE_RES_BLKS_ALLOC);
-        uint32_t pous = 0, blocks = 0, pouAt = 0, blockAt = 0;
-        if (!m_in.U16(table, pous) || !m_in.U16(table + 2, blocks) || !m_in.U16(table + 4, pouAt) ||
-            !m_in.U16(table + 6, blockAt))
-            return kBad;
+        uint32_t head[4] = {};  // POUs, data blocks, offset of the POU sizes, of the block sizes
+        if (!Shorts(table, head, 4)) return kBad;
         Sim_CResBlocks& b = m_image.blocks;
-        b.pouCount = pous;
+        b.pouCount = head[0];
         // The POU sizes follow the size of POU 0.
-        if (!Longs(table + pouAt + kLong, pous, b.pouSizes) || !Longs(table + blockAt, blocks, b.dataBlockSizes))
+        if (!Longs(table + head[2] + kLong, head[0], b.pouSizes) ||
+            !Longs(table + head[3], head[1], b.dataBlockSizes))
             return kBad;
         return Sim_EImageStatus::Ok;
+    }
+
+    // `count` shorts from `at` (a table's head).
+    bool Shorts(size_t at, uint32_t* values, size_t count) const {
+        for (size_t k = 0; k < count; ++k)
+            if (!m_in.U16(at + k * kShort, values[k])) return false;
+        return true;
     }
 
     bool Longs(size_t at, uint32_t count, std::vector<uint32_t>& values) const {
@@ -113,10 +119,9 @@ private:
         const size_t table = At(SIM_TABLE_DEFUSF);
         if (table == 0) return Sim_EImageStatus::Ok;
         const size_t end = EndOf(SIM_TABLE_DEFUSF);
-        uint32_t standard = 0, user = 0, standardAt = 0, userAt = 0;
-        if (!m_in.U16(table, standard) || !m_in.U16(table + 2, user) || !m_in.U16(table + 4, standardAt) ||
-            !m_in.U16(table + 6, userAt))
-            return kBad;
+        uint32_t head[4] = {};
+        if (!Shorts(table, head, 4)) return kBad;
+        const uint32_t standard = head[0], user = head[1], standardAt = head[2], userAt = head[3];
         Sim_CFunctionTable& f = m_image.functions;
         for (uint32_t k = 0; k < standard; ++k) {
             uint32_t number = 0;
@@ -142,8 +147,7 @@ private:
         const size_t table = At(SIM_TABLE_DEFFBL);
         if (table == 0) return Sim_EImageStatus::Ok;
         uint32_t head[6] = {};  // standard count, user count, standard at, user at, SFC count, SFC at
-        for (size_t k = 0; k < 6; ++k)
-            if (!m_in.U16(table + k * kShort, head[k])) return kBad;
+        if (!Shorts(table, head, 6)) return kBad;
         Sim_CBlockClasses& c = m_image.classes;
         if (!ClassList(table, head[2], head[0], ClassKind::Standard, c.standard) ||
             !ClassList(table, head[3], head[1], ClassKind::User, c.user) ||
@@ -223,8 +227,7 @@ private:
         const size_t end = EndOf(SIM_TABLE_DEFHIE);
         Sim_CHierarchy& h = m_image.hierarchy;
         uint32_t v[6] = {};  // five counts and the offset of the SFC POUs
-        for (size_t k = 0; k < 6; ++k)
-            if (!m_in.U16(table + k * kShort, v[k])) return kBad;
+        if (!Shorts(table, v, 6)) return kBad;
         h.cyclicBefore = static_cast<uint16_t>(v[0]);
         h.cyclicAfter = static_cast<uint16_t>(v[1]);
         h.sfcPrograms = static_cast<uint16_t>(v[2]);
