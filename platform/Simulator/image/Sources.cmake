@@ -11,6 +11,7 @@ list(APPEND SIM_SOURCES
 list(APPEND SIM_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImageBuildTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImageErrorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ModuleHeaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/OnlineChangeTest.cpp)
 # The tests build a project with the build library.
 list(APPEND SIM_TEST_LIBS Tov ruk_server_testing)

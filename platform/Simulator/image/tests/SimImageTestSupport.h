@@ -19,9 +19,11 @@ namespace sim_image_test {
 
 namespace fs = std::filesystem;
 
-// A data block under construction, values most significant byte first.
+// A data block under construction, values most significant byte first
+// unless told otherwise.
 class Block {
 public:
+    explicit Block(Sim_EByteOrder order = Sim_EByteOrder::HighFirst) : m_order(order) {}
     Block& U8(uint32_t v) { return Put(v, 1); }
     Block& U16(uint32_t v) { return Put(v, 2); }
     Block& U32(uint32_t v) { return Put(v, 4); }
@@ -36,15 +38,15 @@ public:
         return *this;
     }
     size_t Size() const { return bytes.size(); }
-    void Set32(size_t at, uint32_t v) { Sim_StoreValue(bytes.data() + at, 4, v, Sim_EByteOrder::HighFirst); }
     std::vector<uint8_t> bytes;
 
 private:
     Block& Put(uint64_t v, size_t width) {
         bytes.resize(bytes.size() + width);
-        Sim_StoreValue(bytes.data() + bytes.size() - width, width, v, Sim_EByteOrder::HighFirst);
+        Sim_StoreValue(bytes.data() + bytes.size() - width, width, v, m_order);
         return *this;
     }
+    Sim_EByteOrder m_order;
 };
 
 // The header size of a module named `name` / `moduleName`.
@@ -57,14 +59,14 @@ inline size_t HeaderSize(const std::string& name, const std::string& moduleName)
 // table addresses count from the module's start (HeaderSize).
 inline std::vector<uint8_t> Module(const std::string& moduleName, const std::vector<uint8_t>& data,
                                    uint32_t moduleId = 0, const std::string& name = "RESOURCE1",
-                                   uint32_t resourceCheckSum = 0x1234) {
+                                   Sim_EByteOrder order = Sim_EByteOrder::HighFirst) {
     const size_t header = HeaderSize(name, moduleName);
-    Block h;
+    Block h(order);
     std::string target = "SIMULATOR";
     target.resize(16, '\0');
     h.bytes.assign(target.begin(), target.end());
     const auto total = static_cast<uint32_t>(header + data.size());
-    for (uint32_t v : {7u, resourceCheckSum, Sim_CheckSum(data.data(), data.size()), moduleId, total,
+    for (uint32_t v : {7u, 0x1234u, Sim_CheckSum(data.data(), data.size()), moduleId, total,
                        static_cast<uint32_t>(data.size()), static_cast<uint32_t>(SIM_HEADER_FIXED),
                        static_cast<uint32_t>(SIM_HEADER_FIXED + name.size() + 1), static_cast<uint32_t>(header),
                        20261217u, 3u, 1u})
