@@ -9,6 +9,7 @@ list(APPEND SIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Sim_Download.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sim_OnlineChange.cpp)
 list(APPEND SIM_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ConfigurationTablesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImageBuildTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImageErrorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ModuleHeaderTest.cpp
