@@ -13,9 +13,9 @@
 // it (`Sim_CResourceImage::VaToOffset`); values are stored in the image's
 // byte order, the target's own as the modules carry it (decided once from
 // the configuration module's header: `format.byteOrder`). The build's
-// simulator target is byte-swapped, so its memory holds values most
-// significant byte first, exactly as the variables travel to the
-// workbench.
+// simulator target is byte-swapped (its target row keeps the default byte
+// order 1), so its memory holds values most significant byte first; read
+// and write it with Sim_LoadValue / Sim_StoreValue and `format.byteOrder`.
 #include "platform/Simulator/image/Sim_InitValues.h"
 #include "platform/Simulator/image/Sim_Module.h"
 
