@@ -17,6 +17,11 @@ uint32_t ElementSize(uint8_t type) {
     }
 }
 constexpr uint8_t kString = 6;
+// A STRING in memory: its maximum length, its current length, a reserved
+// byte, then the characters (maximum length + 3 bytes). On the queues a
+// string element is its maximum length, its current length, the characters
+// and a terminator.
+constexpr size_t kStringHead = 3;
 
 void Reverse(uint8_t* p, size_t n) { std::reverse(p, p + n); }
 
@@ -165,8 +170,8 @@ void Sim_CResource::PutString(uint32_t va, uint8_t maximum, const std::string& t
     const size_t n = std::min<size_t>(text.size(), maximum);
     m_memory[at] = maximum;
     m_memory[at + 1] = static_cast<uint8_t>(n);
-    std::memcpy(&m_memory[at + 2], text.data(), n);
-    m_memory[at + 2 + n] = 0;
+    m_memory[at + 2] = 0;
+    std::memcpy(&m_memory[at + kStringHead], text.data(), n);
 }
 
 void Sim_CResource::InitialiseSystemVariables() {
@@ -192,8 +197,8 @@ bool Sim_CResource::ReadValue(uint32_t va, uint8_t type, uint32_t count, std::ve
             if (!Place(at, size_t{maximum} + 3, offset)) return false;
             bytes.push_back(maximum);
             bytes.push_back(length);
-            bytes.insert(bytes.end(), m_memory.begin() + static_cast<std::ptrdiff_t>(offset + 2),
-                         m_memory.begin() + static_cast<std::ptrdiff_t>(offset + 2 + length));
+            bytes.insert(bytes.end(), m_memory.begin() + static_cast<std::ptrdiff_t>(offset + kStringHead),
+                         m_memory.begin() + static_cast<std::ptrdiff_t>(offset + kStringHead + length));
             bytes.push_back(0);
             at += uint32_t{maximum} + 3;
         }
@@ -231,8 +236,7 @@ bool Sim_CResource::WriteValue(uint32_t va, uint8_t type, uint32_t count, const 
         }
         for (const auto& [offset, part] : parts) {
             m_memory[offset + 1] = part.second;
-            std::memcpy(&m_memory[offset + 2], &bytes[part.first], part.second);
-            m_memory[offset + 2 + part.second] = 0;
+            std::memcpy(&m_memory[offset + kStringHead], &bytes[part.first], part.second);
         }
         Place(va, 1, first);
         end = parts.back().first + m_memory[parts.back().first] + 3;

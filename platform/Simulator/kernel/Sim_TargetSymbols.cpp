@@ -36,37 +36,59 @@ bool IsEntry(const std::string& line, char letter) {
 
 using namespace sim_target_symbols;
 
-std::map<uint32_t, uint32_t> Sim_ReadVariableSizes(const std::vector<uint8_t>& module) {
+Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
     std::string text(module.begin(), module.end());
     for (char& c : text)
         if (c == '\0' || c == '\r') c = '\n';
-    std::map<uint64_t, uint64_t> typeSizes;  // T number -> size
-    std::map<uint32_t, uint32_t> sizes;
+    std::map<uint64_t, std::string> typeNames;  // T number -> name
+    Sim_TargetSymbols symbols;
+    Sim_SymbolType* current = nullptr;  // the type whose field lines follow
     std::istringstream in(text);
     std::string line;
-    uint64_t typeNumber = 0;
     while (std::getline(in, line)) {
         if (IsEntry(line, 'T')) {
+            current = nullptr;
             const auto f = Fields(line);
-            uint64_t size = 0;
-            if (Number(line.substr(1, line.find('=') - 1), typeNumber) && f.size() >= 3 && Number(f[2], size))
-                typeSizes[typeNumber] = size;
+            uint64_t number = 0, size = 0;
+            if (!Number(line.substr(1, line.find('=') - 1), number) || f.size() < 3 || !Number(f[2], size) ||
+                size > 0xFFFFFFFFu)
+                continue;
+            typeNames[number] = f[0];
+            current = &symbols.types[f[0]];
+            current->size = static_cast<uint32_t>(size);
+        } else if (IsEntry(line, 'F')) {
+            const auto f = Fields(line);
+            uint64_t offset = 0;
+            if (current && f.size() >= 3 && Number(f[2], offset) && offset <= 0xFFFFFFFFu)
+                current->fields.emplace_back(f[0], static_cast<uint32_t>(offset));
         } else if (IsEntry(line, 'V')) {
+            current = nullptr;
             const auto f = Fields(line);
             uint64_t va = 0, type = 0, length = 0;
             if (f.size() < 12 || !Number(f[2], va) || !Number(f[6], type) || va > 0xFFFFFFFFu) continue;
             Number(f[10], length);
+            Sim_SymbolVariable variable;
+            variable.name = f[0];
+            const auto name = typeNames.find(type);
+            if (name != typeNames.end()) variable.typeName = name->second;
             uint64_t size = 0;
-            if (length > 0) {
+            if (length > 0)
                 size = length + 3;  // a STRING: its length, the two counts and the terminator
-            } else {
-                const auto it = typeSizes.find(type);
-                if (it == typeSizes.end()) continue;
-                size = it->second;
-            }
-            if (size > 0 && size <= 0xFFFFFFFFu) sizes[static_cast<uint32_t>(va)] = static_cast<uint32_t>(size);
+            else if (name != typeNames.end())
+                size = symbols.types[name->second].size;
+            if (size == 0 || size > 0xFFFFFFFFu) continue;
+            variable.size = static_cast<uint32_t>(size);
+            symbols.variables[static_cast<uint32_t>(va)] = std::move(variable);
+        } else if (!line.empty()) {
+            current = nullptr;
         }
     }
+    return symbols;
+}
+
+std::map<uint32_t, uint32_t> Sim_ReadVariableSizes(const std::vector<uint8_t>& module) {
+    std::map<uint32_t, uint32_t> sizes;
+    for (const auto& [va, variable] : Sim_ReadTargetSymbols(module).variables) sizes[va] = variable.size;
     return sizes;
 }
 

@@ -10,7 +10,25 @@
 #include <string>
 #include <vector>
 
-// Byte sizes by virtual address; lines that cannot be read are passed over.
+struct Sim_SymbolVariable {
+    std::string name;
+    uint32_t size = 0;     // bytes
+    std::string typeName;  // its type's (a block's name for an instance)
+};
+struct Sim_SymbolType {
+    uint32_t size = 0;
+    // Fields of a structure or block instance: name and byte offset, in order.
+    std::vector<std::pair<std::string, uint32_t>> fields;
+};
+struct Sim_TargetSymbols {
+    std::map<uint32_t, Sim_SymbolVariable> variables;  // by virtual address
+    std::map<std::string, Sim_SymbolType> types;       // by name
+};
+
+// The variables and types of a target symbols module; lines that cannot be
+// read are passed over.
+Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module);
+// Byte sizes by virtual address.
 std::map<uint32_t, uint32_t> Sim_ReadVariableSizes(const std::vector<uint8_t>& module);
 
 // The target symbols file of the resource named `resource` below the

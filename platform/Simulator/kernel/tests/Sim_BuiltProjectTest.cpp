@@ -34,6 +34,14 @@ TEST_F(BuiltProjectTest, LoadFilesHoldTheResourceModules) {
     }
     EXPECT_GE(dints, 3u);
     EXPECT_EQ(timers, 1u);
+    const Sim_TargetSymbols all = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(all.types.count("TON"));
+    const auto& ton = all.types.at("TON").fields;
+    ASSERT_EQ(ton.size(), 4u);
+    EXPECT_EQ(ton[3], (std::pair<std::string, uint32_t>{"ET", 12}));
+    bool timer = false;
+    for (const auto& [va, v] : all.variables) timer |= v.name == "T1" && v.typeName == "TON";
+    EXPECT_TRUE(timer);
     EXPECT_TRUE(Sim_FindTargetSymbols(project_, "NOSUCH").empty());
 }
 
