@@ -3,7 +3,9 @@
 list(APPEND SIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Sim_Value.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sim_CStdFunctions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Sim_CStdBlocks.cpp
 )
 list(APPEND SIM_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/Sim_StdFunctionsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/Sim_StdBlocksTest.cpp
 )
