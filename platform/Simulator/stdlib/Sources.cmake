@@ -8,4 +8,7 @@ list(APPEND SIM_SOURCES
 list(APPEND SIM_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/Sim_StdFunctionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Sim_StdBlocksTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/Sim_StdLibraryTest.cpp
 )
+# The library test lays the block structures out with the build's own code.
+list(APPEND SIM_TEST_LIBS Tov)
