@@ -117,6 +117,10 @@ int32_t Dlk_CLinkData::_CreateFBData(const cls_gclb0smb& symbol, const std::stri
         const cls_gclb0smb* type = TypeSymbolOf(symbol);
         block = type && m_pBlocks ? m_pBlocks->FindByName(type->GetName()) : nullptr;
         if (!block) return 1;
+    } else if (const cls_gclb0smb* declared = m_pBlocks ? m_pBlocks->FindByName(symbol.GetName()) : nullptr) {
+        // A POU's own copy of a block symbol does not carry the block's
+        // numbers: the block table's declaration does.
+        block = declared;
     }
     m_usedBlocks.emplace(block->GetName(), block);
     const std::string& name = block->GetName();

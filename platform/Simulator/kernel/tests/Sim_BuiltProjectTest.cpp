@@ -43,6 +43,12 @@ TEST_F(BuiltProjectTest, LoadFilesHoldTheResourceModules) {
     for (const auto& [va, v] : all.variables) timer |= v.name == "T1" && v.typeName == "TON";
     EXPECT_TRUE(timer);
     EXPECT_TRUE(Sim_FindTargetSymbols(project_, "NOSUCH").empty());
+
+    // The call of the standard block carries the block's number (TON is 9),
+    // 32-bit items most significant byte first.
+    const std::vector<char> clock = ReadAll(res1 + "/Resource1_Pou_CLOCK.xws");
+    const std::string call("\0\0\x01\x46\0\0\0\x09", 8);
+    EXPECT_NE(std::string(clock.begin(), clock.end()).find(call), std::string::npos);
 }
 
 }  // namespace sim_built_test
