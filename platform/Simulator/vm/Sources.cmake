@@ -1,2 +1,9 @@
 # Sources of the simulator's vm part and of its tests (lists SIM_SOURCES,
 # SIM_TEST_SOURCES, SIM_TEST_LIBS; the program's own files in SIM_MAIN_SOURCES).
+list(APPEND SIM_SOURCES
+    vm/Sim_TicCodes.cpp
+    vm/Sim_PouCode.cpp
+)
+list(APPEND SIM_TEST_SOURCES
+    vm/tests/Sim_PouCodeTest.cpp
+)

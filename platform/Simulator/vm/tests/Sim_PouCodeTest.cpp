@@ -1,0 +1,115 @@
+// Decoding of POU code modules: the header, "__MAIN", the code blocks, the
+// operands, the jumps and the stepping points; malformed modules refused.
+#include "platform/Simulator/vm/Sim_PouCode.h"
+#include "platform/Simulator/vm/tests/Sim_VmTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace sim_pou_code_test {
+
+using namespace sim_vm_test_support;
+
+constexpr uint32_t kVa = 0x400;
+
+// x := x + 1; IF x < 5 GOTO start; with a stepping point on the test.
+ModuleSpec LoopSpec() {
+    ModuleSpec spec;
+    spec.items = {8,  kVa, kVa, kVa + 4,        // 16: x := x + one
+                  15, kVa + 8, kVa, kVa + 12,   // 32: c := x < five
+                  65, kVa + 8, static_cast<uint32_t>(-44),  // 48: IF c GOTO 16 (end 60)
+                  234};                         // 60
+    spec.steps = {{32, 3, 15}, {60, 0, 234}};
+    return spec;
+}
+
+TEST(Sim_PouCodeTest, DecodesTheModuleItsBlockOperandsJumpsAndSteppingPoints) {
+    const std::vector<uint8_t> bytes = BuildModule(LoopSpec());
+    Sim_CPouCode pou;
+    ASSERT_EQ(pou.Decode(bytes), Sim_CodeStatus::Ok) << pou.GetError();
+    EXPECT_EQ(pou.GetPouName(), "Main");
+    EXPECT_EQ(pou.GetResourceName(), "RES1");
+    EXPECT_EQ(pou.GetPouNumber(), 7u);
+    EXPECT_EQ(pou.GetModuleCheckSum(), 0x1234u);
+    ASSERT_EQ(pou.Blocks().size(), 1u);
+    EXPECT_EQ(pou.Blocks()[0].kind, Sim_BlockKind::Body);
+    EXPECT_EQ(pou.Blocks()[0].count, 4u);
+    const auto& code = pou.Instructions();
+    ASSERT_EQ(code.size(), 4u);
+    EXPECT_EQ(code[0].code, 8);
+    EXPECT_EQ(code[0].operands, (std::vector<uint32_t>{kVa, kVa, kVa + 4}));
+    EXPECT_EQ(code[2].target, 0);
+    EXPECT_EQ(code[3].codeOffset, 60u);
+    ASSERT_EQ(pou.SteppingPoints().size(), 2u);
+    EXPECT_EQ(code[1].step, 0);
+    EXPECT_EQ(code[3].step, 1);
+    EXPECT_EQ(code[0].step, -1);
+    EXPECT_EQ(pou.FindInstruction(48), 2);
+    EXPECT_EQ(pou.FindInstruction(50), -1);
+}
+
+TEST(Sim_PouCodeTest, AStepTableBehindACodeTableWithLinksIsFoundByTheCodesEnd) {
+    ModuleSpec spec = LoopSpec();
+    spec.link = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<uint8_t> bytes = BuildModule(spec);
+    Sim_CPouCode pou;
+    ASSERT_EQ(pou.Decode(bytes), Sim_CodeStatus::Ok) << pou.GetError();
+    EXPECT_EQ(pou.LinkTable().size(), 8u);
+    EXPECT_FALSE(pou.HasRelativeLinks());
+    EXPECT_EQ(pou.SteppingPoints().size(), 2u);
+    EXPECT_EQ(pou.Instructions()[1].step, 0);
+}
+
+TEST(Sim_PouCodeTest, AMemoryCopyCountsItsIndexRecordInTheGeneratorsOffsets) {
+    // GOTO over the copy: the generator counted five items for it.
+    ModuleSpec spec;
+    spec.items = {67, 20, 335, kVa, kVa + 8, 4, 234};
+    spec.extraBodyBytes = 4;
+    const std::vector<uint8_t> bytes = BuildModule(spec);
+    Sim_CPouCode pou;
+    ASSERT_EQ(pou.Decode(bytes), Sim_CodeStatus::Ok) << pou.GetError();
+    ASSERT_EQ(pou.Instructions().size(), 3u);
+    EXPECT_EQ(pou.Instructions()[1].operands.size(), 3u);
+    EXPECT_EQ(pou.Instructions()[0].target, 2);
+    EXPECT_EQ(pou.Instructions()[2].codeOffset, 44u);
+}
+
+TEST(Sim_PouCodeTest, EveryTruncationOfAModuleIsRefusedWithoutReadingBeyondIt) {
+    const std::vector<uint8_t> bytes = BuildModule(LoopSpec());
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        Sim_CPouCode pou;
+        EXPECT_NE(pou.Decode(cut), Sim_CodeStatus::Ok) << size;
+    }
+}
+
+TEST(Sim_PouCodeTest, MalformedModulesAreRefusedWithTheirStatus) {
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<uint8_t>&);
+        Sim_CodeStatus status;
+    };
+    const Case cases[] = {
+        {"total size beyond the bytes", [](std::vector<uint8_t>& b) { Set32(b, kTotalSizeField, 100000); },
+         Sim_CodeStatus::Truncated},
+        {"sizes disagree", [](std::vector<uint8_t>& b) { Set32(b, kTotalSizeField + 4, 3); }, Sim_CodeStatus::BadHeader},
+        {"not a POU module", [](std::vector<uint8_t>& b) { b[16 + 48 + 5] = 'X'; }, Sim_CodeStatus::BadHeader},
+        {"code address beyond the module", [](std::vector<uint8_t>& b) { Set32(b, 84, 0x7FFFFFF); },
+         Sim_CodeStatus::BadMain},
+        {"unknown code", [](std::vector<uint8_t>& b) { Set32(b, 96 + 16, 999); }, Sim_CodeStatus::UnknownCode},
+        {"jump out of its block", [](std::vector<uint8_t>& b) { Set32(b, 96 + 56, 400); }, Sim_CodeStatus::BadJump},
+        {"block beyond the table", [](std::vector<uint8_t>& b) { b[96 + 7] = 0xF0; }, Sim_CodeStatus::Truncated},
+        {"stepping count beyond the table", [](std::vector<uint8_t>& b) { b[b.size() - 3 * 8 - 16 + 6] = 0xFF; },
+         Sim_CodeStatus::BadStepping},
+    };
+    const std::vector<uint8_t> good = BuildModule(LoopSpec());
+    ASSERT_EQ(good[96], 4);  // the code table starts at 96 in this layout
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.spoil(bytes);
+        Sim_CPouCode pou;
+        EXPECT_EQ(pou.Decode(bytes), c.status) << c.what << ": " << pou.GetError();
+        EXPECT_FALSE(pou.GetError().empty()) << c.what;
+    }
+}
+
+}  // namespace sim_pou_code_test
