@@ -3,7 +3,9 @@
 list(APPEND SIM_SOURCES
     vm/Sim_TicCodes.cpp
     vm/Sim_PouCode.cpp
+    vm/Sim_Vm.cpp
 )
 list(APPEND SIM_TEST_SOURCES
     vm/tests/Sim_PouCodeTest.cpp
+    vm/tests/Sim_VmTest.cpp
 )

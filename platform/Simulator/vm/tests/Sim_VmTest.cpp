@@ -1,0 +1,561 @@
+// The interpreter over hand-assembled code: every family of instructions
+// with its types, wrapping at the bounds, division by zero, TIME and STRING
+// operations, conversions, bits, jumps, calls and stepping points.
+#include "platform/Simulator/vm/Sim_Vm.h"
+#include "platform/Simulator/vm/tests/Sim_VmTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace sim_vm_test {
+
+using namespace sim_vm_test_support;
+
+constexpr uint32_t kFirstVa = 0x400;
+constexpr uint32_t R = 0x400, A = 0x410, B = 0x420, C = 0x430, D = 0x440, E = 0x450, P = 0x460;
+constexpr uint32_t S1 = 0x500, S2 = 0x540, S3 = 0x580;  // strings
+constexpr uint32_t END = 234;
+
+uint64_t Bits(float f) {
+    uint32_t b = 0;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+uint64_t Bits(double d) {
+    uint64_t b = 0;
+    std::memcpy(&b, &d, 8);
+    return b;
+}
+
+class Kernel : public Sim_IVmKernel {
+public:
+    void DivideByZero(uint32_t warning) override { warnings.push_back(warning); }
+    void BoundCheckFailed(int32_t, int32_t, int32_t value) override { bounds.push_back(value); }
+    bool SteppingPoint(const Sim_CPouCode&, const Sim_SteppingPoint& point) override {
+        points.push_back(point.codeOffset);
+        return !stopAt || point.codeOffset != stopAt;
+    }
+    std::vector<uint32_t> warnings;
+    std::vector<int32_t> bounds;
+    std::vector<uint32_t> points;
+    uint32_t stopAt = 0;
+};
+
+// Records the calls; a standard function 12 adds its DINT parameters.
+class Calls : public Sim_IVmCalls, public Sim_IStdCalls, public Sim_ISfcCalls {
+public:
+    explicit Calls(Sim_IVmMemory& memory) : m_memory(memory) {}
+    Sim_VmStatus CallFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa, uint8_t type) override {
+        log.push_back("fn " + std::to_string(number) + " " + std::to_string(params.size()) + " " +
+                      std::to_string(resultVa) + " " + std::to_string(type));
+        return result;
+    }
+    Sim_VmStatus CallBlock(uint32_t instanceVa) override {
+        log.push_back("block " + std::to_string(instanceVa));
+        return result;
+    }
+    Sim_VmStatus RunInstance(uint32_t va) override {
+        log.push_back("run " + std::to_string(va));
+        return result;
+    }
+    bool BlockParameter(uint32_t instanceVa, uint32_t position, uint32_t& va) override {
+        va = instanceVa + 4 * position;
+        return position < 4;
+    }
+    Sim_VmStatus CallStdFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa, uint8_t) override {
+        log.push_back("std " + std::to_string(number));
+        int32_t sum = 0;
+        for (const Sim_VmParam& p : params) {
+            int32_t v = 0;
+            std::memcpy(&v, m_memory.At(p.va, 4), 4);
+            sum += v;
+        }
+        std::memcpy(m_memory.At(resultVa, 4), &sum, 4);
+        return Sim_VmStatus::Ok;
+    }
+    Sim_VmStatus CallStdBlock(uint32_t instanceVa) override {
+        log.push_back("stdblock " + std::to_string(instanceVa));
+        return Sim_VmStatus::Ok;
+    }
+    Sim_VmStatus Control(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>&) override {
+        log.push_back("sfc " + std::to_string(code) + " " + std::to_string(pushed.size()));
+        return Sim_VmStatus::Ok;
+    }
+    Sim_VmStatus Status(uint16_t code, const Sim_VmParams&, const std::vector<uint32_t>&) override {
+        log.push_back("status " + std::to_string(code));
+        return Sim_VmStatus::Ok;
+    }
+    Sim_VmStatus System(uint16_t code, const Sim_VmParams&, uint32_t) override {
+        log.push_back("system " + std::to_string(code));
+        return Sim_VmStatus::Ok;
+    }
+    Sim_VmStatus StepActivity(uint16_t code, uint32_t stepVa, uint32_t) override {
+        log.push_back("step " + std::to_string(code) + " " + std::to_string(stepVa));
+        return Sim_VmStatus::Ok;
+    }
+    std::vector<std::string> log;
+    Sim_VmStatus result = Sim_VmStatus::Ok;
+
+private:
+    Sim_IVmMemory& m_memory;
+};
+
+class VmTest : public ::testing::Test {
+protected:
+    VmTest() : memory(bytes, kFirstVa), calls(memory) {}
+
+    void Set(uint32_t va, uint64_t value, uint32_t width) {
+        for (uint32_t k = 0; k < width; ++k) bytes[va - kFirstVa + k] = static_cast<uint8_t>(value >> (8 * k));
+    }
+    uint64_t Get(uint32_t va, uint32_t width) const {
+        uint64_t v = 0;
+        for (uint32_t k = 0; k < width; ++k) v |= static_cast<uint64_t>(bytes[va - kFirstVa + k]) << (8 * k);
+        return v;
+    }
+    void SetString(uint32_t va, uint8_t max, const std::string& text) {
+        bytes[va - kFirstVa] = max;
+        bytes[va - kFirstVa + 1] = static_cast<uint8_t>(text.size());
+        std::memcpy(&bytes[va - kFirstVa + 3], text.data(), text.size());
+    }
+    std::string GetString(uint32_t va) const {
+        return std::string(reinterpret_cast<const char*>(&bytes[va - kFirstVa + 3]), bytes[va - kFirstVa + 1]);
+    }
+
+    // Decodes the body and runs it.
+    Sim_VmStatus Run(std::vector<uint32_t> items, std::vector<StepEntry> steps = {}, uint32_t extra = 0) {
+        ModuleSpec spec;
+        spec.items = std::move(items);
+        spec.steps = std::move(steps);
+        spec.extraBodyBytes = extra;
+        module = BuildModule(spec);
+        EXPECT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+        return vm.RunBody(pou, frame);
+    }
+
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(0x1000, 0);
+    Sim_CVmFlatMemory memory;
+    Kernel kernel;
+    Calls calls;
+    Sim_VmEnvironment env{&memory, &calls, &calls, &calls, &kernel};
+    Sim_CVm vm{env};
+    Sim_VmFrame frame;
+    std::vector<uint8_t> module;
+    Sim_CPouCode pou;
+};
+
+struct BinaryCase {
+    uint16_t code;
+    uint32_t width;
+    uint64_t a, b, r;
+    uint32_t resultWidth;
+};
+
+TEST_F(VmTest, BinaryOperatorsOfEveryTypeWrapInTheirWidth) {
+    const uint64_t minLint = uint64_t{1} << 63;
+    const BinaryCase cases[] = {
+        {8, 4, 0x7FFFFFFF, 1, 0x80000000, 4},                 // DINT +
+        {248, 1, 127, 1, 0x80, 1},                            // SINT +
+        {359, 1, 255, 1, 0, 1},                               // USINT +
+        {402, 2, 0x7FFF, 1, 0x8000, 2},                       // INT +
+        {445, 2, 0xFFFF, 2, 1, 2},                            // UINT +
+        {488, 4, 0xFFFFFFFF, 1, 0, 4},                        // UDINT +
+        {531, 8, 0x7FFFFFFFFFFFFFFF, 1, minLint, 8},          // LINT +
+        {574, 8, ~uint64_t{0}, 1, 0, 8},                      // ULINT +
+        {403, 2, 0x8000, 1, 0x7FFF, 2},                       // INT -
+        {446, 2, 0, 1, 0xFFFF, 2},                            // UINT -
+        {249, 1, 0x80, 1, 0x7F, 1},                           // SINT -
+        {360, 1, 0, 1, 0xFF, 1},                              // USINT -
+        {12, 4, 5, 7, 0xFFFFFFFE, 4},                         // DINT -
+        {489, 4, 0, 1, 0xFFFFFFFF, 4},                        // UDINT -
+        {532, 8, minLint, 1, 0x7FFFFFFFFFFFFFFF, 8},          // LINT -
+        {575, 8, 0, 1, ~uint64_t{0}, 8},                      // ULINT -
+        {4, 4, 0x10000, 0x10000, 0, 4},                       // DINT *
+        {246, 1, 16, 16, 0, 1},                               // SINT *
+        {357, 1, 16, 17, 16, 1},                              // USINT *
+        {400, 2, 0x100, 0x100, 0, 2},                         // INT *
+        {443, 2, 0x100, 0x101, 0x100, 2},                     // UINT *
+        {486, 4, 0x10000, 0x10001, 0x10000, 4},               // UDINT *
+        {529, 8, uint64_t{1} << 62, 2, minLint, 8},           // LINT *
+        {572, 8, uint64_t{1} << 63, 2, 0, 8},                 // ULINT *
+        {6, 4, 0xFFFFFFF9, 2, 0xFFFFFFFD, 4},                 // DINT -7 / 2 = -3
+        {247, 1, 0x80, 0xFF, 0x80, 1},                        // SINT -128 / -1 wraps
+        {358, 1, 200, 3, 66, 1},                              // USINT /
+        {401, 2, 0x8000, 0xFFFF, 0x8000, 2},                  // INT -32768 / -1 wraps
+        {444, 2, 0xFFFF, 2, 0x7FFF, 2},                       // UINT /
+        {487, 4, 0xFFFFFFFF, 2, 0x7FFFFFFF, 4},               // UDINT /
+        {530, 8, minLint, ~uint64_t{0}, minLint, 8},          // LINT MIN / -1
+        {573, 8, ~uint64_t{0}, 2, 0x7FFFFFFFFFFFFFFF, 8},     // ULINT /
+        {9, 4, Bits(1.5f), Bits(2.25f), Bits(3.75f), 4},      // REAL +
+        {13, 4, Bits(1.5f), Bits(2.25f), Bits(-0.75f), 4},    // REAL -
+        {5, 4, Bits(1.5f), Bits(2.0f), Bits(3.0f), 4},        // REAL *
+        {7, 4, Bits(3.0f), Bits(2.0f), Bits(1.5f), 4},        // REAL /
+        {653, 8, Bits(1.5), Bits(2.25), Bits(3.75), 8},       // LREAL +
+        {654, 8, Bits(1.5), Bits(2.25), Bits(-0.75), 8},      // LREAL -
+        {651, 8, Bits(1.5), Bits(2.0), Bits(3.0), 8},         // LREAL *
+        {652, 8, Bits(3.0), Bits(2.0), Bits(1.5), 8},         // LREAL /
+        {10, 4, 86399000, 2000, 1000, 4},                     // TIME + wraps at a day
+        {14, 4, 1000, 2000, 86399000, 4},                     // TIME - never negative
+        {41, 1, 1, 0, 1, 1},                                  // OR
+        {42, 1, 1, 0, 0, 1},                                  // AND
+        {43, 1, 1, 1, 0, 1},                                  // XOR
+        {104, 1, 0, 0, 0, 1},                                 // OR in a transition
+        {15, 4, 0xFFFFFFFF, 1, 1, 1},                         // DINT -1 < 1
+        {490, 4, 0xFFFFFFFF, 1, 0, 1},                        // UDINT big < 1
+        {251, 1, 0xFF, 1, 0, 1},                              // SINT -1 > 1
+        {362, 1, 0xFF, 1, 1, 1},                              // USINT 255 > 1
+        {406, 2, 0x8000, 0x7FFF, 1, 1},                       // INT <=
+        {449, 2, 0x8000, 0x7FFF, 0, 1},                       // UINT <=
+        {536, 8, minLint, 0, 0, 1},                           // LINT >=
+        {579, 8, minLint, 0, 1, 1},                           // ULINT >=
+        {618, 4, 86400 * 3 + 5, 86400 * 3 + 999, 1, 1},       // DATE = compares days
+        {614, 4, 86400 * 3 + 5, 86400 * 4, 1, 1},             // DATE <
+        {38, 4, 5, 5, 0, 1},                                  // TIME <>
+        {17, 4, 4, 5, 1, 1},                                  // TIME <
+        {35, 1, 1, 1, 1, 1},                                  // BOOL =
+        {40, 1, 1, 0, 1, 1},                                  // BOOL <>
+        {32, 4, Bits(0.5f), Bits(0.5f), 1, 1},                // REAL =
+        {20, 4, Bits(-0.5f), Bits(0.5f), 0, 1},               // REAL >
+        {660, 8, Bits(0.5), Bits(0.25), 1, 1},                // LREAL <>
+        {655, 8, Bits(-1.0), Bits(0.25), 1, 1},               // LREAL <
+        {78, 4, 1, 2, 1, 1},                                  // DINT < in a transition
+        {544, 8, 1, 2, 1, 1},                                 // LINT < in a transition
+        {592, 8, 1, 1, 0, 1},                                 // ULINT <> in a transition
+        {537, 8, 3, 3, 1, 1},                                 // LINT =
+        {408, 2, 0xFFFF, 0xFFFF, 1, 1},                       // INT =
+    };
+    for (const BinaryCase& c : cases) {
+        Set(R, 0xAAAAAAAAAAAAAAAA, 8);
+        Set(A, c.a, c.width);
+        Set(B, c.b, c.width);
+        ASSERT_EQ(Run({c.code, R, A, B, END}), Sim_VmStatus::Ok) << c.code << " " << vm.GetError();
+        EXPECT_EQ(Get(R, c.resultWidth), c.r) << "code " << c.code;
+    }
+    EXPECT_TRUE(kernel.warnings.empty());
+}
+
+TEST_F(VmTest, UnaryOperatorsNegateAndInvert) {
+    const BinaryCase cases[] = {
+        {1, 4, 0x80000000, 0, 0x80000000, 4},         // -MIN wraps
+        {1, 4, 5, 0, 0xFFFFFFFB, 4},
+        {245, 1, 0x80, 0, 0x80, 1},
+        {399, 2, 0xFFFB, 0, 5, 2},
+        {528, 8, 1, 0, ~uint64_t{0}, 8},
+        {2, 4, Bits(1.5f), 0, Bits(-1.5f), 4},
+        {650, 8, Bits(1.5), 0, Bits(-1.5), 8},
+        {3, 1, 0, 0, 1, 1},
+        {77, 1, 1, 0, 0, 1},
+    };
+    for (const BinaryCase& c : cases) {
+        Set(A, c.a, c.width);
+        ASSERT_EQ(Run({c.code, R, A, END}), Sim_VmStatus::Ok) << c.code;
+        EXPECT_EQ(Get(R, c.resultWidth), c.r) << "code " << c.code;
+    }
+}
+
+TEST_F(VmTest, DivisionByZeroGivesZeroWarnsTheKernelAndStopsThePou) {
+    struct Case {
+        uint16_t code;
+        uint32_t width;
+        uint32_t warning;
+    };
+    const Case cases[] = {{6, 4, 0x102},   {247, 1, 0x101}, {358, 1, 0x105}, {401, 2, 0x104}, {444, 2, 0x106},
+                          {487, 4, 0x107}, {530, 8, 0x108}, {573, 8, 0x109}, {652, 8, 0x10B}, {871, 4, 0x102}};
+    for (const Case& c : cases) {
+        kernel.warnings.clear();
+        Set(R, ~uint64_t{0}, 8);
+        Set(A, 9, c.width);
+        Set(B, 0, 8);
+        Set(C, 0, 1);
+        Set(D, 1, 1);  // the enable of the enable form
+        std::vector<uint32_t> code = c.code == 871 ? std::vector<uint32_t>{c.code, R, D, 2, A, B}
+                                                   : std::vector<uint32_t>{c.code, R, A, B};
+        // Behind the division: C := TRUE, which must not run.
+        for (uint32_t v : {44u, C, D, END}) code.push_back(v);
+        EXPECT_EQ(Run(code), Sim_VmStatus::DivideByZero) << c.code;
+        EXPECT_EQ(Get(R, c.width), 0u) << c.code;
+        EXPECT_EQ(Get(C, 1), 0u) << c.code;
+        EXPECT_EQ(kernel.warnings, std::vector<uint32_t>{c.warning}) << c.code;
+    }
+    // REAL follows IEEE without a warning, as the C target.
+    kernel.warnings.clear();
+    Set(A, Bits(1.0f), 4);
+    Set(B, 0, 4);
+    EXPECT_EQ(Run({7, R, A, B, END}), Sim_VmStatus::Ok);
+    float f = 0;
+    std::memcpy(&f, &bytes[R - kFirstVa], 4);
+    EXPECT_TRUE(std::isinf(f));
+    EXPECT_TRUE(kernel.warnings.empty());
+}
+
+TEST_F(VmTest, StringsAssignConcatenateAndCompareWithinTheirMaximum) {
+    SetString(S1, 5, "");
+    SetString(S2, 10, "abc");
+    SetString(S3, 10, "defgh");
+    EXPECT_EQ(Run({11, S1, S2, S3, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(GetString(S1), "abcde");
+    EXPECT_EQ(Run({48, S1, S3, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(GetString(S1), "defgh");
+    SetString(S1, 5, "ab");
+    EXPECT_EQ(Run({48, S3, S1, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(GetString(S3), "ab");
+    SetString(S3, 10, "abd");
+    const struct {
+        uint16_t code;
+        uint64_t r;
+    } comparisons[] = {{18, 1}, {22, 0}, {26, 1}, {30, 0}, {34, 0}, {39, 1}, {81, 1}};
+    for (const auto& c : comparisons) {
+        EXPECT_EQ(Run({c.code, R, S2, S3, END}), Sim_VmStatus::Ok);
+        EXPECT_EQ(Get(R, 1), c.r) << c.code;
+    }
+    SetString(S3, 10, "abc\xE9");
+    EXPECT_EQ(Run({18, R, S2, S3, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 1u) << "a prefix is smaller; bytes compare unsigned";
+}
+
+TEST_F(VmTest, ConversionsTakeThePushedValue) {
+    struct Case {
+        uint16_t push;
+        uint32_t from, to;
+        uint64_t value;
+        uint32_t fromWidth;
+        uint64_t r;
+        uint32_t width;
+    };
+    const Case cases[] = {
+        {73, 3, 2, Bits(2.5f), 4, 3, 4},                  // REAL -> DINT rounds half away from zero
+        {73, 3, 2, Bits(-2.5f), 4, 0xFFFFFFFD, 4},
+        {73, 3, 11, Bits(300.0f), 4, 44, 1},              // REAL -> SINT wraps
+        {72, 2, 15, 0xFFFFFFFF, 4, 0xFFFFFFFF, 4},        // DINT -> UDINT
+        {72, 2, 11, 300, 4, 44, 1},                       // DINT -> SINT wraps
+        {72, 2, 16, 0xFFFFFFFF, 4, ~uint64_t{0}, 8},      // DINT -1 -> LINT
+        {500, 15, 16, 0xFFFFFFFF, 4, 0xFFFFFFFF, 8},      // UDINT -> LINT
+        {72, 2, 1, 0, 4, 0, 1},                           // DINT 0 -> BOOL
+        {72, 2, 1, 8, 4, 1, 1},
+        {72, 2, 3, 0xFFFFFFFE, 4, Bits(-2.0f), 4},        // DINT -> REAL
+        {666, 19, 3, Bits(0.5), 8, Bits(0.5f), 4},        // LREAL -> REAL
+        {72, 2, 4, 90000000, 4, 3600000, 4},              // DINT -> TIME wraps at a day
+    };
+    for (const Case& c : cases) {
+        Set(R, 0, 8);
+        Set(A, c.value, c.fromWidth);
+        ASSERT_EQ(Run({c.push, A, 205, R, c.to, c.from, END}), Sim_VmStatus::Ok) << vm.GetError();
+        EXPECT_EQ(Get(R, c.width), c.r) << c.from << " -> " << c.to;
+    }
+    Set(A, static_cast<uint32_t>(-42), 4);
+    SetString(S1, 10, "");
+    EXPECT_EQ(Run({72, A, 205, S1, 5, 2, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(GetString(S1), "-42");
+    Set(A, 1, 1);
+    EXPECT_EQ(Run({71, A, 205, S1, 5, 1, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(GetString(S1), "TRUE");
+    SetString(S2, 10, "123");
+    EXPECT_EQ(Run({75, S2, 205, R, 12, 5, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 2), 123u);
+    EXPECT_EQ(Run({205, R, 12, 5, END}), Sim_VmStatus::BadParameter) << "nothing pushed";
+}
+
+TEST_F(VmTest, BitsAreReadAndWrittenInTheIntegersWidth) {
+    Set(A, 0x80000000, 4);
+    EXPECT_EQ(Run({329, R, A, 31, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 1u);
+    EXPECT_EQ(Run({329, R, A, 30, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 0u);
+    Set(A, 0xFF, 1);
+    EXPECT_EQ(Run({327, R, A, 40, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 0u) << "a bit beyond the width reads FALSE";
+    Set(A, 0, 2);
+    Set(B, 1, 1);
+    EXPECT_EQ(Run({730, A, B, 15, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(A, 2), 0x8000u);
+    Set(B, 0, 1);
+    Set(A, ~uint64_t{0}, 8);
+    EXPECT_EQ(Run({736, A, B, 63, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(A, 8), 0x7FFFFFFFFFFFFFFFu);
+    Set(B, 1, 1);
+    Set(A, 0, 1);
+    EXPECT_EQ(Run({328, A, B, 8, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(A, 1), 0u) << "a bit beyond the width is not written";
+}
+
+TEST_F(VmTest, JumpsLoopAndSkip) {
+    // x := x + 1; s := s + x; c := x < 5; IF c GOTO start  (sum 1..5)
+    Set(D, 1, 4);
+    Set(E, 5, 4);
+    ASSERT_EQ(Run({8, A, A, D, 8, B, B, A, 15, C, A, E, 65, C, static_cast<uint32_t>(-60), END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(B, 4), 15u);
+    // IF NOT c GOTO over one assignment; GOTO forward; return ends the POU.
+    Set(C, 0, 1);
+    Set(R, 0, 4);
+    ASSERT_EQ(Run({66, C, 12, 45, R, D, 67, 0, 68, 45, R, E, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 0u);
+    // The long forms: 344 forward, 345 backward by its magnitude.
+    Set(R, 0, 4);
+    ASSERT_EQ(Run({344, 20, 45, R, D, 67, 20, 345, 28, 45, R, E, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 1u);
+}
+
+TEST_F(VmTest, AnEndlessLoopStopsAtTheInstructionLimit) {
+    vm.SetInstructionLimit(1000);
+    EXPECT_EQ(Run({67, static_cast<uint32_t>(-8), END}), Sim_VmStatus::InstructionLimit);
+}
+
+TEST_F(VmTest, IndexedAccessPointersCopiesAndBounds) {
+    // An array of DINT at P; the index is a byte offset.
+    Set(P + 8, 77, 4);
+    Set(A, 8, 4);
+    EXPECT_EQ(Run({56, R, P, A, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 77u);
+    Set(B, 99, 4);
+    EXPECT_EQ(Run({61, P, A, B, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(P + 8, 4), 99u);
+    // Through an address variable C holding P.
+    Set(C, P, 4);
+    EXPECT_EQ(Run({299, R, C, A, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 99u);
+    EXPECT_EQ(Run({305, C, A, D, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(P + 8, 4), Get(D, 4));
+    EXPECT_EQ(Run({293, R, P, A, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), P + 8);
+    EXPECT_EQ(Run({294, R, C, A, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), P + 8);
+    // Memory copies: plain, to an address, between addresses.
+    Set(A, 0x0102030405060708, 8);
+    EXPECT_EQ(Run({335, B, A, 8, END}, {}, 4), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(B, 8), 0x0102030405060708u);
+    Set(C, D, 4);
+    EXPECT_EQ(Run({336, C, A, 4, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(D, 4), 0x05060708u);
+    Set(E, A, 4);
+    Set(R, 0, 8);
+    Set(C, R, 4);
+    EXPECT_EQ(Run({337, C, E, 2, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 8), 0x0708u);
+    // An index outside the memory is a fault, not a write.
+    Set(A, 0x7FFFFFF0, 4);
+    EXPECT_EQ(Run({61, P, A, B, END}), Sim_VmStatus::BadAddress);
+    // Bound check: inside passes, outside stops the POU and tells the kernel.
+    Set(A, 3, 4);
+    EXPECT_EQ(Run({341, 0, 3, A, END}), Sim_VmStatus::Ok);
+    Set(A, static_cast<uint32_t>(-1), 4);
+    Set(R, 0, 1);
+    EXPECT_EQ(Run({341, 0, 3, A, 44, R, D, END}), Sim_VmStatus::BoundCheck);
+    EXPECT_EQ(kernel.bounds, std::vector<int32_t>{-1});
+    EXPECT_EQ(Get(R, 1), 0u);
+}
+
+TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
+    // The caller's list: a DINT at A and a DINT output at B.
+    frame.params = {{A, SIM_T_DINT}, {B, SIM_T_DINT}};
+    Set(A, 41, 4);
+    EXPECT_EQ(Run({171, R, 0, 8, R, R, D, 176, 1, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(B, 4), 41u + Get(D, 4));
+    EXPECT_EQ(Run({171, R, 2, END}), Sim_VmStatus::BadParameter);
+    frame.params.clear();
+    // Standard function 12 sums what was pushed.
+    Set(A, 40, 4);
+    Set(B, 2, 4);
+    EXPECT_EQ(Run({72, A, 72, B, 222, R, 12, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 42u);
+    EXPECT_EQ(Run({72, A, 51, R, 9, 325, P, 326, P, 350, P, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"std 12", "fn 9 1 " + std::to_string(R) + " 2",
+                                                   "block " + std::to_string(P), "stdblock " + std::to_string(P),
+                                                   "run " + std::to_string(P)}));
+    // A block's output by its position.
+    Set(P + 8, 5, 4);
+    EXPECT_EQ(Run({182, R, 2, P, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 5u);
+    // A callee that faulted stops its caller; one stopped by a division goes on.
+    calls.result = Sim_VmStatus::DivideByZero;
+    Set(R, 0, 1);
+    EXPECT_EQ(Run({325, P, 44, R, D, END}), Sim_VmStatus::Ok);
+    calls.result = Sim_VmStatus::BadAddress;
+    EXPECT_EQ(Run({325, P, END}), Sim_VmStatus::BadAddress);
+    // Without a handler a call is unsupported.
+    env.std = nullptr;
+    Sim_CVm bare(env);
+    EXPECT_EQ(pou.Decode(BuildModule({"Main", "RES1", 7, {222, R, 12, END}, 0, {}, {}})), Sim_CodeStatus::Ok);
+    EXPECT_EQ(bare.RunBody(pou, frame), Sim_VmStatus::Unsupported);
+    // Too many pushes.
+    std::vector<uint32_t> pushes;
+    for (size_t k = 0; k <= SIM_VM_MAX_PARAMS; ++k) pushes.insert(pushes.end(), {72, A});
+    pushes.push_back(END);
+    EXPECT_EQ(Run(pushes), Sim_VmStatus::BadParameter);
+}
+
+TEST_F(VmTest, EdgesKeepTheirPreviousValuePerPlaceAndInstance) {
+    const std::vector<uint32_t> rising = {71, A, 197, R, END};
+    const struct {
+        uint64_t input, edge;
+    } steps[] = {{1, 1}, {1, 0}, {0, 0}, {1, 1}};
+    for (const auto& s : steps) {
+        Set(A, s.input, 1);
+        EXPECT_EQ(Run(rising), Sim_VmStatus::Ok);
+        EXPECT_EQ(Get(R, 1), s.edge);
+    }
+    frame.instanceVa = P;  // another instance has its own memory
+    Set(A, 1, 1);
+    EXPECT_EQ(Run(rising), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 1u);
+    vm.ResetEdges();
+    Set(A, 0, 1);
+    EXPECT_EQ(Run({71, A, 196, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 0u) << "a falling edge starts from FALSE";
+}
+
+TEST_F(VmTest, SfcAndSystemCallsGoToTheSfcEngine) {
+    EXPECT_EQ(Run({69, P, 187, 352, A, B, 191, 193, R, 194, R, 208, P, 0, 351, P, A, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"sfc 187 1", "sfc 352 0", "sfc 191 0", "status 193", "system 194",
+                                                   "step 208 " + std::to_string(P), "step 351 " + std::to_string(P)}));
+}
+
+TEST_F(VmTest, EnableFormsComputeOnlyWhenEnabled) {
+    Set(A, 1, 4);
+    Set(B, 2, 4);
+    Set(C, 3, 4);
+    Set(D, 1, 1);
+    EXPECT_EQ(Run({837, R, D, 3, A, B, C, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 6u);
+    EXPECT_EQ(Run({757, R, D, 3, C, B, A, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 1u) << "3 > 2 > 1";
+    EXPECT_EQ(Run({757, R, D, 3, C, A, B, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 0u);
+    Set(A, 0x7F, 1);
+    EXPECT_EQ(Run({833, R, D, 2, A, A, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 1), 0xFEu) << "SINT wraps";
+    SetString(S1, 4, "");
+    SetString(S2, 9, "ab");
+    SetString(S3, 9, "cde");
+    EXPECT_EQ(Run({843, S1, D, 2, S2, S3, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(GetString(S1), "abcd");
+    Set(D, 0, 1);
+    Set(R, 9, 4);
+    EXPECT_EQ(Run({837, R, D, 3, A, B, C, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 9u) << "disabled: nothing written";
+}
+
+TEST_F(VmTest, DateDifferenceIsATime) {
+    Set(A, 86400 * 2 + 10, 4);
+    Set(B, 86400 * 2, 4);
+    EXPECT_EQ(Run({624, A, 624, B, 648, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 10000u);
+}
+
+TEST_F(VmTest, SteppingPointsCallTheKernelWhichMayStopThePou) {
+    Set(D, 1, 4);
+    // A3 @16, A3 @28, END @40; points on the second assignment and the end.
+    const std::vector<uint32_t> code = {45, A, D, 45, B, D, END};
+    Set(A, 0, 4);
+    EXPECT_EQ(Run(code, {{28, 2, 45}, {40, 0, 234}}), Sim_VmStatus::Ok);
+    EXPECT_EQ(kernel.points, (std::vector<uint32_t>{28, 40}));
+    kernel.points.clear();
+    kernel.stopAt = 28;
+    Set(A, 0, 4);
+    Set(B, 0, 4);
+    EXPECT_EQ(Run(code, {{28, 2, 45}, {40, 0, 234}}), Sim_VmStatus::Stopped);
+    EXPECT_EQ(Get(A, 4), 1u);
+    EXPECT_EQ(Get(B, 4), 0u);
+}
+
+}  // namespace sim_vm_test
