@@ -6,7 +6,7 @@
 //
 // Takes: the bytes of one module "<res>_Pou_<POU>" as the image generator
 // writes it, and the layout of the target's items (Sim_CodeFormat; the
-// simulator's: 32-bit items, little endian). Leaves: the decoded module, or a
+// simulator's: 32-bit items, big endian). Leaves: the decoded module, or a
 // status and a text saying what is wrong; a malformed module never reads
 // outside its bytes.
 #include "platform/Simulator/vm/Sim_TicCodes.h"
@@ -23,7 +23,9 @@ struct Sim_CodeFormat {
     uint32_t longBytes = 4;   // long fields of the header and "__MAIN"
     uint32_t unitFactor = 1;  // bytes of a memory unit (addresses in "__MAIN")
     uint32_t tableAlign = 4;  // alignment of the code table's descriptions
-    bool bigEndian = false;
+    // The byte order of the target's memory model; the simulator's swaps
+    // (big endian), as a target row's default byte order does.
+    bool bigEndian = true;
     // The index record of a memory copy takes bytes in the module. The image
     // generator writes none today while the code generator counts one item
     // for it in jump displacements and code offsets; false follows that.

@@ -92,13 +92,15 @@ private:
     Sim_VmStatus BadAddress(uint32_t va) { return Fault(Sim_VmStatus::BadAddress, "address " + std::to_string(va)); }
 
     // ---- memory
+    // Where byte k of a value of w bytes stands in the value.
+    uint32_t Shift(uint32_t k, uint32_t w) const { return 8 * (m_env.bigEndian ? w - 1 - k : k); }
     uint8_t* Bytes(uint32_t va, uint32_t size) { return m_env.memory ? m_env.memory->At(va, size) : nullptr; }
     bool Load(uint32_t va, uint8_t type, Num& v) {
         const uint32_t w = Width(type);
         const uint8_t* p = w ? Bytes(va, w) : nullptr;
         if (!p) return false;
         uint64_t bits = 0;
-        for (uint32_t k = 0; k < w; ++k) bits |= static_cast<uint64_t>(p[k]) << (8 * k);
+        for (uint32_t k = 0; k < w; ++k) bits |= static_cast<uint64_t>(p[k]) << Shift(k, w);
         v = Num();
         if (type == SIM_T_REAL) {
             float f = 0;
@@ -131,7 +133,7 @@ private:
         } else if (type == SIM_T_BOOL) {
             bits = v.u != 0;
         }
-        for (uint32_t k = 0; k < w; ++k) p[k] = static_cast<uint8_t>(bits >> (8 * k));
+        for (uint32_t k = 0; k < w; ++k) p[k] = static_cast<uint8_t>(bits >> Shift(k, w));
         return true;
     }
     bool LoadAddress(uint32_t va, uint32_t& address) {

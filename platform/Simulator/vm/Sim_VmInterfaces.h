@@ -118,6 +118,9 @@ struct Sim_VmEnvironment {
     Sim_IStdCalls* std = nullptr;
     Sim_ISfcCalls* sfc = nullptr;
     Sim_IVmKernel* kernel = nullptr;
+    // The byte order of the values in the memory: the target's (the
+    // simulator's model swaps: big endian).
+    bool bigEndian = true;
 };
 
 // What the caller hands a POU: its parameter list (read by the parameter

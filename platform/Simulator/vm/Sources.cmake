@@ -8,4 +8,7 @@ list(APPEND SIM_SOURCES
 list(APPEND SIM_TEST_SOURCES
     vm/tests/Sim_PouCodeTest.cpp
     vm/tests/Sim_VmTest.cpp
+    vm/tests/Sim_BuiltModulesTest.cpp
 )
+# The built-project test builds a sample project with the build library.
+list(APPEND SIM_TEST_LIBS Tov ruk_server_testing)

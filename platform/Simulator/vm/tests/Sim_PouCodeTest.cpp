@@ -97,12 +97,12 @@ TEST(Sim_PouCodeTest, MalformedModulesAreRefusedWithTheirStatus) {
          Sim_CodeStatus::BadMain},
         {"unknown code", [](std::vector<uint8_t>& b) { Set32(b, 96 + 16, 999); }, Sim_CodeStatus::UnknownCode},
         {"jump out of its block", [](std::vector<uint8_t>& b) { Set32(b, 96 + 56, 400); }, Sim_CodeStatus::BadJump},
-        {"block beyond the table", [](std::vector<uint8_t>& b) { b[96 + 7] = 0xF0; }, Sim_CodeStatus::Truncated},
+        {"block beyond the table", [](std::vector<uint8_t>& b) { b[96 + 6] = 0xF0; }, Sim_CodeStatus::Truncated},
         {"stepping count beyond the table", [](std::vector<uint8_t>& b) { b[b.size() - 3 * 8 - 16 + 6] = 0xFF; },
          Sim_CodeStatus::BadStepping},
     };
     const std::vector<uint8_t> good = BuildModule(LoopSpec());
-    ASSERT_EQ(good[96], 4);  // the code table starts at 96 in this layout
+    ASSERT_EQ(good[97], 4);  // the code table starts at 96 in this layout
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         c.spoil(bytes);

@@ -66,13 +66,13 @@ public:
     }
     Sim_VmStatus CallStdFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa, uint8_t) override {
         log.push_back("std " + std::to_string(number));
-        int32_t sum = 0;
+        uint32_t sum = 0;
         for (const Sim_VmParam& p : params) {
-            int32_t v = 0;
-            std::memcpy(&v, m_memory.At(p.va, 4), 4);
-            sum += v;
+            const uint8_t* b = m_memory.At(p.va, 4);
+            sum += uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
         }
-        std::memcpy(m_memory.At(resultVa, 4), &sum, 4);
+        uint8_t* r = m_memory.At(resultVa, 4);
+        for (int k = 0; k < 4; ++k) r[k] = static_cast<uint8_t>(sum >> (8 * (3 - k)));
         return Sim_VmStatus::Ok;
     }
     Sim_VmStatus CallStdBlock(uint32_t instanceVa) override {
@@ -106,14 +106,16 @@ class VmTest : public ::testing::Test {
 protected:
     VmTest() : memory(bytes, kFirstVa), calls(memory) {}
 
+    // Values in the memory's byte order (big endian unless a test says).
     void Set(uint32_t va, uint64_t value, uint32_t width) {
-        for (uint32_t k = 0; k < width; ++k) bytes[va - kFirstVa + k] = static_cast<uint8_t>(value >> (8 * k));
+        for (uint32_t k = 0; k < width; ++k) bytes[va - kFirstVa + k] = static_cast<uint8_t>(value >> Shift(k, width));
     }
     uint64_t Get(uint32_t va, uint32_t width) const {
         uint64_t v = 0;
-        for (uint32_t k = 0; k < width; ++k) v |= static_cast<uint64_t>(bytes[va - kFirstVa + k]) << (8 * k);
+        for (uint32_t k = 0; k < width; ++k) v |= static_cast<uint64_t>(bytes[va - kFirstVa + k]) << Shift(k, width);
         return v;
     }
+    uint32_t Shift(uint32_t k, uint32_t width) const { return 8 * (env.bigEndian ? width - 1 - k : k); }
     void SetString(uint32_t va, uint8_t max, const std::string& text) {
         bytes[va - kFirstVa] = max;
         bytes[va - kFirstVa + 1] = static_cast<uint8_t>(text.size());
@@ -235,6 +237,17 @@ TEST_F(VmTest, BinaryOperatorsOfEveryTypeWrapInTheirWidth) {
     EXPECT_TRUE(kernel.warnings.empty());
 }
 
+TEST_F(VmTest, AMemoryInTheOtherByteOrderIsReadInItsOwn) {
+    env.bigEndian = false;
+    Sim_CVm little(env);
+    Set(A, 0x7FFFFFFF, 4);
+    Set(B, 1, 4);
+    ASSERT_EQ(pou.Decode(BuildModule({"Main", "RES1", 7, {8, R, A, B, END}, 0, {}, {}})), Sim_CodeStatus::Ok);
+    ASSERT_EQ(little.RunBody(pou, frame), Sim_VmStatus::Ok);
+    EXPECT_EQ(bytes[R - kFirstVa], 0x00);
+    EXPECT_EQ(bytes[R - kFirstVa + 3], 0x80);
+}
+
 TEST_F(VmTest, UnaryOperatorsNegateAndInvert) {
     const BinaryCase cases[] = {
         {1, 4, 0x80000000, 0, 0x80000000, 4},         // -MIN wraps
@@ -284,7 +297,8 @@ TEST_F(VmTest, DivisionByZeroGivesZeroWarnsTheKernelAndStopsThePou) {
     Set(B, 0, 4);
     EXPECT_EQ(Run({7, R, A, B, END}), Sim_VmStatus::Ok);
     float f = 0;
-    std::memcpy(&f, &bytes[R - kFirstVa], 4);
+    const auto inf = static_cast<uint32_t>(Get(R, 4));
+    std::memcpy(&f, &inf, 4);
     EXPECT_TRUE(std::isinf(f));
     EXPECT_TRUE(kernel.warnings.empty());
 }
@@ -426,12 +440,12 @@ TEST_F(VmTest, IndexedAccessPointersCopiesAndBounds) {
     EXPECT_EQ(Get(B, 8), 0x0102030405060708u);
     Set(C, D, 4);
     EXPECT_EQ(Run({336, C, A, 4, END}), Sim_VmStatus::Ok);
-    EXPECT_EQ(Get(D, 4), 0x05060708u);
+    EXPECT_EQ(Get(D, 4), 0x01020304u);
     Set(E, A, 4);
     Set(R, 0, 8);
     Set(C, R, 4);
     EXPECT_EQ(Run({337, C, E, 2, END}), Sim_VmStatus::Ok);
-    EXPECT_EQ(Get(R, 8), 0x0708u);
+    EXPECT_EQ(Get(R, 8), 0x0102000000000000u);
     // An index outside the memory is a fault, not a write.
     Set(A, 0x7FFFFFF0, 4);
     EXPECT_EQ(Run({61, P, A, B, END}), Sim_VmStatus::BadAddress);

@@ -1,7 +1,7 @@
 #pragma once
 // Hand-made POU code modules laid out as the image generator lays out the
-// simulator's: a module header, "__MAIN", a code table with one body block
-// and, when asked, a stepping table; 32-bit items, little endian.
+// simulator's (big endian): a module header, "__MAIN", a code table with one body block
+// and, when asked, a stepping table; 32-bit items.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,14 +9,14 @@
 namespace sim_vm_test_support {
 
 inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
     b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
 }
 inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    for (int k = 3; k >= 0; --k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
 }
 inline void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * (3 - k)));
 }
 inline void PadTo4(std::vector<uint8_t>& b) {
     while (b.size() % 4) b.push_back(0);
