@@ -11,17 +11,18 @@ namespace sim_built_modules_test {
 using namespace road_test;
 
 // The variables of a map file by name ("NAME@POU" for a local), with their
-// addresses; the DINT constants by address with their values.
+// addresses; the DINT and REAL constants by address with their values.
 struct MapFile {
     std::map<std::string, uint32_t> addresses;
     std::map<uint32_t, int32_t> dintConstants;
+    std::map<uint32_t, float> realConstants;
 };
 
 MapFile ReadMap(const std::string& path) {
     MapFile map;
     std::ifstream in(path, std::ios::binary);
     std::string line, kind;
-    const std::string dint = "CONSTANT(DINT,";
+    const std::string dint = "CONSTANT(DINT,", real = "CONSTANT(REAL,";
     while (std::getline(in, line)) {
         if (line.rfind("@0x", 0) != 0 || !std::getline(in, kind)) continue;
         const uint32_t address = static_cast<uint32_t>(std::stoul(line.substr(3, 8), nullptr, 16));
@@ -33,6 +34,8 @@ MapFile ReadMap(const std::string& path) {
         const size_t constant = kind.find(dint);
         if (constant != std::string::npos)
             map.dintConstants[address] = static_cast<int32_t>(std::stol(kind.substr(constant + dint.size())));
+        if (const size_t r = kind.find(real); r != std::string::npos)
+            map.realConstants[address] = std::stof(kind.substr(r + real.size()));
     }
     return map;
 }
@@ -63,18 +66,58 @@ public:
     Sim_CVm* vm = nullptr;
 };
 
+class Warnings : public Sim_IVmKernel {
+public:
+    void DivideByZero(uint32_t warning) override { codes.push_back(warning); }
+    void BoundCheckFailed(int32_t, int32_t, int32_t) override {}
+    bool SteppingPoint(const Sim_CPouCode&, const Sim_SteppingPoint&) override { return true; }
+    std::vector<uint32_t> codes;
+};
+
 class BuiltModulesTest : public RoadProjectTest {
 protected:
-    // A memory over every address of the map.
-    void Lay(const std::map<std::string, uint32_t>& addresses) {
+    BuiltModulesTest() { project.Run("UPDATE \"Resource properties\" SET MapFile = 1"); }
+
+    // Builds the project, then lays the memory of the resource's map file
+    // with its DINT and REAL constants and TRUE; the environment uses it.
+    void BuildAndLay(const std::string& folder) {
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        const std::string title = fs::path(folder).filename().string();
+        ASSERT_NE(Find(lines, ToUpper(title) + ":0 error(s)"), std::string::npos) << Dump(lines);
+        map = ReadMap(folder + "/" + title + "_WS.map");
         uint32_t low = UINT32_MAX, high = 0;
-        for (const auto& [name, address] : addresses) {
+        for (const auto& [name, address] : map.addresses) {
             low = std::min(low, address);
             high = std::max(high, address);
         }
         ASSERT_LE(low, high);
         first = low;
         bytes.assign(high - low + 64, 0);
+        for (const auto& [address, value] : map.dintConstants) SetDint(address, value);
+        for (const auto& [address, value] : map.realConstants) {
+            uint32_t b = 0;
+            std::memcpy(&b, &value, 4);
+            SetDint(address, static_cast<int32_t>(b));
+        }
+        if (map.addresses.count("TRUE")) bytes[map.addresses.at("TRUE") - first] = 1;
+        memory = std::make_unique<Sim_CVmFlatMemory>(bytes, first);
+        env.memory = memory.get();
+        env.kernel = &kernel;
+    }
+    static std::string ToUpper(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+    void Decode(Sim_CPouCode& pou, const std::string& folder, const std::string& name) {
+        const std::string title = fs::path(folder).filename().string();
+        ASSERT_EQ(pou.Decode(ReadFile(folder + "/" + title + "_Pou_" + name + ".xws")), Sim_CodeStatus::Ok)
+            << name << ": " << pou.GetError();
+    }
+    uint32_t At(const std::string& name) const {
+        const auto it = map.addresses.find(name);
+        EXPECT_NE(it, map.addresses.end()) << name << " in " << ::testing::PrintToString(map.addresses);
+        return it == map.addresses.end() ? first : it->second;
     }
     // DINT values in the simulator's byte order (big endian).
     void SetDint(uint32_t va, int32_t v) {
@@ -85,85 +128,94 @@ protected:
         for (int k = 0; k < 4; ++k) v = v << 8 | bytes[va - first + k];
         return static_cast<int32_t>(v);
     }
+    uint8_t GetByte(uint32_t va) const { return bytes[va - first]; }
 
+    MapFile map;
     std::vector<uint8_t> bytes;
     uint32_t first = 0;
+    std::unique_ptr<Sim_CVmFlatMemory> memory;
+    Warnings kernel;
+    Sim_VmEnvironment env;
+    Sim_VmFrame frame;
 };
 
 TEST_F(BuiltModulesTest, TheModulesOfABuiltProjectDecodeAndTheirProgramsRun) {
-    project.Run("UPDATE \"Resource properties\" SET MapFile = 1");
-    RecordingObserver owner;
-    const std::vector<Tov_OutputLine> lines = Build(owner);
-    ASSERT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
-
-    const std::pair<std::string, std::vector<std::string>> resources[] = {
-        {res1, {"AUX", "COUNTER", "MAIN"}}, {res2, {"WATCH"}}};
+    ASSERT_NO_FATAL_FAILURE(BuildAndLay(res1));
     std::map<std::string, Sim_CPouCode> pous;
-    for (const auto& [folder, names] : resources) {
-        const std::string title = fs::path(folder).filename().string();
-        for (const std::string& name : names) {
-            const std::vector<uint8_t> module = ReadFile(folder + "/" + title + "_Pou_" + name + ".xws");
-            Sim_CPouCode& pou = pous[name];
-            ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << name << ": " << pou.GetError();
-            EXPECT_EQ(pou.GetPouName(), name);
-            ASSERT_FALSE(pou.Blocks().empty()) << name;
-            EXPECT_EQ(pou.Instructions().back().code, 234) << name << " ends with its end block";
-        }
+    for (const char* name : {"AUX", "COUNTER", "MAIN"}) {
+        Sim_CPouCode& pou = pous[name];
+        ASSERT_NO_FATAL_FAILURE(Decode(pou, res1, name));
+        EXPECT_EQ(pou.GetPouName(), name);
+        ASSERT_FALSE(pou.Blocks().empty()) << name;
+        EXPECT_EQ(pou.Instructions().back().code, 234) << name << " ends with its end block";
     }
-
-    // Aux: Ticks := Ticks + 1.
-    const MapFile map1 = ReadMap(res1 + "/Resource1_WS.map");
-    ASSERT_TRUE(map1.addresses.count("TICKS@AUX")) << ::testing::PrintToString(map1.addresses);
-    Lay(map1.addresses);
-    for (const auto& [address, value] : map1.dintConstants) SetDint(address, value);
-    const uint32_t ticks = map1.addresses.at("TICKS@AUX");
-    SetDint(ticks, 41);
-    Sim_CVmFlatMemory memory(bytes, first);
     PouCalls calls;
-    Sim_VmEnvironment env;
-    env.memory = &memory;
     env.calls = &calls;
     Sim_CVm vm(env);
     calls.vm = &vm;
     for (const auto& [name, pou] : pous) calls.pous[pou.GetPouNumber()] = &pou;
-    Sim_VmFrame frame;
-    ASSERT_EQ(vm.RunBody(pous["AUX"], frame), Sim_VmStatus::Ok) << vm.GetError();
-    EXPECT_EQ(GetDint(ticks), 42);
 
+    // Aux: Ticks := Ticks + 1.
+    SetDint(At("TICKS@AUX"), 41);
+    ASSERT_EQ(vm.RunBody(pous["AUX"], frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(GetDint(At("TICKS@AUX")), 42);
     // Main: C1(Step := 2); Level := C1.Total; the block Counter adds its
     // input to its output on every call.
-    const uint32_t level = map1.addresses.at("LEVEL");
     for (int32_t expected : {2, 4, 6}) {
         ASSERT_EQ(vm.RunBody(pous["MAIN"], frame), Sim_VmStatus::Ok) << vm.GetError();
-        EXPECT_EQ(GetDint(level), expected);
+        EXPECT_EQ(GetDint(At("LEVEL")), expected);
     }
 }
 
 TEST_F(BuiltModulesTest, AComparisonOfABuiltProgramGivesItsBoolean) {
-    project.Run("UPDATE \"Resource properties\" SET MapFile = 1");
-    RecordingObserver owner;
-    const std::vector<Tov_OutputLine> lines = Build(owner);
-    ASSERT_NE(Find(lines, "RESOURCE2:0 error(s)"), std::string::npos) << Dump(lines);
+    ASSERT_NO_FATAL_FAILURE(BuildAndLay(res2));
     Sim_CPouCode watch;
-    ASSERT_EQ(watch.Decode(ReadFile(res2 + "/Resource2_Pou_WATCH.xws")), Sim_CodeStatus::Ok) << watch.GetError();
+    ASSERT_NO_FATAL_FAILURE(Decode(watch, res2, "WATCH"));
     // Watch: N := N + 1; High := N > 10.
-    const MapFile map = ReadMap(res2 + "/Resource2_WS.map");
-    ASSERT_TRUE(map.addresses.count("N@WATCH") && map.addresses.count("HIGH@WATCH"))
-        << ::testing::PrintToString(map.addresses);
-    Lay(map.addresses);
-    for (const auto& [address, value] : map.dintConstants) SetDint(address, value);
-    const uint32_t n = map.addresses.at("N@WATCH"), high = map.addresses.at("HIGH@WATCH");
-    SetDint(n, 9);
-    Sim_CVmFlatMemory memory(bytes, first);
-    Sim_VmEnvironment env;
-    env.memory = &memory;
+    SetDint(At("N@WATCH"), 9);
     Sim_CVm vm(env);
-    Sim_VmFrame frame;
     for (const uint8_t expected : {0, 1}) {
         ASSERT_EQ(vm.RunBody(watch, frame), Sim_VmStatus::Ok) << vm.GetError();
-        EXPECT_EQ(bytes[high - first], expected) << GetDint(n);
+        EXPECT_EQ(GetByte(At("HIGH@WATCH")), expected) << GetDint(At("N@WATCH"));
     }
-    EXPECT_EQ(GetDint(n), 11);
+    EXPECT_EQ(GetDint(At("N@WATCH")), 11);
+}
+
+TEST_F(BuiltModulesTest, LoopsBranchesAndADivisionByZeroOfABuiltProgram) {
+    const int32_t calc = project.AddPou(resource2, "Calc", kProgram, kSt, 2);
+    for (const char* name : {"I", "S", "Q", "Z"}) project.AddVariable(name, calc, kLocal, kDint, kInternal);
+    project.AddVariable("Big", calc, kLocal, kBool, kInternal);
+    Source(res2, "CALC",
+           "PROGRAM Calc\nS := 0;\nFOR I := 1 TO 5 DO\n  S := S + I;\nEND_FOR;\n"
+           "IF S > 10 THEN\n  Big := TRUE;\nELSE\n  Big := FALSE;\nEND_IF;\n"
+           "WHILE I > 3 DO\n  I := I - 1;\nEND_WHILE;\nQ := S / Z;\nS := 99;\nEND_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(BuildAndLay(res2));
+    Sim_CPouCode pou;
+    ASSERT_NO_FATAL_FAILURE(Decode(pou, res2, "CALC"));
+    Sim_CVm vm(env);
+    vm.SetInstructionLimit(10000);
+    EXPECT_EQ(vm.RunBody(pou, frame), Sim_VmStatus::DivideByZero) << vm.GetError();
+    EXPECT_EQ(GetDint(At("S@CALC")), 15) << "the statements after the division do not run";
+    EXPECT_EQ(GetDint(At("I@CALC")), 3);
+    EXPECT_EQ(GetByte(At("BIG@CALC")), 1);
+    EXPECT_EQ(kernel.codes, std::vector<uint32_t>{0x102});
+}
+
+TEST_F(BuiltModulesTest, AConversionOfABuiltProgramTakesItsPushedValue) {
+    constexpr int32_t kReal = 4;
+    const int32_t conv = project.AddPou(resource2, "Conv", kProgram, kSt, 2);
+    project.AddVariable("R", conv, kLocal, kReal, kInternal);
+    project.AddVariable("D", conv, kLocal, kDint, kInternal);
+    project.AddVariable("Lt", conv, kLocal, kBool, kInternal);
+    Source(res2, "CONV", "PROGRAM Conv\nR := 2.5;\nD := ANY_TO_DINT(R);\nLt := R > 2.0;\nEND_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(BuildAndLay(res2));
+    Sim_CPouCode pou;
+    ASSERT_NO_FATAL_FAILURE(Decode(pou, res2, "CONV"));
+    Sim_CVm vm(env);
+    ASSERT_EQ(vm.RunBody(pou, frame), Sim_VmStatus::Ok) << vm.GetError();
+    // R := 2.5; D := ANY_TO_DINT(R), rounded; Lt := R > 2.0.
+    EXPECT_EQ(GetDint(At("D@CONV")), 3);
+    EXPECT_EQ(GetByte(At("LT@CONV")), 1);
 }
 
 }  // namespace sim_built_modules_test
