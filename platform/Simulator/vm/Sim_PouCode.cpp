@@ -318,6 +318,8 @@ Sim_CodeStatus Sim_CPouCode::DecodeStepping(size_t begin, size_t end) {
     const uint32_t codeAt = AlignUp(S + 2, I);
     const uint32_t stride = AlignUp(codeAt + I, I);
     if (count > (end - begin) / stride + 1) return Fail(Sim_CodeStatus::BadStepping, "stepping entries beyond the table");
+    // A point's offset counts from the start of the POU's body code.
+    const uint32_t base = m_blocks.empty() ? 0 : m_blocks.front().codeOffset;
     std::vector<Sim_SteppingPoint> points;
     for (uint32_t k = 0; k < count; ++k) {
         const size_t at = begin + first + static_cast<size_t>(k) * stride;
@@ -325,7 +327,7 @@ Sim_CodeStatus Sim_CPouCode::DecodeStepping(size_t begin, size_t end) {
         if (!read(at, S, offset) || !read(at + S, 1, operands) || !read(at + codeAt, I, code))
             return Fail(Sim_CodeStatus::BadStepping, "stepping entry truncated");
         if (k == 0 && offset == 0 && code == 0) continue;  // the end-sequence entry
-        points.push_back({offset, static_cast<uint8_t>(operands), code, FindInstruction(offset)});
+        points.push_back({offset, static_cast<uint8_t>(operands), code, FindInstruction(base + offset)});
     }
     for (size_t k = 0; k < points.size(); ++k)
         if (points[k].instruction >= 0) m_code[static_cast<size_t>(points[k].instruction)].step = static_cast<int32_t>(k);

@@ -68,7 +68,7 @@ struct Sim_CodeBlock {
 };
 
 struct Sim_SteppingPoint {
-    uint32_t codeOffset = 0;
+    uint32_t codeOffset = 0;   // as in the table: from the start of the body's code
     uint8_t operands = 0;
     uint32_t code = 0;
     int32_t instruction = -1;  // the instruction it stands at, -1 when none

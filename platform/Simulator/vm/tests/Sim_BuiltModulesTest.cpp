@@ -70,8 +70,12 @@ class Warnings : public Sim_IVmKernel {
 public:
     void DivideByZero(uint32_t warning) override { codes.push_back(warning); }
     void BoundCheckFailed(int32_t, int32_t, int32_t) override {}
-    bool SteppingPoint(const Sim_CPouCode&, const Sim_SteppingPoint&) override { return true; }
+    bool SteppingPoint(const Sim_CPouCode&, const Sim_SteppingPoint& point) override {
+        points.push_back(point.codeOffset);
+        return true;
+    }
     std::vector<uint32_t> codes;
+    std::vector<uint32_t> points;
 };
 
 class BuiltModulesTest : public RoadProjectTest {
@@ -216,6 +220,26 @@ TEST_F(BuiltModulesTest, AConversionOfABuiltProgramTakesItsPushedValue) {
     // R := 2.5; D := ANY_TO_DINT(R), rounded; Lt := R > 2.0.
     EXPECT_EQ(GetDint(At("D@CONV")), 3);
     EXPECT_EQ(GetByte(At("LT@CONV")), 1);
+}
+
+TEST_F(BuiltModulesTest, TheSteppingPointsOfAProgramBuiltForDebugStandAtItsStatements) {
+    project.Run("UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Resource2'");
+    project.Run("UPDATE POUs SET GenerateDebugInfo = 1 WHERE Name = 'Watch'");
+    ASSERT_NO_FATAL_FAILURE(BuildAndLay(res2));
+    Sim_CPouCode watch;
+    ASSERT_NO_FATAL_FAILURE(Decode(watch, res2, "WATCH"));
+    // A point before each statement and one at the end block, each at an
+    // instruction of the same code.
+    ASSERT_EQ(watch.SteppingPoints().size(), 3u);
+    for (const Sim_SteppingPoint& p : watch.SteppingPoints()) {
+        ASSERT_GE(p.instruction, 0) << p.codeOffset;
+        EXPECT_EQ(watch.Instructions()[static_cast<size_t>(p.instruction)].code, p.code) << p.codeOffset;
+    }
+    Sim_CVm vm(env);
+    ASSERT_EQ(vm.RunBody(watch, frame), Sim_VmStatus::Ok) << vm.GetError();
+    std::vector<uint32_t> offsets;
+    for (const Sim_SteppingPoint& p : watch.SteppingPoints()) offsets.push_back(p.codeOffset);
+    EXPECT_EQ(kernel.points, offsets);
 }
 
 }  // namespace sim_built_modules_test

@@ -18,7 +18,7 @@ ModuleSpec LoopSpec() {
                   15, kVa + 8, kVa, kVa + 12,   // 32: c := x < five
                   65, kVa + 8, static_cast<uint32_t>(-44),  // 48: IF c GOTO 16 (end 60)
                   234};                         // 60
-    spec.steps = {{32, 3, 15}, {60, 0, 234}};
+    spec.steps = {{16, 3, 15}, {44, 0, 234}};
     return spec;
 }
 

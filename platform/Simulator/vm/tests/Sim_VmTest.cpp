@@ -558,16 +558,16 @@ TEST_F(VmTest, DateDifferenceIsATime) {
 
 TEST_F(VmTest, SteppingPointsCallTheKernelWhichMayStopThePou) {
     Set(D, 1, 4);
-    // A3 @16, A3 @28, END @40; points on the second assignment and the end.
+    // A3 @0, A3 @12, END @24 in the body; points on the second assignment and the end.
     const std::vector<uint32_t> code = {45, A, D, 45, B, D, END};
     Set(A, 0, 4);
-    EXPECT_EQ(Run(code, {{28, 2, 45}, {40, 0, 234}}), Sim_VmStatus::Ok);
-    EXPECT_EQ(kernel.points, (std::vector<uint32_t>{28, 40}));
+    EXPECT_EQ(Run(code, {{12, 2, 45}, {24, 0, 234}}), Sim_VmStatus::Ok);
+    EXPECT_EQ(kernel.points, (std::vector<uint32_t>{12, 24}));
     kernel.points.clear();
-    kernel.stopAt = 28;
+    kernel.stopAt = 12;
     Set(A, 0, 4);
     Set(B, 0, 4);
-    EXPECT_EQ(Run(code, {{28, 2, 45}, {40, 0, 234}}), Sim_VmStatus::Stopped);
+    EXPECT_EQ(Run(code, {{12, 2, 45}, {24, 0, 234}}), Sim_VmStatus::Stopped);
     EXPECT_EQ(Get(A, 4), 1u);
     EXPECT_EQ(Get(B, 4), 0u);
 }

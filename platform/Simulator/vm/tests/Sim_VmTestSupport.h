@@ -23,7 +23,7 @@ inline void PadTo4(std::vector<uint8_t>& b) {
 }
 
 struct StepEntry {
-    uint32_t codeOffset;  // generator offset in the code table
+    uint32_t codeOffset;  // generator offset from the start of the body
     uint8_t operands;
     uint32_t code;
 };
