@@ -242,4 +242,39 @@ TEST_F(BuiltModulesTest, TheSteppingPointsOfAProgramBuiltForDebugStandAtItsState
     EXPECT_EQ(kernel.points, offsets);
 }
 
+TEST_F(BuiltModulesTest, TheStepsAndTransitionsOfASfcProgramAreBlocksOfTheirOwn) {
+    constexpr int32_t kSfc = 1;
+    const int32_t seq = project.AddPou(resource2, "Seq", kProgram, kSfc, 2);
+    project.AddVariable("A", seq, kLocal, kDint, kInternal);
+    auto block = [](const std::string& code) { return "#info= ST\n" + code + "#end_info\n"; };
+    Source(res2, "SEQ",
+           "PROGRAM Seq\n"
+           "TRANSITION __GT0\nFROM\nTO S1:\nEND_TRANSITION\n"
+           "INITIAL_STEP S1 :\nA1 ( N );\nEND_STEP\n"
+           "STEP S2 :\nA2 ( P1 );\nEND_STEP\n"
+           "ACTION A1 :\n" + block("A := A + 1;\n") + "END_ACTION\n"
+           "ACTION A2 :\n" + block("A := 0;\n") + "END_ACTION\n"
+           "TRANSITION T1\nFROM S1\nTO S2 :\n" + block("A > 3\n") + "END_TRANSITION\n"
+           "TRANSITION T2\nFROM S2\nTO S1 :\n" + block("A = 0\n") + "END_TRANSITION\n"
+           "END_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(BuildAndLay(res2));
+    Sim_CPouCode pou;
+    ASSERT_NO_FATAL_FAILURE(Decode(pou, res2, "SEQ"));
+    // Elements: the steps S1, S2, then the transitions __GT0 (no code), T1, T2.
+    const Sim_CodeBlock* s1 = pou.FindBlock(Sim_BlockKind::StepN, 0);
+    const Sim_CodeBlock* s2 = pou.FindBlock(Sim_BlockKind::StepP1, 1);
+    const Sim_CodeBlock* t1 = pou.FindBlock(Sim_BlockKind::Transition, 3);
+    ASSERT_TRUE(s1 && s2 && t1) << pou.Blocks().size();
+    EXPECT_EQ(pou.Blocks().size(), 4u);
+    EXPECT_FALSE(pou.LinkTable().empty());
+    Sim_CVm vm(env);
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(vm.Run(pou, *s1, frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(GetDint(At("A@SEQ")), 4);
+    // The condition goes to its transition's first member.
+    ASSERT_EQ(vm.Run(pou, *t1, frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(GetByte(At("T1@SEQ")), 1);
+    ASSERT_EQ(vm.Run(pou, *s2, frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(GetDint(At("A@SEQ")), 0);
+}
+
 }  // namespace sim_built_modules_test
