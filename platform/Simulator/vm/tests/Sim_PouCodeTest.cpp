@@ -1,6 +1,7 @@
 // Decoding of POU code modules: the header, "__MAIN", the code blocks, the
 // operands, the jumps and the stepping points; malformed modules refused.
 #include "platform/Simulator/vm/Sim_PouCode.h"
+#include "platform/Simulator/vm/Sim_Vm.h"
 #include "platform/Simulator/vm/tests/Sim_VmTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,40 @@ TEST(Sim_PouCodeTest, MalformedModulesAreRefusedWithTheirStatus) {
         EXPECT_EQ(pou.Decode(bytes), c.status) << c.what << ": " << pou.GetError();
         EXPECT_FALSE(pou.GetError().empty()) << c.what;
     }
+}
+
+TEST(Sim_PouCodeTest, AnySpoiledByteGivesAStatusAndWhatDecodesRunsSafely) {
+    // Every byte of a module with a memory copy, a jump and stepping points
+    // spoiled in turn: the decoder answers, and a module it takes runs
+    // within the memory or stops with a status.
+    ModuleSpec spec = LoopSpec();
+    spec.items.insert(spec.items.begin(), {335, kVa + 16, kVa, 8});
+    spec.extraBodyBytes = 4;
+    spec.items[4 + 10] = static_cast<uint32_t>(-64);
+    spec.steps = {{0, 3, 335}, {20, 3, 8}};
+    const std::vector<uint8_t> good = BuildModule(spec);
+    Sim_CPouCode check;
+    ASSERT_EQ(check.Decode(good), Sim_CodeStatus::Ok) << check.GetError();
+    std::vector<uint8_t> memoryBytes(64, 0);
+    Sim_CVmFlatMemory memory(memoryBytes, kVa);
+    Sim_VmEnvironment env;
+    env.memory = &memory;
+    Sim_CVm vm(env);
+    vm.SetInstructionLimit(200);
+    size_t decoded = 0;
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (uint8_t value : {0x00, 0x7F, 0xFF}) {
+            std::vector<uint8_t> bytes = good;
+            if (bytes[at] == value) continue;
+            bytes[at] = value;
+            Sim_CPouCode pou;
+            if (pou.Decode(bytes) != Sim_CodeStatus::Ok) continue;
+            ++decoded;
+            Sim_VmFrame frame;
+            for (const Sim_CodeBlock& block : pou.Blocks()) vm.Run(pou, block, frame);
+        }
+    }
+    EXPECT_GT(decoded, 0u);
 }
 
 }  // namespace sim_pou_code_test
