@@ -137,9 +137,60 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
             }
         }
     }
+    if (!m_link.empty()) {
+        status = DecodeLinks();
+        if (status != Sim_CodeStatus::Ok) return status;
+    }
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;
     return m_status;
+}
+
+Sim_CodeStatus Sim_CPouCode::DecodeLinks() {
+    // The first transition and step, the numbers of transitions and steps,
+    // the offsets of the step and transition entries; each entry the
+    // offsets of its predecessor and successor lists (0: none), each list
+    // values up to a 0.
+    const uint32_t I = m_format.itemBytes, S = m_format.shortBytes;
+    const size_t size = m_link.size();
+    const uint8_t* saved = m_bytes;
+    const size_t savedSize = m_size;
+    m_bytes = m_link.data();
+    m_size = size;
+    uint32_t counts[4] = {};
+    bool ok = Read(0, I, m_sfc.firstTransition) && Read(I, I, m_sfc.firstStep);
+    for (uint32_t k = 0; ok && k < 4; ++k) ok = Read(2 * I + k * S, S, counts[k]);
+    const uint32_t transitions = counts[0], steps = counts[1];
+    const uint32_t stride = AlignUp(2 * S, m_format.tableAlign);
+    auto list = [&](uint32_t at, std::vector<uint32_t>& values) {
+        if (at == 0) return true;
+        for (size_t k = at;; k += I) {
+            uint32_t v = 0;
+            if (!Read(k, I, v)) return false;
+            if (v == 0) return true;
+            values.push_back(v);
+        }
+    };
+    auto entries = [&](uint32_t table, uint32_t count, std::vector<Sim_SfcElementLinks>& out) {
+        if (count > size / stride) return false;
+        out.resize(count);
+        for (uint32_t k = 0; k < count; ++k) {
+            uint32_t predecessors = 0, successors = 0;
+            const size_t at = table + static_cast<size_t>(k) * stride;
+            if (!Read(at, S, predecessors) || !Read(at + S, S, successors) || !list(predecessors, out[k].predecessors) ||
+                !list(successors, out[k].successors))
+                return false;
+        }
+        return true;
+    };
+    ok = ok && entries(counts[2], steps, m_sfc.steps) && entries(counts[3], transitions, m_sfc.transitions);
+    m_bytes = saved;
+    m_size = savedSize;
+    if (!ok) {
+        m_sfc = Sim_SfcLinks();
+        return Fail(Sim_CodeStatus::BadLinks, "SFC link table inconsistent");
+    }
+    return Sim_CodeStatus::Ok;
 }
 
 Sim_CodeStatus Sim_CPouCode::DecodeHeader() {

@@ -1,8 +1,9 @@
 #pragma once
 // One POU code module decoded for the interpreter (Sim_CPouCode): its module
 // header, its "__MAIN", its code table turned into a checked list of
-// instructions (code, operand values, jump targets, code blocks) and its
-// stepping points, kept by code offset for the breakpoints.
+// instructions (code, operand values, jump targets, code blocks), its
+// stepping points, kept by code offset for the breakpoints, and the chart of
+// an SFC POU (its link table).
 //
 // Takes: the bytes of one module "<res>_Pou_<POU>" as the image generator
 // writes it, and the layout of the target's items (Sim_CodeFormat; the
@@ -41,6 +42,7 @@ enum class Sim_CodeStatus : int32_t {
     UnknownCode,    // an instruction code the interpreter does not know
     BadJump,        // a jump that does not land on an instruction of its block
     BadStepping,    // stepping table inconsistent
+    BadLinks,       // SFC link table inconsistent
 };
 
 // Where a block of code belongs: a plain POU body or step action, or a
@@ -74,6 +76,22 @@ struct Sim_SteppingPoint {
     int32_t instruction = -1;  // the instruction it stands at, -1 when none
 };
 
+// The chart of an SFC POU from its link table: the first transition and
+// step, and for each step and transition (in the order of their blocks'
+// elements) the values of its predecessors and successors: the VAs of the
+// steps and transitions (offsets in the instance for an SFC block, whose
+// links are relative).
+struct Sim_SfcElementLinks {
+    std::vector<uint32_t> predecessors;
+    std::vector<uint32_t> successors;
+};
+struct Sim_SfcLinks {
+    uint32_t firstTransition = 0;
+    uint32_t firstStep = 0;
+    std::vector<Sim_SfcElementLinks> steps;
+    std::vector<Sim_SfcElementLinks> transitions;
+};
+
 class Sim_CPouCode {
 public:
     Sim_CodeStatus Decode(const uint8_t* bytes, size_t size, const Sim_CodeFormat& format = {});
@@ -100,6 +118,8 @@ public:
     // Bytes of the link table (absolute or relative), as in the module.
     const std::vector<uint8_t>& LinkTable() const { return m_link; }
     bool HasRelativeLinks() const { return m_relativeLinks; }
+    // The chart of an SFC POU (empty lists for a POU without links).
+    const Sim_SfcLinks& SfcLinks() const { return m_sfc; }
 
     // The instruction at a generator code offset, -1 when none starts there.
     int32_t FindInstruction(uint32_t codeOffset) const;
@@ -115,6 +135,7 @@ private:
     Sim_CodeStatus DecodeBlocks(size_t begin, size_t end);
     Sim_CodeStatus ResolveJumps();
     Sim_CodeStatus DecodeStepping(size_t begin, size_t end);
+    Sim_CodeStatus DecodeLinks();
     bool Read(size_t at, uint32_t width, uint32_t& value) const;
 
     const uint8_t* m_bytes = nullptr;
@@ -133,4 +154,5 @@ private:
     std::vector<Sim_SteppingPoint> m_steps;
     std::vector<uint8_t> m_link;
     bool m_relativeLinks = false;
+    Sim_SfcLinks m_sfc;
 };

@@ -266,7 +266,23 @@ TEST_F(BuiltModulesTest, TheStepsAndTransitionsOfASfcProgramAreBlocksOfTheirOwn)
     const Sim_CodeBlock* t1 = pou.FindBlock(Sim_BlockKind::Transition, 3);
     ASSERT_TRUE(s1 && s2 && t1) << pou.Blocks().size();
     EXPECT_EQ(pou.Blocks().size(), 4u);
-    EXPECT_FALSE(pou.LinkTable().empty());
+    // The chart: __GT0 -> S1 -> T1 -> S2 -> T2 -> S1, by the VAs of its
+    // steps and transitions.
+    const Sim_SfcLinks& chart = pou.SfcLinks();
+    const uint32_t gt0 = At("__GT0@SEQ"), s1va = At("S1@SEQ"), s2va = At("S2@SEQ"), t1va = At("T1@SEQ"),
+                   t2va = At("T2@SEQ");
+    EXPECT_EQ(chart.firstTransition, gt0);
+    EXPECT_EQ(chart.firstStep, s1va);
+    ASSERT_EQ(chart.steps.size(), 2u);
+    ASSERT_EQ(chart.transitions.size(), 3u);
+    EXPECT_EQ(chart.steps[0].predecessors, (std::vector<uint32_t>{gt0, t2va}));
+    EXPECT_EQ(chart.steps[0].successors, std::vector<uint32_t>{t1va});
+    EXPECT_EQ(chart.steps[1].successors, std::vector<uint32_t>{t2va});
+    EXPECT_TRUE(chart.transitions[0].predecessors.empty());
+    EXPECT_EQ(chart.transitions[0].successors, std::vector<uint32_t>{s1va});
+    EXPECT_EQ(chart.transitions[1].predecessors, std::vector<uint32_t>{s1va});
+    EXPECT_EQ(chart.transitions[1].successors, std::vector<uint32_t>{s2va});
+    EXPECT_EQ(chart.transitions[2].successors, std::vector<uint32_t>{s1va});
     Sim_CVm vm(env);
     for (int k = 0; k < 4; ++k) ASSERT_EQ(vm.Run(pou, *s1, frame), Sim_VmStatus::Ok) << vm.GetError();
     EXPECT_EQ(GetDint(At("A@SEQ")), 4);

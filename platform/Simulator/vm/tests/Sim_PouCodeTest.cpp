@@ -49,15 +49,21 @@ TEST(Sim_PouCodeTest, DecodesTheModuleItsBlockOperandsJumpsAndSteppingPoints) {
 }
 
 TEST(Sim_PouCodeTest, AStepTableBehindACodeTableWithLinksIsFoundByTheCodesEnd) {
+    // A chart without steps and transitions: the first transition and step,
+    // the two counts and the offsets of the two entry tables.
     ModuleSpec spec = LoopSpec();
-    spec.link = {1, 2, 3, 4, 5, 6, 7, 8};
-    const std::vector<uint8_t> bytes = BuildModule(spec);
+    spec.link = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16};
+    std::vector<uint8_t> bytes = BuildModule(spec);
     Sim_CPouCode pou;
     ASSERT_EQ(pou.Decode(bytes), Sim_CodeStatus::Ok) << pou.GetError();
-    EXPECT_EQ(pou.LinkTable().size(), 8u);
+    EXPECT_EQ(pou.LinkTable().size(), 16u);
+    EXPECT_TRUE(pou.SfcLinks().steps.empty());
     EXPECT_FALSE(pou.HasRelativeLinks());
     EXPECT_EQ(pou.SteppingPoints().size(), 2u);
     EXPECT_EQ(pou.Instructions()[1].step, 0);
+    // More steps than the table holds.
+    bytes[96 + 10] = 0xFF;
+    EXPECT_EQ(pou.Decode(bytes), Sim_CodeStatus::BadLinks);
 }
 
 TEST(Sim_PouCodeTest, AMemoryCopyCountsItsIndexRecordInTheGeneratorsOffsets) {
