@@ -66,6 +66,30 @@ TEST(Sim_PouCodeTest, AStepTableBehindACodeTableWithLinksIsFoundByTheCodesEnd) {
     EXPECT_EQ(pou.Decode(bytes), Sim_CodeStatus::BadLinks);
 }
 
+TEST(Sim_PouCodeTest, ARelativeLinkTableFollowsTheCodeTable) {
+    // One step (offset 24 in the instance) after the first transition (8).
+    ModuleSpec spec = LoopSpec();
+    spec.steps.clear();
+    spec.relativeLinks = true;
+    spec.link = {0, 0, 0, 8, 0, 0, 0, 24, 0, 1, 0, 1, 0, 16, 0, 24,  // header
+                 0, 0, 0, 32,                                         // step entry: successors at 32
+                 0, 0, 0, 0,                                          // end of the steps
+                 0, 0, 0, 40,                                         // transition entry: successors at 40
+                 0, 0, 0, 0,                                          // end of the transitions
+                 0, 0, 0, 8, 0, 0, 0, 0,                              // the step's successors
+                 0, 0, 0, 24, 0, 0, 0, 0};                            // the transition's
+    const std::vector<uint8_t> bytes = BuildModule(spec);
+    Sim_CPouCode pou;
+    ASSERT_EQ(pou.Decode(bytes), Sim_CodeStatus::Ok) << pou.GetError();
+    EXPECT_TRUE(pou.HasRelativeLinks());
+    EXPECT_EQ(pou.Instructions().size(), 4u);
+    EXPECT_EQ(pou.SfcLinks().firstStep, 24u);
+    ASSERT_EQ(pou.SfcLinks().steps.size(), 1u);
+    ASSERT_EQ(pou.SfcLinks().transitions.size(), 1u);
+    EXPECT_EQ(pou.SfcLinks().steps[0].successors, std::vector<uint32_t>{8});
+    EXPECT_EQ(pou.SfcLinks().transitions[0].successors, std::vector<uint32_t>{24});
+}
+
 TEST(Sim_PouCodeTest, AMemoryCopyCountsItsIndexRecordInTheGeneratorsOffsets) {
     // GOTO over the copy: the generator counted five items for it.
     ModuleSpec spec;

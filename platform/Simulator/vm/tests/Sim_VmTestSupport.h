@@ -38,7 +38,8 @@ struct ModuleSpec {
     std::vector<uint32_t> items;      // the body: codes and operands
     uint32_t extraBodyBytes = 0;      // what the generator counts beyond the bytes (index records)
     std::vector<StepEntry> steps;
-    std::vector<uint8_t> link;        // an absolute link table (then no stepping address)
+    std::vector<uint8_t> link;        // a link table (absolute: then no stepping address)
+    bool relativeLinks = false;       // the link table relative, behind the code table
 };
 
 // Header fields by index (after the 16 characters of the target name).
@@ -62,8 +63,8 @@ inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
     const size_t data = m.size();
     const size_t main = m.size();
     for (int k = 0; k < 4; ++k) Put32(m, 0);
-    size_t link = 0;
-    if (!spec.link.empty()) {
+    size_t link = 0, relative = 0;
+    if (!spec.link.empty() && !spec.relativeLinks) {
         link = m.size();
         m.insert(m.end(), spec.link.begin(), spec.link.end());
         PadTo4(m);
@@ -74,6 +75,11 @@ inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
     const uint32_t bodySize = static_cast<uint32_t>(4 * spec.items.size()) + spec.extraBodyBytes;
     for (uint32_t v : {kBodyOffset, bodySize, 0u, 0u, 0u, 0u}) Put16(m, v);
     for (uint32_t v : spec.items) Put32(m, v);
+    if (spec.relativeLinks) {
+        relative = m.size();
+        m.insert(m.end(), spec.link.begin(), spec.link.end());
+        PadTo4(m);
+    }
     size_t stepping = 0;
     if (!spec.steps.empty()) {
         stepping = m.size();
@@ -90,6 +96,7 @@ inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
     Set32(m, main + 0, static_cast<uint32_t>(link));
     Set32(m, main + 4, static_cast<uint32_t>(code));
     Set32(m, main + 8, spec.link.empty() ? static_cast<uint32_t>(stepping) : 0);
+    Set32(m, main + 12, static_cast<uint32_t>(relative));
     const uint32_t values[12] = {1,
                                  0,
                                  0x1234,
