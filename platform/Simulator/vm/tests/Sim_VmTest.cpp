@@ -460,6 +460,12 @@ TEST_F(VmTest, IndexedAccessPointersCopiesAndBounds) {
 }
 
 TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
+    // A parameter without an elementary type goes by its address: 297
+    // takes it, 324 hands an address back.
+    frame.params = {{P, SIM_T_NIL}};
+    EXPECT_EQ(Run({297, C, 0, 324, 0, D, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(C, 4), P);
+    EXPECT_EQ(Get(P, 4), Get(D, 4));
     // The caller's list: a DINT at A and a DINT output at B.
     frame.params = {{A, SIM_T_DINT}, {B, SIM_T_DINT}};
     Set(A, 41, 4);
@@ -472,8 +478,13 @@ TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
     Set(B, 2, 4);
     EXPECT_EQ(Run({72, A, 72, B, 222, R, 12, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(R, 4), 42u);
+    // 296 pushes the address a variable holds.
+    Set(C, B, 4);
+    EXPECT_EQ(Run({296, C, 222, R, 12, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 2u);
+    calls.log.clear();
     EXPECT_EQ(Run({72, A, 51, R, 9, 325, P, 326, P, 350, P, END}), Sim_VmStatus::Ok);
-    EXPECT_EQ(calls.log, (std::vector<std::string>{"std 12", "fn 9 1 " + std::to_string(R) + " 2",
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"fn 9 1 " + std::to_string(R) + " 2",
                                                    "block " + std::to_string(P), "stdblock " + std::to_string(P),
                                                    "run " + std::to_string(P)}));
     // A block's output by its position.
