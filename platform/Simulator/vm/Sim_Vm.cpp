@@ -547,13 +547,13 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
         return Called(m_env.calls->RunInstance(o[0]));
     case Sim_Family::CallBlock:
         if (!m_env.calls) return Fault(Sim_VmStatus::Unsupported, "no block calls");
-        return Called(m_env.calls->CallBlock(o[0]));
+        return Called(m_env.calls->CallBlock(o[0], m_pushed));
     case Sim_Family::CallStd:
         if (!m_env.std) return Fault(Sim_VmStatus::Unsupported, "no standard library");
         return Called(m_env.std->CallStdFunction(o[1], m_pushed, o[0], type));
     case Sim_Family::CallStdBlock:
         if (!m_env.std) return Fault(Sim_VmStatus::Unsupported, "no standard library");
-        return Called(m_env.std->CallStdBlock(o[0]));
+        return Called(m_env.std->CallStdBlock(o[0], m_pushed));
     case Sim_Family::Convert: {
         const Sim_VmStatus s = Convert(ins);
         m_pushed.clear();

@@ -63,8 +63,9 @@ public:
     // its result goes to `resultVa` (type `resultType`, SIM_T_NIL for none).
     virtual Sim_VmStatus CallFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa,
                                       uint8_t resultType) = 0;
-    // The user block whose instance is at `instanceVa`.
-    virtual Sim_VmStatus CallBlock(uint32_t instanceVa) = 0;
+    // The C function block of type `number` (the number the link gives the
+    // block's type); its instance is the address pushed before the call.
+    virtual Sim_VmStatus CallBlock(uint32_t number, const Sim_VmParams& params) = 0;
     // The POU instance at `va` (a program run in sequence).
     virtual Sim_VmStatus RunInstance(uint32_t va) = 0;
     // The VA of parameter `position` of the block instance; false when none.
@@ -77,7 +78,9 @@ public:
     virtual ~Sim_IStdCalls() = default;
     virtual Sim_VmStatus CallStdFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa,
                                          uint8_t resultType) = 0;
-    virtual Sim_VmStatus CallStdBlock(uint32_t instanceVa) = 0;
+    // The standard block of type `number` ("__DEFFBL"); its instance is the
+    // address pushed before the call.
+    virtual Sim_VmStatus CallStdBlock(uint32_t number, const Sim_VmParams& params) = 0;
 };
 
 // The SFC engine and the system calls. `pushed` is the call's parameter

@@ -58,7 +58,7 @@ public:
         frame.instanceVa = params.empty() ? 0 : params.front().va;
         return vm->RunBody(*it->second, frame);
     }
-    Sim_VmStatus CallBlock(uint32_t) override { return Sim_VmStatus::Unsupported; }
+    Sim_VmStatus CallBlock(uint32_t, const Sim_VmParams&) override { return Sim_VmStatus::Unsupported; }
     Sim_VmStatus RunInstance(uint32_t) override { return Sim_VmStatus::Unsupported; }
     bool BlockParameter(uint32_t, uint32_t, uint32_t&) override { return false; }
 

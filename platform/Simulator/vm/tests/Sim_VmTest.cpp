@@ -52,8 +52,8 @@ public:
                       std::to_string(resultVa) + " " + std::to_string(type));
         return result;
     }
-    Sim_VmStatus CallBlock(uint32_t instanceVa) override {
-        log.push_back("block " + std::to_string(instanceVa));
+    Sim_VmStatus CallBlock(uint32_t number, const Sim_VmParams& params) override {
+        log.push_back("block " + std::to_string(number) + " " + std::to_string(params.size()));
         return result;
     }
     Sim_VmStatus RunInstance(uint32_t va) override {
@@ -75,8 +75,8 @@ public:
         for (int k = 0; k < 4; ++k) r[k] = static_cast<uint8_t>(sum >> (8 * (3 - k)));
         return Sim_VmStatus::Ok;
     }
-    Sim_VmStatus CallStdBlock(uint32_t instanceVa) override {
-        log.push_back("stdblock " + std::to_string(instanceVa));
+    Sim_VmStatus CallStdBlock(uint32_t number, const Sim_VmParams& params) override {
+        log.push_back("stdblock " + std::to_string(number) + " " + (params.empty() ? std::string("-") : std::to_string(params[0].va)));
         return Sim_VmStatus::Ok;
     }
     Sim_VmStatus Control(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>&) override {
@@ -483,10 +483,10 @@ TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
     EXPECT_EQ(Run({296, C, 222, R, 12, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(R, 4), 2u);
     calls.log.clear();
-    EXPECT_EQ(Run({72, A, 51, R, 9, 325, P, 326, P, 350, P, END}), Sim_VmStatus::Ok);
-    EXPECT_EQ(calls.log, (std::vector<std::string>{"fn 9 1 " + std::to_string(R) + " 2",
-                                                   "block " + std::to_string(P), "stdblock " + std::to_string(P),
-                                                   "run " + std::to_string(P)}));
+    // A block call gets the block's type number and the instance pushed before it.
+    EXPECT_EQ(Run({72, A, 51, R, 9, 325, 4, 295, P, 326, 9, 350, P, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"fn 9 1 " + std::to_string(R) + " 2", "block 4 0",
+                                                   "stdblock 9 " + std::to_string(P), "run " + std::to_string(P)}));
     // A block's output by its position.
     Set(P + 8, 5, 4);
     EXPECT_EQ(Run({182, R, 2, P, END}), Sim_VmStatus::Ok);
