@@ -165,10 +165,11 @@ void Sim_CTarget::FillInfo(uint16_t number, Entry& entry, Sim_ResourceInfo& info
     info = {};
     info.number = number;
     Sim_ModuleInfo module;
-    if (entry.resource->State() != SIM_RES_NO_CODE && m_builder->Inspect(entry.modules.configuration, module)) {
+    const std::shared_ptr<Sim_IResourceCode> code = entry.resource->Code();
+    if (code && m_builder->Inspect(entry.modules.configuration, module)) {
         info.name = module.name;
         info.values[Sim_ResourceInfo::kVersion] = module.formatVersion;
-        info.values[Sim_ResourceInfo::kResourceChecksum] = module.resourceCheckSum;
+        info.values[Sim_ResourceInfo::kResourceChecksum] = code->CheckSum();
         info.values[Sim_ResourceInfo::kInfo1] = module.date;
         info.values[Sim_ResourceInfo::kInfo2] = module.version;
     }
@@ -208,9 +209,9 @@ Sim_Status Sim_CTarget::ChecksumCheck(uint16_t target, uint32_t checksum) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = Find(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
-    Sim_ModuleInfo module;
-    if (!m_builder->Inspect(entry->modules.configuration, module)) return SIM_STATUS_NO_CODE;
-    return module.resourceCheckSum == checksum ? SIM_STATUS_OK : SIM_STATUS_CHECKSUM;
+    const std::shared_ptr<Sim_IResourceCode> code = entry->resource->Code();
+    if (!code) return SIM_STATUS_NO_CODE;
+    return code->CheckSum() == checksum ? SIM_STATUS_OK : SIM_STATUS_CHECKSUM;
 }
 
 Sim_Status Sim_CTarget::RdccVersion(uint16_t, uint32_t& version) {
@@ -369,7 +370,8 @@ Sim_Status Sim_CTarget::ModifyAccept(uint16_t target, uint32_t) {
     std::shared_ptr<Sim_IResourceCode> code;
     std::function<bool(const std::vector<uint8_t>&, std::vector<uint8_t>&)> convert;
     if (const Sim_Status status =
-            m_builder->Modify(target, entry->modules, *current, entry->deltas, changed, code, convert))
+            m_builder->Modify(target, entry->modules, *current, entry->deltas, entry->newCheckSum, changed, code,
+                              convert))
         return status;
     if (!code || !convert) return SIM_STATUS_BAD_MODULE;
     if (!entry->resource->Replace(code, convert)) return SIM_STATUS_BAD_MODULE;

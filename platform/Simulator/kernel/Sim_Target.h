@@ -62,8 +62,9 @@ public:
                              std::shared_ptr<Sim_IResourceCode>& code) = 0;
     // The code after an on-line change, and how the new memory is made from
     // the old one (unchanged variables keep their values).
+    // `newCheckSum` is the resource check sum the change announced (0: none).
     virtual Sim_Status Modify(uint16_t resource, const Sim_Modules& modules, const Sim_IResourceCode& current,
-                              const std::vector<Sim_Delta>& deltas, Sim_Modules& changed,
+                              const std::vector<Sim_Delta>& deltas, uint32_t newCheckSum, Sim_Modules& changed,
                               std::shared_ptr<Sim_IResourceCode>& code,
                               std::function<bool(const std::vector<uint8_t>&, std::vector<uint8_t>&)>& convert) = 0;
 };

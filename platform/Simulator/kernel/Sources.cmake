@@ -7,10 +7,14 @@ list(APPEND SIM_SOURCES
     kernel/Sim_Resource.cpp
     kernel/Sim_Target.cpp
     kernel/Sim_TargetSymbols.cpp
+    kernel/Sim_ImageCode.cpp
 )
+# The program.
+list(APPEND SIM_MAIN_SOURCES kernel/Sim_Main.cpp)
 list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_ResourceTest.cpp
     kernel/tests/Sim_TargetTest.cpp
+    kernel/tests/Sim_RoadTest.cpp
 )
 
 # A project built for the simulator by the build library.

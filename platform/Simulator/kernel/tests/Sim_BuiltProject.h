@@ -35,6 +35,12 @@ protected:
                "Run := TRUE;\nEND_PROGRAM\n");
     }
 
+    // Resource1 is compiled for stepping.
+    void EnableStepping() {
+        project.Run("UPDATE Resources SET GenerateDebugInfo = 1 WHERE RefResource = 1");
+        project.Run("UPDATE POUs SET GenerateDebugInfo = 1");
+    }
+
     // Builds the project; true when the build ended without an error line.
     bool BuildAll(std::string* dump = nullptr) {
         RecordingObserver owner;

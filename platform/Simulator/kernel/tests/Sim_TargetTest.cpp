@@ -46,7 +46,7 @@ public:
         return SIM_STATUS_OK;
     }
     Sim_Status Modify(uint16_t, const Sim_Modules& modules, const Sim_IResourceCode&, const std::vector<Sim_Delta>& deltas,
-                      Sim_Modules& changed, std::shared_ptr<Sim_IResourceCode>& code,
+                      uint32_t, Sim_Modules& changed, std::shared_ptr<Sim_IResourceCode>& code,
                       std::function<bool(const std::vector<uint8_t>&, std::vector<uint8_t>&)>& convert) override {
         changed = modules;
         for (const Sim_Delta& d : deltas)

@@ -1,0 +1,370 @@
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/Simulator/image/Sim_Image.h"
+#include "platform/Simulator/image/Sim_Module.h"
+#include "platform/Simulator/image/Sim_OnlineChange.h"
+#include "platform/Simulator/kernel/Sim_TargetSymbols.h"
+#include "platform/Simulator/stdlib/Sim_CStdBlocks.h"
+#include "platform/Simulator/stdlib/Sim_CStdFunctions.h"
+#include "platform/Simulator/vm/Sim_PouCode.h"
+#include "platform/Simulator/vm/Sim_Vm.h"
+
+namespace sim_image_code {
+
+// The most instructions one POU runs in one call: a loop that never ends
+// is stopped there instead of holding the resource for ever.
+constexpr uint64_t kInstructionLimit = 50'000'000;
+
+Sim_CodeFormat FormatOf(const Sim_CResourceImage& image) {
+    Sim_CodeFormat format;
+    format.bigEndian = image.format.byteOrder == Sim_EByteOrder::HighFirst;
+    format.itemBytes = static_cast<uint32_t>(image.format.addressBytes);
+    return format;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ImageCode final : public Sim_IResourceCode,
+                        private Sim_IVmMemory,
+                        private Sim_IVmCalls,
+                        private Sim_IStdCalls,
+                        private Sim_ISfcCalls,
+                        private Sim_IVmKernel {
+public:
+    ImageCode(std::unique_ptr<Sim_CResourceImage> image, Sim_TargetSymbols symbols)
+        : m_image(std::move(image)),
+          m_symbols(std::move(symbols)),
+          m_blocks(Sim_InstanceModel{4, BigEndian() ? Sim_ByteOrder::Big : Sim_ByteOrder::Little}),
+          m_vm(Environment()) {
+        m_vm.SetInstructionLimit(kInstructionLimit);
+    }
+
+    // Decodes every POU module; false with a status when one cannot run.
+    Sim_Status DecodePous() {
+        const Sim_CodeFormat format = FormatOf(*m_image);
+        for (const auto& [number, module] : m_image->pous) {
+            auto code = std::make_unique<Sim_CPouCode>();
+            if (code->Decode(module.bytes, format) != Sim_CodeStatus::Ok) return SIM_STATUS_BAD_MODULE;
+            m_pous[static_cast<uint32_t>(number)] = std::move(code);
+        }
+        return SIM_STATUS_OK;
+    }
+    const Sim_CResourceImage& Image() const { return *m_image; }
+
+    // --- the resource's code
+    std::string Name() const override { return m_image->ResourceName(); }
+    uint32_t CheckSum() const override { return m_image->ResourceCheckSum(); }
+    uint32_t CycleTimeMs() const override {
+        // A resource whose cycle is not timed runs every 100 ms.
+        return m_image->settings.cycleTiming ? m_image->settings.cycleTiming : 100;
+    }
+    bool BigEndian() const override { return m_image->format.byteOrder == Sim_EByteOrder::HighFirst; }
+    size_t MemorySize() const override { return m_image->DataSize(); }
+    bool Offset(uint32_t va, size_t size, size_t& offset) const override {
+        return m_image->VaToOffset(va, size, offset);
+    }
+    void Initialise(std::vector<uint8_t>& memory, bool) override {
+        m_blocks.ForgetAll();
+        m_vm.ResetEdges();
+        m_image->ApplyInitialValues(m_image->initialValues, memory);
+    }
+    uint32_t SteppingInfoVa() const override { return m_image->variables.steppingInfoVa; }
+    uint32_t VariableSize(uint32_t va) const override {
+        const auto it = m_symbols.variables.find(va);
+        return it == m_symbols.variables.end() ? 0 : it->second.size;
+    }
+
+    void RunCycle(std::vector<uint8_t>& memory, Sim_ICycleHooks& hooks) override {
+        m_memory = &memory;
+        m_hooks = &hooks;
+        m_abort = false;
+        // Cyclic programs before the SFC programs, then those after them.
+        for (uint16_t kind : {uint16_t{1}, uint16_t{2}})
+            for (const Sim_CProgramEntry& program : m_image->programs) {
+                if (m_abort) break;
+                if (program.kind != kind) continue;
+                Sim_VmFrame frame;
+                RunPou(static_cast<uint32_t>(program.pouNumber), frame);
+            }
+        m_memory = nullptr;
+        m_hooks = nullptr;
+        m_stack.clear();
+    }
+
+private:
+    Sim_VmEnvironment Environment() {
+        Sim_VmEnvironment environment;
+        environment.memory = this;
+        environment.calls = this;
+        environment.std = this;
+        environment.sfc = this;
+        environment.kernel = this;
+        environment.bigEndian = BigEndian();
+        return environment;
+    }
+
+    void Warn(uint32_t number, uint32_t argument, uint32_t pou, const std::string& component) {
+        Sim_KernelWarning warning;
+        warning.number = number;
+        warning.argument = argument;
+        warning.pou = static_cast<uint16_t>(pou);
+        warning.component = component;
+        if (m_hooks) m_hooks->OnWarning(std::move(warning));
+    }
+
+    Sim_VmStatus RunPou(uint32_t number, Sim_VmFrame& frame) {
+        const auto it = m_pous.find(number);
+        if (it == m_pous.end()) return Sim_VmStatus::Unsupported;
+        Sim_StepPoint point;
+        point.pou = static_cast<uint16_t>(number);
+        point.instanceVa = frame.instanceVa;
+        point.depth = static_cast<uint32_t>(m_stack.size());
+        m_stack.push_back(point);
+        const Sim_VmStatus status = m_vm.RunBody(*it->second, frame);
+        m_stack.pop_back();
+        switch (status) {
+        case Sim_VmStatus::Ok: break;
+        case Sim_VmStatus::Stopped:
+        case Sim_VmStatus::DivideByZero:
+        case Sim_VmStatus::BoundCheck: m_abort = true; break;
+        default:
+            // Code the interpreter cannot run: said once per POU and cycle,
+            // the POU is left there.
+            if (m_stack.empty())
+                Warn(SIM_WNG_CODE, static_cast<uint32_t>(status), number, it->second->GetPouName());
+            break;
+        }
+        return status;
+    }
+
+    // --- memory
+    uint8_t* At(uint32_t va, uint32_t size) override {
+        size_t offset = 0;
+        if (!m_memory || !m_image->VaToOffset(va, size, offset) || offset + size > m_memory->size()) return nullptr;
+        return m_memory->data() + offset;
+    }
+
+    // --- calls of the project's POUs
+    Sim_VmStatus CallFunction(uint32_t number, const Sim_VmParams& params, uint32_t, uint8_t) override {
+        if (m_abort) return Sim_VmStatus::Stopped;
+        Sim_VmFrame frame;
+        frame.params = params;
+        frame.instanceVa = params.empty() ? 0 : params.front().va;
+        return RunPou(number, frame);
+    }
+    // C function blocks are not part of the simulator.
+    Sim_VmStatus CallBlock(uint32_t, const Sim_VmParams&) override { return Sim_VmStatus::Unsupported; }
+    Sim_VmStatus RunInstance(uint32_t) override { return Sim_VmStatus::Unsupported; }
+    bool BlockParameter(uint32_t instanceVa, uint32_t position, uint32_t& va) override {
+        // The parameters of a block instance in the order of its type's
+        // fields (inputs, then outputs).
+        const auto variable = m_symbols.variables.find(instanceVa);
+        if (variable == m_symbols.variables.end()) return false;
+        const auto type = m_symbols.types.find(variable->second.typeName);
+        if (type == m_symbols.types.end() || position >= type->second.fields.size()) return false;
+        va = instanceVa + type->second.fields[position].second;
+        return true;
+    }
+
+    // --- the standard library
+    std::span<uint8_t> Bytes() { return {m_memory->data(), m_memory->size()}; }
+    Sim_ByteOrder Order() const { return BigEndian() ? Sim_ByteOrder::Big : Sim_ByteOrder::Little; }
+
+    Sim_VmStatus CallStdFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa,
+                                 uint8_t resultType) override {
+        std::vector<Sim_Value> args;
+        args.reserve(params.size());
+        for (const Sim_VmParam& p : params) {
+            size_t offset = 0;
+            Sim_Value value;
+            if (!m_image->VaToOffset(p.va, 1, offset) ||
+                !Sim_LoadValue(Bytes(), static_cast<uint32_t>(offset), static_cast<Sim_TicType>(p.type), Order(), value))
+                return Sim_VmStatus::BadAddress;
+            args.push_back(std::move(value));
+        }
+        size_t at = 0;
+        if (!m_image->VaToOffset(resultVa, 1, at)) return Sim_VmStatus::BadAddress;
+        Sim_Value result;
+        // The destination's type, and a STRING's capacity, come from memory.
+        Sim_LoadValue(Bytes(), static_cast<uint32_t>(at), static_cast<Sim_TicType>(resultType), Order(), result);
+        const Sim_StdResult done = Sim_CStdFunctions::Call(static_cast<int32_t>(number), args, result);
+        if (done.warning) DivideByZero(done.warning);
+        if (done.status == SIM_STD_UNKNOWN || done.status == SIM_STD_ARG_COUNT || done.status == SIM_STD_ARG_TYPE) {
+            Warn(SIM_WNG_FUNCTION, number, CurrentPou(), "");
+            return Sim_VmStatus::Unsupported;
+        }
+        if (!Sim_StoreValue(Bytes(), static_cast<uint32_t>(at), result, Order())) return Sim_VmStatus::BadAddress;
+        return done.status == SIM_STD_DIV_ZERO ? Sim_VmStatus::DivideByZero : Sim_VmStatus::Ok;
+    }
+
+    Sim_VmStatus CallStdBlock(uint32_t number, const Sim_VmParams& params) override {
+        // The block's type number; its instance was pushed before the call.
+        const Sim_StdBlockInfo* block = Sim_CStdBlocks::Find(static_cast<int32_t>(number));
+        if (!block || params.empty()) {
+            Warn(SIM_WNG_BLOCK, number, CurrentPou(), PouName(CurrentPou()));
+            return Sim_VmStatus::Unsupported;
+        }
+        const uint32_t instanceVa = params.front().va;
+        const uint32_t size = m_blocks.InstanceSize(*block);
+        uint8_t* bytes = At(instanceVa, size);
+        if (!bytes) return Sim_VmStatus::BadAddress;
+        const Sim_StdResult done = m_blocks.Execute(block->number, instanceVa, {bytes, size}, m_hooks->NowMs());
+        if (!done.Ok()) {
+            Warn(SIM_WNG_BLOCK, number, CurrentPou(), block->name);
+            return Sim_VmStatus::Unsupported;
+        }
+        return Sim_VmStatus::Ok;
+    }
+
+    // --- SFC: not run by this kernel yet
+    Sim_VmStatus Control(uint16_t, const Sim_VmParams&, const std::vector<uint32_t>&) override {
+        return Sim_VmStatus::Unsupported;
+    }
+    Sim_VmStatus Status(uint16_t, const Sim_VmParams&, const std::vector<uint32_t>&) override {
+        return Sim_VmStatus::Unsupported;
+    }
+    Sim_VmStatus System(uint16_t, const Sim_VmParams&, uint32_t) override { return Sim_VmStatus::Unsupported; }
+    Sim_VmStatus StepActivity(uint16_t, uint32_t, uint32_t) override { return Sim_VmStatus::Unsupported; }
+
+    // --- the kernel's part
+    uint32_t CurrentPou() const { return m_stack.empty() ? 0 : m_stack.back().pou; }
+
+    void DivideByZero(uint32_t warning) override {
+        Warn(warning, 0, CurrentPou(), PouName(CurrentPou()));
+        if (uint8_t* mode = At(m_image->system.resMode, 1)) *mode = static_cast<uint8_t>(sim_sysva::MODE_ERROR);
+    }
+    void BoundCheckFailed(int32_t, int32_t, int32_t value) override {
+        Warn(SIM_WNG_BOUNDS, static_cast<uint32_t>(value), CurrentPou(), PouName(CurrentPou()));
+    }
+    bool SteppingPoint(const Sim_CPouCode& pou, const Sim_SteppingPoint& point) override {
+        if (m_stack.empty() || !m_hooks) return true;
+        m_stack.back().pou = static_cast<uint16_t>(pou.GetPouNumber());
+        m_stack.back().position = point.codeOffset;
+        if (m_hooks->OnStep(m_stack) == Sim_EStepAction::AbortCycle) {
+            m_abort = true;
+            return false;
+        }
+        return true;
+    }
+
+    std::string PouName(uint32_t number) const {
+        const auto it = m_pous.find(number);
+        return it == m_pous.end() ? std::string() : it->second->GetPouName();
+    }
+
+    std::unique_ptr<Sim_CResourceImage> m_image;
+    Sim_TargetSymbols m_symbols;
+    Sim_CStdBlocks m_blocks;
+    std::map<uint32_t, std::unique_ptr<Sim_CPouCode>> m_pous;
+    Sim_CVm m_vm;
+    // During a cycle.
+    std::vector<uint8_t>* m_memory = nullptr;
+    Sim_ICycleHooks* m_hooks = nullptr;
+    std::vector<Sim_StepPoint> m_stack;
+    bool m_abort = false;
+};
+
+class ImageCodeBuilder final : public Sim_ICodeBuilder {
+public:
+    explicit ImageCodeBuilder(std::string projectFolder) : m_projectFolder(std::move(projectFolder)) {}
+
+    bool Inspect(const std::vector<uint8_t>& module, Sim_ModuleInfo& info) const override {
+        Sim_CModuleHeader header;
+        if (Sim_DecodeModuleHeader(module.data(), module.size(), header) != Sim_EImageStatus::Ok) return false;
+        info = {};
+        info.name = header.kind == SIM_MODULE_POU ? header.PouName() : header.name;
+        info.formatVersion = header.formatVersion;
+        info.resourceCheckSum = header.resourceCheckSum;
+        info.moduleCheckSum = header.moduleCheckSum;
+        info.moduleId = header.moduleId;
+        info.date = header.generationDate;
+        info.version = header.compilationVersion;
+        info.kind = header.kind;
+        return true;
+    }
+    bool Split(const std::vector<uint8_t>& bytes, std::vector<std::vector<uint8_t>>& modules) const override {
+        return Sim_SplitModules(bytes, modules) == Sim_EImageStatus::Ok;
+    }
+
+    Sim_Status Build(uint16_t, const Sim_Modules& modules, std::shared_ptr<Sim_IResourceCode>& code) override {
+        auto image = std::make_unique<Sim_CResourceImage>();
+        std::vector<std::vector<uint8_t>> pous;
+        for (const auto& [number, bytes] : modules.pous) pous.push_back(bytes);
+        const Sim_EImageStatus status = Sim_BuildImage(modules.configuration, pous, *image);
+        if (status != Sim_EImageStatus::Ok) return Sim_ImageTargetStatus(status);
+        return Make(std::move(image), code);
+    }
+
+    Sim_Status Modify(uint16_t, const Sim_Modules& modules, const Sim_IResourceCode& current,
+                      const std::vector<Sim_Delta>& deltas, uint32_t newCheckSum, Sim_Modules& changed,
+                      std::shared_ptr<Sim_IResourceCode>& code,
+                      std::function<bool(const std::vector<uint8_t>&, std::vector<uint8_t>&)>& convert) override {
+        const auto* running = dynamic_cast<const ImageCode*>(&current);
+        if (!running) return SIM_STATUS_BAD_MODULE;
+        Sim_COnlineChange change;
+        if (newCheckSum) change.AddCheckSum(newCheckSum);
+        for (const Sim_Delta& delta : deltas) {
+            uint16_t number = 0;
+            Sim_EImageStatus status = change.NewDelta(delta.kind, delta.size, number);
+            if (status == Sim_EImageStatus::Ok)
+                status = change.DeltaPacket(number, 0, delta.bytes.data(), delta.bytes.size());
+            if (status != Sim_EImageStatus::Ok) return Sim_ImageTargetStatus(status);
+        }
+        auto delta = std::make_shared<Sim_CDelta>();
+        if (const Sim_EImageStatus status = change.Build(running->Image(), *delta); status != Sim_EImageStatus::Ok)
+            return Sim_ImageTargetStatus(status);
+        // The new image (laid over a memory of the old size: the values are
+        // carried over by `convert`, between two cycles).
+        auto image = std::make_unique<Sim_CResourceImage>();
+        std::vector<uint8_t> scratch;
+        if (const Sim_EImageStatus status = Sim_ApplyDelta(running->Image(), std::vector<uint8_t>(running->MemorySize()),
+                                                           *delta, *image, scratch);
+            status != Sim_EImageStatus::Ok)
+            return Sim_ImageTargetStatus(status);
+        auto old = std::make_shared<Sim_CResourceImage>(running->Image());
+        if (const Sim_Status status = Make(std::move(image), code)) return status;
+        convert = [old, delta](const std::vector<uint8_t>& from, std::vector<uint8_t>& to) {
+            Sim_CResourceImage unused;
+            std::vector<uint8_t> memory;
+            if (Sim_ApplyDelta(*old, from, *delta, unused, memory) != Sim_EImageStatus::Ok || memory.size() != to.size())
+                return false;
+            to = std::move(memory);
+            return true;
+        };
+        // The modules the resource runs from now on.
+        changed = modules;
+        if (!delta->configuration.empty()) changed.configuration = delta->configuration;
+        for (const auto& pou : delta->pous) {
+            Sim_ModuleInfo info;
+            if (Inspect(pou, info) && info.moduleId <= 0xFFFF) changed.pous[static_cast<uint16_t>(info.moduleId)] = pou;
+        }
+        return SIM_STATUS_OK;
+    }
+
+private:
+    Sim_Status Make(std::unique_ptr<Sim_CResourceImage> image, std::shared_ptr<Sim_IResourceCode>& code) const {
+        Sim_TargetSymbols symbols;
+        if (!m_projectFolder.empty()) {
+            const std::string path = Sim_FindTargetSymbols(m_projectFolder, image->ResourceName());
+            if (!path.empty()) symbols = Sim_ReadTargetSymbols(ReadFile(path));
+        }
+        auto made = std::make_shared<ImageCode>(std::move(image), std::move(symbols));
+        if (const Sim_Status status = made->DecodePous()) return status;
+        code = std::move(made);
+        return SIM_STATUS_OK;
+    }
+
+    std::string m_projectFolder;
+};
+
+}  // namespace sim_image_code
+
+std::unique_ptr<Sim_ICodeBuilder> Sim_MakeImageCodeBuilder(std::string projectFolder) {
+    return std::make_unique<sim_image_code::ImageCodeBuilder>(std::move(projectFolder));
+}

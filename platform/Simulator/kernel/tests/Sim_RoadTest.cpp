@@ -1,0 +1,139 @@
+// The road of a resource through the simulator: a project built by the
+// build library, loaded from the workbench's load files, started, run in
+// real time, read, locked and halted through the kernel's answers.
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/kernel/Sim_TargetSymbols.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/Simulator/vm/Sim_PouCode.h"
+
+namespace sim_road_test {
+
+using namespace sim_built;
+using namespace std::chrono_literals;
+
+class SimRoadTest : public BuiltProjectTest {
+protected:
+    void SetUp() override {
+        AddTimerProgram();
+        EnableStepping();
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        PrepareLoadFiles(res1, "Resource1", 1);
+        const auto bytes = ReadAll(Sim_FindTargetSymbols(project_, "Resource1"));
+        symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        target.AddResource(1);
+    }
+    uint32_t Va(const std::string& name) const {
+        for (const auto& [va, v] : symbols.variables)
+            if (v.name == name) return va;
+        ADD_FAILURE() << name << " is not in the symbols file";
+        return 0;
+    }
+    int32_t Dint(uint32_t va) {
+        std::vector<std::vector<uint8_t>> values;
+        EXPECT_EQ(target.ReadVariables(1, {{va, 3, 1}}, values), SIM_STATUS_OK);
+        int32_t v = 0;
+        if (values.size() == 1 && values[0].size() == 4) std::memcpy(&v, values[0].data(), 4);
+        return v;
+    }
+    void WriteDint(uint32_t va, int32_t v) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &v, 4);
+        ASSERT_EQ(target.WriteVariables(1, {{{va, 3, 1}, bytes}}), SIM_STATUS_OK);
+    }
+    uint8_t State() {
+        uint8_t state = 99;
+        EXPECT_EQ(target.KernelState(1, state), SIM_STATUS_OK);
+        return state;
+    }
+
+    Sim_TargetSymbols symbols;
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
+};
+
+TEST_F(SimRoadTest, LoadedResourceCountsInRealTime) {
+    ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
+    EXPECT_EQ(State(), SIM_STATE_LOADED);
+    Sim_ResourceInfo info;
+    ASSERT_EQ(target.ResourceInfo(1, 1, info), SIM_STATUS_OK);
+    EXPECT_EQ(info.name, "Resource1");
+    EXPECT_EQ(info.bytes[Sim_ResourceInfo::kStateByte], SIM_STATE_LOADED);
+    EXPECT_NE(info.values[Sim_ResourceInfo::kResourceChecksum], 0u);
+
+    // A 10 ms cycle; the timer of 50 ms restarts itself, so a period lasts
+    // 50 ms and the cycle that sees it.
+    WriteDint(sim_sysva::TCYCYCTIME, 10);
+    ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    EXPECT_EQ(State(), SIM_STATE_RUNNING);
+    ASSERT_EQ(target.ResourceInfo(1, 1, info), SIM_STATUS_OK);
+    EXPECT_EQ(info.bytes[Sim_ResourceInfo::kStateByte], SIM_STATE_RUNNING);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(600ms);
+    const int32_t periods = Dint(Va("PERIODS"));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(periods, 3) << elapsed << " ms";
+    EXPECT_LE(periods, elapsed / 50 + 1) << elapsed << " ms";
+    // The other programs run every cycle.
+    EXPECT_GE(Dint(Va("TICKS")), 20);
+    EXPECT_EQ(Dint(Va("LEVEL")) % 2, 0);
+    EXPECT_GT(Dint(Va("LEVEL")), 0);
+    EXPECT_EQ(target.Resource(1)->Code()->VariableSize(Va("T1")), 16u);
+}
+
+TEST_F(SimRoadTest, LockHoldsAValueAgainstTheProgram) {
+    ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
+    const uint32_t ticks = Va("TICKS");
+    WriteDint(sim_sysva::TCYCYCTIME, 5);
+    ASSERT_EQ(target.Lock(1, true, ticks, 0), SIM_STATUS_OK);
+    ASSERT_EQ(target.OutWrite(1, ticks, {3, 77, ""}), SIM_STATUS_OK);
+    ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitCycles(5, 5s));
+    EXPECT_EQ(Dint(ticks), 77);
+    ASSERT_EQ(target.Lock(1, false, ticks, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitCycles(5, 5s));
+    EXPECT_GT(Dint(ticks), 77);
+}
+
+// The stepping points of a POU module of Resource1, by code offset.
+std::vector<uint32_t> SteppingPoints(const std::vector<char>& module, uint32_t& number) {
+    Sim_CodeFormat format;
+    format.bigEndian = true;
+    Sim_CPouCode pou;
+    EXPECT_EQ(pou.Decode(reinterpret_cast<const uint8_t*>(module.data()), module.size(), format), Sim_CodeStatus::Ok);
+    number = pou.GetPouNumber();
+    std::vector<uint32_t> offsets;
+    for (const auto& point : pou.SteppingPoints()) offsets.push_back(point.codeOffset);
+    return offsets;
+}
+
+TEST_F(SimRoadTest, BreakpointHaltsAndAStepAdvancesOnePoint) {
+    ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
+    uint32_t clock = 0;
+    const std::vector<uint32_t> points = SteppingPoints(ReadAll(res1 + "/Resource1_Pou_CLOCK.xws"), clock);
+    ASSERT_GE(points.size(), 2u);
+    ASSERT_EQ(target.Breakpoint(1, true, static_cast<uint16_t>(clock), points[0]), SIM_STATUS_OK);
+    ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_HALTED, 5s));
+    EXPECT_EQ(State(), SIM_STATE_BREAKPOINT);
+
+    // The call stack names the program; the stepping information says where it stands.
+    Sim_CallStack stack;
+    ASSERT_EQ(target.CallStack(1, 0, 10, stack), SIM_STATUS_OK);
+    ASSERT_EQ(stack.entries.size(), 1u);
+    EXPECT_EQ(stack.entries[0].value, clock);
+    EXPECT_EQ(stack.entries[0].values[1], points[0]);
+    const uint32_t info = Va("__STEPPINGINFO");
+    EXPECT_EQ(static_cast<uint32_t>(Dint(info)), clock);
+    EXPECT_EQ(static_cast<uint32_t>(Dint(info + 16)), points[0]);
+
+    // One step: the next stepping point of the program, exactly.
+    ASSERT_EQ(target.Breakpoint(1, false, static_cast<uint16_t>(clock), points[0]), SIM_STATUS_OK);
+    ASSERT_EQ(target.DebugExecute(1, SIM_DBG_STEP), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_HALTED, 5s));
+    EXPECT_EQ(static_cast<uint32_t>(Dint(info + 16)), points[1]);
+    ASSERT_EQ(target.DebugExecute(1, SIM_DBG_CONTINUE), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitCycles(2, 5s));
+    EXPECT_EQ(State(), SIM_STATE_RUNNING);
+}
+
+}  // namespace sim_road_test
