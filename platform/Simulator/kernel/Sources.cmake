@@ -15,6 +15,7 @@ list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_ResourceTest.cpp
     kernel/tests/Sim_TargetTest.cpp
     kernel/tests/Sim_RoadTest.cpp
+    kernel/tests/Sim_DownloadRoadTest.cpp
 )
 
 # A project built for the simulator by the build library.

@@ -55,18 +55,14 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // The simulator's load files of a resource, as the workbench makes them.
-    // The download order module's numbers are in the target's byte order: big-endian when the
-    // header's table format, read little-endian, is 0x10000 or more. Its entries name the
-    // POU modules (a POU name, or already the module's file name).
-    void PrepareLoadFiles(const std::string& folder, const std::string& resource, int32_t number) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%03X", static_cast<unsigned>(number));
-        fs::copy_file(folder + "/" + resource + "_Conf.xws", project_ + "/QUN" + hex + "03",
-                      fs::copy_options::overwrite_existing);
-        std::ofstream code(project_ + "/QUN" + hex + "01", std::ios::binary | std::ios::trunc);
+    // The POU module files of a resource in download order. The download
+    // order module's numbers are in the target's byte order: big-endian when
+    // the header's table format, read little-endian, is 0x10000 or more. Its
+    // entries name the POU modules (a POU name, or already the file name).
+    static std::vector<std::string> DownloadOrder(const std::string& folder, const std::string& resource) {
+        std::vector<std::string> files;
         const std::vector<char> order = ReadAll(folder + "/" + resource + "_DwlOrder.xws");
-        if (order.size() < 64) return;
+        if (order.size() < 64) return files;
         auto raw32 = [&](size_t at) {
             uint32_t v = 0;
             std::memcpy(&v, order.data() + at, 4);
@@ -76,7 +72,7 @@ protected:
         auto u32 = [&](size_t at) { return big ? __builtin_bswap32(raw32(at)) : raw32(at); };
         const uint32_t size = u32(36), offset = u32(48);
         const size_t start = offset ? offset : 64;
-        if (start + size > order.size() || size < 4) return;
+        if (start + size > order.size() || size < 4) return files;
         const char* table = order.data() + start;
         auto u16 = [&](size_t at) {
             uint16_t v = 0;
@@ -84,11 +80,23 @@ protected:
             return big ? __builtin_bswap16(v) : v;
         };
         const uint16_t count = u16(0), entries = u16(2);
-        for (uint16_t i = 0; i < count; ++i) {
+        for (uint16_t i = 0; i < count && entries + 4u * i + 2 <= size; ++i) {
             const uint16_t name = u16(entries + 4u * i);
-            if (name >= size) return;
+            if (name >= size) break;
             const std::string pou(table + name, strnlen(table + name, size - name));
-            const std::string file = pou.find("_Pou_") != std::string::npos ? pou : resource + "_Pou_" + pou + ".xws";
+            files.push_back(pou.find("_Pou_") != std::string::npos ? pou : resource + "_Pou_" + pou + ".xws");
+        }
+        return files;
+    }
+
+    // The simulator's load files of a resource, as the workbench makes them.
+    void PrepareLoadFiles(const std::string& folder, const std::string& resource, int32_t number) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%03X", static_cast<unsigned>(number));
+        fs::copy_file(folder + "/" + resource + "_Conf.xws", project_ + "/QUN" + hex + "03",
+                      fs::copy_options::overwrite_existing);
+        std::ofstream code(project_ + "/QUN" + hex + "01", std::ios::binary | std::ios::trunc);
+        for (const std::string& file : DownloadOrder(folder, resource)) {
             const std::vector<char> bytes = ReadAll(folder + "/" + file);
             code.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
