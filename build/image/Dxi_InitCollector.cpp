@@ -352,8 +352,12 @@ int32_t dxi_CInitValueCollector::CheckValue(int32_t kind, const std::string& tex
         case DLK_TYPE_STRING: {
             // The characters of a STRING keep their case.
             std::string characters = text;
-            if (literal) {
-                if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return refuse();
+            const bool quoted = text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
+            // The compiler's STRING constants and temporaries carry their
+            // characters without quotes.
+            const bool compiled = target.record && (target.record->m_lConstant || target.record->m_lTemporary);
+            if (literal && !(compiled && !quoted)) {
+                if (!quoted) return refuse();
                 characters = text.substr(1, text.size() - 2);
             }
             return add(m_string,

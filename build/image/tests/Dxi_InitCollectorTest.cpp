@@ -28,6 +28,7 @@ struct VarDef {
     uint32_t size = 0;
     const cls_gclb0smb* type = nullptr;
     int16_t scope = DLK_SCOPE_GLOBAL;
+    int32_t temporary = 0;
 };
 
 class InitCollectorTest : public ::testing::Test {
@@ -43,6 +44,7 @@ protected:
             v->m_strValue = d.value;
             v->m_lHasInitialValue = d.literal;
             v->m_lConstant = d.constant;
+            v->m_lTemporary = d.temporary;
             v->m_ulSize = d.size;
             v->m_pTypeSymbol = d.type;
             v->m_sScope = d.scope;
@@ -183,6 +185,17 @@ TEST_F(InitCollectorTest, CompilerTimeConstantsAreMilliseconds) {
     list.clear();
     tables.clear();
     EXPECT_EQ(Run({{"T", DLK_TYPE_TIME, 0x0400, "50", 1, 0}}), 3);
+    // The same for a STRING temporary of the compiler: its characters, unquoted.
+    records.clear();
+    list.clear();
+    tables.clear();
+    EXPECT_EQ(Run({{"__TMPM1", DLK_TYPE_STRING, 0x0400, "abc", 1, 0, 13, nullptr, DLK_SCOPE_GLOBAL, 1}}), 0);
+    const Bytes& s = TableBytes(STRING_T);
+    EXPECT_EQ(Bytes(s.begin() + 8, s.begin() + 12), (Bytes{'a', 'b', 'c', 0}));
+    records.clear();
+    list.clear();
+    tables.clear();
+    EXPECT_EQ(Run({{"S", DLK_TYPE_STRING, 0x0400, "abc", 1, 0, 13}}), 3);
 }
 
 TEST_F(InitCollectorTest, ErrorsNameTheVariableInTheirLines) {
