@@ -19,7 +19,7 @@ namespace sim_built {
 namespace fs = std::filesystem;
 using namespace road_test;
 
-constexpr int32_t kTime = 5, kTon = 9;
+constexpr int32_t kTime = 5, kString = 6, kTon = 9;
 
 class BuiltProjectTest : public road_test::RoadProjectTest {
 protected:
@@ -30,9 +30,10 @@ protected:
         project.AddVariable("T1", main, kLocal, kTon, kInternal, kInstance);
         project.AddVariable("Periods", main, kLocal, kDint, kInternal);
         project.AddVariable("Run", main, kLocal, kBool, kInternal);
+        project.AddVariable("Label", main, kLocal, kString, kInternal);
         Source(res1, "CLOCK",
                "PROGRAM Clock\nT1(IN := NOT T1.Q, PT := T#50ms);\nIF T1.Q THEN\n  Periods := Periods + 1;\nEND_IF;\n"
-               "Run := TRUE;\nEND_PROGRAM\n");
+               "Run := TRUE;\nLabel := 'abc';\nEND_PROGRAM\n");
     }
 
     // Resource1 is compiled for stepping.

@@ -78,6 +78,11 @@ TEST_F(SimRoadTest, LoadedResourceCountsInRealTime) {
     EXPECT_EQ(Dint(Va("LEVEL")) % 2, 0);
     EXPECT_GT(Dint(Va("LEVEL")), 0);
     EXPECT_EQ(target.Resource(1)->Code()->VariableSize(Va("T1")), 16u);
+    // A STRING as the queues carry it: maximum, length, characters, terminator.
+    std::vector<std::vector<uint8_t>> label;
+    ASSERT_EQ(target.ReadVariables(1, {{Va("LABEL"), 6, 1}}, label), SIM_STATUS_OK);
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_EQ(std::vector<uint8_t>(label[0].begin() + 1, label[0].end()), (std::vector<uint8_t>{3, 'a', 'b', 'c', 0}));
 }
 
 TEST_F(SimRoadTest, LockHoldsAValueAgainstTheProgram) {
