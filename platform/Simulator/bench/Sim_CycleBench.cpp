@@ -1,0 +1,121 @@
+// Simulator benchmark: cycles per second of a resource whose program is
+// generated ST of about 10,000 TIC instructions (DINT arithmetic, a
+// comparison and a branch per line), built by the build library and run by
+// the simulator's code over its memory, the resource's stepping and
+// warnings stubbed. Run by hand:
+//     out-rel/bin/Sim_cycle_bench --benchmark_counters_tabular=true
+// "instructions" is the number of instructions of the resource's POU
+// modules; items per second are cycles per second.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "build/controller/Tov_Build.h"
+#include "build/controller/Tov_Exports.h"
+#include "build/dbinterface/tests/DDI_Fixture.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/vm/Sim_PouCode.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kProgramType = 1, kStLanguage = 2, kLocalScope = 2, kDintType = 3, kInternal = 3;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Quiet : public Tov_IBuildObserver {
+public:
+    void OnOutputLine(const Tov_OutputLine&) override {}
+    void OnBuildEnd(uint32_t, uint32_t) override {}
+};
+
+class Hooks : public Sim_ICycleHooks {
+public:
+    Sim_EStepAction OnStep(const std::vector<Sim_StepPoint>&) override { return Sim_EStepAction::Continue; }
+    void OnWarning(Sim_KernelWarning) override { ++warnings; }
+    uint32_t NowMs() const override { return 0; }
+    int64_t warnings = 0;
+};
+
+// The built resource: its code and memory, and its instruction count.
+struct Resource {
+    std::shared_ptr<Sim_IResourceCode> code;
+    std::vector<uint8_t> memory;
+    size_t instructions = 0;
+    std::string error;
+};
+
+Resource Build(int lines) {
+    Resource resource;
+    static plat::testsupport::TestEnv env;
+    static ruk_test::ServerTestInstall install{env};
+    static int count = 0;
+    Tov_SetMessageFilePath(kMessageFile);
+    const std::string folder = install.MakeProject("Projects/S" + std::to_string(++count));
+    const DDI_Sql sql(folder + "/PrjLibrary.mdb");
+    const int32_t pou = sql.AddPou(1, "Work", kProgramType, kStLanguage, 1);
+    for (const char* name : {"A", "B", "C", "D"}) sql.AddVariable(name, pou, kLocalScope, kDintType, kInternal);
+    std::string source = "PROGRAM Work\n";
+    for (int i = 0; i < lines; ++i)
+        source += "A := A + " + std::to_string(i % 7 + 1) + ";\nB := B + A * 3;\nIF B > 100000 THEN\n  B := B - 100000;\n"
+                  "END_IF;\nC := C + B - D;\nD := C / 7;\n";
+    source += "END_PROGRAM\n";
+    const std::string res = folder + "/Config1/Resource1";
+    fs::create_directories(res);
+    std::ofstream(res + "/WORK.stf") << source;
+    Quiet owner;
+    if (Tov_PackedErrors(Tov_BuildProject(&owner, folder.c_str(), 0)) != 0) {
+        resource.error = "the build failed";
+        return resource;
+    }
+    Sim_Modules modules;
+    modules.configuration = ReadFile(res + "/Resource1_Conf.xws");
+    uint16_t number = 0;
+    for (const auto& file : fs::directory_iterator(res)) {
+        const std::string name = file.path().filename().string();
+        if (name.rfind("Resource1_Pou_", 0) != 0) continue;
+        modules.pous[++number] = ReadFile(file.path().string());
+        Sim_CodeFormat format;
+        format.bigEndian = true;
+        Sim_CPouCode decoded;
+        if (decoded.Decode(modules.pous[number], format) == Sim_CodeStatus::Ok)
+            resource.instructions += decoded.Instructions().size();
+    }
+    auto builder = Sim_MakeImageCodeBuilder(folder);
+    if (builder->Build(1, modules, resource.code) != SIM_STATUS_OK || !resource.code) {
+        resource.error = "the simulator refused the modules";
+        return resource;
+    }
+    resource.memory.assign(resource.code->MemorySize(), 0);
+    resource.code->Initialise(resource.memory, false);
+    return resource;
+}
+
+void Cycles(benchmark::State& state) {
+    static Resource resource = Build(static_cast<int>(state.range(0)));
+    if (!resource.error.empty()) {
+        state.SkipWithError(resource.error.c_str());
+        return;
+    }
+    Hooks hooks;
+    for (auto _ : state) resource.code->RunCycle(resource.memory, hooks);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["instructions"] = static_cast<double>(resource.instructions);
+    state.counters["warnings"] = static_cast<double>(hooks.warnings);
+}
+
+// A group of seven statements gives 17 instructions: 590 groups about 10,000.
+BENCHMARK(Cycles)->Arg(590)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
