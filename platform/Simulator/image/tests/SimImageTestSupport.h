@@ -101,6 +101,29 @@ constexpr int32_t kParameterInput = 1, kParameterOutput = 3;
 constexpr int32_t kInternal = 3, kInstance = 2;
 constexpr int32_t kCycleTime = 50;
 
+// An on-line modification module: "__MDF_MAIN", then the directory with one
+// "__INIT_DINT_UDINT_REAL_TIME_DATE" entry (va, value), then
+// "__MDF_IOPARAM" with one modified driver.
+inline std::vector<uint8_t> UpdateModule(uint32_t va, uint32_t value, uint16_t driver, uint32_t mask) {
+    const size_t header = HeaderSize("Resource1", "MDFUPD_MODULE");
+    constexpr size_t kMain = 12, kDirectory = 92, kDint = 16;
+    const auto initAt = static_cast<uint32_t>(header + kMain);
+    const auto dintAt = static_cast<uint32_t>(initAt + kDirectory);
+    const auto ioAt = static_cast<uint32_t>(dintAt + kDint);
+    Block b;
+    b.U16(2).U16(3).U16(0).U16(initAt).U16(ioAt).Pad(4);
+    for (size_t field = 0; field < 23; ++field) {
+        uint32_t v = 0;
+        if (field == 2) v = dintAt;  // address of the DINT table
+        if (field == 11) v = 1;      // its total
+        b.U32(v);
+    }
+    b.U32(va).U32(value).U32(0).U32(0);
+    b.U16(1).U16(12).U16(0).U16(0).U16(0).U16(0);  // one driver, its list at 12
+    b.U16(driver).U16(0).U32(mask);
+    return Module("MDFUPD_MODULE", b.bytes, 0, "Resource1");
+}
+
 // Resource1 of the project template on the simulator target: a block
 // Counter, a program Main with an instance of it and variables with
 // initial values of each table, a program Aux; a triggered cycle of 50 ms.

@@ -3,6 +3,7 @@
 // real time, read, locked and halted through the kernel's answers.
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/kernel/Sim_TargetSymbols.h"
+#include "platform/Simulator/image/tests/SimImageTestSupport.h"
 #include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
 #include "platform/Simulator/vm/Sim_PouCode.h"
 
@@ -139,6 +140,66 @@ TEST_F(SimRoadTest, BreakpointHaltsAndAStepAdvancesOnePoint) {
     ASSERT_EQ(target.DebugExecute(1, SIM_DBG_CONTINUE), SIM_STATUS_OK);
     ASSERT_TRUE(target.Resource(1)->WaitCycles(2, 5s));
     EXPECT_EQ(State(), SIM_STATE_RUNNING);
+}
+
+// An on-line change of the running resource: a rebuilt program and an
+// on-line modification module that adds a variable, sent as the data
+// server sends deltas and accepted between two cycles: every value is
+// kept, the added variable has its initial value, the new code runs.
+TEST_F(SimRoadTest, OnlineChangeKeepsTheValuesAndAddsAVariable) {
+    ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
+    WriteDint(sim_sysva::TCYCYCTIME, 5);
+    ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitCycles(10, 5s));
+
+    // A place in the reserve: past the variables, below the constants.
+    uint32_t end = 0, constants = UINT32_MAX;
+    for (const auto& [va, v] : symbols.variables) {
+        // The compiler's constants: "__C", the type, eight hexadecimal digits.
+        const bool constant = v.name.rfind("__C", 0) == 0 && v.name.size() > 11 &&
+                              v.name.find_first_not_of("0123456789ABCDEF", v.name.size() - 8) == std::string::npos;
+        if (constant) constants = std::min(constants, va);
+        else if (v.name != "__LASTVA" && va < 0x1000) end = std::max(end, va + v.size);
+    }
+    const uint32_t added = (end + 15) / 16 * 16;
+    ASSERT_LT(added + 4, constants);
+
+    Source(res1, "AUX", "PROGRAM Aux\nTicks := Ticks + 2;\nEND_PROGRAM\n");
+    std::string dump;
+    ASSERT_TRUE(BuildAll(&dump)) << dump;
+    const std::vector<char> auxFile = ReadAll(res1 + "/Resource1_Pou_AUX.xws");
+    const std::vector<uint8_t> aux(auxFile.begin(), auxFile.end());
+    const std::vector<uint8_t> update = sim_image_test::UpdateModule(added, 99, 0, 1);
+
+    ASSERT_EQ(target.ModifyClean(1), SIM_STATUS_OK);
+    ASSERT_EQ(target.ModifyChecksumAdd(1, 0xCAFE), SIM_STATUS_OK);
+    uint16_t pou = 0, modification = 0;
+    uint32_t size = 0;
+    ASSERT_EQ(target.ModifyNewDelta(1, 1, static_cast<uint32_t>(aux.size()), pou, size), SIM_STATUS_OK);
+    ASSERT_EQ(target.ModifyNewDelta(1, 4, static_cast<uint32_t>(update.size()), modification, size), SIM_STATUS_OK);
+    for (const auto& [number, bytes] : {std::pair{pou, aux}, std::pair{modification, update}})
+        for (size_t at = 0; at < bytes.size(); at += 64)
+            ASSERT_EQ(target.ModifyDeltaPacket(1, number, static_cast<uint32_t>(at),
+                                               std::span(bytes).subspan(at, std::min<size_t>(64, bytes.size() - at))),
+                      SIM_STATUS_OK);
+
+    const uint32_t periods = Va("PERIODS"), level = Va("LEVEL"), ticks = Va("TICKS");
+    const int32_t periodsBefore = Dint(periods), levelBefore = Dint(level);
+    ASSERT_GT(levelBefore, 0);
+    ASSERT_EQ(target.ModifyAccept(1, 0), SIM_STATUS_OK);
+    EXPECT_GE(Dint(periods), periodsBefore);
+    EXPECT_GE(Dint(level), levelBefore);
+    EXPECT_EQ(Dint(added), 99);
+    EXPECT_EQ(State(), SIM_STATE_RUNNING);
+    Sim_ResourceInfo info;
+    ASSERT_EQ(target.ResourceInfo(1, 1, info), SIM_STATUS_OK);
+    EXPECT_EQ(info.values[Sim_ResourceInfo::kResourceChecksum], 0xCAFEu);
+    // The rebuilt program counts by two.
+    ASSERT_EQ(target.Control(1, Sim_EControl::Stop, 0), SIM_STATUS_OK);
+    const int32_t ticksStopped = Dint(ticks);
+    ASSERT_TRUE(target.WriteVariables(1, {{{sim_sysva::CCEXEC, 1, 1}, {1}}}) == SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitCycles(1, 5s));
+    EXPECT_EQ(Dint(ticks), ticksStopped + 2);
 }
 
 }  // namespace sim_road_test
