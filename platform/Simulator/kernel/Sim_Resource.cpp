@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Simulator/server/Sim_Kernel.h"
+
 namespace sim_resource {
 
-// Element size of an exchange type code; 0 for a string (its own size) and
-// for an unknown code.
-uint32_t ElementSize(uint8_t type) {
-    switch (type) {
-    case 1: case 2: case 7: case 8: return 1;
-    case 9: case 10: return 2;
-    case 3: case 4: case 5: case 11: case 14: return 4;
-    case 12: case 13: case 15: return 8;
-    default: return 0;
-    }
-}
 constexpr uint8_t kString = 6;
 // A STRING in memory: its maximum length, its current length, a reserved
 // byte, then the characters (maximum length + 3 bytes). On the queues a
@@ -186,7 +177,7 @@ bool Sim_CResource::ReadValue(uint32_t va, uint8_t type, uint32_t count, std::ve
     std::lock_guard<std::mutex> guard(m_memoryMutex);
     bytes.clear();
     if (!m_code || count == 0) return false;
-    const uint32_t element = ElementSize(type);
+    const uint32_t element = Sim_ElementSize(type);
     if (type == kString) {
         uint32_t at = va;
         for (uint32_t i = 0; i < count; ++i) {
@@ -217,7 +208,7 @@ bool Sim_CResource::ReadValue(uint32_t va, uint8_t type, uint32_t count, std::ve
 bool Sim_CResource::WriteValue(uint32_t va, uint8_t type, uint32_t count, const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> guard(m_memoryMutex);
     if (!m_code || count == 0) return false;
-    const uint32_t element = ElementSize(type);
+    const uint32_t element = Sim_ElementSize(type);
     size_t first = 0, end = 0;
     if (type == kString) {
         // Check the whole write before changing anything.
