@@ -20,6 +20,7 @@
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/vm/Sim_PouCode.h"
 #include "platform/testsupport/TestEnv.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 class Quiet : public Tov_IBuildObserver {
 public:
-    void OnOutputLine(const Tov_OutputLine&) override {}
+    void OnOutputLine(const Tov_OutputLine& line) override {
+        if (line.text.find("rror") != std::string::npos) errors += line.text;
+    }
+    std::string errors;
     void OnBuildEnd(uint32_t, uint32_t) override {}
 };
 
@@ -62,19 +66,27 @@ Resource Build(int lines) {
     Tov_SetMessageFilePath(kMessageFile);
     const std::string folder = install.MakeProject("Projects/S" + std::to_string(++count));
     const DDI_Sql sql(folder + "/PrjLibrary.mdb");
-    const int32_t pou = sql.AddPou(1, "Work", kProgramType, kStLanguage, 1);
-    for (const char* name : {"A", "B", "C", "D"}) sql.AddVariable(name, pou, kLocalScope, kDintType, kInternal);
-    std::string source = "PROGRAM Work\n";
-    for (int i = 0; i < lines; ++i)
-        source += "A := A + " + std::to_string(i % 7 + 1) + ";\nB := B + A * 3;\nIF B > 100000 THEN\n  B := B - 100000;\n"
-                  "END_IF;\nC := C + B - D;\nD := C / 7;\n";
-    source += "END_PROGRAM\n";
     const std::string res = folder + "/Config1/Resource1";
     fs::create_directories(res);
-    std::ofstream(res + "/WORK.stf") << source;
+    // A POU's code table stays below 64 KB: the lines are spread over
+    // several programs.
+    constexpr int kPrograms = 4;
+    for (int p = 0; p < kPrograms; ++p) {
+        const std::string name = "Work" + std::to_string(p + 1);
+        const int32_t pou = sql.AddPou(1, name, kProgramType, kStLanguage, p + 1);
+        for (const char* variable : {"A", "B", "C", "D"})
+            sql.AddVariable(variable, pou, kLocalScope, kDintType, kInternal);
+        std::string source = "PROGRAM " + name + "\n";
+        for (int i = p; i < lines; i += kPrograms)
+            source += "A := A + " + std::to_string(i % 7 + 1) +
+                      ";\nB := B + A * 3;\nIF B > 100000 THEN\n  B := B - 100000;\n"
+                      "END_IF;\nC := C + B - D;\nD := C / 7;\n";
+        source += "END_PROGRAM\n";
+        std::ofstream(res + "/" + plat::text::ToUpperAscii(name) + ".stf") << source;
+    }
     Quiet owner;
     if (Tov_PackedErrors(Tov_BuildProject(&owner, folder.c_str(), 0)) != 0) {
-        resource.error = "the build failed";
+        resource.error = "the build failed: " + owner.errors;
         return resource;
     }
     Sim_Modules modules;
