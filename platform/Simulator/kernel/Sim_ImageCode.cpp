@@ -79,6 +79,12 @@ public:
         const auto it = m_symbols.variables.find(va);
         return it == m_symbols.variables.end() ? 0 : it->second.size;
     }
+    std::vector<std::pair<uint32_t, uint32_t>> RetainedBlocks() const override {
+        std::vector<std::pair<uint32_t, uint32_t>> blocks;
+        for (const auto& block : m_image->retain.blocks) blocks.emplace_back(block.va, block.bytes);
+        return blocks;
+    }
+    uint32_t RetainCheckSum() const override { return m_image->retain.crc; }
 
     void RunCycle(std::vector<uint8_t>& memory, Sim_ICycleHooks& hooks) override {
         m_memory = &memory;

@@ -106,6 +106,10 @@ public:
     // The byte size of the variable at a virtual address (a lock holds that
     // many bytes), 0 when no variable starts there.
     virtual uint32_t VariableSize(uint32_t va) const = 0;
+    // The retained memory blocks (address, bytes) and the check sum of their
+    // layout: values saved under one check sum fit only code of the same.
+    virtual std::vector<std::pair<uint32_t, uint32_t>> RetainedBlocks() const { return {}; }
+    virtual uint32_t RetainCheckSum() const { return 0; }
 };
 
 class Sim_CResource : private Sim_ICycleHooks {

@@ -141,16 +141,32 @@ Sim_Status Sim_CTarget::Control(uint16_t target, Sim_EControl what, uint32_t val
     switch (what) {
     case Sim_EControl::Start: return resource.Start() ? SIM_STATUS_OK : SIM_STATUS_NO_CODE;
     case Sim_EControl::Stop: return resource.Stop() ? SIM_STATUS_OK : SIM_STATUS_NO_CODE;
-    case Sim_EControl::Save:
-        if (resource.State() == SIM_RES_NO_CODE) return SIM_STATUS_NO_CODE;
+    case Sim_EControl::Save: {
+        // The code and the retained values.
+        const std::shared_ptr<Sim_IResourceCode> code = resource.Code();
+        if (!code) return SIM_STATUS_NO_CODE;
         entry->stored = entry->modules;
         entry->hasStored = true;
+        entry->retained.clear();
+        entry->retainCheckSum = code->RetainCheckSum();
+        for (const auto& [va, size] : code->RetainedBlocks()) {
+            std::vector<uint8_t> bytes;
+            if (size && resource.ReadValue(va, 1, size, bytes)) entry->retained.emplace_back(va, std::move(bytes));
+        }
         return SIM_STATUS_OK;
-    case Sim_EControl::Restore:
-        // Code loaded already stays; otherwise the stored code is loaded.
+    }
+    case Sim_EControl::Restore: {
+        // Code loaded already stays; otherwise the stored code is loaded
+        // with its retained values (when their layout is the code's).
         if (resource.State() != SIM_RES_NO_CODE) return SIM_STATUS_OK;
         if (!entry->hasStored) return SIM_STATUS_NO_CODE;
-        return Install(target, *entry, entry->stored);
+        if (const Sim_Status status = Install(target, *entry, entry->stored)) return status;
+        const std::shared_ptr<Sim_IResourceCode> code = resource.Code();
+        if (code && code->RetainCheckSum() == entry->retainCheckSum)
+            for (const auto& [va, bytes] : entry->retained)
+                resource.WriteValue(va, 1, static_cast<uint32_t>(bytes.size()), bytes);
+        return SIM_STATUS_OK;
+    }
     case Sim_EControl::Unload:
     case Sim_EControl::ShutDown:
         resource.Unload();

@@ -161,6 +161,9 @@ private:
         Sim_Modules modules;         // what it runs
         Sim_Modules stored;          // what was saved on the target
         bool hasStored = false;
+        // The retained values saved with it, and their layout's check sum.
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> retained;
+        uint32_t retainCheckSum = 0;
         // A download on its way.
         bool downloading = false;
         bool pousAllocated = false;

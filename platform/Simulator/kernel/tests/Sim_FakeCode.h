@@ -40,6 +40,9 @@ public:
     }
     uint32_t SteppingInfoVa() const override { return kStepping; }
     uint32_t VariableSize(uint32_t va) const override { return va == kCounter ? 4 : 0; }
+    // The counter is retained.
+    std::vector<std::pair<uint32_t, uint32_t>> RetainedBlocks() const override { return {{kCounter, 4}}; }
+    uint32_t RetainCheckSum() const override { return 7; }
 
 private:
     uint32_t m_checkSum;

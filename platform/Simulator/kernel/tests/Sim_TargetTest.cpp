@@ -77,6 +77,11 @@ protected:
         if (auto s = target.DownloadPacket(1, {Sim_EPacket::PouCode, 1, 0, pou})) return s;
         return target.DownloadLink(1, 0);
     }
+    void WriteCounter(uint32_t v) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &v, 4);
+        ASSERT_EQ(target.WriteVariables(1, {{{kCounter, 3, 1}, bytes}}), SIM_STATUS_OK);
+    }
     uint8_t State(uint16_t t = 1) {
         uint8_t state = 99;
         EXPECT_EQ(target.KernelState(t, state), SIM_STATUS_OK);
@@ -136,8 +141,9 @@ TEST_F(TargetTest, DownloadRequestsOutOfSequenceAreRefused) {
     EXPECT_EQ(target.Control(9, Sim_EControl::Start, 0), SIM_STATUS_NO_RESOURCE);
 }
 
-TEST_F(TargetTest, SavedCodeIsRestoredAfterAnUnload) {
+TEST_F(TargetTest, SavedCodeIsRestoredAfterAnUnloadWithItsRetainedValues) {
     ASSERT_EQ(Download(0x11), SIM_STATUS_OK);
+    WriteCounter(555);
     ASSERT_EQ(target.Control(1, Sim_EControl::Save, 3), SIM_STATUS_OK);
     ASSERT_EQ(target.Control(1, Sim_EControl::Unload, 0), SIM_STATUS_OK);
     EXPECT_EQ(State(), SIM_STATE_NO_CODE);
@@ -146,6 +152,7 @@ TEST_F(TargetTest, SavedCodeIsRestoredAfterAnUnload) {
     EXPECT_EQ(list, std::vector<uint16_t>{1});
     ASSERT_EQ(target.Control(1, Sim_EControl::Restore, 0), SIM_STATUS_OK);
     EXPECT_EQ(State(), SIM_STATE_LOADED);
+    EXPECT_EQ(Counter(), 555u);  // not its initial 100
     ASSERT_EQ(target.CmgResource(SIM_TARGET_CMG, Sim_ECmgAction::Remove, 1), SIM_STATUS_OK);
     target.CmgResourceList(SIM_TARGET_CMG, false, list);
     EXPECT_TRUE(list.empty());
