@@ -6,6 +6,7 @@
 #include "platform/Simulator/image/Sim_Image.h"
 #include "platform/Simulator/image/Sim_Module.h"
 #include "platform/Simulator/image/Sim_OnlineChange.h"
+#include "platform/Simulator/kernel/Sim_Sfc.h"
 #include "platform/Simulator/kernel/Sim_TargetSymbols.h"
 #include "platform/Simulator/stdlib/Sim_CStdBlocks.h"
 #include "platform/Simulator/stdlib/Sim_CStdFunctions.h"
@@ -35,13 +36,15 @@ class ImageCode final : public Sim_IResourceCode,
                         private Sim_IVmCalls,
                         private Sim_IStdCalls,
                         private Sim_ISfcCalls,
-                        private Sim_IVmKernel {
+                        private Sim_IVmKernel,
+                        private Sim_ISfcHost {
 public:
     ImageCode(std::unique_ptr<Sim_CResourceImage> image, Sim_TargetSymbols symbols)
         : m_image(std::move(image)),
           m_symbols(std::move(symbols)),
           m_blocks(Sim_InstanceModel{4, BigEndian() ? Sim_ByteOrder::Big : Sim_ByteOrder::Little}),
-          m_vm(Environment()) {
+          m_vm(Environment()),
+          m_sfc(BigEndian()) {
         m_vm.SetInstructionLimit(kInstructionLimit);
     }
 
@@ -53,6 +56,7 @@ public:
             if (code->Decode(module.bytes, format) != Sim_CodeStatus::Ok) return SIM_STATUS_BAD_MODULE;
             m_pous[static_cast<uint32_t>(number)] = std::move(code);
         }
+        AddCharts();
         return SIM_STATUS_OK;
     }
     const Sim_CResourceImage& Image() const { return *m_image; }
@@ -72,6 +76,7 @@ public:
     void Initialise(std::vector<uint8_t>& memory, bool) override {
         m_blocks.ForgetAll();
         m_vm.ResetEdges();
+        m_sfc.Reset();
         m_image->ApplyInitialValues(m_image->initialValues, memory);
     }
     uint32_t SteppingInfoVa() const override { return m_image->variables.steppingInfoVa; }
@@ -90,14 +95,23 @@ public:
         m_memory = &memory;
         m_hooks = &hooks;
         m_abort = false;
-        // Cyclic programs before the SFC programs, then those after them.
-        for (uint16_t kind : {uint16_t{1}, uint16_t{2}})
+        // Cyclic programs before the SFC programs, the SFC programs and
+        // their children, then the cyclic programs after them.
+        for (uint16_t kind : {uint16_t{1}, uint16_t{3}, uint16_t{2}}) {
+            if (kind == 3) {
+                // A chart whose links the engine cannot follow is said once a cycle.
+                for (uint32_t pou : m_badCharts)
+                    Warn(SIM_WNG_CODE, static_cast<uint32_t>(Sim_VmStatus::BadInstruction), pou, PouName(pou));
+                if (!m_abort) m_sfc.RunCycle(*this, hooks.NowMs());
+                continue;
+            }
             for (const Sim_CProgramEntry& program : m_image->programs) {
                 if (m_abort) break;
                 if (program.kind != kind) continue;
                 Sim_VmFrame frame;
                 RunPou(static_cast<uint32_t>(program.pouNumber), frame);
             }
+        }
         m_memory = nullptr;
         m_hooks = nullptr;
         m_stack.clear();
@@ -127,12 +141,22 @@ private:
     Sim_VmStatus RunPou(uint32_t number, Sim_VmFrame& frame) {
         const auto it = m_pous.find(number);
         if (it == m_pous.end()) return Sim_VmStatus::Unsupported;
+        return RunCode(*it->second, nullptr, frame, 0, 0);
+    }
+
+    // Runs the body of a POU, or one of its blocks (an SFC element's code:
+    // `codeType` 1 a step action, 2 a transition condition, at `elementVa`).
+    Sim_VmStatus RunCode(const Sim_CPouCode& pou, const Sim_CodeBlock* block, Sim_VmFrame& frame,
+                         uint32_t elementVa, uint32_t codeType) {
+        const uint32_t number = pou.GetPouNumber();
         Sim_StepPoint point;
         point.pou = static_cast<uint16_t>(number);
         point.instanceVa = frame.instanceVa;
+        point.elementVa = elementVa;
+        point.codeType = codeType;
         point.depth = static_cast<uint32_t>(m_stack.size());
         m_stack.push_back(point);
-        const Sim_VmStatus status = m_vm.RunBody(*it->second, frame);
+        const Sim_VmStatus status = block ? m_vm.Run(pou, *block, frame) : m_vm.RunBody(pou, frame);
         m_stack.pop_back();
         switch (status) {
         case Sim_VmStatus::Ok: break;
@@ -142,8 +166,7 @@ private:
         default:
             // Code the interpreter cannot run: said once per POU and cycle,
             // the POU is left there.
-            if (m_stack.empty())
-                Warn(SIM_WNG_CODE, static_cast<uint32_t>(status), number, it->second->GetPouName());
+            if (m_stack.empty()) Warn(SIM_WNG_CODE, static_cast<uint32_t>(status), number, pou.GetPouName());
             break;
         }
         return status;
@@ -228,15 +251,52 @@ private:
         return Sim_VmStatus::Ok;
     }
 
-    // --- SFC: not run by this kernel yet
-    Sim_VmStatus Control(uint16_t, const Sim_VmParams&, const std::vector<uint32_t>&) override {
-        return Sim_VmStatus::Unsupported;
+    // --- SFC
+    // The SFC POUs of the hierarchy, each with its chart.
+    void AddCharts() {
+        for (const Sim_CHierarchy::Sfc& sfc : m_image->hierarchy.sfcPous) {
+            const auto pou = m_pous.find(sfc.va);
+            const auto entry = std::find_if(m_image->programs.begin(), m_image->programs.end(),
+                                            [&](const Sim_CProgramEntry& p) { return p.pouNumber == static_cast<int32_t>(sfc.va); });
+            if (pou == m_pous.end() || entry == m_image->programs.end() || (entry->kind != 3 && entry->kind != 4))
+                continue;
+            if (!m_sfc.AddChart(sfc.va, sfc.level, entry->kind == 3, *pou->second))
+                m_badCharts.push_back(sfc.va);
+        }
     }
-    Sim_VmStatus Status(uint16_t, const Sim_VmParams&, const std::vector<uint32_t>&) override {
-        return Sim_VmStatus::Unsupported;
+    uint8_t* SfcBytes(uint32_t va, uint32_t size) override { return At(va, size); }
+    Sim_VmStatus RunSfcBlock(const Sim_CPouCode& pou, const Sim_CodeBlock& block, uint32_t elementVa,
+                             bool transition) override {
+        Sim_VmFrame frame;
+        return RunCode(pou, &block, frame, elementVa, transition ? 2 : 1);
+    }
+    bool Fatal(Sim_VmStatus) const override { return m_abort; }
+
+    // GSTART, GFREEZE, GKILL, GRST of a child SFC program: the child is the
+    // value pushed before the call. The forms of the SFC blocks and the
+    // timers are not run by the simulator.
+    Sim_VmStatus Control(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>&) override {
+        if (code < 187 || code > 190 || pushed.empty()) return Sim_VmStatus::Unsupported;
+        const Sim_VmStatus status = m_sfc.Control(code, pushed.front().va);
+        return status == Sim_VmStatus::Ok ? status : Sim_VmStatus::Unsupported;
+    }
+    // GSTATUS of a child SFC program: a DINT at the first operand.
+    Sim_VmStatus Status(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>& operands) override {
+        int32_t status = 0;
+        if (code == 356 || pushed.empty() || operands.empty() || !m_sfc.Status(pushed.front().va, status))
+            return Sim_VmStatus::Unsupported;
+        uint8_t* result = At(operands[0], 4);
+        if (!result) return Sim_VmStatus::BadAddress;
+        for (int i = 0; i < 4; ++i)
+            result[BigEndian() ? 3 - i : i] = static_cast<uint8_t>(static_cast<uint32_t>(status) >> (8 * i));
+        return Sim_VmStatus::Ok;
     }
     Sim_VmStatus System(uint16_t, const Sim_VmParams&, uint32_t) override { return Sim_VmStatus::Unsupported; }
-    Sim_VmStatus StepActivity(uint16_t, uint32_t, uint32_t) override { return Sim_VmStatus::Unsupported; }
+    // The activity and time of the steps are always up to date in memory:
+    // reading them needs nothing more.
+    Sim_VmStatus StepActivity(uint16_t code, uint32_t stepVa, uint32_t) override {
+        return code != 351 && m_sfc.IsStep(stepVa) ? Sim_VmStatus::Ok : Sim_VmStatus::Unsupported;
+    }
 
     // --- the kernel's part
     uint32_t CurrentPou() const { return m_stack.empty() ? 0 : m_stack.back().pou; }
@@ -269,6 +329,8 @@ private:
     Sim_CStdBlocks m_blocks;
     std::map<uint32_t, std::unique_ptr<Sim_CPouCode>> m_pous;
     Sim_CVm m_vm;
+    Sim_CSfcEngine m_sfc;
+    std::vector<uint32_t> m_badCharts;  // SFC POUs whose chart cannot run
     // During a cycle.
     std::vector<uint8_t>* m_memory = nullptr;
     Sim_ICycleHooks* m_hooks = nullptr;

@@ -23,3 +23,11 @@ list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_BuiltProjectTest.cpp
 )
 list(APPEND SIM_TEST_LIBS Tov ruk_server_testing)
+
+# The SFC engine.
+list(APPEND SIM_SOURCES
+    kernel/Sim_Sfc.cpp
+)
+list(APPEND SIM_TEST_SOURCES
+    kernel/tests/Sim_SfcTest.cpp
+)
