@@ -128,6 +128,7 @@ void Sim_CSfcEngine::SetTree(size_t index, State from, State to, Sim_ISfcHost* h
         chart.adopted = true;
         if (to == State::Inactive) {
             chart.state = State::Inactive;
+            chart.clear = !host;
             if (host)
                 for (uint32_t step : chart.steps) SetActive(*host, step, false);
         } else if (chart.state == from || (from == State::Active && chart.state == State::Starting)) {
@@ -170,6 +171,9 @@ Sim_VmStatus Sim_CSfcEngine::RunCycle(Sim_ISfcHost& host, uint32_t nowMs) {
     Sim_VmStatus status = Sim_VmStatus::Ok;
     for (Chart& chart : m_charts) {
         if (!chart.adopted) Adopt(host, chart);
+        if (chart.clear)
+            for (uint32_t step : chart.steps) SetActive(host, step, false);
+        chart.clear = false;
         if (chart.state == State::Starting) {
             chart.state = State::Active;
             for (uint32_t step : chart.steps) SetActive(host, step, false);

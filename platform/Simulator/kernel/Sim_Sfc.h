@@ -25,8 +25,9 @@
 //
 // The children are controlled from the code of their parents: GSTART starts
 // an inactive child, GKILL makes it and its descendants inactive (every step
-// cleared), GFREEZE freezes it and its descendants (nothing evolves or runs,
-// the steps keep their activity), GRST restarts a frozen child from where it
+// cleared; at the next cycle when it comes from outside one), GFREEZE
+// freezes it and its descendants (nothing evolves or runs, the steps keep
+// their activity and their times stand still), GRST restarts a frozen child from where it
 // was frozen. GSTATUS answers 0 inactive, 1 active, 2 frozen.
 //
 // The activity of the steps lives in the memory only: a chart met again
@@ -102,6 +103,7 @@ private:
         int32_t father = -1;  // index of the father chart
         State state = State::Inactive;
         bool adopted = false;  // the state was taken from the memory
+        bool clear = false;    // killed outside a cycle: its steps are cleared at the next
         std::vector<uint32_t> steps, transitions;  // VAs in element order
         std::vector<uint32_t> initial;  // steps that follow a start transition
     };

@@ -46,6 +46,23 @@ protected:
                "END_PROGRAM\n");
     }
 
+    // A second SFC program, Side: U1 (initial) -> TU1 -> U2 -> TU2 -> U1, its
+    // transitions never true by their own code.
+    void AddSide() {
+        const int32_t sub = project.AddPou(resource2, "Side", kProgram, kSfc, 3);
+        project.AddVariable("C", sub, kLocal, kDint, kInternal);
+        Source(res2, "SIDE",
+               "PROGRAM Side\n"
+               "TRANSITION __GT0\nFROM\nTO U1:\nEND_TRANSITION\n"
+               "INITIAL_STEP U1 :\nC1 ( N );\nEND_STEP\n"
+               "STEP U2 :\nC2 ( N );\nEND_STEP\n"
+               "ACTION C1 :\n" + Block("C := C + 1;\n") + "END_ACTION\n"
+               "ACTION C2 :\n" + Block("C := C - 1;\n") + "END_ACTION\n"
+               "TRANSITION TU1\nFROM U1\nTO U2 :\n" + Block("C < 0\n") + "END_TRANSITION\n"
+               "TRANSITION TU2\nFROM U2\nTO U1 :\n" + Block("C < 0\n") + "END_TRANSITION\n"
+               "END_PROGRAM\n");
+    }
+
     void Load() {
         std::string dump;
         ASSERT_TRUE(BuildAll(&dump)) << dump;
@@ -146,6 +163,109 @@ TEST_F(SimSfcTest, StepTimeGrowsWhileTheStepIsActive) {
     EXPECT_LT(t, 5000);
     // The action reads the time of its step.
     EXPECT_EQ(Read("ELAPSED", kTimeCode), t);
+}
+
+// The engine alone over a memory of its own: the blocks it runs are only
+// recorded, the transitions are true when the test sets them.
+class RecordingHost : public Sim_ISfcHost {
+public:
+    uint8_t* SfcBytes(uint32_t va, uint32_t size) override {
+        return va + size <= memory.size() ? memory.data() + va : nullptr;
+    }
+    Sim_VmStatus RunSfcBlock(const Sim_CPouCode& pou, const Sim_CodeBlock& block, uint32_t elementVa,
+                             bool transition) override {
+        if (!transition) ran.push_back({pou.GetPouNumber(), block.kind, elementVa});
+        return Sim_VmStatus::Ok;
+    }
+    bool Fatal(Sim_VmStatus) const override { return false; }
+
+    struct Ran {
+        uint32_t pou;
+        Sim_BlockKind kind;
+        uint32_t step;
+        bool operator==(const Ran&) const = default;
+    };
+    std::vector<uint8_t> memory = std::vector<uint8_t>(0x10000);
+    std::vector<Ran> ran;
+};
+
+TEST_F(SimSfcTest, ChildChartFollowsItsControls) {
+    AddSequence();
+    AddSide();
+    ASSERT_NO_FATAL_FAILURE(Load());
+    // Both programs run as SFC programs of the resource.
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(Read("C"), 2);
+    EXPECT_EQ(Read("A"), 2);
+
+    // The engine alone, Side taken as a child of Seq.
+    Sim_CPouCode seq, sub;
+    const auto seqBytes = ReadAll(res2 + "/Resource2_Pou_SEQ.xws");
+    ASSERT_EQ(seq.Decode(std::vector<uint8_t>(seqBytes.begin(), seqBytes.end())), Sim_CodeStatus::Ok);
+    const auto subBytes = ReadAll(res2 + "/Resource2_Pou_SIDE.xws");
+    ASSERT_EQ(sub.Decode(std::vector<uint8_t>(subBytes.begin(), subBytes.end())), Sim_CodeStatus::Ok);
+    const uint32_t seqPou = seq.GetPouNumber(), subPou = sub.GetPouNumber();
+    Sim_CSfcEngine engine(true);
+    ASSERT_TRUE(engine.AddChart(seqPou, 0, true, seq));
+    ASSERT_TRUE(engine.AddChart(subPou, 1, false, sub));
+    RecordingHost host;
+    const uint32_t u1 = Va("U1"), u2 = Va("U2"), tu1 = Va("TU1"), tu2 = Va("TU2");
+    auto status = [&] {
+        int32_t s = -1;
+        EXPECT_TRUE(engine.Status(subPou, s));
+        return s;
+    };
+    auto subToken = [&] {
+        return std::to_string(host.memory[u1 + SIM_SFC_STEP_X]) + std::to_string(host.memory[u2 + SIM_SFC_STEP_X]);
+    };
+    auto cycle = [&](uint32_t now) {
+        host.ran.clear();
+        ASSERT_EQ(engine.RunCycle(host, now), Sim_VmStatus::Ok);
+    };
+    using Ran = RecordingHost::Ran;
+
+    // A child waits for its start; the program starts by itself.
+    ASSERT_NO_FATAL_FAILURE(cycle(0));
+    EXPECT_EQ(status(), SIM_SFC_INACTIVE);
+    EXPECT_EQ(subToken(), "00");
+    EXPECT_EQ(host.memory[Va("S1") + SIM_SFC_STEP_X], 1);
+    EXPECT_EQ(host.ran, (std::vector<Ran>{{seqPou, Sim_BlockKind::StepN, Va("S1")}}));
+
+    ASSERT_EQ(engine.Control(187, subPou), Sim_VmStatus::Ok);  // GSTART
+    EXPECT_EQ(status(), SIM_SFC_ACTIVE);
+    ASSERT_NO_FATAL_FAILURE(cycle(10));
+    EXPECT_EQ(subToken(), "10");
+    EXPECT_EQ(host.ran.back(), (Ran{subPou, Sim_BlockKind::StepN, u1}));
+    host.memory[tu1] = 1;
+    ASSERT_NO_FATAL_FAILURE(cycle(20));
+    EXPECT_EQ(subToken(), "01");
+
+    // Frozen: no evolution, no action, the token stays.
+    ASSERT_EQ(engine.Control(188, subPou), Sim_VmStatus::Ok);  // GFREEZE
+    EXPECT_EQ(status(), SIM_SFC_FROZEN);
+    host.memory[tu2] = 1;
+    ASSERT_NO_FATAL_FAILURE(cycle(30));
+    EXPECT_EQ(subToken(), "01");
+    EXPECT_EQ(host.ran, (std::vector<Ran>{{seqPou, Sim_BlockKind::StepN, Va("S1")}}));
+    // Restarted from where it was; the step time stood still while frozen.
+    ASSERT_EQ(engine.Control(190, subPou), Sim_VmStatus::Ok);  // GRST
+    EXPECT_EQ(status(), SIM_SFC_ACTIVE);
+    ASSERT_NO_FATAL_FAILURE(cycle(45));
+    EXPECT_EQ(subToken(), "10");
+    EXPECT_EQ(host.memory[u2 + SIM_SFC_STEP_T + 3], 15);  // TIME, big endian: active from 30 to 45
+
+    // Killed: every step cleared (at the next cycle when killed outside one).
+    ASSERT_EQ(engine.Control(189, subPou), Sim_VmStatus::Ok);  // GKILL
+    EXPECT_EQ(status(), SIM_SFC_INACTIVE);
+    ASSERT_NO_FATAL_FAILURE(cycle(50));
+    EXPECT_EQ(subToken(), "00");
+    EXPECT_EQ(host.ran, (std::vector<Ran>{{seqPou, Sim_BlockKind::StepN, Va("S1")}}));
+
+    // Only children are controlled.
+    EXPECT_EQ(engine.Control(187, seqPou), Sim_VmStatus::BadParameter);
+    EXPECT_EQ(engine.Control(187, 999), Sim_VmStatus::BadParameter);
+    int32_t unused = 0;
+    EXPECT_FALSE(engine.Status(999, unused));
 }
 
 }  // namespace sim_sfc_test
