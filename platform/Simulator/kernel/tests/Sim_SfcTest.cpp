@@ -261,6 +261,24 @@ TEST_F(SimSfcTest, ChildChartFollowsItsControls) {
     EXPECT_EQ(subToken(), "00");
     EXPECT_EQ(host.ran, (std::vector<Ran>{{seqPou, Sim_BlockKind::StepN, Va("S1")}}));
 
+    // A new engine over the same memory (an on-line change) goes on from the
+    // steps the memory has active: Seq from S2, the child, active there, too.
+    host.memory[Va("S1") + SIM_SFC_STEP_X] = 0;
+    host.memory[Va("S2") + SIM_SFC_STEP_X] = 1;
+    host.memory[u2 + SIM_SFC_STEP_X] = 1;
+    host.memory[tu2] = 0;
+    Sim_CSfcEngine changed(true);
+    ASSERT_TRUE(changed.AddChart(seqPou, 0, true, seq));
+    ASSERT_TRUE(changed.AddChart(subPou, 1, false, sub));
+    host.ran.clear();
+    ASSERT_EQ(changed.RunCycle(host, 60), Sim_VmStatus::Ok);
+    EXPECT_EQ(host.memory[Va("S1") + SIM_SFC_STEP_X], 0);
+    EXPECT_EQ(subToken(), "01");
+    int32_t adopted = -1;
+    EXPECT_TRUE(changed.Status(subPou, adopted));
+    EXPECT_EQ(adopted, SIM_SFC_ACTIVE);
+    EXPECT_EQ(host.ran, (std::vector<Ran>{{seqPou, Sim_BlockKind::StepN, Va("S2")}, {subPou, Sim_BlockKind::StepN, u2}}));
+
     // Only children are controlled.
     EXPECT_EQ(engine.Control(187, seqPou), Sim_VmStatus::BadParameter);
     EXPECT_EQ(engine.Control(187, 999), Sim_VmStatus::BadParameter);
