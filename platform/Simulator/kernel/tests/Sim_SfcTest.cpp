@@ -165,6 +165,44 @@ TEST_F(SimSfcTest, StepTimeGrowsWhileTheStepIsActive) {
     EXPECT_EQ(Read("ELAPSED", kTimeCode), t);
 }
 
+TEST_F(SimSfcTest, BranchesTakeTheFirstTrueTransitionAndJoinWhenAllStepsAreActive) {
+    // F0 -> TA (Go) -> FA, F0 -> TB (Go) -> FB: a choice, TA first.
+    // FA -> TS -> (FC, FD): both reached; (FC, FD) -> TJ -> F0 once both are
+    // active and Join is set; FB -> TX -> F0.
+    const int32_t fork = project.AddPou(resource2, "Fork", kProgram, kSfc, 2);
+    project.AddVariable("Go", fork, kLocal, kBool, kInternal);
+    project.AddVariable("Join", fork, kLocal, kBool, kInternal);
+    Source(res2, "FORK",
+           "PROGRAM Fork\n"
+           "TRANSITION __GT0\nFROM\nTO F0:\nEND_TRANSITION\n"
+           "INITIAL_STEP F0 :\nEND_STEP\n"
+           "STEP FA :\nEND_STEP\nSTEP FB :\nEND_STEP\nSTEP FC :\nEND_STEP\nSTEP FD :\nEND_STEP\n"
+           "TRANSITION TA\nFROM F0\nTO FA :\n" + Block("Go\n") + "END_TRANSITION\n"
+           "TRANSITION TB\nFROM F0\nTO FB :\n" + Block("Go\n") + "END_TRANSITION\n"
+           "TRANSITION TS\nFROM FA\nTO (FC, FD) :\n" + Block("TRUE\n") + "END_TRANSITION\n"
+           "TRANSITION TJ\nFROM (FC, FD)\nTO F0 :\n" + Block("Join\n") + "END_TRANSITION\n"
+           "TRANSITION TX\nFROM FB\nTO F0 :\n" + Block("TRUE\n") + "END_TRANSITION\n"
+           "END_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    auto token = [&] {
+        std::string t;
+        for (const char* step : {"F0", "FA", "FB", "FC", "FD"}) t += std::to_string(Read(step, kBoolCode, SIM_SFC_STEP_X));
+        return t;
+    };
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(token(), "10000");
+    Write(Va("GO"), kBoolCode, 1);
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(token(), "01000");
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(token(), "00011");
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(token(), "00011");
+    Write(Va("JOIN"), kBoolCode, 1);
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(token(), "10000");
+}
+
 // The engine alone over a memory of its own: the blocks it runs are only
 // recorded, the transitions are true when the test sets them.
 class RecordingHost : public Sim_ISfcHost {
