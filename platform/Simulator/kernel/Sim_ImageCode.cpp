@@ -252,9 +252,14 @@ private:
     }
 
     // --- SFC
-    // The SFC POUs of the hierarchy, each with its chart.
+    // The SFC POUs of the hierarchy, each with its chart (the SFC entries of
+    // the program table, with their levels, when the hierarchy lists none).
     void AddCharts() {
-        for (const Sim_CHierarchy::Sfc& sfc : m_image->hierarchy.sfcPous) {
+        std::vector<Sim_CHierarchy::Sfc> sfcPous = m_image->hierarchy.sfcPous;
+        if (sfcPous.empty())
+            for (const Sim_CProgramEntry& p : m_image->programs)
+                if (p.kind == 3 || p.kind == 4) sfcPous.push_back({static_cast<uint32_t>(p.pouNumber), p.level});
+        for (const Sim_CHierarchy::Sfc& sfc : sfcPous) {
             const auto pou = m_pous.find(sfc.va);
             const auto entry = std::find_if(m_image->programs.begin(), m_image->programs.end(),
                                             [&](const Sim_CProgramEntry& p) { return p.pouNumber == static_cast<int32_t>(sfc.va); });
