@@ -276,6 +276,22 @@ private:
         return RunCode(pou, &block, frame, elementVa, transition ? 2 : 1);
     }
     bool Fatal(Sim_VmStatus) const override { return m_abort; }
+    bool SfcEvent(uint32_t pouNumber, uint32_t elementVa, uint8_t kind) override {
+        if (!m_hooks) return true;
+        std::vector<Sim_StepPoint> stack = m_stack;
+        Sim_StepPoint point;
+        point.pou = static_cast<uint16_t>(pouNumber);
+        point.elementVa = elementVa;
+        point.codeType = kind == SIM_SFC_CLEARING ? 2 : 1;
+        point.depth = static_cast<uint32_t>(stack.size());
+        stack.push_back(point);
+        if (m_hooks->OnSfcEvent(stack, kind) == Sim_EStepAction::AbortCycle) {
+            m_abort = true;
+            return false;
+        }
+        return true;
+    }
+    bool ForcedClearing(uint32_t va) override { return m_hooks && m_hooks->TakeForcedClearing(va); }
 
     // GSTART, GFREEZE, GKILL, GRST of a child SFC program: the child is the
     // value pushed before the call. The forms of the SFC blocks and the

@@ -52,6 +52,8 @@ void Sim_CResource::Load(std::shared_ptr<Sim_IResourceCode> code) {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         m_state = m_code ? SIM_RES_LOADED : SIM_RES_NO_CODE;
         m_breakpoints.clear();
+        m_sfcBreakpoints.clear();
+        m_forcedClearings.clear();
         m_stepMode = StepMode::Run;
         m_stateChanged.notify_all();
     }
@@ -341,10 +343,49 @@ Sim_EStepAction Sim_CResource::OnStep(const std::vector<Sim_StepPoint>& stack) {
         }
     }
     if (!halt) return Sim_EStepAction::Continue;
+    return HaltThere(stack);
+}
+
+Sim_EStepAction Sim_CResource::HaltThere(const std::vector<Sim_StepPoint>& stack) {
     Halt(stack, m_cycleGuard);
     std::lock_guard<std::mutex> guard(m_stateMutex);
     if (m_threadStop || m_stepMode == StepMode::Skip) return Sim_EStepAction::AbortCycle;
     return Sim_EStepAction::Continue;
+}
+
+Sim_EStepAction Sim_CResource::OnSfcEvent(const std::vector<Sim_StepPoint>& stack, uint8_t kind) {
+    if (stack.empty()) return Sim_EStepAction::Continue;
+    {
+        std::lock_guard<std::mutex> guard(m_stateMutex);
+        if (m_threadStop) return Sim_EStepAction::AbortCycle;
+        if (!m_sfcBreakpoints.count({stack.back().elementVa, kind})) return Sim_EStepAction::Continue;
+    }
+    return HaltThere(stack);
+}
+
+bool Sim_CResource::TakeForcedClearing(uint32_t va) {
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    return m_forcedClearings.erase(va) != 0;
+}
+
+bool Sim_CResource::SetSfcBreakpoint(uint32_t element, uint8_t kind) {
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    if (m_state == SIM_RES_NO_CODE || kind < 1 || kind > 3) return false;
+    m_sfcBreakpoints.insert({element, kind});
+    return true;
+}
+
+void Sim_CResource::RemoveSfcBreakpoint(uint32_t element) {
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    for (auto it = m_sfcBreakpoints.begin(); it != m_sfcBreakpoints.end();)
+        it = element == 0 || it->first == element ? m_sfcBreakpoints.erase(it) : std::next(it);
+}
+
+bool Sim_CResource::ForceClearing(uint32_t element) {
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    if (m_state == SIM_RES_NO_CODE) return false;
+    m_forcedClearings.insert(element);
+    return true;
 }
 
 void Sim_CResource::Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lock<std::mutex>* memoryGuard) {

@@ -78,6 +78,13 @@ public:
     // At every stepping point of code compiled for stepping; `stack` is the
     // call stack from the program down to this point (its last entry).
     virtual Sim_EStepAction OnStep(const std::vector<Sim_StepPoint>& stack) = 0;
+    // At an SFC event (kind 1 a step activated, 2 deactivated, 3 a
+    // transition cleared); `stack` ends with the chart and the element.
+    virtual Sim_EStepAction OnSfcEvent(const std::vector<Sim_StepPoint>& stack, uint8_t kind) {
+        return Sim_EStepAction::Continue;
+    }
+    // Whether the debugger forced the transition at `va` to clear (taken once).
+    virtual bool TakeForcedClearing(uint32_t va) { return false; }
     virtual void OnWarning(Sim_KernelWarning warning) = 0;
     // Milliseconds of the target's clock (timers).
     virtual uint32_t NowMs() const = 0;
@@ -155,6 +162,13 @@ public:
     bool SetBreakpoint(uint16_t pou, uint32_t position);
     bool RemoveBreakpoint(uint16_t pou, uint32_t position);
     std::vector<std::pair<uint16_t, uint32_t>> Breakpoints() const;
+    // SFC breakpoints: at the activation (kind 1) or deactivation (2) of the
+    // step whose state variable is at `element`, or the clearing (3) of the
+    // transition there; removing element 0 removes them all. A forced
+    // clearing clears the transition at its next evaluation.
+    bool SetSfcBreakpoint(uint32_t element, uint8_t kind);
+    void RemoveSfcBreakpoint(uint32_t element);
+    bool ForceClearing(uint32_t element);
     // Commands of a halted resource: 1 continue to the next cycle, 2 step,
     // 3 step into, 4 continue, 5 skip to the next cycle. False when the
     // resource is not halted or the command is unknown.
@@ -175,6 +189,9 @@ private:
     };
 
     Sim_EStepAction OnStep(const std::vector<Sim_StepPoint>& stack) override;
+    Sim_EStepAction OnSfcEvent(const std::vector<Sim_StepPoint>& stack, uint8_t kind) override;
+    bool TakeForcedClearing(uint32_t va) override;
+    Sim_EStepAction HaltThere(const std::vector<Sim_StepPoint>& stack);
     void OnWarning(Sim_KernelWarning warning) override;
     uint32_t NowMs() const override;
 
@@ -210,6 +227,8 @@ private:
     mutable std::condition_variable m_stateChanged;
     uint8_t m_state = SIM_RES_NO_CODE;
     std::set<std::pair<uint16_t, uint32_t>> m_breakpoints;
+    std::set<std::pair<uint32_t, uint8_t>> m_sfcBreakpoints;
+    std::set<uint32_t> m_forcedClearings;
     bool m_threadStop = false;
     uint64_t m_cycles = 0;
     StepMode m_stepMode = StepMode::Run;

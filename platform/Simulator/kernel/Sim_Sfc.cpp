@@ -224,16 +224,21 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
             if (status != Sim_VmStatus::Ok && host.Fatal(status)) return status;
         }
         const uint8_t* r = host.SfcBytes(va + SIM_SFC_TRANSITION_R, 1);
-        if (!r || *r == 0) continue;
+        if ((!r || *r == 0) && !host.ForcedClearing(va)) continue;
+        if (!host.SfcEvent(chart.pou, va, SIM_SFC_CLEARING)) return Sim_VmStatus::Stopped;
         for (uint32_t s : before) AddOnce(left, s);
         for (uint32_t s : links.transitions[j].successors) AddOnce(reached, s);
     }
     // A step both left and reached stays active and starts again.
     for (uint32_t s : left)
-        if (!Contains(reached, s)) SetActive(host, s, false);
+        if (!Contains(reached, s)) {
+            SetActive(host, s, false);
+            if (!host.SfcEvent(chart.pou, s, SIM_SFC_DEACTIVATION)) return Sim_VmStatus::Stopped;
+        }
     for (uint32_t s : reached) {
         SetActive(host, s, true);
         SetTime(host, s, 0);
+        if (!host.SfcEvent(chart.pou, s, SIM_SFC_ACTIVATION)) return Sim_VmStatus::Stopped;
     }
     return RunActions(host, chart, left, reached);
 }

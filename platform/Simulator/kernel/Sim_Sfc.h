@@ -63,7 +63,16 @@ public:
     virtual Sim_VmStatus RunSfcBlock(const Sim_CPouCode& pou, const Sim_CodeBlock& block, uint32_t elementVa,
                                      bool transition) = 0;
     virtual bool Fatal(Sim_VmStatus status) const = 0;
+    // An event the debugger may stop at: kind 1 the step at `elementVa`
+    // activated, 2 deactivated, 3 the transition there cleared. False ends
+    // the cycle.
+    virtual bool SfcEvent(uint32_t pouNumber, uint32_t elementVa, uint8_t kind) { return true; }
+    // Whether the debugger forced the transition at `va` to clear (taken once).
+    virtual bool ForcedClearing(uint32_t va) { return false; }
 };
+
+// Kinds of the SFC events.
+enum : uint8_t { SIM_SFC_ACTIVATION = 1, SIM_SFC_DEACTIVATION = 2, SIM_SFC_CLEARING = 3 };
 
 class Sim_CSfcEngine {
 public:

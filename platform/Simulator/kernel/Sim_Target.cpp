@@ -453,6 +453,22 @@ Sim_Status Sim_CTarget::CallStack(uint16_t target, uint16_t start, uint16_t maxi
     return SIM_STATUS_OK;
 }
 
+Sim_Status Sim_CTarget::SfcBreakpoint(uint16_t target, Sim_ESfcBreakpoint what, uint32_t element, uint8_t kind) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Entry* entry = Find(target);
+    if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
+    switch (what) {
+    case Sim_ESfcBreakpoint::Set:
+        if (kind < 1 || kind > 3) return SIM_STATUS_MALFORMED;
+        return entry->resource->SetSfcBreakpoint(element, kind) ? SIM_STATUS_OK : SIM_STATUS_NO_CODE;
+    case Sim_ESfcBreakpoint::Remove: entry->resource->RemoveSfcBreakpoint(element); return SIM_STATUS_OK;
+    case Sim_ESfcBreakpoint::ForceClearing:
+        return entry->resource->ForceClearing(element) ? SIM_STATUS_OK : SIM_STATUS_NO_CODE;
+    }
+    return SIM_STATUS_MALFORMED;
+}
+
 // ---------------------------------------------------------------------------
 // Locks and forced writes
 

@@ -125,6 +125,7 @@ public:
                               Sim_BreakpointList& list) override;
     Sim_Status DebugExecute(uint16_t target, uint8_t command) override;
     Sim_Status CallStack(uint16_t target, uint16_t start, uint16_t maximum, Sim_CallStack& stack) override;
+    Sim_Status SfcBreakpoint(uint16_t target, Sim_ESfcBreakpoint what, uint32_t element, uint8_t kind) override;
 
     Sim_Status Lock(uint16_t target, bool lock, uint32_t address, uint32_t value) override;
     Sim_Status IsLocked(uint16_t target, uint32_t address, bool& locked) override;

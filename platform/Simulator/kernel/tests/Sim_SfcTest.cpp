@@ -227,6 +227,42 @@ public:
     std::vector<Ran> ran;
 };
 
+// The debugger's SFC breakpoints halt the cycle at a step's activation; a
+// forced clearing clears a transition whose condition stays false.
+TEST_F(SimSfcTest, SfcBreakpointsAndForcedClearing) {
+    AddSequence();
+    AddSide();
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Write(Va("LIMIT"), kDintCode, 2);
+    ASSERT_EQ(target.SfcBreakpoint(2, Sim_ESfcBreakpoint::Set, Va("S2"), 9), SIM_STATUS_MALFORMED);
+    ASSERT_EQ(target.SfcBreakpoint(2, Sim_ESfcBreakpoint::Set, Va("S2"), SIM_SFC_ACTIVATION), SIM_STATUS_OK);
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(Token(), "10");
+    // The fifth cycle clears T1 and halts as S2 becomes active.
+    Write(sim_sysva::CCEXEC, kBoolCode, 1);
+    ASSERT_TRUE(target.Resource(2)->WaitState(SIM_RES_HALTED, 5s));
+    EXPECT_EQ(Token(), "01");
+    EXPECT_EQ(Read("ENTERED"), 0);  // its P1 action has not run yet
+    Sim_CallStack stack;
+    ASSERT_EQ(target.CallStack(2, 0, 4, stack), SIM_STATUS_OK);
+    ASSERT_FALSE(stack.entries.empty());
+    EXPECT_EQ(stack.entries[0].values[0], Va("S2"));
+    ASSERT_EQ(target.SfcBreakpoint(2, Sim_ESfcBreakpoint::Remove, 0, 0), SIM_STATUS_OK);
+    const int32_t scans = ReadSys(sim_sysva::SCANCNT);
+    ASSERT_EQ(target.DebugExecute(2, SIM_DBG_CONTINUE), SIM_STATUS_OK);
+    for (int i = 0; i < 500 && ReadSys(sim_sysva::SCANCNT) == scans; ++i) std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(Read("ENTERED"), 1);  // the cycle went on to its end
+
+    // Side's transitions never clear by themselves.
+    EXPECT_EQ(Read("U1", kBoolCode, SIM_SFC_STEP_X), 1);
+    ASSERT_EQ(target.SfcBreakpoint(2, Sim_ESfcBreakpoint::ForceClearing, Va("TU1"), 0), SIM_STATUS_OK);
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(Read("U1", kBoolCode, SIM_SFC_STEP_X), 0);
+    EXPECT_EQ(Read("U2", kBoolCode, SIM_SFC_STEP_X), 1);
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(Read("U2", kBoolCode, SIM_SFC_STEP_X), 1);  // cleared once only
+}
+
 TEST_F(SimSfcTest, ChildChartFollowsItsControls) {
     AddSequence();
     AddSide();
