@@ -35,12 +35,17 @@ bool SameForm(const Sim_PasswordForm& a, const Sim_PasswordForm& b) {
     return differ == 0;
 }
 
-// A counted list: the entries from `start`, at most `maximum` of them.
-template <class T>
-std::vector<T> Window(const std::vector<T>& all, uint16_t start, uint16_t maximum) {
-    if (start >= all.size()) return {};
-    const size_t n = std::min<size_t>(maximum, all.size() - start);
-    return {all.begin() + start, all.begin() + static_cast<std::ptrdiff_t>(start + n)};
+// A counted list: the entries from `start`, at most `maximum` of them, into
+// `entries`; the list's total and the index after its last entry.
+template <class List, class T>
+void Window(List& list, std::vector<T>& entries, const std::vector<T>& all, uint16_t start, uint16_t maximum) {
+    entries.clear();
+    if (start < all.size()) {
+        const size_t n = std::min<size_t>(maximum, all.size() - start);
+        entries.assign(all.begin() + start, all.begin() + static_cast<std::ptrdiff_t>(start + n));
+    }
+    list.total = static_cast<uint16_t>(std::min<size_t>(all.size(), 0xFFFF));
+    list.value = static_cast<uint16_t>(std::min<size_t>(start + entries.size(), 0xFFFF));
 }
 
 }  // namespace sim_target
@@ -421,9 +426,7 @@ Sim_Status Sim_CTarget::BreakpointList(uint16_t target, uint16_t start, uint16_t
     for (const auto& [p, position] : entry->resource->Breakpoints())
         if (pou == 0 || p == pou) all.push_back({p, position});
     list = {};
-    list.entries = Window(all, start, maximum);
-    list.total = static_cast<uint16_t>(std::min<size_t>(all.size(), 0xFFFF));
-    list.value = static_cast<uint16_t>(std::min<size_t>(start + list.entries.size(), 0xFFFF));
+    Window(list, list.entries, all, start, maximum);
     return SIM_STATUS_OK;
 }
 
@@ -446,9 +449,7 @@ Sim_Status Sim_CTarget::CallStack(uint16_t target, uint16_t start, uint16_t maxi
     for (auto it = points.rbegin(); it != points.rend(); ++it)
         all.push_back({it->pou, {it->elementVa, it->position, it->instanceVa}});
     stack = {};
-    stack.entries = Window(all, start, maximum);
-    stack.total = static_cast<uint16_t>(std::min<size_t>(all.size(), 0xFFFF));
-    stack.value = static_cast<uint16_t>(std::min<size_t>(start + stack.entries.size(), 0xFFFF));
+    Window(stack, stack.entries, all, start, maximum);
     stack.status = points.empty() ? 0 : 1;
     return SIM_STATUS_OK;
 }
@@ -532,9 +533,7 @@ Sim_Status Sim_CTarget::LockedList(uint16_t target, uint16_t start, uint16_t max
     if (!entry) return SIM_STATUS_NO_RESOURCE;
     const std::vector<uint32_t> all = entry->resource->LockedList();
     list = {};
-    list.addresses = Window(all, start, maximum);
-    list.total = static_cast<uint16_t>(std::min<size_t>(all.size(), 0xFFFF));
-    list.value = static_cast<uint16_t>(std::min<size_t>(start + list.addresses.size(), 0xFFFF));
+    Window(list, list.addresses, all, start, maximum);
     return SIM_STATUS_OK;
 }
 
