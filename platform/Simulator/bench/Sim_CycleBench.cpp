@@ -108,7 +108,7 @@ Resource Build(int lines) {
         return resource;
     }
     resource.memory.assign(resource.code->MemorySize(), 0);
-    resource.code->Initialise(resource.memory, false);
+    resource.code->Initialise(resource.memory);
     return resource;
 }
 

@@ -73,7 +73,7 @@ public:
     bool Offset(uint32_t va, size_t size, size_t& offset) const override {
         return m_image->VaToOffset(va, size, offset);
     }
-    void Initialise(std::vector<uint8_t>& memory, bool) override {
+    void Initialise(std::vector<uint8_t>& memory) override {
         m_blocks.ForgetAll();
         m_vm.ResetEdges();
         m_sfc.Reset();
@@ -97,27 +97,28 @@ public:
         m_abort = false;
         // Cyclic programs before the SFC programs, the SFC programs and
         // their children, then the cyclic programs after them.
-        for (uint16_t kind : {uint16_t{1}, uint16_t{3}, uint16_t{2}}) {
-            if (kind == 3) {
-                // A chart whose links the engine cannot follow is said once a cycle.
-                for (uint32_t pou : m_badCharts)
-                    Warn(SIM_WNG_CODE, static_cast<uint32_t>(Sim_VmStatus::BadInstruction), pou, PouName(pou));
-                if (!m_abort) m_sfc.RunCycle(*this, hooks.NowMs());
-                continue;
-            }
-            for (const Sim_CProgramEntry& program : m_image->programs) {
-                if (m_abort) break;
-                if (program.kind != kind) continue;
-                Sim_VmFrame frame;
-                RunPou(static_cast<uint32_t>(program.pouNumber), frame);
-            }
-        }
+        RunPrograms(1);
+        // A chart whose links the engine cannot follow is said once a cycle.
+        for (uint32_t pou : m_badCharts)
+            Warn(SIM_WNG_CODE, static_cast<uint32_t>(Sim_VmStatus::BadInstruction), pou, PouName(pou));
+        if (!m_abort) m_sfc.RunCycle(*this, hooks.NowMs());
+        RunPrograms(2);
         m_memory = nullptr;
         m_hooks = nullptr;
         m_stack.clear();
     }
 
 private:
+    // The programs of one kind of the program table, in its order.
+    void RunPrograms(uint16_t kind) {
+        for (const Sim_CProgramEntry& program : m_image->programs) {
+            if (m_abort) return;
+            if (program.kind != kind) continue;
+            Sim_VmFrame frame;
+            RunPou(static_cast<uint32_t>(program.pouNumber), frame);
+        }
+    }
+
     Sim_VmEnvironment Environment() {
         Sim_VmEnvironment environment;
         environment.memory = this;

@@ -44,7 +44,7 @@ void Sim_CResource::Load(std::shared_ptr<Sim_IResourceCode> code) {
         m_memory.assign(m_code ? m_code->MemorySize() : 0, 0);
         if (m_code) {
             m_bigEndian = m_code->BigEndian();
-            m_code->Initialise(m_memory, false);
+            m_code->Initialise(m_memory);
             InitialiseSystemVariables();
         }
     }

@@ -103,9 +103,9 @@ public:
     // The byte offset of `size` bytes at a virtual address; false when they
     // are not all inside the memory.
     virtual bool Offset(uint32_t va, size_t size, size_t& offset) const = 0;
-    // Gives every variable its initial value; a warm start keeps the
-    // retained variables of `memory` (which has the new size already).
-    virtual void Initialise(std::vector<uint8_t>& memory, bool warm) = 0;
+    // Gives every variable of `memory` (of MemorySize bytes) its initial
+    // value (a cold start: the target gives the retained values back itself).
+    virtual void Initialise(std::vector<uint8_t>& memory) = 0;
     // One cycle of every program, in the order of the program table.
     virtual void RunCycle(std::vector<uint8_t>& memory, Sim_ICycleHooks& hooks) = 0;
     // The virtual address of "__STEPPINGINFO", 0 when the resource has none.

@@ -137,7 +137,7 @@ Sim_Status Sim_CTarget::KernelState(uint16_t target, uint8_t& state) {
     return SIM_STATUS_OK;
 }
 
-Sim_Status Sim_CTarget::Control(uint16_t target, Sim_EControl what, uint32_t value) {
+Sim_Status Sim_CTarget::Control(uint16_t target, Sim_EControl what, uint32_t) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = Find(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
@@ -178,7 +178,6 @@ Sim_Status Sim_CTarget::Control(uint16_t target, Sim_EControl what, uint32_t val
         entry->modules = {};
         return SIM_STATUS_OK;
     }
-    (void)value;
     return SIM_STATUS_UNSUPPORTED;
 }
 
@@ -473,7 +472,7 @@ Sim_Status Sim_CTarget::SfcBreakpoint(uint16_t target, Sim_ESfcBreakpoint what, 
 // ---------------------------------------------------------------------------
 // Locks and forced writes
 
-uint32_t Sim_CTarget::SizeOf(const Sim_CResource& resource, uint32_t va, uint8_t) {
+uint32_t Sim_CTarget::SizeOf(const Sim_CResource& resource, uint32_t va) {
     const std::shared_ptr<Sim_IResourceCode> code = resource.Code();
     return code ? code->VariableSize(va) : 0;
 }
@@ -487,7 +486,7 @@ Sim_Status Sim_CTarget::Lock(uint16_t target, bool lock, uint32_t address, uint3
         entry->resource->Unlock(address);
         return SIM_STATUS_OK;
     }
-    const uint32_t size = SizeOf(*entry->resource, address, 0);
+    const uint32_t size = SizeOf(*entry->resource, address);
     return size && entry->resource->Lock(address, size) ? SIM_STATUS_OK : SIM_STATUS_BAD_ADDRESS;
 }
 

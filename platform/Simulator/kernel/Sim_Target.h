@@ -181,8 +181,8 @@ private:
     Sim_Status Install(uint16_t number, Entry& entry, const Sim_Modules& modules);
     void FillInfo(uint16_t number, Entry& entry, Sim_ResourceInfo& info);
     static Sim_Status Place(std::vector<uint8_t>& into, uint32_t offset, std::span<const uint8_t> data);
-    // The size of the variable at an address, from its exchange type code.
-    static uint32_t SizeOf(const Sim_CResource& resource, uint32_t va, uint8_t type);
+    // The size of the variable at an address (0: none starts there).
+    static uint32_t SizeOf(const Sim_CResource& resource, uint32_t va);
 
     std::unique_ptr<Sim_ICodeBuilder> m_builder;
     const std::string m_folder;

@@ -86,12 +86,6 @@ Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
     return symbols;
 }
 
-std::map<uint32_t, uint32_t> Sim_ReadVariableSizes(const std::vector<uint8_t>& module) {
-    std::map<uint32_t, uint32_t> sizes;
-    for (const auto& [va, variable] : Sim_ReadTargetSymbols(module).variables) sizes[va] = variable.size;
-    return sizes;
-}
-
 std::string Sim_FindTargetSymbols(const std::string& projectFolder, const std::string& resource) {
     namespace fs = std::filesystem;
     if (resource.empty()) return {};

@@ -1,8 +1,8 @@
 #pragma once
 // The variables of a resource as its target symbols file tells them: the
-// byte size of the variable at each virtual address (a lock holds that many
-// bytes). The file is the build's "<resource>_SymbolsTarget.<ext>" module,
-// whose text lists the types ("T<n>=name,kind,size,...") and the variables
+// byte size and type of the variable at each virtual address (a lock holds
+// that many bytes; an instance's type names its block). The file is the
+// build's "<resource>_SymbolsTarget.<ext>" module, whose text lists the types ("T<n>=name,kind,size,...") and the variables
 // ("V<n>=name,POU,0x<VA>,order,0x<user address>,order,<type n>,...,length,
 // retain").
 #include <cstdint>
@@ -28,8 +28,6 @@ struct Sim_TargetSymbols {
 // The variables and types of a target symbols module; lines that cannot be
 // read are passed over.
 Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module);
-// Byte sizes by virtual address.
-std::map<uint32_t, uint32_t> Sim_ReadVariableSizes(const std::vector<uint8_t>& module);
 
 // The target symbols file of the resource named `resource` below the
 // project folder ("<project>/<configuration>/<resource>/<resource>_SymbolsTarget.xws",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "build/controller/tests/RoadTestSupport.h"
+#include "platform/Simulator/image/Sim_Module.h"
 
 namespace sim_built {
 
@@ -56,35 +57,27 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // The POU module files of a resource in download order. The download
-    // order module's numbers are in the target's byte order: big-endian when
-    // the header's table format, read little-endian, is 0x10000 or more. Its
-    // entries name the POU modules (a POU name, or already the file name).
+    // The POU module files of a resource in download order: the download
+    // order module's table (a count, the offset of the entries, then per
+    // file the offset of its name and its order number), in the module's
+    // byte order. Its entries name the POU modules (a POU name, or already
+    // the file name).
     static std::vector<std::string> DownloadOrder(const std::string& folder, const std::string& resource) {
         std::vector<std::string> files;
-        const std::vector<char> order = ReadAll(folder + "/" + resource + "_DwlOrder.xws");
-        if (order.size() < 64) return files;
-        auto raw32 = [&](size_t at) {
-            uint32_t v = 0;
-            std::memcpy(&v, order.data() + at, 4);
-            return v;
-        };
-        const bool big = raw32(16) >= 0x10000;
-        auto u32 = [&](size_t at) { return big ? __builtin_bswap32(raw32(at)) : raw32(at); };
-        const uint32_t size = u32(36), offset = u32(48);
-        const size_t start = offset ? offset : 64;
-        if (start + size > order.size() || size < 4) return files;
-        const char* table = order.data() + start;
-        auto u16 = [&](size_t at) {
-            uint16_t v = 0;
-            std::memcpy(&v, table + at, 2);
-            return big ? __builtin_bswap16(v) : v;
-        };
+        const std::vector<char> read = ReadAll(folder + "/" + resource + "_DwlOrder.xws");
+        const std::vector<uint8_t> order(read.begin(), read.end());
+        Sim_CModuleHeader header;
+        if (Sim_DecodeModuleHeader(order.data(), order.size(), header) != Sim_EImageStatus::Ok) return files;
+        const size_t size = header.sizeWithoutHeader;
+        const uint8_t* table = order.data() + header.dataOffset;
+        if (size < 4 || header.dataOffset + size > order.size()) return files;
+        auto u16 = [&](size_t at) { return static_cast<uint16_t>(Sim_LoadValue(table + at, 2, header.byteOrder)); };
         const uint16_t count = u16(0), entries = u16(2);
         for (uint16_t i = 0; i < count && entries + 4u * i + 2 <= size; ++i) {
             const uint16_t name = u16(entries + 4u * i);
             if (name >= size) break;
-            const std::string pou(table + name, strnlen(table + name, size - name));
+            const char* text = reinterpret_cast<const char*>(table + name);
+            const std::string pou(text, strnlen(text, size - name));
             files.push_back(pou.find("_Pou_") != std::string::npos ? pou : resource + "_Pou_" + pou + ".xws");
         }
         return files;

@@ -24,17 +24,16 @@ TEST_F(BuiltProjectTest, LoadFilesHoldTheResourceModules) {
     const std::string symbols = Sim_FindTargetSymbols(project_, "RESOURCE1");
     ASSERT_FALSE(symbols.empty());
     const auto bytes = ReadAll(symbols);
-    const auto sizes = Sim_ReadVariableSizes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    ASSERT_TRUE(sizes.count(4));
-    EXPECT_EQ(sizes.at(4), 258u);
+    const Sim_TargetSymbols all = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(all.variables.count(4));
+    EXPECT_EQ(all.variables.at(4).size, 258u);
     uint32_t dints = 0, timers = 0;
-    for (const auto& [va, size] : sizes) {
-        dints += size == 4;
-        timers += size == 16;
+    for (const auto& [va, v] : all.variables) {
+        dints += v.size == 4;
+        timers += v.size == 16;
     }
     EXPECT_GE(dints, 3u);
     EXPECT_EQ(timers, 1u);
-    const Sim_TargetSymbols all = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     ASSERT_TRUE(all.types.count("TON"));
     const auto& ton = all.types.at("TON").fields;
     ASSERT_EQ(ton.size(), 4u);

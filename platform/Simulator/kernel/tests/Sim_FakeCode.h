@@ -24,7 +24,7 @@ public:
         offset = va;
         return true;
     }
-    void Initialise(std::vector<uint8_t>& memory, bool) override { memory[kCounter + 3] = m_start; }
+    void Initialise(std::vector<uint8_t>& memory) override { memory[kCounter + 3] = m_start; }
     void RunCycle(std::vector<uint8_t>& m, Sim_ICycleHooks& hooks) override {
         if (hooks.OnStep({{1, 10, 0, 0, 0, 0}}) == Sim_EStepAction::AbortCycle) return;
         uint32_t v = uint32_t{m[kCounter]} << 24 | uint32_t{m[kCounter + 1]} << 16 |
