@@ -149,7 +149,15 @@ bool Tov_CBuild::_IsPouProcessed(const DDI_CPouEntry* entry, const DDI_PouEntryM
     if (!entry) return false;
     if (entry->m_lRefFather == 0) return true;
     if (names && names->count(entry->m_strName)) return true;
-    if (!usedNames || !list || !visiting.insert(entry).second) return false;
+    if (!list || !visiting.insert(entry).second) return false;
+    // A child goes with its father: without libraries the name map is empty
+    // and the used names are not gathered, and the child would never be
+    // compiled.
+    for (const DDI_CPouEntry* father : *list)
+        if (father != entry && father->m_lRefPou == entry->m_lRefFather &&
+            father->m_lRefResource == entry->m_lRefResource)
+            return _IsPouProcessed(father, names, usedNames, list, visiting);
+    if (!usedNames) return false;
     for (const DDI_CPouEntry* user : *list) {
         auto used = usedNames->find(user->m_lNumber);
         if (user == entry || used == usedNames->end()) continue;
@@ -241,6 +249,12 @@ std::string Tov_CBuild::_PouDisplayName(const DDI_CPouEntry& entry) {
     if (entry.m_lRefFather == 0) return entry.m_strName;
     std::string father;
     m_Db.GetPouName(entry.m_lRefFather, father);
+    // The database interface knows the POUs whose symbols it loaded; the
+    // father is in the POU list otherwise.
+    if (father.empty() && m_pPouList)
+        for (const auto& other : *m_pPouList)
+            if (other && other->m_lRefPou == entry.m_lRefFather && other->m_lRefResource == entry.m_lRefResource)
+                father = other->m_strName;
     return entry.m_strName + " ( -> " + father + " )";
 }
 

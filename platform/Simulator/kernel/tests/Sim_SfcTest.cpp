@@ -203,6 +203,59 @@ TEST_F(SimSfcTest, BranchesTakeTheFirstTrueTransitionAndJoinWhenAllStepsAreActiv
     EXPECT_EQ(token(), "10000");
 }
 
+// A child chart started and killed by its father's step: the child's name
+// as an N action of the step starts it when the step is reached and kills it
+// when the step is left.
+TEST_F(SimSfcTest, FatherStartsAndKillsItsChild) {
+    const int32_t boss = project.AddPou(resource2, "Boss", kProgram, kSfc, 2);
+    project.AddVariable("Go", boss, kLocal, kBool, kInternal);
+    Source(res2, "BOSS",
+           "PROGRAM Boss\n"
+           "TRANSITION __GT0\nFROM\nTO B1:\nEND_TRANSITION\n"
+           "INITIAL_STEP B1 :\nEND_STEP\n"
+           "STEP B2 :\nKid ( N );\nEND_STEP\n"
+           "ACTION Kid :\n#info= SFC\n#end_info\nEND_ACTION\n"
+           "TRANSITION TB1\nFROM B1\nTO B2 :\n" + Block("Go\n") + "END_TRANSITION\n"
+           "TRANSITION TB2\nFROM B2\nTO B1 :\n" + Block("NOT Go\n") + "END_TRANSITION\n"
+           "END_PROGRAM\n");
+    const int32_t kid = project.AddPou(resource2, "Kid", kProgram, kSfc, 3, boss);
+    project.AddVariable("K", kid, kLocal, kDint, kInternal);
+    Source(res2, "KID",
+           "PROGRAM Kid\n"
+           "TRANSITION __GT0\nFROM\nTO K1:\nEND_TRANSITION\n"
+           "INITIAL_STEP K1 :\nC1 ( N );\nEND_STEP\n"
+           "STEP K2 :\nEND_STEP\n"
+           "ACTION C1 :\n" + Block("K := K + 1;\n") + "END_ACTION\n"
+           "TRANSITION TK1\nFROM K1\nTO K2 :\n" + Block("K >= 2\n") + "END_TRANSITION\n"
+           "TRANSITION TK2\nFROM K2\nTO K1 :\n" + Block("K < 0\n") + "END_TRANSITION\n"
+           "END_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    auto kidToken = [&] {
+        return std::to_string(Read("K1", kBoolCode, SIM_SFC_STEP_X)) + std::to_string(Read("K2", kBoolCode, SIM_SFC_STEP_X));
+    };
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(kidToken(), "00");  // not started
+    EXPECT_EQ(Read("K"), 0);
+    Write(Va("GO"), kBoolCode, 1);
+    std::vector<std::string> tokens;
+    std::vector<int32_t> counts;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Cycle());
+        tokens.push_back(kidToken());
+        counts.push_back(Read("K"));
+    }
+    // B2 reached in the first cycle starts the child; it runs K1's action
+    // until its transition clears, then rests in K2.
+    EXPECT_EQ(Read("B2", kBoolCode, SIM_SFC_STEP_X), 1);
+    EXPECT_EQ(counts.back(), 2);
+    EXPECT_EQ(tokens.back(), "01");
+    Write(Va("GO"), kBoolCode, 0);
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(Read("B1", kBoolCode, SIM_SFC_STEP_X), 1);
+    EXPECT_EQ(kidToken(), "00");  // killed as B2 was left
+    EXPECT_EQ(Read("K"), 2);
+}
+
 // The engine alone over a memory of its own: the blocks it runs are only
 // recorded, the transitions are true when the test sets them.
 class RecordingHost : public Sim_ISfcHost {
@@ -361,3 +414,4 @@ TEST_F(SimSfcTest, ChildChartFollowsItsControls) {
 }
 
 }  // namespace sim_sfc_test
+
