@@ -6,7 +6,11 @@
 
 #include "build/dbinterface/DDI_Messages.h"
 
+#include "build/sfc/Gsfc_ChartMembers.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+
+#include <optional>
 
 using namespace gclb;
 using plat::text::ToUpperAscii;
@@ -14,6 +18,7 @@ using plat::text::ToUpperAscii;
 namespace {
 
 constexpr int32_t kLanguageSfc = 1;
+constexpr int32_t kLocalizationProject = 4;
 constexpr int32_t kVariableParameter = 1;
 constexpr int32_t kResultRecursive = ddi_msg::RECURSIVE_INSTANCE;
 
@@ -35,6 +40,14 @@ int32_t BlockEnd(const DDI_BlockRows& rows, size_t begin) {
            rows[end]->m_FBRefPOUs == rows[begin]->m_FBRefPOUs)
         ++end;
     return static_cast<int32_t>(end);
+}
+
+// The source file named in the database interface's form (backslashes,
+// names in any case) as it is on disk.
+std::string SourceFile(const std::string& path) {
+    const std::string native = plat::paths::ToNative(path);
+    if (std::optional<std::string> found = plat::paths::FindNoCase(native)) return *found;
+    return native;
 }
 
 // Takes the next number of the type table.
@@ -257,6 +270,16 @@ int32_t DDI_CBlockBuilder::AddFunctionBlocks(DDI_BlockRows& rows) {
         for (cls_gclb0smb* t : made.twins) {
             t->SetNumber(m_blocks.GetCount());
             m_blocks.Add(t);
+        }
+        // An SFC block of a project (its own or a library's) has its steps
+        // and transitions as members, read from its chart; a block whose
+        // chart cannot be read or checked keeps its parameters only, and
+        // its compile reports the chart.
+        if (sfc && head.m_RefLocalization == kLocalizationProject && m_b.pou == 0 && made.structureIsNew) {
+            std::string path;
+            int32_t why = 0;
+            if (m_ddi.GetPouSourcePath(head.m_lLibraryReference, name, path))
+                GSFC_DeclareLibrarySfcBlock(SourceFile(path), name, m_symbols, m_types, why);
         }
         begin = end;
     }

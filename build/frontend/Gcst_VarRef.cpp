@@ -49,6 +49,8 @@ int32_t DimensionLength(const cls_gclb0smb* array, int d) {
 cls_gclb0smb* AddOffset(cls_gclb0smb* offset, int32_t c) {
     if (!offset) return DintConstant(c > 0 ? c : 0);
     if (c <= 0) return offset;
+    if (offset->GetObject() == OBJ_C && offset->get_valeur())
+        return DintConstant(std::stoll(*offset->get_valeur()) + c);
     cls_gclb0smb* r = IsReusableTemp(offset) ? offset : NewTemp(T_DINT);
     A2(r, offset, "+", DintConstant(c));
     return r;
@@ -78,6 +80,16 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     m_cIndexed = false;
     m_lKind = 2;
     gcst0lex_Next();
+    // An element or a field of a member of the function block being
+    // compiled is read and written through the block's data, at the
+    // member's offset plus the element's.
+    if (!CMode() && (gcst0lex_Is(GCST_KW_LBRACKET) || (gcst0lex_Is(GCST_KW_DOT) && StructureOf(q)))) {
+        cls_gclb0smb* offset = nullptr;
+        if (cls_gclb0smb* data = OwnBlockData(q, offset)) {
+            m_pSymbol = data;
+            m_pSecond = offset;
+        }
+    }
     for (;;) {
         if (gcst0lex_Is(GCST_KW_LBRACKET)) {
             if (m_pElement->GetObject() != OBJ_A) {

@@ -134,6 +134,28 @@ TEST_F(BuildRoadTest, TheDebugSymbolsOfABuiltResourceGiveEveryVariableAtItsMapAd
             << name << " in " << ::testing::PrintToString(found);
 }
 
+// A chart as a function block of the project: its steps and transitions are
+// members of the block, its conditions written through the instance.
+TEST_F(BuildRoadTest, AnSfcFunctionBlockOfTheProjectBuilds) {
+    constexpr int32_t kSfc = 1, kParameterLocal = 4;
+    const int32_t chart = project.AddPou(resource2, "Chart", kBlock, kSfc, 2);
+    project.AddParameter(chart, "K", kDint, kParameterLocal, 1);
+    auto block = [](const std::string& code) { return "#info= ST\n" + code + "#end_info\n"; };
+    Source(res2, "CHART",
+           "FUNCTION_BLOCK Chart\n"
+           "TRANSITION __GT0\nFROM\nTO K1:\nEND_TRANSITION\n"
+           "INITIAL_STEP K1 :\nC1 ( N );\nEND_STEP\n"
+           "STEP K2 :\nEND_STEP\n"
+           "ACTION C1 :\n" + block("K := K + 1;\n") + "END_ACTION\n"
+           "TRANSITION TK1\nFROM K1\nTO K2 :\n" + block("K > 2 AND K1.X\n") + "END_TRANSITION\n"
+           "TRANSITION TK2\nFROM K2\nTO K1 :\n" + block("K < 0\n") + "END_TRANSITION\n"
+           "END_FUNCTION_BLOCK\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    EXPECT_NE(Find(lines, "RESOURCE2:0 error(s)"), std::string::npos) << Dump(lines);
+    EXPECT_TRUE(fs::exists(res2 + "/Resource2_Pou_CHART.xws")) << Listing(res2);
+}
+
 // A resource built with debug information hands the deepest block nesting
 // of its hierarchy data to the call stack depth of its configuration module.
 TEST_F(BuildRoadTest, WithDebugInformationTheConfigurationModuleGivesTheCallStackDepth) {

@@ -158,6 +158,26 @@ TEST_F(StCompileTest, ForLoopOverAMemberOfTheBlockBeingCompiled) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// A field of a structured member of the block: through the block's data at
+// the member's offset plus the field's.
+TEST_F(StCompileTest, AFieldOfAStructuredMemberOfTheBlockBeingCompiled) {
+    Structure();
+    CompileInBlock("K");
+    cls_gclb0smb* block = types.FindByName("FB1");
+    block->SetFieldCount(3);
+    types.DeclareField(0, "FB1.PT", types.GetCount(), ACC_F, types.FindByName("POINT"), block, 2, 0);
+    block->ComputeSize();
+    EXPECT_EQ(Compile("PT.X := A; B := PT.X + 1; P.X := K;"), (Strings{
+                                                                "__FB1 [ __CDINT00000008 ] := A",
+                                                                "__TMPI1 := __FB1 [ __CDINT00000008 ]",
+                                                                "__TMPI1 := __TMPI1 + __CDINT00000001",
+                                                                "B := __TMPI1",
+                                                                "__TMPI1 := __FB1 [ __CDINT00000004 ]",
+                                                                "P [ __DINT_NULL ] := __TMPI1",
+                                                            }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(StCompileTest, WhileRepeatExitAndReturn) {
     EXPECT_EQ(Compile("WHILE A < 10 DO A := A + 1; IF A = 5 THEN EXIT; END_IF; END_WHILE;\n"
                       "REPEAT A := A - 1; UNTIL A <= 0 END_REPEAT;\n"

@@ -414,4 +414,3 @@ TEST_F(SimSfcTest, ChildChartFollowsItsControls) {
 }
 
 }  // namespace sim_sfc_test
-
