@@ -12,6 +12,7 @@
 #include "platform/Simulator/stdlib/Sim_CStdFunctions.h"
 #include "platform/Simulator/vm/Sim_PouCode.h"
 #include "platform/Simulator/vm/Sim_Vm.h"
+#include "platform/text/Text.h"
 
 namespace sim_image_code {
 
@@ -77,6 +78,7 @@ public:
         m_blocks.ForgetAll();
         m_vm.ResetEdges();
         m_sfc.Reset();
+        m_instances.clear();
         m_image->ApplyInitialValues(m_image->initialValues, memory);
     }
     uint32_t SteppingInfoVa() const override { return m_image->variables.steppingInfoVa; }
@@ -190,7 +192,43 @@ private:
     }
     // C function blocks are not part of the simulator.
     Sim_VmStatus CallBlock(uint32_t, const Sim_VmParams&) override { return Sim_VmStatus::Unsupported; }
-    Sim_VmStatus RunInstance(uint32_t) override { return Sim_VmStatus::Unsupported; }
+    // An SFC function block's instance: one evolution of the chart kept for
+    // that instance (made at its first call, its initial steps then
+    // reached; after an on-line change it goes on from the steps the memory
+    // has active). The block is the instance's type in the symbols file, or
+    // the SFC class whose instance list has it.
+    Sim_VmStatus RunInstance(uint32_t, const Sim_VmParams& params) override {
+        if (m_abort) return Sim_VmStatus::Stopped;
+        if (params.empty()) return Sim_VmStatus::BadParameter;
+        const uint32_t instance = params.front().va;
+        auto found = m_instances.find(instance);
+        if (found == m_instances.end()) {
+            const Sim_CPouCode* chart = SfcBlockOf(instance);
+            auto engine = std::make_unique<Sim_CSfcEngine>(BigEndian());
+            if (!chart || !engine->AddChart(chart->GetPouNumber(), 0, true, *chart, instance)) {
+                Warn(SIM_WNG_BLOCK, instance, CurrentPou(), chart ? chart->GetPouName() : std::string());
+                return Sim_VmStatus::Unsupported;
+            }
+            found = m_instances.emplace(instance, std::move(engine)).first;
+        }
+        m_instanceStack.push_back(instance);
+        const Sim_VmStatus status = found->second->RunCycle(*this, m_hooks ? m_hooks->NowMs() : 0);
+        m_instanceStack.pop_back();
+        return status;
+    }
+    const Sim_CPouCode* SfcBlockOf(uint32_t instance) const {
+        auto chart = [&](uint32_t number) -> const Sim_CPouCode* {
+            const auto pou = m_pous.find(number);
+            return pou != m_pous.end() && pou->second->HasRelativeLinks() ? pou->second.get() : nullptr;
+        };
+        if (const auto variable = m_symbols.variables.find(instance); variable != m_symbols.variables.end())
+            for (const auto& [number, pou] : m_pous)
+                if (plat::text::EqualsNoCase(pou->GetPouName(), variable->second.typeName)) return chart(number);
+        for (const Sim_CBlockClass& sfc : m_image->classes.sfc)
+            if (std::find(sfc.instances.begin(), sfc.instances.end(), instance) != sfc.instances.end())
+                return chart(sfc.number);
+        return nullptr;
+    }
     bool BlockParameter(uint32_t instanceVa, uint32_t position, uint32_t& va) override {
         // The parameters of a block instance in the order of its type's
         // fields (inputs, then outputs).
@@ -274,6 +312,12 @@ private:
     Sim_VmStatus RunSfcBlock(const Sim_CPouCode& pou, const Sim_CodeBlock& block, uint32_t elementVa,
                              bool transition) override {
         Sim_VmFrame frame;
+        // The code of an SFC block's element takes its instance as its
+        // parameter.
+        if (pou.HasRelativeLinks() && !m_instanceStack.empty()) {
+            frame.instanceVa = m_instanceStack.back();
+            frame.params.push_back({frame.instanceVa, 0});
+        }
         return RunCode(pou, &block, frame, elementVa, transition ? 2 : 1);
     }
     bool Fatal(Sim_VmStatus) const override { return m_abort; }
@@ -295,8 +339,8 @@ private:
     bool ForcedClearing(uint32_t va) override { return m_hooks && m_hooks->TakeForcedClearing(va); }
 
     // GSTART, GFREEZE, GKILL, GRST of a child SFC program: the child is the
-    // value pushed before the call. The forms of the SFC blocks and the
-    // timers are not run by the simulator.
+    // value pushed before the call. The forms on the children of SFC blocks
+    // and the timers are not run by the simulator.
     Sim_VmStatus Control(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>&) override {
         if (code < 187 || code > 190 || pushed.empty()) return Sim_VmStatus::Unsupported;
         const Sim_VmStatus status = m_sfc.Control(code, pushed.front().va);
@@ -315,9 +359,10 @@ private:
     }
     Sim_VmStatus System(uint16_t, const Sim_VmParams&, uint32_t) override { return Sim_VmStatus::Unsupported; }
     // The activity and time of the steps are always up to date in memory:
-    // reading them needs nothing more.
+    // reading them needs nothing more (351: a step of an SFC block, through
+    // its instance).
     Sim_VmStatus StepActivity(uint16_t code, uint32_t stepVa, uint32_t) override {
-        return code != 351 && m_sfc.IsStep(stepVa) ? Sim_VmStatus::Ok : Sim_VmStatus::Unsupported;
+        return code == 351 || m_sfc.IsStep(stepVa) ? Sim_VmStatus::Ok : Sim_VmStatus::Unsupported;
     }
 
     // --- the kernel's part
@@ -353,6 +398,9 @@ private:
     Sim_CVm m_vm;
     Sim_CSfcEngine m_sfc;
     std::vector<uint32_t> m_badCharts;  // SFC POUs whose chart cannot run
+    // The charts of the SFC block instances met so far, by instance VA.
+    std::map<uint32_t, std::unique_ptr<Sim_CSfcEngine>> m_instances;
+    std::vector<uint32_t> m_instanceStack;  // the instances whose charts run
     // During a cycle.
     std::vector<uint8_t>* m_memory = nullptr;
     Sim_ICycleHooks* m_hooks = nullptr;

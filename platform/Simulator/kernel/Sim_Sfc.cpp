@@ -18,43 +18,52 @@ void AddOnce(std::vector<uint32_t>& list, uint32_t value) {
     if (!Contains(list, value)) list.push_back(value);
 }
 
-// Every VA of the links is one of the chart's steps (`steps` true) or
-// transitions.
+// Every VA of the links (from `base`) is one of the chart's steps (`steps`
+// true) or transitions.
 bool LinksInside(const std::vector<Sim_SfcElementLinks>& elements, const std::vector<uint32_t>& steps,
-                 const std::vector<uint32_t>& transitions, bool ofSteps) {
+                 const std::vector<uint32_t>& transitions, bool ofSteps, uint32_t base) {
     for (const Sim_SfcElementLinks& e : elements) {
         const std::vector<uint32_t>& other = ofSteps ? transitions : steps;
         for (uint32_t va : e.predecessors)
-            if (!Contains(other, va)) return false;
+            if (!Contains(other, base + va)) return false;
         for (uint32_t va : e.successors)
-            if (!Contains(other, va)) return false;
+            if (!Contains(other, base + va)) return false;
     }
     return true;
+}
+
+std::vector<uint32_t> Moved(const std::vector<uint32_t>& vas, uint32_t base) {
+    std::vector<uint32_t> moved;
+    moved.reserve(vas.size());
+    for (uint32_t va : vas) moved.push_back(base + va);
+    return moved;
 }
 
 }  // namespace sim_sfc
 
 using namespace sim_sfc;
 
-bool Sim_CSfcEngine::AddChart(uint32_t pouNumber, uint16_t level, bool program, const Sim_CPouCode& code) {
+bool Sim_CSfcEngine::AddChart(uint32_t pouNumber, uint16_t level, bool program, const Sim_CPouCode& code,
+                              uint32_t base) {
     const Sim_SfcLinks& links = code.SfcLinks();
     Chart chart;
     chart.pou = pouNumber;
     chart.level = level;
     chart.program = program;
     chart.code = &code;
+    chart.base = base;
     for (size_t i = 0; i < links.steps.size(); ++i)
-        chart.steps.push_back(links.firstStep + static_cast<uint32_t>(i) * SIM_SFC_STEP_SIZE);
+        chart.steps.push_back(base + links.firstStep + static_cast<uint32_t>(i) * SIM_SFC_STEP_SIZE);
     for (size_t i = 0; i < links.transitions.size(); ++i)
-        chart.transitions.push_back(links.firstTransition + static_cast<uint32_t>(i) * SIM_SFC_TRANSITION_SIZE);
-    if (!LinksInside(links.steps, chart.steps, chart.transitions, true) ||
-        !LinksInside(links.transitions, chart.steps, chart.transitions, false))
+        chart.transitions.push_back(base + links.firstTransition + static_cast<uint32_t>(i) * SIM_SFC_TRANSITION_SIZE);
+    if (!LinksInside(links.steps, chart.steps, chart.transitions, true, base) ||
+        !LinksInside(links.transitions, chart.steps, chart.transitions, false, base))
         return false;
     // The initial steps: those that follow a transition without preceding
     // steps.
     for (const Sim_SfcElementLinks& t : links.transitions)
         if (t.predecessors.empty())
-            for (uint32_t step : t.successors) AddOnce(chart.initial, step);
+            for (uint32_t step : t.successors) AddOnce(chart.initial, base + step);
     // The father: the nearest chart before it one level up.
     if (level > 0)
         for (size_t i = m_charts.size(); i-- > 0;)
@@ -211,7 +220,7 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
     // taken by one is not taken again by the next.
     std::vector<uint32_t> left, reached;
     for (size_t j = 0; j < links.transitions.size(); ++j) {
-        const std::vector<uint32_t>& before = links.transitions[j].predecessors;
+        const std::vector<uint32_t> before = Moved(links.transitions[j].predecessors, chart.base);
         if (before.empty()) continue;
         const bool enabled = std::all_of(before.begin(), before.end(), [&](uint32_t s) {
             return Contains(active, s) && !Contains(left, s);
@@ -227,7 +236,7 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
         if ((!r || *r == 0) && !host.ForcedClearing(va)) continue;
         if (!host.SfcEvent(chart.pou, va, SIM_SFC_CLEARING)) return Sim_VmStatus::Stopped;
         for (uint32_t s : before) AddOnce(left, s);
-        for (uint32_t s : links.transitions[j].successors) AddOnce(reached, s);
+        for (uint32_t s : links.transitions[j].successors) AddOnce(reached, chart.base + s);
     }
     // A step both left and reached stays active and starts again.
     for (uint32_t s : left)

@@ -81,8 +81,10 @@ public:
     // Adds an SFC POU at its hierarchy level; `program` for an SFC program
     // (started with the resource), else an SFC child. In hierarchy order.
     // False (the chart is left out) when its links name a VA that is not
-    // one of its steps and transitions.
-    bool AddChart(uint32_t pouNumber, uint16_t level, bool program, const Sim_CPouCode& code);
+    // one of its steps and transitions. The chart of an SFC function block
+    // lies in an instance: its links are offsets from `base`, the
+    // instance's VA.
+    bool AddChart(uint32_t pouNumber, uint16_t level, bool program, const Sim_CPouCode& code, uint32_t base = 0);
     size_t ChartCount() const { return m_charts.size(); }
 
     // A cold start: the programs start again from their initial steps at
@@ -109,6 +111,7 @@ private:
         uint16_t level = 0;
         bool program = false;
         const Sim_CPouCode* code = nullptr;
+        uint32_t base = 0;    // added to the links' values
         int32_t father = -1;  // index of the father chart
         State state = State::Inactive;
         bool adopted = false;  // the state was taken from the memory

@@ -14,6 +14,8 @@ constexpr uint32_t kSecondsPerDay = 86400;
 constexpr uint32_t kAddressBytes = 4;
 // The bytes ahead of a STRING's characters: maximum, current length, reserved.
 constexpr uint32_t kStringHead = 3;
+// The BOOL store of a transition condition's result.
+constexpr uint16_t kTransitionStore = 289;
 
 uint32_t Width(uint8_t type) {
     switch (type) {
@@ -475,7 +477,12 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
     case Sim_Family::StorePtr: {
         uint32_t base = o[0];
         int64_t index = 0;
-        if (info.family == Sim_Family::StorePtr && !LoadAddress(o[0], base)) return BadAddress(o[0]);
+        // In the chart of an SFC function block (its links are relative to
+        // the instance) a transition's receptivity is written through the
+        // instance pointer.
+        const bool throughPointer =
+            info.family == Sim_Family::StorePtr || (ins.code == kTransitionStore && m_pou.HasRelativeLinks());
+        if (throughPointer && !LoadAddress(o[0], base)) return BadAddress(o[0]);
         if (!LoadIndex(o[1], index)) return BadAddress(o[1]);
         const auto at = static_cast<uint32_t>(base + static_cast<uint64_t>(index));
         return Copy(at, o[2], type) ? ok : BadAddress(at);
@@ -544,7 +551,7 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
         return Called(m_env.calls->CallFunction(o[1], m_pushed, o[0], type));
     case Sim_Family::CallSeq:
         if (!m_env.calls) return Fault(Sim_VmStatus::Unsupported, "no POU calls");
-        return Called(m_env.calls->RunInstance(o[0]));
+        return Called(m_env.calls->RunInstance(o[0], m_pushed));
     case Sim_Family::CallBlock:
         if (!m_env.calls) return Fault(Sim_VmStatus::Unsupported, "no block calls");
         return Called(m_env.calls->CallBlock(o[0], m_pushed));

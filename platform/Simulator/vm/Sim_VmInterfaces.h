@@ -66,8 +66,9 @@ public:
     // The C function block of type `number` (the number the link gives the
     // block's type); its instance is the address pushed before the call.
     virtual Sim_VmStatus CallBlock(uint32_t number, const Sim_VmParams& params) = 0;
-    // The POU instance at `va` (a program run in sequence).
-    virtual Sim_VmStatus RunInstance(uint32_t va) = 0;
+    // The instance of an SFC function block pushed before the call: one
+    // evolution of its chart. `resultVa` is the call's result variable.
+    virtual Sim_VmStatus RunInstance(uint32_t resultVa, const Sim_VmParams& params) = 0;
     // The VA of parameter `position` of the block instance; false when none.
     virtual bool BlockParameter(uint32_t instanceVa, uint32_t position, uint32_t& va) = 0;
 };

@@ -256,6 +256,58 @@ TEST_F(SimSfcTest, FatherStartsAndKillsItsChild) {
     EXPECT_EQ(Read("K"), 2);
 }
 
+// An SFC function block: each instance has a chart of its own in its data,
+// one evolution per call.
+TEST_F(SimSfcTest, EachInstanceOfAnSfcBlockEvolvesAtItsCalls) {
+    const int32_t chart = project.AddPou(resource2, "Chart", kBlock, kSfc, 2);
+    project.AddParameter(chart, "K", kDint, 4, 1);
+    Source(res2, "CHART",
+           "FUNCTION_BLOCK Chart\n"
+           "TRANSITION __GT0\nFROM\nTO K1:\nEND_TRANSITION\n"
+           "INITIAL_STEP K1 :\nC1 ( N );\nEND_STEP\n"
+           "STEP K2 :\nEND_STEP\n"
+           "ACTION C1 :\n" + Block("K := K + 1;\n") + "END_ACTION\n"
+           "TRANSITION TK1\nFROM K1\nTO K2 :\n" + Block("K >= 2 AND K1.X\n") + "END_TRANSITION\n"
+           "TRANSITION TK2\nFROM K2\nTO K1 :\n" + Block("K < 0 AND K2.T > T#1s\n") + "END_TRANSITION\n"
+           "END_FUNCTION_BLOCK\n");
+    const int32_t user = project.AddPou(resource2, "User", kProgram, kSt, 3);
+    project.AddVariable("C1", user, kLocal, chart, kInternal, kInstance);
+    project.AddVariable("C2", user, kLocal, chart, kInternal, kInstance);
+    project.AddVariable("Go", user, kLocal, kBool, kInternal);
+    Source(res2, "USER", "PROGRAM User\nC1();\nIF Go THEN\n  C2();\nEND_IF;\nEND_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    const auto type = symbols.types.find("CHART");
+    ASSERT_NE(type, symbols.types.end());
+    auto field = [&](const std::string& name) {
+        for (const auto& [n, offset] : type->second.fields)
+            if (n == name) return offset;
+        ADD_FAILURE() << name;
+        return 0u;
+    };
+    // K, then the activity of K1 and K2, of an instance.
+    auto state = [&](const char* instance) {
+        return std::to_string(Read(instance, kDintCode, field("K"))) + ":" +
+               std::to_string(Read(instance, kBoolCode, field("__K1") + SIM_SFC_STEP_X)) +
+               std::to_string(Read(instance, kBoolCode, field("__K2") + SIM_SFC_STEP_X));
+    };
+    // The initial step reached at the first call, its N action run at each
+    // call until the transition clears.
+    std::vector<std::string> c1;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Cycle());
+        c1.push_back(state("C1"));
+    }
+    EXPECT_EQ(c1, (std::vector<std::string>{"1:10", "2:10", "2:01"}));
+    EXPECT_EQ(state("C2"), "0:00");  // never called
+    Write(Va("GO"), kBoolCode, 1);
+    std::this_thread::sleep_for(30ms);
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(state("C2"), "1:10");
+    EXPECT_EQ(state("C1"), "2:01");
+    // Its step's time grows between its calls.
+    EXPECT_GE(Read("C1", kTimeCode, field("__K2") + SIM_SFC_STEP_T), 30);
+}
+
 // The engine alone over a memory of its own: the blocks it runs are only
 // recorded, the transitions are true when the test sets them.
 class RecordingHost : public Sim_ISfcHost {

@@ -59,7 +59,7 @@ public:
         return vm->RunBody(*it->second, frame);
     }
     Sim_VmStatus CallBlock(uint32_t, const Sim_VmParams&) override { return Sim_VmStatus::Unsupported; }
-    Sim_VmStatus RunInstance(uint32_t) override { return Sim_VmStatus::Unsupported; }
+    Sim_VmStatus RunInstance(uint32_t, const Sim_VmParams&) override { return Sim_VmStatus::Unsupported; }
     bool BlockParameter(uint32_t, uint32_t, uint32_t&) override { return false; }
 
     std::map<uint32_t, const Sim_CPouCode*> pous;

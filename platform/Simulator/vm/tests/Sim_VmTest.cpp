@@ -56,8 +56,8 @@ public:
         log.push_back("block " + std::to_string(number) + " " + std::to_string(params.size()));
         return result;
     }
-    Sim_VmStatus RunInstance(uint32_t va) override {
-        log.push_back("run " + std::to_string(va));
+    Sim_VmStatus RunInstance(uint32_t resultVa, const Sim_VmParams& params) override {
+        log.push_back("run " + std::to_string(resultVa) + " " + std::to_string(params.empty() ? 0 : params[0].va));
         return result;
     }
     bool BlockParameter(uint32_t instanceVa, uint32_t position, uint32_t& va) override {
@@ -484,9 +484,10 @@ TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
     EXPECT_EQ(Get(R, 4), 2u);
     calls.log.clear();
     // A block call gets the block's type number and the instance pushed before it.
-    EXPECT_EQ(Run({72, A, 51, R, 9, 325, 4, 295, P, 326, 9, 350, P, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Run({72, A, 51, R, 9, 325, 4, 295, P, 326, 9, 295, P, 350, R, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"fn 9 1 " + std::to_string(R) + " 2", "block 4 0",
-                                                   "stdblock 9 " + std::to_string(P), "run " + std::to_string(P)}));
+                                                   "stdblock 9 " + std::to_string(P),
+                                                   "run " + std::to_string(R) + " " + std::to_string(P)}));
     // A block's output by its position.
     Set(P + 8, 5, 4);
     EXPECT_EQ(Run({182, R, 2, P, END}), Sim_VmStatus::Ok);
