@@ -8,6 +8,7 @@
 #include "build/frontend/Gcst_Compiler.h"
 #include "build/frontend/Gcst_Lexer.h"
 #include "build/frontend/Gcst_Messages.h"
+#include "platform/text/Text.h"
 
 #include <memory>
 
@@ -311,6 +312,28 @@ cls_gclb0smb* ResultOf(cls_gclb0smb* f) {
 
 bool IsChild(const cls_gclb0smb* s) { return s && (TypeOf(s) == T_CHILD || TypeOf(s) == T_SELF); }
 
+// The POU being compiled when it is an SFC function block.
+const cls_gclb0smb* SfcBlock() {
+    const cls_gclb0smb* pou = Ctx().GetPou();
+    return pou && pou->GetObject() == OBJ_B && pou->HasIndex() ? pou : nullptr;
+}
+
+// The instruction that drives the child `child` (its name) of the SFC block
+// being compiled through the block's data: `code` (GSTART ... GSTATUS) with
+// the result, the block's own data and the offset of the child's member.
+// False when the block has no such child.
+bool ChildInstruction(uint8_t code, cls_gclb0smb* result, const std::string& child) {
+    const cls_gclb0smb* pou = SfcBlock();
+    const cls_gclb0smb* type = pou ? pou->GetTypeSymbol() : nullptr;
+    int32_t offset = 0, number = -1;
+    if (!type || !type->FindField("__" + plat::text::ToUpperAscii(child), offset)) return false;
+    cls_gclb0smb* data = Ctx().GetSymbolTable() ? Ctx().GetSymbolTable()->Find("__" + pou->GetName(), number, false)
+                                                : nullptr;
+    if (!data) return false;
+    if (!CMode()) Writer().PrintInsA1(code, result, data, DintConstant(offset));
+    return true;
+}
+
 // C mode: runs `write` on an expression stack of its own and gives what it
 // left there; the pending pieces of the statement are kept as they were.
 template <class F>
@@ -333,6 +356,20 @@ int cls_gcst0exp::ParseGstatusCall() {
     if (!IsStdCall(OBJ_F, 2)) return 1;
     cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
     if (!f) return 1;
+    if (SfcBlock()) {
+        // A child of an SFC block: its status read through the block's data.
+        const std::string name = gcst0lex_GetText();
+        cls_gclb0smb* r = ResultOf(f);
+        if (!ChildInstruction(CI_STATUS, r, name)) {
+            gcst::Err(10, name);
+            return 1;
+        }
+        gcst0lex_Next();
+        if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+        gcst0lex_Next();
+        SetResult(r);
+        return 0;
+    }
     cls_gclb0smb* child = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !IsChild(child)) {
         gcst::Err(10, gcst0lex_GetText());
@@ -577,13 +614,27 @@ int cls_gcst0exp::ParseSfcControlCall() {
     cls_gclb0smb* f = OpenCall(gcst_msg::PAREN_EXPECTED);
     if (!f) return 1;
     cls_gclb0smb* child = gcst0lex_GetSymbol();
-    cls_gclb0smb* pou = Ctx().GetPou();
-    if (pou && pou->GetObject() == OBJ_B) {
-        // Children of an SFC function block are driven through its data;
-        // that form is compiled with the SFC compile of the block.
-        gcst::Err(gcst_msg::NOT_BUILT, f->GetName());
-        return 1;
+    if (SfcBlock()) {
+        // A child of an SFC block, driven through the block's data. The
+        // forms with a step and values (after a ",") are not compiled.
+        const std::string name = gcst0lex_GetText();
+        gcst0lex_Next();
+        if (gcst0lex_Is(GCST_KW_COMMA)) {
+            gcst::Err(gcst_msg::NOT_BUILT, f->GetName());
+            return 1;
+        }
+        const auto code = static_cast<uint8_t>(cls_gclb0cin::GetSfcActionCode(f->GetName()));
+        cls_gclb0smb* r = NewPointedTemp(f);
+        if (code == 0 || !ChildInstruction(code, r, name)) {
+            gcst::Err(10, name);
+            return 1;
+        }
+        if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+        gcst0lex_Next();
+        m_pSymbol = m_pElement = r;
+        return 0;
     }
+
     if (gcst0lex_GetToken() < 0 || !IsChild(child)) {
         gcst::Err(10, gcst0lex_GetText());
         return 1;

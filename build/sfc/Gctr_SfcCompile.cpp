@@ -274,7 +274,15 @@ cls_gclb0smb* cls_gctr0pou::FindChildSfc(const std::string& action) const {
     if (!table) return nullptr;
     std::string searched = plat::text::ToUpperAscii(action);
     const cls_gclb0smb* pou = m_rCtx.GetPou();
-    if (m_bBlock && pou && pou->HasIndex()) searched = pou->GetName() + "." + GSFC_CHILD_PREFIX + searched;
+    if (m_bBlock && pou && pou->HasIndex()) {
+        searched = pou->GetName() + "." + GSFC_CHILD_PREFIX + searched;
+        // The children of an SFC block are instance members of the block,
+        // declared before its compile.
+        for (int32_t i = 0; i < pou->GetLocalCount(); ++i)
+            if (cls_gclb0smb* local = pou->GetLocal(i);
+                local && local->GetObject() == gclb::OBJ_O && local->GetType() == T_CHILD && local->GetName() == searched)
+                return local;
+    }
     cls_gclb0smb* found = nullptr;
     table->ForEach([&](cls_gclb0smb* s) {
         if (!found && s->IsChartLinkVar() && s->GetType() == T_CHILD && s->GetName() == searched) found = s;

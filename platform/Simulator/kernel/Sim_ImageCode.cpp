@@ -19,6 +19,11 @@ namespace sim_image_code {
 // The most instructions one POU runs in one call: a loop that never ends
 // is stopped there instead of holding the resource for ever.
 constexpr uint64_t kInstructionLimit = 50'000'000;
+// The deepest nesting of SFC block children the simulator follows.
+constexpr uint16_t kSfcDepth = 16;
+// The controls of a child SFC program, and those of a child of an SFC block
+// (through its father's data) in the same order.
+constexpr uint16_t kGstart = 187, kChildStart = 352, kChildRestart = 355, kChildStatus = 356;
 
 Sim_CodeFormat FormatOf(const Sim_CResourceImage& image) {
     Sim_CodeFormat format;
@@ -195,8 +200,9 @@ private:
     // An SFC function block's instance: one evolution of the chart kept for
     // that instance (made at its first call, its initial steps then
     // reached; after an on-line change it goes on from the steps the memory
-    // has active). The block is the instance's type in the symbols file, or
-    // the SFC class whose instance list has it.
+    // has active), and of the charts of its children (inactive until their
+    // father starts them). The block is the instance's type in the symbols
+    // file, or the SFC class whose instance list has it.
     Sim_VmStatus RunInstance(uint32_t, const Sim_VmParams& params) override {
         if (m_abort) return Sim_VmStatus::Stopped;
         if (params.empty()) return Sim_VmStatus::BadParameter;
@@ -205,7 +211,7 @@ private:
         if (found == m_instances.end()) {
             const Sim_CPouCode* chart = SfcBlockOf(instance);
             auto engine = std::make_unique<Sim_CSfcEngine>(BigEndian());
-            if (!chart || !engine->AddChart(chart->GetPouNumber(), 0, true, *chart, instance)) {
+            if (!chart || !AddTree(*engine, *chart, instance, 0)) {
                 Warn(SIM_WNG_BLOCK, instance, CurrentPou(), chart ? chart->GetPouName() : std::string());
                 return Sim_VmStatus::Unsupported;
             }
@@ -217,17 +223,35 @@ private:
         return status;
     }
     const Sim_CPouCode* SfcBlockOf(uint32_t instance) const {
-        auto chart = [&](uint32_t number) -> const Sim_CPouCode* {
-            const auto pou = m_pous.find(number);
-            return pou != m_pous.end() && pou->second->HasRelativeLinks() ? pou->second.get() : nullptr;
-        };
         if (const auto variable = m_symbols.variables.find(instance); variable != m_symbols.variables.end())
-            for (const auto& [number, pou] : m_pous)
-                if (plat::text::EqualsNoCase(pou->GetPouName(), variable->second.typeName)) return chart(number);
+            return SfcBlockNamed(variable->second.typeName);
         for (const Sim_CBlockClass& sfc : m_image->classes.sfc)
-            if (std::find(sfc.instances.begin(), sfc.instances.end(), instance) != sfc.instances.end())
-                return chart(sfc.number);
+            if (std::find(sfc.instances.begin(), sfc.instances.end(), instance) != sfc.instances.end()) {
+                const auto pou = m_pous.find(sfc.number);
+                return pou != m_pous.end() && pou->second->HasRelativeLinks() ? pou->second.get() : nullptr;
+            }
         return nullptr;
+    }
+    // The code of the SFC block named `name` (its code's links are relative
+    // to an instance); nullptr when there is none.
+    const Sim_CPouCode* SfcBlockNamed(const std::string& name) const {
+        for (const auto& [number, pou] : m_pous)
+            if (pou->HasRelativeLinks() && plat::text::EqualsNoCase(pou->GetPouName(), name)) return pou.get();
+        return nullptr;
+    }
+    // The chart of an SFC block's instance at `base`, then, one level down,
+    // the charts of its children: the members "__<child>" of the block's
+    // type in the symbols file. False when one cannot run.
+    bool AddTree(Sim_CSfcEngine& engine, const Sim_CPouCode& code, uint32_t base, uint16_t level) {
+        if (level > kSfcDepth || !engine.AddChart(code.GetPouNumber(), level, level == 0, code, base)) return false;
+        for (const auto& [name, type] : m_symbols.types) {
+            if (!plat::text::EqualsNoCase(name, code.GetPouName())) continue;
+            for (const auto& [field, offset] : type.fields)
+                if (field.rfind("__", 0) == 0)
+                    if (const Sim_CPouCode* child = SfcBlockNamed(field.substr(2)))
+                        if (!AddTree(engine, *child, base + offset, static_cast<uint16_t>(level + 1))) return false;
+        }
+        return true;
     }
     bool BlockParameter(uint32_t instanceVa, uint32_t position, uint32_t& va) override {
         // The parameters of a block instance in the order of its type's
@@ -310,13 +334,13 @@ private:
     }
     uint8_t* SfcBytes(uint32_t va, uint32_t size) override { return At(va, size); }
     Sim_VmStatus RunSfcBlock(const Sim_CPouCode& pou, const Sim_CodeBlock& block, uint32_t elementVa,
-                             bool transition) override {
+                             bool transition, uint32_t instanceVa) override {
         Sim_VmFrame frame;
         // The code of an SFC block's element takes its instance as its
         // parameter.
-        if (pou.HasRelativeLinks() && !m_instanceStack.empty()) {
-            frame.instanceVa = m_instanceStack.back();
-            frame.params.push_back({frame.instanceVa, 0});
+        if (instanceVa) {
+            frame.instanceVa = instanceVa;
+            frame.params.push_back({instanceVa, 0});
         }
         return RunCode(pou, &block, frame, elementVa, transition ? 2 : 1);
     }
@@ -338,24 +362,65 @@ private:
     }
     bool ForcedClearing(uint32_t va) override { return m_hooks && m_hooks->TakeForcedClearing(va); }
 
-    // GSTART, GFREEZE, GKILL, GRST of a child SFC program: the child is the
-    // value pushed before the call. The forms on the children of SFC blocks
-    // and the timers are not run by the simulator.
-    Sim_VmStatus Control(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>&) override {
+    // GSTART, GFREEZE, GKILL, GRST of a child SFC program (the child is the
+    // value pushed before the call) or of a child of an SFC block (operands:
+    // the block's data pointer and the offset of the child's member in it).
+    // The forms with a step and values, and the timers, are not run by the
+    // simulator.
+    Sim_VmStatus Control(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>& operands) override {
+        if (code >= kChildStart && code <= kChildRestart) {
+            Sim_CSfcEngine* engine = nullptr;
+            uint32_t child = 0;
+            if (operands.size() < 2 || !BlockChild(operands[0], operands[1], engine, child))
+                return Sim_VmStatus::Unsupported;
+            // PAGSTART, PAGKILL, PAGFREEZE, PAGRST.
+            static constexpr uint16_t kAs[] = {kGstart, kGstart + 2, kGstart + 1, kGstart + 3};
+            return engine->Control(kAs[code - kChildStart], child) == Sim_VmStatus::Ok ? Sim_VmStatus::Ok
+                                                                                         : Sim_VmStatus::Unsupported;
+        }
         if (code < 187 || code > 190 || pushed.empty()) return Sim_VmStatus::Unsupported;
         const Sim_VmStatus status = m_sfc.Control(code, pushed.front().va);
         return status == Sim_VmStatus::Ok ? status : Sim_VmStatus::Unsupported;
     }
-    // GSTATUS of a child SFC program: a DINT at the first operand.
+    // GSTATUS of a child SFC program (the pushed child) or of a child of an
+    // SFC block (the operands after the result): a DINT at the first operand.
     Sim_VmStatus Status(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>& operands) override {
         int32_t status = 0;
-        if (code == 356 || pushed.empty() || operands.empty() || !m_sfc.Status(pushed.front().va, status))
-            return Sim_VmStatus::Unsupported;
-        uint8_t* result = At(operands[0], 4);
-        if (!result) return Sim_VmStatus::BadAddress;
-        for (int i = 0; i < 4; ++i)
-            result[BigEndian() ? 3 - i : i] = static_cast<uint8_t>(static_cast<uint32_t>(status) >> (8 * i));
-        return Sim_VmStatus::Ok;
+        bool known = false;
+        if (code == kChildStatus) {
+            Sim_CSfcEngine* engine = nullptr;
+            uint32_t child = 0;
+            known = operands.size() >= 3 && BlockChild(operands[1], operands[2], engine, child) &&
+                    engine->Status(child, status);
+        } else {
+            known = !pushed.empty() && !operands.empty() && m_sfc.Status(pushed.front().va, status);
+        }
+        if (!known) return Sim_VmStatus::Unsupported;
+        return Store32(operands[0], static_cast<uint32_t>(status)) ? Sim_VmStatus::Ok : Sim_VmStatus::BadAddress;
+    }
+    // The chart of the child of an SFC block instance: `dataVa` holds the
+    // address of the father's instance, `offsetVa` the offset of the child's
+    // member in it; the chart is in the tree of the instance being run.
+    bool BlockChild(uint32_t dataVa, uint32_t offsetVa, Sim_CSfcEngine*& engine, uint32_t& child) {
+        uint32_t father = 0, offset = 0;
+        if (m_instanceStack.empty() || !Load32(dataVa, father) || !Load32(offsetVa, offset)) return false;
+        const auto found = m_instances.find(m_instanceStack.back());
+        if (found == m_instances.end() || !found->second->ChartAt(father + offset, child)) return false;
+        engine = found->second.get();
+        return true;
+    }
+    bool Load32(uint32_t va, uint32_t& value) {
+        const uint8_t* bytes = At(va, 4);
+        if (!bytes) return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(bytes[BigEndian() ? 3 - i : i]) << (8 * i);
+        return true;
+    }
+    bool Store32(uint32_t va, uint32_t value) {
+        uint8_t* bytes = At(va, 4);
+        if (!bytes) return false;
+        for (int i = 0; i < 4; ++i) bytes[BigEndian() ? 3 - i : i] = static_cast<uint8_t>(value >> (8 * i));
+        return true;
     }
     Sim_VmStatus System(uint16_t, const Sim_VmParams&, uint32_t) override { return Sim_VmStatus::Unsupported; }
     // The activity and time of the steps are always up to date in memory:
@@ -398,7 +463,8 @@ private:
     Sim_CVm m_vm;
     Sim_CSfcEngine m_sfc;
     std::vector<uint32_t> m_badCharts;  // SFC POUs whose chart cannot run
-    // The charts of the SFC block instances met so far, by instance VA.
+    // The charts of the SFC block instances met so far (each with its
+    // children's), by instance VA.
     std::map<uint32_t, std::unique_ptr<Sim_CSfcEngine>> m_instances;
     std::vector<uint32_t> m_instanceStack;  // the instances whose charts run
     // During a cycle.

@@ -90,6 +90,15 @@ int32_t Sim_CSfcEngine::Find(uint32_t pouNumber) const {
     return -1;
 }
 
+bool Sim_CSfcEngine::ChartAt(uint32_t base, uint32_t& pouNumber) const {
+    for (const Chart& chart : m_charts)
+        if (chart.base == base && base != 0) {
+            pouNumber = chart.pou;
+            return true;
+        }
+    return false;
+}
+
 bool Sim_CSfcEngine::IsStep(uint32_t va) const {
     return std::any_of(m_charts.begin(), m_charts.end(), [&](const Chart& c) { return Contains(c.steps, va); });
 }
@@ -229,7 +238,7 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
         const uint32_t va = chart.transitions[j];
         const uint32_t element = static_cast<uint32_t>(links.steps.size() + j);
         if (const Sim_CodeBlock* condition = chart.code->FindBlock(Sim_BlockKind::Transition, element)) {
-            const Sim_VmStatus status = host.RunSfcBlock(*chart.code, *condition, va, true);
+            const Sim_VmStatus status = host.RunSfcBlock(*chart.code, *condition, va, true, chart.base);
             if (status != Sim_VmStatus::Ok && host.Fatal(status)) return status;
         }
         const uint8_t* r = host.SfcBytes(va + SIM_SFC_TRANSITION_R, 1);
@@ -257,7 +266,7 @@ Sim_VmStatus Sim_CSfcEngine::RunStepBlock(Sim_ISfcHost& host, const Chart& chart
     const size_t index = StepIndex(chart, stepVa);
     if (index >= chart.steps.size()) return Sim_VmStatus::Ok;
     const Sim_CodeBlock* block = chart.code->FindBlock(kind, static_cast<uint32_t>(index));
-    return block ? host.RunSfcBlock(*chart.code, *block, stepVa, false) : Sim_VmStatus::Ok;
+    return block ? host.RunSfcBlock(*chart.code, *block, stepVa, false, chart.base) : Sim_VmStatus::Ok;
 }
 
 Sim_VmStatus Sim_CSfcEngine::RunActions(Sim_ISfcHost& host, const Chart& chart, const std::vector<uint32_t>& left,

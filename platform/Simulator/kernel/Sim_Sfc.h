@@ -58,10 +58,11 @@ public:
     // The bytes [va, va + size) of the resource memory, nullptr outside.
     virtual uint8_t* SfcBytes(uint32_t va, uint32_t size) = 0;
     // Runs one block of an SFC POU: an action of the step at `elementVa` or
-    // the condition of the transition there. A status other than Ok that
+    // the condition of the transition there; `instanceVa` is the instance
+    // of an SFC block's chart (0 for a program). A status other than Ok that
     // `Fatal` answers true for ends the cycle.
     virtual Sim_VmStatus RunSfcBlock(const Sim_CPouCode& pou, const Sim_CodeBlock& block, uint32_t elementVa,
-                                     bool transition) = 0;
+                                     bool transition, uint32_t instanceVa) = 0;
     virtual bool Fatal(Sim_VmStatus status) const = 0;
     // An event the debugger may stop at: kind 1 the step at `elementVa`
     // activated, 2 deactivated, 3 the transition there cleared. False ends
@@ -101,6 +102,9 @@ public:
     Sim_VmStatus Control(uint16_t code, uint32_t child);
     // The GSTATUS of an SFC POU; false when it is none.
     bool Status(uint32_t pouNumber, int32_t& status) const;
+    // The POU of the chart that lies at `base` (an SFC block's instance);
+    // false when none does.
+    bool ChartAt(uint32_t base, uint32_t& pouNumber) const;
     // Whether `va` is the state variable of a step of a chart.
     bool IsStep(uint32_t va) const;
 

@@ -308,6 +308,64 @@ TEST_F(SimSfcTest, EachInstanceOfAnSfcBlockEvolvesAtItsCalls) {
     EXPECT_GE(Read("C1", kTimeCode, field("__K2") + SIM_SFC_STEP_T), 30);
 }
 
+// The child of an SFC block: a chart in its father's instance, started and
+// killed by the father's step, its status read by the father.
+TEST_F(SimSfcTest, TheChildOfAnSfcBlockFollowsItsFathersControls) {
+    const int32_t chart = project.AddPou(resource2, "Chart", kBlock, kSfc, 2);
+    project.AddParameter(chart, "K", kDint, 4, 1);
+    project.AddParameter(chart, "Back", kBool, 4, 2);
+    Source(res2, "CHART",
+           "FUNCTION_BLOCK Chart\n"
+           "TRANSITION __GT0\nFROM\nTO K1:\nEND_TRANSITION\n"
+           "INITIAL_STEP K1 :\nC1 ( N );\nEND_STEP\n"
+           "STEP K2 :\nInner ( N );\nEND_STEP\n"
+           "ACTION C1 :\n" + Block("K := K + 1;\n") + "END_ACTION\n"
+           "ACTION Inner :\n#info= SFC\n#end_info\nEND_ACTION\n"
+           "TRANSITION TK1\nFROM K1\nTO K2 :\n" + Block("K >= 2\n") + "END_TRANSITION\n"
+           "TRANSITION TK2\nFROM K2\nTO K1 :\n" + Block("Back AND GSTATUS(Inner) = 1\n") + "END_TRANSITION\n"
+           "END_FUNCTION_BLOCK\n");
+    const int32_t inner = project.AddPou(resource2, "Inner", kBlock, kSfc, 3, chart);
+    project.AddParameter(inner, "J", kDint, 4, 1);
+    Source(res2, "INNER",
+           "FUNCTION_BLOCK Inner\n"
+           "TRANSITION __GT0\nFROM\nTO J1:\nEND_TRANSITION\n"
+           "INITIAL_STEP J1 :\nD1 ( N );\nEND_STEP\n"
+           "ACTION D1 :\n" + Block("J := J + 1;\n") + "END_ACTION\n"
+           "TRANSITION TJ1\nFROM J1\nTO J1 :\n" + Block("J < 0\n") + "END_TRANSITION\n"
+           "END_FUNCTION_BLOCK\n");
+    const int32_t user = project.AddPou(resource2, "User", kProgram, kSt, 4);
+    project.AddVariable("C1", user, kLocal, chart, kInternal, kInstance);
+    Source(res2, "USER", "PROGRAM User\nC1();\nEND_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    auto field = [&](const char* type, const std::string& name) {
+        const auto t = symbols.types.find(type);
+        if (t != symbols.types.end())
+            for (const auto& [n, offset] : t->second.fields)
+                if (n == name) return offset;
+        ADD_FAILURE() << type << "." << name;
+        return 0u;
+    };
+    const uint32_t child = field("CHART", "__INNER");
+    // K, K2's activity, then J and J1's activity.
+    auto state = [&] {
+        return std::to_string(Read("C1", kDintCode, field("CHART", "K"))) +
+               std::to_string(Read("C1", kBoolCode, field("CHART", "__K2"))) + ":" +
+               std::to_string(Read("C1", kDintCode, child + field("INNER", "J"))) +
+               std::to_string(Read("C1", kBoolCode, child + field("INNER", "__J1")));
+    };
+    std::vector<std::string> states;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Cycle());
+        states.push_back(state());
+    }
+    // K2 reached at the third call starts the child, which runs from then on.
+    EXPECT_EQ(states, (std::vector<std::string>{"10:00", "20:00", "21:11", "21:21"}));
+    Write(Va("C1") + field("CHART", "BACK"), kBoolCode, 1);
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    // Left while the child was active: the child killed.
+    EXPECT_EQ(state(), "30:20");
+}
+
 // The engine alone over a memory of its own: the blocks it runs are only
 // recorded, the transitions are true when the test sets them.
 class RecordingHost : public Sim_ISfcHost {
@@ -316,7 +374,7 @@ public:
         return va + size <= memory.size() ? memory.data() + va : nullptr;
     }
     Sim_VmStatus RunSfcBlock(const Sim_CPouCode& pou, const Sim_CodeBlock& block, uint32_t elementVa,
-                             bool transition) override {
+                             bool transition, uint32_t) override {
         if (!transition) ran.push_back({pou.GetPouNumber(), block.kind, elementVa});
         return Sim_VmStatus::Ok;
     }
