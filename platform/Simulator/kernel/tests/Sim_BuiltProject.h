@@ -14,6 +14,7 @@
 
 #include "build/controller/tests/RoadTestSupport.h"
 #include "platform/Simulator/image/Sim_Module.h"
+#include "platform/Simulator/kernel/Sim_TargetSymbols.h"
 
 namespace sim_built {
 
@@ -83,6 +84,18 @@ protected:
         return files;
     }
 
+    // Reads the variables of a built resource from its target symbols file.
+    void ReadSymbols(const std::string& resource) {
+        const std::vector<char> bytes = ReadAll(Sim_FindTargetSymbols(project_, resource));
+        symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+    uint32_t Va(const std::string& name) const {
+        for (const auto& [va, v] : symbols.variables)
+            if (v.name == name) return va;
+        ADD_FAILURE() << name << " is not in the symbols file";
+        return 0;
+    }
+
     // The simulator's load files of a resource, as the workbench makes them.
     void PrepareLoadFiles(const std::string& folder, const std::string& resource, int32_t number) {
         char hex[8];
@@ -95,6 +108,8 @@ protected:
             code.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
     }
+
+    Sim_TargetSymbols symbols;  // ReadSymbols
 };
 
 }  // namespace sim_built

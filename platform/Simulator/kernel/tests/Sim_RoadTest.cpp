@@ -20,15 +20,8 @@ protected:
         std::string dump;
         ASSERT_TRUE(BuildAll(&dump)) << dump;
         PrepareLoadFiles(res1, "Resource1", 1);
-        const auto bytes = ReadAll(Sim_FindTargetSymbols(project_, "Resource1"));
-        symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ReadSymbols("Resource1");
         target.AddResource(1);
-    }
-    uint32_t Va(const std::string& name) const {
-        for (const auto& [va, v] : symbols.variables)
-            if (v.name == name) return va;
-        ADD_FAILURE() << name << " is not in the symbols file";
-        return 0;
     }
     int32_t Dint(uint32_t va) {
         std::vector<std::vector<uint8_t>> values;
@@ -48,7 +41,6 @@ protected:
         return state;
     }
 
-    Sim_TargetSymbols symbols;
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
 };
 

@@ -67,20 +67,13 @@ protected:
         std::string dump;
         ASSERT_TRUE(BuildAll(&dump)) << dump;
         PrepareLoadFiles(res2, "Resource2", 2);
-        const auto bytes = ReadAll(Sim_FindTargetSymbols(project_, "Resource2"));
-        symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ReadSymbols("Resource2");
         target.AddResource(2);
         ASSERT_EQ(target.LoadFiles(project_, 2), SIM_STATUS_OK);
         // Cycle to cycle: a cycle runs each time one is asked for.
         ASSERT_EQ(target.Control(2, Sim_EControl::Stop, 0), SIM_STATUS_OK);
     }
 
-    uint32_t Va(const std::string& name) const {
-        for (const auto& [va, v] : symbols.variables)
-            if (v.name == name) return va;
-        ADD_FAILURE() << name << " is not in the symbols file";
-        return 0;
-    }
     int32_t Read(const std::string& name, uint8_t type = kDintCode, uint32_t offset = 0) {
         std::vector<std::vector<uint8_t>> values;
         EXPECT_EQ(target.ReadVariables(2, {{Va(name) + offset, type, 1}}, values), SIM_STATUS_OK);
@@ -113,7 +106,6 @@ protected:
         return std::to_string(Read("S1", kBoolCode, SIM_SFC_STEP_X)) + std::to_string(Read("S2", kBoolCode, SIM_SFC_STEP_X));
     }
 
-    Sim_TargetSymbols symbols;
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
 };
 
