@@ -97,6 +97,7 @@ public:
         return blocks;
     }
     uint32_t RetainCheckSum() const override { return m_image->retain.crc; }
+    std::vector<Sim_ValueRun> ValueRuns() const override { return Sim_SymbolValueRuns(m_symbols); }
 
     void RunCycle(std::vector<uint8_t>& memory, Sim_ICycleHooks& hooks) override {
         m_memory = &memory;

@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
             else
                 std::fprintf(stderr, "VELMORA: resource %u loaded\n", number);
         }
+        // Local clients may read the variables straight from each resource's data area.
+        if (!target.ShareDataAreas())
+            std::fprintf(stderr, "VELMORA: a data area could not be made: direct reads of it are not served\n");
         Sim_CQueueServer server(target);
         std::string error;
         if (!server.Start(arguments.resources, &error)) {

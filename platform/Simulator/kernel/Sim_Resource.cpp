@@ -47,6 +47,7 @@ void Sim_CResource::Load(std::shared_ptr<Sim_IResourceCode> code) {
             m_code->Initialise(m_memory);
             InitialiseSystemVariables();
         }
+        RemakeArea();
     }
     {
         std::lock_guard<std::mutex> guard(m_stateMutex);
@@ -84,15 +85,46 @@ bool Sim_CResource::Replace(
             it = m_locks.erase(it);
         }
     }
+    RemakeArea();
     return true;
 }
 
 void Sim_CResource::Unload() { Load(nullptr); }
 
+bool Sim_CResource::ShareMemory() {
+    std::lock_guard<std::mutex> guard(m_memoryMutex);
+    if (!m_area) m_area = std::make_unique<Sim_CDataArea>(m_number);
+    RemakeArea();
+    return m_area->Base() != nullptr;
+}
+
+void Sim_CResource::StopSharing() {
+    std::lock_guard<std::mutex> guard(m_memoryMutex);
+    m_area.reset();
+}
+
+void Sim_CResource::RemakeArea() {
+    if (!m_area) return;
+    m_areaLayout.Build(
+        m_code ? m_code->ValueRuns() : std::vector<Sim_ValueRun>{},
+        [this](uint32_t va, size_t size, size_t& offset) { return Place(va, size, offset); }, m_memory.size(),
+        m_bigEndian);
+    // Without the values' types the area could only hold bytes in another
+    // layout than a read by message gives: it is left empty.
+    const size_t size = m_areaLayout.Empty() ? 0 : m_memory.size();
+    if (m_area->Resize(static_cast<uint32_t>(size))) RefreshArea();
+}
+
+void Sim_CResource::RefreshArea() {
+    if (m_area && m_area->Base() && m_area->Size() != 0 && m_area->Size() == m_memory.size())
+        m_areaLayout.Copy(m_memory, m_area->Base());
+}
+
 bool Sim_CResource::Start() {
     std::lock_guard<std::mutex> memory(m_memoryMutex);
     if (!m_code) return false;
     Put8(sim_sysva::RESMODE, static_cast<uint8_t>(sim_sysva::MODE_REAL_TIME));
+    RefreshArea();
     std::lock_guard<std::mutex> guard(m_stateMutex);
     if (m_state != SIM_RES_HALTED) m_state = SIM_RES_RUNNING;
     m_stateBeforeHalt = SIM_RES_RUNNING;
@@ -115,6 +147,7 @@ bool Sim_CResource::Stop() {
     std::lock_guard<std::mutex> memory(m_memoryMutex);
     if (!m_code) return false;
     Put8(sim_sysva::RESMODE, static_cast<uint8_t>(sim_sysva::MODE_CYCLE_TO_CYCLE));
+    RefreshArea();
     std::lock_guard<std::mutex> guard(m_stateMutex);
     m_state = SIM_RES_STOPPED;
     m_stateBeforeHalt = SIM_RES_STOPPED;
@@ -247,6 +280,7 @@ bool Sim_CResource::WriteValue(uint32_t va, uint8_t type, uint32_t count, const 
         if (lock.offset < end && first < lockEnd)
             std::memcpy(lock.bytes.data(), &m_memory[lock.offset], lock.bytes.size());
     }
+    RefreshArea();
     return true;
 }
 
@@ -399,6 +433,7 @@ void Sim_CResource::Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lo
         Put32(info + 16, here.position);
     }
     ApplyLocks();
+    RefreshArea();
     std::unique_lock<std::mutex> state(m_stateMutex);
     if (m_state != SIM_RES_HALTED) m_stateBeforeHalt = m_state;
     m_state = SIM_RES_HALTED;
@@ -515,6 +550,7 @@ void Sim_CResource::RunOneCycle(std::unique_lock<std::mutex>& memoryGuard) {
     Put32(sim_sysva::SCANCNT, Get32(sim_sysva::SCANCNT) + 1);
     Put32(sim_sysva::CYCLECNT, Get32(sim_sysva::CYCLECNT) + 1);
     // A division by zero set the error mode: the resource stops.
+    RefreshArea();
     if (static_cast<int8_t>(Get8(sim_sysva::RESMODE)) == sim_sysva::MODE_ERROR) {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         m_state = SIM_RES_STOPPED;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Simulator/kernel/Sim_DataArea.h"
 #include "platform/Simulator/kernel/Sim_WarningLog.h"
 
 // Resource states.
@@ -117,6 +118,9 @@ public:
     // layout: values saved under one check sum fit only code of the same.
     virtual std::vector<std::pair<uint32_t, uint32_t>> RetainedBlocks() const { return {}; }
     virtual uint32_t RetainCheckSum() const { return 0; }
+    // The typed values of the memory (the layout of the data area); empty
+    // when the code does not know them.
+    virtual std::vector<Sim_ValueRun> ValueRuns() const { return {}; }
 };
 
 class Sim_CResource : private Sim_ICycleHooks {
@@ -139,6 +143,17 @@ public:
     bool Replace(std::shared_ptr<Sim_IResourceCode> code,
                  const std::function<bool(const std::vector<uint8_t>&, std::vector<uint8_t>&)>& convert);
     void Unload();
+
+    // Shares the memory in the resource's data area (Sim_DataArea.h) from
+    // now on, kept current after every cycle and every change of the memory.
+    // Its size is the memory's while the resource has code whose typed
+    // values are known, 0 otherwise; when that size changes the area is made
+    // anew (a client still linked to the old one keeps reading the values it
+    // last held until it links again). False when the system layer cannot
+    // make it.
+    bool ShareMemory();
+    // Deletes the data area.
+    void StopSharing();
 
     // Start (real-time mode) and stop (cycle-to-cycle mode): false when the
     // resource has no code.
@@ -202,6 +217,10 @@ private:
     void ApplyLocks();
     void Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lock<std::mutex>* memoryGuard);
     void InitialiseSystemVariables();
+    // The data area after new code or memory; its copy of the memory (memory
+    // lock held).
+    void RemakeArea();
+    void RefreshArea();
 
     // Typed access to the memory (target byte order), memory lock held.
     bool Place(uint32_t va, size_t size, size_t& offset) const;
@@ -221,6 +240,8 @@ private:
     std::vector<uint8_t> m_memory;
     std::map<uint32_t, LockEntry> m_locks;
     bool m_bigEndian = true;
+    std::unique_ptr<Sim_CDataArea> m_area;  // while the memory is shared
+    Sim_CAreaLayout m_areaLayout;
 
     // State and control, under m_stateMutex.
     mutable std::mutex m_stateMutex;

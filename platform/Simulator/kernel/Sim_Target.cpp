@@ -65,7 +65,19 @@ Sim_CTarget::~Sim_CTarget() { Shutdown(); }
 
 void Sim_CTarget::Shutdown() {
     std::lock_guard<std::mutex> guard(m_mutex);
-    for (auto& [number, entry] : m_resources) entry.resource->Unload();
+    m_shareAreas = false;
+    for (auto& [number, entry] : m_resources) {
+        entry.resource->StopSharing();
+        entry.resource->Unload();
+    }
+}
+
+bool Sim_CTarget::ShareDataAreas() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_shareAreas = true;
+    bool all = true;
+    for (auto& [number, entry] : m_resources) all = entry.resource->ShareMemory() && all;
+    return all;
 }
 
 Sim_CTarget::Entry* Sim_CTarget::Find(uint16_t number) {
@@ -75,7 +87,10 @@ Sim_CTarget::Entry* Sim_CTarget::Find(uint16_t number) {
 
 Sim_CTarget::Entry& Sim_CTarget::Make(uint16_t number) {
     Entry& entry = m_resources[number];
-    if (!entry.resource) entry.resource = std::make_unique<Sim_CResource>(number, m_warnings);
+    if (!entry.resource) {
+        entry.resource = std::make_unique<Sim_CResource>(number, m_warnings);
+        if (m_shareAreas) entry.resource->ShareMemory();
+    }
     return entry;
 }
 

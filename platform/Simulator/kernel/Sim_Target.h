@@ -94,7 +94,11 @@ public:
     Sim_Status LoadFiles(const std::string& folder, uint16_t number);
     Sim_CResource* Resource(uint16_t number);
     Sim_CWarningLog& Warnings() { return m_warnings; }
-    // Stops every resource's cycles.
+    // Shares every resource's memory in its data area (memory area 2 of the
+    // resource number, see Sim_DataArea.h), the resources declared later
+    // too; false when an area could not be made.
+    bool ShareDataAreas();
+    // Stops every resource's cycles and deletes the data areas.
     void Shutdown();
 
     Sim_Status KernelState(uint16_t target, uint8_t& state) override;
@@ -193,6 +197,7 @@ private:
     bool Locked() const { return m_hasPassword && !m_passwordChecked; }
     Sim_CWarningLog m_warnings;
     std::mutex m_mutex;
+    bool m_shareAreas = false;
     std::map<uint16_t, Entry> m_resources;
     std::set<std::string> m_filesReceiving;
 };

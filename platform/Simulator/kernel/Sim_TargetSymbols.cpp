@@ -1,9 +1,11 @@
 #include "platform/Simulator/kernel/Sim_TargetSymbols.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include "platform/Simulator/server/Sim_Kernel.h"
 #include "platform/text/Text.h"
 
 namespace sim_target_symbols {
@@ -32,6 +34,48 @@ bool IsEntry(const std::string& line, char letter) {
     return i > 1 && i < line.size() && line[i] == '=';
 }
 
+constexpr size_t kNoField = SIZE_MAX;
+constexpr uint8_t kString = 6;
+constexpr uint32_t kStringExtra = 3;
+// Nesting deeper than this is taken for a type that holds itself.
+constexpr int kDeepest = 32;
+
+// Appends the runs of a value of `typeName` at `va`; `stringSlot` is the
+// slot of a STRING value (its maximum length + 3), 0 when unknown.
+void AddRuns(const Sim_TargetSymbols& symbols, const std::string& typeName, uint32_t va, uint32_t stringSlot,
+             int depth, std::vector<Sim_ValueRun>& runs) {
+    const auto found = symbols.types.find(typeName);
+    if (found == symbols.types.end() || depth > kDeepest) return;
+    const Sim_SymbolType& type = found->second;
+    if (type.kind == 0) {
+        if (type.code == kString) {
+            if (stringSlot >= kStringExtra) runs.push_back({va, kString, 1, stringSlot});
+        } else if (const uint32_t width = Sim_ElementSize(type.code)) {
+            runs.push_back({va, type.code, 1, width});
+        }
+        return;
+    }
+    if (type.kind == 1) {
+        if (type.elements == 0) return;
+        const uint32_t stride = type.size / type.elements;
+        const auto element = symbols.types.find(type.elementType);
+        if (element == symbols.types.end() || stride == 0) return;
+        if (element->second.kind == 0 && (element->second.code == kString ||
+                                          Sim_ElementSize(element->second.code) == stride)) {
+            runs.push_back({va, element->second.code, type.elements, stride});
+            return;
+        }
+        for (uint32_t i = 0; i < type.elements; ++i)
+            AddRuns(symbols, type.elementType, va + i * stride, stride, depth + 1, runs);
+        return;
+    }
+    for (size_t i = 0; i < type.fields.size() && i < type.fieldTypes.size(); ++i) {
+        const Sim_SymbolField& field = type.fieldTypes[i];
+        AddRuns(symbols, field.type, va + type.fields[i].second, field.length ? field.length + kStringExtra : 0,
+                depth + 1, runs);
+    }
+}
+
 }  // namespace sim_target_symbols
 
 using namespace sim_target_symbols;
@@ -41,8 +85,17 @@ Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
     for (char& c : text)
         if (c == '\0' || c == '\r') c = '\n';
     std::map<uint64_t, std::string> typeNames;  // T number -> name
+    // Types named by number before their line: (type, field index or
+    // kNoField for an array's element type, number).
+    struct Pending {
+        std::string type;
+        size_t field;
+        uint64_t number;
+    };
+    std::vector<Pending> pending;
     Sim_TargetSymbols symbols;
     Sim_SymbolType* current = nullptr;  // the type whose field lines follow
+    std::string currentName;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -54,13 +107,29 @@ Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
                 size > 0xFFFFFFFFu)
                 continue;
             typeNames[number] = f[0];
+            currentName = f[0];
             current = &symbols.types[f[0]];
             current->size = static_cast<uint32_t>(size);
+            uint64_t kind = 0, code = 0, elements = 0, element = 0;
+            if (f.size() >= 4 && Number(f[1], kind) && Number(f[3], code) && kind <= 0xFF && code <= 0xFF) {
+                current->kind = static_cast<uint8_t>(kind);
+                current->code = static_cast<uint8_t>(code);
+            }
+            if (current->kind == 1 && f.size() >= 6 && Number(f[4], elements) && Number(f[5], element) &&
+                elements <= 0xFFFFFFFFu) {
+                current->elements = static_cast<uint32_t>(elements);
+                pending.push_back({f[0], kNoField, element});
+            }
         } else if (IsEntry(line, 'F')) {
             const auto f = Fields(line);
-            uint64_t offset = 0;
-            if (current && f.size() >= 3 && Number(f[2], offset) && offset <= 0xFFFFFFFFu)
+            uint64_t offset = 0, type = 0, length = 0;
+            if (current && f.size() >= 3 && Number(f[2], offset) && offset <= 0xFFFFFFFFu) {
                 current->fields.emplace_back(f[0], static_cast<uint32_t>(offset));
+                Sim_SymbolField field;
+                if (f.size() >= 4 && Number(f[3], length) && length <= 0xFF) field.length = static_cast<uint32_t>(length);
+                current->fieldTypes.push_back(field);
+                if (Number(f[1], type)) pending.push_back({currentName, current->fields.size() - 1, type});
+            }
         } else if (IsEntry(line, 'V')) {
             current = nullptr;
             const auto f = Fields(line);
@@ -83,7 +152,21 @@ Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
             current = nullptr;
         }
     }
+    for (const Pending& p : pending) {
+        const auto name = typeNames.find(p.number);
+        if (name == typeNames.end()) continue;
+        Sim_SymbolType& type = symbols.types[p.type];
+        if (p.field == kNoField) type.elementType = name->second;
+        else if (p.field < type.fieldTypes.size()) type.fieldTypes[p.field].type = name->second;
+    }
     return symbols;
+}
+
+std::vector<Sim_ValueRun> Sim_SymbolValueRuns(const Sim_TargetSymbols& symbols) {
+    std::vector<Sim_ValueRun> runs;
+    for (const auto& [va, variable] : symbols.variables)
+        AddRuns(symbols, variable.typeName, va, variable.size, 0, runs);
+    return runs;
 }
 
 std::string Sim_FindTargetSymbols(const std::string& projectFolder, const std::string& resource) {

@@ -8,6 +8,7 @@ list(APPEND SIM_SOURCES
     kernel/Sim_Target.cpp
     kernel/Sim_TargetSymbols.cpp
     kernel/Sim_ImageCode.cpp
+    kernel/Sim_DataArea.cpp
 )
 # The program.
 list(APPEND SIM_MAIN_SOURCES kernel/Sim_Main.cpp)
@@ -16,6 +17,8 @@ list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_TargetTest.cpp
     kernel/tests/Sim_RoadTest.cpp
     kernel/tests/Sim_DownloadRoadTest.cpp
+    kernel/tests/Sim_DataAreaRoadTest.cpp
+    kernel/tests/Sim_DataAreaTest.cpp
 )
 
 # A project built for the simulator by the build library.
