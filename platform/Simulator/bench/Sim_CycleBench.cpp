@@ -17,6 +17,7 @@
 #include "build/controller/Tov_Build.h"
 #include "build/controller/Tov_Exports.h"
 #include "build/dbinterface/tests/DDI_Fixture.h"
+#include "platform/Simulator/kernel/Sim_DataArea.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/vm/Sim_PouCode.h"
 #include "platform/testsupport/TestEnv.h"
@@ -112,12 +113,19 @@ Resource Build(int lines) {
     return resource;
 }
 
-void Cycles(benchmark::State& state) {
+// The resource of the benchmark's argument, built once; null (the run
+// skipped) when it could not be built.
+Resource* Built(benchmark::State& state) {
     static Resource resource = Build(static_cast<int>(state.range(0)));
-    if (!resource.error.empty()) {
-        state.SkipWithError(resource.error.c_str());
-        return;
-    }
+    if (resource.error.empty()) return &resource;
+    state.SkipWithError(resource.error.c_str());
+    return nullptr;
+}
+
+void Cycles(benchmark::State& state) {
+    Resource* built = Built(state);
+    if (!built) return;
+    Resource& resource = *built;
     Hooks hooks;
     for (auto _ : state) resource.code->RunCycle(resource.memory, hooks);
     state.SetItemsProcessed(state.iterations());
@@ -125,8 +133,31 @@ void Cycles(benchmark::State& state) {
     state.counters["warnings"] = static_cast<double>(hooks.warnings);
 }
 
+// The same cycles, each followed by the refresh of the resource's data area
+// (the memory copied into the area's layout, here a plain buffer).
+void CyclesWithDataArea(benchmark::State& state) {
+    Resource* built = Built(state);
+    if (!built) return;
+    Resource& resource = *built;
+    Sim_CAreaLayout layout;
+    layout.Build(
+        resource.code->ValueRuns(),
+        [&](uint32_t va, size_t size, size_t& offset) { return resource.code->Offset(va, size, offset); },
+        resource.memory.size(), resource.code->BigEndian());
+    std::vector<uint8_t> area(resource.memory.size());
+    Hooks hooks;
+    for (auto _ : state) {
+        resource.code->RunCycle(resource.memory, hooks);
+        layout.Copy(resource.memory, area.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["memory"] = static_cast<double>(resource.memory.size());
+    state.counters["typed"] = layout.Empty() ? 0 : 1;
+}
+
 // A group of seven statements gives 17 instructions: 590 groups about 10,000.
 BENCHMARK(Cycles)->Arg(590)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CyclesWithDataArea)->Arg(590)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
