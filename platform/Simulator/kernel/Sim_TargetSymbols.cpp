@@ -40,10 +40,17 @@ constexpr uint32_t kStringExtra = 3;
 // Nesting deeper than this is taken for a type that holds itself.
 constexpr int kDeepest = 32;
 
+// More structured values than this to walk (a resource has far fewer) come
+// from a file that is not the build's: the layout is then not known.
+constexpr size_t kMostValues = size_t{1} << 20;
+
 // Appends the runs of a value of `typeName` at `va`; `stringSlot` is the
-// slot of a STRING value (its maximum length + 3), 0 when unknown.
+// slot of a STRING value (its maximum length + 3), 0 when unknown. Each
+// call takes one of `budget`.
 void AddRuns(const Sim_TargetSymbols& symbols, const std::string& typeName, uint32_t va, uint32_t stringSlot,
-             int depth, std::vector<Sim_ValueRun>& runs) {
+             int depth, size_t& budget, std::vector<Sim_ValueRun>& runs) {
+    if (budget == 0) return;
+    --budget;
     const auto found = symbols.types.find(typeName);
     if (found == symbols.types.end() || depth > kDeepest) return;
     const Sim_SymbolType& type = found->second;
@@ -65,14 +72,14 @@ void AddRuns(const Sim_TargetSymbols& symbols, const std::string& typeName, uint
             runs.push_back({va, element->second.code, type.elements, stride});
             return;
         }
-        for (uint32_t i = 0; i < type.elements; ++i)
-            AddRuns(symbols, type.elementType, va + i * stride, stride, depth + 1, runs);
+        for (uint32_t i = 0; i < type.elements && budget > 0; ++i)
+            AddRuns(symbols, type.elementType, va + i * stride, stride, depth + 1, budget, runs);
         return;
     }
     for (size_t i = 0; i < type.fields.size() && i < type.fieldTypes.size(); ++i) {
         const Sim_SymbolField& field = type.fieldTypes[i];
         AddRuns(symbols, field.type, va + type.fields[i].second, field.length ? field.length + kStringExtra : 0,
-                depth + 1, runs);
+                depth + 1, budget, runs);
     }
 }
 
@@ -164,8 +171,10 @@ Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
 
 std::vector<Sim_ValueRun> Sim_SymbolValueRuns(const Sim_TargetSymbols& symbols) {
     std::vector<Sim_ValueRun> runs;
+    size_t budget = kMostValues;
     for (const auto& [va, variable] : symbols.variables)
-        AddRuns(symbols, variable.typeName, va, variable.size, 0, runs);
+        AddRuns(symbols, variable.typeName, va, variable.size, 0, budget, runs);
+    if (budget == 0) return {};
     return runs;
 }
 

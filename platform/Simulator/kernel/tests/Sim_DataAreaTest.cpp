@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
+#include "platform/Simulator/kernel/Sim_TargetSymbols.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace sim_data_area_test {
@@ -107,6 +109,27 @@ TEST(SimDataAreaTest, AreaFollowsTheMemory) {
 
     resource.StopSharing();
     EXPECT_FALSE(Linked());
+}
+
+// The typed values of a symbols text: a structure's fields down to an
+// array's elements, STRINGs with their slots; a type that would have the
+// walk go on for ever makes the layout unknown.
+TEST(SimDataAreaTest, SymbolsGiveTheTypedValues) {
+    const std::string text =
+        "[TYPE]\nT1=DINT,0,4,3\nT2=STRING,0,83,6\nT3=INT,0,2,9\nT4=ARR,1,6,9,3,3,1,0..2\n"
+        "T5=POINT,2,24,7,3\nF1=X,1,0\nF2=NAME,2,4,8\nF3=V,4,16\n"
+        "T6=HUGE,1,4000000000,7,4000000000,5,1,0..3999999999\n"
+        "[VARIABLE]\nV1=P,0,0x100,1,0x0,0,5,I,R,N,0,N\nV2=S,0,0x200,2,0x0,0,2,I,R,N,10,N\n";
+    const auto runs = [](const std::string& symbols) {
+        std::vector<std::tuple<uint32_t, uint8_t, uint32_t, uint32_t>> list;
+        for (const Sim_ValueRun& r :
+             Sim_SymbolValueRuns(Sim_ReadTargetSymbols(std::vector<uint8_t>(symbols.begin(), symbols.end()))))
+            list.emplace_back(r.va, r.type, r.count, r.stride);
+        return list;
+    };
+    EXPECT_EQ(runs(text), (std::vector<std::tuple<uint32_t, uint8_t, uint32_t, uint32_t>>{
+                              {0x100, 3, 1, 4}, {0x104, 6, 1, 11}, {0x110, 9, 3, 2}, {0x200, 6, 1, 13}}));
+    EXPECT_TRUE(runs(text + "V3=H,0,0x300,3,0x0,0,6,I,R,N,0,N\n").empty());
 }
 
 }  // namespace sim_data_area_test
