@@ -77,25 +77,37 @@ void Sim_CAreaLayout::Build(const std::vector<Sim_ValueRun>& runs,
 }
 
 void Sim_CAreaLayout::Copy(const std::vector<uint8_t>& memory, uint8_t* area) const {
-    if (memory.size() != m_memorySize) return;
+    Copy(memory, area, 0, memory.size());
+}
+
+void Sim_CAreaLayout::Copy(const std::vector<uint8_t>& memory, uint8_t* area, size_t begin, size_t end) const {
+    if (memory.size() != m_memorySize || begin >= end || end > memory.size()) return;
     const uint8_t* from = memory.data();
-    size_t at = 0;
-    for (const Piece& piece : m_pieces) {
-        std::memcpy(area + at, from + at, piece.offset - at);
-        const uint8_t* source = from + piece.offset;
-        uint8_t* target = area + piece.offset;
-        switch (piece.width) {
-        case 2: SwapInto<uint16_t>(source, target, piece.count); break;
-        case 4: SwapInto<uint32_t>(source, target, piece.count); break;
-        case 8: SwapInto<uint64_t>(source, target, piece.count); break;
+    size_t at = begin;
+    // The first piece that ends after `begin`.
+    auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), begin,
+                                  [](size_t offset, const Piece& p) { return offset < p.End(); });
+    for (; piece != m_pieces.end() && piece->offset < end; ++piece) {
+        if (piece->offset > at) std::memcpy(area + at, from + at, piece->offset - at);
+        // The elements the range touches, whole.
+        const uint32_t first = static_cast<uint32_t>((std::max(begin, piece->offset) - piece->offset) / piece->stride);
+        const uint32_t last = static_cast<uint32_t>(
+            (std::min(end, piece->End()) - piece->offset + piece->stride - 1) / piece->stride);
+        const uint8_t* source = from + piece->offset + size_t{first} * piece->stride;
+        uint8_t* target = area + piece->offset + size_t{first} * piece->stride;
+        const uint32_t count = last - first;
+        switch (piece->width) {
+        case 2: SwapInto<uint16_t>(source, target, count); break;
+        case 4: SwapInto<uint32_t>(source, target, count); break;
+        case 8: SwapInto<uint64_t>(source, target, count); break;
         default:
-            for (uint32_t i = 0; i < piece.count; ++i)
-                StringInto(source + size_t{i} * piece.stride, target + size_t{i} * piece.stride, piece.stride);
+            for (uint32_t i = 0; i < count; ++i)
+                StringInto(source + size_t{i} * piece->stride, target + size_t{i} * piece->stride, piece->stride);
             break;
         }
-        at = piece.End();
+        at = piece->offset + size_t{last} * piece->stride;
     }
-    std::memcpy(area + at, from + at, memory.size() - at);
+    if (end > at) std::memcpy(area + at, from + at, end - at);
 }
 
 bool Sim_CDataArea::Resize(uint32_t size) {

@@ -52,6 +52,9 @@ public:
     // value. Nothing when the memory is not of the size the layout was built
     // for.
     void Copy(const std::vector<uint8_t>& memory, uint8_t* area) const;
+    // The same for the bytes from `begin` to `end` of the memory (and the
+    // whole values they touch).
+    void Copy(const std::vector<uint8_t>& memory, uint8_t* area, size_t begin, size_t end) const;
     bool Empty() const { return m_pieces.empty(); }
 
 private:

@@ -115,9 +115,9 @@ void Sim_CResource::RemakeArea() {
     if (m_area->Resize(static_cast<uint32_t>(size))) RefreshArea();
 }
 
-void Sim_CResource::RefreshArea() {
+void Sim_CResource::RefreshArea(size_t begin, size_t end) {
     if (m_area && m_area->Base() && m_area->Size() != 0 && m_area->Size() == m_memory.size())
-        m_areaLayout.Copy(m_memory, m_area->Base());
+        m_areaLayout.Copy(m_memory, m_area->Base(), begin, std::min(end, m_memory.size()));
 }
 
 bool Sim_CResource::Start() {
@@ -280,7 +280,7 @@ bool Sim_CResource::WriteValue(uint32_t va, uint8_t type, uint32_t count, const 
         if (lock.offset < end && first < lockEnd)
             std::memcpy(lock.bytes.data(), &m_memory[lock.offset], lock.bytes.size());
     }
-    RefreshArea();
+    RefreshArea(first, end);
     return true;
 }
 

@@ -220,7 +220,7 @@ private:
     // The data area after new code or memory; its copy of the memory (memory
     // lock held).
     void RemakeArea();
-    void RefreshArea();
+    void RefreshArea(size_t begin = 0, size_t end = SIZE_MAX);
 
     // Typed access to the memory (target byte order), memory lock held.
     bool Place(uint32_t va, size_t size, size_t& offset) const;

@@ -70,6 +70,11 @@ TEST(SimDataAreaTest, AreaFollowsTheMemory) {
               (std::vector<uint8_t>{5, 3, 'x', 'y', 'z', 0, 0, 0}));
     EXPECT_EQ((*area)[kDivisor], 0x34);
     EXPECT_EQ((*area)[kDivisor + 1], 0x12);
+    // A write refreshes what it wrote: the second INT of the pair.
+    ASSERT_TRUE(resource.WriteValue(kDivisor + 2, 9, 1, {0x78, 0x56}));
+    area = Linked();
+    EXPECT_EQ(std::vector<uint8_t>(area->begin() + kDivisor, area->begin() + kDivisor + 4),
+              (std::vector<uint8_t>{0x34, 0x12, 0x78, 0x56}));
 
     // A client linked before the memory grows keeps the old area as it stood.
     strDsysSpcHdl handle{};
