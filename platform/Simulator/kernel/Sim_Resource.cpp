@@ -549,8 +549,8 @@ void Sim_CResource::RunOneCycle(std::unique_lock<std::mutex>& memoryGuard) {
     if (cycle && took > cycle) Put32(sim_sysva::TCYOVERFLOW, Get32(sim_sysva::TCYOVERFLOW) + 1);
     Put32(sim_sysva::SCANCNT, Get32(sim_sysva::SCANCNT) + 1);
     Put32(sim_sysva::CYCLECNT, Get32(sim_sysva::CYCLECNT) + 1);
-    // A division by zero set the error mode: the resource stops.
     RefreshArea();
+    // A division by zero set the error mode: the resource stops.
     if (static_cast<int8_t>(Get8(sim_sysva::RESMODE)) == sim_sysva::MODE_ERROR) {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         m_state = SIM_RES_STOPPED;
