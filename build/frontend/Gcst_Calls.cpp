@@ -334,6 +334,145 @@ bool ChildInstruction(uint8_t code, cls_gclb0smb* result, const std::string& chi
     return true;
 }
 
+// An input of an SFC block's child: a write-only variable or array member of
+// the child's type that is no step or transition, with its offset, size and
+// type.
+struct ChildInput {
+    int32_t offset = 0;
+    int32_t size = 0;
+    uint32_t type = 0;
+};
+
+std::vector<ChildInput> ChildInputs(const cls_gclb0smb& childType) {
+    std::vector<ChildInput> inputs;
+    for (int32_t i = 0; i < childType.GetFieldCount(); ++i) {
+        const cls_gclb0smb* member = childType.GetField(i);
+        if (!member || (member->GetObject() != OBJ_V && member->GetObject() != OBJ_A) ||
+            member->GetDataClass() == DC_STEP || member->GetDataClass() == DC_TRANS || member->GetPrimitive() != ACC_W ||
+            !member->GetTypeSymbol())
+            continue;
+        const std::string& name = member->GetName();
+        ChildInput input;
+        if (!childType.FindField(name.substr(name.rfind('.') + 1), input.offset)) continue;
+        input.size = member->GetSize();
+        input.type = TypeOf(member);
+        inputs.push_back(input);
+    }
+    return inputs;
+}
+
+// The extended start of a child of the SFC block being compiled, after the
+// child's name and its ",": GSTART (child, step [, values]) or GRST (child,
+// values): the step's offset in the child (GSTART), then for each input of
+// the child its value, its offset and its size, then the child instruction.
+// 0, or 1 after a message.
+int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb*& result) {
+    const bool start = plat::text::EqualsNoCase(f->GetName(), "GSTART");
+    const cls_gclb0smb* pou = SfcBlock();
+    const cls_gclb0smb* childType =
+        Ctx().GetTypeTable() ? Ctx().GetTypeTable()->FindByName(plat::text::ToUpperAscii(child)) : nullptr;
+    int32_t unused = 0;
+    if (!pou || !pou->GetTypeSymbol() || !childType ||
+        !pou->GetTypeSymbol()->FindField("__" + plat::text::ToUpperAscii(child), unused)) {
+        gcst::Err(10, child);
+        return 1;
+    }
+    bool values = true;
+    int32_t step = 0;
+    if (start) {
+        NextQuiet();  // past ","
+        std::string text = gcst0lex_GetText();
+        if (text.size() > pou->GetName().size() && plat::text::EqualsNoCase(text.substr(0, pou->GetName().size() + 1), pou->GetName() + "."))
+            text = text.substr(pou->GetName().size() + 1);
+        const std::string upper = plat::text::ToUpperAscii(text);
+        const cls_gclb0smb* found = childType->FindField("__" + upper, step);
+        if (!found) found = childType->FindField(upper, step);
+        if (!found || found->GetDataClass() != DC_STEP) {
+            gcst::Err(174, text);
+            return 1;
+        }
+        gcst0lex_Next();
+        if (gcst0lex_Is(GCST_KW_RPAREN)) {
+            values = false;
+        } else if (!gcst0lex_Is(GCST_KW_COMMA)) {
+            gcst::Err(gcst_msg::END_EXPECTED, ")");
+            return 1;
+        }
+    }
+    // The values, each one operand with an optional sign.
+    struct Value {
+        cls_gclb0smb* symbol;
+        std::string text;
+    };
+    std::vector<Value> read;
+    while (values) {
+        gcst0lex_Next();  // past "," (or the first value of GRST)
+        const bool negative = gcst0lex_Is(GCST_KW_MINUS);
+        if (negative) {
+            gcst0lex_Next();
+            if (gcst0lex_Is(GCST_KW_MINUS)) {
+                gcst::Err(73, gcst0lex_GetText());
+                return 1;
+            }
+        }
+        const std::string text = gcst0lex_GetText();
+        cls_gcst0exp value(&Ctx());
+        if (value.ParseOperand()) return 1;
+        if (negative) {
+            if (!value.IsLiteral() || !value.m_pSymbol->get_valeur()) {
+                gcst::Err(73, text);
+                return 1;
+            }
+            value.m_pSymbol =
+                cls_gclb0tmp::ConstantOfType(Ctx(), TypeOf(value.m_pSymbol), false, "-" + *value.m_pSymbol->get_valeur());
+        }
+        read.push_back({value.m_pSymbol, text});
+        // The literal kept for the type check below.
+        if (value.IsLiteral()) read.back().symbol = value.m_pSymbol;
+        if (gcst0lex_Is(GCST_KW_RPAREN)) break;
+        if (!gcst0lex_Is(GCST_KW_COMMA)) {
+            gcst::Err(gcst_msg::END_EXPECTED, ")");
+            return 1;
+        }
+    }
+    const std::vector<ChildInput> inputs = ChildInputs(*childType);
+    if (read.size() > inputs.size()) {
+        gcst::Err(63, f->GetName());
+        return 1;
+    }
+    if (read.size() < inputs.size()) {
+        gcst::Err(62, f->GetName());
+        return 1;
+    }
+    if (start) Push(DintConstant(step));
+    for (size_t i = 0; i < read.size(); ++i) {
+        cls_gclb0smb* v = read[i].symbol;
+        // A literal of another type is taken as one of the input's when it
+        // can be.
+        const uint32_t from = TypeOf(v), to = inputs[i].type;
+        const auto real = [](uint32_t t) { return t == T_REAL || t == T_LREAL; };
+        if (v->GetObject() == OBJ_C && from != to && v->get_valeur() &&
+            ((IsInteger(from) && IsInteger(to)) || (real(from) && real(to))))
+            v = cls_gclb0tmp::ConstantOfType(Ctx(), to, false, *v->get_valeur());
+        if (TypeOf(v) != inputs[i].type) {
+            gcst::Err(73, read[i].text);
+            return 1;
+        }
+        Push(v);
+        Push(DintConstant(inputs[i].offset));
+        Push(DintConstant(inputs[i].size));
+    }
+    const uint8_t code = start ? 43 : 44;
+    cls_gclb0smb* r = NewPointedTemp(f);
+    result = r;
+    if (!ChildInstruction(code, r, child)) {
+        gcst::Err(10, child);
+        return 1;
+    }
+    gcst0lex_Next();  // past ")"
+    return 0;
+}
+
 // C mode: runs `write` on an expression stack of its own and gives what it
 // left there; the pending pieces of the statement are kept as they were.
 template <class F>
@@ -619,9 +758,12 @@ int cls_gcst0exp::ParseSfcControlCall() {
         // forms with a step and values (after a ",") are not compiled.
         const std::string name = gcst0lex_GetText();
         gcst0lex_Next();
-        if (gcst0lex_Is(GCST_KW_COMMA)) {
-            gcst::Err(gcst_msg::NOT_BUILT, f->GetName());
-            return 1;
+        if (gcst0lex_Is(GCST_KW_COMMA) &&
+            (plat::text::EqualsNoCase(f->GetName(), "GSTART") || plat::text::EqualsNoCase(f->GetName(), "GRST"))) {
+            cls_gclb0smb* r = nullptr;
+            if (ExtendedChildControl(f, name, r)) return 1;
+            m_pSymbol = m_pElement = r;
+            return 0;
         }
         const auto code = static_cast<uint8_t>(cls_gclb0cin::GetSfcActionCode(f->GetName()));
         cls_gclb0smb* r = NewPointedTemp(f);

@@ -260,6 +260,57 @@ TEST_F(StCompileTest, TimerStartAndStop) {
     EXPECT_EQ(Messages(), (Strings{"8@1"}));
 }
 
+// In an SFC block, its child CH (a member "__CH" of the block) is driven
+// through the block's data; with a step and values for the child's input IN.
+TEST_F(StCompileTest, TheChildOfAnSfcBlockIsDrivenThroughTheBlocksData) {
+    for (const char* name : {"GSTART", "GKILL"}) {
+        cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
+        f->SetCode(OBJ_X | STO_G | T_BOOL);
+        f->put_text(name);
+        f->SetNumber(symbols.GetCount());
+        symbols.Add(f);
+    }
+    types.DeclareStructure("CH", ACC_F,
+                           {{".IN", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W},
+                            {".__S2", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R}},
+                           types.GetCount());
+    cls_gclb0smb* step = types.FindByName("CH.__S2");
+    step->SetCode((step->GetCode() & ~MASK_DATACLASS) | DC_STEP);
+    cls_gclb0smb* child = symbols.NewSymbol(OBJ_B);
+    child->SetCode(OBJ_B | STO_G);
+    child->put_text("CH");
+    child->SetNumber(symbols.GetCount());
+    symbols.Add(child);
+    CompileInBlock("__CH");
+    symbols.FindByName("FB1")->SetIndex(1);
+    EXPECT_EQ(Compile("GKILL(CH);\nGSTART(CH, S2, 5);"), (Strings{
+                                                             "__TMPV1 := GKILL __FB1  __CDINT00000004",
+                                                             "_PUSH_PAR __CDINT00000004",
+                                                             "_PUSH_PAR __CDINT00000005",
+                                                             "_PUSH_PAR __DINT_NULL",
+                                                             "_PUSH_PAR __CDINT00000004",
+                                                             "__TMPV2 := GSTART_EXT __FB1  __CDINT00000004",
+                                                         }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"GSTART(A);", "10@1"},           // no such child
+        {"GSTART(CH, S9, 5);", "174@1"},  // no such step
+        {"GSTART(CH, S2);", "62@1"},      // a value missing
+        {"GSTART(CH, S2, 1, 2);", "63@1"},
+        {"GSTART(CH, S2, --1);", "73@1"},
+        {"GSTART(CH, S2, TRUE);", "73@1"},  // not a DINT
+    };
+    for (const auto& c : refused) {
+        ctx.Init(&request);
+        sink.lines.clear();
+        Compile(c.text);
+        EXPECT_EQ(Messages(), (Strings{c.message})) << c.text;
+    }
+}
+
 TEST_F(StCompileTest, GeneratedJumpsAndLabels) {
     EXPECT_EQ(Compile("__GJ __LG0001;\n__GL __LG0001;"), (Strings{"_GOTO __LG0001", "__LG0001 :"}));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;

@@ -24,6 +24,9 @@ constexpr uint16_t kSfcDepth = 16;
 // The controls of a child SFC program, and those of a child of an SFC block
 // (through its father's data) in the same order.
 constexpr uint16_t kGstart = 187, kChildStart = 352, kChildRestart = 355, kChildStatus = 356;
+// The start at a given step and the restart, with values for the child's
+// inputs.
+constexpr uint16_t kChildStartAt = 751, kChildRestartWith = 752;
 
 Sim_CodeFormat FormatOf(const Sim_CResourceImage& image) {
     Sim_CodeFormat format;
@@ -366,13 +369,13 @@ private:
     // GSTART, GFREEZE, GKILL, GRST of a child SFC program (the child is the
     // value pushed before the call) or of a child of an SFC block (operands:
     // the block's data pointer and the offset of the child's member in it).
-    // The forms with a step and values, and the timers, are not run by the
-    // simulator.
+    // The timers are not run by the simulator.
     Sim_VmStatus Control(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>& operands) override {
+        if (code == kChildStartAt || code == kChildRestartWith) return ControlWithValues(code, pushed, operands);
         if (code >= kChildStart && code <= kChildRestart) {
             Sim_CSfcEngine* engine = nullptr;
-            uint32_t child = 0;
-            if (operands.size() < 2 || !BlockChild(operands[0], operands[1], engine, child))
+            uint32_t child = 0, base = 0;
+            if (operands.size() < 2 || !BlockChild(operands[0], operands[1], engine, child, base))
                 return Sim_VmStatus::Unsupported;
             // PAGSTART, PAGKILL, PAGFREEZE, PAGRST.
             static constexpr uint16_t kAs[] = {kGstart, kGstart + 2, kGstart + 1, kGstart + 3};
@@ -391,7 +394,8 @@ private:
         if (code == kChildStatus) {
             Sim_CSfcEngine* engine = nullptr;
             uint32_t child = 0;
-            known = operands.size() >= 3 && BlockChild(operands[1], operands[2], engine, child) &&
+            uint32_t base = 0;
+            known = operands.size() >= 3 && BlockChild(operands[1], operands[2], engine, child, base) &&
                     engine->Status(child, status);
         } else {
             known = !pushed.empty() && !operands.empty() && m_sfc.Status(pushed.front().va, status);
@@ -402,13 +406,44 @@ private:
     // The chart of the child of an SFC block instance: `dataVa` holds the
     // address of the father's instance, `offsetVa` the offset of the child's
     // member in it; the chart is in the tree of the instance being run.
-    bool BlockChild(uint32_t dataVa, uint32_t offsetVa, Sim_CSfcEngine*& engine, uint32_t& child) {
+    bool BlockChild(uint32_t dataVa, uint32_t offsetVa, Sim_CSfcEngine*& engine, uint32_t& child, uint32_t& base) {
         uint32_t father = 0, offset = 0;
         if (m_instanceStack.empty() || !Load32(dataVa, father) || !Load32(offsetVa, offset)) return false;
+        base = father + offset;
         const auto found = m_instances.find(m_instanceStack.back());
-        if (found == m_instances.end() || !found->second->ChartAt(father + offset, child)) return false;
+        if (found == m_instances.end() || !found->second->ChartAt(base, child)) return false;
         engine = found->second.get();
         return true;
+    }
+    // GSTART of a child of an SFC block at a given step (751: the step's
+    // offset in the child pushed first) or GRST (752), each with a value
+    // for every input of the child (pushed: the value, the input's offset,
+    // its size). The values are written when the child starts (it was
+    // inactive) or restarts (it was frozen); otherwise nothing changes.
+    Sim_VmStatus ControlWithValues(uint16_t code, const Sim_VmParams& pushed, const std::vector<uint32_t>& operands) {
+        Sim_CSfcEngine* engine = nullptr;
+        uint32_t child = 0, base = 0, step = 0;
+        int32_t status = 0;
+        const size_t first = code == kChildStartAt ? 1 : 0;
+        if (operands.size() < 2 || !BlockChild(operands[0], operands[1], engine, child, base) ||
+            pushed.size() < first || (pushed.size() - first) % 3 != 0 || (first && !Load32(pushed[0].va, step)) ||
+            !engine->Status(child, status))
+            return Sim_VmStatus::Unsupported;
+        if (status != (code == kChildStartAt ? SIM_SFC_INACTIVE : SIM_SFC_FROZEN)) return Sim_VmStatus::Ok;
+        for (size_t i = first; i < pushed.size(); i += 3) {
+            uint32_t input = 0;
+            size_t from = 0, to = 0;
+            Sim_Value value;
+            if (!Load32(pushed[i + 1].va, input) || !m_image->VaToOffset(pushed[i].va, 1, from) ||
+                !m_image->VaToOffset(base + input, 1, to) ||
+                !Sim_LoadValue(Bytes(), static_cast<uint32_t>(from), static_cast<Sim_TicType>(pushed[i].type), Order(),
+                               value) ||
+                !Sim_StoreValue(Bytes(), static_cast<uint32_t>(to), value, Order()))
+                return Sim_VmStatus::BadAddress;
+        }
+        const Sim_VmStatus done = code == kChildStartAt ? engine->StartAt(child, base + step)
+                                                        : engine->Control(kGstart + 3, child);
+        return done == Sim_VmStatus::Ok ? done : Sim_VmStatus::Unsupported;
     }
     bool Load32(uint32_t va, uint32_t& value) {
         const uint8_t* bytes = At(va, 4);

@@ -11,8 +11,8 @@
 // 3 and 4, by the SFC engine: Sim_Sfc.h), then the cyclic programs after
 // them (kind 2). An instance of an SFC function block (kind 6) has a chart
 // of its own in its data, which evolves once at each call of the instance
-// together with the charts of its children (started, frozen, killed by its
-// code; the forms with a step and values are not run). Programs, functions
+// together with the charts of its children (started, at a given step with
+// values for their inputs or not, frozen, killed by its code). Programs, functions
 // and function blocks run in the interpreter; the standard functions and
 // blocks in the library; every stepping point goes to the resource (which
 // may halt there). A POU that the interpreter cannot run posts a warning

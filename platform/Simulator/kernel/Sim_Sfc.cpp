@@ -169,10 +169,26 @@ Sim_VmStatus Sim_CSfcEngine::Control(uint16_t code, uint32_t child) {
         if (chart.state == State::Inactive) chart.state = State::Starting;
         return Sim_VmStatus::Ok;
     case kFreeze: SetTree(index, State::Active, State::Frozen, m_host); return Sim_VmStatus::Ok;
-    case kKill: SetTree(index, State::Active, State::Inactive, m_host); return Sim_VmStatus::Ok;
+    case kKill:
+        chart.startAt.clear();
+        SetTree(index, State::Active, State::Inactive, m_host);
+        return Sim_VmStatus::Ok;
     case kRestart: SetTree(index, State::Frozen, State::Active, m_host); return Sim_VmStatus::Ok;
     default: return Sim_VmStatus::Unsupported;
     }
+}
+
+Sim_VmStatus Sim_CSfcEngine::StartAt(uint32_t child, uint32_t stepVa) {
+    const int32_t found = Find(child);
+    if (found < 0 || m_charts[static_cast<size_t>(found)].program) return Sim_VmStatus::BadParameter;
+    Chart& chart = m_charts[static_cast<size_t>(found)];
+    if (!Contains(chart.steps, stepVa)) return Sim_VmStatus::BadParameter;
+    chart.adopted = true;
+    if (chart.state == State::Inactive) {
+        chart.state = State::Starting;
+        chart.startAt = {stepVa};
+    }
+    return Sim_VmStatus::Ok;
 }
 
 // ---- cycle
@@ -197,12 +213,14 @@ Sim_VmStatus Sim_CSfcEngine::RunCycle(Sim_ISfcHost& host, uint32_t nowMs) {
         chart.clear = false;
         if (chart.state == State::Starting) {
             chart.state = State::Active;
+            const std::vector<uint32_t> first = chart.startAt.empty() ? chart.initial : chart.startAt;
+            chart.startAt.clear();
             for (uint32_t step : chart.steps) SetActive(host, step, false);
-            for (uint32_t step : chart.initial) {
+            for (uint32_t step : first) {
                 SetActive(host, step, true);
                 SetTime(host, step, 0);
             }
-            status = RunActions(host, chart, {}, chart.initial);
+            status = RunActions(host, chart, {}, first);
         } else if (chart.state == State::Active) {
             status = Evolve(host, chart, elapsed);
         }

@@ -100,6 +100,10 @@ public:
     // Unsupported for another code, BadParameter for a POU that is not an
     // SFC child.
     Sim_VmStatus Control(uint16_t code, uint32_t child);
+    // GSTART of the child POU `child` at the step whose state variable is at
+    // `stepVa` instead of its initial steps; BadParameter for a POU that is
+    // not an SFC child or a VA that is not one of its steps.
+    Sim_VmStatus StartAt(uint32_t child, uint32_t stepVa);
     // The GSTATUS of an SFC POU; false when it is none.
     bool Status(uint32_t pouNumber, int32_t& status) const;
     // The POU of the chart that lies at `base` (an SFC block's instance);
@@ -122,6 +126,7 @@ private:
         bool clear = false;    // killed outside a cycle: its steps are cleared at the next
         std::vector<uint32_t> steps, transitions;  // VAs in element order
         std::vector<uint32_t> initial;  // steps that follow a start transition
+        std::vector<uint32_t> startAt;  // the step of a start at a given step
     };
 
     int32_t Find(uint32_t pouNumber) const;

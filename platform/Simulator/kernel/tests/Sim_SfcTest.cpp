@@ -106,6 +106,22 @@ protected:
         return std::to_string(Read("S1", kBoolCode, SIM_SFC_STEP_X)) + std::to_string(Read("S2", kBoolCode, SIM_SFC_STEP_X));
     }
 
+    // The offset of a field of a type of the symbols file.
+    uint32_t Field(const char* type, const std::string& name) {
+        const auto t = symbols.types.find(type);
+        if (t != symbols.types.end())
+            for (const auto& [n, offset] : t->second.fields)
+                if (n == name) return offset;
+        ADD_FAILURE() << type << "." << name;
+        return 0;
+    }
+    // The program User calls the instance C1 of the block `block`.
+    void AddCaller(int32_t block) {
+        const int32_t user = project.AddPou(resource2, "User", kProgram, kSt, 4);
+        project.AddVariable("C1", user, kLocal, block, kInternal, kInstance);
+        Source(res2, "USER", "PROGRAM User\nC1();\nEND_PROGRAM\n");
+    }
+
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
 };
 
@@ -268,14 +284,7 @@ TEST_F(SimSfcTest, EachInstanceOfAnSfcBlockEvolvesAtItsCalls) {
     project.AddVariable("Go", user, kLocal, kBool, kInternal);
     Source(res2, "USER", "PROGRAM User\nC1();\nIF Go THEN\n  C2();\nEND_IF;\nEND_PROGRAM\n");
     ASSERT_NO_FATAL_FAILURE(Load());
-    const auto type = symbols.types.find("CHART");
-    ASSERT_NE(type, symbols.types.end());
-    auto field = [&](const std::string& name) {
-        for (const auto& [n, offset] : type->second.fields)
-            if (n == name) return offset;
-        ADD_FAILURE() << name;
-        return 0u;
-    };
+    auto field = [&](const std::string& name) { return Field("CHART", name); };
     // K, then the activity of K1 and K2, of an instance.
     auto state = [&](const char* instance) {
         return std::to_string(Read(instance, kDintCode, field("K"))) + ":" +
@@ -325,25 +334,15 @@ TEST_F(SimSfcTest, TheChildOfAnSfcBlockFollowsItsFathersControls) {
            "ACTION D1 :\n" + Block("J := J + 1;\n") + "END_ACTION\n"
            "TRANSITION TJ1\nFROM J1\nTO J1 :\n" + Block("J < 0\n") + "END_TRANSITION\n"
            "END_FUNCTION_BLOCK\n");
-    const int32_t user = project.AddPou(resource2, "User", kProgram, kSt, 4);
-    project.AddVariable("C1", user, kLocal, chart, kInternal, kInstance);
-    Source(res2, "USER", "PROGRAM User\nC1();\nEND_PROGRAM\n");
+    AddCaller(chart);
     ASSERT_NO_FATAL_FAILURE(Load());
-    auto field = [&](const char* type, const std::string& name) {
-        const auto t = symbols.types.find(type);
-        if (t != symbols.types.end())
-            for (const auto& [n, offset] : t->second.fields)
-                if (n == name) return offset;
-        ADD_FAILURE() << type << "." << name;
-        return 0u;
-    };
-    const uint32_t child = field("CHART", "__INNER");
+    const uint32_t child = Field("CHART", "__INNER");
     // K, K2's activity, then J and J1's activity.
     auto state = [&] {
-        return std::to_string(Read("C1", kDintCode, field("CHART", "K"))) +
-               std::to_string(Read("C1", kBoolCode, field("CHART", "__K2"))) + ":" +
-               std::to_string(Read("C1", kDintCode, child + field("INNER", "J"))) +
-               std::to_string(Read("C1", kBoolCode, child + field("INNER", "__J1")));
+        return std::to_string(Read("C1", kDintCode, Field("CHART", "K"))) +
+               std::to_string(Read("C1", kBoolCode, Field("CHART", "__K2"))) + ":" +
+               std::to_string(Read("C1", kDintCode, child + Field("INNER", "J"))) +
+               std::to_string(Read("C1", kBoolCode, child + Field("INNER", "__J1")));
     };
     std::vector<std::string> states;
     for (int i = 0; i < 4; ++i) {
@@ -352,10 +351,49 @@ TEST_F(SimSfcTest, TheChildOfAnSfcBlockFollowsItsFathersControls) {
     }
     // K2 reached at the third call starts the child, which runs from then on.
     EXPECT_EQ(states, (std::vector<std::string>{"10:00", "20:00", "21:11", "21:21"}));
-    Write(Va("C1") + field("CHART", "BACK"), kBoolCode, 1);
+    Write(Va("C1") + Field("CHART", "BACK"), kBoolCode, 1);
     ASSERT_NO_FATAL_FAILURE(Cycle());
     // Left while the child was active: the child killed.
     EXPECT_EQ(state(), "30:20");
+}
+
+// A child of an SFC block started at a given step with a value for its
+// input, from the father's code.
+TEST_F(SimSfcTest, AChildOfAnSfcBlockStartsAtAStepWithItsInputs) {
+    const int32_t chart = project.AddPou(resource2, "Chart", kBlock, kSfc, 2);
+    project.AddParameter(chart, "Back", kBool, 4, 1);
+    Source(res2, "CHART",
+           "FUNCTION_BLOCK Chart\n"
+           "TRANSITION __GT0\nFROM\nTO K1:\nEND_TRANSITION\n"
+           "INITIAL_STEP K1 :\nA1 ( P1 );\nEND_STEP\n"
+           "ACTION A1 :\n" + Block("GSTART(Inner, J2, 7);\n") + "END_ACTION\n"
+           "TRANSITION TK1\nFROM K1\nTO K1 :\n" + Block("Back\n") + "END_TRANSITION\n"
+           "END_FUNCTION_BLOCK\n");
+    const int32_t inner = project.AddPou(resource2, "Inner", kBlock, kSfc, 3, chart);
+    project.AddParameter(inner, "Start", kDint, kParameterInput, 1);
+    project.AddParameter(inner, "J", kDint, 4, 2);
+    Source(res2, "INNER",
+           "FUNCTION_BLOCK Inner\n"
+           "TRANSITION __GT0\nFROM\nTO J1:\nEND_TRANSITION\n"
+           "INITIAL_STEP J1 :\nEND_STEP\n"
+           "STEP J2 :\nD2 ( N );\nEND_STEP\n"
+           "ACTION D2 :\n" + Block("J := J + Start;\n") + "END_ACTION\n"
+           "TRANSITION TJ1\nFROM J1\nTO J2 :\n" + Block("J < 0\n") + "END_TRANSITION\n"
+           "TRANSITION TJ2\nFROM J2\nTO J1 :\n" + Block("J < 0\n") + "END_TRANSITION\n"
+           "END_FUNCTION_BLOCK\n");
+    AddCaller(chart);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    const uint32_t child = Field("CHART", "__INNER");
+    auto state = [&] {
+        return std::to_string(Read("C1", kDintCode, child + Field("INNER", "START"))) + ":" +
+               std::to_string(Read("C1", kDintCode, child + Field("INNER", "J"))) + ":" +
+               std::to_string(Read("C1", kBoolCode, child + Field("INNER", "__J1"))) +
+               std::to_string(Read("C1", kBoolCode, child + Field("INNER", "__J2")));
+    };
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(state(), "7:7:01");
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(state(), "7:14:01");
 }
 
 // The engine alone over a memory of its own: the blocks it runs are only
