@@ -1,0 +1,90 @@
+#pragma once
+// What the data server fixes at start-up: the simulation mode from the
+// command line, the version of the about module, the banner, and the
+// settings of "Qip.INI" (product name, trace switches, the exchange layer's
+// process identifier, the simulator mailboxes); the settings reader the
+// exchange layer is given; and the locks that tell other processes that a
+// server runs and that it is ready.
+//
+// Takes: the command line, the ini file's path (the installation's Bin
+// folder of application data). Leaves: the settings below; nothing else is
+// touched until the server starts its parts.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/folders/FileLock.h"
+
+// Trace types (mask bits) and their line prefixes.
+enum : uint32_t {
+    QIP_TRACE_DIALOG = 1,
+    QIP_TRACE_EVENTS = 2,
+    QIP_TRACE_SPECIAL = 4,
+    QIP_TRACE_LOWLEVEL = 8,
+    QIP_TRACE_REFRESH = 16,
+    QIP_TRACE_TGX = 32,
+};
+
+// Exit code of a start that fails.
+inline constexpr int QIP_EXIT_FAILED = 255;
+
+struct Qip_SStartSettings {
+    bool simulation = false;
+    std::string modeExtension = ".xtc";  // ".xws" in simulation mode
+    std::string version = "????";
+    std::string title;                   // "Debugger Targets Access [V...]"
+    std::string productName = "Velmora PRO";
+    uint16_t tgxProcessId = 4065;
+    int32_t simMailboxes = 16;           // read in simulation mode only
+    uint32_t traceMask = 0;
+    // The console lines of the switches that are on, in the order read.
+    std::vector<std::string> traceLines;
+    // The arguments other than "/simul", for the system layer.
+    std::vector<std::string> systemArguments;
+};
+
+// The settings from the command line (without the program's name), the
+// version text and the ini file at `iniPath` (missing keys take their
+// defaults).
+Qip_SStartSettings Qip_ReadStartSettings(const std::vector<std::string>& arguments, const std::string& version,
+                                         const std::string& iniPath);
+
+// The banner: "<product> <title>\n\n", or the title alone when the product
+// name is empty.
+std::string Qip_Banner(const Qip_SStartSettings& settings);
+
+// The about module's version text, cut at its first blank and kept to 19
+// characters; "????" when the module or its entry is missing.
+std::string Qip_VersionText();
+
+// "Qip.INI" in the installation's Bin folder of application data.
+std::string Qip_IniPath();
+
+// The settings reader handed to the exchange layer (the system layer's
+// reader form): the key of "Qip.INI" stored by `kind`: 2 signed 32-bit, 3
+// unsigned 32-bit, 4 signed 16-bit, 5 unsigned 16-bit, 6 the text when it
+// fits `outSize` with its terminating zero (else 0xFFFF and nothing
+// stored); `def` is the default number (as text). 0 otherwise.
+uint16_t Qip_ArgReader(uint32_t kind, const char* section, const char* key, void* out, uint32_t outSize,
+                       uint32_t def, uint32_t field);
+// The same over another file (tests).
+uint16_t Qip_ReadIniArg(const std::string& iniPath, uint32_t kind, const char* section, const char* key, void* out,
+                        uint32_t outSize, uint32_t def);
+
+// The server's presence on this machine for this user: a lock the kernel
+// gives back when the process ends, so that a crash never blocks the next
+// start. `TakeRunning` is the double-run check (false: another server
+// runs); `MarkReady` shows that both listeners exist ("Qip-Zam").
+class Qip_CPresence {
+public:
+    bool TakeRunning();
+    bool MarkReady();
+    void Clear();
+
+    // Whether a server runs / is ready (for the workbench and the tests).
+    static bool IsRunning();
+    static bool IsReady();
+
+private:
+    plat::folders::FileLock m_running, m_ready;
+};

@@ -1,0 +1,9 @@
+# Sources of the data server's own part (start-up, pipe servers, caches,
+# resource control, downloads) and of its tests; the program's main in
+# QIP_MAIN_SOURCES.
+list(APPEND QIP_SOURCES
+    server/Qip_Startup.cpp
+)
+list(APPEND QIP_TEST_SOURCES
+    server/tests/QipStartupTest.cpp
+)
