@@ -3,7 +3,9 @@
 # QIP_MAIN_SOURCES.
 list(APPEND QIP_SOURCES
     server/Qip_Startup.cpp
+    server/Qip_NetworkConfig.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
+    server/tests/QipNetworkConfigTest.cpp
 )

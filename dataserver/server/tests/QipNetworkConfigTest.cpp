@@ -1,0 +1,165 @@
+// The project's network configuration module read by the data server, and
+// the symbol solving of links: which network and address reach a
+// configuration or a resource.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dataserver/server/Qip_NetworkConfig.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace qip_network_config_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// A "NetworkConf" module (least significant byte first): the header with the
+// data's file offset, the data's two table offsets, then the connection
+// table with its entries and their texts and blocks.
+Bytes Module(const std::vector<Qip_SConnection>& entries) {
+    Bytes m(64, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        if (m.size() < at + 4) m.resize(at + 4);
+        for (int i = 0; i < 4; ++i) m[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    m[16] = 3;  // table format
+    put32(48, 64);
+    const uint32_t table = 72;
+    put32(64, 0);
+    put32(68, table);
+    m.resize(table + 4 + entries.size() * 24);
+    m[table] = static_cast<uint8_t>(entries.size());
+    m[table + 2] = 4;
+    auto text = [&](const std::string& t) {
+        const auto at = static_cast<uint32_t>(m.size() - table);
+        m.insert(m.end(), t.begin(), t.end());
+        m.push_back(0);
+        return at;
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t e = table + 4 + i * 24;
+        m[e] = static_cast<uint8_t>(entries[i].resourceNumber);
+        m[e + 1] = static_cast<uint8_t>(entries[i].resourceNumber >> 8);
+        put32(e + 4, text(entries[i].network));
+        const auto block = static_cast<uint32_t>(m.size() - table);
+        m.insert(m.end(), entries[i].address.begin(), entries[i].address.end());
+        put32(e + 8, block);
+        put32(e + 12, static_cast<uint32_t>(entries[i].address.size()));
+        put32(e + 16, text(entries[i].configuration));
+        put32(e + 20, text(entries[i].resource));
+    }
+    return m;
+}
+
+Bytes Address(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+class QipNetworkConfigTest : public ::testing::Test {
+protected:
+    void Load(const std::vector<Qip_SConnection>& entries, const std::string& extension = ".xws") {
+        const Bytes m = Module(entries);
+        std::ofstream(env.Path("prj/NetworkConf" + extension), std::ios::binary)
+            .write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(m.size()));
+    }
+    struct Solved {
+        int32_t result;
+        std::string network, address, resource;
+        int32_t number;
+    };
+    Solved Solve(const std::string& configuration, std::string resource, int32_t kind) {
+        Solved s{};
+        Bytes address;
+        s.result = config.LocalizeResource(configuration, resource, s.network, address, s.number, kind, "", false,
+                                           false);
+        s.address.assign(address.begin(), address.end());
+        s.resource = resource;
+        return s;
+    }
+
+    plat::testsupport::TestEnv env;
+    NetworkConfig config;
+};
+
+TEST_F(QipNetworkConfigTest, LinksAreSolvedThroughTheConnectionTable) {
+    std::filesystem::create_directories(env.Path("prj"));
+    EXPECT_EQ(Solve("C1", "1", QIP_LINK_RESOURCE).result, QIP_ERR_NO_NETWORK_CONF);
+    Load({{1, "VMORSI", Address("com1"), "C1", "R1"},
+          {1, "ETCP", Address("10.0.0.1"), "C1", "R1"},
+          {2, "ETCP", Address("10.0.0.2"), "C1", "R2"},
+          {3, "HSD", {}, "C2", "R3"}});
+    config.NetworkConfigInit(env.WriteFile("Qip.INI", "[NETWORK]\nDefault2=vmorsi\n"));
+    EXPECT_EQ(config.DefaultNetwork1(), "ETCP");
+    EXPECT_EQ(config.DefaultNetwork2(), "VMORSI");
+    int started = 0;
+    ASSERT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xws",
+                                       [&](const std::string&, const Bytes&) { return ++started, 0; }),
+              0);
+    EXPECT_EQ(started, 1);
+    const struct {
+        const char* configuration;
+        const char* resource;
+        int32_t kind;
+        int32_t result;
+        const char* network;
+        const char* address;
+        const char* resourceAfter;
+        int32_t number;
+    } cases[] = {
+        // Two networks reach C1's manager: the first default network wins.
+        {"C1", "_#T@G@D@#_.", QIP_LINK_CONFIGURATION, 0, "ETCP", "10.0.0.1", "_#T@G@D@#_.", QIP_CONFIG_MANAGER},
+        {"C1", "2", QIP_LINK_RESOURCE, 0, "ETCP", "10.0.0.2", "R2", 2},
+        // A number the table does not have: the configuration's first entry
+        // with another number.
+        {"C1", "9", QIP_LINK_RESOURCE, 0, "VMORSI", "com1", "9", 9},
+        {"C1", "R2", QIP_LINK_VARIABLE, 0, "ETCP", "10.0.0.2", "R2", 2},
+        {"C1", "R9", QIP_LINK_VARIABLE, QIP_ERR_NOT_SOLVED, "", "", "R9", 0},
+        {"C9", "1", QIP_LINK_RESOURCE, QIP_ERR_NOT_SOLVED, "", "", "1", 1},
+        // An empty address is one zero byte.
+        {"C2", "3", QIP_LINK_RESOURCE, 0, "HSD", "", "R3", 3},
+    };
+    for (const auto& c : cases) {
+        const Solved s = Solve(c.configuration, c.resource, c.kind);
+        EXPECT_EQ(s.result, c.result) << c.configuration << " " << c.resource;
+        if (c.result != 0) continue;
+        EXPECT_EQ(s.network, c.network) << c.resource;
+        EXPECT_EQ(std::string(s.address.c_str()), c.address) << c.resource;
+        EXPECT_EQ(s.resource, c.resourceAfter) << c.resource;
+        EXPECT_EQ(s.number, c.number) << c.resource;
+    }
+    Bytes address;
+    std::string resource = "R3", network;
+    int32_t number = 0;
+    EXPECT_EQ(config.LocalizeResource("C2", resource, network, address, number, QIP_LINK_VARIABLE, "G3RES", true,
+                                      true),
+              0);
+    EXPECT_EQ(network, "VMO3_W");
+    ASSERT_EQ(address.size(), 64u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(address.data() + 16), "R3");
+    EXPECT_STREQ(reinterpret_cast<const char*>(address.data() + 48), "G3RES");
+    resource = std::string(15, 'X');
+    EXPECT_EQ(config.LocalizeResource("C2", resource, network, address, number, QIP_LINK_CONFIGURATION,
+                                      std::string(16, 'N'), true, true),
+              QIP_ERR_NOT_SOLVED);
+}
+
+TEST_F(QipNetworkConfigTest, MissingMalformedAndOtherExtensionFiles) {
+    std::filesystem::create_directories(env.Path("prj"));
+    EXPECT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xws", nullptr), QIP_ERR_NETWORK_CONF_FILE);
+    // Real targets take the C code's file when the TIC code's is missing.
+    Load({{4, "ETCP", Address("a"), "C1", "R4"}}, ".xcc");
+    EXPECT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xws", nullptr), QIP_ERR_NETWORK_CONF_FILE);
+    EXPECT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xtc", nullptr), 0);
+    EXPECT_EQ(Solve("C1", "4", QIP_LINK_RESOURCE).network, "ETCP");
+    // A driver start-up that fails is the load's result.
+    EXPECT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xtc", [](const std::string&, const Bytes&) { return -7; }),
+              -7);
+    // Offsets outside the file: refused, never read.
+    Bytes m = Module({{4, "ETCP", Address("a"), "C1", "R4"}});
+    for (size_t cut = 0; cut < m.size(); cut += 7) {
+        const Bytes part(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(Qip_ReadConnectionTable(part).has_value()) << cut;
+    }
+    m[72 + 4 + 4] = 0xF0;  // the network name's offset
+    EXPECT_FALSE(Qip_ReadConnectionTable(m).has_value());
+}
+
+}  // namespace qip_network_config_test
