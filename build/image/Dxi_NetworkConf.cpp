@@ -43,13 +43,17 @@ void MoveAddress(dri_CItem& item, uint32_t units) {
 
 // One section from `at`: its data strings become data texts (16 characters
 // from the first one followed by an OEM parameter's comment on), each with
-// the comment behind it passed over; ends behind the next title.
+// the comment behind it passed over; ends behind the next title. The text
+// right behind a value (or a pad run) is that value's comment: it stays a
+// listing comment, or the module would carry the comments of its values
+// in among the bytes its offsets count.
 size_t SectionPass(dri_CItemList& items, size_t at) {
     bool oem = false;
     while (at < items.size()) {
         const dri_CItem& item = *items[at];
         if (!IsText(item)) {
             ++at;
+            if (at < items.size() && IsText(*items[at]) && !StartsWith(items[at]->GetText(), "******")) ++at;
             continue;
         }
         const std::string text = item.GetText();

@@ -9,3 +9,4 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
     server/tests/QipNetworkConfigTest.cpp
 )
+list(APPEND QIP_TEST_LIBS Tov ruk_server_testing)

@@ -216,7 +216,7 @@ dri_CItemList NetworkData(uint8_t lastValue) {
     dri_CItemList list = List(
         Comment("****** __MAIN ******"), Long(8), Comment("  * Address of __CONF_INFO"), Long(56),
         Comment("  * Address of __ROUTING_TABLE"), Comment("****** __CONF_INFO ******"),
-        Comment("NET1"), Comment("  * Network name"), Short(3));
+        Comment("NET1"), Comment("  * Network name"), Short(3), Comment("  * Count"));
     for (auto&& item : List(Comment("OEMPAR"), Comment(" * OEM parameter"), Comment("X"),
                             Comment("  * Next"), Comment("****** __ROUTING_TABLE ******"),
                             Comment("R1"), Comment("  * Route"), Comment("****** __NEXT ******"),
@@ -283,7 +283,8 @@ TEST_F(NetworkConfTest, TheTableMovesItsAddressesAndMakesItsStringsData) {
     for (const Expected& e :
          {Expected{"NET1", DXI_DATA_TEXT, 4}, Expected{"  * Network name", DXI_LISTING_COMMENT, 16},
           Expected{"OEMPAR", DXI_DATA_TEXT, 16}, Expected{"X", DXI_DATA_TEXT, 16},
-          Expected{"  * Next", DXI_LISTING_COMMENT, 8}, Expected{"R1", DXI_DATA_TEXT, 2},
+          Expected{"  * Next", DXI_LISTING_COMMENT, 8}, Expected{"  * Count", DXI_LISTING_COMMENT, 9},
+          Expected{"R1", DXI_DATA_TEXT, 2},
           Expected{"KEPT", DXI_LISTING_COMMENT, 4}}) {
         const auto item = std::find_if(data.begin(), data.end(),
                                        [&](const auto& i) { return i->GetText() == e.text; });

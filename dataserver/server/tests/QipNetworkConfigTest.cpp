@@ -163,3 +163,36 @@ TEST_F(QipNetworkConfigTest, MissingMalformedAndOtherExtensionFiles) {
 }
 
 }  // namespace qip_network_config_test
+
+#include "build/controller/tests/RoadTestSupport.h"
+
+namespace qip_network_config_test {
+
+// The module the build writes for a project whose resources are reached
+// over the local network "ETCP".
+class QipBuiltNetworkConfigTest : public road_test::RoadProjectTest {};
+
+TEST_F(QipBuiltNetworkConfigTest, TheBuildsModuleSolvesTheProjectsLinks) {
+    const int32_t etcp = project.Insert("INSERT INTO Network (Name, LocalNet) VALUES ('ETCP', 1)");
+    project.Run("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (1, " + std::to_string(etcp) + ")");
+    for (int32_t resource : {1, resource2})
+        project.Run("INSERT INTO ResTGDNet (RefResource, RefNet) VALUES (" + std::to_string(resource) + ", " +
+                    std::to_string(etcp) + ")");
+    road_test::RecordingObserver owner;
+    const auto lines = Build(owner);
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    ASSERT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 0) << Dump(lines);
+    NetworkConfig config;
+    ASSERT_EQ(config.NetworkConfigLoad(project_, ".xws", nullptr), 0);
+    std::string resource = "2", network;
+    std::vector<uint8_t> address;
+    int32_t number = 0;
+    ASSERT_EQ(config.LocalizeResource("CONFIG1", resource, network, address, number, QIP_LINK_RESOURCE, "", false,
+                                      true),
+              0);
+    EXPECT_EQ(network, "ETCP");
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(resource, "Resource2");  // as the project names it
+}
+
+}  // namespace qip_network_config_test
