@@ -4,9 +4,11 @@
 list(APPEND QIP_SOURCES
     server/Qip_Startup.cpp
     server/Qip_NetworkConfig.cpp
+    server/Qip_DownloadOptions.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
     server/tests/QipNetworkConfigTest.cpp
+    server/tests/QipDownloadOptionsTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing)
