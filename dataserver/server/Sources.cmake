@@ -5,10 +5,12 @@ list(APPEND QIP_SOURCES
     server/Qip_Startup.cpp
     server/Qip_NetworkConfig.cpp
     server/Qip_DownloadOptions.cpp
+    server/Qip_CacheSymbols.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
     server/tests/QipNetworkConfigTest.cpp
     server/tests/QipDownloadOptionsTest.cpp
+    server/tests/QipCacheSymbolsTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing)
