@@ -6,11 +6,13 @@ list(APPEND QIP_SOURCES
     server/Qip_NetworkConfig.cpp
     server/Qip_DownloadOptions.cpp
     server/Qip_CacheSymbols.cpp
+    server/Qip_Replies.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
     server/tests/QipNetworkConfigTest.cpp
     server/tests/QipDownloadOptionsTest.cpp
     server/tests/QipCacheSymbolsTest.cpp
+    server/tests/QipRepliesTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing)
