@@ -1,0 +1,373 @@
+// Named shared-memory blocks and synchronisation objects of the pipe layer.
+#include "dataserver/pipe/Qip_NamedObjects.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace qip_named {
+
+namespace {
+
+constexpr uint32_t kSyncMagic = 0x51535943;  // marks a finished synchronisation object
+constexpr const char* kShmFolder = "/dev/shm";
+
+// Field 22 of /proc/<pid>/stat (the start time) and the state letter; false
+// when the process does not exist.
+bool ReadProcessStat(int32_t pid, char* state, uint64_t* start) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    const size_t close = line.rfind(')');  // the command name may hold spaces
+    if (close == std::string::npos) return false;
+    std::istringstream rest(line.substr(close + 1));
+    std::string field;
+    // Fields after the name: state (3), then 4 .. 22.
+    rest >> field;
+    *state = field.empty() ? '?' : field[0];
+    for (int i = 4; i <= 22; ++i) rest >> field;
+    *start = std::strtoull(field.c_str(), nullptr, 10);
+    return !rest.fail();
+}
+
+bool OwnedByMe(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+timespec DeadlineAfter(int ms) {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    t.tv_sec += ms / 1000;
+    t.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (t.tv_nsec >= 1000000000L) {
+        t.tv_sec += 1;
+        t.tv_nsec -= 1000000000L;
+    }
+    return t;
+}
+
+std::string HashTag(const std::string& text) {
+    // FNV-1a, in eight hexadecimal digits.
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    static const char kHex[] = "0123456789abcdef";
+    std::string tag(8, '0');
+    for (int i = 0; i < 8; ++i) tag[i] = kHex[(hash >> (28 - 4 * i)) & 0xF];
+    return tag;
+}
+
+}  // namespace
+
+struct SyncState {
+    uint32_t magic;
+    int32_t count;
+    int32_t maximum;
+    ProcessMark owner;
+    ProcessMark peer;
+    pthread_mutex_t mutex;
+    pthread_cond_t cond;
+};
+
+ProcessMark ThisProcess() {
+    static const ProcessMark mark = [] {
+        ProcessMark m;
+        m.pid = static_cast<int32_t>(::getpid());
+        char state = 0;
+        if (!ReadProcessStat(m.pid, &state, &m.start)) m.start = 0;
+        return m;
+    }();
+    // A forked child is a process of its own.
+    if (mark.pid != ::getpid()) {
+        ProcessMark m;
+        m.pid = static_cast<int32_t>(::getpid());
+        char state = 0;
+        if (!ReadProcessStat(m.pid, &state, &m.start)) m.start = 0;
+        return m;
+    }
+    return mark;
+}
+
+bool IsAlive(const ProcessMark& mark) {
+    if (mark.pid <= 0) return true;
+    char state = 0;
+    uint64_t start = 0;
+    if (ReadProcessStat(mark.pid, &state, &start))
+        return state != 'Z' && state != 'X' && (mark.start == 0 || start == mark.start);
+    // Without /proc: the signal test (a zombie then counts as alive).
+    return ::kill(mark.pid, 0) == 0 || errno == EPERM;
+}
+
+std::string ObjectPrefix() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = (xdg && xdg[0] == '/') ? std::string(xdg) + "/velmora"
+                                                      : "/tmp/velmora-" + std::to_string(::getuid());
+    return "velmora-" + std::to_string(::getuid()) + "-" + HashTag(folder) + "-";
+}
+
+std::string PipeObjectName(const std::string& name) { return "/" + ObjectPrefix() + "pipe." + name; }
+
+std::vector<std::string> ListPipeObjects() {
+    std::vector<std::string> names;
+    const std::string head = ObjectPrefix() + "pipe.";
+    DIR* dir = ::opendir(kShmFolder);
+    if (!dir) return names;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, head.size(), head) == 0) names.push_back(name.substr(head.size()));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// SharedBlock
+
+SharedBlock::~SharedBlock() { Close(); }
+
+bool SharedBlock::Create(const std::string& name, size_t size) {
+    Close();
+    fd_ = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ < 0) return false;
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        ::shm_unlink(name.c_str());
+        Close();
+        return false;
+    }
+    data_ = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (data_ == MAP_FAILED) {
+        data_ = nullptr;
+        ::shm_unlink(name.c_str());
+        Close();
+        return false;
+    }
+    size_ = size;
+    return true;
+}
+
+bool SharedBlock::Open(const std::string& name, size_t size, bool writable) {
+    Close();
+    fd_ = ::shm_open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (!OwnedByMe(fd_) || ::fstat(fd_, &st) != 0 || static_cast<size_t>(st.st_size) < size || size == 0) {
+        Close();
+        return false;
+    }
+    data_ = ::mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
+    if (data_ == MAP_FAILED) {
+        data_ = nullptr;
+        Close();
+        return false;
+    }
+    size_ = size;
+    return true;
+}
+
+void SharedBlock::Close() {
+    if (data_) ::munmap(data_, size_);
+    if (fd_ >= 0) ::close(fd_);
+    data_ = nullptr;
+    fd_ = -1;
+    size_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// NamedSync
+
+NamedSync::~NamedSync() { Close(); }
+
+bool NamedSync::Create(const std::string& name, int32_t initial, int32_t maximum) {
+    Close();
+    if (!block_.Create(name, sizeof(SyncState))) return false;
+    auto* s = static_cast<SyncState*>(block_.Data());
+    pthread_mutexattr_t ma;
+    pthread_mutexattr_init(&ma);
+    pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
+    const int mutexResult = pthread_mutex_init(&s->mutex, &ma);
+    pthread_mutexattr_destroy(&ma);
+    pthread_condattr_t ca;
+    pthread_condattr_init(&ca);
+    pthread_condattr_setpshared(&ca, PTHREAD_PROCESS_SHARED);
+    pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
+    const int condResult = pthread_cond_init(&s->cond, &ca);
+    pthread_condattr_destroy(&ca);
+    if (mutexResult != 0 || condResult != 0) {
+        ::shm_unlink(name.c_str());
+        block_.Close();
+        return false;
+    }
+    s->count = initial;
+    s->maximum = maximum;
+    s->owner = ThisProcess();
+    s->peer = ProcessMark{};
+    __atomic_store_n(&s->magic, kSyncMagic, __ATOMIC_RELEASE);
+    state_ = s;
+    return true;
+}
+
+bool NamedSync::Open(const std::string& name) {
+    Close();
+    if (!block_.Open(name, sizeof(SyncState), true)) return false;
+    auto* s = static_cast<SyncState*>(block_.Data());
+    // A creator that has just made the name finishes it in a moment.
+    for (int i = 0; i < 100 && __atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic; ++i) ::usleep(1000);
+    if (__atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic) {
+        block_.Close();
+        return false;
+    }
+    state_ = s;
+    return true;
+}
+
+bool NamedSync::CreateOrOpen(const std::string& name, int32_t initial, int32_t maximum) {
+    return Create(name, initial, maximum) || Open(name);
+}
+
+void NamedSync::Close() {
+    state_ = nullptr;
+    block_.Close();
+}
+
+bool NamedSync::Lock() {
+    if (!state_) return false;
+    const int r = pthread_mutex_lock(&state_->mutex);
+    if (r == EOWNERDEAD) {
+        // The holder died inside; what it guarded is checked by its users.
+        pthread_mutex_consistent(&state_->mutex);
+        return true;
+    }
+    return r == 0;
+}
+
+void NamedSync::Unlock() {
+    if (state_) pthread_mutex_unlock(&state_->mutex);
+}
+
+bool NamedSync::Release() {
+    if (!Lock()) return false;
+    const bool ok = state_->count < state_->maximum;
+    if (ok) {
+        ++state_->count;
+        pthread_cond_signal(&state_->cond);
+    }
+    Unlock();
+    return ok;
+}
+
+bool NamedSync::Wait(const std::function<bool()>& keepWaiting, int tickMs) {
+    if (!Lock()) return false;
+    while (state_->count <= 0) {
+        const timespec deadline = DeadlineAfter(tickMs);
+        const int r = pthread_cond_timedwait(&state_->cond, &state_->mutex, &deadline);
+        if (r == EOWNERDEAD) {
+            pthread_mutex_consistent(&state_->mutex);
+        } else if (r == ETIMEDOUT) {
+            if (state_->count > 0) break;
+            Unlock();
+            if (keepWaiting && !keepWaiting()) return false;
+            if (!Lock()) return false;
+        } else if (r != 0) {
+            Unlock();
+            return false;
+        }
+    }
+    --state_->count;
+    state_->peer = ThisProcess();
+    Unlock();
+    return true;
+}
+
+int32_t NamedSync::Count() {
+    int32_t n = -1;
+    Locked([&] { n = state_->count; });
+    return n;
+}
+
+ProcessMark NamedSync::Owner() {
+    ProcessMark m;
+    Locked([&] { m = state_->owner; });
+    return m;
+}
+
+ProcessMark NamedSync::Peer() {
+    ProcessMark m;
+    Locked([&] { m = state_->peer; });
+    return m;
+}
+
+void NamedSync::SetOwner(const ProcessMark& mark) {
+    Locked([&] { state_->owner = mark; });
+}
+
+void NamedSync::SetPeer(const ProcessMark& mark) {
+    Locked([&] { state_->peer = mark; });
+}
+
+// ---------------------------------------------------------------------------
+// Stale objects
+
+namespace {
+
+enum class OwnerState { Alive, Dead, NotSync };
+
+// Reads the owner of a synchronisation object without taking its mutex (a
+// dead holder may have left it taken).
+OwnerState SyncOwnerState(const std::string& name) {
+    SharedBlock block;
+    if (!block.Open(PipeObjectName(name), sizeof(SyncState), false)) return OwnerState::NotSync;
+    struct stat st {};
+    if (::fstat(block.Fd(), &st) != 0 || static_cast<size_t>(st.st_size) != sizeof(SyncState)) return OwnerState::NotSync;
+    const auto* s = static_cast<const SyncState*>(block.Data());
+    if (__atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic) return OwnerState::NotSync;
+    return IsAlive(s->owner) ? OwnerState::Alive : OwnerState::Dead;
+}
+
+bool IsHex(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
+int RemoveStaleObjects() {
+    const std::vector<std::string> names = ListPipeObjects();
+    const std::set<std::string> present(names.begin(), names.end());
+    auto syncAlive = [&](const std::string& name) {
+        return present.count(name) && SyncOwnerState(name) == OwnerState::Alive;
+    };
+    std::set<std::string> doomed;
+    for (const std::string& name : names) {
+        const OwnerState state = SyncOwnerState(name);
+        if (state == OwnerState::Alive) continue;
+        if (state == OwnerState::Dead) {
+            doomed.insert(name);
+            continue;
+        }
+        // A fixed-layout block: an announcement lives with its "#" object,
+        // an instance block ("M" and a number) with its lock ("X").
+        if (syncAlive(name + "#")) continue;
+        const size_t m = name.rfind('M');
+        if (m != std::string::npos && IsHex(name.substr(m + 1)) &&
+            syncAlive(name.substr(0, m) + "X" + name.substr(m + 1)))
+            continue;
+        doomed.insert(name);
+    }
+    int removed = 0;
+    for (const std::string& name : doomed)
+        if (::shm_unlink(PipeObjectName(name).c_str()) == 0) ++removed;
+    return removed;
+}
+
+}  // namespace qip_named
