@@ -111,12 +111,15 @@ bool IsAlive(const ProcessMark& mark) {
 
 std::string ObjectPrefix() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = (xdg && xdg[0] == '/') ? std::string(xdg) + "/velmora"
-                                                      : "/tmp/velmora-" + std::to_string(::getuid());
+    const std::string folder = (xdg && xdg[0] == '/')
+                                   ? std::string(xdg) + "/velmora"
+                                   : "/tmp/velmora-" + std::to_string(::getuid());
     return "velmora-" + std::to_string(::getuid()) + "-" + HashTag(folder) + "-";
 }
 
-std::string PipeObjectName(const std::string& name) { return "/" + ObjectPrefix() + "pipe." + name; }
+std::string PipeObjectName(const std::string& name) {
+    return "/" + ObjectPrefix() + "pipe." + name;
+}
 
 std::vector<std::string> ListPipeObjects() {
     std::vector<std::string> names;
@@ -161,11 +164,13 @@ bool SharedBlock::Open(const std::string& name, size_t size, bool writable) {
     fd_ = ::shm_open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
     if (fd_ < 0) return false;
     struct stat st {};
-    if (!OwnedByMe(fd_) || ::fstat(fd_, &st) != 0 || static_cast<size_t>(st.st_size) < size || size == 0) {
+    if (!OwnedByMe(fd_) || ::fstat(fd_, &st) != 0 || static_cast<size_t>(st.st_size) < size ||
+        size == 0) {
         Close();
         return false;
     }
-    data_ = ::mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
+    data_ =
+        ::mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
     if (data_ == MAP_FAILED) {
         data_ = nullptr;
         Close();
@@ -223,7 +228,8 @@ bool NamedSync::Open(const std::string& name) {
     if (!block_.Open(name, sizeof(SyncState), true)) return false;
     auto* s = static_cast<SyncState*>(block_.Data());
     // A creator that has just made the name finishes it in a moment.
-    for (int i = 0; i < 100 && __atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic; ++i) ::usleep(1000);
+    for (int i = 0; i < 100 && __atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic; ++i)
+        ::usleep(1000);
     if (__atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic) {
         block_.Close();
         return false;
@@ -329,7 +335,8 @@ OwnerState SyncOwnerState(const std::string& name) {
     SharedBlock block;
     if (!block.Open(PipeObjectName(name), sizeof(SyncState), false)) return OwnerState::NotSync;
     struct stat st {};
-    if (::fstat(block.Fd(), &st) != 0 || static_cast<size_t>(st.st_size) != sizeof(SyncState)) return OwnerState::NotSync;
+    if (::fstat(block.Fd(), &st) != 0 || static_cast<size_t>(st.st_size) != sizeof(SyncState))
+        return OwnerState::NotSync;
     const auto* s = static_cast<const SyncState*>(block.Data());
     if (__atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic) return OwnerState::NotSync;
     return IsAlive(s->owner) ? OwnerState::Alive : OwnerState::Dead;

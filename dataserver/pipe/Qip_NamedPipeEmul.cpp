@@ -60,9 +60,13 @@ std::string Hex(int32_t number) {
     return text;
 }
 
-int32_t* Words(void* data, size_t offset) { return reinterpret_cast<int32_t*>(static_cast<char*>(data) + offset); }
+int32_t* Words(void* data, size_t offset) {
+    return reinterpret_cast<int32_t*>(static_cast<char*>(data) + offset);
+}
 
-bool Closed(const PipeHandle* end) { return __atomic_load_n(&end->header[1], __ATOMIC_ACQUIRE) != 0; }
+bool Closed(const PipeHandle* end) {
+    return __atomic_load_n(&end->header[1], __ATOMIC_ACQUIRE) != 0;
+}
 void MarkClosed(PipeHandle* end) { __atomic_store_n(&end->header[1], 1, __ATOMIC_RELEASE); }
 
 char* DataArea(PipeHandle* end) { return reinterpret_cast<char*>(end->header) + 8; }
@@ -78,7 +82,8 @@ void PointInto(PipeHandle* end, int32_t kind) {
     end->kind = kind;
     end->ownEnd = Words(view, kind == QIP_PIPE_SERVER_END ? kServerEnd : kClientEnd);
     end->header = Words(view, kHeader);
-    end->peerUnread = Words(view, kind == QIP_PIPE_SERVER_END ? kClientEnd + 4 * kUnread : kServerEnd + 4 * kUnread);
+    end->peerUnread = Words(
+        view, kind == QIP_PIPE_SERVER_END ? kClientEnd + 4 * kUnread : kServerEnd + 4 * kUnread);
 }
 
 // Announcement: opened when it exists, created otherwise.
@@ -103,12 +108,14 @@ bool GetAnnounceSemaphores(PipeHandle* end, const std::string& stem, bool existe
         end->ready.SetOwner(qip_named::ThisProcess());
         return true;
     }
-    return end->attached.Create(stem + "~", 0, kReadyMax) && end->ready.Create(stem + "#", 0, kReadyMax);
+    return end->attached.Create(stem + "~", 0, kReadyMax) &&
+           end->ready.Create(stem + "#", 0, kReadyMax);
 }
 
 // The instance lock, the block and the two data semaphores of instance I;
 // on failure the names this call made are removed again.
-bool CreateInstanceObjects(PipeHandle* end, const std::string& stem, const std::string& hex, int32_t size) {
+bool CreateInstanceObjects(PipeHandle* end, const std::string& stem, const std::string& hex,
+                           int32_t size) {
     std::vector<std::string> made;
     auto step = [&made](bool ok, const std::string& name) {
         if (ok) made.push_back(name);
@@ -237,7 +244,8 @@ PipeHandle* CreateNamedPipeEmul(const char* pipeName, int32_t bufferSize, int32_
     __atomic_add_fetch(&announce[kInstancesCreated / 4], 1, __ATOMIC_ACQ_REL);
     __atomic_store_n(&announce[kAnnouncedSize / 4], bufferSize, __ATOMIC_RELEASE);
     const std::string hex = Hex(number);
-    if (!GetAnnounceSemaphores(end, stem, flag == 0) || !CreateInstanceObjects(end, stem, hex, bufferSize)) {
+    if (!GetAnnounceSemaphores(end, stem, flag == 0) ||
+        !CreateInstanceObjects(end, stem, hex, bufferSize)) {
         _CleanHandle(end);
         return nullptr;
     }
@@ -245,14 +253,15 @@ PipeHandle* CreateNamedPipeEmul(const char* pipeName, int32_t bufferSize, int32_
     NewPipeHandle(end);
     end->ready.Release();
     char text[64];
-    std::snprintf(text, sizeof text, "CreateNamedPipeEmul returns %08x,%08x", static_cast<unsigned>(number),
-                  static_cast<unsigned>(flag));
+    std::snprintf(text, sizeof text, "CreateNamedPipeEmul returns %08x,%08x",
+                  static_cast<unsigned>(number), static_cast<unsigned>(flag));
     Trace(0, text);
     return end;
 }
 
 int32_t WaitClientConnection(PipeHandle* end) {
-    if (!end || end->kind != QIP_PIPE_SERVER_END || !end->attached.IsOpen()) return QIP_PIPE_NO_SPACE;
+    if (!end || end->kind != QIP_PIPE_SERVER_END || !end->attached.IsOpen())
+        return QIP_PIPE_NO_SPACE;
     // A client that took the instance and died before saying so would keep
     // this wait, and with it every later client, waiting for ever.
     bool takerDied = false;
@@ -319,7 +328,8 @@ int32_t ReadPipe(PipeHandle* end, void* destination, int32_t length) {
             continue;
         }
         const int32_t n = std::min({own[kUnread], length - done, size - own[kReadPos]});
-        std::memcpy(out + done, DataArea(end) + own[kBufferOffset] + own[kReadPos], static_cast<size_t>(n));
+        std::memcpy(out + done, DataArea(end) + own[kBufferOffset] + own[kReadPos],
+                    static_cast<size_t>(n));
         own[kUnread] -= n;
         own[kReadPos] = (own[kReadPos] + n) % size;
         done += n;
@@ -369,7 +379,8 @@ int32_t ClosePipe(PipeHandle* end) {
     }
     // The server made the instance's objects: their names go with its end
     // (a client that has them open keeps its views).
-    if (end->kind == QIP_PIPE_SERVER_END && !end->instanceName.empty()) UnlinkInstance(end->instanceName);
+    if (end->kind == QIP_PIPE_SERVER_END && !end->instanceName.empty())
+        UnlinkInstance(end->instanceName);
     RemoveFromList(end);
     _CleanHandle(end);
     return QIP_PIPE_OK;
@@ -414,7 +425,9 @@ int32_t WritePipeStatus(PipeHandle* end, int32_t status, int32_t systemError) {
     return WritePipeLong(end, status);
 }
 
-int32_t ReadPipeLong(PipeHandle* end, int32_t* destination) { return Broken(ReadPipe(end, destination, 4)); }
+int32_t ReadPipeLong(PipeHandle* end, int32_t* destination) {
+    return Broken(ReadPipe(end, destination, 4));
+}
 
 int32_t ReadPipeBlock(PipeHandle* end, std::string* out, int32_t* length, int32_t maxLength) {
     int32_t n = 0;

@@ -19,8 +19,9 @@
 
 // Results of the pipe operations.
 inline constexpr int32_t QIP_PIPE_OK = 0;
-inline constexpr int32_t QIP_PIPE_NO_SPACE = -501;  // write refused for lack of space; also a failed wait
-inline constexpr int32_t QIP_PIPE_BROKEN = -514;    // pipe broken or closed
+inline constexpr int32_t QIP_PIPE_NO_SPACE =
+    -501;  // write refused for lack of space; also a failed wait
+inline constexpr int32_t QIP_PIPE_BROKEN = -514;  // pipe broken or closed
 
 // Kinds of pipe end.
 inline constexpr int32_t QIP_PIPE_SERVER_END = 0x8080;
@@ -50,7 +51,9 @@ inline constexpr int kSignalHandle = 4;
 inline constexpr int kBufferOffset = 5;
 inline constexpr size_t kHeader = 48;  // buffer size, then the closed mark
 inline constexpr size_t kData = 56;
-inline constexpr size_t InstanceSize(int32_t bufferSize) { return 2 * static_cast<size_t>(bufferSize) + 60; }
+inline constexpr size_t InstanceSize(int32_t bufferSize) {
+    return 2 * static_cast<size_t>(bufferSize) + 60;
+}
 }  // namespace qip_pipe_layout
 
 // The in-process record of one pipe end.
@@ -97,7 +100,8 @@ int32_t ReadPipeLong(PipeHandle* end, int32_t* destination);
 // above `maxLength` is refused with -514 before anything is allocated (the
 // stream cannot be followed past it).
 int32_t ReadPipeAlloc(PipeHandle* end, std::string* out, int32_t maxLength = QIP_PIPE_MAX_ALLOC);
-int32_t ReadPipeBlock(PipeHandle* end, std::string* out, int32_t* length, int32_t maxLength = QIP_PIPE_MAX_ALLOC);
+int32_t ReadPipeBlock(PipeHandle* end, std::string* out, int32_t* length,
+                      int32_t maxLength = QIP_PIPE_MAX_ALLOC);
 
 // Removes what dead servers left of the pipes (see
 // qip_named::RemoveStaleObjects); the server calls it at start while it

@@ -23,7 +23,8 @@ bool HasObject(const std::string& name) {
 }
 
 long MillisecondsSince(Clock::time_point start) {
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 std::string Pattern(size_t n, char seed) {
@@ -40,8 +41,8 @@ TEST_F(PipeTest, AWriteIsWholeOrRefusedAndARefusedWriteLeavesTheRingAsItWas) {
         int32_t expected;
     };
     const Case cases[] = {
-        {0, S, QIP_PIPE_OK},        {0, S + 1, QIP_PIPE_NO_SPACE}, {1000, 24, QIP_PIPE_OK},
-        {1000, 25, QIP_PIPE_NO_SPACE}, {S, 1, QIP_PIPE_NO_SPACE},  {0, 0, QIP_PIPE_OK},
+        {0, S, QIP_PIPE_OK},           {0, S + 1, QIP_PIPE_NO_SPACE}, {1000, 24, QIP_PIPE_OK},
+        {1000, 25, QIP_PIPE_NO_SPACE}, {S, 1, QIP_PIPE_NO_SPACE},     {0, 0, QIP_PIPE_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
@@ -101,8 +102,9 @@ TEST_F(PipeTest, InstancesAreNumberedFromOneInLowerCaseHexadecimal) {
         }
     }
     EXPECT_EQ(created, 1);
-    for (const char* name : {"Pyx_DDC_SCNXPM1", "Pyx_DDC_SCNXPMa", "Pyx_DDC_SCNXPXa", "Pyx_DDC_SCNXP$a",
-                             "Pyx_DDC_SCNXP!a", "Pyx_DDC_SCNXP#", "Pyx_DDC_SCNXP~", "Pyx_DDC_SCNXP"})
+    for (const char* name :
+         {"Pyx_DDC_SCNXPM1", "Pyx_DDC_SCNXPMa", "Pyx_DDC_SCNXPXa", "Pyx_DDC_SCNXP$a",
+          "Pyx_DDC_SCNXP!a", "Pyx_DDC_SCNXP#", "Pyx_DDC_SCNXP~", "Pyx_DDC_SCNXP"})
         EXPECT_TRUE(HasObject(name)) << name;
     EXPECT_FALSE(HasObject("Pyx_DDC_SCNXPMA"));
     qip_named::SharedBlock announcement;
@@ -189,7 +191,8 @@ TEST_F(PipeTest, RandomMessagesCrossTheRingIntactAcrossWrapAround) {
             std::memcpy(message.data(), &length, 4);
             for (int32_t i = 0; i < length; ++i) message[4 + i] = static_cast<char>(random());
             int32_t r;
-            while ((r = WritePipe(client, message.data(), length + 4)) == QIP_PIPE_NO_SPACE) std::this_thread::yield();
+            while ((r = WritePipe(client, message.data(), length + 4)) == QIP_PIPE_NO_SPACE)
+                std::this_thread::yield();
             if (r != QIP_PIPE_OK) return;
             sent += static_cast<size_t>(length);
         }
@@ -203,7 +206,8 @@ TEST_F(PipeTest, RandomMessagesCrossTheRingIntactAcrossWrapAround) {
         int32_t length = 0;
         ASSERT_EQ(ReadPipeBlock(server, &body, &length), QIP_PIPE_OK);
         ASSERT_EQ(length, expected);
-        for (int32_t i = 0; i < length; ++i) wrong += body[static_cast<size_t>(i)] != static_cast<char>(random());
+        for (int32_t i = 0; i < length; ++i)
+            wrong += body[static_cast<size_t>(i)] != static_cast<char>(random());
         received += static_cast<size_t>(length);
     }
     writer.join();
@@ -218,8 +222,11 @@ TEST_F(PipeTest, AllocatingReadsRefuseLengthsThePeerCannotHaveWritten) {
     const struct {
         int32_t length;
         int32_t expected;
-    } cases[] = {{5, QIP_PIPE_OK}, {0, QIP_PIPE_OK}, {QIP_PIPE_MAX_ALLOC + 1, QIP_PIPE_BROKEN},
-                 {-1, QIP_PIPE_BROKEN}, {INT32_MAX, QIP_PIPE_BROKEN}};
+    } cases[] = {{5, QIP_PIPE_OK},
+                 {0, QIP_PIPE_OK},
+                 {QIP_PIPE_MAX_ALLOC + 1, QIP_PIPE_BROKEN},
+                 {-1, QIP_PIPE_BROKEN},
+                 {INT32_MAX, QIP_PIPE_BROKEN}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         Connect(&server, &client);
@@ -245,8 +252,9 @@ TEST_F(PipeTest, TypedWritesLayOutTheirIntegersAndTexts) {
     ASSERT_EQ(WritePipeString(server, "ab"), QIP_PIPE_OK);
     ASSERT_EQ(WritePipeStatus(server, -1, 0x1234), QIP_PIPE_OK);
     ASSERT_EQ(WritePipeStatus(server, -516, 99), QIP_PIPE_OK);
-    const unsigned char expected[] = {7, 0, 0, 0, 0xF8, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 'a', 'b', 0,
-                                      0xFF, 0xFF, 0xFF, 0xFF, 0x34, 0x12, 0, 0, 0xFC, 0xFD, 0xFF, 0xFF};
+    const unsigned char expected[] = {7,    0,    0,    0,   0xF8, 0xFF, 0xFF, 0xFF, 3,
+                                      0,    0,    0,    'a', 'b',  0,    0xFF, 0xFF, 0xFF,
+                                      0xFF, 0x34, 0x12, 0,   0,    0xFC, 0xFD, 0xFF, 0xFF};
     unsigned char got[sizeof expected] = {};
     ASSERT_EQ(ReadPipe(client, got, sizeof got), QIP_PIPE_OK);
     EXPECT_EQ(std::memcmp(got, expected, sizeof got), 0);
@@ -255,7 +263,9 @@ TEST_F(PipeTest, TypedWritesLayOutTheirIntegersAndTexts) {
     ClosePipe(server);
 }
 
-TEST_F(PipeTest, AClientFindsNoPipeWithoutAServer) { EXPECT_EQ(CreateNamedPipeInstance(kPipe), nullptr); }
+TEST_F(PipeTest, AClientFindsNoPipeWithoutAServer) {
+    EXPECT_EQ(CreateNamedPipeInstance(kPipe), nullptr);
+}
 
 TEST_F(PipeTest, ObjectsOfADeadServerAreRemovedAndALiveServersKept) {
     // Two instances of a pipe left open when their process ends.
@@ -292,7 +302,8 @@ TEST_F(PipeTest, AClientThatDiesWhileAttachingDoesNotHoldUpTheServer) {
     // The child takes the ready instance, then dies before telling the server.
     ASSERT_TRUE(EndedWell(Spawn([] {
         qip_named::NamedSync ready;
-        return ready.Open(qip_named::PipeObjectName(std::string(kPipe) + "#")) && ready.Wait(nullptr);
+        return ready.Open(qip_named::PipeObjectName(std::string(kPipe) + "#")) &&
+               ready.Wait(nullptr);
     })));
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(WaitClientConnection(server), QIP_PIPE_OK);

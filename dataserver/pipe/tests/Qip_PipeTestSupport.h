@@ -50,7 +50,8 @@ protected:
     // Waits for the child; true when it ended with status 0.
     static bool EndedWell(pid_t child) {
         int status = 0;
-        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
     }
 
     plat::testsupport::TestEnv env_;
