@@ -71,6 +71,19 @@ void MarkClosed(PipeHandle* end) { __atomic_store_n(&end->header[1], 1, __ATOMIC
 
 char* DataArea(PipeHandle* end) { return reinterpret_cast<char*>(end->header) + 8; }
 
+// The offset of this end's incoming buffer in the data area, from what the
+// end is (the copy in the block is the peer's to spoil).
+int32_t OwnBufferOffset(const PipeHandle* end) {
+    return end->kind == QIP_PIPE_SERVER_END ? 0 : end->bufferSize;
+}
+
+int32_t Load(const int32_t* words, int index) {
+    return __atomic_load_n(&words[index], __ATOMIC_RELAXED);
+}
+void Store(int32_t* words, int index, int32_t value) {
+    __atomic_store_n(&words[index], value, __ATOMIC_RELAXED);
+}
+
 // The peer's process: the client for the server end, the server otherwise.
 qip_named::ProcessMark Peer(PipeHandle* end) {
     return end->kind == QIP_PIPE_SERVER_END ? end->lock.Peer() : end->lock.Owner();
@@ -133,6 +146,7 @@ bool CreateInstanceObjects(PipeHandle* end, const std::string& stem, const std::
         client[kBufferOffset] = size;
         end->header[0] = size;
         end->header[1] = 0;
+        end->bufferSize = size;
         ok = step(end->waitSem.Create(stem + "$" + hex, 0, kDataSemMax), stem + "$" + hex) &&
              step(end->signalSem.Create(stem + "!" + hex, 0, kDataSemMax), stem + "!" + hex);
         server[kWaitHandle] = end->waitSem.Fd();
@@ -157,6 +171,7 @@ bool OpenInstanceObjects(PipeHandle* end, const std::string& stem, int32_t numbe
     if (!end->instance.Open(stem + "M" + hex, InstanceSize(size), true)) return false;
     PointInto(end, QIP_PIPE_CLIENT_END);
     if (end->header[0] != size) return false;
+    end->bufferSize = size;
     if (!end->lock.Open(stem + "X" + hex) || !end->waitSem.Open(stem + "!" + hex) ||
         !end->signalSem.Open(stem + "$" + hex))
         return false;
@@ -309,17 +324,20 @@ int32_t ReadPipe(PipeHandle* end, void* destination, int32_t length) {
         return QIP_PIPE_BROKEN;
     };
     if (Closed(end)) return fail();
-    const int32_t size = end->header[0];
+    const int32_t size = end->bufferSize;
+    const char* incoming = DataArea(end) + OwnBufferOffset(end);
     auto* out = static_cast<char*>(destination);
     int32_t done = 0;
     while (done < length) {
-        int32_t* own = end->ownEnd;
-        if (!InRange(own[kUnread], size, true) || !InRange(own[kReadPos], size, false) ||
-            (own[kBufferOffset] != 0 && own[kBufferOffset] != size)) {
+        // Each shared field is read once and checked before use.
+        const int32_t unread = Load(end->ownEnd, kUnread);
+        const int32_t position = Load(end->ownEnd, kReadPos);
+        if (Load(end->header, 0) != size || !InRange(unread, size, true) ||
+            !InRange(position, size, false)) {
             CloseLocked(end);
             return fail();
         }
-        if (own[kUnread] == 0) {
+        if (unread == 0) {
             end->lock.Unlock();
             const bool woken = WaitForData(end);
             if (!end->lock.Lock()) return QIP_PIPE_BROKEN;
@@ -327,11 +345,10 @@ int32_t ReadPipe(PipeHandle* end, void* destination, int32_t length) {
             if (Closed(end)) return fail();
             continue;
         }
-        const int32_t n = std::min({own[kUnread], length - done, size - own[kReadPos]});
-        std::memcpy(out + done, DataArea(end) + own[kBufferOffset] + own[kReadPos],
-                    static_cast<size_t>(n));
-        own[kUnread] -= n;
-        own[kReadPos] = (own[kReadPos] + n) % size;
+        const int32_t n = std::min({unread, length - done, size - position});
+        std::memcpy(out + done, incoming + position, static_cast<size_t>(n));
+        Store(end->ownEnd, kUnread, unread - n);
+        Store(end->ownEnd, kReadPos, (position + n) % size);
         done += n;
     }
     end->lock.Unlock();
@@ -341,34 +358,35 @@ int32_t ReadPipe(PipeHandle* end, void* destination, int32_t length) {
 int32_t WritePipe(PipeHandle* end, const void* source, int32_t length) {
     if (!end || !end->header || length < 0 || (length > 0 && !source)) return QIP_PIPE_BROKEN;
     if (!end->lock.Lock()) return QIP_PIPE_BROKEN;
-    if (Closed(end)) {
+    auto finish = [end](int32_t result) {
         end->lock.Unlock();
-        return QIP_PIPE_BROKEN;
-    }
-    const int32_t size = end->header[0];
-    int32_t* own = end->ownEnd;
-    if (!InRange(*end->peerUnread, size, true) || !InRange(own[kWritePos], size, false)) {
+        return result;
+    };
+    if (Closed(end)) return finish(QIP_PIPE_BROKEN);
+    const int32_t size = end->bufferSize;
+    int32_t peerUnread = Load(end->peerUnread, 0);
+    int32_t position = Load(end->ownEnd, kWritePos);
+    if (Load(end->header, 0) != size || !InRange(peerUnread, size, true) ||
+        !InRange(position, size, false)) {
         CloseLocked(end);
-        end->lock.Unlock();
-        return QIP_PIPE_BROKEN;
+        return finish(QIP_PIPE_BROKEN);
     }
-    if (size - *end->peerUnread < length) {
-        end->lock.Unlock();
-        return QIP_PIPE_NO_SPACE;
-    }
-    char* target = DataArea(end) + (own[kBufferOffset] == 0 ? size : 0);
+    if (size - peerUnread < length) return finish(QIP_PIPE_NO_SPACE);
+    // This end writes into the buffer that is not its own incoming one.
+    char* target = DataArea(end) + (OwnBufferOffset(end) == 0 ? size : 0);
     const auto* in = static_cast<const char*>(source);
     int32_t done = 0;
     while (done < length) {
-        const int32_t n = std::min(size - own[kWritePos], length - done);
-        std::memcpy(target + own[kWritePos], in + done, static_cast<size_t>(n));
-        own[kWritePos] = (own[kWritePos] + n) % size;
-        if (*end->peerUnread == 0) end->signalSem.Release();
-        *end->peerUnread += n;
+        const int32_t n = std::min(size - position, length - done);
+        std::memcpy(target + position, in + done, static_cast<size_t>(n));
+        position = (position + n) % size;
+        Store(end->ownEnd, kWritePos, position);
+        if (peerUnread == 0) end->signalSem.Release();
+        peerUnread += n;
+        Store(end->peerUnread, 0, peerUnread);
         done += n;
     }
-    end->lock.Unlock();
-    return QIP_PIPE_OK;
+    return finish(QIP_PIPE_OK);
 }
 
 int32_t ClosePipe(PipeHandle* end) {

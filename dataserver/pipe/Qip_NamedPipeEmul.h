@@ -63,6 +63,7 @@ struct PipeHandle {
     int32_t* ownEnd = nullptr;        // this end's record
     int32_t* header = nullptr;        // buffer size, then the closed mark
     int32_t* peerUnread = nullptr;    // the peer's unread count
+    int32_t bufferSize = 0;           // S, as this end mapped the block
     qip_named::NamedSync lock;        // the instance lock
     qip_named::NamedSync waitSem;     // woken when data arrive for this end
     qip_named::NamedSync signalSem;   // the peer's wait semaphore

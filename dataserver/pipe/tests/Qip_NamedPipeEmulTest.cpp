@@ -263,6 +263,37 @@ TEST_F(PipeTest, TypedWritesLayOutTheirIntegersAndTexts) {
     ClosePipe(server);
 }
 
+TEST_F(PipeTest, ASpoiltBlockBreaksThePipeInsteadOfReachingOutsideIt) {
+    using namespace qip_pipe_layout;
+    constexpr int32_t S = QIP_PIPE_BUFFER_SIZE;
+    struct Case {
+        const char* what;
+        size_t offset;  // of the spoilt word in the instance block
+        int32_t value;
+        bool serverReads;  // else the server writes
+    };
+    const Case cases[] = {
+        {"unread count beyond the buffer", kServerEnd + 4 * kUnread, S + 1, true},
+        {"negative read position", kServerEnd + 4 * kReadPos, -1, true},
+        {"grown buffer size", kHeader, 2 * S, true},
+        {"negative unread count of the peer", kClientEnd + 4 * kUnread, -5, false},
+        {"write position beyond the buffer", kServerEnd + 4 * kWritePos, S, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeHandle* server = nullptr;
+        PipeHandle* client = nullptr;
+        Connect(&server, &client);
+        std::memcpy(static_cast<char*>(client->instance.Data()) + c.offset, &c.value, 4);
+        char buffer[8] = {};
+        EXPECT_EQ(c.serverReads ? ReadPipe(server, buffer, 8) : WritePipe(server, buffer, 8),
+                  QIP_PIPE_BROKEN);
+        EXPECT_EQ(ReadPipe(client, buffer, 1), QIP_PIPE_BROKEN);  // closed for both
+        ClosePipe(client);
+        ClosePipe(server);
+    }
+}
+
 TEST_F(PipeTest, AClientFindsNoPipeWithoutAServer) {
     EXPECT_EQ(CreateNamedPipeInstance(kPipe), nullptr);
 }
