@@ -6,3 +6,5 @@ list(APPEND QIP_PIPE_SOURCES
 list(APPEND QIP_PIPE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/Qip_NamedPipeEmulTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Qip_PipeProtocolTest.cpp)
+# The benchmark of a small message's round trip (a target of its own).
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/bench ${CMAKE_CURRENT_BINARY_DIR}/pipe-bench)
