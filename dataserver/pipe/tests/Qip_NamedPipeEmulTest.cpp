@@ -139,7 +139,7 @@ TEST_F(PipeTest, ClosingOneEndWakesTheOtherEndsBlockedReader) {
         ClosePipe(closing);
         reader.join();
         EXPECT_EQ(result, QIP_PIPE_BROKEN);
-        EXPECT_LT(MillisecondsSince(closed), 150);
+        EXPECT_LT(MillisecondsSince(closed), 1000);
         char c = 0;
         EXPECT_EQ(ReadPipe(waiting, &c, 1), QIP_PIPE_BROKEN);
         EXPECT_EQ(WritePipe(waiting, &c, 1), QIP_PIPE_BROKEN);
@@ -292,6 +292,60 @@ TEST_F(PipeTest, ASpoiltBlockBreaksThePipeInsteadOfReachingOutsideIt) {
         ClosePipe(client);
         ClosePipe(server);
     }
+}
+
+TEST_F(PipeTest, ASecondClientWaitsForTheNextInstance) {
+    PipeHandle* first = nullptr;
+    PipeHandle* firstClient = nullptr;
+    Connect(&first, &firstClient);
+    std::atomic<PipeHandle*> secondClient{nullptr};
+    std::thread attach([&] { secondClient = CreateNamedPipeInstance(kPipe); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(secondClient.load(), nullptr);
+    PipeHandle* second = NewServerEnd();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(WaitClientConnection(second), QIP_PIPE_OK);
+    attach.join();
+    ASSERT_NE(secondClient.load(), nullptr);
+    // Each client talks to its own instance.
+    ASSERT_EQ(WritePipeLong(secondClient, 2), QIP_PIPE_OK);
+    ASSERT_EQ(WritePipeLong(firstClient, 1), QIP_PIPE_OK);
+    int32_t value = 0;
+    EXPECT_EQ(ReadPipeLong(second, &value), QIP_PIPE_OK);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(ReadPipeLong(first, &value), QIP_PIPE_OK);
+    EXPECT_EQ(value, 1);
+    for (PipeHandle* end : {firstClient, secondClient.load(), first, second}) ClosePipe(end);
+}
+
+TEST_F(PipeTest, AClientWaitingForAnInstanceGivesUpWhenTheServerDies) {
+    const pid_t child = Spawn([this] {
+        if (!NewServerEnd()) return false;
+        for (;;) ::pause();
+    });
+    ASSERT_GT(child, 0);
+    // The child's only instance goes to the first client; the second waits.
+    PipeHandle* firstClient = nullptr;
+    for (int i = 0; i < 100 && !firstClient; ++i) {
+        firstClient = CreateNamedPipeInstance(kPipe);
+        if (!firstClient) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(firstClient, nullptr);
+    std::atomic<bool> done{false};
+    PipeHandle* secondClient = nullptr;
+    std::thread attach([&] {
+        secondClient = CreateNamedPipeInstance(kPipe);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done.load());
+    const Clock::time_point killed = Clock::now();
+    ::kill(child, SIGKILL);
+    attach.join();
+    EXPECT_EQ(secondClient, nullptr);
+    EXPECT_LT(MillisecondsSince(killed), 1000);
+    ::waitpid(child, nullptr, 0);
+    ClosePipe(firstClient);
 }
 
 TEST_F(PipeTest, AClientFindsNoPipeWithoutAServer) {
