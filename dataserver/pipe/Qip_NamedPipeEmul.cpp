@@ -423,7 +423,8 @@ int32_t WritePipeTwoLongs(PipeHandle* end, int32_t first, int32_t second) {
 int32_t WritePipeString(PipeHandle* end, const char* text) {
     if (!text) return QIP_PIPE_BROKEN;
     const size_t length = std::strlen(text) + 1;
-    if (length > static_cast<size_t>(INT32_MAX)) return QIP_PIPE_BROKEN;
+    // A text that no buffer can hold would leave its length alone on the pipe.
+    if (!end || length > static_cast<size_t>(end->bufferSize)) return QIP_PIPE_BROKEN;
     const int32_t result = WritePipeLong(end, static_cast<int32_t>(length));
     if (result != QIP_PIPE_OK) return result;
     return Broken(WritePipe(end, text, static_cast<int32_t>(length)));

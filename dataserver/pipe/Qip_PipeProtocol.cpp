@@ -117,12 +117,14 @@ int32_t QipWriteLong(QipSink& sink, int32_t value) { return Broken(sink.Write(&v
 
 int32_t QipWriteText(QipSink& sink, std::string_view text) {
     const std::string withZero = std::string(UpToZero(text)) + '\0';
+    if (withZero.size() > static_cast<size_t>(QIP_PIPE_MAX_ALLOC)) return QIP_ERR_PIPE_BROKEN;
     const int32_t result = QipWriteLong(sink, static_cast<int32_t>(withZero.size()));
     return result != 0 ? result
                        : Broken(sink.Write(withZero.data(), static_cast<int32_t>(withZero.size())));
 }
 
 int32_t QipWriteBlock(QipSink& sink, std::string_view bytes) {
+    if (bytes.size() > static_cast<size_t>(QIP_PIPE_MAX_ALLOC)) return QIP_ERR_PIPE_BROKEN;
     const int32_t result = QipWriteLong(sink, static_cast<int32_t>(bytes.size()));
     if (result != 0 || bytes.empty()) return result;
     return Broken(sink.Write(bytes.data(), static_cast<int32_t>(bytes.size())));

@@ -207,7 +207,9 @@ private:
 // Elements
 
 int32_t QipWriteLong(QipSink& sink, int32_t value);
-// S: the text (up to its first zero) with its zero after the length.
+// S: the text (up to its first zero) with its zero after the length. A text
+// or block longer than a reader takes (QIP_PIPE_MAX_ALLOC with the zero) is
+// refused with -514 before anything is written.
 int32_t QipWriteText(QipSink& sink, std::string_view text);
 int32_t QipWriteBlock(QipSink& sink, std::string_view bytes);
 // STATUS: the status and, only when it is -1, the system error code.

@@ -259,6 +259,10 @@ TEST_F(PipeTest, TypedWritesLayOutTheirIntegersAndTexts) {
     ASSERT_EQ(ReadPipe(client, got, sizeof got), QIP_PIPE_OK);
     EXPECT_EQ(std::memcmp(got, expected, sizeof got), 0);
     EXPECT_EQ(client->ownEnd[qip_pipe_layout::kUnread], 0);
+    // A text no buffer holds is refused whole, its length included.
+    EXPECT_EQ(WritePipeString(server, std::string(QIP_PIPE_BUFFER_SIZE, 'x').c_str()),
+              QIP_PIPE_BROKEN);
+    EXPECT_EQ(client->ownEnd[qip_pipe_layout::kUnread], 0);
     ClosePipe(client);
     ClosePipe(server);
 }

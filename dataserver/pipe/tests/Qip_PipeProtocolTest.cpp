@@ -72,10 +72,13 @@ TEST(PipeProtocol, ARequestIsWrittenFieldByFieldAndReadBack) {
                     << i;
         }
     }
-    // A request that does not match its form is not written.
+    // A request that does not match its form is not written, nor a text or
+    // block that the reader would refuse.
     QipBufferStream out;
     EXPECT_EQ(QipWriteRequest(out, {0x8008, {}}), QIP_ERR_NOT_FOUND);
     EXPECT_EQ(QipWriteRequest(out, {0x801A, {}}), QIP_ERR_NOT_FOUND);
+    EXPECT_EQ(QipWriteText(out, std::string(QIP_PIPE_MAX_ALLOC, 't')), QIP_ERR_PIPE_BROKEN);
+    EXPECT_EQ(QipWriteBlock(out, std::string(QIP_PIPE_MAX_ALLOC + 1, 'b')), QIP_ERR_PIPE_BROKEN);
     EXPECT_TRUE(out.Bytes().empty());
 }
 
