@@ -352,6 +352,35 @@ TEST_F(PipeTest, AClientWaitingForAnInstanceGivesUpWhenTheServerDies) {
     ClosePipe(firstClient);
 }
 
+std::vector<std::pair<int, std::string>> g_traced;
+
+TEST_F(PipeTest, AFailureStatusIsTracedAsADialogueLineBeforeItIsWritten) {
+    PipeHandle* server = nullptr;
+    PipeHandle* client = nullptr;
+    Connect(&server, &client);
+    SetQipPipeTraceHook([](int type, const char* text) {
+        if (type == 1) g_traced.emplace_back(type, text);
+    });
+    const struct {
+        int32_t status;
+        const char* line;  // nullptr: nothing traced
+    } cases[] = {
+        {-1, "System error:1a2b\n"}, {-516, "Qip error:-516\n"}, {0, nullptr}, {7, nullptr}};
+    for (const auto& c : cases) {
+        g_traced.clear();
+        EXPECT_EQ(WritePipeStatus(server, c.status, 0x1A2B), QIP_PIPE_OK);
+        if (c.line) {
+            ASSERT_EQ(g_traced.size(), 1u) << c.status;
+            EXPECT_EQ(g_traced[0].second, c.line);
+        } else {
+            EXPECT_TRUE(g_traced.empty()) << c.status;
+        }
+    }
+    SetQipPipeTraceHook(nullptr);
+    ClosePipe(client);
+    ClosePipe(server);
+}
+
 TEST_F(PipeTest, AClientFindsNoPipeWithoutAServer) {
     EXPECT_EQ(CreateNamedPipeInstance(kPipe), nullptr);
 }
