@@ -173,7 +173,7 @@ public:
 class QipSink {
 public:
     virtual ~QipSink() = default;
-    // Writes `length` bytes as one piece; 0, or -514.
+    // Writes `length` bytes in one write; 0, or -514.
     virtual int32_t Write(const void* source, int32_t length) = 0;
 };
 
@@ -227,8 +227,8 @@ int32_t QipReadStatus(QipSource& source, int32_t* status, int32_t* systemError);
 // ---------------------------------------------------------------------------
 // Requests and events
 
-// Writes the code and the fields of a request, each element as its own
-// piece; -516 (nothing written) when the code is not a request or the
+// Writes the code and the fields of a request, each element in a write of
+// its own; -516 (nothing written) when the code is not a request or the
 // items do not match its fields, -514 when the sink fails. L16 fields are
 // masked to 16 bits.
 int32_t QipWriteRequest(QipSink& sink, const QipRequest& request);
