@@ -45,13 +45,15 @@ bool OpenListLock(EndList& list) {
            list.lock.CreateOrOpen(qip_named::PipeObjectName(kListLockName), 1, 256);
 }
 
-// Announcement blocks that existed before this process's first instance
-// of the pipe: kept open for the life of the process.
-void KeepAnnouncement(const std::string& name, std::unique_ptr<qip_named::SharedBlock> block) {
+// Announcement blocks that existed before this process's instance of the
+// pipe: kept open for the life of the process, the first view of each name.
+int32_t* KeepAnnouncement(const std::string& name, std::unique_ptr<qip_named::SharedBlock> block) {
     static std::mutex guard;
     static auto* kept = new std::map<std::string, std::unique_ptr<qip_named::SharedBlock>>;
     std::lock_guard<std::mutex> hold(guard);
-    (*kept)[name] = std::move(block);
+    std::unique_ptr<qip_named::SharedBlock>& slot = (*kept)[name];
+    if (!slot) slot = std::move(block);
+    return static_cast<int32_t*>(slot->Data());
 }
 
 std::string Hex(int32_t number) {
@@ -104,8 +106,7 @@ bool GetAnnouncement(PipeHandle* end, const std::string& name, int32_t* created,
     auto kept = std::make_unique<qip_named::SharedBlock>();
     if (kept->Open(name, kAnnouncementSize, true)) {
         *created = 0;
-        *words = static_cast<int32_t*>(kept->Data());
-        KeepAnnouncement(name, std::move(kept));
+        *words = KeepAnnouncement(name, std::move(kept));
         return true;
     }
     if (!end->announcement.Create(name, kAnnouncementSize)) return false;
