@@ -1,0 +1,10 @@
+# Sources of the server's core services and of their tests. Each group keeps
+# its own block. Paths are relative to dataserver/.
+
+# The trace and the console lines.
+list(APPEND QIP_SOURCES
+    core/Qip_Trace.cpp
+)
+list(APPEND QIP_TEST_SOURCES
+    core/tests/QipTraceTest.cpp
+)
