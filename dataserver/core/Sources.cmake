@@ -8,3 +8,11 @@ list(APPEND QIP_SOURCES
 list(APPEND QIP_TEST_SOURCES
     core/tests/QipTraceTest.cpp
 )
+
+# Value formatting.
+list(APPEND QIP_SOURCES
+    core/Qip_ValueFormat.cpp
+)
+list(APPEND QIP_TEST_SOURCES
+    core/tests/QipValueFormatTest.cpp
+)

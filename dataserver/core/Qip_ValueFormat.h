@@ -1,0 +1,32 @@
+// Target values as clients see them: the text of a variable's stored value
+// (little-endian, as the server keeps it) and the value of a client's text,
+// by the exchange protocol's type code (the low 8 bits of `type`).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The longest text FormatTargetValue writes (64-bit types), without the
+// terminating zero.
+inline constexpr size_t QIP_VALUE_TEXT_MAX = 38;
+
+// Bytes of the stored value of a type code; 0 for a code that has no text
+// form (strings, structures, codes outside the table).
+uint32_t TargetValueSize(uint32_t type);
+
+// Writes the text of the value at `value` (TargetValueSize(type) bytes, any
+// alignment) into `text` (`textSize` bytes with the terminator; the text is
+// cut to fit). Gives the length written; a type without a text form writes
+// nothing and gives 0.
+size_t FormatTargetValue(uint32_t type, const void* value, char* text, size_t textSize);
+// The same as a string ("" for a type without a text form).
+std::string FormatTargetValue(uint32_t type, const void* value);
+
+// Stores the value of `text` at `value` (TargetValueSize(type) bytes, any
+// alignment). Numbers are read like the standard decimal conversions: blanks
+// skipped, reading stops at the first character that does not belong to the
+// number, no error. True when a value was stored: a type without a text form,
+// the byte types 253 and 254, and a duration or date text without "#" store
+// nothing.
+bool ParseTargetValue(uint32_t type, const char* text, void* value);
