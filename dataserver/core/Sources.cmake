@@ -16,3 +16,12 @@ list(APPEND QIP_SOURCES
 list(APPEND QIP_TEST_SOURCES
     core/tests/QipValueFormatTest.cpp
 )
+
+# The exchange-layer access locks and the notification identifiers.
+list(APPEND QIP_SOURCES
+    core/Qip_Semaphore.cpp
+    core/QipTgxAccess.cpp
+)
+list(APPEND QIP_TEST_SOURCES
+    core/tests/QipTgxAccessTest.cpp
+)
