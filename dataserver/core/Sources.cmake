@@ -25,3 +25,11 @@ list(APPEND QIP_SOURCES
 list(APPEND QIP_TEST_SOURCES
     core/tests/QipTgxAccessTest.cpp
 )
+
+# The refresh schedule.
+list(APPEND QIP_SOURCES
+    core/Qip_Scheduler.cpp
+)
+list(APPEND QIP_TEST_SOURCES
+    core/tests/QipSchedulerTest.cpp
+)
