@@ -33,3 +33,12 @@ list(APPEND QIP_SOURCES
 list(APPEND QIP_TEST_SOURCES
     core/tests/QipSchedulerTest.cpp
 )
+
+# The shared memory area of the variables' values.
+list(APPEND QIP_SOURCES
+    core/Qip_NamedObject.cpp
+    core/Qip_SharedMem.cpp
+)
+list(APPEND QIP_TEST_SOURCES
+    core/tests/QipSharedMemTest.cpp
+)
