@@ -42,3 +42,11 @@ list(APPEND QIP_SOURCES
 list(APPEND QIP_TEST_SOURCES
     core/tests/QipSharedMemTest.cpp
 )
+
+# The driver tasks.
+list(APPEND QIP_SOURCES
+    core/Qip_DriverTasks.cpp
+)
+list(APPEND QIP_TEST_SOURCES
+    core/tests/QipDriverTasksTest.cpp
+)
