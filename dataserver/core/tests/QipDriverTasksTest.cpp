@@ -191,3 +191,26 @@ TEST(QipDriverTasks, AtMostSixDrivers) {
 }
 
 }  // namespace qip_drivertasks_test
+
+namespace qip_drivertasks_test {
+
+TEST(QipDriverTasks, DamagedBlocksNeverReadOutsideThemselves) {
+    Fixture f;
+    const std::string ini = f.Ini("");
+    const auto good = Block({{"ETCP", "abcdef"}, {"VMORSI", "xy"}});
+    uint32_t seed = 7;
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> b = good;
+        for (int flips = 0; flips < 4; ++flips) {
+            seed = seed * 1103515245u + 12345u;
+            b[(seed >> 8) % b.size()] = uint8_t(seed >> 20);
+        }
+        b.resize(b.size() - (seed >> 4) % 8);
+        Qip_CDriverTasks tasks(ini, f.bin, nullptr);
+        const int32_t result = tasks.Start(b.data(), uint32_t(b.size()));
+        ASSERT_TRUE(result == 0 || result == QIP_NO_DRIVER_TABLE);
+        ASSERT_LE(tasks.Entries().size(), Qip_CDriverTasks::kMaxDrivers);
+    }
+}
+
+}  // namespace qip_drivertasks_test
