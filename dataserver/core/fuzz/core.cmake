@@ -12,6 +12,7 @@ add_executable(QipCoreFuzz
     ${QIP_CORE_DIR}/QipTgxAccess.cpp
     ${QIP_CORE_DIR}/Qip_DriverTasks.cpp)
 target_include_directories(QipCoreFuzz PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_features(QipCoreFuzz PRIVATE cxx_std_20)
 target_link_libraries(QipCoreFuzz PRIVATE VmoTGX VmoSys platform)
 target_compile_options(QipCoreFuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(QipCoreFuzz PRIVATE -fsanitize=fuzzer,address,undefined)
