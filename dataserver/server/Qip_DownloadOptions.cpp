@@ -45,11 +45,8 @@ bool Qip_HeaderTableFormat(const std::string& path, uint32_t& format) {
 }
 
 int32_t CheckTargetCapabilities(const std::string& folder, const std::string& name, Qip_ITargetQueries& target,
-                                bool rdccValidation, const std::string& moduleExtension,
-                                const std::function<void(uint32_t, const std::string&)>& trace) {
-    auto say = [&](const std::string& text) {
-        if (trace) trace(QIP_TRACE_TGX, text);
-    };
+                                bool rdccValidation, const std::string& moduleExtension) {
+    auto say = [](const std::string& text) { Trace(QIP_TRACE_TGX_CALLS, "%s", text.c_str()); };
     Qip_SDownloadOptions options;
     if (const int32_t result = ReadDownloadOptions(folder, name, options)) {
         say(" => Problem with Target " + name + "_Dwl.txt file\n");

@@ -9,7 +9,6 @@
 // retry), the "EnableRdccValidation" setting and the module extension.
 // Leaves: 0 or the refusal's code; nothing is sent for the download itself.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // Refusals of the check.
@@ -51,10 +50,9 @@ public:
 int32_t ReadDownloadOptions(const std::string& folder, const std::string& name, Qip_SDownloadOptions& options);
 
 // The check before a classic resource download or on-line change, in the
-// order of its rules; `trace` gets its lines (type 32).
+// order of its rules.
 int32_t CheckTargetCapabilities(const std::string& folder, const std::string& name, Qip_ITargetQueries& target,
-                                bool rdccValidation, const std::string& moduleExtension,
-                                const std::function<void(uint32_t, const std::string&)>& trace = {});
+                                bool rdccValidation, const std::string& moduleExtension);
 
 // The table format (header offset 16) of a module header of 64 bytes, read
 // in the header's own byte order; false when the header is shorter.

@@ -101,6 +101,8 @@ std::optional<std::vector<Qip_SConnection>> Qip_ReadConnectionTable(const std::v
     return entries;
 }
 
+void NetworkConfig::Say(int32_t type, const std::string& text) { Trace(type, "%s", text.c_str()); }
+
 void NetworkConfig::NetworkConfigInit(const std::string& iniPath) {
     auto read = [&](const char* key, const char* def) {
         return Upper(iniPath.empty() ? def : plat::profile::GetString(iniPath, "NETWORK", key, def), kNetworkChars);
@@ -156,9 +158,9 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
                                         int32_t& resourceNumber, int32_t kind, const std::string& g3ResourceName,
                                         bool g3, bool simulation) {
     if (!m_table) return QIP_ERR_NO_NETWORK_CONF;
-    Say(QIP_TRACE_LOWLEVEL, "Solve Symbol: C[" + configuration + "], R[" + resourceText + "]\n");
+    Say(QIP_TRACE_LOW_LEVEL, "Solve Symbol: C[" + configuration + "], R[" + resourceText + "]\n");
     auto failed = [&] {
-        Say(QIP_TRACE_LOWLEVEL, "Symbolic name resolution has failed\n");
+        Say(QIP_TRACE_LOW_LEVEL, "Symbolic name resolution has failed\n");
         return QIP_ERR_NOT_SOLVED;
     };
     if (kind == QIP_LINK_RESOURCE) resourceNumber = std::atoi(resourceText.c_str());
@@ -190,21 +192,21 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
     if (!any || (kind == QIP_LINK_VARIABLE && !chosen)) return failed();
     if (!chosen) {
         if (candidates == 1) {
-            Say(QIP_TRACE_LOWLEVEL, "One match found, using defined network\n");
+            Say(QIP_TRACE_LOW_LEVEL, "One match found, using defined network\n");
             chosen = first;
         } else if (candidates > 1) {
             chosen = onDefault1 ? onDefault1 : onDefault2 ? onDefault2 : first;
-            Say(QIP_TRACE_LOWLEVEL, onDefault1   ? "Multiple matches found, using default network #1\n"
+            Say(QIP_TRACE_LOW_LEVEL, onDefault1   ? "Multiple matches found, using default network #1\n"
                                     : onDefault2 ? "Multiple matches found, using default network #2\n"
                                                  : "Multiple matches found, using first network found\n");
         }
         if (chosen && kind == QIP_LINK_RESOURCE) resourceText = chosen->resource;
         if (!chosen) {
             if (!generic) {
-                Say(QIP_TRACE_LOWLEVEL, "No default network defined, resolution has failed\n");
+                Say(QIP_TRACE_LOW_LEVEL, "No default network defined, resolution has failed\n");
                 return QIP_ERR_NOT_SOLVED;
             }
-            Say(QIP_TRACE_LOWLEVEL, "No match found, using generic network\n");
+            Say(QIP_TRACE_LOW_LEVEL, "No match found, using generic network\n");
             chosen = generic;
         }
     }
@@ -213,7 +215,7 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
         // the server's window and the generation-3 resource name.
         const std::string resource = kind == QIP_LINK_CONFIGURATION ? g3ResourceName : resourceText;
         if (resource.size() >= kMailboxField) {
-            Say(QIP_TRACE_LOWLEVEL, "LocalizeResource for Velmora3 -> ERROR resource name <" + resource +
+            Say(QIP_TRACE_LOW_LEVEL, "LocalizeResource for Velmora3 -> ERROR resource name <" + resource +
                                         "> is too long (max is " + std::to_string(kMailboxField - 1) + ")\n");
             return QIP_ERR_NOT_SOLVED;
         }
@@ -227,7 +229,7 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
         network = chosen->network;
         address = chosen->address.empty() ? std::vector<uint8_t>{0} : chosen->address;
     }
-    Say(QIP_TRACE_LOWLEVEL, "Symbolic resolution found: D[" + network + "], @[" +
+    Say(QIP_TRACE_LOW_LEVEL, "Symbolic resolution found: D[" + network + "], @[" +
                                 std::string(address.begin(), std::find(address.begin(), address.end(), 0)) +
                                 "], R[" + std::to_string(resourceNumber) + "]\n");
     return 0;

@@ -47,8 +47,6 @@ public:
     // The driver start-up run when a project's file is loaded: (project
     // path, the module's bytes) -> 0 or an error.
     using DriverStartup = std::function<int32_t(const std::string&, const std::vector<uint8_t>&)>;
-    // A trace line (type, text).
-    using Trace = std::function<void(uint32_t, const std::string&)>;
 
     // Reads the default networks ("NETWORK" "Default1" and "Default2" of the
     // server's ini file, "ETCP" and "VMORSI" when missing), upper case.
@@ -70,18 +68,14 @@ public:
                              std::vector<uint8_t>& address, int32_t& resourceNumber, int32_t kind,
                              const std::string& g3ResourceName, bool g3, bool simulation);
 
-    void SetTrace(Trace trace) { m_trace = std::move(trace); }
     const std::string& DefaultNetwork1() const { return m_default1; }
     const std::string& DefaultNetwork2() const { return m_default2; }
     int32_t m_lLastError = 0;
 
 private:
-    void Say(uint32_t type, const std::string& text) const {
-        if (m_trace) m_trace(type, text);
-    }
+    static void Say(int32_t type, const std::string& text);
 
     std::optional<std::string> m_projectPath;
     std::optional<std::vector<Qip_SConnection>> m_table;  // the loaded file's
     std::string m_default1 = "ETCP", m_default2 = "VMORSI";
-    Trace m_trace;
 };

@@ -29,7 +29,7 @@ constexpr uint16_t kFailed = 0xFFFF;
 
 struct TraceSwitch {
     const char* key;
-    uint32_t bit;
+    int32_t bit;
     const char* line;
 };
 // In the order they are examined (and their lines printed).
@@ -37,9 +37,9 @@ constexpr TraceSwitch kTraceSwitches[] = {
     {"TraceEvents", QIP_TRACE_EVENTS, "Trace events activated\n"},
     {"TraceDialog", QIP_TRACE_DIALOG, "Trace dialog activated\n"},
     {"TraceSpecial", QIP_TRACE_SPECIAL, "Trace special activated\n"},
-    {"TraceLowLevel", QIP_TRACE_LOWLEVEL, "Trace low-level activated\n"},
-    {"TraceCacheRefresh", QIP_TRACE_REFRESH, "Trace cache-refresh activated\n"},
-    {"TgxCalls", QIP_TRACE_TGX, "Trace Tgx-Calls activated\n"},
+    {"TraceLowLevel", QIP_TRACE_LOW_LEVEL, "Trace low-level activated\n"},
+    {"TraceCacheRefresh", QIP_TRACE_CACHE_REFRESH, "Trace cache-refresh activated\n"},
+    {"TgxCalls", QIP_TRACE_TGX_CALLS, "Trace Tgx-Calls activated\n"},
 };
 
 std::string Read(const std::string& ini, const char* section, const char* key, const std::string& def) {

@@ -13,17 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "dataserver/core/Qip_Trace.h"
 #include "platform/folders/FileLock.h"
-
-// Trace types (mask bits) and their line prefixes.
-enum : uint32_t {
-    QIP_TRACE_DIALOG = 1,
-    QIP_TRACE_EVENTS = 2,
-    QIP_TRACE_SPECIAL = 4,
-    QIP_TRACE_LOWLEVEL = 8,
-    QIP_TRACE_REFRESH = 16,
-    QIP_TRACE_TGX = 32,
-};
 
 // Exit code of a start that fails.
 inline constexpr int QIP_EXIT_FAILED = 255;

@@ -72,7 +72,9 @@ TEST(QipDownloadOptionsTest, WithValidationTheNetworkModuleGivesTheCodeLevel) {
     FakeTarget target;
     target.version = 5;
     std::vector<std::string> lines;
-    auto trace = [&](uint32_t, const std::string& text) { lines.push_back(text); };
+    qip_trace::SetSink([&](std::string_view line) {
+        if (line.find("Target too old") != std::string_view::npos) lines.emplace_back(line);
+    });
     // A missing switches file is all off; without validation that passes.
     EXPECT_EQ(CheckTargetCapabilities(folder, "Resource1", target, false, ".xtc"), 0);
     EXPECT_EQ(CheckTargetCapabilities(folder, "Resource1", target, true, ".xtc"), QIP_ERR_NO_NETWORK_MODULE);
@@ -80,8 +82,10 @@ TEST(QipDownloadOptionsTest, WithValidationTheNetworkModuleGivesTheCodeLevel) {
     std::string header(64, '\0');
     header[19] = 6;
     std::ofstream(env.Path("P/Config1/Config1_NetworkConf.xtc"), std::ios::binary) << header;
-    EXPECT_EQ(CheckTargetCapabilities(folder, "Resource1", target, true, ".xtc", trace), QIP_ERR_TARGET_TOO_OLD);
-    EXPECT_EQ(lines, (std::vector<std::string>{" => Target too old to execute code\n"}));
+    EXPECT_EQ(CheckTargetCapabilities(folder, "Resource1", target, true, ".xtc"), QIP_ERR_TARGET_TOO_OLD);
+    qip_trace::SetSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" => Target too old to execute code\n"), std::string::npos) << lines[0];
     target.version = 6;
     EXPECT_EQ(CheckTargetCapabilities(folder, "Resource1", target, true, ".xtc"), 0);
     std::ofstream(env.Path("P/Config1/Config1_NetworkConf.xtc"), std::ios::binary | std::ios::trunc)

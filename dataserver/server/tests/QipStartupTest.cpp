@@ -41,7 +41,7 @@ TEST(QipStartupTest, CommandLineAndIniSwitches) {
     EXPECT_EQ(s.simMailboxes, 16);  // read in simulation mode only
     // "on" in lower case leaves the dialog trace off; the lines come in the
     // order the switches are examined.
-    EXPECT_EQ(s.traceMask, QIP_TRACE_EVENTS | QIP_TRACE_TGX);
+    EXPECT_EQ(s.traceMask, QIP_TRACE_EVENTS | QIP_TRACE_TGX_CALLS);
     EXPECT_EQ(s.traceLines, (Lines{"Trace events activated\n", "Trace Tgx-Calls activated\n"}));
     EXPECT_EQ(Qip_ReadStartSettings({"/simul"}, "1", ini).simMailboxes, 4);
 }
