@@ -7,6 +7,8 @@ list(APPEND QIP_SOURCES
     server/Qip_DownloadOptions.cpp
     server/Qip_CacheSymbols.cpp
     server/Qip_Replies.cpp
+    server/Qip_ResCache.cpp
+    server/Qip_ResCacheNotif.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
@@ -14,5 +16,6 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipDownloadOptionsTest.cpp
     server/tests/QipCacheSymbolsTest.cpp
     server/tests/QipRepliesTest.cpp
+    server/tests/QipResCacheRoadTest.cpp
 )
-list(APPEND QIP_TEST_LIBS Tov ruk_server_testing)
+list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)

@@ -1,0 +1,122 @@
+// The notification callback of the resource caches: every notification the
+// exchange layer receives on a connection of the server arrives here, on
+// the drain thread, under the exchange lock. Dialog starts complete the
+// connection of their cache; replies of asynchronous requests are decoded
+// into blocks and handed to the thread that waits for them.
+#include <cstring>
+
+#include "dataserver/core/Qip_Trace.h"
+#include "dataserver/server/Qip_ResCache.h"
+
+namespace qip_rescache_notif {
+
+constexpr uint16_t kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
+constexpr uint16_t kCapabilities = 120, kPasswordCheck = 121, kBufferSizes = 123;
+constexpr int16_t kNotSupported = 161;
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> block;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; ++i) block.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    return block;
+}
+
+// The decoded block of a reply, as the waiting side reads it.
+Qip_ReplyBlock Decode(strTgxCnx* cnx, uint16_t kind) {
+    const int16_t status = tgxOnNotifRC(cnx, kind);
+    switch (kind) {
+    case kCapabilities: {
+        if (status == kNotSupported || status == -kNotSupported) return std::vector<uint8_t>(20, 0);
+        strTgxResCapabilities record{};
+        if (status != 0 || tgxOnNotifResCapabilitiesGet(cnx, &record) < 0) return std::nullopt;
+        std::vector<uint8_t> block(sizeof record);
+        std::memcpy(block.data(), &record, sizeof record);
+        return block;
+    }
+    case kPasswordCheck:
+        return Words({static_cast<uint32_t>(static_cast<int32_t>(status)), status ? dsysFctErrnoGet() : 0u});
+    case kBufferSizes: {
+        if (status == kNotSupported || status == -kNotSupported) return Words({0, 0});
+        uint32_t send = 0, receive = 0;
+        if (status != 0 || tgxOnNotifTgtGetTgxBufSz(cnx, &send, &receive) < 0) return std::nullopt;
+        return Words({send, receive});
+    }
+    default: return std::nullopt;
+    }
+}
+
+const char* ReplyTrace(uint16_t kind) {
+    switch (kind) {
+    case kCapabilities: return "Get kernel capabilities.\n";
+    case kPasswordCheck: return "Set configuration password.\n";
+    default: return "Get TGX buffer sizes.\n";
+    }
+}
+
+void DialogStarted(strTgxCnx* cnx, int16_t id) {
+    const int16_t status = tgxOnNotifStrtDlgRc(cnx);
+    if (status != 0)
+        Trace(QIP_TRACE_TGX_CALLS, "StartDialog NTF failed [%d - %X] CnxId=%X.\n", status, dsysFctErrnoGet(),
+              Qip_CnxId(cnx));
+    const uint32_t state = status == 0 ? QIP_CNX_CONNECTED : QIP_CNX_REPLY_ERROR;
+    if (const std::optional<uint16_t> resource = ResCacheNotifResources().Take(id)) {
+        if (Qip_ResCache* cache = ResCacheFind(*resource)) {
+            cache->SetNextRefreshNow();
+            cache->SetState(state);
+        }
+        return;
+    }
+    if (Qip_ResCache* cache = ResCacheFindByNtf(cnx); cache && cache->State() == QIP_CNX_NTF_STARTING) {
+        cache->SetNextRefreshNow();
+        cache->SetState(state);
+    }
+    ResCacheReplies().Signal(Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kDialogStarted, id));
+}
+
+}  // namespace qip_rescache_notif
+
+using namespace qip_rescache_notif;
+
+Qip_CReplies& ResCacheReplies() {
+    static Qip_CReplies replies;
+    return replies;
+}
+
+Qip_CNotifResources& ResCacheNotifResources() {
+    static Qip_CNotifResources table;
+    return table;
+}
+
+void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kindWord, uint32_t) {
+    const auto id = static_cast<int16_t>(notifId);
+    const auto kind = static_cast<uint16_t>(kindWord & 0xFF);
+    switch (kind) {
+    case kWriteReply: {
+        const int16_t status = tgxOnNotifRC(cnx, kWriteReply);
+        if (status != 0)
+            Trace(QIP_TRACE_DIALOG, " Write NTF=%d failed [-%d - %X]\n", id, status, dsysFctErrnoGet());
+        else
+            Trace(QIP_TRACE_DIALOG, " Write NTF=%d Okay.\n", id);
+        return;
+    }
+    case kUnsolicited:
+        Trace(QIP_TRACE_CACHE_REFRESH, "Received Unsolicited message [CnxId=%X hdNotif=%d] !\n", Qip_CnxId(cnx), id);
+        return;
+    case kDialogStarted: DialogStarted(cnx, id); return;
+    case kDialogStopped:
+        tgxOnNotifStpDlgRc(cnx);
+        ResCacheReplies().Signal(Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kDialogStopped, id));
+        return;
+    case kCapabilities:
+    case kPasswordCheck:
+    case kBufferSizes: {
+        const std::string name = Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kind, id);
+        // Nobody waits: the reply is dropped.
+        if (!ResCacheReplies().HasEvent(name)) return;
+        ResCacheReplies().StoreAndSignal(name, Decode(cnx, kind));
+        Trace(QIP_TRACE_DIALOG, "%s", ReplyTrace(kind));
+        return;
+    }
+    default: ConsolePrint("[??RQ(@%d)??]", kind);
+    }
+}
