@@ -340,6 +340,7 @@ int32_t Qip_ResCache::DisconnectUnderConnectLock() {
     m_state = QIP_CNX_DISCONNECTED;
     if (!m_sid && !m_ntf) return 0;
     TgxLock tgx;
+    m_targetRecord = {};
     if (m_sid) {
         Trace(QIP_TRACE_TGX_CALLS, "tgxDisconnect SID R[%d] CnxId =%x\n", m_resourceNumber, Qip_CnxId(m_sid));
         tgxDisconnect(m_sid);

@@ -24,6 +24,7 @@
 
 #include "dataserver/server/Qip_Replies.h"
 #include "exchange/Tgx_Requests.h"
+#include "exchange/Tgx_Sym.h"
 #include "exchange/VmoTGX.h"
 
 // Results.
@@ -33,6 +34,7 @@ inline constexpr int32_t QIP_ERR_NTF_TIMEOUT = -547;
 inline constexpr int32_t QIP_ERR_OPTION_MODULE = -552;
 inline constexpr int32_t QIP_ERR_LOCK_TIMEOUT = -515;
 inline constexpr int32_t QIP_ERR_UNLOCK = -500;
+inline constexpr int32_t QIP_ERR_NOT_SUPPORTED = -511;
 
 // Connection states.
 enum : uint32_t {
@@ -82,6 +84,18 @@ public:
     int32_t PasswdCheck(bool connected);
     int32_t OptionModuleInit();
 
+    // Resource control (classic targets; a generation-3 target answers
+    // QIP_ERR_NOT_SUPPORTED until its exchange functions exist).
+    int32_t Stop();
+    int32_t Start();
+    int32_t Abort();
+    int32_t Save();
+    // Reads the resource's information into the target resource record,
+    // connecting with the wait `wait`; the record is cleared when the cache
+    // cannot connect.
+    int32_t GetInfo(uint32_t wait);
+    const strTgxResInfo& TargetRecord() const { return m_targetRecord; }
+
     // The fields other parts read.
     uint32_t State() const { return m_state; }
     void SetState(uint32_t state) { m_state = state; }
@@ -124,6 +138,7 @@ private:
 
     strTgxCnx* m_sid = nullptr;
     strTgxCnx* m_ntf = nullptr;
+    strTgxResInfo m_targetRecord{};
     uint32_t m_lastError = 0;
     std::string m_password;  // at most 8 characters; never traced
     std::string m_applicationName;

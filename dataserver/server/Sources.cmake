@@ -9,6 +9,7 @@ list(APPEND QIP_SOURCES
     server/Qip_Replies.cpp
     server/Qip_ResCache.cpp
     server/Qip_ResCacheNotif.cpp
+    server/Qip_ResCtrl.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
@@ -17,5 +18,6 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipCacheSymbolsTest.cpp
     server/tests/QipRepliesTest.cpp
     server/tests/QipResCacheRoadTest.cpp
+    server/tests/QipResCtrlRoadTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)

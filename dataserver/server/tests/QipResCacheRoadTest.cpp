@@ -6,11 +6,8 @@
 // without a wait.
 #include <gtest/gtest.h>
 
-#include "dataserver/core/QipTgxAccess.h"
-#include "dataserver/core/Qip_Scheduler.h"
 #include "dataserver/server/Qip_ResCache.h"
-#include "dataserver/server/Qip_Startup.h"
-#include "exchange/Tgx_Driver.h"
+#include "dataserver/server/tests/QipCacheRoad.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/server/Sim_QueueServer.h"
 #include "platform/testsupport/TestEnv.h"
@@ -23,21 +20,10 @@ protected:
         target.AddResource(1);
         std::string error;
         ASSERT_TRUE(server.Start({1}, &error)) << error;
-        tgxDrvStartupClear();
-        ASSERT_EQ(TgxAccessInit(Qip_ArgReader, 4065, ResCacheNotifCallback), 0);
-        Qip_SCacheSettings settings;
-        settings.tgxTimeOut = 3000;
-        settings.simulation = true;
-        ResCacheConfigure(settings);
-        SchedulerInit();
-        ASSERT_EQ(ResCacheInit(), 0);
-        drain.Start();
+        ASSERT_NO_FATAL_FAILURE(side.Start());
     }
     void TearDown() override {
-        ResCacheExit();
-        drain.Stop();
-        SchedulerClose();
-        TgxAccessExit();
+        side.Stop();
         server.Stop();
         target.Shutdown();
     }
@@ -48,7 +34,7 @@ protected:
     plat::testsupport::TestEnv env;
     Sim_CTarget target{Sim_MakeImageCodeBuilder(env.Path("P1")), env.Path("P1/Simulator")};
     Sim_CQueueServer server{target};
-    Qip_CDrainThread drain;
+    qip_cache_road::ServerSide side;
 };
 
 TEST_F(QipResCacheRoadTest, ALinkConnectsBothConnectionsAndReadsTheTargetsCapabilities) {
