@@ -110,6 +110,9 @@ public:
     uint32_t TargetSendSize() const { return m_sendSize; }
     uint32_t TargetReceiveSize() const { return m_receiveSize; }
     uint32_t LastSystemError() const { return m_lastError; }
+    void SetLastSystemError(uint32_t error) { m_lastError = error; }
+    // Keeps the exchange layer's error of the call that just failed.
+    void KeepSystemError() { KeepError(); }
     uint32_t LinkCount() const { return m_links; }
     bool Generation3() const { return m_generation3 != 0; }
     void SetNextRefreshNow();

@@ -7,26 +7,19 @@
 #include "dataserver/core/QipTgxAccess.h"
 #include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_ResCache.h"
+#include "dataserver/server/Qip_TgxCall.h"
 
 namespace qip_resctrl {
 
-constexpr int16_t kPasswordAsked = -161;
 constexpr uint32_t kQueueFull = 0x20000520;
 constexpr int kQueueFullRetries = 3;
 constexpr uint32_t kQueueFullPauseMs = 3000;
 constexpr uint32_t kSaveArgument = 3;
 
-// A failure as the caller sees it: a positive result becomes -1.
-int32_t Failure(int32_t result) { return result > 0 ? -1 : result; }
-
-struct Exchange {
-    Exchange() { TgxLockAccess(__LINE__, "QipResCtrl"); }
-    ~Exchange() { TgxUnlockAccess(); }
-};
-
 }  // namespace qip_resctrl
 
 using namespace qip_resctrl;
+using namespace qip_tgxcall;
 
 int32_t Qip_ResCache::Stop() {
     if (m_generation3) {

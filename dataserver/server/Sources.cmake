@@ -10,6 +10,7 @@ list(APPEND QIP_SOURCES
     server/Qip_ResCache.cpp
     server/Qip_ResCacheNotif.cpp
     server/Qip_ResCtrl.cpp
+    server/Qip_Download.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
@@ -19,5 +20,6 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipRepliesTest.cpp
     server/tests/QipResCacheRoadTest.cpp
     server/tests/QipResCtrlRoadTest.cpp
+    server/tests/QipDownloadRoadTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
