@@ -21,5 +21,6 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipResCacheRoadTest.cpp
     server/tests/QipResCtrlRoadTest.cpp
     server/tests/QipDownloadRoadTest.cpp
+    server/tests/QipDownloadListTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)

@@ -1,0 +1,100 @@
+// The list of a resource download read from the download order module:
+// either byte order, entries in the module's order, and malformed or
+// incomplete modules refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dataserver/server/Qip_Download.h"
+#include "dataserver/server/Qip_ResCache.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace qip_download_list_test {
+
+class AnyTarget : public Qip_ITargetQueries {
+public:
+    uint32_t GetTargetRdccVersion() override { return 12; }
+    int32_t GetTargetCapabilities(Qip_SCapabilities&) override { return 0; }
+};
+
+// A download order module: header (format at 16, data size at 36, data
+// offset 0), then count, records offset, the records and the names.
+std::string OrderModule(const std::vector<std::pair<std::string, uint16_t>>& pous, bool bigEndian) {
+    std::string data(4 + 4 * pous.size(), '\0');
+    auto put16 = [&](std::string& s, size_t at, uint16_t v) {
+        s[at + (bigEndian ? 0 : 1)] = static_cast<char>(v >> 8);
+        s[at + (bigEndian ? 1 : 0)] = static_cast<char>(v & 0xFF);
+    };
+    put16(data, 0, static_cast<uint16_t>(pous.size()));
+    put16(data, 2, 4);
+    for (size_t i = 0; i < pous.size(); ++i) {
+        put16(data, 4 + 4 * i, static_cast<uint16_t>(data.size()));
+        put16(data, 6 + 4 * i, pous[i].second);
+        data += pous[i].first + '\0';
+    }
+    std::string header(64, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            header[at + (bigEndian ? 3 - k : k)] = static_cast<char>(v >> (8 * k));
+    };
+    put32(16, 8);
+    put32(36, static_cast<uint32_t>(data.size()));
+    return header + data;
+}
+
+class QipDownloadListTest : public ::testing::Test {
+protected:
+    QipDownloadListTest() {
+        ResCacheConfigure(Qip_SCacheSettings{});  // a real target's modules (".xtc")
+        std::filesystem::create_directories(folder);
+        for (const char* file : {"R1_Conf.xtc", "R1_Pou_MAIN.xtc", "R1_Pou_AUX.xtc"})
+            std::ofstream(folder + "/" + file, std::ios::binary) << std::string(100, 'x');
+    }
+    int32_t List(const std::string& order, std::vector<DownloadFileEntry>& list) {
+        std::ofstream(folder + "/R1_DwlOrder.xtc", std::ios::binary | std::ios::trunc) << order;
+        AnyTarget target;
+        return DownloadExtractInfoForResource(cache, target, folder, "R1", list, QIP_LIST_DOWNLOAD);
+    }
+
+    plat::testsupport::TestEnv env;
+    std::string folder = env.Path("P/C1/R1");
+    Qip_ResCache cache;
+};
+
+TEST_F(QipDownloadListTest, TheOrderModuleNamesThePousInEitherByteOrder) {
+    for (bool big : {false, true}) {
+        std::vector<DownloadFileEntry> list;
+        // Records name the POU or already its module file.
+        ASSERT_EQ(List(OrderModule({{"AUX", 2}, {"R1_Pou_MAIN.xtc", 1}}, big), list), 3) << big;
+        EXPECT_EQ(list[0].kind, QIP_DWN_CONFIGURATION);
+        EXPECT_EQ(list[0].tableFormat, 8u);
+        EXPECT_EQ(std::filesystem::path(list[1].path).filename(), "R1_Pou_MAIN.xtc");
+        EXPECT_EQ(std::filesystem::path(list[2].path).filename(), "R1_Pou_AUX.xtc");
+        EXPECT_EQ(list[2].size, 100u);
+    }
+}
+
+TEST_F(QipDownloadListTest, MalformedOrIncompleteModulesAreRefused) {
+    std::vector<DownloadFileEntry> list;
+    const struct {
+        std::string order;
+        int32_t result;
+    } cases[] = {
+        {OrderModule({{"MAIN", 1}, {"AUX", 1}}, true), -1},            // a number twice
+        {OrderModule({{"MAIN", 3}}, true), -1},                        // beyond the count
+        {OrderModule({{"MAIN", 1}}, true).substr(0, 70), -1},          // cut short
+        {OrderModule({{"GONE", 1}}, true), QIP_ERR_MODULE_MISSING},    // no such module
+        {std::string(10, '\0'), -1},                                   // no header
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(List(c.order, list), c.result);
+        EXPECT_TRUE(list.empty());
+    }
+    std::filesystem::remove(folder + "/R1_DwlOrder.xtc");
+    AnyTarget target;
+    EXPECT_EQ(DownloadExtractInfoForResource(cache, target, folder, "R1", list, QIP_LIST_DOWNLOAD),
+              QIP_ERR_MODULE_MISSING);
+}
+
+}  // namespace qip_download_list_test
