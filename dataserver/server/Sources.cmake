@@ -24,3 +24,6 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipDownloadListTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
+list(APPEND QIP_SOURCES
+    server/Qip_EventServer.cpp
+)
