@@ -27,3 +27,6 @@ list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
 list(APPEND QIP_SOURCES
     server/Qip_EventServer.cpp
 )
+list(APPEND QIP_SOURCES
+    server/Qip_Dispatcher.cpp
+)

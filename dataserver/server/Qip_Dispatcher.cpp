@@ -1,0 +1,310 @@
+#include "dataserver/server/Qip_Dispatcher.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <thread>
+
+#include "dataserver/core/Qip_DriverTasks.h"
+#include "dataserver/core/Qip_Trace.h"
+#include "dataserver/server/Qip_EventServer.h"
+#include "dataserver/server/Qip_ResCache.h"
+
+namespace qip_dispatcher {
+
+Qip_SDispatchSettings& Settings() {
+    static Qip_SDispatchSettings settings;
+    return settings;
+}
+
+// How many fields a refusal writes before its status, so that the client
+// reads a whole reply of the request's layout: the reply's leading values
+// (all 0) and, for the two list requests, an empty text first.
+struct Refusal {
+    int32_t code;
+    int32_t leadingLongs;
+    bool leadingText;
+};
+constexpr Refusal kRefusals[] = {
+    {0x8030, 0, true},                       // S list, STATUS
+    {0x8031, 0, true},  {0x8052, 2, false},  // L count, L list value, STATUS
+    {0x8059, 3, false},                      // L count, L list value, L status byte, STATUS
+    {0x805A, 6, false},                      // six L, STATUS
+    {0x8061, 5, false},                      // five L, STATUS
+};
+
+// How long a last answer may wait for its reader: 100 x 10 ms.
+constexpr int kAnswerReadPolls = 100;
+
+int32_t Number(const std::string& text, int32_t fallback) {
+    int32_t value = 0;
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && at == text.data() + text.size() ? value : fallback;
+}
+
+}  // namespace qip_dispatcher
+
+using namespace qip_dispatcher;
+
+void Qip_SetDispatchSettings(const Qip_SDispatchSettings& settings) { Settings() = settings; }
+
+Qip_SNotifyWindow& Qip_NotifyWindow() {
+    static Qip_SNotifyWindow window;
+    return window;
+}
+
+void Qip_ClosePipeWhenRead(PipeHandle* end) {
+    for (int i = 0; i < kAnswerReadPolls && end && end->peerUnread &&
+                    __atomic_load_n(end->peerUnread, __ATOMIC_ACQUIRE) > 0;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ClosePipe(end);
+}
+
+void Qip_StartDispatcher(PipeHandle* pipe, int32_t client, const std::atomic<bool>* stop) {
+    std::thread([pipe, client, stop] {
+        Qip_CDispatcher dispatcher(pipe, client, stop);
+        dispatcher.Run();
+    }).detach();
+}
+
+Qip_CDispatcher::Qip_CDispatcher(PipeHandle* pipe, int32_t client, const std::atomic<bool>* stop)
+    : m_pipe(pipe), m_client(client), m_stop(stop) {
+    m_network.NetworkConfigInit(Settings().iniPath);
+}
+
+int32_t Qip_CDispatcher::Status(int32_t status, uint32_t systemError) {
+    return WritePipeStatus(m_pipe, status, static_cast<int32_t>(systemError)) == QIP_PIPE_OK
+               ? 0
+               : QIP_ERR_PIPE_BROKEN;
+}
+
+void Qip_CDispatcher::Run() {
+    Trace(QIP_TRACE_SPECIAL, "New COM pipe with client %d \n", m_client);
+    QipPipeStream stream(m_pipe);
+    while (!m_stop->load()) {
+        QipRequest request;
+        const int32_t read = QipReadRequest(stream, &request);
+        if (read == QIP_ERR_NOT_FOUND) {
+            // Not a request: what follows cannot be told from codes, so the
+            // client hears why and the connection ends.
+            ConsolePrint("\n\n   BAD COMMAND [%X]!!!!!\n", static_cast<unsigned>(request.code));
+            Status(QIP_ERR_NOT_FOUND);
+            break;
+        }
+        if (read != 0 || Dispatch(request) == QIP_ERR_PIPE_BROKEN) break;
+    }
+    Qip_ClosePipeWhenRead(m_pipe);
+    m_pipe = nullptr;
+    ReleaseAll();
+    m_network.NetworkConfigFree();
+    EventServer().RemoveClient(m_client);
+    Trace(QIP_TRACE_DIALOG, "End of thread.\n");
+}
+
+int32_t Qip_CDispatcher::Dispatch(const QipRequest& request) {
+    const auto& items = request.items;
+    const QipRequestForm* form = QipFindRequest(request.code);
+    if (form->group == QipGroup::RES) return ResourceGroup(request);
+    if (form->group == QipGroup::CMG) {
+        // Configuration-manager objects are never linked here (a link of one
+        // is refused), so no handle is one of them.
+        return Status(QIP_ERR_NOT_FOUND);
+    }
+    switch (request.code) {
+        case 0x8007:
+            return Link(request);
+        case 0x8008:
+            return Unlink(items[0].number);
+        case 0x800B:
+            return ActivateCallback();
+        case 0x800C:
+            DeactivateCallback();
+            return 0;
+        case 0x800E:
+            return 0;  // outside a download nothing answers
+        case 0x8016:
+            Trace(QIP_TRACE_DIALOG, "Set project path:\n");
+            return SetProjectPath(items[0].bytes);
+        case 0x8017:
+            return ValidateVariable(items[0].number);
+        case 0x805B:
+            Qip_NotifyWindow().window = items[0].number;
+            Qip_NotifyWindow().message = items[1].number;
+            return Status(0);
+        default: {
+            // The variable requests by handle: the handle is checked first.
+            const int32_t handle = items[0].number;
+            if (QipClassifyHandle(handle) != QipHandleKind::Variable)
+                return Status(QIP_ERR_NOT_A_VARIABLE);
+            if (!ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle))))
+                return Status(QIP_ERR_NOT_FOUND);
+            return NotAvailable(request.code);
+        }
+    }
+}
+
+int32_t Qip_CDispatcher::NotAvailable(int32_t code) {
+    const auto* refusal = std::find_if(std::begin(kRefusals), std::end(kRefusals),
+                                       [code](const Refusal& r) { return r.code == code; });
+    if (refusal != std::end(kRefusals)) {
+        if (refusal->leadingText && WritePipeString(m_pipe, "") != QIP_PIPE_OK)
+            return QIP_ERR_PIPE_BROKEN;
+        for (int32_t i = 0; i < refusal->leadingLongs; ++i)
+            if (WritePipeLong(m_pipe, 0) != QIP_PIPE_OK) return QIP_ERR_PIPE_BROKEN;
+    }
+    return Status(QIP_ERR_NOT_POSSIBLE);
+}
+
+// ---------------------------------------------------------------------------
+// Linking
+
+int32_t Qip_CDispatcher::Link(const QipRequest& request) {
+    const QipObjectPath path = QipParseObjectPath(request.items[0].bytes);
+    const int32_t userId = request.items[1].number;
+    const std::string& password = request.items[2].bytes;
+    const std::string& block = request.items[4].bytes;
+    if (path.kind != QipPathKind::Resource) {
+        // Variables and configuration managers are served by parts this
+        // server does not have.
+        if (path.kind == QipPathKind::Variable)
+            Trace(QIP_TRACE_DIALOG, "Link object C[%s], R[%s], V[%s]\n", path.fields[0].c_str(),
+                  path.fields[1].c_str(), path.fields[2].c_str());
+        return Status(path.kind == QipPathKind::Invalid ? QIP_ERR_NOT_FOUND : QIP_ERR_NOT_POSSIBLE);
+    }
+    const std::string& configuration = path.fields[0];
+    std::string resource = path.fields[1];
+    Trace(QIP_TRACE_DIALOG, "Link object C[%s], R[%s]\n", configuration.c_str(), resource.c_str());
+
+    std::string network;
+    std::vector<uint8_t> address;
+    int32_t number = Number(resource, 0);
+    const int32_t solved =
+        m_network.LocalizeResource(configuration, resource, network, address, number,
+                                   QIP_LINK_RESOURCE, "", false, Settings().simulation);
+    if (solved != 0) return Status(solved);
+    if (number <= 0 || number > 0xFFFF) return Status(QIP_ERR_NOT_SOLVED);
+    if (!block.empty())
+        std::copy_n(block.begin(), std::min(block.size(), address.size()), address.begin());
+
+    Qip_ResCache* cache = nullptr;
+    const int32_t got = ResCacheGet(static_cast<uint16_t>(number), configuration, resource, network,
+                                    address, &cache, &password, 0, m_projectFolder, true);
+    if (got < 0 || !cache) return Status(got < 0 ? got : QIP_ERR_NOT_FOUND);
+    const auto handle = static_cast<int32_t>(cache->HandleBase());
+    const uint32_t lastError = cache->LastSystemError();
+
+    if (std::find(m_handles.begin(), m_handles.end(), handle) != m_handles.end()) {
+        ConsolePrint("ERROR: ObjHandle (%X) already in Qip Object Handle List.\n",
+                     static_cast<unsigned>(handle));
+        // The client holds one link of the cache for the handle, not two.
+        ResCacheRelease(static_cast<uint16_t>(number));
+        return Status(handle, lastError);
+    }
+    if (m_handles.size() >= QIP_MAX_CLIENT_OBJECTS) {
+        ConsolePrint("ERROR: Pipe memory limited to %d objects\n",
+                     static_cast<int>(QIP_MAX_CLIENT_OBJECTS));
+        ResCacheRelease(static_cast<uint16_t>(number));
+        return QIP_ERR_PIPE_BROKEN;
+    }
+    m_handles.push_back(handle);
+    Trace(QIP_TRACE_DIALOG, "Link HDL=%x UsrID=%x type=%x\n", handle, userId, QIP_LINK_RESOURCE);
+    EventServer().RegisterObject(QIP_EVENT_LIST_CHANGE, handle);
+    EventServer().AddClientLink(handle, m_client, userId);
+    return Status(handle, lastError);
+}
+
+int32_t Qip_CDispatcher::Release(int32_t handle) {
+    // The event link goes with the object (resource objects are registered
+    // at the event server too).
+    const int32_t unadvised = EventServer().RemoveClientLink(handle, m_client);
+    switch (QipClassifyHandle(handle)) {
+        case QipHandleKind::Resource:
+            return ResCacheRelease(static_cast<uint16_t>(QipHandleResource(handle)));
+        case QipHandleKind::Variable:
+            return unadvised;
+        default:
+            return 0;
+    }
+}
+
+int32_t Qip_CDispatcher::Unlink(int32_t handle) {
+    Trace(QIP_TRACE_DIALOG, "Unlink HDL=%x\n", handle);
+    const auto found = std::find(m_handles.begin(), m_handles.end(), handle);
+    if (found == m_handles.end()) return Status(QIP_ERR_NOT_LINKED);
+    const int32_t result = Release(handle);
+    m_handles.erase(found);
+    return Status(result);
+}
+
+void Qip_CDispatcher::ReleaseAll() {
+    while (!m_handles.empty()) {
+        Release(m_handles.back());
+        m_handles.pop_back();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks, project path, variables
+
+int32_t Qip_CDispatcher::ActivateCallback() {
+    Trace(QIP_TRACE_DIALOG, "Active callback (%d) \n", m_client);
+    if (m_callbackActive) return Status(0);
+    const int32_t result = EventServer().ActivateClient(m_client);
+    if (result == 0) m_callbackActive = true;
+    return Status(result);
+}
+
+void Qip_CDispatcher::DeactivateCallback() {
+    Trace(QIP_TRACE_DIALOG, "Deactive callback\n");
+    if (!m_callbackActive) return;
+    m_callbackActive = false;
+    EventServer().DeactivateClient(m_client);
+}
+
+int32_t Qip_CDispatcher::SetProjectPath(const std::string& folder) {
+    m_projectFolder = folder;
+    const int32_t result = m_network.NetworkConfigLoad(
+        folder, Settings().modeExtension,
+        [](const std::string& path, const std::vector<uint8_t>& image) {
+            return StartDriverTasks(path.c_str(), image.data(),
+                                    static_cast<uint32_t>(image.size()));
+        });
+    return Status(result, static_cast<uint32_t>(m_network.m_lLastError));
+}
+
+int32_t Qip_CDispatcher::ValidateVariable(int32_t handle) {
+    if (QipClassifyHandle(handle) != QipHandleKind::Variable) return Status(0);
+    Trace(QIP_TRACE_DIALOG, "Validate variable HDL[%x]\n", handle);
+    if (!ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle))))
+        return Status(QIP_ERR_NOT_FOUND);
+    return NotAvailable(0x8017);
+}
+
+// ---------------------------------------------------------------------------
+// The resource group
+
+int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
+    const int32_t handle = request.items[0].number;
+    switch (QipClassifyHandle(handle)) {
+        case QipHandleKind::Resource:
+            break;
+        // A configuration-manager handle is never linked here (see Link).
+        case QipHandleKind::ConfigurationManager:
+            return Status(request.code == 0x800D ? QIP_ERR_NOT_FOUND : QIP_ERR_NOT_SUPPORTED);
+        default:
+            return Status(QIP_ERR_NOT_FOUND);
+    }
+    Qip_ResCache* cache = ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle)));
+    if (!cache) return Status(QIP_ERR_NOT_FOUND);
+    const char* c = cache->ConfigurationName().c_str();
+    const char* r = cache->ResourceName().c_str();
+    if (request.code == 0x8014) {
+        Trace(QIP_TRACE_DIALOG, "Get state of resource C[%s],R[%s]\n", c, r);
+        return Status(static_cast<int32_t>(cache->State()), cache->LastSystemError());
+    }
+    Trace(QIP_TRACE_DIALOG, "Request %X C[%s],R[%s] not served\n",
+          static_cast<unsigned>(request.code), c, r);
+    return NotAvailable(request.code);
+}
