@@ -30,3 +30,15 @@ list(APPEND QIP_SOURCES
 list(APPEND QIP_SOURCES
     server/Qip_Dispatcher.cpp
 )
+list(APPEND QIP_SOURCES
+    server/Qip_Server.cpp
+)
+list(APPEND QIP_MAIN_SOURCES server/Qip_Main.cpp)
+list(APPEND QIP_TEST_SOURCES server/tests/QipServerTest.cpp)
+# The server's tests start the built program: build it with them.
+function(qip_tests_start_the_server)
+    if(TARGET Qip_tests AND TARGET Qip_srv)
+        add_dependencies(Qip_tests Qip_srv)
+    endif()
+endfunction()
+cmake_language(DEFER CALL qip_tests_start_the_server)

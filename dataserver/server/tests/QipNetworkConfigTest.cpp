@@ -7,49 +7,14 @@
 #include <fstream>
 
 #include "dataserver/server/Qip_NetworkConfig.h"
+#include "dataserver/server/tests/QipTestModules.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace qip_network_config_test {
 
 using Bytes = std::vector<uint8_t>;
 
-// A "NetworkConf" module (least significant byte first): the header with the
-// data's file offset, the data's two table offsets, then the connection
-// table with its entries and their texts and blocks.
-Bytes Module(const std::vector<Qip_SConnection>& entries) {
-    Bytes m(64, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        if (m.size() < at + 4) m.resize(at + 4);
-        for (int i = 0; i < 4; ++i) m[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    m[16] = 3;  // table format
-    put32(48, 64);
-    const uint32_t table = 72;
-    put32(64, 0);
-    put32(68, table);
-    m.resize(table + 4 + entries.size() * 24);
-    m[table] = static_cast<uint8_t>(entries.size());
-    m[table + 2] = 4;
-    auto text = [&](const std::string& t) {
-        const auto at = static_cast<uint32_t>(m.size() - table);
-        m.insert(m.end(), t.begin(), t.end());
-        m.push_back(0);
-        return at;
-    };
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const size_t e = table + 4 + i * 24;
-        m[e] = static_cast<uint8_t>(entries[i].resourceNumber);
-        m[e + 1] = static_cast<uint8_t>(entries[i].resourceNumber >> 8);
-        put32(e + 4, text(entries[i].network));
-        const auto block = static_cast<uint32_t>(m.size() - table);
-        m.insert(m.end(), entries[i].address.begin(), entries[i].address.end());
-        put32(e + 8, block);
-        put32(e + 12, static_cast<uint32_t>(entries[i].address.size()));
-        put32(e + 16, text(entries[i].configuration));
-        put32(e + 20, text(entries[i].resource));
-    }
-    return m;
-}
+using qip_test_modules::Module;
 
 Bytes Address(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

@@ -1,0 +1,214 @@
+#include "dataserver/server/Qip_Server.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dataserver/core/QipTgxAccess.h"
+#include "dataserver/core/Qip_DriverTasks.h"
+#include "dataserver/core/Qip_Scheduler.h"
+#include "dataserver/core/Qip_Semaphore.h"
+#include "dataserver/core/Qip_SharedMem.h"
+#include "dataserver/core/Qip_Trace.h"
+#include "dataserver/pipe/Qip_PipeProtocol.h"
+#include "dataserver/server/Qip_Dispatcher.h"
+#include "dataserver/server/Qip_EventServer.h"
+#include "dataserver/server/Qip_ResCache.h"
+#include "dataserver/server/Qip_Startup.h"
+#include "platform/VmoSys/VmoSys.h"
+
+namespace qip_server {
+
+// The exchange layer's process kind at the system layer.
+constexpr uint32_t kSystemProcessKind = 2;
+constexpr int32_t kStartupSemMaximum = 16;
+
+// What the server's parts share for the whole run.
+struct Server {
+    Qip_SStartSettings settings;
+    std::string iniPath;
+    Qip_CPresence presence;
+    Qip_CSemaphore startupSem{"Qip_STARTUP_SEM", 0, kStartupSemMaximum};
+    Qip_CDrainThread drain;
+    std::atomic<bool> stop{false};
+    std::once_flag shutdown;
+};
+
+Server& TheServer() {
+    static auto* server = new Server;  // lives until the process ends
+    return *server;
+}
+
+// Ends the process: the caches let their targets go, the exchange layer
+// ends. Whoever comes first (the stop request or a signal) runs it; a
+// second caller waits here until the process is gone.
+[[noreturn]] void Shutdown() {
+    Server& s = TheServer();
+    std::call_once(s.shutdown, [&s] {
+        s.stop = true;
+        Trace(QIP_TRACE_DIALOG, "Qip Switch down !\n");
+        ResCacheExit();
+        s.drain.Stop();
+        SchedulerClose();
+        TgxAccessExit();
+        StopDriverTasks();
+        std::fflush(stdout);
+        ::_exit(0);
+    });
+    for (;;) ::pause();
+}
+
+// SIGTERM and SIGINT stop the server as a stop request does. The signals are
+// blocked in every thread and taken here.
+void BlockStopSignals(sigset_t* set) {
+    sigemptyset(set);
+    sigaddset(set, SIGTERM);
+    sigaddset(set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, set, nullptr);
+}
+
+void StartSignalThread(sigset_t set) {
+    std::thread([set] {
+        int signal = 0;
+        while (sigwait(&set, &signal) != 0) {
+        }
+        Shutdown();
+    }).detach();
+}
+
+// A control connection: greeting 0x8999, then 0x8888 stops the server.
+// True when it asked for the stop (the instance is closed then).
+bool ControlConnection(PipeHandle* end) {
+    int32_t word = 0;
+    if (WritePipeStatus(end, 0, 0) != QIP_PIPE_OK || ReadPipeLong(end, &word) != QIP_PIPE_OK)
+        return false;
+    if (word != QipStop) {
+        WritePipeStatus(end, 0, 0);
+        return false;
+    }
+    TheServer().stop = true;
+    WritePipeStatus(end, 0, 0);
+    Qip_ClosePipeWhenRead(end);
+    return true;
+}
+
+// The command-pipe listener: accepts clients until a control connection
+// stops the server.
+void RunCommandListener() {
+    Server& s = TheServer();
+    int32_t clients = 0;
+    bool first = true;
+    while (!s.stop) {
+        int32_t created = 0;
+        PipeHandle* end = CreateNamedPipeEmul(QIP_COMMAND_PIPE, QIP_PIPE_BUFFER_SIZE, &created);
+        if (!end || (first && created == 0))
+            Qip_StillLinked("COMM:CLIENT %d STILL LINKED TO PREVIOUS INSTANCE OF Qip\n",
+                            clients + 1);
+        if (first) {
+            first = false;
+            // Both pipes have their first instance once the event listener
+            // let the semaphore go: clients may come.
+            s.startupSem.Acquire(QIP_WAIT_FOREVER);
+            s.presence.MarkReady();
+        }
+        if (WaitClientConnection(end) != QIP_PIPE_OK) {
+            ClosePipe(end);
+            continue;
+        }
+        clients = clients == INT32_MAX ? 1 : clients + 1;
+        int32_t greeting = 0;
+        if (WritePipeStatus(end, clients, 0) != QIP_PIPE_OK ||
+            ReadPipeLong(end, &greeting) != QIP_PIPE_OK) {
+            ClosePipe(end);
+            continue;
+        }
+        if (greeting == QIP_CONTROL_GREETING && ControlConnection(end)) return;
+        Qip_StartDispatcher(end, clients, &s.stop);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up steps; each false ends the start with QIP_EXIT_FAILED.
+
+void ReadSettings(int argc, char** argv) {
+    Server& s = TheServer();
+    s.iniPath = Qip_IniPath();
+    s.settings = Qip_ReadStartSettings(std::vector<std::string>(argv + 1, argv + argc),
+                                       Qip_VersionText(), s.iniPath);
+    ConsolePrint("%s", Qip_Banner(s.settings).c_str());
+    for (const std::string& line : s.settings.traceLines) ConsolePrint("%s", line.c_str());
+    SetTraceMask(s.settings.traceMask);
+    std::vector<char*> arguments{argv[0]};
+    for (const std::string& a : s.settings.systemArguments)
+        arguments.push_back(const_cast<char*>(a.c_str()));
+    dsysInit(kSystemProcessKind, s.settings.tgxProcessId, static_cast<int32_t>(arguments.size()),
+             arguments.data());
+}
+
+// The double-run check, then what a dead server left of the pipes goes
+// (no other server can be making them while this one holds the check).
+bool TakeTheMachine() {
+    if (!TheServer().presence.TakeRunning()) {
+        ConsolePrint("! Another Qip server is already running\n");
+        return false;
+    }
+    NamedPipeEmulRemoveStale();
+    return true;
+}
+
+bool StartEventServer() {
+    return EventServer().Start([] { TheServer().startupSem.Release(); }) == 0;
+}
+
+bool StartExchangeAndCaches() {
+    Server& s = TheServer();
+    if (SharedMemInit(s.iniPath) != 0) {
+        ConsolePrint("! Cannot create the shared memory area\n");
+        return false;
+    }
+    if (TgxAccessInit(Qip_ArgReader, s.settings.tgxProcessId, ResCacheNotifCallback) != 0) {
+        ConsolePrint("! Cannot start the exchange layer\n");
+        return false;
+    }
+    ResCacheConfigure(Qip_ReadCacheSettings(s.iniPath, s.settings.simulation));
+    if (ResCacheInit() != 0) return false;
+    s.drain.Start();
+    DriverTasksSetup(s.iniPath, nullptr);
+    return true;
+}
+
+bool StartPipes() {
+    Server& s = TheServer();
+    if (NamedPipeEmulInitialize() != 0) {
+        ConsolePrint("! Cannot open the pipes\n");
+        return false;
+    }
+    Qip_SDispatchSettings dispatch;
+    dispatch.iniPath = s.iniPath;
+    dispatch.modeExtension = s.settings.modeExtension;
+    dispatch.simulation = s.settings.simulation;
+    Qip_SetDispatchSettings(dispatch);
+    SchedulerInit();
+    return true;
+}
+
+}  // namespace qip_server
+
+int Qip_ServerMain(int argc, char** argv) {
+    using namespace qip_server;
+    sigset_t stopSignals;
+    BlockStopSignals(&stopSignals);
+    ReadSettings(argc, argv);
+    if (!TakeTheMachine() || !StartEventServer() || !StartExchangeAndCaches() || !StartPipes())
+        return QIP_EXIT_FAILED;
+    StartSignalThread(stopSignals);
+    RunCommandListener();
+    Shutdown();
+}

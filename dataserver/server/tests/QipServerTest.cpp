@@ -1,0 +1,289 @@
+// The data server program run as it runs for the workbench: it becomes
+// ready, refuses a second instance, stops on a control connection's request
+// and on SIGTERM, starts again at once after a crash; its clients link a
+// resource of the simulator target and lose their links when they die.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "dataserver/pipe/Qip_PipeProtocol.h"
+#include "dataserver/server/Qip_Startup.h"
+#include "dataserver/server/tests/QipTestModules.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace qip_server_test {
+
+namespace fs = std::filesystem;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A server process with its console in a file.
+struct Server {
+    pid_t pid = -1;
+    std::string log;
+
+    // The exit code, or -1 when it did not end by itself within `ms`.
+    int Wait(int ms = 10000) {
+        int status = 0;
+        const bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, ms);
+        if (!ended) return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    void Kill() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    std::string Console() const { return plat::testsupport::TestEnv::ReadFile(log); }
+};
+
+// A client of the server's two pipes.
+struct Client {
+    PipeHandle* command = nullptr;
+    PipeHandle* events = nullptr;
+    int32_t number = 0;
+
+    ~Client() { Close(); }
+    void Close() {
+        ClosePipe(command);
+        ClosePipe(events);
+        command = events = nullptr;
+    }
+    bool Connect(int32_t greeting = QIP_CLIENT_GREETING) {
+        command = CreateNamedPipeInstance(QIP_COMMAND_PIPE);
+        if (!command || WritePipeLong(command, greeting) != 0 || ReadStatus(&number) != 0)
+            return false;
+        events = CreateNamedPipeInstance(QIP_EVENT_PIPE);
+        int32_t status = -1, error = 0;
+        QipPipeStream stream(events);
+        return events && WritePipeLong(events, number) == 0 &&
+               QipReadStatus(stream, &status, &error) == 0 && status == 0;
+    }
+    int32_t ReadStatus(int32_t* status) {
+        QipPipeStream stream(command);
+        int32_t error = 0;
+        return QipReadStatus(stream, status, &error);
+    }
+    // Sends a request and reads its STATUS; -514 when the pipe broke.
+    int32_t Ask(int32_t code, std::vector<QipItem> items) {
+        QipPipeStream stream(command);
+        if (QipWriteRequest(stream, QipRequest{code, std::move(items)}) != 0)
+            return QIP_ERR_PIPE_BROKEN;
+        int32_t status = 0;
+        return ReadStatus(&status) == 0 ? status : QIP_ERR_PIPE_BROKEN;
+    }
+    int32_t Link(const std::string& path) {
+        return Ask(0x8007, {{0, path}, {7, ""}, {0, ""}, {0, ""}, {0, ""}});
+    }
+};
+
+class QipServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char exe[4096] = {};
+        ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+        program_ = plat::paths::DirName(exe) + "/Qip_srv";
+        ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
+        const std::string ini = Qip_IniPath();
+        fs::create_directories(fs::path(ini).parent_path());
+        std::ofstream(ini) << "[TRACE]\nTraceDialog=ON\nTraceLowLevel=ON\nTraceEvents=ON\n";
+    }
+    void TearDown() override {
+        for (Server& s : started_) s.Kill();
+    }
+
+    Server& Start(std::vector<std::string> arguments = {"/simul"}) {
+        Server s;
+        s.log = env_.Path("console" + std::to_string(started_.size()) + ".txt");
+        std::vector<char*> argv{program_.data()};
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        s.pid = ::fork();
+        if (s.pid == 0) {
+            const int fd = ::open(s.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, STDOUT_FILENO);
+            ::execv(program_.c_str(), argv.data());
+            ::_exit(127);
+        }
+        started_.push_back(s);
+        return started_.back();
+    }
+    Server& StartReady() {
+        Server& s = Start();
+        EXPECT_TRUE(WaitFor([] { return Qip_CPresence::IsReady(); })) << s.Console();
+        return s;
+    }
+    static int32_t Stop() {
+        Client control;
+        if (!control.Connect(QIP_CONTROL_GREETING)) return -1;
+        int32_t status = -1;
+        if (control.ReadStatus(&status) != 0 || status != 0) return -1;
+        if (WritePipeLong(control.command, QipStop) != 0 || control.ReadStatus(&status) != 0)
+            return -1;
+        return status;
+    }
+
+    plat::testsupport::TestEnv env_;
+    std::string program_;
+    std::deque<Server> started_;
+};
+
+TEST_F(QipServerTest, BecomesReadyRefusesASecondServerAndStopsOnRequest) {
+    Server& first = StartReady();
+    Server& second = Start();
+    EXPECT_EQ(second.Wait(), QIP_EXIT_FAILED);
+    EXPECT_NE(second.Console().find("! Another Qip server is already running\n"),
+              std::string::npos);
+    EXPECT_TRUE(Qip_CPresence::IsReady());
+
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(first.Wait(), 0);
+    const std::string console = first.Console();
+    EXPECT_NE(console.find("Debugger Targets Access [V"), std::string::npos);
+    EXPECT_NE(console.find("(simulate)"), std::string::npos);
+    EXPECT_NE(console.find("Qip Switch down !\n"), std::string::npos);
+    EXPECT_FALSE(Qip_CPresence::IsRunning());
+}
+
+TEST_F(QipServerTest, StartsAgainAtOnceAfterACrashAndStopsOnSigterm) {
+    StartReady().Kill();
+    Server& again = StartReady();
+    // The new server serves clients on the pipes the dead one left.
+    Client client;
+    EXPECT_TRUE(client.Connect());
+    client.Close();
+    ::kill(again.pid, SIGTERM);
+    EXPECT_EQ(again.Wait(), 0);
+    EXPECT_NE(again.Console().find("Qip Switch down !\n"), std::string::npos);
+}
+
+// A project whose configuration "CONFIG1" reaches resource 1 of the
+// simulator target through the local queues.
+class QipServerLinkTest : public QipServerTest {
+protected:
+    void SetUp() override {
+        QipServerTest::SetUp();
+        target_.AddResource(1);
+        std::string error;
+        ASSERT_TRUE(queues_.Start({1}, &error)) << error;
+        const auto module = qip_test_modules::Module(
+            {{1, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, "CONFIG1", "RESOURCE1"}}, true);
+        fs::create_directories(project_);
+        std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
+            .write(reinterpret_cast<const char*>(module.data()),
+                   static_cast<std::streamsize>(module.size()));
+    }
+    void TearDown() override {
+        QipServerTest::TearDown();
+        queues_.Stop();
+        target_.Shutdown();
+    }
+
+    std::string project_ = env_.Path("P1");
+    Sim_CTarget target_{Sim_MakeImageCodeBuilder(env_.Path("P1")), env_.Path("P1/Simulator")};
+    Sim_CQueueServer queues_{target_};
+};
+
+TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
+    Server& server = StartReady();
+    Client client;
+    ASSERT_TRUE(client.Connect());
+    // Links need the project's network configuration first.
+    EXPECT_EQ(client.Link("CONFIG1!1"), QIP_ERR_NO_NETWORK_CONF);
+    ASSERT_EQ(client.Ask(0x8016, {{0, project_}, {0, ""}}), 0);
+
+    const int32_t handle = client.Link("CONFIG1!1");
+    EXPECT_EQ(handle, QipMakeHandle(1, 0));
+    EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), 3);  // connected
+    // The same object again: the same handle, held once.
+    EXPECT_EQ(client.Link("CONFIG1!1"), handle);
+    EXPECT_EQ(client.Link("CONFIG2!1"), QIP_ERR_NOT_SOLVED);
+
+    struct Case {
+        int32_t code;
+        std::vector<QipItem> items;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {0x8014, {{QipMakeHandle(2, 0), ""}}, QIP_ERR_NOT_FOUND},  // no such cache
+        {0x8014, {{QipMakeHandle(1, 3), ""}}, QIP_ERR_NOT_FOUND},  // a variable handle
+        {0x800A, {{handle, ""}}, QIP_ERR_NOT_A_VARIABLE},          // not a variable
+        {0x8009,
+         {{QipMakeHandle(1, 3), ""}, {0, "12"}},
+         QIP_ERR_NOT_POSSIBLE},                          // text read and dropped
+        {0x8011, {{handle, ""}}, QIP_ERR_NOT_POSSIBLE},  // resource control is not here
+        {0x8017, {{QipMakeHandle(0, 5), ""}}, 0},        // not a variable: valid at once
+        {0x8008, {{QipMakeHandle(3, 0), ""}}, QIP_ERR_NOT_LINKED},
+        {0x800B, {}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(client.Ask(c.code, c.items), c.status) << std::hex << c.code;
+
+    EXPECT_EQ(client.Ask(0x8008, {{handle, ""}}), 0);
+    EXPECT_TRUE(
+        WaitFor([&] { return server.Console().find("~Qip_ResCache 1") != std::string::npos; }));
+    EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), QIP_ERR_NOT_FOUND);
+
+    // A code that is no request ends the connection after its answer.
+    int32_t status = 0;
+    ASSERT_EQ(WritePipeLong(client.command, 0x801A), 0);
+    EXPECT_EQ(client.ReadStatus(&status), 0);
+    EXPECT_EQ(status, QIP_ERR_NOT_FOUND);
+    EXPECT_EQ(client.Ask(0x800B, {}), QIP_ERR_PIPE_BROKEN);
+    EXPECT_NE(server.Console().find("BAD COMMAND [801A]"), std::string::npos);
+}
+
+TEST_F(QipServerLinkTest, TheLinksOfAClientThatDiesAreReleased) {
+    Server& server = StartReady();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t client = ::fork();
+    if (client == 0) {
+        Client c;
+        const bool linked = c.Connect() && c.Ask(0x8016, {{0, project_}, {0, ""}}) == 0 &&
+                            c.Link("CONFIG1!1") == QipMakeHandle(1, 0);
+        const char byte = linked ? 1 : 0;
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
+    ASSERT_EQ(byte, 1) << server.Console();
+    EXPECT_TRUE(WaitFor([&] {
+        return server.Console().find("~Qip_ResCache 1") != std::string::npos;
+    })) << server.Console();
+    EXPECT_NE(server.Console().find("End of thread."), std::string::npos);
+    // The server goes on serving.
+    Client next;
+    ASSERT_TRUE(next.Connect());
+    ASSERT_EQ(next.Ask(0x8016, {{0, project_}, {0, ""}}), 0);
+    EXPECT_EQ(next.Link("CONFIG1!1"), QipMakeHandle(1, 0));
+}
+
+}  // namespace qip_server_test
