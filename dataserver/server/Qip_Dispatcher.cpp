@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <thread>
 
 #include "dataserver/core/Qip_DriverTasks.h"
@@ -34,9 +33,6 @@ constexpr Refusal kRefusals[] = {
     {0x8061, 5, false},                      // five L, STATUS
 };
 
-// How long a last answer may wait for its reader: 100 x 10 ms.
-constexpr int kAnswerReadPolls = 100;
-
 int32_t Number(const std::string& text, int32_t fallback) {
     int32_t value = 0;
     const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -52,14 +48,6 @@ void Qip_SetDispatchSettings(const Qip_SDispatchSettings& settings) { Settings()
 Qip_SNotifyWindow& Qip_NotifyWindow() {
     static Qip_SNotifyWindow window;
     return window;
-}
-
-void Qip_ClosePipeWhenRead(PipeHandle* end) {
-    for (int i = 0; i < kAnswerReadPolls && end && end->peerUnread &&
-                    __atomic_load_n(end->peerUnread, __ATOMIC_ACQUIRE) > 0;
-         ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ClosePipe(end);
 }
 
 void Qip_StartDispatcher(PipeHandle* pipe, int32_t client, const std::atomic<bool>* stop) {

@@ -76,7 +76,3 @@ private:
 // Starts the dispatcher thread of a client that the command-pipe listener
 // accepted.
 void Qip_StartDispatcher(PipeHandle* pipe, int32_t client, const std::atomic<bool>* stop);
-
-// Closes a server pipe end once the client has read what was written to it
-// (a closed pipe reads nothing more), waiting at most a second.
-void Qip_ClosePipeWhenRead(PipeHandle* end);

@@ -15,6 +15,8 @@ namespace qip_event_server {
 
 constexpr int kNotifyPipeSize = 16384;
 constexpr const char* kWakeStem = "Qip_EVT_SYNC_NAME";
+// How long a last message may wait for its reader: 100 x 10 ms.
+constexpr int kAnswerReadPolls = 100;
 
 // Reads exactly `length` bytes of the internal pipe; false at its end.
 bool ReadAll(int fd, void* destination, size_t length) {
@@ -48,8 +50,16 @@ using namespace qip_event_server;
     }
 }
 
+void Qip_ClosePipeWhenRead(PipeHandle* end) {
+    for (int i = 0; i < kAnswerReadPolls && end && end->peerUnread &&
+                    __atomic_load_n(end->peerUnread, __ATOMIC_ACQUIRE) > 0;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ClosePipe(end);
+}
+
 Qip_CEventServer& EventServer() {
-    static auto* server = new Qip_CEventServer;
+    static auto* server = new Qip_CEventServer;  // its threads run to the process's end
     return *server;
 }
 
@@ -60,9 +70,29 @@ std::string Qip_CEventServer::WakeName(int32_t client) {
 int32_t Qip_CEventServer::Start(std::function<void()> firstInstance) {
     if (::pipe2(m_notifyFds, O_CLOEXEC) != 0) return -1;
     ::fcntl(m_notifyFds[1], F_SETPIPE_SZ, kNotifyPipeSize);
-    std::thread([this, firstInstance] { ListenerThread(firstInstance); }).detach();
-    std::thread([this] { ReaderThread(); }).detach();
+    m_listener = std::thread([this, firstInstance] { ListenerThread(firstInstance); });
+    m_reader = std::thread([this] { ReaderThread(); });
     return 0;
+}
+
+void Qip_CEventServer::Stop() {
+    if (!m_listener.joinable()) return;
+    m_stopping = true;
+    // The listener waits for a client: one comes and goes.
+    ClosePipe(CreateNamedPipeInstance(QIP_EVENT_PIPE));
+    m_listener.join();
+    ::close(m_notifyFds[1]);
+    m_reader.join();
+    ::close(m_notifyFds[0]);
+    m_notifyFds[0] = m_notifyFds[1] = -1;
+    std::vector<int32_t> clients;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const auto& c : m_clients) clients.push_back(c->number);
+    }
+    for (int32_t c : clients) RemoveClient(c);
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_advisersDone.wait(hold, [this] { return m_advisers == 0; });
 }
 
 // ---------------------------------------------------------------------------
@@ -80,8 +110,9 @@ void Qip_CEventServer::ListenerThread(std::function<void()> firstInstance) {
             first = false;
             if (firstInstance) firstInstance();
         }
-        if (WaitClientConnection(end) != QIP_PIPE_OK) {
+        if (WaitClientConnection(end) != QIP_PIPE_OK || m_stopping) {
             ClosePipe(end);
+            if (m_stopping) return;
             continue;
         }
         Accept(end);
@@ -101,14 +132,16 @@ void Qip_CEventServer::Accept(PipeHandle* end) {
     const int32_t count = m_connections.load() == INT32_MAX ? 1 : m_connections.load() + 1;
     m_connections = count;
     Trace(QIP_TRACE_SPECIAL, "New EVENT pipe with client %d (lThId=%d) \n", number, count);
-    WritePipeStatus(end, 0, 0);
     // A semaphore of that name left by a client of an earlier server goes:
-    // this client's advice starts afresh.
+    // this client's advice starts afresh. It exists before the client hears
+    // that it is connected.
     if (!client->wake.Create(WakeName(number), 0, kWakeMaximum)) {
         ::shm_unlink(WakeName(number).c_str());
         client->wake.Create(WakeName(number), 0, kWakeMaximum);
     }
     m_clients.insert(m_clients.begin(), client);
+    WritePipeStatus(end, 0, 0);
+    ++m_advisers;
     std::thread([this, client] { AdviseThread(client); }).detach();
 }
 
@@ -227,8 +260,12 @@ void Qip_CEventServer::AdviseThread(std::shared_ptr<Client> client) {
     Trace(QIP_TRACE_EVENTS, "End of event Advise client thread.\n");
     client->wake.Close();
     ::shm_unlink(WakeName(client->number).c_str());
-    ClosePipe(client->pipe);
+    Qip_ClosePipeWhenRead(client->pipe);
     client->pipe = nullptr;
+    // The last touch of the server: Stop may end it once this is seen.
+    std::lock_guard<std::mutex> hold(m_lock);
+    --m_advisers;
+    m_advisersDone.notify_all();
 }
 
 void Qip_CEventServer::Unqueue(Client& client, Link* link) {
@@ -379,4 +416,12 @@ size_t Qip_CEventServer::ObjectCount() {
 bool Qip_CEventServer::HasClient(int32_t client) {
     std::lock_guard<std::mutex> hold(m_lock);
     return FindClient(client) != nullptr;
+}
+
+size_t Qip_CEventServer::Pending(int32_t clientNumber) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::shared_ptr<Client> client = FindClient(clientNumber);
+    size_t count = 0;
+    for (Link* link = client ? client->queueHead : nullptr; link; link = link->queueNext) ++count;
+    return count;
 }

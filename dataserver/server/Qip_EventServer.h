@@ -17,11 +17,13 @@
 // Every structure changes under the event lock only; an advise thread never
 // waits on its wake semaphore while it holds the lock.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dataserver/pipe/Qip_NamedPipeEmul.h"
@@ -41,9 +43,12 @@ public:
     // pipe instance exists (the command-pipe listener may then go on).
     // 0, or -1 when the internal pipe cannot be made.
     int32_t Start(std::function<void()> firstInstance);
-    // The threads run for the life of the process: the server is made once
-    // and never destroyed.
-    //
+    // Ends the listener, the reader and the advise threads and waits for
+    // them (the server process does not: its event server lives as long as
+    // it). A server is started once.
+    void Stop();
+    ~Qip_CEventServer() { Stop(); }
+
     // The write end of the internal pipe (the caches write their records
     // there); -1 before Start.
     int NotifyWriteFd() const { return m_notifyFds[1]; }
@@ -58,6 +63,8 @@ public:
     // What the tests look at.
     size_t ObjectCount();
     bool HasClient(int32_t client);
+    // The client's notifications waiting for its advise thread.
+    size_t Pending(int32_t client);
     int32_t EventConnections() const { return m_connections.load(); }
 
     // The name of a client's wake semaphore.
@@ -85,7 +92,7 @@ private:
         PipeHandle* pipe = nullptr;
         bool inactive = true;
         std::atomic<bool> stop{false};
-        bool waiting = true;
+        bool waiting = false;  // set by the advise thread itself before it waits for work
         qip_named::NamedSync wake;
         Link* queueHead = nullptr;
         Link* queueTail = nullptr;
@@ -111,6 +118,10 @@ private:
     std::vector<std::shared_ptr<Client>> m_clients;  // newest first
     std::atomic<int32_t> m_connections{0};
     int m_notifyFds[2] = {-1, -1};
+    std::atomic<bool> m_stopping{false};
+    std::thread m_listener, m_reader;
+    int32_t m_advisers = 0;  // advise threads running (they are detached)
+    std::condition_variable m_advisersDone;
 };
 
 // The server's event server.
@@ -121,3 +132,7 @@ Qip_CEventServer& EventServer();
 // `format` (with `count`) at once and every 500 ms, without end (the
 // operator closes the console).
 [[noreturn]] void Qip_StillLinked(const char* format, int32_t count);
+
+// Closes a server pipe end once the client has read what was written to it
+// (a closed pipe reads nothing more), waiting at most a second.
+void Qip_ClosePipeWhenRead(PipeHandle* end);

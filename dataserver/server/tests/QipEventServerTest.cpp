@@ -1,0 +1,136 @@
+// The event server with a client on its event pipe: changes reported by the
+// caches reach the client's links one notification at a time, a link is
+// queued once however often its object changes, list changes carry their
+// items, and the advice ends with the end message.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "dataserver/pipe/Qip_PipeProtocol.h"
+#include "dataserver/server/Qip_EventServer.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace qip_event_server_test {
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+// What a cache writes into the internal pipe.
+std::string Record(int32_t kind, int32_t handle, const std::vector<std::string>* items = nullptr) {
+    std::string bytes;
+    auto put = [&](uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    put(static_cast<uint32_t>(kind), 4);
+    put(static_cast<uint32_t>(handle), 4);
+    if (items) {
+        put(static_cast<uint32_t>(items->size()), 4);
+        for (const std::string& item : *items) {
+            put(static_cast<uint32_t>(item.size() + 1), 2);
+            bytes.append(item.c_str(), item.size() + 1);
+        }
+    }
+    return bytes;
+}
+
+class QipEventServerTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kClient = 7;
+
+    void SetUp() override {
+        ASSERT_EQ(NamedPipeEmulInitialize(), 0);
+        ASSERT_EQ(server.Start([this] { ready = true; }), 0);
+        ASSERT_TRUE(WaitFor([this] { return ready.load(); }));
+        pipe = CreateNamedPipeInstance(QIP_EVENT_PIPE);
+        ASSERT_NE(pipe, nullptr);
+        ASSERT_EQ(WritePipeLong(pipe, kClient), 0);
+        int32_t status = -1, error = 0;
+        QipPipeStream stream(pipe);
+        ASSERT_EQ(QipReadStatus(stream, &status, &error), 0);
+        EXPECT_EQ(status, 0);
+        ASSERT_TRUE(wake.Open(Qip_CEventServer::WakeName(kClient)));
+    }
+    void TearDown() override {
+        server.Stop();
+        ClosePipe(pipe);
+    }
+    void Report(const std::string& bytes) {
+        ASSERT_EQ(::write(server.NotifyWriteFd(), bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    // The next event; the client has handled it once `Done` is called.
+    QipEvent Next() {
+        QipPipeStream stream(pipe);
+        QipEvent event;
+        EXPECT_EQ(QipReadEvent(stream, stream, &event), 0);
+        return event;
+    }
+    void Done() { wake.Release(); }
+
+    plat::testsupport::TestEnv env;
+    Qip_CEventServer server;
+    std::atomic<bool> ready{false};
+    PipeHandle* pipe = nullptr;
+    qip_named::NamedSync wake;
+};
+
+TEST_F(QipEventServerTest, ChangesReachTheLinksOnceEachInTurn) {
+    const int32_t variable = QipMakeHandle(1, 1), resource = QipMakeHandle(1, 0),
+                  other = QipMakeHandle(2, 0);
+    EXPECT_EQ(server.RegisterObject(QIP_EVENT_VALUE_CHANGE, variable), 0);
+    EXPECT_EQ(server.RegisterObject(QIP_EVENT_LIST_CHANGE, resource), 0);
+    EXPECT_EQ(server.RegisterObject(QIP_EVENT_LIST_CHANGE, other), 0);
+    EXPECT_EQ(server.RegisterObject(QIP_EVENT_LIST_CHANGE, other), -1);
+    EXPECT_EQ(server.AddClientLink(variable, kClient, 99), 0);
+    EXPECT_EQ(server.AddClientLink(variable, kClient, 99), -1);            // linked already
+    EXPECT_EQ(server.AddClientLink(variable, kClient + 1, 1), -1);         // unknown client
+    EXPECT_EQ(server.AddClientLink(QipMakeHandle(9, 0), kClient, 1), -1);  // unknown object
+    EXPECT_EQ(server.AddClientLink(resource, kClient, 98), 0);
+    EXPECT_EQ(server.AddClientLink(other, kClient, 97), 0);
+
+    const std::vector<std::string> first{"X"}, second{"A", "B"}, none;
+    Report(Record(QIP_EVENT_LIST_CHANGE, resource, &first));
+    QipEvent event = Next();
+    EXPECT_EQ(event.kind, QIP_EVENT_LIST_CHANGE);
+    EXPECT_EQ(event.userId, 98);
+    EXPECT_EQ(event.items, first);
+
+    // While the client handles that one, the variable changes ten times.
+    std::string burst;
+    for (int i = 0; i < 10; ++i) burst += Record(QIP_EVENT_VALUE_CHANGE, variable);
+    Report(burst + Record(QIP_EVENT_LIST_CHANGE, other, &second));
+    ASSERT_TRUE(WaitFor([&] { return server.Pending(kClient) == 2; }));
+    Done();
+    event = Next();
+    EXPECT_EQ(event.kind, QIP_EVENT_VALUE_CHANGE);
+    EXPECT_EQ(event.userId, 99);
+    Done();
+    event = Next();
+    EXPECT_EQ(event.userId, 97);
+    EXPECT_EQ(event.items, second);
+    Done();
+
+    // The entry in the middle of the table goes; the last one takes its place
+    // and still reaches its client. An empty list replaces the items.
+    EXPECT_EQ(server.RemoveClientLink(resource, kClient), 0);
+    EXPECT_EQ(server.RemoveClientLink(resource, kClient), -1);
+    EXPECT_EQ(server.ObjectCount(), 2u);
+    Report(Record(QIP_EVENT_LIST_CHANGE, other, &none));
+    event = Next();
+    EXPECT_EQ(event.kind, QIP_EVENT_LIST_CHANGE);
+    EXPECT_EQ(event.userId, 97);
+    EXPECT_TRUE(event.items.empty());
+    Done();
+
+    EXPECT_EQ(server.ActivateClient(kClient + 1), QIP_ERR_UNKNOWN_CLIENT);
+    EXPECT_EQ(server.DeactivateClient(kClient), 0);
+    EXPECT_EQ(Next().kind, QIP_EVENT_END);
+}
+
+}  // namespace qip_event_server_test
