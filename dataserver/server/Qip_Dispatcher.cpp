@@ -17,20 +17,24 @@ Qip_SDispatchSettings& Settings() {
     return settings;
 }
 
-// How many fields a refusal writes before its status, so that the client
-// reads a whole reply of the request's layout: the reply's leading values
-// (all 0) and, for the two list requests, an empty text first.
+// What a refusal writes before its status, so that the client reads a
+// whole reply of the request's layout: an empty text for the two list
+// requests, the reply's leading values for the others (a count of -1 for the
+// locked list, whose result then follows alone).
 struct Refusal {
     int32_t code;
-    int32_t leadingLongs;
     bool leadingText;
+    int32_t leadingCount;
+    int32_t leading;
 };
 constexpr Refusal kRefusals[] = {
-    {0x8030, 0, true},                       // S list, STATUS
-    {0x8031, 0, true},  {0x8052, 2, false},  // L count, L list value, STATUS
-    {0x8059, 3, false},                      // L count, L list value, L status byte, STATUS
-    {0x805A, 6, false},                      // six L, STATUS
-    {0x8061, 5, false},                      // five L, STATUS
+    {0x8030, true, 0, 0},    // S list, STATUS
+    {0x8031, true, 0, 0},    //
+    {0x8041, false, 1, -1},  // L count -1, L result
+    {0x8052, false, 2, 0},   // L count, L list value, STATUS
+    {0x8059, false, 3, 0},   // L count, L list value, L status byte, STATUS
+    {0x805A, false, 6, 0},   // six L, STATUS
+    {0x8061, false, 5, 0},   // five L, STATUS
 };
 
 int32_t Number(const std::string& text, int32_t fallback) {
@@ -98,7 +102,7 @@ int32_t Qip_CDispatcher::Dispatch(const QipRequest& request) {
     if (form->group == QipGroup::CMG) {
         // Configuration-manager objects are never linked here (a link of one
         // is refused), so no handle is one of them.
-        return Status(QIP_ERR_NOT_FOUND);
+        return Refuse(request.code, QIP_ERR_NOT_FOUND);
     }
     switch (request.code) {
         case 0x8007:
@@ -128,21 +132,21 @@ int32_t Qip_CDispatcher::Dispatch(const QipRequest& request) {
                 return Status(QIP_ERR_NOT_A_VARIABLE);
             if (!ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle))))
                 return Status(QIP_ERR_NOT_FOUND);
-            return NotAvailable(request.code);
+            return Refuse(request.code, QIP_ERR_NOT_POSSIBLE);
         }
     }
 }
 
-int32_t Qip_CDispatcher::NotAvailable(int32_t code) {
+int32_t Qip_CDispatcher::Refuse(int32_t code, int32_t status) {
     const auto* refusal = std::find_if(std::begin(kRefusals), std::end(kRefusals),
                                        [code](const Refusal& r) { return r.code == code; });
     if (refusal != std::end(kRefusals)) {
         if (refusal->leadingText && WritePipeString(m_pipe, "") != QIP_PIPE_OK)
             return QIP_ERR_PIPE_BROKEN;
-        for (int32_t i = 0; i < refusal->leadingLongs; ++i)
-            if (WritePipeLong(m_pipe, 0) != QIP_PIPE_OK) return QIP_ERR_PIPE_BROKEN;
+        for (int32_t i = 0; i < refusal->leadingCount; ++i)
+            if (WritePipeLong(m_pipe, refusal->leading) != QIP_PIPE_OK) return QIP_ERR_PIPE_BROKEN;
     }
-    return Status(QIP_ERR_NOT_POSSIBLE);
+    return Status(status);
 }
 
 // ---------------------------------------------------------------------------
@@ -267,7 +271,7 @@ int32_t Qip_CDispatcher::ValidateVariable(int32_t handle) {
     Trace(QIP_TRACE_DIALOG, "Validate variable HDL[%x]\n", handle);
     if (!ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle))))
         return Status(QIP_ERR_NOT_FOUND);
-    return NotAvailable(0x8017);
+    return Refuse(0x8017, QIP_ERR_NOT_POSSIBLE);
 }
 
 // ---------------------------------------------------------------------------
@@ -280,12 +284,13 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
             break;
         // A configuration-manager handle is never linked here (see Link).
         case QipHandleKind::ConfigurationManager:
-            return Status(request.code == 0x800D ? QIP_ERR_NOT_FOUND : QIP_ERR_NOT_SUPPORTED);
+            return Refuse(request.code,
+                          request.code == 0x800D ? QIP_ERR_NOT_FOUND : QIP_ERR_NOT_SUPPORTED);
         default:
-            return Status(QIP_ERR_NOT_FOUND);
+            return Refuse(request.code, QIP_ERR_NOT_FOUND);
     }
     Qip_ResCache* cache = ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle)));
-    if (!cache) return Status(QIP_ERR_NOT_FOUND);
+    if (!cache) return Refuse(request.code, QIP_ERR_NOT_FOUND);
     const char* c = cache->ConfigurationName().c_str();
     const char* r = cache->ResourceName().c_str();
     if (request.code == 0x8014) {
@@ -294,5 +299,5 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
     }
     Trace(QIP_TRACE_DIALOG, "Request %X C[%s],R[%s] not served\n",
           static_cast<unsigned>(request.code), c, r);
-    return NotAvailable(request.code);
+    return Refuse(request.code, QIP_ERR_NOT_POSSIBLE);
 }

@@ -57,8 +57,9 @@ private:
     int32_t SetProjectPath(const std::string& folder);
     int32_t ActivateCallback();
     void DeactivateCallback();
-    // The answer of a request whose handler is not part of this server.
-    int32_t NotAvailable(int32_t code);
+    // A refusal of request `code` with `status`, in the request's reply
+    // layout (also for a handler that is not part of this server).
+    int32_t Refuse(int32_t code, int32_t status);
     // Releases one linked object; the result of the release.
     int32_t Release(int32_t handle);
     void ReleaseAll();

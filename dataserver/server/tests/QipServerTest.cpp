@@ -240,13 +240,28 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
     for (const Case& c : cases)
         EXPECT_EQ(client.Ask(c.code, c.items), c.status) << std::hex << c.code;
 
+    // Refusals keep the layout of their replies: the connection stays in step.
+    QipPipeStream stream(client.command);
+    std::string text = "?";
+    int32_t count = 0, status = 0, error = 0;
+    ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8041, {{handle, ""}, {0, ""}}}), 0);
+    EXPECT_EQ(QipReadLong(stream, &count), 0);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(QipReadLong(stream, &status), 0);
+    EXPECT_EQ(status, QIP_ERR_NOT_POSSIBLE);
+    ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8030, {{QipMakeHandle(0, 1), ""}}}), 0);
+    EXPECT_EQ(QipReadText(stream, &text), 0);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(QipReadStatus(stream, &status, &error), 0);
+    EXPECT_EQ(status, QIP_ERR_NOT_FOUND);
+    EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), 3);
+
     EXPECT_EQ(client.Ask(0x8008, {{handle, ""}}), 0);
     EXPECT_TRUE(
         WaitFor([&] { return server.Console().find("~Qip_ResCache 1") != std::string::npos; }));
     EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), QIP_ERR_NOT_FOUND);
 
     // A code that is no request ends the connection after its answer.
-    int32_t status = 0;
     ASSERT_EQ(WritePipeLong(client.command, 0x801A), 0);
     EXPECT_EQ(client.ReadStatus(&status), 0);
     EXPECT_EQ(status, QIP_ERR_NOT_FOUND);
