@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_Startup.h"
 #include "dataserver/server/tests/QipTestModules.h"
@@ -163,6 +164,17 @@ TEST_F(QipServerTest, BecomesReadyRefusesASecondServerAndStopsOnRequest) {
     EXPECT_NE(console.find("Debugger Targets Access [V"), std::string::npos);
     EXPECT_NE(console.find("(simulate)"), std::string::npos);
     EXPECT_NE(console.find("Qip Switch down !\n"), std::string::npos);
+    EXPECT_FALSE(Qip_CPresence::IsRunning());
+}
+
+TEST_F(QipServerTest, AStartThatFailsHalfWayEndsWithTheFailureCode) {
+    // Another process holds the shared memory area: the server cannot
+    // create its own once its event server runs.
+    const auto area = Qip_CSharedMemArea::Create(Qip_CSharedMemArea::kName, 65536);
+    ASSERT_NE(area, nullptr);
+    Server& server = Start();
+    EXPECT_EQ(server.Wait(), QIP_EXIT_FAILED) << server.Console();
+    EXPECT_NE(server.Console().find("! Cannot create the shared memory area\n"), std::string::npos);
     EXPECT_FALSE(Qip_CPresence::IsRunning());
 }
 
