@@ -3,6 +3,7 @@
 // queued once however often its object changes, list changes carry their
 // items, and the advice ends with the end message.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,6 +60,9 @@ protected:
     void TearDown() override {
         server.Stop();
         ClosePipe(pipe);
+        // The pipe's announcement objects: this process made them.
+        for (const char* suffix : {"", "#", "~"})
+            ::shm_unlink((qip_named::PipeObjectName(QIP_EVENT_PIPE) + suffix).c_str());
     }
     void Report(const std::string& bytes) {
         ASSERT_EQ(::write(server.NotifyWriteFd(), bytes.data(), bytes.size()),

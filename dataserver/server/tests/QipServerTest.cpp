@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +113,13 @@ protected:
     }
     void TearDown() override {
         for (Server& s : started_) s.Kill();
+    }
+    // Runs after the simulator of a derived fixture is gone: what the killed
+    // servers and the simulator left under this test's name prefix goes.
+    ~QipServerTest() override {
+        for (const auto& entry : fs::directory_iterator("/dev/shm"))
+            if (entry.path().filename().string().rfind(qip_named::ObjectPrefix(), 0) == 0)
+                ::shm_unlink(("/" + entry.path().filename().string()).c_str());
     }
 
     Server& Start(std::vector<std::string> arguments = {"/simul"}) {
