@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_Replies.h"
 #include "exchange/Tgx_Requests.h"
 #include "exchange/Tgx_Sym.h"
@@ -34,7 +35,6 @@ inline constexpr int32_t QIP_ERR_NTF_TIMEOUT = -547;
 inline constexpr int32_t QIP_ERR_OPTION_MODULE = -552;
 inline constexpr int32_t QIP_ERR_LOCK_TIMEOUT = -515;
 inline constexpr int32_t QIP_ERR_UNLOCK = -500;
-inline constexpr int32_t QIP_ERR_NOT_SUPPORTED = -511;
 
 // Connection states.
 enum : uint32_t {
