@@ -7,6 +7,7 @@
 
 #include "dataserver/core/Qip_DriverTasks.h"
 #include "dataserver/core/Qip_Trace.h"
+#include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/Qip_EventServer.h"
 #include "dataserver/server/Qip_ResCache.h"
 
@@ -293,6 +294,50 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
     if (!cache) return Refuse(request.code, QIP_ERR_NOT_FOUND);
     const char* c = cache->ConfigurationName().c_str();
     const char* r = cache->ResourceName().c_str();
+    // The resource control and the resource download.
+    struct Control {
+        int32_t code;
+        const char* trace;
+        int32_t (Qip_ResCache::*run)();
+    };
+    static const Control kControls[] = {
+        {0x800F, "Abort resource download C[%s],R[%s]\n", &Qip_ResCache::Abort},
+        {0x8011, "Stop resource C[%s],R[%s]\n", &Qip_ResCache::Stop},
+        {0x8012, "Start resource C[%s],R[%s]\n", &Qip_ResCache::Start},
+        {0x8013, "Save resource C[%s],R[%s]\n", &Qip_ResCache::Save},
+    };
+    for (const Control& control : kControls)
+        if (request.code == control.code) {
+            Trace(QIP_TRACE_DIALOG, control.trace, c, r);
+            const int32_t result = (cache->*control.run)();
+            return Status(result, cache->LastSystemError());
+        }
+    if (request.code == 0x800D) {
+        const auto option = static_cast<uint32_t>(request.items[1].number);
+        Trace(QIP_TRACE_DIALOG, "Start resource download C[%s],R[%s] (Option=%d)\n", c, r,
+              static_cast<int32_t>(option));
+        cache->SetPassword(request.items[2].bytes);
+        cache->SetGeneration3(static_cast<uint8_t>(request.items[3].number));
+        if (m_projectFolder.empty()) return Status(QIP_ERR_NO_PROJECT_PATH, cache->LastSystemError());
+        // The client's words of the conversation come on this pipe.
+        class PipeClient : public Qip_IDownloadClient {
+        public:
+            explicit PipeClient(PipeHandle* pipe) : m_pipe(pipe) {}
+            int32_t WriteWord(int32_t word) override {
+                return WritePipeLong(m_pipe, word) == QIP_PIPE_OK ? 0 : QIP_ERR_PIPE_BROKEN;
+            }
+            int32_t ReadWord(int32_t& word) override {
+                return ReadPipeLong(m_pipe, &word) == QIP_PIPE_OK ? 0 : QIP_ERR_PIPE_BROKEN;
+            }
+
+        private:
+            PipeHandle* m_pipe;
+        } client(m_pipe);
+        const std::string folder = m_projectFolder + "\\" + cache->ConfigurationName() + "\\" + cache->ResourceName();
+        const int32_t result = DownloadResource(*cache, client, folder, cache->ResourceName(), 2, option);
+        if (result == QIP_ERR_PIPE_BROKEN) return result;
+        return Status(result, cache->LastSystemError());
+    }
     if (request.code == 0x8014) {
         Trace(QIP_TRACE_DIALOG, "Get state of resource C[%s],R[%s]\n", c, r);
         return Status(static_cast<int32_t>(cache->State()), cache->LastSystemError());

@@ -111,6 +111,11 @@ public:
     uint32_t TargetReceiveSize() const { return m_receiveSize; }
     uint32_t LastSystemError() const { return m_lastError; }
     void SetLastSystemError(uint32_t error) { m_lastError = error; }
+    // What a request gives the cache for its later exchanges: the
+    // configuration password (at most 8 characters kept) and the
+    // generation-3 flag.
+    void SetPassword(const std::string& password) { m_password = password.substr(0, 8); }
+    void SetGeneration3(uint8_t flag) { m_generation3 = flag; }
     // Keeps the exchange layer's error of the call that just failed.
     void KeepSystemError() { KeepError(); }
     uint32_t LinkCount() const { return m_links; }

@@ -252,7 +252,8 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
         {0x8009,
          {{QipMakeHandle(1, 3), ""}, {0, "12"}},
          QIP_ERR_NOT_POSSIBLE},                          // text read and dropped
-        {0x8011, {{handle, ""}}, QIP_ERR_NOT_POSSIBLE},  // resource control is not here
+        // A download of a resource the project has no modules for.
+        {0x800D, {{handle, ""}, {0, ""}, {0, ""}, {0, ""}}, QIP_ERR_MODULE_MISSING},
         {0x8017, {{QipMakeHandle(0, 5), ""}}, 0},        // not a variable: valid at once
         {0x8008, {{QipMakeHandle(3, 0), ""}}, QIP_ERR_NOT_LINKED},
         {0x800B, {}, 0},
