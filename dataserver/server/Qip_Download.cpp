@@ -1,6 +1,5 @@
 #include "dataserver/server/Qip_Download.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,12 +18,6 @@ constexpr uint32_t kLinkOption = 1, kOptionModules = 0xE;
 constexpr int32_t kTypeResource = 2;
 // The largest download order data taken (its counts are 16-bit).
 constexpr uint32_t kMaxOrderData = 1u << 20;
-
-uint32_t NowMs() {
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 std::string Extension() { return ResCacheSettings().simulation ? ".xws" : ".xtc"; }
 
@@ -48,19 +41,6 @@ bool FileSize(const std::string& path, uint32_t& size) {
 
 using namespace qip_download;
 using namespace qip_tgxcall;
-
-Qip_SModuleHeader RdccHeaderToHost(const uint8_t (&bytes)[64]) {
-    Qip_SModuleHeader header;
-    uint32_t format = 0;
-    for (int i = 0; i < 4; ++i) format |= uint32_t{bytes[16 + i]} << (8 * i);
-    header.converted = format >= 0x10000;
-    for (int k = 0; k < 12; ++k) {
-        const uint8_t* v = bytes + 16 + 4 * k;
-        header.values[k] = header.converted ? (uint32_t{v[0]} << 24 | uint32_t{v[1]} << 16 | uint32_t{v[2]} << 8 | v[3])
-                                            : (uint32_t{v[3]} << 24 | uint32_t{v[2]} << 16 | uint32_t{v[1]} << 8 | v[0]);
-    }
-    return header;
-}
 
 uint32_t Qip_CCacheTargetQueries::GetTargetRdccVersion() {
     uint32_t version = 0;
@@ -291,7 +271,7 @@ int32_t DownloadResource(Qip_ResCache& cache, Qip_IDownloadClient& client, const
     // A packet size of 0 cannot divide the modules.
     if (packetSize == 0) return -1;
     if (const int32_t result = client.WriteWord(static_cast<int32_t>(total))) return result;
-    const uint32_t started = NowMs();
+    const uint32_t started = Qip_NowMs();
     uint32_t bytesSent = 0;
     Trace(QIP_TRACE_LOW_LEVEL, "Download main file %s\n", list[0].path.c_str());
     int32_t result = SendFile(cache, client, list[0], packetSize, bytesSent, "TGX DwnConfPkTrans\n",
@@ -319,8 +299,8 @@ int32_t DownloadResource(Qip_ResCache& cache, Qip_IDownloadClient& client, const
                           });
         if (result < 0) return result;
     }
-    Trace(QIP_TRACE_LOW_LEVEL, "Download resource in %lu ms\n", static_cast<unsigned long>(NowMs() - started));
-    Trace(QIP_TRACE_LOW_LEVEL, "Download total time in %lu ms\n", static_cast<unsigned long>(NowMs() - started));
+    Trace(QIP_TRACE_LOW_LEVEL, "Download resource in %lu ms\n", static_cast<unsigned long>(Qip_NowMs() - started));
+    Trace(QIP_TRACE_LOW_LEVEL, "Download total time in %lu ms\n", static_cast<unsigned long>(Qip_NowMs() - started));
     Trace(QIP_TRACE_TGX_CALLS, "TGX DwnLink\n");
     {
         Exchange tgx;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dataserver/server/Qip_DownloadOptions.h"
+#include "dataserver/server/Qip_ModuleHeader.h"
 
 class Qip_ResCache;
 
@@ -34,20 +35,6 @@ public:
     virtual int32_t WriteWord(int32_t word) = 0;
     virtual int32_t ReadWord(int32_t& word) = 0;
 };
-
-// A module header's twelve values, in host order: `converted` when the
-// module was written most significant byte first.
-struct Qip_SModuleHeader {
-    uint32_t values[12] = {};
-    bool converted = false;
-    uint32_t TableFormat() const { return values[0]; }
-    uint32_t ModuleId() const { return values[3]; }
-    uint32_t DataSize() const { return values[5]; }
-    uint32_t DataOffset() const { return values[8]; }
-};
-// Turns the 64 header bytes into values: most significant byte first when
-// the table format read the other way is 0x10000 or more.
-Qip_SModuleHeader RdccHeaderToHost(const uint8_t (&bytes)[64]);
 
 // One file of a download list.
 struct DownloadFileEntry {

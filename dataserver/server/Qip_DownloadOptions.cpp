@@ -1,16 +1,13 @@
 #include "dataserver/server/Qip_DownloadOptions.h"
 
-#include <array>
-#include <fstream>
 
+#include "dataserver/server/Qip_ModuleHeader.h"
 #include "dataserver/server/Qip_Startup.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 
 namespace qip_download_options {
 
-constexpr size_t kHeaderSize = 64;
-constexpr size_t kFormatAt = 16;
 // The RDCC versions the features need.
 constexpr uint32_t kLongTypesVersion = 8, kNewTypesVersion = 10, kExtGstartVersion = 11;
 
@@ -27,21 +24,6 @@ int32_t ReadDownloadOptions(const std::string& folder, const std::string& name, 
     options.extGstartGrst = on("FUNCTION", "UseExtGstartGrst");
     options.optimizedTic = on("FUNCTION", "TgtSuprtOptimizedTic");
     return 0;
-}
-
-bool Qip_HeaderTableFormat(const std::string& path, uint32_t& format) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, kHeaderSize> header{};
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return false;
-    // Written most significant byte first; a value that reads as 0x10000 or
-    // more least significant byte first is in that order.
-    uint32_t little = 0, big = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        little |= uint32_t{header[kFormatAt + i]} << (8 * i);
-        big = (big << 8) | header[kFormatAt + i];
-    }
-    format = little >= 0x10000 ? big : little;
-    return true;
 }
 
 int32_t CheckTargetCapabilities(const std::string& folder, const std::string& name, Qip_ITargetQueries& target,
@@ -91,10 +73,10 @@ int32_t CheckTargetCapabilities(const std::string& folder, const std::string& na
     const std::string configuration = plat::paths::DirName(resourceFolder);
     const std::string module =
         plat::paths::Join(configuration, plat::paths::FileName(configuration) + "_NetworkConf" + moduleExtension);
-    uint32_t format = 0;
-    const std::string found = plat::paths::FindNoCase(module).value_or(module);
-    if (!Qip_HeaderTableFormat(found, format)) return QIP_ERR_NO_NETWORK_MODULE;
-    if (level < format) {
+    Qip_SModuleHeader header;
+    if (!Qip_ReadModuleHeader(plat::paths::FindNoCase(module).value_or(module), header))
+        return QIP_ERR_NO_NETWORK_MODULE;
+    if (level < header.TableFormat()) {
         say(" => Target too old to execute code\n");
         return QIP_ERR_TARGET_TOO_OLD;
     }

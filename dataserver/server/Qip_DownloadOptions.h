@@ -53,7 +53,3 @@ int32_t ReadDownloadOptions(const std::string& folder, const std::string& name, 
 // order of its rules.
 int32_t CheckTargetCapabilities(const std::string& folder, const std::string& name, Qip_ITargetQueries& target,
                                 bool rdccValidation, const std::string& moduleExtension);
-
-// The table format (header offset 16) of a module header of 64 bytes, read
-// in the header's own byte order; false when the header is shorter.
-bool Qip_HeaderTableFormat(const std::string& path, uint32_t& format);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dataserver/server/Qip_ModuleHeader.h"
 #include "dataserver/server/Qip_Startup.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -14,22 +15,19 @@
 namespace qip_network_config {
 
 constexpr size_t kHeaderSize = 64;
-constexpr size_t kFormatAt = 16;   // table format of the header
 constexpr size_t kDataAt = 48;     // file offset of the data
 constexpr size_t kEntrySize = 24;
 constexpr size_t kNetworkChars = 31;
 constexpr size_t kMailboxField = 16;
 constexpr size_t kMailboxFields = 4;
 
-// The module's numbers: least significant byte first as the Part's targets
-// write them, or most significant first when the header says so (its
-// format read the other way round is 0x10000 or more).
+// The module's numbers, in the byte order its header shows.
 class Reader {
 public:
     explicit Reader(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {
-        uint32_t format = 0;
-        m_bigEndian = false;
-        if (U32(kFormatAt, format) && format >= 0x10000) m_bigEndian = true;
+        uint8_t header[kHeaderSize] = {};
+        if (bytes.size() >= kHeaderSize) std::copy_n(bytes.begin(), kHeaderSize, header);
+        m_bigEndian = RdccHeaderToHost(header).converted;
     }
     bool U16(size_t at, uint16_t& value) const {
         uint32_t v = 0;

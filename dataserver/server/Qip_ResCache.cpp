@@ -33,11 +33,7 @@ std::map<uint16_t, std::unique_ptr<Qip_ResCache>>& Registry() {
     return registry;
 }
 
-uint32_t NowMs() {
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
+uint32_t NowMs() { return Qip_NowMs(); }
 
 void Pause(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -45,25 +41,21 @@ uint32_t Errno() { return dsysFctErrnoGet(); }
 
 }  // namespace qip_rescache
 
+uint32_t Qip_NowMs() {
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
 uint32_t Qip_CnxId(const strTgxCnx* cnx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(cnx)); }
 
 namespace qip_rescache {
 
-// The exchange lock for a block of calls.
-struct TgxLock {
-    TgxLock() { TgxLockAccess(__LINE__, "QipResCache"); }
-    ~TgxLock() {
-        if (held) TgxUnlockAccess();
-    }
-    void Release() {
-        if (held) TgxUnlockAccess();
-        held = false;
-    }
-    void Take() {
-        if (!held) TgxLockAccess(__LINE__, "QipResCache");
-        held = true;
-    }
-    bool held = true;
+// The exchange lock for a block of calls, given back while a reply is
+// awaited.
+struct TgxLock : Qip_CTgxAccessHold {
+    TgxLock() : Qip_CTgxAccessHold(QIP_WAIT_FOREVER, __LINE__, "QipResCache") {}
+    void Take() { Retake(QIP_WAIT_FOREVER); }
 };
 
 struct ConnectLock {

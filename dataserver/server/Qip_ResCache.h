@@ -164,6 +164,9 @@ private:
     uint32_t m_connectStart = 0;
 };
 
+// The server's millisecond clock (wraps with 32 bits).
+uint32_t Qip_NowMs();
+
 // A connection as the traces show it.
 uint32_t Qip_CnxId(const strTgxCnx* cnx);
 

@@ -11,6 +11,7 @@ list(APPEND QIP_SOURCES
     server/Qip_ResCacheNotif.cpp
     server/Qip_ResCtrl.cpp
     server/Qip_Download.cpp
+    server/Qip_ModuleHeader.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp

@@ -247,7 +247,12 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
     // taken by one is not taken again by the next.
     std::vector<uint32_t> left, reached;
     for (size_t j = 0; j < links.transitions.size(); ++j) {
-        const std::vector<uint32_t> before = Moved(links.transitions[j].predecessors, chart.base);
+        // A program's links are VAs already; an SFC block's are moved to its
+        // instance.
+        std::vector<uint32_t> moved;
+        const std::vector<uint32_t>& before =
+            chart.base ? (moved = Moved(links.transitions[j].predecessors, chart.base))
+                       : links.transitions[j].predecessors;
         if (before.empty()) continue;
         const bool enabled = std::all_of(before.begin(), before.end(), [&](uint32_t s) {
             return Contains(active, s) && !Contains(left, s);
