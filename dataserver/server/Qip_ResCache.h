@@ -106,6 +106,10 @@ public:
     const std::string& ApplicationName() const { return m_applicationName; }
     strTgxCnx* SidConnection() const { return m_sid; }
     strTgxCnx* NtfConnection() const { return m_ntf; }
+    // The configuration manager's connection a configuration download or an
+    // on-line change sends its user files on (not owned by the cache).
+    strTgxCnx* CmgConnection() const { return m_cmg; }
+    void SetCmgConnection(strTgxCnx* cnx) { m_cmg = cnx; }
     const strTgxResCapabilities& Capabilities() const { return m_capabilities; }
     uint32_t TargetSendSize() const { return m_sendSize; }
     uint32_t TargetReceiveSize() const { return m_receiveSize; }
@@ -146,6 +150,7 @@ private:
 
     strTgxCnx* m_sid = nullptr;
     strTgxCnx* m_ntf = nullptr;
+    strTgxCnx* m_cmg = nullptr;
     strTgxResInfo m_targetRecord{};
     uint32_t m_lastError = 0;
     std::string m_password;  // at most 8 characters; never traced
