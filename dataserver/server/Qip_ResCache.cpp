@@ -8,6 +8,7 @@
 #include "dataserver/core/Qip_Scheduler.h"
 #include "dataserver/core/Qip_Semaphore.h"
 #include "dataserver/core/Qip_Trace.h"
+#include "dataserver/server/Qip_CmgAccess.h"
 #include "platform/profile/Profile.h"
 
 namespace qip_rescache {
@@ -131,6 +132,15 @@ strTgxCnx* Qip_ResCache::Open(uint32_t mode, const char* failure) {
 }
 
 void Qip_ResCache::SetNextRefreshNow() { m_nextRefresh = NowMs(); }
+
+void Qip_ResCache::MakeDownloadContext(const std::string& configurationName, strTgxCnx* sid,
+                                       strTgxCnx* cmg) {
+    m_configurationName = configurationName;
+    m_sid = sid;
+    m_sidBorrowed = true;
+    m_cmg = cmg;
+    m_state = QIP_CNX_CONNECTED;
+}
 
 int32_t Qip_ResCache::LinkResource(uint16_t resourceNumber, const std::string& configurationName,
                                    const std::string& resourceName, const std::string& addressText,
@@ -330,6 +340,7 @@ int32_t Qip_ResCache::ConnectSid(uint32_t wait) {
 
 int32_t Qip_ResCache::DisconnectUnderConnectLock() {
     m_state = QIP_CNX_DISCONNECTED;
+    if (m_sidBorrowed) m_sid = nullptr;
     if (!m_sid && !m_ntf) return 0;
     TgxLock tgx;
     m_targetRecord = {};
@@ -420,10 +431,11 @@ int32_t Qip_ResCache::OptionModuleInit() {
 
 int32_t ResCacheInit() {
     Lock();
-    return 0;
+    return CreateConfigLock();
 }
 
 void ResCacheExit() {
+    DeleteAllConfigs();
     if (CacheLock() != 0) return;
     std::map<uint16_t, std::unique_ptr<Qip_ResCache>> caches;
     caches.swap(Registry());

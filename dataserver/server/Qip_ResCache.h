@@ -110,6 +110,10 @@ public:
     // on-line change sends its user files on (not owned by the cache).
     strTgxCnx* CmgConnection() const { return m_cmg; }
     void SetCmgConnection(strTgxCnx* cnx) { m_cmg = cnx; }
+    // Makes this cache the context of a configuration download: the
+    // download daemon's connection `sid` and the configuration manager's
+    // `cmg` are used as the cache's, neither is closed by the cache.
+    void MakeDownloadContext(const std::string& configurationName, strTgxCnx* sid, strTgxCnx* cmg);
     const strTgxResCapabilities& Capabilities() const { return m_capabilities; }
     uint32_t TargetSendSize() const { return m_sendSize; }
     uint32_t TargetReceiveSize() const { return m_receiveSize; }
@@ -151,6 +155,7 @@ private:
     strTgxCnx* m_sid = nullptr;
     strTgxCnx* m_ntf = nullptr;
     strTgxCnx* m_cmg = nullptr;
+    bool m_sidBorrowed = false;  // a download context's connection, closed by its owner
     strTgxResInfo m_targetRecord{};
     uint32_t m_lastError = 0;
     std::string m_password;  // at most 8 characters; never traced

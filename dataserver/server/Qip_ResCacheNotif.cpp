@@ -3,15 +3,20 @@
 // the drain thread, under the exchange lock. Dialog starts complete the
 // connection of their cache; replies of asynchronous requests are decoded
 // into blocks and handed to the thread that waits for them.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "dataserver/core/Qip_Trace.h"
+#include "dataserver/server/Qip_CmgAccess.h"
 #include "dataserver/server/Qip_ResCache.h"
 
 namespace qip_rescache_notif {
 
 constexpr uint16_t kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
 constexpr uint16_t kCapabilities = 120, kPasswordCheck = 121, kBufferSizes = 123;
+constexpr uint16_t kActiveResources = 83, kStoredResources = 84;
+constexpr uint16_t kListCapacity = 100;
 constexpr int16_t kNotSupported = 161;
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
@@ -53,6 +58,36 @@ const char* ReplyTrace(uint16_t kind) {
     }
 }
 
+// A resource list reply as its waiter reads it: "0!" and the numbers
+// separated by "!", or the decode result and the error code.
+void ResourceListReply(strTgxCnx* cnx, int16_t id, uint16_t kind) {
+    const bool active = kind == kActiveResources;
+    const int16_t status = tgxOnNotifRC(cnx, kind);
+    uint16_t numbers[kListCapacity] = {};
+    uint16_t count = kListCapacity;
+    const int16_t decoded = active ? tgxOnNotifCmgResActiveGet(cnx, numbers, &count)
+                                   : tgxOnNotifCmgResStoredGet(cnx, numbers, &count);
+    if (active)
+        Trace(QIP_TRACE_TGX_CALLS, "tgxOnNotifCmgResActiveGet() NotifId %ld Result %ld\n",
+              static_cast<long>(id), static_cast<long>(decoded));
+    std::string text;
+    if (status == 0 && decoded == 0) {
+        text = "0!";
+        for (uint16_t i = 0; i < std::min(count, kListCapacity); ++i)
+            text += (i ? "!" : "") + std::to_string(numbers[i]);
+    } else {
+        const uint32_t code =
+            status == kNotSupported ? static_cast<uint32_t>(kNotSupported) : dsysFctErrnoGet();
+        text = std::to_string(decoded != 0 ? decoded : -1) + "!" + std::to_string(code);
+    }
+    const std::string name = Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kind, id);
+    if (!ResCacheReplies().HasEvent(name)) return;
+    ResCacheReplies().StoreAndSignal(name, std::vector<uint8_t>(text.begin(), text.end()));
+    Trace(QIP_TRACE_DIALOG,
+          active ? "List of Active Resource : (%s).\n" : "List of Stored Resource : (%s).\n",
+          text.c_str());
+}
+
 void DialogStarted(strTgxCnx* cnx, int16_t id) {
     const int16_t status = tgxOnNotifStrtDlgRc(cnx);
     if (status != 0)
@@ -66,9 +101,14 @@ void DialogStarted(strTgxCnx* cnx, int16_t id) {
         }
         return;
     }
-    if (Qip_ResCache* cache = ResCacheFindByNtf(cnx); cache && cache->State() == QIP_CNX_NTF_STARTING) {
-        cache->SetNextRefreshNow();
-        cache->SetState(state);
+    if (Qip_ResCache* cache = ResCacheFindByNtf(cnx)) {
+        if (cache->State() == QIP_CNX_NTF_STARTING) {
+            cache->SetNextRefreshNow();
+            cache->SetState(state);
+        }
+    } else {
+        // A configuration manager's NTF connection.
+        ConfigNtfDialogAnswered(cnx, status == 0, status == 0 ? 0u : dsysFctErrnoGet());
     }
     ResCacheReplies().Signal(Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kDialogStarted, id));
 }
@@ -106,6 +146,10 @@ void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kindWord, 
     case kDialogStopped:
         tgxOnNotifStpDlgRc(cnx);
         ResCacheReplies().Signal(Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kDialogStopped, id));
+        return;
+    case kActiveResources:
+    case kStoredResources:
+        ResourceListReply(cnx, id, kind);
         return;
     case kCapabilities:
     case kPasswordCheck:

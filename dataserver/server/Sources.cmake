@@ -12,6 +12,7 @@ list(APPEND QIP_SOURCES
     server/Qip_ResCtrl.cpp
     server/Qip_Download.cpp
     server/Qip_ModuleHeader.cpp
+    server/Qip_CmgAccess.cpp
 )
 list(APPEND QIP_TEST_SOURCES
     server/tests/QipStartupTest.cpp
@@ -23,6 +24,7 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipResCtrlRoadTest.cpp
     server/tests/QipDownloadRoadTest.cpp
     server/tests/QipDownloadListTest.cpp
+    server/tests/QipCmgRoadTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
 list(APPEND QIP_SOURCES

@@ -1,0 +1,255 @@
+// The configuration manager of the simulator target through a Qip_Config:
+// the lists of active and stored resources follow what the target loads,
+// saves, launches, terminates and removes; the password requests; a target
+// that cannot be reached is not asked again for a while; the configuration
+// download opens the download daemon's connection and leaves the manager's
+// connection to the configuration.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "dataserver/server/Qip_CmgAccess.h"
+#include "dataserver/server/Qip_Download.h"
+#include "dataserver/server/Qip_ResCache.h"
+#include "dataserver/server/tests/QipCacheRoad.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
+
+namespace qip_cmg_road_test {
+
+using namespace sim_built;
+
+constexpr const char* kNetwork = "HSD\\local";
+
+// A client of the download conversation that answers every packet.
+struct RecordingClient : Qip_IDownloadClient {
+    std::vector<int32_t> written;
+    int32_t WriteWord(int32_t word) override { return written.push_back(word), 0; }
+    int32_t ReadWord(int32_t& word) override { return word = QIP_DWN_PROGRESS, 0; }
+};
+
+class QipCmgRoadTest : public BuiltProjectTest {
+protected:
+    // The target's configuration password (none by default).
+    void StartTarget(const std::string& password = "") {
+        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_),
+                                               project_ + "/Simulator", password);
+        server = std::make_unique<Sim_CQueueServer>(*target);
+        AddTimerProgram();
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        PrepareLoadFiles(res1, "Resource1", 1);
+        target->AddResource(1);
+        ASSERT_EQ(target->LoadFiles(project_, 1), SIM_STATUS_OK);
+        std::string error;
+        ASSERT_TRUE(server->Start({1}, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(side.Start());
+    }
+    void TearDown() override {
+        side.Stop();
+        if (server) server->Stop();
+        if (target) target->Shutdown();
+    }
+    std::shared_ptr<Qip_Config> Link(const std::string& name, const std::string& network = kNetwork,
+                                     const std::vector<uint8_t>& address = {}) {
+        const int32_t handle = GetOrCreateConfig(name, network, address, 0, "", project_);
+        EXPECT_GT(handle, 0);
+        std::shared_ptr<Qip_Config> config;
+        EXPECT_EQ(LookupConfig(handle, config), 0);
+        return config;
+    }
+    static std::string Active(Qip_Config& config) {
+        std::string list = "?";
+        EXPECT_EQ(config.GetActiveResourceList(list), 0);
+        return list;
+    }
+    static std::string Stored(Qip_Config& config) {
+        std::string list = "?";
+        EXPECT_EQ(config.GetStoredResourceList(list), 0);
+        return list;
+    }
+    uint8_t StateOfResource1() {
+        Qip_ResCache* cache = ResCacheFind(1);
+        if (!cache || cache->GetInfo(2000) != 0) return 0xFF;
+        return cache->TargetRecord().ucByte[2];
+    }
+
+    std::unique_ptr<Sim_CTarget> target;
+    std::unique_ptr<Sim_CQueueServer> server;
+    qip_cache_road::ServerSide side;
+};
+
+TEST_F(QipCmgRoadTest, ListsFollowTheResourcesOfTheTarget) {
+    ASSERT_NO_FATAL_FAILURE(StartTarget());
+    const auto config = Link("CONFIG1");
+    ASSERT_TRUE(config);
+    // The link connected both connections at once.
+    EXPECT_EQ(config->NtfState(), QIP_CFG_READY);
+    EXPECT_NE(config->SidConnection(), nullptr);
+
+    EXPECT_EQ(Active(*config), "1");
+    EXPECT_EQ(Stored(*config), "");  // "0!": nothing stored yet
+    Qip_ResCache* cache = nullptr;
+    ASSERT_GE(
+        ResCacheGet(1, "CONFIG1", "Resource1", kNetwork, {}, &cache, nullptr, 0, project_, true),
+        0);
+    ASSERT_EQ(cache->Save(), 0);
+    EXPECT_EQ(Stored(*config), "1");
+
+    strTgxResInfo record{};
+    record.usNumber = 1;
+    ASSERT_EQ(config->GetInfoStoredResource(record), 0);
+    EXPECT_STREQ(record.szName, "Resource1");
+    record = {};
+    record.usNumber = 7;
+    EXPECT_LT(config->GetInfoStoredResource(record), 0);
+
+    // Terminating the kernel closes the resource's cache first.
+    EXPECT_EQ(config->TerminateResource("1"), 0);
+    EXPECT_EQ(cache->State(), static_cast<uint32_t>(QIP_CNX_DISCONNECTED));
+    EXPECT_EQ(Active(*config), "");
+    // A launch without start loads the stored code; with start it runs.
+    EXPECT_EQ(config->LaunchResource("1!0"), 0);
+    EXPECT_EQ(Active(*config), "1");
+    EXPECT_EQ(StateOfResource1(), SIM_STATE_LOADED);
+    EXPECT_EQ(config->TerminateResource("1"), 0);
+    EXPECT_EQ(config->LaunchResource("1!1"), 0);
+    EXPECT_EQ(StateOfResource1(), SIM_STATE_RUNNING);
+    // "0" closes every cache of the configuration before the target is
+    // asked (the simulator knows no resource 0 and refuses).
+    EXPECT_LT(config->TerminateResource("0"), 0);
+    EXPECT_EQ(cache->State(), static_cast<uint32_t>(QIP_CNX_DISCONNECTED));
+
+    EXPECT_EQ(config->ResStoredRemove(1), 0);
+    EXPECT_EQ(Stored(*config), "");
+    ASSERT_EQ(cache->Connect(2000), 0);
+    ASSERT_EQ(cache->Save(), 0);
+    EXPECT_EQ(Stored(*config), "1");
+    EXPECT_EQ(config->CleanTarget(), 0);
+    EXPECT_EQ(Stored(*config), "");
+    EXPECT_LT(config->ResStoredRemove(9), 0);  // no such resource on the target
+}
+
+TEST_F(QipCmgRoadTest, ClientsShareAConfigurationUntilTheLastUnlink) {
+    ASSERT_NO_FATAL_FAILURE(StartTarget());
+    const int32_t first = GetOrCreateConfig("CONFIG1", kNetwork, {}, 0, "", project_);
+    const int32_t second = GetOrCreateConfig("CONFIG1", kNetwork, {}, 0, "", project_);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(QipClassifyHandle(first), QipHandleKind::ConfigurationManager);
+    std::shared_ptr<Qip_Config> config;
+    ASSERT_EQ(LookupConfig(first, config), 0);
+    EXPECT_EQ(ReleaseConfig(first), 0);
+    EXPECT_NE(config->SidConnection(), nullptr);  // one link left
+    EXPECT_EQ(ReleaseConfig(first), 0);
+    EXPECT_EQ(config->SidConnection(), nullptr);
+    EXPECT_EQ(config->NtfConnection(), nullptr);
+    std::shared_ptr<Qip_Config> gone;
+    EXPECT_EQ(LookupConfig(first, gone), QIP_ERR_NOT_FOUND);
+    EXPECT_EQ(ReleaseConfig(first), QIP_ERR_NOT_FOUND);
+    // Another configuration gets a handle of its own.
+    const int32_t other = GetOrCreateConfig("CONFIG2", kNetwork, {}, 0, "", project_);
+    EXPECT_GT(other, 0);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(LookupConfig(other, gone), 0);
+    EXPECT_NE(gone->SidConnection(), nullptr);
+}
+
+TEST_F(QipCmgRoadTest, PasswordsAreCheckedChangedAndUsedToStartALaunchedResource) {
+    ASSERT_NO_FATAL_FAILURE(StartTarget("pw1"));
+    const auto config = Link("CONFIG1");
+    ASSERT_TRUE(config);
+    // The target wants the password before it changes anything.
+    EXPECT_NE(config->CleanTarget(), 0);
+    EXPECT_NE(config->LaunchResource("1!1"), 0);  // the password asked is unknown
+    const std::string wrong = "pw0", right = "pw1";
+    EXPECT_NE(config->PasswordCheck(&wrong), 0);
+    EXPECT_NE(config->CleanTarget(), 0);
+    // The launch answers the target's demand with the stored password.
+    config->SetPassword(right);
+    EXPECT_EQ(config->LaunchResource("1!1"), 0);
+    EXPECT_EQ(StateOfResource1(), SIM_STATE_RUNNING);
+    EXPECT_EQ(config->PasswordCheck(nullptr), 0);
+    EXPECT_EQ(config->CleanTarget(), 0);
+
+    EXPECT_NE(config->PasswordChange(wrong, "pw2"), 0);
+    EXPECT_EQ(config->PasswordChange(right, "pw2"), 0);
+    const std::string changed = "pw2";
+    EXPECT_NE(config->PasswordCheck(&right), 0);
+    EXPECT_EQ(config->PasswordCheck(&changed), 0);
+}
+
+TEST_F(QipCmgRoadTest, AnUnreachableManagerIsNotAskedAgainForAWhile) {
+    ASSERT_NO_FATAL_FAILURE(StartTarget());
+    server->Stop();
+    const auto config = Link("CONFIG1");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->NtfState(), QIP_CFG_FAILED);
+    const auto before = std::chrono::steady_clock::now();
+    std::string list = "?";
+    EXPECT_EQ(config->GetActiveResourceList(list), QIP_ERR_CMG_NOT_READY);
+    EXPECT_EQ(list, "");
+    EXPECT_EQ(config->CleanTarget(), QIP_ERR_CMG_NOT_READY);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+}
+
+TEST_F(QipCmgRoadTest, TheConfigurationDownloadUsesTheDaemonAndKeepsTheManager) {
+    ASSERT_NO_FATAL_FAILURE(StartTarget());
+    RecordingClient client;
+    const auto config = Link("CONFIG1");
+    ASSERT_TRUE(config);
+    strTgxCnx* manager = config->SidConnection();
+    const int32_t result = config->ConfigDownload(client, project_ + "/none", 0);
+    // The daemon's dialog started (no -1, -527 or -542): what the download
+    // answered for a project without files is a failure of its own.
+    EXPECT_LT(result, 0);
+    EXPECT_NE(result, -1);
+    EXPECT_NE(result, QIP_ERR_TGD_NOT_READY);
+    EXPECT_NE(result, QIP_ERR_TGD_BUSY);
+    // The manager's connection, lent to the download, stays the
+    // configuration's and serves.
+    EXPECT_EQ(config->SidConnection(), manager);
+    EXPECT_EQ(Active(*config), "1");
+    EXPECT_EQ(ReleaseConfig(config->Handle()), 0);
+
+    // Through the local driver itself nothing is downloaded.
+    const auto local = Link("CONFIG2", "HSD", {'l', 'o', 'c', 'a', 'l', 0});
+    ASSERT_TRUE(local);
+    RecordingClient untouched;
+    EXPECT_EQ(local->ConfigDownload(untouched, project_, 0), 0);
+    EXPECT_TRUE(untouched.written.empty());
+}
+
+// Generation-3 configurations have no manager to ask: every operation is
+// refused and no connection is made.
+TEST(QipCmgGeneration3Test, OperationsAreRefused) {
+    ASSERT_EQ(CreateConfigLock(), 0);
+    const int32_t handle = GetOrCreateConfig("G3CONF", "VMO3_W", {}, 2, "RES2", "/prj");
+    ASSERT_GT(handle, 0);
+    std::shared_ptr<Qip_Config> config;
+    ASSERT_EQ(LookupConfig(handle, config), 0);
+    EXPECT_TRUE(config->Generation3());
+    std::string list;
+    strTgxResInfo record{};
+    RecordingClient client;
+    const std::string password = "pw";
+    const int32_t results[] = {
+        config->GetActiveResourceList(list),
+        config->GetStoredResourceList(list),
+        config->GetInfoStoredResource(record),
+        config->LaunchResource("2!1"),
+        config->TerminateResource("2"),
+        config->ResStoredRemove(2),
+        config->PasswordCheck(&password),
+        config->PasswordChange("", password),
+        config->CleanTarget(),
+        config->ConfigDownload(client, "/prj", 0),
+    };
+    for (const int32_t result : results) EXPECT_EQ(result, QIP_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(config->NtfConnection(), nullptr);
+    EXPECT_EQ(config->SidConnection(), nullptr);
+    EXPECT_EQ(ReleaseConfig(handle), 0);
+}
+
+}  // namespace qip_cmg_road_test
