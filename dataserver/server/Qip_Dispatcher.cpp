@@ -7,6 +7,7 @@
 
 #include "dataserver/core/Qip_DriverTasks.h"
 #include "dataserver/core/Qip_Trace.h"
+#include "dataserver/server/Qip_CmgAccess.h"
 #include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/Qip_EventServer.h"
 #include "dataserver/server/Qip_ResCache.h"
@@ -100,11 +101,7 @@ int32_t Qip_CDispatcher::Dispatch(const QipRequest& request) {
     const auto& items = request.items;
     const QipRequestForm* form = QipFindRequest(request.code);
     if (form->group == QipGroup::RES) return ResourceGroup(request);
-    if (form->group == QipGroup::CMG) {
-        // Configuration-manager objects are never linked here (a link of one
-        // is refused), so no handle is one of them.
-        return Refuse(request.code, QIP_ERR_NOT_FOUND);
-    }
+    if (form->group == QipGroup::CMG) return ConfigGroup(request);
     switch (request.code) {
         case 0x8007:
             return Link(request);
@@ -158,9 +155,11 @@ int32_t Qip_CDispatcher::Link(const QipRequest& request) {
     const int32_t userId = request.items[1].number;
     const std::string& password = request.items[2].bytes;
     const std::string& block = request.items[4].bytes;
+    if (path.kind == QipPathKind::ConfigurationManager ||
+        path.kind == QipPathKind::Gen3ConfigurationManager)
+        return LinkConfig(path, request);
     if (path.kind != QipPathKind::Resource) {
-        // Variables and configuration managers are served by parts this
-        // server does not have.
+        // Variables are served by parts this server does not have.
         if (path.kind == QipPathKind::Variable)
             Trace(QIP_TRACE_DIALOG, "Link object C[%s], R[%s], V[%s]\n", path.fields[0].c_str(),
                   path.fields[1].c_str(), path.fields[2].c_str());
@@ -217,6 +216,8 @@ int32_t Qip_CDispatcher::Release(int32_t handle) {
             return ResCacheRelease(static_cast<uint16_t>(QipHandleResource(handle)));
         case QipHandleKind::Variable:
             return unadvised;
+        case QipHandleKind::ConfigurationManager:
+            return ReleaseConfig(handle);
         default:
             return 0;
     }
@@ -283,10 +284,8 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
     switch (QipClassifyHandle(handle)) {
         case QipHandleKind::Resource:
             break;
-        // A configuration-manager handle is never linked here (see Link).
         case QipHandleKind::ConfigurationManager:
-            return Refuse(request.code,
-                          request.code == 0x800D ? QIP_ERR_NOT_FOUND : QIP_ERR_NOT_SUPPORTED);
+            return ConfigResourceRequest(request);
         default:
             return Refuse(request.code, QIP_ERR_NOT_FOUND);
     }

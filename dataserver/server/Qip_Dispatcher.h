@@ -65,6 +65,14 @@ private:
     void ReleaseAll();
     int32_t Status(int32_t status, uint32_t systemError = 0);
 
+    // The configuration managers (Qip_DispatchCmg.cpp): the link of a
+    // configuration-manager path, the requests of the CMG group and a
+    // resource-group request on a configuration-manager handle (only the
+    // configuration download).
+    int32_t LinkConfig(const QipObjectPath& path, const QipRequest& request);
+    int32_t ConfigGroup(const QipRequest& request);
+    int32_t ConfigResourceRequest(const QipRequest& request);
+
     PipeHandle* m_pipe;
     int32_t m_client;
     const std::atomic<bool>* m_stop;

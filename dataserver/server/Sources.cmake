@@ -32,6 +32,7 @@ list(APPEND QIP_SOURCES
 )
 list(APPEND QIP_SOURCES
     server/Qip_Dispatcher.cpp
+    server/Qip_DispatchCmg.cpp
 )
 list(APPEND QIP_SOURCES
     server/Qip_Server.cpp

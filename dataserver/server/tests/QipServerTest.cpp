@@ -290,6 +290,50 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
     EXPECT_NE(server.Console().find("BAD COMMAND [801A]"), std::string::npos);
 }
 
+TEST_F(QipServerLinkTest, AClientLinksAConfigurationManagerAndAsksItsLists) {
+    Server& server = StartReady();
+    Client client;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_EQ(client.Ask(0x8016, {{0, project_}, {0, ""}}), 0);
+    const int32_t handle = client.Link(QipCmgPath("CONFIG1"));
+    ASSERT_EQ(QipClassifyHandle(handle), QipHandleKind::ConfigurationManager) << server.Console();
+    EXPECT_EQ(client.Link(QipCmgPath("CONFIG1")), handle);
+
+    QipPipeStream stream(client.command);
+    auto list = [&](int32_t code, int32_t linked, std::string* text) {
+        int32_t status = 1, error = 0;
+        EXPECT_EQ(QipWriteRequest(stream, QipRequest{code, {{linked, ""}}}), 0);
+        EXPECT_EQ(QipReadText(stream, text), 0);
+        EXPECT_EQ(QipReadStatus(stream, &status, &error), 0);
+        return status;
+    };
+    std::string text = "?";
+    // The target's resource 1 has no code: nothing runs, nothing is stored.
+    EXPECT_EQ(list(0x8030, handle, &text), 0) << server.Console();
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(list(0x8031, handle, &text), 0);
+    EXPECT_EQ(text, "");
+    // A stored resource's information: STATUS 0, the name, six values and
+    // a final STATUS.
+    int32_t status = 1, error = 0, value = 0;
+    ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8033, {{handle, ""}, {1, ""}}}), 0);
+    ASSERT_EQ(QipReadStatus(stream, &status, &error), 0);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(QipReadText(stream, &text), 0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(QipReadLong(stream, &value), 0);
+    EXPECT_EQ(QipReadStatus(stream, &status, &error), 0);
+    EXPECT_EQ(status, 0);
+    // On a configuration-manager handle the resource group serves only the
+    // configuration download (none through the local driver).
+    EXPECT_EQ(client.Ask(0x8011, {{handle, ""}}), QIP_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(client.Ask(0x800D, {{handle, ""}, {0, ""}, {0, ""}, {0, ""}}), 0);
+    EXPECT_NE(server.Console().find("Start configuration download (CONFIG1)"), std::string::npos);
+
+    EXPECT_EQ(client.Ask(0x8008, {{handle, ""}}), 0);
+    EXPECT_EQ(list(0x8030, handle, &text), QIP_ERR_NOT_FOUND);
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(QipServerLinkTest, TheLinksOfAClientThatDiesAreReleased) {
     Server& server = StartReady();
     int ready[2];
