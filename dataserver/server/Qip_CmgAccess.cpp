@@ -346,7 +346,7 @@ int32_t Qip_Config::ConnectSid(uint32_t wait) {
     }
     const uint32_t started = Qip_NowMs();
     int16_t result = -1;
-    for (int attempt = 1; Qip_NowMs() - started <= wait || attempt == 1; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
         Trace(QIP_TRACE_TGX_CALLS, "TgxStartDialog SID to %s\n", m_name.c_str());
         result = tgxStartDialog(m_sid, TgxNextNotifId(0));
         if (result == 0) {
@@ -357,7 +357,7 @@ int32_t Qip_Config::ConnectSid(uint32_t wait) {
         KeepError();
         Trace(QIP_TRACE_TGX_CALLS, "StartDialog attempt(%d) [%d - %X].\n", attempt, result,
               m_lastError);
-        if (m_lastError == kNoSidRetryError) break;
+        if (m_lastError == kNoSidRetryError || Qip_NowMs() - started > wait) break;
         tgx.Release();
         Pause(kDialogPauseMs);
         tgx.Take();
