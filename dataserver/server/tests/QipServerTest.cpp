@@ -332,6 +332,22 @@ TEST_F(QipServerLinkTest, AClientLinksAConfigurationManagerAndAsksItsLists) {
     EXPECT_EQ(client.Ask(0x8008, {{handle, ""}}), 0);
     EXPECT_EQ(list(0x8030, handle, &text), QIP_ERR_NOT_FOUND);
     EXPECT_EQ(text, "");
+
+    // A client whose pipe breaks lets its configuration go: the next link
+    // makes a new one (another handle).
+    const int32_t relinked = client.Link(QipCmgPath("CONFIG1"));
+    EXPECT_NE(relinked, handle);
+    client.Close();
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string console = server.Console();
+        return console.find("End of thread.") != std::string::npos;
+    })) << server.Console();
+    Client next;
+    ASSERT_TRUE(next.Connect());
+    ASSERT_EQ(next.Ask(0x8016, {{0, project_}, {0, ""}}), 0);
+    const int32_t fresh = next.Link(QipCmgPath("CONFIG1"));
+    EXPECT_EQ(QipClassifyHandle(fresh), QipHandleKind::ConfigurationManager);
+    EXPECT_NE(fresh, relinked);
 }
 
 TEST_F(QipServerLinkTest, TheLinksOfAClientThatDiesAreReleased) {
