@@ -16,6 +16,11 @@
 #include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_NetworkConfig.h"
 
+class Qip_ResCache;
+
+// What a part of the dispatcher answers for a request it does not serve.
+inline constexpr int32_t QIP_NOT_SERVED = INT32_MIN;
+
 // What the dispatchers take from the server's start-up.
 struct Qip_SDispatchSettings {
     std::string iniPath;
@@ -54,6 +59,10 @@ private:
     int32_t Unlink(int32_t handle);
     int32_t ResourceGroup(const QipRequest& request);
     int32_t ValidateVariable(int32_t handle);
+    // The variable requests by handle, and the resource group's requests by
+    // variable name (QIP_NOT_SERVED for another code).
+    int32_t VariableRequest(const QipRequest& request);
+    int32_t ResourceVariableRequest(const QipRequest& request, Qip_ResCache& cache);
     int32_t SetProjectPath(const std::string& folder);
     int32_t ActivateCallback();
     void DeactivateCallback();

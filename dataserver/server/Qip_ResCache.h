@@ -15,6 +15,7 @@
 //
 // Lock order: connect lock, exchange lock, cache lock.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,16 +47,56 @@ enum : uint32_t {
     QIP_CNX_REPLY_ERROR = 7,
 };
 
+inline constexpr int32_t QIP_ERR_SYMBOL_LOAD = -551;
+inline constexpr int32_t QIP_ERR_NO_RESOURCE_STATE = -527;
+inline constexpr int32_t QIP_ERR_SYMBOLS_DIFFER = -535;
+inline constexpr int32_t QIP_ERR_UNKNOWN_VARIABLE = -541;
+inline constexpr int32_t QIP_ERR_BAD_VALUE_TEXT = -512;
+inline constexpr int32_t QIP_ERR_NOT_LINKABLE = -553;
+
 // What the caches take from the server's settings.
 struct Qip_SCacheSettings {
     uint32_t tgxTimeOut = 5000;  // "REFRESH" "TgxTimeOut", at least 2000 ms
-    uint32_t refreshTime = 250;  // the default refresh time of a resource, ms
+    uint32_t refreshTime = 250;  // "DefaultRefreshTime": a resource without its own time, ms
+    // "RefreshTime(n)" keys: (resource number, time) in the section's order.
+    std::vector<std::pair<uint16_t, uint32_t>> resourceTimes;
     bool simulation = false;
+    std::string modeExtension = ".xtc";  // of the symbols files
 };
 void ResCacheConfigure(const Qip_SCacheSettings& settings);
 const Qip_SCacheSettings& ResCacheSettings();
-// The refresh settings of "Qip.INI" ("REFRESH": "TgxTimeOut", "RefreshTime").
+// The refresh settings of "Qip.INI" (section "REFRESH").
 Qip_SCacheSettings Qip_ReadCacheSettings(const std::string& iniPath, bool simulation);
+// The refresh time of a resource: its own key's (the first one), else the
+// default.
+uint32_t RefreshTimeOf(uint16_t resourceNumber);
+
+// One record of a cache's read list: its name and value buffer, which the
+// list's strTgxSymInfo points at (they do not move while the record lives).
+struct Qip_SReadRecord {
+    std::string name;
+    std::vector<uint8_t> value;
+};
+
+// A cached variable (one per distinct name): its read record(s) and the
+// value and text buffers in the server's shared memory area.
+struct Qip_SVarEntry {
+    uint32_t refCount = 0;
+    bool inUse = false;
+    Qip_SReadRecord* first = nullptr;
+    uint32_t handle = 0;
+    uint8_t* firstValue = nullptr;
+    char* firstText = nullptr;
+    uint32_t firstValueOffset = 0, firstTextOffset = 0;
+    bool secondPresent = false;
+    Qip_SReadRecord* second = nullptr;
+    uint8_t* secondValue = nullptr;
+    char* secondText = nullptr;
+    uint32_t secondValueOffset = 0, secondTextOffset = 0;
+    bool firstAdvice = false, secondAdvice = false;
+    uint32_t generation3Reference = 0;
+    uint32_t textSize = 0, valueSize = 0;
+};
 
 class Qip_ResCache {
 public:
@@ -95,6 +136,63 @@ public:
     // cannot connect.
     int32_t GetInfo(uint32_t wait);
     const strTgxResInfo& TargetRecord() const { return m_targetRecord; }
+
+    // Cached variables. Handles are the resource number shifted left by 15
+    // plus the variable's place plus 1.
+    int32_t LoadSymbolTable(const std::string& projectFolder, const std::string& configurationName,
+                            const std::string& resourceName, bool temporary);
+    int32_t LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord);
+    // Looks the record's name up; the caller holds the cache lock, which is
+    // given up while the exchange lock is awaited and held again on return.
+    int32_t symGetInfoFromName(strTgxSymInfo& record, uint32_t* generation3Reference);
+    int32_t symGetInfoFromVA(uint32_t va, strTgxSymInfo& record);
+    const strTgxResInfo& SymbolRecord() const { return m_symbolRecord; }
+    strTgxCnx* SymbolConnection() const { return m_symbols; }
+    int32_t CacheAddVariable(const std::string& projectFolder, const std::string& configurationName,
+                             const std::string& resourceName, const std::string& name);
+    int32_t CacheRemoveVariable(int32_t handle);
+    int32_t ValidateVariable(int32_t handle);
+    int32_t CacheGetValue(int32_t handle, std::string& text, std::string& secondText);
+    int32_t CacheGetVariableType(int32_t handle, uint16_t& type);
+    int32_t CacheGetSharedPlacement(int32_t handle, uint32_t out[5]);
+    int32_t SetVarVal(int32_t handle, const std::string& text);
+    // Locks and unlocks of I/O variables, by VA, handle or name.
+    int32_t IoLock(uint32_t va);
+    int32_t IoUnlock(uint32_t va);
+    int32_t IoLockByHandle(int32_t handle);
+    int32_t IoUnlockByHandle(int32_t handle);
+    int32_t IoLockByName(const std::string& name);
+    int32_t IoUnlockByName(const std::string& name);
+    // Non-I/O variables (classic targets): by VA, by handle and level, by
+    // name.
+    int32_t IoLockNonIo(uint32_t va);
+    int32_t IoUnlockNonIo(uint32_t va);
+    int32_t IoLockNonIoByHandle(int32_t handle, int32_t level);
+    int32_t IoUnlockNonIoByHandle(int32_t handle, int32_t level);
+    int32_t IoLockNonIoByName(const std::string& name);
+    int32_t IoUnlockNonIoByName(const std::string& name);
+    // SFC breakpoints and the forced clearing of transitions.
+    int32_t BkpSfcSet(uint32_t va, uint8_t kind);
+    int32_t BkpSfcRemove(uint32_t va);
+    int32_t BkpSfcClearing(uint32_t va);
+    int32_t BkpSfcSetByHandle(int32_t handle, uint8_t kind);
+    int32_t BkpSfcRemoveByHandle(int32_t handle);
+    int32_t BkpSfcClearingByHandle(int32_t handle);
+    int32_t BkpSfcSetByName(const std::string& name, uint8_t kind);
+    int32_t BkpSfcRemoveByName(const std::string& name);
+    int32_t BkpSfcClearingByName(const std::string& name);
+
+    // The refresh (the cache lock is held by the callers).
+    int32_t AdviseClients(int16_t status, int16_t notifId);
+    void ResetValuesToRefresh();
+    int32_t AdviseClientsLockVarList(const std::vector<std::string>& list, const std::string& resourceName);
+    void RefreshStep(uint32_t now);
+    int32_t ReadNextBatch();
+    void AfterReadReply(int16_t status, int16_t notifId);
+    // Asks the refresh to advise the resource's locked-variable list.
+    void RequestLockList() { ++m_lockListAdvice; }
+    size_t ReadListCount() const { return m_readList.size(); }
+    size_t VariableCount() const { return m_vars.size(); }
 
     // The fields other parts read.
     uint32_t State() const { return m_state; }
@@ -148,6 +246,45 @@ private:
     // or its failure.
     bool AwaitReply(uint32_t code, int16_t id, uint32_t ms, Qip_ReplyBlock& reply);
 
+    // Variables.
+    Qip_SVarEntry* EntryOf(int32_t handle);
+    int32_t SearchQipVarFromVarName(const std::string& name, int32_t& place);
+    int32_t CreateVarEntry(int32_t place, Qip_SReadRecord* first, const strTgxSymInfo& record, bool second,
+                           uint32_t generation3Reference);
+    Qip_SReadRecord* AddReadRecord(const strTgxSymInfo& record);
+    void RemoveReadRecord(size_t index);
+    void FreeVarEntry(size_t index);
+    Qip_SVarEntry* FindEntryByRecord(const Qip_SReadRecord* record, bool& isSecond);
+    bool SecondValues() const { return !m_generation3 && (m_capabilities.ulValue[0] & 4u) != 0; }
+    // The VA of an operation by handle or name; 0 or the lookup's error.
+    int32_t VaOfHandle(int32_t handle, bool generation3Io, uint32_t& va);
+    int32_t VaOfName(const std::string& name, uint32_t& va);
+    // One request on the SID connection under the exchange lock; a failure
+    // keeps the system error and is traced with `failureTrace`.
+    int32_t Request(const char* failureTrace, const std::function<int16_t()>& request);
+    int32_t NonIoLock(bool lock, const char* form, uint32_t va, uint32_t size);
+    int32_t NonIoLockName(bool lock, const std::string& name);
+    int32_t NonIoLockHandle(bool lock, int32_t handle, int32_t level);
+    // An operation on the VA of a variable handle or a name.
+    int32_t OnHandle(int32_t handle, bool generation3Io, const std::function<int32_t(uint32_t)>& operation);
+    int32_t OnName(const std::string& name, const std::function<int32_t(uint32_t)>& operation);
+    // The resource records of the symbol table and of the target agree
+    // (0), or why not.
+    int32_t SymbolsMatchTarget();
+    void AdviseRecord(int32_t kind, uint32_t handle);
+
+    std::vector<Qip_SVarEntry> m_vars;
+    int32_t m_freePlaces = 0;
+    int32_t m_lowestFree = -1;
+    std::vector<strTgxSymInfo> m_readList;
+    std::vector<std::unique_ptr<Qip_SReadRecord>> m_readOwned;
+    size_t m_batchStart = 0, m_batchSize = 0, m_recordsDone = 0;
+    uint32_t m_readTimeOutCounter = 0;
+    bool m_readOutstanding = false;
+    std::atomic<uint32_t> m_lockListAdvice{0};
+    strTgxCnx* m_symbols = nullptr;
+    strTgxResInfo m_symbolRecord{};
+
     strTgxCnx* m_sid = nullptr;
     strTgxCnx* m_ntf = nullptr;
     strTgxCnx* m_cmg = nullptr;
@@ -199,6 +336,32 @@ int32_t CacheUnlock();
 void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kind, uint32_t user);
 Qip_CReplies& ResCacheReplies();
 Qip_CNotifResources& ResCacheNotifResources();
+
+// The records of one read from `records` (`left` of them remain): as many
+// as the target's exchange buffers take (13 request bytes each, the values
+// rounded up to 8 bytes), at least one.
+size_t Qip_ReadBatchSize(const strTgxSymInfo* records, size_t left, uint32_t sendSize, uint32_t receiveSize);
+
+// Cached variables by handle across the registry.
+int32_t ResCacheRemoveVariable(int32_t handle);
+// Where the caches write their advice records (the event server's internal
+// notification pipe); -1 before it exists.
+void ResCacheSetNotifyFd(int fd);
+
+// One pass of the refresh over every cache; 0 or the cache lock's error.
+int32_t RefreshCheck();
+
+// The refresh thread: RefreshCheck every 20 ms.
+class Qip_CRefreshThread {
+public:
+    void Start();
+    void Stop();
+    ~Qip_CRefreshThread() { Stop(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 // The drain thread: the exchange layer's pending notifications, every
 // 20 ms, under the exchange lock.

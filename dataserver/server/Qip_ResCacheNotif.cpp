@@ -10,7 +10,7 @@
 
 namespace qip_rescache_notif {
 
-constexpr uint16_t kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
+constexpr uint16_t kReadReply = 1, kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
 constexpr uint16_t kCapabilities = 120, kPasswordCheck = 121, kBufferSizes = 123;
 constexpr int16_t kNotSupported = 161;
 
@@ -73,6 +73,21 @@ void DialogStarted(strTgxCnx* cnx, int16_t id) {
     ResCacheReplies().Signal(Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kDialogStarted, id));
 }
 
+// A refresh read's reply: the values go to the cache that sent the read,
+// which sends its next batch.
+void ReadReply(int16_t id) {
+    const std::optional<uint16_t> resource = ResCacheNotifResources().Take(id);
+    Qip_ResCache* cache = resource ? ResCacheFind(*resource) : nullptr;
+    if (!cache) {
+        Trace(QIP_TRACE_CACHE_REFRESH,
+              "Ntf: Resource R[%d] not found in the cache for NID[%d] (not necessarily an error).\n",
+              resource ? static_cast<int>(*resource) : -1, id);
+        return;
+    }
+    const int16_t status = tgxOnNotifRC(cache->NtfConnection(), kReadReply);
+    cache->AfterReadReply(status, id);
+}
+
 }  // namespace qip_rescache_notif
 
 using namespace qip_rescache_notif;
@@ -91,6 +106,7 @@ void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kindWord, 
     const auto id = static_cast<int16_t>(notifId);
     const auto kind = static_cast<uint16_t>(kindWord & 0xFF);
     switch (kind) {
+    case kReadReply: ReadReply(id); return;
     case kWriteReply: {
         const int16_t status = tgxOnNotifRC(cnx, kWriteReply);
         if (status != 0)

@@ -9,6 +9,8 @@ list(APPEND QIP_SOURCES
     server/Qip_Replies.cpp
     server/Qip_ResCache.cpp
     server/Qip_ResCacheNotif.cpp
+    server/Qip_ResCacheRefresh.cpp
+    server/Qip_ResCacheVars.cpp
     server/Qip_ResCtrl.cpp
     server/Qip_Download.cpp
     server/Qip_ModuleHeader.cpp
@@ -23,6 +25,8 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipResCtrlRoadTest.cpp
     server/tests/QipDownloadRoadTest.cpp
     server/tests/QipDownloadListTest.cpp
+    server/tests/QipVariableRoadTest.cpp
+    server/tests/QipRefreshSettingsTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
 list(APPEND QIP_SOURCES
@@ -30,6 +34,7 @@ list(APPEND QIP_SOURCES
 )
 list(APPEND QIP_SOURCES
     server/Qip_Dispatcher.cpp
+    server/Qip_DispatchVars.cpp
 )
 list(APPEND QIP_SOURCES
     server/Qip_Server.cpp

@@ -251,7 +251,7 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
         {0x800A, {{handle, ""}}, QIP_ERR_NOT_A_VARIABLE},          // not a variable
         {0x8009,
          {{QipMakeHandle(1, 3), ""}, {0, "12"}},
-         QIP_ERR_NOT_POSSIBLE},                          // text read and dropped
+         QIP_ERR_NOT_FOUND},                             // no such variable: its text read and dropped
         // A download of a resource the project has no modules for.
         {0x800D, {{handle, ""}, {0, ""}, {0, ""}, {0, ""}}, QIP_ERR_MODULE_MISSING},
         {0x8017, {{QipMakeHandle(0, 5), ""}}, 0},        // not a variable: valid at once
