@@ -188,7 +188,7 @@ int32_t Qip_CDispatcher::Link(const QipRequest& request) {
         else ResCacheRelease(resourceNumber);
     };
     if (variable) {
-        handle = cache->CacheAddVariable(m_projectFolder, configuration, resource, path.fields[2]);
+        handle = cache->CacheAddVariable(m_projectFolder, path.fields[2]);
         // The variable holds its own link of the cache.
         const uint32_t lastError = cache->LastSystemError();
         ResCacheRelease(resourceNumber);

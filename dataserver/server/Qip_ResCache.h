@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dataserver/pipe/Qip_PipeProtocol.h"
@@ -53,6 +55,30 @@ inline constexpr int32_t QIP_ERR_SYMBOLS_DIFFER = -535;
 inline constexpr int32_t QIP_ERR_UNKNOWN_VARIABLE = -541;
 inline constexpr int32_t QIP_ERR_BAD_VALUE_TEXT = -512;
 inline constexpr int32_t QIP_ERR_NOT_LINKABLE = -553;
+// What the debugging requests of a resource give back.
+struct Qip_SLockedList {
+    std::vector<std::string> names;  // of the locked variables, from the start index
+    uint32_t total = 0;              // the number the target reports
+};
+struct Qip_SBkPList {
+    uint16_t value = 0;  // the first 16-bit value of the target's reply
+    std::vector<strTgxBkP> entries;
+};
+struct Qip_SCallStack {
+    uint16_t value = 0;  // the first 16-bit value of the target's reply
+    uint8_t status = 0;  // the reply's status byte
+    std::vector<strTgxStackInfoExt> entries;
+    // The names of each entry's two virtual addresses (its second and fourth
+    // values); empty when not found.
+    std::vector<std::pair<std::string, std::string>> names;
+};
+// The stepping information: "__STEPPINGINFO" PouNum, VaSfcStpTrs, CodeType,
+// VaFbInst, StepID, and the names of the two virtual addresses.
+struct Qip_SSteppingInfo {
+    uint32_t values[5] = {};
+    std::string stepName, instanceName;
+};
+inline constexpr int32_t QIP_ERR_NO_CAPABILITIES_CNX = -562;
 
 // What the caches take from the server's settings.
 struct Qip_SCacheSettings {
@@ -139,17 +165,13 @@ public:
 
     // Cached variables. Handles are the resource number shifted left by 15
     // plus the variable's place plus 1.
-    int32_t LoadSymbolTable(const std::string& projectFolder, const std::string& configurationName,
-                            const std::string& resourceName, bool temporary);
-    int32_t LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord);
     // Looks the record's name up; the caller holds the cache lock, which is
     // given up while the exchange lock is awaited and held again on return.
     int32_t symGetInfoFromName(strTgxSymInfo& record, uint32_t* generation3Reference);
     int32_t symGetInfoFromVA(uint32_t va, strTgxSymInfo& record);
-    const strTgxResInfo& SymbolRecord() const { return m_symbolRecord; }
-    strTgxCnx* SymbolConnection() const { return m_symbols; }
-    int32_t CacheAddVariable(const std::string& projectFolder, const std::string& configurationName,
-                             const std::string& resourceName, const std::string& name);
+    // The variable's symbol comes from the resource's symbol table in the
+    // project folder.
+    int32_t CacheAddVariable(const std::string& projectFolder, const std::string& name);
     int32_t CacheRemoveVariable(int32_t handle);
     int32_t ValidateVariable(int32_t handle);
     int32_t CacheGetValue(int32_t handle, std::string& text, std::string& secondText);
@@ -189,10 +211,50 @@ public:
     void RefreshStep(uint32_t now);
     int32_t ReadNextBatch();
     void AfterReadReply(int16_t status, int16_t notifId);
+    // The locked variables' names, 200 at a time from the target; 1 when
+    // the list is not empty.
+    int32_t ReadLockedList(std::vector<std::string>& list);
     // Asks the refresh to advise the resource's locked-variable list.
     void RequestLockList() { ++m_lockListAdvice; }
     size_t ReadListCount() const { return m_readList.size(); }
     size_t VariableCount() const { return m_vars.size(); }
+    // Debugging (classic targets). Without debugging capability (or on a
+    // generation-3 target) the lists are empty, breakpoints are accepted and
+    // step commands answer QIP_ERR_NOT_SUPPORTED.
+    bool SupportsDebugging() const { return (m_capabilities.ulValue[0] & 1u) != 0; }
+    // The locked I/O variables from `start`, named through the symbol table;
+    // 0, or -1 (a failed name look-up still gives the whole list).
+    int32_t GetIOlockedList(uint16_t start, Qip_SLockedList& list);
+    // The same for the refresh, called with the cache lock held (given up
+    // while the target is asked); the names are appended to `list` when one
+    // is given.
+    int32_t GetLockedList(uint16_t start, std::vector<std::string>* list, uint32_t& count, uint32_t& total);
+    int32_t BreakpointSet(uint16_t pou, uint32_t step);
+    int32_t BreakpointRemove(uint16_t pou, uint32_t step);
+    int32_t BkPList(uint16_t pou, uint16_t start, uint16_t maximum, Qip_SBkPList& list);
+    // The step command of request 0x8053 to 0x8058.
+    int32_t ExecStepCmd(int32_t requestCode);
+    // One at a time in the process; needs the loaded symbol table.
+    int32_t GetSteppingInfo(Qip_SSteppingInfo& info);
+    int32_t CallStackList(uint16_t start, uint16_t maximum, Qip_SCallStack& stack);
+    // The target's capabilities into `record` (zero after a failure).
+    int32_t ResourceCapabilities(strTgxResCapabilities& record);
+    void SetCapabilities(const strTgxResCapabilities& capabilities) { m_capabilities = capabilities; }
+
+    // The resource's symbol table of the project ("<folder>/<configuration>/
+    // <resource>/<resource>_SymbolsDebug.<ext>"), loaded once on a slot of
+    // its own; `temporary` reads its record and closes it again.
+    int32_t LoadSymbolTable(const std::string& projectFolder, bool temporary);
+    int32_t LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord);
+    strTgxCnx* SymbolConnection() const { return m_symbols.cnx; }
+    const strTgxResInfo& SymbolRecord() const { return m_symbolRecord; }
+
+    // A read of the cache is on its way on the NTF connection.
+    bool ReadOutstanding() const { return m_readOutstanding; }
+    void SetReadOutstanding(bool outstanding) { m_readOutstanding = outstanding; }
+    // The notification handling's side of the stepping information's read:
+    // true when `id` is that read (its values are then taken).
+    bool TakeSpecialRead(strTgxCnx* cnx, int16_t id);
 
     // The fields other parts read.
     uint32_t State() const { return m_state; }
@@ -245,6 +307,28 @@ private:
     // return. `send` gives the request's notification identifier (positive)
     // or its failure.
     bool AwaitReply(uint32_t code, int16_t id, uint32_t ms, Qip_ReplyBlock& reply);
+    // The locked list of GetIOlockedList and GetLockedList.
+    int32_t ReadLockedNames(uint16_t start, std::vector<std::string>& names, uint32_t& total, bool forRefresh);
+    // Waits for the reply block of the list request `sent` on the NTF
+    // connection; the exchange lock is held on entry and on return.
+    int32_t AwaitList(uint32_t code, int16_t sent, const char* what, Qip_ReplyBlock& reply);
+    // The name of a virtual address from the symbol table (the exchange
+    // lock held); nullopt, with the system error kept, when it fails.
+    std::optional<std::string> NameOfVa(uint32_t va);
+    // The name of a virtual address of a debug reply: empty for address 0
+    // or a failed look-up.
+    std::string DebugName(uint32_t va);
+    // The waits of CallStackList and GetSteppingInfo for the reply of the
+    // request `sent` (the exchange lock held).
+    int32_t CallStackReply(int16_t sent, Qip_SCallStack& stack);
+    int32_t SteppingReply(int16_t sent, Qip_SSteppingInfo& info);
+
+    // The symbol table's slot, unloaded with the cache.
+    struct SymbolSlot {
+        strTgxCnx* cnx = nullptr;
+        ~SymbolSlot();
+        void Close();
+    };
 
     // Variables.
     Qip_SVarEntry* EntryOf(int32_t handle);
@@ -280,10 +364,7 @@ private:
     std::vector<std::unique_ptr<Qip_SReadRecord>> m_readOwned;
     size_t m_batchStart = 0, m_batchSize = 0, m_recordsDone = 0;
     uint32_t m_readTimeOutCounter = 0;
-    bool m_readOutstanding = false;
     std::atomic<uint32_t> m_lockListAdvice{0};
-    strTgxCnx* m_symbols = nullptr;
-    strTgxResInfo m_symbolRecord{};
 
     strTgxCnx* m_sid = nullptr;
     strTgxCnx* m_ntf = nullptr;
@@ -304,6 +385,12 @@ private:
     uint32_t m_sendSize = 0, m_receiveSize = 0;
     uint32_t m_links = 0;
     uint32_t m_connectStart = 0;
+    std::atomic<bool> m_readOutstanding{false};
+    strTgxResInfo m_symbolRecord{};
+    uint32_t m_steppingValues[5] = {};
+    strTgxSymInfo m_specialRecords[5] = {};
+    std::atomic<int16_t> m_specialReadId{0};
+    SymbolSlot m_symbols;
 };
 
 // The server's millisecond clock (wraps with 32 bits).
@@ -336,6 +423,12 @@ int32_t CacheUnlock();
 void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kind, uint32_t user);
 Qip_CReplies& ResCacheReplies();
 Qip_CNotifResources& ResCacheNotifResources();
+// The reply block of a list request (42 locked variables, 55 breakpoints,
+// 57 call stack): the 32-bit words total, 0, count and the reply's first
+// 16-bit value, for 57 then the status byte (a 32-bit place), then the
+// entries as the decoder gives them. A failed reply is the two words minus
+// its status (or the decoder's negative result) and the system error.
+inline constexpr size_t QIP_LIST_REPLY_HEADER = 16, QIP_STACK_REPLY_HEADER = 20;
 
 // The records of one read from `records` (`left` of them remain): as many
 // as the target's exchange buffers take (13 request bytes each, the values

@@ -270,6 +270,21 @@ int32_t Qip_ResCache::ReadNextBatch() {
     return answer;
 }
 
+int32_t Qip_ResCache::ReadLockedList(std::vector<std::string>& list) {
+    constexpr uint32_t kStep = 200;
+    list.clear();
+    if (CacheLock() != 0) return 0;
+    int32_t result = 0;
+    for (uint32_t start = 0; start <= 0xFFFF; start += kStep) {
+        uint32_t count = 0, total = 0;
+        result = GetLockedList(static_cast<uint16_t>(start), &list, count, total);
+        if (result < 0 || count == 0 || static_cast<uint16_t>(list.size()) == static_cast<uint16_t>(total)) break;
+    }
+    // A lock that could not be taken back is not held.
+    if (result != QIP_ERR_LOCK_TIMEOUT) CacheUnlock();
+    return list.empty() ? 0 : 1;
+}
+
 void Qip_ResCache::AfterReadReply(int16_t status, int16_t notifId) {
     if (AdviseClients(status, notifId) != 1) return;
     if (status != 0 && status < kFirstReplyError) {
@@ -306,10 +321,10 @@ void Qip_ResCache::RefreshStep(uint32_t now) {
     case QIP_CNX_CONNECTED: {
         if (m_targetRecord.ucByte[kStateByte] == 0) GetInfo(0);
         bool matches = false;
-        if (m_targetRecord.ucByte[kStateByte] != 0 && m_symbols) {
+        if (m_targetRecord.ucByte[kStateByte] != 0 && m_symbols.cnx) {
             Exchange tgx("QipResCacheRefresh");
             strTgxResInfo symbols{};
-            matches = tgxSymResInfo(m_symbols, &symbols) == 0 &&
+            matches = tgxSymResInfo(m_symbols.cnx, &symbols) == 0 &&
                       symbols.ulValue[kResourceChecksum] == m_targetRecord.ulValue[kResourceChecksum];
         }
         if (!matches) {
@@ -338,7 +353,14 @@ void Qip_ResCache::RefreshStep(uint32_t now) {
                 Close();
             }
         }
-        if (m_readList.empty()) m_nextRefresh = now + kRecheckMs;
+        if (m_lockListAdvice > 0) {
+            std::vector<std::string> list;
+            ReadLockedList(list);
+            AdviseClientsLockVarList(list, m_resourceName);
+            m_lockListAdvice = 0;
+        } else if (m_readList.empty()) {
+            m_nextRefresh = now + kRecheckMs;
+        }
         return;
     }
     case QIP_CNX_READING:

@@ -32,19 +32,6 @@ constexpr uint32_t kStateByte = 2;
 constexpr uint32_t kResourceChecksum = 2;
 constexpr const char* kRefreshText = "??REFRESH??";
 
-struct ConnectAndExchange {
-    ConnectAndExchange() : connect(TgxLockConnect()) {
-        if (connect == 0) TgxLockAccess(__LINE__, "QipResCacheVars");
-    }
-    ~ConnectAndExchange() {
-        if (connect == 0) {
-            TgxUnlockAccess();
-            TgxUnlockConnect();
-        }
-    }
-    int32_t connect;
-};
-
 // The bytes of the text buffer of a type code (room for "??REFRESH??").
 uint32_t TextSize(uint32_t type, uint32_t recordSize) {
     switch (type) {
@@ -100,61 +87,15 @@ using namespace qip_rescache_vars;
 
 // ---------------------------------------------------------------- symbols
 
-int32_t Qip_ResCache::LoadSymbolTable(const std::string& projectFolder, const std::string& configurationName,
-                                      const std::string& resourceName, bool temporary) {
-    if (m_symbols) return 0;
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
-    if (!temporary) GetInfo(kGetInfoWaitMs);
-    const std::string& extension = ResCacheSettings().modeExtension;
-    const std::string base = projectFolder + "\\" + configurationName + "\\" + resourceName + "\\" + resourceName +
-                             "_SymbolsDebug";
-    std::string path = base + extension;
-    if (extension == ".xtc" && !plat::paths::Exists(path)) path = base + ".xcc";
-    const int32_t result = LoadSymbolicDebugTable(path, !temporary);
-    if (temporary && m_symbols) {
-        ConnectAndExchange locks;
-        tgxSymUnload(m_symbols);
-        tgxDisconnect(m_symbols);
-        m_symbols = nullptr;
-    }
-    return result;
-}
-
-int32_t Qip_ResCache::LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord) {
-    ConnectAndExchange locks;
-    const strTgxAddress address{TargetNumber(), nullptr, kModeSid, ResCacheSettings().tgxTimeOut};
-    m_symbols = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
-    Trace(QIP_TRACE_TGX_CALLS, "TgxConnect SID to symbolic debug table R[%d],@[ ] CnxId=%x\n", m_resourceNumber,
-          Qip_CnxId(m_symbols));
-    if (!m_symbols) {
-        KeepError();
-        return -1;
-    }
-    const bool withRecord = useTargetRecord && m_targetRecord.ucByte[kStateByte] != 0;
-    const int16_t loaded = tgxSymLoad(m_symbols, withRecord ? &m_targetRecord : nullptr, plat::paths::ToNative(path).c_str());
-    if (loaded != 0) {
-        KeepError();
-        Trace(QIP_TRACE_TGX_CALLS, "tgxSymLoad of symbolic debug table (%s) failed [%d - %X]\n", path.c_str(),
-              loaded, m_lastError);
-        Trace(QIP_TRACE_TGX_CALLS, "tgxDisconnect Symbol, CnxId=%x\n", Qip_CnxId(m_symbols));
-        tgxDisconnect(m_symbols);
-        m_symbols = nullptr;
-        m_symbolRecord = {};
-        return QIP_ERR_SYMBOL_LOAD;
-    }
-    if (tgxSymResInfo(m_symbols, &m_symbolRecord) != 0) m_symbolRecord = {};
-    return 0;
-}
-
 int32_t Qip_ResCache::symGetInfoFromName(strTgxSymInfo& record, uint32_t* generation3Reference) {
     CacheUnlock();
     int32_t result = 0;
     {
         Exchange tgx("QipResCacheVars");
         if (generation3Reference) *generation3Reference = 0;
-        if (m_generation3 || !m_symbols) {
+        if (m_generation3 || !m_symbols.cnx) {
             result = -1;
-        } else if (tgxSymInfoFromName(m_symbols, &record, 1) < 0) {
+        } else if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
             KeepError();
             Trace(QIP_TRACE_TGX_CALLS, "tgxSymInfoFromName has failed [%d - %X]\n", -1, m_lastError);
             result = -1;
@@ -177,7 +118,7 @@ int32_t Qip_ResCache::symGetInfoFromVA(uint32_t va, strTgxSymInfo& record) {
     record.ulVA = va;
     {
         Exchange tgx("QipResCacheVars");
-        if (!m_symbols || tgxSymInfoFromVA(m_symbols, &record, 1) < 0) {
+        if (!m_symbols.cnx || tgxSymInfoFromVA(m_symbols.cnx, &record, 1) < 0) {
             KeepError();
             Trace(QIP_TRACE_TGX_CALLS, "tgxSymInfoFromVA has failed [%d - %X]\n", -1, m_lastError);
             return -1;
@@ -193,7 +134,7 @@ int32_t Qip_ResCache::symGetInfoFromVA(uint32_t va, strTgxSymInfo& record) {
 int32_t Qip_ResCache::SymbolsMatchTarget() {
     if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
     strTgxResInfo symbols{};
-    if (!m_symbols || tgxSymResInfo(m_symbols, &symbols) != 0) {
+    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &symbols) != 0) {
         KeepError();
         return -1;
     }
@@ -326,10 +267,9 @@ void Qip_ResCache::FreeVarEntry(size_t index) {
 
 // ---------------------------------------------------------------- link
 
-int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const std::string& configurationName,
-                                       const std::string& resourceName, const std::string& name) {
+int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const std::string& name) {
     Connect(0);
-    if (const int32_t loaded = LoadSymbolTable(projectFolder, configurationName, resourceName, false)) return loaded;
+    if (const int32_t loaded = LoadSymbolTable(projectFolder, false)) return loaded;
     const std::string upper = plat::text::ToUpperAscii(name);
     if (upper == "TRUE" || upper == "FALSE") return QIP_ERR_NOT_LINKABLE;
     if (const int32_t locked = CacheLock()) return locked;
@@ -525,7 +465,7 @@ int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
     if (!entry) return release(cacheLocked ? QIP_ERR_NOT_FOUND : QIP_ERR_LOCK_TIMEOUT);
     Trace(QIP_TRACE_DIALOG, "Write %s at VA:0x%X\n", text.c_str(), record.ulVA);
     if (m_generation3) return release(QIP_ERR_NOT_SUPPORTED);
-    if (!m_symbols || tgxSymResInfo(m_symbols, &m_symbolRecord) != 0) {
+    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) {
         KeepError();
         return release(-1);
     }

@@ -54,7 +54,7 @@ protected:
         ::close(notify[1]);
     }
 
-    int32_t Add(const std::string& name) { return cache->CacheAddVariable(project_, configuration, "Resource1", name); }
+    int32_t Add(const std::string& name) { return cache->CacheAddVariable(project_, name); }
 
     // The advice records written so far: (kind, handle).
     std::vector<std::pair<int32_t, uint32_t>> Advices() {
