@@ -56,7 +56,7 @@ int32_t Qip_CDispatcher::VariableRequest(const QipRequest& request) {
     }
 }
 
-int32_t Qip_CDispatcher::ResourceVariableRequest(const QipRequest& request, Qip_ResCache& cache) {
+std::optional<int32_t> Qip_CDispatcher::ResourceVariableRequest(const QipRequest& request, Qip_ResCache& cache) {
     const auto& items = request.items;
     auto answer = [&](int32_t result) { return Status(result, cache.LastSystemError()); };
     switch (request.code) {
@@ -75,6 +75,6 @@ int32_t Qip_CDispatcher::ResourceVariableRequest(const QipRequest& request, Qip_
             CacheUnlock();
             return answer(0);
         }
-        default: return QIP_NOT_SERVED;
+        default: return std::nullopt;
     }
 }

@@ -346,11 +346,12 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
         if (result == QIP_ERR_PIPE_BROKEN) return result;
         return Status(result, cache->LastSystemError());
     }
-    if (const int32_t served = ResourceVariableRequest(request, *cache); served != QIP_NOT_SERVED) return served;
+    if (const std::optional<int32_t> served = ResourceVariableRequest(request, *cache)) return *served;
     if (request.code == 0x8014) {
         Trace(QIP_TRACE_DIALOG, "Get state of resource C[%s],R[%s]\n", c, r);
         return Status(static_cast<int32_t>(cache->State()), cache->LastSystemError());
     }
+    if (const std::optional<int32_t> served = ResourceControl(request, *cache)) return *served;
     Trace(QIP_TRACE_DIALOG, "Request %X C[%s],R[%s] not served\n",
           static_cast<unsigned>(request.code), c, r);
     return Refuse(request.code, QIP_ERR_NOT_POSSIBLE);

@@ -35,6 +35,7 @@ list(APPEND QIP_SOURCES
 list(APPEND QIP_SOURCES
     server/Qip_Dispatcher.cpp
     server/Qip_DispatchVars.cpp
+    server/Qip_DispatchResCtrl.cpp
 )
 list(APPEND QIP_SOURCES
     server/Qip_Server.cpp
