@@ -322,7 +322,24 @@ TEST_F(QipServerLinkTest, DebuggingRequestsAnswerInTheirReplyLayouts) {
     // Generation-3 requests are not served here.
     EXPECT_EQ(ask(0x8061, {{handle, ""}}, 5), (std::vector<int32_t>{0, 0, 0, 0, 0, QIP_ERR_NOT_SUPPORTED}));
     EXPECT_EQ(client.Ask(0x8063, {{handle, ""}}), QIP_ERR_NOT_SUPPORTED);
-    // No stepping information without the resource's symbol table.
+    // The resource's information: number, name, six values between two
+    // STATUS; the resource has no code yet (state 0).
+    ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8019, {{handle, ""}, {0, "secret"}, {0, ""}}}), 0);
+    std::vector<int32_t> info(8);
+    std::string name = "?";
+    int32_t error = 0;
+    EXPECT_EQ(QipReadStatus(stream, &info[0], &error), 0);
+    ASSERT_EQ(info[0], 0);
+    EXPECT_EQ(QipReadLong(stream, &info[1]), 0);
+    EXPECT_EQ(QipReadText(stream, &name), 0);
+    for (size_t i = 2; i < info.size(); ++i) EXPECT_EQ(QipReadLong(stream, &info[i]), 0);
+    EXPECT_EQ(info[1], 1);
+    EXPECT_EQ(info.back(), 0);
+    EXPECT_EQ(QipReadStatus(stream, &info[0], &error), 0);
+    EXPECT_EQ(info[0], 0);
+    // No symbol table in the project: no local information, no stepping
+    // information.
+    EXPECT_EQ(client.Ask(0x8020, {{handle, ""}, {0, ""}}), -551);
     EXPECT_LT(client.Ask(0x805C, {{handle, ""}}), 0);
     EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), 3);
 }
