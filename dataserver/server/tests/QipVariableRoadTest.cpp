@@ -191,6 +191,24 @@ TEST_F(QipVariableRoadTest, ALockHoldsAValueAgainstTheProgram) {
     const std::string locked = Value(periods);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Value(periods), locked);
+    // The list of locked variables follows a client's request as a record
+    // of its own: kind, the resource's handle, the count, then each name.
+    Advices();
+    cache->RequestLockList();
+    std::string bytes;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            char chunk[512];
+            for (ssize_t n; (n = ::read(notify[0], chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<size_t>(n));
+            return bytes.find("PERIODS") != std::string::npos;
+        },
+        3000));
+    ASSERT_GE(bytes.size(), 12u);
+    int32_t kind = 0, count = 0;
+    std::memcpy(&kind, bytes.data(), 4);
+    std::memcpy(&count, bytes.data() + 8, 4);
+    EXPECT_EQ(kind, QIP_EVENT_LIST_CHANGE);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(cache->IoUnlockNonIoByName("PERIODS@CLOCK"), 0);
     EXPECT_TRUE(WaitFor([&] { return Value(periods) != locked; }, 3000));
     EXPECT_EQ(cache->IoLockNonIoByName(""), QIP_ERR_NOT_POSSIBLE);
