@@ -123,15 +123,8 @@ int32_t Qip_CDispatcher::Dispatch(const QipRequest& request) {
             Qip_NotifyWindow().window = items[0].number;
             Qip_NotifyWindow().message = items[1].number;
             return Status(0);
-        default: {
-            // The variable requests by handle: the handle is checked first.
-            const int32_t handle = items[0].number;
-            if (QipClassifyHandle(handle) != QipHandleKind::Variable)
-                return Status(QIP_ERR_NOT_A_VARIABLE);
-            if (!ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle))))
-                return Status(QIP_ERR_NOT_FOUND);
-            return Refuse(request.code, QIP_ERR_NOT_POSSIBLE);
-        }
+        default:
+            return VariableRequest(request);
     }
 }
 
@@ -158,51 +151,64 @@ int32_t Qip_CDispatcher::Link(const QipRequest& request) {
     if (path.kind == QipPathKind::ConfigurationManager ||
         path.kind == QipPathKind::Gen3ConfigurationManager)
         return LinkConfig(path, request);
-    if (path.kind != QipPathKind::Resource) {
-        // Variables are served by parts this server does not have.
-        if (path.kind == QipPathKind::Variable)
-            Trace(QIP_TRACE_DIALOG, "Link object C[%s], R[%s], V[%s]\n", path.fields[0].c_str(),
-                  path.fields[1].c_str(), path.fields[2].c_str());
+    if (path.kind != QipPathKind::Resource && path.kind != QipPathKind::Variable) {
         return Status(path.kind == QipPathKind::Invalid ? QIP_ERR_NOT_FOUND : QIP_ERR_NOT_POSSIBLE);
     }
+    const bool variable = path.kind == QipPathKind::Variable;
     const std::string& configuration = path.fields[0];
     std::string resource = path.fields[1];
-    Trace(QIP_TRACE_DIALOG, "Link object C[%s], R[%s]\n", configuration.c_str(), resource.c_str());
+    if (variable)
+        Trace(QIP_TRACE_DIALOG, "Link object C[%s], R[%s], V[%s]\n", configuration.c_str(), resource.c_str(),
+              path.fields[2].c_str());
+    else
+        Trace(QIP_TRACE_DIALOG, "Link object C[%s], R[%s]\n", configuration.c_str(), resource.c_str());
 
     std::string network;
     std::vector<uint8_t> address;
     int32_t number = Number(resource, 0);
-    const int32_t solved =
-        m_network.LocalizeResource(configuration, resource, network, address, number,
-                                   QIP_LINK_RESOURCE, "", false, Settings().simulation);
+    const int32_t solved = m_network.LocalizeResource(configuration, resource, network, address, number,
+                                                      variable ? QIP_LINK_VARIABLE : QIP_LINK_RESOURCE, "", false,
+                                                      Settings().simulation);
     if (solved != 0) return Status(solved);
     if (number <= 0 || number > 0xFFFF) return Status(QIP_ERR_NOT_SOLVED);
     if (!block.empty())
         std::copy_n(block.begin(), std::min(block.size(), address.size()), address.begin());
 
     Qip_ResCache* cache = nullptr;
-    const int32_t got = ResCacheGet(static_cast<uint16_t>(number), configuration, resource, network,
-                                    address, &cache, &password, 0, m_projectFolder, true);
+    const auto resourceNumber = static_cast<uint16_t>(number);
+    const int32_t got = ResCacheGet(resourceNumber, configuration, resource, network, address, &cache, &password, 0,
+                                    m_projectFolder, true);
     if (got < 0 || !cache) return Status(got < 0 ? got : QIP_ERR_NOT_FOUND);
-    const auto handle = static_cast<int32_t>(cache->HandleBase());
+    int32_t handle = static_cast<int32_t>(cache->HandleBase());
+    // Drops what this link took when the client does not keep it.
+    auto release = [&] {
+        if (variable) ResCacheRemoveVariable(handle);
+        else ResCacheRelease(resourceNumber);
+    };
+    if (variable) {
+        handle = cache->CacheAddVariable(m_projectFolder, path.fields[2]);
+        // The variable holds its own link of the cache.
+        const uint32_t lastError = cache->LastSystemError();
+        ResCacheRelease(resourceNumber);
+        if (handle < 0) return Status(handle, lastError);
+    }
     const uint32_t lastError = cache->LastSystemError();
 
     if (std::find(m_handles.begin(), m_handles.end(), handle) != m_handles.end()) {
-        ConsolePrint("ERROR: ObjHandle (%X) already in Qip Object Handle List.\n",
-                     static_cast<unsigned>(handle));
-        // The client holds one link of the cache for the handle, not two.
-        ResCacheRelease(static_cast<uint16_t>(number));
+        ConsolePrint("ERROR: ObjHandle (%X) already in Qip Object Handle List.\n", static_cast<unsigned>(handle));
+        // The client holds the object once, not twice.
+        release();
         return Status(handle, lastError);
     }
     if (m_handles.size() >= QIP_MAX_CLIENT_OBJECTS) {
-        ConsolePrint("ERROR: Pipe memory limited to %d objects\n",
-                     static_cast<int>(QIP_MAX_CLIENT_OBJECTS));
-        ResCacheRelease(static_cast<uint16_t>(number));
+        ConsolePrint("ERROR: Pipe memory limited to %d objects\n", static_cast<int>(QIP_MAX_CLIENT_OBJECTS));
+        release();
         return QIP_ERR_PIPE_BROKEN;
     }
     m_handles.push_back(handle);
-    Trace(QIP_TRACE_DIALOG, "Link HDL=%x UsrID=%x type=%x\n", handle, userId, QIP_LINK_RESOURCE);
-    EventServer().RegisterObject(QIP_EVENT_LIST_CHANGE, handle);
+    Trace(QIP_TRACE_DIALOG, "Link HDL=%x UsrID=%x type=%x\n", handle, userId,
+          variable ? QIP_LINK_VARIABLE : QIP_LINK_RESOURCE);
+    EventServer().RegisterObject(variable ? QIP_EVENT_VALUE_CHANGE : QIP_EVENT_LIST_CHANGE, handle);
     EventServer().AddClientLink(handle, m_client, userId);
     return Status(handle, lastError);
 }
@@ -215,6 +221,7 @@ int32_t Qip_CDispatcher::Release(int32_t handle) {
         case QipHandleKind::Resource:
             return ResCacheRelease(static_cast<uint16_t>(QipHandleResource(handle)));
         case QipHandleKind::Variable:
+            ResCacheRemoveVariable(handle);
             return unadvised;
         case QipHandleKind::ConfigurationManager:
             return ReleaseConfig(handle);
@@ -271,9 +278,9 @@ int32_t Qip_CDispatcher::SetProjectPath(const std::string& folder) {
 int32_t Qip_CDispatcher::ValidateVariable(int32_t handle) {
     if (QipClassifyHandle(handle) != QipHandleKind::Variable) return Status(0);
     Trace(QIP_TRACE_DIALOG, "Validate variable HDL[%x]\n", handle);
-    if (!ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle))))
-        return Status(QIP_ERR_NOT_FOUND);
-    return Refuse(0x8017, QIP_ERR_NOT_POSSIBLE);
+    Qip_ResCache* cache = ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle)));
+    if (!cache) return Status(QIP_ERR_NOT_FOUND);
+    return Status(cache->ValidateVariable(handle));
 }
 
 // ---------------------------------------------------------------------------
@@ -337,10 +344,12 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
         if (result == QIP_ERR_PIPE_BROKEN) return result;
         return Status(result, cache->LastSystemError());
     }
+    if (const std::optional<int32_t> served = ResourceVariableRequest(request, *cache)) return *served;
     if (request.code == 0x8014) {
         Trace(QIP_TRACE_DIALOG, "Get state of resource C[%s],R[%s]\n", c, r);
         return Status(static_cast<int32_t>(cache->State()), cache->LastSystemError());
     }
+    if (const std::optional<int32_t> served = ResourceControl(request, *cache)) return *served;
     Trace(QIP_TRACE_DIALOG, "Request %X C[%s],R[%s] not served\n",
           static_cast<unsigned>(request.code), c, r);
     return Refuse(request.code, QIP_ERR_NOT_POSSIBLE);

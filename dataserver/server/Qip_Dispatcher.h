@@ -10,11 +10,14 @@
 // the client linked is released, the last linked first.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_NetworkConfig.h"
+
+class Qip_ResCache;
 
 // What the dispatchers take from the server's start-up.
 struct Qip_SDispatchSettings {
@@ -53,7 +56,14 @@ private:
     int32_t Link(const QipRequest& request);
     int32_t Unlink(int32_t handle);
     int32_t ResourceGroup(const QipRequest& request);
+    // The resource control and debugging requests of the resource group
+    // (Qip_DispatchResCtrl.cpp); nullopt for a request it does not serve.
+    std::optional<int32_t> ResourceControl(const QipRequest& request, Qip_ResCache& cache);
     int32_t ValidateVariable(int32_t handle);
+    // The variable requests by handle, and the resource group's requests by
+    // variable name (nothing for another code).
+    int32_t VariableRequest(const QipRequest& request);
+    std::optional<int32_t> ResourceVariableRequest(const QipRequest& request, Qip_ResCache& cache);
     int32_t SetProjectPath(const std::string& folder);
     int32_t ActivateCallback();
     void DeactivateCallback();

@@ -29,8 +29,8 @@ Qip_CSemaphore& Lock() {
     static Qip_CSemaphore lock("Pyx_Qip_SYNC_CACHE", 1, 32);
     return lock;
 }
-std::map<uint16_t, std::unique_ptr<Qip_ResCache>>& Registry() {
-    static std::map<uint16_t, std::unique_ptr<Qip_ResCache>> registry;
+std::map<uint16_t, std::shared_ptr<Qip_ResCache>>& Registry() {
+    static std::map<uint16_t, std::shared_ptr<Qip_ResCache>> registry;
     return registry;
 }
 
@@ -80,18 +80,6 @@ using namespace qip_rescache;
 
 void ResCacheConfigure(const Qip_SCacheSettings& settings) { g_settings = settings; }
 const Qip_SCacheSettings& ResCacheSettings() { return g_settings; }
-
-Qip_SCacheSettings Qip_ReadCacheSettings(const std::string& iniPath, bool simulation) {
-    Qip_SCacheSettings s;
-    s.simulation = simulation;
-    if (!iniPath.empty()) {
-        const int timeOut = plat::profile::GetInt(iniPath, "REFRESH", "TgxTimeOut", 5000);
-        s.tgxTimeOut = static_cast<uint32_t>(std::max(timeOut, 2000));
-        const int refresh = plat::profile::GetInt(iniPath, "REFRESH", "RefreshTime", 250);
-        s.refreshTime = static_cast<uint32_t>(std::max(refresh, 0));
-    }
-    return s;
-}
 
 // ---------------------------------------------------------------- the lock
 
@@ -150,7 +138,7 @@ int32_t Qip_ResCache::LinkResource(uint16_t resourceNumber, const std::string& c
     m_configurationName = configurationName;
     m_addressText = addressText;
     m_connectData = connectData;
-    m_refreshPeriod = g_settings.refreshTime * 9 / 10;
+    m_refreshPeriod = RefreshTimeOf(resourceNumber) * 9 / 10;
     if (m_refreshPeriod == 0) m_refreshPeriod = 225;
     m_state = QIP_CNX_NONE;
     if (const int32_t result = ConnectNow(); result < 0) return result;
@@ -354,8 +342,9 @@ int32_t Qip_ResCache::DisconnectUnderConnectLock() {
         tgxDisconnect(m_ntf);
         m_ntf = nullptr;
     }
-    // The variables' values become "??REFRESH??" for their clients once the
-    // cached variables exist.
+    // The variables' values are no longer known: their clients see
+    // "??REFRESH??".
+    ResetValuesToRefresh();
     return 0;
 }
 
@@ -437,7 +426,7 @@ int32_t ResCacheInit() {
 void ResCacheExit() {
     DeleteAllConfigs();
     if (CacheLock() != 0) return;
-    std::map<uint16_t, std::unique_ptr<Qip_ResCache>> caches;
+    std::map<uint16_t, std::shared_ptr<Qip_ResCache>> caches;
     caches.swap(Registry());
     CacheUnlock();
     for (auto& [number, cache] : caches) {
@@ -471,7 +460,7 @@ int32_t ResCacheGet(uint16_t resourceNumber, const std::string& configurationNam
         CacheUnlock();
         return state;
     }
-    auto made = std::make_unique<Qip_ResCache>();
+    auto made = std::make_shared<Qip_ResCache>();
     Qip_ResCache* cache = made.get();
     cache->m_password = password ? password->substr(0, kPasswordChars) : std::string();
     const size_t slash = folderPath.find_last_of("\\/");
@@ -486,7 +475,7 @@ int32_t ResCacheGet(uint16_t resourceNumber, const std::string& configurationNam
     if (const int32_t result = CacheLock()) return result;
     if (password && !password->empty()) cache->m_password = password->substr(0, kPasswordChars);
     cache->AddLink();
-    SchedulerAdd(ResCacheSettings().refreshTime, resourceNumber);
+    SchedulerAdd(RefreshTimeOf(resourceNumber), resourceNumber);
     cache->m_handleBase = static_cast<uint32_t>(resourceNumber) << kHandleShift;
     const int32_t state = static_cast<int32_t>(cache->State());
     if (cacheOut) *cacheOut = cache;
@@ -519,7 +508,7 @@ int32_t ResCacheRelease(uint16_t resourceNumber) {
         return -1;
     }
     // The connections are closed outside the cache lock (lock order).
-    std::unique_ptr<Qip_ResCache> last;
+    std::shared_ptr<Qip_ResCache> last;
     Qip_ResCache* cache = found->second.get();
     if (cache->LinkCount() <= 1) {
         last = std::move(found->second);
@@ -549,6 +538,24 @@ void ResCacheSetPassword(const std::string& configurationName, const std::string
     for (auto& [number, cache] : Registry())
         if (cache->m_configurationName == configurationName) cache->m_password = password.substr(0, kPasswordChars);
     CacheUnlock();
+}
+
+int32_t RefreshCheck() {
+    if (const int32_t locked = CacheLock()) return locked;
+    // The due caches are stepped without the cache lock, which their
+    // connections and reads take after the connect and exchange locks; a
+    // cache released meanwhile lives until its step is done.
+    std::vector<std::shared_ptr<Qip_ResCache>> due;
+    const uint32_t now = NowMs();
+    for (auto& [number, cache] : Registry()) {
+        const uint32_t state = cache->State();
+        if (cache->HandleBase() != 0 && static_cast<int32_t>(now - cache->NextRefreshTime()) >= 0 &&
+            state >= QIP_CNX_NTF_STARTING && state <= QIP_CNX_REPLY_ERROR)
+            due.push_back(cache);
+    }
+    CacheUnlock();
+    for (auto& cache : due) cache->RefreshStep(NowMs());
+    return 0;
 }
 
 // ---------------------------------------------------------------- drain

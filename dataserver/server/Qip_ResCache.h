@@ -15,11 +15,14 @@
 //
 // Lock order: connect lock, exchange lock, cache lock.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dataserver/pipe/Qip_PipeProtocol.h"
@@ -46,16 +49,80 @@ enum : uint32_t {
     QIP_CNX_REPLY_ERROR = 7,
 };
 
+inline constexpr int32_t QIP_ERR_SYMBOL_LOAD = -551;
+inline constexpr int32_t QIP_ERR_NO_RESOURCE_STATE = -527;
+inline constexpr int32_t QIP_ERR_SYMBOLS_DIFFER = -535;
+inline constexpr int32_t QIP_ERR_UNKNOWN_VARIABLE = -541;
+inline constexpr int32_t QIP_ERR_BAD_VALUE_TEXT = -512;
+inline constexpr int32_t QIP_ERR_NOT_LINKABLE = -553;
+// What the debugging requests of a resource give back.
+struct Qip_SLockedList {
+    std::vector<std::string> names;  // of the locked variables, from the start index
+    uint32_t total = 0;              // the number the target reports
+};
+struct Qip_SBkPList {
+    uint16_t value = 0;  // the first 16-bit value of the target's reply
+    std::vector<strTgxBkP> entries;
+};
+struct Qip_SCallStack {
+    uint16_t value = 0;  // the first 16-bit value of the target's reply
+    uint8_t status = 0;  // the reply's status byte
+    std::vector<strTgxStackInfoExt> entries;
+    // The names of each entry's two virtual addresses (its second and fourth
+    // values); empty when not found.
+    std::vector<std::pair<std::string, std::string>> names;
+};
+// The stepping information: "__STEPPINGINFO" PouNum, VaSfcStpTrs, CodeType,
+// VaFbInst, StepID, and the names of the two virtual addresses.
+struct Qip_SSteppingInfo {
+    uint32_t values[5] = {};
+    std::string stepName, instanceName;
+};
+inline constexpr int32_t QIP_ERR_NO_CAPABILITIES_CNX = -562;
+
 // What the caches take from the server's settings.
 struct Qip_SCacheSettings {
     uint32_t tgxTimeOut = 5000;  // "REFRESH" "TgxTimeOut", at least 2000 ms
-    uint32_t refreshTime = 250;  // the default refresh time of a resource, ms
+    uint32_t refreshTime = 250;  // "DefaultRefreshTime": a resource without its own time, ms
+    // "RefreshTime(n)" keys: (resource number, time) in the section's order.
+    std::vector<std::pair<uint16_t, uint32_t>> resourceTimes;
     bool simulation = false;
+    std::string modeExtension = ".xtc";  // of the symbols files
 };
 void ResCacheConfigure(const Qip_SCacheSettings& settings);
 const Qip_SCacheSettings& ResCacheSettings();
-// The refresh settings of "Qip.INI" ("REFRESH": "TgxTimeOut", "RefreshTime").
+// The refresh settings of "Qip.INI" (section "REFRESH").
 Qip_SCacheSettings Qip_ReadCacheSettings(const std::string& iniPath, bool simulation);
+// The refresh time of a resource: its own key's (the first one), else the
+// default.
+uint32_t RefreshTimeOf(uint16_t resourceNumber);
+
+// One record of a cache's read list: its name and value buffer, which the
+// list's strTgxSymInfo points at (they do not move while the record lives).
+struct Qip_SReadRecord {
+    std::string name;
+    std::vector<uint8_t> value;
+};
+
+// A cached variable (one per distinct name): its read record(s) and the
+// value and text buffers in the server's shared memory area.
+struct Qip_SVarEntry {
+    uint32_t refCount = 0;
+    bool inUse = false;
+    Qip_SReadRecord* first = nullptr;
+    uint32_t handle = 0;
+    uint8_t* firstValue = nullptr;
+    char* firstText = nullptr;
+    uint32_t firstValueOffset = 0, firstTextOffset = 0;
+    bool secondPresent = false;
+    Qip_SReadRecord* second = nullptr;
+    uint8_t* secondValue = nullptr;
+    char* secondText = nullptr;
+    uint32_t secondValueOffset = 0, secondTextOffset = 0;
+    bool firstAdvice = false, secondAdvice = false;
+    uint32_t generation3Reference = 0;
+    uint32_t textSize = 0, valueSize = 0;
+};
 
 class Qip_ResCache {
 public:
@@ -95,6 +162,99 @@ public:
     // cannot connect.
     int32_t GetInfo(uint32_t wait);
     const strTgxResInfo& TargetRecord() const { return m_targetRecord; }
+
+    // Cached variables. Handles are the resource number shifted left by 15
+    // plus the variable's place plus 1.
+    // Looks the record's name up; the caller holds the cache lock, which is
+    // given up while the exchange lock is awaited and held again on return.
+    int32_t symGetInfoFromName(strTgxSymInfo& record, uint32_t* generation3Reference);
+    int32_t symGetInfoFromVA(uint32_t va, strTgxSymInfo& record);
+    // The variable's symbol comes from the resource's symbol table in the
+    // project folder.
+    int32_t CacheAddVariable(const std::string& projectFolder, const std::string& name);
+    int32_t CacheRemoveVariable(int32_t handle);
+    int32_t ValidateVariable(int32_t handle);
+    int32_t CacheGetValue(int32_t handle, std::string& text, std::string& secondText);
+    int32_t CacheGetVariableType(int32_t handle, uint16_t& type);
+    int32_t CacheGetSharedPlacement(int32_t handle, uint32_t out[5]);
+    int32_t SetVarVal(int32_t handle, const std::string& text);
+    // Locks and unlocks of I/O variables, by VA, handle or name.
+    int32_t IoLock(uint32_t va);
+    int32_t IoUnlock(uint32_t va);
+    int32_t IoLockByHandle(int32_t handle);
+    int32_t IoUnlockByHandle(int32_t handle);
+    int32_t IoLockByName(const std::string& name);
+    int32_t IoUnlockByName(const std::string& name);
+    // Non-I/O variables (classic targets): by VA, by handle and level, by
+    // name.
+    int32_t IoLockNonIo(uint32_t va);
+    int32_t IoUnlockNonIo(uint32_t va);
+    int32_t IoLockNonIoByHandle(int32_t handle, int32_t level);
+    int32_t IoUnlockNonIoByHandle(int32_t handle, int32_t level);
+    int32_t IoLockNonIoByName(const std::string& name);
+    int32_t IoUnlockNonIoByName(const std::string& name);
+    // SFC breakpoints and the forced clearing of transitions.
+    int32_t BkpSfcSet(uint32_t va, uint8_t kind);
+    int32_t BkpSfcRemove(uint32_t va);
+    int32_t BkpSfcClearing(uint32_t va);
+    int32_t BkpSfcSetByHandle(int32_t handle, uint8_t kind);
+    int32_t BkpSfcRemoveByHandle(int32_t handle);
+    int32_t BkpSfcClearingByHandle(int32_t handle);
+    int32_t BkpSfcSetByName(const std::string& name, uint8_t kind);
+    int32_t BkpSfcRemoveByName(const std::string& name);
+    int32_t BkpSfcClearingByName(const std::string& name);
+
+    // The refresh (the cache lock is held by the callers).
+    int32_t AdviseClients(int16_t status, int16_t notifId);
+    void ResetValuesToRefresh();
+    int32_t AdviseClientsLockVarList(const std::vector<std::string>& list, const std::string& resourceName);
+    void RefreshStep(uint32_t now);
+    int32_t ReadNextBatch();
+    void AfterReadReply(int16_t status, int16_t notifId);
+    // The locked variables' names, 200 at a time from the target; 1 when
+    // the list is not empty.
+    int32_t ReadLockedList(std::vector<std::string>& list);
+    // Asks the refresh to advise the resource's locked-variable list.
+    void RequestLockList() { ++m_lockListAdvice; }
+    size_t ReadListCount() const { return m_readList.size(); }
+    size_t VariableCount() const { return m_vars.size(); }
+    // Debugging (classic targets). Without debugging capability (or on a
+    // generation-3 target) the lists are empty, breakpoints are accepted and
+    // step commands answer QIP_ERR_NOT_SUPPORTED.
+    bool SupportsDebugging() const { return (m_capabilities.ulValue[0] & 1u) != 0; }
+    // The locked I/O variables from `start`, named through the symbol table;
+    // 0, or -1 (a failed name look-up still gives the whole list).
+    int32_t GetIOlockedList(uint16_t start, Qip_SLockedList& list);
+    // The same for the refresh, called with the cache lock held (given up
+    // while the target is asked); the names are appended to `list` when one
+    // is given.
+    int32_t GetLockedList(uint16_t start, std::vector<std::string>* list, uint32_t& count, uint32_t& total);
+    int32_t BreakpointSet(uint16_t pou, uint32_t step);
+    int32_t BreakpointRemove(uint16_t pou, uint32_t step);
+    int32_t BkPList(uint16_t pou, uint16_t start, uint16_t maximum, Qip_SBkPList& list);
+    // The step command of request 0x8053 to 0x8058.
+    int32_t ExecStepCmd(int32_t requestCode);
+    // One at a time in the process; needs the loaded symbol table.
+    int32_t GetSteppingInfo(Qip_SSteppingInfo& info);
+    int32_t CallStackList(uint16_t start, uint16_t maximum, Qip_SCallStack& stack);
+    // The target's capabilities into `record` (zero after a failure).
+    int32_t ResourceCapabilities(strTgxResCapabilities& record);
+    void SetCapabilities(const strTgxResCapabilities& capabilities) { m_capabilities = capabilities; }
+
+    // The resource's symbol table of the project ("<folder>/<configuration>/
+    // <resource>/<resource>_SymbolsDebug.<ext>"), loaded once on a slot of
+    // its own; `temporary` reads its record and closes it again.
+    int32_t LoadSymbolTable(const std::string& projectFolder, bool temporary);
+    int32_t LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord);
+    strTgxCnx* SymbolConnection() const { return m_symbols.cnx; }
+    const strTgxResInfo& SymbolRecord() const { return m_symbolRecord; }
+
+    // A read of the cache is on its way on the NTF connection.
+    bool ReadOutstanding() const { return m_readOutstanding; }
+    void SetReadOutstanding(bool outstanding) { m_readOutstanding = outstanding; }
+    // The notification handling's side of the stepping information's read:
+    // true when `id` is that read (its values are then taken).
+    bool TakeSpecialRead(strTgxCnx* cnx, int16_t id);
 
     // The fields other parts read.
     uint32_t State() const { return m_state; }
@@ -151,6 +311,64 @@ private:
     // return. `send` gives the request's notification identifier (positive)
     // or its failure.
     bool AwaitReply(uint32_t code, int16_t id, uint32_t ms, Qip_ReplyBlock& reply);
+    // The locked list of GetIOlockedList and GetLockedList.
+    int32_t ReadLockedNames(uint16_t start, std::vector<std::string>& names, uint32_t& total, bool forRefresh);
+    // Waits for the reply block of the list request `sent` on the NTF
+    // connection; the exchange lock is held on entry and on return.
+    int32_t AwaitList(uint32_t code, int16_t sent, const char* what, Qip_ReplyBlock& reply);
+    // The name of a virtual address from the symbol table (the exchange
+    // lock held); nullopt, with the system error kept, when it fails.
+    std::optional<std::string> NameOfVa(uint32_t va);
+    // The name of a virtual address of a debug reply: empty for address 0
+    // or a failed look-up.
+    std::string DebugName(uint32_t va);
+    // The waits of CallStackList and GetSteppingInfo for the reply of the
+    // request `sent` (the exchange lock held).
+    int32_t CallStackReply(int16_t sent, Qip_SCallStack& stack);
+    int32_t SteppingReply(int16_t sent, Qip_SSteppingInfo& info);
+
+    // The symbol table's slot, unloaded with the cache.
+    struct SymbolSlot {
+        strTgxCnx* cnx = nullptr;
+        ~SymbolSlot();
+        void Close();
+    };
+
+    // Variables.
+    Qip_SVarEntry* EntryOf(int32_t handle);
+    int32_t SearchQipVarFromVarName(const std::string& name, int32_t& place);
+    int32_t CreateVarEntry(int32_t place, Qip_SReadRecord* first, const strTgxSymInfo& record, bool second,
+                           uint32_t generation3Reference);
+    Qip_SReadRecord* AddReadRecord(const strTgxSymInfo& record);
+    void RemoveReadRecord(size_t index);
+    void FreeVarEntry(size_t index);
+    Qip_SVarEntry* FindEntryByRecord(const Qip_SReadRecord* record, bool& isSecond);
+    bool SecondValues() const { return !m_generation3 && (m_capabilities.ulValue[0] & 4u) != 0; }
+    // The VA of an operation by handle or name; 0 or the lookup's error.
+    int32_t VaOfHandle(int32_t handle, bool generation3Io, uint32_t& va);
+    int32_t VaOfName(const std::string& name, uint32_t& va);
+    // One request on the SID connection under the exchange lock; a failure
+    // keeps the system error and is traced with `failureTrace`.
+    int32_t Request(const char* failureTrace, const std::function<int16_t()>& request);
+    int32_t NonIoLock(bool lock, const char* form, uint32_t va, uint32_t size);
+    int32_t NonIoLockName(bool lock, const std::string& name);
+    int32_t NonIoLockHandle(bool lock, int32_t handle, int32_t level);
+    // An operation on the VA of a variable handle or a name.
+    int32_t OnHandle(int32_t handle, bool generation3Io, const std::function<int32_t(uint32_t)>& operation);
+    int32_t OnName(const std::string& name, const std::function<int32_t(uint32_t)>& operation);
+    // The resource records of the symbol table and of the target agree
+    // (0), or why not.
+    int32_t SymbolsMatchTarget();
+    void AdviseRecord(int32_t kind, uint32_t handle);
+
+    std::vector<Qip_SVarEntry> m_vars;
+    int32_t m_freePlaces = 0;
+    int32_t m_lowestFree = -1;
+    std::vector<strTgxSymInfo> m_readList;
+    std::vector<std::unique_ptr<Qip_SReadRecord>> m_readOwned;
+    size_t m_batchStart = 0, m_batchSize = 0, m_recordsDone = 0;
+    uint32_t m_readTimeOutCounter = 0;
+    std::atomic<uint32_t> m_lockListAdvice{0};
 
     strTgxCnx* m_sid = nullptr;
     strTgxCnx* m_ntf = nullptr;
@@ -172,6 +390,12 @@ private:
     uint32_t m_sendSize = 0, m_receiveSize = 0;
     uint32_t m_links = 0;
     uint32_t m_connectStart = 0;
+    std::atomic<bool> m_readOutstanding{false};
+    strTgxResInfo m_symbolRecord{};
+    uint32_t m_steppingValues[5] = {};
+    strTgxSymInfo m_specialRecords[5] = {};
+    std::atomic<int16_t> m_specialReadId{0};
+    SymbolSlot m_symbols;
 };
 
 // The server's millisecond clock (wraps with 32 bits).
@@ -204,6 +428,38 @@ int32_t CacheUnlock();
 void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kind, uint32_t user);
 Qip_CReplies& ResCacheReplies();
 Qip_CNotifResources& ResCacheNotifResources();
+// The reply block of a list request (42 locked variables, 55 breakpoints,
+// 57 call stack): the 32-bit words total, 0, count and the reply's first
+// 16-bit value, for 57 then the status byte (a 32-bit place), then the
+// entries as the decoder gives them. A failed reply is the two words minus
+// its status (or the decoder's negative result) and the system error.
+inline constexpr size_t QIP_LIST_REPLY_HEADER = 16, QIP_STACK_REPLY_HEADER = 20;
+
+// The records of one read from `records` (`left` of them remain): as many
+// as the target's exchange buffers take (13 request bytes each, the values
+// rounded up to 8 bytes), at least one.
+size_t Qip_ReadBatchSize(const strTgxSymInfo* records, size_t left, uint32_t sendSize, uint32_t receiveSize);
+
+// Cached variables by handle across the registry.
+int32_t ResCacheRemoveVariable(int32_t handle);
+// Where the caches write their advice records (the event server's internal
+// notification pipe); -1 before it exists.
+void ResCacheSetNotifyFd(int fd);
+
+// One pass of the refresh over every cache; 0 or the cache lock's error.
+int32_t RefreshCheck();
+
+// The refresh thread: RefreshCheck every 20 ms.
+class Qip_CRefreshThread {
+public:
+    void Start();
+    void Stop();
+    ~Qip_CRefreshThread() { Stop(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 // The drain thread: the exchange layer's pending notifications, every
 // 20 ms, under the exchange lock.

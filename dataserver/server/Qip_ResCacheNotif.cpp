@@ -4,6 +4,7 @@
 // connection of their cache; replies of asynchronous requests are decoded
 // into blocks and handed to the thread that waits for them.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,11 +14,13 @@
 
 namespace qip_rescache_notif {
 
-constexpr uint16_t kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
+constexpr uint16_t kReadReply = 1, kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
 constexpr uint16_t kCapabilities = 120, kPasswordCheck = 121, kBufferSizes = 123;
 constexpr uint16_t kActiveResources = 83, kStoredResources = 84;
 constexpr uint16_t kListCapacity = 100;
 constexpr int16_t kNotSupported = 161;
+constexpr uint16_t kLockedList = 42, kBreakpointList = 55, kCallStack = 57;
+constexpr uint16_t kLockedListMax = 200, kDebugListMax = 1000;
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
     std::vector<uint8_t> block;
@@ -26,10 +29,47 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
     return block;
 }
 
+// The block of a list reply (see QIP_LIST_REPLY_HEADER): `decode` gives
+// the decoder's result and fills value, count, total and the entries.
+template <class Entry, class Decoder>
+std::vector<uint8_t> ListBlock(int16_t status, uint16_t maximum, size_t header, Decoder decode) {
+    if (status != 0) return Words({static_cast<uint32_t>(-std::abs(status)), dsysFctErrnoGet()});
+    std::vector<Entry> entries(maximum);
+    uint16_t value = 0, count = 0, total = 0;
+    uint8_t byte = 0;
+    const int16_t decoded = decode(entries.data(), &value, &count, &total, &byte);
+    if (decoded < 0) return Words({static_cast<uint32_t>(static_cast<int32_t>(decoded)), dsysFctErrnoGet()});
+    count = std::min(count, maximum);
+    std::vector<uint8_t> block = Words({total, 0, count, value});
+    if (header > block.size()) block.resize(header, 0);
+    if (header > QIP_LIST_REPLY_HEADER) block[QIP_LIST_REPLY_HEADER] = byte;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(entries.data());
+    block.insert(block.end(), bytes, bytes + count * sizeof(Entry));
+    return block;
+}
+
 // The decoded block of a reply, as the waiting side reads it.
 Qip_ReplyBlock Decode(strTgxCnx* cnx, uint16_t kind) {
     const int16_t status = tgxOnNotifRC(cnx, kind);
     switch (kind) {
+    case kLockedList:
+        return ListBlock<uint32_t>(status, kLockedListMax, QIP_LIST_REPLY_HEADER,
+                                   [&](uint32_t* list, uint16_t* value, uint16_t* count, uint16_t* total, uint8_t*) {
+                                       return tgxOnNotifIOLockedListGet(cnx, kLockedListMax, list, value, count,
+                                                                        total);
+                                   });
+    case kBreakpointList:
+        return ListBlock<strTgxBkP>(
+            status, kDebugListMax, QIP_LIST_REPLY_HEADER,
+            [&](strTgxBkP* list, uint16_t* value, uint16_t* count, uint16_t* total, uint8_t*) {
+                return tgxOnNotifDbgBkPListGet(cnx, kDebugListMax, list, value, count, total);
+            });
+    case kCallStack:
+        return ListBlock<strTgxStackInfoExt>(
+            status, kDebugListMax, QIP_STACK_REPLY_HEADER,
+            [&](strTgxStackInfoExt* list, uint16_t* value, uint16_t* count, uint16_t* total, uint8_t* byte) {
+                return tgxOnNotifDbgCallStackGet(cnx, kDebugListMax, list, value, count, total, byte);
+            });
     case kCapabilities: {
         if (status == kNotSupported || status == -kNotSupported) return std::vector<uint8_t>(20, 0);
         strTgxResCapabilities record{};
@@ -52,6 +92,9 @@ Qip_ReplyBlock Decode(strTgxCnx* cnx, uint16_t kind) {
 
 const char* ReplyTrace(uint16_t kind) {
     switch (kind) {
+    case kLockedList: return "List of unlocked variables.\n";
+    case kBreakpointList: return "List of breakpoints.\n";
+    case kCallStack: return "Call stack list.\n";
     case kCapabilities: return "Get kernel capabilities.\n";
     case kPasswordCheck: return "Set configuration password.\n";
     default: return "Get TGX buffer sizes.\n";
@@ -113,6 +156,29 @@ void DialogStarted(strTgxCnx* cnx, int16_t id) {
     ResCacheReplies().Signal(Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kDialogStarted, id));
 }
 
+// A refresh read's reply: the values go to the cache that sent the read,
+// which sends its next batch.
+void ReadReply(int16_t id) {
+    const std::optional<uint16_t> resource = ResCacheNotifResources().Take(id);
+    Qip_ResCache* cache = resource ? ResCacheFind(*resource) : nullptr;
+    if (!cache) {
+        Trace(QIP_TRACE_CACHE_REFRESH,
+              "Ntf: Resource R[%d] not found in the cache for NID[%d] (not necessarily an error).\n",
+              resource ? static_cast<int>(*resource) : -1, id);
+        return;
+    }
+    const int16_t status = tgxOnNotifRC(cache->NtfConnection(), kReadReply);
+    cache->AfterReadReply(status, id);
+}
+
+// The read of a cache's stepping information is answered here, before the
+// read replies of the refresh: true when `id` was that read.
+bool SteppingRead(strTgxCnx* cnx, uint16_t kind, int16_t id) {
+    if (kind != kReadReply) return false;
+    Qip_ResCache* cache = ResCacheFindByNtf(cnx);
+    return cache && cache->TakeSpecialRead(cnx, id);
+}
+
 }  // namespace qip_rescache_notif
 
 using namespace qip_rescache_notif;
@@ -130,7 +196,9 @@ Qip_CNotifResources& ResCacheNotifResources() {
 void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kindWord, uint32_t) {
     const auto id = static_cast<int16_t>(notifId);
     const auto kind = static_cast<uint16_t>(kindWord & 0xFF);
+    if (SteppingRead(cnx, kind, id)) return;
     switch (kind) {
+    case kReadReply: ReadReply(id); return;
     case kWriteReply: {
         const int16_t status = tgxOnNotifRC(cnx, kWriteReply);
         if (status != 0)
@@ -151,6 +219,9 @@ void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kindWord, 
     case kStoredResources:
         ResourceListReply(cnx, id, kind);
         return;
+    case kLockedList:
+    case kBreakpointList:
+    case kCallStack:
     case kCapabilities:
     case kPasswordCheck:
     case kBufferSizes: {

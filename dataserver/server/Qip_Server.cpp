@@ -37,6 +37,7 @@ struct Server {
     Qip_CPresence presence;
     Qip_CSemaphore startupSem{"Qip_STARTUP_SEM", 0, kStartupSemMaximum};
     Qip_CDrainThread drain;
+    Qip_CRefreshThread refresh;
     std::atomic<bool> stop{false};
     std::once_flag shutdown;
 };
@@ -54,6 +55,7 @@ Server& TheServer() {
     std::call_once(s.shutdown, [&s] {
         s.stop = true;
         Trace(QIP_TRACE_DIALOG, "Qip Switch down !\n");
+        s.refresh.Stop();
         ResCacheExit();
         s.drain.Stop();
         SchedulerClose();
@@ -177,9 +179,13 @@ bool StartExchangeAndCaches() {
         ConsolePrint("! Cannot start the exchange layer\n");
         return false;
     }
-    ResCacheConfigure(Qip_ReadCacheSettings(s.iniPath, s.settings.simulation));
+    Qip_SCacheSettings caches = Qip_ReadCacheSettings(s.iniPath, s.settings.simulation);
+    caches.modeExtension = s.settings.modeExtension;
+    ResCacheConfigure(caches);
     if (ResCacheInit() != 0) return false;
+    ResCacheSetNotifyFd(EventServer().NotifyWriteFd());
     s.drain.Start();
+    s.refresh.Start();
     DriverTasksSetup(s.iniPath, nullptr);
     return true;
 }

@@ -9,6 +9,8 @@ list(APPEND QIP_SOURCES
     server/Qip_Replies.cpp
     server/Qip_ResCache.cpp
     server/Qip_ResCacheNotif.cpp
+    server/Qip_ResCacheRefresh.cpp
+    server/Qip_ResCacheVars.cpp
     server/Qip_ResCtrl.cpp
     server/Qip_Download.cpp
     server/Qip_ModuleHeader.cpp
@@ -24,6 +26,8 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipResCtrlRoadTest.cpp
     server/tests/QipDownloadRoadTest.cpp
     server/tests/QipDownloadListTest.cpp
+    server/tests/QipVariableRoadTest.cpp
+    server/tests/QipRefreshSettingsTest.cpp
     server/tests/QipCmgRoadTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
@@ -32,6 +36,8 @@ list(APPEND QIP_SOURCES
 )
 list(APPEND QIP_SOURCES
     server/Qip_Dispatcher.cpp
+    server/Qip_DispatchVars.cpp
+    server/Qip_DispatchResCtrl.cpp
     server/Qip_DispatchCmg.cpp
 )
 list(APPEND QIP_SOURCES

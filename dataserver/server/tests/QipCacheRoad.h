@@ -20,6 +20,7 @@ public:
         Qip_SCacheSettings settings;
         settings.tgxTimeOut = 3000;
         settings.simulation = true;
+        settings.modeExtension = ".xws";
         ResCacheConfigure(settings);
         SchedulerInit();
         ASSERT_EQ(ResCacheInit(), 0);

@@ -251,7 +251,7 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
         {0x800A, {{handle, ""}}, QIP_ERR_NOT_A_VARIABLE},          // not a variable
         {0x8009,
          {{QipMakeHandle(1, 3), ""}, {0, "12"}},
-         QIP_ERR_NOT_POSSIBLE},                          // text read and dropped
+         QIP_ERR_NOT_FOUND},                             // no such variable: its text read and dropped
         // A download of a resource the project has no modules for.
         {0x800D, {{handle, ""}, {0, ""}, {0, ""}, {0, ""}}, QIP_ERR_MODULE_MISSING},
         {0x8017, {{QipMakeHandle(0, 5), ""}}, 0},        // not a variable: valid at once
@@ -265,11 +265,11 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
     QipPipeStream stream(client.command);
     std::string text = "?";
     int32_t count = 0, status = 0, error = 0;
-    ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8041, {{handle, ""}, {0, ""}}}), 0);
+    ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8041, {{QipMakeHandle(2, 0), ""}, {0, ""}}}), 0);
     EXPECT_EQ(QipReadLong(stream, &count), 0);
     EXPECT_EQ(count, -1);
     EXPECT_EQ(QipReadLong(stream, &status), 0);
-    EXPECT_EQ(status, QIP_ERR_NOT_POSSIBLE);
+    EXPECT_EQ(status, QIP_ERR_NOT_FOUND);
     ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8030, {{QipMakeHandle(0, 1), ""}}}), 0);
     EXPECT_EQ(QipReadText(stream, &text), 0);
     EXPECT_EQ(text, "");
@@ -288,6 +288,60 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
     EXPECT_EQ(status, QIP_ERR_NOT_FOUND);
     EXPECT_EQ(client.Ask(0x800B, {}), QIP_ERR_PIPE_BROKEN);
     EXPECT_NE(server.Console().find("BAD COMMAND [801A]"), std::string::npos);
+}
+
+// The resource's debugging requests answer in their reply layouts: lists
+// with their counts and values before the STATUS, also when refused.
+TEST_F(QipServerLinkTest, DebuggingRequestsAnswerInTheirReplyLayouts) {
+    StartReady();
+    Client client;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_EQ(client.Ask(0x8016, {{0, project_}, {0, ""}}), 0);
+    const int32_t handle = client.Link("CONFIG1!1");
+    ASSERT_EQ(handle, QipMakeHandle(1, 0));
+    QipPipeStream stream(client.command);
+    // The longs of a reply before its STATUS, and the STATUS.
+    auto ask = [&](int32_t code, std::vector<QipItem> items, int longs) {
+        std::vector<int32_t> reply(static_cast<size_t>(longs) + 1);
+        int32_t error = 0;
+        EXPECT_EQ(QipWriteRequest(stream, QipRequest{code, std::move(items)}), 0);
+        for (int i = 0; i < longs; ++i) EXPECT_EQ(QipReadLong(stream, &reply[static_cast<size_t>(i)]), 0);
+        EXPECT_EQ(QipReadStatus(stream, &reply.back(), &error), 0);
+        return reply;
+    };
+    // Capabilities: two bytes and four values; the simulator debugs.
+    const std::vector<int32_t> capabilities = ask(0x805A, {{handle, ""}, {0, "secret"}, {0, ""}}, 6);
+    EXPECT_EQ(capabilities[2] & 1, 1);
+    EXPECT_EQ(capabilities.back(), 0);
+    // Nothing locked: count 0, total 0. No breakpoint: count 0, the value.
+    EXPECT_EQ(ask(0x8041, {{handle, ""}, {0, ""}}, 2), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(ask(0x8052, {{handle, ""}, {0, ""}, {0, ""}, {2000, ""}, {0, ""}, {0, ""}}, 2),
+              (std::vector<int32_t>{0, 0, 0}));
+    // The call stack of a resource that is not halted: count, value, status byte.
+    EXPECT_EQ(ask(0x8059, {{handle, ""}, {0, ""}, {10, ""}}, 3), (std::vector<int32_t>{0, 0, 0, 0}));
+    // Generation-3 requests are not served here.
+    EXPECT_EQ(ask(0x8061, {{handle, ""}}, 5), (std::vector<int32_t>{0, 0, 0, 0, 0, QIP_ERR_NOT_SUPPORTED}));
+    EXPECT_EQ(client.Ask(0x8063, {{handle, ""}}), QIP_ERR_NOT_SUPPORTED);
+    // The resource's information: number, name, six values between two
+    // STATUS; the resource has no code yet (state 0).
+    ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8019, {{handle, ""}, {0, "secret"}, {0, ""}}}), 0);
+    std::vector<int32_t> info(8);
+    std::string name = "?";
+    int32_t error = 0;
+    EXPECT_EQ(QipReadStatus(stream, &info[0], &error), 0);
+    ASSERT_EQ(info[0], 0);
+    EXPECT_EQ(QipReadLong(stream, &info[1]), 0);
+    EXPECT_EQ(QipReadText(stream, &name), 0);
+    for (size_t i = 2; i < info.size(); ++i) EXPECT_EQ(QipReadLong(stream, &info[i]), 0);
+    EXPECT_EQ(info[1], 1);
+    EXPECT_EQ(info.back(), 0);
+    EXPECT_EQ(QipReadStatus(stream, &info[0], &error), 0);
+    EXPECT_EQ(info[0], 0);
+    // No symbol table in the project: no local information, no stepping
+    // information.
+    EXPECT_EQ(client.Ask(0x8020, {{handle, ""}, {0, ""}}), -551);
+    EXPECT_LT(client.Ask(0x805C, {{handle, ""}}), 0);
+    EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), 3);
 }
 
 TEST_F(QipServerLinkTest, AClientLinksAConfigurationManagerAndAsksItsLists) {

@@ -1,0 +1,692 @@
+// The cached variables of a resource cache: the symbol table the names are
+// looked up in, one entry per distinct variable name with its values and
+// texts in the server's shared memory area, the read list the refresh reads,
+// the value write, the locks of I/O and non-I/O variables and the SFC
+// breakpoints.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "dataserver/core/QipTgxAccess.h"
+#include "dataserver/core/Qip_SharedMem.h"
+#include "dataserver/core/Qip_Trace.h"
+#include "dataserver/core/Qip_ValueFormat.h"
+#include "dataserver/server/Qip_CacheSymbols.h"
+#include "dataserver/server/Qip_ResCache.h"
+#include "dataserver/server/Qip_TgxCall.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+namespace qip_rescache_vars {
+
+using qip_tgxcall::Exchange;
+
+constexpr uint32_t kHandleShift = 15;
+constexpr uint32_t kPlaceMask = 0x7FFF;
+constexpr uint32_t kSecondValueBit = 0x80000000u;
+constexpr uint32_t kModeSid = 9;
+constexpr uint32_t kGetInfoWaitMs = 2000;
+constexpr uint32_t kValuePollMs = 250;
+constexpr uint32_t kStateByte = 2;
+constexpr uint32_t kResourceChecksum = 2;
+constexpr const char* kRefreshText = "??REFRESH??";
+
+// The bytes of the text buffer of a type code (room for "??REFRESH??").
+uint32_t TextSize(uint32_t type, uint32_t recordSize) {
+    switch (type) {
+    case 3: case 4: case 9: case 10: case 11: case 14: return 32;
+    case 5: case 12: case 13: case 15: return 256;
+    case 6: return std::max<uint32_t>(recordSize, 12);
+    case 7: return 260;
+    default: return 12;
+    }
+}
+
+bool HasTextForm(uint32_t type) { return (type >= 1 && type <= 15 && type != 6 && type != 7) || type == 253 || type == 254; }
+
+// Writes `text` into a shared text buffer of `size` bytes (cut to fit).
+void SetText(char* buffer, uint32_t size, const std::string& text) {
+    if (!buffer || size == 0) return;
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+std::string TextOf(const char* buffer, uint32_t size) {
+    if (!buffer) return {};
+    return std::string(buffer, strnlen(buffer, size));
+}
+
+void Pause(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The name a non-I/O lock by handle locks: the variable's name cut at the
+// level's member, keeping the part from "@" on. Empty when the name has too
+// few members.
+bool LockName(const std::string& name, int32_t level, std::string& out) {
+    const size_t at = name.find('@');
+    const std::string suffix = at == std::string::npos ? std::string() : name.substr(at);
+    if (level < 0) {
+        out = name;
+        return true;
+    }
+    size_t from = 0;
+    for (int32_t n = 0; n < level; ++n) {
+        const size_t dot = name.find('.', from);
+        if (dot == std::string::npos) return false;
+        from = dot + 1;
+    }
+    const size_t end = name.find_first_of(".[@", from);
+    out = name.substr(0, end == std::string::npos ? name.size() : end) + suffix;
+    return true;
+}
+
+}  // namespace qip_rescache_vars
+
+using namespace qip_rescache_vars;
+
+// ---------------------------------------------------------------- symbols
+
+int32_t Qip_ResCache::symGetInfoFromName(strTgxSymInfo& record, uint32_t* generation3Reference) {
+    CacheUnlock();
+    int32_t result = 0;
+    {
+        Exchange tgx("QipResCacheVars");
+        if (generation3Reference) *generation3Reference = 0;
+        if (m_generation3 || !m_symbols.cnx) {
+            result = -1;
+        } else if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
+            KeepError();
+            Trace(QIP_TRACE_TGX_CALLS, "tgxSymInfoFromName has failed [%d - %X]\n", -1, m_lastError);
+            result = -1;
+        }
+    }
+    if (const int32_t locked = CacheLock()) return locked;
+    if (result != 0) return result;
+    uint32_t count = record.ulCount, size = record.ulSize;
+    result = Qip_CompleteSymbolInfo(record.ulVA, record.ucType, count, size);
+    record.ulCount = count;
+    record.ulSize = size;
+    return result;
+}
+
+int32_t Qip_ResCache::symGetInfoFromVA(uint32_t va, strTgxSymInfo& record) {
+    if (m_generation3) {
+        Trace(QIP_TRACE_TGX_CALLS, "symGetInfoFromVA -> Nothing to do for Velmora 3\n");
+        return 0;
+    }
+    record.ulVA = va;
+    {
+        Exchange tgx("QipResCacheVars");
+        if (!m_symbols.cnx || tgxSymInfoFromVA(m_symbols.cnx, &record, 1) < 0) {
+            KeepError();
+            Trace(QIP_TRACE_TGX_CALLS, "tgxSymInfoFromVA has failed [%d - %X]\n", -1, m_lastError);
+            return -1;
+        }
+    }
+    uint32_t count = record.ulCount, size = record.ulSize;
+    const int32_t result = Qip_CompleteSymbolInfo(record.ulVA, record.ucType, count, size);
+    record.ulCount = count;
+    record.ulSize = size;
+    return result;
+}
+
+int32_t Qip_ResCache::SymbolsMatchTarget() {
+    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    strTgxResInfo symbols{};
+    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &symbols) != 0) {
+        KeepError();
+        return -1;
+    }
+    if (m_targetRecord.ucByte[kStateByte] == 0) return QIP_ERR_NO_RESOURCE_STATE;
+    if (symbols.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
+        return QIP_ERR_SYMBOLS_DIFFER;
+    return 0;
+}
+
+// ---------------------------------------------------------------- entries
+
+Qip_SVarEntry* Qip_ResCache::EntryOf(int32_t handle) {
+    const uint32_t place = static_cast<uint32_t>(handle) & kPlaceMask;
+    if (place == 0 || place > m_vars.size()) return nullptr;
+    Qip_SVarEntry& entry = m_vars[place - 1];
+    return entry.inUse ? &entry : nullptr;
+}
+
+int32_t Qip_ResCache::SearchQipVarFromVarName(const std::string& name, int32_t& place) {
+    place = -1;
+    for (size_t i = 0; i < m_vars.size(); ++i)
+        if (m_vars[i].inUse && m_vars[i].first && m_vars[i].first->name == name) {
+            place = static_cast<int32_t>(i);
+            return 1;
+        }
+    if (m_freePlaces <= 0) return 0;
+    place = m_lowestFree;
+    --m_freePlaces;
+    if (m_freePlaces > 0) {
+        const auto next = std::find_if(m_vars.begin() + place + 1, m_vars.end(),
+                                       [](const Qip_SVarEntry& e) { return !e.inUse; });
+        if (next == m_vars.end()) {
+            ConsolePrint("!! Problem with cache...(SearchQipVarFromVarName)\n");
+            m_freePlaces = 0;
+            m_lowestFree = -1;
+        } else {
+            m_lowestFree = static_cast<int32_t>(next - m_vars.begin());
+        }
+    } else {
+        m_lowestFree = -1;
+    }
+    return 0;
+}
+
+Qip_SReadRecord* Qip_ResCache::AddReadRecord(const strTgxSymInfo& record) {
+    for (size_t i = 0; i < m_readList.size(); ++i)
+        if (m_readList[i].ulVA == record.ulVA && m_readList[i].ucType == record.ucType &&
+            m_readOwned[i]->name == (record.pszName ? record.pszName : ""))
+            return m_readOwned[i].get();
+    auto owned = std::make_unique<Qip_SReadRecord>();
+    owned->name = record.pszName ? record.pszName : "";
+    owned->value.assign(std::max<uint32_t>(record.ulSize, 1), 0);
+    strTgxSymInfo copy = record;
+    copy.pszName = owned->name.c_str();
+    copy.pValue = owned->value.data();
+    m_readList.push_back(copy);
+    m_readOwned.push_back(std::move(owned));
+    return m_readOwned.back().get();
+}
+
+void Qip_ResCache::RemoveReadRecord(size_t index) {
+    if (index >= m_readList.size()) return;
+    m_readList.erase(m_readList.begin() + static_cast<std::ptrdiff_t>(index));
+    m_readOwned.erase(m_readOwned.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+Qip_SVarEntry* Qip_ResCache::FindEntryByRecord(const Qip_SReadRecord* record, bool& isSecond) {
+    for (Qip_SVarEntry& entry : m_vars) {
+        if (!entry.inUse) continue;
+        if (entry.first == record) {
+            isSecond = false;
+            return &entry;
+        }
+        if (entry.secondPresent && entry.second == record) {
+            isSecond = true;
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+int32_t Qip_ResCache::CreateVarEntry(int32_t place, Qip_SReadRecord* first, const strTgxSymInfo& record,
+                                     bool second, uint32_t generation3Reference) {
+    Qip_SVarEntry entry;
+    entry.first = first;
+    entry.valueSize = std::max<uint32_t>(record.ulSize, 1);
+    entry.textSize = TextSize(record.ucType, record.ulSize);
+    entry.secondPresent = second;
+    auto alloc = [](uint32_t n, uint32_t& offset) {
+        auto* block = static_cast<uint8_t*>(SharedMemAlloc(n, &offset));
+        if (block) std::memset(block, 0, n);
+        return block;
+    };
+    entry.firstValue = alloc(entry.valueSize, entry.firstValueOffset);
+    entry.firstText = reinterpret_cast<char*>(alloc(entry.textSize, entry.firstTextOffset));
+    entry.secondValue = alloc(entry.valueSize, entry.secondValueOffset);
+    entry.secondText = reinterpret_cast<char*>(alloc(entry.textSize, entry.secondTextOffset));
+    if (!entry.firstValue || !entry.firstText || !entry.secondValue || !entry.secondText) {
+        for (void* block : {static_cast<void*>(entry.firstValue), static_cast<void*>(entry.firstText),
+                            static_cast<void*>(entry.secondValue), static_cast<void*>(entry.secondText)})
+            if (block) SharedMemFree(block);
+        return QIP_SHMEM_NO_SPACE;
+    }
+    if (HasTextForm(record.ucType)) {
+        SetText(entry.firstText, entry.textSize, FormatTargetValue(record.ucType, entry.firstValue));
+        if (second) SetText(entry.secondText, entry.textSize, FormatTargetValue(record.ucType, entry.secondValue));
+    }
+    entry.refCount = 1;
+    entry.inUse = true;
+    entry.firstAdvice = entry.secondAdvice = true;
+    entry.generation3Reference = generation3Reference;
+    if (place < 0 || static_cast<size_t>(place) >= m_vars.size()) {
+        m_vars.push_back(entry);
+        return static_cast<int32_t>(m_vars.size() - 1);
+    }
+    m_vars[static_cast<size_t>(place)] = entry;
+    return place;
+}
+
+void Qip_ResCache::FreeVarEntry(size_t index) {
+    Qip_SVarEntry& entry = m_vars[index];
+    for (void* block : {static_cast<void*>(entry.firstValue), static_cast<void*>(entry.firstText),
+                        static_cast<void*>(entry.secondValue), static_cast<void*>(entry.secondText)})
+        if (block) SharedMemFree(block);
+    const auto place = static_cast<int32_t>(index);
+    if (m_freePlaces == 0 || m_lowestFree < 0 || place < m_lowestFree) m_lowestFree = place;
+    ++m_freePlaces;
+    entry = Qip_SVarEntry{};
+}
+
+// ---------------------------------------------------------------- link
+
+int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const std::string& name) {
+    Connect(0);
+    if (const int32_t loaded = LoadSymbolTable(projectFolder, false)) return loaded;
+    const std::string upper = plat::text::ToUpperAscii(name);
+    if (upper == "TRUE" || upper == "FALSE") return QIP_ERR_NOT_LINKABLE;
+    if (const int32_t locked = CacheLock()) return locked;
+    std::string nameCopy = name;
+    strTgxSymInfo record{};
+    record.pszName = nameCopy.c_str();
+    uint32_t generation3Reference = 0;
+    const int32_t found = symGetInfoFromName(record, &generation3Reference);
+    if (found == QIP_ERR_LOCK_TIMEOUT) return found;
+    if (found < 0) {
+        CacheUnlock();
+        m_lastError = 0;
+        return found == -1 ? QIP_ERR_UNKNOWN_VARIABLE : found;
+    }
+    if (record.ucType == 7 || record.ulCount >= 2) {
+        CacheUnlock();
+        m_lastError = 0;
+        return QIP_ERR_NOT_LINKABLE;
+    }
+    int32_t place = -1;
+    if (SearchQipVarFromVarName(nameCopy, place)) {
+        Qip_SVarEntry& entry = m_vars[static_cast<size_t>(place)];
+        ++entry.refCount;
+        AddLink();
+        CacheUnlock();
+        return static_cast<int32_t>(entry.handle);
+    }
+    const bool second = SecondValues();
+    Qip_SReadRecord* first = AddReadRecord(record);
+    const int32_t made = CreateVarEntry(place, first, record, second, generation3Reference);
+    if (made < 0) {
+        // The place the search gave stays free.
+        if (place >= 0) {
+            ++m_freePlaces;
+            if (m_lowestFree < 0 || place < m_lowestFree) m_lowestFree = place;
+        }
+        CacheUnlock();
+        return made;
+    }
+    Qip_SVarEntry& entry = m_vars[static_cast<size_t>(made)];
+    if (second) {
+        strTgxSymInfo physical = record;
+        physical.ulVA += kSecondValueBit;
+        entry.second = AddReadRecord(physical);
+    }
+    entry.handle = (static_cast<uint32_t>(m_resourceNumber) << kHandleShift) + static_cast<uint32_t>(made) + 1;
+    AddLink();
+    CacheUnlock();
+    return static_cast<int32_t>(entry.handle);
+}
+
+int32_t Qip_ResCache::CacheRemoveVariable(int32_t handle) {
+    if (const int32_t locked = CacheLock()) return locked;
+    Qip_SVarEntry* entry = EntryOf(handle);
+    if (!entry) {
+        CacheUnlock();
+        return QIP_ERR_NOT_FOUND;
+    }
+    if (--entry->refCount == 0) {
+        const size_t index = static_cast<size_t>(entry - m_vars.data());
+        Trace(QIP_TRACE_DIALOG, "Remove variable %s [HDL=%x] from cache at position <%ld>.\n",
+              entry->first ? entry->first->name.c_str() : "", handle, static_cast<long>(index));
+        FreeVarEntry(index);
+    }
+    const auto links = static_cast<int32_t>(m_links);
+    CacheUnlock();
+    return links;
+}
+
+int32_t ResCacheRemoveVariable(int32_t handle) {
+    const auto resource = static_cast<uint16_t>((static_cast<uint32_t>(handle) >> kHandleShift) & 0xFFFF);
+    Qip_ResCache* cache = ResCacheFind(resource);
+    if (!cache) return QIP_ERR_NOT_FOUND;
+    const int32_t removed = cache->CacheRemoveVariable(handle);
+    if (removed < 0) return removed;
+    // The variable's link of the cache; the last one closes and deletes it.
+    ResCacheRelease(resource);
+    return 0;
+}
+
+int32_t Qip_ResCache::ValidateVariable(int32_t handle) {
+    if (const int32_t locked = CacheLock()) return locked;
+    Qip_SVarEntry* entry = EntryOf(handle);
+    if (entry) entry->firstAdvice = entry->secondAdvice = true;
+    CacheUnlock();
+    return entry ? 0 : QIP_ERR_NOT_FOUND;
+}
+
+int32_t Qip_ResCache::CacheGetVariableType(int32_t handle, uint16_t& type) {
+    if (const int32_t locked = CacheLock()) return locked;
+    Qip_SVarEntry* entry = EntryOf(handle);
+    int32_t result = QIP_ERR_NOT_FOUND;
+    if (entry && entry->first) {
+        for (const strTgxSymInfo& r : m_readList)
+            if (r.pszName == entry->first->name.c_str()) type = r.ucType;
+        result = 0;
+    }
+    CacheUnlock();
+    return result;
+}
+
+int32_t Qip_ResCache::CacheGetSharedPlacement(int32_t handle, uint32_t out[5]) {
+    if (const int32_t locked = CacheLock()) return locked;
+    Qip_SVarEntry* entry = EntryOf(handle);
+    if (entry) {
+        out[0] = entry->firstValueOffset;
+        out[1] = entry->firstTextOffset;
+        out[2] = entry->valueSize;
+        out[3] = entry->secondValueOffset;
+        out[4] = entry->secondTextOffset;
+    }
+    CacheUnlock();
+    return entry ? 0 : QIP_ERR_NOT_FOUND;
+}
+
+int32_t Qip_ResCache::CacheGetValue(int32_t handle, std::string& text, std::string& secondText) {
+    const uint32_t deadline = Qip_NowMs() + ResCacheSettings().tgxTimeOut;
+    auto usable = [this] { return m_state == QIP_CNX_CONNECTED || m_state == QIP_CNX_READING; };
+    if (!m_ntf || !usable()) {
+        Connect(0);
+        if (!usable()) return QIP_ERR_NOT_CONNECTED;
+    }
+    if (m_targetRecord.ucByte[kStateByte] == 0) return QIP_ERR_NOT_CONNECTED;
+    if (const int32_t locked = CacheLock()) return locked;
+    for (;;) {
+        Qip_SVarEntry* entry = EntryOf(handle);
+        if (!entry) {
+            CacheUnlock();
+            return QIP_ERR_NOT_FOUND;
+        }
+        if (!(entry->firstAdvice && entry->secondAdvice) || static_cast<int32_t>(Qip_NowMs() - deadline) >= 0) {
+            text = TextOf(entry->firstText, entry->textSize);
+            secondText = entry->secondPresent ? TextOf(entry->secondText, entry->textSize) : std::string();
+            break;
+        }
+        CacheUnlock();
+        Pause(kValuePollMs);
+        if (const int32_t locked = CacheLock()) return locked;
+    }
+    CacheUnlock();
+    return 0;
+}
+
+// ---------------------------------------------------------------- write
+
+int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
+    if (const int32_t locked = CacheLock()) return locked;
+    Qip_SVarEntry* entry = EntryOf(handle);
+    if (!entry) {
+        CacheUnlock();
+        return QIP_ERR_NOT_FOUND;
+    }
+    Qip_SReadRecord* owned = SecondValues() && entry->second ? entry->second : entry->first;
+    const auto at = std::find_if(m_readOwned.begin(), m_readOwned.end(),
+                                 [owned](const auto& r) { return r.get() == owned; });
+    if (at == m_readOwned.end()) {
+        CacheUnlock();
+        return QIP_ERR_NOT_FOUND;
+    }
+    strTgxSymInfo record = m_readList[static_cast<size_t>(at - m_readOwned.begin())];
+    Trace(QIP_TRACE_DIALOG, "Write %s at VA:0x%X\n", text.c_str(), record.ulVA);
+    const uint32_t type = record.ucType;
+    // The value is kept apart: the refresh may write the record's buffer
+    // while the exchange lock is awaited.
+    std::vector<uint8_t> value(std::max<uint32_t>(record.ulSize, 8), 0);
+    bool parsed = false;
+    if (type == 6) {
+        if (text.size() + 3 > record.ulSize || text.size() > 255) {
+            CacheUnlock();
+            return QIP_ERR_BAD_VALUE_TEXT;
+        }
+        value[0] = value[1] = static_cast<uint8_t>(text.size());
+        std::memcpy(value.data() + 2, text.c_str(), text.size() + 1);
+        parsed = true;
+    } else if (type != 7 && type >= 1 && type <= 15) {
+        parsed = ParseTargetValue(type, text.c_str(), value.data());
+    }
+    if (!parsed) {
+        Trace(QIP_TRACE_DIALOG, "Bad format\n");
+        CacheUnlock();
+        return QIP_ERR_BAD_VALUE_TEXT;
+    }
+    CacheUnlock();
+    TgxLockAccess(__LINE__, "QipResCacheVars");
+    const bool cacheLocked = CacheLock() == 0;
+    auto release = [&](int32_t result) {
+        if (cacheLocked) CacheUnlock();
+        TgxUnlockAccess();
+        return result;
+    };
+    // The entry may have gone while no lock was held.
+    entry = cacheLocked ? EntryOf(handle) : nullptr;
+    if (!entry) return release(cacheLocked ? QIP_ERR_NOT_FOUND : QIP_ERR_LOCK_TIMEOUT);
+    Trace(QIP_TRACE_DIALOG, "Write %s at VA:0x%X\n", text.c_str(), record.ulVA);
+    if (m_generation3) return release(QIP_ERR_NOT_SUPPORTED);
+    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) {
+        KeepError();
+        return release(-1);
+    }
+    if (m_targetRecord.ucByte[kStateByte] == 0) return release(QIP_ERR_NO_RESOURCE_STATE);
+    if (m_symbolRecord.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
+        return release(QIP_ERR_SYMBOLS_DIFFER);
+    record.pValue = value.data();
+    record.pszName = owned->name.c_str();
+    const int16_t answer = m_sid ? tgxWrite(m_sid, TgxNextNotifId(0), 2, &record, 1)
+                                 : static_cast<int16_t>(QIP_ERR_NOT_CONNECTED);
+    if (answer < 0) {
+        KeepError();
+        Trace(QIP_TRACE_TGX_CALLS, "Write has failed [%d - %X]\n", answer, m_lastError);
+        return release(answer);
+    }
+    if (TextOf(entry->firstText, entry->textSize) != text) {
+        SetText(entry->firstText, entry->textSize, text);
+        if (type != 6) std::memcpy(entry->firstValue, value.data(), std::min<size_t>(entry->valueSize, value.size()));
+    }
+    entry->firstAdvice = entry->secondAdvice = true;
+    return release(answer);
+}
+
+// ---------------------------------------------------------------- VAs
+
+int32_t Qip_ResCache::VaOfHandle(int32_t handle, bool generation3Io, uint32_t& va) {
+    if (const int32_t locked = CacheLock()) return locked;
+    Qip_SVarEntry* entry = EntryOf(handle);
+    int32_t result = QIP_ERR_NOT_FOUND;
+    if (entry && entry->first) {
+        result = 0;
+        if (generation3Io && m_generation3) {
+            va = entry->generation3Reference;
+        } else {
+            for (size_t i = 0; i < m_readOwned.size(); ++i)
+                if (m_readOwned[i].get() == entry->first) va = m_readList[i].ulVA;
+        }
+    }
+    CacheUnlock();
+    return result;
+}
+
+int32_t Qip_ResCache::VaOfName(const std::string& name, uint32_t& va) {
+    va = 0;
+    if (name.empty()) return 0;
+    if (const int32_t locked = CacheLock()) return locked;
+    strTgxSymInfo record{};
+    record.pszName = name.c_str();
+    uint32_t reference = 0;
+    const int32_t found = symGetInfoFromName(record, &reference);
+    if (found == QIP_ERR_LOCK_TIMEOUT) return found;
+    CacheUnlock();
+    if (found < 0) return found;
+    va = m_generation3 ? reference : record.ulVA;
+    return 0;
+}
+
+int32_t Qip_ResCache::Request(const char* failureTrace, const std::function<int16_t()>& request) {
+    int16_t answer = 0;
+    {
+        Exchange tgx("QipResCacheVars");
+        answer = m_sid ? request() : static_cast<int16_t>(QIP_ERR_NOT_CONNECTED);
+        if (answer < 0) KeepError();
+    }
+    if (answer < 0) Trace(QIP_TRACE_TGX_CALLS, failureTrace, answer, m_lastError);
+    return answer;
+}
+
+// ---------------------------------------------------------------- I/O locks
+
+int32_t Qip_ResCache::IoLock(uint32_t va) {
+    Trace(QIP_TRACE_DIALOG, "Lock IO at VA:%0xX\n", va);
+    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    return Request("IoLock has failed [%d - %X]\n", [&]() -> int16_t { return tgxIOLock(m_sid, TgxNextNotifId(0), va); });
+}
+
+int32_t Qip_ResCache::IoUnlock(uint32_t va) {
+    Trace(QIP_TRACE_DIALOG, "Unlock IO at VA:%0xX\n", va);
+    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    return Request("IoUnlock has failed [%d - %X]\n", [&]() -> int16_t { return tgxIOUnlock(m_sid, TgxNextNotifId(0), va); });
+}
+
+int32_t Qip_ResCache::OnHandle(int32_t handle, bool generation3Io, const std::function<int32_t(uint32_t)>& operation) {
+    uint32_t va = 0;
+    if (const int32_t result = VaOfHandle(handle, generation3Io, va)) return result;
+    return operation(va);
+}
+
+int32_t Qip_ResCache::OnName(const std::string& name, const std::function<int32_t(uint32_t)>& operation) {
+    uint32_t va = 0;
+    if (const int32_t result = VaOfName(name, va)) return result;
+    return operation(va);
+}
+
+int32_t Qip_ResCache::IoLockByHandle(int32_t handle) {
+    return OnHandle(handle, true, [this](uint32_t va) { return IoLock(va); });
+}
+int32_t Qip_ResCache::IoUnlockByHandle(int32_t handle) {
+    return OnHandle(handle, true, [this](uint32_t va) { return IoUnlock(va); });
+}
+int32_t Qip_ResCache::IoLockByName(const std::string& name) {
+    return OnName(name, [this](uint32_t va) { return IoLock(va); });
+}
+int32_t Qip_ResCache::IoUnlockByName(const std::string& name) {
+    return OnName(name, [this](uint32_t va) { return IoUnlock(va); });
+}
+
+// ---------------------------------------------------------------- non-I/O
+
+int32_t Qip_ResCache::NonIoLock(bool lock, const char* form, uint32_t va, uint32_t size) {
+    if (m_generation3) {
+        Trace(QIP_TRACE_DIALOG, lock ? "IoLockNonIo(%s) -> not supported in Velmora3\n"
+                                     : "IoUnlockNonIo(%s) -> not supported in Velmora3\n",
+              form);
+        return QIP_ERR_NOT_SUPPORTED;
+    }
+    Trace(QIP_TRACE_DIALOG, lock ? "Lock non IO at VA:%0xX\n" : "Unlock non IO at VA:%0xX\n", va);
+    int16_t answer = 0;
+    {
+        Exchange tgx("QipResCacheVars");
+        if (!m_sid) return QIP_ERR_NOT_CONNECTED;
+        const uint16_t id = TgxNextNotifId(0);
+        answer = lock ? tgxIOLockEnh(m_sid, id, va, size) : tgxIOUnlockEnh(m_sid, id, va, size);
+        if (answer < 0) KeepError();
+    }
+    if (answer < 0)
+        Trace(QIP_TRACE_TGX_CALLS, lock ? "tgxIOLock has failed [%d - %X]\n" : "tgxIOUnlock has failed [%d - %X]\n",
+              answer, m_lastError);
+    return answer;
+}
+
+int32_t Qip_ResCache::IoLockNonIo(uint32_t va) {
+    if (m_generation3) return NonIoLock(true, "1", va, 0);
+    strTgxSymInfo record{};
+    if (const int32_t found = symGetInfoFromVA(va, record); found < 0) return found;
+    return NonIoLock(true, "1", va, record.ulSize);
+}
+
+int32_t Qip_ResCache::IoUnlockNonIo(uint32_t va) {
+    if (m_generation3) return NonIoLock(false, "1", va, 0);
+    strTgxSymInfo record{};
+    if (const int32_t found = symGetInfoFromVA(va, record); found < 0) return found;
+    return NonIoLock(false, "1", va, record.ulSize);
+}
+
+int32_t Qip_ResCache::NonIoLockName(bool lock, const std::string& name) {
+    if (m_generation3) {
+        if (!lock && name.empty()) return 0;
+        return NonIoLock(lock, "3", 0, 0);
+    }
+    if (name.empty()) return lock ? QIP_ERR_NOT_POSSIBLE : NonIoLock(false, "3", 0, 0);
+    if (const int32_t locked = CacheLock()) return locked;
+    strTgxSymInfo record{};
+    record.pszName = name.c_str();
+    const int32_t found = symGetInfoFromName(record, nullptr);
+    if (found == QIP_ERR_LOCK_TIMEOUT) return found;
+    CacheUnlock();
+    if (found < 0) return found;
+    return NonIoLock(lock, "3", record.ulVA, record.ulSize);
+}
+
+int32_t Qip_ResCache::IoLockNonIoByName(const std::string& name) { return NonIoLockName(true, name); }
+int32_t Qip_ResCache::IoUnlockNonIoByName(const std::string& name) { return NonIoLockName(false, name); }
+
+int32_t Qip_ResCache::NonIoLockHandle(bool lock, int32_t handle, int32_t level) {
+    if (m_generation3) return NonIoLock(lock, "2", 0, 0);
+    if (const int32_t locked = CacheLock()) return locked;
+    Qip_SVarEntry* entry = EntryOf(handle);
+    const std::string name = entry && entry->first ? entry->first->name : std::string();
+    CacheUnlock();
+    if (!entry) return QIP_ERR_NOT_FOUND;
+    if (name.empty()) {
+        uint32_t va = 0;
+        if (const int32_t result = VaOfHandle(handle, false, va)) return result;
+        return lock ? IoLockNonIo(va) : IoUnlockNonIo(va);
+    }
+    std::string lockName;
+    if (!LockName(name, level, lockName)) return QIP_ERR_NOT_FOUND;
+    return NonIoLockName(lock, lockName);
+}
+
+int32_t Qip_ResCache::IoLockNonIoByHandle(int32_t handle, int32_t level) { return NonIoLockHandle(true, handle, level); }
+int32_t Qip_ResCache::IoUnlockNonIoByHandle(int32_t handle, int32_t level) {
+    return NonIoLockHandle(false, handle, level);
+}
+
+// ---------------------------------------------------------------- SFC
+
+int32_t Qip_ResCache::BkpSfcSet(uint32_t va, uint8_t kind) {
+    Trace(QIP_TRACE_DIALOG, "Set breakpoint at VA:%0xX\n", va);
+    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    return Request("BkpSfcSet has failed [%d - %X]\n", [&]() -> int16_t { return tgxBkpSfcSet(m_sid, TgxNextNotifId(0), va, kind); });
+}
+
+int32_t Qip_ResCache::BkpSfcRemove(uint32_t va) {
+    Trace(QIP_TRACE_DIALOG, "Remove breakpoint at VA:%0xX\n", va);
+    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    return Request("BkpSfcRemove has failed [%d - %X]\n", [&]() -> int16_t { return tgxBkpSfcRemove(m_sid, TgxNextNotifId(0), va); });
+}
+
+int32_t Qip_ResCache::BkpSfcClearing(uint32_t va) {
+    Trace(QIP_TRACE_DIALOG, "Transition clearing  at VA:%0xX\n", va);
+    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    return Request("BkpSfcTraClearing has failed [%d - %X]\n", [&]() -> int16_t { return tgxBkpSfcForceTraClrng(m_sid, TgxNextNotifId(0), va); });
+}
+
+int32_t Qip_ResCache::BkpSfcSetByHandle(int32_t handle, uint8_t kind) {
+    return OnHandle(handle, false, [this, kind](uint32_t va) { return BkpSfcSet(va, kind); });
+}
+int32_t Qip_ResCache::BkpSfcRemoveByHandle(int32_t handle) {
+    return OnHandle(handle, false, [this](uint32_t va) { return BkpSfcRemove(va); });
+}
+int32_t Qip_ResCache::BkpSfcClearingByHandle(int32_t handle) {
+    return OnHandle(handle, false, [this](uint32_t va) { return BkpSfcClearing(va); });
+}
+int32_t Qip_ResCache::BkpSfcSetByName(const std::string& name, uint8_t kind) {
+    return OnName(name, [this, kind](uint32_t va) { return BkpSfcSet(va, kind); });
+}
+int32_t Qip_ResCache::BkpSfcRemoveByName(const std::string& name) {
+    return OnName(name, [this](uint32_t va) { return BkpSfcRemove(va); });
+}
+int32_t Qip_ResCache::BkpSfcClearingByName(const std::string& name) {
+    return OnName(name, [this](uint32_t va) { return BkpSfcClearing(va); });
+}

@@ -1,0 +1,52 @@
+// The refresh settings of "Qip.INI" and the size of a read's batch.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "dataserver/server/Qip_ResCache.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace qip_refresh_settings_test {
+
+TEST(QipRefreshSettingsTest, KeysOfTheRefreshSection) {
+    plat::testsupport::TestEnv env;
+    const std::string ini = env.Path("Qip.INI");
+    std::ofstream(ini) << "[REFRESH]\nTgxTimeOut=500\nDefaultRefreshTime=250\nRefreshTime(7)=1000\n"
+                          "RefreshTime7=50\nRefreshTime (9)=400\nRefreshTime(7)=30\n";
+    const Qip_SCacheSettings s = Qip_ReadCacheSettings(ini, true);
+    EXPECT_EQ(s.tgxTimeOut, 2000u);  // never below 2 s
+    EXPECT_EQ(s.modeExtension, ".xws");
+    ResCacheConfigure(s);
+    EXPECT_EQ(RefreshTimeOf(7), 1000u);  // the first key of a resource wins
+    EXPECT_EQ(RefreshTimeOf(9), 400u);
+    EXPECT_EQ(RefreshTimeOf(8), 250u);
+    const Qip_SCacheSettings none = Qip_ReadCacheSettings(env.Path("missing.ini"), false);
+    EXPECT_EQ(none.tgxTimeOut, 5000u);
+    EXPECT_EQ(none.refreshTime, 250u);
+    EXPECT_EQ(none.modeExtension, ".xtc");
+    ResCacheConfigure(Qip_SCacheSettings{});
+}
+
+TEST(QipRefreshSettingsTest, BatchesFollowTheTargetsBuffers) {
+    std::vector<strTgxSymInfo> dints(300, strTgxSymInfo{0x100, 3, 1, nullptr, 0, nullptr, 4, {}});
+    struct Case {
+        uint32_t send, receive;
+        size_t left, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 300, 39},         // sizes unknown: 507 request bytes stay below 512
+        {0, 4096, 300, 39},      // one size unknown counts as both
+        {4096, 4096, 300, 195},  // 195 * 21 = 4095 reply bytes, below 4096
+        {100000, 100000, 300, 300},
+        {0, 0, 10, 10},
+        {0, 0, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Qip_ReadBatchSize(dints.data(), c.left, c.send, c.receive), c.expected)
+            << c.send << "/" << c.receive << " left " << c.left;
+    // A string larger than the reply's limit is read alone.
+    std::vector<strTgxSymInfo> strings(3, strTgxSymInfo{0x100, 6, 1, nullptr, 0, nullptr, 2000, {}});
+    EXPECT_EQ(Qip_ReadBatchSize(strings.data(), 3, 0, 0), 1u);
+}
+
+}  // namespace qip_refresh_settings_test

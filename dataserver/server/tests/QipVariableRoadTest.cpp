@@ -1,0 +1,234 @@
+// Cached variables against the simulator target running a resource built by
+// the build library: links share entries, the refresh reads the values into
+// the shared memory area and advises each change once, writes and locks go
+// to the target, and a target that goes away leaves "??REFRESH??".
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "dataserver/core/Qip_SharedMem.h"
+#include "dataserver/server/Qip_ResCache.h"
+#include "dataserver/server/tests/QipCacheRoad.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
+
+namespace qip_variable_road_test {
+
+using namespace sim_built;
+using Clock = std::chrono::steady_clock;
+
+class QipVariableRoadTest : public BuiltProjectTest {
+protected:
+    void SetUp() override {
+        AddTimerProgram();
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        PrepareLoadFiles(res1, "Resource1", 1);
+        target.AddResource(1);
+        ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
+        std::string error;
+        ASSERT_TRUE(server.Start({1}, &error)) << error;
+        if (!SharedMemArea()) {
+            ASSERT_EQ(SharedMemInit(""), 0);
+        }
+        ASSERT_EQ(::pipe2(notify, O_NONBLOCK | O_CLOEXEC), 0);
+        ResCacheSetNotifyFd(notify[1]);
+        ASSERT_NO_FATAL_FAILURE(side.Start());
+        configuration = fs::path(configFolder).filename().string();
+        ASSERT_EQ(ResCacheGet(1, configuration, "Resource1", "HSD\\local", {}, &cache, nullptr, 0, project_, true),
+                  static_cast<int32_t>(QIP_CNX_CONNECTED));
+    }
+    void TearDown() override {
+        refresh.Stop();
+        side.Stop();
+        server.Stop();
+        target.Shutdown();
+        ResCacheSetNotifyFd(-1);
+        ::close(notify[0]);
+        ::close(notify[1]);
+    }
+
+    int32_t Add(const std::string& name) { return cache->CacheAddVariable(project_, name); }
+
+    // The advice records written so far: (kind, handle).
+    std::vector<std::pair<int32_t, uint32_t>> Advices() {
+        std::vector<std::pair<int32_t, uint32_t>> records;
+        uint8_t bytes[8];
+        while (::read(notify[0], bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
+            int32_t kind = 0;
+            uint32_t handle = 0;
+            std::memcpy(&kind, bytes, 4);
+            std::memcpy(&handle, bytes + 4, 4);
+            records.emplace_back(kind, handle);
+        }
+        return records;
+    }
+    static size_t Count(const std::vector<std::pair<int32_t, uint32_t>>& records, int32_t kind, int32_t handle) {
+        return static_cast<size_t>(std::count(records.begin(), records.end(),
+                                              std::make_pair(kind, static_cast<uint32_t>(handle))));
+    }
+    std::string Value(int32_t handle) {
+        std::string text, second;
+        EXPECT_EQ(cache->ValidateVariable(handle), 0);
+        EXPECT_EQ(cache->CacheGetValue(handle, text, second), 0);
+        return text;
+    }
+    // The number of a DINT's text ("4D2(1234)").
+    static long Number(const std::string& text) {
+        const size_t open = text.find('(');
+        return open == std::string::npos ? -1 : std::strtol(text.c_str() + open + 1, nullptr, 10);
+    }
+    // Whether the variable's value becomes `expected` within `ms` (a read
+    // already on its way may still bring the value before).
+    bool Becomes(int32_t handle, const std::string& expected, int ms = 3000) {
+        return WaitFor([&] { return Value(handle) == expected; }, ms);
+    }
+    // Waits until `done` holds, at most `ms`.
+    template <class F>
+    static bool WaitFor(F done, int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (Clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
+    Sim_CQueueServer server{target};
+    qip_cache_road::ServerSide side;
+    Qip_CRefreshThread refresh;
+    Qip_ResCache* cache = nullptr;
+    std::string configuration;
+    int notify[2] = {-1, -1};
+};
+
+TEST_F(QipVariableRoadTest, LinksShareOneEntryAndRefuseWhatCannotBeRead) {
+    const uint32_t links = cache->LinkCount();
+    const int32_t periods = Add("PERIODS@CLOCK");
+    EXPECT_EQ(periods, (1 << 15) + 1);
+    EXPECT_EQ(Add("PERIODS@CLOCK"), periods);
+    EXPECT_EQ(cache->LinkCount(), links + 2);
+    EXPECT_EQ(cache->ReadListCount(), 1u);
+    for (const char* name : {"true", "False"}) EXPECT_EQ(Add(name), QIP_ERR_NOT_LINKABLE) << name;
+    EXPECT_EQ(Add("NO_SUCH_VARIABLE"), QIP_ERR_UNKNOWN_VARIABLE);
+    EXPECT_EQ(cache->LastSystemError(), 0u);
+
+    const int32_t run = Add("RUN@CLOCK");
+    EXPECT_EQ(run, (1 << 15) + 2);
+    uint16_t type = 0;
+    EXPECT_EQ(cache->CacheGetVariableType(run, type), 0);
+    EXPECT_EQ(type, 1);
+    // The first removal leaves the entry; the second frees its place,
+    // which the next new variable takes.
+    uint32_t placement[5] = {};
+    EXPECT_EQ(ResCacheRemoveVariable(periods), 0);
+    EXPECT_EQ(cache->CacheGetSharedPlacement(periods, placement), 0);
+    EXPECT_EQ(ResCacheRemoveVariable(periods), 0);
+    EXPECT_EQ(cache->LinkCount(), links + 1);
+    EXPECT_EQ(cache->CacheGetSharedPlacement(periods, placement), QIP_ERR_NOT_FOUND);
+    EXPECT_EQ(cache->ValidateVariable(periods), QIP_ERR_NOT_FOUND);
+    EXPECT_EQ(Add("LABEL@CLOCK"), periods);
+    EXPECT_EQ(cache->CacheGetSharedPlacement(0x7FFF | (1 << 15), placement), QIP_ERR_NOT_FOUND);
+}
+
+TEST_F(QipVariableRoadTest, TheRefreshReadsValuesAndAdvisesEachChangeOnce) {
+    ASSERT_EQ(cache->Start(), 0);
+    const int32_t run = Add("RUN@CLOCK"), periods = Add("PERIODS@CLOCK"), label = Add("LABEL@CLOCK");
+    ASSERT_GT(run, 0);
+    ASSERT_GT(label, 0);
+    uint32_t placement[5] = {};
+    ASSERT_EQ(cache->CacheGetSharedPlacement(run, placement), 0);
+    const uint8_t* area = SharedMemArea()->Allocator().Base();
+    EXPECT_STREQ(reinterpret_cast<const char*>(area + placement[1]), "FALSE");  // before the first read
+    refresh.Start();
+    EXPECT_TRUE(Becomes(run, "TRUE"));
+    EXPECT_TRUE(Becomes(label, "abc"));
+    EXPECT_EQ(area[placement[0]], 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(area + placement[1]), "TRUE");
+    ASSERT_TRUE(WaitFor([&] { return Number(Value(periods)) > 2; }, 5000));
+    // RUN stays TRUE: after the validation's advice nothing more comes for
+    // it, while the counter goes on changing.
+    Advices();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto records = Advices();
+    EXPECT_EQ(Count(records, QIP_EVENT_VALUE_CHANGE, run), 0u);
+    EXPECT_GT(Count(records, QIP_EVENT_VALUE_CHANGE, periods), 0u);
+    EXPECT_EQ(cache->ValidateVariable(run), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(Count(Advices(), QIP_EVENT_VALUE_CHANGE, run), 1u);
+}
+
+TEST_F(QipVariableRoadTest, WritesGoToTheTargetWhenTheSymbolsAreTheRunningOnes) {
+    const int32_t periods = Add("PERIODS@CLOCK"), label = Add("LABEL@CLOCK");
+    ASSERT_GT(periods, 0);
+    refresh.Start();
+    EXPECT_GE(cache->SetVarVal(periods, "1234"), 0);
+    EXPECT_TRUE(Becomes(periods, "4D2(1234)"));
+    // A string takes its two length bytes and its terminator.
+    uint32_t placement[5] = {};
+    ASSERT_EQ(cache->CacheGetSharedPlacement(label, placement), 0);
+    const uint32_t size = placement[2];
+    ASSERT_GT(size, 3u);
+    EXPECT_EQ(cache->SetVarVal(label, std::string(size - 2, 'x')), QIP_ERR_BAD_VALUE_TEXT);
+    EXPECT_GE(cache->SetVarVal(label, std::string(size - 3, 'y')), 0);
+    EXPECT_TRUE(Becomes(label, std::string(size - 3, 'y')));
+    EXPECT_EQ(cache->SetVarVal((1 << 15) + 99, "1"), QIP_ERR_NOT_FOUND);
+}
+
+TEST_F(QipVariableRoadTest, ALockHoldsAValueAgainstTheProgram) {
+    ASSERT_EQ(cache->Start(), 0);
+    const int32_t periods = Add("PERIODS@CLOCK");
+    refresh.Start();
+    ASSERT_TRUE(WaitFor([&] { return Number(Value(periods)) > 1; }, 5000));
+    ASSERT_EQ(cache->IoLockNonIoByHandle(periods, -1), 0);
+    const std::string locked = Value(periods);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Value(periods), locked);
+    // The list of locked variables follows a client's request as a record
+    // of its own: kind, the resource's handle, the count, then each name.
+    Advices();
+    cache->RequestLockList();
+    std::string bytes;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            char chunk[512];
+            for (ssize_t n; (n = ::read(notify[0], chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<size_t>(n));
+            return bytes.find("PERIODS") != std::string::npos;
+        },
+        3000));
+    ASSERT_GE(bytes.size(), 12u);
+    int32_t kind = 0, count = 0;
+    std::memcpy(&kind, bytes.data(), 4);
+    std::memcpy(&count, bytes.data() + 8, 4);
+    EXPECT_EQ(kind, QIP_EVENT_LIST_CHANGE);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(cache->IoUnlockNonIoByName("PERIODS@CLOCK"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Value(periods) != locked; }, 3000));
+    EXPECT_EQ(cache->IoLockNonIoByName(""), QIP_ERR_NOT_POSSIBLE);
+    EXPECT_EQ(cache->IoLockNonIoByName("NO_SUCH_VARIABLE"), -1);
+}
+
+TEST_F(QipVariableRoadTest, ATargetThatGoesAwayLeavesRefreshTexts) {
+    ASSERT_EQ(cache->Start(), 0);
+    const int32_t run = Add("RUN@CLOCK");
+    refresh.Start();
+    ASSERT_TRUE(Becomes(run, "TRUE"));
+    uint32_t placement[5] = {};
+    ASSERT_EQ(cache->CacheGetSharedPlacement(run, placement), 0);
+    const char* text = reinterpret_cast<const char*>(SharedMemArea()->Allocator().Base() + placement[1]);
+    Advices();
+    server.Stop();
+    EXPECT_TRUE(WaitFor([&] { return std::strcmp(text, "??REFRESH??") == 0; }, 10000)) << text;
+    EXPECT_EQ(Count(Advices(), 0x4009, run), 1u);
+    std::string value, second;
+    EXPECT_EQ(cache->CacheGetValue(run, value, second), QIP_ERR_NOT_CONNECTED);
+}
+
+}  // namespace qip_variable_road_test
