@@ -2,6 +2,7 @@
 // configuration-manager path, the requests of the CMG group, and the
 // configuration download asked on a configuration-manager handle.
 #include <algorithm>
+#include <vector>
 
 #include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_CmgAccess.h"
@@ -25,20 +26,17 @@ private:
     PipeHandle* m_pipe;
 };
 
-// The stored resource's record after its STATUS 0 (request 0x8033): name,
-// data-base checksum, version, the two information values, a status byte
-// and the resource's state (a signed byte).
+// The stored resource's record after its STATUS 0 (request 0x8033), in
+// the order of the active resource's information (0x8019) without the
+// number: name, data-base checksum, module checksum, compile date, compile
+// version, a byte and the resource's state (a signed byte).
 int32_t WriteStoredInfo(PipeHandle* pipe, const strTgxResInfo& record) {
-    constexpr size_t kChecksum = 2, kVersion = 1, kInfo1 = 5, kInfo2 = 6;
-    const int32_t longs[] = {
-        static_cast<int32_t>(record.ulValue[kChecksum]),
-        static_cast<int32_t>(record.ulValue[kVersion]),
-        static_cast<int32_t>(record.ulValue[kInfo1]),
-        static_cast<int32_t>(record.ulValue[kInfo2]),
-        record.ucByte[1],
-        static_cast<int8_t>(record.ucByte[2]),
-    };
     if (WritePipeString(pipe, record.szName) != QIP_PIPE_OK) return QIP_ERR_PIPE_BROKEN;
+    std::vector<int32_t> longs;
+    for (const size_t value : {2, 3, 5, 6})
+        longs.push_back(static_cast<int32_t>(record.ulValue[value]));
+    longs.push_back(record.ucByte[1]);
+    longs.push_back(static_cast<int8_t>(record.ucByte[2]));
     for (const int32_t value : longs)
         if (WritePipeLong(pipe, value) != QIP_PIPE_OK) return QIP_ERR_PIPE_BROKEN;
     return 0;
