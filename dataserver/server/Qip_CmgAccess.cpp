@@ -234,7 +234,7 @@ int32_t Qip_Config::ConnectToConfig() {
         return 0;
     }
     ResCacheSetPassword(m_name, m_password);
-    std::lock_guard<std::mutex> one(m_connecting);
+    std::lock_guard<std::recursive_mutex> one(m_connecting);
     uint32_t wait = TimeOut();
     switch (m_ntfState) {
         case QIP_CFG_NEVER:
@@ -371,6 +371,7 @@ int32_t Qip_Config::ConnectSid(uint32_t wait) {
 }
 
 int32_t Qip_Config::DisconnectConfig() {
+    std::lock_guard<std::recursive_mutex> one(m_connecting);
     m_ntfState = QIP_CFG_NEVER;
     if (!m_sid && !m_ntf) return 0;
     ConnectScope connect;
@@ -653,7 +654,9 @@ int32_t Qip_Config::PasswordCheckOnNtf() {
     int32_t status = 0;
     std::memcpy(&status, reply->data(), 4);
     if (status == 0) return 0;
-    std::memcpy(&m_lastError, reply->data() + 4, 4);
+    uint32_t error = 0;
+    std::memcpy(&error, reply->data() + 4, 4);
+    m_lastError = error;
     Trace(QIP_TRACE_TGX_CALLS, "TGX tgxConfPasswdCheck failed [%d  -  %X]\n", status, m_lastError);
     return Failure(status);
 }

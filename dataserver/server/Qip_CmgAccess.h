@@ -141,8 +141,9 @@ private:
     std::string m_network;
     std::vector<uint8_t> m_address;
     std::string m_projectFolder;
-    // One connection attempt at a time per configuration.
-    std::mutex m_connecting;
+    // One connection attempt or closing at a time per configuration (a
+    // closing may come from an attempt).
+    std::recursive_mutex m_connecting;
     // What the notification callback saw of the last NTF dialog start.
     std::atomic<uint32_t> m_dialogError{0};
 };
