@@ -9,6 +9,9 @@
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_Startup.h"
 #include "exchange/Tgx_Driver.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
 
 namespace qip_cache_road {
 
@@ -35,6 +38,60 @@ public:
 
 private:
     Qip_CDrainThread drain;
+};
+
+// The simulator target of a project serving resource 1 on the local
+// queues, and the server's side.
+struct TargetRoad {
+    explicit TargetRoad(const std::string& project)
+        : target(Sim_MakeImageCodeBuilder(project), project + "/Simulator"), server(target) {}
+    // Serves the target's resources (added before) and starts the server's
+    // side.
+    void Start() {
+        std::string error;
+        ASSERT_TRUE(server.Start({1}, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(side.Start());
+    }
+    void Stop() {
+        side.Stop();
+        server.Stop();
+        target.Shutdown();
+    }
+
+    Sim_CTarget target;
+    Sim_CQueueServer server;
+    ServerSide side;
+};
+
+// Resource1 (number 1, the timer program) built by the build library,
+// loaded into the simulator target as "code loaded, not started" and served
+// on the local queues, with the server's side started.
+class ResourceRoadTest : public sim_built::BuiltProjectTest {
+protected:
+    // `stepping`: Resource1 is compiled for stepping.
+    void StartRoad(bool stepping) {
+        AddTimerProgram();
+        if (stepping) EnableStepping();
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        PrepareLoadFiles(res1, "Resource1", 1);
+        target.AddResource(1);
+        ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
+        ASSERT_NO_FATAL_FAILURE(road.Start());
+    }
+    void TearDown() override { road.Stop(); }
+    std::string Configuration() const { return std::filesystem::path(configFolder).filename().string(); }
+    // The cache of Resource1, linked once.
+    Qip_ResCache* LinkCache() {
+        Qip_ResCache* cache = nullptr;
+        EXPECT_EQ(ResCacheGet(1, Configuration(), "Resource1", "HSD\\local", {}, &cache, nullptr, 0, project_, true),
+                  static_cast<int32_t>(QIP_CNX_CONNECTED));
+        return cache;
+    }
+
+    TargetRoad road{project_};
+    Sim_CTarget& target = road.target;
+    Sim_CQueueServer& server = road.server;
 };
 
 }  // namespace qip_cache_road
