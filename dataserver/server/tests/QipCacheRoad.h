@@ -6,6 +6,7 @@
 
 #include "dataserver/core/QipTgxAccess.h"
 #include "dataserver/core/Qip_Scheduler.h"
+#include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_Startup.h"
 #include "exchange/Tgx_Driver.h"
@@ -93,5 +94,56 @@ protected:
     Sim_CTarget& target = road.target;
     Sim_CQueueServer& server = road.server;
 };
+
+// The client of a download: progress asked after every packet (an abort
+// after read `abortAt`, then the abort's handle), and what the server
+// wrote.
+class DownloadClient : public Qip_IDownloadClient {
+public:
+    int32_t WriteWord(int32_t word) override {
+        written.push_back(word);
+        return 0;
+    }
+    int32_t ReadWord(int32_t& word) override {
+        ++reads;
+        if (abortAt && reads == abortAt) {
+            word = QIP_DWN_ABORT;
+            abortAt = 0;
+            handleNext = true;
+            return 0;
+        }
+        word = handleNext ? 0x1234 : QIP_DWN_PROGRESS;
+        handleNext = false;
+        return 0;
+    }
+    std::vector<int32_t> written;
+    int reads = 0, abortAt = 0;
+    bool handleNext = false;
+};
+
+// A synchronous connection to the local target's configuration manager
+// (queue 0xFFF), as the configuration-manager code opens it; null when
+// none opens.
+inline strTgxCnx* OpenCmg() {
+    const strTgxAddress address{0xFFF, "HSD\\local", 9, 3000};
+    TgxLockConnect();
+    TgxLockAccess(__LINE__, "QipCacheRoad");
+    strTgxCnx* cnx = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
+    if (cnx && tgxStartDialog(cnx, TgxNextNotifId(0)) != 0) {
+        tgxDisconnect(cnx);
+        cnx = nullptr;
+    }
+    TgxUnlockAccess();
+    TgxUnlockConnect();
+    return cnx;
+}
+inline void CloseCmg(strTgxCnx* cnx) {
+    if (!cnx) return;
+    TgxLockConnect();
+    TgxLockAccess(__LINE__, "QipCacheRoad");
+    tgxDisconnect(cnx);
+    TgxUnlockAccess();
+    TgxUnlockConnect();
+}
 
 }  // namespace qip_cache_road
