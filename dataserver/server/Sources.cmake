@@ -13,6 +13,7 @@ list(APPEND QIP_SOURCES
     server/Qip_ResCacheVars.cpp
     server/Qip_ResCtrl.cpp
     server/Qip_Download.cpp
+    server/Qip_OnlineChange.cpp
     server/Qip_ModuleHeader.cpp
 )
 list(APPEND QIP_TEST_SOURCES
@@ -27,6 +28,7 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipDownloadListTest.cpp
     server/tests/QipVariableRoadTest.cpp
     server/tests/QipRefreshSettingsTest.cpp
+    server/tests/QipOnlineChangeRoadTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
 list(APPEND QIP_SOURCES
