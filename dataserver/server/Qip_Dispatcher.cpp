@@ -339,6 +339,7 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
         return Status(static_cast<int32_t>(cache->State()), cache->LastSystemError());
     }
     if (const std::optional<int32_t> served = ResourceControl(request, *cache)) return *served;
+    if (const std::optional<int32_t> served = DispatchDownload(request, *cache)) return *served;
     Trace(QIP_TRACE_DIALOG, "Request %X C[%s],R[%s] not served\n",
           static_cast<unsigned>(request.code), c, r);
     return Refuse(request.code, QIP_ERR_NOT_POSSIBLE);

@@ -270,6 +270,9 @@ public:
     // on-line change sends its user files on (not owned by the cache).
     strTgxCnx* CmgConnection() const { return m_cmg; }
     void SetCmgConnection(strTgxCnx* cnx) { m_cmg = cnx; }
+    // The address the cache's connections are opened on.
+    const std::string& AddressText() const { return m_addressText; }
+    const std::vector<uint8_t>& ConnectData() const { return m_connectData; }
     const strTgxResCapabilities& Capabilities() const { return m_capabilities; }
     uint32_t TargetSendSize() const { return m_sendSize; }
     uint32_t TargetReceiveSize() const { return m_receiveSize; }

@@ -39,6 +39,7 @@ list(APPEND QIP_SOURCES
     server/Qip_DispatchVars.cpp
     server/Qip_DispatchResCtrl.cpp
 )
+list(APPEND QIP_SOURCES server/Qip_DispatchDownload.cpp)
 list(APPEND QIP_SOURCES
     server/Qip_Server.cpp
 )

@@ -114,6 +114,12 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
          QIP_ERR_NOT_FOUND},                             // no such variable: its text read and dropped
         // A download of a resource the project has no modules for.
         {0x800D, {{handle, ""}, {0, ""}, {0, ""}, {0, ""}}, QIP_ERR_MODULE_MISSING},
+        // The symbol table download, the on-line change, its discard and
+        // its accept of a resource the project has no modules for.
+        {0x8010, {{handle, ""}, {2, ""}}, -1},
+        {0x8035, {{handle, ""}, {0, ""}, {1, ""}, {0, ""}, {0, ""}, {0, ""}}, -554},
+        {0x8036, {{handle, ""}}, 0},
+        {0x8037, {{handle, ""}, {0, ""}}, -4},
         {0x8017, {{QipMakeHandle(0, 5), ""}}, 0},        // not a variable: valid at once
         {0x8008, {{QipMakeHandle(3, 0), ""}}, QIP_ERR_NOT_LINKED},
         {0x800B, {}, 0},
