@@ -24,7 +24,8 @@ constexpr uint32_t kSidMode = 9;
 class CmgConnectionForRequest {
 public:
     explicit CmgConnectionForRequest(Qip_ResCache& cache) : m_cache(cache) {
-        if (cache.CmgConnection() || TgxLockConnect() != 0) return;
+        // A generation-3 target has no configuration manager.
+        if (cache.Generation3() || cache.CmgConnection() || TgxLockConnect() != 0) return;
         {
             qip_tgxcall::Exchange tgx("QipDispatchDownload");
             const strTgxAddress address{kCmgTarget, cache.AddressText().c_str(), kSidMode,

@@ -1,8 +1,11 @@
 #pragma once
 // The download of a resource to a classic target through its cache: the
 // modules the build produced (the configuration module, then the POU
-// modules in the order of the download order module), sent packet by packet
-// with the exchange layer's download requests, while the client that asked
+// modules in the order of the download order module, then the option
+// modules the request selects), or of a configuration (its network module,
+// then the user files of its "To Download" folder, which go to the
+// configuration manager), sent packet by packet with the exchange layer's
+// download requests, while the client that asked
 // follows the progress: the server writes the total first, then after each
 // packet reads one word from the client (0x800E: the bytes sent so far are
 // written back; 0x800F: the download is aborted on the target and ends
