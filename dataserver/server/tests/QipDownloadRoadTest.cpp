@@ -212,6 +212,12 @@ TEST_F(QipDownloadRoadTest, AConfigurationDownloadSendsTheNetworkModuleAndTheUse
     EXPECT_EQ(Received("NOTES.TXT"), std::string(20, 'u'));
     EXPECT_EQ(target.commands, (std::vector<uint32_t>{25}));
 
+    // Without the interface description the files are taken with command 32.
+    fs::remove(configFolder + "/To Download/velmora.icd");
+    DownloadClient plain;
+    EXPECT_EQ(DownloadResource(*daemon, plain, configFolder, Configuration(), 1, 0), 364 + 20);
+    EXPECT_EQ(target.commands, (std::vector<uint32_t>{25, 32}));
+
     // A target below level 7 gets the network module only.
     WriteNetworkModule(3, 300);
     target.rdcc = 6;
@@ -221,7 +227,7 @@ TEST_F(QipDownloadRoadTest, AConfigurationDownloadSendsTheNetworkModuleAndTheUse
     ASSERT_FALSE(older.written.empty());
     EXPECT_EQ(older.written.front(), 364);
     EXPECT_TRUE(target.linked);
-    EXPECT_EQ(target.commands.size(), 1u);
+    EXPECT_EQ(target.commands.size(), 2u);
     // A network module asking for more than the target has: refused.
     WriteNetworkModule(9, 300);
     target.rdcc = 8;
