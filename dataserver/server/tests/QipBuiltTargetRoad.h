@@ -20,22 +20,16 @@ template <class Target>
 class BuiltTargetTest : public sim_built::BuiltProjectTest {
 protected:
     void SetUp() override {
-        AddTimerProgram();
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
         target.AddResource(1);
-        std::string error;
-        ASSERT_TRUE(server.Start({1}, &error)) << error;
-        ASSERT_NO_FATAL_FAILURE(side.Start());
+        ASSERT_NO_FATAL_FAILURE(road.Start());
         ASSERT_EQ(ResCacheGet(1, "CONFIG1", "Resource1", "HSD\\local", {}, &cache, nullptr, 0,
                               project_, true),
                   static_cast<int32_t>(QIP_CNX_CONNECTED));
     }
     void TearDown() override {
         qip_cache_road::CloseCmg(cmg);
-        side.Stop();
-        server.Stop();
-        target.Shutdown();
+        road.Stop();
     }
     // The resource's state on the target.
     uint8_t State() {
@@ -57,9 +51,9 @@ protected:
             << module;
     }
 
-    Target target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
-    Sim_CQueueServer server{target};
-    qip_cache_road::ServerSide side;
+    qip_cache_road::TargetRoad<Target> road{project_};
+    Target& target = road.target;
+    Sim_CQueueServer& server = road.server;
     Qip_ResCache* cache = nullptr;
     strTgxCnx* cmg = nullptr;
 };

@@ -43,6 +43,7 @@ private:
 
 // The simulator target of a project serving resource 1 on the local
 // queues, and the server's side.
+template <class Target = Sim_CTarget>
 struct TargetRoad {
     explicit TargetRoad(const std::string& project)
         : target(Sim_MakeImageCodeBuilder(project), project + "/Simulator"), server(target) {}
@@ -59,7 +60,7 @@ struct TargetRoad {
         target.Shutdown();
     }
 
-    Sim_CTarget target;
+    Target target;
     Sim_CQueueServer server;
     ServerSide side;
 };
@@ -71,10 +72,7 @@ class ResourceRoadTest : public sim_built::BuiltProjectTest {
 protected:
     // `stepping`: Resource1 is compiled for stepping.
     void StartRoad(bool stepping) {
-        AddTimerProgram();
-        if (stepping) EnableStepping();
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        ASSERT_NO_FATAL_FAILURE(BuildTimerProgram(stepping));
         PrepareLoadFiles(res1, "Resource1", 1);
         target.AddResource(1);
         ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
@@ -90,7 +88,7 @@ protected:
         return cache;
     }
 
-    TargetRoad road{project_};
+    TargetRoad<> road{project_};
     Sim_CTarget& target = road.target;
     Sim_CQueueServer& server = road.server;
 };

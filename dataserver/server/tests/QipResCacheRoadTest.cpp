@@ -26,7 +26,7 @@ protected:
     }
 
     plat::testsupport::TestEnv env;
-    qip_cache_road::TargetRoad road{env.Path("P1")};
+    qip_cache_road::TargetRoad<> road{env.Path("P1")};
     Sim_CTarget& target = road.target;
     Sim_CQueueServer& server = road.server;
 };
