@@ -325,20 +325,7 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
         cache->SetPassword(request.items[2].bytes);
         cache->SetGeneration3(static_cast<uint8_t>(request.items[3].number));
         if (m_projectFolder.empty()) return Status(QIP_ERR_NO_PROJECT_PATH, cache->LastSystemError());
-        // The client's words of the conversation come on this pipe.
-        class PipeClient : public Qip_IDownloadClient {
-        public:
-            explicit PipeClient(PipeHandle* pipe) : m_pipe(pipe) {}
-            int32_t WriteWord(int32_t word) override {
-                return WritePipeLong(m_pipe, word) == QIP_PIPE_OK ? 0 : QIP_ERR_PIPE_BROKEN;
-            }
-            int32_t ReadWord(int32_t& word) override {
-                return ReadPipeLong(m_pipe, &word) == QIP_PIPE_OK ? 0 : QIP_ERR_PIPE_BROKEN;
-            }
-
-        private:
-            PipeHandle* m_pipe;
-        } client(m_pipe);
+        Qip_CPipeDownloadClient client(m_pipe);
         const std::string folder = m_projectFolder + "\\" + cache->ConfigurationName() + "\\" + cache->ResourceName();
         const int32_t result = DownloadResource(*cache, client, folder, cache->ResourceName(), 2, option);
         if (result == QIP_ERR_PIPE_BROKEN) return result;
@@ -350,6 +337,7 @@ int32_t Qip_CDispatcher::ResourceGroup(const QipRequest& request) {
         return Status(static_cast<int32_t>(cache->State()), cache->LastSystemError());
     }
     if (const std::optional<int32_t> served = ResourceControl(request, *cache)) return *served;
+    if (const std::optional<int32_t> served = DispatchDownload(request, *cache)) return *served;
     Trace(QIP_TRACE_DIALOG, "Request %X C[%s],R[%s] not served\n",
           static_cast<unsigned>(request.code), c, r);
     return Refuse(request.code, QIP_ERR_NOT_POSSIBLE);

@@ -59,6 +59,10 @@ private:
     // The resource control and debugging requests of the resource group
     // (Qip_DispatchResCtrl.cpp); nullopt for a request it does not serve.
     std::optional<int32_t> ResourceControl(const QipRequest& request, Qip_ResCache& cache);
+    // The symbol table download and the on-line change requests (0x8010,
+    // 0x8035 to 0x8037) on a resource's cache; nullopt when `request` is
+    // none of them.
+    std::optional<int32_t> DispatchDownload(const QipRequest& request, Qip_ResCache& cache);
     int32_t ValidateVariable(int32_t handle);
     // The variable requests by handle, and the resource group's requests by
     // variable name (nothing for another code).

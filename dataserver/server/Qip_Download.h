@@ -1,8 +1,11 @@
 #pragma once
 // The download of a resource to a classic target through its cache: the
 // modules the build produced (the configuration module, then the POU
-// modules in the order of the download order module), sent packet by packet
-// with the exchange layer's download requests, while the client that asked
+// modules in the order of the download order module, then the option
+// modules the request selects), or of a configuration (its network module,
+// then the user files of its "To Download" folder, which go to the
+// configuration manager), sent packet by packet with the exchange layer's
+// download requests, while the client that asked
 // follows the progress: the server writes the total first, then after each
 // packet reads one word from the client (0x800E: the bytes sent so far are
 // written back; 0x800F: the download is aborted on the target and ends
@@ -12,9 +15,11 @@
 // the server waits for the client's word, so a slow or stopped client never
 // holds the other threads of the server.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_DownloadOptions.h"
 #include "dataserver/server/Qip_ModuleHeader.h"
 
@@ -23,6 +28,10 @@ class Qip_ResCache;
 // Results.
 inline constexpr int32_t QIP_ERR_MODULE_SHORT = -500;
 inline constexpr int32_t QIP_ERR_MODULE_MISSING = -549;
+inline constexpr int32_t QIP_ERR_USER_FILE = -564;          // cannot be opened or read
+inline constexpr int32_t QIP_ERR_USER_FILE_SIZE = -565;     // 4 GB or more
+inline constexpr int32_t QIP_ERR_USER_FILE_NAME = -566;     // a name over 31 characters
+inline constexpr int32_t QIP_ERR_USER_FILE_REFUSED = -567;  // the target refused it
 
 // Client words of the download conversation.
 inline constexpr int32_t QIP_DWN_PROGRESS = 0x800E, QIP_DWN_ABORT = 0x800F;
@@ -36,16 +45,42 @@ public:
     virtual int32_t ReadWord(int32_t& word) = 0;
 };
 
+// The client's side on its command pipe.
+class Qip_CPipeDownloadClient : public Qip_IDownloadClient {
+public:
+    explicit Qip_CPipeDownloadClient(PipeHandle* pipe) : m_pipe(pipe) {}
+    int32_t WriteWord(int32_t word) override {
+        return WritePipeLong(m_pipe, word) == QIP_PIPE_OK ? 0 : QIP_ERR_PIPE_BROKEN;
+    }
+    int32_t ReadWord(int32_t& word) override {
+        return ReadPipeLong(m_pipe, &word) == QIP_PIPE_OK ? 0 : QIP_ERR_PIPE_BROKEN;
+    }
+
+private:
+    PipeHandle* m_pipe;
+};
+
 // One file of a download list.
 struct DownloadFileEntry {
     std::string path;
-    uint8_t kind = 0;  // 0 network module, 1 POU, 2 constants, 3 configuration, 4 update, 0xFF user file
+    uint8_t kind =
+        0;  // 0 network module, 1 POU, 2 constants, 3 configuration, 4 update, 0xFF user file
     uint32_t size = 0;
     uint16_t deltaNumber = 0;
     uint32_t tableFormat = 0;
     uint32_t moduleId = 0;
 };
-enum : uint8_t { QIP_DWN_POU = 1, QIP_DWN_CONSTANTS = 2, QIP_DWN_CONFIGURATION = 3, QIP_DWN_UPDATE = 4 };
+enum : uint8_t {
+    QIP_DWN_NETWORK = 0,
+    QIP_DWN_POU = 1,
+    QIP_DWN_CONSTANTS = 2,
+    QIP_DWN_CONFIGURATION = 3,
+    QIP_DWN_UPDATE = 4,
+    QIP_DWN_USER_FILE = 0xFF,
+};
+// The download types: a configuration's network module and user files, a
+// resource.
+enum : int32_t { QIP_DWN_TYPE_CONFIGURATION = 1, QIP_DWN_TYPE_RESOURCE = 2 };
 enum : int32_t { QIP_LIST_DOWNLOAD = 2, QIP_LIST_ONLINE_CHANGE = 3 };
 
 // The files of a resource download (list kind 2) or on-line change (3)
@@ -55,9 +90,33 @@ enum : int32_t { QIP_LIST_DOWNLOAD = 2, QIP_LIST_ONLINE_CHANGE = 3 };
 // a negative code: the capability check's (Part of the target check), -549
 // for a missing module (a POU module included: nothing is sent then), -1
 // for a module that cannot be read or is malformed.
-int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& target, const std::string& folder,
-                                       const std::string& name, std::vector<DownloadFileEntry>& list,
-                                       int32_t listKind);
+int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& target,
+                                       const std::string& folder, const std::string& name,
+                                       std::vector<DownloadFileEntry>& list, int32_t listKind);
+
+// The files of a configuration download (type 1) from the configuration
+// folder: its network module, then every regular file of its "To Download"
+// folder (made when missing) as user files for the configuration manager.
+// The number of entries, or -549 (network module missing), -1 (its header
+// unreadable), -565 (a user file of 4 GB or more; the cache's last system
+// error -565).
+int32_t DownloadListNetworkFiles(Qip_ResCache& cache, const std::string& folder,
+                                 const std::string& name, std::vector<DownloadFileEntry>& list);
+
+// The target's RDCC level against the one the configuration's network
+// module asks for: `level` is the target's (0 when unknown); 0, -544 (no
+// connection), -559 (the target is too old) or the list's error.
+int32_t CheckTargetRdccVersion(Qip_ResCache& cache, Qip_ITargetQueries& target,
+                               const std::string& folder, const std::string& name, uint32_t& level);
+
+// Sends the user files of `list` (kind 0xFF) to the configuration manager
+// on the cache's configuration-manager connection, then the server command
+// that has it take them (25 when "VELMORA.ICD" came with a full download or
+// with "QUNONL", none when it came alone with an on-line change, 32
+// otherwise). `fullDownload` is non-zero for a download. 0, or -544 (no
+// configuration-manager connection), -564 to -567, or the client's answer.
+int32_t DownloadCmgFiles(Qip_ResCache& cache, Qip_IDownloadClient& client, uint32_t fullDownload,
+                         uint32_t& bytesSent, const std::vector<DownloadFileEntry>& list);
 
 // The target's answers that the check needs, asked on the cache's
 // synchronous connection (with one password check when the target asks
@@ -76,9 +135,28 @@ private:
 // aborted (the target got the abort), or the pipe's error.
 int32_t DownloadSyncClient(Qip_ResCache& cache, Qip_IDownloadClient& client, uint32_t bytesSent);
 
-// The resource download (type 2) of the resource `name` in `folder` with
-// the request's options (bit 0: the link argument). The number of bytes
-// sent, or a negative code. Type 1 (a configuration's files) is not served
-// yet and answers QIP_ERR_NOT_SUPPORTED.
-int32_t DownloadResource(Qip_ResCache& cache, Qip_IDownloadClient& client, const std::string& folder,
-                         const std::string& name, int32_t type, uint32_t options);
+// Sends one module file in packets of `packetSize` with `send` (length,
+// offset, data; called under the exchange lock), the client's word after
+// each: 0, -500 when the file ends before its size, -1 on a read error, the
+// exchange layer's failure (traced with `failure`) or the client's answer.
+int32_t DownloadModuleFile(Qip_ResCache& cache, Qip_IDownloadClient& client,
+                           const DownloadFileEntry& entry, uint32_t packetSize, uint32_t& bytesSent,
+                           const char* trace, const char* failure,
+                           const std::function<int16_t(uint32_t, uint32_t, const uint8_t*)>& send);
+
+// The module extension of the server's targets (".xws" in simulation), and
+// the path of the module file `file` in `folder` (found without regard to
+// case).
+std::string DownloadModuleExtension();
+std::string DownloadModulePath(const std::string& folder, const std::string& file);
+
+// A download of type 1 (the configuration `name` in its configuration
+// folder `folder`: the network module, and the user files when the target
+// is at RDCC level 7 or more) or 2 (the resource `name` in its resource
+// folder: configuration and POU modules, then the option modules that
+// options bits 1 to 3 select), with the request's options (bit 0: the link
+// argument). The number of bytes sent, or a negative code; a
+// generation-3 target answers QIP_ERR_NOT_SUPPORTED.
+int32_t DownloadResource(Qip_ResCache& cache, Qip_IDownloadClient& client,
+                         const std::string& folder, const std::string& name, int32_t type,
+                         uint32_t options);

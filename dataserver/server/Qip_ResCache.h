@@ -274,6 +274,9 @@ public:
     // download daemon's connection `sid` and the configuration manager's
     // `cmg` are used as the cache's, neither is closed by the cache.
     void MakeDownloadContext(const std::string& configurationName, strTgxCnx* sid, strTgxCnx* cmg);
+    // The address the cache's connections are opened on.
+    const std::string& AddressText() const { return m_addressText; }
+    const std::vector<uint8_t>& ConnectData() const { return m_connectData; }
     const strTgxResCapabilities& Capabilities() const { return m_capabilities; }
     uint32_t TargetSendSize() const { return m_sendSize; }
     uint32_t TargetReceiveSize() const { return m_receiveSize; }

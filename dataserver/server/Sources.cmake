@@ -13,6 +13,7 @@ list(APPEND QIP_SOURCES
     server/Qip_ResCacheVars.cpp
     server/Qip_ResCtrl.cpp
     server/Qip_Download.cpp
+    server/Qip_OnlineChange.cpp
     server/Qip_ModuleHeader.cpp
     server/Qip_CmgAccess.cpp
 )
@@ -29,6 +30,7 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipVariableRoadTest.cpp
     server/tests/QipRefreshSettingsTest.cpp
     server/tests/QipCmgRoadTest.cpp
+    server/tests/QipOnlineChangeRoadTest.cpp
 )
 list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
 list(APPEND QIP_SOURCES
@@ -39,6 +41,7 @@ list(APPEND QIP_SOURCES
     server/Qip_DispatchVars.cpp
     server/Qip_DispatchResCtrl.cpp
     server/Qip_DispatchCmg.cpp
+    server/Qip_DispatchDownload.cpp
 )
 list(APPEND QIP_SOURCES
     server/Qip_Server.cpp

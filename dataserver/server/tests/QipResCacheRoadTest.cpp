@@ -18,23 +18,17 @@ class QipResCacheRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         target.AddResource(1);
-        std::string error;
-        ASSERT_TRUE(server.Start({1}, &error)) << error;
-        ASSERT_NO_FATAL_FAILURE(side.Start());
+        ASSERT_NO_FATAL_FAILURE(road.Start());
     }
-    void TearDown() override {
-        side.Stop();
-        server.Stop();
-        target.Shutdown();
-    }
+    void TearDown() override { road.Stop(); }
     int32_t Link(Qip_ResCache** cache) {
         return ResCacheGet(1, "CONFIG1", "RESOURCE1", "HSD\\local", {}, cache, nullptr, 0, env.Path("P1"), true);
     }
 
     plat::testsupport::TestEnv env;
-    Sim_CTarget target{Sim_MakeImageCodeBuilder(env.Path("P1")), env.Path("P1/Simulator")};
-    Sim_CQueueServer server{target};
-    qip_cache_road::ServerSide side;
+    qip_cache_road::TargetRoad<> road{env.Path("P1")};
+    Sim_CTarget& target = road.target;
+    Sim_CQueueServer& server = road.server;
 };
 
 TEST_F(QipResCacheRoadTest, ALinkConnectsBothConnectionsAndReadsTheTargetsCapabilities) {

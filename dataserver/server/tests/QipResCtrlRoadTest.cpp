@@ -22,33 +22,10 @@ namespace qip_resctrl_road_test {
 using namespace sim_built;
 using qip_tgxcall::Exchange;
 
-class QipResCtrlRoadTest : public BuiltProjectTest {
+class QipResCtrlRoadTest : public qip_cache_road::ResourceRoadTest {
 protected:
-    void SetUp() override {
-        AddTimerProgram();
-        EnableStepping();
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
-        PrepareLoadFiles(res1, "Resource1", 1);
-        target.AddResource(1);
-        ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
-        std::string error;
-        ASSERT_TRUE(server.Start({1}, &error)) << error;
-        ASSERT_NO_FATAL_FAILURE(side.Start());
-    }
-    void TearDown() override {
-        side.Stop();
-        server.Stop();
-        target.Shutdown();
-    }
+    void SetUp() override { StartRoad(true); }
 
-    Qip_ResCache* LinkCache() {
-        Qip_ResCache* cache = nullptr;
-        EXPECT_EQ(ResCacheGet(1, Configuration(), "Resource1", "HSD\\local", {}, &cache, nullptr, 0, project_, true),
-                  static_cast<int32_t>(QIP_CNX_CONNECTED));
-        return cache;
-    }
-    std::string Configuration() const { return std::filesystem::path(configFolder).filename().string(); }
     // The stepping points of the program Clock (its POU number in `pou`).
     std::vector<uint32_t> ClockSteppingPoints(uint16_t& pou) {
         const std::vector<char> module = ReadAll(res1 + "/Resource1_Pou_CLOCK.xws");
@@ -63,9 +40,6 @@ protected:
         return offsets;
     }
 
-    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
-    Sim_CQueueServer server{target};
-    qip_cache_road::ServerSide side;
 };
 
 TEST_F(QipResCtrlRoadTest, StartAndStopShowInTheResourcesInformation) {

@@ -23,32 +23,21 @@ namespace qip_variable_road_test {
 using namespace sim_built;
 using Clock = std::chrono::steady_clock;
 
-class QipVariableRoadTest : public BuiltProjectTest {
+class QipVariableRoadTest : public qip_cache_road::ResourceRoadTest {
 protected:
     void SetUp() override {
-        AddTimerProgram();
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
-        PrepareLoadFiles(res1, "Resource1", 1);
-        target.AddResource(1);
-        ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
-        std::string error;
-        ASSERT_TRUE(server.Start({1}, &error)) << error;
         if (!SharedMemArea()) {
             ASSERT_EQ(SharedMemInit(""), 0);
         }
         ASSERT_EQ(::pipe2(notify, O_NONBLOCK | O_CLOEXEC), 0);
         ResCacheSetNotifyFd(notify[1]);
-        ASSERT_NO_FATAL_FAILURE(side.Start());
-        configuration = fs::path(configFolder).filename().string();
-        ASSERT_EQ(ResCacheGet(1, configuration, "Resource1", "HSD\\local", {}, &cache, nullptr, 0, project_, true),
-                  static_cast<int32_t>(QIP_CNX_CONNECTED));
+        ASSERT_NO_FATAL_FAILURE(StartRoad(false));
+        cache = LinkCache();
+        ASSERT_NE(cache, nullptr);
     }
     void TearDown() override {
         refresh.Stop();
-        side.Stop();
-        server.Stop();
-        target.Shutdown();
+        ResourceRoadTest::TearDown();
         ResCacheSetNotifyFd(-1);
         ::close(notify[0]);
         ::close(notify[1]);
@@ -100,12 +89,8 @@ protected:
         return true;
     }
 
-    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
-    Sim_CQueueServer server{target};
-    qip_cache_road::ServerSide side;
     Qip_CRefreshThread refresh;
     Qip_ResCache* cache = nullptr;
-    std::string configuration;
     int notify[2] = {-1, -1};
 };
 

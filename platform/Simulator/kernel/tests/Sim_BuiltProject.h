@@ -44,6 +44,15 @@ protected:
         project.Run("UPDATE POUs SET GenerateDebugInfo = 1");
     }
 
+    // Adds and builds the timer program (Resource1 compiled for stepping when
+    // asked); a failed build fails the test with the build's lines.
+    void BuildTimerProgram(bool stepping = false) {
+        AddTimerProgram();
+        if (stepping) EnableStepping();
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+    }
+
     // Builds the project; true when the build ended without an error line.
     bool BuildAll(std::string* dump = nullptr) {
         RecordingObserver owner;

@@ -8,9 +8,7 @@ using namespace sim_built;
 // The load files hold the configuration module and every POU module of the
 // download order, one after the other.
 TEST_F(BuiltProjectTest, LoadFilesHoldTheResourceModules) {
-    AddTimerProgram();
-    std::string dump;
-    ASSERT_TRUE(BuildAll(&dump)) << dump;
+    ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
     PrepareLoadFiles(res1, "Resource1", 1);
     EXPECT_EQ(ReadAll(project_ + "/QUN00103"), ReadAll(res1 + "/Resource1_Conf.xws"));
     size_t pous = 0;

@@ -34,9 +34,7 @@ struct Variable {
 class SimDataAreaRoadTest : public BuiltProjectTest {
 protected:
     void SetUp() override {
-        AddTimerProgram();
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
         PrepareLoadFiles(res1, "Resource1", 1);
         ReadSymbols("Resource1");
         target.AddResource(1);

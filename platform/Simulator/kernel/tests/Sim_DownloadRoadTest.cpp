@@ -19,9 +19,7 @@ using namespace sim_built;
 class SimDownloadRoadTest : public BuiltProjectTest {
 protected:
     void SetUp() override {
-        AddTimerProgram();
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
         target.AddResource(1);
         std::string error;
         ASSERT_TRUE(server.Start({1}, &error)) << error;

@@ -15,10 +15,7 @@ using namespace std::chrono_literals;
 class SimRoadTest : public BuiltProjectTest {
 protected:
     void SetUp() override {
-        AddTimerProgram();
-        EnableStepping();
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        ASSERT_NO_FATAL_FAILURE(BuildTimerProgram(true));
         PrepareLoadFiles(res1, "Resource1", 1);
         ReadSymbols("Resource1");
         target.AddResource(1);
