@@ -97,29 +97,33 @@ struct Client {
     }
 };
 
-// Runs the program Qip_srv beside the test binary.
-class QipServerFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The program Qip_srv beside the test binary, started for a test whose
+// environment is `env` (the consoles go there). Declared before a
+// fixture's simulator, it outlives it: what the killed servers and the
+// simulator left under the test's name prefix goes last.
+class ServerPrograms {
+public:
+    explicit ServerPrograms(plat::testsupport::TestEnv& env) : env_(env) {}
+    ~ServerPrograms() {
+        KillAll();
+        for (const auto& entry : fs::directory_iterator("/dev/shm"))
+            if (entry.path().filename().string().rfind(qip_named::ObjectPrefix(), 0) == 0)
+                ::shm_unlink(("/" + entry.path().filename().string()).c_str());
+    }
+    // Finds the program and writes the server's ini file: traces on, then
+    // `more` (sections of its own).
+    void Prepare(const std::string& more = "") {
         char exe[4096] = {};
         ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
         program_ = plat::paths::DirName(exe) + "/Qip_srv";
         ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
         const std::string ini = Qip_IniPath();
         fs::create_directories(fs::path(ini).parent_path());
-        std::ofstream(ini) << "[TRACE]\nTraceDialog=ON\nTraceLowLevel=ON\nTraceEvents=ON\n";
+        std::ofstream(ini) << "[TRACE]\nTraceDialog=ON\nTraceLowLevel=ON\nTraceEvents=ON\n" << more;
     }
-    void TearDown() override {
+    void KillAll() {
         for (Server& s : started_) s.Kill();
     }
-    // Runs after the simulator of a derived fixture is gone: what the killed
-    // servers and the simulator left under this test's name prefix goes.
-    ~QipServerFixture() override {
-        for (const auto& entry : fs::directory_iterator("/dev/shm"))
-            if (entry.path().filename().string().rfind(qip_named::ObjectPrefix(), 0) == 0)
-                ::shm_unlink(("/" + entry.path().filename().string()).c_str());
-    }
-
     Server& Start(std::vector<std::string> arguments = {"/simul"}) {
         Server s;
         s.log = env_.Path("console" + std::to_string(started_.size()) + ".txt");
@@ -141,6 +145,7 @@ protected:
         EXPECT_TRUE(WaitFor([] { return Qip_CPresence::IsReady(); })) << s.Console();
         return s;
     }
+    // A stop request on a control connection: the server's answer, or -1.
     static int32_t Stop() {
         Client control;
         if (!control.Connect(QIP_CONTROL_GREETING)) return -1;
@@ -151,9 +156,23 @@ protected:
         return status;
     }
 
-    plat::testsupport::TestEnv env_;
+private:
+    plat::testsupport::TestEnv& env_;
     std::string program_;
     std::deque<Server> started_;
+};
+
+// A test of the program alone.
+class QipServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(programs_.Prepare()); }
+    void TearDown() override { programs_.KillAll(); }
+    Server& Start(std::vector<std::string> arguments = {"/simul"}) { return programs_.Start(std::move(arguments)); }
+    Server& StartReady() { return programs_.StartReady(); }
+    static int32_t Stop() { return ServerPrograms::Stop(); }
+
+    plat::testsupport::TestEnv env_;
+    ServerPrograms programs_{env_};
 };
 
 }  // namespace qip_server_process
