@@ -56,3 +56,6 @@ function(qip_tests_start_the_server)
 endfunction()
 cmake_language(DEFER CALL qip_tests_start_the_server)
 list(APPEND QIP_TEST_SOURCES server/tests/QipEventServerTest.cpp)
+# The benchmark of the program between clients and a simulated resource (a
+# target of its own).
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/bench ${CMAKE_CURRENT_BINARY_DIR}/server-bench)

@@ -95,6 +95,17 @@ struct Client {
     int32_t Link(const std::string& path) {
         return Ask(0x8007, {{0, path}, {7, ""}, {0, ""}, {0, ""}, {0, ""}});
     }
+    // The value text of a variable (0x800A); empty when refused.
+    std::string Value(int32_t handle) {
+        QipPipeStream stream(command);
+        int32_t status = -1, error = 0;
+        std::string text, second;
+        if (QipWriteRequest(stream, QipRequest{0x800A, {{handle, ""}}}) != 0 ||
+            QipReadStatus(stream, &status, &error) != 0 || status != 0 || QipReadText(stream, &text) != 0 ||
+            QipReadText(stream, &second) != 0)
+            return {};
+        return text;
+    }
 };
 
 // The program Qip_srv beside the test binary, started for a test whose

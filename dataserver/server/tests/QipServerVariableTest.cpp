@@ -45,17 +45,6 @@ protected:
     }
     std::string Configuration() const { return sim_built::fs::path(configFolder).filename().string(); }
     bool Connect(Client& client) { return client.Connect() && client.Ask(0x8016, {{0, project_}, {0, ""}}) == 0; }
-    // The value texts of a variable (0x800A); empty when refused.
-    static std::string Value(Client& client, int32_t handle) {
-        QipPipeStream stream(client.command);
-        int32_t status = -1, error = 0;
-        std::string text, second;
-        if (QipWriteRequest(stream, QipRequest{0x800A, {{handle, ""}}}) != 0 ||
-            QipReadStatus(stream, &status, &error) != 0 || status != 0 || QipReadText(stream, &text) != 0 ||
-            QipReadText(stream, &second) != 0)
-            return {};
-        return text;
-    }
     static long Number(const std::string& text) {
         const size_t open = text.find('(');
         return open == std::string::npos ? -1 : std::strtol(text.c_str() + open + 1, nullptr, 10);
@@ -92,7 +81,7 @@ TEST_F(QipServerVariableTest, ClientsShareAVariableAndAChangeBurstReachesThemOnc
         EXPECT_EQ(placement[2], 4);
         EXPECT_NE(placement[0], placement[1]);
     }
-    ASSERT_TRUE(WaitFor([&] { return Number(Value(a, variable)) > 0; }, 5000)) << Value(a, variable);
+    ASSERT_TRUE(WaitFor([&] { return Number(a.Value(variable)) > 0; }, 5000)) << a.Value(variable);
 
     // Client b handles events; while it holds the first one the counter
     // changes many times, and once it is done exactly one more comes.
@@ -107,8 +96,8 @@ TEST_F(QipServerVariableTest, ClientsShareAVariableAndAChangeBurstReachesThemOnc
     });
     EXPECT_EQ(b.Ask(0x800B, {}), 0);
     EXPECT_TRUE(WaitFor([&] { return changes == 1; }, 5000));
-    const long before = Number(Value(a, variable));
-    EXPECT_TRUE(WaitFor([&] { return Number(Value(a, variable)) >= before + 10; }, 10000));
+    const long before = Number(a.Value(variable));
+    EXPECT_TRUE(WaitFor([&] { return Number(a.Value(variable)) >= before + 10; }, 10000));
     EXPECT_EQ(changes, 1);
     wake.Release();
     EXPECT_TRUE(WaitFor([&] { return changes == 2; }, 3000));
@@ -118,7 +107,7 @@ TEST_F(QipServerVariableTest, ClientsShareAVariableAndAChangeBurstReachesThemOnc
     // A write through the pipe reaches the target.
     ASSERT_EQ(a.Ask(0x8011, {{resource, ""}}), 0);  // stop
     EXPECT_GE(a.Ask(0x8009, {{variable, ""}, {0, "5000"}}), 0);
-    EXPECT_TRUE(WaitFor([&] { return Number(Value(a, variable)) == 5000; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return Number(a.Value(variable)) == 5000; }, 3000));
 
     programs.KillAll();  // the reader wakes when its server has gone
     reader.join();
