@@ -4,8 +4,10 @@
 list(APPEND WIB_SOURCES
     plain/Wib_PlainFunctions.cpp
     plain/Wib_ResourceFiles.cpp
+    plain/CConversion.cpp
 )
 list(APPEND WIB_TEST_SOURCES
     plain/tests/PlainFunctionsTest.cpp
     plain/tests/ResourceFilesTest.cpp
+    plain/tests/ConversionTest.cpp
 )
