@@ -10,4 +10,5 @@ list(APPEND WIB_TEST_SOURCES
     plain/tests/PlainFunctionsTest.cpp
     plain/tests/ResourceFilesTest.cpp
     plain/tests/ConversionTest.cpp
+    plain/tests/DataVarTest.cpp
 )
