@@ -5,10 +5,12 @@ list(APPEND WIB_SOURCES
     plain/Wib_PlainFunctions.cpp
     plain/Wib_ResourceFiles.cpp
     plain/CConversion.cpp
+    plain/Wib_CycleTime.cpp
 )
 list(APPEND WIB_TEST_SOURCES
     plain/tests/PlainFunctionsTest.cpp
     plain/tests/ResourceFilesTest.cpp
     plain/tests/ConversionTest.cpp
     plain/tests/DataVarTest.cpp
+    plain/tests/CycleTimeTest.cpp
 )
