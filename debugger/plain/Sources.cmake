@@ -6,6 +6,7 @@ list(APPEND WIB_SOURCES
     plain/Wib_ResourceFiles.cpp
     plain/CConversion.cpp
     plain/Wib_CycleTime.cpp
+    plain/Wib_CTextProgressCtrl.cpp
 )
 list(APPEND WIB_TEST_SOURCES
     plain/tests/PlainFunctionsTest.cpp
@@ -13,4 +14,5 @@ list(APPEND WIB_TEST_SOURCES
     plain/tests/ConversionTest.cpp
     plain/tests/DataVarTest.cpp
     plain/tests/CycleTimeTest.cpp
+    plain/tests/TextProgressCtrlTest.cpp
 )
