@@ -4,12 +4,13 @@
 //     out-rel/bin/QipServer_bench --benchmark_counters_tabular=true
 // ReadOneVariable: the round trip of one value read (0x800A) through the
 // command pipe; compare with QipPipe_bench, the pipes' bare round trip.
-// TenClients: ten clients each watch the same 1,000 DINT variables, which
-// the resource changes every cycle, with the server's refresh period at
-// 100 ms and the resource's cycle at 10 ms; over a few seconds it counts the
-// value changes that reach each client (at most 10,000 a second), the period
-// at which one variable's changes arrive and the server process's processor
-// time (in per cent of one core), and the time of one link.
+// Watchers/<n>: n clients (1 and 10) each watch the same 1,000 DINT
+// variables, which the resource changes every cycle, with the server's
+// refresh period at 100 ms and the resource's cycle at 10 ms; over a few
+// seconds it counts the value changes that reach each client (at most
+// 10,000 a second), the period at which one variable's changes arrive, the
+// server process's processor time (in per cent of one core) and the time of
+// one link. Each benchmark run has a data server of its own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,12 +76,19 @@ public:
             {{1, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, Configuration(), "Resource1"}}, true);
         std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
             .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+        return {};
+    }
+    // A data server of its own for a benchmark, the resource running; an
+    // empty text when it worked.
+    std::string StartServer() {
+        programs.KillAll();
         server = &programs.Start();
         if (!WaitFor([] { return Qip_CPresence::IsReady(); })) return "the data server did not start";
         Client control;
         if (!Connect(control)) return "no connection to the data server";
         const int32_t resource = control.Link(Configuration() + "!1");
-        if (resource <= 0 || control.Ask(0x8012, {{resource, ""}}) != 0) return "the resource did not start";
+        if (resource <= 0) return "the resource was not linked";
+        control.Ask(0x8012, {{resource, ""}});  // started, unless an earlier server did
         return {};
     }
     ~Road() override {
@@ -128,7 +136,9 @@ Road* TheRoad(benchmark::State& state) {
         theRoad = std::make_unique<Road>();
         error = theRoad->Start();
     }
-    if (error.empty()) return theRoad.get();
+    const std::string server = error.empty() ? theRoad->StartServer() : std::string();
+    if (error.empty() && server.empty()) return theRoad.get();
+    if (!server.empty()) return state.SkipWithError(server.c_str()), nullptr;
     state.SkipWithError(error.c_str());
     return nullptr;
 }
@@ -173,10 +183,11 @@ struct Watcher {
     }
 };
 
-void TenClients(benchmark::State& state) {
+void Watchers(benchmark::State& state) {
     Road* road = TheRoad(state);
     if (!road) return;
-    constexpr int kClients = 10, kVariables = kPrograms * kPerProgram;
+    const int kClients = static_cast<int>(state.range(0));
+    constexpr int kVariables = kPrograms * kPerProgram;
     const double seconds = 5;
     std::vector<std::unique_ptr<Watcher>> watchers;
     const auto linkStart = std::chrono::steady_clock::now();
@@ -217,7 +228,7 @@ void TenClients(benchmark::State& state) {
     road->programs.KillAll();  // the readers wake when the server has gone
     for (auto& w : watchers) w->reader.join();
 }
-BENCHMARK(TenClients)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Watchers)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
