@@ -10,9 +10,11 @@ list(APPEND WIB_SOURCES
 )
 list(APPEND WIB_TEST_SOURCES
     link/tests/Qip_LinkTest.cpp
+    link/tests/Qip_LinkRoadTest.cpp
 )
-# The tests run the data server program (and its test helpers).
-list(APPEND WIB_TEST_LIBS QipCore)
+# The tests run the data server program (and its test helpers); the road
+# test serves a built resource from the simulator target.
+list(APPEND WIB_TEST_LIBS QipCore Tov ruk_server_testing VmoSim)
 function(wib_tests_start_the_server)
     if(TARGET Wib_tests AND TARGET Qip_srv)
         add_dependencies(Wib_tests Qip_srv)

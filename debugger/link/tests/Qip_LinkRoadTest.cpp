@@ -1,0 +1,116 @@
+// The link on the whole road: the data server program serves a resource
+// built by the build library and running in the simulator target; a
+// variable linked through a variable list is read from the shared memory at
+// the place the server gives, and its changes call the owner back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "dataserver/server/tests/QipServerProcess.h"
+#include "dataserver/server/tests/QipTestModules.h"
+#include "debugger/link/Qip_ResObjsList.h"
+#include "debugger/link/Qip_VariablesList.h"
+#include "debugger/link/tests/Qip_LinkTestSupport.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
+
+namespace qip_link_road_test {
+
+using qip_link_test::RecordingCallback;
+using qip_server_process::WaitFor;
+
+constexpr int32_t kResource = 1, kPeriods = 7, kMissing = 8;
+
+class QipLinkRoadTest : public sim_built::BuiltProjectTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(programs.Prepare());
+        ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
+        PrepareLoadFiles(res1, "Resource1", kResource);
+        target.AddResource(kResource);
+        ASSERT_EQ(target.LoadFiles(project_, kResource), SIM_STATUS_OK);
+        std::string error;
+        ASSERT_TRUE(queues.Start({kResource}, &error)) << error;
+        // The configuration reaches resource 1 of the simulator target over
+        // the local queues.
+        const auto module = qip_test_modules::Module(
+            {{kResource, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, Configuration(), "Resource1"}}, true);
+        std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
+            .write(reinterpret_cast<const char*>(module.data()),
+                   static_cast<std::streamsize>(module.size()));
+    }
+    void TearDown() override {
+        programs.KillAll();
+        queues.Stop();
+        target.Shutdown();
+    }
+    std::string Configuration() const {
+        return sim_built::fs::path(configFolder).filename().string();
+    }
+    // The number in a value text ("... (n)"), or -1.
+    static long Number(const char* text) {
+        const char* open = std::strchr(text, '(');
+        return open ? std::strtol(open + 1, nullptr, 10) : -1;
+    }
+    long SharedNumber(Qip_VariablesList& list) {
+        char value[Qip_ObjsList::kValueTextSize] = {}, second[Qip_ObjsList::kValueTextSize] = {};
+        return list.ReadSharedValue(kPeriods, QIP_SHARED_VALUE_TEXT, value, second) == 0
+                   ? Number(value)
+                   : -1;
+    }
+
+    qip_server_process::ServerPrograms programs{env_};
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
+    Sim_CQueueServer queues{target};
+};
+
+TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
+    programs.StartReady();
+    Qip_ResObjsList resources;
+    resources.SetProject(project_);
+    ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
+    ASSERT_EQ(resources.StartResource(kResource), 0);
+
+    RecordingCallback callback;
+    Qip_VariablesList variables;
+    variables.SetProject(project_);
+    ASSERT_EQ(variables.ActivateCallbackObj(&callback), 0);
+    ASSERT_EQ(variables.AddVariable(kPeriods, Configuration(), "Resource1", "PERIODS@CLOCK"), 0);
+    // A variable the resource does not have is refused and not kept.
+    EXPECT_EQ(variables.AddVariable(kMissing, Configuration(), "Resource1", "NO_SUCH@CLOCK"), -541);
+    EXPECT_EQ(variables.ItemCount(), 1u);
+    ASSERT_NE(variables.Variable(kPeriods), nullptr);
+    EXPECT_EQ(variables.Variable(kPeriods)->name, "PERIODS@CLOCK");
+    Qip_SPlacement placement;
+    ASSERT_EQ(variables.CopyPlacement(kPeriods, &placement), 0);
+    EXPECT_EQ(placement.length, 4);  // a DINT
+
+    // The counter runs: each change is told, and the shared memory holds
+    // what the server reads out too.
+    EXPECT_TRUE(
+        WaitFor([&] { return callback.Count(QIP_EVENT_VALUE_CHANGE, kPeriods) >= 3; }, 10000));
+    const long shared = SharedNumber(variables);
+    EXPECT_GT(shared, 0);
+    std::string value, second;
+    ASSERT_EQ(variables.GetValue(kPeriods, &value, &second), 0);
+    EXPECT_GE(Number(value.c_str()), shared);
+    EXPECT_TRUE(WaitFor([&] { return SharedNumber(variables) > shared; }, 5000));
+    int32_t type = 0;
+    EXPECT_EQ(variables.GetVariableType(kPeriods, &type), 0);
+    EXPECT_GT(type, 0);
+
+    // A stopped resource takes a written value.
+    ASSERT_EQ(resources.StopResource(kResource), 0);
+    EXPECT_GE(variables.SetValue(kPeriods, QIP_VALUE_KIND_TEXT, "5000"), 0);
+    EXPECT_EQ(variables.SetValue(kPeriods, 1, "5000"), QIP_ERR_NOT_SUPPORTED);
+    EXPECT_TRUE(WaitFor([&] { return SharedNumber(variables) == 5000; }, 5000));
+
+    EXPECT_GT(variables.RemoveVariable(kPeriods), 0);
+    EXPECT_EQ(variables.RemoveVariable(kPeriods), QIP_ERR_NOT_LINKED);
+    EXPECT_EQ(variables.DeactivateCallback(), 0);
+    EXPECT_EQ(callback.Count(QIP_EVENT_END), 0u);
+}
+
+}  // namespace qip_link_road_test
