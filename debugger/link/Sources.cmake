@@ -11,6 +11,7 @@ list(APPEND WIB_SOURCES
 list(APPEND WIB_TEST_SOURCES
     link/tests/Qip_LinkTest.cpp
     link/tests/Qip_LinkRoadTest.cpp
+    link/tests/Qip_TraceLibTest.cpp
 )
 # The tests run the data server program (and its test helpers); the road
 # test serves a built resource from the simulator target.

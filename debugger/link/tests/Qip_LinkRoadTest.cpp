@@ -101,6 +101,19 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
     EXPECT_EQ(variables.GetVariableType(kPeriods, &type), 0);
     EXPECT_GT(type, 0);
 
+    // A locked variable shows in the resource's locked list, which comes as
+    // a list-change event item by item.
+    RecordingCallback resourceEvents;
+    ASSERT_EQ(resources.ActivateCallbackObj(&resourceEvents), 0);
+    ASSERT_EQ(variables.LockIo(kPeriods), 0);
+    ASSERT_EQ(resources.GetLockedList(kResource), 0);
+    EXPECT_TRUE(
+        WaitFor([&] { return resourceEvents.Count(QIP_EVENT_LIST_CHANGE, kResource) >= 1; }, 5000));
+    std::vector<std::string> locked;
+    EXPECT_EQ(resources.GetLastList(&locked), 0);
+    EXPECT_EQ(locked, std::vector<std::string>{"PERIODS@CLOCK"});
+    EXPECT_EQ(variables.UnlockIo(kPeriods), 0);
+
     // A stopped resource takes a written value.
     ASSERT_EQ(resources.StopResource(kResource), 0);
     EXPECT_GE(variables.SetValue(kPeriods, QIP_VALUE_KIND_TEXT, "5000"), 0);

@@ -1,0 +1,50 @@
+// The client trace file: on only when it exists at the start, emptied then,
+// and started afresh after 2000 lines.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "debugger/link/Qip_TraceLib.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace qip_trace_lib_test {
+
+using plat::testsupport::TestEnv;
+
+size_t Lines(const std::string& path) {
+    const std::string text = TestEnv::ReadFile(path);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(QipTraceLibTest, TracesOnlyIntoAFileThatExistedAndStartsAfreshAfter2000Lines) {
+    TestEnv env;
+    const std::string absent = env.Path(Qip_CTraceLib::kFileName);
+    Qip_CTraceLib off(absent);
+    EXPECT_FALSE(off.IsOn());
+    EXPECT_EQ(off.printf("nothing %d", 1), -1);
+    EXPECT_FALSE(std::filesystem::exists(absent));
+
+    const std::string path = env.WriteFile(Qip_CTraceLib::kFileName, "old lines\n");
+    Qip_CTraceLib trace(path);
+    ASSERT_TRUE(trace.IsOn());
+    EXPECT_EQ(TestEnv::ReadFile(path), "");
+    EXPECT_EQ(trace.printf("Qip_Link: (this)=%X ", 0x1234u), 0);
+    const std::string first = TestEnv::ReadFile(path);
+    // "\nhh:mm:ss - thread> text"
+    EXPECT_EQ(first.substr(0, 1), "\n");
+    EXPECT_EQ(first[3], ':');
+    EXPECT_NE(first.find(" - "), std::string::npos);
+    EXPECT_NE(first.find("> Qip_Link: (this)=1234 "), std::string::npos);
+
+    for (int32_t i = 1; i < Qip_CTraceLib::kMaxLines; ++i) trace.printf("line %d", i);
+    EXPECT_EQ(Lines(path), 2000u);
+    trace.printf("line 2001");
+    EXPECT_EQ(Lines(path), 1u);
+    EXPECT_NE(TestEnv::ReadFile(path).find("line 2001"), std::string::npos);
+    // The writers' semaphore outlives the trace; this test's goes with it.
+    ::shm_unlink(qip_named::PipeObjectName("QipTraceLib").c_str());
+}
+
+}  // namespace qip_trace_lib_test
