@@ -121,6 +121,7 @@ int32_t Qip_Link::LinkQipObject(int32_t code, int32_t userId, std::string_view p
         if (const int32_t linked = LinkQipServer(code); linked < 0) return linked;
         if (const int32_t linked = LinkEventServer(); linked < 0) return linked;
         m_lQipConnected = QIP_LINK_CONNECTED;
+        ++m_lConnectionCount;
         if (m_bActivateOnCnx) Activate();
     }
     if (code != QIP_CONTROL_GREETING) {

@@ -89,6 +89,8 @@ public:
     // The system error code that followed the last STATUS of -1.
     int32_t LastSystemError() const { return m_lLastSystemError; }
     int32_t LinkedCount() const { return m_lLinkedCount; }
+    // How many times the link has connected (each time as a new client).
+    int32_t ConnectionCount() const { return m_lConnectionCount; }
 
 protected:
     // The link's pipe operations: 0, or -514 after closing the connection
@@ -171,6 +173,7 @@ private:
     int32_t m_lLastSystemError = 0;
     int32_t m_lLinkedCount = 0;
     int32_t m_lClientNumber = 0;
+    int32_t m_lConnectionCount = 0;
     bool m_bProjectSent = false;
     std::string m_psPrjRootPath;
 };

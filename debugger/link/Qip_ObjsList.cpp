@@ -140,7 +140,16 @@ const Qip_SPlacement* Qip_ObjsList::FindPlacement(int32_t handle) const {
 }
 
 int32_t Qip_ObjsList::GetSharedPlacement(int32_t handle) {
-    if (m_placements.empty() && !m_view.IsOpen() && !m_view.Open()) return QIP_ERR_NO_COMMAND_PIPE;
+    // The area of the server of this connection (a server started anew has
+    // an area of its own).
+    if (m_views.empty() || m_viewConnection != ConnectionCount()) {
+        auto view = std::make_unique<Qip_CSharedView>();
+        if (!view->Open()) return QIP_ERR_NO_COMMAND_PIPE;
+        std::lock_guard<std::recursive_mutex> hold(m_eventLock);
+        m_views.push_back(std::move(view));
+        m_viewConnection = ConnectionCount();
+    }
+    const Qip_CSharedView& view = *m_views.back();
     const int32_t first = Ask(static_cast<int32_t>(QipRequestCode::GetSharedPlacement), handle);
     if (first < 0) return first;
     int32_t values[kPlacementValues] = {first};
@@ -149,15 +158,23 @@ int32_t Qip_ObjsList::GetSharedPlacement(int32_t handle) {
     const auto [value, valueText, length, second, secondText] = values;
     // The texts need their first byte inside the view; they are read up to
     // the view's end at most.
-    if (!m_view.Holds(value, length) || !m_view.Holds(second, length) ||
-        !m_view.Holds(valueText, 1) || !m_view.Holds(secondText, 1))
+    if (!view.Holds(value, length) || !view.Holds(second, length) || !view.Holds(valueText, 1) ||
+        !view.Holds(secondText, 1))
         return QIP_ERR_NO_COMMAND_PIPE;
-    const uint8_t* base = m_view.Base();
+    const uint8_t* base = view.Base();
     std::lock_guard<std::recursive_mutex> hold(m_eventLock);
     m_placements.push_back(
         Qip_SPlacement{handle, base + value, reinterpret_cast<const char*>(base + valueText),
                        length, base + second, reinterpret_cast<const char*>(base + secondText)});
     return 0;
+}
+
+const uint8_t* Qip_ObjsList::ViewEnd(const void* place) const {
+    const auto* at = static_cast<const uint8_t*>(place);
+    for (const auto& view : m_views)
+        if (at >= view->Base() && at < view->Base() + view->Size())
+            return view->Base() + view->Size();
+    return at;
 }
 
 int32_t Qip_ObjsList::RemovePlacement(int32_t handle) {

@@ -102,7 +102,9 @@ public:
 
     // The value places of the variable `handle` (request 0x8015), kept in
     // the list; -518 when the shared memory cannot be mapped or the server's
-    // places lie outside it.
+    // places lie outside it. A link connected anew maps the area of the
+    // server it now talks to; places taken before stay readable (they no
+    // longer change).
     int32_t GetSharedPlacement(int32_t handle);
     // -516 when the handle has no placement.
     int32_t RemovePlacement(int32_t handle);
@@ -188,7 +190,8 @@ protected:
     // Frees the variable record of `userId` once its event has been
     // delivered (under the event lock).
     void RemoveAfterDelivery(int32_t userId);
-    const uint8_t* ViewEnd() const { return m_view.Base() + m_view.Size(); }
+    // The end of the view that holds `place`.
+    const uint8_t* ViewEnd(const void* place) const;
 
     std::vector<Entry> m_objects;  // in linking order
 
@@ -198,7 +201,8 @@ private:
     int32_t UnlinkEntry(size_t place);
 
     std::vector<Qip_SPlacement> m_placements;
-    Qip_CSharedView m_view;
+    std::vector<std::unique_ptr<Qip_CSharedView>> m_views;  // the last one is the current server's
+    int32_t m_viewConnection = 0;                           // the connection of the last view
     std::vector<std::string> m_lastList;
     int32_t m_lCurrentUserId = 0;
     int32_t m_lCurrentKind = 0;

@@ -93,8 +93,10 @@ int32_t Qip_VariablesList::ReadSharedValue(int32_t userId, int32_t kind, void* o
             std::memcpy(out2, place.second, static_cast<size_t>(place.length));
             break;
         case QIP_SHARED_VALUE_TEXT:
-            CopyText(static_cast<char*>(out1), kValueTextSize, place.valueText, ViewEnd());
-            CopyText(static_cast<char*>(out2), kValueTextSize, place.secondText, ViewEnd());
+            CopyText(static_cast<char*>(out1), kValueTextSize, place.valueText,
+                     ViewEnd(place.valueText));
+            CopyText(static_cast<char*>(out2), kValueTextSize, place.secondText,
+                     ViewEnd(place.secondText));
             break;
         case QIP_SHARED_TEXT_PLACES:
             *static_cast<const char**>(out1) = place.valueText;

@@ -22,6 +22,7 @@ using qip_link_test::RecordingCallback;
 using qip_server_process::WaitFor;
 
 constexpr int32_t kResource = 1, kPeriods = 7, kMissing = 8;
+constexpr int32_t kNotText = QIP_VALUE_KIND_TEXT - 1;  // a value kind SetValue refuses
 
 class QipLinkRoadTest : public sim_built::BuiltProjectTest {
 protected:
@@ -117,13 +118,33 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
     // A stopped resource takes a written value.
     ASSERT_EQ(resources.StopResource(kResource), 0);
     EXPECT_GE(variables.SetValue(kPeriods, QIP_VALUE_KIND_TEXT, "5000"), 0);
-    EXPECT_EQ(variables.SetValue(kPeriods, 1, "5000"), QIP_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(variables.SetValue(kPeriods, kNotText, "5000"), QIP_ERR_NOT_SUPPORTED);
     EXPECT_TRUE(WaitFor([&] { return SharedNumber(variables) == 5000; }, 5000));
 
     EXPECT_GT(variables.RemoveVariable(kPeriods), 0);
     EXPECT_EQ(variables.RemoveVariable(kPeriods), QIP_ERR_NOT_LINKED);
     EXPECT_EQ(variables.DeactivateCallback(), 0);
     EXPECT_EQ(callback.Count(QIP_EVENT_END), 0u);
+
+    // The server goes and another starts. The resource link, whose callback
+    // ran, knows at once; the variable link learns it from its next request.
+    // Both then connect to the new server, and a variable's place is in the
+    // new server's area.
+    programs.KillAll();
+    EXPECT_TRUE(WaitFor([&] { return resourceEvents.Count(QIP_EVENT_END) == 1; }, 5000));
+    EXPECT_EQ(resources.ConnectionState(), QIP_LINK_BROKEN);
+    EXPECT_EQ(resources.RemoveSingleItem(kResource), QIP_ERR_PIPE_BROKEN);
+    EXPECT_EQ(resources.ItemCount(), 0u);
+    programs.StartReady();
+    ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
+    ASSERT_EQ(resources.StartResource(kResource), 0);
+    EXPECT_EQ(variables.AddVariable(kPeriods, Configuration(), "Resource1", "PERIODS@CLOCK"),
+              QIP_ERR_PIPE_BROKEN);
+    EXPECT_EQ(variables.ConnectionState(), QIP_LINK_BROKEN);
+    ASSERT_EQ(variables.AddVariable(kPeriods, Configuration(), "Resource1", "PERIODS@CLOCK"), 0);
+    EXPECT_EQ(variables.ConnectionCount(), 2);
+    EXPECT_TRUE(WaitFor([&] { return SharedNumber(variables) > 5000; }, 5000))
+        << SharedNumber(variables);
 }
 
 }  // namespace qip_link_road_test
