@@ -147,4 +147,32 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
         << SharedNumber(variables);
 }
 
+TEST_F(QipLinkRoadTest, ADownloadIsFollowedToItsEndOnePerLink) {
+    programs.StartReady();
+    Qip_ResObjsList resources;
+    resources.SetProject(project_);
+    ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
+    EXPECT_EQ(resources.DownloadResult(), QIP_ERR_NO_DOWNLOAD);
+
+    const int32_t total = resources.StartDownload(kResource, 0, "", 0);
+    ASSERT_GT(total, 0);
+    ASSERT_TRUE(resources.DownloadRunning());
+    // One download per link, and nothing of another object meanwhile.
+    EXPECT_EQ(resources.StartDownload(kResource, 0, "", 0), QIP_ERR_DOWNLOAD_RUNNING);
+    EXPECT_EQ(resources.AbortDownload(kResource + 1), QIP_ERR_OTHER_DOWNLOAD);
+    int32_t sent = 0, result = 0;
+    while (resources.DownloadRunning()) {
+        result = resources.DownloadResult();
+        if (resources.DownloadRunning()) {
+            EXPECT_GE(result, sent);
+            EXPECT_LE(result, total);
+            sent = result;
+        }
+    }
+    EXPECT_EQ(result, total);
+    EXPECT_EQ(resources.DownloadResult(), QIP_ERR_NO_DOWNLOAD);
+    // The link is in step with the server after the conversation.
+    EXPECT_EQ(resources.StartResource(kResource), 0);
+}
+
 }  // namespace qip_link_road_test
