@@ -9,6 +9,7 @@
 
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
+#include "debugger/link/Qip_CmgObjsList.h"
 #include "debugger/link/Qip_ResObjsList.h"
 #include "debugger/link/Qip_VariablesList.h"
 #include "debugger/link/tests/Qip_LinkTestSupport.h"
@@ -147,7 +148,7 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
         << SharedNumber(variables);
 }
 
-TEST_F(QipLinkRoadTest, ADownloadIsFollowedToItsEndOnePerLink) {
+TEST_F(QipLinkRoadTest, ADownloadIsFollowedToItsEndAndTheRunningResourceIsListed) {
     programs.StartReady();
     Qip_ResObjsList resources;
     resources.SetProject(project_);
@@ -173,6 +174,20 @@ TEST_F(QipLinkRoadTest, ADownloadIsFollowedToItsEndOnePerLink) {
     EXPECT_EQ(resources.DownloadResult(), QIP_ERR_NO_DOWNLOAD);
     // The link is in step with the server after the conversation.
     EXPECT_EQ(resources.StartResource(kResource), 0);
+
+    // The resource runs: its configuration's manager lists it, and its
+    // information comes field by field.
+    Qip_CmgObjsList configurations;
+    configurations.SetProject(project_);
+    ASSERT_GT(configurations.LinkConfiguration(1, Configuration()), 0);
+    std::string active;
+    EXPECT_EQ(configurations.CmgGetActiveResourceList(1, &active), 0);
+    EXPECT_EQ(active, "1");
+    Qip_SResourceInfo info;
+    EXPECT_EQ(resources.GetActiveResourceInfo(kResource, "", 0, &info), 0);
+    EXPECT_EQ(info.number, kResource);
+    EXPECT_EQ(info.name, "Resource1");
+    EXPECT_NE(info.dataBaseCrc, 0);
 }
 
 }  // namespace qip_link_road_test
