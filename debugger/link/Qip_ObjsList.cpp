@@ -193,6 +193,7 @@ const Qip_SPlacement* Qip_ObjsList::PlacementOf(int32_t userId) {
 }
 
 int32_t Qip_ObjsList::CopyPlacement(int32_t userId, Qip_SPlacement* placement) {
+    std::lock_guard<std::recursive_mutex> hold(m_eventLock);
     const Qip_SPlacement* found = PlacementOf(userId);
     if (!found) return QIP_ERR_NOT_LINKED;
     *placement = *found;

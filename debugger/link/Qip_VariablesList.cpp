@@ -44,6 +44,7 @@ int32_t Qip_VariablesList::AddVariable(int32_t userId, std::string_view configur
 
 int32_t Qip_VariablesList::RemoveVariable(int32_t userId) {
     std::lock_guard<std::recursive_mutex> hold(m_eventLock);
+    if (!FindEntry(userId)) return QIP_ERR_NOT_LINKED;
     if (m_bCallbackActive && Delivering(userId, QIP_EVENT_VALUE_CHANGE)) {
         RemoveAfterDelivery(userId);
         RemoveSingleItem(userId);
@@ -62,6 +63,7 @@ int32_t Qip_VariablesList::RemoveAllVariables() {
 }
 
 const Qip_SVariable* Qip_VariablesList::Variable(int32_t userId) {
+    std::lock_guard<std::recursive_mutex> hold(m_eventLock);
     const Entry* entry = FindEntry(userId);
     return entry ? entry->data.get() : nullptr;
 }

@@ -30,6 +30,9 @@ public:
     // goes once the callback has returned.
     int32_t RemoveVariable(int32_t userId);
     int32_t RemoveAllVariables();
+    // The variable's record (names and place); nullptr when not linked. A
+    // callback may use the record of the variable it is told about even
+    // when the owner removes that variable meanwhile.
     const Qip_SVariable* Variable(int32_t userId);
 
     // Request 0x800A: the STATUS; on 0 the two value texts.

@@ -4,6 +4,7 @@
 // the place the server gives, and its changes call the owner back.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 
@@ -24,6 +25,29 @@ using qip_server_process::WaitFor;
 
 constexpr int32_t kResource = 1, kPeriods = 7, kMissing = 8;
 constexpr int32_t kNotText = QIP_VALUE_KIND_TEXT - 1;  // a value kind SetValue refuses
+
+// A callback that, once asked, holds the next change of a variable until it
+// is let go, and reads the variable's record only then.
+class HoldingCallback : public RecordingCallback {
+public:
+    HoldingCallback(Qip_VariablesList& list, int32_t userId) : m_list(list), m_userId(userId) {}
+    void QipCallback(int32_t userId, int32_t eventKind) override {
+        RecordingCallback::QipCallback(userId, eventKind);
+        if (eventKind != QIP_EVENT_VALUE_CHANGE || userId != m_userId || !hold.exchange(false))
+            return;
+        const Qip_SVariable* record = m_list.Variable(userId);
+        held = true;
+        WaitFor([&] { return release.load(); }, 5000);
+        nameAfterRelease = record ? record->name : "";
+        done = true;
+    }
+    std::atomic<bool> hold{false}, held{false}, release{false}, done{false};
+    std::string nameAfterRelease;
+
+private:
+    Qip_VariablesList& m_list;
+    int32_t m_userId;
+};
 
 class QipLinkRoadTest : public sim_built::BuiltProjectTest {
 protected:
@@ -75,8 +99,8 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
     ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
     ASSERT_EQ(resources.StartResource(kResource), 0);
 
-    RecordingCallback callback;
     Qip_VariablesList variables;
+    HoldingCallback callback(variables, kPeriods);
     variables.SetProject(project_);
     ASSERT_EQ(variables.ActivateCallbackObj(&callback), 0);
     ASSERT_EQ(variables.AddVariable(kPeriods, Configuration(), "Resource1", "PERIODS@CLOCK"), 0);
@@ -122,8 +146,17 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
     EXPECT_EQ(variables.SetValue(kPeriods, kNotText, "5000"), QIP_ERR_NOT_SUPPORTED);
     EXPECT_TRUE(WaitFor([&] { return SharedNumber(variables) == 5000; }, 5000));
 
-    EXPECT_GT(variables.RemoveVariable(kPeriods), 0);
+    // Removed while its change is being told, the variable is gone for the
+    // owner at once; its record lasts until the callback has returned.
+    ASSERT_EQ(resources.StartResource(kResource), 0);
+    callback.hold = true;
+    ASSERT_TRUE(WaitFor([&] { return callback.held.load(); }, 5000));
+    EXPECT_EQ(variables.RemoveVariable(kPeriods), 0);
+    EXPECT_EQ(variables.Variable(kPeriods), nullptr);
     EXPECT_EQ(variables.RemoveVariable(kPeriods), QIP_ERR_NOT_LINKED);
+    callback.release = true;
+    ASSERT_TRUE(WaitFor([&] { return callback.done.load(); }, 5000));
+    EXPECT_EQ(callback.nameAfterRelease, "PERIODS@CLOCK");
     EXPECT_EQ(variables.DeactivateCallback(), 0);
     EXPECT_EQ(callback.Count(QIP_EVENT_END), 0u);
 
