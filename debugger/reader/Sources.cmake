@@ -1,0 +1,9 @@
+# The variable reader that editors watch values through, and its plain entry
+# points for programs without the class interface.
+list(APPEND WIB_SOURCES
+    reader/Wib_CReadVar.cpp
+)
+list(APPEND WIB_TEST_SOURCES
+    reader/tests/ReadVarFormatTest.cpp
+    reader/tests/ReadVarTraceTest.cpp
+)
