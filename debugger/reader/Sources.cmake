@@ -6,4 +6,5 @@ list(APPEND WIB_SOURCES
 list(APPEND WIB_TEST_SOURCES
     reader/tests/ReadVarFormatTest.cpp
     reader/tests/ReadVarTraceTest.cpp
+    reader/tests/ReadVarRoadTest.cpp
 )
