@@ -2,9 +2,11 @@
 # points for programs without the class interface.
 list(APPEND WIB_SOURCES
     reader/Wib_CReadVar.cpp
+    reader/Wib_ReadVarEntries.cpp
 )
 list(APPEND WIB_TEST_SOURCES
     reader/tests/ReadVarFormatTest.cpp
     reader/tests/ReadVarTraceTest.cpp
     reader/tests/ReadVarRoadTest.cpp
+    reader/tests/ReadVarEntriesTest.cpp
 )
