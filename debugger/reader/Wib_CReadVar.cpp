@@ -286,9 +286,7 @@ std::string Wib_CReadVar::_ConvertWTypeToStrType(uint16_t type) {
 int32_t Wib_CReadVar::_AddVarInQipList(const std::string& configuration,
                                        const std::string& resource, const std::string& name,
                                        uint16_t& type) {
-    const std::string conf = plat::text::ToUpperAscii(configuration);
-    const std::string res = plat::text::ToUpperAscii(resource);
-    const int32_t status = m_pVarList->AddVariable(m_lNextItemId, conf, res, name);
+    const int32_t status = m_pVarList->AddVariable(m_lNextItemId, configuration, resource, name);
     if (status < 0) return status;
     const int32_t added = m_lNextItemId++;
     int32_t targetType = 0;
@@ -312,10 +310,14 @@ void Wib_CReadVar::_FillMapDataVar(const std::string& name, const std::string& r
 
 int32_t Wib_CReadVar::_AddOne(const std::string& name, const std::string& resource,
                               const std::string& configuration, uint16_t ioFlag) {
+    // The server knows configurations and resources by their names in
+    // upper case, and so does the record.
+    const std::string conf = plat::text::ToUpperAscii(configuration);
+    const std::string res = plat::text::ToUpperAscii(resource);
     uint16_t type = 0;
-    const int32_t status = _AddVarInQipList(configuration, resource, name, type);
+    const int32_t status = _AddVarInQipList(conf, res, name, type);
     if (status < 0) return status;
-    _FillMapDataVar(name, resource, configuration, type, ioFlag);
+    _FillMapDataVar(name, res, conf, type, ioFlag);
     if (m_bCallbackPending) _ActiveCallBack();
     return status;
 }

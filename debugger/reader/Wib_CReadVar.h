@@ -169,7 +169,8 @@ public:
 protected:
     void _ActiveCallBack();
     static std::string _AddPrefixToIOVar(const std::string& name);
-    // Links the variable under the next item id; its status, and its type.
+    // Links the variable under the next item id (configuration and resource
+    // in upper case); its status, and its type.
     int32_t _AddVarInQipList(const std::string& configuration, const std::string& resource,
                              const std::string& name, uint16_t& type);
     // _AddVarInQipList, then the record; the status.
