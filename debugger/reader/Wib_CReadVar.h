@@ -118,7 +118,13 @@ public:
         m_wDecimals = decimals;
     }
 
-    // The oldest change entry (see the .cpp for which getter removes it).
+    // Parts of the oldest change entry, formatted; empty texts when none is
+    // pending. Each getter marks its part taken: the entry goes once value
+    // and name are taken (GetValue, GetVarName), or value, name and POU
+    // (GetPhysicalValue, which gives the value too, and GetPouName).
+    // GetChangeDataVar takes value and name and removes the entry when its
+    // POU was taken; GetVarChange takes the entry whole (0; the outputs stay
+    // as they were when none is pending).
     std::string GetValue();
     std::string GetPhysicalValue();
     std::string GetVarName();
