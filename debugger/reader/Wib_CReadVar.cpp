@@ -381,7 +381,9 @@ void Wib_CReadVar::RemoveVar(const std::string& configuration, const std::string
         const std::string key = MakeKey(configuration, resource, removal.name);
         TraceDebug("RemoveVar", "Remove variable : " + key + " request");
         Wib_CDataVar* record = FindDataVar(key);
-        if (!record) continue;
+        // A variable removed before has no item left; its item id -1 would
+        // stand for every item of the list.
+        if (!record || record->GetItemId() < 0) continue;
         const int32_t status = m_pVarList->RemoveVariable(record->GetItemId());
         if (status < 0) {
             TraceDebug(removal.function, std::to_string(status) + ": " +

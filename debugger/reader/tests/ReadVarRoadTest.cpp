@@ -84,8 +84,14 @@ TEST_F(ReadVarTest, ChangesReachTheOwnerAndAreTakenInTheDisplayFormat) {
     EXPECT_EQ(reader.ForceVarValue(Configuration(), "Resource1", "true", 0, 0, 0, 0, 0, ""), 1);
     EXPECT_EQ(dialogs.shown.size(), 1u);
 
-    // A removed variable stays known with no item.
+    // A removed variable stays known with no item; removing it again
+    // leaves the other variables linked.
+    ASSERT_EQ(reader.AddVarInList("RUN@CLOCK", "Resource1", Configuration(), "", 0, 0), 1);
     reader.RemoveVar(Configuration(), "Resource1", kPeriods);
+    reader.RemoveVar(Configuration(), "Resource1", kPeriods);
+    std::string run, runPhysical;
+    EXPECT_EQ(reader.ReadVarValue(Configuration(), "Resource1", "RUN@CLOCK", run, runPhysical), 1);
+    EXPECT_EQ(run, "TRUE");
     EXPECT_EQ(reader.FindIdOfVar(Wib_CReadVar::MakeKey(Configuration(), "Resource1", kPeriods)),
               -1);
     EXPECT_EQ(Read(reader), "(failed)");
