@@ -6,53 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <thread>
 
 #include "dataserver/server/Qip_EventServer.h"
-#include "dataserver/server/tests/QipServerProcess.h"
-#include "dataserver/server/tests/QipTestModules.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "dataserver/server/tests/QipSimulatedRoad.h"
 
 namespace qip_server_variable_test {
 
 using qip_server_process::Client;
 using qip_server_process::WaitFor;
 
-class QipServerVariableTest : public sim_built::BuiltProjectTest {
+class QipServerVariableTest : public qip_simulated_road::SimulatedRoadTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(programs.Prepare());
-        ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
-        PrepareLoadFiles(res1, "Resource1", 1);
-        target.AddResource(1);
-        ASSERT_EQ(target.LoadFiles(project_, 1), SIM_STATUS_OK);
-        std::string error;
-        ASSERT_TRUE(queues.Start({1}, &error)) << error;
-        // The project's network configuration: its configuration reaches
-        // resource 1 of the simulator target over the local queues.
-        const auto module = qip_test_modules::Module(
-            {{1, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, Configuration(), "Resource1"}}, true);
-        std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
-            .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
-    }
-    void TearDown() override {
-        programs.KillAll();
-        queues.Stop();
-        target.Shutdown();
-    }
-    std::string Configuration() const { return sim_built::fs::path(configFolder).filename().string(); }
     bool Connect(Client& client) { return client.Connect() && client.Ask(0x8016, {{0, project_}, {0, ""}}) == 0; }
     static long Number(const std::string& text) {
         const size_t open = text.find('(');
         return open == std::string::npos ? -1 : std::strtol(text.c_str() + open + 1, nullptr, 10);
     }
-
-    qip_server_process::ServerPrograms programs{env_};
-    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
-    Sim_CQueueServer queues{target};
 };
 
 TEST_F(QipServerVariableTest, ClientsShareAVariableAndAChangeBurstReachesThemOnce) {

@@ -6,24 +6,19 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 
-#include "dataserver/server/tests/QipServerProcess.h"
-#include "dataserver/server/tests/QipTestModules.h"
+#include "dataserver/server/tests/QipSimulatedRoad.h"
 #include "debugger/link/Qip_CmgObjsList.h"
 #include "debugger/link/Qip_ResObjsList.h"
 #include "debugger/link/Qip_VariablesList.h"
 #include "debugger/link/tests/Qip_LinkTestSupport.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
 
 namespace qip_link_road_test {
 
 using qip_link_test::RecordingCallback;
 using qip_server_process::WaitFor;
 
-constexpr int32_t kResource = 1, kPeriods = 7, kMissing = 8;
+constexpr int32_t kPeriods = 7, kMissing = 8;
 constexpr int32_t kNotText = QIP_VALUE_KIND_TEXT - 1;  // a value kind SetValue refuses
 
 // A callback that, once asked, holds the next change of a variable until it
@@ -49,32 +44,8 @@ private:
     int32_t m_userId;
 };
 
-class QipLinkRoadTest : public sim_built::BuiltProjectTest {
+class QipLinkRoadTest : public qip_simulated_road::SimulatedRoadTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(programs.Prepare());
-        ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
-        PrepareLoadFiles(res1, "Resource1", kResource);
-        target.AddResource(kResource);
-        ASSERT_EQ(target.LoadFiles(project_, kResource), SIM_STATUS_OK);
-        std::string error;
-        ASSERT_TRUE(queues.Start({kResource}, &error)) << error;
-        // The configuration reaches resource 1 of the simulator target over
-        // the local queues.
-        const auto module = qip_test_modules::Module(
-            {{kResource, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, Configuration(), "Resource1"}}, true);
-        std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
-            .write(reinterpret_cast<const char*>(module.data()),
-                   static_cast<std::streamsize>(module.size()));
-    }
-    void TearDown() override {
-        programs.KillAll();
-        queues.Stop();
-        target.Shutdown();
-    }
-    std::string Configuration() const {
-        return sim_built::fs::path(configFolder).filename().string();
-    }
     // The number in a value text ("... (n)"), or -1.
     static long Number(const char* text) {
         const char* open = std::strchr(text, '(');
@@ -86,10 +57,6 @@ protected:
                    ? Number(value)
                    : -1;
     }
-
-    qip_server_process::ServerPrograms programs{env_};
-    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
-    Sim_CQueueServer queues{target};
 };
 
 TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
