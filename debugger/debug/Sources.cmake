@@ -1,0 +1,13 @@
+# The debugger object: project look-ups, resource states, error lines,
+# passwords and notifications.
+list(APPEND WIB_SOURCES
+    debug/Wib_Strings.cpp
+    debug/Wib_DebugOutput.cpp
+    debug/Wib_DebugObjects.cpp
+    debug/Wib_CDebug.cpp
+    debug/Wib_DebugErrors.cpp
+)
+list(APPEND WIB_TEST_SOURCES
+    debug/tests/DebugObjectsTest.cpp
+    debug/tests/DebugRoadTest.cpp
+)

@@ -1,0 +1,252 @@
+#pragma once
+// Wib_CDebug: the object through which a program of the workbench debugs
+// the targets of one project. It reads the configurations and resources of
+// the project database, links each configuration and each resource at the
+// target data server, asks the configuration managers which resources are
+// active or stored and in which state, and reports its failures as error
+// lines to the program's output (Wib_IDebugOutput).
+//
+// Names of configurations and resources are compared in upper case; the
+// resource key of a resource is "CONFIGURATION:RESOURCE".
+//
+// Threads: every operation runs on the caller's thread; QipCallback runs on
+// the resource link's event thread and touches only the connected and
+// callback flags, the locked-variable list and the registered windows.
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "database/recordsets/base/Ruk_Object.h"
+#include "debugger/debug/Wib_DebugObjects.h"
+#include "debugger/link/Qip_CmgObjsList.h"
+#include "debugger/link/Qip_ResObjsList.h"
+#include "debugger/link/Qip_VariablesList.h"
+
+class Ruk_CDataServer;
+class Ruk_CTConfiguration;
+
+using Wib_CStringList = std::vector<std::string>;
+
+class Wib_CDebug : public Qip_Callback {
+public:
+    using ResourcePropertiesMap = std::map<std::string, std::unique_ptr<Wib_CResDownloadProps>>;
+
+    Wib_CDebug();
+    ~Wib_CDebug() override;
+    Wib_CDebug(const Wib_CDebug&) = delete;
+    Wib_CDebug& operator=(const Wib_CDebug&) = delete;
+
+    // --- set-up --------------------------------------------------------------
+    void PutDataServer(Ruk_CDataServer* server) { m_pDataServer = server; }
+    Ruk_CDataServer* GetDataServer() { return m_pDataServer; }
+    // The project folder: kept, and sent by the three links to the server.
+    void PutPrjPath(const std::string& path);
+    void PutRealOrSimulate(int simulate) { m_iSimulate = simulate; }
+    int GetSimulateMode() const { return m_iSimulate; }
+    // The window that receives the error lines (0: none, nothing is sent).
+    void PutOutputWnd(intptr_t window) { m_outputWnd = window; }
+    int IsLegacyBindings() const { return m_iLegacyBindings; }
+    ResourcePropertiesMap* GetMapResourceProperties() { return &m_mapResourceProperties; }
+    void PutSingleRes(int flag, int32_t resourceNumber) {
+        m_iSingleRes = flag;
+        m_lSingleResNumber = resourceNumber;
+    }
+    // Links the configurations and the active resources; with both
+    // `window` and `message`, the configuration managers' notifications go
+    // to that window.
+    void Init(intptr_t window, uint32_t message);
+
+    // --- project look-ups ------------------------------------------------
+    // Appends the entries of every resource of the project
+    // ("CONF:number:name: (* text *)[: *** debug ***]"); 0 when the project
+    // or its configurations cannot be found, else the last configuration's
+    // result.
+    int FindConfigList(Wib_CStringList* list);
+    // 1 with the configuration's reference and the resource's number, or 0.
+    int GetRefConfAndRes(const std::string& conf, const std::string& res, int32_t* confRef,
+                         int32_t* resNum);
+    // Whether `number` is one of the "!"-separated items of `list`.
+    static bool _IsResRun(const std::string& list, const std::string& number);
+    static bool _IsSameName(const std::string& first, const std::string& second);
+
+    // --- states and resource lists ------------------------------------------
+    // The resource's state (7 when unknown or not connected); `info` may be
+    // null.
+    uint16_t GetState(std::string conf, std::string res, Wib_STEPPING_INFO* info);
+    static uint16_t _ConvertState(int32_t targetCode);
+    // Every resource of the project with its state; null when not connected.
+    Wib_CResourceList* RefreshAllResource();
+    Wib_CResourceList* GetResourceListForOneConfig(std::string conf, int32_t connectionNumber);
+    // Appends a record per resource number of `list` ("!"-separated) to the
+    // all-configurations list (`toAllList` 1) or the one-configuration list;
+    // `kind` is the target state (11 active, 12 stored). Always 1.
+    bool PutStateOfResFromCmg(const std::string& conf, const std::string& list, int32_t confNumber,
+                              uint16_t kind, uint16_t toAllList);
+
+    // --- errors -------------------------------------------------------------
+    bool OpenErrorQipFile();
+    // The text of `code` in the message file (its line "code,text").
+    bool FindQipError(int32_t code, std::string& text);
+    bool CloseErrorQipFile();
+    // NAME:MSG ERR HEX (HEX: the link's last system error, for code -1).
+    void DebugError(int32_t code, const std::string& name, uint32_t message,
+                    uint16_t fromConfigurationLink);
+    // NAME:ERR (and " HEX" for code -1).
+    void DebugError(int32_t code, const std::string& name, uint16_t fromConfigurationLink);
+    // NAME:MSG.
+    void DebugError(const std::string& name, uint32_t message);
+    // MSG NAME:ERR HEX.
+    void DebugOnLineError(int32_t code, const std::string& name, uint32_t message,
+                          uint16_t fromConfigurationLink);
+    // MSG NAME.
+    void DebugOnLineError(const std::string& name, uint32_t message);
+    void DebugOnLineErrorCrc(const std::string& first, const std::string& second);
+    void DebugConnectConfError(const std::string& conf);
+    // "Wib_CDebug : text<hh:mm:ss>" to the trace.
+    void Trace(const std::string& text);
+
+    // --- configuration information and passwords ------------------------------
+    void GetConfigInfo(const std::string& conf, std::string& password, int& enhanced,
+                       uint8_t& gen3Number, int32_t* confRef, std::string& gen3Name);
+    void GetConfigInfo(int32_t confRef, std::string& password, int& enhanced, uint8_t& gen3Number,
+                       std::string& gen3Name, int& extra);
+    void GetConfigPassword(int32_t confRef, std::string& password);
+    void GetConfigPassword(const std::string& conf, std::string& password);
+    // The status of the configuration manager's check of the project's
+    // password of `conf` (which `password` receives).
+    int32_t PasswordCheck(const std::string& conf, std::string& password);
+    int32_t PasswordChange(const std::string& conf, const std::string& oldPassword,
+                           const std::string& newPassword);
+    // After a configuration-manager request failed with system error
+    // `systemError`: 1 when the request may be sent again (the project's
+    // password was accepted), else 0 (`*result` -160 for a refused one).
+    bool HandlePassword(int32_t confRef, int32_t systemError, int32_t* result);
+    // -1: the state is confirmed (kept negative).
+    void SetConfigPasswordState(int32_t confRef, int state);
+    int GetConfigPasswordStatusList(Wib_CStringList* list);
+
+    // --- mirror parameters ---------------------------------------------------
+    // The mirror block of `conf` (nothing in simulation or without one:
+    // `data` and `length` are left as they are).
+    void GetMirrorConnectParam(const std::string& conf, std::string& data, int32_t& length);
+
+    // --- notifications and the server ----------------------------------------
+    bool RegisterForMsg(intptr_t window);
+    bool UnRegisterForMsg(intptr_t window);
+    void GetVarLockList(Wib_CStringList* list);
+    void QipCallback(int32_t id, int32_t event) override;
+    int32_t QipStop();
+
+private:
+    using ObjectMap = std::map<std::string, std::unique_ptr<Wib_CDebugObject>>;
+    struct ConfTriple {
+        std::string name;
+        int32_t reference = 0;
+        bool gen3 = false;
+    };
+    struct ResourceRow {
+        std::string name;
+        int32_t number = 0;
+    };
+    struct MirrorRecord {
+        std::string configuration;
+        std::string block;
+    };
+    // What GetConfigInfo gives of a configuration.
+    struct ConfInfo {
+        std::string password;
+        int enhanced = 0;
+        uint8_t gen3Number = 0;
+        int32_t reference = -1;
+        std::string gen3Name;
+    };
+
+    bool Connected() const { return m_iConnected.load() != 0; }
+    static std::string ResKey(const std::string& conf, const std::string& res);
+    ConfInfo ConfigInfo(const std::string& conf);
+    // The connection number of a configuration (the shared one in
+    // simulation for a configuration that is not generation-3).
+    int32_t ConnectionNumberOf(int32_t reference, bool gen3) const;
+
+    // Startup.
+    void _InitConfig();
+    void _InitResource();
+    std::vector<ConfTriple> _CreateListOfConf();
+    int _GetRefOfPrjName();
+    // Reads the configuration rows once; false when the project is unknown.
+    bool LoadConfigRows();
+    std::vector<Ruk_CTConfiguration*> ConfigRows() const;
+    const Ruk_CTConfiguration* ConfigRow(int32_t reference) const;
+    const Ruk_CTConfiguration* ConfigRow(const std::string& name) const;
+
+    // Linking.
+    int32_t LinkConfiguration(Wib_CDebugObject& record, const Ruk_CTConfiguration* row);
+    // Links resource `number` of `conf` under its number: the handle or an
+    // error.
+    int32_t LinkResource(const std::string& conf, int32_t number);
+    int32_t _IsResourceConnectToQip(Wib_CDebugObject& record, const std::string& conf);
+    bool _IsResourceConnectToQip(const std::string& conf, int32_t number, int32_t& handle);
+    void ActivateResourceCallback();
+
+    // Configuration-manager lists with the password retry: the STATUS.
+    int32_t CmgList(bool active, int32_t userId, const std::string& conf, std::string* list,
+                    bool retry = true, bool report = true);
+
+    // Look-ups in the database.
+    std::vector<ResourceRow> _GetResListOfConfig(int32_t confRef);
+    int _GetResListOfConf(Wib_CStringList* list, const std::string& conf, int32_t confRef);
+    void _GetResNameListOfConf(Wib_CStringList* list, const std::string& conf, int32_t confRef);
+    void _FindConfAndResListOfPrj(Wib_CStringList* list);
+    int32_t _GetRefOfConfName(const std::string& conf);
+    int32_t _GetNumOfResName(const std::string& res, int32_t confRef);
+    std::string _GetNameOfResource(int32_t confRef, int32_t number);
+    std::string _GetResNameFromResNum(const std::string& conf, int32_t number);
+    std::string _ExtractPrjNameOfPath() const;
+
+    // Resource states.
+    void _FindStateOfOneResFromCmg(const std::string& conf, int32_t connectionNumber);
+    void _FindResCmgList();
+    void _ConnectToAllResource(const Wib_CStringList& entries);
+    bool _GetSteppingInfo(const std::string& conf, const std::string& res, Wib_STEPPING_INFO* info);
+
+    void _RemoveQipConfigList();
+    void _RemoveQipResourceList();
+
+    // Error lines.
+    std::string CodeTexts(int32_t code, uint16_t fromConfigurationLink, bool upperHex);
+    void SendLine(const std::string& line);
+
+    Ruk_CDataServer* m_pDataServer = nullptr;
+    Qip_ResObjsList m_resLink;
+    Qip_CmgObjsList m_cmgLink;
+    Qip_VariablesList m_varLink;
+    std::string m_strPrjPath;
+    std::unique_ptr<std::ifstream> m_errorFile;
+    intptr_t m_outputWnd = 0;
+    ObjectMap m_mapConfigurations;
+    ObjectMap m_mapResources;
+    Wib_CResourceList m_allConfigList;
+    Wib_CResourceList m_oneConfigList;
+    Wib_CResourceList m_refreshList;
+    int m_iSimulate = 1;
+    std::atomic<int> m_iCallbackActive{0};
+    std::atomic<int> m_iConnected{1};
+    int32_t m_lRefProject = -1;
+    int m_iLegacyBindings = 0;
+    int32_t m_lSharedConnection = 1;
+    ResourcePropertiesMap m_mapResourceProperties;
+    int m_iResourcesEnabled = 1;
+    int m_iSingleRes = 0;
+    int32_t m_lSingleResNumber = 0;
+    std::vector<MirrorRecord> m_mirrorRecords;
+    std::mutex m_lock;
+    std::vector<intptr_t> m_registeredWindows;
+    Wib_CStringList m_lockedVariables;
+    Ruk_CObList m_configRows;
+    int m_iProjectFound = 0;
+};

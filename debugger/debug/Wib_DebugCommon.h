@@ -1,0 +1,24 @@
+#pragma once
+// What the debugger object's source files share.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/text/Text.h"
+#include "shared/checks/StringSplitter.h"
+
+namespace wib_debug {
+
+// Which link's last system error an error line shows.
+inline constexpr uint16_t kFromConfigurationLink = 1, kFromResourceLink = 0;
+
+inline std::string Upper(const std::string& text) { return plat::text::ToUpperAscii(text); }
+
+// The pieces of a text cut at `separator`.
+inline std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    CStringSplitter splitter;
+    splitter.Split(text, std::string(1, separator));
+    return {splitter.GetList().begin(), splitter.GetList().end()};
+}
+
+}  // namespace wib_debug

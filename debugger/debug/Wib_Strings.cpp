@@ -1,0 +1,74 @@
+#include "debugger/debug/Wib_Strings.h"
+
+#include <map>
+
+namespace {
+
+const std::map<uint32_t, const char*>& Table() {
+    static const std::map<uint32_t, const char*> table{
+        {WIB_STR_CLEAR_TRANSITION, "Clear transition failed."},
+        {WIB_STR_CALLBACK_FAILED, "Active call back failed! "},
+        {WIB_STR_ALREADY_CYCLE_TO_CYCLE, "Target already in cycle to cycle mode! "},
+        {WIB_STR_CLEAN_STORED_FAILED, "'Clean stored code' command failed:"},
+        {WIB_STR_STEP_CONTINUE, "Stepping CONTINUE."},
+        {WIB_STR_STEP_NEXT_CYCLE, "Stepping CONTINUE TO NEXT CYCLE."},
+        {WIB_STR_STEP_NEXT_POU, "Stepping CONTINUE TO NEXT POU."},
+        {WIB_STR_STEP_SKIP_CYCLE, "Stepping SKIP TO NEXT CYCLE."},
+        {WIB_STR_STEP_STEP, "Stepping STEP."},
+        {WIB_STR_STEP_INTO, "Stepping STEP INTO."},
+        {WIB_STR_COMMA, ","},
+        {WIB_STR_IMPOSSIBLE_TO_CONNECT, "Impossible to connect to "},
+        {WIB_STR_PASSWORD_CHANGE_FAILED, "Error changing password: "},
+        {WIB_STR_PASSWORD_CHANGED, "Password successfully changed: "},
+        {WIB_STR_RESOURCE_LINK_FAILED, "Error occurred during connection to resource.   "},
+        {WIB_STR_CONFIGURATION_LINK_FAILED, "Error occurred during connection to configuration!  "},
+        {WIB_STR_COMMUNICATION_BROKEN, "The communication with Qip is broken! "},
+        {WIB_STR_ERROR_NUMBER, "error number: "},
+        {WIB_STR_ACTIVE_LIST_FAILED, " Get Active resource from CMG has failed: "},
+        {WIB_STR_STORED_LIST_FAILED, " Get stored resource from CMG has failed: "},
+        {WIB_STR_RESOURCE_INFO_FAILED, "Get information on resource failed."},
+        {WIB_STR_STORED_INFO_FAILED, "Get information on stored resource failed: "},
+        {WIB_STR_INVALID_COMMAND, "Invalid command! "},
+        {WIB_STR_KILL_FAILED, "Kill resource has failed! "},
+        {WIB_STR_COMMENT_OPEN, " (* "},
+        {WIB_STR_RESOURCE_NUMBER_LINK_FAILED,
+         "Error occurred during connection to resource number:   "},
+        {WIB_STR_NO_ERROR_FILE, "Can't open Qip errors file! "},
+        {WIB_STR_COLON, ":"},
+        {WIB_STR_COMMENT_CLOSE, " *)"},
+        {WIB_STR_ALREADY_REAL_TIME, "Target already in real time mode! "},
+        {WIB_STR_REMOVE_ALL_SFC_FAILED, "Remove all SFC breapoints failed."},
+        {WIB_STR_REMOVE_SFC_FAILED, "Remove SFC breakpoint failed."},
+        {WIB_STR_REMOVE_RESOURCE_LINK_FAILED, "Remove resource link to Qip server failed."},
+        {WIB_STR_ALREADY_RUNNING, "Resource already running"},
+        {WIB_STR_SFC_ACTIVATION_FAILED, "Set a SFC breakpoint at step activation failed."},
+        {WIB_STR_SFC_DEACTIVATION_FAILED, "Set a SFC breakpoint at step de-activation failed."},
+        {WIB_STR_SFC_TRANSITION_FAILED, "Set a SFC breakpoint at transition failed."},
+        {WIB_STR_START_FAILED, "Start resource has failed! "},
+        {WIB_STR_STOP_FAILED, "Stop resource has failed! "},
+        {WIB_STR_NOT_ACTIVATED, "Resource is not activated, Stop resource failed."},
+        {WIB_STR_NOT_IN_PROJECT, "Resource is not in current project, Stop resource failed."},
+        {WIB_STR_NO_CODE_TO_START, "no code available to start resource"},
+        {WIB_STR_LOCKED_LIST_FAILED, "Get back all locked variables failed: "},
+        {WIB_STR_DEBUG_MARK, " *** debug ***"},
+        {WIB_STR_UNLOCK_ALL_FAILED, "Unlock all variables failed:"},
+        {WIB_STR_UNLOCK_FAILED, "Unlocked variable failed: "},
+        {WIB_STR_CYCLE_TIME_FAILED, "Change cycle timing has failed!"},
+        {WIB_STR_CYCLE_TO_CYCLE_FAILED, "Change to cycle to cycle mode failed!"},
+        {WIB_STR_REAL_TIME_FAILED, "Change to real time mode failed!"},
+        {WIB_STR_GEN3_REAL_TIME, "Switching to real time mode."},
+        {WIB_STR_GEN3_CYCLE_TO_CYCLE, "Switching to cycle to cycle mode."},
+        {WIB_STR_GEN3_ONE_CYCLE, "Executing one cycle."},
+        {WIB_STR_GEN3_SET_CYCLE_TIME, "Setting cycle time."},
+        {WIB_STR_GEN3_CYCLE_INFO, "Reading cycle time data."},
+        {WIB_STR_CLEAN_TARGET_FAILED, "'Clean target' command failed:"},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string Wib_LoadString(uint32_t id) {
+    const auto found = Table().find(id);
+    return found == Table().end() ? std::string() : std::string(found->second);
+}

@@ -1,0 +1,133 @@
+// The debugger object without a data server: its error lines and message
+// file, its window registrations and the helpers on lists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "debugger/debug/Wib_CDebug.h"
+#include "debugger/debug/Wib_Strings.h"
+#include "debugger/debug/tests/DebugTestSupport.h"
+#include "platform/testsupport/TestEnv.h"
+#include "shared/settings/LanguageFolder.h"
+
+namespace debug_objects_test {
+
+using wib_debug_test::RecordingOutput;
+constexpr intptr_t kWindow = 0x100, kOther = 0x200;
+constexpr uint16_t kCmgLink = 1;
+
+class DebugErrorTest : public ::testing::Test {
+protected:
+    // The installation's message file in the test's language folder.
+    void InstallMessageFile() {
+        std::filesystem::create_directories(LanguageFolder());
+        std::filesystem::copy_file(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxWib.err",
+                                   LanguageFolder() + "/PyxWib.err");
+    }
+    static std::string LanguageFolder() {
+        std::string folder;
+        GetLanguageFolder(folder);
+        return folder;
+    }
+
+    plat::testsupport::TestEnv env;
+    RecordingOutput output;
+    Wib_CDebug debug;
+};
+
+TEST_F(DebugErrorTest, ErrorLinesJoinNameMessageAndTheCodesText) {
+    InstallMessageFile();
+    debug.PutOutputWnd(kWindow);
+    debug.DebugError(-514, "RES1", WIB_STR_START_FAILED, kCmgLink);
+    // A system error carries the link's last system error (none yet: 0).
+    debug.DebugError(-1, "RES1", WIB_STR_START_FAILED, kCmgLink);
+    debug.DebugError(-1, "RES1", kCmgLink);
+    debug.DebugError("RES1", WIB_STR_NOT_IN_PROJECT);
+    debug.DebugOnLineError(-513, "RES1", WIB_STR_IMPOSSIBLE_TO_CONNECT, kCmgLink);
+    debug.DebugOnLineError("CONFIG1", WIB_STR_PASSWORD_CHANGED);
+    // A code the file does not know has no text.
+    debug.DebugError(-999, "RES1", WIB_STR_STOP_FAILED, kCmgLink);
+    EXPECT_EQ(output.Lines(),
+              (std::vector<std::string>{
+                  "RES1:Start resource has failed! Communication with the data server "
+                  "broken or closed.",
+                  "RES1:Start resource has failed! 0",
+                  "RES1: 0",
+                  "RES1:Resource is not in current project, Stop resource failed.",
+                  "Impossible to connect to RES1:Object not linked.",
+                  "Password successfully changed: CONFIG1",
+                  "RES1:Stop resource has failed! ",
+              }));
+}
+
+TEST_F(DebugErrorTest, WithoutTheFileTheLineGivesTheNumberAndWithoutWindowNothingIsSent) {
+    debug.DebugError(-514, "RES1", WIB_STR_START_FAILED, kCmgLink);
+    debug.DebugConnectConfError("CONFIG1");
+    EXPECT_TRUE(output.Lines().empty());
+    EXPECT_TRUE(output.configurations.empty());
+
+    debug.PutOutputWnd(kWindow);
+    debug.DebugError(-514, "RES1", WIB_STR_START_FAILED, kCmgLink);
+    debug.DebugConnectConfError("CONFIG1");
+    EXPECT_EQ(output.Lines(),
+              std::vector<std::string>{"Can't open Qip errors file! error number: -514"});
+    EXPECT_EQ(output.configurations, std::vector<std::string>{"CONFIG1"});
+}
+
+TEST_F(DebugErrorTest, TheSearchStopsAtALineWithoutComma) {
+    std::filesystem::create_directories(LanguageFolder());
+    std::ofstream(LanguageFolder() + "/PyxWib.err") << "-514 no comma\n-513,Object not linked.\n";
+    ASSERT_TRUE(debug.OpenErrorQipFile());
+    std::string text = "kept";
+    EXPECT_FALSE(debug.FindQipError(-513, text));
+    EXPECT_EQ(text, "kept");
+    debug.CloseErrorQipFile();
+
+    std::ofstream(LanguageFolder() + "/PyxWib.err") << "-5140,Other\n-514,Broken\n";
+    ASSERT_TRUE(debug.OpenErrorQipFile());
+    EXPECT_TRUE(debug.FindQipError(-514, text));
+    EXPECT_EQ(text, "Broken");
+    // Each search reads from the start.
+    EXPECT_TRUE(debug.FindQipError(-5140, text));
+    EXPECT_EQ(text, "Other");
+}
+
+TEST(DebugObjectsTest, RegisteredWindowsAreKeptOnceAndRemovedTogether) {
+    Wib_CDebug debug;
+    EXPECT_TRUE(debug.RegisterForMsg(kWindow));
+    EXPECT_TRUE(debug.RegisterForMsg(kWindow));
+    EXPECT_TRUE(debug.RegisterForMsg(kOther));
+    EXPECT_TRUE(debug.RegisterForMsg(0));
+    EXPECT_FALSE(debug.UnRegisterForMsg(kWindow));
+    EXPECT_TRUE(debug.UnRegisterForMsg(kOther));
+    // A lock-list event nobody listens to leaves the list as it was.
+    debug.QipCallback(1, QIP_EVENT_LIST_CHANGE);
+    Wib_CStringList locked{"x"};
+    debug.GetVarLockList(&locked);
+    EXPECT_TRUE(locked.empty());
+}
+
+TEST(DebugObjectsTest, ListsAndNumbers) {
+    const Wib_CStringList empty, ab{"a", "b"}, ba{"b", "a"}, abc{"a", "b", "c"}, upper{"A", "b"};
+    EXPECT_EQ(CompareStringLists(&empty, &empty), 0);
+    EXPECT_EQ(CompareStringLists(&ab, &ab), 0);
+    EXPECT_EQ(CompareStringLists(&ab, &ba), 1);
+    EXPECT_EQ(CompareStringLists(&ab, &abc), 1);
+    EXPECT_EQ(CompareStringLists(&ab, &upper), 1);
+    Wib_CStringList copy{"old"};
+    DuplicateStringList(&copy, &abc);
+    EXPECT_EQ(copy, abc);
+
+    struct Case {
+        const char* list;
+        const char* number;
+        bool run;
+    };
+    for (const Case& c : {Case{"1!2!12", "2", true}, Case{"1!12", "2", false}, Case{"", "1", false},
+                          Case{"3", "3", true}, Case{"1!!2", "", true}})
+        EXPECT_EQ(Wib_CDebug::_IsResRun(c.list, c.number), c.run) << c.list << " " << c.number;
+    EXPECT_TRUE(Wib_CDebug::_IsSameName("Config1", "CONFIG1"));
+}
+
+}  // namespace debug_objects_test

@@ -1,0 +1,51 @@
+#pragma once
+// What the debugger object's tests share: an output that records what the
+// debugger tells the program's windows.
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "debugger/debug/Wib_DebugOutput.h"
+
+namespace wib_debug_test {
+
+class RecordingOutput : public Wib_IDebugOutput {
+public:
+    RecordingOutput() { Wib_SetDebugOutput(this); }
+    ~RecordingOutput() override { Wib_SetDebugOutput(nullptr); }
+
+    void OnErrorLine(intptr_t, const std::string& line) override { Add(lines, line); }
+    void OnConfigurationError(intptr_t, const std::string& configuration) override {
+        Add(configurations, configuration);
+    }
+    void OnCommunicationBroken(intptr_t window, const std::string& line) override {
+        std::lock_guard<std::mutex> hold(lock);
+        broken.emplace_back(window, line);
+    }
+    void OnLockListChanged(intptr_t window, int32_t userId) override {
+        std::lock_guard<std::mutex> hold(lock);
+        lockLists.emplace_back(window, userId);
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> hold(lock);
+        return lines;
+    }
+    std::vector<std::pair<intptr_t, std::string>> Broken() {
+        std::lock_guard<std::mutex> hold(lock);
+        return broken;
+    }
+
+    std::mutex lock;
+    std::vector<std::string> lines, configurations;
+    std::vector<std::pair<intptr_t, std::string>> broken;
+    std::vector<std::pair<intptr_t, int32_t>> lockLists;
+
+private:
+    void Add(std::vector<std::string>& to, const std::string& text) {
+        std::lock_guard<std::mutex> hold(lock);
+        to.push_back(text);
+    }
+};
+
+}  // namespace wib_debug_test
