@@ -6,8 +6,11 @@ list(APPEND WIB_SOURCES
     debug/Wib_DebugObjects.cpp
     debug/Wib_CDebug.cpp
     debug/Wib_DebugErrors.cpp
+    debug/Wib_CResDiagnostic.cpp
+    debug/Wib_DebugControl.cpp
 )
 list(APPEND WIB_TEST_SOURCES
     debug/tests/DebugObjectsTest.cpp
     debug/tests/DebugRoadTest.cpp
+    debug/tests/DebugControlRoadTest.cpp
 )

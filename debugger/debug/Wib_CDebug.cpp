@@ -488,6 +488,7 @@ uint16_t Wib_CDebug::GetState(std::string conf, std::string res, Wib_STEPPING_IN
     int32_t confRef = -1, number = -1;
     GetRefConfAndRes(conf, res, &confRef, &number);
     const ConfInfo confInfo = ConfigInfo(conf);
+    Diagnostic(conf, res);
     _FindStateOfOneResFromCmg(conf, ConnectionNumberOf(confRef, confInfo.gen3Number != 0));
     for (const auto& record : m_oneConfigList) {
         if (record->GetConfName() != conf || record->GetResName() != res) continue;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "database/recordsets/base/Ruk_Object.h"
+#include "debugger/debug/Wib_CResDiagnostic.h"
 #include "debugger/debug/Wib_DebugObjects.h"
 #include "debugger/link/Qip_CmgObjsList.h"
 #include "debugger/link/Qip_ResObjsList.h"
@@ -87,6 +88,36 @@ public:
     // `kind` is the target state (11 active, 12 stored). Always 1.
     bool PutStateOfResFromCmg(const std::string& conf, const std::string& list, int32_t confNumber,
                               uint16_t kind, uint16_t toAllList);
+
+    // --- resource control -------------------------------------------------------
+    // By the resource's state: a stored resource's kernel is launched, a
+    // ready one started; one without code or already running is only
+    // reported (1). 1 while not connected, 0 for an unknown resource.
+    bool StartResource(std::string conf, std::string res);
+    // Stops an active resource and ends its kernel.
+    bool StopResource(std::string conf, std::string res);
+    bool StopResourceForDownload(std::string conf, std::string res);
+    // Stops every resource of the project and ends the kernels.
+    bool StopAll();
+    // Removes the stored code of a resource: the configuration's link
+    // handle (negative when it could not be linked).
+    int32_t ResStoredRemove(const std::string& conf, const std::string& res, int32_t confRef,
+                            int32_t resNum);
+    bool CleanTarget(const std::string& conf, int32_t confRef);
+    // The generation-3 commands 35 to 39 (0 for another command).
+    bool SendDebugCmdVmo3(const std::string& conf, const std::string& res, uint16_t command,
+                          uint32_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                          uint32_t* value5);
+
+    // The cycle time in milliseconds as text, only while the resource runs,
+    // stops in cycle-to-cycle mode or halts at a breakpoint; left as it is
+    // otherwise. Generation-3: the first four values of the cycle
+    // information as texts (null ones skipped) and the fifth as a number.
+    void GetCycleTime(const std::string& conf, const std::string& res, std::string& cycleTime,
+                      std::string* second, std::string* third, std::string* fourth,
+                      uint32_t* fifth);
+    // Sets the cycle time (milliseconds in decimal) in the same states.
+    void UpdateCycleTime(const char* milliseconds, const std::string& conf, const std::string& res);
 
     // --- errors -------------------------------------------------------------
     bool OpenErrorQipFile();
@@ -214,6 +245,26 @@ private:
     void _ConnectToAllResource(const Wib_CStringList& entries);
     bool _GetSteppingInfo(const std::string& conf, const std::string& res, Wib_STEPPING_INFO* info);
 
+    // 0 when `number` is in the active list of the configuration-manager
+    // object `connectionNumber`, 11 when not, or the list's failure.
+    int32_t _IsResourceActivated(int32_t connectionNumber, int32_t number);
+    // The entries of every resource of the project (as FindConfigList).
+    void _GetConfListOfPrj(Wib_CStringList* list);
+    static void _FindConfAndResName(const std::string& entry, std::string& conf, std::string& res);
+    // The record of a resource linked for an operation: linked now when it
+    // is active; null when it is unknown, not active or cannot be linked.
+    Wib_CDebugObject* ResourceForOperation(const std::string& conf, const std::string& res);
+    // The configuration's record, linked when needed: its link handle.
+    int32_t LinkedConfiguration(const std::string& conf, Wib_CDebugObject*& record);
+
+    // The resource's diagnostic object, created when missing.
+    Wib_CResDiagnostic& Diagnostic(const std::string& conf, const std::string& res);
+    // The state for the mode and cycle operations, read by the diagnostic
+    // object; `gen3` receives the configuration's generation-3 byte.
+    uint16_t CurrentState(const std::string& conf, const std::string& res, uint8_t& gen3);
+    // ":MSG ERR", the error line of a diagnostic object.
+    void DiagnosticError(int32_t code, uint32_t message);
+
     void _RemoveQipConfigList();
     void _RemoveQipResourceList();
 
@@ -228,6 +279,7 @@ private:
     std::string m_strPrjPath;
     std::unique_ptr<std::ifstream> m_errorFile;
     intptr_t m_outputWnd = 0;
+    std::map<std::string, std::unique_ptr<Wib_CResDiagnostic>> m_mapDiagnostics;
     ObjectMap m_mapConfigurations;
     ObjectMap m_mapResources;
     Wib_CResourceList m_allConfigList;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/debug/Wib_Strings.h"
 #include "platform/text/Text.h"
 #include "shared/checks/StringSplitter.h"
 
@@ -19,6 +20,18 @@ inline std::vector<std::string> SplitAt(const std::string& text, char separator)
     CStringSplitter splitter;
     splitter.Split(text, std::string(1, separator));
     return {splitter.GetList().begin(), splitter.GetList().end()};
+}
+
+// A coded error line of `debug`: `compose` with the message file open, or
+// the line that says the file could not be opened.
+template <class Debug, class Compose>
+std::string CodedLine(Debug& debug, int32_t code, Compose compose) {
+    if (!debug.OpenErrorQipFile())
+        return Wib_LoadString(WIB_STR_NO_ERROR_FILE) + Wib_LoadString(WIB_STR_ERROR_NUMBER) +
+               std::to_string(code);
+    std::string line = compose();
+    debug.CloseErrorQipFile();
+    return line;
 }
 
 }  // namespace wib_debug

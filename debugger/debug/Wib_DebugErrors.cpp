@@ -14,6 +14,8 @@
 #include "platform/trace/QzCTrace.h"
 #include "shared/settings/LanguageFolder.h"
 
+using wib_debug::CodedLine;
+
 namespace {
 
 constexpr int32_t kSystemError = -1;
@@ -88,22 +90,6 @@ std::string Wib_CDebug::CodeTexts(int32_t code, uint16_t fromConfigurationLink, 
     }
     return texts;
 }
-
-namespace {
-
-// A coded line: `compose` with the file open, or the line that says the
-// file could not be opened.
-template <class Compose>
-std::string CodedLine(Wib_CDebug& debug, int32_t code, Compose compose) {
-    if (!debug.OpenErrorQipFile())
-        return Wib_LoadString(WIB_STR_NO_ERROR_FILE) + Wib_LoadString(WIB_STR_ERROR_NUMBER) +
-               std::to_string(code);
-    std::string line = compose();
-    debug.CloseErrorQipFile();
-    return line;
-}
-
-}  // namespace
 
 void Wib_CDebug::DebugError(int32_t code, const std::string& name, uint32_t message,
                             uint16_t fromConfigurationLink) {

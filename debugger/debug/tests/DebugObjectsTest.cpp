@@ -9,28 +9,15 @@
 #include "debugger/debug/Wib_Strings.h"
 #include "debugger/debug/tests/DebugTestSupport.h"
 #include "platform/testsupport/TestEnv.h"
-#include "shared/settings/LanguageFolder.h"
 
 namespace debug_objects_test {
 
-using wib_debug_test::RecordingOutput;
+using namespace wib_debug_test;
 constexpr intptr_t kWindow = 0x100, kOther = 0x200;
 constexpr uint16_t kCmgLink = 1;
 
 class DebugErrorTest : public ::testing::Test {
 protected:
-    // The installation's message file in the test's language folder.
-    void InstallMessageFile() {
-        std::filesystem::create_directories(LanguageFolder());
-        std::filesystem::copy_file(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxWib.err",
-                                   LanguageFolder() + "/PyxWib.err");
-    }
-    static std::string LanguageFolder() {
-        std::string folder;
-        GetLanguageFolder(folder);
-        return folder;
-    }
-
     plat::testsupport::TestEnv env;
     RecordingOutput output;
     Wib_CDebug debug;

@@ -1,14 +1,32 @@
 #pragma once
 // What the debugger object's tests share: an output that records what the
 // debugger tells the program's windows.
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "debugger/debug/Wib_DebugOutput.h"
+#include "shared/settings/LanguageFolder.h"
 
 namespace wib_debug_test {
+
+// The language folder of the test's installation.
+inline std::string LanguageFolder() {
+    std::string folder;
+    GetLanguageFolder(folder);
+    return folder;
+}
+
+// The installation's message file of the debugger in the test's language
+// folder.
+inline void InstallMessageFile() {
+    std::filesystem::create_directories(LanguageFolder());
+    std::filesystem::copy_file(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxWib.err",
+                               LanguageFolder() + "/PyxWib.err",
+                               std::filesystem::copy_options::overwrite_existing);
+}
 
 class RecordingOutput : public Wib_IDebugOutput {
 public:

@@ -1,0 +1,36 @@
+#pragma once
+// The diagnostic object of one resource: reads the resource's state and
+// its cycle time, and writes the cycle time, through the system variables
+// ("__SYSVA_...") that every target kernel publishes. Each write or read of
+// a system variable links it on a temporary variable link of its own.
+#include <cstdint>
+#include <string>
+
+class Qip_ResObjsList;
+
+class Wib_CResDiagnostic {
+public:
+    Wib_CResDiagnostic(std::string conf, std::string password, std::string res, int32_t number,
+                       std::string projectPath, Qip_ResObjsList* resLink);
+
+    // The resource's state (request 0x8019; 7 when the server refuses it).
+    uint16_t ReadState(int32_t generation3);
+    // The cycle time in milliseconds as text; `milliseconds` is left as it
+    // is when the value cannot be read. 1 when read.
+    bool GetCycleTime(std::string& milliseconds);
+    // Writes "t#<text>ms" once the current value could be read: 0, the
+    // write's STATUS, kNotRead, or kNotANumber for a text that is not a
+    // decimal number of milliseconds (nothing is written).
+    static constexpr int32_t kNotRead = 1, kNotANumber = 2;
+    int32_t UpdateCycleTime(const std::string& milliseconds);
+
+    const std::string& GetResName() const { return m_strResName; }
+
+private:
+    std::string m_strConfName;
+    std::string m_strConfPassword;
+    std::string m_strResName;
+    std::string m_strProjectPath;
+    int32_t m_lResNumber = 0;
+    Qip_ResObjsList* m_pResLink = nullptr;
+};

@@ -1,0 +1,67 @@
+// The debugger object's resource control and cycle time on the whole road.
+#include "debugger/debug/tests/DebugRoadFixture.h"
+
+namespace debug_control_road_test {
+
+using namespace wib_debug_test;
+using DebugControlRoadTest = DebugRoadFixture;
+
+TEST_F(DebugControlRoadTest, AResourceIsStartedByItsStateAndStopped) {
+    Wib_CDebug& d = StartDebugger();
+    EXPECT_TRUE(d.StartResource("Config1", "Resource1"));
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING);
+    // Already running, or without code: only reported.
+    EXPECT_TRUE(d.StartResource("Config1", "Resource1"));
+    EXPECT_TRUE(d.StartResource("Config1", "Resource2"));
+    EXPECT_FALSE(d.StartResource("Config1", "NoSuchResource"));
+    EXPECT_FALSE(d.StopResource("Config1", "NoSuchResource"));
+    EXPECT_EQ(output.Lines(),
+              (std::vector<std::string>{
+                  "RESOURCE1:Resource already running",
+                  "RESOURCE2:no code available to start resource",
+                  "NOSUCHRESOURCE:Resource is not in current project, Stop resource failed.",
+              }));
+
+    EXPECT_TRUE(d.StopResource("Config1", "Resource1"));
+    EXPECT_NE(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING);
+    // A resource that is not active is not stopped.
+    EXPECT_FALSE(d.StopResource("Config1", "Resource2"));
+    EXPECT_EQ(output.Lines().back(), "RESOURCE2:Resource is not activated, Stop resource failed.");
+}
+
+TEST_F(DebugControlRoadTest, TheCycleTimeIsReadAndWrittenAsATimeLiteral) {
+    Wib_CDebug& d = StartDebugger();
+    // Not running: nothing is read.
+    std::string cycle = "unchanged";
+    d.GetCycleTime("Config1", "Resource1", cycle, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(cycle, "unchanged");
+
+    ASSERT_TRUE(d.StartResource("Config1", "Resource1"));
+    d.UpdateCycleTime("250", "Config1", "Resource1");
+    d.GetCycleTime("Config1", "Resource1", cycle, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(cycle, "250");
+    d.UpdateCycleTime("2000", "config1", "resource1");
+    d.GetCycleTime("Config1", "Resource1", cycle, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(cycle, "2000");
+    EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+
+    // A text that is not a number of milliseconds is not written.
+    d.UpdateCycleTime("25;0", "Config1", "Resource1");
+    d.GetCycleTime("Config1", "Resource1", cycle, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(cycle, "2000");
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{":Change cycle timing has failed! "});
+}
+
+TEST_F(DebugControlRoadTest, ABrokenCommunicationStartsNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    Wib_CDebug& d = StartDebugger();
+    ASSERT_TRUE(d.StopResourceForDownload("Config1", "Resource1"));
+    programs.KillAll();
+    ASSERT_TRUE(qip_server_process::WaitFor([&] { return !output.Broken().empty(); }, 5000));
+    EXPECT_TRUE(d.StartResource("Config1", "Resource1"));
+    EXPECT_FALSE(d.StopResource("Config1", "Resource1"));
+    EXPECT_TRUE(d.StopAll());
+    EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+}
+
+}  // namespace debug_control_road_test
