@@ -109,6 +109,15 @@ public:
                           uint32_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
                           uint32_t* value5);
 
+    // The modes and one cycle, by the resource's current state: written
+    // into the system variables (generation-3: commands 35 to 37), or a
+    // stepping command, or a message for the user.
+    void PutRealTime(const std::string& conf, const std::string& res);
+    void PutCycleToCycleMode(const std::string& conf, const std::string& res);
+    void ExecOneCycle(const std::string& conf, const std::string& res);
+    // The step-by-step commands 29 to 34 (0 for another command).
+    bool SendDebugCmdSbs(const std::string& conf, const std::string& res, uint16_t command);
+
     // The cycle time in milliseconds as text, only while the resource runs,
     // stops in cycle-to-cycle mode or halts at a breakpoint; left as it is
     // otherwise. Generation-3: the first four values of the cycle
@@ -264,6 +273,7 @@ private:
     uint16_t CurrentState(const std::string& conf, const std::string& res, uint8_t& gen3);
     // ":MSG ERR", the error line of a diagnostic object.
     void DiagnosticError(int32_t code, uint32_t message);
+    void ShowMessage(uint32_t message);
 
     void _RemoveQipConfigList();
     void _RemoveQipResourceList();

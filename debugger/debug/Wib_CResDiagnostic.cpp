@@ -11,41 +11,49 @@
 
 namespace {
 
-constexpr const char* kCycleTimeVariable = "__SYSVA_TCYCYCTIME";
-// The item identifier of the cycle time on a variable link.
-constexpr int32_t kCycleTimeId = 1;
+// The system variables written, with their item identifiers.
+struct SystemVariable {
+    const char* name;
+    int32_t id;
+};
+constexpr SystemVariable kCycleTime{"__SYSVA_TCYCYCTIME", 1};
+constexpr SystemVariable kResourceMode{"__SYSVA_RESMODE", 5};
+constexpr SystemVariable kCycleExecute{"__SYSVA_CCEXEC", 6};
+// The values of the mode variable and of the one-cycle variable.
+constexpr const char* kRealTimeMode = "3";
+constexpr const char* kCycleToCycleMode = "4";
+constexpr const char* kExecuteOneCycle = "1";
 
-// The cycle time variable linked on a temporary link for one operation.
-class CycleTimeVariable {
+// A system variable linked on a temporary link for one operation.
+class LinkedVariable {
 public:
-    CycleTimeVariable(const std::string& projectPath, const std::string& conf,
-                      const std::string& res) {
+    LinkedVariable(const std::string& projectPath, const std::string& conf, const std::string& res,
+                   SystemVariable variable)
+        : m_id(variable.id) {
         m_link.SetProject(projectPath);
-        m_status = m_link.AddVariable(kCycleTimeId, plat::text::ToUpperAscii(conf),
-                                      plat::text::ToUpperAscii(res), kCycleTimeVariable);
-        m_added = m_status == 0;
+        m_status = m_link.AddVariable(m_id, plat::text::ToUpperAscii(conf),
+                                      plat::text::ToUpperAscii(res), variable.name);
     }
-    ~CycleTimeVariable() {
-        if (m_added) m_link.RemoveVariable(kCycleTimeId);
+    ~LinkedVariable() {
+        if (m_status == 0) m_link.RemoveVariable(m_id);
     }
-    // The milliseconds of the value (the one TIME parser reads it).
-    std::optional<uint32_t> Read() {
+    // The cycle time's milliseconds (the one TIME parser reads the value).
+    std::optional<uint32_t> ReadCycleTime() {
         std::string value, second;
-        if (!m_added || m_link.GetValue(kCycleTimeId, &value, &second) != 0) return std::nullopt;
+        if (m_status != 0 || m_link.GetValue(m_id, &value, &second) != 0) return std::nullopt;
         return Wib_CycleTimeFromValue(value);
     }
-    // The STATUS of the write (the add's failure when it was not added).
-    int32_t Write(uint32_t milliseconds) {
-        if (m_status < 0) return m_status;
-        const int32_t written =
-            m_link.SetValue(kCycleTimeId, QIP_VALUE_KIND_TEXT, Wib_CycleTimeValue(milliseconds));
+    // 0, or the failure of the add or of the write.
+    int32_t Write(const std::string& text) {
+        if (m_status != 0) return m_status;
+        const int32_t written = m_link.SetValue(m_id, QIP_VALUE_KIND_TEXT, text);
         return written < 0 ? written : 0;
     }
 
 private:
     Qip_VariablesList m_link;
+    int32_t m_id = 0;
     int32_t m_status = 0;
-    bool m_added = false;
 };
 
 }  // namespace
@@ -69,8 +77,8 @@ uint16_t Wib_CResDiagnostic::ReadState(int32_t generation3) {
 }
 
 bool Wib_CResDiagnostic::GetCycleTime(std::string& milliseconds) {
-    CycleTimeVariable variable(m_strProjectPath, m_strConfName, m_strResName);
-    const std::optional<uint32_t> read = variable.Read();
+    LinkedVariable variable(m_strProjectPath, m_strConfName, m_strResName, kCycleTime);
+    const std::optional<uint32_t> read = variable.ReadCycleTime();
     if (!read) return false;
     milliseconds = std::to_string(*read);
     return true;
@@ -82,7 +90,22 @@ int32_t Wib_CResDiagnostic::UpdateCycleTime(const std::string& milliseconds) {
     const char* end = milliseconds.data() + milliseconds.size();
     const auto [stop, error] = std::from_chars(milliseconds.data(), end, value);
     if (milliseconds.empty() || error != std::errc() || stop != end) return kNotANumber;
-    CycleTimeVariable variable(m_strProjectPath, m_strConfName, m_strResName);
-    if (!variable.Read()) return kNotRead;
-    return variable.Write(value);
+    LinkedVariable variable(m_strProjectPath, m_strConfName, m_strResName, kCycleTime);
+    if (!variable.ReadCycleTime()) return kNotRead;
+    return variable.Write(Wib_CycleTimeValue(value));
+}
+
+int32_t Wib_CResDiagnostic::WriteRealTime() {
+    return LinkedVariable(m_strProjectPath, m_strConfName, m_strResName, kResourceMode)
+        .Write(kRealTimeMode);
+}
+
+int32_t Wib_CResDiagnostic::WriteCycleToCycle() {
+    return LinkedVariable(m_strProjectPath, m_strConfName, m_strResName, kResourceMode)
+        .Write(kCycleToCycleMode);
+}
+
+int32_t Wib_CResDiagnostic::WriteOneCycle() {
+    return LinkedVariable(m_strProjectPath, m_strConfName, m_strResName, kCycleExecute)
+        .Write(kExecuteOneCycle);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The diagnostic object of one resource: reads the resource's state and
-// its cycle time, and writes the cycle time, through the system variables
+// its cycle time, and writes the cycle time and the modes, through the system variables
 // ("__SYSVA_...") that every target kernel publishes. Each write or read of
 // a system variable links it on a temporary variable link of its own.
 #include <cstdint>
@@ -23,6 +23,12 @@ public:
     // decimal number of milliseconds (nothing is written).
     static constexpr int32_t kNotRead = 1, kNotANumber = 2;
     int32_t UpdateCycleTime(const std::string& milliseconds);
+
+    // The mode and one cycle, written into "__SYSVA_RESMODE" and
+    // "__SYSVA_CCEXEC": 0, or the failure of the link or the write.
+    int32_t WriteRealTime();
+    int32_t WriteCycleToCycle();
+    int32_t WriteOneCycle();
 
     const std::string& GetResName() const { return m_strResName; }
 

@@ -7,6 +7,7 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_DebugCommon.h"
+#include "debugger/debug/Wib_DebugOutput.h"
 #include "debugger/debug/Wib_Strings.h"
 #include "debugger/plain/Wib_PlainFunctions.h"
 
@@ -323,4 +324,131 @@ void Wib_CDebug::UpdateCycleTime(const char* milliseconds, const std::string& co
     if (status != 0 && status != Wib_CResDiagnostic::kNotRead)
         DiagnosticError(status == Wib_CResDiagnostic::kNotANumber ? 0 : status,
                         WIB_STR_CYCLE_TIME_FAILED);
+}
+
+// --- modes and stepping ---------------------------------------------------------------
+
+namespace {
+
+// The stepping commands.
+enum StepCommand : uint16_t {
+    kStepNextCycle = 29,
+    kStepStep = 30,
+    kStepInto = 31,
+    kStepContinue = 32,
+    kStepNextPou = 33,
+    kStepSkipCycle = 34,
+};
+
+bool SteppingError(uint16_t state) {
+    return state >= WIB_RES_STEPPING_ERROR && state <= WIB_RES_STEPPING_ERROR_4;
+}
+bool Stepping(uint16_t state) { return state == WIB_RES_STEPPING || SteppingError(state); }
+// A resource that is stopped: in cycle-to-cycle mode, at a breakpoint or in
+// error.
+bool Halted(uint16_t state) {
+    return state == WIB_RES_CYCLE_TO_CYCLE || state == WIB_RES_AT_BREAKPOINT ||
+           state == WIB_RES_ERROR;
+}
+
+}  // namespace
+
+void Wib_CDebug::ShowMessage(uint32_t message) {
+    Wib_GetDebugOutput().ShowMessage(m_outputWnd, Wib_LoadString(message));
+}
+
+bool Wib_CDebug::SendDebugCmdSbs(const std::string& conf, const std::string& res,
+                                 uint16_t command) {
+    static const std::map<uint16_t, uint32_t> failures{
+        {kStepNextCycle, WIB_STR_STEP_NEXT_CYCLE},
+        {kStepStep, WIB_STR_STEP_STEP},
+        {kStepInto, WIB_STR_STEP_INTO},
+        {kStepContinue, WIB_STR_STEP_CONTINUE},
+        {kStepNextPou, WIB_STR_STEP_NEXT_POU},
+        {kStepSkipCycle, WIB_STR_STEP_SKIP_CYCLE},
+    };
+    const auto failure = failures.find(command);
+    if (failure == failures.end()) return false;
+    Wib_CDebugObject* record = ResourceForOperation(conf, res);
+    if (!record) return false;
+    const int32_t id = record->m_lNumber;
+    int32_t status = 0;
+    switch (command) {
+        case kStepNextCycle:
+            status = m_resLink.StepContinueToNextCycle(id);
+            break;
+        case kStepStep:
+            status = m_resLink.StepStep(id);
+            break;
+        case kStepInto:
+            status = m_resLink.StepInto(id);
+            break;
+        case kStepContinue:
+            status = m_resLink.StepContinue(id);
+            break;
+        case kStepNextPou:
+            status = m_resLink.StepCommand5(id);
+            break;
+        default:
+            status = m_resLink.StepSkipToNextCycle(id);
+    }
+    if (status != 0) DebugError(status, Upper(res), failure->second, kFromResourceLink);
+    return status == 0;
+}
+
+void Wib_CDebug::PutRealTime(const std::string& conf, const std::string& res) {
+    if (!Connected()) return;
+    uint8_t gen3 = 0;
+    const uint16_t state = CurrentState(conf, res, gen3);
+    if (state == WIB_RES_RUNNING || state == WIB_RES_RUNNING_AND_STORED) {
+        ShowMessage(WIB_STR_ALREADY_REAL_TIME);
+    } else if (Halted(state)) {
+        if (gen3) {
+            SendDebugCmdVmo3(conf, res, kRealTime, nullptr, nullptr, nullptr, nullptr, nullptr);
+        } else if (const int32_t written = Diagnostic(conf, res).WriteRealTime(); written != 0) {
+            DiagnosticError(written, WIB_STR_REAL_TIME_FAILED);
+            ShowMessage(WIB_STR_INVALID_COMMAND);
+        }
+    } else if (state == WIB_RES_STEPPING) {
+        SendDebugCmdSbs(conf, res, kStepContinue);
+    } else if (SteppingError(state)) {
+        SendDebugCmdSbs(conf, res, kStepSkipCycle);
+    } else {
+        ShowMessage(WIB_STR_INVALID_COMMAND);
+    }
+}
+
+void Wib_CDebug::PutCycleToCycleMode(const std::string& conf, const std::string& res) {
+    if (!Connected()) return;
+    uint8_t gen3 = 0;
+    const uint16_t state = CurrentState(conf, res, gen3);
+    if (state == WIB_RES_RUNNING || state == WIB_RES_AT_BREAKPOINT ||
+        state == WIB_RES_RUNNING_AND_STORED) {
+        if (gen3)
+            SendDebugCmdVmo3(conf, res, kCycleToCycle, nullptr, nullptr, nullptr, nullptr, nullptr);
+        else if (const int32_t written = Diagnostic(conf, res).WriteCycleToCycle(); written != 0)
+            DiagnosticError(written, WIB_STR_CYCLE_TO_CYCLE_FAILED);
+    } else if (state == WIB_RES_CYCLE_TO_CYCLE) {
+        ShowMessage(WIB_STR_ALREADY_CYCLE_TO_CYCLE);
+    } else if (Stepping(state)) {
+        SendDebugCmdSbs(conf, res, kStepSkipCycle);
+    }
+}
+
+void Wib_CDebug::ExecOneCycle(const std::string& conf, const std::string& res) {
+    if (!Connected()) return;
+    uint8_t gen3 = 0;
+    const uint16_t state = CurrentState(conf, res, gen3);
+    if (Halted(state)) {
+        if (gen3)
+            SendDebugCmdVmo3(conf, res, kOneCycle, nullptr, nullptr, nullptr, nullptr, nullptr);
+        else if (Diagnostic(conf, res).WriteOneCycle() != 0)
+            ShowMessage(WIB_STR_INVALID_COMMAND);
+    } else if (state == WIB_RES_STEPPING) {
+        SendDebugCmdSbs(conf, res, kStepNextCycle);
+    } else if (SteppingError(state)) {
+        SendDebugCmdSbs(conf, res, kStepSkipCycle);
+    } else {
+        ShowMessage(WIB_STR_INVALID_COMMAND);
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the debugger object tells the windows of the program that uses it:
 // its error lines, a configuration it could not link, a broken
-// communication, and a new locked-variable list. The program installs its
+// communication, a new locked-variable list, and the messages it shows the
+// user (message boxes, which must not wait for an answer). The program installs its
 // implementation once for the process; without one the debugger runs
 // headless and its messages go nowhere. The windows are the opaque handles
 // the program gave the debugger (PutOutputWnd, RegisterForMsg).
@@ -33,6 +34,8 @@ public:
     // 1059: the locked-variable list of the resource linked under `userId`
     // changed (called on the link's event thread: queue it).
     virtual void OnLockListChanged(intptr_t window, int32_t userId) { (void)window, (void)userId; }
+    // A message for the user, over the output window.
+    virtual void ShowMessage(intptr_t window, const std::string& text) { (void)window, (void)text; }
 };
 
 // Installs the process-wide output (not owned; nullptr: headless again).

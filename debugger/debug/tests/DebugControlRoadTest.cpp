@@ -52,6 +52,37 @@ TEST_F(DebugControlRoadTest, TheCycleTimeIsReadAndWrittenAsATimeLiteral) {
     EXPECT_EQ(output.Lines(), std::vector<std::string>{":Change cycle timing has failed! "});
 }
 
+TEST_F(DebugControlRoadTest, ModesAreSwitchedByTheResourcesState) {
+    Wib_CDebug& d = StartDebugger();
+    // Ready, not started: no mode to switch, no cycle to execute.
+    d.PutCycleToCycleMode("Config1", "Resource1");
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_READY);
+    d.ExecOneCycle("Config1", "Resource1");
+    EXPECT_EQ(output.messages, std::vector<std::string>{"Invalid command! "});
+
+    ASSERT_TRUE(d.StartResource("Config1", "Resource1"));
+    d.PutRealTime("Config1", "Resource1");
+    d.PutCycleToCycleMode("Config1", "Resource1");
+    EXPECT_TRUE(qip_server_process::WaitFor(
+        [&] { return d.GetState("Config1", "Resource1", nullptr) == WIB_RES_CYCLE_TO_CYCLE; },
+        5000));
+    d.PutCycleToCycleMode("Config1", "Resource1");
+    d.ExecOneCycle("Config1", "Resource1");
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_CYCLE_TO_CYCLE);
+    d.PutRealTime("Config1", "Resource1");
+    EXPECT_TRUE(qip_server_process::WaitFor(
+        [&] { return d.GetState("Config1", "Resource1", nullptr) == WIB_RES_RUNNING; }, 5000));
+    EXPECT_EQ(output.messages,
+              (std::vector<std::string>{"Invalid command! ", "Target already in real time mode! ",
+                                        "Target already in cycle to cycle mode! "}));
+    EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+    // The stepping commands outside 29 to 34 send nothing.
+    EXPECT_FALSE(d.SendDebugCmdSbs("Config1", "Resource1", 28));
+    EXPECT_FALSE(d.SendDebugCmdSbs("Config1", "Resource1", 35));
+    EXPECT_FALSE(d.SendDebugCmdVmo3("Config1", "Resource1", 40, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr));
+}
+
 TEST_F(DebugControlRoadTest, ABrokenCommunicationStartsNothing) {
     ASSERT_NO_FATAL_FAILURE(StartResource1());
     Wib_CDebug& d = StartDebugger();

@@ -45,6 +45,7 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         lockLists.emplace_back(window, userId);
     }
+    void ShowMessage(intptr_t, const std::string& text) override { Add(messages, text); }
     std::vector<std::string> Lines() {
         std::lock_guard<std::mutex> hold(lock);
         return lines;
@@ -55,7 +56,7 @@ public:
     }
 
     std::mutex lock;
-    std::vector<std::string> lines, configurations;
+    std::vector<std::string> lines, configurations, messages;
     std::vector<std::pair<intptr_t, std::string>> broken;
     std::vector<std::pair<intptr_t, int32_t>> lockLists;
 
