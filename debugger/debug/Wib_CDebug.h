@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -263,6 +264,10 @@ private:
     // The record of a resource linked for an operation: linked now when it
     // is active; null when it is unknown, not active or cannot be linked.
     Wib_CDebugObject* ResourceForOperation(const std::string& conf, const std::string& res);
+    // Sends `request` (given the resource number) for a resource linked for
+    // an operation; a failure is reported with `failure`. 1 on success.
+    bool ResourceRequest(const std::string& conf, const std::string& res, uint32_t failure,
+                         const std::function<int32_t(int32_t)>& request);
     // The configuration's record, linked when needed: its link handle.
     int32_t LinkedConfiguration(const std::string& conf, Wib_CDebugObject*& record);
 

@@ -2,7 +2,7 @@
 // and kernels, removing stored code, cleaning a target, and the commands of
 // generation-3 targets.
 #include <cstdlib>
-#include <map>
+#include <functional>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "debugger/debug/Wib_CDebug.h"
@@ -210,44 +210,50 @@ bool Wib_CDebug::CleanTarget(const std::string& conf, int32_t confRef) {
     return true;
 }
 
+bool Wib_CDebug::ResourceRequest(const std::string& conf, const std::string& res, uint32_t failure,
+                                 const std::function<int32_t(int32_t)>& request) {
+    Wib_CDebugObject* record = ResourceForOperation(conf, res);
+    if (!record) return false;
+    const int32_t status = request(record->m_lNumber);
+    if (status != 0) DebugError(status, Upper(res), failure, kFromResourceLink);
+    return status == 0;
+}
+
 bool Wib_CDebug::SendDebugCmdVmo3(const std::string& conf, const std::string& res, uint16_t command,
                                   uint32_t* value1, uint32_t* value2, uint32_t* value3,
                                   uint32_t* value4, uint32_t* value5) {
-    static const std::map<uint16_t, uint32_t> failures{
-        {kRealTime, WIB_STR_GEN3_REAL_TIME},   {kCycleToCycle, WIB_STR_GEN3_CYCLE_TO_CYCLE},
-        {kOneCycle, WIB_STR_GEN3_ONE_CYCLE},   {kSetCycleTime, WIB_STR_GEN3_SET_CYCLE_TIME},
-        {kCycleInfo, WIB_STR_GEN3_CYCLE_INFO},
+    uint32_t* outs[5] = {value1, value2, value3, value4, value5};
+    auto cycleInfo = [&](int32_t id) {
+        int32_t values[5] = {};
+        const int32_t status = m_resLink.Gen3GetCycleInfo(id, values);
+        if (status == 0)
+            for (int i = 0; i < 5; ++i)
+                if (outs[i]) *outs[i] = static_cast<uint32_t>(values[i]);
+        return status;
     };
-    const auto failure = failures.find(command);
-    if (failure == failures.end()) return false;
-    Wib_CDebugObject* record = ResourceForOperation(conf, res);
-    if (!record) return false;
-    const int32_t id = record->m_lNumber;
-    int32_t status = 0;
+    auto setCycleTime = [&](int32_t id) {
+        return m_resLink.Gen3SetCycleTime(id, value1 ? static_cast<int32_t>(*value1) : 0);
+    };
+    auto handleOnly = [&](int32_t (Qip_ResObjsList::*request)(int32_t)) {
+        return [this, request](int32_t id) { return (m_resLink.*request)(id); };
+    };
     switch (command) {
         case kRealTime:
-            status = m_resLink.Gen3SetRealTimeMode(id);
-            break;
+            return ResourceRequest(conf, res, WIB_STR_GEN3_REAL_TIME,
+                                   handleOnly(&Qip_ResObjsList::Gen3SetRealTimeMode));
         case kCycleToCycle:
-            status = m_resLink.Gen3SetCycleToCycleMode(id);
-            break;
+            return ResourceRequest(conf, res, WIB_STR_GEN3_CYCLE_TO_CYCLE,
+                                   handleOnly(&Qip_ResObjsList::Gen3SetCycleToCycleMode));
         case kOneCycle:
-            status = m_resLink.Gen3ExecuteOneCycle(id);
-            break;
+            return ResourceRequest(conf, res, WIB_STR_GEN3_ONE_CYCLE,
+                                   handleOnly(&Qip_ResObjsList::Gen3ExecuteOneCycle));
         case kSetCycleTime:
-            status = m_resLink.Gen3SetCycleTime(id, value1 ? static_cast<int32_t>(*value1) : 0);
-            break;
-        default: {
-            int32_t values[5] = {};
-            status = m_resLink.Gen3GetCycleInfo(id, values);
-            uint32_t* outs[5] = {value1, value2, value3, value4, value5};
-            if (status == 0)
-                for (int i = 0; i < 5; ++i)
-                    if (outs[i]) *outs[i] = static_cast<uint32_t>(values[i]);
-        }
+            return ResourceRequest(conf, res, WIB_STR_GEN3_SET_CYCLE_TIME, setCycleTime);
+        case kCycleInfo:
+            return ResourceRequest(conf, res, WIB_STR_GEN3_CYCLE_INFO, cycleInfo);
+        default:
+            return false;
     }
-    if (status != 0) DebugError(status, Upper(res), failure->second, kFromResourceLink);
-    return status == 0;
 }
 
 // --- cycle time ------------------------------------------------------------------
@@ -359,41 +365,24 @@ void Wib_CDebug::ShowMessage(uint32_t message) {
 
 bool Wib_CDebug::SendDebugCmdSbs(const std::string& conf, const std::string& res,
                                  uint16_t command) {
-    static const std::map<uint16_t, uint32_t> failures{
-        {kStepNextCycle, WIB_STR_STEP_NEXT_CYCLE},
-        {kStepStep, WIB_STR_STEP_STEP},
-        {kStepInto, WIB_STR_STEP_INTO},
-        {kStepContinue, WIB_STR_STEP_CONTINUE},
-        {kStepNextPou, WIB_STR_STEP_NEXT_POU},
-        {kStepSkipCycle, WIB_STR_STEP_SKIP_CYCLE},
+    struct StepRequest {
+        uint16_t command;
+        int32_t (Qip_ResObjsList::*request)(int32_t);
+        uint32_t failure;
     };
-    const auto failure = failures.find(command);
-    if (failure == failures.end()) return false;
-    Wib_CDebugObject* record = ResourceForOperation(conf, res);
-    if (!record) return false;
-    const int32_t id = record->m_lNumber;
-    int32_t status = 0;
-    switch (command) {
-        case kStepNextCycle:
-            status = m_resLink.StepContinueToNextCycle(id);
-            break;
-        case kStepStep:
-            status = m_resLink.StepStep(id);
-            break;
-        case kStepInto:
-            status = m_resLink.StepInto(id);
-            break;
-        case kStepContinue:
-            status = m_resLink.StepContinue(id);
-            break;
-        case kStepNextPou:
-            status = m_resLink.StepCommand5(id);
-            break;
-        default:
-            status = m_resLink.StepSkipToNextCycle(id);
-    }
-    if (status != 0) DebugError(status, Upper(res), failure->second, kFromResourceLink);
-    return status == 0;
+    static constexpr StepRequest kSteps[] = {
+        {kStepNextCycle, &Qip_ResObjsList::StepContinueToNextCycle, WIB_STR_STEP_NEXT_CYCLE},
+        {kStepStep, &Qip_ResObjsList::StepStep, WIB_STR_STEP_STEP},
+        {kStepInto, &Qip_ResObjsList::StepInto, WIB_STR_STEP_INTO},
+        {kStepContinue, &Qip_ResObjsList::StepContinue, WIB_STR_STEP_CONTINUE},
+        {kStepNextPou, &Qip_ResObjsList::StepCommand5, WIB_STR_STEP_NEXT_POU},
+        {kStepSkipCycle, &Qip_ResObjsList::StepSkipToNextCycle, WIB_STR_STEP_SKIP_CYCLE},
+    };
+    for (const StepRequest& step : kSteps)
+        if (step.command == command)
+            return ResourceRequest(conf, res, step.failure,
+                                   [&](int32_t id) { return (m_resLink.*step.request)(id); });
+    return false;
 }
 
 void Wib_CDebug::PutRealTime(const std::string& conf, const std::string& res) {
