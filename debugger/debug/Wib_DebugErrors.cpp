@@ -20,8 +20,10 @@ namespace {
 
 constexpr int32_t kSystemError = -1;
 // The system error of a configuration manager that needs its password, and
-// the status of a refused password.
-constexpr int32_t kPasswordNeeded = 161, kPasswordRefused = -160;
+// the status of a refused password. A target that still wants its password
+// after the check answers the check itself with -161: that is a refusal too.
+constexpr int32_t kPasswordNeeded = 161, kPasswordRefused = -160,
+                  kPasswordStillNeeded = -kPasswordNeeded;
 enum PasswordState : int {
     kStateUnknown = 1,
     kStateRefused = 2,
@@ -232,7 +234,8 @@ bool Wib_CDebug::HandlePassword(int32_t confRef, int32_t systemError, int32_t* r
     const std::string name = row->m_Name;
     std::string password = row->m_Password;
     const auto found = m_mapConfigurations.find(wib_debug::Upper(name));
-    if (!password.empty() && PasswordCheck(name, password) != kPasswordRefused) {
+    const int32_t checked = password.empty() ? kPasswordRefused : PasswordCheck(name, password);
+    if (checked != kPasswordRefused && checked != kPasswordStillNeeded) {
         if (found != m_mapConfigurations.end()) found->second->m_iPasswordState = kStateAccepted;
         if (result) *result = 0;
         return true;

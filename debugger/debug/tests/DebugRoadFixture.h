@@ -31,11 +31,14 @@ protected:
         // The project row is named after the project's folder.
         project.Run("UPDATE Project SET Name = 'P1'");
         PrepareLoadFiles(res1, "Resource1", kResource1);
-        target.AddResource(kResource1);
-        target.AddResource(kResource2);
-        ASSERT_EQ(target.LoadFiles(project_, kResource1), SIM_STATUS_OK);
+        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_),
+                                               project_ + "/Simulator", targetPassword);
+        queues = std::make_unique<Sim_CQueueServer>(*target);
+        target->AddResource(kResource1);
+        target->AddResource(kResource2);
+        ASSERT_EQ(target->LoadFiles(project_, kResource1), SIM_STATUS_OK);
         std::string error;
-        ASSERT_TRUE(queues.Start({kResource1, kResource2}, &error)) << error;
+        ASSERT_TRUE(queues->Start({kResource1, kResource2}, &error)) << error;
         const auto module = qip_test_modules::Module(
             {{kResource1, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, Configuration(), "RESOURCE1"},
              {kResource2, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, Configuration(), "RESOURCE2"}},
@@ -49,8 +52,8 @@ protected:
     void TearDown() override {
         debug.reset();
         programs.KillAll();
-        queues.Stop();
-        target.Shutdown();
+        if (queues) queues->Stop();
+        if (target) target->Shutdown();
     }
     // The configuration as the debugger names it.
     std::string Configuration() const {
@@ -82,8 +85,9 @@ protected:
 
     RecordingOutput output;
     qip_server_process::ServerPrograms programs{env_};
-    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
-    Sim_CQueueServer queues{target};
+    std::string targetPassword;  // the simulator's configuration password (none)
+    std::unique_ptr<Sim_CTarget> target;
+    std::unique_ptr<Sim_CQueueServer> queues;
     std::unique_ptr<Ruk_CDataServer> server;
     std::unique_ptr<Wib_CDebug> debug;
 };

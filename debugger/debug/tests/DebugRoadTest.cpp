@@ -70,3 +70,53 @@ TEST_F(DebugRoadTest, ABrokenCommunicationIsNoticedAndOperationsGiveNeutralValue
 }
 
 }  // namespace debug_road_test
+
+namespace debug_password_road_test {
+
+using namespace wib_debug_test;
+
+// The simulator's configuration manager wants the password "secret".
+class DebugPasswordRoadTest : public DebugRoadFixture {
+protected:
+    DebugPasswordRoadTest() { targetPassword = "secret"; }
+    Wib_CStringList PasswordStates() {
+        Wib_CStringList states;
+        EXPECT_EQ(debug->GetConfigPasswordStatusList(&states), 1);
+        return states;
+    }
+};
+
+TEST_F(DebugPasswordRoadTest, TheProjectsPasswordOpensTheConfigurationManager) {
+    project.Run("UPDATE Configurations SET Password = 'secret'");
+    Wib_CDebug& d = StartDebugger();
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_READY);
+    // Not known yet, confirmed by the lists.
+    EXPECT_EQ(PasswordStates(), (Wib_CStringList{"CONFIG1", "-1"}));
+    // A manager that wants the password gets the project's, which it takes.
+    int32_t result = -1;
+    EXPECT_TRUE(d.HandlePassword(configurationRef, 161, &result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(PasswordStates(), (Wib_CStringList{"CONFIG1", "3"}));
+    EXPECT_FALSE(d.HandlePassword(configurationRef, 160, &result));
+    EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+}
+
+TEST_F(DebugPasswordRoadTest, AWrongPasswordIsRefused) {
+    project.Run("UPDATE Configurations SET Password = 'other'");
+    Wib_CDebug& d = StartDebugger();
+    // The resource's information is refused: its state is not known.
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_NO_CODE);
+    ASSERT_FALSE(output.Lines().empty());
+    EXPECT_EQ(output.Lines().back().rfind("RESOURCE1:Get information on resource failed.", 0), 0u)
+        << output.Lines().back();
+    std::string password;
+    // The target refuses it with the code of a wanted password.
+    EXPECT_EQ(d.PasswordCheck("Config1", password), -161);
+    EXPECT_EQ(password, "other");
+    int32_t result = 0;
+    EXPECT_FALSE(d.HandlePassword(configurationRef, 161, &result));
+    EXPECT_EQ(result, -160);
+    EXPECT_EQ(PasswordStates(), (Wib_CStringList{"CONFIG1", "2"}));
+}
+
+}  // namespace debug_password_road_test
