@@ -8,6 +8,7 @@ list(APPEND WIB_SOURCES
     debug/Wib_DebugErrors.cpp
     debug/Wib_CResDiagnostic.cpp
     debug/Wib_DebugControl.cpp
+    debug/Wib_DebugLocks.cpp
 )
 list(APPEND WIB_TEST_SOURCES
     debug/tests/DebugObjectsTest.cpp

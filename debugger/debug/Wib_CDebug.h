@@ -119,6 +119,10 @@ public:
     // The step-by-step commands 29 to 34 (0 for another command).
     bool SendDebugCmdSbs(const std::string& conf, const std::string& res, uint16_t command);
 
+    // Asks for the resource's locked variables, which come back as a
+    // locked-variable list event (QipCallback): 20, or 22 when not asked.
+    uint16_t GetLockVarListA(const char* conf, const char* res);
+
     // The cycle time in milliseconds as text, only while the resource runs,
     // stops in cycle-to-cycle mode or halts at a breakpoint; left as it is
     // otherwise. Generation-3: the first four values of the cycle
@@ -293,7 +297,7 @@ private:
     Qip_VariablesList m_varLink;
     std::string m_strPrjPath;
     std::unique_ptr<std::ifstream> m_errorFile;
-    intptr_t m_outputWnd = 0;
+    std::atomic<intptr_t> m_outputWnd{0};  // read by the event thread too
     std::map<std::string, std::unique_ptr<Wib_CResDiagnostic>> m_mapDiagnostics;
     ObjectMap m_mapConfigurations;
     ObjectMap m_mapResources;

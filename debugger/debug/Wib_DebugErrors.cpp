@@ -315,10 +315,11 @@ void Wib_CDebug::QipCallback(int32_t id, int32_t event) {
     m_iConnected.store(0);
     m_iCallbackActive.store(0);
     const std::string line = Wib_LoadString(WIB_STR_COMMUNICATION_BROKEN);
-    if (m_outputWnd) Wib_GetDebugOutput().OnCommunicationBroken(m_outputWnd, line);
+    const intptr_t output = m_outputWnd.load();
+    if (output) Wib_GetDebugOutput().OnCommunicationBroken(output, line);
     std::lock_guard<std::mutex> hold(m_lock);
     for (const intptr_t window : m_registeredWindows)
-        if (window != m_outputWnd) Wib_GetDebugOutput().OnCommunicationBroken(window, line);
+        if (window != output) Wib_GetDebugOutput().OnCommunicationBroken(window, line);
 }
 
 int32_t Wib_CDebug::QipStop() { return Qip_Link::QipStop(); }

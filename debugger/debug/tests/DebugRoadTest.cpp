@@ -69,6 +69,30 @@ TEST_F(DebugRoadTest, ABrokenCommunicationIsNoticedAndOperationsGiveNeutralValue
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
 }
 
+TEST_F(DebugRoadTest, ANewLockedVariableListIsCopiedAndTheRegisteredWindowsAreTold) {
+    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    Wib_CDebug& d = StartDebugger();
+    d.RegisterForMsg(kLockWindow);
+    Qip_VariablesList variables;
+    variables.SetProject(project_);
+    ASSERT_EQ(variables.AddVariable(1, Configuration(), "RESOURCE1", "PERIODS@CLOCK"), 0);
+    ASSERT_EQ(variables.LockIo(1), 0);
+
+    EXPECT_EQ(d.GetLockVarListA("Config1", "Resource1"), 20);
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> hold(output.lock);
+        return !output.lockLists.empty();
+    }));
+    EXPECT_EQ(output.lockLists,
+              (std::vector<std::pair<intptr_t, int32_t>>{{kLockWindow, kResource1}}));
+    Wib_CStringList locked;
+    d.GetVarLockList(&locked);
+    EXPECT_EQ(locked, Wib_CStringList{"PERIODS@CLOCK"});
+    // A resource the debugger does not know is not asked.
+    EXPECT_EQ(d.GetLockVarListA("Config1", "NoSuchResource"), 22);
+    EXPECT_EQ(variables.UnlockIo(1), 0);
+}
+
 }  // namespace debug_road_test
 
 namespace debug_password_road_test {

@@ -1,0 +1,42 @@
+// The debugger object's locked-variable list of a resource.
+#include "debugger/debug/Wib_CDebug.h"
+#include "debugger/debug/Wib_DebugCommon.h"
+#include "debugger/debug/Wib_Strings.h"
+
+using namespace wib_debug;
+
+namespace {
+// The answers of GetLockVarListA.
+constexpr uint16_t kListAsked = 20, kListNotAsked = 22;
+}  // namespace
+
+uint16_t Wib_CDebug::GetLockVarListA(const char* conf, const char* res) {
+    if (!conf || !res || !m_iResourcesEnabled || !Connected()) return kListNotAsked;
+    const std::string confName = Upper(conf), resName = Upper(res);
+    const auto found = m_mapResources.find(ResKey(confName, resName));
+    if (found == m_mapResources.end()) return kListNotAsked;
+    Wib_CDebugObject& record = *found->second;
+    if (!record.IsLinked()) {
+        const auto configuration = m_mapConfigurations.find(confName);
+        const int32_t id =
+            configuration == m_mapConfigurations.end() ? -1 : configuration->second->m_lNumber;
+        std::string active;
+        if (CmgList(true, id, confName, &active) != 0) return kListNotAsked;
+        // A resource that is not active is asked all the same: the request
+        // then fails as not linked and is reported.
+        if (_IsResRun(active, std::to_string(record.m_lNumber))) {
+            record.m_lLinkHandle = LinkResource(confName, record.m_lNumber);
+            if (record.m_lLinkHandle < 0)
+                DebugError(record.m_lLinkHandle, resName, WIB_STR_RESOURCE_LINK_FAILED,
+                           kFromResourceLink);
+            else
+                ActivateResourceCallback();
+        }
+    }
+    const int32_t status = m_resLink.GetLockedList(record.m_lNumber);
+    if (status != 0) {
+        DebugError(status, resName, WIB_STR_LOCKED_LIST_FAILED, kFromResourceLink);
+        return kListNotAsked;
+    }
+    return kListAsked;
+}
