@@ -9,9 +9,11 @@ list(APPEND WIB_SOURCES
     debug/Wib_CResDiagnostic.cpp
     debug/Wib_DebugControl.cpp
     debug/Wib_DebugLocks.cpp
+    debug/Wib_DebugBreakpoints.cpp
 )
 list(APPEND WIB_TEST_SOURCES
     debug/tests/DebugObjectsTest.cpp
     debug/tests/DebugRoadTest.cpp
     debug/tests/DebugControlRoadTest.cpp
+    debug/tests/DebugLocksRoadTest.cpp
 )

@@ -119,6 +119,36 @@ public:
     // The step-by-step commands 29 to 34 (0 for another command).
     bool SendDebugCmdSbs(const std::string& conf, const std::string& res, uint16_t command);
 
+    // --- locks, breakpoints, stepping ---------------------------------------------
+    // Appends the locked I/O variables from `start`: 22 when nothing was
+    // read, 21 when `names` holds names and more are left, else 20.
+    uint16_t GetIOLockVarList(std::string conf, std::string res, Wib_CStringList* names,
+                              int32_t start);
+    bool UnlockIO(std::string conf, std::string res, const std::string& variable);
+    bool UnlockNonIO(std::string conf, std::string res, const std::string& variable);
+    bool UnlockAllIO(std::string conf, std::string res);
+    bool UnlockAllNonIO(std::string conf, std::string res);
+    bool BkpSfcStepActivation(const std::string& conf, const std::string& res,
+                              const std::string& step);
+    bool BkpSfcStepDeActivation(const std::string& conf, const std::string& res,
+                                const std::string& step);
+    bool BkpSfcStepTransition(const std::string& conf, const std::string& res,
+                              const std::string& transition);
+    bool BkpSfcRemove(const std::string& conf, const std::string& res, const std::string& element);
+    bool BkpSfcRemoveAll(const std::string& conf, const std::string& res);
+    bool BkpSfcTransitionClearing(const std::string& conf, const std::string& res,
+                                  const std::string& transition);
+    bool AddBreakpoint(const std::string& conf, const std::string& res, uint16_t pou,
+                       uint32_t position);
+    bool RemoveBreakpoint(const std::string& conf, const std::string& res, uint16_t pou,
+                          uint32_t position);
+    // The breakpoints of `pou` from `start` (at most `max`): 25 when nothing
+    // was read, 24 when `*count` < `*next`, else 23.
+    uint16_t GetBreakPointList(std::string conf, std::string res, uint16_t pou, uint16_t start,
+                               uint16_t max, std::vector<strTgxBkP>* list, int32_t* count,
+                               int32_t* next);
+    bool GetCapabilities(std::string conf, std::string res, strTgxResCapabilities* caps);
+
     // Asks for the resource's locked variables, which come back as a
     // locked-variable list event (QipCallback): 20, or 22 when not asked.
     uint16_t GetLockVarListA(const char* conf, const char* res);
@@ -267,11 +297,19 @@ private:
     static void _FindConfAndResName(const std::string& entry, std::string& conf, std::string& res);
     // The record of a resource linked for an operation: linked now when it
     // is active; null when it is unknown, not active or cannot be linked.
-    Wib_CDebugObject* ResourceForOperation(const std::string& conf, const std::string& res);
+    // The active list is asked of the resource's configuration-manager
+    // object, or under the configuration's reference.
+    enum class ActiveListBy { ConnectionNumber, ConfigurationReference };
+    Wib_CDebugObject* ResourceForOperation(const std::string& conf, const std::string& res,
+                                           ActiveListBy listBy = ActiveListBy::ConnectionNumber,
+                                           bool retry = false);
     // Sends `request` (given the resource number) for a resource linked for
-    // an operation; a failure is reported with `failure`. 1 on success.
+    // an operation; a failure is reported with `failure` and `name` (the
+    // resource's when empty). 1 on success.
     bool ResourceRequest(const std::string& conf, const std::string& res, uint32_t failure,
-                         const std::function<int32_t(int32_t)>& request);
+                         const std::function<int32_t(int32_t)>& request,
+                         ActiveListBy listBy = ActiveListBy::ConnectionNumber, bool retry = false,
+                         const std::string& name = {});
     // The configuration's record, linked when needed: its link handle.
     int32_t LinkedConfiguration(const std::string& conf, Wib_CDebugObject*& record);
 

@@ -53,15 +53,20 @@ int32_t Wib_CDebug::_IsResourceActivated(int32_t connectionNumber, int32_t numbe
     return _IsResRun(active, std::to_string(number)) ? 0 : kNotActivated;
 }
 
-Wib_CDebugObject* Wib_CDebug::ResourceForOperation(const std::string& conf,
-                                                   const std::string& res) {
+Wib_CDebugObject* Wib_CDebug::ResourceForOperation(const std::string& conf, const std::string& res,
+                                                   ActiveListBy listBy, bool retry) {
     if (!m_iResourcesEnabled || !Connected()) return nullptr;
     const auto found = m_mapResources.find(ResKey(conf, res));
     if (found == m_mapResources.end()) return nullptr;
     Wib_CDebugObject& record = *found->second;
     if (record.IsLinked()) return &record;
+    int32_t listId = record.m_lConnectionNumber;
+    if (listBy == ActiveListBy::ConfigurationReference) {
+        int32_t number = -1;
+        GetRefConfAndRes(Upper(conf), Upper(res), &listId, &number);
+    }
     std::string active;
-    if (CmgList(true, record.m_lConnectionNumber, Upper(conf), &active, false) != 0) return nullptr;
+    if (CmgList(true, listId, Upper(conf), &active, retry) != 0) return nullptr;
     if (!_IsResRun(active, std::to_string(record.m_lNumber))) return nullptr;
     record.m_lLinkHandle = LinkResource(conf, record.m_lNumber);
     if (record.m_lLinkHandle < 0) {
@@ -211,11 +216,13 @@ bool Wib_CDebug::CleanTarget(const std::string& conf, int32_t confRef) {
 }
 
 bool Wib_CDebug::ResourceRequest(const std::string& conf, const std::string& res, uint32_t failure,
-                                 const std::function<int32_t(int32_t)>& request) {
-    Wib_CDebugObject* record = ResourceForOperation(conf, res);
+                                 const std::function<int32_t(int32_t)>& request,
+                                 ActiveListBy listBy, bool retry, const std::string& name) {
+    Wib_CDebugObject* record = ResourceForOperation(conf, res, listBy, retry);
     if (!record) return false;
     const int32_t status = request(record->m_lNumber);
-    if (status != 0) DebugError(status, Upper(res), failure, kFromResourceLink);
+    if (status != 0)
+        DebugError(status, name.empty() ? Upper(res) : name, failure, kFromResourceLink);
     return status == 0;
 }
 

@@ -1,0 +1,48 @@
+// The debugger object's operations on one resource on the whole road:
+// locked variables, breakpoints and the target's capabilities.
+#include "debugger/debug/tests/DebugRoadFixture.h"
+
+namespace debug_locks_road_test {
+
+using namespace wib_debug_test;
+using DebugLocksRoadTest = DebugRoadFixture;
+
+constexpr int32_t kPeriods = 1;
+
+TEST_F(DebugLocksRoadTest, LockedVariablesAreListedAndUnlocked) {
+    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    Wib_CDebug& d = StartDebugger();
+    Qip_VariablesList variables;
+    variables.SetProject(project_);
+    ASSERT_EQ(variables.AddVariable(kPeriods, Configuration(), "RESOURCE1", "PERIODS@CLOCK"), 0);
+    ASSERT_EQ(variables.LockIo(kPeriods), 0);
+
+    Wib_CStringList names;
+    EXPECT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 20);
+    EXPECT_EQ(names, Wib_CStringList{"PERIODS@CLOCK"});
+    EXPECT_TRUE(d.UnlockIO("Config1", "Resource1", "PERIODS@CLOCK"));
+    names.clear();
+    EXPECT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 20);
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(d.UnlockAllIO("Config1", "Resource1"));
+
+    // A resource that is known but not active is left alone, silently.
+    EXPECT_FALSE(d.UnlockIO("Config1", "Resource2", "N@WATCH"));
+    EXPECT_EQ(d.GetIOLockVarList("Config1", "Resource2", &names, 0), 22);
+    EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+}
+
+TEST_F(DebugLocksRoadTest, BreakpointsAndCapabilitiesOfARunningResource) {
+    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    Wib_CDebug& d = StartDebugger();
+    strTgxResCapabilities caps{};
+    EXPECT_TRUE(d.GetCapabilities("Config1", "Resource1", &caps));
+    std::vector<strTgxBkP> list;
+    int32_t count = -1, next = -1;
+    EXPECT_EQ(d.GetBreakPointList("Config1", "Resource1", 1, 0, 4, &list, &count, &next), 23);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(d.GetBreakPointList("Config1", "NoSuchResource", 1, 0, 4, &list, &count, &next), 25);
+    EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+}
+
+}  // namespace debug_locks_road_test
