@@ -148,6 +148,18 @@ public:
                                uint16_t max, std::vector<strTgxBkP>* list, int32_t* count,
                                int32_t* next);
     bool GetCapabilities(std::string conf, std::string res, strTgxResCapabilities* caps);
+    // The call stack from `start` (at most `max` frames): 28 when nothing
+    // was read, 27 when the resource is not active any more or more frames
+    // are left, else 26.
+    uint16_t GetCallStack(std::string conf, std::string res, uint16_t start, uint16_t max,
+                          std::vector<Qip_SCallStackFrame>* frames, int32_t* count, int32_t* next,
+                          int* more);
+    // The resource's information as the workbench's files, the target and
+    // the configuration manager's store have it (zero where unknown);
+    // `gen3` receives the configuration's generation-3 byte. Always 0.
+    bool GetResourceVersions(std::string conf, std::string res, Wib_RES_VERSION_INFO& local,
+                             Wib_RES_VERSION_INFO& active, Wib_RES_VERSION_INFO& stored,
+                             uint8_t& gen3);
 
     // Asks for the resource's locked variables, which come back as a
     // locked-variable list event (QipCallback): 20, or 22 when not asked.

@@ -1,6 +1,9 @@
 // The debugger object's operations on one resource: unlocking variables,
 // SFC breakpoints and transition clearing, breakpoints in code, the
 // breakpoint list and the target's capabilities.
+#include <algorithm>
+#include <iterator>
+
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_DebugCommon.h"
 #include "debugger/debug/Wib_Strings.h"
@@ -149,4 +152,79 @@ bool Wib_CDebug::GetCapabilities(std::string conf, std::string res, strTgxResCap
         conf, res, WIB_STR_CAPABILITIES_FAILED,
         [&](int32_t id) { return m_resLink.GetTargetCapabilities(id, std::string(), gen3, caps); },
         ActiveListBy::ConfigurationReference);
+}
+
+// --- call stack and versions ---------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kStackComplete = 26, kStackPartial = 27, kStackNotRead = 28;
+
+void Fill(Wib_RES_VERSION_INFO& record, const Qip_SResourceInfo& info) {
+    record = {};
+    info.name.copy(record.name, sizeof record.name - 1);
+    const int32_t values[6] = {info.dataBaseCrc, info.values[0], info.values[1],
+                               info.values[2],   info.byte,      info.state};
+    std::copy(std::begin(values), std::end(values), record.values);
+}
+
+}  // namespace
+
+uint16_t Wib_CDebug::GetCallStack(std::string conf, std::string res, uint16_t start, uint16_t max,
+                                  std::vector<Qip_SCallStackFrame>* frames, int32_t* count,
+                                  int32_t* next, int* more) {
+    if (!frames || !count || !next || !more) return kStackNotRead;
+    *count = *next = *more = 0;
+    uint16_t result = kStackNotRead;
+    const auto found = m_mapResources.find(ResKey(conf, res));
+    if (found != m_mapResources.end() && found->second->IsLinked() && m_iResourcesEnabled &&
+        Connected()) {
+        // A linked resource may have stopped since: it must still be active.
+        result = kStackPartial;
+        int32_t confRef = -1, number = -1;
+        GetRefConfAndRes(Upper(conf), Upper(res), &confRef, &number);
+        std::string active;
+        if (CmgList(true, confRef, Upper(conf), &active, false, false) != 0 ||
+            !_IsResRun(active, std::to_string(found->second->m_lNumber)))
+            return result;
+    }
+    Wib_CDebugObject* record =
+        ResourceForOperation(conf, res, ActiveListBy::ConfigurationReference);
+    if (!record) return result;
+    int32_t flag = 0;
+    const int32_t status =
+        m_resLink.GetCallStack(record->m_lNumber, start, max, frames, next, &flag);
+    if (status != 0) {
+        DebugError(status, Upper(res), WIB_STR_CALL_STACK_FAILED, kFromResourceLink);
+        *next = 0;
+        return kStackPartial;
+    }
+    *count = static_cast<int32_t>(frames->size());
+    *more = flag != 0 ? 1 : 0;
+    return *count < *next ? kStackPartial : kStackComplete;
+}
+
+bool Wib_CDebug::GetResourceVersions(std::string conf, std::string res, Wib_RES_VERSION_INFO& local,
+                                     Wib_RES_VERSION_INFO& active, Wib_RES_VERSION_INFO& stored,
+                                     uint8_t& gen3) {
+    local = active = stored = {};
+    if (!m_iResourcesEnabled || !Connected()) return false;
+    const ConfInfo info = ConfigInfo(conf);
+    gen3 = info.gen3Number;
+    Wib_CDebugObject* record =
+        ResourceForOperation(conf, res, ActiveListBy::ConfigurationReference, true);
+    if (!record) return false;
+    const int32_t number = record->m_lNumber;
+    Qip_SResourceInfo reply;
+    if (m_resLink.GetLocalResourceInfo(number, gen3, &reply) == 0) Fill(local, reply);
+    int32_t status = m_resLink.GetActiveResourceInfo(number, info.password, gen3, &reply);
+    if (status != 0 && HandlePassword(info.reference, -status, nullptr))
+        status = m_resLink.GetActiveResourceInfo(number, info.password, gen3, &reply);
+    if (status == 0) {
+        SetConfigPasswordState(info.reference, -1);
+        Fill(active, reply);
+    }
+    if (m_cmgLink.CmgGetStoredResourceInfo(info.reference, number, &reply) == 0)
+        Fill(stored, reply);
+    return false;
 }

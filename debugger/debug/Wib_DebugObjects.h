@@ -23,6 +23,15 @@ struct Wib_STEPPING_INFO {
     char second[kTextSize] = {};
 };
 
+// The information of a resource (local, active or stored): its name, the
+// data-base CRC, four further values (the second a date, the third a
+// version) and the target's state code.
+struct Wib_RES_VERSION_INFO {
+    static constexpr size_t kNameSize = 256;
+    char name[kNameSize] = {};
+    int32_t values[6] = {};
+};
+
 // One configuration or resource known to the debugger.
 class Wib_CDebugObject {
 public:

@@ -45,4 +45,24 @@ TEST_F(DebugLocksRoadTest, BreakpointsAndCapabilitiesOfARunningResource) {
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
 }
 
+TEST_F(DebugLocksRoadTest, TheVersionsOfARunningResource) {
+    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    Wib_CDebug& d = StartDebugger();
+    Wib_RES_VERSION_INFO local, active, stored;
+    uint8_t gen3 = 0xFF;
+    EXPECT_FALSE(d.GetResourceVersions("Config1", "Resource1", local, active, stored, gen3));
+    EXPECT_EQ(gen3, 0);
+    EXPECT_STREQ(active.name, "Resource1");
+    EXPECT_EQ(active.values[5], 3);  // running
+    EXPECT_NE(active.values[0], 0);
+    EXPECT_EQ(local.values[0], active.values[0]);  // the same build
+
+    std::vector<Qip_SCallStackFrame> frames;
+    int32_t count = -1, next = -1;
+    int more = -1;
+    EXPECT_EQ(d.GetCallStack("Config1", "NoSuchResource", 0, 4, &frames, &count, &next, &more), 28);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(more, 0);
+}
+
 }  // namespace debug_locks_road_test
