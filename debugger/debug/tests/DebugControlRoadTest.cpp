@@ -29,6 +29,19 @@ TEST_F(DebugControlRoadTest, AResourceIsStartedByItsStateAndStopped) {
     EXPECT_EQ(output.Lines().back(), "RESOURCE2:Resource is not activated, Stop resource failed.");
 }
 
+TEST_F(DebugControlRoadTest, EveryResourceIsStoppedAndTheTargetCleaned) {
+    Wib_CDebug& d = StartDebugger();
+    ASSERT_TRUE(d.StartResource("Config1", "Resource1"));
+    EXPECT_TRUE(d.StopAll());
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_CYCLE_TO_CYCLE);
+    EXPECT_GT(d.ResStoredRemove("Config1", "Resource1", configurationRef, kResource1), 0);
+    EXPECT_TRUE(d.CleanTarget("Config1", configurationRef));
+    // A configuration the project does not have cannot be linked.
+    EXPECT_LT(d.ResStoredRemove("NoSuchConfig", "Resource1", -1, kResource1), 0);
+    EXPECT_FALSE(d.CleanTarget("NoSuchConfig", -1));
+    EXPECT_EQ(output.configurations, (std::vector<std::string>{"NOSUCHCONFIG", "NOSUCHCONFIG"}));
+}
+
 TEST_F(DebugControlRoadTest, TheCycleTimeIsReadAndWrittenAsATimeLiteral) {
     Wib_CDebug& d = StartDebugger();
     // Not running: nothing is read.
