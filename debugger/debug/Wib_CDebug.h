@@ -175,6 +175,13 @@ public:
     // Sets the cycle time (milliseconds in decimal) in the same states.
     void UpdateCycleTime(const char* milliseconds, const std::string& conf, const std::string& res);
 
+    // --- diagnosis ----------------------------------------------------------------
+    // The resource's system variables with fresh values; null when not
+    // connected. The diagnosis stays active until EndDiagnostic.
+    const Wib_CVarSystemList* GetSysVarListForResource(const std::string& conf,
+                                                       const std::string& res);
+    void EndDiagnostic(const std::string& conf, const std::string& res);
+
     // --- errors -------------------------------------------------------------
     bool OpenErrorQipFile();
     // The text of `code` in the message file (its line "code,text").

@@ -11,10 +11,18 @@
 
 namespace {
 
-// The system variables written, with their item identifiers.
+// The system variables, with their item identifiers.
 struct SystemVariable {
     const char* name;
     int32_t id;
+};
+// The variables of the diagnosis, in linking order.
+constexpr SystemVariable kDiagnosis[] = {
+    {"__SYSVA_RESNAME", 7},    {"__SYSVA_SCANCNT", 9},    {"__SYSVA_CYCLECNT", 10},
+    {"__SYSVA_KVBPERR", 11},   {"__SYSVA_KVBCERR", 12},   {"__SYSVA_TCYCYCTIME", 1},
+    {"__SYSVA_TCYCURRENT", 2}, {"__SYSVA_TCYMAXIMUM", 3}, {"__SYSVA_TCYOVERFLOW", 4},
+    {"__SYSVA_RESMODE", 5},    {"__SYSVA_CCEXEC", 6},     {"__SYSVA_WNGCMPTNM", 13},
+    {"__SYSVA_WNGCMD", 14},    {"__SYSVA_WNGARG", 15},    {"__SYSVA_WNGNUM", 16},
 };
 constexpr SystemVariable kCycleTime{"__SYSVA_TCYCYCTIME", 1};
 constexpr SystemVariable kResourceMode{"__SYSVA_RESMODE", 5};
@@ -67,6 +75,40 @@ Wib_CResDiagnostic::Wib_CResDiagnostic(std::string conf, std::string password, s
       m_strProjectPath(std::move(projectPath)),
       m_lResNumber(number),
       m_pResLink(resLink) {}
+
+Wib_CResDiagnostic::~Wib_CResDiagnostic() = default;
+
+void Wib_CResDiagnostic::StartDiagnostic() {
+    if (m_bDiagnosisActive) return;
+    m_diagnosticList = std::make_unique<Qip_VariablesList>();
+    m_diagnosticList->SetProject(m_strProjectPath);
+    m_bDiagnosisActive = true;
+    for (const SystemVariable& variable : kDiagnosis) {
+        if (m_diagnosticList->AddVariable(variable.id, plat::text::ToUpperAscii(m_strConfName),
+                                          plat::text::ToUpperAscii(m_strResName),
+                                          variable.name) != 0)
+            continue;
+        auto record = std::make_unique<Wib_CVarSystemData>();
+        record->PutVarSystemName(variable.name);
+        record->PutId(static_cast<uint16_t>(variable.id));
+        m_records.push_back(std::move(record));
+    }
+}
+
+void Wib_CResDiagnostic::RefreshValues() {
+    if (!m_diagnosticList) return;
+    for (const auto& record : m_records) {
+        std::string value, second;
+        if (m_diagnosticList->GetValue(record->GetId(), &value, &second) == 0)
+            record->PutVarSystemValue(value);
+    }
+}
+
+void Wib_CResDiagnostic::EndDiagnostic() {
+    m_diagnosticList.reset();
+    m_records.clear();
+    m_bDiagnosisActive = false;
+}
 
 uint16_t Wib_CResDiagnostic::ReadState(int32_t generation3) {
     Qip_SResourceInfo info;

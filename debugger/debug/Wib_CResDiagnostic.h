@@ -4,14 +4,45 @@
 // ("__SYSVA_...") that every target kernel publishes. Each write or read of
 // a system variable links it on a temporary variable link of its own.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Qip_ResObjsList;
+class Qip_VariablesList;
+
+// One system variable of a diagnosis with its last value text.
+class Wib_CVarSystemData {
+public:
+    void PutVarSystemName(const std::string& name) { m_strName = name; }
+    std::string GetVarSystemName() const { return m_strName; }
+    void PutVarSystemValue(const std::string& value) { m_strValue = value; }
+    std::string GetVarSystemValue() const { return m_strValue; }
+    void PutId(uint16_t id) { m_uId = id; }
+    uint16_t GetId() const { return m_uId; }
+
+private:
+    std::string m_strName;
+    std::string m_strValue;
+    uint16_t m_uId = 0;
+};
+
+using Wib_CVarSystemList = std::vector<std::unique_ptr<Wib_CVarSystemData>>;
 
 class Wib_CResDiagnostic {
 public:
     Wib_CResDiagnostic(std::string conf, std::string password, std::string res, int32_t number,
                        std::string projectPath, Qip_ResObjsList* resLink);
+    ~Wib_CResDiagnostic();
+
+    // The diagnosis: the system variables are linked once on the
+    // diagnostic list (a variable the target does not publish has no
+    // record), their values read on every refresh, and all unlinked at the
+    // end.
+    void StartDiagnostic();
+    void RefreshValues();
+    void EndDiagnostic();
+    const Wib_CVarSystemList& Records() const { return m_records; }
 
     // The resource's state (request 0x8019; 7 when the server refuses it).
     uint16_t ReadState(int32_t generation3);
@@ -39,4 +70,7 @@ private:
     std::string m_strProjectPath;
     int32_t m_lResNumber = 0;
     Qip_ResObjsList* m_pResLink = nullptr;
+    std::unique_ptr<Qip_VariablesList> m_diagnosticList;
+    Wib_CVarSystemList m_records;
+    bool m_bDiagnosisActive = false;
 };

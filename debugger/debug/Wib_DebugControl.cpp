@@ -448,3 +448,19 @@ void Wib_CDebug::ExecOneCycle(const std::string& conf, const std::string& res) {
         ShowMessage(WIB_STR_INVALID_COMMAND);
     }
 }
+
+// --- diagnosis ---------------------------------------------------------------------
+
+const Wib_CVarSystemList* Wib_CDebug::GetSysVarListForResource(const std::string& conf,
+                                                               const std::string& res) {
+    if (!Connected()) return nullptr;
+    Wib_CResDiagnostic& diagnostic = Diagnostic(conf, res);
+    diagnostic.StartDiagnostic();
+    diagnostic.RefreshValues();
+    return &diagnostic.Records();
+}
+
+void Wib_CDebug::EndDiagnostic(const std::string& conf, const std::string& res) {
+    const auto found = m_mapDiagnostics.find(ResKey(conf, res));
+    if (found != m_mapDiagnostics.end()) found->second->EndDiagnostic();
+}

@@ -1,5 +1,6 @@
 // The debugger object's resource control and cycle time on the whole road.
 #include "debugger/debug/tests/DebugRoadFixture.h"
+#include "debugger/plain/Wib_CycleTime.h"
 
 namespace debug_control_road_test {
 
@@ -94,6 +95,31 @@ TEST_F(DebugControlRoadTest, ModesAreSwitchedByTheResourcesState) {
     EXPECT_FALSE(d.SendDebugCmdSbs("Config1", "Resource1", 35));
     EXPECT_FALSE(d.SendDebugCmdVmo3("Config1", "Resource1", 40, nullptr, nullptr, nullptr, nullptr,
                                     nullptr));
+}
+
+TEST_F(DebugControlRoadTest, TheDiagnosisReadsTheSystemVariablesUntilItEnds) {
+    Wib_CDebug& d = StartDebugger();
+    ASSERT_TRUE(d.StartResource("Config1", "Resource1"));
+    d.UpdateCycleTime("250", "Config1", "Resource1");
+    const Wib_CVarSystemList* list = d.GetSysVarListForResource("Config1", "Resource1");
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->empty());
+    const size_t linked = list->size();
+    EXPECT_EQ(list->front()->GetVarSystemName(), "__SYSVA_RESNAME");
+    auto value = [&](const std::string& name) {
+        for (const auto& record : *list)
+            if (record->GetVarSystemName() == name) return record->GetVarSystemValue();
+        return std::string("missing");
+    };
+    EXPECT_EQ(Wib_CycleTimeFromValue(value("__SYSVA_TCYCYCTIME")), 250u)
+        << value("__SYSVA_TCYCYCTIME");
+    // Linked once, refreshed on every call.
+    list = d.GetSysVarListForResource("config1", "resource1");
+    EXPECT_EQ(list->size(), linked);
+    d.EndDiagnostic("Config1", "Resource1");
+    EXPECT_TRUE(list->empty());
+    d.EndDiagnostic("Config1", "Resource2");
+    EXPECT_EQ(d.GetSysVarListForResource("Config1", "Resource1")->size(), linked);
 }
 
 TEST_F(DebugControlRoadTest, ABrokenCommunicationStartsNothing) {
