@@ -123,6 +123,11 @@ TEST_F(DebugPasswordRoadTest, TheProjectsPasswordOpensTheConfigurationManager) {
     EXPECT_EQ(PasswordStates(), (Wib_CStringList{"CONFIG1", "3"}));
     EXPECT_FALSE(d.HandlePassword(configurationRef, 160, &result));
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+
+    // Without a password any more.
+    EXPECT_EQ(d.PasswordChange("Config1", "secret", ""), 0);
+    EXPECT_EQ(PasswordStates(), (Wib_CStringList{"CONFIG1", "4"}));
+    EXPECT_EQ(output.Lines(), Wib_CStringList{"Password successfully changed: Config1"});
 }
 
 TEST_F(DebugPasswordRoadTest, AWrongPasswordIsRefused) {
