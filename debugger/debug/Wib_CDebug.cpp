@@ -23,6 +23,7 @@ Wib_CDebug::Wib_CDebug() = default;
 Wib_CDebug::~Wib_CDebug() {
     if (m_iCallbackActive.load()) m_varLink.DeactivateCallback();
     m_resLink.DeactivateCallback();
+    m_cmgLink.DeactivateCallback();
     _RemoveQipConfigList();
     _RemoveQipResourceList();
 }
@@ -54,6 +55,10 @@ void Wib_CDebug::Init(intptr_t window, uint32_t message) {
         else
             m_iCallbackActive.store(1);
     }
+    // The configuration-manager link is connected whenever a configuration
+    // is linked: its event stream tells a broken communication even while
+    // no resource is linked.
+    if (!m_cmgLink.CallbackActive()) m_cmgLink.ActivateCallbackObj(this);
     if (window && message)
         m_cmgLink.SetNotifyWindow(static_cast<int32_t>(window), static_cast<int32_t>(message));
 }

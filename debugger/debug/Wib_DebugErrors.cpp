@@ -312,8 +312,9 @@ void Wib_CDebug::QipCallback(int32_t id, int32_t event) {
     if (event != QIP_EVENT_END) return;
     // The data server went away or a pipe broke: from now on the operations
     // answer their neutral values, and the windows are told.
-    m_iConnected.store(0);
+    // Each connected link ends its stream: the first end tells.
     m_iCallbackActive.store(0);
+    if (m_iConnected.exchange(0) == 0) return;
     const std::string line = Wib_LoadString(WIB_STR_COMMUNICATION_BROKEN);
     const intptr_t output = m_outputWnd.load();
     if (output) Wib_GetDebugOutput().OnCommunicationBroken(output, line);

@@ -36,7 +36,9 @@ protected:
         queues = std::make_unique<Sim_CQueueServer>(*target);
         target->AddResource(kResource1);
         target->AddResource(kResource2);
-        ASSERT_EQ(target->LoadFiles(project_, kResource1), SIM_STATUS_OK);
+        if (loadResource1) {
+            ASSERT_EQ(target->LoadFiles(project_, kResource1), SIM_STATUS_OK);
+        }
         std::string error;
         ASSERT_TRUE(queues->Start({kResource1, kResource2}, &error)) << error;
         const auto module = qip_test_modules::Module(
@@ -86,6 +88,7 @@ protected:
     RecordingOutput output;
     qip_server_process::ServerPrograms programs{env_};
     std::string targetPassword;  // the simulator's configuration password (none)
+    bool loadResource1 = true;
     std::unique_ptr<Sim_CTarget> target;
     std::unique_ptr<Sim_CQueueServer> queues;
     std::unique_ptr<Ruk_CDataServer> server;

@@ -69,6 +69,22 @@ TEST_F(DebugRoadTest, ABrokenCommunicationIsNoticedAndOperationsGiveNeutralValue
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
 }
 
+// No resource has code: the debugger links its configuration only.
+class DebugIdleRoadTest : public DebugRoadFixture {
+protected:
+    DebugIdleRoadTest() { loadResource1 = false; }
+};
+
+TEST_F(DebugIdleRoadTest, ABrokenCommunicationIsNoticedWithoutALinkedResource) {
+    Wib_CDebug& d = StartDebugger();
+    ASSERT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_NO_CODE);
+    ASSERT_NE(d.RefreshAllResource(), nullptr);
+    programs.KillAll();
+    EXPECT_TRUE(WaitFor([&] { return !output.Broken().empty(); }, 5000));
+    EXPECT_EQ(d.RefreshAllResource(), nullptr);
+    EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+}
+
 TEST_F(DebugRoadTest, ANewLockedVariableListIsCopiedAndTheRegisteredWindowsAreTold) {
     ASSERT_NO_FATAL_FAILURE(StartResource1());
     Wib_CDebug& d = StartDebugger();
@@ -98,6 +114,7 @@ TEST_F(DebugRoadTest, ANewLockedVariableListIsCopiedAndTheRegisteredWindowsAreTo
 namespace debug_password_road_test {
 
 using namespace wib_debug_test;
+using qip_server_process::WaitFor;
 
 // The simulator's configuration manager wants the password "secret".
 class DebugPasswordRoadTest : public DebugRoadFixture {
@@ -113,7 +130,11 @@ protected:
 TEST_F(DebugPasswordRoadTest, TheProjectsPasswordOpensTheConfigurationManager) {
     project.Run("UPDATE Configurations SET Password = 'secret'");
     Wib_CDebug& d = StartDebugger();
-    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_READY);
+    // The target may take the password a moment after the links: until then
+    // the resource's information is refused.
+    EXPECT_TRUE(
+        WaitFor([&] { return d.GetState("Config1", "Resource1", nullptr) == WIB_RES_READY; }));
+    output.ClearLines();
     // Not known yet, confirmed by the lists.
     EXPECT_EQ(PasswordStates(), (Wib_CStringList{"CONFIG1", "-1"}));
     // A manager that wants the password gets the project's, which it takes.

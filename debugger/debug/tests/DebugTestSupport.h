@@ -46,6 +46,10 @@ public:
         lockLists.emplace_back(window, userId);
     }
     void ShowMessage(intptr_t, const std::string& text) override { Add(messages, text); }
+    void ClearLines() {
+        std::lock_guard<std::mutex> hold(lock);
+        lines.clear();
+    }
     std::vector<std::string> Lines() {
         std::lock_guard<std::mutex> hold(lock);
         return lines;
