@@ -236,6 +236,17 @@ public:
     void QipCallback(int32_t id, int32_t event) override;
     int32_t QipStop();
 
+    // --- dialogs (debugger/dialogs) -------------------------------------------
+    // Shows the cycle time dialog with the resource's cycle time and sets
+    // the one entered, only while the resource runs, stops in cycle-to-cycle
+    // mode or halts at a breakpoint.
+    void SetCycleTime(const std::string& conf, const std::string& res);
+    // Lets the person choose the mirror target of `conf` when its connection
+    // carries mirror parameters, and keeps the choice for the links (nothing
+    // in simulation).
+    void SetMirrorConnectParam(const std::string& conf);
+    void SetMirrorConnectParamAll();
+
 private:
     using ObjectMap = std::map<std::string, std::unique_ptr<Wib_CDebugObject>>;
     struct ConfTriple {
