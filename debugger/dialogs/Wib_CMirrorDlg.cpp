@@ -1,12 +1,12 @@
 #include "debugger/dialogs/Wib_CMirrorDlg.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 
+#include "debugger/dialogs/Wib_ViewSlot.h"
 #include "exchange/Tgx_Requests.h"
 #include "exchange/VmoTGX.h"
 #include "platform/text/Text.h"
@@ -30,6 +30,10 @@ enum EParamType : int32_t {
     kHex64,
 };
 constexpr size_t kTextItemSize = 16;
+
+uint64_t NumberOf(const std::string& text, bool hexadecimal) {
+    return std::strtoull(text.c_str(), nullptr, hexadecimal ? 16 : 10);
+}
 
 template <typename T>
 void Put(std::string& block, T value) {
@@ -77,10 +81,8 @@ std::string WaitStateSetting() {
 
 // --- views ------------------------------------------------------------------------------
 
-Wib_IMirrorView g_headlessView;
-std::atomic<Wib_IMirrorView*> g_view{nullptr};
-Wib_IMirrorCommServer g_standIn;
-std::atomic<Wib_IMirrorCommServer*> g_server{nullptr};
+Wib_CViewSlot<Wib_IMirrorView> g_view;
+Wib_CViewSlot<Wib_IMirrorCommServer> g_server;
 
 }  // namespace
 
@@ -113,18 +115,15 @@ void Wib_CMirrorBlock::Append(int32_t type, const std::string& text) {
     switch (type) {
         case kDecimal16:
         case kHex16:
-            Put(m_block, static_cast<uint16_t>(
-                             std::strtoul(text.c_str(), nullptr, type == kHex16 ? 16 : 10)));
+            Put(m_block, static_cast<uint16_t>(NumberOf(text, type == kHex16)));
             break;
         case kDecimal32:
         case kHex32:
-            Put(m_block, static_cast<uint32_t>(
-                             std::strtoul(text.c_str(), nullptr, type == kHex32 ? 16 : 10)));
+            Put(m_block, static_cast<uint32_t>(NumberOf(text, type == kHex32)));
             break;
         case kDecimal64:
         case kHex64:
-            Put(m_block, static_cast<uint64_t>(
-                             std::strtoull(text.c_str(), nullptr, type == kHex64 ? 16 : 10)));
+            Put(m_block, static_cast<uint64_t>(NumberOf(text, type == kHex64)));
             break;
         case kBoolean:
             Put(m_block, static_cast<uint8_t>(text == "TRUE" || text == "1"));
@@ -335,13 +334,7 @@ void Wib_CMirrorDlg::CloseExchange() {
 
 void Wib_CMirrorDlg::DoModal() { Wib_GetMirrorView().ShowMirror(*this); }
 
-void Wib_SetMirrorView(Wib_IMirrorView* view) { g_view = view; }
-Wib_IMirrorView& Wib_GetMirrorView() {
-    Wib_IMirrorView* view = g_view.load();
-    return view ? *view : g_headlessView;
-}
-void Wib_SetMirrorCommServer(Wib_IMirrorCommServer* server) { g_server = server; }
-Wib_IMirrorCommServer& Wib_GetMirrorCommServer() {
-    Wib_IMirrorCommServer* server = g_server.load();
-    return server ? *server : g_standIn;
-}
+void Wib_SetMirrorView(Wib_IMirrorView* view) { g_view.Set(view); }
+Wib_IMirrorView& Wib_GetMirrorView() { return g_view.Get(); }
+void Wib_SetMirrorCommServer(Wib_IMirrorCommServer* server) { g_server.Set(server); }
+Wib_IMirrorCommServer& Wib_GetMirrorCommServer() { return g_server.Get(); }

@@ -1,21 +1,15 @@
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 
-#include <atomic>
 #include <cstdlib>
 
+#include "debugger/dialogs/Wib_ViewSlot.h"
+
 namespace {
-
-Wib_ITimeCycleView g_headlessView;
-std::atomic<Wib_ITimeCycleView*> g_view{nullptr};
-
+Wib_CViewSlot<Wib_ITimeCycleView> g_view;
 }  // namespace
 
-void Wib_SetTimeCycleView(Wib_ITimeCycleView* view) { g_view = view; }
-
-Wib_ITimeCycleView& Wib_GetTimeCycleView() {
-    Wib_ITimeCycleView* view = g_view.load();
-    return view ? *view : g_headlessView;
-}
+void Wib_SetTimeCycleView(Wib_ITimeCycleView* view) { g_view.Set(view); }
+Wib_ITimeCycleView& Wib_GetTimeCycleView() { return g_view.Get(); }
 
 const std::string& Wib_CTimeCycle::OnInitDialog() {
     m_strEnteredTime = m_strInitialTime;

@@ -1,20 +1,13 @@
 #include "debugger/dialogs/Wib_RunningResourceDlg.h"
 
-#include <atomic>
+#include "debugger/dialogs/Wib_ViewSlot.h"
 
 namespace {
-
-Wib_IResRunningView g_headlessView;
-std::atomic<Wib_IResRunningView*> g_view{nullptr};
-
+Wib_CViewSlot<Wib_IResRunningView> g_view;
 }  // namespace
 
-void Wib_SetResRunningView(Wib_IResRunningView* view) { g_view = view; }
-
-Wib_IResRunningView& Wib_GetResRunningView() {
-    Wib_IResRunningView* view = g_view.load();
-    return view ? *view : g_headlessView;
-}
+void Wib_SetResRunningView(Wib_IResRunningView* view) { g_view.Set(view); }
+Wib_IResRunningView& Wib_GetResRunningView() { return g_view.Get(); }
 
 bool Wib_CResRunningDlg::DoModal() {
     m_bStop = false;
