@@ -1,10 +1,14 @@
 // The mirror targets dialog: the parameter blocks it builds, the lines it
 // shows and the target "OK" chooses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "debugger/dialogs/Wib_CMirrorDlg.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace mirror_dlg_test {
 
@@ -99,6 +103,31 @@ TEST(MirrorDialog, HeadlessChoosesNoTarget) {
     EXPECT_EQ(Wib_IMirrorCommServer::ServerIdOf("Etcp"), Wib_IMirrorCommServer::kTcpServerId);
     EXPECT_EQ(Wib_IMirrorCommServer::ServerIdOf("VMORSI"), Wib_IMirrorCommServer::kSerialServerId);
     EXPECT_EQ(Wib_IMirrorCommServer::ServerIdOf("Prj.exe"), 0);
+}
+
+// The communication server is only ever the installed stand-in, started
+// with its server id, and stopped by the one that started it.
+TEST(MirrorCommServer, StartsOnlyTheInstalledStandInWithItsServerId) {
+    plat::testsupport::TestEnv env;
+    const std::string log = env.Path("started.txt");
+    const std::string program =
+        env.WriteFile("bin/VcomSrv", "#!/bin/sh\necho \"$0 $*\" > " + log + "\nexec sleep 30\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    env.Set("VELMORA_MODULE_DIR", env.Path("bin"));
+
+    Wib_IMirrorCommServer server;
+    ASSERT_TRUE(server.StartIfMissing(Wib_IMirrorCommServer::kTcpServerId));
+    EXPECT_FALSE(server.StartIfMissing(Wib_IMirrorCommServer::kTcpServerId));
+    std::string started;
+    for (int i = 0; i < 100 && started.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        started = plat::testsupport::TestEnv::ReadFile(log);
+    }
+    EXPECT_EQ(started, program + " 4093\n");
+    server.Stop();
+    // Stopped: the next dialog may start it again.
+    EXPECT_TRUE(server.StartIfMissing(Wib_IMirrorCommServer::kSerialServerId));
+    server.Stop();
 }
 
 }  // namespace mirror_dlg_test
