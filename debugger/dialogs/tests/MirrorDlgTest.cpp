@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "debugger/dialogs/Wib_CMirrorDlg.h"
+#include "platform/VmoSys/VmoSys.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace mirror_dlg_test {
@@ -128,6 +129,15 @@ TEST(MirrorCommServer, StartsOnlyTheInstalledStandInWithItsServerId) {
     // Stopped: the next dialog may start it again.
     EXPECT_TRUE(server.StartIfMissing(Wib_IMirrorCommServer::kSerialServerId));
     server.Stop();
+
+    // A server already running (its public queue exists) is left alone.
+    constexpr uint32_t kServerRole = 6, kMessages = 16, kMessageSize = 64;
+    strDsysMsgQ running{};
+    ASSERT_EQ(dsysMsgQCreate(&running, Wib_IMirrorCommServer::kTcpServerId, 0, kServerRole,
+                             kMessages, kMessageSize),
+              0);
+    EXPECT_FALSE(server.StartIfMissing(Wib_IMirrorCommServer::kTcpServerId));
+    dsysMsgQDelete(&running);
 }
 
 }  // namespace mirror_dlg_test
