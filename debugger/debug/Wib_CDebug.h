@@ -246,6 +246,20 @@ public:
     // in simulation).
     void SetMirrorConnectParam(const std::string& conf);
     void SetMirrorConnectParamAll();
+    // --- download (debugger/download) ---------------------------------------------
+    // Runs the download dialog on the project's entries with the resource
+    // properties: 1 when it ended with "Download completed successfully",
+    // 0 when it was cancelled, a step failed or the entries cannot be built.
+    int Download();
+    // Sets the symbol-table and embed-source options of each resource's
+    // download properties from the resource's property row.
+    void _FindSymbolTableOption();
+    // A download dialog's line to the output window: NAME:TEXT (TEXT alone
+    // without a name), and for a non-zero code the message file's text of
+    // the code (and the link's last system error for -1).
+    void DownloadError(int32_t code, const std::string& name, const std::string& text,
+                       uint16_t fromConfigurationLink);
+    // --- end of download ---------------------------------------------------------
 
 private:
     using ObjectMap = std::map<std::string, std::unique_ptr<Wib_CDebugObject>>;

@@ -1,0 +1,138 @@
+// The download dialog run by the debugger object against the data server
+// program and the simulator target (Resource1 loaded, not started;
+// Resource2 new), with a view that answers its questions as a script says;
+// and the files a download keeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "debugger/debug/tests/DebugRoadFixture.h"
+#include "debugger/download/Wib_CDownloadDlg.h"
+#include "debugger/download/Wib_IDownloadView.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace wib_download_test {
+
+using namespace wib_debug_test;
+
+// Checks every line and answers "Resource already running" as told.
+class ScriptedView : public Wib_IDownloadView {
+public:
+    ScriptedView() { Wib_SetDownloadView(this); }
+    ~ScriptedView() override { Wib_SetDownloadView(nullptr); }
+    bool Choose(Wib_CDownloadDlg& dialog) override {
+        lines = dialog.Lines().size();
+        dialog.SelectAll();
+        return true;
+    }
+    bool AskStopRunning(const std::string& resource, const std::string& where) override {
+        asked.push_back(resource + where);
+        return stopAndDownload;
+    }
+    void ShowProgress(const std::string& name, const std::string& text, int) override {
+        progress.push_back(name + " " + text);
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool stopAndDownload = false;
+    size_t lines = 0;
+    std::vector<std::string> asked, progress, messages;
+};
+
+class DownloadRoadTest : public DebugRoadFixture {
+protected:
+    bool Has(const std::string& line) {
+        const auto lines = output.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::string ActiveList() {
+        Qip_CmgObjsList cmg;
+        cmg.SetProject(project_);
+        std::string active;
+        if (cmg.LinkConfiguration(7, Configuration()) > 0) cmg.CmgGetActiveResourceList(7, &active);
+        return active;
+    }
+    uint16_t State(int32_t number) {
+        Qip_ResObjsList resources;
+        resources.SetProject(project_);
+        Qip_SResourceInfo info;
+        if (resources.LinkResource(number, Configuration(), number) <= 0 ||
+            resources.GetActiveResourceInfo(number, "", 0, &info) != 0)
+            return WIB_RES_UNKNOWN;
+        return WIBConvertState(info.state);
+    }
+};
+
+TEST_F(DownloadRoadTest, HeadlessNothingIsCheckedAndNothingIsSent) {
+    Wib_CDebug& debug = StartDebugger();
+    EXPECT_EQ(debug.Download(), 1);
+    EXPECT_TRUE(Has("Download completed successfully"));
+    EXPECT_EQ(ActiveList(), "1");  // Resource1 as it was, loaded only
+}
+
+TEST_F(DownloadRoadTest, StopAndDownloadDownloadsAndStartsBothResources) {
+    // The simulator's kernel lacks the new bindings.
+    project.Run("UPDATE Project SET LegacyBindings = 1");
+    ScriptedView view;
+    view.stopAndDownload = true;
+    Wib_CDebug& debug = StartDebugger();
+    EXPECT_EQ(debug.Download(), 1);
+    EXPECT_EQ(view.lines, 2u);
+    // Resource1 was loaded: the person was asked; Resource2 was new.
+    EXPECT_EQ(view.asked, std::vector<std::string>{"RESOURCE1 in " + Configuration()});
+    EXPECT_TRUE(Has("Download completed successfully"))
+        << testing::PrintToString(output.Lines()) << testing::PrintToString(view.messages);
+    EXPECT_NE(std::find(view.progress.begin(), view.progress.end(), "RESOURCE2 100%"),
+              view.progress.end());
+    EXPECT_EQ(ActiveList(), "1!2");
+    EXPECT_EQ(State(kResource1), WIB_RES_RUNNING);
+    EXPECT_EQ(State(kResource2), WIB_RES_RUNNING);
+}
+
+TEST_F(DownloadRoadTest, CancelOnARunningResourceStopsTheWalkWithoutSuccess) {
+    ScriptedView view;
+    Wib_CDebug& debug = StartDebugger();
+    EXPECT_EQ(debug.Download(), 0);
+    EXPECT_TRUE(Has("RESOURCE1:Download of resource is stopped"))
+        << testing::PrintToString(output.Lines());
+    EXPECT_FALSE(Has("Download completed successfully"));
+    // Resource2, after it, was not downloaded.
+    EXPECT_EQ(ActiveList(), "1");
+}
+
+TEST_F(DownloadRoadTest, AKernelWithoutTheNewBindingsFailsTheResource) {
+    ScriptedView view;
+    view.stopAndDownload = true;
+    Wib_CDebug& debug = StartDebugger();
+    EXPECT_EQ(debug.Download(), 0);
+    EXPECT_EQ(view.messages, std::vector<std::string>{Wib_DownloadString(WIB_STR_NO_NEW_BINDINGS)});
+    EXPECT_FALSE(Has("Download completed successfully"));
+    EXPECT_TRUE(view.progress.empty());
+    EXPECT_EQ(ActiveList(), "1");  // Resource2 was not downloaded
+}
+
+TEST(DownloadFilesTest, SavedCopiesCountOnlyWhenMoreThanFourExist) {
+    plat::testsupport::TestEnv env;
+    const std::filesystem::path folder = env.Path("prj/Conf/Res");
+    std::filesystem::create_directories(folder);
+    for (const char* name :
+         {"Res_SymbolsDebug.xtc", "Res_SymbolsDebug.xcc", "Res_MdfLinkReport.mtc"})
+        std::ofstream(folder / name) << name;
+    // Four counted copies of the symbols and one of the report.
+    EXPECT_EQ(Wib_CDownload::SaveSymbolsTableFile(env.Path("prj"), "Conf", "Res"), 1);
+    std::ifstream copy(folder / "Res_SymbolsDebug.d.xtc");
+    std::string text;
+    copy >> text;
+    EXPECT_EQ(text, "Res_SymbolsDebug.xtc");
+    EXPECT_EQ(Wib_CDownload::RemoveReportFile(env.Path("prj"), "Conf", "Res"), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Res_MdfLinkReport.mtc"));
+    // The report is gone: only its saved copy answers.
+    EXPECT_EQ(Wib_CDownload::RemoveReportFile(env.Path("prj"), "Conf", "Res"), 1);
+    std::filesystem::remove(folder / "Res_MdfLinkReport.s.mtc");
+    EXPECT_EQ(Wib_CDownload::RemoveReportFile(env.Path("prj"), "Conf", "Res"), 0);
+    // Without the report the four symbol copies alone are too few.
+    EXPECT_EQ(Wib_CDownload::SaveSymbolsTableFile(env.Path("prj"), "Conf", "Res"), 0);
+}
+
+}  // namespace wib_download_test
