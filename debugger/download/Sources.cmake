@@ -7,3 +7,10 @@ list(APPEND WIB_SOURCES
 list(APPEND WIB_TEST_SOURCES
     download/tests/DownloadRoadTest.cpp
 )
+
+# The hooks module the download tests have the user hooks library load.
+if(VELMORA_TESTS)
+    add_library(WibDownloadHooks SHARED ${CMAKE_CURRENT_SOURCE_DIR}/download/tests/DownloadHooks.cpp)
+    set_target_properties(WibDownloadHooks PROPERTIES CXX_VISIBILITY_PRESET hidden)
+    cmake_language(DEFER CALL add_dependencies Wib_tests WibDownloadHooks Vok)
+endif()

@@ -11,6 +11,7 @@
 #include "debugger/debug/tests/DebugRoadFixture.h"
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
+#include "platform/modules/Module.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace wib_download_test {
@@ -42,6 +43,29 @@ public:
 
 class DownloadRoadTest : public DebugRoadFixture {
 protected:
+    void TearDown() override {
+        DebugRoadFixture::TearDown();
+        ReloadHooks();
+    }
+    // The user hooks library loads the test's hooks module, which refuses
+    // to start `refused` (none when empty).
+    void UseHooks(const std::string& refused = {}) {
+        env_.Set("VELMORA_VOK_HOOKS", std::string("WibDownloadHooks"));
+        env_.Set("VELMORA_VOK_RECORD", env_.Path("hooks.log"));
+        if (!refused.empty()) env_.Set("WIB_TEST_REFUSE_RESOURCE", refused);
+        ReloadHooks();
+    }
+    static void ReloadHooks() {
+        const auto vok = plat::modules::Module::Load("Vok");
+        ASSERT_TRUE(vok);
+        vok->Entry<void (*)()>("VokReloadHooksModule")();
+    }
+    std::vector<std::string> HookCalls() {
+        std::vector<std::string> calls;
+        std::ifstream in(env_.Path("hooks.log"));
+        for (std::string line; std::getline(in, line);) calls.push_back(line);
+        return calls;
+    }
     bool Has(const std::string& line) {
         const auto lines = output.Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -74,10 +98,18 @@ TEST_F(DownloadRoadTest, HeadlessNothingIsCheckedAndNothingIsSent) {
 TEST_F(DownloadRoadTest, StopAndDownloadDownloadsAndStartsBothResources) {
     // The simulator's kernel lacks the new bindings.
     project.Run("UPDATE Project SET LegacyBindings = 1");
+    UseHooks();
     ScriptedView view;
     view.stopAndDownload = true;
     Wib_CDebug& debug = StartDebugger();
     EXPECT_EQ(debug.Download(), 1);
+    const std::string conf = Configuration();
+    EXPECT_EQ(
+        HookCalls(),
+        (std::vector<std::string>{
+            "Start", "StartConfiguration|" + conf, "ShowResources|" + conf + "|RESOURCE1|RESOURCE2",
+            "StartResource|RESOURCE1", "EndResource|RESOURCE1|1", "StartResource|RESOURCE2",
+            "EndResource|RESOURCE2|1", "EndConfiguration|" + conf + "|1", "End"}));
     EXPECT_EQ(view.lines, 2u);
     // Resource1 was loaded: the person was asked; Resource2 was new.
     EXPECT_EQ(view.asked, std::vector<std::string>{"RESOURCE1 in " + Configuration()});
@@ -102,14 +134,37 @@ TEST_F(DownloadRoadTest, CancelOnARunningResourceStopsTheWalkWithoutSuccess) {
 }
 
 TEST_F(DownloadRoadTest, AKernelWithoutTheNewBindingsFailsTheResource) {
+    UseHooks();
     ScriptedView view;
     view.stopAndDownload = true;
     Wib_CDebug& debug = StartDebugger();
     EXPECT_EQ(debug.Download(), 0);
+    // The failed step still gets the closing hooks.
+    const std::string conf = Configuration();
+    EXPECT_EQ(HookCalls(),
+              (std::vector<std::string>{"Start", "StartConfiguration|" + conf,
+                                        "ShowResources|" + conf + "|RESOURCE1|RESOURCE2",
+                                        "StartResource|RESOURCE1", "EndResource|RESOURCE1|0",
+                                        "EndConfiguration|" + conf + "|0", "End"}));
     EXPECT_EQ(view.messages, std::vector<std::string>{Wib_DownloadString(WIB_STR_NO_NEW_BINDINGS)});
     EXPECT_FALSE(Has("Download completed successfully"));
     EXPECT_TRUE(view.progress.empty());
     EXPECT_EQ(ActiveList(), "1");  // Resource2 was not downloaded
+}
+
+TEST_F(DownloadRoadTest, AHookRefusalStopsTheWalkSilently) {
+    project.Run("UPDATE Project SET LegacyBindings = 1");
+    UseHooks("RESOURCE2");
+    ScriptedView view;
+    view.stopAndDownload = true;
+    Wib_CDebug& debug = StartDebugger();
+    EXPECT_EQ(debug.Download(), 0);
+    const auto calls = HookCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "StartResource|RESOURCE2");
+    EXPECT_FALSE(Has("Download completed successfully"));
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{});
+    EXPECT_EQ(ActiveList(), "1");
 }
 
 TEST(DownloadFilesTest, SavedCopiesCountOnlyWhenMoreThanFourExist) {
