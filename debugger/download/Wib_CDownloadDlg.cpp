@@ -2,8 +2,6 @@
 // download keeps.
 #include "debugger/download/Wib_CDownloadDlg.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -463,7 +461,7 @@ bool Wib_CDownloadDlg::CapabilitiesAllow(int32_t userId, const std::string& res,
 bool Wib_CDownloadDlg::DownloadResource(const Line& line, const std::string& conf,
                                         const std::string& res, int32_t confRef, int32_t resNum,
                                         bool& downloaded) {
-    (void)line, (void)confRef;
+    (void)confRef;
     downloaded = false;
     Wib_IDownloadView& view = Wib_GetDownloadView();
     const int32_t option = OptionWord(conf, res);
