@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "debugger/debug/Wib_DebugCommon.h"
+#include "debugger/dialogs/Wib_RunningResourceDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
 #include "debugger/plain/Wib_PlainFunctions.h"
 #include "platform/modules/Module.h"
@@ -333,6 +334,9 @@ void Wib_CDownloadDlg::OnDownload() {
     bool stopped = !m_lines.empty() && hooks.DownloadStart(m_strProjectPath) != 0;
     bool succeeded = true, confStarted = false;
     std::string previous;
+    // The mirror target of each configuration, asked once before the walk.
+    for (size_t i = 0; i < checked.size() && !stopped; ++i)
+        if (i == 0 || checked[i]->conf != checked[i - 1]->conf) m_pDebug->SetMirrorConnectParam(checked[i]->conf);
     for (size_t i = 0; i < checked.size() && succeeded && !stopped; ++i) {
         const std::string conf = Upper(checked[i]->conf), res = Upper(checked[i]->res);
         int32_t confRef = -1, resNum = -1;
@@ -507,7 +511,7 @@ bool Wib_CDownloadDlg::DownloadResource(const Line& line, const std::string& con
             case 8:
             case 14:
             case 15:
-                if (!view.AskStopRunning(res, Wib_DownloadString(WIB_STR_IN) + conf) ||
+                if (!Wib_CResRunningDlg(res + Wib_DownloadString(WIB_STR_IN) + conf).DoModal() ||
                     !m_pDebug->StopResourceForDownload(conf, res)) {
                     Error(0, res, WIB_STR_DOWNLOAD_STOPPED, false);
                     return false;

@@ -1,11 +1,11 @@
 #pragma once
 // What the download dialogs show a person and ask of one. The library never
 // opens a window: a program installs its view once for the process (its
-// forms: the resource list with its check boxes, "Resource already running",
-// the Yes/No box, message boxes, the "Downloading" progress). Without one
-// the dialogs run headless: the download proceeds with the entries checked
-// as the dialog holds them, every question is answered "No" or "Cancel",
-// messages and progress go nowhere and nothing is aborted.
+// forms: the resource list with its check boxes, the Yes/No box, message boxes, the "Downloading" progress). Without one
+// the dialogs run headless: no person presses "Download", so the dialog is
+// cancelled and nothing is linked, sent or reported as done; a program that
+// drives the dialog itself answers every question "No" or "Cancel" unless
+// its view says otherwise, and nothing is aborted.
 #include <string>
 
 class Wib_CDownloadDlg;
@@ -18,15 +18,10 @@ public:
     // or "Cancel" (false).
     virtual bool Choose(Wib_CDownloadDlg& dialog) {
         (void)dialog;
-        return true;
+        return false;
     }
     // A message box.
     virtual void ShowMessage(const std::string& text) { (void)text; }
-    // "Resource already running": true for "Stop and download".
-    virtual bool AskStopRunning(const std::string& resource, const std::string& where) {
-        (void)resource, (void)where;
-        return false;
-    }
     // A Yes/No box: true for "Yes".
     virtual bool AskYesNo(const std::string& text) {
         (void)text;

@@ -11,6 +11,7 @@
 #include "debugger/debug/tests/DebugRoadFixture.h"
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
+#include "debugger/dialogs/Wib_RunningResourceDlg.h"
 #include "platform/modules/Module.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -19,18 +20,24 @@ namespace wib_download_test {
 using namespace wib_debug_test;
 
 // Checks every line and answers "Resource already running" as told.
-class ScriptedView : public Wib_IDownloadView {
+class ScriptedView : public Wib_IDownloadView, public Wib_IResRunningView {
 public:
-    ScriptedView() { Wib_SetDownloadView(this); }
-    ~ScriptedView() override { Wib_SetDownloadView(nullptr); }
+    ScriptedView() {
+        Wib_SetDownloadView(this);
+        Wib_SetResRunningView(this);
+    }
+    ~ScriptedView() override {
+        Wib_SetDownloadView(nullptr);
+        Wib_SetResRunningView(nullptr);
+    }
     bool Choose(Wib_CDownloadDlg& dialog) override {
         lines = dialog.Lines().size();
         dialog.SelectAll();
         return true;
     }
-    bool AskStopRunning(const std::string& resource, const std::string& where) override {
-        asked.push_back(resource + where);
-        return stopAndDownload;
+    void ShowResRunning(Wib_CResRunningDlg& dialog) override {
+        asked.push_back(dialog.GetText());
+        dialog.OnButton(stopAndDownload ? WIB_RESRUNNING_STOP_AND_DOWNLOAD : WIB_RESRUNNING_NO_STOP);
     }
     void ShowProgress(const std::string& name, const std::string& text, int) override {
         progress.push_back(name + " " + text);
@@ -88,10 +95,10 @@ protected:
     }
 };
 
-TEST_F(DownloadRoadTest, HeadlessNothingIsCheckedAndNothingIsSent) {
+TEST_F(DownloadRoadTest, HeadlessTheDialogIsCancelledAndNothingIsSent) {
     Wib_CDebug& debug = StartDebugger();
-    EXPECT_EQ(debug.Download(), 1);
-    EXPECT_TRUE(Has("Download completed successfully"));
+    EXPECT_EQ(debug.Download(), 0);
+    EXPECT_FALSE(Has("Download completed successfully"));
     EXPECT_EQ(ActiveList(), "1");  // Resource1 as it was, loaded only
 }
 
