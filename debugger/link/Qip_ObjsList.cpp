@@ -108,6 +108,12 @@ int32_t Qip_ObjsList::UnlinkEntry(size_t place) {
         std::lock_guard<std::recursive_mutex> hold(m_eventLock);
         m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(place));
     }
+    // The server keeps one link of an object per client: the object linked
+    // again under another user identifier stays linked until its last entry
+    // goes.
+    const bool stillHeld = std::any_of(m_objects.begin(), m_objects.end(),
+                                       [handle](const Entry& e) { return e.handle == handle; });
+    if (stillHeld) return handle;
     RemovePlacement(handle);
     return Unlink(handle);
 }

@@ -127,6 +127,8 @@ TEST_F(DownloadRoadTest, StopAndDownloadDownloadsAndStartsBothResources) {
     EXPECT_EQ(ActiveList(), "1!2");
     EXPECT_EQ(State(kResource1), WIB_RES_RUNNING);
     EXPECT_EQ(State(kResource2), WIB_RES_RUNNING);
+    // The dialog's own links are gone; the debugger's still serve it.
+    EXPECT_EQ(debug.GetState("Config1", "Resource2", nullptr), WIB_RES_RUNNING);
 }
 
 TEST_F(DownloadRoadTest, CancelOnARunningResourceStopsTheWalkWithoutSuccess) {

@@ -148,6 +148,20 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
         << SharedNumber(variables);
 }
 
+TEST_F(QipLinkRoadTest, AnObjectLinkedUnderTwoIdentifiersStaysLinkedUntilBothGo) {
+    programs.StartReady();
+    Qip_ResObjsList resources;
+    resources.SetProject(project_);
+    const int32_t handle = resources.LinkResource(kResource, Configuration(), kResource);
+    ASSERT_GT(handle, 0);
+    // The server gives the same object the same handle on one connection.
+    ASSERT_EQ(resources.LinkResource(kResource + 100, Configuration(), kResource), handle);
+    EXPECT_EQ(resources.RemoveSingleItem(kResource + 100), handle);
+    EXPECT_EQ(resources.StartResource(kResource), 0);
+    EXPECT_EQ(resources.RemoveSingleItem(kResource), handle);
+    EXPECT_EQ(resources.StopResource(kResource), QIP_ERR_NOT_LINKED);  // gone from the table
+}
+
 TEST_F(QipLinkRoadTest, ADownloadIsFollowedToItsEndAndTheRunningResourceIsListed) {
     programs.StartReady();
     Qip_ResObjsList resources;
