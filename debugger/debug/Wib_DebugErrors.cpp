@@ -56,22 +56,7 @@ bool Wib_CDebug::CloseErrorQipFile() {
 }
 
 bool Wib_CDebug::FindQipError(int32_t code, std::string& text) {
-    if (!m_errorFile) return false;
-    m_errorFile->clear();
-    m_errorFile->seekg(0);
-    const std::string wanted = std::to_string(code);
-    const std::string comma = Wib_LoadString(WIB_STR_COMMA);
-    std::string line;
-    while (std::getline(*m_errorFile, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t at = line.find(comma);
-        if (at == std::string::npos) return false;
-        if (line.compare(0, at, wanted) == 0 && at == wanted.size()) {
-            text = line.substr(at + comma.size());
-            return true;
-        }
-    }
-    return false;
+    return m_errorFile && Wib_FindMessageLine(*m_errorFile, code, text);
 }
 
 // --- error lines --------------------------------------------------------------------

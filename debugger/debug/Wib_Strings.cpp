@@ -2,11 +2,35 @@
 
 #include <map>
 
+#include "platform/text/Text.h"
+
 namespace {
 
 const std::map<uint32_t, const char*>& Table() {
     static const std::map<uint32_t, const char*> table{
         {WIB_STR_CLEAR_TRANSITION, "Clear transition failed."},
+        {WIB_STR_ADD_VARIABLE_FAILED, "Adding  variable for spy has failed! "},
+        {WIB_STR_FORCE_FAILED, "Forced value has failed! "},
+        {WIB_STR_LOCK_FAILED, "Lock variable failed: "},
+        {WIB_STR_TYPE_MISMATCH, "Variable and value have not the same type! "},
+        {WIB_STR_ENTER_VALUE, "Enter a new value "},
+        {WIB_STR_CONF_DOWNLOAD_FAILED, "Error occurred during downloading to configuration!  "},
+        {WIB_STR_DOWNLOAD_SUCCEEDED, "Download completed successfully"},
+        {WIB_STR_IN, " in "},
+        {WIB_STR_PERCENT, "%"},
+        {WIB_STR_NO_SELECTION, "There is no resource selected! "},
+        {WIB_STR_CODE_EXISTS, "resource code already exists on the configuration, do you want to continue?"},
+        {WIB_STR_NO_DEBUG_MODE,
+         "The target kernel does not support debug mode applications.\nYou must disable debug "
+         "information generation for the resource in order to download."},
+        {WIB_STR_RES_DOWNLOAD_FAILED, "Error occurred during download of resource: "},
+        {WIB_STR_DOWNLOAD_STOPPED, "Download of resource is stopped"},
+        {WIB_STR_NO_NEW_BINDINGS,
+         "The target kernel does not support the new bindings.\nYou must enable the Legacy bindings "
+         "in the project properties in order to download."},
+        {WIB_STR_CODE_MAY_EXIST,
+         "It is possible that resource code already exists on the configuration. Do you want to "
+         "continue?"},
         {WIB_STR_CALLBACK_FAILED, "Active call back failed! "},
         {WIB_STR_ALREADY_CYCLE_TO_CYCLE, "Target already in cycle to cycle mode! "},
         {WIB_STR_CLEAN_STORED_FAILED, "'Clean stored code' command failed:"},
@@ -71,4 +95,20 @@ const std::map<uint32_t, const char*>& Table() {
 std::string Wib_LoadString(uint32_t id) {
     const auto found = Table().find(id);
     return found == Table().end() ? std::string() : std::string(found->second);
+}
+
+bool Wib_FindMessageLine(std::istream& file, int32_t code, std::string& text) {
+    file.clear();
+    file.seekg(0);
+    const std::string wanted = std::to_string(code);
+    for (std::string line; std::getline(file, line);) {
+        line = plat::text::TrimRight(line, "\r");
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos) return false;
+        if (plat::text::Trim(line.substr(0, comma)) == wanted) {
+            text = line.substr(comma + 1);
+            return true;
+        }
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The debugger's numbered texts (its string table).
 #include <cstdint>
+#include <istream>
 #include <string>
 
 enum Wib_EString : uint32_t {
@@ -66,7 +67,31 @@ enum Wib_EString : uint32_t {
     WIB_STR_GEN3_SET_CYCLE_TIME = 5260,
     WIB_STR_GEN3_CYCLE_INFO = 5261,
     WIB_STR_CLEAN_TARGET_FAILED = 5262,
+    // The variable reader's.
+    WIB_STR_ADD_VARIABLE_FAILED = 5144,
+    WIB_STR_FORCE_FAILED = 5238,
+    WIB_STR_LOCK_FAILED = 5242,
+    // The write dialogs'.
+    WIB_STR_TYPE_MISMATCH = 5173,
+    WIB_STR_ENTER_VALUE = 5185,
+    // The download dialogs'.
+    WIB_STR_CONF_DOWNLOAD_FAILED = 5163,
+    WIB_STR_DOWNLOAD_SUCCEEDED = 5166,
+    WIB_STR_IN = 5177,
+    WIB_STR_PERCENT = 5199,
+    WIB_STR_NO_SELECTION = 5215,
+    WIB_STR_CODE_EXISTS = 5217,
+    WIB_STR_NO_DEBUG_MODE = 5241,
+    WIB_STR_RES_DOWNLOAD_FAILED = 5243,
+    WIB_STR_DOWNLOAD_STOPPED = 5249,
+    WIB_STR_NO_NEW_BINDINGS = 5253,
+    WIB_STR_CODE_MAY_EXIST = 5263,
 };
 
 // The text of a number; empty for a number without text.
 std::string Wib_LoadString(uint32_t id);
+
+// The message file "PyxWib.err": lines "code,text" (CR LF or LF), searched
+// from its start; a line without a comma ends the search. True with the
+// text of `code`.
+bool Wib_FindMessageLine(std::istream& file, int32_t code, std::string& text);

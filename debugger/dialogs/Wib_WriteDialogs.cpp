@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
+#include "debugger/debug/Wib_Strings.h"
 
 namespace {
 
@@ -60,14 +61,7 @@ Wib_SWriteLayout Wib_WriteLayout(const Wib_SWriteDialog& dialog) {
 }
 
 std::string Wib_WriteCheckText(Wib_EWriteCheck check) {
-    switch (check) {
-        case WIB_WRITE_EMPTY:
-            return "Enter a new value ";
-        case WIB_WRITE_TYPE_MISMATCH:
-            return "Variable and value have not the same type! ";
-        default:
-            return {};
-    }
+    return check == WIB_WRITE_ACCEPTED ? std::string() : Wib_LoadString(check);
 }
 
 Wib_EWriteCheck Wib_CheckWriteText(const Wib_SWriteDialog& dialog, const std::string& text) {

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "debugger/debug/Wib_DebugCommon.h"
+#include "debugger/debug/Wib_Strings.h"
 #include "debugger/dialogs/Wib_RunningResourceDlg.h"
+#include "debugger/dialogs/Wib_ViewSlot.h"
 #include "debugger/download/Wib_IDownloadView.h"
 #include "debugger/plain/Wib_PlainFunctions.h"
 #include "platform/modules/Module.h"
@@ -24,46 +26,12 @@ constexpr int32_t kPasswordNeeded = -161;
 constexpr int32_t kFirstUserId = 0x40000000;
 constexpr uint32_t kCapabilityDebug = 0x1, kCapabilityNewBindings = 0x8;
 
-Wib_IDownloadView g_headless;
-Wib_IDownloadView* g_view = nullptr;
+Wib_CViewSlot<Wib_IDownloadView> g_view;
 
 }  // namespace
 
-void Wib_SetDownloadView(Wib_IDownloadView* view) { g_view = view; }
-Wib_IDownloadView& Wib_GetDownloadView() { return g_view ? *g_view : g_headless; }
-
-std::string Wib_DownloadString(uint32_t id) {
-    switch (id) {
-        case WIB_STR_CONF_DOWNLOAD_FAILED:
-            return "Error occurred during downloading to configuration!  ";
-        case WIB_STR_DOWNLOAD_SUCCEEDED:
-            return "Download completed successfully";
-        case WIB_STR_IN:
-            return " in ";
-        case WIB_STR_PERCENT:
-            return "%";
-        case WIB_STR_NO_SELECTION:
-            return "There is no resource selected! ";
-        case WIB_STR_CODE_EXISTS:
-            return "resource code already exists on the configuration, do you want to continue?";
-        case WIB_STR_NO_DEBUG_MODE:
-            return "The target kernel does not support debug mode applications.\nYou must disable "
-                   "debug information generation for the resource in order to download.";
-        case WIB_STR_RES_DOWNLOAD_FAILED:
-            return "Error occurred during download of resource: ";
-        case WIB_STR_DOWNLOAD_STOPPED:
-            return "Download of resource is stopped";
-        case WIB_STR_NO_NEW_BINDINGS:
-            return "The target kernel does not support the new bindings.\nYou must enable the "
-                   "Legacy "
-                   "bindings in the project properties in order to download.";
-        case WIB_STR_CODE_MAY_EXIST:
-            return "It is possible that resource code already exists on the configuration. Do you "
-                   "want to continue?";
-        default:
-            return Wib_LoadString(id);
-    }
-}
+void Wib_SetDownloadView(Wib_IDownloadView* view) { g_view.Set(view); }
+Wib_IDownloadView& Wib_GetDownloadView() { return g_view.Get(); }
 
 // --- the user hooks -------------------------------------------------------------------
 
@@ -135,7 +103,7 @@ void Wib_CProgressDlg::Abort() {
 
 int32_t Wib_CProgressDlg::DoModal() {
     Wib_IDownloadView& view = Wib_GetDownloadView();
-    view.ShowProgress(m_strText, "0" + Wib_DownloadString(WIB_STR_PERCENT), 0);
+    view.ShowProgress(m_strText, "0" + Wib_LoadString(WIB_STR_PERCENT), 0);
     const auto running = [&] {
         return m_iMode == 1 ? m_pResLink->DownloadRunning() : m_pCmgLink->DownloadRunning();
     };
@@ -147,14 +115,14 @@ int32_t Wib_CProgressDlg::DoModal() {
             // the failure.
             m_lResult = p == m_lTotal ? 0 : p;
             if (m_lResult == 0)
-                view.ShowProgress(m_strText, "100" + Wib_DownloadString(WIB_STR_PERCENT), 100);
+                view.ShowProgress(m_strText, "100" + Wib_LoadString(WIB_STR_PERCENT), 100);
             else if (!abortSent)
                 Abort();
             return m_lResult;
         }
         const int percent =
             m_lTotal > 0 ? static_cast<int>(static_cast<int64_t>(p) * 100 / m_lTotal) : 0;
-        view.ShowProgress(m_strText, std::to_string(percent) + Wib_DownloadString(WIB_STR_PERCENT),
+        view.ShowProgress(m_strText, std::to_string(percent) + Wib_LoadString(WIB_STR_PERCENT),
                           percent);
         if (!abortSent && view.AbortAsked()) {
             // The server ends an aborted transfer; the link follows every
@@ -288,7 +256,7 @@ void Wib_CDownloadDlg::SetCheck(size_t index, bool checked) {
 
 void Wib_CDownloadDlg::ToggleSelect() {
     if (m_iSelected < 0 || static_cast<size_t>(m_iSelected) >= m_lines.size()) {
-        Wib_GetDownloadView().ShowMessage(Wib_DownloadString(WIB_STR_NO_SELECTION));
+        Wib_GetDownloadView().ShowMessage(Wib_LoadString(WIB_STR_NO_SELECTION));
         return;
     }
     m_lines[static_cast<size_t>(m_iSelected)].checked ^= true;
@@ -304,7 +272,7 @@ void Wib_CDownloadDlg::UnselectAll() {
 
 void Wib_CDownloadDlg::Error(int32_t code, const std::string& name, uint32_t message,
                              bool fromCmg) {
-    m_pDebug->DownloadError(code, name, Wib_DownloadString(message), fromCmg ? 1 : 0);
+    m_pDebug->DownloadError(code, name, Wib_LoadString(message), fromCmg ? 1 : 0);
 }
 
 int32_t Wib_CDownloadDlg::NewUserId(bool configuration) {
@@ -377,7 +345,7 @@ void Wib_CDownloadDlg::OnDownload() {
             hooks.DownloadEnd();
     }
     if (succeeded && !stopped) {
-        m_pDebug->DownloadError(0, std::string(), Wib_DownloadString(WIB_STR_DOWNLOAD_SUCCEEDED),
+        m_pDebug->DownloadError(0, std::string(), Wib_LoadString(WIB_STR_DOWNLOAD_SUCCEEDED),
                                 0);
         m_iDownloadDone = 1;
     }
@@ -455,9 +423,9 @@ bool Wib_CDownloadDlg::CapabilitiesAllow(int32_t userId, const std::string& res,
     const bool noBindings = newBindings && (failed || !(caps.ulValue[0] & kCapabilityNewBindings));
     if (!noDebug && !noBindings) return true;
     std::string text;
-    if (failed || noDebug) text = Wib_DownloadString(WIB_STR_NO_DEBUG_MODE);
+    if (failed || noDebug) text = Wib_LoadString(WIB_STR_NO_DEBUG_MODE);
     if (failed || noBindings)
-        text += (text.empty() ? "" : "\n") + Wib_DownloadString(WIB_STR_NO_NEW_BINDINGS);
+        text += (text.empty() ? "" : "\n") + Wib_LoadString(WIB_STR_NO_NEW_BINDINGS);
     Wib_GetDownloadView().ShowMessage(text);
     return false;
 }
@@ -511,7 +479,7 @@ bool Wib_CDownloadDlg::DownloadResource(const Line& line, const std::string& con
             case 8:
             case 14:
             case 15:
-                if (!Wib_CResRunningDlg(res + Wib_DownloadString(WIB_STR_IN) + conf).DoModal() ||
+                if (!Wib_CResRunningDlg(res + Wib_LoadString(WIB_STR_IN) + conf).DoModal() ||
                     !m_pDebug->StopResourceForDownload(conf, res)) {
                     Error(0, res, WIB_STR_DOWNLOAD_STOPPED, false);
                     return false;
@@ -525,7 +493,7 @@ bool Wib_CDownloadDlg::DownloadResource(const Line& line, const std::string& con
     } else {
         if (stored) {
             if (!view.AskYesNo(
-                    Wib_DownloadString(m_uGen3 ? WIB_STR_CODE_MAY_EXIST : WIB_STR_CODE_EXISTS))) {
+                    Wib_LoadString(m_uGen3 ? WIB_STR_CODE_MAY_EXIST : WIB_STR_CODE_EXISTS))) {
                 forget();
                 Error(0, res, WIB_STR_DOWNLOAD_STOPPED, false);
                 return false;

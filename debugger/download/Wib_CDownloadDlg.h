@@ -21,22 +21,6 @@
 
 #include "debugger/debug/Wib_CDebug.h"
 
-// Texts of the download dialogs.
-enum Wib_EDownloadString : uint32_t {
-    WIB_STR_CONF_DOWNLOAD_FAILED = 5163,
-    WIB_STR_DOWNLOAD_SUCCEEDED = 5166,
-    WIB_STR_IN = 5177,
-    WIB_STR_PERCENT = 5199,
-    WIB_STR_NO_SELECTION = 5215,
-    WIB_STR_CODE_EXISTS = 5217,
-    WIB_STR_NO_DEBUG_MODE = 5241,
-    WIB_STR_RES_DOWNLOAD_FAILED = 5243,
-    WIB_STR_DOWNLOAD_STOPPED = 5249,
-    WIB_STR_NO_NEW_BINDINGS = 5253,
-    WIB_STR_CODE_MAY_EXIST = 5263,
-};
-// The text of a number of the download dialogs (the debugger's texts too).
-std::string Wib_DownloadString(uint32_t id);
 
 // The progress of one transfer: follows the download on its link until its
 // end, showing the percentage, and aborts a resource download when the

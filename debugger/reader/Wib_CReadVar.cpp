@@ -1,5 +1,7 @@
 #include "debugger/reader/Wib_CReadVar.h"
 
+#include "debugger/debug/Wib_Strings.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,26 +34,6 @@ constexpr const char* kWriteTitle = "Write ";
 constexpr int32_t kUnknownVariable = -541;
 constexpr int32_t kNotLinkable = -553;
 
-// The reader's numbered texts.
-struct NumberedText {
-    int32_t id;
-    const char* text;
-};
-constexpr NumberedText kTexts[] = {
-    {WIB_TXT_ADD_FAILED, "Adding  variable for spy has failed! "},
-    {WIB_TXT_CALLBACK_FAILED, "Active call back failed! "},
-    {WIB_TXT_BROKEN, "The communication with Qip is broken! "},
-    {WIB_TXT_ERROR_NUMBER, "error number: "},
-    {WIB_TXT_NO_ERROR_FILE, "Can't open Qip errors file! "},
-    {WIB_TXT_FORCE_FAILED, "Forced value has failed! "},
-    {WIB_TXT_LOCK_FAILED, "Lock variable failed: "},
-    {WIB_TXT_UNLOCK_FAILED, "Unlocked variable failed: "},
-};
-std::string Text(int32_t id) {
-    for (const NumberedText& t : kTexts)
-        if (t.id == id) return t.text;
-    return {};
-}
 
 // Type names of the base type codes (BOOL has its own dialogs).
 constexpr const char* kTypeNames[] = {
@@ -227,7 +209,6 @@ Wib_CReadVar::~Wib_CReadVar() {
     if (m_pVarList->CallbackActive()) _DeactivateCallBack();
     m_pVarList.reset();
     _DeleteAllDataVar();
-    if (m_pErrFile) std::fclose(m_pErrFile);
     if (m_pDebugFile) std::fclose(m_pDebugFile);
 }
 
@@ -331,7 +312,7 @@ int Wib_CReadVar::AddVarInList(const std::string& name, const std::string& resou
     if (status < 0) {
         TraceDebug("AddVarInList", "Add variable : " + name + " : failed.");
         if (status != kUnknownVariable && status != kNotLinkable)
-            ReadVarError(status, name, WIB_TXT_ADD_FAILED);
+            ReadVarError(status, name, WIB_STR_ADD_VARIABLE_FAILED);
         return 0;
     }
     TraceDebug("AddVarInList", "Add variable : " + name + " : success.");
@@ -349,7 +330,7 @@ int Wib_CReadVar::AddIOVarInList(const std::string& name, const std::string& res
         if (status >= 0) status = twin;
     }
     if (status < 0 && status != kUnknownVariable && status != kNotLinkable) {
-        ReadVarError(status, name, WIB_TXT_ADD_FAILED);
+        ReadVarError(status, name, WIB_STR_ADD_VARIABLE_FAILED);
         return 0;
     }
     return status < 0 ? 0 : 1;
@@ -360,7 +341,7 @@ void Wib_CReadVar::_ActiveCallBack() {
     TraceDebug("_ActiveCallBack", "Active call back request");
     const int32_t status = m_pVarList->ActivateCallbackObj(this);
     if (status < 0) {
-        ReadVarError(status, "", WIB_TXT_CALLBACK_FAILED);
+        ReadVarError(status, "", WIB_STR_CALLBACK_FAILED);
         return;
     }
     m_bCallbackActive = 1;
@@ -441,7 +422,7 @@ void Wib_CReadVar::QipCallback(int32_t userId, int32_t eventKind) {
     if (eventKind == QIP_EVENT_END) {
         // The server or the connection went: nothing more comes, and the
         // link's requests fail until it connects again.
-        ReadVarError(1, "", WIB_TXT_BROKEN);
+        ReadVarError(1, "", WIB_STR_COMMUNICATION_BROKEN);
         m_bCallbackActive = 0;
         m_bLinkBroken = 1;
         return;
@@ -846,18 +827,18 @@ void Wib_CReadVar::_AskAndWrite(const Wib_SWriteDialog& asked) {
         case Wib_SWriteAnswer::Lock: {
             const int32_t status = dialog.nonIo ? m_pVarList->LockNonIo(itemId, dialog.lockB)
                                                 : m_pVarList->LockIo(itemId);
-            if (status < 0) ReadVarError(status, dialog.name, WIB_TXT_LOCK_FAILED);
+            if (status < 0) ReadVarError(status, dialog.name, WIB_STR_LOCK_FAILED);
             return;
         }
         case Wib_SWriteAnswer::Unlock: {
             const int32_t status = dialog.nonIo ? m_pVarList->UnlockNonIo(itemId, dialog.lockB)
                                                 : m_pVarList->UnlockIo(itemId);
-            if (status < 0) ReadVarError(status, dialog.name, WIB_TXT_UNLOCK_FAILED);
+            if (status < 0) ReadVarError(status, dialog.name, WIB_STR_UNLOCK_FAILED);
             return;
         }
     }
     const int32_t status = m_pVarList->SetValue(itemId, QIP_VALUE_KIND_TEXT, text);
-    if (status < 0) ReadVarError(status, "", WIB_TXT_FORCE_FAILED);
+    if (status < 0) ReadVarError(status, "", WIB_STR_FORCE_FAILED);
 }
 
 // ---------------------------------------------------------------------------
@@ -868,7 +849,8 @@ bool Wib_CReadVar::_OpenErrFile() {
     if (m_nErrFileUsers == 0) {
         std::string folder;
         GetLanguageFolder(folder);
-        m_pErrFile = std::fopen(plat::paths::Join(folder, kErrorFileName).c_str(), "r");
+        m_pErrFile = std::make_unique<std::ifstream>(plat::paths::Join(folder, kErrorFileName));
+        if (!m_pErrFile->is_open()) m_pErrFile.reset();
         m_bErrFileOpen = m_pErrFile != nullptr;
         if (!m_pErrFile) return false;
     }
@@ -879,30 +861,16 @@ bool Wib_CReadVar::_OpenErrFile() {
 void Wib_CReadVar::_CloseErrFile() {
     std::lock_guard<std::recursive_mutex> hold(m_errLock);
     if (m_nErrFileUsers == 0 || --m_nErrFileUsers > 0) return;
-    std::fclose(m_pErrFile);
-    m_pErrFile = nullptr;
+    m_pErrFile.reset();
     m_bErrFileOpen = 0;
 }
 
 int Wib_CReadVar::FindQipError(int32_t code, std::string& text) {
     std::lock_guard<std::recursive_mutex> hold(m_errLock);
     if (!_OpenErrFile()) return 0;
-    std::rewind(m_pErrFile);
-    const std::string wanted = std::to_string(code);
-    int found = 0;
-    char line[1024];
-    while (std::fgets(line, sizeof line, m_pErrFile)) {
-        std::string read = plat::text::TrimRight(line, "\r\n");
-        const size_t comma = read.find(',');
-        if (comma == std::string::npos) break;
-        if (plat::text::Trim(read.substr(0, comma)) == wanted) {
-            text = read.substr(comma + 1);
-            found = 1;
-            break;
-        }
-    }
+    const bool found = Wib_FindMessageLine(*m_pErrFile, code, text);
     _CloseErrFile();
-    return found;
+    return found ? 1 : 0;
 }
 
 void Wib_CReadVar::ReadVarError(int32_t code, const std::string& name, int32_t messageId) {
@@ -910,7 +878,7 @@ void Wib_CReadVar::ReadVarError(int32_t code, const std::string& name, int32_t m
     {
         std::lock_guard<std::recursive_mutex> hold(m_errLock);
         if (_OpenErrFile()) {
-            text = name + ":" + Text(messageId);
+            text = name + ":" + Wib_LoadString(messageId);
             std::string known;
             if (code < 0 && FindQipError(code, known)) text += known;
             if (code == QIP_SYSTEM_ERROR) {
@@ -922,7 +890,7 @@ void Wib_CReadVar::ReadVarError(int32_t code, const std::string& name, int32_t m
             }
             _CloseErrFile();
         } else {
-            text = Text(WIB_TXT_NO_ERROR_FILE) + Text(WIB_TXT_ERROR_NUMBER) + std::to_string(code);
+            text = Wib_LoadString(WIB_STR_NO_ERROR_FILE) + Wib_LoadString(WIB_STR_ERROR_NUMBER) + std::to_string(code);
         }
     }
     _TellMessageWindow(text);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -50,17 +51,6 @@ enum Wib_EVarType : uint16_t {
     WIB_TYPE_UNSIGNED_64 = 18,
 };
 
-// Numbered texts of the reader.
-enum Wib_EReadVarText : int32_t {
-    WIB_TXT_ADD_FAILED = 5144,
-    WIB_TXT_CALLBACK_FAILED = 5147,
-    WIB_TXT_BROKEN = 5168,
-    WIB_TXT_ERROR_NUMBER = 5169,
-    WIB_TXT_NO_ERROR_FILE = 5197,
-    WIB_TXT_FORCE_FAILED = 5238,
-    WIB_TXT_LOCK_FAILED = 5242,
-    WIB_TXT_UNLOCK_FAILED = 5248,
-};
 
 // The reader's variable list; a change's item is read under its event lock,
 // so that the owner's adds and removes do not move it meanwhile.
@@ -246,7 +236,7 @@ private:
     Wib_IReadVarWindow* m_pOwner = nullptr;
     std::unique_ptr<Wib_CReadVarList> m_pVarList;
     std::atomic<int32_t> m_lNextItemId{0};  // read on the callback thread
-    FILE* m_pErrFile = nullptr;
+    std::unique_ptr<std::ifstream> m_pErrFile;
     FILE* m_pDebugFile = nullptr;
     std::atomic<int> m_bCallbackActive{0};  // cleared on the callback thread
     uint16_t m_wBase = 10;

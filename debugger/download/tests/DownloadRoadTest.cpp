@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "debugger/debug/Wib_Strings.h"
 #include "debugger/debug/tests/DebugRoadFixture.h"
+#include "debugger/dialogs/Wib_RunningResourceDlg.h"
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
-#include "debugger/dialogs/Wib_RunningResourceDlg.h"
 #include "platform/modules/Module.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -155,7 +156,7 @@ TEST_F(DownloadRoadTest, AKernelWithoutTheNewBindingsFailsTheResource) {
                                         "ShowResources|" + conf + "|RESOURCE1|RESOURCE2",
                                         "StartResource|RESOURCE1", "EndResource|RESOURCE1|0",
                                         "EndConfiguration|" + conf + "|0", "End"}));
-    EXPECT_EQ(view.messages, std::vector<std::string>{Wib_DownloadString(WIB_STR_NO_NEW_BINDINGS)});
+    EXPECT_EQ(view.messages, std::vector<std::string>{Wib_LoadString(WIB_STR_NO_NEW_BINDINGS)});
     EXPECT_FALSE(Has("Download completed successfully"));
     EXPECT_TRUE(view.progress.empty());
     EXPECT_EQ(ActiveList(), "1");  // Resource2 was not downloaded
