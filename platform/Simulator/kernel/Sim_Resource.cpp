@@ -566,6 +566,11 @@ bool Sim_CResource::WaitCycles(uint32_t cycles, std::chrono::milliseconds timeou
     return m_stateChanged.wait_for(guard, timeout, [&] { return m_cycles >= until; });
 }
 
+uint64_t Sim_CResource::CycleCount() const {
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    return m_cycles;
+}
+
 bool Sim_CResource::WaitState(uint8_t state, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> guard(m_stateMutex);
     return m_stateChanged.wait_for(guard, timeout, [&] { return m_state == state; });

@@ -193,6 +193,9 @@ public:
 
     // Waits until the resource has run `cycles` more cycles (tests).
     bool WaitCycles(uint32_t cycles, std::chrono::milliseconds timeout);
+    // The cycles run so far (for a wait that must count from before a
+    // request that runs one).
+    uint64_t CycleCount() const;
     // Waits until the resource is in `state` (tests).
     bool WaitState(uint8_t state, std::chrono::milliseconds timeout) const;
 

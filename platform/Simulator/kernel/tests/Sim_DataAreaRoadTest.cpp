@@ -108,8 +108,14 @@ protected:
         record.ulCount = 1;
         record.pValue = &one;
         record.ulSize = 1;
+        // Counted from before the write: the cycle may end before the write
+        // returns.
+        const uint64_t before = target.Resource(1)->CycleCount();
         ASSERT_EQ(tgxWrite(byMessage, 0, TGX_DRV_DATA_KIND, &record, 1), 0);
-        ASSERT_TRUE(target.Resource(1)->WaitCycles(1, 5s));
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (target.Resource(1)->CycleCount() == before && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_GT(target.Resource(1)->CycleCount(), before);
     }
 
     plat::testsupport::TestEnv env;
