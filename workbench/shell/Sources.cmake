@@ -1,0 +1,29 @@
+# The application, the main frame and its bars, the shell's dialogs.
+list(APPEND ZAM_SOURCES
+    shell/Zam_CApp.cpp shell/Zam_CApp.h
+    shell/Zam_CAppCommandLine.cpp shell/Zam_CAppCommandLine.h
+    shell/Zam_CAppDialogs.cpp shell/Zam_CAppDialogs.h
+    shell/Zam_CAppDocuments.cpp shell/Zam_CAppDocuments.h
+    shell/Zam_CAnswerDialog.cpp shell/Zam_CAnswerDialog.h
+    shell/Zam_CAppQesh.cpp shell/Zam_CAppQesh.h
+    shell/Zam_CBuildBar.cpp shell/Zam_CBuildBar.h
+    shell/Zam_CChildFrame.cpp shell/Zam_CChildFrame.h
+    shell/Zam_CDlgOkOkAll.cpp shell/Zam_CDlgOkOkAll.h
+    shell/Zam_CDlgProgress.cpp shell/Zam_CDlgProgress.h
+    shell/Zam_CDlgYesYesAllNoNoAll.cpp shell/Zam_CDlgYesYesAllNoNoAll.h
+    shell/Zam_CMainFrame.cpp shell/Zam_CMainFrame.h
+    shell/Zam_CMainFrameQesh.cpp shell/Zam_CMainFrameQesh.h
+    shell/Zam_CPopupButton.cpp shell/Zam_CPopupButton.h
+    shell/Zam_CSettings.cpp shell/Zam_CSettings.h
+    shell/Zam_Strings.cpp shell/Zam_Strings.h
+)
+list(APPEND ZAM_TEST_SOURCES
+    tests/AppTest.cpp
+    tests/CommandLineTest.cpp
+    tests/ConfirmDialogTest.cpp
+    tests/MainFrameTest.cpp
+    tests/OutputBarTest.cpp
+    tests/PopupButtonTest.cpp
+    tests/ProgressDialogTest.cpp
+    tests/ScreenshotTest.cpp
+)
