@@ -13,4 +13,7 @@ list(APPEND WIBFORMS_SOURCES
 )
 list(APPEND WIBFORMS_TEST_SOURCES
     forms/tests/TimeCycleFormTest.cpp
+    forms/tests/WriteFormsTest.cpp
+    forms/tests/SmallFormsTest.cpp
+    forms/tests/DownloadFormTest.cpp
 )

@@ -29,12 +29,14 @@ void WibForms_CDebugOutput::ShowMessage(intptr_t window, const std::string& text
     if (!application) return Next().ShowMessage(window, text);
     const QString shown = Q(text);
     auto open = [shown] {
-        auto* box = new QMessageBox(QMessageBox::Information,
-                                    QApplication::applicationDisplayName(), shown,
-                                    QMessageBox::Ok, QApplication::activeWindow());
+        auto* box =
+            new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), shown,
+                            QMessageBox::Ok, QApplication::activeWindow());
         box->setObjectName(QStringLiteral("WibMessage"));
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        // Modal for the application, but the debugger goes on at once.
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
     };
     // From another thread the box opens when the application's thread
     // comes to it.

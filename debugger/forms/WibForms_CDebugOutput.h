@@ -1,7 +1,7 @@
 #pragma once
-// The message boxes of the debugger object: each opens without waiting for
-// an answer. Everything else the debugger tells the program's windows goes
-// on to the output installed before (the program's output window).
+// The message boxes of the debugger object: modal for the application, with
+// "OK", each opening without waiting for the answer. Everything else the debugger tells the
+// program's windows goes on to the output installed before (the program's output window).
 #include <atomic>
 
 #include "debugger/debug/Wib_DebugOutput.h"

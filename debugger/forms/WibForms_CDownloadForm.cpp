@@ -64,11 +64,15 @@ public:
             m_dialog.SetCheck(static_cast<size_t>(m_list->row(item)),
                               item->checkState() == Qt::Checked);
         });
-        connect(m_list, &QListWidget::currentRowChanged, this,
-                [this](int row) { m_dialog.Select(row); });
+        // The selected line (not the current one, which the list sets on
+        // focus by itself) is what "Toggle Select" toggles.
+        connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+            const QList<QListWidgetItem*> selected = m_list->selectedItems();
+            m_dialog.Select(selected.empty() ? -1 : m_list->row(selected.front()));
+        });
 
-        m_saveOnTarget = Option("Save on target after download", kIdSaveOnTarget,
-                                dialog.m_iSaveOnTarget);
+        m_saveOnTarget =
+            Option("Save on target after download", kIdSaveOnTarget, dialog.m_iSaveOnTarget);
         m_startAfter = Option("Start after download", kIdStartAfter, dialog.m_iStartAfter);
         auto* layout = new QHBoxLayout(this);
         auto* left = new QVBoxLayout;
@@ -96,8 +100,7 @@ private:
         QPushButton* none = Button(*this, "Unselect All", kIdUnselectAll);
         all->setEnabled(m_dialog.SelectButtonsEnabled());
         none->setEnabled(m_dialog.SelectButtonsEnabled());
-        for (QPushButton* button : {download, cancel, toggle, all, none})
-            column->addWidget(button);
+        for (QPushButton* button : {download, cancel, toggle, all, none}) column->addWidget(button);
         column->addStretch(1);
         connect(download, &QPushButton::clicked, this, [this] {
             m_dialog.m_iSaveOnTarget = m_saveOnTarget->isChecked() ? 1 : 0;
@@ -105,7 +108,8 @@ private:
             accept();
         });
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        connect(toggle, &QPushButton::clicked, this, [this] { Run(&Wib_CDownloadDlg::ToggleSelect); });
+        connect(toggle, &QPushButton::clicked, this,
+                [this] { Run(&Wib_CDownloadDlg::ToggleSelect); });
         connect(all, &QPushButton::clicked, this, [this] { Run(&Wib_CDownloadDlg::SelectAll); });
         connect(none, &QPushButton::clicked, this, [this] { Run(&Wib_CDownloadDlg::UnselectAll); });
         return column;
@@ -117,9 +121,8 @@ private:
     void ShowChecks() {
         const QSignalBlocker quiet(m_list);
         for (int i = 0; i < m_list->count(); ++i)
-            m_list->item(i)->setCheckState(m_dialog.Lines()[static_cast<size_t>(i)].checked
-                                               ? Qt::Checked
-                                               : Qt::Unchecked);
+            m_list->item(i)->setCheckState(
+                m_dialog.Lines()[static_cast<size_t>(i)].checked ? Qt::Checked : Qt::Unchecked);
     }
 
     Wib_CDownloadDlg& m_dialog;

@@ -30,9 +30,8 @@ void WibForms_CResRunningForm::ShowResRunning(Wib_CResRunningDlg& dialog) {
         auto* button = new QPushButton(QString::fromLatin1(choice.text), &form);
         Name(*button, choice.choice);
         buttons->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, &form, [&dialog, &form, c = choice.choice] {
-            form.done(dialog.OnButton(c));
-        });
+        QObject::connect(button, &QPushButton::clicked, &form,
+                         [&dialog, &form, c = choice.choice] { form.done(dialog.OnButton(c)); });
     }
     auto* layout = new QVBoxLayout(&form);
     layout->addWidget(text);

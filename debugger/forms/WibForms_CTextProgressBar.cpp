@@ -30,8 +30,7 @@ public:
         m_painter.save();
         m_painter.setClipRect(RectOf(clip));
         m_painter.setPen(ColourOf(colour));
-        m_painter.drawText(RectOf(area), Qt::AlignCenter | Qt::TextSingleLine,
-                           wib_forms::Q(text));
+        m_painter.drawText(RectOf(area), Qt::AlignCenter | Qt::TextSingleLine, wib_forms::Q(text));
         m_painter.restore();
     }
 
@@ -44,9 +43,7 @@ private:
 WibForms_CTextProgressBar::WibForms_CTextProgressBar(QWidget* parent)
     : QWidget(parent), m_control(ValueOf(palette().color(QPalette::Button))) {}
 
-QSize WibForms_CTextProgressBar::sizeHint() const {
-    return {240, fontMetrics().height() + 8};
-}
+QSize WibForms_CTextProgressBar::sizeHint() const { return {240, fontMetrics().height() + 8}; }
 
 void WibForms_CTextProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);

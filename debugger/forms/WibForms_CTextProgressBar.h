@@ -6,6 +6,8 @@
 #include "debugger/plain/Wib_CTextProgressCtrl.h"
 
 class WibForms_CTextProgressBar : public QWidget {
+    Q_OBJECT
+
 public:
     explicit WibForms_CTextProgressBar(QWidget* parent = nullptr);
     // The control; the bar repaints after Update().

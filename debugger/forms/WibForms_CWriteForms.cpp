@@ -39,8 +39,7 @@ struct FormLook {
     bool zeroOneStatics;      // "&0" and "&1" beside FALSE and TRUE
 };
 constexpr FormLook kLooks[] = {
-    {WIB_DLG_WRITE_BOOL, true, "FALSE", "TRUE", 5311, "Lock", 5304, "Unlock", "Cancel", 0, 0,
-     true},
+    {WIB_DLG_WRITE_BOOL, true, "FALSE", "TRUE", 5311, "Lock", 5304, "Unlock", "Cancel", 0, 0, true},
     {WIB_DLG_WRITE_BINDING_BOOL, true, "FALSE", "TRUE", 5311, "Lock binding", 5304,
      " Unlock binding  ", "Cancel", 0, 0, false},
     {WIB_DLG_WRITE_DEVBIND_BOOL, true, "&FALSE", "&TRUE", 5311, "Lock", 5304, "Unlock", "&Cancel",
@@ -140,8 +139,8 @@ private:
         QPushButton* lock = Button(m_look.lockText, m_look.lockId);
         QPushButton* unlock = Button(m_look.unlockText, m_look.unlockId);
         QPushButton* cancel = Button(m_look.cancelText, kIdCancel);
-        for (auto [button, shown] : {std::pair{lock, m_layout.lockShown},
-                                     std::pair{unlock, m_layout.unlockShown}}) {
+        for (auto [button, shown] :
+             {std::pair{lock, m_layout.lockShown}, std::pair{unlock, m_layout.unlockShown}}) {
             button->setVisible(shown);
             button->setEnabled(shown);
         }
@@ -170,8 +169,8 @@ private:
     // The check boxes "Device" and "Binding" have no behaviour of their own.
     QHBoxLayout* DeviceRow() {
         auto* row = new QHBoxLayout;
-        for (auto [text, id] : {std::pair{"Device", m_look.deviceId},
-                                std::pair{"Binding", m_look.bindingId}}) {
+        for (auto [text, id] :
+             {std::pair{"Device", m_look.deviceId}, std::pair{"Binding", m_look.bindingId}}) {
             auto* box = new QCheckBox(QString::fromLatin1(text), this);
             Name(*box, id);
             row->addWidget(box);

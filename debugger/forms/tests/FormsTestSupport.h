@@ -7,9 +7,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -52,16 +53,24 @@ public:
     ~InstalledForms() { WibForms_Uninstall(); }
 };
 
-// Runs `act` on the next modal window that opens (the one in front of the
-// modal window open now), within 20 s.
-inline void OnNextModal(std::function<void(QWidget&)> act) {
-    QWidget* before = QApplication::activeModalWidget();
+// Which modal window a person waits for.
+using Which = std::function<bool(QWidget&)>;
+inline Which Titled(const QString& title) {
+    return [title](QWidget& window) { return window.windowTitle() == title; };
+}
+inline Which AMessageBox() {
+    return [](QWidget& window) { return qobject_cast<QMessageBox*>(&window) != nullptr; };
+}
+
+// Runs `act` on the modal window `which` picks as soon as it is the one in
+// front (within 20 s; each window is taken once).
+inline void OnModal(Which which, std::function<void(QWidget&)> act) {
     auto* timer = new QTimer;
     auto* waited = new QElapsedTimer;
     waited->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, before, act] {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, which, act] {
         QWidget* modal = QApplication::activeModalWidget();
-        const bool opened = modal && modal != before;
+        const bool opened = modal && modal->isVisible() && which(*modal);
         if (!opened && waited->elapsed() < 20000) return;
         timer->stop();
         timer->deleteLater();
@@ -69,7 +78,7 @@ inline void OnNextModal(std::function<void(QWidget&)> act) {
         if (opened)
             act(*modal);
         else
-            ADD_FAILURE() << "no modal window opened";
+            ADD_FAILURE() << "the awaited window did not open";
     });
     timer->start(10);
 }

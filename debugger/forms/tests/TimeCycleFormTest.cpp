@@ -54,7 +54,7 @@ TEST_F(TimeCycleFormTest, ShowsThePublishedMillisecondsAndOkWritesTheEnteredTime
     for (const auto& c : cases) {
         ASSERT_TRUE(cycle.Write(c.published)) << c.published;
         std::string shown, resource;
-        OnNextModal([&](QWidget& form) {
+        OnModal(Titled("Cycle time"), [&](QWidget& form) {
             shown = Text(form, kEdit);
             resource = Text(form, kResourceName);
             Press(form, kCancel);
@@ -69,7 +69,7 @@ TEST_F(TimeCycleFormTest, ShowsThePublishedMillisecondsAndOkWritesTheEnteredTime
     // A notch of the spin steps from the shown time; what is typed then is
     // what "OK" writes.
     std::string stepped;
-    OnNextModal([&](QWidget& form) {
+    OnModal(Titled("Cycle time"), [&](QWidget& form) {
         if (auto* spin = wib_forms_test::Find<QAbstractSpinBox>(form, kSpin)) spin->stepUp();
         stepped = Text(form, kEdit);
         Type(form, kEdit, "250");
