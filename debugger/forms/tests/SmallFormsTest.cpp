@@ -4,12 +4,16 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
+#include <thread>
 
 #include "debugger/debug/Wib_DebugOutput.h"
 #include "debugger/dialogs/Wib_CMirrorDlg.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "debugger/dialogs/Wib_RunningResourceDlg.h"
+#include "debugger/download/Wib_IDownloadView.h"
 #include "debugger/forms/WibForms_CTextProgressBar.h"
 #include "debugger/forms/tests/FormsTestSupport.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
 
 namespace small_forms_test {
 
@@ -92,6 +96,56 @@ TEST(DebugOutputForm, MessagesOpenWithoutWaitingAndLinesGoToTheProgramsOutput) {
     EXPECT_EQ(&Wib_GetDebugOutput(), &program);
     EXPECT_EQ(program.lines, std::vector<std::string>{"RESOURCE1:Resource already running"});
     Wib_SetDebugOutput(nullptr);
+}
+
+TEST(DownloadBoxes, YesNoAnswersAndTheProgressAbortsOnce) {
+    InstalledForms forms;
+    Wib_IDownloadView& view = Wib_GetDownloadView();
+    for (const auto& [button, yes] :
+         {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false}}) {
+        OnModal(AMessageBox(), [button = button](QWidget& box) {
+            static_cast<QMessageBox&>(box).button(button)->click();
+        });
+        EXPECT_EQ(view.AskYesNo("resource code already exists on the configuration, do you want "
+                                "to continue?"),
+                  yes);
+    }
+    // "Abort" is asked once the person pressed it; the progress closes at
+    // 100% and the next transfer starts without the abort.
+    view.ShowProgress("RESOURCE1", "42%", 42);
+    EXPECT_FALSE(view.AbortAsked());
+    QWidget* progress = QApplication::activeModalWidget();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->windowTitle(), "Downloading");
+    Press(*progress, 5260);
+    EXPECT_TRUE(view.AbortAsked());
+    view.ShowProgress("RESOURCE1", "100%", 100);
+    EXPECT_FALSE(progress->isVisible());
+    view.ShowProgress("RESOURCE2", "0%", 0);
+    EXPECT_FALSE(view.AbortAsked());
+    view.ShowProgress("RESOURCE2", "100%", 100);
+}
+
+// Asked on another thread, the forms answer as the headless defaults and
+// the message box opens on the application's thread.
+TEST(FormsOnAnotherThread, AnswerHeadless) {
+    InstalledForms forms;
+    bool confirmed = true;
+    Wib_SWriteAnswer answer{Wib_SWriteAnswer::Lock, ""};
+    std::thread([&] {
+        Wib_CTimeCycle cycle;
+        confirmed = cycle.DoModal();
+        answer = Wib_GetReadVarDialogs().AskWrite(Wib_SWriteDialog{});
+        Wib_GetDebugOutput().ShowMessage(0, "Invalid command! ");
+    }).join();
+    EXPECT_FALSE(confirmed);
+    EXPECT_EQ(answer.kind, Wib_SWriteAnswer::Cancel);
+    QCoreApplication::processEvents();
+    QWidget* box = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "WibMessage" && window->isVisible()) box = window;
+    ASSERT_NE(box, nullptr);
+    box->close();
 }
 
 TEST(TextProgressBar, TheFilledPartIsBlueAndTheRestTheBackground) {
