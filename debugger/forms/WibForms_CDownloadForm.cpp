@@ -208,7 +208,6 @@ bool WibForms_CDownloadForm::AskYesNo(const std::string& text) {
     if (!CanShow()) return Wib_IDownloadView::AskYesNo(text);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Download"), Q(text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
