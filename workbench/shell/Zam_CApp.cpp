@@ -443,9 +443,11 @@ int CZamApp::HasModifiedDocuments(int warn, int* canSave) {
 int CZamApp::SaveAllDocuments() {
     IncrementLockCount();
     Zam_CWaitCursor wait;
-    if (m_pCurrentTemplate && m_pCurrentTemplate->GetDocument()) m_pCurrentTemplate->SaveProjectDocument();
+    // Success only when the project was saved (or needed no save).
+    int saved = 1;
+    if (m_pCurrentTemplate && m_pCurrentTemplate->GetDocument()) saved = m_pCurrentTemplate->SaveProjectDocument();
     DecrementLockCount();
-    return 1;
+    return saved;
 }
 
 int CZamApp::SaveAllModified(int* notSaved, int warn, int okCancelForm) {
