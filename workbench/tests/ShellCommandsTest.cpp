@@ -234,6 +234,11 @@ TEST_F(ShellTest, ArchitectureFramesHaveTheirOwnTitlesAndPlaces) {
     EXPECT_EQ(hardware[0]->windowTitle(), title + " - Hardware architecture");
     EXPECT_EQ(link[0]->windowTitle(), title + " - Link architecture");
     EXPECT_NE(hardware[0]->pos(), link[0]->pos());
+    // The document brings either frame up.
+    EXPECT_TRUE(document->ActivateHardwareFrame());
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), hardware[0]);
+    EXPECT_TRUE(document->ActivateLinkFrame());
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), link[0]);
     // A title set again (the project renamed) keeps its architecture.
     link[0]->setWindowTitle(QStringLiteral("Renamed"));
     EXPECT_EQ(link[0]->windowTitle(), "Renamed - Link architecture");
