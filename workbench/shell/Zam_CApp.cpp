@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -28,6 +30,7 @@
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "projectmodel/Zam_CProject.h"
@@ -998,6 +1001,36 @@ int CZamApp::QueryCommand(int id) {
                 return m_nDebugState == 0 && size_t(id - ZAM_CMD_FILE_MRU_FIRST) < m_RecentFiles.size() ? 1 : 0;
             return -1;
     }
+}
+
+namespace {
+
+// The architecture view of the main frame's active child frame.
+Zam_CViewArchitecture* ActiveArchitectureView(Zam_CMainFrame* frame) {
+    QMdiSubWindow* active = frame ? frame->GetMdiArea()->activeSubWindow() : nullptr;
+    if (!active || !active->widget()) return nullptr;
+    if (auto* view = qobject_cast<Zam_CViewArchitecture*>(active->widget())) return view;
+    return active->widget()->findChild<Zam_CViewArchitecture*>();
+}
+
+}  // namespace
+
+bool CZamApp::HasZoomView() { return ActiveArchitectureView(m_pMainFrame) != nullptr; }
+
+void CZamApp::SetViewZoom(int percent) {
+    if (Zam_CViewArchitecture* view = ActiveArchitectureView(m_pMainFrame)) view->ZoomToPercent(percent);
+}
+
+int CZamApp::GetFitZoom(bool selection) {
+    Zam_CViewArchitecture* view = ActiveArchitectureView(m_pMainFrame);
+    if (!view) return 50;
+    const float zoom = view->GetZoom();
+    // The selection's width is not measured by the views: the current zoom
+    // stays.
+    if (selection || zoom <= 0.0f) return static_cast<int>(zoom * 100.0f);
+    const double unscaled = view->GetContentExtent(true, true).width() / double(zoom);
+    if (unscaled <= 0.0) return 50;
+    return static_cast<int>(view->viewport()->width() * 100.0 / unscaled);
 }
 
 int CZamApp::SetCancelDrop(int value) {

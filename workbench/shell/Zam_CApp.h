@@ -170,6 +170,11 @@ public:
     bool CanClose() override;
     int QueryCommand(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
+    // The option bar's zoom goes to the architecture view of the active
+    // child frame.
+    bool HasZoomView() override;
+    void SetViewZoom(int percent) override;
+    int GetFitZoom(bool selection) override;
     // The commands the open architecture document carries (its table and
     // the editing, save and print commands of its menus).
     static bool IsDocumentCommand(int commandId);
