@@ -367,12 +367,13 @@ bool CZamApp::eventFilter(QObject* watched, QEvent* event) {
         // Escape asks long operations to stop; it is still processed.
         if (key->key() == Qt::Key_Escape) m_bCancelRequest = 1;
         if (key->modifiers() & Qt::AltModifier) {
+            // The keys of the menu entries: only what the menu would run.
             if (key->key() == Qt::Key_F6) {
-                OnCommand(ZAM_CMD_DEBUG_TARGET);
+                if (m_pMainFrame) m_pMainFrame->RouteCommand(ZAM_CMD_DEBUG_TARGET);
                 return true;
             }
             if (key->key() == Qt::Key_F7) {
-                OnCommand(ZAM_CMD_SIMULATION);
+                if (m_pMainFrame) m_pMainFrame->RouteCommand(ZAM_CMD_SIMULATION);
                 return true;
             }
         }

@@ -47,7 +47,7 @@ TEST(Screenshot, MainWindowOnTheSampleProject) {
     ASSERT_EQ(frame->GetMdiArea()->subWindowList().size(), 2);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->windowTitle().toStdString().rfind(document->GetTitle(), 0), 0u);
 
-    frame->resize(1024, 768);
+    frame->resize(1590, 900);
     frame->show();
     frame->GetMdiArea()->tileSubWindows();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -201,6 +203,25 @@ TEST_F(ShellTest, ShortcutsAndMenusReachTheApplication) {
               "Zam_CDlgNewProject");
     ASSERT_NE(app_->GetOpenProject(), nullptr);
     EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
+
+    // Alt+F7 (Simulation) is disabled like its menu entry: the workbench
+    // stays in editing and New, Open stay enabled.
+    QTest::keyClick(frame_, Qt::Key_F7, Qt::AltModifier);
+    QTest::keyClick(frame_, Qt::Key_F6, Qt::AltModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(app_->GetDebugState(), 0);
+    EXPECT_FALSE(frame_->IsSimulating());
+    EXPECT_TRUE(Enabled(861) && Enabled(862));
+
+    // At 1590 pixels the tool bars of a project fit: none hides buttons
+    // behind its extension arrow.
+    frame_->resize(1590, 900);
+    QTest::qWait(50);
+    for (QToolBar* bar : frame_->findChildren<QToolBar*>()) {
+        if (bar->isHidden()) continue;
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << bar->windowTitle().toStdString();
+    }
 
     // View > Hardware architecture brings that frame up.
     QMdiArea* area = frame_->GetMdiArea();
