@@ -108,7 +108,9 @@ Zam_CDlgNewProject::Zam_CDlgNewProject(const Zam_NewProjectTexts& texts, const s
     m_pError->hide();
 
     form->addRow(QStringLiteral("&Name:"), m_pName);
-    form->addRow(QStringLiteral("&Location:"), locationRow);
+    auto* locationLabel = new QLabel(QStringLiteral("&Location:"), this);
+    locationLabel->setBuddy(m_pLocation);
+    form->addRow(locationLabel, locationRow);
     form->addRow(QStringLiteral("&Comment:"), m_pComment);
     form->addRow(QStringLiteral("&Template:"), m_pTemplate);
     form->addRow(m_pError);
