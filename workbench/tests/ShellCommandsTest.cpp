@@ -271,6 +271,39 @@ TEST_F(ShellTest, ArchitectureFramesHaveTheirOwnTitlesAndPlaces) {
         if (other != extra) EXPECT_NE(other->pos(), extra->pos());
 }
 
+// ---- modified documents ----------------------------------------------------------------
+
+TEST_F(ShellTest, SaveAllModifiedAnswersAndTheLockedWorkbench) {
+    namespace um = plat::usermsg;
+    struct Case {
+        bool readOnly;
+        int answer;      // 0: no question expected
+        int result;
+        int notSaved;
+    } cases[] = {
+        {false, um::IDNO, 1, 1},
+        {false, um::IDCANCEL, 0, 0},
+        {true, 0, 1, 0},  // read-only: busy, nothing asked or saved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Start(install_.SampleDatabase(), c.readOnly ? std::vector<std::string>{"-readonly"} : std::vector<std::string>{});
+        Zam_CBaseDocument* document = app_->GetArchitectureDocument();
+        ASSERT_NE(document, nullptr);
+        document->SetModifiedFlag(1);
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        int notSaved = -1;
+        EXPECT_EQ(app_->SaveAllModified(&notSaved, 1, 0), c.result);
+        EXPECT_EQ(notSaved, c.notSaved);
+        EXPECT_EQ(messages_.Entries().size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(document->IsModified() != 0, !c.readOnly);
+        document->SetModifiedFlag(0);
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
 // ---- New Project ---------------------------------------------------------------------
 
 // The dialog with a scripted folder browser.
