@@ -11,6 +11,9 @@
 #include <QVariant>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CProtectedElement.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -152,6 +155,9 @@ int Zam_CDocArchitecture::OnNewDocument() {
 bool Zam_CDocArchitecture::OnCloseDocument() {
     if (m_bClosed) return true;
     if (!MayEndBuild()) return false;
+    ForgetSelectedItem();
+    m_pActiveView = nullptr;
+    m_pFocusView = nullptr;
     CZamApp* app = Zam_GetApp();
     if (app && app->GetMainFrame()) app->GetMainFrame()->SetStatusText(1, std::string());
     if (m_pStructure && m_pProject) {
@@ -289,6 +295,11 @@ void Zam_CDocArchitecture::AddView(Zam_IArchitectureView* view) {
 
 void Zam_CDocArchitecture::RemoveView(Zam_IArchitectureView* view) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    // A view that goes takes its items, its activation and its focus along.
+    if (m_pSelectedItem && static_cast<Zam_IArchitectureView*>(m_pSelectedItem->GetView()) == view)
+        m_pSelectedItem = nullptr;
+    if (static_cast<Zam_IArchitectureView*>(m_pActiveView) == view) m_pActiveView = nullptr;
+    if (static_cast<Zam_IArchitectureView*>(m_pFocusView) == view) m_pFocusView = nullptr;
     OnChangedViewList();
 }
 
@@ -299,6 +310,94 @@ void Zam_CDocArchitecture::OnChangedViewList() {
         auto& list = view->GetViewKind() == 1 ? m_linkViews : m_hardwareViews;
         list.insert(list.begin(), view);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+Zam_CProjectElement* Zam_CDocArchitecture::GetSelectedElement() const {
+    if (!m_pSelectedItem) return nullptr;
+    const uint16_t kind = m_pSelectedItem->GetItemKind();
+    if (kind == ZAM_ITEM_RESOURCE || kind == ZAM_ITEM_CONFIGURATION)
+        if (Zam_CProjectElement* element = m_pSelectedItem->GetSelectedElement()) return element;
+    return m_pSelectedItem->GetElement();
+}
+
+Zam_CProtectedElement* Zam_CDocArchitecture::GetLockingProtectedElement() const {
+    Zam_CProjectElement* element = GetSelectedElement();
+    if (!element) return nullptr;
+    for (Zam_CProtectedElement* protectedElement = element->GetProtectedElement(); protectedElement;
+         protectedElement = protectedElement->GetProtectedParent())
+        if (protectedElement->IsPasswordProtected() && !protectedElement->IsEnteredPasswordValid(0))
+            return protectedElement;
+    return nullptr;
+}
+
+bool Zam_CDocArchitecture::IsSelectedElementLocked() const {
+    Zam_CProjectElement* element = GetSelectedElement();
+    return element && element->IsLocked();
+}
+
+bool Zam_CDocArchitecture::IsSelectedElementReadOnly() const {
+    Zam_CProjectElement* element = GetSelectedElement();
+    return element && element->IsReadOnly(1);
+}
+
+void Zam_CDocArchitecture::SelectItem(Zam_CGraphItem* item) {
+    DeselectItem();
+    if (!item) return;
+    m_pSelectedItem = item;
+    item->Select();
+    if (Zam_CProjectElement* element = item->GetElement())
+        if (Zam_CConfiguration* configuration = element->GetConfiguration()) m_pCurrentConfiguration = configuration;
+}
+
+void Zam_CDocArchitecture::DeselectItem() {
+    if (!m_pSelectedItem) return;
+    Zam_CGraphItem* item = m_pSelectedItem;
+    m_pSelectedItem = nullptr;
+    item->Unselect();
+    if (item->GetView()) item->GetView()->SetStatusText({});
+}
+
+void Zam_CDocArchitecture::OnViewActivated(Zam_CViewArchitecture* view) {
+    if (view == m_pActiveView) {
+        if (m_pSelectedItem)
+            m_pSelectedItem->ShowStatus();
+        else if (view)
+            view->SetStatusText({});
+        return;
+    }
+    DeselectItem();
+    m_pActiveView = view;
+}
+
+Zam_CViewArchitecture* Zam_CDocArchitecture::GetArchitectureView() const { return FindView<Zam_CViewArchitecture>(); }
+
+Zam_CViewArchitecture* Zam_CDocArchitecture::GetHardwareView() const {
+    for (Zam_IArchitectureView* view : m_views)
+        if (auto* found = dynamic_cast<Zam_CViewArchitecture*>(view); found && found->GetViewKind() == 0) return found;
+    return nullptr;
+}
+
+Zam_CViewArchitecture* Zam_CDocArchitecture::GetLinkView() const {
+    for (Zam_IArchitectureView* view : m_views)
+        if (auto* found = dynamic_cast<Zam_CViewArchitecture*>(view);
+            found && found->GetViewKind() == 1 && !found->IsSingleResourceView())
+            return found;
+    return nullptr;
+}
+
+Zam_CViewArchitecture* Zam_CDocArchitecture::GetSingleResourceView() const {
+    for (Zam_IArchitectureView* view : m_views)
+        if (auto* found = dynamic_cast<Zam_CViewArchitecture*>(view); found && found->IsSingleResourceView())
+            return found;
+    return nullptr;
+}
+
+void Zam_CDocArchitecture::RedrawAllViews() {
+    for (Zam_IArchitectureView* view : m_views)
+        if (auto* widget = dynamic_cast<Zam_CViewArchitecture*>(view)) widget->RedrawRect();
 }
 
 // ---------------------------------------------------------------------------

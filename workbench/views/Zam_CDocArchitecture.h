@@ -20,6 +20,10 @@ class Zam_CProjectStructure;
 class Zam_CConfiguration;
 class Zam_CProgram;
 class Zam_CResource;
+class Zam_CProjectElement;
+class Zam_CProtectedElement;
+class Zam_CGraphItem;
+class Zam_CViewArchitecture;
 
 // A view of the architecture document: kind 0 hardware view, 1 link view
 // (the single-resource view counts as a link view).
@@ -98,6 +102,42 @@ public:
     const std::vector<Zam_IProjectObserver*>& GetLinkViews() const { return m_linkViews; }
     const std::vector<Zam_IProjectObserver*>& GetHardwareViews() const { return m_hardwareViews; }
 
+    // ---- selection and the views it lives in
+    Zam_CGraphItem* GetSelectedItem() const { return m_pSelectedItem; }
+    // The element the commands act on: the tree selection of a selected
+    // box, otherwise the selected item's own element; null without one.
+    Zam_CProjectElement* GetSelectedElement() const;
+    // From the selected element up through its protected parents, the first
+    // one locked by a password not entered yet; null when none is.
+    Zam_CProtectedElement* GetLockingProtectedElement() const;
+    bool IsSelectedElementLocked() const;
+    bool IsSelectedElementReadOnly() const;
+    // Deselects the current item, selects `item` (it redraws itself and
+    // shows its status text) and keeps its element's configuration.
+    void SelectItem(Zam_CGraphItem* item);
+    // Unselects the current item and clears pane 1 of the status bar.
+    void DeselectItem();
+    // Forgets the selected item without redrawing (its view destroys it).
+    void ForgetSelectedItem() { m_pSelectedItem = nullptr; }
+    // An architecture view became active.
+    void OnViewActivated(Zam_CViewArchitecture* view);
+    Zam_CViewArchitecture* GetActiveView() const { return m_pActiveView; }
+    Zam_CViewArchitecture* GetFocusView() const { return m_pFocusView; }
+    void SetFocusView(Zam_CViewArchitecture* view) { m_pFocusView = view; }
+    // The first architecture view of the document of class T.
+    template <class T>
+    T* FindView() const {
+        for (Zam_IArchitectureView* view : m_views)
+            if (auto* found = dynamic_cast<T*>(view)) return found;
+        return nullptr;
+    }
+    Zam_CViewArchitecture* GetArchitectureView() const;
+    Zam_CViewArchitecture* GetHardwareView() const;
+    Zam_CViewArchitecture* GetLinkView() const;
+    Zam_CViewArchitecture* GetSingleResourceView() const;
+    // Repaints every architecture view.
+    void RedrawAllViews();
+
     // The IEC 61499 programs of the program sections grouped by name:
     // `names` in first-seen order (hierarchy order), `lists[i]` the programs
     // named `names[i]`, `index` a name's position. Empties the three first;
@@ -142,6 +182,9 @@ protected:
     std::vector<Zam_IProjectObserver*> m_linkViews;
     std::vector<Zam_IProjectObserver*> m_hardwareViews;
     std::vector<Zam_IArchitectureView*> m_views;
+    Zam_CGraphItem* m_pSelectedItem = nullptr;
+    Zam_CViewArchitecture* m_pActiveView = nullptr;
+    Zam_CViewArchitecture* m_pFocusView = nullptr;
     Zam_CConfiguration* m_pCurrentConfiguration = nullptr;
     std::string m_strUserIdentity;
     int m_bConfirmClean = 0;
