@@ -40,7 +40,7 @@ QWidget* Zam_LinkHardwareViewWidget(Zam_CDocArchitecture& document) {
 
 QWidget* Zam_LinkLinkViewWidget(Zam_CDocArchitecture& document) { return FirstWidget(document.GetLinkViews()); }
 
-void Zam_LinkDeselectItem(Zam_CDocArchitecture& document) { (void)document; }
+void Zam_LinkDeselectItem(Zam_CDocArchitecture& document) { document.DeselectItem(); }
 
 Zam_SLinkDisplay Zam_GetLinkDisplay() {
     Zam_SLinkDisplay display;
@@ -74,4 +74,9 @@ bool Zam_IsEditingAllowed() {
 
 void Zam_AddResourceLink(Zam_CDocArchitecture& document, Zam_CResource* from, Zam_CResource* to) {
     if (Zam_CProject* project = document.GetProject()) project->AddLink(from, to);
+}
+
+void Zam_ConnectElements(Zam_CDocArchitecture& document, Zam_CProjectElement* configuration,
+                         Zam_CProjectElement* network, int offset) {
+    if (Zam_CProject* project = document.GetProject()) project->AddConnect(configuration, network, offset);
 }

@@ -40,5 +40,10 @@ const Zam_CColor& Zam_GetDiagramColours();
 bool Zam_IsEditingAllowed();
 
 class Zam_CResource;
+class Zam_CProjectElement;
 // Creates the resource link from `from` to `to` through the document.
 void Zam_AddResourceLink(Zam_CDocArchitecture& document, Zam_CResource* from, Zam_CResource* to);
+// Connects a configuration to a network through the document; `offset`:
+// the plug's place along the box (document units).
+void Zam_ConnectElements(Zam_CDocArchitecture& document, Zam_CProjectElement* configuration,
+                         Zam_CProjectElement* network, int offset);
