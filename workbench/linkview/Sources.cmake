@@ -9,6 +9,7 @@ list(APPEND ZAM_SOURCES
     linkview/Zam_CGraphNetwork.cpp linkview/Zam_CGraphNetwork.h
     linkview/Zam_CSetPointLink.cpp linkview/Zam_CSetPointLink.h
     linkview/Zam_LinkGeometry.cpp linkview/Zam_LinkGeometry.h
+    linkview/Zam_LinkQt.h
     linkview/Zam_LinkTexts.cpp linkview/Zam_LinkTexts.h
 )
 list(APPEND ZAM_TEST_SOURCES

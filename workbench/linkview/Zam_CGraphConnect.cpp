@@ -7,13 +7,10 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CSetPointLink.h"
-#include "workbench/linkview/Zam_LinkGeometry.h"
+#include "workbench/linkview/Zam_LinkQt.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 
 namespace {
-
-zam_link::Rect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-QRect ToQRect(const zam_link::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 int NetworkPosition(Zam_CGraphItem* line) {
     auto* network = line ? dynamic_cast<Zam_CNetwork*>(line->GetElement()) : nullptr;
@@ -62,7 +59,7 @@ void Zam_CGraphConnect::Place() {
     m_nOrientation = 1;
     m_nLineEnd = NetworkPosition(m_pLine);
     if (!m_pBox) return;
-    const zam_link::PlugPlacement placement = zam_link::PlacePlug(ToRect(m_pBox->GetRect()), LineY());
+    const zam_link::PlugPlacement placement = zam_link::PlacePlug(Zam_ToLinkRect(m_pBox->GetRect()), LineY());
     m_nBoxEnd = placement.boxEnd;
     m_nOrientation = placement.orientation;
 }
@@ -76,7 +73,7 @@ int Zam_CGraphConnect::GetPlugLeft() const {
 
 QRect Zam_CGraphConnect::GetRect() const {
     const int left = (m_pBox ? m_pBox->GetRect().left() : 0) + static_cast<int>(m_pView->GetZoom() * m_nOffset);
-    return ToQRect(zam_link::PlugRect(left, m_nBoxEnd, LineY()));
+    return Zam_ToQRect(zam_link::PlugRect(left, m_nBoxEnd, LineY()));
 }
 
 int Zam_CGraphConnect::HitTest(const QPoint& point) const { return GetRect().contains(point) ? 1 : 0; }
@@ -105,7 +102,7 @@ void Zam_CGraphConnect::Draw(QPainter& painter, const QRect& clip) {
 }
 
 int Zam_CGraphConnect::SelectInRect(const QRect& rect) {
-    const bool inside = ToRect(rect).ContainsRect(ToRect(GetRect()));
+    const bool inside = Zam_ToLinkRect(rect).ContainsRect(Zam_ToLinkRect(GetRect()));
     if (inside != (m_bMarked != 0)) {
         m_bMarked = inside ? 1 : 0;
         m_pView->RedrawRect(GetRect().adjusted(-10, -10, 10, 10));
@@ -147,7 +144,7 @@ int Zam_CGraphConnect::OnMouseMove(unsigned, int x, int y) {
         m_nOffset = m_Pointer.x();
         m_nBoxEnd = m_Pointer.y();
     } else if (m_pBox) {
-        const zam_link::PlugPlacement placement = zam_link::PlacePlug(ToRect(m_pBox->GetRect()), m_Pointer.y());
+        const zam_link::PlugPlacement placement = zam_link::PlacePlug(Zam_ToLinkRect(m_pBox->GetRect()), m_Pointer.y());
         m_nBoxEnd = placement.boxEnd;
         m_nOrientation = placement.orientation;
         m_nOffset = std::clamp(m_nOffset, 0, std::max(0, m_pBox->GetRect().width() - zam_link::kPlugWidth));

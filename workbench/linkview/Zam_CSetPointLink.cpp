@@ -5,14 +5,11 @@
 
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/linkview/Zam_LinkQt.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "projectmodel/Zam_CResource.h"
 
 namespace {
-
-zam_link::Rect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-zam_link::Point ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
-QPoint ToQPoint(const zam_link::Point& p) { return {p.x, p.y}; }
 
 // A resource box shows only its caption strip while its layout state is 0.
 bool IsCollapsed(const Zam_CGraphItem* box) { return box->GetLayoutState() == 0; }
@@ -131,30 +128,30 @@ void Zam_CSetPointLink::Reroute() {
 void Zam_CSetPointLink::RouteLink() {
     if (!m_pSourceBox || !m_pTargetBox) return;
     const zam_link::Route route =
-        zam_link::RouteLink(ToRect(m_pSourceBox->GetRect()), ToRect(m_pTargetBox->GetRect()), IsCollapsed(m_pSourceBox),
+        zam_link::RouteLink(Zam_ToLinkRect(m_pSourceBox->GetRect()), Zam_ToLinkRect(m_pTargetBox->GetRect()), IsCollapsed(m_pSourceBox),
                             IsCollapsed(m_pTargetBox), m_bStubMode != 0, m_pView->GetZoom());
-    m_Start = ToQPoint(route.start);
-    m_End = ToQPoint(route.end);
-    m_Bends = {ToQPoint(route.firstBend), ToQPoint(route.secondBend)};
+    m_Start = Zam_ToQPoint(route.start);
+    m_End = Zam_ToQPoint(route.end);
+    m_Bends = {Zam_ToQPoint(route.firstBend), Zam_ToQPoint(route.secondBend)};
 }
 
 QRect Zam_CSetPointLink::GetBounds() const {
-    std::vector<zam_link::Point> points{ToPoint(m_Start)};
-    for (const QPoint& bend : m_Bends) points.push_back(ToPoint(bend));
-    points.push_back(ToPoint(m_End));
+    std::vector<zam_link::Point> points{Zam_ToLinkPoint(m_Start)};
+    for (const QPoint& bend : m_Bends) points.push_back(Zam_ToLinkPoint(bend));
+    points.push_back(Zam_ToLinkPoint(m_End));
     const zam_link::Rect r = zam_link::Bounds(points);
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
 int Zam_CSetPointLink::HitTest(const QPoint& point) const {
     if (m_bStubMode || m_Bends.size() != 2) return 0;
-    const zam_link::Route route{ToPoint(m_Start), ToPoint(m_Bends[0]), ToPoint(m_Bends[1]), ToPoint(m_End)};
-    return zam_link::HitRoute(ToPoint(point), route) ? 1 : 0;
+    const zam_link::Route route{Zam_ToLinkPoint(m_Start), Zam_ToLinkPoint(m_Bends[0]), Zam_ToLinkPoint(m_Bends[1]), Zam_ToLinkPoint(m_End)};
+    return zam_link::HitRoute(Zam_ToLinkPoint(point), route) ? 1 : 0;
 }
 
 int Zam_CSetPointLink::SelectInRect(const QRect& rect) {
     const QRect bounds = GetBounds();
-    m_bMarked = !m_bStubMode && ToRect(rect).ContainsRect(ToRect(bounds)) ? 1 : 0;
+    m_bMarked = !m_bStubMode && Zam_ToLinkRect(rect).ContainsRect(Zam_ToLinkRect(bounds)) ? 1 : 0;
     Redraw();
     return m_bMarked;
 }
@@ -202,10 +199,10 @@ void Zam_CSetPointLink::DrawLink(QPainter& painter) const {
 }
 
 void Zam_CSetPointLink::DrawArrow(QPainter& painter, const QPoint& a, const QPoint& b) const {
-    const zam_link::Arrow arrow = zam_link::ArrowOf(ToPoint(a), ToPoint(b));
+    const zam_link::Arrow arrow = zam_link::ArrowOf(Zam_ToLinkPoint(a), Zam_ToLinkPoint(b));
     painter.setPen(QPen(PenColour(), 2));
-    painter.drawLine(ToQPoint(arrow.tip), ToQPoint(arrow.back1));
-    painter.drawLine(ToQPoint(arrow.tip), ToQPoint(arrow.back2));
+    painter.drawLine(Zam_ToQPoint(arrow.tip), Zam_ToQPoint(arrow.back1));
+    painter.drawLine(Zam_ToQPoint(arrow.tip), Zam_ToQPoint(arrow.back2));
 }
 
 void Zam_CSetPointLink::DrawMismatchMark(QPainter& painter, const QPoint& a, const QPoint& b) const {

@@ -129,6 +129,12 @@ Rect Bounds(const std::vector<Point>& points) {
 
 Rect RouteBounds(const Route& route) { return Bounds(std::vector<Point>{route.start, route.firstBend, route.secondBend, route.end}); }
 
+int FollowScroll(int itemStart, int itemEnd, int bandStart, int bandEnd, int scroll) {
+    if (itemEnd - itemStart < bandEnd - bandStart && itemStart >= bandStart)
+        return itemEnd > bandEnd ? scroll + (itemEnd - bandEnd) : scroll;
+    return itemStart;
+}
+
 int ClampPlugOffset(int offset, float zoom, int boxWidth) {
     if (boxWidth >= 0 && static_cast<int>(zoom * offset) > boxWidth - kPlugWidth)
         offset = static_cast<int>(boxWidth / zoom) - kPlugWidth;

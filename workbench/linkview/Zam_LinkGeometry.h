@@ -76,6 +76,12 @@ bool HitRoute(Point p, const Route& route);
 Rect Bounds(const std::vector<Point>& points);
 Rect RouteBounds(const Route& route);
 
+// The scroll position along one axis that brings an item [itemStart,
+// itemEnd] into the visible band [bandStart, bandEnd] at `scroll`: its start
+// edge, unless the item is narrower than the band and does not stick out
+// before it (then the band moves only by what sticks out after it).
+int FollowScroll(int itemStart, int itemEnd, int bandStart, int bandEnd, int scroll);
+
 // ---- connection plug (a configuration attached to a network line)
 
 constexpr int kPlugWidth = 16;

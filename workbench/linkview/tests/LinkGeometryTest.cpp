@@ -99,4 +99,12 @@ TEST(LinkGeometry, PlugOffsetAndPlacement) {
     EXPECT_EQ(zam_link::PlugRect(65, 200, 140), (Rect{65, 130, 81, 210}));
 }
 
+TEST(LinkGeometry, ScrollFollowsAnItemOutOfSight) {
+    // Band [100, 500) at scroll 100.
+    EXPECT_EQ(zam_link::FollowScroll(520, 600, 100, 500, 100), 200);  // sticks out after: moves by 100
+    EXPECT_EQ(zam_link::FollowScroll(50, 90, 100, 500, 100), 50);     // before the band: its start
+    EXPECT_EQ(zam_link::FollowScroll(50, 900, 100, 500, 100), 50);    // wider than the band: its start
+    EXPECT_EQ(zam_link::FollowScroll(120, 200, 100, 500, 100), 100);  // inside: unchanged
+}
+
 }  // namespace link_geometry_test
