@@ -16,4 +16,5 @@ list(APPEND ZAM_TEST_SOURCES
     linkview/tests/ArchiFrameTest.cpp
     linkview/tests/BindingCheckTest.cpp
     linkview/tests/LinkGeometryTest.cpp
+    linkview/tests/LinkItemsTest.cpp
 )

@@ -72,7 +72,7 @@ void Zam_CSetPointLink::TrackTo(const QPoint& point) {
         Reroute();
         return;
     }
-    m_Start = m_pSourceBox->GetRect().center();
+    m_Start = Zam_ToQPoint(zam_link::Centre(Zam_ToLinkRect(m_pSourceBox->GetRect())));
     m_End = point;
     m_pView->RedrawRect();
 }

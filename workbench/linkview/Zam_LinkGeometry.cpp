@@ -6,9 +6,9 @@
 
 namespace zam_link {
 
-namespace {
-
 Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+namespace {
 
 // Offsets of an anchor from the centre and half-sizes of the box.
 struct Frame {

@@ -32,6 +32,9 @@ struct Rect {
     }
 };
 
+// The centre of a rectangle (halves truncated).
+Point Centre(const Rect& r);
+
 // Sides of a box.
 enum Side : int { kTop = 1, kRight = 2, kBottom = 3, kLeft = 4 };
 
