@@ -6,7 +6,6 @@ list(APPEND ZAM_SOURCES
     linkview/Zam_CBindingEditor.cpp linkview/Zam_CBindingEditor.h
     linkview/Zam_CFrameArchitecture.cpp linkview/Zam_CFrameArchitecture.h
     linkview/Zam_CGraphConnect.cpp linkview/Zam_CGraphConnect.h
-    linkview/Zam_CGraphNetwork.cpp linkview/Zam_CGraphNetwork.h
     linkview/Zam_CSetPointLink.cpp linkview/Zam_CSetPointLink.h
     linkview/Zam_LinkGeometry.cpp linkview/Zam_LinkGeometry.h
     linkview/Zam_LinkQt.h

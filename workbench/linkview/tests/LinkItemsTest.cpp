@@ -10,7 +10,6 @@
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
-#include "workbench/linkview/Zam_CGraphNetwork.h"
 #include "workbench/linkview/Zam_CSetPointLink.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -130,7 +129,8 @@ TEST_F(LinkItemsTest, ConnectionPlugFollowsZoomBoxAndLine) {
     ASSERT_NE(connection, nullptr);
 
     FixedBox* box = AddBox(config, ZAM_ITEM_CONFIGURATION, QRect(5, 200, 230, 110));  // centre 255
-    auto line = std::make_unique<Zam_CGraphNetwork>(network, view_.get());
+    // The network's line: its band starts at zoom times 140.
+    auto line = std::make_unique<FixedBox>(view_.get(), network, ZAM_ITEM_NETWORK, QRect(0, 140, 1000, 8));
     Zam_CGraphConnect plug(connection, box, line.get(), view_.get());
     EXPECT_EQ(plug.GetOffset(), 60);
     plug.Redraw();
@@ -143,7 +143,8 @@ TEST_F(LinkItemsTest, ConnectionPlugFollowsZoomBoxAndLine) {
 
     // At zoom 2.0 the line lies at 280, below the box's centre.
     view_->SetZoomFactor(2.0f);
-    Zam_CGraphConnect zoomed(connection, box, line.get(), view_.get());
+    FixedBox zoomedLine(view_.get(), network, ZAM_ITEM_NETWORK, QRect(0, 280, 1000, 8));
+    Zam_CGraphConnect zoomed(connection, box, &zoomedLine, view_.get());
     EXPECT_EQ(zoomed.GetOffset(), 30);
     zoomed.Redraw();
     EXPECT_EQ(zoomed.GetOrientation(), 1);
