@@ -7,6 +7,8 @@ list(APPEND ZAM_SOURCES
     linkview/Zam_CFrameArchitecture.cpp linkview/Zam_CFrameArchitecture.h
     linkview/Zam_CGraphConnect.cpp linkview/Zam_CGraphConnect.h
     linkview/Zam_CSetPointLink.cpp linkview/Zam_CSetPointLink.h
+    linkview/Zam_CView1499ArchiHard.cpp linkview/Zam_CView1499ArchiHard.h
+    linkview/Zam_CViewArchiLink.cpp linkview/Zam_CViewArchiLink.h
     linkview/Zam_LinkGeometry.cpp linkview/Zam_LinkGeometry.h
     linkview/Zam_LinkQt.h
     linkview/Zam_LinkTexts.cpp linkview/Zam_LinkTexts.h
@@ -16,4 +18,5 @@ list(APPEND ZAM_TEST_SOURCES
     linkview/tests/BindingCheckTest.cpp
     linkview/tests/LinkGeometryTest.cpp
     linkview/tests/LinkItemsTest.cpp
+    linkview/tests/LinkViewTest.cpp
 )

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "projectmodel/Zam_CLinks.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CSetPointLink.h"
@@ -211,4 +214,12 @@ void Zam_CGraphConnect::DrawPlug(QPainter& painter, int left, int boxEnd, int li
         raised(part(left + 2 - row / 2, 8 + row * 2, rowsStart + row, rowsStart + row + 1));
     raised(part(left + 2, 13, headStart, std::max(headStart + 1, length)));
     painter.restore();
+}
+
+void Zam_InstallConnectionItem() {
+    Zam_CViewArchiHard::SetConnectionFactory([](Zam_CConnection* connection, Zam_CViewArchiHard* view) -> Zam_CGraphItem* {
+        Zam_CGraphItem* box = view->FindConfigurationBox(connection->GetConfigurationEnd());
+        Zam_CGraphItem* line = view->FindNetworkLine(connection->GetNetworkEnd());
+        return new Zam_CGraphConnect(connection, box, line, view);
+    });
 }

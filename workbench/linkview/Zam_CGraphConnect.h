@@ -45,8 +45,8 @@ public:
     void SetPressOffset(int x) { m_nOffset = x; }
     // The offset along the box again from the model (moved elsewhere).
     void UpdateFromModel();
-    // The network line goes before the connection.
-    void DetachLine() { m_pLine = nullptr; }
+    // The network's line was made again (or went: none).
+    void SetLine(Zam_CGraphItem* line) { m_pLine = line; }
 
     Zam_CGraphItem* GetBox() const { return m_pBox; }
     Zam_CGraphItem* GetLine() const { return m_pLine; }
@@ -77,3 +77,6 @@ private:
     QPoint m_Pointer;
     bool m_bTracking = false;
 };
+
+// Makes the hardware view draw its stored connections with this item.
+void Zam_InstallConnectionItem();
