@@ -23,7 +23,9 @@
 
 #include "workbench/views/Zam_CDocArchitecture.h"
 
+class QMenu;
 class Zam_CGraphItem;
+class Zam_CBoxItem;
 class Zam_CPA;
 class Zam_CZoom;
 class Zam_CSelect;
@@ -141,6 +143,10 @@ public:
     virtual void OnDoubleClick(const QPoint& client) { (void)client; }
     virtual void OnEnterKey() {}
     virtual void ShowBackgroundMenu(const QPoint& globalPoint);
+    // Pops a context menu up at a global point; the view keeps it until the
+    // next one (tests read it).
+    void ShowMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPoint);
+    QMenu* GetLastMenu() const { return m_pLastMenu.get(); }
     virtual void DrawActiveFrame(QPainter& painter, bool active) { (void)painter, (void)active; }
     virtual bool IsSingleResourceView() const { return false; }
 
@@ -163,10 +169,10 @@ protected:
 
     // Left button on a box: the derived views start a move or pass the
     // click to the box (client point); false leaves the click unused.
-    virtual bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
-        (void)item, (void)event;
-        return false;
-    }
+    virtual bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event);
+    // A click in a box's tree: selects the item or toggles its branch, and
+    // notes where a tree drag may start.
+    void OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control);
 
     Zam_CDocArchitecture* m_pDocument;
     QGraphicsScene m_Scene;
@@ -182,7 +188,16 @@ protected:
     std::vector<Zam_CGraphItem*> m_items{nullptr};
     QSize m_Extent{1000, 600};
     bool m_bInitialised = false;
+    std::unique_ptr<QMenu> m_pLastMenu;
+    // A press on a tree item that becomes a drag once the pointer moves.
+    Zam_CBoxItem* m_pPressedBox = nullptr;
+    QPoint m_PressPoint;
 };
+
+// A context menu of command ids (0: a separator) and texts; each entry is
+// enabled by the document's update handler and runs the document's command.
+std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
+                                           const std::vector<std::pair<int, const char*>>& entries);
 
 // The zoom percentage's next step up and down of the option bar's zoom box
 // (50, 75, 100, 150, 200, 300); 0 when there is none.

@@ -147,6 +147,9 @@ public:
     Zam_CViewArchitecture* GetSingleResourceView() const;
     // Repaints every architecture view.
     void RedrawAllViews();
+    // The title of the document's frames (the single-resource view shows
+    // its resource's state there).
+    void SetDocumentTitle(const std::string& title) { SetTitle(title); }
 
     // The IEC 61499 programs of the program sections grouped by name:
     // `names` in first-seen order (hierarchy order), `lists[i]` the programs
