@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QMetaObject>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QStyle>
 #include <QShortcut>
@@ -15,6 +16,7 @@
 #include "platform/Bosk/BoskLayout.h"
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/shell/Zam_CMainFrameQesh.h"
@@ -205,7 +207,9 @@ void Zam_CMainFrame::CreateBars() {
 
     m_pOptionBar = new Zam_COptionBar(this);
     m_pOptionBar->Create(this);
-    m_pLayerBar = makeBar(292, Text(292, "Architecture Layer"), {});
+    auto* layerBar = new Zam_CArchiLayerBar(this);
+    layerBar->Create(this);
+    m_pLayerBar = layerBar;
     m_pVersionControlBar = makeBar(529, Text(7040, "Version Source Control"), {7048, 7049});
 
     m_pBuildBar = new Zam_CBuildBar(this);
@@ -501,6 +505,16 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
         case ZAM_CMD_ZOOM_IN:
         case ZAM_CMD_ZOOM_OUT:
             return m_pClient->HasZoomView() ? 1 : 0;
+        case ZAM_CMD_SWAP_LAYERS: {
+            // The layers are those of the architecture frames (the I/O
+            // configuration frame has none); the layer box follows.
+            bool frames = false;
+            for (QMdiSubWindow* child : GetMdiArea()->subWindowList())
+                if (qobject_cast<Zam_CArchiFrame*>(child)) frames = true;
+            if (auto* layerBar = qobject_cast<Zam_CArchiLayerBar*>(m_pLayerBar))
+                if (layerBar->GetCombo()) layerBar->GetCombo()->setEnabled(frames);
+            return frames ? 1 : 0;
+        }
         default:
             return -1;
     }
@@ -622,6 +636,9 @@ bool Zam_CMainFrame::RunFrameCommand(int commandId) {
             return true;
         case ZAM_CMD_WINDOW_TILE:
             GetMdiArea()->tileSubWindows();
+            return true;
+        case ZAM_CMD_SWAP_LAYERS:
+            if (auto* layerBar = qobject_cast<Zam_CArchiLayerBar*>(m_pLayerBar)) layerBar->SwapLayers();
             return true;
         case ZAM_CMD_ZOOM_IN:
             m_pOptionBar->ZoomIn();

@@ -27,6 +27,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
@@ -146,6 +147,11 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
             if (!CZamApp::IsDocumentCommand(id)) continue;
             EXPECT_EQ(Enabled(id), document != nullptr && document->IsCommandEnabled(id)) << id;
         }
+        // Swap Layers needs the architecture frames that have layers.
+        bool layered = false;
+        for (QMdiSubWindow* child : frame_->GetMdiArea()->subWindowList())
+            layered = layered || qobject_cast<Zam_CArchiFrame*>(child) != nullptr;
+        EXPECT_EQ(Enabled(7101), layered);
         // A disabled command triggered from its menu does nothing.
         const bool wasOpen = app_->GetOpenProject() != nullptr;
         frame_->GetCommandAction(57635)->trigger();
