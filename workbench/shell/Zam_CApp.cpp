@@ -977,7 +977,10 @@ int CZamApp::QueryCommand(int id) {
         case ZAM_CMD_SIMULATION:
         case ZAM_CMD_START_FROM_TARGET: {
             const bool simulating = m_pMainFrame && m_pMainFrame->IsSimulating();
-            const bool debugOk = projectOpen && ZAM_QESH(QeshGetIsValidatePassword) == 0 && !IsScreenBuildRunning();
+            // (The services module is asked last: the states are refreshed
+            // while the workbench is idle.)
+            const bool debugOk = IsTestModeAvailable() && projectOpen && !IsScreenBuildRunning() &&
+                                 ZAM_QESH(QeshGetIsValidatePassword) == 0;
             if (m_pMainFrame && id == ZAM_CMD_DEBUG_TARGET) {
                 std::string text = m_nDebugState == 1 && !simulating ? "Stop De&bug Target" : "De&bug Target";
                 m_pMainFrame->GetCommandAction(id)->setText(QString::fromStdString(text + "\tAlt+F6"));
@@ -986,7 +989,7 @@ int CZamApp::QueryCommand(int id) {
                 std::string text = simulating ? "Stop Si&mulation" : "Si&mulation";
                 m_pMainFrame->GetCommandAction(id)->setText(QString::fromStdString(text + "\tAlt+F7"));
             }
-            bool enabled = debugOk && IsTestModeAvailable();
+            bool enabled = debugOk;
             if (id == ZAM_CMD_DEBUG_TARGET || id == ZAM_CMD_DEBUG_TARGET_BUTTON) enabled = enabled && !simulating;
             if (id == ZAM_CMD_SIMULATION) enabled = enabled && !(m_nDebugState == 1 && !simulating);
             return enabled ? 1 : 0;
