@@ -11,6 +11,10 @@
 #include <QVariant>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CProtectedElement.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -19,6 +23,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/views/Zam_DocText.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -43,6 +48,45 @@ constexpr DocString kDocStrings[] = {
     {ZAM_IDS_CREATE_DOCUMENT_FAILED, "Failed to create empty document."},
     {ZAM_IDS_LOCK_RESOURCES_FAILED,
      "The resources of the project could not be reserved for %s. The project is opened read-only."},
+    // ---- texts of the document's commands
+    {ZAM_IDS_ADD_CHILD_SFC, "Add Child SFC "},
+    {ZAM_IDS_ADD, "Add"},
+    {ZAM_IDS_RENAME, "Rename"},
+    {ZAM_IDS_KIND_FUNCTION, "Function"},
+    {ZAM_IDS_KIND_FUNCTION_BLOCK, "Function Block"},
+    {ZAM_IDS_KIND_CONFIGURATION, "Configuration"},
+    {ZAM_IDS_ADD_FC_SUBPROGRAM, "Add FC Sub-program"},
+    {ZAM_IDS_KIND_PROGRAM, "Program"},
+    {ZAM_IDS_KIND_NETWORK, "Network"},
+    {ZAM_IDS_LAST_CONFIGURATION, "Unable to delete configuration.\nA project must contain at least one configuration!"},
+    {ZAM_IDS_CONNECTION_INVALID,
+     "Unable to set connection properties.\nPlease change the network or the target defined for the configuration."},
+    {ZAM_IDS_IO_WIRING, "I/O Wiring"},
+    {ZAM_IDS_COPY, "&Copy"},
+    {ZAM_IDS_PASTE, "&Paste"},
+    {ZAM_IDS_CUT, "Cu&t"},
+    {ZAM_IDS_CLOSE_BEFORE_RENAME, "Please close all documents before renaming!"},
+    {ZAM_IDS_DELETE, "&Delete"},
+    {ZAM_IDS_OPEN, "&Open"},
+    {ZAM_IDS_LOCKED_BY_OTHER, "Some other user locks the %s or some foreign element.\n\nRetry this operation later."},
+    {ZAM_IDS_DELETE_GROUP, "All variables attached to this group will be deleted.\n Proceed?"},
+    {ZAM_IDS_PROPERTIES, "Properties"},
+    {ZAM_IDS_KIND_CONNECTION, "Connection"},
+    {ZAM_IDS_KIND_RESOURCE, "Resource"},
+    {ZAM_IDS_KIND_VARIABLE_GROUP, "Variable group"},
+    {ZAM_IDS_DOCUMENT_OPEN, "Cannot perform this operation.\nDocument is currently open."},
+    {ZAM_IDS_DEFINED_WORDS, "Defined Words"},
+    {ZAM_IDS_RELOADING, "Reloading Project."},
+    {ZAM_IDS_KIND_PROGRAM_GROUP, "Program group"},
+    {ZAM_IDS_SAVE_AS_TITLE, "Save project as..."},
+    {ZAM_IDS_SAVE_AS_BAD_FOLDER,
+     "The project cannot be copied to %s: choose a new folder inside an existing one, outside the project."},
+    {ZAM_IDS_SAVE_AS_COPY_FAILED, "The project could not be copied to %s. Nothing was saved there."},
+    {ZAM_IDS_SAVE_AS_OPEN_FAILED, "The copy of the project in %s could not be opened."},
+    {ZAM_IDS_PAGE_LATER, "This page will hold the %s of the element."},
+    {ZAM_IDS_USE_BITMAP, "Use bitmap"},
+    {ZAM_IDS_SUPPORT_61850, "Support IEC61850"},
+    {ZAM_IDS_PAGE_GENERAL, "General"},
 };
 
 std::mutex g_buildCheckMutex;
@@ -81,7 +125,9 @@ const std::vector<int> kCommandIds = {
     864, 925, 886, 888, 987, 889, 988, 797, 798, 764, 7134, 7135, 903, 904, 905, 906, 927, 969, 713, 771, 769,
     // tools, import, export and version control
     716, 7054, 796, 718, 564, 7138, 7791, 61275, 985, 986, 7055, 7121, 7056, 715, 7116, 7117, 7118, 7119, 7120,
-    7057, 990, 991, 992, 993, 994, 995, 996, 997, 7048, 7049};
+    7057, 990, 991, 992, 993, 994, 995, 996, 997, 7048, 7049,
+    // saving, undo and the clipboard
+    863, 57643, 57644, 57635, 57634, 57637, 958, 57607};
 
 // Commands that change the project (never enabled while it is only read).
 bool ChangesProject(int id) {
@@ -98,6 +144,12 @@ bool ChangesProject(int id) {
 
 }  // namespace
 
+std::string Zam_DocCaption() { return Caption(); }
+
+std::string Zam_FormatDocString(uint32_t id, const std::vector<std::string>& values) {
+    return FormatTexts(Zam_GetDocString(id), values);
+}
+
 std::string Zam_GetDocString(uint32_t id) {
     std::string text = Zam_GetAppString(id);
     if (!text.empty()) return text;
@@ -113,6 +165,7 @@ Zam_CDocArchitecture::Zam_CDocArchitecture(Zam_CProjectStructure* structure, std
     : m_pStructure(structure), m_strUserIdentity(std::move(userIdentity)) {}
 
 Zam_CDocArchitecture::~Zam_CDocArchitecture() {
+    DestroyProperties();
     if (!m_bClosed) {
         // A document destroyed without closing still gives its resources
         // back and lets go of the model.
@@ -152,6 +205,9 @@ int Zam_CDocArchitecture::OnNewDocument() {
 bool Zam_CDocArchitecture::OnCloseDocument() {
     if (m_bClosed) return true;
     if (!MayEndBuild()) return false;
+    ForgetSelectedItem();
+    m_pActiveView = nullptr;
+    m_pFocusView = nullptr;
     CZamApp* app = Zam_GetApp();
     if (app && app->GetMainFrame()) app->GetMainFrame()->SetStatusText(1, std::string());
     if (m_pStructure && m_pProject) {
@@ -289,6 +345,11 @@ void Zam_CDocArchitecture::AddView(Zam_IArchitectureView* view) {
 
 void Zam_CDocArchitecture::RemoveView(Zam_IArchitectureView* view) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    // A view that goes takes its items, its activation and its focus along.
+    if (m_pSelectedItem && static_cast<Zam_IArchitectureView*>(m_pSelectedItem->GetView()) == view)
+        m_pSelectedItem = nullptr;
+    if (static_cast<Zam_IArchitectureView*>(m_pActiveView) == view) m_pActiveView = nullptr;
+    if (static_cast<Zam_IArchitectureView*>(m_pFocusView) == view) m_pFocusView = nullptr;
     OnChangedViewList();
 }
 
@@ -299,6 +360,94 @@ void Zam_CDocArchitecture::OnChangedViewList() {
         auto& list = view->GetViewKind() == 1 ? m_linkViews : m_hardwareViews;
         list.insert(list.begin(), view);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+Zam_CProjectElement* Zam_CDocArchitecture::GetSelectedElement() const {
+    if (!m_pSelectedItem) return nullptr;
+    const uint16_t kind = m_pSelectedItem->GetItemKind();
+    if (kind == ZAM_ITEM_RESOURCE || kind == ZAM_ITEM_CONFIGURATION)
+        if (Zam_CProjectElement* element = m_pSelectedItem->GetSelectedElement()) return element;
+    return m_pSelectedItem->GetElement();
+}
+
+Zam_CProtectedElement* Zam_CDocArchitecture::GetLockingProtectedElement() const {
+    Zam_CProjectElement* element = GetSelectedElement();
+    if (!element) return nullptr;
+    for (Zam_CProtectedElement* protectedElement = element->GetProtectedElement(); protectedElement;
+         protectedElement = protectedElement->GetProtectedParent())
+        if (protectedElement->IsPasswordProtected() && !protectedElement->IsEnteredPasswordValid(0))
+            return protectedElement;
+    return nullptr;
+}
+
+bool Zam_CDocArchitecture::IsSelectedElementLocked() const {
+    Zam_CProjectElement* element = GetSelectedElement();
+    return element && element->IsLocked();
+}
+
+bool Zam_CDocArchitecture::IsSelectedElementReadOnly() const {
+    Zam_CProjectElement* element = GetSelectedElement();
+    return element && element->IsReadOnly(1);
+}
+
+void Zam_CDocArchitecture::SelectItem(Zam_CGraphItem* item) {
+    DeselectItem();
+    if (!item) return;
+    m_pSelectedItem = item;
+    item->Select();
+    if (Zam_CProjectElement* element = item->GetElement())
+        if (Zam_CConfiguration* configuration = element->GetConfiguration()) m_pCurrentConfiguration = configuration;
+}
+
+void Zam_CDocArchitecture::DeselectItem() {
+    if (!m_pSelectedItem) return;
+    Zam_CGraphItem* item = m_pSelectedItem;
+    m_pSelectedItem = nullptr;
+    item->Unselect();
+    if (item->GetView()) item->GetView()->SetStatusText({});
+}
+
+void Zam_CDocArchitecture::OnViewActivated(Zam_CViewArchitecture* view) {
+    if (view == m_pActiveView) {
+        if (m_pSelectedItem)
+            m_pSelectedItem->ShowStatus();
+        else if (view)
+            view->SetStatusText({});
+        return;
+    }
+    DeselectItem();
+    m_pActiveView = view;
+}
+
+Zam_CViewArchitecture* Zam_CDocArchitecture::GetArchitectureView() const { return FindView<Zam_CViewArchitecture>(); }
+
+Zam_CViewArchitecture* Zam_CDocArchitecture::GetHardwareView() const {
+    for (Zam_IArchitectureView* view : m_views)
+        if (auto* found = dynamic_cast<Zam_CViewArchitecture*>(view); found && found->GetViewKind() == 0) return found;
+    return nullptr;
+}
+
+Zam_CViewArchitecture* Zam_CDocArchitecture::GetLinkView() const {
+    for (Zam_IArchitectureView* view : m_views)
+        if (auto* found = dynamic_cast<Zam_CViewArchitecture*>(view);
+            found && found->GetViewKind() == 1 && !found->IsSingleResourceView())
+            return found;
+    return nullptr;
+}
+
+Zam_CViewArchitecture* Zam_CDocArchitecture::GetSingleResourceView() const {
+    for (Zam_IArchitectureView* view : m_views)
+        if (auto* found = dynamic_cast<Zam_CViewArchitecture*>(view); found && found->IsSingleResourceView())
+            return found;
+    return nullptr;
+}
+
+void Zam_CDocArchitecture::RedrawAllViews() {
+    for (Zam_IArchitectureView* view : m_views)
+        if (auto* widget = dynamic_cast<Zam_CViewArchitecture*>(view)) widget->RedrawRect();
 }
 
 // ---------------------------------------------------------------------------
@@ -333,13 +482,14 @@ const std::vector<int>& Zam_CDocArchitecture::GetCommandIds() { return kCommandI
 bool Zam_CDocArchitecture::IsCommandEnabled(int commandId) {
     if (!m_pProject || m_bClosed) return false;
     if (ChangesProject(commandId) && IsReadOnly()) return false;
-    // No handler of the document is present yet.
-    return false;
+    if (GetSingleResourceView() && Zam_CViewSingleRes::IsCommandDisabled(commandId)) return false;
+    // The handlers present; the other commands stay disabled.
+    return IsDocCommandEnabled(commandId).value_or(false);
 }
 
 bool Zam_CDocArchitecture::OnCommand(int commandId) {
-    (void)commandId;
-    return false;
+    if (!IsCommandEnabled(commandId)) return false;
+    return RunDocCommand(commandId);
 }
 
 // ---------------------------------------------------------------------------
@@ -453,4 +603,17 @@ void Zam_CDocSingleRes::OpenBrowser(bool hidden) {
         ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 1);
     else
         ZAM_QESH(QeshBrowse, folder.c_str(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+bool Zam_CDocArchitecture::ActivateHardwareFrame() {
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    return frame && frame->ActivateDocumentFrame(103);
+}
+
+bool Zam_CDocArchitecture::ActivateLinkFrame() {
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    return frame && frame->ActivateDocumentFrame(104);
 }

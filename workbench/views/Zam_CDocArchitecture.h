@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,19 @@
 #include "projectmodel/Zam_IProjectObserver.h"
 
 class Zam_CProject;
+class Zam_CProjectElement;
 class Zam_CProjectStructure;
+class Zam_CDlgProgress;
+class Zam_CProperties;
+class Zam_IDocTemplate;
+class QWidget;
 class Zam_CConfiguration;
 class Zam_CProgram;
 class Zam_CResource;
+class Zam_CProjectElement;
+class Zam_CProtectedElement;
+class Zam_CGraphItem;
+class Zam_CViewArchitecture;
 
 // A view of the architecture document: kind 0 hardware view, 1 link view
 // (the single-resource view counts as a link view).
@@ -98,6 +108,49 @@ public:
     const std::vector<Zam_IProjectObserver*>& GetLinkViews() const { return m_linkViews; }
     const std::vector<Zam_IProjectObserver*>& GetHardwareViews() const { return m_hardwareViews; }
 
+    // ---- selection and the views it lives in
+    Zam_CGraphItem* GetSelectedItem() const { return m_pSelectedItem; }
+    // The element the commands act on: the tree selection of a selected
+    // box, otherwise the selected item's own element; null without one.
+    Zam_CProjectElement* GetSelectedElement() const;
+    // From the selected element up through its protected parents, the first
+    // one locked by a password not entered yet; null when none is.
+    Zam_CProtectedElement* GetLockingProtectedElement() const;
+    bool IsSelectedElementLocked() const;
+    bool IsSelectedElementReadOnly() const;
+    // Deselects the current item, selects `item` (it redraws itself and
+    // shows its status text) and keeps its element's configuration.
+    void SelectItem(Zam_CGraphItem* item);
+    // Unselects the current item and clears pane 1 of the status bar.
+    void DeselectItem();
+    // Forgets the selected item without redrawing (its view destroys it).
+    void ForgetSelectedItem() { m_pSelectedItem = nullptr; }
+    // An architecture view became active.
+    void OnViewActivated(Zam_CViewArchitecture* view);
+    Zam_CViewArchitecture* GetActiveView() const { return m_pActiveView; }
+    Zam_CViewArchitecture* GetFocusView() const { return m_pFocusView; }
+    void SetFocusView(Zam_CViewArchitecture* view) { m_pFocusView = view; }
+    // The first architecture view of the document of class T.
+    template <class T>
+    T* FindView() const {
+        for (Zam_IArchitectureView* view : m_views)
+            if (auto* found = dynamic_cast<T*>(view)) return found;
+        return nullptr;
+    }
+    Zam_CViewArchitecture* GetArchitectureView() const;
+    Zam_CViewArchitecture* GetHardwareView() const;
+    Zam_CViewArchitecture* GetLinkView() const;
+    // Bring the frame of the hardware view, or of the link view, to the
+    // top of the main frame; false when it has none.
+    bool ActivateHardwareFrame();
+    bool ActivateLinkFrame();
+    Zam_CViewArchitecture* GetSingleResourceView() const;
+    // Repaints every architecture view.
+    void RedrawAllViews();
+    // The title of the document's frames (the single-resource view shows
+    // its resource's state there).
+    void SetDocumentTitle(const std::string& title) { SetTitle(title); }
+
     // The IEC 61499 programs of the program sections grouped by name:
     // `names` in first-seen order (hierarchy order), `lists[i]` the programs
     // named `names[i]`, `index` a name's position. Empties the three first;
@@ -113,6 +166,86 @@ public:
     // Runs a command of the document; false when the document has no
     // handler for it.
     virtual bool OnCommand(int commandId);
+
+    // ---- saving, save as and reload (Zam_DocSave.cpp)
+    // Results of SaveProjectDocument.
+    enum : int { ZAM_SAVE_DONE = 6, ZAM_SAVE_NO_QUESTION = 7, ZAM_SAVE_CANCELLED = 2 };
+    // Writes the project back: 6 when nothing needed saving or the user
+    // answered Yes and it was saved, 7 when saved without a question or the
+    // user answered No, 2 when cancelled or the model did not save it.
+    int SaveProjectDocument(int ask);
+    // Before closing: false only when the user cancelled (or the save
+    // failed and the project stays modified).
+    bool SaveModified();
+    // Save (863): true when the project is saved (or needed no save).
+    bool OnFileSave();
+    // Save As (864): asks the destination folder, then SaveProjectAs.
+    void OnFileSaveAs();
+    // Copies the project folder to `destination` (a folder that does not
+    // exist yet) and opens the copy in place of the project. False (the
+    // user told why) when nothing was copied or the copy could not be
+    // opened. The document is closed on success: callers do nothing with
+    // it afterwards.
+    bool SaveProjectAs(const std::string& destination);
+    // Closes every document, disconnects the project database, optionally
+    // compacts it and changes its password (both given: old, new), then
+    // opens the project again. A password the user entered stays entered
+    // (in its stored form). The document is closed: callers do nothing with
+    // it afterwards. 1 when the project is open again.
+    int ReloadProject(int compact, const std::string* oldPassword, const std::string* newPassword,
+                      Zam_CDlgProgress* progress);
+    // The template that made the document (its reopen goes through it).
+    void SetDocTemplate(Zam_IDocTemplate* docTemplate) { m_pDocTemplate = docTemplate; }
+    Zam_IDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    // ---- undo and redo (Zam_DocUndo.cpp)
+    // Records a change on the stack of the active view's kind (see
+    // Zam_CUndoRedo for the kinds and their numbers), marks the changed
+    // elements locally modified for version control, and (but for box
+    // moves, kinds 6 and 11) marks the document modified and redraws.
+    void RecordCommand(uint16_t kind, const std::vector<Zam_CProjectElement*>& elements, intptr_t first,
+                       intptr_t second);
+    // The kind of the active view (0 hardware, 1 link): it selects the undo
+    // stack. Without an active view the kind last set here counts.
+    uint16_t GetCommandViewKind() const;
+    void SetCommandViewKind(uint16_t kind) { m_nCommandViewKind = kind; }
+    bool CanUndo();
+    bool CanRedo();
+    void OnUndo();
+    void OnRedo();
+    // Set while a tree element is dragged (undo, redo and the editing
+    // commands wait for its end).
+    void SetTreeDragInProgress(bool dragging) { m_bTreeDrag = dragging; }
+    bool IsTreeDragInProgress() const { return m_bTreeDrag; }
+    // Redraws every view of the document.
+    void RedrawDocumentViews();
+
+    // ---- inserting and renaming (Zam_DocEdit.cpp)
+    // Whether the configuration of the selected element (the project's
+    // first configuration when nothing is selected) takes a new resource.
+    bool CanInsertResource();
+    // Inserts a resource at a point of the active view (document units);
+    // the new resource, or null when none was inserted.
+    Zam_CResource* AddResourceAt(int32_t x, int32_t y);
+    // The message of a name the element may not take (empty when it may).
+    std::string CheckElementName(Zam_CProjectElement* element, const std::string& name);
+    // Renames the element and sets its comment as an undoable change; a
+    // refused name is reported with its message and changes nothing.
+    bool RenameElementTo(Zam_CProjectElement* element, const std::string& name, const std::string& comment);
+    // The name dialog for the element (`title` empty: the dialog's own).
+    void RenameElement(Zam_CProjectElement* element, const std::string& title);
+
+    // ---- property sheets (Zam_DocProperties.cpp)
+    void DestroyProperties();
+    void CreateProperties(Zam_CProjectElement* element, const std::string& caption, QWidget* parent,
+                          int firstPage);
+    // Modal display: 2 without a sheet; `reloaded` tells whether the
+    // project was reloaded (then the document is closed).
+    int ShowProperties(int* reloaded = nullptr);
+    int SetActivePropertyPage(int page);
+    void EndProperties(int result);
+    void RefreshActivePropertyPage();
+    Zam_CProperties* GetProperties() const { return m_pProperties; }
 
     // The build library's answer whether a running build may be ended
     // (true when none runs). Installed by the build library.
@@ -142,6 +275,9 @@ protected:
     std::vector<Zam_IProjectObserver*> m_linkViews;
     std::vector<Zam_IProjectObserver*> m_hardwareViews;
     std::vector<Zam_IArchitectureView*> m_views;
+    Zam_CGraphItem* m_pSelectedItem = nullptr;
+    Zam_CViewArchitecture* m_pActiveView = nullptr;
+    Zam_CViewArchitecture* m_pFocusView = nullptr;
     Zam_CConfiguration* m_pCurrentConfiguration = nullptr;
     std::string m_strUserIdentity;
     int m_bConfirmClean = 0;
@@ -149,6 +285,19 @@ protected:
     bool m_bLockFailed = false;
     bool m_bClosed = false;
     std::string m_strTitle;
+
+    // ---- document commands
+    // The document's own commands: whether one is enabled and its handler
+    // (nullopt when it is none of them).
+    std::optional<bool> IsDocCommandEnabled(int commandId);
+    bool RunDocCommand(int commandId);
+    // Exchanges the version-control statuses kept with the commands that an
+    // undo (`undone`) or a redo just moved.
+    void PutBackCommandStatuses(uint16_t view, bool undone);
+    Zam_IDocTemplate* m_pDocTemplate = nullptr;
+    Zam_CProperties* m_pProperties = nullptr;
+    uint16_t m_nCommandViewKind = 1;
+    bool m_bTreeDrag = false;
 };
 
 // The document of the single-resource mode.

@@ -1,0 +1,558 @@
+#include "workbench/archview/Zam_CViewArchitecture.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/profile/Profile.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/archview/Zam_CPointerActions.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+
+namespace {
+
+// "&Open": the document opens the element selected in a tree.
+constexpr int kOpenCommand = 907;
+
+// The zoom factor kept in the program's profile ("Layout", "Zoom").
+float ReadProfileZoom() {
+    CZamApp* app = Zam_GetApp();
+    if (!app || app->GetProfileFile().empty()) return 1.0f;
+    std::string text = plat::profile::GetString(app->GetProfileFile(), "Layout", "Zoom", "1.0");
+    if (text.size() > 10) text.resize(10);
+    const float zoom = std::strtof(text.c_str(), nullptr);
+    return zoom > 0.0f ? zoom : 1.0f;
+}
+
+}  // namespace
+
+Zam_CViewArchitecture::Zam_CViewArchitecture(Zam_CDocArchitecture& document, uint16_t kind, QWidget* parent)
+    : QGraphicsView(parent), m_pDocument(&document), m_nViewKind(kind) {
+    setScene(&m_Scene);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(200, 150);
+    m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
+    m_pZoomAction = std::make_unique<Zam_CZoom>(this);
+    m_pSelectAction = std::make_unique<Zam_CSelect>(this);
+    m_pMoveAction = std::make_unique<Zam_CMove>(this);
+    m_pDocument->AddView(this);
+}
+
+Zam_CViewArchitecture::~Zam_CViewArchitecture() {
+    m_pCurrentAction = nullptr;
+    DeleteAllItems();
+    m_pDocument->RemoveView(this);
+}
+
+void Zam_CViewArchitecture::OnInitialUpdate() {
+    m_Extent = {1000, 600};
+    m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
+    ScrollToPosition({0, 0});
+    m_fZoom = ReadProfileZoom();
+    m_bInitialised = true;
+    if (Zam_CProject* project = m_pDocument->GetProject()) project->AddView(this);
+    UpdateExtent(true, {});
+}
+
+// ---------------------------------------------------------------------------
+// Announcements of the project model
+
+void Zam_CViewArchitecture::OnProjectMessage(int message, uint32_t wParam, Zam_CProjectElement* element) {
+    switch (message) {
+        case ZAM_MSG_ELEMENT_DELETED: OnElementRemoved(wParam, element); break;
+        case ZAM_MSG_ELEMENT_ADDED: OnElementAdded(wParam, element); break;
+        case ZAM_MSG_ELEMENT_CHANGED: OnElementMoved(wParam, element); break;
+        case ZAM_MSG_ELEMENT_RENAMED: OnElementChanged(wParam, element); break;
+        case ZAM_MSG_RESOURCE_STATE:
+        case ZAM_MSG_ELEMENT_VSC_STATUS: OnElementStateChanged(wParam, element); break;
+        default: break;
+    }
+}
+
+void Zam_CViewArchitecture::OnProjectText(int message, uint32_t wParam, const std::string& text) {
+    (void)wParam;
+    if (message != ZAM_MSG_ELEMENT_REPORT) return;
+    if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window())) frame->OnOutputLine(0, QString::fromStdString(text));
+}
+
+int Zam_CViewArchitecture::OnElementRemoved(uint32_t, Zam_CProjectElement*) {
+    RedrawRect();
+    return 1;
+}
+int Zam_CViewArchitecture::OnElementAdded(uint32_t, Zam_CProjectElement*) {
+    RedrawRect();
+    return 1;
+}
+int Zam_CViewArchitecture::OnElementMoved(uint32_t, Zam_CProjectElement*) { return 1; }
+int Zam_CViewArchitecture::OnElementChanged(uint32_t, Zam_CProjectElement*) { return 1; }
+int Zam_CViewArchitecture::OnElementStateChanged(uint32_t, Zam_CProjectElement*) {
+    if (Zam_CGraphItem* item = m_pDocument->GetSelectedItem()) item->Redraw();
+    RedrawRect();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Coordinates
+
+QPoint Zam_CViewArchitecture::GetScrollPosition() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QPoint Zam_CViewArchitecture::ViewToDocument(const QPoint& view) const {
+    return {static_cast<int>(view.x() / m_fZoom), static_cast<int>(view.y() / m_fZoom)};
+}
+
+QSize Zam_CViewArchitecture::ClientSize() const { return viewport()->size(); }
+
+void Zam_CViewArchitecture::ScrollToPosition(const QPoint& view) {
+    horizontalScrollBar()->setValue(std::max(0, view.x()));
+    verticalScrollBar()->setValue(std::max(0, view.y()));
+}
+
+// ---------------------------------------------------------------------------
+// Items
+
+void Zam_CViewArchitecture::AddItem(Zam_CGraphItem* item) {
+    if (!item) return;
+    m_items.push_back(item);
+    m_pLastCreatedItem = item;
+}
+
+void Zam_CViewArchitecture::DeleteItem(Zam_CGraphItem* item) {
+    const auto found = std::find(m_items.begin() + 1, m_items.end(), item);
+    if (found == m_items.end()) return;
+    m_items.erase(found);
+    if (m_pLastCreatedItem == item) m_pLastCreatedItem = nullptr;
+    if (m_pPressedBox == item) m_pPressedBox = nullptr;
+    if (m_pMoveAction && m_pMoveAction->GetMovedItem() == item) m_pMoveAction->Cancel();
+    ForgetSelection(item);
+    delete item;
+    RedrawRect();
+}
+
+void Zam_CViewArchitecture::DeleteAllItems() {
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        ForgetSelection(m_items[i]);
+        delete m_items[i];
+    }
+    m_items.resize(1);
+    m_pLastCreatedItem = nullptr;
+    m_pPressedBox = nullptr;
+}
+
+int32_t Zam_CViewArchitecture::FindItemIndex(const Zam_CProjectElement* element) const {
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i] && m_items[i]->GetElement() == element) return static_cast<int32_t>(i);
+    return INT32_MAX;
+}
+
+Zam_CGraphItem* Zam_CViewArchitecture::FindBox(Zam_CProjectElement* element) const {
+    if (!element) return nullptr;
+    Zam_CProjectElement* key = element->GetResource();
+    if (!key) key = element->GetConfiguration();
+    if (!key) return nullptr;
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i] && m_items[i]->GetElement() == key) return m_items[i];
+    return nullptr;
+}
+
+Zam_CGraphItem* Zam_CViewArchitecture::ItemAtPoint(const QPoint& client) const {
+    const QPoint point = ClientToView(client);
+    // The selected item lies on top; then the last drawn first.
+    if (Zam_CGraphItem* selected = m_pDocument->GetSelectedItem())
+        if (selected->GetView() == this && selected->HitTest(point)) return selected;
+    for (size_t i = m_items.size(); i-- > 1;)
+        if (m_items[i] && m_items[i]->HitTest(point)) return m_items[i];
+    for (Zam_CGraphItem* line : GetLineItems())
+        if (line && line->HitTest(point)) return line;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+void Zam_CViewArchitecture::ActivateAndSelect(Zam_CGraphItem* item) {
+    m_pDocument->OnViewActivated(this);
+    m_pDocument->SelectItem(item);
+}
+
+void Zam_CViewArchitecture::ForgetSelection(Zam_CGraphItem* item) {
+    if (item && m_pDocument->GetSelectedItem() == item) m_pDocument->ForgetSelectedItem();
+}
+
+void Zam_CViewArchitecture::MoveMarkedItems(Zam_CGraphItem* moved, const QPoint& offset) {
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i] && m_items[i] != moved && m_items[i]->IsMarked()) m_items[i]->MoveBy(offset);
+}
+
+void Zam_CViewArchitecture::AddCommandElement(Zam_CGraphItem* item) {
+    if (item && item->GetElement()) m_commandElements.insert(m_commandElements.begin(), item->GetElement());
+}
+
+void Zam_CViewArchitecture::CollectCommandElements() {
+    Zam_CProjectElement* element = m_pDocument->GetSelectedElement();
+    if (!element) return;
+    if (element->GetType() == ZAM_TYPE_TITLE && element->GetResource()) element = element->GetResource();
+    m_commandElements.push_back(element);
+}
+
+// ---------------------------------------------------------------------------
+// Extent and drawing
+
+QSize Zam_CViewArchitecture::GetContentExtent(bool recomputeX, bool recomputeY) const {
+    int cx = recomputeX ? 0 : m_Extent.width();
+    int cy = recomputeY ? 0 : m_Extent.height();
+    const auto take = [&](const Zam_CGraphItem* item) {
+        if (!item) return;
+        const QRect rect = item->GetRect();
+        if (rect.isNull()) return;
+        cx = std::max(cx, rect.right() + 1);
+        cy = std::max(cy, rect.bottom() + 1);
+    };
+    for (size_t i = 1; i < m_items.size(); ++i) take(m_items[i]);
+    for (const Zam_CGraphItem* line : GetLineItems())
+        if (line && line->GetItemKind() != ZAM_ITEM_NETWORK) take(line);
+    return {cx, cy};
+}
+
+void Zam_CViewArchitecture::UpdateExtent(bool growOnly, QSize size) {
+    bool recomputeX = false;
+    bool recomputeY = false;
+    if (size.width() > m_Extent.width())
+        m_Extent.setWidth(size.width());
+    else if (!growOnly)
+        recomputeX = true;
+    if (size.height() > m_Extent.height())
+        m_Extent.setHeight(size.height());
+    else if (!growOnly)
+        recomputeY = true;
+    if (recomputeX || recomputeY) {
+        const QSize content = GetContentExtent(recomputeX, recomputeY);
+        if (recomputeX) m_Extent.setWidth(content.width());
+        if (recomputeY) m_Extent.setHeight(content.height());
+    }
+    // The margin lets the user place new elements right of and below the
+    // last ones.
+    m_Extent += QSize(800, 600);
+    m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
+}
+
+void Zam_CViewArchitecture::RelayoutItems(bool move) {
+    setUpdatesEnabled(false);
+    Zam_CGraphItem* selected = nullptr;
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        Zam_CGraphItem* item = m_items[i];
+        if (!item) continue;
+        if (item->IsSelected()) selected = item;
+        if (item->GetLayoutState() != 0 && item != selected) item->UpdatePosition(move);
+    }
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i] && m_items[i] != selected && m_items[i]->GetLayoutState() == 0) m_items[i]->UpdatePosition(move);
+    if (selected) selected->UpdatePosition(move);
+    setUpdatesEnabled(true);
+    RedrawRect();
+}
+
+void Zam_CViewArchitecture::RedrawRect(const QRect& view) {
+    if (view.isNull())
+        viewport()->update();
+    else
+        viewport()->update(QRect(ViewToClient(view.topLeft()), view.size()));
+}
+
+void Zam_CViewArchitecture::SetStatusText(const std::string& text) {
+    if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window())) frame->SetStatusText(1, text);
+}
+
+void Zam_CViewArchitecture::drawBackground(QPainter* painter, const QRectF& rect) {
+    painter->fillRect(rect, Qt::white);
+}
+
+void Zam_CViewArchitecture::drawForeground(QPainter* painter, const QRectF& rect) {
+    const QRect clip = rect.toAlignedRect();
+    // Items with a layout state first, then the others; the selected item
+    // last, on top.
+    Zam_CGraphItem* selected = nullptr;
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        Zam_CGraphItem* item = m_items[i];
+        if (!item) continue;
+        if (item->IsSelected()) {
+            selected = item;
+            continue;
+        }
+        if (item->GetLayoutState() != 0) item->Draw(*painter, clip);
+    }
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i] && m_items[i] != selected && m_items[i]->GetLayoutState() == 0) m_items[i]->Draw(*painter, clip);
+    if (selected) selected->Draw(*painter, clip);
+    if (m_pCurrentAction) m_pCurrentAction->DrawFeedback(*painter);
+    DrawActiveFrame(*painter, m_pDocument->GetActiveView() == this);
+}
+
+// ---------------------------------------------------------------------------
+// Pointer and keys
+
+void Zam_CViewArchitecture::mousePressEvent(QMouseEvent* event) {
+    const QPoint client = event->position().toPoint();
+    const unsigned flags = Zam_MouseFlags(event->buttons(), event->modifiers());
+    m_pPressedBox = nullptr;
+    if (event->button() == Qt::RightButton) {
+        if (m_pCurrentAction) m_pCurrentAction->OnRButtonDown(flags, client.x(), client.y());
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    setFocus(Qt::MouseFocusReason);
+    if (m_pCurrentAction) {
+        m_pCurrentAction->OnLButtonDown(flags, client.x(), client.y());
+    } else if (Zam_CGraphItem* item = ItemAtPoint(client)) {
+        ActivateAndSelect(item);
+        OnItemPressed(item, event);
+    } else {
+        m_pDocument->OnViewActivated(this);
+        m_pDocument->DeselectItem();
+        m_pCurrentAction = m_pSelectAction.get();
+        m_pCurrentAction->OnLButtonDown(flags, client.x(), client.y());
+    }
+    event->accept();
+}
+
+bool Zam_CViewArchitecture::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
+    auto* box = dynamic_cast<Zam_CBoxItem*>(item);
+    if (!box) return false;
+    const QPoint view = ClientToView(event->position().toPoint());
+    if (box->TreeRect().contains(view)) {
+        OnTreePressed(box, view, event->modifiers() & Qt::ControlModifier);
+        return true;
+    }
+    // The caption (or the border) moves the box.
+    box->GetTree().SelectItem(nullptr);
+    box->Redraw();
+    if (IsSingleResourceView() || m_pDocument->IsReadOnly() || m_pCurrentAction) return true;
+    m_pMoveAction->Begin(box, view);
+    m_pCurrentAction = m_pMoveAction.get();
+    return true;
+}
+
+void Zam_CViewArchitecture::OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control) {
+    (void)control;
+    Zam_CTreeCtrl& tree = box->GetTree();
+    if (!tree.IsEnabled()) return;
+    const QPoint local = view - box->TreeRect().topLeft();
+    Zam_CTreeCtrl::Item* item = tree.ItemAt(local);
+    if (item && tree.IsOnButton(item, local)) {
+        tree.Expand(item, !item->expanded);
+    } else {
+        tree.SelectItem(item);
+        if (item) {
+            m_pPressedBox = box;
+            m_PressPoint = view;
+        }
+    }
+    box->Redraw();
+}
+
+void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint client = event->position().toPoint();
+    const bool copy = event->modifiers() & Qt::ControlModifier;
+    m_LastMousePoint = ClientToView(client);
+    if (m_pCurrentAction) {
+        m_pCurrentAction->OnMouseMove(Zam_MouseFlags(event->buttons(), event->modifiers()), client.x(), client.y());
+        viewport()->setCursor(m_pCurrentAction ? m_pCurrentAction->GetCursor() : QCursor(Qt::ArrowCursor));
+    } else if (m_pPressedBox && (event->buttons() & Qt::LeftButton) &&
+               (m_LastMousePoint - m_PressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        // The pressed tree item leaves its place: a tree drag begins.
+        Zam_CTreeCtrl& tree = m_pPressedBox->GetTree();
+        Zam_CTreeCtrl::Item* item = tree.GetSelectedItem();
+        if (tree.GetTreeKind() == ZAM_ITEM_RESOURCE)
+            Zam_BeginResourceTreeDrag(copy, &tree, item);
+        else
+            Zam_BeginConfigTreeDrag(copy, &tree, item);
+        m_pPressedBox = nullptr;
+    }
+    if (Zam_IsTreeDragging()) {
+        Zam_DragTreeElementOver(copy, this, client);
+        viewport()->setCursor(Zam_GetDragCursor());
+    }
+    event->accept();
+}
+
+void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    m_pPressedBox = nullptr;
+    const QPoint client = event->position().toPoint();
+    const QPoint view = ClientToView(client);
+    if (!m_pCurrentAction && Zam_IsTreeDragging()) {
+        Zam_DropTreeElement(event->modifiers() & Qt::ControlModifier, this, client);
+        Zam_EndTreeDrag(this, client);
+    }
+    if (Zam_CPA* action = m_pCurrentAction)
+        action->OnLButtonUp(Zam_MouseFlags(event->buttons(), event->modifiers()), view.x(), view.y());
+    viewport()->unsetCursor();
+    event->accept();
+}
+
+void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint client = event->position().toPoint();
+    auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
+    if (box && box->TreeRect().contains(ClientToView(client))) {
+        // A double click on a tree item opens its element.
+        if (box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+    } else {
+        OnDoubleClick(client);
+    }
+    event->accept();
+}
+
+void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        CancelPointerAction();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OnEnterKey();
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void Zam_CViewArchitecture::focusInEvent(QFocusEvent* event) {
+    QGraphicsView::focusInEvent(event);
+    m_pDocument->SetFocusView(this);
+}
+
+void Zam_CViewArchitecture::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint client = event->pos();
+    auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
+    if (!box && IsSingleResourceView()) box = Zam_GetCurrentResourceBox();
+    if (box) {
+        box->SelectInView();
+        const QPoint view = ClientToView(client);
+        if (box->TreeRect().contains(view)) {
+            Zam_CTreeCtrl::Item* item = box->GetTree().ItemAt(view - box->TreeRect().topLeft());
+            box->TrackElementMenu(event->globalPos(), item ? item->element : nullptr);
+        } else {
+            box->GetTree().SelectItem(nullptr);
+            box->Redraw();
+            ShowMenu(box->MakeBoxMenu(), event->globalPos());
+        }
+    } else {
+        ShowBackgroundMenu(event->globalPos());
+    }
+    event->accept();
+}
+
+void Zam_CViewArchitecture::ShowBackgroundMenu(const QPoint& globalPoint) {
+    // "Pop link".
+    static const std::vector<std::pair<int, const char*>> kEntries = {
+        {57637, "Paste"},           {860, "Insert Resource"},         {801, "Edit Project Description"},
+        {865, "Rename Project"},    {7122, "Find / Replace in POUs"}, {0, nullptr},
+        {990, "Check-in Project"},  {994, "View Project History"},
+    };
+    ShowMenu(Zam_MakeCommandMenu(*m_pDocument, kEntries), globalPoint);
+}
+
+std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
+                                           const std::vector<std::pair<int, const char*>>& entries) {
+    auto menu = std::make_unique<QMenu>();
+    for (const auto& [id, text] : entries) {
+        if (!id) {
+            menu->addSeparator();
+            continue;
+        }
+        // The menu shows the text without its mnemonic and accelerator.
+        QAction* action = menu->addAction(QString::fromUtf8(text).remove('&').section('\t', 0, 0));
+        action->setData(id);
+        action->setEnabled(document.IsCommandEnabled(id));
+        Zam_CDocArchitecture* target = &document;
+        QObject::connect(action, &QAction::triggered, [target, id] { target->OnCommand(id); });
+    }
+    return menu;
+}
+
+void Zam_CViewArchitecture::ShowMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPoint) {
+    if (m_pLastMenu) m_pLastMenu->hide();
+    m_pLastMenu = std::move(menu);
+    if (m_pLastMenu) m_pLastMenu->popup(globalPoint);
+}
+
+void Zam_CViewArchitecture::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    UpdateAllPositions(false);
+}
+
+void Zam_CViewArchitecture::scrollContentsBy(int dx, int dy) {
+    QGraphicsView::scrollContentsBy(dx, dy);
+    viewport()->update();
+}
+
+void Zam_CViewArchitecture::CancelPointerAction() {
+    if (Zam_IsTreeDragging()) Zam_EndTreeDrag(this, {});
+    if (m_pCurrentAction == m_pZoomAction.get()) {
+        viewport()->releaseMouse();
+        m_pCurrentAction = nullptr;
+        viewport()->unsetCursor();
+    } else if (m_pCurrentAction == m_pMoveAction.get()) {
+        m_pMoveAction->Cancel();
+    }
+}
+
+void Zam_CViewArchitecture::ZoomToPercent(int percent) {
+    if (m_pCurrentAction) return;
+    m_pCurrentAction = m_pZoomAction.get();
+    m_pZoomAction->Zoom(Zam_CZoom::kPercent, percent);
+    setFocus();
+}
+
+void Zam_CViewArchitecture::ZoomCommand(int mode) {
+    if (m_pCurrentAction) return;
+    m_pCurrentAction = m_pZoomAction.get();
+    m_pZoomAction->Zoom(mode, 0);
+    setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Zoom steps of the option bar's zoom box
+
+int Zam_ZoomStepIn(int percent) {
+    if (percent < 50) return 50;
+    if (percent < 75) return 75;
+    if (percent < 100) return 100;
+    if (percent < 150) return 150;
+    if (percent < 200) return 200;
+    if (percent < 300) return 300;
+    return 0;
+}
+
+int Zam_ZoomStepOut(int percent) {
+    if (percent > 300) return 300;
+    if (percent > 200) return 200;
+    if (percent > 150) return 150;
+    if (percent > 100) return 100;
+    if (percent > 75) return 75;
+    if (percent > 50) return 50;
+    return 0;
+}

@@ -1,0 +1,205 @@
+#pragma once
+// Zam_CViewArchitecture: the scrolling view from which every view of the
+// architecture document derives (hardware views, link views, the
+// single-resource view). It owns the graphic items that the derived views
+// make (entry 0 of the array stays empty), the zoom factor, the pointer
+// actions and the one that has the mouse, the scroll extent and the list of
+// elements the document's next command acts on. It turns the project
+// model's announcements into virtual operations, routes mouse and keys to
+// the current pointer action and draws the items in a fixed order.
+//
+// Coordinates: client pixels (the viewport), view pixels (client pixels
+// plus the scroll position, zoom included; the scene's coordinates) and
+// document units (view pixels divided by the zoom, truncated), which the
+// project model keeps.
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPoint>
+#include <QSize>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+class QMenu;
+class Zam_CGraphItem;
+class Zam_CBoxItem;
+class Zam_CPA;
+class Zam_CZoom;
+class Zam_CSelect;
+class Zam_CMove;
+class Zam_CProjectElement;
+class Zam_CResource;
+class Zam_CConfiguration;
+
+// View kinds.
+enum : uint16_t {
+    ZAM_VIEW_HARDWARE = 0,
+    ZAM_VIEW_LINK = 1,
+};
+
+class Zam_CViewArchitecture : public QGraphicsView, public Zam_IArchitectureView {
+    Q_OBJECT
+public:
+    // The view registers with the document at once; OnInitialUpdate (run
+    // by the derived view or its frame) fills it.
+    Zam_CViewArchitecture(Zam_CDocArchitecture& document, uint16_t kind, QWidget* parent = nullptr);
+    ~Zam_CViewArchitecture() override;
+
+    // Sizes the items array, reads the zoom ("Layout"/"Zoom" of the
+    // program's profile, 1.0 without), makes the pointer actions and tells
+    // the project model of the view (which announces its elements).
+    virtual void OnInitialUpdate();
+
+    // ---- Zam_IArchitectureView
+    uint16_t GetViewKind() const override { return m_nViewKind; }
+    void OnProjectMessage(int message, uint32_t wParam, Zam_CProjectElement* element) override;
+    void OnProjectText(int message, uint32_t wParam, const std::string& text) override;
+
+    Zam_CDocArchitecture* GetDocument() const { return m_pDocument; }
+    QGraphicsScene& Scene() { return m_Scene; }
+
+    // ---- coordinates
+    float GetZoom() const { return m_fZoom; }
+    const float* GetZoomPointer() const { return &m_fZoom; }
+    // Sets the factor as it is (the zoom action places the items after).
+    void SetZoomFactor(float zoom) { m_fZoom = zoom; }
+    QPoint GetScrollPosition() const;
+    QPoint ClientToView(const QPoint& client) const { return client + GetScrollPosition(); }
+    QPoint ViewToClient(const QPoint& view) const { return view - GetScrollPosition(); }
+    QPoint ViewToDocument(const QPoint& view) const;
+    int DocumentToView(float document) const { return static_cast<int>(m_fZoom * document); }
+    QPoint GetLastMousePoint() const { return m_LastMousePoint; }
+    // The last mouse point in document units (where insert commands put
+    // new elements).
+    QPoint GetLastMouseDocumentPoint() const { return ViewToDocument(m_LastMousePoint); }
+    QSize GetExtent() const { return m_Extent; }
+    QSize ClientSize() const;
+    void ScrollToPosition(const QPoint& view);
+
+    // ---- items (index 0 stays empty)
+    const std::vector<Zam_CGraphItem*>& GetItems() const { return m_items; }
+    // Appends an item the view then owns.
+    void AddItem(Zam_CGraphItem* item);
+    // Removes and deletes the item.
+    void DeleteItem(Zam_CGraphItem* item);
+    void DeleteAllItems();
+    Zam_CGraphItem* GetLastCreatedItem() const { return m_pLastCreatedItem; }
+    // The first index from 1 whose item shows the element; INT32_MAX when
+    // none does.
+    int32_t FindItemIndex(const Zam_CProjectElement* element) const;
+    // The box of the element's resource, or of its configuration when it
+    // has no resource.
+    virtual Zam_CGraphItem* FindBox(Zam_CProjectElement* element) const;
+    // The item under a client point (boxes first), or none.
+    virtual Zam_CGraphItem* ItemAtPoint(const QPoint& client) const;
+    // Items that are not in the boxes array (lines of the hardware views).
+    virtual std::vector<Zam_CGraphItem*> GetLineItems() const { return {}; }
+
+    // ---- selection
+    void ActivateAndSelect(Zam_CGraphItem* item);
+    void ForgetSelection(Zam_CGraphItem* item);
+    void MoveMarkedItems(Zam_CGraphItem* moved, const QPoint& offset);
+    // Elements the next command of the document acts on.
+    std::vector<Zam_CProjectElement*>& GetCommandElements() { return m_commandElements; }
+    void AddCommandElement(Zam_CGraphItem* item);
+    virtual void CollectCommandElements();
+    virtual void SelectAll() {}
+
+    // ---- extent and drawing
+    // Grows the extent to `size` (view pixels) or recomputes it from the
+    // items, then adds the margin of 800 × 600.
+    void UpdateExtent(bool growOnly, QSize size);
+    QSize GetContentExtent(bool recomputeX, bool recomputeY) const;
+    virtual void UpdateAllPositions(bool move) { RelayoutItems(move); }
+    void RelayoutItems(bool move);
+    // Repaints a rectangle of view pixels (the whole view without one).
+    void RedrawRect(const QRect& view = {});
+    // Pane 1 of the main frame's status bar.
+    void SetStatusText(const std::string& text);
+
+    // ---- pointer actions
+    Zam_CPA* GetCurrentAction() const { return m_pCurrentAction; }
+    void SetCurrentAction(Zam_CPA* action) { m_pCurrentAction = action; }
+    Zam_CZoom* GetZoomAction() const { return m_pZoomAction.get(); }
+    Zam_CSelect* GetSelectAction() const { return m_pSelectAction.get(); }
+    Zam_CMove* GetMoveAction() const { return m_pMoveAction.get(); }
+    // Escape: the zoom tool or a move ends, a tree drag ends.
+    virtual void CancelPointerAction();
+    // Zooms to a percentage (message 1044 of the option bar): ignored while
+    // another pointer action runs.
+    void ZoomToPercent(int percent);
+    // Message 1034: 1 starts the zoom tool, 2 zooms out one step.
+    void ZoomCommand(int mode);
+
+    // ---- operations of the derived views
+    virtual int OnElementRemoved(uint32_t kind, Zam_CProjectElement* element);
+    virtual int OnElementAdded(uint32_t kind, Zam_CProjectElement* element);
+    virtual int OnElementMoved(uint32_t kind, Zam_CProjectElement* element);
+    virtual int OnElementChanged(uint32_t kind, Zam_CProjectElement* element);
+    virtual int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element);
+    virtual void OnDoubleClick(const QPoint& client) { (void)client; }
+    virtual void OnEnterKey() {}
+    virtual void ShowBackgroundMenu(const QPoint& globalPoint);
+    // Pops a context menu up at a global point; the view keeps it until the
+    // next one (tests read it).
+    void ShowMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPoint);
+    QMenu* GetLastMenu() const { return m_pLastMenu.get(); }
+    virtual void DrawActiveFrame(QPainter& painter, bool active) { (void)painter, (void)active; }
+    virtual bool IsSingleResourceView() const { return false; }
+
+signals:
+    // The view was activated (the document knows it as the active view).
+    void viewActivated();
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // Left button on a box: the derived views start a move or pass the
+    // click to the box (client point); false leaves the click unused.
+    virtual bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event);
+    // A click in a box's tree: selects the item or toggles its branch, and
+    // notes where a tree drag may start.
+    void OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control);
+
+    Zam_CDocArchitecture* m_pDocument;
+    QGraphicsScene m_Scene;
+    float m_fZoom = 1.0f;
+    uint16_t m_nViewKind;
+    std::vector<Zam_CProjectElement*> m_commandElements;
+    Zam_CPA* m_pCurrentAction = nullptr;
+    std::unique_ptr<Zam_CZoom> m_pZoomAction;
+    std::unique_ptr<Zam_CSelect> m_pSelectAction;
+    std::unique_ptr<Zam_CMove> m_pMoveAction;
+    QPoint m_LastMousePoint;
+    Zam_CGraphItem* m_pLastCreatedItem = nullptr;
+    std::vector<Zam_CGraphItem*> m_items{nullptr};
+    QSize m_Extent{1000, 600};
+    bool m_bInitialised = false;
+    std::unique_ptr<QMenu> m_pLastMenu;
+    // A press on a tree item that becomes a drag once the pointer moves.
+    Zam_CBoxItem* m_pPressedBox = nullptr;
+    QPoint m_PressPoint;
+};
+
+// A context menu of command ids (0: a separator) and texts; each entry is
+// enabled by the document's update handler and runs the document's command.
+std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
+                                           const std::vector<std::pair<int, const char*>>& entries);
+
+// The zoom percentage's next step up and down of the option bar's zoom box
+// (50, 75, 100, 150, 200, 300); 0 when there is none.
+int Zam_ZoomStepIn(int percent);
+int Zam_ZoomStepOut(int percent);
