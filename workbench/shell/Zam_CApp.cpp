@@ -26,6 +26,7 @@
 
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/forms/WibForms.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -163,6 +164,8 @@ void CZamApp::InstallLanguageAndMessages() {
     } else {
         usermsg::SetSink(&Zam_GetQtMessageSink());
         Zam_InstallModelDialogs();
+        // The debugger client's dialogs open as this program's windows.
+        WibForms_Install();
     }
 }
 
@@ -316,6 +319,7 @@ int CZamApp::ExitInstance() {
     if (m_bExited) return 0;
     m_bExited = true;
     qApp->removeEventFilter(this);
+    if (!m_pHeadlessSink) WibForms_Uninstall();
     // The project is recorded as the last one, then closed.
     if (m_pProjectStructure) {
         if (m_nDebugState == 1) {
