@@ -9,8 +9,14 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
+
+constexpr uint32_t kIdsLastConfiguration = 313;
+constexpr int kDeleteCommand = 816;
 
 Zam_CViewArchiHard::ConnectionFactory& Factory() {
     static Zam_CViewArchiHard::ConnectionFactory factory;
@@ -186,6 +192,32 @@ void Zam_CViewArchiHard::SelectAll() {
             AddCommandElement(m_lines[i]);
         }
     RedrawRect();
+}
+
+void Zam_CViewArchiHard::DeleteSelectedElements() {
+    if (m_commandElements.empty()) CollectCommandElements();
+    if (m_commandElements.empty()) return;
+    size_t configurations = 0;
+    Zam_CProjectElement* locked = nullptr;
+    for (Zam_CProjectElement* element : m_commandElements) {
+        if (element->GetType() == ZAM_TYPE_CONFIGURATION) ++configurations;
+        if (!locked && !element->IsCanChangeDisposition()) locked = element;
+    }
+    size_t boxes = 0;
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i] && m_items[i]->GetItemKind() == ZAM_ITEM_CONFIGURATION) ++boxes;
+    if (locked) {
+        plat::usermsg::MessageBox(Zam_LockedElementMessage(locked), "Velmora", plat::usermsg::MB_OK);
+    } else if (configurations == boxes &&
+               (m_commandElements.size() > 1 || m_commandElements.front()->GetType() == ZAM_TYPE_CONFIGURATION)) {
+        // A project keeps at least one configuration.
+        std::string text = Zam_GetAppString(kIdsLastConfiguration);
+        if (text.empty()) text = "Unable to delete configuration.\nA project must contain at least one configuration!";
+        plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_OK);
+    } else {
+        m_pDocument->OnCommand(kDeleteCommand);
+    }
+    m_commandElements.clear();
 }
 
 void Zam_CViewArchiHard::drawForeground(QPainter* painter, const QRectF& rect) {

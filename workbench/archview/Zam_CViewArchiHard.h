@@ -27,6 +27,8 @@ public:
     int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) override;
     std::vector<Zam_CGraphItem*> GetLineItems() const override;
     void SelectAll() override;
+    // Also refuses to delete every configuration of the project.
+    void DeleteSelectedElements() override;
 
     void AddConfigurationBox(Zam_CConfiguration* configuration);
     Zam_CDlgConfig* FindConfigurationBox(const Zam_CProjectElement* configuration) const;

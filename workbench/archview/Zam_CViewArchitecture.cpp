@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
@@ -27,6 +28,9 @@ namespace {
 
 // "&Open": the document opens the element selected in a tree.
 constexpr int kOpenCommand = 907;
+constexpr int kDeleteCommand = 816;
+constexpr int kSelectAllCommand = 908;
+constexpr int kEscapeCommand = 763;
 
 // The zoom factor kept in the program's profile ("Layout", "Zoom").
 float ReadProfileZoom() {
@@ -426,6 +430,16 @@ void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        OnViewCommand(kDeleteCommand);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
+        OnViewCommand(kSelectAllCommand);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         CancelPointerAction();
         event->accept();
@@ -507,6 +521,31 @@ void Zam_CViewArchitecture::resizeEvent(QResizeEvent* event) {
 void Zam_CViewArchitecture::scrollContentsBy(int dx, int dy) {
     QGraphicsView::scrollContentsBy(dx, dy);
     viewport()->update();
+}
+
+bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
+    switch (commandId) {
+        case kDeleteCommand: DeleteSelectedElements(); return true;
+        case kSelectAllCommand: SelectAll(); return true;
+        case kEscapeCommand:
+            if (Zam_CProject* project = m_pDocument->GetProject()) project->CancelInplace();
+            if (Zam_IsTreeDragging()) Zam_EndTreeDrag(this, {});
+            return true;
+        default: return false;
+    }
+}
+
+void Zam_CViewArchitecture::DeleteSelectedElements() {
+    if (m_commandElements.empty()) CollectCommandElements();
+    for (Zam_CProjectElement* element : m_commandElements)
+        if (!element->IsCanChangeDisposition()) {
+            plat::usermsg::MessageBox(Zam_LockedElementMessage(element), "Velmora", plat::usermsg::MB_OK);
+            m_commandElements.clear();
+            return;
+        }
+    // The document's delete command works on its selection.
+    m_pDocument->OnCommand(kDeleteCommand);
+    m_commandElements.clear();
 }
 
 void Zam_CViewArchitecture::CancelPointerAction() {

@@ -107,6 +107,13 @@ public:
     void AddCommandElement(Zam_CGraphItem* item);
     virtual void CollectCommandElements();
     virtual void SelectAll() {}
+    // Delete (command 816): refused with a message when another user locks
+    // an element of the command list; otherwise the document deletes its
+    // selection. The list is emptied.
+    virtual void DeleteSelectedElements();
+    // The commands the view carries itself (816 delete, 908 select all, 763
+    // Escape); false for any other.
+    virtual bool OnViewCommand(int commandId);
 
     // ---- extent and drawing
     // Grows the extent to `size` (view pixels) or recomputes it from the

@@ -240,6 +240,43 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_EQ(view.GetCommandElements().size(), 2u);
 }
 
+TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    // Ctrl+A marks every box and line; Delete then refuses to take every
+    // configuration and deletes nothing.
+    Messages().Clear();
+    QTest::keyClick(view.viewport(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(ConfigBox(view, 1)->IsMarked() && ConfigBox(view, 2)->IsMarked());
+    EXPECT_EQ(view.GetCommandElements().size(), 5u);  // two boxes, a network, two connections
+    QTest::keyClick(view.viewport(), Qt::Key_Delete);
+    ASSERT_EQ(Messages().Entries().size(), 1u);
+    EXPECT_NE(Messages().Entries().front().text.find("at least one configuration"), std::string::npos);
+    EXPECT_TRUE(view.GetCommandElements().empty());
+    EXPECT_FALSE(config2_->IsDeletedState());
+
+    // Right button: the caption gives the box's menu, a tree item the
+    // tree's, the background the view's.
+    const struct {
+        QPoint at;
+        int expected;
+    } menus[] = {
+        {ConfigBox(view, 2)->CaptionRect().center(), 943},
+        {TreePoint(*ConfigBox(view, 2), resource3_), 874},
+        {QPoint(700, 400), 860},
+    };
+    for (const auto& menu : menus) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view.ViewToClient(menu.at),
+                                view.viewport()->mapToGlobal(view.ViewToClient(menu.at)));
+        QApplication::sendEvent(view.viewport(), &event);
+        ASSERT_NE(view.GetLastMenu(), nullptr);
+        bool found = false;
+        for (QAction* action : view.GetLastMenu()->actions()) found |= action->data().toInt() == menu.expected;
+        EXPECT_TRUE(found) << menu.expected;
+    }
+    EXPECT_EQ(document_->GetSelectedElement(), resource3_);
+}
+
 TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
     Build();
     auto& view = Show<ResourceBoxesView>();
