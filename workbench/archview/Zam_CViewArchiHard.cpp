@@ -1,5 +1,6 @@
 #include "workbench/archview/Zam_CViewArchiHard.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "platform/usermsg/UserMessages.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr uint32_t kIdsLastConfiguration = 313;
 constexpr int kDeleteCommand = 816;
+constexpr int kConfigurationProperties = 941;
 
 Zam_CViewArchiHard::ConnectionFactory& Factory() {
     static Zam_CViewArchiHard::ConnectionFactory factory;
@@ -218,6 +221,19 @@ void Zam_CViewArchiHard::DeleteSelectedElements() {
         m_pDocument->OnCommand(kDeleteCommand);
     }
     m_commandElements.clear();
+}
+
+bool Zam_CViewArchiHard::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
+    if (item->GetItemKind() != ZAM_ITEM_NETWORK) return Zam_CViewArchitecture::OnItemPressed(item, event);
+    if (m_pDocument->IsReadOnly() || m_pCurrentAction) return true;
+    m_pMoveAction->Begin(item, ClientToView(event->position().toPoint()));
+    m_pCurrentAction = m_pMoveAction.get();
+    return true;
+}
+
+void Zam_CViewArchiHard::OnDoubleClick(const QPoint& client) {
+    auto* box = dynamic_cast<Zam_CDlgConfig*>(ItemAtPoint(client));
+    if (box && box->CaptionRect().contains(ClientToView(client))) m_pDocument->OnCommand(kConfigurationProperties);
 }
 
 void Zam_CViewArchiHard::drawForeground(QPainter* painter, const QRectF& rect) {

@@ -41,8 +41,14 @@ public:
     using ConnectionFactory = std::function<Zam_CGraphItem*(Zam_CConnection*, Zam_CViewArchiHard*)>;
     static void SetConnectionFactory(ConnectionFactory factory);
 
+    // A double click on a box's caption opens the configuration's
+    // properties.
+    void OnDoubleClick(const QPoint& client) override;
+
 protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
+    // Network lines move up and down under the pointer.
+    bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) override;
 
 private:
     void AddLine(Zam_CGraphItem* line);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -380,6 +381,7 @@ void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
     const QPoint client = event->position().toPoint();
     const bool copy = event->modifiers() & Qt::ControlModifier;
     m_LastMousePoint = ClientToView(client);
+    if (m_pCurrentAction || Zam_IsTreeDragging()) CheckAutoScroll(client);
     if (m_pCurrentAction) {
         m_pCurrentAction->OnMouseMove(Zam_MouseFlags(event->buttons(), event->modifiers()), client.x(), client.y());
         viewport()->setCursor(m_pCurrentAction ? m_pCurrentAction->GetCursor() : QCursor(Qt::ArrowCursor));
@@ -412,6 +414,9 @@ void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (Zam_CPA* action = m_pCurrentAction)
         action->OnLButtonUp(Zam_MouseFlags(event->buttons(), event->modifiers()), view.x(), view.y());
+    if (m_nAutoScrollTimer) killTimer(m_nAutoScrollTimer);
+    m_nAutoScrollTimer = 0;
+    m_bAutoScrolled = false;
     viewport()->unsetCursor();
     event->accept();
 }
@@ -523,6 +528,11 @@ void Zam_CViewArchitecture::scrollContentsBy(int dx, int dy) {
     viewport()->update();
 }
 
+void Zam_CViewArchitecture::OnEnterKey() {
+    auto* box = dynamic_cast<Zam_CBoxItem*>(m_pDocument->GetSelectedItem());
+    if (box && box->GetView() == this && box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+}
+
 bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
     switch (commandId) {
         case kDeleteCommand: DeleteSelectedElements(); return true;
@@ -546,6 +556,53 @@ void Zam_CViewArchitecture::DeleteSelectedElements() {
     // The document's delete command works on its selection.
     m_pDocument->OnCommand(kDeleteCommand);
     m_commandElements.clear();
+}
+
+void Zam_CViewArchitecture::CheckAutoScroll(const QPoint& client) {
+    const QSize size = ClientSize();
+    QPoint step;
+    if (client.x() < 0) step.setX(-100);
+    if (client.x() > size.width()) step.setX(100);
+    if (client.y() < 0) step.setY(-100);
+    if (client.y() > size.height()) step.setY(100);
+    m_AutoScrollStep = step;
+    if (m_nAutoScrollTimer) {
+        if (step.isNull()) {
+            killTimer(m_nAutoScrollTimer);
+            m_nAutoScrollTimer = 0;
+            m_bAutoScrolled = false;
+        }
+    } else if (!step.isNull()) {
+        m_nAutoScrollTimer = startTimer(200);
+        m_bAutoScrolled = true;
+    }
+}
+
+void Zam_CViewArchitecture::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_nAutoScrollTimer)
+        AutoScrollTick();
+    else
+        QGraphicsView::timerEvent(event);
+}
+
+void Zam_CViewArchitecture::AutoScrollTick() {
+    const QPoint scroll = GetScrollPosition();
+    const QSize size = ClientSize();
+    QPoint step = m_AutoScrollStep;
+    if ((step.x() > 0 && scroll.x() + size.width() >= m_Extent.width()) || (step.x() < 0 && scroll.x() <= 0))
+        step.setX(0);
+    if ((step.y() > 0 && scroll.y() + size.height() >= m_Extent.height()) || (step.y() < 0 && scroll.y() <= 0))
+        step.setY(0);
+    m_bAutoScrolled = !step.isNull();
+    if (!m_bAutoScrolled) return;
+    if (m_pCurrentAction) m_pCurrentAction->EraseFeedback();
+    ScrollToPosition(scroll + step);
+    RedrawRect();
+    m_pDocument->RefreshOtherViews(this);
+}
+
+void Zam_CViewArchitecture::OnActivateView(bool activate) {
+    if (activate) m_pDocument->OnViewActivated(this);
 }
 
 void Zam_CViewArchitecture::CancelPointerAction() {

@@ -127,6 +127,17 @@ public:
     // Pane 1 of the main frame's status bar.
     void SetStatusText(const std::string& text);
 
+    // ---- autoscroll (while an action or a tree drag has the pointer
+    // outside the client area)
+    // Starts or stops the 200 ms autoscroll timer for a client point.
+    void CheckAutoScroll(const QPoint& client);
+    bool IsAutoScrollActive() const { return m_nAutoScrollTimer != 0; }
+    QPoint GetAutoScrollStep() const { return m_AutoScrollStep; }
+    // One tick: scrolls by the step while the extent allows.
+    void AutoScrollTick();
+    // The frame made this view active (or not).
+    void OnActivateView(bool activate);
+
     // ---- pointer actions
     Zam_CPA* GetCurrentAction() const { return m_pCurrentAction; }
     void SetCurrentAction(Zam_CPA* action) { m_pCurrentAction = action; }
@@ -148,7 +159,8 @@ public:
     virtual int OnElementChanged(uint32_t kind, Zam_CProjectElement* element);
     virtual int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element);
     virtual void OnDoubleClick(const QPoint& client) { (void)client; }
-    virtual void OnEnterKey() {}
+    // Enter: the element selected in the selected box's tree opens.
+    virtual void OnEnterKey();
     virtual void ShowBackgroundMenu(const QPoint& globalPoint);
     // Pops a context menu up at a global point; the view keeps it until the
     // next one (tests read it).
@@ -173,6 +185,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
 
     // Left button on a box: the derived views start a move or pass the
     // click to the box (client point); false leaves the click unused.
@@ -195,6 +208,9 @@ protected:
     std::vector<Zam_CGraphItem*> m_items{nullptr};
     QSize m_Extent{1000, 600};
     bool m_bInitialised = false;
+    int m_nAutoScrollTimer = 0;
+    QPoint m_AutoScrollStep;
+    bool m_bAutoScrolled = false;
     std::unique_ptr<QMenu> m_pLastMenu;
     // A press on a tree item that becomes a drag once the pointer moves.
     Zam_CBoxItem* m_pPressedBox = nullptr;

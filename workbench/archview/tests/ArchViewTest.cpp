@@ -238,6 +238,24 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_TRUE(ConfigBox(view, 1)->IsMarked());
     EXPECT_TRUE(ConfigBox(view, 2)->IsMarked());
     EXPECT_EQ(view.GetCommandElements().size(), 2u);
+
+    // The network line moves by whole document units; dragged out of the
+    // window the view scrolls on its own until the pointer comes back.
+    auto* line = view.FindNetworkLine(network_);
+    const QPoint onLine(600, line->GetRect().top() + 3);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FALSE(view.IsAutoScrollActive());
+    QTest::mouseMove(view.viewport(), {400, view.ClientSize().height() + 1});
+    EXPECT_TRUE(view.IsAutoScrollActive());
+    EXPECT_EQ(view.GetAutoScrollStep(), QPoint(0, 100));
+    view.AutoScrollTick();
+    EXPECT_EQ(view.GetScrollPosition().y(), 100);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FALSE(view.IsAutoScrollActive());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 233.0f);
+    EXPECT_EQ(line->GetRect().top(), 233);
 }
 
 TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
