@@ -425,9 +425,12 @@ void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint client = event->position().toPoint();
     auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
+    auto* resourceBox = dynamic_cast<Zam_CDlgResource*>(box);
     if (box && box->TreeRect().contains(ClientToView(client))) {
         // A double click on a tree item opens its element.
         if (box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+    } else if (resourceBox && resourceBox->CaptionRect().contains(ClientToView(client))) {
+        resourceBox->OnCaptionDoubleClick();
     } else {
         OnDoubleClick(client);
     }

@@ -327,6 +327,40 @@ TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
     EXPECT_EQ(document_->IsModified(), 1);
 }
 
+TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CDlgResource& box = *view.Box(resource2_);
+    const QSize open = box.BoxRect().size();
+    EXPECT_EQ(open, QSize(230, 220));
+    EXPECT_FALSE(box.IsCollapsed());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box.CaptionRect().center()));
+    EXPECT_TRUE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight);
+    EXPECT_GT(box.GetRect().height(), box.BoxRect().height());  // the big icon below
+    int display = -1;
+    float y, x, width, height, restoreWidth, restoreHeight;
+    resource2_->GetGraphResource().Read(display, y, x, width, height, restoreWidth, restoreHeight);
+    EXPECT_EQ(display, 0);
+    EXPECT_FLOAT_EQ(restoreWidth, 230.0f);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box.CaptionRect().center()));
+    EXPECT_FALSE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().size(), open);
+
+    // Below 100 % every box is a caption strip until opened there; the next
+    // zoom closes it again.
+    view.ZoomToPercent(50);
+    EXPECT_TRUE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight / 2);
+    box.OnCaptionDoubleClick();
+    EXPECT_FALSE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().size(), open / 2);
+    view.ZoomToPercent(50);
+    EXPECT_TRUE(box.IsCollapsed());
+    view.ZoomToPercent(100);
+    EXPECT_EQ(box.BoxRect().size(), open);
+}
+
 TEST_F(ArchViewTest, ResourceLockedByAnotherUserRefusesDropsAndDrags) {
     Build(true);
     ASSERT_EQ(resource1_->IsLockedByUser(), 1);
