@@ -195,6 +195,21 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
     EXPECT_TRUE(view.GetZoomAction()->ZoomOut());
     EXPECT_FLOAT_EQ(view.GetZoom(), 0.5f);
     view.ZoomToPercent(100);
+    // The zoom tool waits for its click (Escape ends it without zooming);
+    // another zoom request is ignored meanwhile.
+    view.ZoomCommand(Zam_CZoom::kTool);
+    EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetZoomAction()));
+    view.ZoomToPercent(50);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
+    QTest::keyClick(view.viewport(), Qt::Key_Escape);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    view.ZoomCommand(Zam_CZoom::kTool);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {120, 60});
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f);
+    view.ZoomToPercent(100);
+    view.ScrollToPosition({0, 0});
 
     // A click on a tree item selects it: the document's selected element.
     view.show();
@@ -416,12 +431,16 @@ TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
     EXPECT_EQ(document_->GetSingleResourceView(), &view);
     for (int id : {865, 832, 888, 987, 797, 925}) EXPECT_FALSE(document_->IsCommandEnabled(id)) << id;
     // Its menu has no maximizing, cutting or deleting.
-    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, {100, 100});
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 100}, view.viewport()->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(view.viewport(), &menuEvent);
     ASSERT_NE(view.GetLastMenu(), nullptr);
     for (QAction* action : view.GetLastMenu()->actions())
         for (int id : {870, 57635, 816}) EXPECT_NE(action->data().toInt(), id);
+    view.GetLastMenu()->hide();
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(view.grab().save(QString::fromStdString((folder / "single-resource-view.png").string()), "PNG"));
 }
 
 }  // namespace archview_test
