@@ -376,6 +376,35 @@ TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
     EXPECT_EQ(box.BoxRect().size(), open);
 }
 
+TEST_F(ArchViewTest, ChartProgramsMoveOneLevelDownAndUp) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProgram* first = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* second = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* text = project_->AddProgram(2 /* ST */, resource2_, programs, 0, 0);
+    ASSERT_TRUE(first && second && text);
+    auto& tree = view.Box(resource2_)->GetResourceTree();
+    tree.SelectElement(first);
+    EXPECT_EQ(tree.CanMoveToLowerLevel(), 0);  // nothing above it
+    tree.SelectElement(text);
+    EXPECT_EQ(tree.CanMoveToLowerLevel(), 0);  // not a chart
+    tree.SelectElement(second);
+    ASSERT_EQ(tree.CanMoveToLowerLevel(), 1);
+    tree.MoveToLowerLevel();
+    EXPECT_EQ(second->GetParent(), first);
+    EXPECT_EQ(tree.FindItem(second)->parent, tree.FindItem(first));
+    EXPECT_EQ(document_->IsModified(), 1);
+    tree.SelectElement(second);
+    tree.MoveToUpperLevel();
+    EXPECT_EQ(second->GetParent(), programs);
+    const auto& order = programs->GetChildren();
+    EXPECT_EQ(std::find(order.begin(), order.end(), second) - std::find(order.begin(), order.end(), first), 1);
+    // Both moves can be undone.
+    EXPECT_EQ(project_->Undo(ZAM_VIEW_LINK, 0), 1);
+    EXPECT_EQ(second->GetParent(), first);
+}
+
 TEST_F(ArchViewTest, ResourceLockedByAnotherUserRefusesDropsAndDrags) {
     Build(true);
     ASSERT_EQ(resource1_->IsLockedByUser(), 1);
