@@ -74,6 +74,7 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
     m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
     ScrollToPosition({0, 0});
     m_fZoom = ReadProfileZoom();
+    NotifyZoomChanged();
     m_bInitialised = true;
     if (Zam_CProject* project = m_pDocument->GetProject()) project->AddView(this);
     UpdateExtent(true, {});

@@ -169,9 +169,13 @@ public:
     virtual void DrawActiveFrame(QPainter& painter, bool active) { (void)painter, (void)active; }
     virtual bool IsSingleResourceView() const { return false; }
 
+    // Tells the option bar the zoom percentage (the factor times 100,
+    // truncated).
+    void NotifyZoomChanged() { emit zoomChanged(static_cast<int>(m_fZoom * 100.0f)); }
+
 signals:
-    // The view was activated (the document knows it as the active view).
-    void viewActivated();
+    // The zoom percentage the option bar shows.
+    void zoomChanged(int percent);
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;

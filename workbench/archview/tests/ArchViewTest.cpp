@@ -184,13 +184,16 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
         EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 200.0f);
     }
 
-    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further;
-    // down from 100 % to 50 %.
+    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further
+    // (the option bar is told of each step); down from 100 % to 50 %.
+    std::vector<int> shown;
+    QObject::connect(&view, &Zam_CViewArchitecture::zoomChanged, [&shown](int percent) { shown.push_back(percent); });
     view.GetZoomAction()->ZoomIn();
     EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
     view.GetZoomAction()->ZoomIn();
     EXPECT_FALSE(view.GetZoomAction()->ZoomIn());
     EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
+    EXPECT_EQ(shown, (std::vector<int>{175, 300}));
     view.SetZoomFactor(1.0f);
     EXPECT_TRUE(view.GetZoomAction()->ZoomOut());
     EXPECT_FLOAT_EQ(view.GetZoom(), 0.5f);
