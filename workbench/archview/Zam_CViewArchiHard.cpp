@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -195,6 +196,19 @@ void Zam_CViewArchiHard::SelectAll() {
             AddCommandElement(m_lines[i]);
         }
     RedrawRect();
+}
+
+bool Zam_CViewArchiHard::ConnectionsOverlap() const {
+    // The plugs of each network, by their left edge.
+    std::vector<std::pair<const Zam_CProjectElement*, int>> plugs;
+    for (size_t i = 1; i < m_lines.size(); ++i)
+        if (m_lines[i] && m_lines[i]->GetItemKind() == ZAM_ITEM_CONNECTION)
+            if (auto* connection = dynamic_cast<Zam_CConnection*>(m_lines[i]->GetElement()))
+                plugs.emplace_back(connection->GetNetworkEnd(), m_lines[i]->GetRect().left());
+    for (size_t a = 0; a < plugs.size(); ++a)
+        for (size_t b = a + 1; b < plugs.size(); ++b)
+            if (plugs[a].first == plugs[b].first && std::abs(plugs[a].second - plugs[b].second) < 16) return true;
+    return false;
 }
 
 void Zam_CViewArchiHard::DeleteSelectedElements() {

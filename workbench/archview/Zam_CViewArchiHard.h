@@ -26,6 +26,7 @@ public:
     int OnElementChanged(uint32_t kind, Zam_CProjectElement* element) override;
     int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) override;
     std::vector<Zam_CGraphItem*> GetLineItems() const override;
+    bool ConnectionsOverlap() const override;
     void SelectAll() override;
     // Also refuses to delete every configuration of the project.
     void DeleteSelectedElements() override;

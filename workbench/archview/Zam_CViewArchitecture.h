@@ -95,6 +95,9 @@ public:
     virtual Zam_CGraphItem* FindBox(Zam_CProjectElement* element) const;
     // The item under a client point (boxes first), or none.
     virtual Zam_CGraphItem* ItemAtPoint(const QPoint& client) const;
+    // Whether two connections of one network lie closer than 16 pixels
+    // (hardware views).
+    virtual bool ConnectionsOverlap() const { return false; }
     // Items that are not in the boxes array (lines of the hardware views).
     virtual std::vector<Zam_CGraphItem*> GetLineItems() const { return {}; }
 

@@ -247,6 +247,23 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f + 30.5f);
     EXPECT_FLOAT_EQ(config1_->GetGraphLayout().y, 40.0f + 10.5f);
     EXPECT_EQ(project_->CanUndoHard(), 1);
+    // Plugs of one network stay 16 pixels apart: Config2's plug (x 360)
+    // dropped 10 pixels from Config1's (x 60 + 30) puts the box back; at 16
+    // it stays.
+    view.ZoomToPercent(100);
+    const auto dragCaption = [&](Zam_CDlgConfig* box, int dx) {
+        const QPoint from = box->CaptionRect().center();
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from));
+        QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx / 2, 0)));
+        QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx, 0)));
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from + QPoint(dx, 0)));
+    };
+    dragCaption(ConfigBox(view, 2), -(360 - 100));
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
+    EXPECT_EQ(ConfigBox(view, 2)->GetRect().left(), 320);
+    dragCaption(ConfigBox(view, 2), -(360 - 106));
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f - 254.0f);
+    dragCaption(ConfigBox(view, 2), 254);
     // The other box stayed; a rubber band around both marks both.
     EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
     view.ZoomToPercent(100);
