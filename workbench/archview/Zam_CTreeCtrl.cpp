@@ -88,6 +88,17 @@ Zam_CTreeCtrl::Item* Zam_CTreeCtrl::FindItem(const Zam_CProjectElement* element)
     return search(m_roots);
 }
 
+bool Zam_CTreeCtrl::Contains(const Item* item) const {
+    if (!item) return false;
+    std::function<bool(const std::vector<std::unique_ptr<Item>>&)> search =
+        [&](const std::vector<std::unique_ptr<Item>>& items) {
+            for (const auto& entry : items)
+                if (entry.get() == item || search(entry->children)) return true;
+            return false;
+        };
+    return search(m_roots);
+}
+
 int Zam_CTreeCtrl::SelectElement(const Zam_CProjectElement* element) {
     Item* item = FindItem(element);
     if (!item) return 0;

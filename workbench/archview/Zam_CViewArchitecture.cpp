@@ -398,7 +398,10 @@ void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
         m_pPressedBox = nullptr;
     }
     if (Zam_IsTreeDragging()) {
-        Zam_DragTreeElementOver(copy, this, client);
+        // The pointer may be over another view of the document.
+        Zam_CViewArchitecture* under = ViewUnder(event->globalPosition().toPoint());
+        const QPoint at = under->viewport()->mapFromGlobal(event->globalPosition().toPoint());
+        Zam_DragTreeElementOver(copy, under, at);
         viewport()->setCursor(Zam_GetDragCursor());
     }
     event->accept();
@@ -410,7 +413,9 @@ void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint client = event->position().toPoint();
     const QPoint view = ClientToView(client);
     if (!m_pCurrentAction && Zam_IsTreeDragging()) {
-        Zam_DropTreeElement(event->modifiers() & Qt::ControlModifier, this, client);
+        Zam_CViewArchitecture* under = ViewUnder(event->globalPosition().toPoint());
+        const QPoint at = under->viewport()->mapFromGlobal(event->globalPosition().toPoint());
+        Zam_DropTreeElement(event->modifiers() & Qt::ControlModifier, under, at);
         Zam_EndTreeDrag(this, client);
     }
     if (Zam_CPA* action = m_pCurrentAction)
@@ -420,6 +425,15 @@ void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
     m_bAutoScrolled = false;
     viewport()->unsetCursor();
     event->accept();
+}
+
+Zam_CViewArchitecture* Zam_CViewArchitecture::ViewUnder(const QPoint& global) {
+    if (viewport()->rect().contains(viewport()->mapFromGlobal(global))) return this;
+    QWidget* widget = QApplication::widgetAt(global);
+    for (; widget; widget = widget->parentWidget())
+        if (auto* view = dynamic_cast<Zam_CViewArchitecture*>(widget); view && view->GetDocument() == m_pDocument)
+            return view;
+    return this;
 }
 
 void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {

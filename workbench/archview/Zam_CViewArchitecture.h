@@ -200,6 +200,9 @@ protected:
     // A click in a box's tree: selects the item or toggles its branch, and
     // notes where a tree drag may start.
     void OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control);
+    // The view of the document under a global point (this one when the
+    // point is over none).
+    Zam_CViewArchitecture* ViewUnder(const QPoint& global);
 
     Zam_CDocArchitecture* m_pDocument;
     QGraphicsScene m_Scene;
