@@ -200,7 +200,61 @@ Zam_CDlg1499Config::Zam_CDlg1499Config(Zam_CConfiguration* configuration, Zam_CV
     }
     UpdateTitle();
     FillTree();
+    LoadPicture();
     ApplyZoom();
+}
+
+std::string Zam_CDlg1499Config::GetBitmapPath() const {
+    Zam_CConfiguration* configuration = GetConfiguration();
+    Zam_CProject* project = configuration->GetProject();
+    const std::string projectFolder = project ? project->GetProjectFolder() : std::string();
+    if (configuration->GetFolderName().empty()) {
+        if (!configuration->GetBitmapFile().empty()) return configuration->GetBitmapFile();
+        return projectFolder + "/" + configuration->GetName() + "/Config.bmp";
+    }
+    return projectFolder + "/" + configuration->GetFolderName() + "/Config.bmp";
+}
+
+void Zam_CDlg1499Config::LoadPicture() {
+    m_Picture = QPixmap();
+    m_Picture.load(QString::fromStdString(GetBitmapPath()));
+}
+
+bool Zam_CDlg1499Config::ShowsPicture() const {
+    return m_pView->IsShowBitmaps() && GetConfiguration()->UseBitmap() && !m_Picture.isNull();
+}
+
+void Zam_CDlg1499Config::ShowPictureOrTree() { Redraw(); }
+
+void Zam_CDlg1499Config::SetBitmapFile(const std::string& path) {
+    GetConfiguration()->SetBitmapFile(path);
+    Redraw();
+    m_Picture = QPixmap();
+    m_Picture.load(QString::fromStdString(path));
+    if (!m_Picture.isNull()) {
+        m_nWidth = m_Picture.width();
+        m_nHeight = m_Picture.height();
+    }
+    ShowPictureOrTree();
+}
+
+void Zam_CDlg1499Config::Draw(QPainter& painter, const QRect& clip) {
+    if (!ShowsPicture()) return Zam_CBoxItem::Draw(painter, clip);
+    const QRect rect = BoxRect();
+    if (!rect.intersects(clip)) return;
+    if (!m_bSelected) {
+        // Unselected: the picture in place of the whole box.
+        painter.drawPixmap(rect, m_Picture);
+        return;
+    }
+    // Selected: the caption over the picture in the client area.
+    painter.save();
+    painter.setPen(QColor(160, 160, 160));
+    painter.setBrush(QColor(240, 240, 240));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    PaintCaption(painter);
+    painter.drawPixmap(TreeRect(), m_Picture);
+    painter.restore();
 }
 
 Zam_CDlg1499Config::~Zam_CDlg1499Config() {
@@ -273,7 +327,7 @@ void Zam_CDlgConfig::UpdatePosition(bool move) {
 }
 
 void Zam_CDlgConfig::Draw(QPainter& painter, const QRect& clip) {
-    Zam_CBoxItem::Draw(painter, clip);
+    Zam_CDlg1499Config::Draw(painter, clip);
     if (m_bMarked) DrawTracker(painter);
 }
 

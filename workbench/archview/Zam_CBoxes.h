@@ -9,6 +9,7 @@
 // boxes, Zam_CDlgConfig and Zam_CDlgResource the boxes of the ordinary
 // views (geometry written back to the model, tracker, menus, status text).
 #include <QColor>
+#include <QPixmap>
 #include <QRect>
 #include <memory>
 #include <string>
@@ -96,11 +97,27 @@ public:
     std::unique_ptr<QMenu> MakeBoxMenu() override;
 
     Zam_CConfiguration* GetConfiguration() const;
+    void Draw(QPainter& painter, const QRect& clip) override;
+    // The configuration's picture: its bitmap file when its folder is not
+    // known yet, else "Config.bmp" of its folder.
+    std::string GetBitmapPath() const;
+    // A new picture file chosen in the properties: kept by the
+    // configuration, shown at its own size.
+    void SetBitmapFile(const std::string& path);
+    // Whether the box shows the picture instead of its tree (the view shows
+    // pictures, the configuration uses one and it could be read).
+    bool ShowsPicture() const;
+    // After a change of the selection, of the picture or of the view's
+    // picture flag.
+    void ShowPictureOrTree();
     Zam_CTreeConfig& GetConfigTree() const { return static_cast<Zam_CTreeConfig&>(*m_pTree); }
     Zam_CProjectElement* GetCurrentTreeElement() const { return m_pTree->GetSelectedData(); }
 
 protected:
+    void LoadPicture();
+
     int m_bKeepSize;
+    QPixmap m_Picture;
     float m_fSavedWidth = 0.0f;
     float m_fSavedHeight = 0.0f;
 };

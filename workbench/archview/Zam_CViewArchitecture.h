@@ -171,6 +171,8 @@ public:
     QMenu* GetLastMenu() const { return m_pLastMenu.get(); }
     virtual void DrawActiveFrame(QPainter& painter, bool active) { (void)painter, (void)active; }
     virtual bool IsSingleResourceView() const { return false; }
+    // Whether configuration boxes show their pictures.
+    virtual bool IsShowBitmaps() const { return false; }
 
     // Tells the option bar the zoom percentage (the factor times 100,
     // truncated).

@@ -328,6 +328,24 @@ TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
         EXPECT_TRUE(found) << menu.expected;
     }
     EXPECT_EQ(document_->GetSelectedElement(), resource3_);
+
+    // Hide Bitmaps (checked at first): a configuration that uses a picture
+    // shows it in place of its box once the pictures are shown.
+    const std::string picture = env_.Path("red.bmp");
+    QImage red(100, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(picture), "BMP"));
+    config1_->SetUseBitmap(1);
+    Zam_CDlgConfig* box = ConfigBox(view, 1);
+    box->SetBitmapFile(picture);
+    EXPECT_EQ(config1_->GetBitmapFile(), picture);
+    EXPECT_EQ(box->GetRect().size(), QSize(100, 60));
+    EXPECT_FALSE(box->ShowsPicture());
+    EXPECT_TRUE(view.OnViewCommand(7094));
+    EXPECT_TRUE(box->ShowsPicture());
+    const QPoint centre = view.ViewToClient(box->GetRect().center());
+    EXPECT_EQ(view.viewport()->grab().toImage().pixelColor(centre), QColor(Qt::red));
+    EXPECT_FALSE(ConfigBox(view, 2)->ShowsPicture());
 }
 
 TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
