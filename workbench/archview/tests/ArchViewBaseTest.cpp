@@ -86,9 +86,9 @@ TEST(ArchViewBase, ZoomBoxStepsUpAndDown) {
     struct Case {
         int percent, in, out;
     };
-    const Case cases[] = {{10, 50, 0},     {50, 75, 0},     {60, 75, 50},   {75, 100, 50},  {99, 100, 75},
-                          {100, 150, 75},  {120, 150, 100}, {150, 200, 100}, {200, 300, 150}, {250, 300, 200},
-                          {300, 0, 200},   {400, 0, 300}};
+    const Case cases[] = {{10, 50, 0},     {50, 75, 0},     {60, 75, 50},    {75, 100, 50},
+                          {99, 100, 75},   {100, 150, 75},  {120, 150, 100}, {150, 200, 100},
+                          {200, 300, 150}, {250, 300, 200}, {300, 0, 200},   {400, 0, 300}};
     for (const Case& c : cases) {
         EXPECT_EQ(Zam_ZoomStepIn(c.percent), c.in) << c.percent;
         EXPECT_EQ(Zam_ZoomStepOut(c.percent), c.out) << c.percent;
