@@ -475,7 +475,20 @@ void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void Zam_CViewArchitecture::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control && Zam_IsTreeDragging()) {
+        Zam_DragTreeElementOver(false, this, ViewToClient(m_LastMousePoint));
+        viewport()->setCursor(Zam_GetDragCursor());
+    }
+    QGraphicsView::keyReleaseEvent(event);
+}
+
 void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
+    // Ctrl switches a tree drag between moving and copying.
+    if (event->key() == Qt::Key_Control && Zam_IsTreeDragging()) {
+        Zam_DragTreeElementOver(true, this, ViewToClient(m_LastMousePoint));
+        viewport()->setCursor(Zam_GetDragCursor());
+    }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         OnViewCommand(kDeleteCommand);
         event->accept();

@@ -116,6 +116,7 @@ bool Zam_BeginConfigTreeDrag(bool copy, Zam_CTreeCtrl* tree, Zam_CTreeCtrl::Item
 }
 
 bool Zam_IsTreeDragging() { return g_drag.dragging; }
+bool Zam_IsTreeDragCopy() { return g_drag.copy; }
 Zam_CProjectElement* Zam_GetDraggedElement() { return g_drag.element; }
 Zam_CProjectElement* Zam_GetDropNode() { return g_drag.dropNode; }
 

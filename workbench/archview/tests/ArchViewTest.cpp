@@ -384,6 +384,26 @@ TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies.front(), program);
 
+    // Ctrl pressed and released during a drag switches to copying and back;
+    // Escape ends the drag with nothing changed.
+    const QPoint start = box2.TreeRect().topLeft() +
+                         box2.GetTree().ItemRect(box2.GetTree().FindItem(program)).topLeft() +
+                         QPoint(20, 8);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(start));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(TreePoint(box3, programs3)));
+    ASSERT_TRUE(Zam_IsTreeDragging());
+    EXPECT_EQ(Zam_GetDropNode(), programs3);
+    QTest::keyPress(view.viewport(), Qt::Key_Control);
+    EXPECT_TRUE(Zam_IsTreeDragCopy());
+    QTest::keyRelease(view.viewport(), Qt::Key_Control);
+    EXPECT_FALSE(Zam_IsTreeDragCopy());
+    QTest::keyClick(view.viewport(), Qt::Key_Escape);
+    EXPECT_FALSE(Zam_IsTreeDragging());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.ViewToClient(TreePoint(box3, programs3)));
+    EXPECT_EQ(program->GetResource(), resource2_);
+    EXPECT_EQ(Zam_ChildrenOfType<Zam_CProgram>(*programs3, ZAM_TYPE_PROGRAM).size(), 1u);
+
     // Without: the program moves.
     Drag(view, TreePoint(box2, program), view, TreePoint(box3, programs3));
     bool found = false;
