@@ -151,11 +151,7 @@ bool Zam_CanDropTreeElement(bool copy, Zam_CTreeCtrl* tree, Zam_CProjectElement*
     if (!copy && program && targetProgram && program->GetPOUGroup() == -1 &&
         targetProgram->GetPOUGroup() != -1)
         return false;
-    if (!node->IsCanDropElement(dragged, 0)) return false;
-    if (!copy && program && node->GetSectionNumber() == ZAM_SECTION_PROGRAMS &&
-        program->GetPOUGroup() != -1)
-        program->SetPOUGroup(0);
-    return true;
+    return node->IsCanDropElement(dragged, 0) != 0;
 }
 
 QCursor Zam_GetDragCursor(bool copy, Zam_CTreeCtrl* tree, Zam_CProjectElement* node) {
@@ -179,6 +175,12 @@ void Zam_DropTreeElement(bool copy, Zam_CViewArchitecture* view, const QPoint& c
     Zam_DragTreeElementOver(copy, view, client);
     Zam_CProjectElement* target = g_drag.dropNode;
     if (!Zam_CanDropTreeElement(copy, g_drag.hitTree, target)) return Zam_EndTreeDrag(view, client);
+    // A program moved onto the programs section leaves its program group
+    // (only at the drop: pointing at the section changes nothing).
+    if (auto* moved = dynamic_cast<Zam_CProgram*>(dragged);
+        !copy && moved && target->GetSectionNumber() == ZAM_SECTION_PROGRAMS &&
+        moved->GetPOUGroup() != -1)
+        moved->SetPOUGroup(0);
     if (dragged->GetType() == ZAM_TYPE_RESOURCE) {
         target = Ancestor<Zam_CConfiguration>(target);
         if (!target) return Zam_EndTreeDrag(view, client);

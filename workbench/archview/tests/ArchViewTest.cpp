@@ -385,7 +385,10 @@ TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
     EXPECT_NE(copies.front(), program);
 
     // Ctrl pressed and released during a drag switches to copying and back;
-    // Escape ends the drag with nothing changed.
+    // Escape ends the drag with nothing changed (pointing at a programs
+    // section keeps the program in its group).
+    const int32_t group = program->GetPOUGroup();
+    program->SetPOUGroup(5);
     const QPoint start = box2.TreeRect().topLeft() +
                          box2.GetTree().ItemRect(box2.GetTree().FindItem(program)).topLeft() +
                          QPoint(20, 8);
@@ -403,6 +406,8 @@ TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
                         view.ViewToClient(TreePoint(box3, programs3)));
     EXPECT_EQ(program->GetResource(), resource2_);
     EXPECT_EQ(Zam_ChildrenOfType<Zam_CProgram>(*programs3, ZAM_TYPE_PROGRAM).size(), 1u);
+    EXPECT_EQ(program->GetPOUGroup(), 5);
+    program->SetPOUGroup(group);
 
     // Without: the program moves.
     Drag(view, TreePoint(box2, program), view, TreePoint(box3, programs3));
