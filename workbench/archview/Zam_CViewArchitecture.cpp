@@ -33,16 +33,6 @@ constexpr int kDeleteCommand = 816;
 constexpr int kSelectAllCommand = 908;
 constexpr int kEscapeCommand = 763;
 
-// The zoom factor kept in the program's profile ("Layout", "Zoom").
-float ReadProfileZoom() {
-    CZamApp* app = Zam_GetApp();
-    if (!app || app->GetProfileFile().empty()) return 1.0f;
-    std::string text = plat::profile::GetString(app->GetProfileFile(), "Layout", "Zoom", "1.0");
-    if (text.size() > 10) text.resize(10);
-    const float zoom = std::strtof(text.c_str(), nullptr);
-    return zoom > 0.0f ? zoom : 1.0f;
-}
-
 }  // namespace
 
 Zam_CViewArchitecture::Zam_CViewArchitecture(Zam_CDocArchitecture& document, uint16_t kind,
@@ -74,7 +64,8 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
     m_Extent = {1000, 600};
     m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
     ScrollToPosition({0, 0});
-    m_fZoom = ReadProfileZoom();
+    CZamApp* app = Zam_GetApp();
+    m_fZoom = Zam_ReadLayoutZoom(app ? app->GetProfileFile() : std::string());
     NotifyZoomChanged();
     m_bInitialised = true;
     if (Zam_CProject* project = m_pDocument->GetProject()) project->AddView(this);
@@ -696,6 +687,14 @@ void Zam_CViewArchitecture::ZoomCommand(int mode) {
     m_pCurrentAction = m_pZoomAction.get();
     m_pZoomAction->Zoom(mode, 0);
     setFocus();
+}
+
+float Zam_ReadLayoutZoom(const std::string& profileFile) {
+    if (profileFile.empty()) return 1.0f;
+    std::string text = plat::profile::GetString(profileFile, "Layout", "Zoom", "1.0");
+    if (text.size() > 10) text.resize(10);
+    const float zoom = std::strtof(text.c_str(), nullptr);
+    return zoom > 0.0f ? zoom : 1.0f;
 }
 
 // ---------------------------------------------------------------------------

@@ -235,6 +235,10 @@ protected:
 std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
                                            const std::vector<std::pair<int, const char*>>& entries);
 
+// The zoom factor a new view starts with: "Zoom" of section "Layout" of the
+// program's profile file (at most 10 characters), 1.0 without one.
+float Zam_ReadLayoutZoom(const std::string& profileFile);
+
 // The zoom percentage's next step up and down of the option bar's zoom box
 // (50, 75, 100, 150, 200, 300); 0 when there is none.
 int Zam_ZoomStepIn(int percent);
