@@ -22,6 +22,7 @@
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -239,6 +240,20 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
     for (int y = 0; y < image.height(); y += 3)
         for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 8u);
+}
+
+TEST_F(ArchViewTest, SelectedItemsShowTheirStatusInTheMainFrame) {
+    Build();
+    Zam_CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(env_.Path("Zam.ini")));
+    auto view = std::make_unique<Zam_CViewArchiHard>(*document_);
+    Zam_CViewArchiHard* shown = view.get();
+    frame.setCentralWidget(view.release());
+    shown->OnInitialUpdate();
+    document_->SelectItem(ConfigBox(*shown, 2));
+    EXPECT_EQ(frame.GetStatusText(1), "Config2 (*  *) ");
+    document_->DeselectItem();
+    EXPECT_EQ(frame.GetStatusText(1), "");
 }
 
 TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
