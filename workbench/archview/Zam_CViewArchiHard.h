@@ -26,7 +26,15 @@ public:
     int OnElementChanged(uint32_t kind, Zam_CProjectElement* element) override;
     int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) override;
     std::vector<Zam_CGraphItem*> GetLineItems() const override;
+    bool ConnectionsOverlap() const override;
+    bool IsShowBitmaps() const override { return m_bShowBitmaps; }
+    // "Hide Bitmaps" (7094): the pictures shown or hidden; its check mark
+    // is set while they are hidden.
+    void ToggleBitmaps();
+    bool OnViewCommand(int commandId) override;
     void SelectAll() override;
+    // Also refuses to delete every configuration of the project.
+    void DeleteSelectedElements() override;
 
     void AddConfigurationBox(Zam_CConfiguration* configuration);
     Zam_CDlgConfig* FindConfigurationBox(const Zam_CProjectElement* configuration) const;
@@ -39,14 +47,21 @@ public:
     using ConnectionFactory = std::function<Zam_CGraphItem*(Zam_CConnection*, Zam_CViewArchiHard*)>;
     static void SetConnectionFactory(ConnectionFactory factory);
 
+    // A double click on a box's caption opens the configuration's
+    // properties.
+    void OnDoubleClick(const QPoint& client) override;
+
 protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
+    // Network lines move up and down under the pointer.
+    bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) override;
 
 private:
     void AddLine(Zam_CGraphItem* line);
     void RemoveLine(const Zam_CProjectElement* element);
 
     std::vector<Zam_CGraphItem*> m_lines{nullptr};
+    bool m_bShowBitmaps = false;
 };
 
 // The plain plug of a connection: a small block from the configuration

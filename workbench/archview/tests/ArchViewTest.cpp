@@ -22,6 +22,7 @@
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -35,12 +36,16 @@ namespace archview_test {
 // views' way of showing resources, reduced to what the drags need).
 class ResourceBoxesView : public Zam_CViewArchitecture {
 public:
-    explicit ResourceBoxesView(Zam_CDocArchitecture& document) : Zam_CViewArchitecture(document, ZAM_VIEW_LINK) {}
+    explicit ResourceBoxesView(Zam_CDocArchitecture& document)
+        : Zam_CViewArchitecture(document, ZAM_VIEW_LINK) {}
     int OnElementAdded(uint32_t kind, Zam_CProjectElement* element) override {
-        if (auto* resource = dynamic_cast<Zam_CResource*>(element); resource && kind == ZAM_TYPE_RESOURCE) {
+        if (auto* resource = dynamic_cast<Zam_CResource*>(element);
+            resource && kind == ZAM_TYPE_RESOURCE) {
             AddItem(new Zam_CDlgResource(resource, this));
-        } else if (kind == ZAM_TYPE_TITLE || kind == ZAM_TYPE_VARIABLE_GROUP || kind == ZAM_TYPE_PROGRAM) {
-            if (auto* box = Box(element->GetResource())) box->GetResourceTree().InsertElement(element);
+        } else if (kind == ZAM_TYPE_TITLE || kind == ZAM_TYPE_VARIABLE_GROUP ||
+                   kind == ZAM_TYPE_PROGRAM) {
+            if (auto* box = Box(element->GetResource()))
+                box->GetResourceTree().InsertElement(element);
         }
         return Zam_CViewArchitecture::OnElementAdded(kind, element);
     }
@@ -48,7 +53,9 @@ public:
         if (auto* box = Box(element->GetResource())) box->GetResourceTree().RemoveElement(element);
         return Zam_CViewArchitecture::OnElementRemoved(kind, element);
     }
-    Zam_CDlgResource* Box(Zam_CProjectElement* resource) const { return dynamic_cast<Zam_CDlgResource*>(FindBox(resource)); }
+    Zam_CDlgResource* Box(Zam_CProjectElement* resource) const {
+        return dynamic_cast<Zam_CDlgResource*>(FindBox(resource));
+    }
 };
 
 class ArchViewTest : public zam_test::ModelFixture {
@@ -77,7 +84,8 @@ protected:
         project_ = document_->GetProject();
         config1_ = project_->FindConfig("Config1");
         ASSERT_NE(config1_, nullptr);
-        resource1_ = dynamic_cast<Zam_CResource*>(project_->FindElement("Resource1", ZAM_TYPE_RESOURCE));
+        resource1_ =
+            dynamic_cast<Zam_CResource*>(project_->FindElement("Resource1", ZAM_TYPE_RESOURCE));
         ASSERT_NE(resource1_, nullptr);
         const std::string comment = "c";
         resource1_->Modify(nullptr, &comment);
@@ -116,8 +124,8 @@ protected:
     }
     // Presses at a point of the view pixels of the item's tree and drags to
     // another view pixel of a view.
-    static void Drag(Zam_CViewArchitecture& from, QPoint start, Zam_CViewArchitecture& to, QPoint end,
-                     Qt::KeyboardModifiers modifiers = {}) {
+    static void Drag(Zam_CViewArchitecture& from, QPoint start, Zam_CViewArchitecture& to,
+                     QPoint end, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mousePress(from.viewport(), Qt::LeftButton, modifiers, from.ViewToClient(start));
         QTest::mouseMove(from.viewport(), from.ViewToClient(start + QPoint(12, 12)));
         QTest::mouseMove(to.viewport(), to.ViewToClient(end));
@@ -174,7 +182,8 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
             if (!plug) continue;
             ++plugs;
             const QRect box = view.FindBox(plug->GetConnection()->GetConfigurationEnd())->GetRect();
-            EXPECT_EQ(plug->GetRect().left(), box.left() + int(plug->GetConnection()->GetIndex() * zoom));
+            EXPECT_EQ(plug->GetRect().left(),
+                      box.left() + int(plug->GetConnection()->GetIndex() * zoom));
             EXPECT_EQ(plug->GetRect().top(), box.bottom() + 1);  // the boxes lie above the line
         }
         EXPECT_EQ(plugs, 2);
@@ -184,21 +193,41 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
         EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 200.0f);
     }
 
-    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further;
-    // down from 100 % to 50 %.
+    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further
+    // (the option bar is told of each step); down from 100 % to 50 %.
+    std::vector<int> shown;
+    QObject::connect(&view, &Zam_CViewArchitecture::zoomChanged,
+                     [&shown](int percent) { shown.push_back(percent); });
     view.GetZoomAction()->ZoomIn();
     EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
     view.GetZoomAction()->ZoomIn();
     EXPECT_FALSE(view.GetZoomAction()->ZoomIn());
     EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
+    EXPECT_EQ(shown, (std::vector<int>{175, 300}));
     view.SetZoomFactor(1.0f);
     EXPECT_TRUE(view.GetZoomAction()->ZoomOut());
     EXPECT_FLOAT_EQ(view.GetZoom(), 0.5f);
     view.ZoomToPercent(100);
+    // The zoom tool waits for its click (Escape ends it without zooming);
+    // another zoom request is ignored meanwhile.
+    view.ZoomCommand(Zam_CZoom::kTool);
+    EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetZoomAction()));
+    view.ZoomToPercent(50);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
+    QTest::keyClick(view.viewport(), Qt::Key_Escape);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    view.ZoomCommand(Zam_CZoom::kTool);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {120, 60});
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f);
+    view.ZoomToPercent(100);
+    view.ScrollToPosition({0, 0});
 
     // A click on a tree item selects it: the document's selected element.
     view.show();
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(TreePoint(*ConfigBox(view, 1), resource2_)));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.ViewToClient(TreePoint(*ConfigBox(view, 1), resource2_)));
     EXPECT_EQ(document_->GetSelectedItem(), ConfigBox(view, 1));
     EXPECT_EQ(document_->GetSelectedElement(), resource2_);
 
@@ -213,6 +242,20 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
     EXPECT_GT(colours.size(), 8u);
 }
 
+TEST_F(ArchViewTest, SelectedItemsShowTheirStatusInTheMainFrame) {
+    Build();
+    Zam_CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(env_.Path("Zam.ini")));
+    auto view = std::make_unique<Zam_CViewArchiHard>(*document_);
+    Zam_CViewArchiHard* shown = view.get();
+    frame.setCentralWidget(view.release());
+    shown->OnInitialUpdate();
+    document_->SelectItem(ConfigBox(*shown, 2));
+    EXPECT_EQ(frame.GetStatusText(1), "Config2 (*  *) ");
+    document_->DeselectItem();
+    EXPECT_EQ(frame.GetStatusText(1), "");
+}
+
 TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     Build();
     auto& view = Show<Zam_CViewArchiHard>();
@@ -223,12 +266,31 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetMoveAction()));
     QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(30, 10)));
     QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(61, 21)));
-    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption + QPoint(61, 21)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.ViewToClient(caption + QPoint(61, 21)));
     EXPECT_EQ(view.GetCurrentAction(), nullptr);
     // 61 × 21 view pixels at 200 %: 30.5 × 10.5 document units.
     EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f + 30.5f);
     EXPECT_FLOAT_EQ(config1_->GetGraphLayout().y, 40.0f + 10.5f);
     EXPECT_EQ(project_->CanUndoHard(), 1);
+    // Plugs of one network stay 16 pixels apart: Config2's plug (x 360)
+    // dropped 10 pixels from Config1's (x 60 + 30) puts the box back; at 16
+    // it stays.
+    view.ZoomToPercent(100);
+    const auto dragCaption = [&](Zam_CDlgConfig* box, int dx) {
+        const QPoint from = box->CaptionRect().center();
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from));
+        QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx / 2, 0)));
+        QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx, 0)));
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                            view.ViewToClient(from + QPoint(dx, 0)));
+    };
+    dragCaption(ConfigBox(view, 2), -(360 - 100));
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
+    EXPECT_EQ(ConfigBox(view, 2)->GetRect().left(), 320);
+    dragCaption(ConfigBox(view, 2), -(360 - 106));
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f - 254.0f);
+    dragCaption(ConfigBox(view, 2), 254);
     // The other box stayed; a rubber band around both marks both.
     EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
     view.ZoomToPercent(100);
@@ -238,6 +300,82 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_TRUE(ConfigBox(view, 1)->IsMarked());
     EXPECT_TRUE(ConfigBox(view, 2)->IsMarked());
     EXPECT_EQ(view.GetCommandElements().size(), 2u);
+
+    // The network line moves by whole document units; dragged out of the
+    // window the view scrolls on its own until the pointer comes back.
+    auto* line = view.FindNetworkLine(network_);
+    const QPoint onLine(600, line->GetRect().top() + 3);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FALSE(view.IsAutoScrollActive());
+    QTest::mouseMove(view.viewport(), {400, view.ClientSize().height() + 1});
+    EXPECT_TRUE(view.IsAutoScrollActive());
+    EXPECT_EQ(view.GetAutoScrollStep(), QPoint(0, 100));
+    view.AutoScrollTick();
+    EXPECT_EQ(view.GetScrollPosition().y(), 100);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FALSE(view.IsAutoScrollActive());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 233.0f);
+    EXPECT_EQ(line->GetRect().top(), 233);
+}
+
+TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    // Ctrl+A marks every box and line; Delete then refuses to take every
+    // configuration and deletes nothing.
+    Messages().Clear();
+    QTest::keyClick(view.viewport(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(ConfigBox(view, 1)->IsMarked() && ConfigBox(view, 2)->IsMarked());
+    EXPECT_EQ(view.GetCommandElements().size(), 5u);  // two boxes, a network, two connections
+    QTest::keyClick(view.viewport(), Qt::Key_Delete);
+    ASSERT_EQ(Messages().Entries().size(), 1u);
+    EXPECT_NE(Messages().Entries().front().text.find("at least one configuration"),
+              std::string::npos);
+    EXPECT_TRUE(view.GetCommandElements().empty());
+    EXPECT_FALSE(config2_->IsDeletedState());
+
+    // Right button: the caption gives the box's menu, a tree item the
+    // tree's, the background the view's.
+    const struct {
+        QPoint at;
+        int expected;
+    } menus[] = {
+        {ConfigBox(view, 2)->CaptionRect().center(), 943},
+        {TreePoint(*ConfigBox(view, 2), resource3_), 874},
+        {QPoint(700, 400), 860},
+    };
+    for (const auto& menu : menus) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view.ViewToClient(menu.at),
+                                view.viewport()->mapToGlobal(view.ViewToClient(menu.at)));
+        QApplication::sendEvent(view.viewport(), &event);
+        ASSERT_NE(view.GetLastMenu(), nullptr);
+        bool found = false;
+        for (QAction* action : view.GetLastMenu()->actions())
+            found |= action->data().toInt() == menu.expected;
+        EXPECT_TRUE(found) << menu.expected;
+    }
+    EXPECT_EQ(document_->GetSelectedElement(), resource3_);
+
+    // Hide Bitmaps (checked at first): a configuration that uses a picture
+    // shows it in place of its box once the pictures are shown.
+    const std::string picture = env_.Path("red.bmp");
+    QImage red(100, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(picture), "BMP"));
+    config1_->SetUseBitmap(1);
+    Zam_CDlgConfig* box = ConfigBox(view, 1);
+    box->SetBitmapFile(picture);
+    EXPECT_EQ(config1_->GetBitmapFile(), picture);
+    EXPECT_EQ(box->GetRect().size(), QSize(100, 60));
+    EXPECT_FALSE(box->ShowsPicture());
+    EXPECT_TRUE(view.OnViewCommand(7094));
+    EXPECT_TRUE(box->ShowsPicture());
+    const QPoint centre = view.ViewToClient(box->GetRect().center());
+    EXPECT_EQ(view.viewport()->grab().toImage().pixelColor(centre), QColor(Qt::red));
+    EXPECT_FALSE(ConfigBox(view, 2)->ShowsPicture());
 }
 
 TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
@@ -261,15 +399,108 @@ TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies.front(), program);
 
+    // Ctrl pressed and released during a drag switches to copying and back;
+    // Escape ends the drag with nothing changed (pointing at a programs
+    // section keeps the program in its group).
+    const int32_t group = program->GetPOUGroup();
+    program->SetPOUGroup(5);
+    const QPoint start = box2.TreeRect().topLeft() +
+                         box2.GetTree().ItemRect(box2.GetTree().FindItem(program)).topLeft() +
+                         QPoint(20, 8);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(start));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(TreePoint(box3, programs3)));
+    ASSERT_TRUE(Zam_IsTreeDragging());
+    EXPECT_EQ(Zam_GetDropNode(), programs3);
+    QTest::keyPress(view.viewport(), Qt::Key_Control);
+    EXPECT_TRUE(Zam_IsTreeDragCopy());
+    QTest::keyRelease(view.viewport(), Qt::Key_Control);
+    EXPECT_FALSE(Zam_IsTreeDragCopy());
+    QTest::keyClick(view.viewport(), Qt::Key_Escape);
+    EXPECT_FALSE(Zam_IsTreeDragging());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.ViewToClient(TreePoint(box3, programs3)));
+    EXPECT_EQ(program->GetResource(), resource2_);
+    EXPECT_EQ(Zam_ChildrenOfType<Zam_CProgram>(*programs3, ZAM_TYPE_PROGRAM).size(), 1u);
+    EXPECT_EQ(program->GetPOUGroup(), 5);
+    program->SetPOUGroup(group);
+
     // Without: the program moves.
     Drag(view, TreePoint(box2, program), view, TreePoint(box3, programs3));
     bool found = false;
     for (Zam_CProgram* moved : Zam_ChildrenOfType<Zam_CProgram>(*programs3, ZAM_TYPE_PROGRAM))
-        if (!moved->IsDeletedState() && moved->GetName().rfind(name.substr(0, 8), 0) == 0) found = true;
+        if (!moved->IsDeletedState() && moved->GetName().rfind(name.substr(0, 8), 0) == 0)
+            found = true;
     EXPECT_TRUE(found);
     for (Zam_CProgram* left : Zam_ChildrenOfType<Zam_CProgram>(*programs2, ZAM_TYPE_PROGRAM))
         EXPECT_TRUE(left->IsDeletedState()) << left->GetName();
     EXPECT_EQ(document_->IsModified(), 1);
+}
+
+TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CDlgResource& box = *view.Box(resource2_);
+    const QSize open = box.BoxRect().size();
+    EXPECT_EQ(open, QSize(230, 220));
+    EXPECT_FALSE(box.IsCollapsed());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                       view.ViewToClient(box.CaptionRect().center()));
+    EXPECT_TRUE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight);
+    EXPECT_GT(box.GetRect().height(), box.BoxRect().height());  // the big icon below
+    int display = -1;
+    float y, x, width, height, restoreWidth, restoreHeight;
+    resource2_->GetGraphResource().Read(display, y, x, width, height, restoreWidth, restoreHeight);
+    EXPECT_EQ(display, 0);
+    EXPECT_FLOAT_EQ(restoreWidth, 230.0f);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                       view.ViewToClient(box.CaptionRect().center()));
+    EXPECT_FALSE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().size(), open);
+
+    // Below 100 % every box is a caption strip until opened there; the next
+    // zoom closes it again.
+    view.ZoomToPercent(50);
+    EXPECT_TRUE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight / 2);
+    box.OnCaptionDoubleClick();
+    EXPECT_FALSE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().size(), open / 2);
+    view.ZoomToPercent(50);
+    EXPECT_TRUE(box.IsCollapsed());
+    view.ZoomToPercent(100);
+    EXPECT_EQ(box.BoxRect().size(), open);
+}
+
+TEST_F(ArchViewTest, ChartProgramsMoveOneLevelDownAndUp) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProgram* first = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* second = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* text = project_->AddProgram(2 /* ST */, resource2_, programs, 0, 0);
+    ASSERT_TRUE(first && second && text);
+    auto& tree = view.Box(resource2_)->GetResourceTree();
+    tree.SelectElement(first);
+    EXPECT_EQ(tree.CanMoveToLowerLevel(), 0);  // nothing above it
+    tree.SelectElement(text);
+    EXPECT_EQ(tree.CanMoveToLowerLevel(), 0);  // not a chart
+    tree.SelectElement(second);
+    ASSERT_EQ(tree.CanMoveToLowerLevel(), 1);
+    tree.MoveToLowerLevel();
+    EXPECT_EQ(second->GetParent(), first);
+    EXPECT_EQ(tree.FindItem(second)->parent, tree.FindItem(first));
+    EXPECT_EQ(document_->IsModified(), 1);
+    tree.SelectElement(second);
+    tree.MoveToUpperLevel();
+    EXPECT_EQ(second->GetParent(), programs);
+    const auto& order = programs->GetChildren();
+    EXPECT_EQ(std::find(order.begin(), order.end(), second) -
+                  std::find(order.begin(), order.end(), first),
+              1);
+    // Both moves can be undone.
+    EXPECT_EQ(project_->Undo(ZAM_VIEW_LINK, 0), 1);
+    EXPECT_EQ(second->GetParent(), first);
 }
 
 TEST_F(ArchViewTest, ResourceLockedByAnotherUserRefusesDropsAndDrags) {
@@ -284,9 +515,10 @@ TEST_F(ArchViewTest, ResourceLockedByAnotherUserRefusesDropsAndDrags) {
     const size_t before = programs1->GetChildren().size();
 
     // A drop on the locked resource is refused, moved or copied.
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ControlModifier}}) {
-        Drag(view, TreePoint(*view.Box(resource2_), program), view, TreePoint(*view.Box(resource1_), programs1),
-             modifiers);
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ControlModifier}}) {
+        Drag(view, TreePoint(*view.Box(resource2_), program), view,
+             TreePoint(*view.Box(resource1_), programs1), modifiers);
         EXPECT_EQ(programs1->GetChildren().size(), before);
         EXPECT_EQ(program->GetParent(), programs2);
         EXPECT_FALSE(program->IsDeletedState());
@@ -325,14 +557,21 @@ TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
     EXPECT_EQ(document_->GetSelectedItem(), box);
     EXPECT_EQ(document_->GetActiveView(), &view);
     EXPECT_EQ(document_->GetSingleResourceView(), &view);
-    for (int id : {865, 832, 888, 987, 797, 925}) EXPECT_FALSE(document_->IsCommandEnabled(id)) << id;
+    for (int id : {865, 832, 888, 987, 797, 925})
+        EXPECT_FALSE(document_->IsCommandEnabled(id)) << id;
     // Its menu has no maximizing, cutting or deleting.
-    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, {100, 100});
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 100}, view.viewport()->mapToGlobal(QPoint(100, 100)));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 100},
+                                view.viewport()->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(view.viewport(), &menuEvent);
     ASSERT_NE(view.GetLastMenu(), nullptr);
     for (QAction* action : view.GetLastMenu()->actions())
         for (int id : {870, 57635, 816}) EXPECT_NE(action->data().toInt(), id);
+    view.GetLastMenu()->hide();
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(view.grab().save(
+        QString::fromStdString((folder / "single-resource-view.png").string()), "PNG"));
 }
 
 }  // namespace archview_test
