@@ -362,8 +362,8 @@ private:
     // The state for the mode and cycle operations, read by the diagnostic
     // object; `gen3` receives the configuration's generation-3 byte.
     uint16_t CurrentState(const std::string& conf, const std::string& res, uint8_t& gen3);
-    // ":MSG ERR", the error line of a diagnostic object.
-    void DiagnosticError(int32_t code, uint32_t message);
+    // The error line of a diagnostic object to the output window.
+    void DiagnosticError(Wib_CResDiagnostic& diagnostic, int32_t code, uint32_t message);
     void ShowMessage(uint32_t message);
 
     void _RemoveQipConfigList();
