@@ -10,10 +10,12 @@ list(APPEND WIBFORMS_SOURCES
     forms/WibForms_CMirrorForm.cpp forms/WibForms_CMirrorForm.h
     forms/WibForms_CDownloadForm.cpp forms/WibForms_CDownloadForm.h
     forms/WibForms_CDebugOutput.cpp forms/WibForms_CDebugOutput.h
+    forms/WibForms_OnlineChange.cpp forms/WibForms_OnlineChange.h
 )
 list(APPEND WIBFORMS_TEST_SOURCES
     forms/tests/TimeCycleFormTest.cpp
     forms/tests/WriteFormsTest.cpp
     forms/tests/SmallFormsTest.cpp
     forms/tests/DownloadFormTest.cpp
+    forms/tests/OnlineChangeFormTest.cpp
 )

@@ -6,6 +6,7 @@
 #include "debugger/forms/WibForms_CResRunningForm.h"
 #include "debugger/forms/WibForms_CTimeCycleForm.h"
 #include "debugger/forms/WibForms_CWriteForms.h"
+#include "debugger/forms/WibForms_OnlineChange.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct Forms {
     WibForms_CResRunningForm resRunning;
     WibForms_CMirrorForm mirror;
     WibForms_CDownloadForm download;
+    WibForms_COnlineChangeForm onlineChange;
     WibForms_CDebugOutput output;
 };
 
@@ -34,6 +36,7 @@ void WibForms_Install() {
     Wib_SetResRunningView(&forms.resRunning);
     Wib_SetMirrorView(&forms.mirror);
     Wib_SetDownloadView(&forms.download);
+    Wib_SetOnlineChangeView(&forms.onlineChange);
     Wib_IDebugOutput& current = Wib_GetDebugOutput();
     if (&current != &forms.output) {
         forms.output.PutNext(&current);
@@ -48,6 +51,7 @@ void WibForms_Uninstall() {
     Wib_SetResRunningView(nullptr);
     Wib_SetMirrorView(nullptr);
     Wib_SetDownloadView(nullptr);
+    Wib_SetOnlineChangeView(nullptr);
     // The output installed before comes back, unless another replaced ours.
     if (&Wib_GetDebugOutput() == &forms.output) {
         Wib_SetDebugOutput(forms.output.GetNext());

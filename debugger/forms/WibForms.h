@@ -2,7 +2,8 @@
 // The Qt 6 Widgets forms of the debugger client's dialogs: the cycle time,
 // the write and lock dialogs of the variable reader, "Resource already
 // running", "Mirror Targets", the download dialog with its "Downloading"
-// progress and message boxes, and the message boxes of the debugger object.
+// progress and message boxes, the on-line change dialog, and the message
+// boxes of the debugger object.
 //
 // The library Wib asks a person through interfaces with process-wide
 // setters and runs headless until a program installs its forms. A program
