@@ -13,6 +13,7 @@
 #include "debugger/online/Wib_COnlineChangeDlg.h"
 #include "debugger/online/Wib_IOnlineChangeView.h"
 #include "debugger/online/tests/OnlineChangeRoadFixture.h"
+#include "platform/modules/Module.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace wib_online_test {
@@ -114,6 +115,38 @@ TEST_F(OnlineChangeRoadTest, NoCheckedLineClosesTheDialogUnlessAFailedRunWaitsFo
         EXPECT_EQ(view.messages, std::vector<std::string>{Wib_LoadString(WIB_STR_NO_SELECTION)});
         EXPECT_FALSE(Has("Download completed successfully"));
     }
+}
+
+TEST_F(OnlineChangeRoadTest, TheHooksAreAskedForEachResourceAndARefusedOneFails) {
+    WriteReports(Report::kNothingToChange);
+    // The hooks refuse Resource1; ProHookBeforeOnLineChangeEx leaves the
+    // answer to ProHookBeforeOnLineChange.
+    env_.Set("VELMORA_VOK_HOOKS", std::string("WibOnlineHooks"));
+    env_.Set("VELMORA_VOK_RECORD", env_.Path("hooks.log"));
+    env_.Set("WIB_TEST_REFUSE_NUMBER", std::string("1"));
+    const auto reload = [] {
+        const auto vok = plat::modules::Module::Load("Vok");
+        ASSERT_TRUE(vok);
+        vok->Entry<void (*)()>("VokReloadHooksModule")();
+    };
+    ASSERT_NO_FATAL_FAILURE(reload());
+    ScriptedView view;
+    view.presses = {WIB_OLC_DOWNLOAD_UPDATE};
+    StartDebugger().OnlineChangeDialog();
+    std::vector<std::string> calls;
+    std::ifstream log(env_.Path("hooks.log"));
+    for (std::string line; std::getline(log, line);) calls.push_back(line);
+    env_.Set("VELMORA_VOK_HOOKS", std::nullopt);
+    reload();
+
+    // The refused resource gets no after-hook and nothing else is done for it.
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeforeEx|1", "Before|1", "BeforeEx|2", "Before|2",
+                                               "After|2|-1"}));
+    EXPECT_EQ(output.Lines(),
+              (std::vector<std::string>{Wib_LoadString(WIB_STR_OLC_HOOK_REFUSED) + "RESOURCE1",
+                                        "RESOURCE2:" + Wib_LoadString(WIB_STR_OLC_NOT_RUNNING)}));
+    ASSERT_EQ(view.shown.size(), 2u);
+    EXPECT_EQ(view.shown[1].checked, (std::vector<bool>{false, false}));
 }
 
 TEST_F(OnlineChangeRoadTest, OneResourceIsUpdatedOrSavedOnlyWhileItRuns) {
