@@ -1,6 +1,11 @@
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 
+#include "workbench/archview/Zam_CViewArchiHard.h"
+#include "workbench/archview/Zam_CViewSingleRes.h"
+#include "workbench/linkview/Zam_CView1499ArchiHard.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
@@ -34,3 +39,20 @@ void Zam_CFrameLink::OnUpdateFrameTitle(bool addToTitle) {
 }
 
 void Zam_CFrameLink::PreCreateWindow() { setWindowState(windowState() | Qt::WindowMaximized); }
+
+void Zam_InstallArchitectureFrames(Zam_CMultiDocTemplate& docTemplate, bool singleResource) {
+    docTemplate.SetFrameFactory(Zam_CMultiDocTemplate::kHardwareResource,
+                                [](Zam_CDocArchitecture& document, uint32_t) -> CChildFrame* {
+                                    auto* frame = new Zam_CFrameHard(document, Zam_ViewFactory<Zam_CView1499ArchiHard>());
+                                    frame->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiHard>());
+                                    return frame;
+                                });
+    docTemplate.SetFrameFactory(Zam_CMultiDocTemplate::kLinkResource,
+                                [singleResource](Zam_CDocArchitecture& document, uint32_t) -> CChildFrame* {
+                                    auto* frame = new Zam_CFrameLink(document, Zam_ViewFactory<Zam_CView1499ArchiLink>());
+                                    frame->OnCreateClient(singleResource ? Zam_ViewFactory<Zam_CViewSingleRes>()
+                                                                         : Zam_ViewFactory<Zam_CViewArchiLink>());
+                                    frame->PreCreateWindow();
+                                    return frame;
+                                });
+}

@@ -26,6 +26,22 @@ public:
     void PreCreateWindow();
 };
 
+// A view factory of the frames: a view of class View, initialised.
+template <class View>
+Zam_CArchiFrame::ViewFactory Zam_ViewFactory() {
+    return [](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
+        auto* view = new View(document, parent);
+        view->OnInitialUpdate();
+        return view;
+    };
+}
+
+class Zam_CMultiDocTemplate;
+// Makes the template show its documents in hardware and link frames with
+// the architecture views (the single-resource view in the link frame of
+// the single-resource template).
+void Zam_InstallArchitectureFrames(Zam_CMultiDocTemplate& docTemplate, bool singleResource);
+
 // The frame title: the document's title, " - " and the first line of the
 // frame kind's text, cut to 515 characters.
 std::string Zam_MakeFrameTitle(const std::string& documentTitle, uint32_t kindText);

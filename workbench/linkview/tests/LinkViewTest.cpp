@@ -19,6 +19,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/linkview/Zam_CSetPointLink.h"
@@ -172,6 +173,18 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
         EXPECT_TRUE(plug->GetRect().contains(QPoint(plug->GetRect().left() + 1, line->GetRect().top())));
     }
     EXPECT_EQ(view.ItemAtPoint(view.ViewToClient(QPoint(600, line->GetRect().top() + 2))), line);
+
+    // The ordinary hardware view draws its connections with the same item.
+    Zam_InstallConnectionItem();
+    int ordinaryPlugs = 0;
+    {
+        Zam_CViewArchiHard ordinary(*document_);
+        ordinary.OnInitialUpdate();
+        for (Zam_CGraphItem* item : ordinary.GetLines())
+            if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetBox() && plug->GetLine()) ++ordinaryPlugs;
+    }
+    Zam_CViewArchiHard::SetConnectionFactory(nullptr);
+    EXPECT_EQ(ordinaryPlugs, 2);
 }
 
 TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
@@ -187,28 +200,12 @@ TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
 
 TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     CSpawnMDIFrameWnd main;
-    auto* hardware = new Zam_CFrameHard(*document_, [](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
-        auto* view = new Zam_CView1499ArchiHard(document, parent);
-        view->OnInitialUpdate();
-        return view;
-    });
-    auto* link = new Zam_CFrameLink(*document_, [](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
-        auto* view = new Zam_CView1499ArchiLink(document, parent);
-        view->OnInitialUpdate();
-        return view;
-    });
+    auto* hardware = new Zam_CFrameHard(*document_, Zam_ViewFactory<Zam_CView1499ArchiHard>());
+    auto* link = new Zam_CFrameLink(*document_, Zam_ViewFactory<Zam_CView1499ArchiLink>());
     main.GetMdiArea()->addSubWindow(hardware);
     main.GetMdiArea()->addSubWindow(link);
-    ASSERT_TRUE(hardware->OnCreateClient([](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
-        auto* view = new Zam_CView1499ArchiHard(document, parent);
-        view->OnInitialUpdate();
-        return view;
-    }));
-    ASSERT_TRUE(link->OnCreateClient([](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
-        auto* view = new Zam_CViewArchiLink(document, parent);
-        view->OnInitialUpdate();
-        return view;
-    }));
+    ASSERT_TRUE(hardware->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiHard>()));
+    ASSERT_TRUE(link->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiLink>()));
     link->OnUpdateFrameTitle(true);
     EXPECT_EQ(link->windowTitle().toStdString(), document_->GetTitle() + " - Link architecture");
     EXPECT_NE(dynamic_cast<Zam_CViewArchiLink*>(link->widget()), nullptr);
