@@ -8,6 +8,7 @@
 
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CResource.h"
@@ -242,7 +243,7 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
         return frame ? frame->GetMdiArea() : nullptr;
     };
     if (kind == Zam_EDocTemplateKind::SingleResource) {
-        return std::make_unique<Zam_CMultiDocTemplate>(
+        auto single = std::make_unique<Zam_CMultiDocTemplate>(
             Zam_CMultiDocTemplate::kLinkResource, 0,
             [owner]() -> std::unique_ptr<Zam_CDocArchitecture> {
                 return std::make_unique<Zam_CDocSingleRes>(
@@ -251,8 +252,10 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
                     &owner->GetCommandLineInfo()->m_strResource);
             },
             mdiArea);
+        Zam_InstallArchitectureFrames(*single, true);
+        return single;
     }
-    return std::make_unique<Zam_CMultiDocTemplate>(
+    auto architecture = std::make_unique<Zam_CMultiDocTemplate>(
         Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
         [owner]() -> std::unique_ptr<Zam_CDocArchitecture> {
             return std::make_unique<Zam_CDocArchitecture>(
@@ -260,4 +263,6 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
                 Zam_CDocArchitecture::MakeUserIdentity(owner->GetComputerName(), owner->GetUserName()));
         },
         mdiArea);
+    Zam_InstallArchitectureFrames(*architecture, false);
+    return architecture;
 }
