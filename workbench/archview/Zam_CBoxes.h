@@ -32,6 +32,14 @@ public:
     // ---- Zam_CGraphItem
     void Redraw() override;
     QRect GetRect() const override { return {m_nX, m_nY, m_nWidth, m_nHeight}; }
+    // Places the box on a rectangle of view pixels (the IEC 61499 views lay
+    // their boxes out themselves).
+    void SetRect(const QRect& rect) {
+        m_nX = rect.x();
+        m_nY = rect.y();
+        m_nWidth = rect.width();
+        m_nHeight = rect.height();
+    }
     void Draw(QPainter& painter, const QRect& clip) override;
     int HitTest(const QPoint& point) const override { return GetRect().contains(point) ? 1 : 0; }
     int SelectElement(Zam_CProjectElement* element) override;
