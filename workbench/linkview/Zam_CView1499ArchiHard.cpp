@@ -24,6 +24,9 @@ namespace {
 
 constexpr uint32_t kHardwareTitleText = 869;
 constexpr int kPropertiesCommand = 911;
+// The first configuration box of an empty view, and the gap between boxes.
+const QRect kFirstConfigurationBox(5, 5, 230, 110);
+constexpr int kBoxGap = 5;
 
 }  // namespace
 
@@ -126,18 +129,28 @@ void Zam_CView1499ArchiHard::RemoveLine(const Zam_CProjectElement* element) {
 // ---- boxes
 
 void Zam_CView1499ArchiHard::AddConfigurationBox(Zam_CConfiguration* configuration) {
-    // The box goes after the last box whose configuration name is smaller.
+    // Boxes whose name is not smaller move one place right to make room;
+    // the first one with a smaller name is the new box's left neighbour.
     size_t index = m_items.size();
-    while (index > 1) {
-        auto* box = dynamic_cast<Zam_CDlg1499Config*>(m_items[index - 1]);
-        if (box && box->GetElement() && box->GetElement()->GetName() < configuration->GetName()) break;
-        --index;
+    Zam_CGraphItem* neighbour = nullptr;
+    for (size_t i = m_items.size(); i-- > 1;) {
+        auto* box = dynamic_cast<Zam_CBoxItem*>(m_items[i]);
+        if (!box || box->GetItemKind() != ZAM_ITEM_CONFIGURATION) continue;
+        if (box->GetElement()->GetName() < configuration->GetName()) {
+            neighbour = box;
+            break;
+        }
+        const QRect rect = box->GetRect();
+        box->SetRect(rect.translated(rect.width() + kBoxGap, 0));
+        index = i;
     }
+    const QRect rect = neighbour ? neighbour->GetRect().translated(neighbour->GetRect().width() + kBoxGap, 0)
+                                 : kFirstConfigurationBox;
     auto* box = new Zam_CDlg1499Config(configuration, this, 0);
     m_pLastCreatedItem = box;
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), box);
-    box->ApplyZoom();
-    UpdateExtent(true, QSize(box->GetRect().right(), box->GetRect().bottom()));
+    box->SetRect(rect);
+    UpdateExtent(false, QSize(0, 0));
     EnsureVisible(box);
 }
 

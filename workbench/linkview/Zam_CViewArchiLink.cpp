@@ -29,7 +29,7 @@ namespace {
 
 constexpr uint32_t kLinkTitleText = 868;
 // The first resource box of an empty view, and the gap to the next one.
-const QRect kFirstResourceBox(QPoint(5, 5), QPoint(55, 115));
+const QRect kFirstResourceBox(5, 5, 50, 110);
 constexpr int kBoxGap = 5;
 
 bool IsResourceBox(const Zam_CGraphItem* item) { return item && item->GetItemKind() == ZAM_ITEM_RESOURCE; }
@@ -62,8 +62,8 @@ void Zam_CView1499ArchiLink::OnResourceAdded(Zam_CResource* resource) {
     auto* box = new Zam_CDlg1499Resource(resource, this);
     m_pLastCreatedItem = box;
     AddItem(box);
-    box->ApplyZoom();
-    UpdateExtent(true, QSize(std::max(rect.right(), box->GetRect().right()), std::max(rect.bottom(), box->GetRect().bottom())));
+    box->SetRect(rect);
+    UpdateExtent(true, QSize(rect.left() + rect.width(), rect.top() + rect.height()));
     EnsureVisible(box);
 }
 

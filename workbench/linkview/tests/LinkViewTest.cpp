@@ -187,6 +187,31 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
     EXPECT_EQ(ordinaryPlugs, 2);
 }
 
+TEST_F(LinkViewTest, Iec61499ViewsLayOutBoxesByNameAndNetworksBySpacing) {
+    Zam_CProject* project = document_->GetProject();
+    Zam_CConfiguration* config3 = project->AddConfig(nullptr);
+    Zam_CConfiguration* config4 = project->AddConfig(nullptr);
+    ASSERT_TRUE(config3 && config4);
+    Zam_CView1499ArchiHard hardware(*document_);
+    // Added in the order 3, 2, 4: laid out 2, 3, 4 from the left.
+    for (Zam_CConfiguration* configuration : {config3, config2_, config4}) hardware.AddConfigurationBox(configuration);
+    EXPECT_EQ(hardware.FindBox(config2_)->GetRect(), QRect(5, 5, 230, 110));
+    EXPECT_EQ(hardware.FindBox(config3)->GetRect(), QRect(240, 5, 230, 110));
+    EXPECT_EQ(hardware.FindBox(config4)->GetRect(), QRect(475, 5, 230, 110));
+
+    // Networks added while the view is open (it is told by the model).
+    for (int expected : {140, 165, 190}) {
+        Zam_CNetwork* network = project->AddNetwork(nullptr);
+        EXPECT_EQ(network->GetGraphLayout().position, static_cast<float>(expected));
+    }
+
+    Zam_CView1499ArchiLink link(*document_);
+    link.OnResourceAdded(res1_);
+    link.OnResourceAdded(res2_);
+    EXPECT_EQ(link.FindBox(res1_)->GetRect(), QRect(5, 5, 50, 110));
+    EXPECT_EQ(link.FindBox(res2_)->GetRect(), QRect(60, 5, 50, 110));
+}
+
 TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
     Zam_CViewArchiLink& view = LinkView();
     EXPECT_FALSE(view.GetBindingEditor().IsLoaded());
