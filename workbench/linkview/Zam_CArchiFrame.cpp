@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTimer>
 
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -125,6 +126,10 @@ void Zam_CArchiFrame::PostLayoutMessage(int message) {
 
 QWidget* Zam_CArchiFrame::GetActiveArchitectureWidget() const {
     return m_wndSplitter ? m_pPanes[0][1] : widget();
+}
+
+Zam_CViewArchitecture* Zam_CArchiFrame::GetArchitectureView() const {
+    return dynamic_cast<Zam_CViewArchitecture*>(GetActiveArchitectureWidget());
 }
 
 QWidget* Zam_CArchiFrame::GetPane(int row, int column) const {

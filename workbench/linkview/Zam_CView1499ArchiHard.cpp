@@ -56,11 +56,15 @@ void Zam_CView1499ArchiHard::OnInitialUpdate() {
 // ---- lines
 
 Zam_CGraphNetwork* Zam_CView1499ArchiHard::AddNetworkLine(Zam_CNetwork* network, bool place) {
+    // A placed line lies at the next network position of this view; the
+    // position stored for the ordinary hardware view stays as it is.
+    const float stored = network->GetGraphLayout().position;
     if (place) {
         network->GetGraphLayout().position = static_cast<float>(m_nNextNetworkPosition);
         m_nNextNetworkPosition += kNetworkSpacing;
     }
     auto* line = new Zam_CGraphNetwork(network, this);
+    if (place) network->GetGraphLayout().position = stored;
     m_lines.push_back(line);
     m_pLastCreatedItem = line;
     line->Redraw();

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <filesystem>
 #include <set>
 
@@ -202,7 +203,10 @@ TEST_F(LinkViewTest, Iec61499ViewsLayOutBoxesByNameAndNetworksBySpacing) {
     // Networks added while the view is open (it is told by the model).
     for (int expected : {140, 165, 190}) {
         Zam_CNetwork* network = project->AddNetwork(nullptr);
-        EXPECT_EQ(network->GetGraphLayout().position, static_cast<float>(expected));
+        Zam_CGraphItem* line = hardware.GetLineItems().back();
+        ASSERT_EQ(line->GetElement(), network);
+        EXPECT_EQ(line->GetRect().top(), expected);
+        EXPECT_EQ(network->GetGraphLayout().position, 100.0f);  // the stored place is kept
     }
 
     Zam_CView1499ArchiLink link(*document_);
@@ -210,6 +214,48 @@ TEST_F(LinkViewTest, Iec61499ViewsLayOutBoxesByNameAndNetworksBySpacing) {
     link.OnResourceAdded(res2_);
     EXPECT_EQ(link.FindBox(res1_)->GetRect(), QRect(5, 5, 50, 110));
     EXPECT_EQ(link.FindBox(res2_)->GetRect(), QRect(60, 5, 50, 110));
+}
+
+// Sends a mouse event to a view's window at a view point.
+void SendMouse(Zam_CViewArchitecture& view, QEvent::Type type, const QPoint& viewPoint) {
+    const QPointF client = view.ViewToClient(viewPoint);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, client, view.viewport()->mapToGlobal(client), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &event);
+}
+
+TEST_F(LinkViewTest, MouseDrawsANewLinkBetweenTwoBoxes) {
+    Zam_CViewArchiLink& view = LinkView();
+    view.show();
+    view.ScrollToPosition(QPoint(0, 0));
+    view.BeginLinkDrawing(view.FindBox(res1_));
+    ASSERT_NE(view.GetCurrentAction(), nullptr);
+    const QPoint target = view.FindBox(res3_)->GetRect().center();
+    SendMouse(view, QEvent::MouseMove, target);
+    SendMouse(view, QEvent::MouseButtonRelease, target);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    ASSERT_EQ(view.GetLinks().size(), 3u);
+    EXPECT_EQ(view.GetLinks().back()->GetSourceBox(), view.FindBox(res1_));
+    EXPECT_EQ(view.GetLinks().back()->GetTargetBox(), view.FindBox(res3_));
+}
+
+TEST_F(LinkViewTest, DragFromANetworkLineToABoxConnectsTheConfiguration) {
+    Zam_CConfiguration* config3 = document_->GetProject()->AddConfig(nullptr);
+    Zam_CView1499ArchiHard& view = HardwareView();
+    view.show();
+    view.ScrollToPosition(QPoint(0, 0));
+    const QRect box = view.FindBox(config3)->GetRect();
+    const QPoint onLine(box.right() + 100, view.GetLineItems()[1]->GetRect().top() + 2);
+    SendMouse(view, QEvent::MouseButtonPress, onLine);
+    EXPECT_NE(dynamic_cast<Zam_CGraphConnect*>(view.GetCurrentAction()), nullptr);
+    SendMouse(view, QEvent::MouseMove, box.center());
+    SendMouse(view, QEvent::MouseButtonRelease, box.center());
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    int plugs = 0;
+    for (Zam_CGraphItem* item : view.GetLineItems())
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetBox() == view.FindBox(config3)) ++plugs;
+    EXPECT_EQ(plugs, 1);
 }
 
 TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
@@ -244,6 +290,7 @@ TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     ASSERT_TRUE(link->HasSplitter());
     auto* pane = dynamic_cast<Zam_CView1499ArchiLink*>(link->GetPane(0, 1));
     ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(link->GetArchitectureView(), pane);
     EXPECT_EQ(dynamic_cast<Zam_CViewArchiLink*>(pane), nullptr);  // the IEC 61499 view, without links
     int boxes = 0;
     for (Zam_CGraphItem* item : pane->GetItems())
