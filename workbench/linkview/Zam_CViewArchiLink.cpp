@@ -257,8 +257,11 @@ Zam_CSetPointLink* Zam_CViewArchiLink::FindLinkItem(const Zam_CProjectElement* e
 }
 
 Zam_CSetPointLink* Zam_CViewArchiLink::LinkAt(const QPoint& view) const {
-    for (Zam_CSetPointLink* link : m_links)
+    // The boxes may have moved since the links were last drawn.
+    for (Zam_CSetPointLink* link : m_links) {
+        link->RouteLink();
         if (link->HitTest(view)) return link;
+    }
     return nullptr;
 }
 
