@@ -31,7 +31,9 @@ public:
 
     // ---- Zam_CGraphItem
     void Redraw() override;
-    QRect GetRect() const override { return {m_nX, m_nY, m_nWidth, m_nHeight}; }
+    QRect GetRect() const override { return BoxRect(); }
+    // The box itself (a collapsed resource box's icon left out).
+    QRect BoxRect() const { return {m_nX, m_nY, m_nWidth, m_nHeight}; }
     // Places the box on a rectangle of view pixels (the IEC 61499 views lay
     // their boxes out themselves).
     void SetRect(const QRect& rect) {
@@ -155,6 +157,21 @@ public:
     int SelectInRect(const QRect& rect) override;
     void Draw(QPainter& painter, const QRect& clip) override;
     void Maximize() override;
+    QRect GetRect() const override;
+    int HitTest(const QPoint& point) const override;
+
+    // Collapsed: a caption strip with a big icon below it (not maximized,
+    // not opened here, and zoomed below 100 % or closed by the user).
+    bool IsCollapsed() const;
+    // Opens a collapsed box at its restore size.
+    void Expand();
+    // A double click on the caption closes an open box and opens a closed
+    // one; the layout record keeps the state.
+    void OnCaptionDoubleClick();
+    // The width of a collapsed box at zoom 1.0.
+    int CollapsedWidth() const;
+    // The big icon of a collapsed box (view pixels; empty when open).
+    QRect GetIconRect() const;
 
     // The layout record's position (document units).
     QPoint GetPosition() const { return {static_cast<int>(m_fLayoutX), static_cast<int>(m_fLayoutY)}; }
@@ -170,6 +187,7 @@ private:
     float m_fRestoreWidth = 230.0f;
     float m_fRestoreHeight = 220.0f;
     int m_bExpanded = 1;
+    int m_bOpenedHere = 0;
 };
 
 // The resource box that redrew itself last: the single-resource view's

@@ -216,9 +216,7 @@ bool Zam_CZoom::ZoomOut() {
     return true;
 }
 
-void Zam_CZoom::ShowZoomPercent() {
-    // The option bar follows the view's factor when it asks the view.
-}
+void Zam_CZoom::ShowZoomPercent() { m_pView->NotifyZoomChanged(); }
 
 void Zam_CZoom::Zoom(int mode, int percent) {
     m_nMode = mode;

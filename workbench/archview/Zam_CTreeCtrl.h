@@ -108,6 +108,12 @@ public:
     void SyncExpandState(Zam_CProjectElement* element);
     void Expand(Item* item, bool expand) override;
     Item* GetLastInsertedItem() const { return m_pLastInserted; }
+    // SFC and FC programs one level down (under the program of the item
+    // just above, of the same language) or up (after their parent). The
+    // moves are undoable commands of the box's document.
+    int CanMoveToLowerLevel() const;
+    void MoveToLowerLevel();
+    void MoveToUpperLevel();
     static int GetProgramImage(Zam_CProjectElement* element, bool versionControl);
 
 private:

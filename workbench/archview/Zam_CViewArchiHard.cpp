@@ -1,5 +1,6 @@
 #include "workbench/archview/Zam_CViewArchiHard.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -9,8 +10,16 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/archview/Zam_CPointerActions.h"
+#include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/shell/Zam_Strings.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
+
+constexpr uint32_t kIdsLastConfiguration = 313;
+constexpr int kDeleteCommand = 816;
+constexpr int kConfigurationProperties = 941;
 
 Zam_CViewArchiHard::ConnectionFactory& Factory() {
     static Zam_CViewArchiHard::ConnectionFactory factory;
@@ -186,6 +195,45 @@ void Zam_CViewArchiHard::SelectAll() {
             AddCommandElement(m_lines[i]);
         }
     RedrawRect();
+}
+
+void Zam_CViewArchiHard::DeleteSelectedElements() {
+    if (m_commandElements.empty()) CollectCommandElements();
+    if (m_commandElements.empty()) return;
+    size_t configurations = 0;
+    Zam_CProjectElement* locked = nullptr;
+    for (Zam_CProjectElement* element : m_commandElements) {
+        if (element->GetType() == ZAM_TYPE_CONFIGURATION) ++configurations;
+        if (!locked && !element->IsCanChangeDisposition()) locked = element;
+    }
+    size_t boxes = 0;
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i] && m_items[i]->GetItemKind() == ZAM_ITEM_CONFIGURATION) ++boxes;
+    if (locked) {
+        plat::usermsg::MessageBox(Zam_LockedElementMessage(locked), "Velmora", plat::usermsg::MB_OK);
+    } else if (configurations == boxes &&
+               (m_commandElements.size() > 1 || m_commandElements.front()->GetType() == ZAM_TYPE_CONFIGURATION)) {
+        // A project keeps at least one configuration.
+        std::string text = Zam_GetAppString(kIdsLastConfiguration);
+        if (text.empty()) text = "Unable to delete configuration.\nA project must contain at least one configuration!";
+        plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_OK);
+    } else {
+        m_pDocument->OnCommand(kDeleteCommand);
+    }
+    m_commandElements.clear();
+}
+
+bool Zam_CViewArchiHard::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
+    if (item->GetItemKind() != ZAM_ITEM_NETWORK) return Zam_CViewArchitecture::OnItemPressed(item, event);
+    if (m_pDocument->IsReadOnly() || m_pCurrentAction) return true;
+    m_pMoveAction->Begin(item, ClientToView(event->position().toPoint()));
+    m_pCurrentAction = m_pMoveAction.get();
+    return true;
+}
+
+void Zam_CViewArchiHard::OnDoubleClick(const QPoint& client) {
+    auto* box = dynamic_cast<Zam_CDlgConfig*>(ItemAtPoint(client));
+    if (box && box->CaptionRect().contains(ClientToView(client))) m_pDocument->OnCommand(kConfigurationProperties);
 }
 
 void Zam_CViewArchiHard::drawForeground(QPainter* painter, const QRectF& rect) {

@@ -27,6 +27,8 @@ public:
     int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) override;
     std::vector<Zam_CGraphItem*> GetLineItems() const override;
     void SelectAll() override;
+    // Also refuses to delete every configuration of the project.
+    void DeleteSelectedElements() override;
 
     void AddConfigurationBox(Zam_CConfiguration* configuration);
     Zam_CDlgConfig* FindConfigurationBox(const Zam_CProjectElement* configuration) const;
@@ -39,8 +41,14 @@ public:
     using ConnectionFactory = std::function<Zam_CGraphItem*(Zam_CConnection*, Zam_CViewArchiHard*)>;
     static void SetConnectionFactory(ConnectionFactory factory);
 
+    // A double click on a box's caption opens the configuration's
+    // properties.
+    void OnDoubleClick(const QPoint& client) override;
+
 protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
+    // Network lines move up and down under the pointer.
+    bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) override;
 
 private:
     void AddLine(Zam_CGraphItem* line);

@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
@@ -27,6 +29,9 @@ namespace {
 
 // "&Open": the document opens the element selected in a tree.
 constexpr int kOpenCommand = 907;
+constexpr int kDeleteCommand = 816;
+constexpr int kSelectAllCommand = 908;
+constexpr int kEscapeCommand = 763;
 
 // The zoom factor kept in the program's profile ("Layout", "Zoom").
 float ReadProfileZoom() {
@@ -69,6 +74,7 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
     m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
     ScrollToPosition({0, 0});
     m_fZoom = ReadProfileZoom();
+    NotifyZoomChanged();
     m_bInitialised = true;
     if (Zam_CProject* project = m_pDocument->GetProject()) project->AddView(this);
     UpdateExtent(true, {});
@@ -376,6 +382,7 @@ void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
     const QPoint client = event->position().toPoint();
     const bool copy = event->modifiers() & Qt::ControlModifier;
     m_LastMousePoint = ClientToView(client);
+    if (m_pCurrentAction || Zam_IsTreeDragging()) CheckAutoScroll(client);
     if (m_pCurrentAction) {
         m_pCurrentAction->OnMouseMove(Zam_MouseFlags(event->buttons(), event->modifiers()), client.x(), client.y());
         viewport()->setCursor(m_pCurrentAction ? m_pCurrentAction->GetCursor() : QCursor(Qt::ArrowCursor));
@@ -408,6 +415,9 @@ void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (Zam_CPA* action = m_pCurrentAction)
         action->OnLButtonUp(Zam_MouseFlags(event->buttons(), event->modifiers()), view.x(), view.y());
+    if (m_nAutoScrollTimer) killTimer(m_nAutoScrollTimer);
+    m_nAutoScrollTimer = 0;
+    m_bAutoScrolled = false;
     viewport()->unsetCursor();
     event->accept();
 }
@@ -416,9 +426,12 @@ void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint client = event->position().toPoint();
     auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
+    auto* resourceBox = dynamic_cast<Zam_CDlgResource*>(box);
     if (box && box->TreeRect().contains(ClientToView(client))) {
         // A double click on a tree item opens its element.
         if (box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+    } else if (resourceBox && resourceBox->CaptionRect().contains(ClientToView(client))) {
+        resourceBox->OnCaptionDoubleClick();
     } else {
         OnDoubleClick(client);
     }
@@ -426,6 +439,16 @@ void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        OnViewCommand(kDeleteCommand);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
+        OnViewCommand(kSelectAllCommand);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         CancelPointerAction();
         event->accept();
@@ -507,6 +530,83 @@ void Zam_CViewArchitecture::resizeEvent(QResizeEvent* event) {
 void Zam_CViewArchitecture::scrollContentsBy(int dx, int dy) {
     QGraphicsView::scrollContentsBy(dx, dy);
     viewport()->update();
+}
+
+void Zam_CViewArchitecture::OnEnterKey() {
+    auto* box = dynamic_cast<Zam_CBoxItem*>(m_pDocument->GetSelectedItem());
+    if (box && box->GetView() == this && box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+}
+
+bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
+    switch (commandId) {
+        case kDeleteCommand: DeleteSelectedElements(); return true;
+        case kSelectAllCommand: SelectAll(); return true;
+        case kEscapeCommand:
+            if (Zam_CProject* project = m_pDocument->GetProject()) project->CancelInplace();
+            if (Zam_IsTreeDragging()) Zam_EndTreeDrag(this, {});
+            return true;
+        default: return false;
+    }
+}
+
+void Zam_CViewArchitecture::DeleteSelectedElements() {
+    if (m_commandElements.empty()) CollectCommandElements();
+    for (Zam_CProjectElement* element : m_commandElements)
+        if (!element->IsCanChangeDisposition()) {
+            plat::usermsg::MessageBox(Zam_LockedElementMessage(element), "Velmora", plat::usermsg::MB_OK);
+            m_commandElements.clear();
+            return;
+        }
+    // The document's delete command works on its selection.
+    m_pDocument->OnCommand(kDeleteCommand);
+    m_commandElements.clear();
+}
+
+void Zam_CViewArchitecture::CheckAutoScroll(const QPoint& client) {
+    const QSize size = ClientSize();
+    QPoint step;
+    if (client.x() < 0) step.setX(-100);
+    if (client.x() > size.width()) step.setX(100);
+    if (client.y() < 0) step.setY(-100);
+    if (client.y() > size.height()) step.setY(100);
+    m_AutoScrollStep = step;
+    if (m_nAutoScrollTimer) {
+        if (step.isNull()) {
+            killTimer(m_nAutoScrollTimer);
+            m_nAutoScrollTimer = 0;
+            m_bAutoScrolled = false;
+        }
+    } else if (!step.isNull()) {
+        m_nAutoScrollTimer = startTimer(200);
+        m_bAutoScrolled = true;
+    }
+}
+
+void Zam_CViewArchitecture::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_nAutoScrollTimer)
+        AutoScrollTick();
+    else
+        QGraphicsView::timerEvent(event);
+}
+
+void Zam_CViewArchitecture::AutoScrollTick() {
+    const QPoint scroll = GetScrollPosition();
+    const QSize size = ClientSize();
+    QPoint step = m_AutoScrollStep;
+    if ((step.x() > 0 && scroll.x() + size.width() >= m_Extent.width()) || (step.x() < 0 && scroll.x() <= 0))
+        step.setX(0);
+    if ((step.y() > 0 && scroll.y() + size.height() >= m_Extent.height()) || (step.y() < 0 && scroll.y() <= 0))
+        step.setY(0);
+    m_bAutoScrolled = !step.isNull();
+    if (!m_bAutoScrolled) return;
+    if (m_pCurrentAction) m_pCurrentAction->EraseFeedback();
+    ScrollToPosition(scroll + step);
+    RedrawRect();
+    m_pDocument->RefreshOtherViews(this);
+}
+
+void Zam_CViewArchitecture::OnActivateView(bool activate) {
+    if (activate) m_pDocument->OnViewActivated(this);
 }
 
 void Zam_CViewArchitecture::CancelPointerAction() {

@@ -107,6 +107,13 @@ public:
     void AddCommandElement(Zam_CGraphItem* item);
     virtual void CollectCommandElements();
     virtual void SelectAll() {}
+    // Delete (command 816): refused with a message when another user locks
+    // an element of the command list; otherwise the document deletes its
+    // selection. The list is emptied.
+    virtual void DeleteSelectedElements();
+    // The commands the view carries itself (816 delete, 908 select all, 763
+    // Escape); false for any other.
+    virtual bool OnViewCommand(int commandId);
 
     // ---- extent and drawing
     // Grows the extent to `size` (view pixels) or recomputes it from the
@@ -119,6 +126,17 @@ public:
     void RedrawRect(const QRect& view = {});
     // Pane 1 of the main frame's status bar.
     void SetStatusText(const std::string& text);
+
+    // ---- autoscroll (while an action or a tree drag has the pointer
+    // outside the client area)
+    // Starts or stops the 200 ms autoscroll timer for a client point.
+    void CheckAutoScroll(const QPoint& client);
+    bool IsAutoScrollActive() const { return m_nAutoScrollTimer != 0; }
+    QPoint GetAutoScrollStep() const { return m_AutoScrollStep; }
+    // One tick: scrolls by the step while the extent allows.
+    void AutoScrollTick();
+    // The frame made this view active (or not).
+    void OnActivateView(bool activate);
 
     // ---- pointer actions
     Zam_CPA* GetCurrentAction() const { return m_pCurrentAction; }
@@ -141,7 +159,8 @@ public:
     virtual int OnElementChanged(uint32_t kind, Zam_CProjectElement* element);
     virtual int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element);
     virtual void OnDoubleClick(const QPoint& client) { (void)client; }
-    virtual void OnEnterKey() {}
+    // Enter: the element selected in the selected box's tree opens.
+    virtual void OnEnterKey();
     virtual void ShowBackgroundMenu(const QPoint& globalPoint);
     // Pops a context menu up at a global point; the view keeps it until the
     // next one (tests read it).
@@ -150,9 +169,13 @@ public:
     virtual void DrawActiveFrame(QPainter& painter, bool active) { (void)painter, (void)active; }
     virtual bool IsSingleResourceView() const { return false; }
 
+    // Tells the option bar the zoom percentage (the factor times 100,
+    // truncated).
+    void NotifyZoomChanged() { emit zoomChanged(static_cast<int>(m_fZoom * 100.0f)); }
+
 signals:
-    // The view was activated (the document knows it as the active view).
-    void viewActivated();
+    // The zoom percentage the option bar shows.
+    void zoomChanged(int percent);
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -166,6 +189,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
 
     // Left button on a box: the derived views start a move or pass the
     // click to the box (client point); false leaves the click unused.
@@ -188,6 +212,9 @@ protected:
     std::vector<Zam_CGraphItem*> m_items{nullptr};
     QSize m_Extent{1000, 600};
     bool m_bInitialised = false;
+    int m_nAutoScrollTimer = 0;
+    QPoint m_AutoScrollStep;
+    bool m_bAutoScrolled = false;
     std::unique_ptr<QMenu> m_pLastMenu;
     // A press on a tree item that becomes a drag once the pointer moves.
     Zam_CBoxItem* m_pPressedBox = nullptr;

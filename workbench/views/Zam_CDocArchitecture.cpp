@@ -401,6 +401,14 @@ void Zam_CDocArchitecture::RedrawAllViews() {
         if (auto* widget = dynamic_cast<Zam_CViewArchitecture*>(view)) widget->RedrawRect();
 }
 
+void Zam_CDocArchitecture::RefreshOtherViews(Zam_CViewArchitecture* view) {
+    if (!view) return;
+    for (Zam_IArchitectureView* other : std::vector<Zam_IArchitectureView*>(m_views))
+        if (auto* widget = dynamic_cast<Zam_CViewArchitecture*>(other);
+            widget && widget != view && widget->GetViewKind() == view->GetViewKind())
+            widget->RelayoutItems(true);
+}
+
 // ---------------------------------------------------------------------------
 // IEC 61499 programs by name
 

@@ -137,6 +137,9 @@ public:
     Zam_CViewArchitecture* GetSingleResourceView() const;
     // Repaints every architecture view.
     void RedrawAllViews();
+    // The other architecture views of the same kind as `view` place their
+    // items again.
+    void RefreshOtherViews(Zam_CViewArchitecture* view);
     // The title of the document's frames (the single-resource view shows
     // its resource's state there).
     void SetDocumentTitle(const std::string& title) { SetTitle(title); }

@@ -184,17 +184,35 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
         EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 200.0f);
     }
 
-    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further;
-    // down from 100 % to 50 %.
+    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further
+    // (the option bar is told of each step); down from 100 % to 50 %.
+    std::vector<int> shown;
+    QObject::connect(&view, &Zam_CViewArchitecture::zoomChanged, [&shown](int percent) { shown.push_back(percent); });
     view.GetZoomAction()->ZoomIn();
     EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
     view.GetZoomAction()->ZoomIn();
     EXPECT_FALSE(view.GetZoomAction()->ZoomIn());
     EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
+    EXPECT_EQ(shown, (std::vector<int>{175, 300}));
     view.SetZoomFactor(1.0f);
     EXPECT_TRUE(view.GetZoomAction()->ZoomOut());
     EXPECT_FLOAT_EQ(view.GetZoom(), 0.5f);
     view.ZoomToPercent(100);
+    // The zoom tool waits for its click (Escape ends it without zooming);
+    // another zoom request is ignored meanwhile.
+    view.ZoomCommand(Zam_CZoom::kTool);
+    EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetZoomAction()));
+    view.ZoomToPercent(50);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
+    QTest::keyClick(view.viewport(), Qt::Key_Escape);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    view.ZoomCommand(Zam_CZoom::kTool);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {120, 60});
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f);
+    view.ZoomToPercent(100);
+    view.ScrollToPosition({0, 0});
 
     // A click on a tree item selects it: the document's selected element.
     view.show();
@@ -238,6 +256,61 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_TRUE(ConfigBox(view, 1)->IsMarked());
     EXPECT_TRUE(ConfigBox(view, 2)->IsMarked());
     EXPECT_EQ(view.GetCommandElements().size(), 2u);
+
+    // The network line moves by whole document units; dragged out of the
+    // window the view scrolls on its own until the pointer comes back.
+    auto* line = view.FindNetworkLine(network_);
+    const QPoint onLine(600, line->GetRect().top() + 3);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FALSE(view.IsAutoScrollActive());
+    QTest::mouseMove(view.viewport(), {400, view.ClientSize().height() + 1});
+    EXPECT_TRUE(view.IsAutoScrollActive());
+    EXPECT_EQ(view.GetAutoScrollStep(), QPoint(0, 100));
+    view.AutoScrollTick();
+    EXPECT_EQ(view.GetScrollPosition().y(), 100);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FALSE(view.IsAutoScrollActive());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 233.0f);
+    EXPECT_EQ(line->GetRect().top(), 233);
+}
+
+TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    // Ctrl+A marks every box and line; Delete then refuses to take every
+    // configuration and deletes nothing.
+    Messages().Clear();
+    QTest::keyClick(view.viewport(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(ConfigBox(view, 1)->IsMarked() && ConfigBox(view, 2)->IsMarked());
+    EXPECT_EQ(view.GetCommandElements().size(), 5u);  // two boxes, a network, two connections
+    QTest::keyClick(view.viewport(), Qt::Key_Delete);
+    ASSERT_EQ(Messages().Entries().size(), 1u);
+    EXPECT_NE(Messages().Entries().front().text.find("at least one configuration"), std::string::npos);
+    EXPECT_TRUE(view.GetCommandElements().empty());
+    EXPECT_FALSE(config2_->IsDeletedState());
+
+    // Right button: the caption gives the box's menu, a tree item the
+    // tree's, the background the view's.
+    const struct {
+        QPoint at;
+        int expected;
+    } menus[] = {
+        {ConfigBox(view, 2)->CaptionRect().center(), 943},
+        {TreePoint(*ConfigBox(view, 2), resource3_), 874},
+        {QPoint(700, 400), 860},
+    };
+    for (const auto& menu : menus) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view.ViewToClient(menu.at),
+                                view.viewport()->mapToGlobal(view.ViewToClient(menu.at)));
+        QApplication::sendEvent(view.viewport(), &event);
+        ASSERT_NE(view.GetLastMenu(), nullptr);
+        bool found = false;
+        for (QAction* action : view.GetLastMenu()->actions()) found |= action->data().toInt() == menu.expected;
+        EXPECT_TRUE(found) << menu.expected;
+    }
+    EXPECT_EQ(document_->GetSelectedElement(), resource3_);
 }
 
 TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
@@ -270,6 +343,69 @@ TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
     for (Zam_CProgram* left : Zam_ChildrenOfType<Zam_CProgram>(*programs2, ZAM_TYPE_PROGRAM))
         EXPECT_TRUE(left->IsDeletedState()) << left->GetName();
     EXPECT_EQ(document_->IsModified(), 1);
+}
+
+TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CDlgResource& box = *view.Box(resource2_);
+    const QSize open = box.BoxRect().size();
+    EXPECT_EQ(open, QSize(230, 220));
+    EXPECT_FALSE(box.IsCollapsed());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box.CaptionRect().center()));
+    EXPECT_TRUE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight);
+    EXPECT_GT(box.GetRect().height(), box.BoxRect().height());  // the big icon below
+    int display = -1;
+    float y, x, width, height, restoreWidth, restoreHeight;
+    resource2_->GetGraphResource().Read(display, y, x, width, height, restoreWidth, restoreHeight);
+    EXPECT_EQ(display, 0);
+    EXPECT_FLOAT_EQ(restoreWidth, 230.0f);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box.CaptionRect().center()));
+    EXPECT_FALSE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().size(), open);
+
+    // Below 100 % every box is a caption strip until opened there; the next
+    // zoom closes it again.
+    view.ZoomToPercent(50);
+    EXPECT_TRUE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight / 2);
+    box.OnCaptionDoubleClick();
+    EXPECT_FALSE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().size(), open / 2);
+    view.ZoomToPercent(50);
+    EXPECT_TRUE(box.IsCollapsed());
+    view.ZoomToPercent(100);
+    EXPECT_EQ(box.BoxRect().size(), open);
+}
+
+TEST_F(ArchViewTest, ChartProgramsMoveOneLevelDownAndUp) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProgram* first = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* second = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* text = project_->AddProgram(2 /* ST */, resource2_, programs, 0, 0);
+    ASSERT_TRUE(first && second && text);
+    auto& tree = view.Box(resource2_)->GetResourceTree();
+    tree.SelectElement(first);
+    EXPECT_EQ(tree.CanMoveToLowerLevel(), 0);  // nothing above it
+    tree.SelectElement(text);
+    EXPECT_EQ(tree.CanMoveToLowerLevel(), 0);  // not a chart
+    tree.SelectElement(second);
+    ASSERT_EQ(tree.CanMoveToLowerLevel(), 1);
+    tree.MoveToLowerLevel();
+    EXPECT_EQ(second->GetParent(), first);
+    EXPECT_EQ(tree.FindItem(second)->parent, tree.FindItem(first));
+    EXPECT_EQ(document_->IsModified(), 1);
+    tree.SelectElement(second);
+    tree.MoveToUpperLevel();
+    EXPECT_EQ(second->GetParent(), programs);
+    const auto& order = programs->GetChildren();
+    EXPECT_EQ(std::find(order.begin(), order.end(), second) - std::find(order.begin(), order.end(), first), 1);
+    // Both moves can be undone.
+    EXPECT_EQ(project_->Undo(ZAM_VIEW_LINK, 0), 1);
+    EXPECT_EQ(second->GetParent(), first);
 }
 
 TEST_F(ArchViewTest, ResourceLockedByAnotherUserRefusesDropsAndDrags) {
@@ -327,12 +463,16 @@ TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
     EXPECT_EQ(document_->GetSingleResourceView(), &view);
     for (int id : {865, 832, 888, 987, 797, 925}) EXPECT_FALSE(document_->IsCommandEnabled(id)) << id;
     // Its menu has no maximizing, cutting or deleting.
-    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, {100, 100});
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 100}, view.viewport()->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(view.viewport(), &menuEvent);
     ASSERT_NE(view.GetLastMenu(), nullptr);
     for (QAction* action : view.GetLastMenu()->actions())
         for (int id : {870, 57635, 816}) EXPECT_NE(action->data().toInt(), id);
+    view.GetLastMenu()->hide();
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(view.grab().save(QString::fromStdString((folder / "single-resource-view.png").string()), "PNG"));
 }
 
 }  // namespace archview_test
