@@ -24,6 +24,7 @@
 #include "workbench/linkview/Zam_LinkQt.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 
 namespace {
 
@@ -419,6 +420,8 @@ bool Zam_CViewArchiLink::IsCommandEnabled(int commandId) const {
     switch (commandId) {
     case ZAM_CMD_INTERNAL_BINDING_LIST:
     case ZAM_CMD_SELECT_ALL: return true;
+    case ZAM_CMD_TOGGLE_OUTPUT: return Zam_GetMainFrame() != nullptr;
+    case ZAM_CMD_VIEW_SOURCE: return !SourceFileOfSelection().empty();
     case ZAM_CMD_EXTERNAL_BINDING_LIST: {
         Zam_CProjectElement* element = m_pDocument->GetSelectedElement();
         Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
@@ -436,6 +439,10 @@ bool Zam_CViewArchiLink::OnCommand(int commandId) {
     case ZAM_CMD_SELECT_ALL: SelectAll(); return true;
     case ZAM_CMD_MAXIMIZE: ToggleMaximize(); return true;
     case ZAM_CMD_VIEW_SOURCE: ViewSource(); return true;
+    case ZAM_CMD_TOGGLE_OUTPUT:
+        // The output bar shown or hidden, as the main frame's own command.
+        if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->GetCommandAction(ZAM_CMD_SHOW_OUTPUT)->trigger();
+        return true;
     default: return false;
     }
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <filesystem>
 #include <set>
 
@@ -256,6 +257,35 @@ TEST_F(LinkViewTest, DragFromANetworkLineToABoxConnectsTheConfiguration) {
     for (Zam_CGraphItem* item : view.GetLineItems())
         if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetBox() == view.FindBox(config3)) ++plugs;
     EXPECT_EQ(plugs, 1);
+}
+
+TEST_F(LinkViewTest, RemovingTheMaximizedBoxRestoresTheViewFirst) {
+    Zam_CView1499ArchiLink view(*document_);
+    view.OnInitialUpdate();
+    Zam_CGraphItem* box = view.FindBox(res2_);
+    ASSERT_NE(box, nullptr);
+    document_->SelectItem(box);
+    view.ToggleMaximize();
+    EXPECT_EQ(view.GetMaximizedBox(), box);
+    EXPECT_FALSE(view.horizontalScrollBar()->isEnabled());
+    view.OnElementRemoved(ZAM_TYPE_RESOURCE, res2_);
+    EXPECT_EQ(view.GetMaximizedBox(), nullptr);
+    EXPECT_TRUE(view.horizontalScrollBar()->isEnabled());
+    EXPECT_EQ(view.FindBox(res2_), nullptr);
+}
+
+TEST_F(LinkViewTest, ViewSourceWithoutATextEditorSaysSo) {
+    Zam_CViewArchiLink& view = LinkView();
+    Zam_CGraphItem* box = view.FindBox(res1_);
+    std::vector<Zam_CProjectElement*> programs;
+    res1_->FindAllElementsOfType(ZAM_TYPE_PROGRAM, &programs);
+    ASSERT_FALSE(programs.empty());
+    document_->SelectItem(box);
+    ASSERT_EQ(box->SelectElement(programs.front()), 1);
+    EXPECT_TRUE(view.IsCommandEnabled(ZAM_CMD_VIEW_SOURCE));
+    EXPECT_TRUE(view.OnCommand(ZAM_CMD_VIEW_SOURCE));
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(messages_.Entries()[0].text.find("TextEditor"), std::string::npos);
 }
 
 TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
