@@ -1,5 +1,6 @@
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -249,6 +250,32 @@ void Zam_CView1499ArchiHard::UpdateTitles() {
 
 void Zam_CView1499ArchiHard::OnDoubleClick(const QPoint&) {
     if (m_pDocument->GetSelectedItem()) m_pDocument->OnCommand(kPropertiesCommand);
+}
+
+void Zam_CView1499ArchiHard::ShowBackgroundMenu(const QPoint& globalPoint) {
+    static const std::vector<std::pair<int, const char*>> kEntries = {
+        {755, "Insert Configuration"},
+        {59394, "Insert Network"},
+        {979, "Start"},
+        {980, "Sto&p"},
+        {973, "S&ave Code on target"},
+        {0, nullptr},
+        {57635, "Cu&t\tCtrl+X"},
+        {57634, "&Copy\tCtrl+C"},
+        {57637, "&Paste\tCtrl+V"},
+        {816, "&Delete\tDEL"},
+        {0, nullptr},
+        {792, "&Variables"},
+        {956, "&Edit Description"},
+        {801, "Edit &Project Description\tCtrl+K"},
+        {911, "Properties"},
+        {0, nullptr},
+        {7122, "Find / Replace in POUs\tCtrl+F"},
+        {0, nullptr},
+        {990, "Check-in Project"},
+        {994, "View Project History"},
+    };
+    ShowMenu(Zam_MakeCommandMenu(*m_pDocument, kEntries), globalPoint);
 }
 
 void Zam_CView1499ArchiHard::DrawActiveFrame(QPainter& painter, bool active) {

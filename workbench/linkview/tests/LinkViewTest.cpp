@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -175,6 +177,18 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
         EXPECT_TRUE(plug->GetRect().contains(QPoint(plug->GetRect().left() + 1, line->GetRect().top())));
     }
     EXPECT_EQ(view.ItemAtPoint(view.ViewToClient(QPoint(600, line->GetRect().top() + 2))), line);
+
+    // The background menu offers to insert a configuration and a network
+    // first, and no resource export, import or cleaning.
+    view.ShowBackgroundMenu(QPoint(10, 10));
+    ASSERT_NE(view.GetLastMenu(), nullptr);
+    std::vector<int> ids;
+    for (QAction* action : view.GetLastMenu()->actions())
+        if (!action->isSeparator()) ids.push_back(action->data().toInt());
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids[0], 755);
+    EXPECT_EQ(ids[1], 59394);
+    for (int removed : {715, 712, 713}) EXPECT_EQ(std::count(ids.begin(), ids.end(), removed), 0);
 
     // The ordinary hardware view draws its connections with the same item.
     Zam_InstallConnectionItem();
