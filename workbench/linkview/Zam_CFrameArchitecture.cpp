@@ -1,5 +1,9 @@
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 
+#include <QContextMenuEvent>
+#include <algorithm>
+
+#include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
@@ -36,6 +40,31 @@ Zam_CFrameLink::Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory archi
 void Zam_CFrameLink::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;
     setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kLinkTitleText)));
+}
+
+void Zam_CFrameLink::ShowCaptionMenu(const QPoint& globalPoint) {
+    Zam_CDlgResource* box = Zam_GetCurrentResourceBox();
+    if (!box) return;
+    GetDocument().SelectItem(box);
+    m_pCaptionMenu = box->MakeBoxMenu();
+    // The single-resource form of the menu.
+    static const int kLeftOut[] = {ZAM_CMD_MAXIMIZE, 57635, 57634, 57637, 874, 816};
+    for (QAction* action : m_pCaptionMenu->actions())
+        if (std::find(std::begin(kLeftOut), std::end(kLeftOut), action->data().toInt()) != std::end(kLeftOut))
+            m_pCaptionMenu->removeAction(action);
+    while (!m_pCaptionMenu->actions().isEmpty() && m_pCaptionMenu->actions().front()->isSeparator())
+        m_pCaptionMenu->removeAction(m_pCaptionMenu->actions().front());
+    m_pCaptionMenu->popup(globalPoint);
+}
+
+void Zam_CFrameLink::contextMenuEvent(QContextMenuEvent* event) {
+    const int clientTop = widget() ? widget()->geometry().top() : height();
+    if (event->pos().y() >= clientTop) {
+        Zam_CArchiFrame::contextMenuEvent(event);
+        return;
+    }
+    ShowCaptionMenu(event->globalPos());
+    event->accept();
 }
 
 void Zam_CFrameLink::PreCreateWindow() { setWindowState(windowState() | Qt::WindowMaximized); }

@@ -2,6 +2,8 @@
 // Zam_CFrameHard and Zam_CFrameLink: the child frames of the hardware views
 // and of the link views (the single-resource view too). They give the panes
 // of their IEC 61499 layer and their title; link frames open maximized.
+#include <QMenu>
+#include <memory>
 #include <string>
 
 #include "workbench/linkview/Zam_CArchiFrame.h"
@@ -24,6 +26,17 @@ public:
     void OnUpdateFrameTitle(bool addToTitle);
     // Link frames open maximized.
     void PreCreateWindow();
+    // Right click on the caption: the current resource box becomes the
+    // selected item and its menu shows without maximizing, cut, copy,
+    // paste, rename and delete.
+    void ShowCaptionMenu(const QPoint& globalPoint);
+    QMenu* GetCaptionMenu() const { return m_pCaptionMenu.get(); }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    std::unique_ptr<QMenu> m_pCaptionMenu;
 };
 
 // A view factory of the frames: a view of class View, initialised.

@@ -345,6 +345,19 @@ TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     bar.SwapLayers();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_FALSE(link->HasSplitter());
+
+    // The caption's menu: the current resource box's, in its single form.
+    Zam_CDlgResource* box = dynamic_cast<Zam_CDlgResource*>(dynamic_cast<Zam_CViewArchiLink*>(link->widget())->FindBox(res1_));
+    ASSERT_NE(box, nullptr);
+    Zam_SetCurrentResourceBox(box);
+    link->ShowCaptionMenu(QPoint(5, 5));
+    ASSERT_NE(link->GetCaptionMenu(), nullptr);
+    EXPECT_EQ(document_->GetSelectedItem(), box);
+    std::set<int> ids;
+    for (QAction* action : link->GetCaptionMenu()->actions()) ids.insert(action->data().toInt());
+    EXPECT_EQ(ids.count(ZAM_CMD_MAXIMIZE) + ids.count(816) + ids.count(57635), 0u);
+    EXPECT_EQ(ids.count(792), 1u);
+    Zam_SetCurrentResourceBox(nullptr);
     EXPECT_NE(dynamic_cast<Zam_CViewArchiLink*>(link->widget()), nullptr);
     delete hardware;
     delete link;
