@@ -213,6 +213,11 @@ int Zam_CProtectedElement::SetEnteredPassword(const std::string& clear, int refl
     return IsEnteredPasswordValid(0);
 }
 
+int Zam_CProtectedElement::SetEnteredStoredPassword(const std::string& stored, int reflect) {
+    SetEnteredStored(stored, reflect);
+    return IsEnteredPasswordValid(0);
+}
+
 void Zam_CProtectedElement::SetEnteredStored(const std::string& stored, int reflect) {
     m_strEnteredPassword = stored;
     if (reflect) ReflectAttributesToQesh();

@@ -64,6 +64,9 @@ public:
     // Records what the user entered (digested at once); the answer of
     // IsEnteredPasswordValid(0).
     int SetEnteredPassword(const std::string& clear, int reflect);
+    // The same with a password already in stored form (carried over from
+    // an earlier load of the project, never from a clear text).
+    int SetEnteredStoredPassword(const std::string& stored, int reflect);
     int IsEnteredPasswordValid(int withDescendants);
 
     int GetReadOnlyFlag() const { return m_bReadOnly; }

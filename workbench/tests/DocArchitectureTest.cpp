@@ -18,6 +18,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/tests/DocTestSupport.h"
 #include "platform/dao/Dao.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -61,14 +62,7 @@ protected:
                    " WHERE RefResource = " + std::to_string(reference));
     }
 
-    // The messages of the document (the project model may report what it
-    // finds in the project it loads).
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const auto& entry : messages_.Entries())
-            if (entry.text.rfind("The parent (ref", 0) != 0) texts.push_back(entry.text);
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return zamtest::DocumentMessages(messages_); }
 
     zamtest::Installation install_;
     plat::usermsg::CollectingMessages messages_;
@@ -231,6 +225,10 @@ TEST_F(DocArchitectureTest, SingleResourceHeldByAnotherUserOrNotReservableIsRefu
     EXPECT_EQ(Messages().size(), 2u);  // every free resource, then the chosen one
     EXPECT_EQ(document.AreResourcesLocked(), 0);
     EXPECT_EQ(document.IsReadOnly(), 1);
+    // Not held by this workbench: nothing may change it.
+    for (int id : {863, 864, 57643, 57644}) EXPECT_FALSE(document.IsCommandEnabled(id)) << id;
+    EXPECT_EQ(document.AddResourceAt(10, 10), nullptr);
+    EXPECT_FALSE(document.RenameElementTo(document.GetCurrentResource(), "Other", ""));
     EXPECT_EQ(ResourceUsers(), (Users{{1, ""}, {2, "pc9.bob"}}));
 }
 

@@ -2,7 +2,16 @@
 list(APPEND ZAM_SOURCES
     views/Zam_CDocArchitecture.cpp views/Zam_CDocArchitecture.h
     views/Zam_CMultiDocTemplate.cpp views/Zam_CMultiDocTemplate.h
+    views/Zam_CDlgName.cpp views/Zam_CDlgName.h
+    views/Zam_CProperties.cpp views/Zam_CProperties.h
+    views/Zam_DocCommands.cpp
+    views/Zam_DocEdit.cpp
+    views/Zam_DocProperties.cpp
+    views/Zam_DocSave.cpp
+    views/Zam_DocText.h
+    views/Zam_DocUndo.cpp
 )
 list(APPEND ZAM_TEST_SOURCES
     tests/DocArchitectureTest.cpp
+    views/tests/DocCommandsTest.cpp views/tests/DocTestSupport.h
 )

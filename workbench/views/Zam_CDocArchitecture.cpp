@@ -23,6 +23,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/views/Zam_DocText.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -47,6 +48,45 @@ constexpr DocString kDocStrings[] = {
     {ZAM_IDS_CREATE_DOCUMENT_FAILED, "Failed to create empty document."},
     {ZAM_IDS_LOCK_RESOURCES_FAILED,
      "The resources of the project could not be reserved for %s. The project is opened read-only."},
+    // ---- texts of the document's commands
+    {ZAM_IDS_ADD_CHILD_SFC, "Add Child SFC "},
+    {ZAM_IDS_ADD, "Add"},
+    {ZAM_IDS_RENAME, "Rename"},
+    {ZAM_IDS_KIND_FUNCTION, "Function"},
+    {ZAM_IDS_KIND_FUNCTION_BLOCK, "Function Block"},
+    {ZAM_IDS_KIND_CONFIGURATION, "Configuration"},
+    {ZAM_IDS_ADD_FC_SUBPROGRAM, "Add FC Sub-program"},
+    {ZAM_IDS_KIND_PROGRAM, "Program"},
+    {ZAM_IDS_KIND_NETWORK, "Network"},
+    {ZAM_IDS_LAST_CONFIGURATION, "Unable to delete configuration.\nA project must contain at least one configuration!"},
+    {ZAM_IDS_CONNECTION_INVALID,
+     "Unable to set connection properties.\nPlease change the network or the target defined for the configuration."},
+    {ZAM_IDS_IO_WIRING, "I/O Wiring"},
+    {ZAM_IDS_COPY, "&Copy"},
+    {ZAM_IDS_PASTE, "&Paste"},
+    {ZAM_IDS_CUT, "Cu&t"},
+    {ZAM_IDS_CLOSE_BEFORE_RENAME, "Please close all documents before renaming!"},
+    {ZAM_IDS_DELETE, "&Delete"},
+    {ZAM_IDS_OPEN, "&Open"},
+    {ZAM_IDS_LOCKED_BY_OTHER, "Some other user locks the %s or some foreign element.\n\nRetry this operation later."},
+    {ZAM_IDS_DELETE_GROUP, "All variables attached to this group will be deleted.\n Proceed?"},
+    {ZAM_IDS_PROPERTIES, "Properties"},
+    {ZAM_IDS_KIND_CONNECTION, "Connection"},
+    {ZAM_IDS_KIND_RESOURCE, "Resource"},
+    {ZAM_IDS_KIND_VARIABLE_GROUP, "Variable group"},
+    {ZAM_IDS_DOCUMENT_OPEN, "Cannot perform this operation.\nDocument is currently open."},
+    {ZAM_IDS_DEFINED_WORDS, "Defined Words"},
+    {ZAM_IDS_RELOADING, "Reloading Project."},
+    {ZAM_IDS_KIND_PROGRAM_GROUP, "Program group"},
+    {ZAM_IDS_SAVE_AS_TITLE, "Save project as..."},
+    {ZAM_IDS_SAVE_AS_BAD_FOLDER,
+     "The project cannot be copied to %s: choose a new folder inside an existing one, outside the project."},
+    {ZAM_IDS_SAVE_AS_COPY_FAILED, "The project could not be copied to %s. Nothing was saved there."},
+    {ZAM_IDS_SAVE_AS_OPEN_FAILED, "The copy of the project in %s could not be opened."},
+    {ZAM_IDS_PAGE_LATER, "This page will hold the %s of the element."},
+    {ZAM_IDS_USE_BITMAP, "Use bitmap"},
+    {ZAM_IDS_SUPPORT_61850, "Support IEC61850"},
+    {ZAM_IDS_PAGE_GENERAL, "General"},
 };
 
 std::mutex g_buildCheckMutex;
@@ -85,7 +125,9 @@ const std::vector<int> kCommandIds = {
     864, 925, 886, 888, 987, 889, 988, 797, 798, 764, 7134, 7135, 903, 904, 905, 906, 927, 969, 713, 771, 769,
     // tools, import, export and version control
     716, 7054, 796, 718, 564, 7138, 7791, 61275, 985, 986, 7055, 7121, 7056, 715, 7116, 7117, 7118, 7119, 7120,
-    7057, 990, 991, 992, 993, 994, 995, 996, 997, 7048, 7049};
+    7057, 990, 991, 992, 993, 994, 995, 996, 997, 7048, 7049,
+    // saving, undo and the clipboard
+    863, 57643, 57644, 57635, 57634, 57637, 958, 57607};
 
 // Commands that change the project (never enabled while it is only read).
 bool ChangesProject(int id) {
@@ -102,6 +144,12 @@ bool ChangesProject(int id) {
 
 }  // namespace
 
+std::string Zam_DocCaption() { return Caption(); }
+
+std::string Zam_FormatDocString(uint32_t id, const std::vector<std::string>& values) {
+    return FormatTexts(Zam_GetDocString(id), values);
+}
+
 std::string Zam_GetDocString(uint32_t id) {
     std::string text = Zam_GetAppString(id);
     if (!text.empty()) return text;
@@ -117,6 +165,7 @@ Zam_CDocArchitecture::Zam_CDocArchitecture(Zam_CProjectStructure* structure, std
     : m_pStructure(structure), m_strUserIdentity(std::move(userIdentity)) {}
 
 Zam_CDocArchitecture::~Zam_CDocArchitecture() {
+    DestroyProperties();
     if (!m_bClosed) {
         // A document destroyed without closing still gives its resources
         // back and lets go of the model.
@@ -442,13 +491,13 @@ bool Zam_CDocArchitecture::IsCommandEnabled(int commandId) {
     if (!m_pProject || m_bClosed) return false;
     if (ChangesProject(commandId) && IsReadOnly()) return false;
     if (GetSingleResourceView() && Zam_CViewSingleRes::IsCommandDisabled(commandId)) return false;
-    // No handler of the document is present yet.
-    return false;
+    // The handlers present; the other commands stay disabled.
+    return IsDocCommandEnabled(commandId).value_or(false);
 }
 
 bool Zam_CDocArchitecture::OnCommand(int commandId) {
-    (void)commandId;
-    return false;
+    if (!IsCommandEnabled(commandId)) return false;
+    return RunDocCommand(commandId);
 }
 
 // ---------------------------------------------------------------------------
@@ -562,4 +611,17 @@ void Zam_CDocSingleRes::OpenBrowser(bool hidden) {
         ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 1);
     else
         ZAM_QESH(QeshBrowse, folder.c_str(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+bool Zam_CDocArchitecture::ActivateHardwareFrame() {
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    return frame && frame->ActivateDocumentFrame(103);
+}
+
+bool Zam_CDocArchitecture::ActivateLinkFrame() {
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    return frame && frame->ActivateDocumentFrame(104);
 }

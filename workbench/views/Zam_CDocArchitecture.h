@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,12 @@
 #include "projectmodel/Zam_IProjectObserver.h"
 
 class Zam_CProject;
+class Zam_CProjectElement;
 class Zam_CProjectStructure;
+class Zam_CDlgProgress;
+class Zam_CProperties;
+class Zam_IDocTemplate;
+class QWidget;
 class Zam_CConfiguration;
 class Zam_CProgram;
 class Zam_CResource;
@@ -134,6 +140,10 @@ public:
     Zam_CViewArchitecture* GetArchitectureView() const;
     Zam_CViewArchitecture* GetHardwareView() const;
     Zam_CViewArchitecture* GetLinkView() const;
+    // Bring the frame of the hardware view, or of the link view, to the
+    // top of the main frame; false when it has none.
+    bool ActivateHardwareFrame();
+    bool ActivateLinkFrame();
     Zam_CViewArchitecture* GetSingleResourceView() const;
     // Repaints every architecture view.
     void RedrawAllViews();
@@ -159,6 +169,86 @@ public:
     // Runs a command of the document; false when the document has no
     // handler for it.
     virtual bool OnCommand(int commandId);
+
+    // ---- saving, save as and reload (Zam_DocSave.cpp)
+    // Results of SaveProjectDocument.
+    enum : int { ZAM_SAVE_DONE = 6, ZAM_SAVE_NO_QUESTION = 7, ZAM_SAVE_CANCELLED = 2 };
+    // Writes the project back: 6 when nothing needed saving or the user
+    // answered Yes and it was saved, 7 when saved without a question or the
+    // user answered No, 2 when cancelled or the model did not save it.
+    int SaveProjectDocument(int ask);
+    // Before closing: false only when the user cancelled (or the save
+    // failed and the project stays modified).
+    bool SaveModified();
+    // Save (863): true when the project is saved (or needed no save).
+    bool OnFileSave();
+    // Save As (864): asks the destination folder, then SaveProjectAs.
+    void OnFileSaveAs();
+    // Copies the project folder to `destination` (a folder that does not
+    // exist yet) and opens the copy in place of the project. False (the
+    // user told why) when nothing was copied or the copy could not be
+    // opened. The document is closed on success: callers do nothing with
+    // it afterwards.
+    bool SaveProjectAs(const std::string& destination);
+    // Closes every document, disconnects the project database, optionally
+    // compacts it and changes its password (both given: old, new), then
+    // opens the project again. A password the user entered stays entered
+    // (in its stored form). The document is closed: callers do nothing with
+    // it afterwards. 1 when the project is open again.
+    int ReloadProject(int compact, const std::string* oldPassword, const std::string* newPassword,
+                      Zam_CDlgProgress* progress);
+    // The template that made the document (its reopen goes through it).
+    void SetDocTemplate(Zam_IDocTemplate* docTemplate) { m_pDocTemplate = docTemplate; }
+    Zam_IDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    // ---- undo and redo (Zam_DocUndo.cpp)
+    // Records a change on the stack of the active view's kind (see
+    // Zam_CUndoRedo for the kinds and their numbers), marks the changed
+    // elements locally modified for version control, and (but for box
+    // moves, kinds 6 and 11) marks the document modified and redraws.
+    void RecordCommand(uint16_t kind, const std::vector<Zam_CProjectElement*>& elements, intptr_t first,
+                       intptr_t second);
+    // The kind of the active view (0 hardware, 1 link): it selects the undo
+    // stack. Without an active view the kind last set here counts.
+    uint16_t GetCommandViewKind() const;
+    void SetCommandViewKind(uint16_t kind) { m_nCommandViewKind = kind; }
+    bool CanUndo();
+    bool CanRedo();
+    void OnUndo();
+    void OnRedo();
+    // Set while a tree element is dragged (undo, redo and the editing
+    // commands wait for its end).
+    void SetTreeDragInProgress(bool dragging) { m_bTreeDrag = dragging; }
+    bool IsTreeDragInProgress() const { return m_bTreeDrag; }
+    // Redraws every view of the document.
+    void RedrawDocumentViews();
+
+    // ---- inserting and renaming (Zam_DocEdit.cpp)
+    // Whether the configuration of the selected element (the project's
+    // first configuration when nothing is selected) takes a new resource.
+    bool CanInsertResource();
+    // Inserts a resource at a point of the active view (document units);
+    // the new resource, or null when none was inserted.
+    Zam_CResource* AddResourceAt(int32_t x, int32_t y);
+    // The message of a name the element may not take (empty when it may).
+    std::string CheckElementName(Zam_CProjectElement* element, const std::string& name);
+    // Renames the element and sets its comment as an undoable change; a
+    // refused name is reported with its message and changes nothing.
+    bool RenameElementTo(Zam_CProjectElement* element, const std::string& name, const std::string& comment);
+    // The name dialog for the element (`title` empty: the dialog's own).
+    void RenameElement(Zam_CProjectElement* element, const std::string& title);
+
+    // ---- property sheets (Zam_DocProperties.cpp)
+    void DestroyProperties();
+    void CreateProperties(Zam_CProjectElement* element, const std::string& caption, QWidget* parent,
+                          int firstPage);
+    // Modal display: 2 without a sheet; `reloaded` tells whether the
+    // project was reloaded (then the document is closed).
+    int ShowProperties(int* reloaded = nullptr);
+    int SetActivePropertyPage(int page);
+    void EndProperties(int result);
+    void RefreshActivePropertyPage();
+    Zam_CProperties* GetProperties() const { return m_pProperties; }
 
     // The build library's answer whether a running build may be ended
     // (true when none runs). Installed by the build library.
@@ -198,6 +288,19 @@ protected:
     bool m_bLockFailed = false;
     bool m_bClosed = false;
     std::string m_strTitle;
+
+    // ---- document commands
+    // The document's own commands: whether one is enabled and its handler
+    // (nullopt when it is none of them).
+    std::optional<bool> IsDocCommandEnabled(int commandId);
+    bool RunDocCommand(int commandId);
+    // Exchanges the version-control statuses kept with the commands that an
+    // undo (`undone`) or a redo just moved.
+    void PutBackCommandStatuses(uint16_t view, bool undone);
+    Zam_IDocTemplate* m_pDocTemplate = nullptr;
+    Zam_CProperties* m_pProperties = nullptr;
+    uint16_t m_nCommandViewKind = 1;
+    bool m_bTreeDrag = false;
 };
 
 // The document of the single-resource mode.

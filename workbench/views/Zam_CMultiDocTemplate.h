@@ -59,6 +59,9 @@ public:
     Zam_CBaseDocument* GetDocument() override { return m_pDocument.get(); }
     Zam_CBaseDocument* OpenNewDocument(bool visible) override;
     void CloseAllDocuments() override;
+    // Saves the open document's project: 1 when it is saved (or needed no
+    // save), 0 when there is none or it was not saved.
+    int SaveProjectDocument() override;
 
     // Creates one frame of `resourceId` for the document (resource 131
     // always makes the I/O configuration frame); nullptr when it cannot.
@@ -72,6 +75,9 @@ public:
     std::vector<CChildFrame*> GetFrames() const;
     // Enables the document's commands by their update handlers.
     void UpdateDocumentCommands();
+    // Runs a command of the open document (the main frame offers it every
+    // command); false when the document does not take it.
+    bool RouteDocumentCommand(int commandId);
 
 private:
     void DestroyFrames();
@@ -84,6 +90,11 @@ private:
     std::map<uint32_t, FrameFactory> m_FrameFactories;
     std::unique_ptr<Zam_CDocArchitecture> m_pDocument;
     std::vector<QPointer<CChildFrame>> m_Frames;
+    // Alive while the template is: the main frame's command target checks
+    // it before it reaches the template.
+    std::shared_ptr<Zam_CMultiDocTemplate*> m_pAlive;
+    bool m_bCommandTargetAdded = false;
+    void AddCommandTarget();
 };
 
 // The placement of a document's frames under "ZamDocPos" of `profileFile`

@@ -1,0 +1,80 @@
+// The architecture document's command table: for each command that has its
+// handler here, when it is enabled and what it runs. The commands not listed
+// stay disabled.
+#include "projectmodel/Zam_CProject.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+namespace {
+
+enum : int {
+    ID_SAVE = 863,
+    ID_SAVE_AS = 864,
+    ID_COMPACT_DATABASE = 925,
+    ID_UNDO = 57643,
+    ID_REDO = 57644,
+    ID_BROWSER = 714,
+    ID_STOP_BUILD = 764,
+    ID_EVENTS_VIEWER = 769,
+};
+
+// The dictionary list's grid commands, never enabled while the architecture
+// window is active.
+bool IsGridCommand(int id) { return id == 706 || id == 709 || id == 710 || id == 722 || id == 725; }
+
+}  // namespace
+
+std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
+    if (IsGridCommand(id)) return false;
+    switch (id) {
+        case ID_SAVE:
+        case ID_SAVE_AS:
+        case ID_COMPACT_DATABASE:
+            return !IsReadOnly();
+        case ID_UNDO:
+            return CanUndo();
+        case ID_REDO:
+            return CanRedo();
+        case ID_BROWSER:
+        case ID_EVENTS_VIEWER:
+            // No build runs in this program yet: the project alone decides.
+            return m_pProject != nullptr;
+        case ID_STOP_BUILD:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool Zam_CDocArchitecture::RunDocCommand(int id) {
+    switch (id) {
+        case ID_SAVE:
+            OnFileSave();
+            return true;
+        case ID_SAVE_AS:
+            OnFileSaveAs();
+            return true;
+        case ID_COMPACT_DATABASE:
+            if (m_pProject) m_pProject->CompactDatabase();
+            return true;
+        case ID_UNDO:
+            OnUndo();
+            return true;
+        case ID_REDO:
+            OnRedo();
+            return true;
+        case ID_BROWSER:
+            OpenBrowser(false);
+            return true;
+        case ID_EVENTS_VIEWER:
+            if (m_pProject) {
+                const std::string folder = ProjectFolder();
+                ZAM_QESH(QeshEventsLogger, folder.c_str());
+                ZAM_QESH(QeshEventsViewer, folder.c_str());
+            }
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,93 @@
+// The architecture document's editing commands on the model: inserting
+// elements and renaming them, each recorded as an undoable change.
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "database/datacontrol/DCR_CtrInterface.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CUndoRedo.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "shared/messages/ERR_Error.h"
+#include "workbench/views/Zam_CDlgName.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
+
+namespace usermsg = plat::usermsg;
+
+// ---------------------------------------------------------------------------
+// Inserting
+
+bool Zam_CDocArchitecture::CanInsertResource() {
+    if (!m_pProject || IsReadOnly()) return false;
+    Zam_CConfiguration* configuration = m_pProject->FindConfig();
+    return configuration && configuration->IsCanInsertNewResource();
+}
+
+Zam_CResource* Zam_CDocArchitecture::AddResourceAt(int32_t x, int32_t y) {
+    if (!CanInsertResource()) return nullptr;
+    // A new resource starts a clean modification.
+    if (IsModified() && SaveProjectDocument(0) == ZAM_SAVE_CANCELLED) return nullptr;
+    Zam_CResource* resource = m_pProject->AddResource(Zam_SPoint{x, y}, nullptr);
+    if (!resource) return nullptr;
+    Zam_CConfiguration* configuration = resource->GetConfiguration();
+    std::vector<Zam_CProjectElement*> containers{m_pProject};
+    if (configuration) containers.push_back(configuration);
+    m_pProject->AddCommand(GetCommandViewKind(), ZAM_CMD_ADD, {resource}, 0, 0, &containers);
+    if (configuration) configuration->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
+    Zam_GetWorkbench().OnElementAdded(resource);
+    SetModifiedFlag(1);
+    RedrawDocumentViews();
+    return resource;
+}
+
+// ---------------------------------------------------------------------------
+// Renaming
+
+std::string Zam_CDocArchitecture::CheckElementName(Zam_CProjectElement* element, const std::string& name) {
+    if (!element) return std::string();
+    DCR_CCtrInterface checker(m_pProject ? m_pProject->GetName() : std::string());
+    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
+    const int withDatabase = server ? 1 : 0;
+    if (server) checker.SetDataServer(server);
+    std::string value = name;
+    std::string message;
+    const int result = checker.ControlCell(value, std::string(), element->GetNameControlCode(withDatabase), message);
+    if (result == 0) return std::string();
+    if (result > 0 && m_pStructure) m_pStructure->GetErrorReporter().GetModule06Text(result, message);
+    return message.empty() ? "\"" + name + "\"" : message;
+}
+
+bool Zam_CDocArchitecture::RenameElementTo(Zam_CProjectElement* element, const std::string& name,
+                                           const std::string& comment) {
+    if (!element || !m_pProject || IsReadOnly()) return false;
+    if (name != element->GetName()) {
+        const std::string refused = CheckElementName(element, name);
+        if (!refused.empty()) {
+            usermsg::MessageBox(refused, Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
+            return false;
+        }
+    }
+    if (name == element->GetName() && comment == element->GetSingleLineComment()) return true;
+    RecordCommand(ZAM_CMD_RENAME, {element}, reinterpret_cast<intptr_t>(&name),
+                  reinterpret_cast<intptr_t>(&comment));
+    return true;
+}
+
+void Zam_CDocArchitecture::RenameElement(Zam_CProjectElement* element, const std::string& title) {
+    if (!element) return;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    Zam_CDlgName dialog(title, element->GetName(), element->GetSingleLineComment(),
+                        [this, element](const std::string& name) {
+                            return name == element->GetName() ? std::string() : CheckElementName(element, name);
+                        },
+                        focus ? focus->window() : nullptr);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (focus) focus->setFocus();
+    if (accepted) RenameElementTo(element, dialog.GetName(), dialog.GetComment());
+}

@@ -1,0 +1,44 @@
+// The architecture document's property sheet: at most one at a time, shown
+// modally; a change that the database only takes after a reload makes the
+// document save and reload the project.
+#include "projectmodel/Zam_IWorkbench.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CProperties.h"
+
+void Zam_CDocArchitecture::DestroyProperties() {
+    if (!m_pProperties) return;
+    delete m_pProperties;
+    m_pProperties = nullptr;
+}
+
+void Zam_CDocArchitecture::CreateProperties(Zam_CProjectElement* element, const std::string& caption,
+                                            QWidget* parent, int firstPage) {
+    DestroyProperties();
+    m_pProperties = new Zam_CProperties(element, caption, parent, firstPage);
+}
+
+int Zam_CDocArchitecture::ShowProperties(int* reloaded) {
+    if (reloaded) *reloaded = 0;
+    if (!m_pProperties) return 2;
+    const int result = m_pProperties->DoModal();
+    if (m_pProperties && m_pProperties->MustReloadProject()) {
+        Zam_CWaitCursor wait;
+        SaveProjectDocument(0);
+        if (reloaded) *reloaded = 1;
+        // The document is closed by the reload.
+        ReloadProject(0, nullptr, nullptr, nullptr);
+    }
+    return result;
+}
+
+int Zam_CDocArchitecture::SetActivePropertyPage(int page) {
+    return m_pProperties ? m_pProperties->SetActivePage(page) : 0;
+}
+
+void Zam_CDocArchitecture::EndProperties(int result) {
+    if (m_pProperties) m_pProperties->done(result);
+}
+
+void Zam_CDocArchitecture::RefreshActivePropertyPage() {
+    if (m_pProperties && m_pProperties->isVisible()) m_pProperties->RefreshActivePage();
+}

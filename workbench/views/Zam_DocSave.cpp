@@ -1,0 +1,236 @@
+// The architecture document's saving: the save routine the other commands
+// call, Save, Save As (a copy of the project folder opened in place of the
+// project), Compact Database, and the reload of the project after a change
+// that the database only takes on a fresh connection.
+#include <QFileDialog>
+#include <filesystem>
+#include <system_error>
+
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
+
+namespace usermsg = plat::usermsg;
+namespace paths = plat::paths;
+
+namespace {
+
+// Raises the application's lock count for a scope: the saves under it do
+// not ask, and the services module is told that the workbench is busy.
+class AppLock {
+public:
+    AppLock() : m_pApp(Zam_GetApp()) {
+        if (m_pApp) m_pApp->IncrementLockCount();
+    }
+    ~AppLock() {
+        if (m_pApp) m_pApp->DecrementLockCount();
+    }
+    AppLock(const AppLock&) = delete;
+    AppLock& operator=(const AppLock&) = delete;
+
+private:
+    CZamApp* m_pApp;
+};
+
+// The template the project is shown through again after a reopen: the
+// application's current one, else the document's own.
+Zam_IDocTemplate* ReopenTemplate(Zam_IDocTemplate* own) {
+    CZamApp* app = Zam_GetApp();
+    if (app && app->GetCurrentTemplate()) return app->GetCurrentTemplate();
+    return own;
+}
+
+void CloseDocuments(Zam_IDocTemplate* docTemplate) {
+    CZamApp* app = Zam_GetApp();
+    if (app && app->GetCurrentTemplate())
+        app->CloseAllDocuments();
+    else if (docTemplate)
+        docTemplate->CloseAllDocuments();
+}
+
+// Opens `database` in the project structure and shows it through the
+// template; `enteredPassword` (stored form, may be empty) is entered for a
+// protected project so that the user is not asked again.
+bool OpenAndShow(Zam_CProjectStructure& structure, Zam_IDocTemplate* docTemplate, const std::string& database,
+                 int updateMoved, const std::string& enteredPassword) {
+    CZamApp* app = Zam_GetApp();
+    const int readOnly = app ? app->GetCommandLineInfo()->m_bReadOnly : 0;
+    if (!structure.Open(database, readOnly, updateMoved)) return false;
+    Zam_CProject* project = structure.GetProject();
+    if (project && project->IsPasswordProtected() && !enteredPassword.empty())
+        project->SetEnteredStoredPassword(enteredPassword, 1);
+    if (!docTemplate || !docTemplate->OpenNewDocument(true)) return false;
+    if (app) app->UpdateCommandStates();
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Saving
+
+int Zam_CDocArchitecture::SaveProjectDocument(int ask) {
+    if (!m_pProject || m_bClosed) return ZAM_SAVE_CANCELLED;
+    if (!IsModified()) return ZAM_SAVE_DONE;
+    CZamApp* app = Zam_GetApp();
+    const int askNow = ask && (!app || app->GetSaveRequest()) ? 1 : 0;
+    const int editorsClosed = ZAM_QESH(QeshIsEditorOpen, 0) ? 0 : 1;
+    // The single-resource mode does not write the layout of the views.
+    const int saveLayout = app && app->GetCommandLineInfo()->m_bSingleResource ? 0 : 1;
+    int cleanAfter = 0;
+    const int result = m_pProject->SaveProject(editorsClosed, 0, askNow, 1, saveLayout, &cleanAfter);
+    if (result == ZAM_SAVE_CANCELLED) return result;
+    if (askNow && result != ZAM_SAVE_DONE) return result;
+    m_bModified = 0;
+    m_bLastBuildIsProject = 1;
+    m_pProject->RemoveCopy();
+    m_clipboardKind = 0;
+    if (app) app->SetSavedSinceOpening(1);
+    RedrawDocumentViews();
+    return result;
+}
+
+bool Zam_CDocArchitecture::SaveModified() {
+    CZamApp* app = Zam_GetApp();
+    AppLock lock;
+    // Only the first of nested saves asks.
+    const int ask = !app || app->GetLockCount() == 1 ? 1 : 0;
+    return SaveProjectDocument(ask) != ZAM_SAVE_CANCELLED;
+}
+
+bool Zam_CDocArchitecture::OnFileSave() {
+    AppLock lock;
+    // The lock count is raised: SaveModified saves without asking.
+    return SaveModified();
+}
+
+// ---------------------------------------------------------------------------
+// Save As
+
+void Zam_CDocArchitecture::OnFileSaveAs() {
+    if (!m_pProject) return;
+    {
+        AppLock lock;
+        if (!SaveModified()) return;
+    }
+    CZamApp* app = Zam_GetApp();
+    QWidget* parent = app ? app->GetMainFrame() : nullptr;
+    const std::filesystem::path current(paths::ToNative(m_pProject->GetProjectFolder()));
+    const QString chosen = QFileDialog::getSaveFileName(
+        parent, QString::fromStdString(Zam_GetDocString(ZAM_IDS_SAVE_AS_TITLE)),
+        QString::fromStdString(current.parent_path().string()), QString(), nullptr,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty()) return;
+    SaveProjectAs(chosen.toStdString());
+}
+
+bool Zam_CDocArchitecture::SaveProjectAs(const std::string& destination) {
+    if (!m_pProject || !m_pStructure) return false;
+    const std::string source = m_pProject->GetProjectFolder();
+    const std::string target = paths::ToNative(destination);
+    const std::string caption = Zam_DocCaption();
+    std::error_code error;
+    const std::filesystem::path targetPath(target);
+    if (target.empty() || std::filesystem::exists(targetPath, error) ||
+        !std::filesystem::is_directory(targetPath.parent_path(), error) ||
+        std::filesystem::equivalent(targetPath.parent_path(), std::filesystem::path(paths::ToNative(source)), error)) {
+        usermsg::MessageBox(Zam_FormatDocString(ZAM_IDS_SAVE_AS_BAD_FOLDER, {destination}), caption,
+                            usermsg::MB_OK | usermsg::MB_ICONWARNING);
+        return false;
+    }
+    if (SaveModified() == false) return false;
+    // Editors and browsers work on the project's files: they close first.
+    if (CZamApp* app = Zam_GetApp(); app && !app->CloseEditorsAndBrowsers()) {
+        usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_DOCUMENT_OPEN), caption, usermsg::MB_OK);
+        return false;
+    }
+    if (!std::filesystem::create_directory(targetPath, error) ||
+        !Zam_CProject::CopyFolderTree(source, target)) {
+        Zam_CProject::DestroyFolderTree(target);
+        usermsg::MessageBox(Zam_FormatDocString(ZAM_IDS_SAVE_AS_COPY_FAILED, {destination}), caption,
+                            usermsg::MB_OK | usermsg::MB_ICONWARNING);
+        return false;
+    }
+
+    // From here the document goes: only locals are used.
+    Zam_CProjectStructure* structure = m_pStructure;
+    Zam_IDocTemplate* docTemplate = ReopenTemplate(m_pDocTemplate);
+    const std::string database = paths::Join(target, Zam_CProjectStructure::kDatabaseFileName);
+    const std::string previous = structure->GetMDBFullName();
+    CZamApp* app = Zam_GetApp();
+    Zam_CWaitCursor wait;
+    CloseDocuments(docTemplate);
+    if (app) app->m_bSaveAsOpening = 1;
+    // The copy's folder has another name than its row: the open takes the
+    // folder's name (the moved-project path of the open).
+    const bool opened = OpenAndShow(*structure, docTemplate, database, 1, std::string());
+    if (app) app->m_bSaveAsOpening = 0;
+    if (opened) return true;
+    // The original project comes back.
+    usermsg::MessageBox(Zam_FormatDocString(ZAM_IDS_SAVE_AS_OPEN_FAILED, {destination}), caption,
+                        usermsg::MB_OK | usermsg::MB_ICONWARNING);
+    if (structure->GetMDBFullName() != previous || !structure->GetProject())
+        OpenAndShow(*structure, docTemplate, previous, 0, std::string());
+    else if (docTemplate)
+        docTemplate->OpenNewDocument(true);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Reload
+
+int Zam_CDocArchitecture::ReloadProject(int compact, const std::string* oldPassword,
+                                        const std::string* newPassword, Zam_CDlgProgress* progress) {
+    if (!m_pProject || !m_pStructure) return 0;
+    // The document is closed below: everything the reload needs is taken
+    // now. A password the user entered is carried in its stored form only.
+    Zam_CProjectStructure* structure = m_pStructure;
+    Zam_IDocTemplate* docTemplate = ReopenTemplate(m_pDocTemplate);
+    const std::string database = structure->GetMDBFullName();
+    std::string entered;
+    if (m_pProject->IsPasswordProtected() && m_pProject->IsEnteredPasswordValid(0))
+        entered = m_pProject->GetPassword();
+    const bool changePassword = oldPassword && newPassword;
+    if (changePassword) entered = Zam_PasswordStoredForm(*newPassword);
+
+    CZamApp* app = Zam_GetApp();
+    Zam_CWaitCursor wait;
+    if (progress) progress->SetRange(0, 4);
+    if (app && app->GetOutputBar()) app->GetOutputBar()->AddLine(0, Zam_GetDocString(ZAM_IDS_RELOADING));
+
+    CloseDocuments(docTemplate);
+    Ruk_CDataServer* server = structure->GetDataServer();
+    if (server) server->DsDisconnect(1);
+    if (progress) progress->StepIt(0);
+
+    if (compact && server) {
+        // A compaction that fails leaves the database as it was.
+        try {
+            server->DsCompactDatabase(database, std::string(), 0);
+        } catch (...) {
+        }
+    }
+    if (progress) progress->StepIt(0);
+
+    if (changePassword && server) {
+        if (oldPassword->empty() && !newPassword->empty())
+            server->DsSetDatabasePassword(database, *newPassword);
+        else
+            server->DsChangeDatabasePassword(database, *oldPassword, *newPassword);
+        if (app) app->GetCommandLineInfo()->m_strFileName = database;
+    }
+    if (progress) progress->StepIt(0);
+
+    const bool opened = OpenAndShow(*structure, docTemplate, database, 0, entered);
+    if (progress) progress->StepIt(0);
+    return opened ? 1 : 0;
+}

@@ -1,0 +1,253 @@
+// The architecture document's commands on the sample project: inserting,
+// renaming and moving a resource with undo and redo, saving (checked from
+// another process), Save As, reload and the property sheet.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTimer>
+#include <filesystem>
+
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CUndoRedo.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/tests/DocTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
+#include "workbench/views/Zam_CProperties.h"
+
+namespace {
+
+constexpr int kSave = 863, kUndo = 57643, kRedo = 57644;
+
+struct BoxPosition {
+    float y = 0, x = 0;
+    bool operator==(const BoxPosition& other) const { return y == other.y && x == other.x; }
+};
+
+BoxPosition PositionOf(Zam_CResource* resource) {
+    int display = 0;
+    float y = 0, x = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    resource->GetGraphResource().Read(display, y, x, s1, s2, s3, s4);
+    return {y, x};
+}
+
+// Moves a resource box the way the pointer action does: the layout first,
+// then the command with the former position.
+void MoveBox(Zam_CDocArchitecture& document, Zam_CResource* resource, float y, float x) {
+    const BoxPosition former = PositionOf(resource);
+    int display = 0;
+    float p1 = 0, p2 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    resource->GetGraphResource().Read(display, p1, p2, s1, s2, s3, s4);
+    resource->GetGraphResource().Save(display, y, x, s1, s2, s3, s4, 0);
+    document.RecordCommand(ZAM_CMD_MOVE_RESOURCE_GRAPH, {resource}, static_cast<intptr_t>(former.x),
+                           static_cast<intptr_t>(former.y));
+}
+
+// Runs `check` in a child process with a project structure of its own on
+// `database`; true when the child found what it looked for.
+template <typename Check>
+bool SeenByAnotherProcess(const std::string& database, Check check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Zam_CProjectStructure structure;
+        const bool seen = structure.Open(database, 1, 0) == 1 && structure.GetProject() &&
+                          check(*structure.GetProject());
+        ::_exit(seen ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class DocCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
+        window_.setCentralWidget(area_);
+        window_.show();
+        ASSERT_NE(template_.OpenNewDocument(true), nullptr);
+    }
+
+    Zam_CDocArchitecture& Doc() { return *template_.GetArchitectureDocument(); }
+    Zam_CProject& Project() { return *structure_.GetProject(); }
+    Zam_CResource* Resource(const std::string& name) {
+        return dynamic_cast<Zam_CResource*>(Project().FindElement(name, ZAM_TYPE_RESOURCE));
+    }
+    std::vector<std::string> Messages() const { return zamtest::DocumentMessages(messages_); }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    plat::usermsg::ScopedSink sink_{&messages_};
+    Zam_CProjectStructure structure_;
+    QMainWindow window_;
+    QMdiArea* area_ = new QMdiArea(&window_);
+    Zam_CMultiDocTemplate template_{
+        Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
+        [this] { return std::make_unique<Zam_CDocArchitecture>(&structure_, "pc1.anna"); }, [this] { return area_; }};
+};
+
+TEST_F(DocCommandsTest, InsertRenameMoveUndoAndRedoEachStepThenSaveKeepsTheGeometry) {
+    EXPECT_FALSE(Doc().IsCommandEnabled(kUndo));
+    Zam_CResource* resource = Doc().AddResourceAt(120, 80);
+    ASSERT_NE(resource, nullptr);
+    const std::string inserted = resource->GetName();
+    EXPECT_EQ(resource->GetConfiguration(), Project().FindConfig());
+    EXPECT_EQ(Doc().IsModified(), 1);
+
+    // A name that is no identifier is refused with its message.
+    EXPECT_FALSE(Doc().RenameElementTo(resource, "9 lives", ""));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(Messages()[0].empty());
+    EXPECT_EQ(resource->GetName(), inserted);
+    ASSERT_TRUE(Doc().RenameElementTo(resource, "Pump", "main pump"));
+    const BoxPosition start = PositionOf(resource);
+    MoveBox(Doc(), resource, 300, 200);
+
+    struct State {
+        bool present;
+        std::string name;
+        BoxPosition position;
+    };
+    const State states[] = {{false, inserted, start},
+                            {true, inserted, start},
+                            {true, "Pump", start},
+                            {true, "Pump", {300, 200}}};
+    auto expect = [&](const State& state, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(!resource->IsDeletedState(), state.present);
+        EXPECT_EQ(resource->GetName(), state.name);
+        if (state.present) EXPECT_EQ(PositionOf(resource), state.position);
+    };
+    expect(states[3], "moved");
+    for (int step = 2; step >= 0; --step) {
+        ASSERT_TRUE(Doc().IsCommandEnabled(kUndo));
+        ASSERT_TRUE(Doc().OnCommand(kUndo));
+        expect(states[step], "undo");
+    }
+    EXPECT_FALSE(Doc().IsCommandEnabled(kUndo));
+    for (int step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(Doc().OnCommand(kRedo));
+        expect(states[step], "redo");
+    }
+    EXPECT_FALSE(Doc().IsCommandEnabled(kRedo));
+    // The hardware stack has none of it.
+    Doc().SetCommandViewKind(0);
+    EXPECT_FALSE(Doc().IsCommandEnabled(kUndo));
+    Doc().SetCommandViewKind(1);
+
+    ASSERT_TRUE(Doc().IsCommandEnabled(kSave));
+    ASSERT_TRUE(Doc().OnCommand(kSave));
+    EXPECT_EQ(Doc().IsModified(), 0);
+    EXPECT_FALSE(Doc().IsCommandEnabled(kUndo));
+    EXPECT_TRUE(std::filesystem::exists(install_.SampleProject() + "/project.gpm"));
+
+    Zam_CProjectStructure reopened;
+    ASSERT_EQ(reopened.Open(install_.SampleDatabase(), 1, 0), 1);
+    auto* again = dynamic_cast<Zam_CResource*>(reopened.GetProject()->FindElement("Pump", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetSingleLineComment(), "main pump");
+    EXPECT_EQ(PositionOf(again), (BoxPosition{300, 200}));
+}
+
+TEST_F(DocCommandsTest, SaveWritesTheChangeForAnotherProcessAndFailureIsNotSuccess) {
+    ASSERT_TRUE(Doc().RenameElementTo(Resource("Res1"), "Mixer", ""));
+    EXPECT_EQ(template_.SaveProjectDocument(), 1);
+    EXPECT_EQ(Doc().IsModified(), 0);
+    EXPECT_TRUE(SeenByAnotherProcess(install_.SampleDatabase(), [](Zam_CProject& project) {
+        return project.FindElement("Mixer", ZAM_TYPE_RESOURCE) && !project.FindElement("Res1", ZAM_TYPE_RESOURCE);
+    }));
+
+    // Another program saves the project meanwhile: this save is refused,
+    // reported, and the project stays modified.
+    {
+        Zam_CProjectStructure other;
+        ASSERT_EQ(other.Open(install_.SampleDatabase(), 0, 0), 1);
+        Zam_CProject* project = other.GetProject();
+        project->SetModified(1);
+        ASSERT_NE(project->SaveProject(1, 0, 0, 1, 1, nullptr), 2);
+    }
+    messages_.Clear();
+    ASSERT_TRUE(Doc().RenameElementTo(Resource("Res2"), "Heater", ""));
+    EXPECT_EQ(template_.SaveProjectDocument(), 0);
+    EXPECT_EQ(Doc().IsModified(), 1);
+    EXPECT_FALSE(Messages().empty());
+    EXPECT_FALSE(SeenByAnotherProcess(install_.SampleDatabase(), [](Zam_CProject& project) {
+        return project.FindElement("Heater", ZAM_TYPE_RESOURCE) != nullptr;
+    }));
+}
+
+TEST_F(DocCommandsTest, SaveAsCopiesTheProjectAndOpensTheCopy) {
+    ASSERT_TRUE(Doc().RenameElementTo(Resource("Res1"), "Mixer", ""));
+    const std::string copy = install_.ProjectsFolder() + "/SampleCopy";
+    // A folder that exists already is refused.
+    EXPECT_FALSE(Doc().SaveProjectAs(install_.SampleProject()));
+    EXPECT_EQ(Messages().size(), 1u);
+
+    ASSERT_TRUE(Doc().SaveProjectAs(copy));
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    EXPECT_EQ(std::filesystem::path(Project().GetProjectFolder()), std::filesystem::path(copy));
+    EXPECT_EQ(Doc().GetProject(), &Project());
+    EXPECT_NE(Project().FindElement("Mixer", ZAM_TYPE_RESOURCE), nullptr);
+    EXPECT_EQ(Doc().IsModified(), 0);
+    // The original was saved before it was copied, and is not the copy.
+    EXPECT_TRUE(SeenByAnotherProcess(install_.SampleDatabase(), [](Zam_CProject& project) {
+        return project.FindElement("Mixer", ZAM_TYPE_RESOURCE) != nullptr;
+    }));
+    ASSERT_TRUE(Doc().RenameElementTo(Resource("Mixer"), "Blender", ""));
+    ASSERT_TRUE(Doc().OnCommand(kSave));
+    EXPECT_FALSE(SeenByAnotherProcess(install_.SampleDatabase(), [](Zam_CProject& project) {
+        return project.FindElement("Blender", ZAM_TYPE_RESOURCE) != nullptr;
+    }));
+}
+
+TEST_F(DocCommandsTest, ReloadReopensTheProjectAndKeepsAnEnteredPasswordWithoutItsClearText) {
+    Project().SetPassword("secret", 0);
+    Doc().SetModifiedFlag(1);
+    ASSERT_EQ(template_.SaveProjectDocument(), 1);
+    Zam_CDocArchitecture* before = &Doc();
+    ASSERT_EQ(before->ReloadProject(0, nullptr, nullptr, nullptr), 1);
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    EXPECT_TRUE(Project().IsPasswordProtected());
+    EXPECT_EQ(Project().IsLockedByPassword(), 0);
+    EXPECT_EQ(Doc().AreResourcesLocked(), 1);
+    // A fresh opening of the same project is locked until the password is
+    // given.
+    EXPECT_TRUE(SeenByAnotherProcess(install_.SampleDatabase(),
+                                     [](Zam_CProject& project) { return project.IsLockedByPassword() != 0; }));
+    for (const std::string& text : Messages()) EXPECT_EQ(text.find("secret"), std::string::npos);
+}
+
+TEST_F(DocCommandsTest, PropertySheetOpensItsPagesAndIsShownModally) {
+    EXPECT_EQ(Doc().ShowProperties(), 2);
+    Doc().RefreshActivePropertyPage();
+    Doc().EndProperties(1);
+    EXPECT_EQ(Doc().SetActivePropertyPage(0), 0);
+
+    Zam_CConfiguration* configuration = Project().FindConfig();
+    Doc().CreateProperties(configuration, "Configuration Properties", &window_, 1);
+    Zam_CProperties* sheet = Doc().GetProperties();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    ASSERT_GE(sheet->GetPageCount(), 2);
+    EXPECT_EQ(sheet->GetPageTitle(0), "General");
+    EXPECT_EQ(Doc().SetActivePropertyPage(0), 1);
+    EXPECT_EQ(Doc().SetActivePropertyPage(sheet->GetPageCount()), 0);
+
+    QTimer::singleShot(0, [this] { Doc().EndProperties(1); });
+    int reloaded = -1;
+    EXPECT_EQ(Doc().ShowProperties(&reloaded), 1);
+    EXPECT_EQ(reloaded, 0);
+    EXPECT_EQ(sheet->GetUseBitmap(), configuration->UseBitmap() != 0);
+}
+
+}  // namespace
