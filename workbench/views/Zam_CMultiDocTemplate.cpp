@@ -10,7 +10,6 @@
 
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
-#include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CResource.h"
@@ -278,7 +277,7 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
         return frame ? frame->GetMdiArea() : nullptr;
     };
     if (kind == Zam_EDocTemplateKind::SingleResource) {
-        auto single = std::make_unique<Zam_CMultiDocTemplate>(
+        return std::make_unique<Zam_CMultiDocTemplate>(
             Zam_CMultiDocTemplate::kLinkResource, 0,
             [owner]() -> std::unique_ptr<Zam_CDocArchitecture> {
                 return std::make_unique<Zam_CDocSingleRes>(
@@ -287,10 +286,8 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
                     &owner->GetCommandLineInfo()->m_strResource);
             },
             mdiArea);
-        Zam_InstallArchitectureFrames(*single, true);
-        return single;
     }
-    auto architecture = std::make_unique<Zam_CMultiDocTemplate>(
+    return std::make_unique<Zam_CMultiDocTemplate>(
         Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
         [owner]() -> std::unique_ptr<Zam_CDocArchitecture> {
             return std::make_unique<Zam_CDocArchitecture>(
@@ -298,6 +295,4 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
                 Zam_CDocArchitecture::MakeUserIdentity(owner->GetComputerName(), owner->GetUserName()));
         },
         mdiArea);
-    Zam_InstallArchitectureFrames(*architecture, false);
-    return architecture;
 }
