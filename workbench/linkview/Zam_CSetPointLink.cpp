@@ -110,11 +110,9 @@ void Zam_CSetPointLink::UpdateDisplayMode() {
 
 void Zam_CSetPointLink::Redraw() {
     if (Zam_CArchiFrame::IsSwitchingLayout()) return;
-    const QRect before = GetBounds();
-    m_bStubMode = Zam_GetLinkDisplay().hideAll ? 1 : 0;
-    UpdateDisplayMode();
     if (!m_pTargetBox) return;
-    RouteLink();
+    const QRect before = GetBounds();
+    Refresh();
     m_pView->RedrawRect(before.united(GetBounds()).adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
 }
 
@@ -168,9 +166,15 @@ QColor Zam_CSetPointLink::PenColour() const {
     return Zam_ToQColor(m_Colour);
 }
 
+void Zam_CSetPointLink::Refresh() {
+    m_bStubMode = Zam_GetLinkDisplay().hideAll ? 1 : 0;
+    UpdateDisplayMode();
+    RouteLink();
+}
+
 void Zam_CSetPointLink::Draw(QPainter& painter, const QRect& clip) {
     if (!m_pTargetBox) return;
-    RouteLink();
+    Refresh();
     if (!GetBounds().adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin).intersects(clip)) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);

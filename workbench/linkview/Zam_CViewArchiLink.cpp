@@ -260,7 +260,7 @@ Zam_CSetPointLink* Zam_CViewArchiLink::FindLinkItem(const Zam_CProjectElement* e
 Zam_CSetPointLink* Zam_CViewArchiLink::LinkAt(const QPoint& view) const {
     // The boxes may have moved since the links were last drawn.
     for (Zam_CSetPointLink* link : m_links) {
-        link->RouteLink();
+        link->Refresh();
         if (link->HitTest(view)) return link;
     }
     return nullptr;
