@@ -43,8 +43,8 @@ constexpr int kBottomHeight = 400;
 
 // ---- Zam_CArchiFrame ---------------------------------------------------------
 
-Zam_CArchiFrame::Zam_CArchiFrame(Zam_CDocArchitecture& document, ViewFactory topRight, ViewFactory bottomLeft,
-                                 ViewFactory bottomRight, QWidget* parent)
+Zam_CArchiFrame::Zam_CArchiFrame(Zam_CDocArchitecture& document, ViewFactory topRight,
+                                 ViewFactory bottomLeft, ViewFactory bottomRight, QWidget* parent)
     : CChildFrame(parent),
       m_Document(document),
       m_pTopRightViewClass(std::move(topRight)),

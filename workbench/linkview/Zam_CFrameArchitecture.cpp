@@ -9,8 +9,8 @@
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
-#include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 
 namespace {
 
@@ -26,20 +26,24 @@ std::string Zam_MakeFrameTitle(const std::string& documentTitle, uint32_t kindTe
     return title;
 }
 
-Zam_CFrameHard::Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView, QWidget* parent)
+Zam_CFrameHard::Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView,
+                               QWidget* parent)
     : Zam_CArchiFrame(document, std::move(architectureView), nullptr, nullptr, parent) {}
 
 void Zam_CFrameHard::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;
-    setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kHardwareTitleText)));
+    setWindowTitle(
+        QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kHardwareTitleText)));
 }
 
-Zam_CFrameLink::Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory architectureView, QWidget* parent)
+Zam_CFrameLink::Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory architectureView,
+                               QWidget* parent)
     : Zam_CArchiFrame(document, std::move(architectureView), nullptr, nullptr, parent) {}
 
 void Zam_CFrameLink::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;
-    setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kLinkTitleText)));
+    setWindowTitle(
+        QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kLinkTitleText)));
 }
 
 void Zam_CFrameLink::ShowCaptionMenu(const QPoint& globalPoint) {
@@ -50,7 +54,8 @@ void Zam_CFrameLink::ShowCaptionMenu(const QPoint& globalPoint) {
     // The single-resource form of the menu.
     static const int kLeftOut[] = {ZAM_CMD_MAXIMIZE, 57635, 57634, 57637, 874, 816};
     for (QAction* action : m_pCaptionMenu->actions())
-        if (std::find(std::begin(kLeftOut), std::end(kLeftOut), action->data().toInt()) != std::end(kLeftOut))
+        if (std::find(std::begin(kLeftOut), std::end(kLeftOut), action->data().toInt()) !=
+            std::end(kLeftOut))
             m_pCaptionMenu->removeAction(action);
     while (!m_pCaptionMenu->actions().isEmpty() && m_pCaptionMenu->actions().front()->isSeparator())
         m_pCaptionMenu->removeAction(m_pCaptionMenu->actions().front());
@@ -72,16 +77,18 @@ void Zam_CFrameLink::PreCreateWindow() { setWindowState(windowState() | Qt::Wind
 void Zam_InstallArchitectureFrames(Zam_CMultiDocTemplate& docTemplate, bool singleResource) {
     docTemplate.SetFrameFactory(Zam_CMultiDocTemplate::kHardwareResource,
                                 [](Zam_CDocArchitecture& document, uint32_t) -> CChildFrame* {
-                                    auto* frame = new Zam_CFrameHard(document, Zam_ViewFactory<Zam_CView1499ArchiHard>());
+                                    auto* frame = new Zam_CFrameHard(
+                                        document, Zam_ViewFactory<Zam_CView1499ArchiHard>());
                                     frame->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiHard>());
                                     return frame;
                                 });
-    docTemplate.SetFrameFactory(Zam_CMultiDocTemplate::kLinkResource,
-                                [singleResource](Zam_CDocArchitecture& document, uint32_t) -> CChildFrame* {
-                                    auto* frame = new Zam_CFrameLink(document, Zam_ViewFactory<Zam_CView1499ArchiLink>());
-                                    frame->OnCreateClient(singleResource ? Zam_ViewFactory<Zam_CViewSingleRes>()
-                                                                         : Zam_ViewFactory<Zam_CViewArchiLink>());
-                                    frame->PreCreateWindow();
-                                    return frame;
-                                });
+    docTemplate.SetFrameFactory(
+        Zam_CMultiDocTemplate::kLinkResource,
+        [singleResource](Zam_CDocArchitecture& document, uint32_t) -> CChildFrame* {
+            auto* frame = new Zam_CFrameLink(document, Zam_ViewFactory<Zam_CView1499ArchiLink>());
+            frame->OnCreateClient(singleResource ? Zam_ViewFactory<Zam_CViewSingleRes>()
+                                                 : Zam_ViewFactory<Zam_CViewArchiLink>());
+            frame->PreCreateWindow();
+            return frame;
+        });
 }

@@ -13,7 +13,8 @@ class Zam_CFrameHard : public Zam_CArchiFrame {
 public:
     // `architectureView`: the view of the top-right pane of the IEC 61499
     // layer (the programs and distribution panes stay empty).
-    Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView, QWidget* parent = nullptr);
+    Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView,
+                   QWidget* parent = nullptr);
     // The document's title, " - " and "Hardware architecture".
     void OnUpdateFrameTitle(bool addToTitle);
 };
@@ -21,7 +22,8 @@ public:
 class Zam_CFrameLink : public Zam_CArchiFrame {
     Q_OBJECT
 public:
-    Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory architectureView, QWidget* parent = nullptr);
+    Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory architectureView,
+                   QWidget* parent = nullptr);
     // The document's title, " - " and "Link architecture".
     void OnUpdateFrameTitle(bool addToTitle);
     // Link frames open maximized.

@@ -82,8 +82,10 @@ protected:
     static void PlaceBox(Zam_CResource* resource, float x, float y) {
         int display = 1;
         float oldY, oldX, width, height, restoreWidth, restoreHeight;
-        resource->GetGraphResource().Read(display, oldY, oldX, width, height, restoreWidth, restoreHeight);
-        resource->GetGraphResource().Save(display, y, x, width, height, restoreWidth, restoreHeight, 0);
+        resource->GetGraphResource().Read(display, oldY, oldX, width, height, restoreWidth,
+                                          restoreHeight);
+        resource->GetGraphResource().Save(display, y, x, width, height, restoreWidth, restoreHeight,
+                                          0);
     }
 
     Zam_CViewArchiLink& LinkView() {
@@ -173,8 +175,10 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
         plug->Redraw();
         // The plug reaches from the box edge facing the line to the line.
         const QRect box = plug->GetBox()->GetRect();
-        EXPECT_TRUE(plug->GetBoxEnd() == box.top() || plug->GetBoxEnd() == box.top() + box.height());
-        EXPECT_TRUE(plug->GetRect().contains(QPoint(plug->GetRect().left() + 1, line->GetRect().top())));
+        EXPECT_TRUE(plug->GetBoxEnd() == box.top() ||
+                    plug->GetBoxEnd() == box.top() + box.height());
+        EXPECT_TRUE(
+            plug->GetRect().contains(QPoint(plug->GetRect().left() + 1, line->GetRect().top())));
     }
     EXPECT_EQ(view.ItemAtPoint(view.ViewToClient(QPoint(600, line->GetRect().top() + 2))), line);
 
@@ -197,7 +201,9 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
         Zam_CViewArchiHard ordinary(*document_);
         ordinary.OnInitialUpdate();
         for (Zam_CGraphItem* item : ordinary.GetLines())
-            if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetBox() && plug->GetLine()) ++ordinaryPlugs;
+            if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item);
+                plug && plug->GetBox() && plug->GetLine())
+                ++ordinaryPlugs;
     }
     Zam_CViewArchiHard::SetConnectionFactory(nullptr);
     EXPECT_EQ(ordinaryPlugs, 2);
@@ -210,7 +216,8 @@ TEST_F(LinkViewTest, Iec61499ViewsLayOutBoxesByNameAndNetworksBySpacing) {
     ASSERT_TRUE(config3 && config4);
     Zam_CView1499ArchiHard hardware(*document_);
     // Added in the order 3, 2, 4: laid out 2, 3, 4 from the left.
-    for (Zam_CConfiguration* configuration : {config3, config2_, config4}) hardware.AddConfigurationBox(configuration);
+    for (Zam_CConfiguration* configuration : {config3, config2_, config4})
+        hardware.AddConfigurationBox(configuration);
     EXPECT_EQ(hardware.FindBox(config2_)->GetRect(), QRect(5, 5, 230, 110));
     EXPECT_EQ(hardware.FindBox(config3)->GetRect(), QRect(240, 5, 230, 110));
     EXPECT_EQ(hardware.FindBox(config4)->GetRect(), QRect(475, 5, 230, 110));
@@ -234,9 +241,11 @@ TEST_F(LinkViewTest, Iec61499ViewsLayOutBoxesByNameAndNetworksBySpacing) {
 // Sends a mouse event to a view's window at a view point.
 void SendMouse(Zam_CViewArchitecture& view, QEvent::Type type, const QPoint& viewPoint) {
     const QPointF client = view.ViewToClient(viewPoint);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, client, view.viewport()->mapToGlobal(client), button, held, Qt::NoModifier);
+    QMouseEvent event(type, client, view.viewport()->mapToGlobal(client), button, held,
+                      Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &event);
 }
 
@@ -269,7 +278,9 @@ TEST_F(LinkViewTest, DragFromANetworkLineToABoxConnectsTheConfiguration) {
     EXPECT_EQ(view.GetCurrentAction(), nullptr);
     int plugs = 0;
     for (Zam_CGraphItem* item : view.GetLineItems())
-        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetBox() == view.FindBox(config3)) ++plugs;
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item);
+            plug && plug->GetBox() == view.FindBox(config3))
+            ++plugs;
     EXPECT_EQ(plugs, 1);
 }
 
@@ -335,7 +346,8 @@ TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     auto* pane = dynamic_cast<Zam_CView1499ArchiLink*>(link->GetPane(0, 1));
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(link->GetArchitectureView(), pane);
-    EXPECT_EQ(dynamic_cast<Zam_CViewArchiLink*>(pane), nullptr);  // the IEC 61499 view, without links
+    EXPECT_EQ(dynamic_cast<Zam_CViewArchiLink*>(pane),
+              nullptr);  // the IEC 61499 view, without links
     int boxes = 0;
     for (Zam_CGraphItem* item : pane->GetItems())
         if (item && item->GetItemKind() == ZAM_ITEM_RESOURCE) ++boxes;
@@ -347,7 +359,8 @@ TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     EXPECT_FALSE(link->HasSplitter());
 
     // The caption's menu: the current resource box's, in its single form.
-    Zam_CDlgResource* box = dynamic_cast<Zam_CDlgResource*>(dynamic_cast<Zam_CViewArchiLink*>(link->widget())->FindBox(res1_));
+    Zam_CDlgResource* box = dynamic_cast<Zam_CDlgResource*>(
+        dynamic_cast<Zam_CViewArchiLink*>(link->widget())->FindBox(res1_));
     ASSERT_NE(box, nullptr);
     Zam_SetCurrentResourceBox(box);
     link->ShowCaptionMenu(QPoint(5, 5));
