@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTimer>
 
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -42,8 +43,8 @@ constexpr int kBottomHeight = 400;
 
 // ---- Zam_CArchiFrame ---------------------------------------------------------
 
-Zam_CArchiFrame::Zam_CArchiFrame(Zam_CDocArchitecture& document, ViewFactory topRight, ViewFactory bottomLeft,
-                                 ViewFactory bottomRight, QWidget* parent)
+Zam_CArchiFrame::Zam_CArchiFrame(Zam_CDocArchitecture& document, ViewFactory topRight,
+                                 ViewFactory bottomLeft, ViewFactory bottomRight, QWidget* parent)
     : CChildFrame(parent),
       m_Document(document),
       m_pTopRightViewClass(std::move(topRight)),
@@ -125,6 +126,10 @@ void Zam_CArchiFrame::PostLayoutMessage(int message) {
 
 QWidget* Zam_CArchiFrame::GetActiveArchitectureWidget() const {
     return m_wndSplitter ? m_pPanes[0][1] : widget();
+}
+
+Zam_CViewArchitecture* Zam_CArchiFrame::GetArchitectureView() const {
+    return dynamic_cast<Zam_CViewArchitecture*>(GetActiveArchitectureWidget());
 }
 
 QWidget* Zam_CArchiFrame::GetPane(int row, int column) const {

@@ -19,6 +19,7 @@ class QComboBox;
 class QMdiArea;
 
 class Zam_CDocArchitecture;
+class Zam_CViewArchitecture;
 
 // Messages of the frame: show the base layer, show the IEC 61499 layer.
 enum : int { ZAM_MSG_SHOW_SINGLE_LAYOUT = 1737, ZAM_MSG_SHOW_LAYER_LAYOUT = 1738 };
@@ -53,6 +54,9 @@ public:
     // The view of the top-right pane while the IEC 61499 layer shows,
     // otherwise the frame's single view.
     QWidget* GetActiveArchitectureWidget() const;
+    // The same as an architecture view; null when it is not one. The option
+    // bar shows the zoom of this view.
+    Zam_CViewArchitecture* GetArchitectureView() const;
     // The view of a pane of the IEC 61499 layer (row, column), null outside
     // that layer.
     QWidget* GetPane(int row, int column) const;

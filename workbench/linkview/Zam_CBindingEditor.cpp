@@ -33,7 +33,8 @@ std::string TypeName(const Catalogue& catalogue, const Variable& variable) {
 // it has no such dimension.
 int32_t DimensionSize(const Catalogue& catalogue, int32_t symbol, int32_t order) {
     for (const Dimension& dimension : catalogue.dimensions)
-        if (dimension.symbol == symbol && dimension.order == order) return dimension.end - dimension.start;
+        if (dimension.symbol == symbol && dimension.order == order)
+            return dimension.end - dimension.start;
     return 0;
 }
 
@@ -52,9 +53,11 @@ bool BindingMatches(const Catalogue& catalogue, int32_t symbol1, int32_t symbol2
     const Variable* first = FindVariable(catalogue, symbol1);
     const Variable* second = FindVariable(catalogue, symbol2);
     if (!first || !second) return false;
-    if (!plat::text::EqualsNoCase(TypeName(catalogue, *first), TypeName(catalogue, *second))) return false;
+    if (!plat::text::EqualsNoCase(TypeName(catalogue, *first), TypeName(catalogue, *second)))
+        return false;
     if (first->stringSize != second->stringSize) return false;
-    if (first->hasDimension || second->hasDimension) return SameDimensions(catalogue, symbol1, symbol2);
+    if (first->hasDimension || second->hasDimension)
+        return SameDimensions(catalogue, symbol1, symbol2);
     return true;
 }
 
@@ -68,8 +71,8 @@ Catalogue ReadCatalogue(Ruk_CDataServer& server) {
     Ruk_CObList variables;
     server.DsGetAllBindedVariablesForProject(variables);
     for (const auto* row : variables.OfType<Ruk_CQSymbolsForProject>())
-        catalogue.variables.push_back(
-            {row->m_RefSymbols, row->m_RefDefType, row->m_RefLibrary, row->m_StringSize, row->m_HasDimension != 0});
+        catalogue.variables.push_back({row->m_RefSymbols, row->m_RefDefType, row->m_RefLibrary,
+                                       row->m_StringSize, row->m_HasDimension != 0});
     Ruk_CObList dimensions;
     server.DsGetDimensionForSymbols(dimensions);
     for (const auto* row : dimensions.OfType<Ruk_CTDimension>())
@@ -85,12 +88,14 @@ Catalogue ReadCatalogue(Ruk_CDataServer& server) {
     return catalogue;
 }
 
-LinkState ReadLinkState(Ruk_CDataServer& server, const Catalogue& catalogue, int32_t start, int32_t destination) {
+LinkState ReadLinkState(Ruk_CDataServer& server, const Catalogue& catalogue, int32_t start,
+                        int32_t destination) {
     Ruk_CObList links;
     server.DsGetResourceLinks(links, 0);
     int32_t link = 0;
     for (const auto* row : links.OfType<Ruk_CTResourceLinks>())
-        if (row->m_RefStartResource == start && row->m_RefDesResource == destination) link = row->m_RefResourceLink;
+        if (row->m_RefStartResource == start && row->m_RefDesResource == destination)
+            link = row->m_RefResourceLink;
     LinkState state;
     if (link == 0) return state;
     Ruk_CObList bindings;
@@ -99,7 +104,8 @@ LinkState ReadLinkState(Ruk_CDataServer& server, const Catalogue& catalogue, int
     int regular = 0;
     for (const auto* row : bindings.OfType<Ruk_CTExchangeData>()) {
         (row->m_Is1499 ? iec61499 : regular) += 1;
-        if (!BindingMatches(catalogue, row->m_RefSymbolSrc, row->m_RefSymbolDest)) state.mismatch = true;
+        if (!BindingMatches(catalogue, row->m_RefSymbolSrc, row->m_RefSymbolDest))
+            state.mismatch = true;
     }
     state.kind = KindOf(iec61499, regular);
     return state;
@@ -112,7 +118,8 @@ Zam_CBindingEditor::Zam_CBindingEditor() : m_pModule(plat::modules::Module::Load
 Zam_CBindingEditor::~Zam_CBindingEditor() = default;
 
 std::string Zam_CBindingEditor::MissingText() {
-    return std::string("The binding-list editor (") + kModuleName + ") is not installed: the binding list cannot be shown.";
+    return std::string("The binding-list editor (") + kModuleName +
+           ") is not installed: the binding list cannot be shown.";
 }
 
 bool Zam_CBindingEditor::DebugChange(int debugState) {
@@ -122,8 +129,9 @@ bool Zam_CBindingEditor::DebugChange(int debugState) {
     return true;
 }
 
-bool Zam_CBindingEditor::StartInternal(void* parent, const std::string& database, const std::string& folder1,
-                                       const std::string& folder2, Ruk_CDataServer* server, int readOnly) {
+bool Zam_CBindingEditor::StartInternal(void* parent, const std::string& database,
+                                       const std::string& folder1, const std::string& folder2,
+                                       Ruk_CDataServer* server, int readOnly) {
     const auto entry = m_pModule ? m_pModule->Entry<StartFn>("Zor_Start") : nullptr;
     if (!entry) return false;
     m_bInternalOpen = 1;
@@ -133,7 +141,8 @@ bool Zam_CBindingEditor::StartInternal(void* parent, const std::string& database
 }
 
 bool Zam_CBindingEditor::StartExternal(void* parent, const std::string& database, int32_t resource,
-                                       const std::string& folder, Ruk_CDataServer* server, int readOnly) {
+                                       const std::string& folder, Ruk_CDataServer* server,
+                                       int readOnly) {
     const auto entry = m_pModule ? m_pModule->Entry<StartExternalFn>("Zor_StartExternal") : nullptr;
     if (!entry) return false;
     m_bExternalOpen = 1;
@@ -150,12 +159,13 @@ void Zam_CBindingEditor::StopEditors() {
         if (const auto stop = m_pModule->Entry<StopFn>("Zor_External_Stop")) stop();
 }
 
-std::string Zam_CBindingEditor::IniPath(const std::string& projectsFolder, const std::string& projectName) {
+std::string Zam_CBindingEditor::IniPath(const std::string& projectsFolder,
+                                        const std::string& projectName) {
     return plat::paths::Join(plat::paths::Join(projectsFolder, projectName), kIniName);
 }
 
-bool Zam_CBindingEditor::WriteBindingColour(const std::string& projectsFolder, const std::string& projectName,
-                                            Zam_COLORREF colour) {
-    return plat::profile::WriteString(IniPath(projectsFolder, projectName), kIniSection, kIniColourKey,
-                                      std::to_string(colour));
+bool Zam_CBindingEditor::WriteBindingColour(const std::string& projectsFolder,
+                                            const std::string& projectName, Zam_COLORREF colour) {
+    return plat::profile::WriteString(IniPath(projectsFolder, projectName), kIniSection,
+                                      kIniColourKey, std::to_string(colour));
 }

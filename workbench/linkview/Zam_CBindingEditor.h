@@ -70,7 +70,8 @@ Catalogue ReadCatalogue(Ruk_CDataServer& server);
 // The kind and mismatch mark of the link from the resource with database
 // identifier `start` to the one with `destination`: the last stored link
 // row between them gives the bindings.
-LinkState ReadLinkState(Ruk_CDataServer& server, const Catalogue& catalogue, int32_t start, int32_t destination);
+LinkState ReadLinkState(Ruk_CDataServer& server, const Catalogue& catalogue, int32_t start,
+                        int32_t destination);
 
 }  // namespace zam_binding
 
@@ -80,10 +81,10 @@ class Zam_CBindingEditor {
 public:
     // The module's entry points.
     using DebugChangeFn = int (*)(int debugState);
-    using StartFn = int (*)(void* parent, const char* database, const char* folder1, const char* folder2,
-                            void* dataServer, int readOnly);
-    using StartExternalFn = int (*)(void* parent, const char* database, int32_t resource, const char* folder,
-                                    void* dataServer, int readOnly);
+    using StartFn = int (*)(void* parent, const char* database, const char* folder1,
+                            const char* folder2, void* dataServer, int readOnly);
+    using StartExternalFn = int (*)(void* parent, const char* database, int32_t resource,
+                                    const char* folder, void* dataServer, int readOnly);
     using StopFn = int (*)();
 
     static constexpr const char* kModuleName = "Zor.DLL";
@@ -108,8 +109,8 @@ public:
     // when the module or its entry is missing (nothing ran).
     bool StartInternal(void* parent, const std::string& database, const std::string& folder1,
                        const std::string& folder2, Ruk_CDataServer* server, int readOnly);
-    bool StartExternal(void* parent, const std::string& database, int32_t resource, const std::string& folder,
-                       Ruk_CDataServer* server, int readOnly);
+    bool StartExternal(void* parent, const std::string& database, int32_t resource,
+                       const std::string& folder, Ruk_CDataServer* server, int readOnly);
     // Ends the running internal / external dialog (only while it runs).
     void StopEditors();
     bool IsInternalOpen() const { return m_bInternalOpen != 0; }
@@ -117,8 +118,8 @@ public:
 
     // Writes the IEC 61499 link colour as a decimal integer into the
     // project's "Zor.ini" (projects folder / project name / "Zor.ini").
-    static bool WriteBindingColour(const std::string& projectsFolder, const std::string& projectName,
-                                   Zam_COLORREF colour);
+    static bool WriteBindingColour(const std::string& projectsFolder,
+                                   const std::string& projectName, Zam_COLORREF colour);
     static std::string IniPath(const std::string& projectsFolder, const std::string& projectName);
 
 private:

@@ -1,7 +1,16 @@
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 
+#include <QContextMenuEvent>
+#include <algorithm>
+
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CViewArchiHard.h"
+#include "workbench/archview/Zam_CViewSingleRes.h"
+#include "workbench/linkview/Zam_CView1499ArchiHard.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 
 namespace {
 
@@ -17,20 +26,69 @@ std::string Zam_MakeFrameTitle(const std::string& documentTitle, uint32_t kindTe
     return title;
 }
 
-Zam_CFrameHard::Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView, QWidget* parent)
+Zam_CFrameHard::Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView,
+                               QWidget* parent)
     : Zam_CArchiFrame(document, std::move(architectureView), nullptr, nullptr, parent) {}
 
 void Zam_CFrameHard::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;
-    setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kHardwareTitleText)));
+    setWindowTitle(
+        QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kHardwareTitleText)));
 }
 
-Zam_CFrameLink::Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory architectureView, QWidget* parent)
+Zam_CFrameLink::Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory architectureView,
+                               QWidget* parent)
     : Zam_CArchiFrame(document, std::move(architectureView), nullptr, nullptr, parent) {}
 
 void Zam_CFrameLink::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;
-    setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kLinkTitleText)));
+    setWindowTitle(
+        QString::fromStdString(Zam_MakeFrameTitle(GetDocument().GetTitle(), kLinkTitleText)));
+}
+
+void Zam_CFrameLink::ShowCaptionMenu(const QPoint& globalPoint) {
+    Zam_CDlgResource* box = Zam_GetCurrentResourceBox();
+    if (!box) return;
+    GetDocument().SelectItem(box);
+    m_pCaptionMenu = box->MakeBoxMenu();
+    // The single-resource form of the menu.
+    static const int kLeftOut[] = {ZAM_CMD_MAXIMIZE, 57635, 57634, 57637, 874, 816};
+    for (QAction* action : m_pCaptionMenu->actions())
+        if (std::find(std::begin(kLeftOut), std::end(kLeftOut), action->data().toInt()) !=
+            std::end(kLeftOut))
+            m_pCaptionMenu->removeAction(action);
+    while (!m_pCaptionMenu->actions().isEmpty() && m_pCaptionMenu->actions().front()->isSeparator())
+        m_pCaptionMenu->removeAction(m_pCaptionMenu->actions().front());
+    m_pCaptionMenu->popup(globalPoint);
+}
+
+void Zam_CFrameLink::contextMenuEvent(QContextMenuEvent* event) {
+    const int clientTop = widget() ? widget()->geometry().top() : height();
+    if (event->pos().y() >= clientTop) {
+        Zam_CArchiFrame::contextMenuEvent(event);
+        return;
+    }
+    ShowCaptionMenu(event->globalPos());
+    event->accept();
 }
 
 void Zam_CFrameLink::PreCreateWindow() { setWindowState(windowState() | Qt::WindowMaximized); }
+
+void Zam_InstallArchitectureFrames(Zam_CMultiDocTemplate& docTemplate, bool singleResource) {
+    docTemplate.SetFrameFactory(Zam_CMultiDocTemplate::kHardwareResource,
+                                [](Zam_CDocArchitecture& document, uint32_t) -> CChildFrame* {
+                                    auto* frame = new Zam_CFrameHard(
+                                        document, Zam_ViewFactory<Zam_CView1499ArchiHard>());
+                                    frame->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiHard>());
+                                    return frame;
+                                });
+    docTemplate.SetFrameFactory(
+        Zam_CMultiDocTemplate::kLinkResource,
+        [singleResource](Zam_CDocArchitecture& document, uint32_t) -> CChildFrame* {
+            auto* frame = new Zam_CFrameLink(document, Zam_ViewFactory<Zam_CView1499ArchiLink>());
+            frame->OnCreateClient(singleResource ? Zam_ViewFactory<Zam_CViewSingleRes>()
+                                                 : Zam_ViewFactory<Zam_CViewArchiLink>());
+            frame->PreCreateWindow();
+            return frame;
+        });
+}

@@ -22,8 +22,8 @@ int NetworkPosition(Zam_CGraphItem* line) {
 
 }  // namespace
 
-Zam_CGraphConnect::Zam_CGraphConnect(Zam_CConnection* connection, Zam_CGraphItem* box, Zam_CGraphItem* line,
-                                     Zam_CViewArchitecture* view)
+Zam_CGraphConnect::Zam_CGraphConnect(Zam_CConnection* connection, Zam_CGraphItem* box,
+                                     Zam_CGraphItem* line, Zam_CViewArchitecture* view)
     : Zam_CGraphItem(view), m_pBox(box), m_pLine(line) {
     m_nItemKind = ZAM_ITEM_CONNECTION;
     m_pElement = connection;
@@ -32,7 +32,8 @@ Zam_CGraphConnect::Zam_CGraphConnect(Zam_CConnection* connection, Zam_CGraphItem
     m_nLineEnd = NetworkPosition(m_pLine);
 }
 
-Zam_CGraphConnect::Zam_CGraphConnect(Zam_CGraphItem* startItem, Zam_CViewArchitecture* view) : Zam_CGraphItem(view) {
+Zam_CGraphConnect::Zam_CGraphConnect(Zam_CGraphItem* startItem, Zam_CViewArchitecture* view)
+    : Zam_CGraphItem(view) {
     m_nItemKind = ZAM_ITEM_CONNECTION;
     if (startItem && startItem->GetItemKind() == ZAM_ITEM_CONFIGURATION)
         m_pBox = startItem;
@@ -47,10 +48,13 @@ Zam_CGraphConnect::~Zam_CGraphConnect() {
     if (m_bSelected) m_pView->ForgetSelection(this);
 }
 
-Zam_CConnection* Zam_CGraphConnect::Connection() const { return dynamic_cast<Zam_CConnection*>(m_pElement); }
+Zam_CConnection* Zam_CGraphConnect::Connection() const {
+    return dynamic_cast<Zam_CConnection*>(m_pElement);
+}
 
 void Zam_CGraphConnect::ClampOffset() {
-    m_nOffset = zam_link::ClampPlugOffset(m_nOffset, m_pView->GetZoom(), m_pBox ? m_pBox->GetRect().width() : -1);
+    m_nOffset = zam_link::ClampPlugOffset(m_nOffset, m_pView->GetZoom(),
+                                          m_pBox ? m_pBox->GetRect().width() : -1);
 }
 
 int Zam_CGraphConnect::LineY() const {
@@ -62,7 +66,8 @@ void Zam_CGraphConnect::Place() {
     m_nOrientation = 1;
     m_nLineEnd = NetworkPosition(m_pLine);
     if (!m_pBox) return;
-    const zam_link::PlugPlacement placement = zam_link::PlacePlug(Zam_ToLinkRect(m_pBox->GetRect()), LineY());
+    const zam_link::PlugPlacement placement =
+        zam_link::PlacePlug(Zam_ToLinkRect(m_pBox->GetRect()), LineY());
     m_nBoxEnd = placement.boxEnd;
     m_nOrientation = placement.orientation;
 }
@@ -75,11 +80,14 @@ int Zam_CGraphConnect::GetPlugLeft() const {
 }
 
 QRect Zam_CGraphConnect::GetRect() const {
-    const int left = (m_pBox ? m_pBox->GetRect().left() : 0) + static_cast<int>(m_pView->GetZoom() * m_nOffset);
+    const int left =
+        (m_pBox ? m_pBox->GetRect().left() : 0) + static_cast<int>(m_pView->GetZoom() * m_nOffset);
     return Zam_ToQRect(zam_link::PlugRect(left, m_nBoxEnd, LineY()));
 }
 
-int Zam_CGraphConnect::HitTest(const QPoint& point) const { return GetRect().contains(point) ? 1 : 0; }
+int Zam_CGraphConnect::HitTest(const QPoint& point) const {
+    return GetRect().contains(point) ? 1 : 0;
+}
 
 QRect Zam_CGraphConnect::PlugArea() const {
     if (m_pBox) {
@@ -147,10 +155,12 @@ int Zam_CGraphConnect::OnMouseMove(unsigned, int x, int y) {
         m_nOffset = m_Pointer.x();
         m_nBoxEnd = m_Pointer.y();
     } else if (m_pBox) {
-        const zam_link::PlugPlacement placement = zam_link::PlacePlug(Zam_ToLinkRect(m_pBox->GetRect()), m_Pointer.y());
+        const zam_link::PlugPlacement placement =
+            zam_link::PlacePlug(Zam_ToLinkRect(m_pBox->GetRect()), m_Pointer.y());
         m_nBoxEnd = placement.boxEnd;
         m_nOrientation = placement.orientation;
-        m_nOffset = std::clamp(m_nOffset, 0, std::max(0, m_pBox->GetRect().width() - zam_link::kPlugWidth));
+        m_nOffset =
+            std::clamp(m_nOffset, 0, std::max(0, m_pBox->GetRect().width() - zam_link::kPlugWidth));
         m_nLineEnd = m_Pointer.y();
     }
     m_bTracking = true;
@@ -170,14 +180,16 @@ void Zam_CGraphConnect::DrawFeedback(QPainter& painter) {
     if (m_pLine)
         DrawPlug(painter, m_Pointer.x(), m_Pointer.y(), LineY(), m_nOrientation);
     else if (m_pBox)
-        DrawPlug(painter, m_pBox->GetRect().left() + m_nOffset, m_nBoxEnd, m_Pointer.y(), m_nOrientation);
+        DrawPlug(painter, m_pBox->GetRect().left() + m_nOffset, m_nBoxEnd, m_Pointer.y(),
+                 m_nOrientation);
 }
 
 void Zam_CGraphConnect::EraseFeedback() { m_pView->RedrawRect(); }
 
 // The plug: a block against the box edge, a stem, three widening rows and
 // a head lying on the network band; mirrored when the box lies below.
-void Zam_CGraphConnect::DrawPlug(QPainter& painter, int left, int boxEnd, int lineY, int orientation) const {
+void Zam_CGraphConnect::DrawPlug(QPainter& painter, int left, int boxEnd, int lineY,
+                                 int orientation) const {
     const Zam_CColor& colours = Zam_GetDiagramColours();
     Zam_COLORREF fill = colours.GetBackColor(0);
     if (const Zam_CConnection* connection = Connection()) {
@@ -217,9 +229,10 @@ void Zam_CGraphConnect::DrawPlug(QPainter& painter, int left, int boxEnd, int li
 }
 
 void Zam_InstallConnectionItem() {
-    Zam_CViewArchiHard::SetConnectionFactory([](Zam_CConnection* connection, Zam_CViewArchiHard* view) -> Zam_CGraphItem* {
-        Zam_CGraphItem* box = view->FindConfigurationBox(connection->GetConfigurationEnd());
-        Zam_CGraphItem* line = view->FindNetworkLine(connection->GetNetworkEnd());
-        return new Zam_CGraphConnect(connection, box, line, view);
-    });
+    Zam_CViewArchiHard::SetConnectionFactory(
+        [](Zam_CConnection* connection, Zam_CViewArchiHard* view) -> Zam_CGraphItem* {
+            Zam_CGraphItem* box = view->FindConfigurationBox(connection->GetConfigurationEnd());
+            Zam_CGraphItem* line = view->FindNetworkLine(connection->GetNetworkEnd());
+            return new Zam_CGraphConnect(connection, box, line, view);
+        });
 }

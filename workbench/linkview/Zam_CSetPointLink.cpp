@@ -3,11 +3,11 @@
 #include <QPainter>
 #include <QPen>
 
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_LinkQt.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
-#include "projectmodel/Zam_CResource.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ Zam_CSetPointLink::Zam_CSetPointLink(Zam_CGraphItem* sourceBox, Zam_CViewArchite
 
 Zam_CSetPointLink::~Zam_CSetPointLink() {
     if (m_bSelected && m_pView) m_pView->ForgetSelection(this);
-    if (m_pView && m_pTargetBox) m_pView->RedrawRect(GetBounds().adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
+    if (m_pView && m_pTargetBox)
+        m_pView->RedrawRect(
+            GetBounds().adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
 }
 
 // ---- drawing a new link
@@ -50,7 +52,8 @@ int Zam_CSetPointLink::OnLButtonUp(unsigned, int x, int y) {
     if (box && box != m_pSourceBox) {
         auto* from = dynamic_cast<Zam_CResource*>(m_pSourceBox->GetElement());
         auto* to = dynamic_cast<Zam_CResource*>(box->GetElement());
-        if (from && to && m_pView->GetDocument()) Zam_AddResourceLink(*m_pView->GetDocument(), from, to);
+        if (from && to && m_pView->GetDocument())
+            Zam_AddResourceLink(*m_pView->GetDocument(), from, to);
     }
     return 1;
 }
@@ -84,7 +87,8 @@ void Zam_CSetPointLink::Attach(Zam_CGraphItem* targetBox) {
     m_bStubMode = Zam_GetLinkDisplay().hideAll ? 1 : 0;
     UpdateDisplayMode();
     RouteLink();
-    m_pView->RedrawRect(GetBounds().adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
+    m_pView->RedrawRect(
+        GetBounds().adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
 }
 
 void Zam_CSetPointLink::SetKind(int kind) {
@@ -110,26 +114,26 @@ void Zam_CSetPointLink::UpdateDisplayMode() {
 
 void Zam_CSetPointLink::Redraw() {
     if (Zam_CArchiFrame::IsSwitchingLayout()) return;
-    const QRect before = GetBounds();
-    m_bStubMode = Zam_GetLinkDisplay().hideAll ? 1 : 0;
-    UpdateDisplayMode();
     if (!m_pTargetBox) return;
-    RouteLink();
-    m_pView->RedrawRect(before.united(GetBounds()).adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
+    const QRect before = GetBounds();
+    Refresh();
+    m_pView->RedrawRect(before.united(GetBounds())
+                            .adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
 }
 
 void Zam_CSetPointLink::Reroute() {
     if (!m_pSourceBox || !m_pTargetBox) return;
     const QRect before = GetBounds();
     RouteLink();
-    m_pView->RedrawRect(before.united(GetBounds()).adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
+    m_pView->RedrawRect(before.united(GetBounds())
+                            .adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
 }
 
 void Zam_CSetPointLink::RouteLink() {
     if (!m_pSourceBox || !m_pTargetBox) return;
-    const zam_link::Route route =
-        zam_link::RouteLink(Zam_ToLinkRect(m_pSourceBox->GetRect()), Zam_ToLinkRect(m_pTargetBox->GetRect()), IsCollapsed(m_pSourceBox),
-                            IsCollapsed(m_pTargetBox), m_bStubMode != 0, m_pView->GetZoom());
+    const zam_link::Route route = zam_link::RouteLink(
+        Zam_ToLinkRect(m_pSourceBox->GetRect()), Zam_ToLinkRect(m_pTargetBox->GetRect()),
+        IsCollapsed(m_pSourceBox), IsCollapsed(m_pTargetBox), m_bStubMode != 0, m_pView->GetZoom());
     m_Start = Zam_ToQPoint(route.start);
     m_End = Zam_ToQPoint(route.end);
     m_Bends = {Zam_ToQPoint(route.firstBend), Zam_ToQPoint(route.secondBend)};
@@ -145,7 +149,8 @@ QRect Zam_CSetPointLink::GetBounds() const {
 
 int Zam_CSetPointLink::HitTest(const QPoint& point) const {
     if (m_bStubMode || m_Bends.size() != 2) return 0;
-    const zam_link::Route route{Zam_ToLinkPoint(m_Start), Zam_ToLinkPoint(m_Bends[0]), Zam_ToLinkPoint(m_Bends[1]), Zam_ToLinkPoint(m_End)};
+    const zam_link::Route route{Zam_ToLinkPoint(m_Start), Zam_ToLinkPoint(m_Bends[0]),
+                                Zam_ToLinkPoint(m_Bends[1]), Zam_ToLinkPoint(m_End)};
     return zam_link::HitRoute(Zam_ToLinkPoint(point), route) ? 1 : 0;
 }
 
@@ -168,10 +173,19 @@ QColor Zam_CSetPointLink::PenColour() const {
     return Zam_ToQColor(m_Colour);
 }
 
+void Zam_CSetPointLink::Refresh() {
+    m_bStubMode = Zam_GetLinkDisplay().hideAll ? 1 : 0;
+    UpdateDisplayMode();
+    RouteLink();
+}
+
 void Zam_CSetPointLink::Draw(QPainter& painter, const QRect& clip) {
     if (!m_pTargetBox) return;
-    RouteLink();
-    if (!GetBounds().adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin).intersects(clip)) return;
+    Refresh();
+    if (!GetBounds()
+             .adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin)
+             .intersects(clip))
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     DrawLink(painter);
@@ -205,7 +219,8 @@ void Zam_CSetPointLink::DrawArrow(QPainter& painter, const QPoint& a, const QPoi
     painter.drawLine(Zam_ToQPoint(arrow.tip), Zam_ToQPoint(arrow.back2));
 }
 
-void Zam_CSetPointLink::DrawMismatchMark(QPainter& painter, const QPoint& a, const QPoint& b) const {
+void Zam_CSetPointLink::DrawMismatchMark(QPainter& painter, const QPoint& a,
+                                         const QPoint& b) const {
     const QPoint c((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
     painter.setPen(QPen(Qt::red, 2));
     painter.setBrush(Qt::yellow);

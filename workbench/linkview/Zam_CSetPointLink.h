@@ -48,6 +48,9 @@ public:
     // Routes the link again from the boxes' current places and repaints.
     void Reroute();
     void RouteLink();
+    // Takes the main frame's link display flags again and routes the link:
+    // what a painting or a hit test needs first.
+    void Refresh();
     void SetKind(int kind);
     void UpdateDisplayMode();
     void SetMismatchMark(int mismatch) { m_bMismatch = mismatch; }

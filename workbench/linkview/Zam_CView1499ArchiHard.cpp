@@ -1,5 +1,6 @@
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,12 +25,16 @@ namespace {
 
 constexpr uint32_t kHardwareTitleText = 869;
 constexpr int kPropertiesCommand = 911;
+// The first configuration box of an empty view, and the gap between boxes.
+const QRect kFirstConfigurationBox(5, 5, 230, 110);
+constexpr int kBoxGap = 5;
 
 }  // namespace
 
 Zam_CView1499ArchiHard::Zam_CView1499ArchiHard(Zam_CDocArchitecture& document, QWidget* parent)
     : Zam_CViewArchitecture(document, ZAM_VIEW_HARDWARE, parent) {
-    if (Zam_CMainFrame* frame = Zam_GetMainFrame()) m_bShowBitmaps = frame->GetShowBitmaps() ? 1 : 0;
+    if (Zam_CMainFrame* frame = Zam_GetMainFrame())
+        m_bShowBitmaps = frame->GetShowBitmaps() ? 1 : 0;
 }
 
 Zam_CView1499ArchiHard::~Zam_CView1499ArchiHard() {
@@ -53,11 +58,15 @@ void Zam_CView1499ArchiHard::OnInitialUpdate() {
 // ---- lines
 
 Zam_CGraphNetwork* Zam_CView1499ArchiHard::AddNetworkLine(Zam_CNetwork* network, bool place) {
+    // A placed line lies at the next network position of this view; the
+    // position stored for the ordinary hardware view stays as it is.
+    const float stored = network->GetGraphLayout().position;
     if (place) {
         network->GetGraphLayout().position = static_cast<float>(m_nNextNetworkPosition);
         m_nNextNetworkPosition += kNetworkSpacing;
     }
     auto* line = new Zam_CGraphNetwork(network, this);
+    if (place) network->GetGraphLayout().position = stored;
     m_lines.push_back(line);
     m_pLastCreatedItem = line;
     line->Redraw();
@@ -85,7 +94,8 @@ size_t Zam_CView1499ArchiHard::FindLine(const Zam_CProjectElement* element) cons
     return 0;
 }
 
-Zam_CGraphNetwork* Zam_CView1499ArchiHard::FindNetworkLine(const Zam_CProjectElement* network) const {
+Zam_CGraphNetwork* Zam_CView1499ArchiHard::FindNetworkLine(
+    const Zam_CProjectElement* network) const {
     const size_t index = network ? FindLine(network) : 0;
     return index ? dynamic_cast<Zam_CGraphNetwork*>(m_lines[index]) : nullptr;
 }
@@ -100,7 +110,8 @@ void Zam_CView1499ArchiHard::ReplaceNetworkLine(Zam_CProjectElement* element) {
     auto* line = new Zam_CGraphNetwork(network, this);
     m_lines[index] = line;
     for (Zam_CGraphItem* other : m_lines)
-        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(other); connection && connection->GetLine() == old)
+        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(other);
+            connection && connection->GetLine() == old)
             connection->SetLine(line);
     if (m_pConnectionStart == old) m_pConnectionStart = nullptr;
     ForgetSelection(old);
@@ -116,7 +127,8 @@ void Zam_CView1499ArchiHard::RemoveLine(const Zam_CProjectElement* element) {
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
     // Connections of a network line that goes lose their line.
     for (Zam_CGraphItem* other : m_lines)
-        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(other); connection && connection->GetLine() == line)
+        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(other);
+            connection && connection->GetLine() == line)
             connection->SetLine(nullptr);
     if (m_pConnectionStart == line) m_pConnectionStart = nullptr;
     ForgetSelection(line);
@@ -126,24 +138,36 @@ void Zam_CView1499ArchiHard::RemoveLine(const Zam_CProjectElement* element) {
 // ---- boxes
 
 void Zam_CView1499ArchiHard::AddConfigurationBox(Zam_CConfiguration* configuration) {
-    // The box goes after the last box whose configuration name is smaller.
+    // Boxes whose name is not smaller move one place right to make room;
+    // the first one with a smaller name is the new box's left neighbour.
     size_t index = m_items.size();
-    while (index > 1) {
-        auto* box = dynamic_cast<Zam_CDlg1499Config*>(m_items[index - 1]);
-        if (box && box->GetElement() && box->GetElement()->GetName() < configuration->GetName()) break;
-        --index;
+    Zam_CGraphItem* neighbour = nullptr;
+    for (size_t i = m_items.size(); i-- > 1;) {
+        auto* box = dynamic_cast<Zam_CBoxItem*>(m_items[i]);
+        if (!box || box->GetItemKind() != ZAM_ITEM_CONFIGURATION) continue;
+        if (box->GetElement()->GetName() < configuration->GetName()) {
+            neighbour = box;
+            break;
+        }
+        const QRect rect = box->GetRect();
+        box->SetRect(rect.translated(rect.width() + kBoxGap, 0));
+        index = i;
     }
+    const QRect rect =
+        neighbour ? neighbour->GetRect().translated(neighbour->GetRect().width() + kBoxGap, 0)
+                  : kFirstConfigurationBox;
     auto* box = new Zam_CDlg1499Config(configuration, this, 0);
     m_pLastCreatedItem = box;
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), box);
-    box->ApplyZoom();
-    UpdateExtent(true, QSize(box->GetRect().right(), box->GetRect().bottom()));
+    box->SetRect(rect);
+    UpdateExtent(false, QSize(0, 0));
     EnsureVisible(box);
 }
 
 Zam_CGraphItem* Zam_CView1499ArchiHard::ConfigurationBoxAt(const QPoint& view) const {
     for (size_t i = 1; i < m_items.size(); ++i)
-        if (m_items[i] && m_items[i]->GetItemKind() == ZAM_ITEM_CONFIGURATION && m_items[i]->GetRect().contains(view))
+        if (m_items[i] && m_items[i]->GetItemKind() == ZAM_ITEM_CONFIGURATION &&
+            m_items[i]->GetRect().contains(view))
             return m_items[i];
     return nullptr;
 }
@@ -160,37 +184,46 @@ void Zam_CView1499ArchiHard::EnsureVisible(Zam_CGraphItem* item) {
 
 int Zam_CView1499ArchiHard::OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) {
     switch (kind) {
-    case ZAM_TYPE_CONFIGURATION: {
-        const int32_t index = FindItemIndex(element);
-        if (index < static_cast<int32_t>(m_items.size())) DeleteItem(m_items[static_cast<size_t>(index)]);
-        UpdateExtent(false, QSize(0, 0));
-        break;
-    }
-    case ZAM_TYPE_RESOURCE:
-        if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(dynamic_cast<Zam_CProjectElement*>(element->GetParent())))) box->FillTree();
-        break;
-    case ZAM_TYPE_NETWORK:
-    case ZAM_TYPE_CONNECTION: RemoveLine(element); break;
-    default: break;
+        case ZAM_TYPE_CONFIGURATION: {
+            const int32_t index = FindItemIndex(element);
+            if (index < static_cast<int32_t>(m_items.size()))
+                DeleteItem(m_items[static_cast<size_t>(index)]);
+            UpdateExtent(false, QSize(0, 0));
+            break;
+        }
+        case ZAM_TYPE_RESOURCE:
+            if (auto* box = dynamic_cast<Zam_CBoxItem*>(
+                    FindBox(dynamic_cast<Zam_CProjectElement*>(element->GetParent()))))
+                box->FillTree();
+            break;
+        case ZAM_TYPE_NETWORK:
+        case ZAM_TYPE_CONNECTION:
+            RemoveLine(element);
+            break;
+        default:
+            break;
     }
     return Zam_CViewArchitecture::OnElementRemoved(kind, element);
 }
 
 int Zam_CView1499ArchiHard::OnElementAdded(uint32_t kind, Zam_CProjectElement* element) {
     switch (kind) {
-    case ZAM_TYPE_CONFIGURATION:
-        if (auto* configuration = dynamic_cast<Zam_CConfiguration*>(element)) AddConfigurationBox(configuration);
-        break;
-    case ZAM_TYPE_RESOURCE:
-        if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) box->FillTree();
-        break;
-    case ZAM_TYPE_NETWORK:
-        if (auto* network = dynamic_cast<Zam_CNetwork*>(element)) AddNetworkLine(network, true);
-        break;
-    case ZAM_TYPE_CONNECTION:
-        if (auto* connection = dynamic_cast<Zam_CConnection*>(element)) AddConnectionLine(connection);
-        break;
-    default: break;
+        case ZAM_TYPE_CONFIGURATION:
+            if (auto* configuration = dynamic_cast<Zam_CConfiguration*>(element))
+                AddConfigurationBox(configuration);
+            break;
+        case ZAM_TYPE_RESOURCE:
+            if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) box->FillTree();
+            break;
+        case ZAM_TYPE_NETWORK:
+            if (auto* network = dynamic_cast<Zam_CNetwork*>(element)) AddNetworkLine(network, true);
+            break;
+        case ZAM_TYPE_CONNECTION:
+            if (auto* connection = dynamic_cast<Zam_CConnection*>(element))
+                AddConnectionLine(connection);
+            break;
+        default:
+            break;
     }
     return Zam_CViewArchitecture::OnElementAdded(kind, element);
 }
@@ -203,7 +236,8 @@ int Zam_CView1499ArchiHard::OnElementMoved(uint32_t kind, Zam_CProjectElement* e
     if (kind == ZAM_TYPE_NETWORK) ReplaceNetworkLine(element);
     if (kind == ZAM_TYPE_CONNECTION)
         if (const size_t index = FindLine(element))
-            if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(m_lines[index])) connection->UpdateFromModel();
+            if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(m_lines[index]))
+                connection->UpdateFromModel();
     RedrawRect();
     return Zam_CViewArchitecture::OnElementMoved(kind, element);
 }
@@ -227,11 +261,38 @@ int Zam_CView1499ArchiHard::OnElementStateChanged(uint32_t kind, Zam_CProjectEle
 
 void Zam_CView1499ArchiHard::UpdateTitles() {
     if (Zam_CArchiFrame* frame = Zam_FrameOfView(this))
-        frame->setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(m_pDocument->GetTitle(), kHardwareTitleText)));
+        frame->setWindowTitle(QString::fromStdString(
+            Zam_MakeFrameTitle(m_pDocument->GetTitle(), kHardwareTitleText)));
 }
 
 void Zam_CView1499ArchiHard::OnDoubleClick(const QPoint&) {
     if (m_pDocument->GetSelectedItem()) m_pDocument->OnCommand(kPropertiesCommand);
+}
+
+void Zam_CView1499ArchiHard::ShowBackgroundMenu(const QPoint& globalPoint) {
+    static const std::vector<std::pair<int, const char*>> kEntries = {
+        {755, "Insert Configuration"},
+        {59394, "Insert Network"},
+        {979, "Start"},
+        {980, "Sto&p"},
+        {973, "S&ave Code on target"},
+        {0, nullptr},
+        {57635, "Cu&t\tCtrl+X"},
+        {57634, "&Copy\tCtrl+C"},
+        {57637, "&Paste\tCtrl+V"},
+        {816, "&Delete\tDEL"},
+        {0, nullptr},
+        {792, "&Variables"},
+        {956, "&Edit Description"},
+        {801, "Edit &Project Description\tCtrl+K"},
+        {911, "Properties"},
+        {0, nullptr},
+        {7122, "Find / Replace in POUs\tCtrl+F"},
+        {0, nullptr},
+        {990, "Check-in Project"},
+        {994, "View Project History"},
+    };
+    ShowMenu(Zam_MakeCommandMenu(*m_pDocument, kEntries), globalPoint);
 }
 
 void Zam_CView1499ArchiHard::DrawActiveFrame(QPainter& painter, bool active) {
@@ -240,9 +301,10 @@ void Zam_CView1499ArchiHard::DrawActiveFrame(QPainter& painter, bool active) {
 
 void Zam_DrawActiveFrame(Zam_CViewArchitecture& view, QPainter& painter, bool active) {
     Zam_CDocArchitecture* document = view.GetDocument();
-    if (!document || document->GetHardwareViews().size() + document->GetLinkViews().size() < 2) return;
-    const QColor colour =
-        active ? Zam_ToQColor(Zam_GetDiagramColours().GetBackColor(1)) : view.palette().color(QPalette::Window);
+    if (!document || document->GetHardwareViews().size() + document->GetLinkViews().size() < 2)
+        return;
+    const QColor colour = active ? Zam_ToQColor(Zam_GetDiagramColours().GetBackColor(1))
+                                 : view.palette().color(QPalette::Window);
     painter.save();
     painter.resetTransform();
     painter.setPen(QPen(colour, 2));
@@ -258,7 +320,8 @@ void Zam_CView1499ArchiHard::drawBackground(QPainter* painter, const QRectF& rec
     // Network lines below their connections.
     for (int pass = 0; pass < 2; ++pass)
         for (Zam_CGraphItem* line : m_lines)
-            if (line && (line->GetItemKind() == ZAM_ITEM_CONNECTION) == (pass == 1)) line->Draw(*painter, clip);
+            if (line && (line->GetItemKind() == ZAM_ITEM_CONNECTION) == (pass == 1))
+                line->Draw(*painter, clip);
 }
 
 Zam_CGraphItem* Zam_CView1499ArchiHard::ItemAtPoint(const QPoint& client) const {
@@ -307,7 +370,8 @@ void Zam_CView1499ArchiHard::mousePressEvent(QMouseEvent* event) {
 
 void Zam_CView1499ArchiHard::mouseReleaseEvent(QMouseEvent* event) {
     Zam_CViewArchitecture::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && m_pConnectionStart) EndConnection(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && m_pConnectionStart)
+        EndConnection(event->position().toPoint());
 }
 
 void Zam_CView1499ArchiHard::EndConnection(const QPoint& client) {
@@ -335,7 +399,8 @@ void Zam_CView1499ArchiHard::EndConnection(const QPoint& client) {
             return;
         }
         if (Zam_IsEditingAllowed())
-            Zam_ConnectElements(*m_pDocument, start->GetElement(), at->GetElement(), static_cast<int>(offset / GetZoom()));
+            Zam_ConnectElements(*m_pDocument, start->GetElement(), at->GetElement(),
+                                static_cast<int>(offset / GetZoom()));
     } else if (at == start) {
         ActivateAndSelect(start);
     }

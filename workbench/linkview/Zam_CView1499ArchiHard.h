@@ -33,6 +33,9 @@ public:
     int OnElementChanged(uint32_t kind, Zam_CProjectElement* element) override;
     int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) override;
     void OnDoubleClick(const QPoint& client) override;
+    // "Pop Hard": insert configuration and network, start, stop, save code,
+    // editing, descriptions and properties, version control of the project.
+    void ShowBackgroundMenu(const QPoint& globalPoint) override;
     void DrawActiveFrame(QPainter& painter, bool active) override;
 
     // A new configuration's box, placed in name order.

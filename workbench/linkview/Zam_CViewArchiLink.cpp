@@ -24,15 +24,18 @@
 #include "workbench/linkview/Zam_LinkQt.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 
 namespace {
 
 constexpr uint32_t kLinkTitleText = 868;
 // The first resource box of an empty view, and the gap to the next one.
-const QRect kFirstResourceBox(QPoint(5, 5), QPoint(55, 115));
+const QRect kFirstResourceBox(5, 5, 50, 110);
 constexpr int kBoxGap = 5;
 
-bool IsResourceBox(const Zam_CGraphItem* item) { return item && item->GetItemKind() == ZAM_ITEM_RESOURCE; }
+bool IsResourceBox(const Zam_CGraphItem* item) {
+    return item && item->GetItemKind() == ZAM_ITEM_RESOURCE;
+}
 
 }  // namespace
 
@@ -58,12 +61,13 @@ Zam_CGraphItem* Zam_CView1499ArchiLink::LastResourceBox() const {
 
 void Zam_CView1499ArchiLink::OnResourceAdded(Zam_CResource* resource) {
     const Zam_CGraphItem* last = LastResourceBox();
-    const QRect rect = last ? last->GetRect().translated(last->GetRect().width() + kBoxGap, 0) : kFirstResourceBox;
+    const QRect rect =
+        last ? last->GetRect().translated(last->GetRect().width() + kBoxGap, 0) : kFirstResourceBox;
     auto* box = new Zam_CDlg1499Resource(resource, this);
     m_pLastCreatedItem = box;
     AddItem(box);
-    box->ApplyZoom();
-    UpdateExtent(true, QSize(std::max(rect.right(), box->GetRect().right()), std::max(rect.bottom(), box->GetRect().bottom())));
+    box->SetRect(rect);
+    UpdateExtent(true, QSize(rect.left() + rect.width(), rect.top() + rect.height()));
     EnsureVisible(box);
 }
 
@@ -73,7 +77,9 @@ void Zam_CView1499ArchiLink::RemoveBox(Zam_CGraphItem* box) {
     DeleteItem(box);
 }
 
-void Zam_CView1499ArchiLink::OnResourceRemoved(Zam_CResource* resource) { RemoveBox(FindBox(resource)); }
+void Zam_CView1499ArchiLink::OnResourceRemoved(Zam_CResource* resource) {
+    RemoveBox(FindBox(resource));
+}
 
 void Zam_CView1499ArchiLink::OnResourceChanged(Zam_CResource* resource) {
     if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(resource))) {
@@ -143,7 +149,8 @@ int Zam_CView1499ArchiLink::OnElementStateChanged(uint32_t kind, Zam_CProjectEle
 
 void Zam_CView1499ArchiLink::UpdateTitles() {
     if (Zam_CArchiFrame* frame = Zam_FrameOfView(this))
-        frame->setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(m_pDocument->GetTitle(), kLinkTitleText)));
+        frame->setWindowTitle(
+            QString::fromStdString(Zam_MakeFrameTitle(m_pDocument->GetTitle(), kLinkTitleText)));
 }
 
 void Zam_CView1499ArchiLink::DrawActiveFrame(QPainter& painter, bool active) {
@@ -240,8 +247,9 @@ Zam_CSetPointLink* Zam_CViewArchiLink::AddLinkItem(Zam_CResourceLink* link) {
     Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
     if (Ruk_CDataServer* server = structure ? structure->GetDataServer() : nullptr) {
         const zam_binding::Catalogue catalogue = zam_binding::ReadCatalogue(*server);
-        state = zam_binding::ReadLinkState(*server, catalogue, link->GetStartResource()->GetReference(),
-                                           link->GetDestinationResource()->GetReference());
+        state =
+            zam_binding::ReadLinkState(*server, catalogue, link->GetStartResource()->GetReference(),
+                                       link->GetDestinationResource()->GetReference());
     }
     item->SetKind(state.kind);
     item->SetMismatchMark(state.mismatch ? 1 : 0);
@@ -257,8 +265,11 @@ Zam_CSetPointLink* Zam_CViewArchiLink::FindLinkItem(const Zam_CProjectElement* e
 }
 
 Zam_CSetPointLink* Zam_CViewArchiLink::LinkAt(const QPoint& view) const {
-    for (Zam_CSetPointLink* link : m_links)
+    // The boxes may have moved since the links were last drawn.
+    for (Zam_CSetPointLink* link : m_links) {
+        link->Refresh();
         if (link->HitTest(view)) return link;
+    }
     return nullptr;
 }
 
@@ -339,7 +350,8 @@ void Zam_CViewArchiLink::OpenBindingList() {
     if (!PrepareEditor()) return;
     Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
     if (Zam_CProject* project = m_pDocument->GetProject())
-        Zam_CBindingEditor::WriteBindingColour(plat::paths::DirName(project->GetProjectFolder()), project->GetName(),
+        Zam_CBindingEditor::WriteBindingColour(plat::paths::DirName(project->GetProjectFolder()),
+                                               project->GetName(),
                                                Zam_GetLinkColour(zam_binding::kIec61499));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string first;
@@ -351,7 +363,8 @@ void Zam_CViewArchiLink::OpenBindingList() {
             element->GetDestinationResource()->GetDir(second);
         }
     } else if (selected && selected->GetItemKind() == ZAM_ITEM_RESOURCE) {
-        if (auto* resource = dynamic_cast<Zam_CResource*>(selected->GetElement())) resource->GetDir(first);
+        if (auto* resource = dynamic_cast<Zam_CResource*>(selected->GetElement()))
+            resource->GetDir(first);
     }
     const std::string database = structure ? structure->GetMDBFullName() : std::string();
     const bool ran = m_BindingEditor.StartInternal(this, database, first, second,
@@ -373,9 +386,9 @@ void Zam_CViewArchiLink::ExternalBindingList() {
     resource->GetDir(folder);
     Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ran = m_BindingEditor.StartExternal(this, structure ? structure->GetMDBFullName() : std::string(),
-                                                   resource->GetReference(), folder,
-                                                   structure ? structure->GetDataServer() : nullptr, readOnly);
+    const bool ran = m_BindingEditor.StartExternal(
+        this, structure ? structure->GetMDBFullName() : std::string(), resource->GetReference(),
+        folder, structure ? structure->GetDataServer() : nullptr, readOnly);
     QApplication::restoreOverrideCursor();
     if (ran) ReloadLinks();
 }
@@ -394,11 +407,14 @@ void Zam_CViewArchiLink::ViewSource() {
     if (file.empty()) return;
     CZamApp* app = Zam_GetApp();
     const std::string profile = app ? app->GetProfileFile() : std::string();
-    const std::string editor = profile.empty() ? std::string() : plat::profile::GetString(profile, "Tools", "TextEditor", "");
+    const std::string editor = profile.empty()
+                                   ? std::string()
+                                   : plat::profile::GetString(profile, "Tools", "TextEditor", "");
     if (editor.empty() || !std::filesystem::exists(editor)) {
-        plat::usermsg::MessageBox("No text editor is set up to show the program's source (key \"TextEditor\" of "
-                                  "section \"Tools\" in \"Zam.ini\").",
-                                  "Velmora", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
+        plat::usermsg::MessageBox(
+            "No text editor is set up to show the program's source (key \"TextEditor\" of "
+            "section \"Tools\" in \"Zam.ini\").",
+            "Velmora", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
         return;
     }
     // The file is passed as one argument, never through a shell.
@@ -414,25 +430,49 @@ int Zam_CViewArchiLink::OnDebugModeChanged() {
 
 bool Zam_CViewArchiLink::IsCommandEnabled(int commandId) const {
     switch (commandId) {
-    case ZAM_CMD_INTERNAL_BINDING_LIST:
-    case ZAM_CMD_SELECT_ALL: return true;
-    case ZAM_CMD_EXTERNAL_BINDING_LIST: {
-        Zam_CProjectElement* element = m_pDocument->GetSelectedElement();
-        Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
-        return element && element->GetResource() && !(structure && structure->IsALibrary());
-    }
-    case ZAM_CMD_MAXIMIZE: return m_pMaximizedBox || dynamic_cast<Zam_CDlg1499Resource*>(m_pDocument->GetSelectedItem());
-    default: return false;
+        case ZAM_CMD_INTERNAL_BINDING_LIST:
+        case ZAM_CMD_SELECT_ALL:
+            return true;
+        case ZAM_CMD_TOGGLE_OUTPUT:
+            return Zam_GetMainFrame() != nullptr;
+        case ZAM_CMD_VIEW_SOURCE:
+            return !SourceFileOfSelection().empty();
+        case ZAM_CMD_EXTERNAL_BINDING_LIST: {
+            Zam_CProjectElement* element = m_pDocument->GetSelectedElement();
+            Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
+            return element && element->GetResource() && !(structure && structure->IsALibrary());
+        }
+        case ZAM_CMD_MAXIMIZE:
+            return m_pMaximizedBox ||
+                   dynamic_cast<Zam_CDlg1499Resource*>(m_pDocument->GetSelectedItem());
+        default:
+            return false;
     }
 }
 
 bool Zam_CViewArchiLink::OnCommand(int commandId) {
     switch (commandId) {
-    case ZAM_CMD_INTERNAL_BINDING_LIST: OpenBindingList(); return true;
-    case ZAM_CMD_EXTERNAL_BINDING_LIST: ExternalBindingList(); return true;
-    case ZAM_CMD_SELECT_ALL: SelectAll(); return true;
-    case ZAM_CMD_MAXIMIZE: ToggleMaximize(); return true;
-    case ZAM_CMD_VIEW_SOURCE: ViewSource(); return true;
-    default: return false;
+        case ZAM_CMD_INTERNAL_BINDING_LIST:
+            OpenBindingList();
+            return true;
+        case ZAM_CMD_EXTERNAL_BINDING_LIST:
+            ExternalBindingList();
+            return true;
+        case ZAM_CMD_SELECT_ALL:
+            SelectAll();
+            return true;
+        case ZAM_CMD_MAXIMIZE:
+            ToggleMaximize();
+            return true;
+        case ZAM_CMD_VIEW_SOURCE:
+            ViewSource();
+            return true;
+        case ZAM_CMD_TOGGLE_OUTPUT:
+            // The output bar shown or hidden, as the main frame's own command.
+            if (Zam_CMainFrame* frame = Zam_GetMainFrame())
+                frame->GetCommandAction(ZAM_CMD_SHOW_OUTPUT)->trigger();
+            return true;
+        default:
+            return false;
     }
 }

@@ -25,6 +25,7 @@ enum : int {
     ZAM_CMD_SELECT_ALL = 908,
     ZAM_CMD_VIEW_SOURCE = 738,
     ZAM_CMD_MAXIMIZE = 870,
+    ZAM_CMD_TOGGLE_OUTPUT = 772,
 };
 
 class Zam_CView1499ArchiLink : public Zam_CViewArchitecture {

@@ -38,10 +38,14 @@ Point SourceAnchor(const Rect& box, int side, bool collapsed, bool stubMode) {
     const auto [c, hw, hh] = FrameOf(box);
     if (stubMode) return {c.x + hw, c.y + 6 - hh};
     switch (side) {
-    case kTop: return {c.x - 4, c.y - hh};
-    case kBottom: return {c.x + 4, c.y + hh};
-    case kLeft: return {c.x - hw, collapsed ? c.y + 14 - hh : c.y + 4};
-    default: return {c.x + hw, collapsed ? c.y + 6 - hh : c.y - 4};
+        case kTop:
+            return {c.x - 4, c.y - hh};
+        case kBottom:
+            return {c.x + 4, c.y + hh};
+        case kLeft:
+            return {c.x - hw, collapsed ? c.y + 14 - hh : c.y + 4};
+        default:
+            return {c.x + hw, collapsed ? c.y + 6 - hh : c.y - 4};
     }
 }
 
@@ -49,25 +53,33 @@ Point TargetAnchor(const Rect& box, int side, bool collapsed, bool stubMode) {
     const auto [c, hw, hh] = FrameOf(box);
     if (stubMode) return {c.x + hw, c.y + 14 - hh};
     switch (side) {
-    case kTop: return {c.x + 4, c.y - hh};
-    case kBottom: return {c.x - 4, c.y + hh};
-    case kLeft: return {c.x - hw, collapsed ? c.y + 6 - hh : c.y - 4};
-    default: return {c.x + hw, collapsed ? c.y + 14 - hh : c.y + 4};
+        case kTop:
+            return {c.x + 4, c.y - hh};
+        case kBottom:
+            return {c.x - 4, c.y + hh};
+        case kLeft:
+            return {c.x - hw, collapsed ? c.y + 6 - hh : c.y - 4};
+        default:
+            return {c.x + hw, collapsed ? c.y + 14 - hh : c.y + 4};
     }
 }
 
 Point StubPoint(Point anchor, int side, float zoom) {
     const int d = static_cast<int>(30 * zoom);
     switch (side) {
-    case kTop: return {anchor.x, anchor.y - d};
-    case kBottom: return {anchor.x, anchor.y + d};
-    case kLeft: return {anchor.x - d, anchor.y};
-    default: return {anchor.x + d, anchor.y};
+        case kTop:
+            return {anchor.x, anchor.y - d};
+        case kBottom:
+            return {anchor.x, anchor.y + d};
+        case kLeft:
+            return {anchor.x - d, anchor.y};
+        default:
+            return {anchor.x + d, anchor.y};
     }
 }
 
-Route RouteLink(const Rect& source, const Rect& target, bool sourceCollapsed, bool targetCollapsed, bool stubMode,
-                float zoom) {
+Route RouteLink(const Rect& source, const Rect& target, bool sourceCollapsed, bool targetCollapsed,
+                bool stubMode, float zoom) {
     const int sourceSide = stubMode ? kRight : FacingSide(source, Centre(target));
     const int targetSide = stubMode ? kRight : FacingSide(target, Centre(source));
     Route route;
@@ -110,7 +122,8 @@ bool HitSegment(Point p, Point a, Point b) {
 }
 
 bool HitRoute(Point p, const Route& route) {
-    return HitSegment(p, route.start, route.firstBend) || HitSegment(p, route.firstBend, route.secondBend) ||
+    return HitSegment(p, route.start, route.firstBend) ||
+           HitSegment(p, route.firstBend, route.secondBend) ||
            HitSegment(p, route.secondBend, route.end);
 }
 
@@ -127,7 +140,9 @@ Rect Bounds(const std::vector<Point>& points) {
     return r;
 }
 
-Rect RouteBounds(const Route& route) { return Bounds(std::vector<Point>{route.start, route.firstBend, route.secondBend, route.end}); }
+Rect RouteBounds(const Route& route) {
+    return Bounds(std::vector<Point>{route.start, route.firstBend, route.secondBend, route.end});
+}
 
 int FollowScroll(int itemStart, int itemEnd, int bandStart, int bandEnd, int scroll) {
     if (itemEnd - itemStart < bandEnd - bandStart && itemStart >= bandStart)
@@ -148,7 +163,8 @@ PlugPlacement PlacePlug(const Rect& box, int lineY) {
 }
 
 Rect PlugRect(int plugLeft, int boxEnd, int lineY) {
-    return {plugLeft, std::min(boxEnd, lineY) - 10, plugLeft + kPlugWidth, std::max(boxEnd, lineY) + 10};
+    return {plugLeft, std::min(boxEnd, lineY) - 10, plugLeft + kPlugWidth,
+            std::max(boxEnd, lineY) + 10};
 }
 
 }  // namespace zam_link

@@ -22,10 +22,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     // `inner` lies wholly inside this rectangle.
     bool ContainsRect(const Rect& inner) const {
-        return inner.left >= left && inner.right <= right && inner.top >= top && inner.bottom <= bottom;
+        return inner.left >= left && inner.right <= right && inner.top >= top &&
+               inner.bottom <= bottom;
     }
     bool Intersects(const Rect& other) const {
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
@@ -57,8 +60,8 @@ struct Route {
     Point secondBend;
     Point end;
 };
-Route RouteLink(const Rect& source, const Rect& target, bool sourceCollapsed, bool targetCollapsed, bool stubMode,
-                float zoom);
+Route RouteLink(const Rect& source, const Rect& target, bool sourceCollapsed, bool targetCollapsed,
+                bool stubMode, float zoom);
 
 // The arrow drawn in the middle of segment a -> b: its tip and the two back
 // points the strokes run to.

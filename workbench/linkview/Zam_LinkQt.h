@@ -8,7 +8,9 @@
 inline zam_link::Rect Zam_ToLinkRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
-inline QRect Zam_ToQRect(const zam_link::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+inline QRect Zam_ToQRect(const zam_link::Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
 inline zam_link::Point Zam_ToLinkPoint(const QPoint& p) { return {p.x(), p.y()}; }
 inline QPoint Zam_ToQPoint(const zam_link::Point& p) { return {p.x, p.y}; }
 

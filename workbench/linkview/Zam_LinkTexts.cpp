@@ -3,17 +3,18 @@
 #include <QWidget>
 #include <utility>
 
+#include "projectmodel/Zam_CProject.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_Strings.h"
-#include "projectmodel/Zam_CProject.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
 
 const std::pair<uint32_t, const char*> kTexts[] = {
-    {292, "Architecture Layer"}, {293, "Base Layer"},          {294, "61499 Layer"},
-    {868, "Link architecture"},  {869, "Hardware architecture"},
+    {292, "Architecture Layer"},    {293, "Base Layer"},
+    {294, "61499 Layer"},           {868, "Link architecture"},
+    {869, "Hardware architecture"},
 };
 
 QWidget* FirstWidget(const std::vector<Zam_IProjectObserver*>& views) {
@@ -38,7 +39,9 @@ QWidget* Zam_LinkHardwareViewWidget(Zam_CDocArchitecture& document) {
     return FirstWidget(document.GetHardwareViews());
 }
 
-QWidget* Zam_LinkLinkViewWidget(Zam_CDocArchitecture& document) { return FirstWidget(document.GetLinkViews()); }
+QWidget* Zam_LinkLinkViewWidget(Zam_CDocArchitecture& document) {
+    return FirstWidget(document.GetLinkViews());
+}
 
 void Zam_LinkDeselectItem(Zam_CDocArchitecture& document) { document.DeselectItem(); }
 
@@ -78,5 +81,6 @@ void Zam_AddResourceLink(Zam_CDocArchitecture& document, Zam_CResource* from, Za
 
 void Zam_ConnectElements(Zam_CDocArchitecture& document, Zam_CProjectElement* configuration,
                          Zam_CProjectElement* network, int offset) {
-    if (Zam_CProject* project = document.GetProject()) project->AddConnect(configuration, network, offset);
+    if (Zam_CProject* project = document.GetProject())
+        project->AddConnect(configuration, network, offset);
 }

@@ -57,7 +57,8 @@ TEST_F(ArchiFrameTest, ComboSwitchesBothFramesAndSwapTogglesBack) {
 
     bar_.GetCombo()->setCurrentIndex(1);
     Pump();
-    for (Zam_CArchiFrame* frame : {static_cast<Zam_CArchiFrame*>(hardware_), static_cast<Zam_CArchiFrame*>(link_)}) {
+    for (Zam_CArchiFrame* frame :
+         {static_cast<Zam_CArchiFrame*>(hardware_), static_cast<Zam_CArchiFrame*>(link_)}) {
         ASSERT_TRUE(frame->HasSplitter());
         EXPECT_NE(qobject_cast<Zam_CBlankView*>(frame->GetPane(0, 0)), nullptr);
         EXPECT_EQ(frame->GetActiveArchitectureWidget(), frame->GetPane(0, 1));

@@ -17,8 +17,9 @@ using zam_binding::Catalogue;
 Catalogue MakeCatalogue() {
     Catalogue c;
     c.types = {{1, 0, "INT"}, {2, 0, "DINT"}, {1, 7, "int"}};
-    c.variables = {{1, 1, 0, 0, false}, {2, 1, 7, 0, false}, {3, 2, 0, 0, false}, {4, 1, 0, 10, false},
-                   {5, 1, 0, 0, true},  {6, 1, 0, 0, true},  {7, 1, 0, 0, true},  {8, 1, 0, 0, true}};
+    c.variables = {{1, 1, 0, 0, false},  {2, 1, 7, 0, false}, {3, 2, 0, 0, false},
+                   {4, 1, 0, 10, false}, {5, 1, 0, 0, true},  {6, 1, 0, 0, true},
+                   {7, 1, 0, 0, true},   {8, 1, 0, 0, true}};
     c.dimensions = {{5, 0, 9, 1}, {6, 1, 10, 1}, {7, 0, 10, 1}, {8, 0, 9, 1}, {8, 0, 1, 2}};
     return c;
 }
@@ -38,7 +39,8 @@ TEST(BindingCheck, TypesStringSizesAndDimensions) {
         {5, 1, false},   // array and scalar
         {1, 99, false},  // not bound
     };
-    for (const Case& k : cases) EXPECT_EQ(zam_binding::BindingMatches(c, k.a, k.b), k.match) << k.a << "-" << k.b;
+    for (const Case& k : cases)
+        EXPECT_EQ(zam_binding::BindingMatches(c, k.a, k.b), k.match) << k.a << "-" << k.b;
 }
 
 TEST(BindingCheck, LinkKindFromItsBindings) {
@@ -61,7 +63,8 @@ TEST(BindingEditor, MissingModuleRunsNothingAndColourGoesToZorIni) {
 
     std::filesystem::create_directories(env.Path("Prj/P1"));
     ASSERT_TRUE(Zam_CBindingEditor::WriteBindingColour(env.Path("Prj"), "P1", 10797202u));
-    EXPECT_EQ(plat::profile::GetInt(env.Path("Prj/P1/Zor.ini"), "BINDING", "1499BindingColor", 0), 10797202);
+    EXPECT_EQ(plat::profile::GetInt(env.Path("Prj/P1/Zor.ini"), "BINDING", "1499BindingColor", 0),
+              10797202);
 }
 
 }  // namespace binding_check_test

@@ -14,17 +14,23 @@ TEST(LinkGeometry, FacingSideByDirectionAndDiagonal) {
         Point toward;
         int side;
     } cases[] = {
-        {{50, -10}, zam_link::kTop},   {{50, 90}, zam_link::kBottom}, {{50, 25}, zam_link::kRight},
-        {{-10, 25}, zam_link::kLeft},  {{300, 25}, zam_link::kRight}, {{300, 60}, zam_link::kRight},
+        {{50, -10}, zam_link::kTop},
+        {{50, 90}, zam_link::kBottom},
+        {{50, 25}, zam_link::kRight},
+        {{-10, 25}, zam_link::kLeft},
+        {{300, 25}, zam_link::kRight},
+        {{300, 60}, zam_link::kRight},
         // Exactly on the diagonal: top or bottom, not left or right.
-        {{150, 75}, zam_link::kBottom}, {{-50, -25}, zam_link::kTop}, {{-50, 0}, zam_link::kLeft},
+        {{150, 75}, zam_link::kBottom},
+        {{-50, -25}, zam_link::kTop},
+        {{-50, 0}, zam_link::kLeft},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zam_link::FacingSide(box, c.toward), c.side) << c.toward.x << "," << c.toward.y;
 }
 
 TEST(LinkGeometry, OppositeLinksBetweenNeighboursLieEightPixelsApart) {
-    const Rect a{5, 5, 55, 115};   // centre (30, 60)
+    const Rect a{5, 5, 55, 115};    // centre (30, 60)
     const Rect b{60, 5, 110, 115};  // centre (85, 60)
     const auto there = zam_link::RouteLink(a, b, false, false, false, 1.0f);
     EXPECT_EQ(there.start, (Point{55, 56}));  // right side, 4 above the centre
@@ -58,11 +64,11 @@ TEST(LinkGeometry, ArrowPointsBackAgainstTheDirection) {
         Point a, b;
         Point back1, back2;
     } cases[] = {
-        {{0, 0}, {20, 0}, {5, -3}, {5, 3}},         // right, tip (10, 0)
-        {{20, 0}, {0, 0}, {15, -3}, {15, 3}},       // left
-        {{0, 20}, {0, 0}, {3, 15}, {-3, 15}},       // up, tip (0, 10)
-        {{0, 0}, {0, 20}, {3, 5}, {-3, 5}},         // down
-        {{0, 0}, {20, 20}, {8, 2}, {2, 8}},         // right and down, tip (10, 10)
+        {{0, 0}, {20, 0}, {5, -3}, {5, 3}},    // right, tip (10, 0)
+        {{20, 0}, {0, 0}, {15, -3}, {15, 3}},  // left
+        {{0, 20}, {0, 0}, {3, 15}, {-3, 15}},  // up, tip (0, 10)
+        {{0, 0}, {0, 20}, {3, 5}, {-3, 5}},    // down
+        {{0, 0}, {20, 20}, {8, 2}, {2, 8}},    // right and down, tip (10, 10)
     };
     for (const Case& c : cases) {
         const auto arrow = zam_link::ArrowOf(c.a, c.b);
@@ -89,8 +95,8 @@ TEST(LinkGeometry, PlugOffsetAndPlacement) {
     EXPECT_EQ(zam_link::ClampPlugOffset(30, 2.0f, 230), 30);
     EXPECT_EQ(zam_link::ClampPlugOffset(500, 1.0f, -1), 500);  // no box
 
-    const Rect box{5, 200, 235, 310};  // centre 255
-    EXPECT_EQ(zam_link::PlacePlug(box, 140).orientation, 0);   // below the line: rises from its top
+    const Rect box{5, 200, 235, 310};                         // centre 255
+    EXPECT_EQ(zam_link::PlacePlug(box, 140).orientation, 0);  // below the line: rises from its top
     EXPECT_EQ(zam_link::PlacePlug(box, 140).boxEnd, 200);
     EXPECT_EQ(zam_link::PlacePlug(box, 400).orientation, 1);
     EXPECT_EQ(zam_link::PlacePlug(box, 400).boxEnd, 310);
@@ -101,9 +107,11 @@ TEST(LinkGeometry, PlugOffsetAndPlacement) {
 
 TEST(LinkGeometry, ScrollFollowsAnItemOutOfSight) {
     // Band [100, 500) at scroll 100.
-    EXPECT_EQ(zam_link::FollowScroll(520, 600, 100, 500, 100), 200);  // sticks out after: moves by 100
-    EXPECT_EQ(zam_link::FollowScroll(50, 90, 100, 500, 100), 50);     // before the band: its start
-    EXPECT_EQ(zam_link::FollowScroll(50, 900, 100, 500, 100), 50);    // wider than the band: its start
+    EXPECT_EQ(zam_link::FollowScroll(520, 600, 100, 500, 100),
+              200);                                                // sticks out after: moves by 100
+    EXPECT_EQ(zam_link::FollowScroll(50, 90, 100, 500, 100), 50);  // before the band: its start
+    EXPECT_EQ(zam_link::FollowScroll(50, 900, 100, 500, 100),
+              50);  // wider than the band: its start
     EXPECT_EQ(zam_link::FollowScroll(120, 200, 100, 500, 100), 100);  // inside: unchanged
 }
 

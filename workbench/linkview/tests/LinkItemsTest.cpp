@@ -2,12 +2,12 @@
 // sample project, between boxes of fixed places.
 #include <gtest/gtest.h>
 
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
-#include "platform/usermsg/UserMessages.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/linkview/Zam_CSetPointLink.h"
@@ -100,7 +100,9 @@ TEST_F(LinkItemsTest, DrawingALinkOntoAnotherBoxCreatesTheResourceLink) {
     auto linksOf = [](Zam_CResource* resource) {
         int count = 0;
         for (Zam_CNode* child : resource->GetChildren())
-            if (auto* link = dynamic_cast<Zam_CResourceLink*>(child); link && !link->IsDeletedState()) ++count;
+            if (auto* link = dynamic_cast<Zam_CResourceLink*>(child);
+                link && !link->IsDeletedState())
+                ++count;
         return count;
     };
     const int before = linksOf(res1_);
@@ -130,7 +132,8 @@ TEST_F(LinkItemsTest, ConnectionPlugFollowsZoomBoxAndLine) {
 
     FixedBox* box = AddBox(config, ZAM_ITEM_CONFIGURATION, QRect(5, 200, 230, 110));  // centre 255
     // The network's line: its band starts at zoom times 140.
-    auto line = std::make_unique<FixedBox>(view_.get(), network, ZAM_ITEM_NETWORK, QRect(0, 140, 1000, 8));
+    auto line =
+        std::make_unique<FixedBox>(view_.get(), network, ZAM_ITEM_NETWORK, QRect(0, 140, 1000, 8));
     Zam_CGraphConnect plug(connection, box, line.get(), view_.get());
     EXPECT_EQ(plug.GetOffset(), 60);
     plug.Redraw();

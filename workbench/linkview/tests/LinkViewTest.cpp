@@ -8,6 +8,10 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -19,6 +23,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/linkview/Zam_CSetPointLink.h"
@@ -77,8 +82,10 @@ protected:
     static void PlaceBox(Zam_CResource* resource, float x, float y) {
         int display = 1;
         float oldY, oldX, width, height, restoreWidth, restoreHeight;
-        resource->GetGraphResource().Read(display, oldY, oldX, width, height, restoreWidth, restoreHeight);
-        resource->GetGraphResource().Save(display, y, x, width, height, restoreWidth, restoreHeight, 0);
+        resource->GetGraphResource().Read(display, oldY, oldX, width, height, restoreWidth,
+                                          restoreHeight);
+        resource->GetGraphResource().Save(display, y, x, width, height, restoreWidth, restoreHeight,
+                                          0);
     }
 
     Zam_CViewArchiLink& LinkView() {
@@ -168,10 +175,142 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
         plug->Redraw();
         // The plug reaches from the box edge facing the line to the line.
         const QRect box = plug->GetBox()->GetRect();
-        EXPECT_TRUE(plug->GetBoxEnd() == box.top() || plug->GetBoxEnd() == box.top() + box.height());
-        EXPECT_TRUE(plug->GetRect().contains(QPoint(plug->GetRect().left() + 1, line->GetRect().top())));
+        EXPECT_TRUE(plug->GetBoxEnd() == box.top() ||
+                    plug->GetBoxEnd() == box.top() + box.height());
+        EXPECT_TRUE(
+            plug->GetRect().contains(QPoint(plug->GetRect().left() + 1, line->GetRect().top())));
     }
     EXPECT_EQ(view.ItemAtPoint(view.ViewToClient(QPoint(600, line->GetRect().top() + 2))), line);
+
+    // The background menu offers to insert a configuration and a network
+    // first, and no resource export, import or cleaning.
+    view.ShowBackgroundMenu(QPoint(10, 10));
+    ASSERT_NE(view.GetLastMenu(), nullptr);
+    std::vector<int> ids;
+    for (QAction* action : view.GetLastMenu()->actions())
+        if (!action->isSeparator()) ids.push_back(action->data().toInt());
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids[0], 755);
+    EXPECT_EQ(ids[1], 59394);
+    for (int removed : {715, 712, 713}) EXPECT_EQ(std::count(ids.begin(), ids.end(), removed), 0);
+
+    // The ordinary hardware view draws its connections with the same item.
+    Zam_InstallConnectionItem();
+    int ordinaryPlugs = 0;
+    {
+        Zam_CViewArchiHard ordinary(*document_);
+        ordinary.OnInitialUpdate();
+        for (Zam_CGraphItem* item : ordinary.GetLines())
+            if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item);
+                plug && plug->GetBox() && plug->GetLine())
+                ++ordinaryPlugs;
+    }
+    Zam_CViewArchiHard::SetConnectionFactory(nullptr);
+    EXPECT_EQ(ordinaryPlugs, 2);
+}
+
+TEST_F(LinkViewTest, Iec61499ViewsLayOutBoxesByNameAndNetworksBySpacing) {
+    Zam_CProject* project = document_->GetProject();
+    Zam_CConfiguration* config3 = project->AddConfig(nullptr);
+    Zam_CConfiguration* config4 = project->AddConfig(nullptr);
+    ASSERT_TRUE(config3 && config4);
+    Zam_CView1499ArchiHard hardware(*document_);
+    // Added in the order 3, 2, 4: laid out 2, 3, 4 from the left.
+    for (Zam_CConfiguration* configuration : {config3, config2_, config4})
+        hardware.AddConfigurationBox(configuration);
+    EXPECT_EQ(hardware.FindBox(config2_)->GetRect(), QRect(5, 5, 230, 110));
+    EXPECT_EQ(hardware.FindBox(config3)->GetRect(), QRect(240, 5, 230, 110));
+    EXPECT_EQ(hardware.FindBox(config4)->GetRect(), QRect(475, 5, 230, 110));
+
+    // Networks added while the view is open (it is told by the model).
+    for (int expected : {140, 165, 190}) {
+        Zam_CNetwork* network = project->AddNetwork(nullptr);
+        Zam_CGraphItem* line = hardware.GetLineItems().back();
+        ASSERT_EQ(line->GetElement(), network);
+        EXPECT_EQ(line->GetRect().top(), expected);
+        EXPECT_EQ(network->GetGraphLayout().position, 100.0f);  // the stored place is kept
+    }
+
+    Zam_CView1499ArchiLink link(*document_);
+    link.OnResourceAdded(res1_);
+    link.OnResourceAdded(res2_);
+    EXPECT_EQ(link.FindBox(res1_)->GetRect(), QRect(5, 5, 50, 110));
+    EXPECT_EQ(link.FindBox(res2_)->GetRect(), QRect(60, 5, 50, 110));
+}
+
+// Sends a mouse event to a view's window at a view point.
+void SendMouse(Zam_CViewArchitecture& view, QEvent::Type type, const QPoint& viewPoint) {
+    const QPointF client = view.ViewToClient(viewPoint);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, client, view.viewport()->mapToGlobal(client), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &event);
+}
+
+TEST_F(LinkViewTest, MouseDrawsANewLinkBetweenTwoBoxes) {
+    Zam_CViewArchiLink& view = LinkView();
+    view.show();
+    view.ScrollToPosition(QPoint(0, 0));
+    view.BeginLinkDrawing(view.FindBox(res1_));
+    ASSERT_NE(view.GetCurrentAction(), nullptr);
+    const QPoint target = view.FindBox(res3_)->GetRect().center();
+    SendMouse(view, QEvent::MouseMove, target);
+    SendMouse(view, QEvent::MouseButtonRelease, target);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    ASSERT_EQ(view.GetLinks().size(), 3u);
+    EXPECT_EQ(view.GetLinks().back()->GetSourceBox(), view.FindBox(res1_));
+    EXPECT_EQ(view.GetLinks().back()->GetTargetBox(), view.FindBox(res3_));
+}
+
+TEST_F(LinkViewTest, DragFromANetworkLineToABoxConnectsTheConfiguration) {
+    Zam_CConfiguration* config3 = document_->GetProject()->AddConfig(nullptr);
+    Zam_CView1499ArchiHard& view = HardwareView();
+    view.show();
+    view.ScrollToPosition(QPoint(0, 0));
+    const QRect box = view.FindBox(config3)->GetRect();
+    const QPoint onLine(box.right() + 100, view.GetLineItems()[1]->GetRect().top() + 2);
+    SendMouse(view, QEvent::MouseButtonPress, onLine);
+    EXPECT_NE(dynamic_cast<Zam_CGraphConnect*>(view.GetCurrentAction()), nullptr);
+    SendMouse(view, QEvent::MouseMove, box.center());
+    SendMouse(view, QEvent::MouseButtonRelease, box.center());
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    int plugs = 0;
+    for (Zam_CGraphItem* item : view.GetLineItems())
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item);
+            plug && plug->GetBox() == view.FindBox(config3))
+            ++plugs;
+    EXPECT_EQ(plugs, 1);
+}
+
+TEST_F(LinkViewTest, RemovingTheMaximizedBoxRestoresTheViewFirst) {
+    Zam_CView1499ArchiLink view(*document_);
+    view.OnInitialUpdate();
+    Zam_CGraphItem* box = view.FindBox(res2_);
+    ASSERT_NE(box, nullptr);
+    document_->SelectItem(box);
+    view.ToggleMaximize();
+    EXPECT_EQ(view.GetMaximizedBox(), box);
+    EXPECT_FALSE(view.horizontalScrollBar()->isEnabled());
+    view.OnElementRemoved(ZAM_TYPE_RESOURCE, res2_);
+    EXPECT_EQ(view.GetMaximizedBox(), nullptr);
+    EXPECT_TRUE(view.horizontalScrollBar()->isEnabled());
+    EXPECT_EQ(view.FindBox(res2_), nullptr);
+}
+
+TEST_F(LinkViewTest, ViewSourceWithoutATextEditorSaysSo) {
+    Zam_CViewArchiLink& view = LinkView();
+    Zam_CGraphItem* box = view.FindBox(res1_);
+    std::vector<Zam_CProjectElement*> programs;
+    res1_->FindAllElementsOfType(ZAM_TYPE_PROGRAM, &programs);
+    ASSERT_FALSE(programs.empty());
+    document_->SelectItem(box);
+    ASSERT_EQ(box->SelectElement(programs.front()), 1);
+    EXPECT_TRUE(view.IsCommandEnabled(ZAM_CMD_VIEW_SOURCE));
+    EXPECT_TRUE(view.OnCommand(ZAM_CMD_VIEW_SOURCE));
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(messages_.Entries()[0].text.find("TextEditor"), std::string::npos);
 }
 
 TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
@@ -187,28 +326,12 @@ TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
 
 TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     CSpawnMDIFrameWnd main;
-    auto* hardware = new Zam_CFrameHard(*document_, [](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
-        auto* view = new Zam_CView1499ArchiHard(document, parent);
-        view->OnInitialUpdate();
-        return view;
-    });
-    auto* link = new Zam_CFrameLink(*document_, [](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
-        auto* view = new Zam_CView1499ArchiLink(document, parent);
-        view->OnInitialUpdate();
-        return view;
-    });
+    auto* hardware = new Zam_CFrameHard(*document_, Zam_ViewFactory<Zam_CView1499ArchiHard>());
+    auto* link = new Zam_CFrameLink(*document_, Zam_ViewFactory<Zam_CView1499ArchiLink>());
     main.GetMdiArea()->addSubWindow(hardware);
     main.GetMdiArea()->addSubWindow(link);
-    ASSERT_TRUE(hardware->OnCreateClient([](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
-        auto* view = new Zam_CView1499ArchiHard(document, parent);
-        view->OnInitialUpdate();
-        return view;
-    }));
-    ASSERT_TRUE(link->OnCreateClient([](Zam_CDocArchitecture& document, QWidget* parent) -> QWidget* {
-        auto* view = new Zam_CViewArchiLink(document, parent);
-        view->OnInitialUpdate();
-        return view;
-    }));
+    ASSERT_TRUE(hardware->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiHard>()));
+    ASSERT_TRUE(link->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiLink>()));
     link->OnUpdateFrameTitle(true);
     EXPECT_EQ(link->windowTitle().toStdString(), document_->GetTitle() + " - Link architecture");
     EXPECT_NE(dynamic_cast<Zam_CViewArchiLink*>(link->widget()), nullptr);
@@ -222,7 +345,9 @@ TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     ASSERT_TRUE(link->HasSplitter());
     auto* pane = dynamic_cast<Zam_CView1499ArchiLink*>(link->GetPane(0, 1));
     ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(dynamic_cast<Zam_CViewArchiLink*>(pane), nullptr);  // the IEC 61499 view, without links
+    EXPECT_EQ(link->GetArchitectureView(), pane);
+    EXPECT_EQ(dynamic_cast<Zam_CViewArchiLink*>(pane),
+              nullptr);  // the IEC 61499 view, without links
     int boxes = 0;
     for (Zam_CGraphItem* item : pane->GetItems())
         if (item && item->GetItemKind() == ZAM_ITEM_RESOURCE) ++boxes;
@@ -232,6 +357,20 @@ TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     bar.SwapLayers();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_FALSE(link->HasSplitter());
+
+    // The caption's menu: the current resource box's, in its single form.
+    Zam_CDlgResource* box = dynamic_cast<Zam_CDlgResource*>(
+        dynamic_cast<Zam_CViewArchiLink*>(link->widget())->FindBox(res1_));
+    ASSERT_NE(box, nullptr);
+    Zam_SetCurrentResourceBox(box);
+    link->ShowCaptionMenu(QPoint(5, 5));
+    ASSERT_NE(link->GetCaptionMenu(), nullptr);
+    EXPECT_EQ(document_->GetSelectedItem(), box);
+    std::set<int> ids;
+    for (QAction* action : link->GetCaptionMenu()->actions()) ids.insert(action->data().toInt());
+    EXPECT_EQ(ids.count(ZAM_CMD_MAXIMIZE) + ids.count(816) + ids.count(57635), 0u);
+    EXPECT_EQ(ids.count(792), 1u);
+    Zam_SetCurrentResourceBox(nullptr);
     EXPECT_NE(dynamic_cast<Zam_CViewArchiLink*>(link->widget()), nullptr);
     delete hardware;
     delete link;
