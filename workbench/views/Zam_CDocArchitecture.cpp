@@ -68,6 +68,10 @@ constexpr DocString kDocStrings[] = {
     {ZAM_IDS_DELETE, "&Delete"},
     {ZAM_IDS_OPEN, "&Open"},
     {ZAM_IDS_LOCKED_BY_OTHER, "Some other user locks the %s or some foreign element.\n\nRetry this operation later."},
+    {ZAM_IDS_UNLOCK_QUESTION,
+     "Performing concurrent changes on %s may produce unpredictable errors. You must immediately avoid unlocking "
+     "while someone else uses this resource.\n\nProceed to unlock %s?"},
+    {ZAM_IDS_UNLOCK_RESOURCE, "&Unlock %s Used By %s"},
     {ZAM_IDS_DELETE_GROUP, "All variables attached to this group will be deleted.\n Proceed?"},
     {ZAM_IDS_PROPERTIES, "Properties"},
     {ZAM_IDS_KIND_CONNECTION, "Connection"},

@@ -210,8 +210,6 @@ public:
     // commands wait for its end).
     void SetTreeDragInProgress(bool dragging) { m_bTreeDrag = dragging; }
     bool IsTreeDragInProgress() const { return m_bTreeDrag; }
-    // Redraws every view of the document.
-    void RedrawDocumentViews();
 
     // ---- inserting and renaming (Zam_DocEdit.cpp)
     // Whether the configuration of the selected element (the project's
@@ -227,6 +225,34 @@ public:
     bool RenameElementTo(Zam_CProjectElement* element, const std::string& name, const std::string& comment);
     // The name dialog for the element (`title` empty: the dialog's own).
     void RenameElement(Zam_CProjectElement* element, const std::string& title);
+
+    // ---- commands on the selection (Zam_DocSelection.cpp)
+    // The menu text of a command whose text follows the selection (Delete,
+    // Open, Cut, Copy, Paste, the tree's Rename, Unlock Resource...); empty
+    // for the others. Computed by the command's update.
+    std::string GetCommandText(int commandId);
+    // Insertions at a point of a view (document units).
+    Zam_CConfiguration* AddConfigurationAt(int32_t x, int32_t y);
+    Zam_CProjectElement* AddNetworkAt(int32_t x, int32_t y);
+    // Deletes the elements of the active view's selection list; false when
+    // nothing was deleted.
+    bool DeleteSelection();
+    // Cut, Copy and Paste through the project's copy buffer.
+    bool EditCut();
+    bool EditCopy();
+    bool EditPaste();
+    // Opens an element for the window `from` comes (Open of the trees and
+    // lists): 1 when it was handed over.
+    int OpenElement(Zam_CProjectElement* element, QWidget* from);
+    // The box that shows the element in the views, and the same brought
+    // forward and selected.
+    Zam_CGraphItem* FindElementBox(Zam_CProjectElement* element);
+    Zam_CGraphItem* ShowElementBox(Zam_CProjectElement* element);
+    // Frees the resource from whoever holds it and takes it for this
+    // workbench (saved with `save`); always 1.
+    int UnlockResource(Zam_CResource* resource, int save);
+    // After the configuration's property sheet ended with OK.
+    void ApplyConfigurationProperties(Zam_CConfiguration* configuration);
 
     // ---- property sheets (Zam_DocProperties.cpp)
     void DestroyProperties();
@@ -280,6 +306,24 @@ protected:
     std::string m_strTitle;
 
     // ---- document commands
+    // Update and handler of the commands that act on the selection.
+    std::optional<bool> IsSelectionCommandEnabled(int commandId);
+    bool RunSelectionCommand(int commandId);
+    // The element of the selected box's tree, and the selected box's
+    // resource or configuration.
+    Zam_CProjectElement* SelectedTreeElement() const;
+    Zam_CResource* SelectedBoxResource() const;
+    Zam_CConfiguration* SelectedBoxConfiguration() const;
+    // The active view's list of elements for the next command (null
+    // without an active view).
+    std::vector<Zam_CProjectElement*>* ActiveSelectionList() const;
+    // Takes the element Cut and Copy work on into the active view's list.
+    bool TakeClipboardElement(bool forCopy);
+    void ShowLockedByOther(Zam_CProjectElement* element);
+    void ShowElementProperties(int commandId);
+    void AddProgramCommand(int commandId);
+    std::map<int, std::string> m_CommandTexts;
+    int m_bIOWiringOffered = 0;
     // The document's own commands: whether one is enabled and its handler
     // (nullopt when it is none of them).
     std::optional<bool> IsDocCommandEnabled(int commandId);

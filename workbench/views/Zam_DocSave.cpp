@@ -95,7 +95,7 @@ int Zam_CDocArchitecture::SaveProjectDocument(int ask) {
     m_pProject->RemoveCopy();
     m_clipboardKind = 0;
     if (app) app->SetSavedSinceOpening(1);
-    RedrawDocumentViews();
+    RedrawAllViews();
     return result;
 }
 

@@ -13,11 +13,14 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CGraphFile.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CUndoRedo.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/tests/DocTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -71,7 +74,6 @@ bool SeenByAnotherProcess(const std::string& database, Check check) {
 class DocCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        zamtest::EnsureApplication();
         ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
         window_.setCentralWidget(area_);
         window_.show();
@@ -85,6 +87,8 @@ protected:
     }
     std::vector<std::string> Messages() const { return zamtest::DocumentMessages(messages_); }
 
+    // The application exists before the fixture's windows.
+    bool application_ = (zamtest::EnsureApplication(), true);
     zamtest::Installation install_;
     plat::usermsg::CollectingMessages messages_;
     plat::usermsg::ScopedSink sink_{&messages_};
@@ -126,7 +130,9 @@ TEST_F(DocCommandsTest, InsertRenameMoveUndoAndRedoEachStepThenSaveKeepsTheGeome
         SCOPED_TRACE(step);
         EXPECT_EQ(!resource->IsDeletedState(), state.present);
         EXPECT_EQ(resource->GetName(), state.name);
-        if (state.present) EXPECT_EQ(PositionOf(resource), state.position);
+        if (state.present) {
+            EXPECT_EQ(PositionOf(resource), state.position);
+        }
     };
     expect(states[3], "moved");
     for (int step = 2; step >= 0; --step) {
@@ -248,6 +254,65 @@ TEST_F(DocCommandsTest, PropertySheetOpensItsPagesAndIsShownModally) {
     EXPECT_EQ(Doc().ShowProperties(&reloaded), 1);
     EXPECT_EQ(reloaded, 0);
     EXPECT_EQ(sheet->GetUseBitmap(), configuration->UseBitmap() != 0);
+}
+
+// A box of a view with the tree selection the commands read.
+class Box : public Zam_CGraphItem {
+public:
+    Box(Zam_CViewArchitecture* view, uint16_t kind, Zam_CProjectElement* element) : Zam_CGraphItem(view) {
+        m_nItemKind = kind;
+        m_pElement = element;
+    }
+    Zam_CProjectElement* GetSelectedElement() const override { return tree; }
+    int SelectElement(Zam_CProjectElement* element) override {
+        tree = element;
+        return 1;
+    }
+    Zam_CProjectElement* tree = nullptr;
+};
+
+TEST_F(DocCommandsTest, CommandsOnTheSelectedBoxAndItsTree) {
+    auto view = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_LINK);
+    Doc().OnViewActivated(view.get());
+    auto* box = new Box(view.get(), ZAM_ITEM_RESOURCE, Resource("Res1"));
+    view->AddItem(box);
+    // Nothing selected: nothing to delete, open or copy.
+    EXPECT_FALSE(Doc().IsCommandEnabled(816));
+    EXPECT_EQ(Doc().GetCommandText(816), "&Delete \tDEL");
+    EXPECT_FALSE(Doc().IsCommandEnabled(57634));
+
+    Doc().SelectItem(box);
+    EXPECT_EQ(Doc().GetCommandText(816), "&Delete Resource\tDEL");
+    EXPECT_FALSE(Doc().IsCommandEnabled(907));
+    ASSERT_TRUE(Doc().OnCommand(836));  // ST program into the box's resource
+    auto* program = dynamic_cast<Zam_CProgram*>(box->tree);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->GetResource(), Resource("Res1"));
+    EXPECT_EQ(program->GetLanguage(), 2);
+    EXPECT_EQ(Doc().GetCommandText(816), "&Delete Program\tDEL");
+    EXPECT_EQ(Doc().GetCommandText(907), "&Open Program\tAlt+N");
+    EXPECT_EQ(Doc().GetCommandText(875), "Rename Program");
+
+    ASSERT_TRUE(Doc().OnCommand(57634));  // Copy: nothing changes
+    EXPECT_EQ(Doc().m_clipboardKind, 1);
+    EXPECT_EQ(Doc().GetCommandText(57637), "&Paste Program\tCtrl+V");
+
+    // Delete the program, then undo and redo it on the link stack.
+    ASSERT_TRUE(Doc().IsCommandEnabled(816));
+    ASSERT_TRUE(Doc().OnCommand(816));
+    EXPECT_TRUE(program->IsDeletedState());
+    EXPECT_TRUE(view->GetCommandElements().empty());
+    ASSERT_TRUE(Doc().OnCommand(kUndo));
+    EXPECT_FALSE(program->IsDeletedState());
+    ASSERT_TRUE(Doc().OnCommand(kRedo));
+    EXPECT_TRUE(program->IsDeletedState());
+
+    // A save empties the copy buffer: Paste has no kind any more.
+    ASSERT_TRUE(Doc().OnCommand(kSave));
+    EXPECT_EQ(Doc().m_clipboardKind, 0);
+    EXPECT_EQ(Doc().GetCommandText(57637), "&Paste \tCtrl+V");
+    EXPECT_FALSE(Doc().IsCommandEnabled(57637));
+    Doc().DeselectItem();
 }
 
 }  // namespace
