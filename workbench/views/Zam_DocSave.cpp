@@ -24,18 +24,29 @@ namespace paths = plat::paths;
 
 namespace {
 
-// Raises the application's lock count for a scope: the saves under it do
-// not ask, and the services module is told that the workbench is busy.
+// Depth of the saves under way when no application counts them.
+int g_saveDepth = 0;
+
+// Raises the application's lock count for a scope: only the outermost save
+// asks, and the services module is told that the workbench is busy.
 class AppLock {
 public:
     AppLock() : m_pApp(Zam_GetApp()) {
-        if (m_pApp) m_pApp->IncrementLockCount();
+        if (m_pApp)
+            m_pApp->IncrementLockCount();
+        else
+            ++g_saveDepth;
     }
     ~AppLock() {
-        if (m_pApp) m_pApp->DecrementLockCount();
+        if (m_pApp)
+            m_pApp->DecrementLockCount();
+        else
+            --g_saveDepth;
     }
     AppLock(const AppLock&) = delete;
     AppLock& operator=(const AppLock&) = delete;
+    // Whether this is the only lock held.
+    bool IsOutermost() const { return (m_pApp ? m_pApp->GetLockCount() : g_saveDepth) == 1; }
 
 private:
     CZamApp* m_pApp;
@@ -100,11 +111,9 @@ int Zam_CDocArchitecture::SaveProjectDocument(int ask) {
 }
 
 bool Zam_CDocArchitecture::SaveModified() {
-    CZamApp* app = Zam_GetApp();
     AppLock lock;
     // Only the first of nested saves asks.
-    const int ask = !app || app->GetLockCount() == 1 ? 1 : 0;
-    return SaveProjectDocument(ask) != ZAM_SAVE_CANCELLED;
+    return SaveProjectDocument(lock.IsOutermost() ? 1 : 0) != ZAM_SAVE_CANCELLED;
 }
 
 bool Zam_CDocArchitecture::OnFileSave() {
@@ -168,19 +177,27 @@ bool Zam_CDocArchitecture::SaveProjectAs(const std::string& destination) {
     const std::string previous = structure->GetMDBFullName();
     CZamApp* app = Zam_GetApp();
     Zam_CWaitCursor wait;
-    CloseDocuments(docTemplate);
-    if (app) app->m_bSaveAsOpening = 1;
     // The copy's folder has another name than its row: the open takes the
     // folder's name (the moved-project path of the open).
-    const bool opened = OpenAndShow(*structure, docTemplate, database, 1, std::string());
-    if (app) app->m_bSaveAsOpening = 0;
+    bool opened = false;
+    if (app && app->GetProjectStructure() == structure) {
+        app->m_bSaveAsOpening = 1;
+        app->OpenDocumentFile(database);
+        app->m_bSaveAsOpening = 0;
+        opened = structure->GetProject() && docTemplate && docTemplate->GetDocument() &&
+                 std::filesystem::equivalent(paths::ToNative(structure->GetProject()->GetProjectFolder()),
+                                             targetPath, error);
+    } else {
+        CloseDocuments(docTemplate);
+        opened = OpenAndShow(*structure, docTemplate, database, 1, std::string());
+    }
     if (opened) return true;
     // The original project comes back.
     usermsg::MessageBox(Zam_FormatDocString(ZAM_IDS_SAVE_AS_OPEN_FAILED, {destination}), caption,
                         usermsg::MB_OK | usermsg::MB_ICONWARNING);
     if (structure->GetMDBFullName() != previous || !structure->GetProject())
         OpenAndShow(*structure, docTemplate, previous, 0, std::string());
-    else if (docTemplate)
+    else if (docTemplate && !docTemplate->GetDocument())
         docTemplate->OpenNewDocument(true);
     return false;
 }
