@@ -19,6 +19,9 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CUndoRedo.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "platform/profile/Profile.h"
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -61,6 +64,7 @@ template <typename Check>
 bool SeenByAnotherProcess(const std::string& database, Check check) {
     const pid_t child = ::fork();
     if (child == 0) {
+        Zam_SetWorkbench(nullptr);  // the child shows nothing
         Zam_CProjectStructure structure;
         const bool seen = structure.Open(database, 1, 0) == 1 && structure.GetProject() &&
                           check(*structure.GetProject());
@@ -69,6 +73,24 @@ bool SeenByAnotherProcess(const std::string& database, Check check) {
     int status = -1;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another program saves the project: the next save of this one is refused.
+void SaveElsewhere(const std::string& database) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Zam_SetWorkbench(nullptr);  // the child shows nothing
+        Zam_CProjectStructure other;
+        bool saved = other.Open(database, 0, 0) == 1;
+        if (saved) {
+            other.GetProject()->SetModified(1);
+            saved = other.GetProject()->SaveProject(1, 0, 0, 1, 1, nullptr) != 2;
+        }
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 class DocCommandsTest : public ::testing::Test {
@@ -175,13 +197,7 @@ TEST_F(DocCommandsTest, SaveWritesTheChangeForAnotherProcessAndFailureIsNotSucce
 
     // Another program saves the project meanwhile: this save is refused,
     // reported, and the project stays modified.
-    {
-        Zam_CProjectStructure other;
-        ASSERT_EQ(other.Open(install_.SampleDatabase(), 0, 0), 1);
-        Zam_CProject* project = other.GetProject();
-        project->SetModified(1);
-        ASSERT_NE(project->SaveProject(1, 0, 0, 1, 1, nullptr), 2);
-    }
+    SaveElsewhere(install_.SampleDatabase());
     messages_.Clear();
     ASSERT_TRUE(Doc().RenameElementTo(Resource("Res2"), "Heater", ""));
     EXPECT_EQ(template_.SaveProjectDocument(), 0);
@@ -313,6 +329,34 @@ TEST_F(DocCommandsTest, CommandsOnTheSelectedBoxAndItsTree) {
     EXPECT_EQ(Doc().GetCommandText(57637), "&Paste \tCtrl+V");
     EXPECT_FALSE(Doc().IsCommandEnabled(57637));
     Doc().DeselectItem();
+}
+
+TEST(DocCommandsAppTest, SaveCommandOfTheMainFrameSavesAndSaveAllReportsAFailure) {
+    zamtest::EnsureApplication();
+    zamtest::Installation install;
+    plat::usermsg::CollectingMessages messages;
+    plat::profile::WriteString(install.TamberlIni(), "Settings", "Project", install.SampleDatabase());
+    auto app = std::make_unique<CZamApp>();
+    app->SetHeadless(&messages);
+    app->SetShowWindow(false);
+    ASSERT_EQ(app->InitInstance({}), 1);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    auto* resource = document->GetProject()->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_TRUE(document->RenameElementTo(resource, "Mixer", ""));
+    ASSERT_TRUE(app->GetMainFrame()->RouteCommand(kSave));
+    EXPECT_EQ(document->IsModified(), 0);
+    EXPECT_TRUE(SeenByAnotherProcess(install.SampleDatabase(), [](Zam_CProject& project) {
+        return project.FindElement("Mixer", ZAM_TYPE_RESOURCE) != nullptr;
+    }));
+
+    SaveElsewhere(install.SampleDatabase());
+    ASSERT_TRUE(document->RenameElementTo(document->GetProject()->FindElement("Res2", ZAM_TYPE_RESOURCE), "Heater",
+                                          ""));
+    EXPECT_EQ(app->SaveAllDocuments(), 0);
+    EXPECT_EQ(document->IsModified(), 1);
+    document->SetModifiedFlag(0);  // nothing to ask at exit
+    app->ExitInstance();
 }
 
 }  // namespace
