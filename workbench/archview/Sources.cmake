@@ -2,10 +2,21 @@
 # actions, the boxes with their trees, the hardware and single-resource
 # views.
 list(APPEND ZAM_SOURCES
+    archview/Zam_CBoxes.cpp archview/Zam_CBoxes.h
     archview/Zam_CGraphItem.cpp archview/Zam_CGraphItem.h
+    archview/Zam_CGraphNetwork.cpp archview/Zam_CGraphNetwork.h
     archview/Zam_CPointerActions.cpp archview/Zam_CPointerActions.h
+    archview/Zam_CTreeCtrl.cpp archview/Zam_CTreeCtrl.h
+    archview/Zam_CViewArchiHard.cpp archview/Zam_CViewArchiHard.h
     archview/Zam_CViewArchitecture.cpp archview/Zam_CViewArchitecture.h
+    archview/Zam_CViewSingleRes.cpp archview/Zam_CViewSingleRes.h
+    archview/Zam_TreeDrag.cpp archview/Zam_TreeDrag.h
 )
 list(APPEND ZAM_TEST_SOURCES
     archview/tests/ArchViewBaseTest.cpp
+    archview/tests/ArchViewTest.cpp
 )
+# The view tests drive the widgets with QTest and build their projects with
+# the project model's test support.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+list(APPEND ZAM_TEST_LIBS ruk_server_testing Qt6::Test)

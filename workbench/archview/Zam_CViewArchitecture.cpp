@@ -2,25 +2,36 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
 namespace {
+
+// "&Open": the document opens the element selected in a tree.
+constexpr int kOpenCommand = 907;
+constexpr int kDeleteCommand = 816;
+constexpr int kSelectAllCommand = 908;
+constexpr int kEscapeCommand = 763;
 
 // The zoom factor kept in the program's profile ("Layout", "Zoom").
 float ReadProfileZoom() {
@@ -137,6 +148,7 @@ void Zam_CViewArchitecture::DeleteItem(Zam_CGraphItem* item) {
     if (found == m_items.end()) return;
     m_items.erase(found);
     if (m_pLastCreatedItem == item) m_pLastCreatedItem = nullptr;
+    if (m_pPressedBox == item) m_pPressedBox = nullptr;
     if (m_pMoveAction && m_pMoveAction->GetMovedItem() == item) m_pMoveAction->Cancel();
     ForgetSelection(item);
     delete item;
@@ -150,6 +162,7 @@ void Zam_CViewArchitecture::DeleteAllItems() {
     }
     m_items.resize(1);
     m_pLastCreatedItem = nullptr;
+    m_pPressedBox = nullptr;
 }
 
 int32_t Zam_CViewArchitecture::FindItemIndex(const Zam_CProjectElement* element) const {
@@ -307,6 +320,7 @@ void Zam_CViewArchitecture::drawForeground(QPainter* painter, const QRectF& rect
 void Zam_CViewArchitecture::mousePressEvent(QMouseEvent* event) {
     const QPoint client = event->position().toPoint();
     const unsigned flags = Zam_MouseFlags(event->buttons(), event->modifiers());
+    m_pPressedBox = nullptr;
     if (event->button() == Qt::RightButton) {
         if (m_pCurrentAction) m_pCurrentAction->OnRButtonDown(flags, client.x(), client.y());
         event->accept();
@@ -328,31 +342,109 @@ void Zam_CViewArchitecture::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+bool Zam_CViewArchitecture::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
+    auto* box = dynamic_cast<Zam_CBoxItem*>(item);
+    if (!box) return false;
+    const QPoint view = ClientToView(event->position().toPoint());
+    if (box->TreeRect().contains(view)) {
+        OnTreePressed(box, view, event->modifiers() & Qt::ControlModifier);
+        return true;
+    }
+    // The caption (or the border) moves the box.
+    box->GetTree().SelectItem(nullptr);
+    box->Redraw();
+    if (IsSingleResourceView() || m_pDocument->IsReadOnly() || m_pCurrentAction) return true;
+    m_pMoveAction->Begin(box, view);
+    m_pCurrentAction = m_pMoveAction.get();
+    return true;
+}
+
+void Zam_CViewArchitecture::OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control) {
+    (void)control;
+    Zam_CTreeCtrl& tree = box->GetTree();
+    if (!tree.IsEnabled()) return;
+    const QPoint local = view - box->TreeRect().topLeft();
+    Zam_CTreeCtrl::Item* item = tree.ItemAt(local);
+    if (item && tree.IsOnButton(item, local)) {
+        tree.Expand(item, !item->expanded);
+    } else {
+        tree.SelectItem(item);
+        if (item) {
+            m_pPressedBox = box;
+            m_PressPoint = view;
+        }
+    }
+    box->Redraw();
+}
+
 void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
     const QPoint client = event->position().toPoint();
+    const bool copy = event->modifiers() & Qt::ControlModifier;
     m_LastMousePoint = ClientToView(client);
+    if (m_pCurrentAction || Zam_IsTreeDragging()) CheckAutoScroll(client);
     if (m_pCurrentAction) {
         m_pCurrentAction->OnMouseMove(Zam_MouseFlags(event->buttons(), event->modifiers()), client.x(), client.y());
         viewport()->setCursor(m_pCurrentAction ? m_pCurrentAction->GetCursor() : QCursor(Qt::ArrowCursor));
+    } else if (m_pPressedBox && (event->buttons() & Qt::LeftButton) &&
+               (m_LastMousePoint - m_PressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        // The pressed tree item leaves its place: a tree drag begins.
+        Zam_CTreeCtrl& tree = m_pPressedBox->GetTree();
+        Zam_CTreeCtrl::Item* item = tree.GetSelectedItem();
+        if (tree.GetTreeKind() == ZAM_ITEM_RESOURCE)
+            Zam_BeginResourceTreeDrag(copy, &tree, item);
+        else
+            Zam_BeginConfigTreeDrag(copy, &tree, item);
+        m_pPressedBox = nullptr;
+    }
+    if (Zam_IsTreeDragging()) {
+        Zam_DragTreeElementOver(copy, this, client);
+        viewport()->setCursor(Zam_GetDragCursor());
     }
     event->accept();
 }
 
 void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPoint view = ClientToView(event->position().toPoint());
+    m_pPressedBox = nullptr;
+    const QPoint client = event->position().toPoint();
+    const QPoint view = ClientToView(client);
+    if (!m_pCurrentAction && Zam_IsTreeDragging()) {
+        Zam_DropTreeElement(event->modifiers() & Qt::ControlModifier, this, client);
+        Zam_EndTreeDrag(this, client);
+    }
     if (Zam_CPA* action = m_pCurrentAction)
         action->OnLButtonUp(Zam_MouseFlags(event->buttons(), event->modifiers()), view.x(), view.y());
+    if (m_nAutoScrollTimer) killTimer(m_nAutoScrollTimer);
+    m_nAutoScrollTimer = 0;
+    m_bAutoScrolled = false;
     viewport()->unsetCursor();
     event->accept();
 }
 
 void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) OnDoubleClick(event->position().toPoint());
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint client = event->position().toPoint();
+    auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
+    if (box && box->TreeRect().contains(ClientToView(client))) {
+        // A double click on a tree item opens its element.
+        if (box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+    } else {
+        OnDoubleClick(client);
+    }
     event->accept();
 }
 
 void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        OnViewCommand(kDeleteCommand);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
+        OnViewCommand(kSelectAllCommand);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         CancelPointerAction();
         event->accept();
@@ -372,11 +464,59 @@ void Zam_CViewArchitecture::focusInEvent(QFocusEvent* event) {
 }
 
 void Zam_CViewArchitecture::contextMenuEvent(QContextMenuEvent* event) {
-    ShowBackgroundMenu(event->globalPos());
+    const QPoint client = event->pos();
+    auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
+    if (!box && IsSingleResourceView()) box = Zam_GetCurrentResourceBox();
+    if (box) {
+        box->SelectInView();
+        const QPoint view = ClientToView(client);
+        if (box->TreeRect().contains(view)) {
+            Zam_CTreeCtrl::Item* item = box->GetTree().ItemAt(view - box->TreeRect().topLeft());
+            box->TrackElementMenu(event->globalPos(), item ? item->element : nullptr);
+        } else {
+            box->GetTree().SelectItem(nullptr);
+            box->Redraw();
+            ShowMenu(box->MakeBoxMenu(), event->globalPos());
+        }
+    } else {
+        ShowBackgroundMenu(event->globalPos());
+    }
     event->accept();
 }
 
-void Zam_CViewArchitecture::ShowBackgroundMenu(const QPoint& globalPoint) { (void)globalPoint; }
+void Zam_CViewArchitecture::ShowBackgroundMenu(const QPoint& globalPoint) {
+    // "Pop link".
+    static const std::vector<std::pair<int, const char*>> kEntries = {
+        {57637, "Paste"},           {860, "Insert Resource"},         {801, "Edit Project Description"},
+        {865, "Rename Project"},    {7122, "Find / Replace in POUs"}, {0, nullptr},
+        {990, "Check-in Project"},  {994, "View Project History"},
+    };
+    ShowMenu(Zam_MakeCommandMenu(*m_pDocument, kEntries), globalPoint);
+}
+
+std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
+                                           const std::vector<std::pair<int, const char*>>& entries) {
+    auto menu = std::make_unique<QMenu>();
+    for (const auto& [id, text] : entries) {
+        if (!id) {
+            menu->addSeparator();
+            continue;
+        }
+        // The menu shows the text without its mnemonic and accelerator.
+        QAction* action = menu->addAction(QString::fromUtf8(text).remove('&').section('\t', 0, 0));
+        action->setData(id);
+        action->setEnabled(document.IsCommandEnabled(id));
+        Zam_CDocArchitecture* target = &document;
+        QObject::connect(action, &QAction::triggered, [target, id] { target->OnCommand(id); });
+    }
+    return menu;
+}
+
+void Zam_CViewArchitecture::ShowMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPoint) {
+    if (m_pLastMenu) m_pLastMenu->hide();
+    m_pLastMenu = std::move(menu);
+    if (m_pLastMenu) m_pLastMenu->popup(globalPoint);
+}
 
 void Zam_CViewArchitecture::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
@@ -388,7 +528,85 @@ void Zam_CViewArchitecture::scrollContentsBy(int dx, int dy) {
     viewport()->update();
 }
 
+void Zam_CViewArchitecture::OnEnterKey() {
+    auto* box = dynamic_cast<Zam_CBoxItem*>(m_pDocument->GetSelectedItem());
+    if (box && box->GetView() == this && box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+}
+
+bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
+    switch (commandId) {
+        case kDeleteCommand: DeleteSelectedElements(); return true;
+        case kSelectAllCommand: SelectAll(); return true;
+        case kEscapeCommand:
+            if (Zam_CProject* project = m_pDocument->GetProject()) project->CancelInplace();
+            if (Zam_IsTreeDragging()) Zam_EndTreeDrag(this, {});
+            return true;
+        default: return false;
+    }
+}
+
+void Zam_CViewArchitecture::DeleteSelectedElements() {
+    if (m_commandElements.empty()) CollectCommandElements();
+    for (Zam_CProjectElement* element : m_commandElements)
+        if (!element->IsCanChangeDisposition()) {
+            plat::usermsg::MessageBox(Zam_LockedElementMessage(element), "Velmora", plat::usermsg::MB_OK);
+            m_commandElements.clear();
+            return;
+        }
+    // The document's delete command works on its selection.
+    m_pDocument->OnCommand(kDeleteCommand);
+    m_commandElements.clear();
+}
+
+void Zam_CViewArchitecture::CheckAutoScroll(const QPoint& client) {
+    const QSize size = ClientSize();
+    QPoint step;
+    if (client.x() < 0) step.setX(-100);
+    if (client.x() > size.width()) step.setX(100);
+    if (client.y() < 0) step.setY(-100);
+    if (client.y() > size.height()) step.setY(100);
+    m_AutoScrollStep = step;
+    if (m_nAutoScrollTimer) {
+        if (step.isNull()) {
+            killTimer(m_nAutoScrollTimer);
+            m_nAutoScrollTimer = 0;
+            m_bAutoScrolled = false;
+        }
+    } else if (!step.isNull()) {
+        m_nAutoScrollTimer = startTimer(200);
+        m_bAutoScrolled = true;
+    }
+}
+
+void Zam_CViewArchitecture::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_nAutoScrollTimer)
+        AutoScrollTick();
+    else
+        QGraphicsView::timerEvent(event);
+}
+
+void Zam_CViewArchitecture::AutoScrollTick() {
+    const QPoint scroll = GetScrollPosition();
+    const QSize size = ClientSize();
+    QPoint step = m_AutoScrollStep;
+    if ((step.x() > 0 && scroll.x() + size.width() >= m_Extent.width()) || (step.x() < 0 && scroll.x() <= 0))
+        step.setX(0);
+    if ((step.y() > 0 && scroll.y() + size.height() >= m_Extent.height()) || (step.y() < 0 && scroll.y() <= 0))
+        step.setY(0);
+    m_bAutoScrolled = !step.isNull();
+    if (!m_bAutoScrolled) return;
+    if (m_pCurrentAction) m_pCurrentAction->EraseFeedback();
+    ScrollToPosition(scroll + step);
+    RedrawRect();
+    m_pDocument->RefreshOtherViews(this);
+}
+
+void Zam_CViewArchitecture::OnActivateView(bool activate) {
+    if (activate) m_pDocument->OnViewActivated(this);
+}
+
 void Zam_CViewArchitecture::CancelPointerAction() {
+    if (Zam_IsTreeDragging()) Zam_EndTreeDrag(this, {});
     if (m_pCurrentAction == m_pZoomAction.get()) {
         viewport()->releaseMouse();
         m_pCurrentAction = nullptr;

@@ -23,7 +23,9 @@
 
 #include "workbench/views/Zam_CDocArchitecture.h"
 
+class QMenu;
 class Zam_CGraphItem;
+class Zam_CBoxItem;
 class Zam_CPA;
 class Zam_CZoom;
 class Zam_CSelect;
@@ -105,6 +107,13 @@ public:
     void AddCommandElement(Zam_CGraphItem* item);
     virtual void CollectCommandElements();
     virtual void SelectAll() {}
+    // Delete (command 816): refused with a message when another user locks
+    // an element of the command list; otherwise the document deletes its
+    // selection. The list is emptied.
+    virtual void DeleteSelectedElements();
+    // The commands the view carries itself (816 delete, 908 select all, 763
+    // Escape); false for any other.
+    virtual bool OnViewCommand(int commandId);
 
     // ---- extent and drawing
     // Grows the extent to `size` (view pixels) or recomputes it from the
@@ -117,6 +126,17 @@ public:
     void RedrawRect(const QRect& view = {});
     // Pane 1 of the main frame's status bar.
     void SetStatusText(const std::string& text);
+
+    // ---- autoscroll (while an action or a tree drag has the pointer
+    // outside the client area)
+    // Starts or stops the 200 ms autoscroll timer for a client point.
+    void CheckAutoScroll(const QPoint& client);
+    bool IsAutoScrollActive() const { return m_nAutoScrollTimer != 0; }
+    QPoint GetAutoScrollStep() const { return m_AutoScrollStep; }
+    // One tick: scrolls by the step while the extent allows.
+    void AutoScrollTick();
+    // The frame made this view active (or not).
+    void OnActivateView(bool activate);
 
     // ---- pointer actions
     Zam_CPA* GetCurrentAction() const { return m_pCurrentAction; }
@@ -139,8 +159,13 @@ public:
     virtual int OnElementChanged(uint32_t kind, Zam_CProjectElement* element);
     virtual int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element);
     virtual void OnDoubleClick(const QPoint& client) { (void)client; }
-    virtual void OnEnterKey() {}
+    // Enter: the element selected in the selected box's tree opens.
+    virtual void OnEnterKey();
     virtual void ShowBackgroundMenu(const QPoint& globalPoint);
+    // Pops a context menu up at a global point; the view keeps it until the
+    // next one (tests read it).
+    void ShowMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPoint);
+    QMenu* GetLastMenu() const { return m_pLastMenu.get(); }
     virtual void DrawActiveFrame(QPainter& painter, bool active) { (void)painter, (void)active; }
     virtual bool IsSingleResourceView() const { return false; }
 
@@ -160,13 +185,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
 
     // Left button on a box: the derived views start a move or pass the
     // click to the box (client point); false leaves the click unused.
-    virtual bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
-        (void)item, (void)event;
-        return false;
-    }
+    virtual bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event);
+    // A click in a box's tree: selects the item or toggles its branch, and
+    // notes where a tree drag may start.
+    void OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control);
 
     Zam_CDocArchitecture* m_pDocument;
     QGraphicsScene m_Scene;
@@ -182,7 +208,19 @@ protected:
     std::vector<Zam_CGraphItem*> m_items{nullptr};
     QSize m_Extent{1000, 600};
     bool m_bInitialised = false;
+    int m_nAutoScrollTimer = 0;
+    QPoint m_AutoScrollStep;
+    bool m_bAutoScrolled = false;
+    std::unique_ptr<QMenu> m_pLastMenu;
+    // A press on a tree item that becomes a drag once the pointer moves.
+    Zam_CBoxItem* m_pPressedBox = nullptr;
+    QPoint m_PressPoint;
 };
+
+// A context menu of command ids (0: a separator) and texts; each entry is
+// enabled by the document's update handler and runs the document's command.
+std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
+                                           const std::vector<std::pair<int, const char*>>& entries);
 
 // The zoom percentage's next step up and down of the option bar's zoom box
 // (50, 75, 100, 150, 200, 300); 0 when there is none.

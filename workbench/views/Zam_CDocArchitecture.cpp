@@ -14,6 +14,7 @@
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -453,6 +454,14 @@ void Zam_CDocArchitecture::RedrawAllViews() {
         if (auto* widget = dynamic_cast<Zam_CViewArchitecture*>(view)) widget->RedrawRect();
 }
 
+void Zam_CDocArchitecture::RefreshOtherViews(Zam_CViewArchitecture* view) {
+    if (!view) return;
+    for (Zam_IArchitectureView* other : std::vector<Zam_IArchitectureView*>(m_views))
+        if (auto* widget = dynamic_cast<Zam_CViewArchitecture*>(other);
+            widget && widget != view && widget->GetViewKind() == view->GetViewKind())
+            widget->RelayoutItems(true);
+}
+
 // ---------------------------------------------------------------------------
 // IEC 61499 programs by name
 
@@ -485,6 +494,7 @@ const std::vector<int>& Zam_CDocArchitecture::GetCommandIds() { return kCommandI
 bool Zam_CDocArchitecture::IsCommandEnabled(int commandId) {
     if (!m_pProject || m_bClosed) return false;
     if (ChangesProject(commandId) && IsReadOnly()) return false;
+    if (GetSingleResourceView() && Zam_CViewSingleRes::IsCommandDisabled(commandId)) return false;
     // The handlers present; the other commands stay disabled.
     return IsDocCommandEnabled(commandId).value_or(false);
 }

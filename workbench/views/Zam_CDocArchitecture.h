@@ -143,6 +143,12 @@ public:
     Zam_CViewArchitecture* GetSingleResourceView() const;
     // Repaints every architecture view.
     void RedrawAllViews();
+    // The other architecture views of the same kind as `view` place their
+    // items again.
+    void RefreshOtherViews(Zam_CViewArchitecture* view);
+    // The title of the document's frames (the single-resource view shows
+    // its resource's state there).
+    void SetDocumentTitle(const std::string& title) { SetTitle(title); }
 
     // The IEC 61499 programs of the program sections grouped by name:
     // `names` in first-seen order (hierarchy order), `lists[i]` the programs
@@ -209,7 +215,7 @@ public:
     // Set while a tree element is dragged (undo, redo and the editing
     // commands wait for its end).
     void SetTreeDragInProgress(bool dragging) { m_bTreeDrag = dragging; }
-    bool IsTreeDragInProgress() const { return m_bTreeDrag; }
+    bool IsTreeDragInProgress() const;
 
     // ---- inserting and renaming (Zam_DocEdit.cpp)
     // Whether the configuration of the selected element (the project's

@@ -17,6 +17,7 @@
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "projectmodel/Zam_CVariableGroup.h"
 #include "projectmodel/Zam_IWorkbench.h"
+#include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -93,6 +94,12 @@ std::string ElementKindName(Zam_CProjectElement* element) {
         case ZAM_TYPE_CONNECTION: return Str(ZAM_IDS_KIND_CONNECTION);
         default: return std::string();
     }
+}
+
+bool HasMaximizedBox(const Zam_CViewArchitecture& view) {
+    for (Zam_CGraphItem* item : view.GetItems())
+        if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(item); box && box->IsMaximized()) return true;
+    return false;
 }
 
 bool IsEditorOrDictionaryOpen() { return ZAM_QESH(QeshIsEditorOpen, 0) != 0; }
@@ -623,7 +630,7 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
     switch (id) {
         case ID_DELETE: {
             std::string kind;
-            bool enabled = !readOnly && !m_bTreeDrag;
+            bool enabled = !readOnly && !IsTreeDragInProgress();
             if (listEmpty) {
                 if (!m_pSelectedItem) enabled = false;
                 const uint16_t item = m_pSelectedItem ? m_pSelectedItem->GetItemKind() : 0;
@@ -673,7 +680,7 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
                     m_pProject && !m_pProject->GetCopyPaste().IsEmpty())
                     kind = Str(kNames[m_clipboardKind]);
                 m_CommandTexts[id] = Str(ZAM_IDS_PASTE) + " " + kind + "\tCtrl+V";
-                if (m_bTreeDrag || readOnly || !m_pProject || m_pProject->GetCopyPaste().IsEmpty()) return false;
+                if (IsTreeDragInProgress() || readOnly || !m_pProject || m_pProject->GetCopyPaste().IsEmpty()) return false;
                 Zam_CProjectElement* selected = GetSelectedElement();
                 if (selected) {
                     const auto& buffer = m_pProject->GetCopyPaste().GetBuffer();
@@ -692,7 +699,7 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
                 m_CommandTexts[id] = Str(id == ID_CUT ? ZAM_IDS_CUT : ZAM_IDS_COPY) + " " + kind +
                                      (id == ID_CUT ? "\tCtrl+X" : "\tCtrl+C");
             }
-            if (!text || m_bTreeDrag) return false;
+            if (!text || IsTreeDragInProgress()) return false;
             // Only what Cut and Copy can take from the selection.
             if (!SelectedBoxResource() && !(SelectedBoxConfiguration() && tree)) return false;
             const bool treeElement =
@@ -728,10 +735,10 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             if (id == ID_RENAME_CONFIGURATION && !SelectedBoxConfiguration()) return false;
             return !workbenchLocked && !readOnly;
         case ID_RENAME_RESOURCE:
-            if (m_bTreeDrag || readOnly || !SelectedBoxResource()) return false;
+            if (IsTreeDragInProgress() || readOnly || !SelectedBoxResource()) return false;
             return !(SelectedBoxResource()->IsLockedByUser());
         case ID_RENAME_IN_TREE: {
-            if (m_bTreeDrag || readOnly || !m_pSelectedItem || !tree) return false;
+            if (IsTreeDragInProgress() || readOnly || !m_pSelectedItem || !tree) return false;
             if (tree->GetType() == ZAM_TYPE_PROGRAM)
                 m_CommandTexts[id] = Str(ZAM_IDS_RENAME) + " " + ProgramKindName(tree);
             else if (tree->GetType() == ZAM_TYPE_VARIABLE_GROUP)
@@ -779,11 +786,13 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             return !(parent->IsLocked() && parent->IsReadOnly(1));
         }
         case ID_ZOOM:
-            return m_pActiveView && m_pActiveView->GetViewKind() == 1 && m_pActiveView->GetZoom() != 3.0f;
+            return m_pActiveView && m_pActiveView->GetViewKind() == 1 && !HasMaximizedBox(*m_pActiveView) &&
+                   m_pActiveView->GetZoom() != 3.0f;
         case ID_LAYOUT:
             if (single || !m_pActiveView) return false;
             return m_pActiveView->GetViewKind() == 0 ||
-                   m_pActiveView->GetCurrentAction() != m_pActiveView->GetZoomAction();
+                   (!HasMaximizedBox(*m_pActiveView) &&
+                    m_pActiveView->GetCurrentAction() != m_pActiveView->GetZoomAction());
         case ID_UNLOCK_RESOURCE: {
             Zam_CProjectElement* selected = GetSelectedElement();
             Zam_CResource* resource = selected ? selected->GetResource() : nullptr;

@@ -8,6 +8,7 @@
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
@@ -62,6 +63,8 @@ void Zam_AppendContainers(Zam_CProjectElement* element, std::vector<Zam_CProject
     if (project) containers.push_back(project);
 }
 
+bool Zam_CDocArchitecture::IsTreeDragInProgress() const { return m_bTreeDrag || Zam_IsTreeDragging(); }
+
 uint16_t Zam_CDocArchitecture::GetCommandViewKind() const {
     return m_pActiveView ? m_pActiveView->GetViewKind() : m_nCommandViewKind;
 }
@@ -95,12 +98,12 @@ void Zam_CDocArchitecture::RecordCommand(uint16_t kind, const std::vector<Zam_CP
 }
 
 bool Zam_CDocArchitecture::CanUndo() {
-    if (!m_pProject || m_bClosed || m_bTreeDrag || IsReadOnly()) return false;
+    if (!m_pProject || m_bClosed || IsTreeDragInProgress() || IsReadOnly()) return false;
     return (GetCommandViewKind() == 1 ? m_pProject->CanUndoLink() : m_pProject->CanUndoHard()) != 0;
 }
 
 bool Zam_CDocArchitecture::CanRedo() {
-    if (!m_pProject || m_bClosed || m_bTreeDrag || IsReadOnly()) return false;
+    if (!m_pProject || m_bClosed || IsTreeDragInProgress() || IsReadOnly()) return false;
     return (GetCommandViewKind() == 1 ? m_pProject->CanRedoLink() : m_pProject->CanRedoHard()) != 0;
 }
 

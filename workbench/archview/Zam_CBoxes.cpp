@@ -1,0 +1,473 @@
+#include "workbench/archview/Zam_CBoxes.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <algorithm>
+#include <functional>
+
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_TreeDrag.h"
+
+namespace {
+
+Zam_CDlgResource* g_pCurrentResourceBox = nullptr;
+
+// Menu entries: command id and text; id 0 is a separator.
+using MenuEntries = std::vector<std::pair<int, const char*>>;
+
+// Configuration box ("Pop Config").
+const MenuEntries kConfigurationMenu = {
+    {57635, "Cu&t\tCtrl+X"},          {57634, "&Copy\tCtrl+C"},
+    {57637, "&Paste\tCtrl+V"},        {943, "&Rename Configuration"},
+    {816, "&Delete\tDEL"},            {0, nullptr},
+    {956, "Edit De&scription"},       {801, "Edit &Project Description\tCtrl+K"},
+    {941, "Properties"},              {0, nullptr},
+    {7122, "Find / Replace in POUs\tCtrl+F"}, {0, nullptr},
+    {991, "Check-in Configuration"},  {995, "View Configuration History"},
+};
+
+// Configuration tree ("Pop Hard"); positions 2 to 8 go when the tree is
+// empty.
+const MenuEntries kHardwareTreeMenu = {
+    {57634, "&Copy\tCtrl+C"},       {57637, "&Paste\tCtrl+V"},     {57635, "Cu&t\tCtrl+X"},
+    {0, nullptr},                   {713, "Clean &stored code"},   {973, "S&ave Code on target"},
+    {980, "Sto&p"},                 {979, "Start"},                {715, "E&xport resource"},
+    {874, "&Rename Resource"},      {816, "&Delete\tDEL"},         {0, nullptr},
+    {910, "Properties"},            {733, "Enter password"},
+};
+
+// Resource box ("Pop Res").
+const MenuEntries kResourceMenu = {
+    {870, "Maximize"},              {0, nullptr},
+    {57635, "Cu&t\tCtrl+X"},        {57634, "&Copy\tCtrl+C"},
+    {57637, "&Paste\tCtrl+V"},      {874, "&Rename Resource"},
+    {816, "&Delete\tDEL"},          {0, nullptr},
+    {768, "Show current step"},     {715, "E&xport resource"},
+    {0, nullptr},                   {792, "&Variables"},
+    {802, "&Edit Description"},     {801, "Edit &Project Description\tCtrl+K"},
+    {910, "Properties"},            {733, "Enter password"},
+    {0, nullptr},                   {7122, "Find / Replace in POUs\tCtrl+F"},
+    {0, nullptr},                   {992, "Check-in Resource"},
+    {996, "View Resource History"}, {0, nullptr},
+    {979, "&Start"},                {980, "Sto&p"},
+    {973, "S&ave Code on target"},  {713, "C&lean stored code"},
+};
+
+// Resource tree ("Pop ResTree"), without its Add Program submenu.
+const MenuEntries kResourceTreeMenu = {
+    {907, "&Open"},          {824, "Add &Variable Group"}, {0, nullptr},
+    {57635, "Cu&t"},         {57634, "&Copy"},             {57637, "&Paste"},
+    {875, "&Rename"},        {816, "&Delete"},             {0, nullptr},
+    {956, "&Edit Description"}, {801, "Edit &Project Description"}, {911, "Properties"},
+    {733, "Enter password"}, {0, nullptr},                 {7122, "Find / Replace in POUs"},
+};
+
+bool IsDebugging(Zam_CViewArchitecture*) { return false; }
+
+}  // namespace
+
+Zam_CDlgResource* Zam_GetCurrentResourceBox() { return g_pCurrentResourceBox; }
+void Zam_SetCurrentResourceBox(Zam_CDlgResource* box) { g_pCurrentResourceBox = box; }
+
+// ---------------------------------------------------------------------------
+// What both boxes share
+
+Zam_CBoxItem::Zam_CBoxItem(Zam_CViewArchitecture* view, Zam_CProjectElement* element, uint16_t kind)
+    : Zam_CGraphItem(view), m_pZoom(view->GetZoomPointer()) {
+    m_nItemKind = kind;
+    m_pElement = element;
+}
+
+Zam_CBoxItem::~Zam_CBoxItem() {
+    if (m_pTree) Zam_TreeDestroyed(m_pTree.get());
+    if (m_pView) {
+        m_pView->RedrawRect(GetRect().adjusted(-10, -10, 10, 10));
+        m_pView->ForgetSelection(this);
+    }
+}
+
+void Zam_CBoxItem::Redraw() { m_pView->RedrawRect(GetRect().adjusted(-10, -10, 10, 10)); }
+
+QRect Zam_CBoxItem::CaptionRect() const {
+    if (!m_bShowCaption) return {};
+    return {m_nX + 2, m_nY + 2, m_nWidth - 4, kCaptionHeight};
+}
+
+QRect Zam_CBoxItem::TreeRect() const {
+    const int top = m_bShowCaption ? kCaptionHeight + 3 : 2;
+    return QRect(m_nX + kBorder, m_nY + top, m_nWidth - 2 * kBorder, m_nHeight - top - kBorder);
+}
+
+QColor Zam_CBoxItem::CaptionBackground() const {
+    return m_bSelected ? QColor(0, 0, 128) : QColor(240, 240, 240);
+}
+
+void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
+    const QRect caption = CaptionRect();
+    if (caption.isEmpty()) return;
+    painter.fillRect(caption, CaptionBackground());
+    // Icon: a square of the caption height.
+    const QRect icon(caption.left() + 1, caption.top() + 1, kCaptionHeight - 2, kCaptionHeight - 2);
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(m_nItemKind == ZAM_ITEM_CONFIGURATION ? QColor(120, 160, 220) : QColor(230, 190, 90));
+    painter.drawRect(icon.adjusted(2, 2, -2, -2));
+    QFont font = painter.font();
+    font.setFamily("Arial");
+    font.setPixelSize(std::max(6, static_cast<int>(12 * std::min(1.0f, *m_pZoom))));
+    painter.setFont(font);
+    painter.setPen(m_bSelected ? Qt::white : Qt::black);
+    painter.drawText(caption.adjusted(kCaptionHeight + 4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QString::fromStdString(m_strWindowText));
+}
+
+void Zam_CBoxItem::Draw(QPainter& painter, const QRect& clip) {
+    const QRect rect = GetRect();
+    if (!rect.intersects(clip)) return;
+    painter.save();
+    painter.setPen(QColor(160, 160, 160));
+    painter.setBrush(QColor(240, 240, 240));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::white);
+    painter.drawLine(rect.left() + 1, rect.top() + 1, rect.right() - 1, rect.top() + 1);
+    PaintCaption(painter);
+    const QRect tree = TreeRect();
+    if (tree.height() > 0) {
+        painter.setFont(QFont("Arial", 9));
+        m_pTree->Paint(painter, tree, m_bSelected != 0);
+    }
+    painter.restore();
+}
+
+int Zam_CBoxItem::MarkIfInside(const QRect& rect) {
+    const int marked = rect.contains(GetRect()) ? 1 : 0;
+    if (marked != m_bMarked) {
+        m_bMarked = marked;
+        Zam_CBoxItem::Redraw();
+    }
+    return m_bMarked;
+}
+
+void Zam_CBoxItem::DrawTracker(QPainter& painter) const {
+    // Resize handles outside the rectangle.
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    const QRect rect = GetRect().adjusted(-3, -3, 2, 2);
+    painter.drawRect(rect);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    for (const QPoint& corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+        painter.drawRect(QRect(corner - QPoint(3, 3), QSize(6, 6)));
+    painter.restore();
+}
+
+int Zam_CBoxItem::SelectElement(Zam_CProjectElement* element) {
+    const int found = m_pTree->SelectElement(element);
+    if (found) Redraw();
+    return found;
+}
+
+Zam_CProjectElement* Zam_CBoxItem::GetSelectedElement() const { return m_pTree->GetSelectedData(); }
+
+std::unique_ptr<QMenu> Zam_CBoxItem::MakeMenu(const MenuEntries& entries) const {
+    return Zam_MakeCommandMenu(*m_pView->GetDocument(), entries);
+}
+
+std::unique_ptr<QMenu> Zam_CBoxItem::MakeTreeMenu() { return MakeBoxMenu(); }
+
+void Zam_CBoxItem::TrackElementMenu(const QPoint& globalPoint, Zam_CProjectElement* element) {
+    if (element) m_pTree->SelectElement(element);
+    Redraw();
+    m_pView->ShowMenu(MakeTreeMenu(), globalPoint);
+}
+
+// ---------------------------------------------------------------------------
+// Configuration boxes
+
+Zam_CDlg1499Config::Zam_CDlg1499Config(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view, int keepSize)
+    : Zam_CBoxItem(view, configuration, ZAM_ITEM_CONFIGURATION), m_bKeepSize(keepSize) {
+    m_pTree = std::make_unique<Zam_CTreeConfig>(this);
+    Zam_SGraphConfiguration& layout = configuration->GetGraphLayout();
+    if (!keepSize) {
+        m_fSavedWidth = layout.expandedWidth;
+        m_fSavedHeight = layout.expandedHeight;
+    }
+    UpdateTitle();
+    FillTree();
+    ApplyZoom();
+}
+
+Zam_CDlg1499Config::~Zam_CDlg1499Config() {
+    if (!m_bKeepSize) {
+        Zam_SGraphConfiguration& layout = GetConfiguration()->GetGraphLayout();
+        layout.expandedWidth = m_fSavedWidth;
+        layout.expandedHeight = m_fSavedHeight;
+    }
+}
+
+Zam_CConfiguration* Zam_CDlg1499Config::GetConfiguration() const {
+    return static_cast<Zam_CConfiguration*>(m_pElement);
+}
+
+void Zam_CDlg1499Config::ApplyZoom() {
+    const Zam_SGraphConfiguration& layout = GetConfiguration()->GetGraphLayout();
+    const float zoom = *m_pZoom;
+    const float width = layout.expandedWidth > 0 ? layout.expandedWidth : 160.0f;
+    const float height = layout.expandedHeight > 0 ? layout.expandedHeight : 85.0f;
+    m_nX = static_cast<int>(zoom * layout.x);
+    m_nY = static_cast<int>(zoom * layout.y);
+    m_nWidth = static_cast<int>(zoom * width);
+    m_nHeight = static_cast<int>(zoom * height);
+}
+
+void Zam_CDlg1499Config::MoveBy(const QPoint& offset) {
+    Redraw();
+    m_nX = std::max(0, m_nX + offset.x());
+    m_nY = std::max(0, m_nY + offset.y());
+    Redraw();
+}
+
+void Zam_CDlg1499Config::UpdateTitle() {
+    m_strWindowText = GetConfiguration()->GetName() + Zam_CommentPart(GetConfiguration()->GetSingleLineComment());
+    Redraw();
+    if (m_bSelected) ShowStatus();
+}
+
+void Zam_CDlg1499Config::FillTree() {
+    Zam_CProjectElement* selected = m_pTree->GetSelectedData();
+    m_pTree->DeleteAllItems();
+    for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*GetConfiguration(), ZAM_TYPE_RESOURCE))
+        if (!resource->IsDeletedState()) GetConfigTree().AddResourceItem(resource);
+    if (selected) m_pTree->SelectElement(selected);
+}
+
+std::unique_ptr<QMenu> Zam_CDlg1499Config::MakeBoxMenu() { return MakeMenu(kConfigurationMenu); }
+
+std::unique_ptr<QMenu> Zam_CDlg1499Config::MakeTreeMenu() {
+    if (!m_pTree->GetRoots().empty()) return MakeMenu(kHardwareTreeMenu);
+    // An empty tree has nothing to export, start, stop, save, clean or cut.
+    MenuEntries entries = kHardwareTreeMenu;
+    entries.erase(entries.begin() + 2, entries.begin() + 9);
+    return MakeMenu(entries);
+}
+
+Zam_CDlgConfig::Zam_CDlgConfig(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view)
+    : Zam_CDlg1499Config(configuration, view, 1) {}
+
+void Zam_CDlgConfig::ShowStatus() {
+    Zam_CConfiguration* configuration = GetConfiguration();
+    m_pView->SetStatusText(configuration->GetName() + " (* " + configuration->GetSingleLineComment() + " *) ");
+}
+
+void Zam_CDlgConfig::UpdatePosition(bool move) {
+    (void)move;
+    const Zam_SGraphConfiguration& layout = GetConfiguration()->GetGraphLayout();
+    m_nX = static_cast<int>(*m_pZoom * layout.x);
+    m_nY = static_cast<int>(*m_pZoom * layout.y);
+}
+
+void Zam_CDlgConfig::Draw(QPainter& painter, const QRect& clip) {
+    Zam_CBoxItem::Draw(painter, clip);
+    if (m_bMarked) DrawTracker(painter);
+}
+
+int Zam_CDlgConfig::SelectInRect(const QRect& rect) { return MarkIfInside(rect); }
+
+void Zam_CDlgConfig::EndMove() {
+    Zam_SGraphConfiguration& layout = GetConfiguration()->GetGraphLayout();
+    layout.x = static_cast<float>(m_nX) / *m_pZoom;
+    layout.y = static_cast<float>(m_nY) / *m_pZoom;
+    GetConfiguration()->SetPositionModified(1);
+}
+
+// ---------------------------------------------------------------------------
+// Resource boxes
+
+Zam_CDlg1499Resource::Zam_CDlg1499Resource(Zam_CResource* resource, Zam_CViewArchitecture* view)
+    : Zam_CBoxItem(view, resource, ZAM_ITEM_RESOURCE) {
+    m_pTree = std::make_unique<Zam_CTreeResource>(this);
+    m_bSingleResource = view->IsSingleResourceView() ? 1 : 0;
+    m_bShowCaption = !m_bSingleResource;
+    m_nWidth = 230;
+    m_nHeight = 220;
+    UpdateTitle();
+    FillTree();
+}
+
+Zam_CResource* Zam_CDlg1499Resource::GetResource() const { return static_cast<Zam_CResource*>(m_pElement); }
+
+void Zam_CDlg1499Resource::UpdateTitle() {
+    Zam_CResource* resource = GetResource();
+    std::string text;
+    if (IsDebugging(m_pView)) {
+        const std::string state = Zam_GetStateText(resource->GetDebugState());
+        if (!state.empty()) text = state + " ";
+    }
+    text += std::to_string(resource->GetResourceNumber()) + ": " + resource->GetName();
+    m_strWindowText = text + Zam_CommentPart(resource->GetSingleLineComment());
+    Redraw();
+    if (m_bSelected) ShowStatus();
+}
+
+void Zam_CDlg1499Resource::FillTree() {
+    Zam_CProjectElement* selected = m_pTree->GetSelectedData();
+    m_pTree->DeleteAllItems();
+    std::function<void(Zam_CProjectElement*)> add = [&](Zam_CProjectElement* parent) {
+        for (Zam_CNode* node : parent->GetChildren()) {
+            auto* element = dynamic_cast<Zam_CProjectElement*>(node);
+            if (!element || element->IsDeletedState()) continue;
+            const uint16_t type = element->GetType();
+            if (type != ZAM_TYPE_TITLE && type != ZAM_TYPE_VARIABLE_GROUP && type != ZAM_TYPE_PROGRAM) continue;
+            GetResourceTree().InsertElement(element);
+            add(element);
+        }
+    };
+    add(GetResource());
+    if (selected) m_pTree->SelectElement(selected);
+}
+
+QRect Zam_CDlg1499Resource::CaptionRect() const { return Zam_CBoxItem::CaptionRect(); }
+
+QRect Zam_CDlg1499Resource::TreeRect() const { return Zam_CBoxItem::TreeRect(); }
+
+Zam_CProjectElement* Zam_CDlg1499Resource::GetCurrentProgram() const {
+    Zam_CProjectElement* element = m_pTree->GetSelectedData();
+    if (element && (element->GetType() == ZAM_TYPE_PROGRAM || element->GetType() == ZAM_TYPE_VARIABLE_GROUP))
+        return element;
+    return nullptr;
+}
+
+std::unique_ptr<QMenu> Zam_CDlg1499Resource::MakeBoxMenu() {
+    MenuEntries entries = kResourceMenu;
+    if (m_bSingleResource) {
+        // The single-resource view has one resource: no maximizing, no
+        // cut, copy, paste, rename or delete.
+        entries.erase(entries.begin(), entries.begin() + 7);
+    } else if (m_bMaximized) {
+        entries.front().second = "Normal Size";
+    }
+    return MakeMenu(entries);
+}
+
+std::unique_ptr<QMenu> Zam_CDlg1499Resource::MakeTreeMenu() {
+    if (!m_pTree->GetSelectedData()) return MakeBoxMenu();
+    return MakeMenu(kResourceTreeMenu);
+}
+
+void Zam_CDlg1499Resource::Maximize() {
+    m_bMaximized = 1;
+    const QSize client = m_pView->ClientSize();
+    const QPoint scroll = m_pView->GetScrollPosition();
+    m_nX = scroll.x();
+    m_nY = scroll.y();
+    m_nWidth = client.width();
+    m_nHeight = client.height();
+    Redraw();
+}
+
+void Zam_CDlg1499Resource::Restore() {
+    m_bMaximized = 0;
+    UpdatePosition(true);
+    Redraw();
+}
+
+Zam_CDlgResource::Zam_CDlgResource(Zam_CResource* resource, Zam_CViewArchitecture* view)
+    : Zam_CDlg1499Resource(resource, view) {
+    ReadLayout();
+    ApplyZoom();
+}
+
+Zam_CDlgResource::~Zam_CDlgResource() {
+    if (g_pCurrentResourceBox == this) g_pCurrentResourceBox = nullptr;
+}
+
+void Zam_CDlgResource::ReadLayout() {
+    int display = 1;
+    GetResource()->GetGraphResource().Read(display, m_fLayoutY, m_fLayoutX, m_fLayoutWidth, m_fLayoutHeight,
+                                           m_fRestoreWidth, m_fRestoreHeight);
+    m_bExpanded = display;
+    m_nLayoutState = display;
+}
+
+void Zam_CDlgResource::SaveLayout(int refresh) {
+    GetResource()->GetGraphResource().Save(m_bExpanded, m_fLayoutY, m_fLayoutX, m_fLayoutWidth, m_fLayoutHeight,
+                                           m_fRestoreWidth, m_fRestoreHeight, refresh);
+}
+
+void Zam_CDlgResource::Redraw() {
+    g_pCurrentResourceBox = this;
+    const int status = GetResource()->GetAccessibilityStatus(1);
+    m_pTree->SetEnabled(status != ZAM_ACCESS_LOCKED_BY_USER && status != ZAM_ACCESS_LOCKED_BY_PASSWORD);
+    Zam_CBoxItem::Redraw();
+}
+
+void Zam_CDlgResource::Unselect() {
+    if (g_pCurrentResourceBox == this) g_pCurrentResourceBox = nullptr;
+    m_bSelected = 0;
+    Zam_CBoxItem::Redraw();
+}
+
+void Zam_CDlgResource::ShowStatus() {
+    Zam_CResource* resource = GetResource();
+    std::string text = "Resource " + std::to_string(resource->GetResourceNumber()) + ": ";
+    if (Zam_CConfiguration* configuration = resource->GetConfiguration()) text += configuration->GetName();
+    text += "\\" + resource->GetName() + " (* " + resource->GetSingleLineComment() + " *) ";
+    m_pView->SetStatusText(text);
+}
+
+void Zam_CDlgResource::ApplyZoom() {
+    if (m_bMaximized) {
+        Maximize();
+        return;
+    }
+    const float zoom = *m_pZoom;
+    m_nX = static_cast<int>(zoom * m_fLayoutX);
+    m_nY = static_cast<int>(zoom * m_fLayoutY);
+    if (m_bExpanded && zoom >= 1.0f) {
+        m_nWidth = static_cast<int>(zoom * m_fLayoutWidth);
+        m_nHeight = static_cast<int>(zoom * m_fLayoutHeight);
+    } else {
+        // Collapsed: a caption strip.
+        m_nWidth = static_cast<int>(zoom * std::max(120.0f, m_fLayoutWidth / 2));
+        m_nHeight = static_cast<int>(std::max(1.0f, zoom) * (kCaptionHeight + 4));
+    }
+}
+
+void Zam_CDlgResource::UpdatePosition(bool move) {
+    (void)move;
+    if (m_bMaximized) {
+        Maximize();
+        return;
+    }
+    ReadLayout();
+    ApplyZoom();
+}
+
+void Zam_CDlgResource::MoveBy(const QPoint& offset) {
+    Redraw();
+    m_nX = std::max(0, m_nX + offset.x());
+    m_nY = std::max(0, m_nY + offset.y());
+    m_fLayoutX = m_nX / *m_pZoom;
+    m_fLayoutY = m_nY / *m_pZoom;
+    Redraw();
+}
+
+void Zam_CDlgResource::EndMove() {
+    if (m_bMaximized) return;
+    SaveLayout(0);
+}
+
+int Zam_CDlgResource::SelectInRect(const QRect& rect) { return MarkIfInside(rect); }
+
+void Zam_CDlgResource::Draw(QPainter& painter, const QRect& clip) {
+    Zam_CBoxItem::Draw(painter, clip);
+    if (m_bMarked) DrawTracker(painter);
+}
+
+void Zam_CDlgResource::Maximize() { Zam_CDlg1499Resource::Maximize(); }

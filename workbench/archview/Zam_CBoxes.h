@@ -1,0 +1,170 @@
+#pragma once
+// The configuration and resource boxes of the architecture views: a caption
+// (icon, number, name, comment) and a tree of the element's contents, at
+// the position and size the project model keeps (document units) times the
+// view's zoom.
+//
+// Zam_CBoxItem is what both kinds share (rectangle, caption, tree area,
+// painting); Zam_CDlg1499Config and Zam_CDlg1499Resource are the plain
+// boxes, Zam_CDlgConfig and Zam_CDlgResource the boxes of the ordinary
+// views (geometry written back to the model, tracker, menus, status text).
+#include <QColor>
+#include <QRect>
+#include <memory>
+#include <string>
+
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CTreeCtrl.h"
+
+class QMenu;
+class Zam_CConfiguration;
+class Zam_CResource;
+class Zam_CGraphResource;
+
+class Zam_CBoxItem : public Zam_CGraphItem {
+public:
+    static constexpr int kCaptionHeight = 18;
+    static constexpr int kBorder = 4;
+
+    Zam_CBoxItem(Zam_CViewArchitecture* view, Zam_CProjectElement* element, uint16_t kind);
+    ~Zam_CBoxItem() override;
+
+    // ---- Zam_CGraphItem
+    void Redraw() override;
+    QRect GetRect() const override { return {m_nX, m_nY, m_nWidth, m_nHeight}; }
+    void Draw(QPainter& painter, const QRect& clip) override;
+    int HitTest(const QPoint& point) const override { return GetRect().contains(point) ? 1 : 0; }
+    int SelectElement(Zam_CProjectElement* element) override;
+    Zam_CProjectElement* GetSelectedElement() const override;
+    void TrackElementMenu(const QPoint& globalPoint, Zam_CProjectElement* element) override;
+
+    // The caption strip and the tree's area, in view pixels.
+    virtual QRect CaptionRect() const;
+    virtual QRect TreeRect() const;
+    Zam_CTreeCtrl& GetTree() const { return *m_pTree; }
+    // The caption text.
+    const std::string& GetWindowText() const { return m_strWindowText; }
+    virtual void UpdateTitle() = 0;
+    // The tree's items again from the model.
+    virtual void FillTree() = 0;
+    // The tree's context menu for its selected element (none: the box's).
+    virtual std::unique_ptr<QMenu> MakeTreeMenu();
+    // The box's own context menu.
+    virtual std::unique_ptr<QMenu> MakeBoxMenu() = 0;
+
+protected:
+    // Caption colours of the selected and normal states.
+    virtual QColor CaptionBackground() const;
+    void PaintCaption(QPainter& painter) const;
+    // Marks the box when it lies wholly inside `rect`; the mark.
+    int MarkIfInside(const QRect& rect);
+    void DrawTracker(QPainter& painter) const;
+    // A menu of command ids (0: separator) whose entries ask the document.
+    std::unique_ptr<QMenu> MakeMenu(const std::vector<std::pair<int, const char*>>& entries) const;
+
+    int m_nX = 0;
+    int m_nY = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    const float* m_pZoom;
+    std::unique_ptr<Zam_CTreeCtrl> m_pTree;
+    std::string m_strWindowText;
+    bool m_bShowCaption = true;
+};
+
+class Zam_CDlg1499Config : public Zam_CBoxItem {
+public:
+    // `keepSize`: changes of the box's size go into the model.
+    Zam_CDlg1499Config(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view, int keepSize);
+    ~Zam_CDlg1499Config() override;
+
+    void ApplyZoom() override;
+    void MoveBy(const QPoint& offset) override;
+    void UpdateTitle() override;
+    void FillTree() override;
+    std::unique_ptr<QMenu> MakeTreeMenu() override;
+    std::unique_ptr<QMenu> MakeBoxMenu() override;
+
+    Zam_CConfiguration* GetConfiguration() const;
+    Zam_CTreeConfig& GetConfigTree() const { return static_cast<Zam_CTreeConfig&>(*m_pTree); }
+    Zam_CProjectElement* GetCurrentTreeElement() const { return m_pTree->GetSelectedData(); }
+
+protected:
+    int m_bKeepSize;
+    float m_fSavedWidth = 0.0f;
+    float m_fSavedHeight = 0.0f;
+};
+
+class Zam_CDlgConfig : public Zam_CDlg1499Config {
+public:
+    Zam_CDlgConfig(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view);
+
+    void ShowStatus() override;
+    void UpdatePosition(bool move) override;
+    void Draw(QPainter& painter, const QRect& clip) override;
+    int SelectInRect(const QRect& rect) override;
+    // The box's pixel position goes back into the model (document units).
+    void EndMove() override;
+};
+
+class Zam_CDlg1499Resource : public Zam_CBoxItem {
+public:
+    Zam_CDlg1499Resource(Zam_CResource* resource, Zam_CViewArchitecture* view);
+
+    void UpdateTitle() override;
+    void FillTree() override;
+    std::unique_ptr<QMenu> MakeTreeMenu() override;
+    std::unique_ptr<QMenu> MakeBoxMenu() override;
+    QRect CaptionRect() const override;
+    QRect TreeRect() const override;
+
+    Zam_CResource* GetResource() const;
+    Zam_CTreeResource& GetResourceTree() const { return static_cast<Zam_CTreeResource&>(*m_pTree); }
+    // The tree's current element when it is a program or a group.
+    Zam_CProjectElement* GetCurrentProgram() const;
+    int IsMaximized() const { return m_bMaximized; }
+    // Fills the view (the single-resource view's box).
+    virtual void Maximize();
+    virtual void Restore();
+
+protected:
+    int m_bMaximized = 0;
+    int m_bSingleResource = 0;
+};
+
+class Zam_CDlgResource : public Zam_CDlg1499Resource {
+public:
+    Zam_CDlgResource(Zam_CResource* resource, Zam_CViewArchitecture* view);
+    ~Zam_CDlgResource() override;
+
+    void Redraw() override;
+    void Unselect() override;
+    void ShowStatus() override;
+    void ApplyZoom() override;
+    void UpdatePosition(bool move) override;
+    void MoveBy(const QPoint& offset) override;
+    void EndMove() override;
+    int SelectInRect(const QRect& rect) override;
+    void Draw(QPainter& painter, const QRect& clip) override;
+    void Maximize() override;
+
+    // The layout record's position (document units).
+    QPoint GetPosition() const { return {static_cast<int>(m_fLayoutX), static_cast<int>(m_fLayoutY)}; }
+
+private:
+    void ReadLayout();
+    void SaveLayout(int refresh);
+
+    float m_fLayoutX = 0.0f;
+    float m_fLayoutY = 0.0f;
+    float m_fLayoutWidth = 230.0f;
+    float m_fLayoutHeight = 220.0f;
+    float m_fRestoreWidth = 230.0f;
+    float m_fRestoreHeight = 220.0f;
+    int m_bExpanded = 1;
+};
+
+// The resource box that redrew itself last: the single-resource view's
+// menu target and the drop target of a tree drag.
+Zam_CDlgResource* Zam_GetCurrentResourceBox();
+void Zam_SetCurrentResourceBox(Zam_CDlgResource* box);

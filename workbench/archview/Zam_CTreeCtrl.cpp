@@ -1,0 +1,294 @@
+#include "workbench/archview/Zam_CTreeCtrl.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <functional>
+
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+
+namespace {
+
+// Resource debug state texts.
+struct StateText {
+    int state;
+    const char* text;
+};
+constexpr StateText kStateTexts[] = {
+    {1, "RUN - NOCODE "}, {2, "STOP"},  {3, "READY"},     {4, "BREAK"},          {5, "ERROR"},
+    {6, "CODE"},          {7, "NOCODE"}, {8, "RUN - CODE "}, {14, "STEPPING"}, {15, "STEPPING ERROR"},
+    {16, "STEPPING ERROR"}, {17, "STEPPING ERROR"},
+};
+
+// Program image base by language (1 SFC ... 7 FC).
+constexpr int kLanguageImage[] = {0, 1, 2, 3, 4, 5, 0, 6};
+
+}  // namespace
+
+std::string Zam_CommentPart(const std::string& comment) {
+    const size_t first = comment.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return " (* " + comment.substr(first) + " *)";
+}
+
+std::string Zam_GetStateText(int state) {
+    for (const StateText& entry : kStateTexts)
+        if (entry.state == state) return entry.text;
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Item store
+
+Zam_CTreeCtrl::Item* Zam_CTreeCtrl::InsertItem(Item* parent, const std::string& text, Zam_CProjectElement* element,
+                                               int image) {
+    auto item = std::make_unique<Item>();
+    item->element = element;
+    item->text = text;
+    item->image = image;
+    item->parent = parent;
+    Item* raw = item.get();
+    (parent ? parent->children : m_roots).push_back(std::move(item));
+    return raw;
+}
+
+void Zam_CTreeCtrl::DeleteItem(Item* item) {
+    if (!item) return;
+    // The selection goes when it lies in the removed branch.
+    for (Item* at = m_pSelected; at; at = at->parent)
+        if (at == item) {
+            m_pSelected = nullptr;
+            break;
+        }
+    auto& list = item->parent ? item->parent->children : m_roots;
+    list.erase(std::remove_if(list.begin(), list.end(), [item](const auto& entry) { return entry.get() == item; }),
+               list.end());
+}
+
+void Zam_CTreeCtrl::DeleteAllItems() {
+    m_pSelected = nullptr;
+    m_roots.clear();
+}
+
+Zam_CTreeCtrl::Item* Zam_CTreeCtrl::FindItem(const Zam_CProjectElement* element) const {
+    if (!element) return nullptr;
+    std::function<Item*(const std::vector<std::unique_ptr<Item>>&)> search =
+        [&](const std::vector<std::unique_ptr<Item>>& items) -> Item* {
+        for (const auto& item : items) {
+            if (item->element == element) return item.get();
+            if (Item* found = search(item->children)) return found;
+        }
+        return nullptr;
+    };
+    return search(m_roots);
+}
+
+int Zam_CTreeCtrl::SelectElement(const Zam_CProjectElement* element) {
+    Item* item = FindItem(element);
+    if (!item) return 0;
+    for (Item* parent = item->parent; parent; parent = parent->parent) parent->expanded = true;
+    m_pSelected = item;
+    return 1;
+}
+
+std::vector<const Zam_CTreeCtrl::Item*> Zam_CTreeCtrl::VisibleItems() const {
+    std::vector<const Item*> rows;
+    std::function<void(const std::vector<std::unique_ptr<Item>>&)> walk =
+        [&](const std::vector<std::unique_ptr<Item>>& items) {
+            for (const auto& item : items) {
+                rows.push_back(item.get());
+                if (item->expanded) walk(item->children);
+            }
+        };
+    walk(m_roots);
+    return rows;
+}
+
+namespace {
+int Depth(const Zam_CTreeCtrl::Item* item) {
+    int depth = 0;
+    for (const Zam_CTreeCtrl::Item* at = item->parent; at; at = at->parent) ++depth;
+    return depth;
+}
+}  // namespace
+
+QRect Zam_CTreeCtrl::ItemRect(const Item* item) const {
+    const auto rows = VisibleItems();
+    const auto found = std::find(rows.begin(), rows.end(), item);
+    if (found == rows.end()) return {};
+    const int row = static_cast<int>(found - rows.begin());
+    const int left = 2 + (Depth(item) + 1) * kIndent;
+    return {left, 2 + row * kRowHeight, 10000, kRowHeight};
+}
+
+Zam_CTreeCtrl::Item* Zam_CTreeCtrl::ItemAt(const QPoint& local) const {
+    if (local.y() < 2 || local.x() < 0) return nullptr;
+    const auto rows = VisibleItems();
+    const int row = (local.y() - 2) / kRowHeight;
+    if (row >= static_cast<int>(rows.size())) return nullptr;
+    return const_cast<Item*>(rows[static_cast<size_t>(row)]);
+}
+
+bool Zam_CTreeCtrl::IsOnButton(const Item* item, const QPoint& local) const {
+    if (!item || item->children.empty()) return false;
+    const QRect rect = ItemRect(item);
+    return local.x() >= rect.left() - kIndent && local.x() < rect.left();
+}
+
+void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) const {
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, m_bEnabled ? Qt::white : QColor(240, 240, 240));
+    const QFontMetrics metrics = painter.fontMetrics();
+    for (const Item* item : VisibleItems()) {
+        const QRect rect = ItemRect(item).translated(area.topLeft());
+        if (rect.top() > area.bottom()) break;
+        // Expand button.
+        if (!item->children.empty()) {
+            const QRect button(rect.left() - kIndent + 3, rect.top() + 4, 9, 9);
+            painter.setPen(Qt::gray);
+            painter.setBrush(Qt::white);
+            painter.drawRect(button);
+            painter.setPen(Qt::black);
+            painter.drawLine(button.left() + 2, button.center().y(), button.right() - 2, button.center().y());
+            if (!item->expanded)
+                painter.drawLine(button.center().x(), button.top() + 2, button.center().x(), button.bottom() - 2);
+        }
+        // Image: a small square whose shade follows the image index.
+        const QRect icon(rect.left(), rect.top() + 3, 12, 12);
+        painter.setPen(Qt::darkGray);
+        painter.setBrush(QColor::fromHsv((item->image * 37) % 360, 90, 230));
+        painter.drawRect(icon);
+        const QString text = QString::fromStdString(item->text);
+        QRect label(icon.right() + 4, rect.top(), metrics.horizontalAdvance(text) + 4, rect.height());
+        const bool selected = item == m_pSelected;
+        if (selected) painter.fillRect(label, focused ? QColor(0, 0, 128) : QColor(200, 200, 200));
+        painter.setPen(selected && focused ? Qt::white : (m_bEnabled ? Qt::black : Qt::gray));
+        painter.drawText(label.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Configuration tree
+
+std::string Zam_CTreeConfig::ResourceLabel(Zam_CResource* resource, bool debugging) {
+    std::string text = debugging ? Zam_GetStateText(resource->GetDebugState()) : std::string();
+    text += std::to_string(resource->GetResourceNumber()) + ":" + resource->GetName();
+    return text + Zam_CommentPart(resource->GetSingleLineComment());
+}
+
+int Zam_CTreeConfig::GetResourceImage(Zam_CResource* resource, bool debugging, bool versionControl) {
+    int image = 0;
+    if (debugging) {
+        const int state = resource->GetDebugState();
+        image = (state == 6 || state == 12) ? 2 : state == 7 ? 3 : 1;
+    }
+    switch (resource->GetAccessibilityStatus(1)) {
+        case ZAM_ACCESS_READ_ONLY: image += 15; break;
+        case ZAM_ACCESS_LOCKED_BY_USER: image = 20; break;
+        case ZAM_ACCESS_PASSWORD_UNLOCKED: image += 5; break;
+        case ZAM_ACCESS_LOCKED_BY_PASSWORD: image += 10; break;
+        default: break;
+    }
+    if (versionControl) {
+        if (resource->GetVSCStatus() == ZAM_VSC_UNCHANGED) image += 21;
+        if (resource->GetVSCStatus() == ZAM_VSC_LOCALLY_MODIFIED) image += 42;
+    }
+    return image;
+}
+
+void Zam_CTreeConfig::AddResourceItem(Zam_CResource* resource) {
+    if (!resource || FindItem(resource)) return;
+    InsertItem(nullptr, ResourceLabel(resource, false), resource, GetResourceImage(resource, false, false));
+}
+
+void Zam_CTreeConfig::UpdateResourceItem(Zam_CResource* resource) {
+    if (Item* item = FindItem(resource)) {
+        item->text = ResourceLabel(resource, false);
+        item->image = GetResourceImage(resource, false, false);
+    }
+}
+
+void Zam_CTreeConfig::RemoveElement(Zam_CProjectElement* element) { DeleteItem(FindItem(element)); }
+
+// ---------------------------------------------------------------------------
+// Resource tree
+
+int Zam_CTreeResource::GetProgramImage(Zam_CProjectElement* element, bool versionControl) {
+    auto* program = dynamic_cast<Zam_CProgram*>(element);
+    int image = 0;
+    if (element->GetType() == ZAM_TYPE_VARIABLE_GROUP) image = 7;
+    if (!program) return image;
+    const int32_t language = program->GetLanguage();
+    image = language >= 1 && language <= 7 ? kLanguageImage[language] : 0;
+    const bool iec61499 = program->GetIEC61499Kind() != 0;
+    if (iec61499)
+        image = (language == 2 || (language == 5 && program->GetSection() == 3)) ? 140 : 128;
+    switch (program->GetAccessibilityStatus(1)) {
+        case ZAM_ACCESS_READ_ONLY: image += iec61499 ? 3 : 24; break;
+        case ZAM_ACCESS_PASSWORD_UNLOCKED: image += iec61499 ? 1 : 8; break;
+        case ZAM_ACCESS_LOCKED_BY_USER:
+        case ZAM_ACCESS_LOCKED_BY_PASSWORD: image += iec61499 ? 2 : 16; break;
+        default: break;
+    }
+    if (versionControl) {
+        if (program->GetVSCStatus() == ZAM_VSC_UNCHANGED) image += iec61499 ? 4 : 64;
+        if (program->GetVSCStatus() == ZAM_VSC_LOCALLY_MODIFIED) image += iec61499 ? 8 : 96;
+    }
+    return image;
+}
+
+void Zam_CTreeResource::InsertElement(Zam_CProjectElement* element) {
+    if (!element || FindItem(element)) return;
+    const int image = GetProgramImage(element, false);
+    auto* parent = dynamic_cast<Zam_CProjectElement*>(element->GetParent());
+    Item* item = nullptr;
+    if (parent && parent->GetType() == ZAM_TYPE_RESOURCE) {
+        item = InsertItem(nullptr, element->GetName(), element, image);
+    } else {
+        Item* parentItem = FindItem(parent);
+        if (!parentItem) return;
+        const uint16_t type = element->GetType();
+        std::string text = element->GetName();
+        if (type == ZAM_TYPE_PROGRAM || type == ZAM_TYPE_VARIABLE_GROUP)
+            text += Zam_CommentPart(element->GetSingleLineComment());
+        item = InsertItem(parentItem, text, element, image);
+        if (parent->IsExpanded()) parentItem->expanded = true;
+    }
+    if (element->GetType() == ZAM_TYPE_TITLE) item->expanded = element->IsExpanded() != 0;
+    m_pLastInserted = item;
+    m_bExpandSync = true;
+}
+
+void Zam_CTreeResource::RemoveElement(Zam_CProjectElement* element) {
+    Item* item = FindItem(element);
+    if (!item) return;
+    if (m_pLastInserted == item) m_pLastInserted = nullptr;
+    DeleteItem(item);
+}
+
+void Zam_CTreeResource::UpdateElementText(Zam_CProjectElement* element) {
+    if (Item* item = FindItem(element)) item->text = element->GetName() + Zam_CommentPart(element->GetSingleLineComment());
+}
+
+void Zam_CTreeResource::SortChildren(Zam_CProjectElement* element) {
+    Item* item = FindItem(element);
+    if (!item) return;
+    const auto& order = element->GetChildren();
+    const auto position = [&](const Zam_CProjectElement* child) {
+        return std::find(order.begin(), order.end(), child) - order.begin();
+    };
+    std::stable_sort(item->children.begin(), item->children.end(),
+                     [&](const auto& a, const auto& b) { return position(a->element) < position(b->element); });
+}
+
+void Zam_CTreeResource::SyncExpandState(Zam_CProjectElement* element) {
+    if (Item* item = FindItem(element)) item->expanded = element->IsExpanded() != 0;
+}
+
+void Zam_CTreeResource::Expand(Item* item, bool expand) {
+    item->expanded = expand;
+    if (m_bExpandSync && item->element) item->element->ModifyExpand(expand ? 1 : 0);
+}

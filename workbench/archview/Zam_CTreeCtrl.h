@@ -1,0 +1,116 @@
+#pragma once
+// The trees drawn inside the configuration and resource boxes: one item
+// per project model element, a label and an image index computed from the
+// element's state, expanded and collapsed items, one selected item.
+// Zam_CTreeCtrl is the common item store, layout and painting (in the
+// box's client area, view pixels); Zam_CTreeConfig lists the resources of a
+// configuration, Zam_CTreeResource the titles, groups and programs of a
+// resource.
+#include <QPoint>
+#include <QRect>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class Zam_CProjectElement;
+class Zam_CResource;
+class Zam_CGraphItem;
+
+class Zam_CTreeCtrl {
+public:
+    struct Item {
+        Zam_CProjectElement* element = nullptr;
+        std::string text;
+        int image = 0;
+        bool expanded = false;
+        Item* parent = nullptr;
+        std::vector<std::unique_ptr<Item>> children;
+    };
+    static constexpr int kRowHeight = 18;
+    static constexpr int kIndent = 16;
+
+    explicit Zam_CTreeCtrl(Zam_CGraphItem* box) : m_pBox(box) {}
+    virtual ~Zam_CTreeCtrl() = default;
+    Zam_CTreeCtrl(const Zam_CTreeCtrl&) = delete;
+    Zam_CTreeCtrl& operator=(const Zam_CTreeCtrl&) = delete;
+
+    Item* InsertItem(Item* parent, const std::string& text, Zam_CProjectElement* element, int image);
+    void DeleteItem(Item* item);
+    void DeleteAllItems();
+    // Depth first from the first root item, children before the next
+    // sibling.
+    Item* FindItem(const Zam_CProjectElement* element) const;
+    Item* GetSelectedItem() const { return m_pSelected; }
+    void SelectItem(Item* item) { m_pSelected = item; }
+    Zam_CProjectElement* GetSelectedData() const { return m_pSelected ? m_pSelected->element : nullptr; }
+    // Selects the element's item; 1, or 0 when no item holds it.
+    int SelectElement(const Zam_CProjectElement* element);
+    const std::vector<std::unique_ptr<Item>>& GetRoots() const { return m_roots; }
+    // Rows shown, in order (children of collapsed items left out).
+    std::vector<const Item*> VisibleItems() const;
+    // The shown item at a point of the tree's area (origin at its top-left
+    // corner), or none.
+    Item* ItemAt(const QPoint& local) const;
+    // The label rectangle of a shown item in the tree's area.
+    QRect ItemRect(const Item* item) const;
+    // True when the point lies on the item's expand button.
+    bool IsOnButton(const Item* item, const QPoint& local) const;
+    virtual void Expand(Item* item, bool expand) { item->expanded = expand; }
+    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    bool IsEnabled() const { return m_bEnabled; }
+    Zam_CGraphItem* GetBox() const { return m_pBox; }
+    // The item kind of tree: 1 resource tree, 2 configuration tree.
+    virtual int GetTreeKind() const = 0;
+
+    // Draws the shown rows into `area` (view pixels), clipped to it.
+    void Paint(QPainter& painter, const QRect& area, bool focused) const;
+
+protected:
+    Zam_CGraphItem* m_pBox;
+    std::vector<std::unique_ptr<Item>> m_roots;
+    Item* m_pSelected = nullptr;
+    bool m_bEnabled = true;
+};
+
+// " (* comment *)" when the comment, leading blanks removed, is not empty.
+std::string Zam_CommentPart(const std::string& comment);
+// The text of a resource debug state ("STOP", "RUN - CODE " ...), empty for
+// states without one.
+std::string Zam_GetStateText(int state);
+
+class Zam_CTreeConfig : public Zam_CTreeCtrl {
+public:
+    using Zam_CTreeCtrl::Zam_CTreeCtrl;
+    int GetTreeKind() const override { return 2; }
+    // Appends the resource's root item, labelled "number:name" and the
+    // comment part.
+    void AddResourceItem(Zam_CResource* resource);
+    // The label again, after the debug state text while debugging.
+    void UpdateResourceItem(Zam_CResource* resource);
+    void RemoveElement(Zam_CProjectElement* element);
+    // The label of a resource item.
+    static std::string ResourceLabel(Zam_CResource* resource, bool debugging);
+    static int GetResourceImage(Zam_CResource* resource, bool debugging, bool versionControl);
+};
+
+class Zam_CTreeResource : public Zam_CTreeCtrl {
+public:
+    using Zam_CTreeCtrl::Zam_CTreeCtrl;
+    int GetTreeKind() const override { return 1; }
+    // Adds the element's item: at the root for a child of the resource,
+    // otherwise as the last child of its parent's item.
+    void InsertElement(Zam_CProjectElement* element);
+    void RemoveElement(Zam_CProjectElement* element);
+    void UpdateElementText(Zam_CProjectElement* element);
+    // Orders the children of the element's item as the model does.
+    void SortChildren(Zam_CProjectElement* element);
+    void SyncExpandState(Zam_CProjectElement* element);
+    void Expand(Item* item, bool expand) override;
+    Item* GetLastInsertedItem() const { return m_pLastInserted; }
+    static int GetProgramImage(Zam_CProjectElement* element, bool versionControl);
+
+private:
+    Item* m_pLastInserted = nullptr;
+    bool m_bExpandSync = true;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// Zam_CViewArchiHard: the hardware architecture view. The configurations
+// of the project as configuration boxes at the positions the model keeps,
+// the networks as horizontal lines across the view and the connections as
+// plugs between a box and a line.
+#include <functional>
+#include <vector>
+
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+
+class Zam_CConnection;
+class Zam_CDlgConfig;
+class Zam_CGraphNetwork;
+class Zam_CNetwork;
+
+class Zam_CViewArchiHard : public Zam_CViewArchitecture {
+    Q_OBJECT
+public:
+    explicit Zam_CViewArchiHard(Zam_CDocArchitecture& document, QWidget* parent = nullptr);
+    ~Zam_CViewArchiHard() override;
+
+    int OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) override;
+    int OnElementAdded(uint32_t kind, Zam_CProjectElement* element) override;
+    int OnElementMoved(uint32_t kind, Zam_CProjectElement* element) override;
+    int OnElementChanged(uint32_t kind, Zam_CProjectElement* element) override;
+    int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) override;
+    std::vector<Zam_CGraphItem*> GetLineItems() const override;
+    void SelectAll() override;
+    // Also refuses to delete every configuration of the project.
+    void DeleteSelectedElements() override;
+
+    void AddConfigurationBox(Zam_CConfiguration* configuration);
+    Zam_CDlgConfig* FindConfigurationBox(const Zam_CProjectElement* configuration) const;
+    Zam_CGraphNetwork* FindNetworkLine(const Zam_CProjectElement* network) const;
+    // The lines array (network lines and connections; entry 0 empty).
+    const std::vector<Zam_CGraphItem*>& GetLines() const { return m_lines; }
+
+    // How a stored connection is drawn: the connection item of the
+    // hardware views, or the plain plug below until one is installed.
+    using ConnectionFactory = std::function<Zam_CGraphItem*(Zam_CConnection*, Zam_CViewArchiHard*)>;
+    static void SetConnectionFactory(ConnectionFactory factory);
+
+    // A double click on a box's caption opens the configuration's
+    // properties.
+    void OnDoubleClick(const QPoint& client) override;
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    // Network lines move up and down under the pointer.
+    bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) override;
+
+private:
+    void AddLine(Zam_CGraphItem* line);
+    void RemoveLine(const Zam_CProjectElement* element);
+
+    std::vector<Zam_CGraphItem*> m_lines{nullptr};
+};
+
+// The plain plug of a connection: a small block from the configuration
+// box's edge that faces the network line to the line, at the connection's
+// offset from the box's left edge (document units times the zoom).
+class Zam_CGraphPlug : public Zam_CGraphItem {
+public:
+    Zam_CGraphPlug(Zam_CConnection* connection, Zam_CViewArchiHard* view);
+    QRect GetRect() const override;
+    void Redraw() override;
+    void Draw(QPainter& painter, const QRect& clip) override;
+    int HitTest(const QPoint& point) const override;
+    Zam_CConnection* GetConnection() const;
+
+private:
+    Zam_CViewArchiHard* m_pHardView;
+};

@@ -1,0 +1,393 @@
+// The architecture views on a small project built with the model's own
+// operations: two configurations, three resources, one network and two
+// connections. The hardware view's boxes, lines, plugs and tree labels at
+// the model's positions times the zoom; zooming; moving a box with the
+// mouse; dragging programs between resource trees (move, copy with Ctrl,
+// refused on a resource locked by another user); the single-resource view.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+#include <set>
+
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/tests/ModelFixture.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/archview/Zam_CPointerActions.h"
+#include "workbench/archview/Zam_CViewArchiHard.h"
+#include "workbench/archview/Zam_CViewSingleRes.h"
+#include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+#ifndef VELMORA_OUT_DIR
+#error "VELMORA_OUT_DIR must name the build folder"
+#endif
+
+namespace archview_test {
+
+// A view of resource boxes, one per resource, with their trees (the link
+// views' way of showing resources, reduced to what the drags need).
+class ResourceBoxesView : public Zam_CViewArchitecture {
+public:
+    explicit ResourceBoxesView(Zam_CDocArchitecture& document) : Zam_CViewArchitecture(document, ZAM_VIEW_LINK) {}
+    int OnElementAdded(uint32_t kind, Zam_CProjectElement* element) override {
+        if (auto* resource = dynamic_cast<Zam_CResource*>(element); resource && kind == ZAM_TYPE_RESOURCE) {
+            AddItem(new Zam_CDlgResource(resource, this));
+        } else if (kind == ZAM_TYPE_TITLE || kind == ZAM_TYPE_VARIABLE_GROUP || kind == ZAM_TYPE_PROGRAM) {
+            if (auto* box = Box(element->GetResource())) box->GetResourceTree().InsertElement(element);
+        }
+        return Zam_CViewArchitecture::OnElementAdded(kind, element);
+    }
+    int OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) override {
+        if (auto* box = Box(element->GetResource())) box->GetResourceTree().RemoveElement(element);
+        return Zam_CViewArchitecture::OnElementRemoved(kind, element);
+    }
+    Zam_CDlgResource* Box(Zam_CProjectElement* resource) const { return dynamic_cast<Zam_CDlgResource*>(FindBox(resource)); }
+};
+
+class ArchViewTest : public zam_test::ModelFixture {
+protected:
+    static constexpr const char* kUser = "PC.me";
+
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        ModelFixture::SetUp();
+    }
+    void TearDown() override {
+        views_.clear();
+        if (document_) document_->OnCloseDocument();
+        document_.reset();
+        ModelFixture::TearDown();
+    }
+
+    // Opens the project in a document and builds the fixture's elements;
+    // `lockedByOther`: Resource1 belongs to another workbench.
+    void Build(bool lockedByOther = false) {
+        const std::string folder = MakeProject("Prj");
+        if (lockedByOther) Sql(folder, "UPDATE [Resources] SET [UserName] = 'OTHER.you'");
+        ASSERT_NE(Open(folder), nullptr);
+        document_ = std::make_unique<Zam_CDocArchitecture>(structure_.get(), kUser);
+        ASSERT_EQ(document_->OnNewDocument(), 1);
+        project_ = document_->GetProject();
+        config1_ = project_->FindConfig("Config1");
+        ASSERT_NE(config1_, nullptr);
+        resource1_ = dynamic_cast<Zam_CResource*>(project_->FindElement("Resource1", ZAM_TYPE_RESOURCE));
+        ASSERT_NE(resource1_, nullptr);
+        const std::string comment = "c";
+        resource1_->Modify(nullptr, &comment);
+        const Zam_SPoint configPoint{320, 40};
+        config2_ = project_->AddConfig(&configPoint);
+        ASSERT_NE(config2_, nullptr);
+        config1_->GetGraphLayout().x = 40;
+        config1_->GetGraphLayout().y = 40;
+        resource2_ = project_->AddResource({60, 300}, config1_);
+        resource3_ = project_->AddResource({340, 300}, config2_);
+        ASSERT_TRUE(resource2_ && resource3_);
+        const Zam_SPoint networkPoint{0, 200};
+        network_ = project_->AddNetwork(&networkPoint);
+        ASSERT_NE(project_->AddConnect(config1_, network_, 20), nullptr);
+        ASSERT_NE(project_->AddConnect(config2_, network_, 40), nullptr);
+    }
+
+    template <class View>
+    View& Show() {
+        auto view = std::make_unique<View>(*document_);
+        view->resize(800, 500);
+        view->OnInitialUpdate();
+        view->show();
+        View& shown = *view;
+        views_.push_back(std::move(view));
+        return shown;
+    }
+
+    static Zam_CDlgConfig* ConfigBox(Zam_CViewArchiHard& view, size_t index) {
+        return dynamic_cast<Zam_CDlgConfig*>(view.GetItems().at(index));
+    }
+    static std::vector<std::string> RootLabels(const Zam_CTreeCtrl& tree) {
+        std::vector<std::string> labels;
+        for (const auto& item : tree.GetRoots()) labels.push_back(item->text);
+        return labels;
+    }
+    // Presses at a point of the view pixels of the item's tree and drags to
+    // another view pixel of a view.
+    static void Drag(Zam_CViewArchitecture& from, QPoint start, Zam_CViewArchitecture& to, QPoint end,
+                     Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mousePress(from.viewport(), Qt::LeftButton, modifiers, from.ViewToClient(start));
+        QTest::mouseMove(from.viewport(), from.ViewToClient(start + QPoint(12, 12)));
+        QTest::mouseMove(to.viewport(), to.ViewToClient(end));
+        QTest::mouseRelease(to.viewport(), Qt::LeftButton, modifiers, to.ViewToClient(end));
+    }
+    // The view-pixel centre of the element's label in its box's tree.
+    static QPoint TreePoint(Zam_CBoxItem& box, Zam_CProjectElement* element) {
+        Zam_CTreeCtrl::Item* item = box.GetTree().FindItem(element);
+        EXPECT_NE(item, nullptr);
+        if (!item) return {};
+        for (auto* parent = item->parent; parent; parent = parent->parent) parent->expanded = true;
+        return box.TreeRect().topLeft() + box.GetTree().ItemRect(item).topLeft() + QPoint(20, 8);
+    }
+
+    std::unique_ptr<Zam_CDocArchitecture> document_;
+    std::vector<std::unique_ptr<Zam_CViewArchitecture>> views_;
+    Zam_CProject* project_ = nullptr;
+    Zam_CConfiguration* config1_ = nullptr;
+    Zam_CConfiguration* config2_ = nullptr;
+    Zam_CResource* resource1_ = nullptr;
+    Zam_CResource* resource2_ = nullptr;
+    Zam_CResource* resource3_ = nullptr;
+    Zam_CNetwork* network_ = nullptr;
+};
+
+TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEveryZoom) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    ASSERT_EQ(view.GetItems().size(), 3u);
+    EXPECT_EQ(ConfigBox(view, 1)->GetElement(), config1_);
+    EXPECT_EQ(ConfigBox(view, 2)->GetElement(), config2_);
+    EXPECT_EQ(RootLabels(ConfigBox(view, 1)->GetTree()),
+              (std::vector<std::string>{"1:Resource1 (* c *)", "2:Resource2"}));
+    EXPECT_EQ(RootLabels(ConfigBox(view, 2)->GetTree()), (std::vector<std::string>{"3:Resource3"}));
+    ASSERT_EQ(view.GetLines().size(), 4u);  // one network line, two plugs
+    auto* line = view.FindNetworkLine(network_);
+    ASSERT_NE(line, nullptr);
+
+    struct Case {
+        int percent;
+    };
+    for (const Case c : {Case{100}, Case{50}, Case{200}, Case{100}}) {
+        SCOPED_TRACE(c.percent);
+        view.ZoomToPercent(c.percent);
+        const float zoom = c.percent / 100.0f;
+        EXPECT_FLOAT_EQ(view.GetZoom(), zoom);
+        EXPECT_EQ(view.GetCurrentAction(), nullptr);
+        EXPECT_EQ(ConfigBox(view, 1)->GetRect().topLeft(), QPoint(int(40 * zoom), int(40 * zoom)));
+        EXPECT_EQ(ConfigBox(view, 2)->GetRect().topLeft(), QPoint(int(320 * zoom), int(40 * zoom)));
+        EXPECT_EQ(line->GetRect().top(), int(200 * zoom));
+        int plugs = 0;
+        for (Zam_CGraphItem* item : view.GetLineItems()) {
+            auto* plug = dynamic_cast<Zam_CGraphPlug*>(item);
+            if (!plug) continue;
+            ++plugs;
+            const QRect box = view.FindBox(plug->GetConnection()->GetConfigurationEnd())->GetRect();
+            EXPECT_EQ(plug->GetRect().left(), box.left() + int(plug->GetConnection()->GetIndex() * zoom));
+            EXPECT_EQ(plug->GetRect().top(), box.bottom() + 1);  // the boxes lie above the line
+        }
+        EXPECT_EQ(plugs, 2);
+        // Zooming never moves what the model keeps.
+        EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f);
+        EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
+        EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 200.0f);
+    }
+
+    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further;
+    // down from 100 % to 50 %.
+    view.GetZoomAction()->ZoomIn();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
+    view.GetZoomAction()->ZoomIn();
+    EXPECT_FALSE(view.GetZoomAction()->ZoomIn());
+    EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
+    view.SetZoomFactor(1.0f);
+    EXPECT_TRUE(view.GetZoomAction()->ZoomOut());
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.5f);
+    view.ZoomToPercent(100);
+
+    // A click on a tree item selects it: the document's selected element.
+    view.show();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(TreePoint(*ConfigBox(view, 1), resource2_)));
+    EXPECT_EQ(document_->GetSelectedItem(), ConfigBox(view, 1));
+    EXPECT_EQ(document_->GetSelectedElement(), resource2_);
+
+    // The picture of the view.
+    const QImage image = view.grab().toImage();
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(image.save(QString::fromStdString((folder / "hardware-view.png").string()), "PNG"));
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8u);
+}
+
+TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    view.ZoomToPercent(200);
+    Zam_CDlgConfig* box = ConfigBox(view, 1);
+    const QPoint caption = box->CaptionRect().center();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption));
+    EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetMoveAction()));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(30, 10)));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(61, 21)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption + QPoint(61, 21)));
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    // 61 × 21 view pixels at 200 %: 30.5 × 10.5 document units.
+    EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f + 30.5f);
+    EXPECT_FLOAT_EQ(config1_->GetGraphLayout().y, 40.0f + 10.5f);
+    EXPECT_EQ(project_->CanUndoHard(), 1);
+    // The other box stayed; a rubber band around both marks both.
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
+    view.ZoomToPercent(100);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, {5, 5});
+    QTest::mouseMove(view.viewport(), {700, 180});
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, {700, 180});
+    EXPECT_TRUE(ConfigBox(view, 1)->IsMarked());
+    EXPECT_TRUE(ConfigBox(view, 2)->IsMarked());
+    EXPECT_EQ(view.GetCommandElements().size(), 2u);
+
+    // The network line moves by whole document units; dragged out of the
+    // window the view scrolls on its own until the pointer comes back.
+    auto* line = view.FindNetworkLine(network_);
+    const QPoint onLine(600, line->GetRect().top() + 3);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FALSE(view.IsAutoScrollActive());
+    QTest::mouseMove(view.viewport(), {400, view.ClientSize().height() + 1});
+    EXPECT_TRUE(view.IsAutoScrollActive());
+    EXPECT_EQ(view.GetAutoScrollStep(), QPoint(0, 100));
+    view.AutoScrollTick();
+    EXPECT_EQ(view.GetScrollPosition().y(), 100);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FALSE(view.IsAutoScrollActive());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine + QPoint(0, 33)));
+    EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 233.0f);
+    EXPECT_EQ(line->GetRect().top(), 233);
+}
+
+TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    // Ctrl+A marks every box and line; Delete then refuses to take every
+    // configuration and deletes nothing.
+    Messages().Clear();
+    QTest::keyClick(view.viewport(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(ConfigBox(view, 1)->IsMarked() && ConfigBox(view, 2)->IsMarked());
+    EXPECT_EQ(view.GetCommandElements().size(), 5u);  // two boxes, a network, two connections
+    QTest::keyClick(view.viewport(), Qt::Key_Delete);
+    ASSERT_EQ(Messages().Entries().size(), 1u);
+    EXPECT_NE(Messages().Entries().front().text.find("at least one configuration"), std::string::npos);
+    EXPECT_TRUE(view.GetCommandElements().empty());
+    EXPECT_FALSE(config2_->IsDeletedState());
+
+    // Right button: the caption gives the box's menu, a tree item the
+    // tree's, the background the view's.
+    const struct {
+        QPoint at;
+        int expected;
+    } menus[] = {
+        {ConfigBox(view, 2)->CaptionRect().center(), 943},
+        {TreePoint(*ConfigBox(view, 2), resource3_), 874},
+        {QPoint(700, 400), 860},
+    };
+    for (const auto& menu : menus) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view.ViewToClient(menu.at),
+                                view.viewport()->mapToGlobal(view.ViewToClient(menu.at)));
+        QApplication::sendEvent(view.viewport(), &event);
+        ASSERT_NE(view.GetLastMenu(), nullptr);
+        bool found = false;
+        for (QAction* action : view.GetLastMenu()->actions()) found |= action->data().toInt() == menu.expected;
+        EXPECT_TRUE(found) << menu.expected;
+    }
+    EXPECT_EQ(document_->GetSelectedElement(), resource3_);
+}
+
+TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CProjectElement* programs2 = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProjectElement* programs3 = resource3_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    ASSERT_TRUE(programs2 && programs3);
+    Zam_CProgram* program = project_->AddProgram(2, resource2_, programs2, 0, 0);
+    ASSERT_NE(program, nullptr);
+    const std::string name = program->GetName();
+    ASSERT_TRUE(view.Box(resource2_) && view.Box(resource3_));
+    Zam_CDlgResource& box2 = *view.Box(resource2_);
+    Zam_CDlgResource& box3 = *view.Box(resource3_);
+
+    // With Ctrl: a copy lands in Resource3, the program stays.
+    Drag(view, TreePoint(box2, program), view, TreePoint(box3, programs3), Qt::ControlModifier);
+    EXPECT_FALSE(Zam_IsTreeDragging());
+    EXPECT_EQ(program->GetResource(), resource2_);
+    auto copies = Zam_ChildrenOfType<Zam_CProgram>(*programs3, ZAM_TYPE_PROGRAM);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies.front(), program);
+
+    // Without: the program moves.
+    Drag(view, TreePoint(box2, program), view, TreePoint(box3, programs3));
+    bool found = false;
+    for (Zam_CProgram* moved : Zam_ChildrenOfType<Zam_CProgram>(*programs3, ZAM_TYPE_PROGRAM))
+        if (!moved->IsDeletedState() && moved->GetName().rfind(name.substr(0, 8), 0) == 0) found = true;
+    EXPECT_TRUE(found);
+    for (Zam_CProgram* left : Zam_ChildrenOfType<Zam_CProgram>(*programs2, ZAM_TYPE_PROGRAM))
+        EXPECT_TRUE(left->IsDeletedState()) << left->GetName();
+    EXPECT_EQ(document_->IsModified(), 1);
+}
+
+TEST_F(ArchViewTest, ResourceLockedByAnotherUserRefusesDropsAndDrags) {
+    Build(true);
+    ASSERT_EQ(resource1_->IsLockedByUser(), 1);
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CProjectElement* programs1 = resource1_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProjectElement* programs2 = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    ASSERT_TRUE(programs1 && programs2);
+    Zam_CProgram* program = project_->AddProgram(2, resource2_, programs2, 0, 0);
+    ASSERT_NE(program, nullptr);
+    const size_t before = programs1->GetChildren().size();
+
+    // A drop on the locked resource is refused, moved or copied.
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ControlModifier}}) {
+        Drag(view, TreePoint(*view.Box(resource2_), program), view, TreePoint(*view.Box(resource1_), programs1),
+             modifiers);
+        EXPECT_EQ(programs1->GetChildren().size(), before);
+        EXPECT_EQ(program->GetParent(), programs2);
+        EXPECT_FALSE(program->IsDeletedState());
+    }
+    // The locked resource itself cannot be dragged to another
+    // configuration: the message names it.
+    auto& hardware = Show<Zam_CViewArchiHard>();
+    Messages().Clear();
+    Drag(hardware, TreePoint(*ConfigBox(hardware, 1), resource1_), hardware,
+         ConfigBox(hardware, 2)->TreeRect().center());
+    EXPECT_EQ(resource1_->GetConfiguration(), config1_);
+    ASSERT_FALSE(Messages().Entries().empty());
+    EXPECT_NE(Messages().Entries().back().text.find("Some other user locks the resource Resource1"),
+              std::string::npos)
+        << Messages().Entries().back().text;
+    EXPECT_FALSE(Zam_IsTreeDragging());
+}
+
+TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
+    // The single-resource document of Resource2 (kept as its current one).
+    Build();
+    ASSERT_EQ(project_->SaveProject(0, 0, 0, 0, 1, nullptr), 7);
+    document_->OnCloseDocument();
+    document_.reset();
+    std::string resourceText = "Resource2";
+    ASSERT_NE(Open(env_.Path("Projects/Prj")), nullptr);
+    document_ = std::make_unique<Zam_CDocSingleRes>(structure_.get(), kUser, &resourceText);
+    ASSERT_EQ(document_->OnNewDocument(), 1);
+    auto& view = Show<Zam_CViewSingleRes>();
+    ASSERT_EQ(view.GetItems().size(), 2u);
+    Zam_CDlgResource* box = view.GetBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetResource()->GetName(), "Resource2");
+    EXPECT_TRUE(box->IsMaximized());
+    EXPECT_EQ(box->GetRect().size(), view.ClientSize());
+    EXPECT_EQ(document_->GetSelectedItem(), box);
+    EXPECT_EQ(document_->GetActiveView(), &view);
+    EXPECT_EQ(document_->GetSingleResourceView(), &view);
+    for (int id : {865, 832, 888, 987, 797, 925}) EXPECT_FALSE(document_->IsCommandEnabled(id)) << id;
+    // Its menu has no maximizing, cutting or deleting.
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, {100, 100});
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 100}, view.viewport()->mapToGlobal(QPoint(100, 100)));
+    QApplication::sendEvent(view.viewport(), &menuEvent);
+    ASSERT_NE(view.GetLastMenu(), nullptr);
+    for (QAction* action : view.GetLastMenu()->actions())
+        for (int id : {870, 57635, 816}) EXPECT_NE(action->data().toInt(), id);
+}
+
+}  // namespace archview_test
