@@ -7,6 +7,8 @@
 #include <QInputDialog>
 #include <QPointer>
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -776,8 +778,23 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             if (readOnly || !SelectedBoxResource()) return false;
             return !SelectedBoxResource()->IsLocked();
         case ID_ADD_ST: case ID_ADD_LD: case ID_ADD_FBD: case ID_ADD_IL: case ID_ADD_SFC: case ID_ADD_FC:
-        case ID_ADD_FBD_1499: case ID_ADD_COMPOSITE_1499: case ID_ADD_BASIC_1499:
-            return !readOnly && SelectedBoxResource() && !SelectedBoxResource()->IsLocked();
+        case ID_ADD_FBD_1499: case ID_ADD_COMPOSITE_1499: case ID_ADD_BASIC_1499: {
+            // The programs go into the selected resource box, where its tree
+            // selection says; the target decides which languages it takes.
+            Zam_CResource* resource = SelectedBoxResource();
+            if (readOnly || !resource || resource->IsLocked()) return false;
+            Zam_CConfiguration* configuration = resource->GetConfiguration();
+            if (!configuration) return false;
+            Zam_CProjectElement* where = tree ? tree : resource;
+            const int section = where->GetTypeSection() > 0 ? where->GetTypeSection() : ZAM_SECTION_PROGRAMS;
+            const int32_t language = id == ID_ADD_ST ? LANG_ST : id == ID_ADD_LD ? LANG_LD : id == ID_ADD_IL ? LANG_IL
+                                     : id == ID_ADD_SFC ? LANG_SFC : id == ID_ADD_FC ? LANG_FC : LANG_FBD;
+            const bool iec61499 = id == ID_ADD_FBD_1499 || id == ID_ADD_COMPOSITE_1499 || id == ID_ADD_BASIC_1499;
+            return Ruk_CDataServer::DsIsAvailablePOULanguage(configuration->IsConfigurationVelmora3(), section,
+                                                             language, id == ID_ADD_COMPOSITE_1499 ? 1 : 0,
+                                                             id == ID_ADD_BASIC_1499 ? 1 : 0, iec61499 ? 1 : 0,
+                                                             &configuration->GetTargetFeatures()) != 0;
+        }
         case ID_ADD_CHILD: {
             if (workbenchLocked) return false;
             auto* parent = dynamic_cast<Zam_CProgram*>(SelectedBoxResource() ? tree : nullptr);
@@ -882,10 +899,27 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
                 if (!element && SelectedBoxResource()) element = SelectedBoxResource();
                 if (!element) element = SelectedBoxConfiguration();
             }
+            if (!element) return true;
+            // A program's description is also kept in its POU row: the row
+            // may be newer than the model.
+            Ruk_CDataServer* server = m_pProject ? m_pProject->GetDataServer() : nullptr;
+            Ruk_CObList rows;
+            Ruk_CTPOU* row = nullptr;
+            if (id == ID_DESCRIPTION && element->GetType() == ZAM_TYPE_PROGRAM && server &&
+                server->DsGetAPOU(rows, element->GetReference())) {
+                auto found = rows.OfType<Ruk_CTPOU>();
+                row = found.empty() ? nullptr : found.front();
+                if (row && row->m_Comment != element->GetDescription()) element->ModifyDescriptor(&row->m_Comment);
+            }
             std::string text;
-            if (!element || !AskDescription(m_pActiveView, element->GetName(), element->GetDescription(), text))
-                return true;
+            if (!AskDescription(m_pActiveView, element->GetName(), element->GetDescription(), text)) return true;
             RecordCommand(ZAM_CMD_DESCRIPTOR, {element}, reinterpret_cast<intptr_t>(&text), 0);
+            if (row) {
+                row->m_Comment = text;
+                int32_t check = 0, resourceReference = 0;
+                std::string checkText;
+                server->DsPutPOUs(*row, check, checkText, resourceReference);
+            }
             return true;
         }
         case ID_RESOURCE_PROPERTIES:

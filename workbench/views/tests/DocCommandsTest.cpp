@@ -331,6 +331,20 @@ TEST_F(DocCommandsTest, CommandsOnTheSelectedBoxAndItsTree) {
     Doc().DeselectItem();
 }
 
+TEST_F(DocCommandsTest, CutOfEveryConfigurationOfTheHardwareViewIsRefused) {
+    auto view = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_HARDWARE);
+    Doc().OnViewActivated(view.get());
+    Zam_CConfiguration* configuration = Project().FindConfig();
+    view->AddItem(new Box(view.get(), ZAM_ITEM_CONFIGURATION, configuration));
+    view->GetCommandElements().push_back(configuration);
+    EXPECT_FALSE(Doc().EditCut());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Unable to delete configuration.\nA project must contain at least one configuration!");
+    EXPECT_TRUE(view->GetCommandElements().empty());
+    EXPECT_FALSE(configuration->IsDeletedState());
+    EXPECT_EQ(Doc().IsModified(), 0);
+}
+
 TEST(DocCommandsAppTest, SaveCommandOfTheMainFrameSavesAndSaveAllReportsAFailure) {
     zamtest::EnsureApplication();
     zamtest::Installation install;
