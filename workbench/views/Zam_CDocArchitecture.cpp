@@ -131,7 +131,7 @@ const std::vector<int> kCommandIds = {
     716, 7054, 796, 718, 564, 7138, 7791, 61275, 985, 986, 7055, 7121, 7056, 715, 7116, 7117, 7118, 7119, 7120,
     7057, 990, 991, 992, 993, 994, 995, 996, 997, 7048, 7049,
     // saving, undo and the clipboard
-    863, 57643, 57644, 57635, 57634, 57637, 958, 57607};
+    863, 57643, 57644, 57635, 57634, 57637, 57607};
 
 // Commands that change the project (never enabled while it is only read).
 bool ChangesProject(int id) {

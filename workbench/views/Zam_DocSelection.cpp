@@ -934,6 +934,22 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
         case ID_ZOOM:
             if (m_pActiveView) m_pActiveView->ZoomCommand(1);
             return true;
+        case ID_INSERT_CONFIGURATION:
+        case ID_INSERT_CONFIGURATION_VIEW:
+        case ID_INSERT_RESOURCE:
+        case ID_INSERT_RESOURCE_VIEW:
+        case ID_INSERT_NETWORK:
+        case ID_INSERT_NETWORK_VIEW: {
+            // At the last point of the mouse in the active view.
+            const QPoint at = m_pActiveView ? m_pActiveView->GetLastMouseDocumentPoint() : QPoint(-1, -1);
+            if (id == ID_INSERT_CONFIGURATION || id == ID_INSERT_CONFIGURATION_VIEW)
+                AddConfigurationAt(at.x(), at.y());
+            else if (id == ID_INSERT_RESOURCE || id == ID_INSERT_RESOURCE_VIEW)
+                AddResourceAt(at.x(), at.y());
+            else
+                AddNetworkAt(at.x(), at.y());
+            return true;
+        }
         case ID_UNLOCK_RESOURCE: {
             Zam_CProjectElement* selected = GetSelectedElement();
             Zam_CResource* resource = selected ? selected->GetResource() : nullptr;
