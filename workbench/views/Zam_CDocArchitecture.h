@@ -217,13 +217,7 @@ public:
     void SetTreeDragInProgress(bool dragging) { m_bTreeDrag = dragging; }
     bool IsTreeDragInProgress() const;
 
-    // ---- inserting and renaming (Zam_DocEdit.cpp)
-    // Whether the configuration of the selected element (the project's
-    // first configuration when nothing is selected) takes a new resource.
-    bool CanInsertResource();
-    // Inserts a resource at a point of the active view (document units);
-    // the new resource, or null when none was inserted.
-    Zam_CResource* AddResourceAt(int32_t x, int32_t y);
+    // ---- renaming (Zam_DocEdit.cpp)
     // The message of a name the element may not take (empty when it may).
     std::string CheckElementName(Zam_CProjectElement* element, const std::string& name);
     // Renames the element and sets its comment as an undoable change; a
@@ -237,7 +231,12 @@ public:
     // Open, Cut, Copy, Paste, the tree's Rename, Unlock Resource...); empty
     // for the others. Computed by the command's update.
     std::string GetCommandText(int commandId);
-    // Insertions at a point of a view (document units).
+    // Whether the configuration of the selected element (the project's
+    // first configuration when nothing is selected) takes a new resource.
+    bool CanInsertResource();
+    // Insertions at a point of a view (document units); the new element, or
+    // null when none was inserted.
+    Zam_CResource* AddResourceAt(int32_t x, int32_t y);
     Zam_CConfiguration* AddConfigurationAt(int32_t x, int32_t y);
     Zam_CProjectElement* AddNetworkAt(int32_t x, int32_t y);
     // Deletes the elements of the active view's selection list; false when
@@ -259,6 +258,9 @@ public:
     int UnlockResource(Zam_CResource* resource, int save);
     // After the configuration's property sheet ended with OK.
     void ApplyConfigurationProperties(Zam_CConfiguration* configuration);
+    // The main frame offers the I/O wiring (its command was updated once):
+    // the "I/O Wiring" title opens it from then on.
+    void SetIOWiringOffered() { m_bIOWiringOffered = 1; }
 
     // ---- property sheets (Zam_DocProperties.cpp)
     void DestroyProperties();
@@ -342,6 +344,10 @@ protected:
     uint16_t m_nCommandViewKind = 1;
     bool m_bTreeDrag = false;
 };
+
+// Whether the source of a program is open in its editor program; when it is
+// and `show` is set, "Document is currently open" is shown.
+bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show);
 
 // The document of the single-resource mode.
 class Zam_CDocSingleRes : public Zam_CDocArchitecture {

@@ -123,8 +123,6 @@ bool AskDescription(QWidget* parent, const std::string& title, const std::string
 
 }  // namespace
 
-// Whether the source of a program is open in its editor program (shown when
-// `show`).
 bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show) {
     if (!program) return false;
     const char* editor = nullptr;
