@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QApplication>
 #include <QTimer>
 #include <filesystem>
 
@@ -28,6 +29,7 @@
 #include "workbench/views/tests/DocTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
+#include "workbench/views/Zam_CDlgName.h"
 #include "workbench/views/Zam_CProperties.h"
 
 namespace {
@@ -329,6 +331,27 @@ TEST_F(DocCommandsTest, CommandsOnTheSelectedBoxAndItsTree) {
     EXPECT_EQ(Doc().GetCommandText(57637), "&Paste \tCtrl+V");
     EXPECT_FALSE(Doc().IsCommandEnabled(57637));
     Doc().DeselectItem();
+}
+
+TEST_F(DocCommandsTest, NameDialogKeepsARefusedNameOpenWithItsMessage) {
+    Zam_CResource* resource = Resource("Res1");
+    bool refusedWhileOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Zam_CDlgName*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetName("9 lives");
+        dialog->accept();
+        refusedWhileOpen = dialog->isVisible() && Messages().size() == 1;
+        dialog->SetName("Mixer");
+        dialog->SetComment("the mixer");
+        dialog->accept();
+    });
+    Doc().RenameElement(resource, "Rename Resource");
+    EXPECT_TRUE(refusedWhileOpen);
+    EXPECT_EQ(resource->GetName(), "Mixer");
+    EXPECT_EQ(resource->GetSingleLineComment(), "the mixer");
+    ASSERT_TRUE(Doc().OnCommand(kUndo));
+    EXPECT_EQ(resource->GetName(), "Res1");
 }
 
 TEST_F(DocCommandsTest, CutOfEveryConfigurationOfTheHardwareViewIsRefused) {
