@@ -127,7 +127,7 @@ void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
 }
 
 void Zam_CBoxItem::Draw(QPainter& painter, const QRect& clip) {
-    const QRect rect = GetRect();
+    const QRect rect = BoxRect();
     if (!rect.intersects(clip)) return;
     painter.save();
     painter.setPen(QColor(160, 160, 160));
@@ -200,7 +200,61 @@ Zam_CDlg1499Config::Zam_CDlg1499Config(Zam_CConfiguration* configuration, Zam_CV
     }
     UpdateTitle();
     FillTree();
+    LoadPicture();
     ApplyZoom();
+}
+
+std::string Zam_CDlg1499Config::GetBitmapPath() const {
+    Zam_CConfiguration* configuration = GetConfiguration();
+    Zam_CProject* project = configuration->GetProject();
+    const std::string projectFolder = project ? project->GetProjectFolder() : std::string();
+    if (configuration->GetFolderName().empty()) {
+        if (!configuration->GetBitmapFile().empty()) return configuration->GetBitmapFile();
+        return projectFolder + "/" + configuration->GetName() + "/Config.bmp";
+    }
+    return projectFolder + "/" + configuration->GetFolderName() + "/Config.bmp";
+}
+
+void Zam_CDlg1499Config::LoadPicture() {
+    m_Picture = QPixmap();
+    m_Picture.load(QString::fromStdString(GetBitmapPath()));
+}
+
+bool Zam_CDlg1499Config::ShowsPicture() const {
+    return m_pView->IsShowBitmaps() && GetConfiguration()->UseBitmap() && !m_Picture.isNull();
+}
+
+void Zam_CDlg1499Config::ShowPictureOrTree() { Redraw(); }
+
+void Zam_CDlg1499Config::SetBitmapFile(const std::string& path) {
+    GetConfiguration()->SetBitmapFile(path);
+    Redraw();
+    m_Picture = QPixmap();
+    m_Picture.load(QString::fromStdString(path));
+    if (!m_Picture.isNull()) {
+        m_nWidth = m_Picture.width();
+        m_nHeight = m_Picture.height();
+    }
+    ShowPictureOrTree();
+}
+
+void Zam_CDlg1499Config::Draw(QPainter& painter, const QRect& clip) {
+    if (!ShowsPicture()) return Zam_CBoxItem::Draw(painter, clip);
+    const QRect rect = BoxRect();
+    if (!rect.intersects(clip)) return;
+    if (!m_bSelected) {
+        // Unselected: the picture in place of the whole box.
+        painter.drawPixmap(rect, m_Picture);
+        return;
+    }
+    // Selected: the caption over the picture in the client area.
+    painter.save();
+    painter.setPen(QColor(160, 160, 160));
+    painter.setBrush(QColor(240, 240, 240));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    PaintCaption(painter);
+    painter.drawPixmap(TreeRect(), m_Picture);
+    painter.restore();
 }
 
 Zam_CDlg1499Config::~Zam_CDlg1499Config() {
@@ -273,7 +327,7 @@ void Zam_CDlgConfig::UpdatePosition(bool move) {
 }
 
 void Zam_CDlgConfig::Draw(QPainter& painter, const QRect& clip) {
-    Zam_CBoxItem::Draw(painter, clip);
+    Zam_CDlg1499Config::Draw(painter, clip);
     if (m_bMarked) DrawTracker(painter);
 }
 
@@ -421,7 +475,16 @@ void Zam_CDlgResource::ShowStatus() {
     m_pView->SetStatusText(text);
 }
 
+bool Zam_CDlgResource::IsCollapsed() const {
+    return !m_bMaximized && !m_bOpenedHere && (*m_pZoom < 1.0f || !m_bExpanded);
+}
+
+int Zam_CDlgResource::CollapsedWidth() const {
+    return QFontMetrics(QFont()).horizontalAdvance(QString::fromStdString(m_strWindowText)) + 2 * kCaptionHeight + 5;
+}
+
 void Zam_CDlgResource::ApplyZoom() {
+    m_bOpenedHere = 0;
     if (m_bMaximized) {
         Maximize();
         return;
@@ -429,15 +492,64 @@ void Zam_CDlgResource::ApplyZoom() {
     const float zoom = *m_pZoom;
     m_nX = static_cast<int>(zoom * m_fLayoutX);
     m_nY = static_cast<int>(zoom * m_fLayoutY);
-    if (m_bExpanded && zoom >= 1.0f) {
+    if (!IsCollapsed()) {
         m_nWidth = static_cast<int>(zoom * m_fLayoutWidth);
         m_nHeight = static_cast<int>(zoom * m_fLayoutHeight);
     } else {
-        // Collapsed: a caption strip.
-        m_nWidth = static_cast<int>(zoom * std::max(120.0f, m_fLayoutWidth / 2));
-        m_nHeight = static_cast<int>(std::max(1.0f, zoom) * (kCaptionHeight + 4));
+        m_nWidth = std::max(static_cast<int>(zoom * CollapsedWidth()), static_cast<int>(2 * zoom * kCaptionHeight));
+        m_nHeight = zoom < 1.0f ? static_cast<int>(zoom * kCaptionHeight) : kCaptionHeight;
     }
 }
+
+void Zam_CDlgResource::Expand() {
+    const float zoom = *m_pZoom;
+    m_nWidth = static_cast<int>(zoom * m_fRestoreWidth);
+    m_nHeight = static_cast<int>(zoom * m_fRestoreHeight);
+    m_fLayoutWidth = m_fRestoreWidth;
+    m_fLayoutHeight = m_fRestoreHeight;
+    m_bExpanded = 1;
+    m_nLayoutState = 1;
+}
+
+void Zam_CDlgResource::OnCaptionDoubleClick() {
+    if (m_bMaximized || m_bSingleResource) return;
+    Redraw();
+    const float zoom = *m_pZoom;
+    if (!IsCollapsed()) {
+        m_bOpenedHere = 0;
+        if (zoom >= 1.0f) {
+            m_fRestoreWidth = m_fLayoutWidth;
+            m_fRestoreHeight = m_fLayoutHeight;
+        }
+        m_nWidth = std::max(static_cast<int>(zoom * CollapsedWidth()), static_cast<int>(2 * zoom * kCaptionHeight));
+        m_nHeight = zoom < 1.0f ? static_cast<int>(zoom * kCaptionHeight) : kCaptionHeight;
+        if (zoom >= 1.0f) {
+            m_fLayoutWidth = m_nWidth / zoom;
+            m_fLayoutHeight = kCaptionHeight;
+            m_bExpanded = 0;
+            m_nLayoutState = 0;
+        }
+    } else {
+        if (zoom < 1.0f) m_bOpenedHere = 1;
+        Expand();
+    }
+    SaveLayout(0);
+    Redraw();
+}
+
+QRect Zam_CDlgResource::GetIconRect() const {
+    if (!IsCollapsed()) return {};
+    const int size = static_cast<int>(*m_pZoom * 2 * kCaptionHeight);
+    return {m_nX + (m_nWidth - size) / 2, m_nY + m_nHeight + 2, size, size};
+}
+
+QRect Zam_CDlgResource::GetRect() const {
+    QRect rect = BoxRect();
+    if (IsCollapsed()) rect.setBottom(rect.bottom() + GetIconRect().height() + 6);
+    return rect;
+}
+
+int Zam_CDlgResource::HitTest(const QPoint& point) const { return BoxRect().contains(point) ? 1 : 0; }
 
 void Zam_CDlgResource::UpdatePosition(bool move) {
     (void)move;
@@ -468,6 +580,13 @@ int Zam_CDlgResource::SelectInRect(const QRect& rect) { return MarkIfInside(rect
 void Zam_CDlgResource::Draw(QPainter& painter, const QRect& clip) {
     Zam_CBoxItem::Draw(painter, clip);
     if (m_bMarked) DrawTracker(painter);
+    const QRect icon = GetIconRect();
+    if (icon.isEmpty() || !icon.intersects(clip)) return;
+    painter.save();
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(QColor(230, 190, 90));
+    painter.drawRect(icon.adjusted(3, 3, -3, -3));
+    painter.restore();
 }
 
 void Zam_CDlgResource::Maximize() { Zam_CDlg1499Resource::Maximize(); }

@@ -9,6 +9,7 @@
 // boxes, Zam_CDlgConfig and Zam_CDlgResource the boxes of the ordinary
 // views (geometry written back to the model, tracker, menus, status text).
 #include <QColor>
+#include <QPixmap>
 #include <QRect>
 #include <memory>
 #include <string>
@@ -31,7 +32,17 @@ public:
 
     // ---- Zam_CGraphItem
     void Redraw() override;
-    QRect GetRect() const override { return {m_nX, m_nY, m_nWidth, m_nHeight}; }
+    QRect GetRect() const override { return BoxRect(); }
+    // The box itself (a collapsed resource box's icon left out).
+    QRect BoxRect() const { return {m_nX, m_nY, m_nWidth, m_nHeight}; }
+    // Places the box on a rectangle of view pixels (the IEC 61499 views lay
+    // their boxes out themselves).
+    void SetRect(const QRect& rect) {
+        m_nX = rect.x();
+        m_nY = rect.y();
+        m_nWidth = rect.width();
+        m_nHeight = rect.height();
+    }
     void Draw(QPainter& painter, const QRect& clip) override;
     int HitTest(const QPoint& point) const override { return GetRect().contains(point) ? 1 : 0; }
     int SelectElement(Zam_CProjectElement* element) override;
@@ -86,11 +97,27 @@ public:
     std::unique_ptr<QMenu> MakeBoxMenu() override;
 
     Zam_CConfiguration* GetConfiguration() const;
+    void Draw(QPainter& painter, const QRect& clip) override;
+    // The configuration's picture: its bitmap file when its folder is not
+    // known yet, else "Config.bmp" of its folder.
+    std::string GetBitmapPath() const;
+    // A new picture file chosen in the properties: kept by the
+    // configuration, shown at its own size.
+    void SetBitmapFile(const std::string& path);
+    // Whether the box shows the picture instead of its tree (the view shows
+    // pictures, the configuration uses one and it could be read).
+    bool ShowsPicture() const;
+    // After a change of the selection, of the picture or of the view's
+    // picture flag.
+    void ShowPictureOrTree();
     Zam_CTreeConfig& GetConfigTree() const { return static_cast<Zam_CTreeConfig&>(*m_pTree); }
     Zam_CProjectElement* GetCurrentTreeElement() const { return m_pTree->GetSelectedData(); }
 
 protected:
+    void LoadPicture();
+
     int m_bKeepSize;
+    QPixmap m_Picture;
     float m_fSavedWidth = 0.0f;
     float m_fSavedHeight = 0.0f;
 };
@@ -147,6 +174,21 @@ public:
     int SelectInRect(const QRect& rect) override;
     void Draw(QPainter& painter, const QRect& clip) override;
     void Maximize() override;
+    QRect GetRect() const override;
+    int HitTest(const QPoint& point) const override;
+
+    // Collapsed: a caption strip with a big icon below it (not maximized,
+    // not opened here, and zoomed below 100 % or closed by the user).
+    bool IsCollapsed() const;
+    // Opens a collapsed box at its restore size.
+    void Expand();
+    // A double click on the caption closes an open box and opens a closed
+    // one; the layout record keeps the state.
+    void OnCaptionDoubleClick();
+    // The width of a collapsed box at zoom 1.0.
+    int CollapsedWidth() const;
+    // The big icon of a collapsed box (view pixels; empty when open).
+    QRect GetIconRect() const;
 
     // The layout record's position (document units).
     QPoint GetPosition() const { return {static_cast<int>(m_fLayoutX), static_cast<int>(m_fLayoutY)}; }
@@ -162,6 +204,7 @@ private:
     float m_fRestoreWidth = 230.0f;
     float m_fRestoreHeight = 220.0f;
     int m_bExpanded = 1;
+    int m_bOpenedHere = 0;
 };
 
 // The resource box that redrew itself last: the single-resource view's

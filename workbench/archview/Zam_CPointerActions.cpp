@@ -146,7 +146,12 @@ int Zam_CMove::OnLButtonUp(unsigned, int, int) {
                 elements.push_back(element);
             }
             auto* configuration = dynamic_cast<Zam_CConfiguration*>(element);
-            if (moved && configuration) {
+            if (moved && m_pView->ConnectionsOverlap()) {
+                // Two plugs of a network would touch: the boxes go back.
+                const QPoint back = m_Origin - item->GetRect().topLeft();
+                item->MoveBy(back);
+                if (item->IsMarked()) m_pView->MoveMarkedItems(item, back);
+            } else if (moved && configuration) {
                 const float zoom = m_pView->GetZoom();
                 const QPoint at = item->GetRect().topLeft();
                 const auto dx = static_cast<intptr_t>(at.x() - static_cast<int>(configuration->GetGraphLayout().x) * zoom);
@@ -216,9 +221,7 @@ bool Zam_CZoom::ZoomOut() {
     return true;
 }
 
-void Zam_CZoom::ShowZoomPercent() {
-    // The option bar follows the view's factor when it asks the view.
-}
+void Zam_CZoom::ShowZoomPercent() { m_pView->NotifyZoomChanged(); }
 
 void Zam_CZoom::Zoom(int mode, int percent) {
     m_nMode = mode;

@@ -6,7 +6,11 @@
 
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_CUndoRedo.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 
 namespace {
 
@@ -81,6 +85,17 @@ Zam_CTreeCtrl::Item* Zam_CTreeCtrl::FindItem(const Zam_CProjectElement* element)
         }
         return nullptr;
     };
+    return search(m_roots);
+}
+
+bool Zam_CTreeCtrl::Contains(const Item* item) const {
+    if (!item) return false;
+    std::function<bool(const std::vector<std::unique_ptr<Item>>&)> search =
+        [&](const std::vector<std::unique_ptr<Item>>& items) {
+            for (const auto& entry : items)
+                if (entry.get() == item || search(entry->children)) return true;
+            return false;
+        };
     return search(m_roots);
 }
 
@@ -291,4 +306,58 @@ void Zam_CTreeResource::SyncExpandState(Zam_CProjectElement* element) {
 void Zam_CTreeResource::Expand(Item* item, bool expand) {
     item->expanded = expand;
     if (m_bExpandSync && item->element) item->element->ModifyExpand(expand ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Program levels
+
+namespace {
+
+bool IsChartLanguage(int32_t language) { return language == ZAM_LANGUAGE_SFC || language == ZAM_LANGUAGE_FLOW_CHART; }
+
+// The item just above `item` on its level, or none.
+Zam_CTreeCtrl::Item* PreviousSibling(const std::vector<std::unique_ptr<Zam_CTreeCtrl::Item>>& level,
+                                     const Zam_CTreeCtrl::Item* item) {
+    for (size_t i = 1; i < level.size(); ++i)
+        if (level[i].get() == item) return level[i - 1].get();
+    return nullptr;
+}
+
+void RecordMove(Zam_CGraphItem* box, Zam_CProjectElement* program, Zam_CProjectElement* parent,
+                Zam_CProjectElement* after) {
+    Zam_CViewArchitecture* view = box ? box->GetView() : nullptr;
+    Zam_CDocArchitecture* document = view ? view->GetDocument() : nullptr;
+    if (!document || !document->GetProject()) return;
+    document->GetProject()->AddCommand(view->GetViewKind(), ZAM_CMD_MOVE, {program}, reinterpret_cast<intptr_t>(parent),
+                                       reinterpret_cast<intptr_t>(after), nullptr);
+    document->SetModifiedFlag(1);
+}
+
+}  // namespace
+
+int Zam_CTreeResource::CanMoveToLowerLevel() const {
+    auto* program = dynamic_cast<Zam_CProgram*>(GetSelectedData());
+    if (!program || !IsChartLanguage(program->GetLanguage())) return 0;
+    const auto& level = m_pSelected->parent ? m_pSelected->parent->children : m_roots;
+    const Item* previous = PreviousSibling(level, m_pSelected);
+    auto* above = previous ? dynamic_cast<Zam_CProgram*>(previous->element) : nullptr;
+    return above && above->GetLanguage() == program->GetLanguage() ? 1 : 0;
+}
+
+void Zam_CTreeResource::MoveToLowerLevel() {
+    if (!CanMoveToLowerLevel()) return;
+    Zam_CProjectElement* program = m_pSelected->element;
+    const auto& level = m_pSelected->parent ? m_pSelected->parent->children : m_roots;
+    Item* newParent = PreviousSibling(level, m_pSelected);
+    Zam_CProjectElement* after = newParent->children.empty() ? nullptr : newParent->children.back()->element;
+    RecordMove(m_pBox, program, newParent->element, after);
+    SelectElement(program);
+}
+
+void Zam_CTreeResource::MoveToUpperLevel() {
+    auto* program = dynamic_cast<Zam_CProgram*>(GetSelectedData());
+    Item* parent = m_pSelected ? m_pSelected->parent : nullptr;
+    if (!program || !parent || !parent->parent) return;
+    RecordMove(m_pBox, program, parent->parent->element, parent->element);
+    SelectElement(program);
 }

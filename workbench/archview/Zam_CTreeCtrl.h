@@ -41,6 +41,8 @@ public:
     // Depth first from the first root item, children before the next
     // sibling.
     Item* FindItem(const Zam_CProjectElement* element) const;
+    // Whether the item is (still) one of the tree's.
+    bool Contains(const Item* item) const;
     Item* GetSelectedItem() const { return m_pSelected; }
     void SelectItem(Item* item) { m_pSelected = item; }
     Zam_CProjectElement* GetSelectedData() const { return m_pSelected ? m_pSelected->element : nullptr; }
@@ -107,7 +109,14 @@ public:
     void SortChildren(Zam_CProjectElement* element);
     void SyncExpandState(Zam_CProjectElement* element);
     void Expand(Item* item, bool expand) override;
-    Item* GetLastInsertedItem() const { return m_pLastInserted; }
+    // The item added last, while it is still in the tree.
+    Item* GetLastInsertedItem() const { return Contains(m_pLastInserted) ? m_pLastInserted : nullptr; }
+    // SFC and FC programs one level down (under the program of the item
+    // just above, of the same language) or up (after their parent). The
+    // moves are undoable commands of the box's document.
+    int CanMoveToLowerLevel() const;
+    void MoveToLowerLevel();
+    void MoveToUpperLevel();
     static int GetProgramImage(Zam_CProjectElement* element, bool versionControl);
 
 private:

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -12,6 +13,8 @@
 #include "workbench/archview/Zam_CGraphNetwork.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -20,6 +23,7 @@ namespace {
 constexpr uint32_t kIdsLastConfiguration = 313;
 constexpr int kDeleteCommand = 816;
 constexpr int kConfigurationProperties = 941;
+constexpr int kHideBitmaps = 7094;
 
 Zam_CViewArchiHard::ConnectionFactory& Factory() {
     static Zam_CViewArchiHard::ConnectionFactory factory;
@@ -31,7 +35,23 @@ Zam_CViewArchiHard::ConnectionFactory& Factory() {
 void Zam_CViewArchiHard::SetConnectionFactory(ConnectionFactory factory) { Factory() = std::move(factory); }
 
 Zam_CViewArchiHard::Zam_CViewArchiHard(Zam_CDocArchitecture& document, QWidget* parent)
-    : Zam_CViewArchitecture(document, ZAM_VIEW_HARDWARE, parent) {}
+    : Zam_CViewArchitecture(document, ZAM_VIEW_HARDWARE, parent) {
+    // A new view takes the main frame's choice.
+    if (CZamApp* app = Zam_GetApp())
+        if (Zam_CMainFrame* frame = app->GetMainFrame()) m_bShowBitmaps = frame->GetShowBitmaps();
+}
+
+void Zam_CViewArchiHard::ToggleBitmaps() {
+    m_bShowBitmaps = !m_bShowBitmaps;
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (auto* box = dynamic_cast<Zam_CDlgConfig*>(m_items[i])) box->ShowPictureOrTree();
+}
+
+bool Zam_CViewArchiHard::OnViewCommand(int commandId) {
+    if (commandId != kHideBitmaps) return Zam_CViewArchitecture::OnViewCommand(commandId);
+    ToggleBitmaps();
+    return true;
+}
 
 Zam_CViewArchiHard::~Zam_CViewArchiHard() {
     // Connections first: they point at boxes and lines.
@@ -195,6 +215,19 @@ void Zam_CViewArchiHard::SelectAll() {
             AddCommandElement(m_lines[i]);
         }
     RedrawRect();
+}
+
+bool Zam_CViewArchiHard::ConnectionsOverlap() const {
+    // The plugs of each network, by their left edge.
+    std::vector<std::pair<const Zam_CProjectElement*, int>> plugs;
+    for (size_t i = 1; i < m_lines.size(); ++i)
+        if (m_lines[i] && m_lines[i]->GetItemKind() == ZAM_ITEM_CONNECTION)
+            if (auto* connection = dynamic_cast<Zam_CConnection*>(m_lines[i]->GetElement()))
+                plugs.emplace_back(connection->GetNetworkEnd(), m_lines[i]->GetRect().left());
+    for (size_t a = 0; a < plugs.size(); ++a)
+        for (size_t b = a + 1; b < plugs.size(); ++b)
+            if (plugs[a].first == plugs[b].first && std::abs(plugs[a].second - plugs[b].second) < 16) return true;
+    return false;
 }
 
 void Zam_CViewArchiHard::DeleteSelectedElements() {

@@ -26,6 +26,12 @@ public:
     int OnElementChanged(uint32_t kind, Zam_CProjectElement* element) override;
     int OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) override;
     std::vector<Zam_CGraphItem*> GetLineItems() const override;
+    bool ConnectionsOverlap() const override;
+    bool IsShowBitmaps() const override { return m_bShowBitmaps; }
+    // "Hide Bitmaps" (7094): the pictures shown or hidden; its check mark
+    // is set while they are hidden.
+    void ToggleBitmaps();
+    bool OnViewCommand(int commandId) override;
     void SelectAll() override;
     // Also refuses to delete every configuration of the project.
     void DeleteSelectedElements() override;
@@ -55,6 +61,7 @@ private:
     void RemoveLine(const Zam_CProjectElement* element);
 
     std::vector<Zam_CGraphItem*> m_lines{nullptr};
+    bool m_bShowBitmaps = false;
 };
 
 // The plain plug of a connection: a small block from the configuration

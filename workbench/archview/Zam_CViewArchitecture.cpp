@@ -74,6 +74,7 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
     m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
     ScrollToPosition({0, 0});
     m_fZoom = ReadProfileZoom();
+    NotifyZoomChanged();
     m_bInitialised = true;
     if (Zam_CProject* project = m_pDocument->GetProject()) project->AddView(this);
     UpdateExtent(true, {});
@@ -397,7 +398,10 @@ void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
         m_pPressedBox = nullptr;
     }
     if (Zam_IsTreeDragging()) {
-        Zam_DragTreeElementOver(copy, this, client);
+        // The pointer may be over another view of the document.
+        Zam_CViewArchitecture* under = ViewUnder(event->globalPosition().toPoint());
+        const QPoint at = under->viewport()->mapFromGlobal(event->globalPosition().toPoint());
+        Zam_DragTreeElementOver(copy, under, at);
         viewport()->setCursor(Zam_GetDragCursor());
     }
     event->accept();
@@ -409,7 +413,9 @@ void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint client = event->position().toPoint();
     const QPoint view = ClientToView(client);
     if (!m_pCurrentAction && Zam_IsTreeDragging()) {
-        Zam_DropTreeElement(event->modifiers() & Qt::ControlModifier, this, client);
+        Zam_CViewArchitecture* under = ViewUnder(event->globalPosition().toPoint());
+        const QPoint at = under->viewport()->mapFromGlobal(event->globalPosition().toPoint());
+        Zam_DropTreeElement(event->modifiers() & Qt::ControlModifier, under, at);
         Zam_EndTreeDrag(this, client);
     }
     if (Zam_CPA* action = m_pCurrentAction)
@@ -421,13 +427,25 @@ void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+Zam_CViewArchitecture* Zam_CViewArchitecture::ViewUnder(const QPoint& global) {
+    if (viewport()->rect().contains(viewport()->mapFromGlobal(global))) return this;
+    QWidget* widget = QApplication::widgetAt(global);
+    for (; widget; widget = widget->parentWidget())
+        if (auto* view = dynamic_cast<Zam_CViewArchitecture*>(widget); view && view->GetDocument() == m_pDocument)
+            return view;
+    return this;
+}
+
 void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint client = event->position().toPoint();
     auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
+    auto* resourceBox = dynamic_cast<Zam_CDlgResource*>(box);
     if (box && box->TreeRect().contains(ClientToView(client))) {
         // A double click on a tree item opens its element.
         if (box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+    } else if (resourceBox && resourceBox->CaptionRect().contains(ClientToView(client))) {
+        resourceBox->OnCaptionDoubleClick();
     } else {
         OnDoubleClick(client);
     }

@@ -95,6 +95,9 @@ public:
     virtual Zam_CGraphItem* FindBox(Zam_CProjectElement* element) const;
     // The item under a client point (boxes first), or none.
     virtual Zam_CGraphItem* ItemAtPoint(const QPoint& client) const;
+    // Whether two connections of one network lie closer than 16 pixels
+    // (hardware views).
+    virtual bool ConnectionsOverlap() const { return false; }
     // Items that are not in the boxes array (lines of the hardware views).
     virtual std::vector<Zam_CGraphItem*> GetLineItems() const { return {}; }
 
@@ -168,10 +171,16 @@ public:
     QMenu* GetLastMenu() const { return m_pLastMenu.get(); }
     virtual void DrawActiveFrame(QPainter& painter, bool active) { (void)painter, (void)active; }
     virtual bool IsSingleResourceView() const { return false; }
+    // Whether configuration boxes show their pictures.
+    virtual bool IsShowBitmaps() const { return false; }
+
+    // Tells the option bar the zoom percentage (the factor times 100,
+    // truncated).
+    void NotifyZoomChanged() { emit zoomChanged(static_cast<int>(m_fZoom * 100.0f)); }
 
 signals:
-    // The view was activated (the document knows it as the active view).
-    void viewActivated();
+    // The zoom percentage the option bar shows.
+    void zoomChanged(int percent);
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -193,6 +202,9 @@ protected:
     // A click in a box's tree: selects the item or toggles its branch, and
     // notes where a tree drag may start.
     void OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control);
+    // The view of the document under a global point (this one when the
+    // point is over none).
+    Zam_CViewArchitecture* ViewUnder(const QPoint& global);
 
     Zam_CDocArchitecture* m_pDocument;
     QGraphicsScene m_Scene;

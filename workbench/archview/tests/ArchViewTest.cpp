@@ -184,17 +184,35 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
         EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 200.0f);
     }
 
-    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further;
-    // down from 100 % to 50 %.
+    // The zoom action's own steps: 100 % → 175 % → 300 %, then no further
+    // (the option bar is told of each step); down from 100 % to 50 %.
+    std::vector<int> shown;
+    QObject::connect(&view, &Zam_CViewArchitecture::zoomChanged, [&shown](int percent) { shown.push_back(percent); });
     view.GetZoomAction()->ZoomIn();
     EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
     view.GetZoomAction()->ZoomIn();
     EXPECT_FALSE(view.GetZoomAction()->ZoomIn());
     EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
+    EXPECT_EQ(shown, (std::vector<int>{175, 300}));
     view.SetZoomFactor(1.0f);
     EXPECT_TRUE(view.GetZoomAction()->ZoomOut());
     EXPECT_FLOAT_EQ(view.GetZoom(), 0.5f);
     view.ZoomToPercent(100);
+    // The zoom tool waits for its click (Escape ends it without zooming);
+    // another zoom request is ignored meanwhile.
+    view.ZoomCommand(Zam_CZoom::kTool);
+    EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetZoomAction()));
+    view.ZoomToPercent(50);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
+    QTest::keyClick(view.viewport(), Qt::Key_Escape);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    view.ZoomCommand(Zam_CZoom::kTool);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {120, 60});
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f);
+    view.ZoomToPercent(100);
+    view.ScrollToPosition({0, 0});
 
     // A click on a tree item selects it: the document's selected element.
     view.show();
@@ -229,6 +247,23 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f + 30.5f);
     EXPECT_FLOAT_EQ(config1_->GetGraphLayout().y, 40.0f + 10.5f);
     EXPECT_EQ(project_->CanUndoHard(), 1);
+    // Plugs of one network stay 16 pixels apart: Config2's plug (x 360)
+    // dropped 10 pixels from Config1's (x 60 + 30) puts the box back; at 16
+    // it stays.
+    view.ZoomToPercent(100);
+    const auto dragCaption = [&](Zam_CDlgConfig* box, int dx) {
+        const QPoint from = box->CaptionRect().center();
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from));
+        QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx / 2, 0)));
+        QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx, 0)));
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from + QPoint(dx, 0)));
+    };
+    dragCaption(ConfigBox(view, 2), -(360 - 100));
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
+    EXPECT_EQ(ConfigBox(view, 2)->GetRect().left(), 320);
+    dragCaption(ConfigBox(view, 2), -(360 - 106));
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f - 254.0f);
+    dragCaption(ConfigBox(view, 2), 254);
     // The other box stayed; a rubber band around both marks both.
     EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
     view.ZoomToPercent(100);
@@ -293,6 +328,24 @@ TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
         EXPECT_TRUE(found) << menu.expected;
     }
     EXPECT_EQ(document_->GetSelectedElement(), resource3_);
+
+    // Hide Bitmaps (checked at first): a configuration that uses a picture
+    // shows it in place of its box once the pictures are shown.
+    const std::string picture = env_.Path("red.bmp");
+    QImage red(100, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(picture), "BMP"));
+    config1_->SetUseBitmap(1);
+    Zam_CDlgConfig* box = ConfigBox(view, 1);
+    box->SetBitmapFile(picture);
+    EXPECT_EQ(config1_->GetBitmapFile(), picture);
+    EXPECT_EQ(box->GetRect().size(), QSize(100, 60));
+    EXPECT_FALSE(box->ShowsPicture());
+    EXPECT_TRUE(view.OnViewCommand(7094));
+    EXPECT_TRUE(box->ShowsPicture());
+    const QPoint centre = view.ViewToClient(box->GetRect().center());
+    EXPECT_EQ(view.viewport()->grab().toImage().pixelColor(centre), QColor(Qt::red));
+    EXPECT_FALSE(ConfigBox(view, 2)->ShowsPicture());
 }
 
 TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
@@ -325,6 +378,69 @@ TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
     for (Zam_CProgram* left : Zam_ChildrenOfType<Zam_CProgram>(*programs2, ZAM_TYPE_PROGRAM))
         EXPECT_TRUE(left->IsDeletedState()) << left->GetName();
     EXPECT_EQ(document_->IsModified(), 1);
+}
+
+TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CDlgResource& box = *view.Box(resource2_);
+    const QSize open = box.BoxRect().size();
+    EXPECT_EQ(open, QSize(230, 220));
+    EXPECT_FALSE(box.IsCollapsed());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box.CaptionRect().center()));
+    EXPECT_TRUE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight);
+    EXPECT_GT(box.GetRect().height(), box.BoxRect().height());  // the big icon below
+    int display = -1;
+    float y, x, width, height, restoreWidth, restoreHeight;
+    resource2_->GetGraphResource().Read(display, y, x, width, height, restoreWidth, restoreHeight);
+    EXPECT_EQ(display, 0);
+    EXPECT_FLOAT_EQ(restoreWidth, 230.0f);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box.CaptionRect().center()));
+    EXPECT_FALSE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().size(), open);
+
+    // Below 100 % every box is a caption strip until opened there; the next
+    // zoom closes it again.
+    view.ZoomToPercent(50);
+    EXPECT_TRUE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight / 2);
+    box.OnCaptionDoubleClick();
+    EXPECT_FALSE(box.IsCollapsed());
+    EXPECT_EQ(box.BoxRect().size(), open / 2);
+    view.ZoomToPercent(50);
+    EXPECT_TRUE(box.IsCollapsed());
+    view.ZoomToPercent(100);
+    EXPECT_EQ(box.BoxRect().size(), open);
+}
+
+TEST_F(ArchViewTest, ChartProgramsMoveOneLevelDownAndUp) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProgram* first = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* second = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* text = project_->AddProgram(2 /* ST */, resource2_, programs, 0, 0);
+    ASSERT_TRUE(first && second && text);
+    auto& tree = view.Box(resource2_)->GetResourceTree();
+    tree.SelectElement(first);
+    EXPECT_EQ(tree.CanMoveToLowerLevel(), 0);  // nothing above it
+    tree.SelectElement(text);
+    EXPECT_EQ(tree.CanMoveToLowerLevel(), 0);  // not a chart
+    tree.SelectElement(second);
+    ASSERT_EQ(tree.CanMoveToLowerLevel(), 1);
+    tree.MoveToLowerLevel();
+    EXPECT_EQ(second->GetParent(), first);
+    EXPECT_EQ(tree.FindItem(second)->parent, tree.FindItem(first));
+    EXPECT_EQ(document_->IsModified(), 1);
+    tree.SelectElement(second);
+    tree.MoveToUpperLevel();
+    EXPECT_EQ(second->GetParent(), programs);
+    const auto& order = programs->GetChildren();
+    EXPECT_EQ(std::find(order.begin(), order.end(), second) - std::find(order.begin(), order.end(), first), 1);
+    // Both moves can be undone.
+    EXPECT_EQ(project_->Undo(ZAM_VIEW_LINK, 0), 1);
+    EXPECT_EQ(second->GetParent(), first);
 }
 
 TEST_F(ArchViewTest, ResourceLockedByAnotherUserRefusesDropsAndDrags) {
@@ -382,12 +498,16 @@ TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
     EXPECT_EQ(document_->GetSingleResourceView(), &view);
     for (int id : {865, 832, 888, 987, 797, 925}) EXPECT_FALSE(document_->IsCommandEnabled(id)) << id;
     // Its menu has no maximizing, cutting or deleting.
-    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, {100, 100});
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 100}, view.viewport()->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(view.viewport(), &menuEvent);
     ASSERT_NE(view.GetLastMenu(), nullptr);
     for (QAction* action : view.GetLastMenu()->actions())
         for (int id : {870, 57635, 816}) EXPECT_NE(action->data().toInt(), id);
+    view.GetLastMenu()->hide();
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(view.grab().save(QString::fromStdString((folder / "single-resource-view.png").string()), "PNG"));
 }
 
 }  // namespace archview_test
