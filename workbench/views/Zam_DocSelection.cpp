@@ -70,6 +70,8 @@ enum : int {
     ID_COPY = 57634,
     ID_PASTE = 57637,
     ID_PRINT = 57607,
+    ID_MOVE_LOWER = 879,
+    ID_MOVE_UPPER = 880,
 };
 
 // Program languages.
@@ -111,6 +113,40 @@ Zam_CProjectElement* ParentOrResource(Zam_CProjectElement* element) {
     auto* parent = dynamic_cast<Zam_CProjectElement*>(element->GetParent());
     if (!parent || parent->GetType() == ZAM_TYPE_TITLE) return element->GetResource();
     return parent;
+}
+
+// The visible element just before `element` among its parent's children.
+Zam_CProjectElement* PreviousSibling(Zam_CProjectElement* element) {
+    Zam_CNode* parent = element->GetParent();
+    if (!parent) return nullptr;
+    Zam_CProjectElement* previous = nullptr;
+    for (Zam_CNode* child : parent->GetChildren()) {
+        if (child == element) return previous;
+        auto* sibling = dynamic_cast<Zam_CProjectElement*>(child);
+        if (sibling && !sibling->IsDeletedState()) previous = sibling;
+    }
+    return nullptr;
+}
+
+// The last visible child of `parent`, or none.
+Zam_CProjectElement* LastChild(Zam_CNode* parent) {
+    Zam_CProjectElement* last = nullptr;
+    for (Zam_CNode* child : parent->GetChildren())
+        if (auto* element = dynamic_cast<Zam_CProjectElement*>(child); element && !element->IsDeletedState())
+            last = element;
+    return last;
+}
+
+bool IsChart(Zam_CProgram* program) {
+    return program && (program->GetLanguage() == LANG_SFC || program->GetLanguage() == LANG_FC);
+}
+
+// Move to lower level: an SFC or FC program whose previous sibling is a
+// program of the same language goes under it.
+Zam_CProgram* LowerParent(Zam_CProgram* program) {
+    if (!IsChart(program)) return nullptr;
+    auto* previous = dynamic_cast<Zam_CProgram*>(PreviousSibling(program));
+    return previous && previous->GetLanguage() == program->GetLanguage() ? previous : nullptr;
 }
 
 bool AskDescription(QWidget* parent, const std::string& title, const std::string& current, std::string& text) {
@@ -818,6 +854,13 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
                 Zam_FormatDocString(ZAM_IDS_UNLOCK_RESOURCE, {resource->GetName(), resource->GetLockUser()});
             return true;
         }
+        case ID_MOVE_LOWER:
+            if (readOnly || !m_pSelectedItem || !m_pActiveView || m_pActiveView->GetViewKind() == 0) return false;
+            return SelectedBoxResource() && LowerParent(dynamic_cast<Zam_CProgram*>(tree)) != nullptr;
+        case ID_MOVE_UPPER: {
+            auto* program = dynamic_cast<Zam_CProgram*>(SelectedBoxResource() ? tree : nullptr);
+            return !readOnly && IsChart(program) && dynamic_cast<Zam_CProgram*>(program->GetParent()) != nullptr;
+        }
         case ID_PRINT:
             return false;
         default:
@@ -946,6 +989,25 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
                 AddResourceAt(at.x(), at.y());
             else
                 AddNetworkAt(at.x(), at.y());
+            return true;
+        }
+        case ID_MOVE_LOWER:
+        case ID_MOVE_UPPER: {
+            auto* program = dynamic_cast<Zam_CProgram*>(SelectedTreeElement());
+            if (!program) return true;
+            Zam_CProjectElement* parent = nullptr;
+            Zam_CProjectElement* after = nullptr;
+            if (id == ID_MOVE_LOWER) {
+                parent = LowerParent(program);
+                if (parent) after = LastChild(parent);
+            } else if (auto* current = dynamic_cast<Zam_CProgram*>(program->GetParent())) {
+                parent = dynamic_cast<Zam_CProjectElement*>(current->GetParent());
+                after = current;
+            }
+            if (!parent) return true;
+            RecordCommand(ZAM_CMD_MOVE, {program}, reinterpret_cast<intptr_t>(parent),
+                          reinterpret_cast<intptr_t>(after));
+            if (m_pSelectedItem) m_pSelectedItem->SelectElement(program);
             return true;
         }
         case ID_UNLOCK_RESOURCE: {

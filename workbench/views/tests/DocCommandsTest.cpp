@@ -325,6 +325,21 @@ TEST_F(DocCommandsTest, CommandsOnTheSelectedBoxAndItsTree) {
     ASSERT_TRUE(Doc().OnCommand(kRedo));
     EXPECT_TRUE(program->IsDeletedState());
 
+    // Two charts side by side: the second goes under the first and back.
+    box->tree = nullptr;
+    ASSERT_TRUE(Doc().OnCommand(840));
+    auto* first = dynamic_cast<Zam_CProgram*>(box->tree);
+    ASSERT_TRUE(first && Doc().RenameElementTo(first, "ChartA", ""));  // new programs share their name
+    ASSERT_TRUE(Doc().OnCommand(840));
+    auto* second = dynamic_cast<Zam_CProgram*>(box->tree);
+    ASSERT_TRUE(first && second && first != second);
+    EXPECT_FALSE(Doc().IsCommandEnabled(880));
+    ASSERT_TRUE(Doc().OnCommand(879));
+    EXPECT_EQ(second->GetParent(), first);
+    EXPECT_TRUE(Doc().IsCommandEnabled(880));
+    ASSERT_TRUE(Doc().OnCommand(880));
+    EXPECT_EQ(second->GetParent(), first->GetParent());
+
     // A save empties the copy buffer: Paste has no kind any more.
     ASSERT_TRUE(Doc().OnCommand(kSave));
     EXPECT_EQ(Doc().m_clipboardKind, 0);
