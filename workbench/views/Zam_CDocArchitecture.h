@@ -249,6 +249,9 @@ public:
     // Opens an element for the window `from` comes (Open of the trees and
     // lists): 1 when it was handed over.
     int OpenElement(Zam_CProjectElement* element, QWidget* from);
+    // While debugging, the opening of a function block asks on which of its
+    // instances the editor works; true when it took the opening over.
+    bool EditFunctionBlockInstance(Zam_CProgram* program);
     // The box that shows the element in the views, and the same brought
     // forward and selected.
     Zam_CGraphItem* FindElementBox(Zam_CProjectElement* element);

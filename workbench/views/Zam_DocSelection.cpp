@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -596,6 +597,7 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
             auto* program = dynamic_cast<Zam_CProgram*>(element);
             if (IsModified()) SaveProjectDocument(0);
             if (program->IsLockedByPassword() && !program->IsReadOnly(1)) return 0;
+            if (EditFunctionBlockInstance(program)) return 0;
             std::string folder;
             program->GetDir(folder);
             const std::string path = folder + "/" + program->GetName() + ".STF";
@@ -614,6 +616,42 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
         default:
             return 0;
     }
+}
+
+bool Zam_CDocArchitecture::EditFunctionBlockInstance(Zam_CProgram* program) {
+    CZamApp* app = Zam_GetApp();
+    if (!program || !app || app->GetDebugState() == 0) return false;
+    if (!program->GetParent() || program->GetSection() != ZAM_SECTION_FUNCTION_BLOCKS) return false;
+    Zam_CResource* resource = program->GetResource();
+    Ruk_CDataServer* server = m_pProject ? m_pProject->GetDataServer() : nullptr;
+    if (!resource || !server) return false;
+    std::string folder;
+    program->GetDir(folder);
+    const std::string source = folder + "/" + program->GetName() + ".STF";
+    Zam_CProgram* top = program;
+    while (auto* parent = dynamic_cast<Zam_CProgram*>(top->GetParent())) top = parent;
+    Ruk_CObList rows;
+    server->DsGetAllInstanceOfPOUForResource(rows, top->GetReference(), resource->GetReference());
+    QStringList instances;
+    for (Ruk_CQAllInstanceOfPOU* row : rows.OfType<Ruk_CQAllInstanceOfPOU>()) {
+        if (row->m_RefLibrary != 0) continue;  // the project's own instances only
+        std::string text = row->m_Name;
+        if (!row->m_POUName.empty()) text += "@" + row->m_POUName;
+        instances << QString::fromStdString(text);
+    }
+    if (instances.isEmpty()) {
+        usermsg::MessageBox(Str(ZAM_IDS_NO_FB_INSTANCE), Zam_DocCaption(), usermsg::MB_OK);
+        return true;
+    }
+    bool chosen = false;
+    const QString instance =
+        QInputDialog::getItem(m_pActiveView, QString::fromStdString(Zam_DocCaption()),
+                              QString::fromStdString(Str(ZAM_IDS_CHOOSE_FB_INSTANCE)), instances, 0, false, &chosen);
+    if (chosen) {
+        const std::string dummy = resource->GetDummySTFPath();
+        ZAM_QESH(QeshEditFB, program->GetLanguage(), source.c_str(), dummy.c_str(), instance.toStdString().c_str());
+    }
+    return true;
 }
 
 Zam_CGraphItem* Zam_CDocArchitecture::FindElementBox(Zam_CProjectElement* element) {

@@ -29,6 +29,7 @@ enum : uint32_t {
     ZAM_IDS_OPEN = 376,
     ZAM_IDS_LOCKED_BY_OTHER = 409,
     ZAM_IDS_UNLOCK_QUESTION = 387,
+    ZAM_IDS_NO_FB_INSTANCE = 399,
     ZAM_IDS_UNLOCK_RESOURCE = 402,
     ZAM_IDS_DELETE_GROUP = 441,
     ZAM_IDS_PROPERTIES = 442,
@@ -49,6 +50,7 @@ enum : uint32_t {
     ZAM_IDS_USE_BITMAP = 60106,
     ZAM_IDS_SUPPORT_61850 = 60107,
     ZAM_IDS_PAGE_GENERAL = 60108,
+    ZAM_IDS_CHOOSE_FB_INSTANCE = 60109,
 };
 
 // The caption of the document's message boxes (the product's trademark).
