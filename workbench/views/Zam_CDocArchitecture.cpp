@@ -597,6 +597,10 @@ void Zam_CDocSingleRes::OnChangedViewList() {
     for (Zam_IArchitectureView* view : m_views) m_linkViews.insert(m_linkViews.begin(), view);
 }
 
+void Zam_CDocSingleRes::PrepareReopen() {
+    if (m_pCurrentResource && m_pResourceText) *m_pResourceText = std::to_string(m_pCurrentResource->GetResourceNumber());
+}
+
 std::string Zam_CDocSingleRes::ResourceFolder() const {
     if (!m_pCurrentResource) return std::string();
     std::string folder;

@@ -339,6 +339,9 @@ protected:
     // (nullopt when it is none of them).
     std::optional<bool> IsDocCommandEnabled(int commandId);
     bool RunDocCommand(int commandId);
+    // Before the project is opened again (reload, Save As): what the new
+    // document needs to open the same way.
+    virtual void PrepareReopen() {}
     // Exchanges the version-control statuses kept with the commands that an
     // undo (`undone`) or a redo just moved.
     void PutBackCommandStatuses(uint16_t view, bool undone);
@@ -368,6 +371,10 @@ public:
     void OpenBrowser(bool hidden) override;
 
     Zam_CResource* GetCurrentResource() const { return m_pCurrentResource; }
+
+protected:
+    // The reopened document works on the same resource.
+    void PrepareReopen() override;
 
 private:
     std::string ResourceFolder() const;

@@ -171,6 +171,7 @@ bool Zam_CDocArchitecture::SaveProjectAs(const std::string& destination) {
     }
 
     // From here the document goes: only locals are used.
+    PrepareReopen();
     Zam_CProjectStructure* structure = m_pStructure;
     Zam_IDocTemplate* docTemplate = ReopenTemplate(m_pDocTemplate);
     const std::string database = paths::Join(target, Zam_CProjectStructure::kDatabaseFileName);
@@ -210,6 +211,7 @@ int Zam_CDocArchitecture::ReloadProject(int compact, const std::string* oldPassw
     if (!m_pProject || !m_pStructure) return 0;
     // The document is closed below: everything the reload needs is taken
     // now. A password the user entered is carried in its stored form only.
+    PrepareReopen();
     Zam_CProjectStructure* structure = m_pStructure;
     Zam_IDocTemplate* docTemplate = ReopenTemplate(m_pDocTemplate);
     const std::string database = structure->GetMDBFullName();

@@ -251,6 +251,23 @@ TEST_F(DocCommandsTest, ReloadReopensTheProjectAndKeepsAnEnteredPasswordWithoutI
     for (const std::string& text : Messages()) EXPECT_EQ(text.find("secret"), std::string::npos);
 }
 
+TEST_F(DocCommandsTest, SingleResourceDocumentReloadsOnTheSameResource) {
+    template_.CloseAllDocuments();
+    std::string text = "2";
+    Zam_CMultiDocTemplate single(
+        Zam_CMultiDocTemplate::kLinkResource, 0,
+        [&] { return std::make_unique<Zam_CDocSingleRes>(&structure_, "pc1.anna", &text); }, [this] { return area_; });
+    auto* document = dynamic_cast<Zam_CDocSingleRes*>(single.OpenNewDocument(true));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(text.empty());
+    ASSERT_EQ(document->ReloadProject(0, nullptr, nullptr, nullptr), 1);
+    auto* reopened = dynamic_cast<Zam_CDocSingleRes*>(single.GetDocument());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetCurrentResource(), nullptr);
+    EXPECT_EQ(reopened->GetCurrentResource()->GetName(), "Res2");
+    EXPECT_EQ(reopened->AreResourcesLocked(), 1);
+}
+
 TEST_F(DocCommandsTest, PropertySheetOpensItsPagesAndIsShownModally) {
     EXPECT_EQ(Doc().ShowProperties(), 2);
     Doc().RefreshActivePropertyPage();
