@@ -148,10 +148,16 @@ bool Zam_CDocArchitecture::SaveProjectAs(const std::string& destination) {
     const std::string target = paths::ToNative(destination);
     const std::string caption = Zam_DocCaption();
     std::error_code error;
-    const std::filesystem::path targetPath(target);
+    const std::filesystem::path targetPath = std::filesystem::weakly_canonical(target, error);
+    const std::filesystem::path sourcePath = std::filesystem::weakly_canonical(paths::ToNative(source), error);
+    // A copy inside the project would copy itself.
+    const auto inside = [&] {
+        for (std::filesystem::path at = targetPath; !at.empty() && at != at.parent_path(); at = at.parent_path())
+            if (at == sourcePath) return true;
+        return false;
+    };
     if (target.empty() || std::filesystem::exists(targetPath, error) ||
-        !std::filesystem::is_directory(targetPath.parent_path(), error) ||
-        std::filesystem::equivalent(targetPath.parent_path(), std::filesystem::path(paths::ToNative(source)), error)) {
+        !std::filesystem::is_directory(targetPath.parent_path(), error) || inside()) {
         usermsg::MessageBox(Zam_FormatDocString(ZAM_IDS_SAVE_AS_BAD_FOLDER, {destination}), caption,
                             usermsg::MB_OK | usermsg::MB_ICONWARNING);
         return false;

@@ -213,9 +213,10 @@ TEST_F(DocCommandsTest, SaveWritesTheChangeForAnotherProcessAndFailureIsNotSucce
 TEST_F(DocCommandsTest, SaveAsCopiesTheProjectAndOpensTheCopy) {
     ASSERT_TRUE(Doc().RenameElementTo(Resource("Res1"), "Mixer", ""));
     const std::string copy = install_.ProjectsFolder() + "/SampleCopy";
-    // A folder that exists already is refused.
+    // A folder that exists already, or one inside the project, is refused.
     EXPECT_FALSE(Doc().SaveProjectAs(install_.SampleProject()));
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(Doc().SaveProjectAs(install_.SampleProject() + "/Config1/Copy"));
+    EXPECT_EQ(Messages().size(), 2u);
 
     ASSERT_TRUE(Doc().SaveProjectAs(copy));
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
