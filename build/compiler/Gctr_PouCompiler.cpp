@@ -21,6 +21,7 @@
 #include "build/ladder/LCPr_Context.h"
 #include "build/optimizer/Gclb_Optimizer.h"
 #include "build/sfc/Dfc_SfcWriter.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/protect/QzCCryptFile.h"
@@ -169,7 +170,10 @@ int32_t cls_gctr0pou::CompilePou() {
 }
 
 int32_t cls_gctr0pou::ParseAndCompile() {
-    const std::string source = SourcePath(".stf");
+    // The build names the POU in upper case; its source keeps the name as
+    // the project spells it.
+    const std::string named = SourcePath(".stf");
+    const std::string source = plat::paths::FindNoCase(plat::paths::ToNative(named)).value_or(named);
     DSI_CPouReader reader;
     reader.SetOutput(m_rCtx.GetOutputSink(), m_pErrors);
     int32_t result = reader.ReadFile(*m_pStream, source);

@@ -249,7 +249,10 @@ int32_t DownloadModuleFile(Qip_ResCache& cache, Qip_IDownloadClient& client,
 int32_t DownloadListNetworkFiles(Qip_ResCache& cache, const std::string& folder,
                                  const std::string& name, std::vector<DownloadFileEntry>& list) {
     list.clear();
-    const std::string configuration = plat::paths::ToNative(folder);
+    // The configuration's folder as it is on disk: the server names it in
+    // upper case, and its user folder must not be made beside it.
+    const std::string named = plat::paths::ToNative(folder);
+    const std::string configuration = plat::paths::FindNoCase(named).value_or(named);
     const std::string users = plat::paths::Join(configuration, kUserFolder);
     std::error_code error;
     if (!fs::is_directory(users, error)) fs::create_directories(users, error);

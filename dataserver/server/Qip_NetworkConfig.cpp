@@ -167,11 +167,13 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
                           *generic = nullptr;
     int candidates = 0;
     bool any = false;
+    // Configuration and resource names are identifiers: the build writes
+    // them as the project spells them, clients send them in upper case.
     for (const Qip_SConnection& e : *m_table) {
-        if (e.configuration != configuration) continue;
+        if (!plat::text::EqualsNoCase(e.configuration, configuration)) continue;
         any = true;
         if (kind == QIP_LINK_VARIABLE) {
-            if (e.resource != resourceText) continue;
+            if (!plat::text::EqualsNoCase(e.resource, resourceText)) continue;
             chosen = &e;
             resourceNumber = e.resourceNumber;
             break;

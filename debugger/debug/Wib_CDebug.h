@@ -260,6 +260,18 @@ public:
     void DownloadError(int32_t code, const std::string& name, const std::string& text,
                        uint16_t fromConfigurationLink);
     // --- end of download ---------------------------------------------------------
+    // --- on-line change (debugger/online) -------------------------------------------
+    // Runs the on-line change dialog on the project's entries that have been
+    // downloaded.
+    void OnlineChangeDialog();
+    // Switches the resource to the change waiting on the target: 1 on
+    // success; `result` receives the update's status. A failure whose status
+    // is `option` is not reported.
+    int OnLineModificationUpdate(const std::string& conf, const std::string& res, int32_t& result,
+                                 int32_t option);
+    // Saves the code the resource runs on the target: 1 on success.
+    int OnLineModificationSaveCode(const std::string& conf, const std::string& res);
+    // --- end of on-line change ----------------------------------------------------
 
 private:
     using ObjectMap = std::map<std::string, std::unique_ptr<Wib_CDebugObject>>;
@@ -362,8 +374,8 @@ private:
     // The state for the mode and cycle operations, read by the diagnostic
     // object; `gen3` receives the configuration's generation-3 byte.
     uint16_t CurrentState(const std::string& conf, const std::string& res, uint8_t& gen3);
-    // ":MSG ERR", the error line of a diagnostic object.
-    void DiagnosticError(int32_t code, uint32_t message);
+    // The error line of a diagnostic object to the output window.
+    void DiagnosticError(Wib_CResDiagnostic& diagnostic, int32_t code, uint32_t message);
     void ShowMessage(uint32_t message);
 
     void _RemoveQipConfigList();

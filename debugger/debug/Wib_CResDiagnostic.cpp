@@ -3,11 +3,13 @@
 #include <charconv>
 #include <optional>
 
+#include "debugger/debug/Wib_Strings.h"
 #include "debugger/link/Qip_ResObjsList.h"
 #include "debugger/link/Qip_VariablesList.h"
 #include "debugger/plain/Wib_CycleTime.h"
 #include "debugger/plain/Wib_PlainFunctions.h"
 #include "platform/text/Text.h"
+#include "shared/settings/LanguageFolder.h"
 
 namespace {
 
@@ -150,4 +152,35 @@ int32_t Wib_CResDiagnostic::WriteCycleToCycle() {
 int32_t Wib_CResDiagnostic::WriteOneCycle() {
     return LinkedVariable(m_strProjectPath, m_strConfName, m_strResName, kCycleExecute)
         .Write(kExecuteOneCycle);
+}
+
+// --- error lines ----------------------------------------------------------------------
+
+bool Wib_CResDiagnostic::OpenMessageFile() {
+    if (m_iOpenCount > 0) {
+        ++m_iOpenCount;
+        return true;
+    }
+    std::string folder;
+    GetLanguageFolder(folder);
+    auto file = std::make_unique<std::ifstream>(folder + "/PyxWib.err");
+    if (!file->is_open()) return false;
+    m_messageFile = std::move(file);
+    m_iOpenCount = 1;
+    return true;
+}
+
+void Wib_CResDiagnostic::CloseMessageFile() {
+    if (m_iOpenCount == 0) return;
+    if (--m_iOpenCount == 0) m_messageFile.reset();
+}
+
+std::string Wib_CResDiagnostic::ErrorLine(int32_t code, uint32_t message) {
+    if (!OpenMessageFile())
+        return Wib_LoadString(WIB_STR_NO_ERROR_FILE) + Wib_LoadString(WIB_STR_ERROR_NUMBER) +
+               std::to_string(code);
+    std::string text;
+    if (code < 0) Wib_FindMessageLine(*m_messageFile, code, text);
+    CloseMessageFile();
+    return Wib_LoadString(WIB_STR_COLON) + Wib_LoadString(message) + " " + text;
 }

@@ -4,6 +4,7 @@
 // ("__SYSVA_...") that every target kernel publishes. Each write or read of
 // a system variable links it on a temporary variable link of its own.
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,17 @@ public:
 
     const std::string& GetResName() const { return m_strResName; }
 
+    // The error line of the object: ":" + the text of `message` + " " + the
+    // message file's text of a negative code; without the message file
+    // "Can't open Qip errors file! error number: " + the code.
+    std::string ErrorLine(int32_t code, uint32_t message);
+    // The message file ("PyxWib.err" of the language folder). An open while
+    // it is open only counts; it is closed when every open was closed. True
+    // when it is open.
+    bool OpenMessageFile();
+    void CloseMessageFile();
+    int MessageFileOpenCount() const { return m_iOpenCount; }
+
 private:
     std::string m_strConfName;
     std::string m_strConfPassword;
@@ -73,4 +85,6 @@ private:
     std::unique_ptr<Qip_VariablesList> m_diagnosticList;
     Wib_CVarSystemList m_records;
     bool m_bDiagnosisActive = false;
+    std::unique_ptr<std::ifstream> m_messageFile;
+    int m_iOpenCount = 0;
 };

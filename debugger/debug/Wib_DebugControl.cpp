@@ -281,13 +281,8 @@ uint16_t Wib_CDebug::CurrentState(const std::string& conf, const std::string& re
     return Diagnostic(conf, res).ReadState(gen3);
 }
 
-void Wib_CDebug::DiagnosticError(int32_t code, uint32_t message) {
-    if (!m_outputWnd) return;
-    SendLine(CodedLine(*this, code, [&] {
-        std::string text;
-        if (code < 0) FindQipError(code, text);
-        return Wib_LoadString(WIB_STR_COLON) + Wib_LoadString(message) + " " + text;
-    }));
+void Wib_CDebug::DiagnosticError(Wib_CResDiagnostic& diagnostic, int32_t code, uint32_t message) {
+    if (m_outputWnd) SendLine(diagnostic.ErrorLine(code, message));
 }
 
 namespace {
@@ -333,9 +328,10 @@ void Wib_CDebug::UpdateCycleTime(const char* milliseconds, const std::string& co
         SendDebugCmdVmo3(conf, res, kSetCycleTime, &value, nullptr, nullptr, nullptr, nullptr);
         return;
     }
-    const int32_t status = Diagnostic(conf, res).UpdateCycleTime(milliseconds);
+    Wib_CResDiagnostic& diagnostic = Diagnostic(conf, res);
+    const int32_t status = diagnostic.UpdateCycleTime(milliseconds);
     if (status != 0 && status != Wib_CResDiagnostic::kNotRead)
-        DiagnosticError(status == Wib_CResDiagnostic::kNotANumber ? 0 : status,
+        DiagnosticError(diagnostic, status == Wib_CResDiagnostic::kNotANumber ? 0 : status,
                         WIB_STR_CYCLE_TIME_FAILED);
 }
 
@@ -402,7 +398,7 @@ void Wib_CDebug::PutRealTime(const std::string& conf, const std::string& res) {
         if (gen3) {
             SendDebugCmdVmo3(conf, res, kRealTime, nullptr, nullptr, nullptr, nullptr, nullptr);
         } else if (const int32_t written = Diagnostic(conf, res).WriteRealTime(); written != 0) {
-            DiagnosticError(written, WIB_STR_REAL_TIME_FAILED);
+            DiagnosticError(Diagnostic(conf, res), written, WIB_STR_REAL_TIME_FAILED);
             ShowMessage(WIB_STR_INVALID_COMMAND);
         }
     } else if (state == WIB_RES_STEPPING) {
@@ -423,7 +419,7 @@ void Wib_CDebug::PutCycleToCycleMode(const std::string& conf, const std::string&
         if (gen3)
             SendDebugCmdVmo3(conf, res, kCycleToCycle, nullptr, nullptr, nullptr, nullptr, nullptr);
         else if (const int32_t written = Diagnostic(conf, res).WriteCycleToCycle(); written != 0)
-            DiagnosticError(written, WIB_STR_CYCLE_TO_CYCLE_FAILED);
+            DiagnosticError(Diagnostic(conf, res), written, WIB_STR_CYCLE_TO_CYCLE_FAILED);
     } else if (state == WIB_RES_CYCLE_TO_CYCLE) {
         ShowMessage(WIB_STR_ALREADY_CYCLE_TO_CYCLE);
     } else if (Stepping(state)) {

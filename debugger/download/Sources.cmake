@@ -1,6 +1,7 @@
 # The download dialog's walk, the progress of a transfer, the files a
 # download keeps, and the debugger object's download.
 list(APPEND WIB_SOURCES
+    download/Wib_CResourceLines.cpp
     download/Wib_CDownloadDlg.cpp
     download/Wib_DebugDownload.cpp
 )

@@ -216,16 +216,7 @@ Wib_CDownloadDlg::Wib_CDownloadDlg(Wib_CDebug* debug, Qip_CmgObjsList* cmgLink,
       m_iSingleRes(singleRes),
       m_lSingleResNumber(singleResNumber),
       m_lNextUserId(kFirstUserId) {
-    for (std::string entry : entries) {
-        Line line;
-        WIBExtractConfAndRes(entry, line.conf, line.number, line.res, line.rest);
-        if (m_iSingleRes) {
-            if (line.number != std::to_string(m_lSingleResNumber)) continue;
-            m_lines.push_back(std::move(line));
-            break;
-        }
-        m_lines.push_back(std::move(line));
-    }
+    Load(entries, m_iSingleRes, m_lSingleResNumber);
 }
 
 Wib_CDownloadDlg::~Wib_CDownloadDlg() {
@@ -244,30 +235,9 @@ int Wib_CDownloadDlg::DoModal() {
     return m_iDownloadDone;
 }
 
-std::string Wib_CDownloadDlg::LineText(size_t index) const {
-    const Line& line = m_lines.at(index);
-    const std::string colon = Wib_LoadString(WIB_STR_COLON);
-    return line.conf + colon + "  " + line.number + colon + line.res + colon + line.rest;
-}
-
-void Wib_CDownloadDlg::SetCheck(size_t index, bool checked) {
-    if (index < m_lines.size()) m_lines[index].checked = checked;
-}
-
 void Wib_CDownloadDlg::ToggleSelect() {
-    if (m_iSelected < 0 || static_cast<size_t>(m_iSelected) >= m_lines.size()) {
+    if (!Wib_CResourceLines::ToggleSelect())
         Wib_GetDownloadView().ShowMessage(Wib_LoadString(WIB_STR_NO_SELECTION));
-        return;
-    }
-    m_lines[static_cast<size_t>(m_iSelected)].checked ^= true;
-}
-
-void Wib_CDownloadDlg::SelectAll() {
-    for (Line& line : m_lines) line.checked = true;
-}
-
-void Wib_CDownloadDlg::UnselectAll() {
-    for (Line& line : m_lines) line.checked = false;
 }
 
 void Wib_CDownloadDlg::Error(int32_t code, const std::string& name, uint32_t message,
@@ -296,15 +266,16 @@ int32_t Wib_CDownloadDlg::OptionWord(const std::string& conf, const std::string&
 void Wib_CDownloadDlg::OnDownload() {
     Hooks hooks;
     std::vector<const Line*> checked;
-    for (const Line& line : m_lines)
+    for (const Line& line : Lines())
         if (line.checked) checked.push_back(&line);
 
-    bool stopped = !m_lines.empty() && hooks.DownloadStart(m_strProjectPath) != 0;
+    bool stopped = !Lines().empty() && hooks.DownloadStart(m_strProjectPath) != 0;
     bool succeeded = true, confStarted = false;
     std::string previous;
     // The mirror target of each configuration, asked once before the walk.
     for (size_t i = 0; i < checked.size() && !stopped; ++i)
-        if (i == 0 || checked[i]->conf != checked[i - 1]->conf) m_pDebug->SetMirrorConnectParam(checked[i]->conf);
+        if (i == 0 || checked[i]->conf != checked[i - 1]->conf)
+            m_pDebug->SetMirrorConnectParam(checked[i]->conf);
     for (size_t i = 0; i < checked.size() && succeeded && !stopped; ++i) {
         const std::string conf = Upper(checked[i]->conf), res = Upper(checked[i]->res);
         int32_t confRef = -1, resNum = -1;
@@ -345,8 +316,7 @@ void Wib_CDownloadDlg::OnDownload() {
             hooks.DownloadEnd();
     }
     if (succeeded && !stopped) {
-        m_pDebug->DownloadError(0, std::string(), Wib_LoadString(WIB_STR_DOWNLOAD_SUCCEEDED),
-                                0);
+        m_pDebug->DownloadError(0, std::string(), Wib_LoadString(WIB_STR_DOWNLOAD_SUCCEEDED), 0);
         m_iDownloadDone = 1;
     }
 }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "debugger/debug/Wib_CDebug.h"
-
+#include "debugger/download/Wib_CResourceLines.h"
 
 // The progress of one transfer: follows the download on its link until its
 // end, showing the percentage, and aborts a resource download when the
@@ -62,16 +62,9 @@ public:
                                 const std::string& res);
 };
 
-class Wib_CDownloadDlg {
+// The lines of the list are the dialog's (Lines, SetCheck, Select, ...).
+class Wib_CDownloadDlg : public Wib_CResourceLines {
 public:
-    struct Line {
-        std::string conf;    // as the entry gives it
-        std::string number;  // resource number in decimal
-        std::string res;
-        std::string rest;
-        bool checked = false;
-    };
-
     Wib_CDownloadDlg(Wib_CDebug* debug, Qip_CmgObjsList* cmgLink, Qip_ResObjsList* resLink,
                      const Wib_CStringList& entries, std::string projectPath,
                      Wib_CDebug::ResourcePropertiesMap* properties, int singleRes,
@@ -85,14 +78,9 @@ public:
     int DoModal();
 
     // --- the controls -------------------------------------------------------
-    const std::vector<Line>& Lines() const { return m_lines; }
-    // The text of a line of the list: "CONF:  number:name:rest".
-    std::string LineText(size_t index) const;
-    void SetCheck(size_t index, bool checked);
-    void Select(int index) { m_iSelected = index; }
+    // "Toggle Select"; shows "There is no resource selected! " when no line
+    // is selected.
     void ToggleSelect();
-    void SelectAll();
-    void UnselectAll();
     // "Select All" and "Unselect All" are off in single-resource mode.
     bool SelectButtonsEnabled() const { return !m_iSingleRes; }
     int m_iSaveOnTarget = 1;
@@ -124,12 +112,10 @@ private:
     Wib_CDebug* m_pDebug;
     Qip_CmgObjsList* m_pCmgLink;
     Qip_ResObjsList* m_pResLink;
-    std::vector<Line> m_lines;
     std::string m_strProjectPath;
     Wib_CDebug::ResourcePropertiesMap* m_pProperties;
     int m_iSingleRes;
     int32_t m_lSingleResNumber;
-    int m_iSelected = -1;
 
     std::string m_strActiveList, m_strStoredList;
     std::string m_strConfPassword;

@@ -785,15 +785,23 @@ Service::Outcome Service::OnLaunchResult(Request& q, Writer& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage =
+        "usage: QeshService <runtime folder>\n"
+        "The per-user session service of the services library; the first program that\n"
+        "needs it starts it with the user's private runtime folder.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: QeshService <runtime folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     g_debug = std::getenv("VELMORA_QESH_DEBUG") != nullptr;
     ::umask(077);
     std::optional<std::string> folder = RuntimeFolder();
     if (!folder || *folder != argv[1]) {
-        Log("unusable runtime folder");
+        std::fprintf(stderr, "QeshService: %s is not this user's runtime folder\n", argv[1]);
         return 1;
     }
     // One service per user session: the lock is held for the service's life.

@@ -23,49 +23,88 @@ using MenuEntries = std::vector<std::pair<int, const char*>>;
 
 // Configuration box ("Pop Config").
 const MenuEntries kConfigurationMenu = {
-    {57635, "Cu&t\tCtrl+X"},          {57634, "&Copy\tCtrl+C"},
-    {57637, "&Paste\tCtrl+V"},        {943, "&Rename Configuration"},
-    {816, "&Delete\tDEL"},            {0, nullptr},
-    {956, "Edit De&scription"},       {801, "Edit &Project Description\tCtrl+K"},
-    {941, "Properties"},              {0, nullptr},
-    {7122, "Find / Replace in POUs\tCtrl+F"}, {0, nullptr},
-    {991, "Check-in Configuration"},  {995, "View Configuration History"},
+    {57635, "Cu&t\tCtrl+X"},
+    {57634, "&Copy\tCtrl+C"},
+    {57637, "&Paste\tCtrl+V"},
+    {943, "&Rename Configuration"},
+    {816, "&Delete\tDEL"},
+    {0, nullptr},
+    {956, "Edit De&scription"},
+    {801, "Edit &Project Description\tCtrl+K"},
+    {941, "Properties"},
+    {0, nullptr},
+    {7122, "Find / Replace in POUs\tCtrl+F"},
+    {0, nullptr},
+    {991, "Check-in Configuration"},
+    {995, "View Configuration History"},
 };
 
 // Configuration tree ("Pop Hard"); positions 2 to 8 go when the tree is
 // empty.
 const MenuEntries kHardwareTreeMenu = {
-    {57634, "&Copy\tCtrl+C"},       {57637, "&Paste\tCtrl+V"},     {57635, "Cu&t\tCtrl+X"},
-    {0, nullptr},                   {713, "Clean &stored code"},   {973, "S&ave Code on target"},
-    {980, "Sto&p"},                 {979, "Start"},                {715, "E&xport resource"},
-    {874, "&Rename Resource"},      {816, "&Delete\tDEL"},         {0, nullptr},
-    {910, "Properties"},            {733, "Enter password"},
+    {57634, "&Copy\tCtrl+C"},
+    {57637, "&Paste\tCtrl+V"},
+    {57635, "Cu&t\tCtrl+X"},
+    {0, nullptr},
+    {713, "Clean &stored code"},
+    {973, "S&ave Code on target"},
+    {980, "Sto&p"},
+    {979, "Start"},
+    {715, "E&xport resource"},
+    {874, "&Rename Resource"},
+    {816, "&Delete\tDEL"},
+    {0, nullptr},
+    {910, "Properties"},
+    {733, "Enter password"},
 };
 
 // Resource box ("Pop Res").
 const MenuEntries kResourceMenu = {
-    {870, "Maximize"},              {0, nullptr},
-    {57635, "Cu&t\tCtrl+X"},        {57634, "&Copy\tCtrl+C"},
-    {57637, "&Paste\tCtrl+V"},      {874, "&Rename Resource"},
-    {816, "&Delete\tDEL"},          {0, nullptr},
-    {768, "Show current step"},     {715, "E&xport resource"},
-    {0, nullptr},                   {792, "&Variables"},
-    {802, "&Edit Description"},     {801, "Edit &Project Description\tCtrl+K"},
-    {910, "Properties"},            {733, "Enter password"},
-    {0, nullptr},                   {7122, "Find / Replace in POUs\tCtrl+F"},
-    {0, nullptr},                   {992, "Check-in Resource"},
-    {996, "View Resource History"}, {0, nullptr},
-    {979, "&Start"},                {980, "Sto&p"},
-    {973, "S&ave Code on target"},  {713, "C&lean stored code"},
+    {870, "Maximize"},
+    {0, nullptr},
+    {57635, "Cu&t\tCtrl+X"},
+    {57634, "&Copy\tCtrl+C"},
+    {57637, "&Paste\tCtrl+V"},
+    {874, "&Rename Resource"},
+    {816, "&Delete\tDEL"},
+    {0, nullptr},
+    {768, "Show current step"},
+    {715, "E&xport resource"},
+    {0, nullptr},
+    {792, "&Variables"},
+    {802, "&Edit Description"},
+    {801, "Edit &Project Description\tCtrl+K"},
+    {910, "Properties"},
+    {733, "Enter password"},
+    {0, nullptr},
+    {7122, "Find / Replace in POUs\tCtrl+F"},
+    {0, nullptr},
+    {992, "Check-in Resource"},
+    {996, "View Resource History"},
+    {0, nullptr},
+    {979, "&Start"},
+    {980, "Sto&p"},
+    {973, "S&ave Code on target"},
+    {713, "C&lean stored code"},
 };
 
 // Resource tree ("Pop ResTree"), without its Add Program submenu.
 const MenuEntries kResourceTreeMenu = {
-    {907, "&Open"},          {824, "Add &Variable Group"}, {0, nullptr},
-    {57635, "Cu&t"},         {57634, "&Copy"},             {57637, "&Paste"},
-    {875, "&Rename"},        {816, "&Delete"},             {0, nullptr},
-    {956, "&Edit Description"}, {801, "Edit &Project Description"}, {911, "Properties"},
-    {733, "Enter password"}, {0, nullptr},                 {7122, "Find / Replace in POUs"},
+    {907, "&Open"},
+    {824, "Add &Variable Group"},
+    {0, nullptr},
+    {57635, "Cu&t"},
+    {57634, "&Copy"},
+    {57637, "&Paste"},
+    {875, "&Rename"},
+    {816, "&Delete"},
+    {0, nullptr},
+    {956, "&Edit Description"},
+    {801, "Edit &Project Description"},
+    {911, "Properties"},
+    {733, "Enter password"},
+    {0, nullptr},
+    {7122, "Find / Replace in POUs"},
 };
 
 bool IsDebugging(Zam_CViewArchitecture*) { return false; }
@@ -115,15 +154,16 @@ void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
     // Icon: a square of the caption height.
     const QRect icon(caption.left() + 1, caption.top() + 1, kCaptionHeight - 2, kCaptionHeight - 2);
     painter.setPen(Qt::darkGray);
-    painter.setBrush(m_nItemKind == ZAM_ITEM_CONFIGURATION ? QColor(120, 160, 220) : QColor(230, 190, 90));
+    painter.setBrush(m_nItemKind == ZAM_ITEM_CONFIGURATION ? QColor(120, 160, 220)
+                                                           : QColor(230, 190, 90));
     painter.drawRect(icon.adjusted(2, 2, -2, -2));
     QFont font = painter.font();
     font.setFamily("Arial");
     font.setPixelSize(std::max(6, static_cast<int>(12 * std::min(1.0f, *m_pZoom))));
     painter.setFont(font);
     painter.setPen(m_bSelected ? Qt::white : Qt::black);
-    painter.drawText(caption.adjusted(kCaptionHeight + 4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     QString::fromStdString(m_strWindowText));
+    painter.drawText(caption.adjusted(kCaptionHeight + 4, 0, -2, 0),
+                     Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(m_strWindowText));
 }
 
 void Zam_CBoxItem::Draw(QPainter& painter, const QRect& clip) {
@@ -162,7 +202,8 @@ void Zam_CBoxItem::DrawTracker(QPainter& painter) const {
     painter.drawRect(rect);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::black);
-    for (const QPoint& corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+    for (const QPoint& corner :
+         {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
         painter.drawRect(QRect(corner - QPoint(3, 3), QSize(6, 6)));
     painter.restore();
 }
@@ -190,7 +231,8 @@ void Zam_CBoxItem::TrackElementMenu(const QPoint& globalPoint, Zam_CProjectEleme
 // ---------------------------------------------------------------------------
 // Configuration boxes
 
-Zam_CDlg1499Config::Zam_CDlg1499Config(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view, int keepSize)
+Zam_CDlg1499Config::Zam_CDlg1499Config(Zam_CConfiguration* configuration,
+                                       Zam_CViewArchitecture* view, int keepSize)
     : Zam_CBoxItem(view, configuration, ZAM_ITEM_CONFIGURATION), m_bKeepSize(keepSize) {
     m_pTree = std::make_unique<Zam_CTreeConfig>(this);
     Zam_SGraphConfiguration& layout = configuration->GetGraphLayout();
@@ -288,7 +330,8 @@ void Zam_CDlg1499Config::MoveBy(const QPoint& offset) {
 }
 
 void Zam_CDlg1499Config::UpdateTitle() {
-    m_strWindowText = GetConfiguration()->GetName() + Zam_CommentPart(GetConfiguration()->GetSingleLineComment());
+    m_strWindowText =
+        GetConfiguration()->GetName() + Zam_CommentPart(GetConfiguration()->GetSingleLineComment());
     Redraw();
     if (m_bSelected) ShowStatus();
 }
@@ -296,7 +339,8 @@ void Zam_CDlg1499Config::UpdateTitle() {
 void Zam_CDlg1499Config::FillTree() {
     Zam_CProjectElement* selected = m_pTree->GetSelectedData();
     m_pTree->DeleteAllItems();
-    for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*GetConfiguration(), ZAM_TYPE_RESOURCE))
+    for (Zam_CResource* resource :
+         Zam_ChildrenOfType<Zam_CResource>(*GetConfiguration(), ZAM_TYPE_RESOURCE))
         if (!resource->IsDeletedState()) GetConfigTree().AddResourceItem(resource);
     if (selected) m_pTree->SelectElement(selected);
 }
@@ -316,7 +360,8 @@ Zam_CDlgConfig::Zam_CDlgConfig(Zam_CConfiguration* configuration, Zam_CViewArchi
 
 void Zam_CDlgConfig::ShowStatus() {
     Zam_CConfiguration* configuration = GetConfiguration();
-    m_pView->SetStatusText(configuration->GetName() + " (* " + configuration->GetSingleLineComment() + " *) ");
+    m_pView->SetStatusText(configuration->GetName() + " (* " +
+                           configuration->GetSingleLineComment() + " *) ");
 }
 
 void Zam_CDlgConfig::UpdatePosition(bool move) {
@@ -354,7 +399,9 @@ Zam_CDlg1499Resource::Zam_CDlg1499Resource(Zam_CResource* resource, Zam_CViewArc
     FillTree();
 }
 
-Zam_CResource* Zam_CDlg1499Resource::GetResource() const { return static_cast<Zam_CResource*>(m_pElement); }
+Zam_CResource* Zam_CDlg1499Resource::GetResource() const {
+    return static_cast<Zam_CResource*>(m_pElement);
+}
 
 void Zam_CDlg1499Resource::UpdateTitle() {
     Zam_CResource* resource = GetResource();
@@ -377,7 +424,9 @@ void Zam_CDlg1499Resource::FillTree() {
             auto* element = dynamic_cast<Zam_CProjectElement*>(node);
             if (!element || element->IsDeletedState()) continue;
             const uint16_t type = element->GetType();
-            if (type != ZAM_TYPE_TITLE && type != ZAM_TYPE_VARIABLE_GROUP && type != ZAM_TYPE_PROGRAM) continue;
+            if (type != ZAM_TYPE_TITLE && type != ZAM_TYPE_VARIABLE_GROUP &&
+                type != ZAM_TYPE_PROGRAM)
+                continue;
             GetResourceTree().InsertElement(element);
             add(element);
         }
@@ -392,7 +441,8 @@ QRect Zam_CDlg1499Resource::TreeRect() const { return Zam_CBoxItem::TreeRect(); 
 
 Zam_CProjectElement* Zam_CDlg1499Resource::GetCurrentProgram() const {
     Zam_CProjectElement* element = m_pTree->GetSelectedData();
-    if (element && (element->GetType() == ZAM_TYPE_PROGRAM || element->GetType() == ZAM_TYPE_VARIABLE_GROUP))
+    if (element &&
+        (element->GetType() == ZAM_TYPE_PROGRAM || element->GetType() == ZAM_TYPE_VARIABLE_GROUP))
         return element;
     return nullptr;
 }
@@ -443,21 +493,23 @@ Zam_CDlgResource::~Zam_CDlgResource() {
 
 void Zam_CDlgResource::ReadLayout() {
     int display = 1;
-    GetResource()->GetGraphResource().Read(display, m_fLayoutY, m_fLayoutX, m_fLayoutWidth, m_fLayoutHeight,
-                                           m_fRestoreWidth, m_fRestoreHeight);
+    GetResource()->GetGraphResource().Read(display, m_fLayoutY, m_fLayoutX, m_fLayoutWidth,
+                                           m_fLayoutHeight, m_fRestoreWidth, m_fRestoreHeight);
     m_bExpanded = display;
     m_nLayoutState = display;
 }
 
 void Zam_CDlgResource::SaveLayout(int refresh) {
-    GetResource()->GetGraphResource().Save(m_bExpanded, m_fLayoutY, m_fLayoutX, m_fLayoutWidth, m_fLayoutHeight,
-                                           m_fRestoreWidth, m_fRestoreHeight, refresh);
+    GetResource()->GetGraphResource().Save(m_bExpanded, m_fLayoutY, m_fLayoutX, m_fLayoutWidth,
+                                           m_fLayoutHeight, m_fRestoreWidth, m_fRestoreHeight,
+                                           refresh);
 }
 
 void Zam_CDlgResource::Redraw() {
     g_pCurrentResourceBox = this;
     const int status = GetResource()->GetAccessibilityStatus(1);
-    m_pTree->SetEnabled(status != ZAM_ACCESS_LOCKED_BY_USER && status != ZAM_ACCESS_LOCKED_BY_PASSWORD);
+    m_pTree->SetEnabled(status != ZAM_ACCESS_LOCKED_BY_USER &&
+                        status != ZAM_ACCESS_LOCKED_BY_PASSWORD);
     Zam_CBoxItem::Redraw();
 }
 
@@ -470,7 +522,8 @@ void Zam_CDlgResource::Unselect() {
 void Zam_CDlgResource::ShowStatus() {
     Zam_CResource* resource = GetResource();
     std::string text = "Resource " + std::to_string(resource->GetResourceNumber()) + ": ";
-    if (Zam_CConfiguration* configuration = resource->GetConfiguration()) text += configuration->GetName();
+    if (Zam_CConfiguration* configuration = resource->GetConfiguration())
+        text += configuration->GetName();
     text += "\\" + resource->GetName() + " (* " + resource->GetSingleLineComment() + " *) ";
     m_pView->SetStatusText(text);
 }
@@ -480,7 +533,8 @@ bool Zam_CDlgResource::IsCollapsed() const {
 }
 
 int Zam_CDlgResource::CollapsedWidth() const {
-    return QFontMetrics(QFont()).horizontalAdvance(QString::fromStdString(m_strWindowText)) + 2 * kCaptionHeight + 5;
+    return QFontMetrics(QFont()).horizontalAdvance(QString::fromStdString(m_strWindowText)) +
+           2 * kCaptionHeight + 5;
 }
 
 void Zam_CDlgResource::ApplyZoom() {
@@ -496,7 +550,8 @@ void Zam_CDlgResource::ApplyZoom() {
         m_nWidth = static_cast<int>(zoom * m_fLayoutWidth);
         m_nHeight = static_cast<int>(zoom * m_fLayoutHeight);
     } else {
-        m_nWidth = std::max(static_cast<int>(zoom * CollapsedWidth()), static_cast<int>(2 * zoom * kCaptionHeight));
+        m_nWidth = std::max(static_cast<int>(zoom * CollapsedWidth()),
+                            static_cast<int>(2 * zoom * kCaptionHeight));
         m_nHeight = zoom < 1.0f ? static_cast<int>(zoom * kCaptionHeight) : kCaptionHeight;
     }
 }
@@ -521,7 +576,8 @@ void Zam_CDlgResource::OnCaptionDoubleClick() {
             m_fRestoreWidth = m_fLayoutWidth;
             m_fRestoreHeight = m_fLayoutHeight;
         }
-        m_nWidth = std::max(static_cast<int>(zoom * CollapsedWidth()), static_cast<int>(2 * zoom * kCaptionHeight));
+        m_nWidth = std::max(static_cast<int>(zoom * CollapsedWidth()),
+                            static_cast<int>(2 * zoom * kCaptionHeight));
         m_nHeight = zoom < 1.0f ? static_cast<int>(zoom * kCaptionHeight) : kCaptionHeight;
         if (zoom >= 1.0f) {
             m_fLayoutWidth = m_nWidth / zoom;
@@ -549,7 +605,9 @@ QRect Zam_CDlgResource::GetRect() const {
     return rect;
 }
 
-int Zam_CDlgResource::HitTest(const QPoint& point) const { return BoxRect().contains(point) ? 1 : 0; }
+int Zam_CDlgResource::HitTest(const QPoint& point) const {
+    return BoxRect().contains(point) ? 1 : 0;
+}
 
 void Zam_CDlgResource::UpdatePosition(bool move) {
     (void)move;

@@ -86,7 +86,8 @@ protected:
 class Zam_CDlg1499Config : public Zam_CBoxItem {
 public:
     // `keepSize`: changes of the box's size go into the model.
-    Zam_CDlg1499Config(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view, int keepSize);
+    Zam_CDlg1499Config(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view,
+                       int keepSize);
     ~Zam_CDlg1499Config() override;
 
     void ApplyZoom() override;
@@ -191,7 +192,9 @@ public:
     QRect GetIconRect() const;
 
     // The layout record's position (document units).
-    QPoint GetPosition() const { return {static_cast<int>(m_fLayoutX), static_cast<int>(m_fLayoutY)}; }
+    QPoint GetPosition() const {
+        return {static_cast<int>(m_fLayoutX), static_cast<int>(m_fLayoutY)};
+    }
 
 private:
     void ReadLayout();

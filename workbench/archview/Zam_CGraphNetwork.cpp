@@ -22,9 +22,13 @@ Zam_CGraphNetwork::~Zam_CGraphNetwork() {
     }
 }
 
-Zam_CNetwork* Zam_CGraphNetwork::GetNetwork() const { return static_cast<Zam_CNetwork*>(m_pElement); }
+Zam_CNetwork* Zam_CGraphNetwork::GetNetwork() const {
+    return static_cast<Zam_CNetwork*>(m_pElement);
+}
 
-int Zam_CGraphNetwork::GetTop() const { return static_cast<int>(*m_pZoom * m_lModelPosition) + m_lDragOffset; }
+int Zam_CGraphNetwork::GetTop() const {
+    return static_cast<int>(*m_pZoom * m_lModelPosition) + m_lDragOffset;
+}
 
 QRect Zam_CGraphNetwork::GetRect() const {
     const int width = m_pView->GetExtent().width();
@@ -32,7 +36,8 @@ QRect Zam_CGraphNetwork::GetRect() const {
 }
 
 QRect Zam_CGraphNetwork::PaintArea() const {
-    const int width = std::max(m_pView->GetExtent().width(), m_pView->ClientSize().width() + m_pView->GetScrollPosition().x());
+    const int width = std::max(m_pView->GetExtent().width(),
+                               m_pView->ClientSize().width() + m_pView->GetScrollPosition().x());
     return {0, GetTop() - 17, width, 25};
 }
 

@@ -22,8 +22,8 @@ unsigned Zam_MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifier
 namespace {
 
 // Records an undoable change of the view's kind in the project.
-void Record(Zam_CViewArchitecture* view, uint16_t kind, const std::vector<Zam_CProjectElement*>& elements,
-            intptr_t first, intptr_t second) {
+void Record(Zam_CViewArchitecture* view, uint16_t kind,
+            const std::vector<Zam_CProjectElement*>& elements, intptr_t first, intptr_t second) {
     Zam_CProject* project = view->GetDocument() ? view->GetDocument()->GetProject() : nullptr;
     if (project) project->AddCommand(view->GetViewKind(), kind, elements, first, second, nullptr);
 }
@@ -154,8 +154,10 @@ int Zam_CMove::OnLButtonUp(unsigned, int, int) {
             } else if (moved && configuration) {
                 const float zoom = m_pView->GetZoom();
                 const QPoint at = item->GetRect().topLeft();
-                const auto dx = static_cast<intptr_t>(at.x() - static_cast<int>(configuration->GetGraphLayout().x) * zoom);
-                const auto dy = static_cast<intptr_t>(at.y() - zoom * static_cast<int>(configuration->GetGraphLayout().y));
+                const auto dx = static_cast<intptr_t>(
+                    at.x() - static_cast<int>(configuration->GetGraphLayout().x) * zoom);
+                const auto dy = static_cast<intptr_t>(
+                    at.y() - zoom * static_cast<int>(configuration->GetGraphLayout().y));
                 Record(m_pView, ZAM_CMD_MOVE_CONFIGURATIONS, elements, dx, dy);
             }
             break;
@@ -175,7 +177,8 @@ int Zam_CMove::OnLButtonUp(unsigned, int, int) {
     item->EndMove();
     if (item->IsMarked())
         for (size_t i = 1; i < m_pView->GetItems().size(); ++i)
-            if (Zam_CGraphItem* other = m_pView->GetItems()[i]; other && other != item && other->IsMarked())
+            if (Zam_CGraphItem* other = m_pView->GetItems()[i];
+                other && other != item && other->IsMarked())
                 other->EndMove();
     m_pView->UpdateExtent(true, {});
     m_pView->RedrawRect();
@@ -296,7 +299,8 @@ void Zam_CZoom::CenterOn(int documentX, int documentY) {
                   static_cast<int>(documentY * zoom - client.height() / 2));
     if (m_nMode == kPercent) {
         // The caption of the selected box stays in sight.
-        Zam_CGraphItem* box = m_pView->GetDocument() ? m_pView->GetDocument()->GetSelectedItem() : nullptr;
+        Zam_CGraphItem* box =
+            m_pView->GetDocument() ? m_pView->GetDocument()->GetSelectedItem() : nullptr;
         if (box && box->GetView() != m_pView) box = nullptr;
         if (box) {
             const QRect rect = box->GetRect();

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "projectmodel/Zam_CProgram.h"
-#include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/archview/Zam_CGraphItem.h"
@@ -20,8 +20,11 @@ struct StateText {
     const char* text;
 };
 constexpr StateText kStateTexts[] = {
-    {1, "RUN - NOCODE "}, {2, "STOP"},  {3, "READY"},     {4, "BREAK"},          {5, "ERROR"},
-    {6, "CODE"},          {7, "NOCODE"}, {8, "RUN - CODE "}, {14, "STEPPING"}, {15, "STEPPING ERROR"},
+    {1, "RUN - NOCODE "},   {2, "STOP"},
+    {3, "READY"},           {4, "BREAK"},
+    {5, "ERROR"},           {6, "CODE"},
+    {7, "NOCODE"},          {8, "RUN - CODE "},
+    {14, "STEPPING"},       {15, "STEPPING ERROR"},
     {16, "STEPPING ERROR"}, {17, "STEPPING ERROR"},
 };
 
@@ -45,8 +48,8 @@ std::string Zam_GetStateText(int state) {
 // ---------------------------------------------------------------------------
 // Item store
 
-Zam_CTreeCtrl::Item* Zam_CTreeCtrl::InsertItem(Item* parent, const std::string& text, Zam_CProjectElement* element,
-                                               int image) {
+Zam_CTreeCtrl::Item* Zam_CTreeCtrl::InsertItem(Item* parent, const std::string& text,
+                                               Zam_CProjectElement* element, int image) {
     auto item = std::make_unique<Item>();
     item->element = element;
     item->text = text;
@@ -66,7 +69,8 @@ void Zam_CTreeCtrl::DeleteItem(Item* item) {
             break;
         }
     auto& list = item->parent ? item->parent->children : m_roots;
-    list.erase(std::remove_if(list.begin(), list.end(), [item](const auto& entry) { return entry.get() == item; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [item](const auto& entry) { return entry.get() == item; }),
                list.end());
 }
 
@@ -166,9 +170,11 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
             painter.setBrush(Qt::white);
             painter.drawRect(button);
             painter.setPen(Qt::black);
-            painter.drawLine(button.left() + 2, button.center().y(), button.right() - 2, button.center().y());
+            painter.drawLine(button.left() + 2, button.center().y(), button.right() - 2,
+                             button.center().y());
             if (!item->expanded)
-                painter.drawLine(button.center().x(), button.top() + 2, button.center().x(), button.bottom() - 2);
+                painter.drawLine(button.center().x(), button.top() + 2, button.center().x(),
+                                 button.bottom() - 2);
         }
         // Image: a small square whose shade follows the image index.
         const QRect icon(rect.left(), rect.top() + 3, 12, 12);
@@ -176,7 +182,8 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
         painter.setBrush(QColor::fromHsv((item->image * 37) % 360, 90, 230));
         painter.drawRect(icon);
         const QString text = QString::fromStdString(item->text);
-        QRect label(icon.right() + 4, rect.top(), metrics.horizontalAdvance(text) + 4, rect.height());
+        QRect label(icon.right() + 4, rect.top(), metrics.horizontalAdvance(text) + 4,
+                    rect.height());
         const bool selected = item == m_pSelected;
         if (selected) painter.fillRect(label, focused ? QColor(0, 0, 128) : QColor(200, 200, 200));
         painter.setPen(selected && focused ? Qt::white : (m_bEnabled ? Qt::black : Qt::gray));
@@ -194,18 +201,28 @@ std::string Zam_CTreeConfig::ResourceLabel(Zam_CResource* resource, bool debuggi
     return text + Zam_CommentPart(resource->GetSingleLineComment());
 }
 
-int Zam_CTreeConfig::GetResourceImage(Zam_CResource* resource, bool debugging, bool versionControl) {
+int Zam_CTreeConfig::GetResourceImage(Zam_CResource* resource, bool debugging,
+                                      bool versionControl) {
     int image = 0;
     if (debugging) {
         const int state = resource->GetDebugState();
         image = (state == 6 || state == 12) ? 2 : state == 7 ? 3 : 1;
     }
     switch (resource->GetAccessibilityStatus(1)) {
-        case ZAM_ACCESS_READ_ONLY: image += 15; break;
-        case ZAM_ACCESS_LOCKED_BY_USER: image = 20; break;
-        case ZAM_ACCESS_PASSWORD_UNLOCKED: image += 5; break;
-        case ZAM_ACCESS_LOCKED_BY_PASSWORD: image += 10; break;
-        default: break;
+        case ZAM_ACCESS_READ_ONLY:
+            image += 15;
+            break;
+        case ZAM_ACCESS_LOCKED_BY_USER:
+            image = 20;
+            break;
+        case ZAM_ACCESS_PASSWORD_UNLOCKED:
+            image += 5;
+            break;
+        case ZAM_ACCESS_LOCKED_BY_PASSWORD:
+            image += 10;
+            break;
+        default:
+            break;
     }
     if (versionControl) {
         if (resource->GetVSCStatus() == ZAM_VSC_UNCHANGED) image += 21;
@@ -216,7 +233,8 @@ int Zam_CTreeConfig::GetResourceImage(Zam_CResource* resource, bool debugging, b
 
 void Zam_CTreeConfig::AddResourceItem(Zam_CResource* resource) {
     if (!resource || FindItem(resource)) return;
-    InsertItem(nullptr, ResourceLabel(resource, false), resource, GetResourceImage(resource, false, false));
+    InsertItem(nullptr, ResourceLabel(resource, false), resource,
+               GetResourceImage(resource, false, false));
 }
 
 void Zam_CTreeConfig::UpdateResourceItem(Zam_CResource* resource) {
@@ -242,11 +260,18 @@ int Zam_CTreeResource::GetProgramImage(Zam_CProjectElement* element, bool versio
     if (iec61499)
         image = (language == 2 || (language == 5 && program->GetSection() == 3)) ? 140 : 128;
     switch (program->GetAccessibilityStatus(1)) {
-        case ZAM_ACCESS_READ_ONLY: image += iec61499 ? 3 : 24; break;
-        case ZAM_ACCESS_PASSWORD_UNLOCKED: image += iec61499 ? 1 : 8; break;
+        case ZAM_ACCESS_READ_ONLY:
+            image += iec61499 ? 3 : 24;
+            break;
+        case ZAM_ACCESS_PASSWORD_UNLOCKED:
+            image += iec61499 ? 1 : 8;
+            break;
         case ZAM_ACCESS_LOCKED_BY_USER:
-        case ZAM_ACCESS_LOCKED_BY_PASSWORD: image += iec61499 ? 2 : 16; break;
-        default: break;
+        case ZAM_ACCESS_LOCKED_BY_PASSWORD:
+            image += iec61499 ? 2 : 16;
+            break;
+        default:
+            break;
     }
     if (versionControl) {
         if (program->GetVSCStatus() == ZAM_VSC_UNCHANGED) image += iec61499 ? 4 : 64;
@@ -285,7 +310,8 @@ void Zam_CTreeResource::RemoveElement(Zam_CProjectElement* element) {
 }
 
 void Zam_CTreeResource::UpdateElementText(Zam_CProjectElement* element) {
-    if (Item* item = FindItem(element)) item->text = element->GetName() + Zam_CommentPart(element->GetSingleLineComment());
+    if (Item* item = FindItem(element))
+        item->text = element->GetName() + Zam_CommentPart(element->GetSingleLineComment());
 }
 
 void Zam_CTreeResource::SortChildren(Zam_CProjectElement* element) {
@@ -295,8 +321,9 @@ void Zam_CTreeResource::SortChildren(Zam_CProjectElement* element) {
     const auto position = [&](const Zam_CProjectElement* child) {
         return std::find(order.begin(), order.end(), child) - order.begin();
     };
-    std::stable_sort(item->children.begin(), item->children.end(),
-                     [&](const auto& a, const auto& b) { return position(a->element) < position(b->element); });
+    std::stable_sort(
+        item->children.begin(), item->children.end(),
+        [&](const auto& a, const auto& b) { return position(a->element) < position(b->element); });
 }
 
 void Zam_CTreeResource::SyncExpandState(Zam_CProjectElement* element) {
@@ -313,7 +340,9 @@ void Zam_CTreeResource::Expand(Item* item, bool expand) {
 
 namespace {
 
-bool IsChartLanguage(int32_t language) { return language == ZAM_LANGUAGE_SFC || language == ZAM_LANGUAGE_FLOW_CHART; }
+bool IsChartLanguage(int32_t language) {
+    return language == ZAM_LANGUAGE_SFC || language == ZAM_LANGUAGE_FLOW_CHART;
+}
 
 // The item just above `item` on its level, or none.
 Zam_CTreeCtrl::Item* PreviousSibling(const std::vector<std::unique_ptr<Zam_CTreeCtrl::Item>>& level,
@@ -328,7 +357,8 @@ void RecordMove(Zam_CGraphItem* box, Zam_CProjectElement* program, Zam_CProjectE
     Zam_CViewArchitecture* view = box ? box->GetView() : nullptr;
     Zam_CDocArchitecture* document = view ? view->GetDocument() : nullptr;
     if (!document || !document->GetProject()) return;
-    document->GetProject()->AddCommand(view->GetViewKind(), ZAM_CMD_MOVE, {program}, reinterpret_cast<intptr_t>(parent),
+    document->GetProject()->AddCommand(view->GetViewKind(), ZAM_CMD_MOVE, {program},
+                                       reinterpret_cast<intptr_t>(parent),
                                        reinterpret_cast<intptr_t>(after), nullptr);
     document->SetModifiedFlag(1);
 }
@@ -349,7 +379,8 @@ void Zam_CTreeResource::MoveToLowerLevel() {
     Zam_CProjectElement* program = m_pSelected->element;
     const auto& level = m_pSelected->parent ? m_pSelected->parent->children : m_roots;
     Item* newParent = PreviousSibling(level, m_pSelected);
-    Zam_CProjectElement* after = newParent->children.empty() ? nullptr : newParent->children.back()->element;
+    Zam_CProjectElement* after =
+        newParent->children.empty() ? nullptr : newParent->children.back()->element;
     RecordMove(m_pBox, program, newParent->element, after);
     SelectElement(program);
 }

@@ -35,7 +35,8 @@ public:
     Zam_CTreeCtrl(const Zam_CTreeCtrl&) = delete;
     Zam_CTreeCtrl& operator=(const Zam_CTreeCtrl&) = delete;
 
-    Item* InsertItem(Item* parent, const std::string& text, Zam_CProjectElement* element, int image);
+    Item* InsertItem(Item* parent, const std::string& text, Zam_CProjectElement* element,
+                     int image);
     void DeleteItem(Item* item);
     void DeleteAllItems();
     // Depth first from the first root item, children before the next
@@ -45,7 +46,9 @@ public:
     bool Contains(const Item* item) const;
     Item* GetSelectedItem() const { return m_pSelected; }
     void SelectItem(Item* item) { m_pSelected = item; }
-    Zam_CProjectElement* GetSelectedData() const { return m_pSelected ? m_pSelected->element : nullptr; }
+    Zam_CProjectElement* GetSelectedData() const {
+        return m_pSelected ? m_pSelected->element : nullptr;
+    }
     // Selects the element's item; 1, or 0 when no item holds it.
     int SelectElement(const Zam_CProjectElement* element);
     const std::vector<std::unique_ptr<Item>>& GetRoots() const { return m_roots; }
@@ -110,7 +113,9 @@ public:
     void SyncExpandState(Zam_CProjectElement* element);
     void Expand(Item* item, bool expand) override;
     // The item added last, while it is still in the tree.
-    Item* GetLastInsertedItem() const { return Contains(m_pLastInserted) ? m_pLastInserted : nullptr; }
+    Item* GetLastInsertedItem() const {
+        return Contains(m_pLastInserted) ? m_pLastInserted : nullptr;
+    }
     // SFC and FC programs one level down (under the program of the item
     // just above, of the same language) or up (after their parent). The
     // moves are undoable commands of the box's document.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
@@ -16,7 +17,6 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_Strings.h"
-#include "platform/usermsg/UserMessages.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ Zam_CViewArchiHard::ConnectionFactory& Factory() {
 
 }  // namespace
 
-void Zam_CViewArchiHard::SetConnectionFactory(ConnectionFactory factory) { Factory() = std::move(factory); }
+void Zam_CViewArchiHard::SetConnectionFactory(ConnectionFactory factory) {
+    Factory() = std::move(factory);
+}
 
 Zam_CViewArchiHard::Zam_CViewArchiHard(Zam_CDocArchitecture& document, QWidget* parent)
     : Zam_CViewArchitecture(document, ZAM_VIEW_HARDWARE, parent) {
@@ -68,15 +70,18 @@ std::vector<Zam_CGraphItem*> Zam_CViewArchiHard::GetLineItems() const {
     return std::vector<Zam_CGraphItem*>(m_lines.begin() + 1, m_lines.end());
 }
 
-Zam_CDlgConfig* Zam_CViewArchiHard::FindConfigurationBox(const Zam_CProjectElement* configuration) const {
+Zam_CDlgConfig* Zam_CViewArchiHard::FindConfigurationBox(
+    const Zam_CProjectElement* configuration) const {
     for (size_t i = 1; i < m_items.size(); ++i)
-        if (m_items[i] && m_items[i]->GetElement() == configuration) return dynamic_cast<Zam_CDlgConfig*>(m_items[i]);
+        if (m_items[i] && m_items[i]->GetElement() == configuration)
+            return dynamic_cast<Zam_CDlgConfig*>(m_items[i]);
     return nullptr;
 }
 
 Zam_CGraphNetwork* Zam_CViewArchiHard::FindNetworkLine(const Zam_CProjectElement* network) const {
     for (size_t i = 1; i < m_lines.size(); ++i)
-        if (m_lines[i] && m_lines[i]->GetElement() == network) return dynamic_cast<Zam_CGraphNetwork*>(m_lines[i]);
+        if (m_lines[i] && m_lines[i]->GetElement() == network)
+            return dynamic_cast<Zam_CGraphNetwork*>(m_lines[i]);
     return nullptr;
 }
 
@@ -107,7 +112,8 @@ void Zam_CViewArchiHard::RemoveLine(const Zam_CProjectElement* element) {
 int Zam_CViewArchiHard::OnElementAdded(uint32_t kind, Zam_CProjectElement* element) {
     switch (kind) {
         case ZAM_TYPE_CONFIGURATION:
-            if (auto* configuration = dynamic_cast<Zam_CConfiguration*>(element)) AddConfigurationBox(configuration);
+            if (auto* configuration = dynamic_cast<Zam_CConfiguration*>(element))
+                AddConfigurationBox(configuration);
             break;
         case ZAM_TYPE_RESOURCE:
             if (auto* resource = dynamic_cast<Zam_CResource*>(element))
@@ -117,14 +123,16 @@ int Zam_CViewArchiHard::OnElementAdded(uint32_t kind, Zam_CProjectElement* eleme
                 }
             break;
         case ZAM_TYPE_NETWORK:
-            if (auto* network = dynamic_cast<Zam_CNetwork*>(element); network && !FindNetworkLine(network)) {
+            if (auto* network = dynamic_cast<Zam_CNetwork*>(element);
+                network && !FindNetworkLine(network)) {
                 AddLine(new Zam_CGraphNetwork(network, this));
                 UpdateExtent(true, {});
             }
             break;
         case ZAM_TYPE_CONNECTION:
             if (auto* connection = dynamic_cast<Zam_CConnection*>(element)) {
-                Zam_CGraphItem* plug = Factory() ? Factory()(connection, this) : new Zam_CGraphPlug(connection, this);
+                Zam_CGraphItem* plug =
+                    Factory() ? Factory()(connection, this) : new Zam_CGraphPlug(connection, this);
                 if (plug) AddLine(plug);
             }
             break;
@@ -226,7 +234,9 @@ bool Zam_CViewArchiHard::ConnectionsOverlap() const {
                 plugs.emplace_back(connection->GetNetworkEnd(), m_lines[i]->GetRect().left());
     for (size_t a = 0; a < plugs.size(); ++a)
         for (size_t b = a + 1; b < plugs.size(); ++b)
-            if (plugs[a].first == plugs[b].first && std::abs(plugs[a].second - plugs[b].second) < 16) return true;
+            if (plugs[a].first == plugs[b].first &&
+                std::abs(plugs[a].second - plugs[b].second) < 16)
+                return true;
     return false;
 }
 
@@ -243,12 +253,17 @@ void Zam_CViewArchiHard::DeleteSelectedElements() {
     for (size_t i = 1; i < m_items.size(); ++i)
         if (m_items[i] && m_items[i]->GetItemKind() == ZAM_ITEM_CONFIGURATION) ++boxes;
     if (locked) {
-        plat::usermsg::MessageBox(Zam_LockedElementMessage(locked), "Velmora", plat::usermsg::MB_OK);
+        plat::usermsg::MessageBox(Zam_LockedElementMessage(locked), "Velmora",
+                                  plat::usermsg::MB_OK);
     } else if (configurations == boxes &&
-               (m_commandElements.size() > 1 || m_commandElements.front()->GetType() == ZAM_TYPE_CONFIGURATION)) {
+               (m_commandElements.size() > 1 ||
+                m_commandElements.front()->GetType() == ZAM_TYPE_CONFIGURATION)) {
         // A project keeps at least one configuration.
         std::string text = Zam_GetAppString(kIdsLastConfiguration);
-        if (text.empty()) text = "Unable to delete configuration.\nA project must contain at least one configuration!";
+        if (text.empty())
+            text =
+                "Unable to delete configuration.\nA project must contain at least one "
+                "configuration!";
         plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_OK);
     } else {
         m_pDocument->OnCommand(kDeleteCommand);
@@ -257,7 +272,8 @@ void Zam_CViewArchiHard::DeleteSelectedElements() {
 }
 
 bool Zam_CViewArchiHard::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
-    if (item->GetItemKind() != ZAM_ITEM_NETWORK) return Zam_CViewArchitecture::OnItemPressed(item, event);
+    if (item->GetItemKind() != ZAM_ITEM_NETWORK)
+        return Zam_CViewArchitecture::OnItemPressed(item, event);
     if (m_pDocument->IsReadOnly() || m_pCurrentAction) return true;
     m_pMoveAction->Begin(item, ClientToView(event->position().toPoint()));
     m_pCurrentAction = m_pMoveAction.get();
@@ -266,15 +282,18 @@ bool Zam_CViewArchiHard::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event)
 
 void Zam_CViewArchiHard::OnDoubleClick(const QPoint& client) {
     auto* box = dynamic_cast<Zam_CDlgConfig*>(ItemAtPoint(client));
-    if (box && box->CaptionRect().contains(ClientToView(client))) m_pDocument->OnCommand(kConfigurationProperties);
+    if (box && box->CaptionRect().contains(ClientToView(client)))
+        m_pDocument->OnCommand(kConfigurationProperties);
 }
 
 void Zam_CViewArchiHard::drawForeground(QPainter* painter, const QRectF& rect) {
     const QRect clip = rect.toAlignedRect();
     for (size_t i = 1; i < m_lines.size(); ++i)
-        if (m_lines[i] && m_lines[i]->GetItemKind() == ZAM_ITEM_NETWORK) m_lines[i]->Draw(*painter, clip);
+        if (m_lines[i] && m_lines[i]->GetItemKind() == ZAM_ITEM_NETWORK)
+            m_lines[i]->Draw(*painter, clip);
     for (size_t i = 1; i < m_lines.size(); ++i)
-        if (m_lines[i] && m_lines[i]->GetItemKind() != ZAM_ITEM_NETWORK) m_lines[i]->Draw(*painter, clip);
+        if (m_lines[i] && m_lines[i]->GetItemKind() != ZAM_ITEM_NETWORK)
+            m_lines[i]->Draw(*painter, clip);
     Zam_CViewArchitecture::drawForeground(painter, rect);
 }
 
@@ -287,7 +306,9 @@ Zam_CGraphPlug::Zam_CGraphPlug(Zam_CConnection* connection, Zam_CViewArchiHard* 
     m_pElement = connection;
 }
 
-Zam_CConnection* Zam_CGraphPlug::GetConnection() const { return static_cast<Zam_CConnection*>(m_pElement); }
+Zam_CConnection* Zam_CGraphPlug::GetConnection() const {
+    return static_cast<Zam_CConnection*>(m_pElement);
+}
 
 QRect Zam_CGraphPlug::GetRect() const {
     Zam_CDlgConfig* box = m_pHardView->FindConfigurationBox(GetConnection()->GetConfigurationEnd());
@@ -297,26 +318,33 @@ QRect Zam_CGraphPlug::GetRect() const {
     const int offset = static_cast<int>(m_pView->GetZoom() * GetConnection()->GetIndex());
     const int x = rect.left() + std::clamp(offset, 0, std::max(0, rect.width() - 16));
     const int lineY = line->GetTop();
-    if (rect.center().y() < lineY) return QRect(QPoint(x, rect.bottom() + 1), QPoint(x + 15, lineY + 2));
+    if (rect.center().y() < lineY)
+        return QRect(QPoint(x, rect.bottom() + 1), QPoint(x + 15, lineY + 2));
     return QRect(QPoint(x, lineY + 6), QPoint(x + 15, rect.top() - 1));
 }
 
 void Zam_CGraphPlug::Redraw() { m_pView->RedrawRect(GetRect().adjusted(-2, -2, 2, 2)); }
 
-int Zam_CGraphPlug::HitTest(const QPoint& point) const { return GetRect().adjusted(0, -10, 0, 10).contains(point); }
+int Zam_CGraphPlug::HitTest(const QPoint& point) const {
+    return GetRect().adjusted(0, -10, 0, 10).contains(point);
+}
 
 void Zam_CGraphPlug::Draw(QPainter& painter, const QRect& clip) {
     const QRect rect = GetRect();
     if (rect.isEmpty() || !rect.intersects(clip)) return;
     const QColor line(128, 128, 128);
-    const QColor fill = GetConnection()->IsValid() ? (m_bSelected ? line : QColor(192, 192, 192)) : QColor(255, 0, 0);
+    const QColor fill = GetConnection()->IsValid() ? (m_bSelected ? line : QColor(192, 192, 192))
+                                                   : QColor(255, 0, 0);
     painter.save();
     painter.setPen(Qt::black);
     painter.setBrush(fill);
     // Block against the box, stem, head on the network band.
-    const bool hanging = rect.top() < m_pHardView->FindNetworkLine(GetConnection()->GetNetworkEnd())->GetTop();
-    const QRect block = hanging ? QRect(rect.left(), rect.top(), 13, 5) : QRect(rect.left(), rect.bottom() - 4, 13, 5);
-    const QRect head = hanging ? QRect(rect.left() + 2, rect.bottom() - 5, 13, 6) : QRect(rect.left() + 2, rect.top(), 13, 6);
+    const bool hanging =
+        rect.top() < m_pHardView->FindNetworkLine(GetConnection()->GetNetworkEnd())->GetTop();
+    const QRect block = hanging ? QRect(rect.left(), rect.top(), 13, 5)
+                                : QRect(rect.left(), rect.bottom() - 4, 13, 5);
+    const QRect head = hanging ? QRect(rect.left() + 2, rect.bottom() - 5, 13, 6)
+                               : QRect(rect.left() + 2, rect.top(), 13, 6);
     const QRect stem(rect.left() + 3, std::min(block.bottom(), head.bottom()), 6,
                      std::abs(head.top() - block.top()) - 5);
     painter.drawRect(stem);

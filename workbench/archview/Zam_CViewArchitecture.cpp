@@ -1,8 +1,8 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,8 +20,8 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
-#include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/archview/Zam_CPointerActions.h"
+#include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
@@ -33,19 +33,10 @@ constexpr int kDeleteCommand = 816;
 constexpr int kSelectAllCommand = 908;
 constexpr int kEscapeCommand = 763;
 
-// The zoom factor kept in the program's profile ("Layout", "Zoom").
-float ReadProfileZoom() {
-    CZamApp* app = Zam_GetApp();
-    if (!app || app->GetProfileFile().empty()) return 1.0f;
-    std::string text = plat::profile::GetString(app->GetProfileFile(), "Layout", "Zoom", "1.0");
-    if (text.size() > 10) text.resize(10);
-    const float zoom = std::strtof(text.c_str(), nullptr);
-    return zoom > 0.0f ? zoom : 1.0f;
-}
-
 }  // namespace
 
-Zam_CViewArchitecture::Zam_CViewArchitecture(Zam_CDocArchitecture& document, uint16_t kind, QWidget* parent)
+Zam_CViewArchitecture::Zam_CViewArchitecture(Zam_CDocArchitecture& document, uint16_t kind,
+                                             QWidget* parent)
     : QGraphicsView(parent), m_pDocument(&document), m_nViewKind(kind) {
     setScene(&m_Scene);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -73,7 +64,8 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
     m_Extent = {1000, 600};
     m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
     ScrollToPosition({0, 0});
-    m_fZoom = ReadProfileZoom();
+    CZamApp* app = Zam_GetApp();
+    m_fZoom = Zam_ReadLayoutZoom(app ? app->GetProfileFile() : std::string());
     NotifyZoomChanged();
     m_bInitialised = true;
     if (Zam_CProject* project = m_pDocument->GetProject()) project->AddView(this);
@@ -83,22 +75,35 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
 // ---------------------------------------------------------------------------
 // Announcements of the project model
 
-void Zam_CViewArchitecture::OnProjectMessage(int message, uint32_t wParam, Zam_CProjectElement* element) {
+void Zam_CViewArchitecture::OnProjectMessage(int message, uint32_t wParam,
+                                             Zam_CProjectElement* element) {
     switch (message) {
-        case ZAM_MSG_ELEMENT_DELETED: OnElementRemoved(wParam, element); break;
-        case ZAM_MSG_ELEMENT_ADDED: OnElementAdded(wParam, element); break;
-        case ZAM_MSG_ELEMENT_CHANGED: OnElementMoved(wParam, element); break;
-        case ZAM_MSG_ELEMENT_RENAMED: OnElementChanged(wParam, element); break;
+        case ZAM_MSG_ELEMENT_DELETED:
+            OnElementRemoved(wParam, element);
+            break;
+        case ZAM_MSG_ELEMENT_ADDED:
+            OnElementAdded(wParam, element);
+            break;
+        case ZAM_MSG_ELEMENT_CHANGED:
+            OnElementMoved(wParam, element);
+            break;
+        case ZAM_MSG_ELEMENT_RENAMED:
+            OnElementChanged(wParam, element);
+            break;
         case ZAM_MSG_RESOURCE_STATE:
-        case ZAM_MSG_ELEMENT_VSC_STATUS: OnElementStateChanged(wParam, element); break;
-        default: break;
+        case ZAM_MSG_ELEMENT_VSC_STATUS:
+            OnElementStateChanged(wParam, element);
+            break;
+        default:
+            break;
     }
 }
 
 void Zam_CViewArchitecture::OnProjectText(int message, uint32_t wParam, const std::string& text) {
     (void)wParam;
     if (message != ZAM_MSG_ELEMENT_REPORT) return;
-    if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window())) frame->OnOutputLine(0, QString::fromStdString(text));
+    if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window()))
+        frame->OnOutputLine(0, QString::fromStdString(text));
 }
 
 int Zam_CViewArchitecture::OnElementRemoved(uint32_t, Zam_CProjectElement*) {
@@ -212,13 +217,15 @@ void Zam_CViewArchitecture::MoveMarkedItems(Zam_CGraphItem* moved, const QPoint&
 }
 
 void Zam_CViewArchitecture::AddCommandElement(Zam_CGraphItem* item) {
-    if (item && item->GetElement()) m_commandElements.insert(m_commandElements.begin(), item->GetElement());
+    if (item && item->GetElement())
+        m_commandElements.insert(m_commandElements.begin(), item->GetElement());
 }
 
 void Zam_CViewArchitecture::CollectCommandElements() {
     Zam_CProjectElement* element = m_pDocument->GetSelectedElement();
     if (!element) return;
-    if (element->GetType() == ZAM_TYPE_TITLE && element->GetResource()) element = element->GetResource();
+    if (element->GetType() == ZAM_TYPE_TITLE && element->GetResource())
+        element = element->GetResource();
     m_commandElements.push_back(element);
 }
 
@@ -273,7 +280,8 @@ void Zam_CViewArchitecture::RelayoutItems(bool move) {
         if (item->GetLayoutState() != 0 && item != selected) item->UpdatePosition(move);
     }
     for (size_t i = 1; i < m_items.size(); ++i)
-        if (m_items[i] && m_items[i] != selected && m_items[i]->GetLayoutState() == 0) m_items[i]->UpdatePosition(move);
+        if (m_items[i] && m_items[i] != selected && m_items[i]->GetLayoutState() == 0)
+            m_items[i]->UpdatePosition(move);
     if (selected) selected->UpdatePosition(move);
     setUpdatesEnabled(true);
     RedrawRect();
@@ -309,7 +317,8 @@ void Zam_CViewArchitecture::drawForeground(QPainter* painter, const QRectF& rect
         if (item->GetLayoutState() != 0) item->Draw(*painter, clip);
     }
     for (size_t i = 1; i < m_items.size(); ++i)
-        if (m_items[i] && m_items[i] != selected && m_items[i]->GetLayoutState() == 0) m_items[i]->Draw(*painter, clip);
+        if (m_items[i] && m_items[i] != selected && m_items[i]->GetLayoutState() == 0)
+            m_items[i]->Draw(*painter, clip);
     if (selected) selected->Draw(*painter, clip);
     if (m_pCurrentAction) m_pCurrentAction->DrawFeedback(*painter);
     DrawActiveFrame(*painter, m_pDocument->GetActiveView() == this);
@@ -384,10 +393,13 @@ void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
     m_LastMousePoint = ClientToView(client);
     if (m_pCurrentAction || Zam_IsTreeDragging()) CheckAutoScroll(client);
     if (m_pCurrentAction) {
-        m_pCurrentAction->OnMouseMove(Zam_MouseFlags(event->buttons(), event->modifiers()), client.x(), client.y());
-        viewport()->setCursor(m_pCurrentAction ? m_pCurrentAction->GetCursor() : QCursor(Qt::ArrowCursor));
+        m_pCurrentAction->OnMouseMove(Zam_MouseFlags(event->buttons(), event->modifiers()),
+                                      client.x(), client.y());
+        viewport()->setCursor(m_pCurrentAction ? m_pCurrentAction->GetCursor()
+                                               : QCursor(Qt::ArrowCursor));
     } else if (m_pPressedBox && (event->buttons() & Qt::LeftButton) &&
-               (m_LastMousePoint - m_PressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+               (m_LastMousePoint - m_PressPoint).manhattanLength() >=
+                   QApplication::startDragDistance()) {
         // The pressed tree item leaves its place: a tree drag begins.
         Zam_CTreeCtrl& tree = m_pPressedBox->GetTree();
         Zam_CTreeCtrl::Item* item = tree.GetSelectedItem();
@@ -419,7 +431,8 @@ void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
         Zam_EndTreeDrag(this, client);
     }
     if (Zam_CPA* action = m_pCurrentAction)
-        action->OnLButtonUp(Zam_MouseFlags(event->buttons(), event->modifiers()), view.x(), view.y());
+        action->OnLButtonUp(Zam_MouseFlags(event->buttons(), event->modifiers()), view.x(),
+                            view.y());
     if (m_nAutoScrollTimer) killTimer(m_nAutoScrollTimer);
     m_nAutoScrollTimer = 0;
     m_bAutoScrolled = false;
@@ -431,7 +444,8 @@ Zam_CViewArchitecture* Zam_CViewArchitecture::ViewUnder(const QPoint& global) {
     if (viewport()->rect().contains(viewport()->mapFromGlobal(global))) return this;
     QWidget* widget = QApplication::widgetAt(global);
     for (; widget; widget = widget->parentWidget())
-        if (auto* view = dynamic_cast<Zam_CViewArchitecture*>(widget); view && view->GetDocument() == m_pDocument)
+        if (auto* view = dynamic_cast<Zam_CViewArchitecture*>(widget);
+            view && view->GetDocument() == m_pDocument)
             return view;
     return this;
 }
@@ -452,7 +466,20 @@ void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void Zam_CViewArchitecture::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control && Zam_IsTreeDragging()) {
+        Zam_DragTreeElementOver(false, this, ViewToClient(m_LastMousePoint));
+        viewport()->setCursor(Zam_GetDragCursor());
+    }
+    QGraphicsView::keyReleaseEvent(event);
+}
+
 void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
+    // Ctrl switches a tree drag between moving and copying.
+    if (event->key() == Qt::Key_Control && Zam_IsTreeDragging()) {
+        Zam_DragTreeElementOver(true, this, ViewToClient(m_LastMousePoint));
+        viewport()->setCursor(Zam_GetDragCursor());
+    }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         OnViewCommand(kDeleteCommand);
         event->accept();
@@ -505,15 +532,20 @@ void Zam_CViewArchitecture::contextMenuEvent(QContextMenuEvent* event) {
 void Zam_CViewArchitecture::ShowBackgroundMenu(const QPoint& globalPoint) {
     // "Pop link".
     static const std::vector<std::pair<int, const char*>> kEntries = {
-        {57637, "Paste"},           {860, "Insert Resource"},         {801, "Edit Project Description"},
-        {865, "Rename Project"},    {7122, "Find / Replace in POUs"}, {0, nullptr},
-        {990, "Check-in Project"},  {994, "View Project History"},
+        {57637, "Paste"},
+        {860, "Insert Resource"},
+        {801, "Edit Project Description"},
+        {865, "Rename Project"},
+        {7122, "Find / Replace in POUs"},
+        {0, nullptr},
+        {990, "Check-in Project"},
+        {994, "View Project History"},
     };
     ShowMenu(Zam_MakeCommandMenu(*m_pDocument, kEntries), globalPoint);
 }
 
-std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
-                                           const std::vector<std::pair<int, const char*>>& entries) {
+std::unique_ptr<QMenu> Zam_MakeCommandMenu(
+    Zam_CDocArchitecture& document, const std::vector<std::pair<int, const char*>>& entries) {
     auto menu = std::make_unique<QMenu>();
     for (const auto& [id, text] : entries) {
         if (!id) {
@@ -548,18 +580,24 @@ void Zam_CViewArchitecture::scrollContentsBy(int dx, int dy) {
 
 void Zam_CViewArchitecture::OnEnterKey() {
     auto* box = dynamic_cast<Zam_CBoxItem*>(m_pDocument->GetSelectedItem());
-    if (box && box->GetView() == this && box->GetTree().GetSelectedData()) m_pDocument->OnCommand(kOpenCommand);
+    if (box && box->GetView() == this && box->GetTree().GetSelectedData())
+        m_pDocument->OnCommand(kOpenCommand);
 }
 
 bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
     switch (commandId) {
-        case kDeleteCommand: DeleteSelectedElements(); return true;
-        case kSelectAllCommand: SelectAll(); return true;
+        case kDeleteCommand:
+            DeleteSelectedElements();
+            return true;
+        case kSelectAllCommand:
+            SelectAll();
+            return true;
         case kEscapeCommand:
             if (Zam_CProject* project = m_pDocument->GetProject()) project->CancelInplace();
             if (Zam_IsTreeDragging()) Zam_EndTreeDrag(this, {});
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -567,7 +605,8 @@ void Zam_CViewArchitecture::DeleteSelectedElements() {
     if (m_commandElements.empty()) CollectCommandElements();
     for (Zam_CProjectElement* element : m_commandElements)
         if (!element->IsCanChangeDisposition()) {
-            plat::usermsg::MessageBox(Zam_LockedElementMessage(element), "Velmora", plat::usermsg::MB_OK);
+            plat::usermsg::MessageBox(Zam_LockedElementMessage(element), "Velmora",
+                                      plat::usermsg::MB_OK);
             m_commandElements.clear();
             return;
         }
@@ -607,9 +646,11 @@ void Zam_CViewArchitecture::AutoScrollTick() {
     const QPoint scroll = GetScrollPosition();
     const QSize size = ClientSize();
     QPoint step = m_AutoScrollStep;
-    if ((step.x() > 0 && scroll.x() + size.width() >= m_Extent.width()) || (step.x() < 0 && scroll.x() <= 0))
+    if ((step.x() > 0 && scroll.x() + size.width() >= m_Extent.width()) ||
+        (step.x() < 0 && scroll.x() <= 0))
         step.setX(0);
-    if ((step.y() > 0 && scroll.y() + size.height() >= m_Extent.height()) || (step.y() < 0 && scroll.y() <= 0))
+    if ((step.y() > 0 && scroll.y() + size.height() >= m_Extent.height()) ||
+        (step.y() < 0 && scroll.y() <= 0))
         step.setY(0);
     m_bAutoScrolled = !step.isNull();
     if (!m_bAutoScrolled) return;
@@ -646,6 +687,14 @@ void Zam_CViewArchitecture::ZoomCommand(int mode) {
     m_pCurrentAction = m_pZoomAction.get();
     m_pZoomAction->Zoom(mode, 0);
     setFocus();
+}
+
+float Zam_ReadLayoutZoom(const std::string& profileFile) {
+    if (profileFile.empty()) return 1.0f;
+    std::string text = plat::profile::GetString(profileFile, "Layout", "Zoom", "1.0");
+    if (text.size() > 10) text.resize(10);
+    const float zoom = std::strtof(text.c_str(), nullptr);
+    return zoom > 0.0f ? zoom : 1.0f;
 }
 
 // ---------------------------------------------------------------------------

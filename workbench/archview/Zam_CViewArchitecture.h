@@ -190,6 +190,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -233,6 +234,10 @@ protected:
 // enabled by the document's update handler and runs the document's command.
 std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
                                            const std::vector<std::pair<int, const char*>>& entries);
+
+// The zoom factor a new view starts with: "Zoom" of section "Layout" of the
+// program's profile file (at most 10 characters), 1.0 without one.
+float Zam_ReadLayoutZoom(const std::string& profileFile);
 
 // The zoom percentage's next step up and down of the option bar's zoom box
 // (50, 75, 100, 150, 200, 300); 0 when there is none.

@@ -54,8 +54,10 @@ int Zam_CViewSingleRes::OnElementAdded(uint32_t kind, Zam_CProjectElement* eleme
     auto* single = dynamic_cast<Zam_CDocSingleRes*>(m_pDocument);
     if (kind == ZAM_TYPE_RESOURCE) {
         auto* resource = dynamic_cast<Zam_CResource*>(element);
-        if (resource && single && single->GetCurrentResource() == resource) AddSingleResourceBox(resource);
-    } else if (kind == ZAM_TYPE_TITLE || kind == ZAM_TYPE_VARIABLE_GROUP || kind == ZAM_TYPE_PROGRAM) {
+        if (resource && single && single->GetCurrentResource() == resource)
+            AddSingleResourceBox(resource);
+    } else if (kind == ZAM_TYPE_TITLE || kind == ZAM_TYPE_VARIABLE_GROUP ||
+               kind == ZAM_TYPE_PROGRAM) {
         if (Zam_CDlgResource* box = GetBox(); box && element->GetResource() == box->GetResource()) {
             box->GetResourceTree().InsertElement(element);
             box->Redraw();
@@ -109,8 +111,8 @@ void Zam_CViewSingleRes::OnResourceChanged(Zam_CResource* resource) {
     Zam_CProject* project = m_pDocument->GetProject();
     if (!box || box->GetResource() != resource || !project) return;
     box->UpdateTitle();
-    m_pDocument->SetDocumentTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *) " +
-                                  box->GetWindowText());
+    m_pDocument->SetDocumentTitle(project->GetName() + " (* " + project->GetSingleLineComment() +
+                                  " *) " + box->GetWindowText());
 }
 
 void Zam_CViewSingleRes::resizeEvent(QResizeEvent* event) {

@@ -25,11 +25,15 @@ std::string Text(uint32_t id) {
     std::string text = Zam_GetAppString(id);
     if (!text.empty()) return text;
     switch (id) {
-        case kIdsLockedByOther: return "Some other user locks the %s or some foreign element.\n\nRetry this operation later.";
+        case kIdsLockedByOther:
+            return "Some other user locks the %s or some foreign element.\n\nRetry this operation "
+                   "later.";
         case kIdsReselectInstances:
-            return "After saving the latest change, you will need to reselect the function block instances in your "
+            return "After saving the latest change, you will need to reselect the function block "
+                   "instances in your "
                    "IEC 61499 programs.";
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -49,12 +53,14 @@ Zam_BuildRunningCheck g_buildRunning = nullptr;
 bool Begin(bool copy, Zam_CTreeCtrl* tree, Zam_CTreeCtrl::Item* item, bool resourceTree) {
     if (!tree || !item || !item->element) return false;
     const uint16_t type = item->element->GetType();
-    if (resourceTree ? (type != ZAM_TYPE_PROGRAM && type != ZAM_TYPE_VARIABLE_GROUP) : type != ZAM_TYPE_RESOURCE)
+    if (resourceTree ? (type != ZAM_TYPE_PROGRAM && type != ZAM_TYPE_VARIABLE_GROUP)
+                     : type != ZAM_TYPE_RESOURCE)
         return false;
     g_drag = DragState{};
     (resourceTree ? g_drag.resourceTree : g_drag.configTree) = tree;
     if (resourceTree)
-        if (auto* box = dynamic_cast<Zam_CDlgResource*>(tree->GetBox())) Zam_SetCurrentResourceBox(box);
+        if (auto* box = dynamic_cast<Zam_CDlgResource*>(tree->GetBox()))
+            Zam_SetCurrentResourceBox(box);
     g_drag.element = item->element;
     g_drag.dragging = true;
     g_drag.copy = copy;
@@ -79,10 +85,11 @@ T* Ancestor(Zam_CNode* node) {
     return nullptr;
 }
 
-void RecordMove(Zam_CViewArchitecture* view, uint16_t kind, Zam_CProjectElement* element, intptr_t first,
-                intptr_t second) {
+void RecordMove(Zam_CViewArchitecture* view, uint16_t kind, Zam_CProjectElement* element,
+                intptr_t first, intptr_t second) {
     Zam_CDocArchitecture* document = view->GetDocument();
-    document->GetProject()->AddCommand(view->GetViewKind(), kind, {element}, first, second, nullptr);
+    document->GetProject()->AddCommand(view->GetViewKind(), kind, {element}, first, second,
+                                       nullptr);
     document->SetModifiedFlag(1);
 }
 
@@ -92,7 +99,8 @@ void Zam_SetBuildRunningCheck(Zam_BuildRunningCheck check) { g_buildRunning = ch
 
 std::string Zam_LockedElementMessage(Zam_CProjectElement* element) {
     std::string kind = element->GetClassNameA();
-    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (!element->GetName().empty()) kind += " " + element->GetName();
     std::string text = Text(kIdsLockedByOther);
     if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, kind);
@@ -108,6 +116,7 @@ bool Zam_BeginConfigTreeDrag(bool copy, Zam_CTreeCtrl* tree, Zam_CTreeCtrl::Item
 }
 
 bool Zam_IsTreeDragging() { return g_drag.dragging; }
+bool Zam_IsTreeDragCopy() { return g_drag.copy; }
 Zam_CProjectElement* Zam_GetDraggedElement() { return g_drag.element; }
 Zam_CProjectElement* Zam_GetDropNode() { return g_drag.dropNode; }
 
@@ -139,12 +148,10 @@ bool Zam_CanDropTreeElement(bool copy, Zam_CTreeCtrl* tree, Zam_CProjectElement*
     if (tree->GetTreeKind() == ZAM_ITEM_CONFIGURATION && !g_drag.configTree) return false;
     auto* program = dynamic_cast<Zam_CProgram*>(dragged);
     auto* targetProgram = dynamic_cast<Zam_CProgram*>(node);
-    if (!copy && program && targetProgram && program->GetPOUGroup() == -1 && targetProgram->GetPOUGroup() != -1)
+    if (!copy && program && targetProgram && program->GetPOUGroup() == -1 &&
+        targetProgram->GetPOUGroup() != -1)
         return false;
-    if (!node->IsCanDropElement(dragged, 0)) return false;
-    if (!copy && program && node->GetSectionNumber() == ZAM_SECTION_PROGRAMS && program->GetPOUGroup() != -1)
-        program->SetPOUGroup(0);
-    return true;
+    return node->IsCanDropElement(dragged, 0) != 0;
 }
 
 QCursor Zam_GetDragCursor(bool copy, Zam_CTreeCtrl* tree, Zam_CProjectElement* node) {
@@ -153,7 +160,9 @@ QCursor Zam_GetDragCursor(bool copy, Zam_CTreeCtrl* tree, Zam_CProjectElement* n
     return QCursor(copy ? Qt::DragCopyCursor : Qt::ArrowCursor);
 }
 
-QCursor Zam_GetDragCursor() { return Zam_GetDragCursor(g_drag.copy, g_drag.hitTree, g_drag.dropNode); }
+QCursor Zam_GetDragCursor() {
+    return Zam_GetDragCursor(g_drag.copy, g_drag.hitTree, g_drag.dropNode);
+}
 
 void Zam_DropTreeElement(bool copy, Zam_CViewArchitecture* view, const QPoint& client) {
     Zam_CProjectElement* dragged = g_drag.element;
@@ -166,6 +175,12 @@ void Zam_DropTreeElement(bool copy, Zam_CViewArchitecture* view, const QPoint& c
     Zam_DragTreeElementOver(copy, view, client);
     Zam_CProjectElement* target = g_drag.dropNode;
     if (!Zam_CanDropTreeElement(copy, g_drag.hitTree, target)) return Zam_EndTreeDrag(view, client);
+    // A program moved onto the programs section leaves its program group
+    // (only at the drop: pointing at the section changes nothing).
+    if (auto* moved = dynamic_cast<Zam_CProgram*>(dragged);
+        !copy && moved && target->GetSectionNumber() == ZAM_SECTION_PROGRAMS &&
+        moved->GetPOUGroup() != -1)
+        moved->SetPOUGroup(0);
     if (dragged->GetType() == ZAM_TYPE_RESOURCE) {
         target = Ancestor<Zam_CConfiguration>(target);
         if (!target) return Zam_EndTreeDrag(view, client);
@@ -186,13 +201,16 @@ void Zam_DropTreeElement(bool copy, Zam_CViewArchitecture* view, const QPoint& c
                        children.empty() ? 0 : reinterpret_cast<intptr_t>(children.back()));
             program->SetPOUGroup(target->GetReference());
         } else {
-            RecordMove(source, ZAM_CMD_MOVE, program, reinterpret_cast<intptr_t>(program->GetParent()),
+            RecordMove(source, ZAM_CMD_MOVE, program,
+                       reinterpret_cast<intptr_t>(program->GetParent()),
                        reinterpret_cast<intptr_t>(target));
         }
         return Zam_EndTreeDrag(view, client);
     }
-    if (!copy && dragged->GetType() == ZAM_TYPE_VARIABLE_GROUP && dragged->GetParent() == target->GetParent()) {
-        RecordMove(source, ZAM_CMD_MOVE_PROGRAM, dragged, reinterpret_cast<intptr_t>(dragged->GetParent()),
+    if (!copy && dragged->GetType() == ZAM_TYPE_VARIABLE_GROUP &&
+        dragged->GetParent() == target->GetParent()) {
+        RecordMove(source, ZAM_CMD_MOVE_PROGRAM, dragged,
+                   reinterpret_cast<intptr_t>(dragged->GetParent()),
                    reinterpret_cast<intptr_t>(target));
         return Zam_EndTreeDrag(view, client);
     }
@@ -200,10 +218,12 @@ void Zam_DropTreeElement(bool copy, Zam_CViewArchitecture* view, const QPoint& c
     const std::vector<Zam_CProjectElement*> list{dragged};
     if (copy) {
         project->EditCopy(list);
-        if (program && dynamic_cast<Zam_CProgram*>(target) && !dynamic_cast<Zam_CProgram*>(program->GetParent()))
+        if (program && dynamic_cast<Zam_CProgram*>(target) &&
+            !dynamic_cast<Zam_CProgram*>(program->GetParent()))
             if (auto* title = Ancestor<Zam_CTreeTitle>(target->GetParent())) target = title;
     } else if (dragged->GetType() == ZAM_TYPE_RESOURCE) {
-        project->AddCommand(ZAM_VIEW_HARDWARE, ZAM_CMD_MOVE, list, reinterpret_cast<intptr_t>(target), 0, nullptr);
+        project->AddCommand(ZAM_VIEW_HARDWARE, ZAM_CMD_MOVE, list,
+                            reinterpret_cast<intptr_t>(target), 0, nullptr);
         document->SetModifiedFlag(1);
         return Zam_EndTreeDrag(view, client);
     } else {
@@ -233,5 +253,6 @@ void Zam_EndTreeDrag(Zam_CViewArchitecture* view, const QPoint& client) {
 }
 
 void Zam_TreeDestroyed(const Zam_CTreeCtrl* tree) {
-    if (g_drag.resourceTree == tree || g_drag.configTree == tree || g_drag.hitTree == tree) g_drag = DragState{};
+    if (g_drag.resourceTree == tree || g_drag.configTree == tree || g_drag.hitTree == tree)
+        g_drag = DragState{};
 }

@@ -17,6 +17,8 @@ class Zam_CProjectElement;
 bool Zam_BeginResourceTreeDrag(bool copy, Zam_CTreeCtrl* tree, Zam_CTreeCtrl::Item* item);
 bool Zam_BeginConfigTreeDrag(bool copy, Zam_CTreeCtrl* tree, Zam_CTreeCtrl::Item* item);
 bool Zam_IsTreeDragging();
+// The copy flag of the drag under way (Ctrl held).
+bool Zam_IsTreeDragCopy();
 Zam_CProjectElement* Zam_GetDraggedElement();
 // The drag moves over a point of a view: the tree item there (selected)
 // becomes the drop node.

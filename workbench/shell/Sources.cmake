@@ -8,11 +8,14 @@ list(APPEND ZAM_SOURCES
     shell/Zam_CAppQesh.cpp shell/Zam_CAppQesh.h
     shell/Zam_CBuildBar.cpp shell/Zam_CBuildBar.h
     shell/Zam_CChildFrame.cpp shell/Zam_CChildFrame.h
+    shell/Zam_CDlgNewProject.cpp shell/Zam_CDlgNewProject.h
     shell/Zam_CDlgOkOkAll.cpp shell/Zam_CDlgOkOkAll.h
     shell/Zam_CDlgProgress.cpp shell/Zam_CDlgProgress.h
     shell/Zam_CDlgYesYesAllNoNoAll.cpp shell/Zam_CDlgYesYesAllNoNoAll.h
     shell/Zam_CMainFrame.cpp shell/Zam_CMainFrame.h
     shell/Zam_CMainFrameQesh.cpp shell/Zam_CMainFrameQesh.h
+    shell/Zam_CMainMenu.cpp shell/Zam_CMainMenu.h
+    shell/Zam_COptionBar.cpp shell/Zam_COptionBar.h
     shell/Zam_CPopupButton.cpp shell/Zam_CPopupButton.h
     shell/Zam_CSettings.cpp shell/Zam_CSettings.h
     shell/Zam_Strings.cpp shell/Zam_Strings.h
@@ -26,4 +29,8 @@ list(APPEND ZAM_TEST_SOURCES
     tests/PopupButtonTest.cpp
     tests/ProgressDialogTest.cpp
     tests/ScreenshotTest.cpp
+    tests/ShellCommandsTest.cpp
 )
+# The tests press keys and click buttons of the real widgets.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+list(APPEND ZAM_TEST_LIBS Qt6::Test)

@@ -12,18 +12,28 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QUrl>
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/forms/WibForms.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
@@ -48,22 +58,12 @@ constexpr const char* kBuiltInTrademark = "Velmora";
 // The section of the recent-file list in "Zam.ini".
 constexpr const char* kRecentSection = "Recent File List";
 
-// Commands of the application.
-enum : int {
-    ID_FILE_NEW_STANDARD = 57600,
-    ID_FILE_PRINT_SETUP = 57606,
-    ID_FILE_MRU_FIRST = 57616,
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
-    ID_NEWS = 7127,
-    ID_DEBUG_TARGET = 968,
-    ID_DEBUG_TARGET_BUTTON = 700,
-    ID_START_FROM_TARGET = 971,
-    ID_SIMULATION = 736,
-    ID_SIMULATION_SWITCH = 966,
-    ID_FIND_REPLACE = 7122,
-    ID_IMPORT_VMO3 = 7136,
-};
+
+// Commands of the document's menus outside its routed table: editing,
+// save, save as and print.
+constexpr int kMoreDocumentCommands[] = {57643, 57644, 57635, 57634, 57637, 863, 864, 57607, 958};
+
+int g_bCancelDrop = 0;
 
 std::string Format1(const std::string& pattern, const std::string& value) {
     const size_t at = pattern.find("%s");
@@ -164,6 +164,8 @@ void CZamApp::InstallLanguageAndMessages() {
     } else {
         usermsg::SetSink(&Zam_GetQtMessageSink());
         Zam_InstallModelDialogs();
+        // The debugger client's dialogs open as this program's windows.
+        WibForms_Install();
     }
 }
 
@@ -317,6 +319,7 @@ int CZamApp::ExitInstance() {
     if (m_bExited) return 0;
     m_bExited = true;
     qApp->removeEventFilter(this);
+    if (!m_pHeadlessSink) WibForms_Uninstall();
     // The project is recorded as the last one, then closed.
     if (m_pProjectStructure) {
         if (m_nDebugState == 1) {
@@ -368,12 +371,13 @@ bool CZamApp::eventFilter(QObject* watched, QEvent* event) {
         // Escape asks long operations to stop; it is still processed.
         if (key->key() == Qt::Key_Escape) m_bCancelRequest = 1;
         if (key->modifiers() & Qt::AltModifier) {
+            // The keys of the menu entries: only what the menu would run.
             if (key->key() == Qt::Key_F6) {
-                OnCommand(ID_DEBUG_TARGET);
+                if (m_pMainFrame) m_pMainFrame->RouteCommand(ZAM_CMD_DEBUG_TARGET);
                 return true;
             }
             if (key->key() == Qt::Key_F7) {
-                OnCommand(ID_SIMULATION);
+                if (m_pMainFrame) m_pMainFrame->RouteCommand(ZAM_CMD_SIMULATION);
                 return true;
             }
         }
@@ -776,13 +780,23 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
     if (ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
     SaveGraphicInfoOfUnmodifiedProject();
     if (GetOpenProject() && askToSave && SaveAllModified(nullptr, 1, 0) == 0) return 1;
+    const std::string templatesFolder = m_pProjectStructure->GetInstallValue(RUK_FOLDER_TEMPLATES);
     if (!useTexts) {
         Zam_NewProjectTexts texts;
-        if (!Zam_ShowNewProjectDialog(texts, m_pMainFrame)) return 1;
+        if (!Zam_ShowNewProjectDialog(texts, m_pProjectStructure->GetInstallValue(RUK_FOLDER_PROJECT),
+                                      templatesFolder, m_pMainFrame))
+            return 1;
         m_strNewProjectName = texts.name;
         m_strNewProjectParent = texts.parentFolder;
         m_strNewProjectComment = texts.comment;
         m_strNewProjectTemplate = texts.templateName;
+    }
+    // Nothing is closed or created for a project that cannot be made.
+    const std::string error = Zam_CheckNewProject(
+        {m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment, m_strNewProjectTemplate}, templatesFolder);
+    if (!error.empty()) {
+        usermsg::MessageBox(error, m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return 1;
     }
     Zam_CWaitCursor wait;
     m_CommandLine.m_bReadOnly = 0;
@@ -811,6 +825,13 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
 // Commands
 
 bool CZamApp::OnCommand(int id) {
+    if (IsDocumentCommand(id)) {
+        // The document's handlers run only while their update handler
+        // enables them.
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+        if (document && document->IsCommandEnabled(id)) document->OnCommand(id);
+        return true;
+    }
     switch (id) {
         case ZAM_CMD_NEW:
             if (!IsWorkbenchLocked()) NewProject(0, 1);
@@ -818,51 +839,82 @@ bool CZamApp::OnCommand(int id) {
         case ZAM_CMD_OPEN:
             if (m_nDebugState == 0) OpenProject(0, 0);
             return true;
-        case ID_FILE_NEW_STANDARD:
+        case ZAM_CMD_FILE_NEW_STANDARD:
             return true;
-        case ID_APP_ABOUT: {
-            if (auto about = plat::modules::Module::Load("Cebabout")) {
-                using ViewFn = int32_t (*)(const char*, const char*);
-                if (auto view = about->Entry<ViewFn>("View")) {
-                    const std::string self = paths::Join(paths::ModuleDir(), "Zam");
-                    view(self.c_str(), kRegistrationName);
-                }
-            }
+        case ZAM_CMD_APP_ABOUT:
+            OnAbout();
             return true;
-        }
-        case ID_APP_EXIT:
+        case ZAM_CMD_HELP_CONTENTS:
+            OnHelpContents();
+            return true;
+        case ZAM_CMD_APP_EXIT:
             if (m_pMainFrame) m_pMainFrame->close();
             return true;
-        case ID_NEWS: {
+        case ZAM_CMD_NEWS: {
             const std::string site =
                 plat::profile::GetString(GetIniFile(), kSettingsSection, "NewsSite", "https://www.velmora.example");
             QDesktopServices::openUrl(QUrl(QString::fromStdString(site + "/homepage_docs/whatsnew.htm")));
             return true;
         }
-        case ID_DEBUG_TARGET:
-        case ID_DEBUG_TARGET_BUTTON:
+        case ZAM_CMD_DEBUG_TARGET:
+        case ZAM_CMD_DEBUG_TARGET_BUTTON:
             OnDebugTarget();
             return true;
-        case ID_START_FROM_TARGET:
+        case ZAM_CMD_START_FROM_TARGET:
             OnStartFromTarget();
             return true;
-        case ID_SIMULATION:
+        case ZAM_CMD_SIMULATION:
             OnSimulation();
             return true;
-        case ID_SIMULATION_SWITCH:
+        case ZAM_CMD_SIMULATION_SWITCH:
             OnSimulationSwitch();
             return true;
-        case ID_FIND_REPLACE:
+        case ZAM_CMD_FIND_REPLACE:
             OnFindReplace();
             return true;
         default:
-            if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + 16) {
-                const size_t index = static_cast<size_t>(id - ID_FILE_MRU_FIRST);
+            if (id >= ZAM_CMD_FILE_MRU_FIRST && id < ZAM_CMD_FILE_MRU_FIRST + 16) {
+                const size_t index = static_cast<size_t>(id - ZAM_CMD_FILE_MRU_FIRST);
                 if (m_nDebugState == 0 && index < m_RecentFiles.size()) OpenDocumentFile(m_RecentFiles[index]);
                 return true;
             }
             return false;
     }
+}
+
+void CZamApp::OnAbout() {
+    if (auto about = plat::modules::Module::Load("Cebabout")) {
+        using ViewFn = int32_t (*)(const char*, const char*);
+        if (auto view = about->Entry<ViewFn>("View")) {
+            const std::string self = paths::Join(paths::ModuleDir(), "Zam");
+            view(self.c_str(), kRegistrationName);
+            return;
+        }
+    }
+    // Installations without the about module still say what runs.
+    if (m_pHeadlessSink) {
+        usermsg::MessageBox(m_strTrademark + " workbench", m_strTrademark, usermsg::MB_OK);
+        return;
+    }
+    QMessageBox::about(m_pMainFrame, QStringLiteral("About %1").arg(QString::fromStdString(m_strTrademark)),
+                       QStringLiteral("<b>%1</b><p>The workbench for programming industrial controllers.</p>"
+                                      "<p>Built with Qt %2.</p>")
+                           .arg(QString::fromStdString(m_strTrademark).toHtmlEscaped(), QString::fromLatin1(qVersion())));
+}
+
+void CZamApp::OnHelpContents() {
+    // The help module is not part of this installation: the window names
+    // the keys and where the commands are.
+    const std::string text =
+        "Projects: File > New Project/Library (Ctrl+N), Open Project/Library (Ctrl+O), "
+        "Save Project/Library (Ctrl+S).\n"
+        "Editing: Undo (Ctrl+Z), Redo (Ctrl+Y), Cut (Ctrl+X), Copy (Ctrl+C), Paste (Ctrl+V), "
+        "Select all (Ctrl+A).\n"
+        "Windows: View > Hardware architecture, Link architecture; Window > Cascade, Tile.\n"
+        "Debugging: Debug Target (Alt+F6), Simulation (Alt+F7).\n"
+        "Settings: Tools > Customize (Ctrl+U).\n\n"
+        "Commands shown greyed out are not available in the current state or installation.";
+    usermsg::MessageBox(text, m_strTrademark + " Help", usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
 }
 
 void CZamApp::OnDebugTarget() {
@@ -893,17 +945,149 @@ void CZamApp::OnFindReplace() {
 }
 
 void CZamApp::UpdateCommandStates() {
-    if (!m_pMainFrame) return;
+    if (m_pMainFrame) m_pMainFrame->UpdateCommandStates();
+}
+
+bool CZamApp::IsDocumentCommand(int commandId) {
+    for (int id : kMoreDocumentCommands)
+        if (id == commandId) return true;
+    const std::vector<int>& table = Zam_CDocArchitecture::GetCommandIds();
+    return std::find(table.begin(), table.end(), commandId) != table.end();
+}
+
+int CZamApp::QueryCommand(int id) {
+    if (IsDocumentCommand(id)) {
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+        return document && document->IsCommandEnabled(id) ? 1 : 0;
+    }
     const bool projectOpen = GetOpenProject() != nullptr;
-    const bool locked = IsWorkbenchLocked() != 0;
-    m_pMainFrame->EnableCommand(ZAM_CMD_NEW, !locked);
-    // A read-only (or locked) project cannot be saved.
-    m_pMainFrame->EnableCommand(ZAM_CMD_SAVE, projectOpen && !locked);
-    m_pMainFrame->EnableCommand(ZAM_CMD_OPEN, m_nDebugState == 0);
-    m_pMainFrame->EnableCommand(ZAM_CMD_DICTIONARY, projectOpen);
-    const bool debugOk = projectOpen && ZAM_QESH(QeshGetIsValidatePassword) == 0 && !IsScreenBuildRunning();
-    m_pMainFrame->EnableCommand(ID_DEBUG_TARGET,
-                                debugOk && !m_pMainFrame->IsSimulating());
-    m_pMainFrame->EnableCommand(ID_SIMULATION, debugOk && !(m_nDebugState == 1 && !m_pMainFrame->IsSimulating()));
-    m_pMainFrame->EnableCommand(ID_IMPORT_VMO3, false);
+    switch (id) {
+        case ZAM_CMD_NEW:
+            return IsWorkbenchLocked() ? 0 : 1;
+        case ZAM_CMD_OPEN:
+            return m_nDebugState == 0 ? 1 : 0;
+        case ZAM_CMD_FILE_NEW_STANDARD:
+        case ZAM_CMD_APP_ABOUT:
+        case ZAM_CMD_APP_EXIT:
+        case ZAM_CMD_NEWS:
+        case ZAM_CMD_WEB_SITE:
+        case ZAM_CMD_HELP_CONTENTS:
+            return 1;
+        case ZAM_CMD_CUSTOMIZE:
+            // The options dialog comes with the options module.
+            return m_WorkbenchSettings.GetOptionsObject() ? 1 : 0;
+        case ZAM_CMD_DEBUG_TARGET:
+        case ZAM_CMD_DEBUG_TARGET_BUTTON:
+        case ZAM_CMD_SIMULATION:
+        case ZAM_CMD_START_FROM_TARGET: {
+            const bool simulating = m_pMainFrame && m_pMainFrame->IsSimulating();
+            // (The services module is asked last: the states are refreshed
+            // while the workbench is idle.)
+            const bool debugOk = IsTestModeAvailable() && projectOpen && !IsScreenBuildRunning() &&
+                                 ZAM_QESH(QeshGetIsValidatePassword) == 0;
+            if (m_pMainFrame && id == ZAM_CMD_DEBUG_TARGET) {
+                std::string text = m_nDebugState == 1 && !simulating ? "Stop De&bug Target" : "De&bug Target";
+                m_pMainFrame->GetCommandAction(id)->setText(QString::fromStdString(text + "\tAlt+F6"));
+            }
+            if (m_pMainFrame && id == ZAM_CMD_SIMULATION) {
+                std::string text = simulating ? "Stop Si&mulation" : "Si&mulation";
+                m_pMainFrame->GetCommandAction(id)->setText(QString::fromStdString(text + "\tAlt+F7"));
+            }
+            bool enabled = debugOk;
+            if (id == ZAM_CMD_DEBUG_TARGET || id == ZAM_CMD_DEBUG_TARGET_BUTTON) enabled = enabled && !simulating;
+            if (id == ZAM_CMD_SIMULATION) enabled = enabled && !(m_nDebugState == 1 && !simulating);
+            return enabled ? 1 : 0;
+        }
+        case ZAM_CMD_DICTIONARY:
+        case ZAM_CMD_FIND_REPLACE:
+        case ZAM_CMD_IMPORT_VMO3:
+            // The dictionary window, the find-and-replace dialog and the
+            // generation-3 import are not part of this workbench yet.
+            return 0;
+        default:
+            if (id >= ZAM_CMD_FILE_MRU_FIRST && id < ZAM_CMD_FILE_MRU_FIRST + 16)
+                return m_nDebugState == 0 && size_t(id - ZAM_CMD_FILE_MRU_FIRST) < m_RecentFiles.size() ? 1 : 0;
+            return -1;
+    }
+}
+
+namespace {
+
+// The architecture view of the main frame's active child frame.
+Zam_CViewArchitecture* ActiveArchitectureView(Zam_CMainFrame* frame) {
+    QMdiSubWindow* active = frame ? frame->GetMdiArea()->activeSubWindow() : nullptr;
+    if (!active || !active->widget()) return nullptr;
+    if (auto* view = qobject_cast<Zam_CViewArchitecture*>(active->widget())) return view;
+    return active->widget()->findChild<Zam_CViewArchitecture*>();
+}
+
+}  // namespace
+
+bool CZamApp::HasZoomView() { return ActiveArchitectureView(m_pMainFrame) != nullptr; }
+
+void CZamApp::SetViewZoom(int percent) {
+    if (Zam_CViewArchitecture* view = ActiveArchitectureView(m_pMainFrame)) view->ZoomToPercent(percent);
+}
+
+int CZamApp::GetFitZoom(bool selection) {
+    Zam_CViewArchitecture* view = ActiveArchitectureView(m_pMainFrame);
+    if (!view) return 50;
+    const float zoom = view->GetZoom();
+    // The selection's width is not measured by the views: the current zoom
+    // stays.
+    if (selection || zoom <= 0.0f) return static_cast<int>(zoom * 100.0f);
+    const double unscaled = view->GetContentExtent(true, true).width() / double(zoom);
+    if (unscaled <= 0.0) return 50;
+    return static_cast<int>(view->viewport()->width() * 100.0 / unscaled);
+}
+
+int CZamApp::SetCancelDrop(int value) {
+    g_bCancelDrop = value;
+    return value;
+}
+
+int CZamApp::GetCancelDrop() { return g_bCancelDrop; }
+
+QWidget* CZamApp::CreateDocumentFrame(uint32_t resourceId) {
+    auto* templ = dynamic_cast<Zam_CMultiDocTemplate*>(m_pArchitectureTemplate.get());
+    Zam_CDocArchitecture* document = templ ? templ->GetArchitectureDocument() : nullptr;
+    if (!document) return nullptr;
+    CChildFrame* frame = templ->CreateFrame(*document, resourceId);
+    if (frame) frame->show();
+    return frame;
+}
+
+int CZamApp::IsSingleGeneration3Target() {
+    Zam_CProject* project = GetOpenProject();
+    if (!project) return 0;
+    std::vector<Zam_CResource*> resources;
+    std::function<void(Zam_CNode*)> collect = [&](Zam_CNode* node) {
+        for (Zam_CNode* child : node->GetChildren()) {
+            if (auto* resource = dynamic_cast<Zam_CResource*>(child)) resources.push_back(resource);
+            collect(child);
+        }
+    };
+    collect(project);
+    return resources.size() == 1 && resources.front()->IsTargetVelmora3() ? 1 : 0;
+}
+
+void CZamApp::UpdateAllDocuments(void* sender, intptr_t hint, void* object) {
+    (void)sender, (void)object;
+    for (Zam_IDocTemplate* templ : {m_pArchitectureTemplate.get(), m_pSingleResTemplate.get()}) {
+        auto* multi = dynamic_cast<Zam_CMultiDocTemplate*>(templ);
+        Zam_CDocArchitecture* document = multi ? multi->GetArchitectureDocument() : nullptr;
+        if (!document) continue;
+        // The views redraw themselves from the model.
+        (void)hint;
+        for (CChildFrame* frame : multi->GetFrames()) {
+            frame->update();
+            for (QWidget* child : frame->findChildren<QWidget*>()) child->update();
+        }
+    }
+    UpdateCommandStates();
+}
+
+void CZamApp::RefreshAllDocumentTitles() {
+    for (Zam_IDocTemplate* templ : {m_pArchitectureTemplate.get(), m_pSingleResTemplate.get()})
+        if (Zam_CBaseDocument* document = templ ? templ->GetDocument() : nullptr) document->ResetTitle();
 }

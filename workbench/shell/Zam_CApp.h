@@ -8,6 +8,7 @@
 // workbench reaches through Zam_GetApp() until ExitInstance closes the
 // project and releases what it loaded.
 #include <QObject>
+#include <QWidget>
 #include <QPointer>
 #include <cstdint>
 #include <memory>
@@ -88,6 +89,21 @@ public:
     int SaveAllDocuments();
     int SaveAllModified(int* notSaved, int warn, int okCancelForm);
     int CloseEditorsAndBrowsers();
+    // The dictionary list's cancel-drop flag (process-wide); gives `value`.
+    int SetCancelDrop(int value);
+    static int GetCancelDrop();
+    // A new frame of `resourceId` for the open architecture document (131
+    // the I/O configuration frame); nullptr without a document or when the
+    // frame cannot be made.
+    QWidget* CreateDocumentFrame(uint32_t resourceId);
+    // 1 when the open project has exactly one resource and its target is a
+    // generation-3 target.
+    int IsSingleGeneration3Target();
+    // Every view of every document is updated with (sender, hint, object),
+    // then every command state of the main frame is refreshed at once.
+    void UpdateAllDocuments(void* sender, intptr_t hint, void* object);
+    // Every document resets its title.
+    void RefreshAllDocumentTitles();
 
     int IsBusy(int countDebugging);
     int IsWorkbenchLocked();
@@ -152,6 +168,16 @@ public:
     void CloseAllDocuments() override;
     bool Customize() override;
     bool CanClose() override;
+    int QueryCommand(int commandId) override;
+    void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
+    // The option bar's zoom goes to the architecture view of the active
+    // child frame.
+    bool HasZoomView() override;
+    void SetViewZoom(int percent) override;
+    int GetFitZoom(bool selection) override;
+    // The commands the open architecture document carries (its table and
+    // the editing, save and print commands of its menus).
+    static bool IsDocumentCommand(int commandId);
 
     // The services module's notifications not taken by anybody else.
     using NotificationHandler = std::function<bool(const QeshNotification& notification, int32_t& answer)>;
@@ -240,7 +266,12 @@ private:
     void OnSimulation();
     void OnSimulationSwitch();
     void OnFindReplace();
+    void OnAbout();
+    void OnHelpContents();
     bool IsScreenBuildRunning() const;
+    // Whether the debug mode of the workbench (the test-mode switch and what
+    // the main frame does with it) is connected.
+    bool IsTestModeAvailable() const { return false; }
 
     // Members, in the order the rest of the workbench knows them.
     std::unique_ptr<Zam_IDocTemplate> m_pArchitectureTemplate;

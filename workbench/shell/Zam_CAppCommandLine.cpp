@@ -70,3 +70,22 @@ int Zam_CCommandLineInfo::Validate() {
     }
     return 1;
 }
+
+const char* Zam_CommandLineUsage() {
+    return "usage: Zam [-readonly] [-res] [<project> [<resource>]]\n"
+           "\n"
+           "Starts the workbench and opens <project> (a project folder or its\n"
+           "PrjLibrary.mdb); without one, the last project when the settings ask for it.\n"
+           "\n"
+           "  -readonly    open the project read-only\n"
+           "  -res         single-resource mode: open only <resource> (name or number)\n"
+           "  -h, --help   show this text and exit\n"
+           "\n"
+           "Switches may also be written with a slash (/readonly, /res).\n";
+}
+
+bool Zam_WantsUsage(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments)
+        if (argument == "--help" || argument == "-h" || argument == "-help" || argument == "/?") return true;
+    return false;
+}

@@ -40,3 +40,8 @@ public:
 private:
     int m_bEnhancedHooks = 0;
 };
+
+// The program's usage text ("Zam --help").
+const char* Zam_CommandLineUsage();
+// True when the arguments ask for the usage text ("--help", "-h", "/?").
+bool Zam_WantsUsage(const std::vector<std::string>& arguments);

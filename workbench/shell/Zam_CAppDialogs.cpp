@@ -241,28 +241,12 @@ int Zam_ShowOpenProjectDialog(const std::string& startFolder, const std::string&
     return 1;
 }
 
-int Zam_ShowNewProjectDialog(Zam_NewProjectTexts& texts, QWidget* parent) {
+int Zam_ShowNewProjectDialog(Zam_NewProjectTexts& texts, const std::string& projectsFolder,
+                             const std::string& templatesFolder, QWidget* parent) {
     if (!CanShowWindows()) return 0;
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("New Project/Library"));
-    auto* form = new QFormLayout(&dialog);
-    auto* name = new QLineEdit(Q(texts.name), &dialog);
-    auto* folder = new QLineEdit(Q(texts.parentFolder), &dialog);
-    auto* comment = new QLineEdit(Q(texts.comment), &dialog);
-    auto* templ = new QLineEdit(Q(texts.templateName), &dialog);
-    form->addRow(QStringLiteral("&Name:"), name);
-    form->addRow(QStringLiteral("&Location:"), folder);
-    form->addRow(QStringLiteral("&Comment:"), comment);
-    form->addRow(QStringLiteral("&Template:"), templ);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    Zam_CDlgNewProject dialog(texts, projectsFolder, templatesFolder, parent);
     if (dialog.exec() != QDialog::Accepted) return 0;
-    texts.name = name->text().toStdString();
-    texts.parentFolder = folder->text().toStdString();
-    texts.comment = comment->text().toStdString();
-    texts.templateName = templ->text().toStdString();
+    texts = dialog.GetTexts();
     return 1;
 }
 

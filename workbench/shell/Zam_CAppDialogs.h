@@ -8,6 +8,7 @@
 #include <string>
 
 #include "projectmodel/Zam_CDBPatch.h"
+#include "workbench/shell/Zam_CDlgNewProject.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -58,11 +59,11 @@ struct Zam_OpenProjectChoice {
 int Zam_ShowOpenProjectDialog(const std::string& startFolder, const std::string& proposedPath,
                               Zam_OpenProjectChoice& choice, int enhancedHooksLoaded, QWidget* parent);
 
-struct Zam_NewProjectTexts {
-    std::string name, parentFolder, comment, templateName;
-};
-// The new-project dialog; 1 on OK.
-int Zam_ShowNewProjectDialog(Zam_NewProjectTexts& texts, QWidget* parent);
+// The new-project dialog (Zam_CDlgNewProject) on `texts`, with the
+// installation's projects and templates folders; 1 on OK (the texts then
+// name a project that can be made).
+int Zam_ShowNewProjectDialog(Zam_NewProjectTexts& texts, const std::string& projectsFolder,
+                             const std::string& templatesFolder, QWidget* parent);
 
 // Asks for the password of a protected project and enters it.
 void Zam_AskProjectPassword(Zam_CProject* project, QWidget* parent);

@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QMetaObject>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QStyle>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
@@ -13,6 +16,9 @@
 #include "platform/Bosk/BoskLayout.h"
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/shell/Zam_CMainFrameQesh.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
@@ -103,14 +109,6 @@ constexpr CommandName kCommandNames[] = {
     {953, "Search Help On"},
 };
 
-// Commands of the build library, the debugger, version control and the
-// dialogs still to come: present and disabled.
-constexpr int kLaterCommands[] = {
-    888, 987, 889, 886, 764, 927, 968,  736, 969, 718,  61233, 7108, 979, 896, 980,
-    898, 899, 900, 766, 767, 768, 901,  700, 788, 7791, 7048,  7049, 958, 975, 765,
-    917, 799, 790, 843, 984, 714, 7138, 733, 982, 866,  7101,  789,  939, 953, 57607,
-};
-
 // A text of the string table (translated when a language module knows it),
 // `english` when the table has none.
 QString Text(uint32_t id, const char* english) {
@@ -141,8 +139,20 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
     setObjectName(QStringLiteral("ZamPROMainWnd"));
     for (const CommandName& name : kCommandNames) GetCommandAction(name.id, CommandText(name.id));
     for (int id : {950, 957, 737, 949, 7105, 7106, 7107}) GetCommandAction(id)->setCheckable(true);
-    for (int id : kLaterCommands) EnableCommand(id, false);
     if (!g_mainFrame) g_mainFrame = this;
+    // New child frames get their place and title when they first show.
+    GetMdiArea()->viewport()->installEventFilter(this);
+    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        if (m_pMainToolBar) UpdateCommandStates();
+    });
+    // The command states follow the workbench while nothing else happens
+    // (tool-bar buttons have no menu that would update them).
+    auto* idle = new QTimer(this);
+    idle->setInterval(250);
+    connect(idle, &QTimer::timeout, this, [this] {
+        if (m_pMainToolBar && isVisible()) UpdateCommandStates();
+    });
+    idle->start();
 }
 
 Zam_CMainFrame::~Zam_CMainFrame() {
@@ -195,8 +205,11 @@ void Zam_CMainFrame::CreateBars() {
     for (const char* indicator : {"CAP", "NUM", "SCRL"})
         status->addPermanentWidget(new QLabel(QString::fromUtf8(indicator), status));
 
-    m_pOptionBar = makeBar(461, Text(461, "Options"), {});
-    m_pLayerBar = makeBar(292, Text(292, "Architecture Layer"), {});
+    m_pOptionBar = new Zam_COptionBar(this);
+    m_pOptionBar->Create(this);
+    auto* layerBar = new Zam_CArchiLayerBar(this);
+    layerBar->Create(this);
+    m_pLayerBar = layerBar;
     m_pVersionControlBar = makeBar(529, Text(7040, "Version Source Control"), {7048, 7049});
 
     m_pBuildBar = new Zam_CBuildBar(this);
@@ -217,11 +230,19 @@ void Zam_CMainFrame::CreateBars() {
                              pr::GetInt(ini, "SpyWindow", "Height", 200)),
                        ZAM_ID_SPY_LIST);
 
+    // Every command of the bars shows its icon; the text is its tool tip.
+    for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        if (action->data().isValid()) action->setIcon(Zam_GetCommandIcon(action->data().toInt()));
+    for (CToolBarEx* bar : {m_pMainToolBar, m_pWindowButtons, m_pDebugBar, m_pVersionControlBar}) {
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setIconSize(QSize(20, 20));
+    }
+
     m_pBuildBar->setAllowedAreas(Qt::BottomDockWidgetArea);
     m_pSpyList->setAllowedAreas(Qt::BottomDockWidgetArea);
     m_pProjectContentBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
-    for (CToolBarEx* bar : {m_pMainToolBar, m_pWindowButtons, m_pLayerBar, m_pOptionBar,
+    for (CToolBarEx* bar : std::initializer_list<CToolBarEx*>{m_pMainToolBar, m_pWindowButtons, m_pLayerBar, m_pOptionBar,
                             m_pDebugBar, m_pWiringDebugBar, m_pWiringBar, m_pVersionControlBar})
         addToolBar(Qt::TopToolBarArea, bar);
     addDockWidget(Qt::LeftDockWidgetArea, m_pProjectContentBar);
@@ -236,25 +257,19 @@ void Zam_CMainFrame::CreateBars() {
 }
 
 // Keys the frame takes before the windows below it: Ctrl+A selects all in
-// the active view, Ctrl+U customises, Ctrl+G opens the dictionary when a
-// project is open.
+// the active view. Ctrl+U (Customize) and Ctrl+G (the dictionary, only
+// while a project is open) are the shortcuts of their menu commands.
 void Zam_CMainFrame::CreateKeys() {
-    auto key = [this](const QKeySequence& sequence, std::function<void()> run) {
-        auto* shortcut = new QShortcut(sequence, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, std::move(run));
-    };
-    key(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { m_pClient->SelectAllInActiveView(); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_U), [this] { RouteCommand(ZAM_CMD_CUSTOMIZE); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
-        if (m_pClient->HasArchitectureDocument()) RouteCommand(ZAM_CMD_DICTIONARY);
-    });
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { m_pClient->SelectAllInActiveView(); });
 }
 
 bool Zam_CMainFrame::LoadFrame(const std::string& profileFile, Ruk_CDataServer* dataServer) {
     if (m_pMainToolBar) return false;  // created once
     m_strProfileFile = profileFile;
     CreateBars();
+    Zam_CreateMainMenus(*this);
     CreateKeys();
     RecalcLayout();
     RestoreFramePlacement();
@@ -466,32 +481,171 @@ bool Zam_CMainFrame::IsCommandEnabled(int commandId) const {
            m_disabledCommands.end();
 }
 
+int Zam_CMainFrame::FrameCommandState(int commandId) {
+    const bool debugging = m_bDebuggerPresent || IsDebugging();
+    switch (commandId) {
+        case ZAM_CMD_TOGGLE_MAIN_TOOLBAR:
+        case ZAM_CMD_SHOW_OUTPUT:
+            return 1;
+        case ZAM_CMD_CLEAR_OUTPUT:
+            return m_pBuildBar->isHidden() ? 0 : 1;
+        case ZAM_CMD_SHOW_SPY_LIST:
+            return debugging ? 1 : 0;
+        case ZAM_CMD_SHOW_HIDE_LINKS:
+        case ZAM_CMD_HIDE_USER_LINKS:
+        case ZAM_CMD_HIDE_61499_LINKS:
+        case ZAM_CMD_HIDE_ALL_LINKS:
+            return m_pClient->IsLinkViewActive() ? 1 : 0;
+        case ZAM_CMD_HARDWARE_ARCHITECTURE:
+        case ZAM_CMD_LINK_ARCHITECTURE:
+            return FindDocumentFrames(commandId == ZAM_CMD_HARDWARE_ARCHITECTURE ? 103 : 104).empty() ? 0 : 1;
+        case ZAM_CMD_WINDOW_CASCADE:
+        case ZAM_CMD_WINDOW_TILE:
+            return GetMdiArea()->subWindowList().isEmpty() ? 0 : 1;
+        case ZAM_CMD_ZOOM_IN:
+        case ZAM_CMD_ZOOM_OUT:
+            return m_pClient->HasZoomView() ? 1 : 0;
+        case ZAM_CMD_SWAP_LAYERS: {
+            // The layers are those of the architecture frames (the I/O
+            // configuration frame has none); the layer box follows.
+            bool frames = false;
+            for (QMdiSubWindow* child : GetMdiArea()->subWindowList())
+                if (qobject_cast<Zam_CArchiFrame*>(child)) frames = true;
+            if (auto* layerBar = qobject_cast<Zam_CArchiLayerBar*>(m_pLayerBar))
+                if (layerBar->GetCombo()) layerBar->GetCombo()->setEnabled(frames);
+            return frames ? 1 : 0;
+        }
+        default:
+            return -1;
+    }
+}
+
 void Zam_CMainFrame::UpdateCommandStates() {
     if (!m_pMainToolBar) return;
+    for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!action->data().isValid()) continue;
+        const int id = action->data().toInt();
+        int state = FrameCommandState(id);
+        if (state < 0) state = m_pClient->QueryCommand(id);
+        // Nobody carries the command (its part is not there): disabled.
+        EnableCommand(id, state > 0);
+    }
     auto check = [this](int id, bool on) { GetCommandAction(id)->setChecked(on); };
     check(ZAM_CMD_TOGGLE_MAIN_TOOLBAR, !m_pMainToolBar->isHidden());
     check(ZAM_CMD_SHOW_OUTPUT, !m_pBuildBar->isHidden());
-    EnableCommand(ZAM_CMD_CLEAR_OUTPUT, !m_pBuildBar->isHidden());
-    bool debugging = m_bDebuggerPresent || IsDebugging();
+    const bool debugging = m_bDebuggerPresent || IsDebugging();
     if (debugging) m_bSpyListWanted = !m_pSpyList->isHidden();
-    EnableCommand(ZAM_CMD_SHOW_SPY_LIST, debugging);
     check(ZAM_CMD_SHOW_SPY_LIST, debugging && !m_pSpyList->isHidden());
-    bool linkView = m_pClient->IsLinkViewActive();
-    for (int id : {ZAM_CMD_SHOW_HIDE_LINKS, ZAM_CMD_HIDE_USER_LINKS, ZAM_CMD_HIDE_61499_LINKS,
-                   ZAM_CMD_HIDE_ALL_LINKS})
-        EnableCommand(id, linkView);
     check(ZAM_CMD_SHOW_HIDE_LINKS, m_bHideLinks);
     check(ZAM_CMD_HIDE_ALL_LINKS, m_bHideLinks);
     check(ZAM_CMD_HIDE_USER_LINKS, m_bHideRegularLinks);
     check(ZAM_CMD_HIDE_61499_LINKS, m_bHide61499Links);
 }
 
+std::vector<QMdiSubWindow*> Zam_CMainFrame::FindDocumentFrames(uint32_t resourceId) {
+    std::vector<QMdiSubWindow*> frames;
+    for (QMdiSubWindow* child : GetMdiArea()->subWindowList())
+        if (child->property("ZamResourceId").toUInt() == resourceId) frames.push_back(child);
+    return frames;
+}
+
+bool Zam_CMainFrame::ActivateDocumentFrame(uint32_t resourceId) {
+    const std::vector<QMdiSubWindow*> frames = FindDocumentFrames(resourceId);
+    if (frames.empty()) return false;
+    QMdiSubWindow* frame = frames.front();
+    if (frame->isMinimized()) frame->showNormal();
+    frame->show();
+    GetMdiArea()->setActiveSubWindow(frame);
+    frame->raise();
+    return true;
+}
+
+// ---- child frames ------------------------------------------------------------
+
+bool Zam_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == GetMdiArea()->viewport()) {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+                child->installEventFilter(this);
+    } else if (auto* child = qobject_cast<QMdiSubWindow*>(watched)) {
+        if (event->type() == QEvent::Show && !child->property("ZamPlaced").toBool()) {
+            child->setProperty("ZamPlaced", true);
+            OnChildFrameShown(child);
+        } else if (event->type() == QEvent::WindowTitleChange) {
+            UpdateChildFrameTitle(child);
+        }
+    }
+    return CSpawnMDIFrameWnd::eventFilter(watched, event);
+}
+
+void Zam_CMainFrame::OnChildFrameShown(QMdiSubWindow* child) {
+    UpdateChildFrameTitle(child);
+    if (child->isMaximized()) return;
+    // A frame placed exactly on another moves down and right, one title bar
+    // at a time, as in a cascade.
+    const int step = std::max(20, child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child));
+    const QRect area = GetMdiArea()->viewport()->rect();
+    for (int moves = 0; moves < 32; ++moves) {
+        bool covered = false;
+        for (QMdiSubWindow* other : GetMdiArea()->subWindowList())
+            if (other != child && other->isVisible() && other->pos() == child->pos()) covered = true;
+        if (!covered) break;
+        QPoint next = child->pos() + QPoint(step, step);
+        if (next.x() + child->width() / 2 > area.right() || next.y() + child->height() / 2 > area.bottom())
+            next = QPoint(0, 0);
+        child->move(next);
+    }
+}
+
+void Zam_CMainFrame::UpdateChildFrameTitle(QMdiSubWindow* child) {
+    // The hardware and link frames name their architecture after the
+    // document's title, so that the two frames of a project differ.
+    const uint32_t resourceId = child->property("ZamResourceId").toUInt();
+    QString suffix;
+    if (resourceId == 103) suffix = QStringLiteral(" - ") + Text(869, "Hardware architecture").section('\n', 0, 0);
+    if (resourceId == 104) suffix = QStringLiteral(" - ") + Text(868, "Link architecture").section('\n', 0, 0);
+    const QString title = child->windowTitle();
+    if (suffix.isEmpty() || title.isEmpty() || title.endsWith(suffix)) return;
+    child->setWindowTitle(title + suffix);
+}
+
 bool Zam_CMainFrame::RouteCommand(int commandId) {
-    for (const CommandTarget& target : m_commandTargets)
-        if (target && target(commandId)) return true;
+    // A disabled command does nothing (its key or button may still reach
+    // here before the next update).
     UpdateCommandStates();
     if (!IsCommandEnabled(commandId)) return false;
+    bool handled = false;
+    for (const CommandTarget& target : m_commandTargets)
+        if (target && target(commandId)) {
+            handled = true;
+            break;
+        }
+    if (!handled) handled = RunFrameCommand(commandId);
+    UpdateCommandStates();
+    return handled;
+}
+
+bool Zam_CMainFrame::RunFrameCommand(int commandId) {
     switch (commandId) {
+        case ZAM_CMD_HARDWARE_ARCHITECTURE:
+            return ActivateDocumentFrame(103);
+        case ZAM_CMD_LINK_ARCHITECTURE:
+            return ActivateDocumentFrame(104);
+        case ZAM_CMD_WINDOW_CASCADE:
+            GetMdiArea()->cascadeSubWindows();
+            return true;
+        case ZAM_CMD_WINDOW_TILE:
+            GetMdiArea()->tileSubWindows();
+            return true;
+        case ZAM_CMD_SWAP_LAYERS:
+            if (auto* layerBar = qobject_cast<Zam_CArchiLayerBar*>(m_pLayerBar)) layerBar->SwapLayers();
+            return true;
+        case ZAM_CMD_ZOOM_IN:
+            m_pOptionBar->ZoomIn();
+            return true;
+        case ZAM_CMD_ZOOM_OUT:
+            m_pOptionBar->ZoomOut();
+            return true;
         case ZAM_CMD_TOGGLE_MAIN_TOOLBAR:
             OnToggleBar(m_pMainToolBar);
             return true;

@@ -3,6 +3,7 @@
 // status bar, the layout kept in "Zam.ini", the notifications of builds,
 // downloads and output lines, and the project model's main window.
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <atomic>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "platform/Bosk/Bosk.h"
 #include "projectmodel/Zam_IWorkbench.h"
+#include "workbench/shell/Zam_COptionBar.h"
 
 class Zam_CBuildBar;
 class Zam_CProject;
@@ -110,6 +112,23 @@ public:
     virtual void CloseAllDocuments() {}
     // The main window is asked to close: false keeps it open.
     virtual bool CanClose() { return true; }
+    // Update handler of the commands the client carries: 1 enabled, 0
+    // disabled, -1 not the client's command. A command that neither the
+    // frame nor the client carries is disabled.
+    virtual int QueryCommand(int commandId) {
+        (void)commandId;
+        return -1;
+    }
+    // Zoom steps of the option bar: the zoom the active architecture view
+    // is given (percent); false when no architecture view is active.
+    virtual bool HasZoomView() { return false; }
+    virtual void SetViewZoom(int percent) { (void)percent; }
+    // The zoom (percent) that fits the active architecture view's content
+    // width (`selection` false) or its selection; 50 without a view.
+    virtual int GetFitZoom(bool selection) {
+        (void)selection;
+        return 50;
+    }
 };
 
 class Zam_CMainFrame : public CSpawnMDIFrameWnd, public Zam_IWorkbench {
@@ -137,7 +156,11 @@ public:
     CToolBarEx* GetWiringDebugBar() { return m_pWiringDebugBar; }
     CToolBarEx* GetWiringBar() { return m_pWiringBar; }
     CToolBarEx* GetVersionControlBar() { return m_pVersionControlBar; }
-    CToolBarEx* GetOptionBar() { return m_pOptionBar; }
+    Zam_COptionBar* GetOptionBar() { return m_pOptionBar; }
+    // The dictionary's display filter (0 all, 1 locked, 2 unlocked
+    // variables), chosen in the option bar.
+    int GetDisplayFilter() const { return m_nDisplayFilter; }
+    void SetDisplayFilter(int filter) { m_nDisplayFilter = filter; }
     CToolBarEx* GetLayerBar() { return m_pLayerBar; }
     CSizingControlBar* GetProjectContentBar() { return m_pProjectContentBar; }
     CSizingControlBar* GetSpyList() { return m_pSpyList; }
@@ -181,6 +204,16 @@ public:
     // disabled until their parts are connected).
     void EnableCommand(int commandId, bool enable);
     bool IsCommandEnabled(int commandId) const;
+    // Runs every command's update handler (frame, client) and sets the
+    // actions' enabled and checked states; runs before a menu opens, after
+    // each command and on an idle timer.
+    void UpdateCommandStates();
+
+    // Brings the child frame made for `resourceId` (103 hardware, 104 link
+    // architecture) to the top; false when there is none.
+    bool ActivateDocumentFrame(uint32_t resourceId);
+    // The child frames in the MDI area that were made for `resourceId`.
+    std::vector<QMdiSubWindow*> FindDocumentFrames(uint32_t resourceId);
 
     void SetReadOnly(bool readOnly) override;
     void RecalcLayout() override;
@@ -246,7 +279,14 @@ protected:
 private:
     void CreateBars();
     void CreateKeys();
-    void UpdateCommandStates();
+    // -1 when the command is not one of the frame's own.
+    int FrameCommandState(int commandId);
+    bool RunFrameCommand(int commandId);
+    // A child frame was added to the MDI area: it gets its place (not
+    // exactly on top of another) and its title.
+    void OnChildFrameShown(QMdiSubWindow* child);
+    void UpdateChildFrameTitle(QMdiSubWindow* child);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnToggleBar(QWidget* bar);
     void OnShowHideLinks();
     void OnHideLinkKind(bool regular);
@@ -263,7 +303,8 @@ private:
     CToolBarEx* m_pWiringDebugBar = nullptr;
     CToolBarEx* m_pWiringBar = nullptr;
     CToolBarEx* m_pVersionControlBar = nullptr;
-    CToolBarEx* m_pOptionBar = nullptr;
+    Zam_COptionBar* m_pOptionBar = nullptr;
+    int m_nDisplayFilter = 0;
     CToolBarEx* m_pLayerBar = nullptr;
     CSizingControlBar* m_pProjectContentBar = nullptr;
     Zam_CBuildBar* m_pBuildBar = nullptr;

@@ -9,15 +9,28 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/usermsg/UserMessages.h"
 #include "workbench/shell/Zam_CApp.h"
 
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
 bool g_terminated = false;
+
+// No window can be shown: no Qt platform was chosen and no display is
+// reachable.
+bool WithoutDisplay() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return !set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
 
 void OnTerminate(int) {
     const char byte = 1;
@@ -27,6 +40,23 @@ void OnTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> raw(argv + 1, argv + argc);
+    if (Zam_WantsUsage(raw)) {
+        std::fputs(Zam_CommandLineUsage(), stdout);
+        return 0;
+    }
+    if (WithoutDisplay()) {
+        // The command line's errors go to standard error: no message box
+        // can say them.
+        plat::usermsg::StderrMessages toStderr;
+        plat::usermsg::ScopedSink sink(&toStderr);
+        Zam_CCommandLineInfo check;
+        check.ParseCommandLine(raw);
+        if (!check.Validate()) {
+            std::fputs(Zam_CommandLineUsage(), stderr);
+            return 1;
+        }
+    }
     QApplication application(argc, argv);
     std::vector<std::string> arguments;
     // Qt has taken its own options out of the list.

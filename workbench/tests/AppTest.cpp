@@ -18,6 +18,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/shell/Zam_CSettings.h"
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -132,7 +133,12 @@ TEST_F(AppTest, CommandLineTable) {
             EXPECT_EQ(app->IsWorkbenchLocked(), c.readOnly);
             EXPECT_EQ(app->IsBusy(0), c.readOnly);
             EXPECT_EQ(app->GetMainFrame()->IsCommandEnabled(ZAM_CMD_NEW), c.readOnly == 0);
-            EXPECT_EQ(app->GetMainFrame()->IsCommandEnabled(ZAM_CMD_SAVE), c.readOnly == 0);
+            // Save is the document's: enabled only when its handler is.
+            EXPECT_EQ(app->GetMainFrame()->IsCommandEnabled(ZAM_CMD_SAVE),
+                      static_cast<Zam_CDocArchitecture*>(document)->IsCommandEnabled(ZAM_CMD_SAVE));
+            if (c.readOnly) {
+                EXPECT_FALSE(app->GetMainFrame()->IsCommandEnabled(ZAM_CMD_SAVE));
+            }
             int32_t modes = -1, test = 0, simulate = 0;
             ZAM_QESH(QeshGetModes, &modes, &test, &simulate);
             EXPECT_EQ(modes, (c.readOnly ? 1 : 0) | (c.singleResource ? 2 : 0));

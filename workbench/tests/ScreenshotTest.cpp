@@ -6,11 +6,17 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <filesystem>
 #include <set>
 
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CDlgNewProject.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -39,9 +45,9 @@ TEST(Screenshot, MainWindowOnTheSampleProject) {
     ASSERT_NE(document, nullptr);
     // The project is shown in its hardware and link frames.
     ASSERT_EQ(frame->GetMdiArea()->subWindowList().size(), 2);
-    EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->windowTitle().toStdString(), document->GetTitle());
+    EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->windowTitle().toStdString().rfind(document->GetTitle(), 0), 0u);
 
-    frame->resize(1024, 768);
+    frame->resize(1590, 900);
     frame->show();
     frame->GetMdiArea()->tileSubWindows();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -59,6 +65,30 @@ TEST(Screenshot, MainWindowOnTheSampleProject) {
     for (int y = 0; y < image.height(); y += 4)
         for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 16u);
+
+    // The same window with its File menu open (the menu is a window of its
+    // own: it is painted over the frame's picture where it opened).
+    QMenuBar* bar = frame->menuBar();
+    QMenu* fileMenu = bar->actions().front()->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    const QPoint at = bar->actionGeometry(bar->actions().front()).bottomLeft();
+    fileMenu->popup(bar->mapToGlobal(at));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QImage withMenu = frame->grab().toImage();
+    {
+        QPainter painter(&withMenu);
+        painter.drawPixmap(bar->mapTo(frame, at), fileMenu->grab());
+    }
+    fileMenu->hide();
+    ASSERT_TRUE(withMenu.save(QString::fromStdString((folder / "main-window-file-menu.png").string()), "PNG"));
+
+    // The New Project dialog with its proposals.
+    Zam_CDlgNewProject dialog({}, app->GetProjectStructure()->GetInstallValue(RUK_FOLDER_PROJECT),
+                              app->GetProjectStructure()->GetInstallValue(RUK_FOLDER_TEMPLATES));
+    dialog.show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(dialog.grab().toImage().save(QString::fromStdString((folder / "new-project-dialog.png").string()), "PNG"));
+    dialog.hide();
 
     app->ExitInstance();
 }

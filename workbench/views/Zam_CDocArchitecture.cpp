@@ -622,3 +622,16 @@ void Zam_CDocSingleRes::OpenBrowser(bool hidden) {
     else
         ZAM_QESH(QeshBrowse, folder.c_str(), 1);
 }
+
+// ---------------------------------------------------------------------------
+// Frames
+
+bool Zam_CDocArchitecture::ActivateHardwareFrame() {
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    return frame && frame->ActivateDocumentFrame(103);
+}
+
+bool Zam_CDocArchitecture::ActivateLinkFrame() {
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    return frame && frame->ActivateDocumentFrame(104);
+}

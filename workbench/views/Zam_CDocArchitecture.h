@@ -140,6 +140,10 @@ public:
     Zam_CViewArchitecture* GetArchitectureView() const;
     Zam_CViewArchitecture* GetHardwareView() const;
     Zam_CViewArchitecture* GetLinkView() const;
+    // Bring the frame of the hardware view, or of the link view, to the
+    // top of the main frame; false when it has none.
+    bool ActivateHardwareFrame();
+    bool ActivateLinkFrame();
     Zam_CViewArchitecture* GetSingleResourceView() const;
     // Repaints every architecture view.
     void RedrawAllViews();

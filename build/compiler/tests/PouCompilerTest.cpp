@@ -36,6 +36,14 @@ TEST_F(PouCompilerTest, AnStPouGivesItsCiTextAndItsObjectFile) {
     EXPECT_FALSE(Exists("Prog1.stp"));
 }
 
+TEST_F(PouCompilerTest, TheSourceIsFoundWhateverTheCaseOfItsFileName) {
+    // The build names the POU in upper case; the project keeps its spelling.
+    Source("Prog1", "PROGRAM Prog1\nA := B;\nEND_PROGRAM\n");
+    EXPECT_EQ(Compile("PROG1", tic), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    EXPECT_TRUE(Exists("PROG1.ic"));
+}
+
 TEST_F(PouCompilerTest, SourceFailuresAreOneErrorEachAndCompileNothing) {
     EXPECT_EQ(Compile("Missing", tic), 1);
     ASSERT_EQ(sink.lines.size(), 1u);

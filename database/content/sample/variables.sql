@@ -7,7 +7,7 @@
 INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order")
 VALUES ('Count', 1, 1, 1, 'Current count', 3, 3, 3, '0', 1);
 INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order")
-VALUES ('Limit', 1, 1, 1, 'The count restarts from 0 at this value', 3, 3, 3, '100', 2);
+VALUES ('MaxCount', 1, 1, 1, 'The count restarts from 0 at this value', 3, 3, 3, '100', 2);
 INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order")
 VALUES ('Wrapped', 1, 1, 1, 'The count has reached the limit once', 1, 3, 3, 'FALSE', 3);
 

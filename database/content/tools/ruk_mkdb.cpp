@@ -134,8 +134,20 @@ int WriteRegistry(const std::vector<std::string>& args) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: ruk_mkdb database <file> [-D NAME=VALUE]... <sql file>...\n"
+    "       ruk_mkdb registry <folder> (<key> <value name> <text>)...\n"
+    "\n"
+    "  database  creates <file> with every table of the schema, then runs the SQL\n"
+    "            files in order in one transaction (\"${NAME}\" is replaced by -D)\n"
+    "  registry  writes string values into the machine-wide hive kept in <folder>\n";
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args.front() == "--help" || args.front() == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     try {
         if (args.empty()) throw std::runtime_error("usage: ruk_mkdb database|registry ...");
         const std::string command = args.front();

@@ -97,4 +97,16 @@ TEST_F(QipDownloadListTest, MalformedOrIncompleteModulesAreRefused) {
               QIP_ERR_MODULE_MISSING);
 }
 
+TEST_F(QipDownloadListTest, TheConfigurationFolderIsFoundWhateverTheCaseOfItsName) {
+    // The server's name of the configuration differs in case from its folder.
+    const std::string configuration = env.Path("P/C1");
+    std::ofstream(configuration + "/C1_NetworkConf.xtc", std::ios::binary) << std::string(64, '\0');
+    std::vector<DownloadFileEntry> list;
+    ASSERT_EQ(DownloadListNetworkFiles(cache, env.Path("P/c1"), "c1", list), 1);
+    EXPECT_EQ(list[0].path, configuration + "/C1_NetworkConf.xtc");
+    // The user folder is made in the configuration's folder, not beside it.
+    EXPECT_TRUE(std::filesystem::is_directory(configuration + "/To Download"));
+    EXPECT_FALSE(std::filesystem::exists(env.Path("P/c1")));
+}
+
 }  // namespace qip_download_list_test

@@ -76,6 +76,9 @@ TEST_F(QipNetworkConfigTest, LinksAreSolvedThroughTheConnectionTable) {
         // with another number.
         {"C1", "9", QIP_LINK_RESOURCE, 0, "VMORSI", "com1", "9", 9},
         {"C1", "R2", QIP_LINK_VARIABLE, 0, "ETCP", "10.0.0.2", "R2", 2},
+        // Names are identifiers: their case does not matter.
+        {"c1", "r2", QIP_LINK_VARIABLE, 0, "ETCP", "10.0.0.2", "r2", 2},
+        {"c1", "2", QIP_LINK_RESOURCE, 0, "ETCP", "10.0.0.2", "R2", 2},
         {"C1", "R9", QIP_LINK_VARIABLE, QIP_ERR_NOT_SOLVED, "", "", "R9", 0},
         {"C9", "1", QIP_LINK_RESOURCE, QIP_ERR_NOT_SOLVED, "", "", "1", 1},
         // An empty address is one zero byte.
@@ -158,6 +161,12 @@ TEST_F(QipBuiltNetworkConfigTest, TheBuildsModuleSolvesTheProjectsLinks) {
     EXPECT_EQ(network, "ETCP");
     EXPECT_EQ(number, 2);
     EXPECT_EQ(resource, "Resource2");  // as the project names it
+    // A variable link names the resource as the clients do, in upper case.
+    resource = "RESOURCE2";
+    EXPECT_EQ(config.LocalizeResource("CONFIG1", resource, network, address, number, QIP_LINK_VARIABLE, "", false,
+                                      true),
+              0);
+    EXPECT_EQ(number, 2);
 }
 
 }  // namespace qip_network_config_test

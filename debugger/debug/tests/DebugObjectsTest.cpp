@@ -80,6 +80,38 @@ TEST_F(DebugErrorTest, TheSearchStopsAtALineWithoutComma) {
     EXPECT_EQ(text, "Other");
 }
 
+TEST_F(DebugErrorTest, ADiagnosticObjectKeepsItsMessageFileOpenWhileAnOpenIsNotClosed) {
+    Wib_CResDiagnostic diagnostic("CONF", "", "RES", 1, env.Path("prj"), nullptr);
+    // Without the message file every line says so.
+    EXPECT_EQ(diagnostic.ErrorLine(-500, WIB_STR_REAL_TIME_FAILED),
+              "Can't open Qip errors file! error number: -500");
+    EXPECT_FALSE(diagnostic.OpenMessageFile());
+    EXPECT_EQ(diagnostic.MessageFileOpenCount(), 0);
+
+    std::filesystem::create_directories(LanguageFolder());
+    std::ofstream(LanguageFolder() + "/PyxWib.err") << "-500,Operation not possible.\n";
+    ASSERT_TRUE(diagnostic.OpenMessageFile());
+    ASSERT_TRUE(diagnostic.OpenMessageFile());
+    // The file goes away: the opens made before still read it, and a line
+    // leaves them as they were.
+    std::filesystem::remove(LanguageFolder() + "/PyxWib.err");
+    EXPECT_EQ(diagnostic.ErrorLine(-500, WIB_STR_REAL_TIME_FAILED),
+              ":Change to real time mode failed! Operation not possible.");
+    EXPECT_EQ(diagnostic.MessageFileOpenCount(), 2);
+    diagnostic.CloseMessageFile();
+    EXPECT_EQ(diagnostic.ErrorLine(-500, WIB_STR_CYCLE_TIME_FAILED),
+              ":Change cycle timing has failed! Operation not possible.");
+    // The last close closes it; a code that is not negative has no text.
+    diagnostic.CloseMessageFile();
+    diagnostic.CloseMessageFile();
+    EXPECT_EQ(diagnostic.MessageFileOpenCount(), 0);
+    EXPECT_EQ(diagnostic.ErrorLine(0, WIB_STR_CYCLE_TIME_FAILED),
+              "Can't open Qip errors file! error number: 0");
+    std::ofstream(LanguageFolder() + "/PyxWib.err") << "-500,Operation not possible.\n";
+    EXPECT_EQ(diagnostic.ErrorLine(0, WIB_STR_CYCLE_TIME_FAILED), ":Change cycle timing has failed! ");
+    EXPECT_EQ(diagnostic.MessageFileOpenCount(), 0);
+}
+
 TEST(DebugObjectsTest, RegisteredWindowsAreKeptOnceAndRemovedTogether) {
     Wib_CDebug debug;
     EXPECT_TRUE(debug.RegisterForMsg(kWindow));

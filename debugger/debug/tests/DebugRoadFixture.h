@@ -27,10 +27,22 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(programs.Prepare());
         InstallMessageFile();
+        ASSERT_NO_FATAL_FAILURE(PrepareProject());
+        ASSERT_NO_FATAL_FAILURE(StartTarget());
+        ASSERT_NO_FATAL_FAILURE(WriteNetworkConfiguration());
+        programs.StartReady();
+        server = ConnectedServer();
+    }
+    // The built project and the simulator's load files of Resource1.
+    virtual void PrepareProject() {
         ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
         // The project row is named after the project's folder.
         project.Run("UPDATE Project SET Name = 'P1'");
         PrepareLoadFiles(res1, "Resource1", kResource1);
+    }
+    // The simulator with both resources, Resource1 loaded when asked,
+    // served over the local queues.
+    void StartTarget() {
         target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_),
                                                project_ + "/Simulator", targetPassword);
         queues = std::make_unique<Sim_CQueueServer>(*target);
@@ -41,6 +53,10 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(queues->Start({kResource1, kResource2}, &error)) << error;
+    }
+    // The network configuration that leads both resources to the
+    // simulator's queues, in the names the debugger sends.
+    virtual void WriteNetworkConfiguration() {
         const auto module = qip_test_modules::Module(
             {{kResource1, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, Configuration(), "RESOURCE1"},
              {kResource2, "HSD", {'l', 'o', 'c', 'a', 'l', 0}, Configuration(), "RESOURCE2"}},
@@ -48,8 +64,6 @@ protected:
         std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
             .write(reinterpret_cast<const char*>(module.data()),
                    static_cast<std::streamsize>(module.size()));
-        programs.StartReady();
-        server = ConnectedServer();
     }
     void TearDown() override {
         debug.reset();

@@ -448,6 +448,7 @@ Sim_Status Sim_CTarget::DebugExecute(uint16_t target, uint8_t command) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = Find(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    m_lastDebugCommand = command;
     if (Locked()) return SIM_STATUS_PASSWORD;
     if (command < 1 || command > 5) return SIM_STATUS_MALFORMED;
     return entry->resource->Execute(command) ? SIM_STATUS_OK : SIM_STATUS_NOT_HALTED;

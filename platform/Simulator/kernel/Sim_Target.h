@@ -9,6 +9,7 @@
 // the POU modules, then the link), or from an on-line change (deltas, then
 // the accept, applied between two cycles). The modules a resource runs are
 // kept with it: its POU information, saving and restoring use them.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,6 +95,9 @@ public:
     Sim_Status LoadFiles(const std::string& folder, uint16_t number);
     Sim_CResource* Resource(uint16_t number);
     Sim_CWarningLog& Warnings() { return m_warnings; }
+    // The execution command of the last request 56 that reached a resource
+    // of the target, as sent (whether it ran or not); 0 before any.
+    uint8_t LastDebugCommand() const { return m_lastDebugCommand.load(); }
     // Shares every resource's memory in its data area (memory area 2 of the
     // resource number, see Sim_DataArea.h), the resources declared later
     // too; false when an area could not be made.
@@ -197,6 +201,7 @@ private:
     bool Locked() const { return m_hasPassword && !m_passwordChecked; }
     Sim_CWarningLog m_warnings;
     std::mutex m_mutex;
+    std::atomic<uint8_t> m_lastDebugCommand{0};
     bool m_shareAreas = false;
     std::map<uint16_t, Entry> m_resources;
     std::set<std::string> m_filesReceiving;

@@ -3,6 +3,7 @@
 // a view at a zoom, the zoom-box steps.
 #include <gtest/gtest.h>
 
+#include "platform/profile/Profile.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -82,13 +83,29 @@ TEST(ArchViewBase, CoordinatesFollowTheScrollAndTheZoom) {
     EXPECT_EQ(view.DocumentToView(25.9f), 51);
 }
 
+TEST(ArchViewBase, NewViewsTakeTheZoomOfTheProfile) {
+    plat::testsupport::TestEnv env;
+    const std::string profile = env.Path("Zam.ini");
+    EXPECT_FLOAT_EQ(Zam_ReadLayoutZoom(""), 1.0f);
+    EXPECT_FLOAT_EQ(Zam_ReadLayoutZoom(profile), 1.0f);  // no file, no key
+    const struct {
+        const char* text;
+        float zoom;
+    } cases[] = {
+        {"1.5", 1.5f}, {"0.5", 0.5f}, {"2.00000000001", 2.0f}, {"0", 1.0f}, {"none", 1.0f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(plat::profile::WriteString(profile, "Layout", "Zoom", c.text));
+        EXPECT_FLOAT_EQ(Zam_ReadLayoutZoom(profile), c.zoom) << c.text;
+    }
+}
+
 TEST(ArchViewBase, ZoomBoxStepsUpAndDown) {
     struct Case {
         int percent, in, out;
     };
-    const Case cases[] = {{10, 50, 0},     {50, 75, 0},     {60, 75, 50},   {75, 100, 50},  {99, 100, 75},
-                          {100, 150, 75},  {120, 150, 100}, {150, 200, 100}, {200, 300, 150}, {250, 300, 200},
-                          {300, 0, 200},   {400, 0, 300}};
+    const Case cases[] = {{10, 50, 0},     {50, 75, 0},     {60, 75, 50},    {75, 100, 50},
+                          {99, 100, 75},   {100, 150, 75},  {120, 150, 100}, {150, 200, 100},
+                          {200, 300, 150}, {250, 300, 200}, {300, 0, 200},   {400, 0, 300}};
     for (const Case& c : cases) {
         EXPECT_EQ(Zam_ZoomStepIn(c.percent), c.in) << c.percent;
         EXPECT_EQ(Zam_ZoomStepOut(c.percent), c.out) << c.percent;

@@ -22,6 +22,7 @@
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -35,12 +36,16 @@ namespace archview_test {
 // views' way of showing resources, reduced to what the drags need).
 class ResourceBoxesView : public Zam_CViewArchitecture {
 public:
-    explicit ResourceBoxesView(Zam_CDocArchitecture& document) : Zam_CViewArchitecture(document, ZAM_VIEW_LINK) {}
+    explicit ResourceBoxesView(Zam_CDocArchitecture& document)
+        : Zam_CViewArchitecture(document, ZAM_VIEW_LINK) {}
     int OnElementAdded(uint32_t kind, Zam_CProjectElement* element) override {
-        if (auto* resource = dynamic_cast<Zam_CResource*>(element); resource && kind == ZAM_TYPE_RESOURCE) {
+        if (auto* resource = dynamic_cast<Zam_CResource*>(element);
+            resource && kind == ZAM_TYPE_RESOURCE) {
             AddItem(new Zam_CDlgResource(resource, this));
-        } else if (kind == ZAM_TYPE_TITLE || kind == ZAM_TYPE_VARIABLE_GROUP || kind == ZAM_TYPE_PROGRAM) {
-            if (auto* box = Box(element->GetResource())) box->GetResourceTree().InsertElement(element);
+        } else if (kind == ZAM_TYPE_TITLE || kind == ZAM_TYPE_VARIABLE_GROUP ||
+                   kind == ZAM_TYPE_PROGRAM) {
+            if (auto* box = Box(element->GetResource()))
+                box->GetResourceTree().InsertElement(element);
         }
         return Zam_CViewArchitecture::OnElementAdded(kind, element);
     }
@@ -48,7 +53,9 @@ public:
         if (auto* box = Box(element->GetResource())) box->GetResourceTree().RemoveElement(element);
         return Zam_CViewArchitecture::OnElementRemoved(kind, element);
     }
-    Zam_CDlgResource* Box(Zam_CProjectElement* resource) const { return dynamic_cast<Zam_CDlgResource*>(FindBox(resource)); }
+    Zam_CDlgResource* Box(Zam_CProjectElement* resource) const {
+        return dynamic_cast<Zam_CDlgResource*>(FindBox(resource));
+    }
 };
 
 class ArchViewTest : public zam_test::ModelFixture {
@@ -77,7 +84,8 @@ protected:
         project_ = document_->GetProject();
         config1_ = project_->FindConfig("Config1");
         ASSERT_NE(config1_, nullptr);
-        resource1_ = dynamic_cast<Zam_CResource*>(project_->FindElement("Resource1", ZAM_TYPE_RESOURCE));
+        resource1_ =
+            dynamic_cast<Zam_CResource*>(project_->FindElement("Resource1", ZAM_TYPE_RESOURCE));
         ASSERT_NE(resource1_, nullptr);
         const std::string comment = "c";
         resource1_->Modify(nullptr, &comment);
@@ -116,8 +124,8 @@ protected:
     }
     // Presses at a point of the view pixels of the item's tree and drags to
     // another view pixel of a view.
-    static void Drag(Zam_CViewArchitecture& from, QPoint start, Zam_CViewArchitecture& to, QPoint end,
-                     Qt::KeyboardModifiers modifiers = {}) {
+    static void Drag(Zam_CViewArchitecture& from, QPoint start, Zam_CViewArchitecture& to,
+                     QPoint end, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mousePress(from.viewport(), Qt::LeftButton, modifiers, from.ViewToClient(start));
         QTest::mouseMove(from.viewport(), from.ViewToClient(start + QPoint(12, 12)));
         QTest::mouseMove(to.viewport(), to.ViewToClient(end));
@@ -174,7 +182,8 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
             if (!plug) continue;
             ++plugs;
             const QRect box = view.FindBox(plug->GetConnection()->GetConfigurationEnd())->GetRect();
-            EXPECT_EQ(plug->GetRect().left(), box.left() + int(plug->GetConnection()->GetIndex() * zoom));
+            EXPECT_EQ(plug->GetRect().left(),
+                      box.left() + int(plug->GetConnection()->GetIndex() * zoom));
             EXPECT_EQ(plug->GetRect().top(), box.bottom() + 1);  // the boxes lie above the line
         }
         EXPECT_EQ(plugs, 2);
@@ -187,7 +196,8 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
     // The zoom action's own steps: 100 % → 175 % → 300 %, then no further
     // (the option bar is told of each step); down from 100 % to 50 %.
     std::vector<int> shown;
-    QObject::connect(&view, &Zam_CViewArchitecture::zoomChanged, [&shown](int percent) { shown.push_back(percent); });
+    QObject::connect(&view, &Zam_CViewArchitecture::zoomChanged,
+                     [&shown](int percent) { shown.push_back(percent); });
     view.GetZoomAction()->ZoomIn();
     EXPECT_FLOAT_EQ(view.GetZoom(), 1.75f);
     view.GetZoomAction()->ZoomIn();
@@ -216,7 +226,8 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
 
     // A click on a tree item selects it: the document's selected element.
     view.show();
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(TreePoint(*ConfigBox(view, 1), resource2_)));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.ViewToClient(TreePoint(*ConfigBox(view, 1), resource2_)));
     EXPECT_EQ(document_->GetSelectedItem(), ConfigBox(view, 1));
     EXPECT_EQ(document_->GetSelectedElement(), resource2_);
 
@@ -231,6 +242,20 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
     EXPECT_GT(colours.size(), 8u);
 }
 
+TEST_F(ArchViewTest, SelectedItemsShowTheirStatusInTheMainFrame) {
+    Build();
+    Zam_CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(env_.Path("Zam.ini")));
+    auto view = std::make_unique<Zam_CViewArchiHard>(*document_);
+    Zam_CViewArchiHard* shown = view.get();
+    frame.setCentralWidget(view.release());
+    shown->OnInitialUpdate();
+    document_->SelectItem(ConfigBox(*shown, 2));
+    EXPECT_EQ(frame.GetStatusText(1), "Config2 (*  *) ");
+    document_->DeselectItem();
+    EXPECT_EQ(frame.GetStatusText(1), "");
+}
+
 TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     Build();
     auto& view = Show<Zam_CViewArchiHard>();
@@ -241,7 +266,8 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetMoveAction()));
     QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(30, 10)));
     QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(61, 21)));
-    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption + QPoint(61, 21)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.ViewToClient(caption + QPoint(61, 21)));
     EXPECT_EQ(view.GetCurrentAction(), nullptr);
     // 61 × 21 view pixels at 200 %: 30.5 × 10.5 document units.
     EXPECT_FLOAT_EQ(config1_->GetGraphLayout().x, 40.0f + 30.5f);
@@ -256,7 +282,8 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from));
         QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx / 2, 0)));
         QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx, 0)));
-        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from + QPoint(dx, 0)));
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                            view.ViewToClient(from + QPoint(dx, 0)));
     };
     dragCaption(ConfigBox(view, 2), -(360 - 100));
     EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
@@ -288,7 +315,8 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_EQ(view.GetScrollPosition().y(), 100);
     QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
     EXPECT_FALSE(view.IsAutoScrollActive());
-    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine + QPoint(0, 33)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.ViewToClient(onLine + QPoint(0, 33)));
     EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 233.0f);
     EXPECT_EQ(line->GetRect().top(), 233);
 }
@@ -304,7 +332,8 @@ TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
     EXPECT_EQ(view.GetCommandElements().size(), 5u);  // two boxes, a network, two connections
     QTest::keyClick(view.viewport(), Qt::Key_Delete);
     ASSERT_EQ(Messages().Entries().size(), 1u);
-    EXPECT_NE(Messages().Entries().front().text.find("at least one configuration"), std::string::npos);
+    EXPECT_NE(Messages().Entries().front().text.find("at least one configuration"),
+              std::string::npos);
     EXPECT_TRUE(view.GetCommandElements().empty());
     EXPECT_FALSE(config2_->IsDeletedState());
 
@@ -324,7 +353,8 @@ TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
         QApplication::sendEvent(view.viewport(), &event);
         ASSERT_NE(view.GetLastMenu(), nullptr);
         bool found = false;
-        for (QAction* action : view.GetLastMenu()->actions()) found |= action->data().toInt() == menu.expected;
+        for (QAction* action : view.GetLastMenu()->actions())
+            found |= action->data().toInt() == menu.expected;
         EXPECT_TRUE(found) << menu.expected;
     }
     EXPECT_EQ(document_->GetSelectedElement(), resource3_);
@@ -369,11 +399,37 @@ TEST_F(ArchViewTest, ProgramsDragBetweenResourceTreesMovedOrCopiedWithCtrl) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies.front(), program);
 
+    // Ctrl pressed and released during a drag switches to copying and back;
+    // Escape ends the drag with nothing changed (pointing at a programs
+    // section keeps the program in its group).
+    const int32_t group = program->GetPOUGroup();
+    program->SetPOUGroup(5);
+    const QPoint start = box2.TreeRect().topLeft() +
+                         box2.GetTree().ItemRect(box2.GetTree().FindItem(program)).topLeft() +
+                         QPoint(20, 8);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(start));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(TreePoint(box3, programs3)));
+    ASSERT_TRUE(Zam_IsTreeDragging());
+    EXPECT_EQ(Zam_GetDropNode(), programs3);
+    QTest::keyPress(view.viewport(), Qt::Key_Control);
+    EXPECT_TRUE(Zam_IsTreeDragCopy());
+    QTest::keyRelease(view.viewport(), Qt::Key_Control);
+    EXPECT_FALSE(Zam_IsTreeDragCopy());
+    QTest::keyClick(view.viewport(), Qt::Key_Escape);
+    EXPECT_FALSE(Zam_IsTreeDragging());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.ViewToClient(TreePoint(box3, programs3)));
+    EXPECT_EQ(program->GetResource(), resource2_);
+    EXPECT_EQ(Zam_ChildrenOfType<Zam_CProgram>(*programs3, ZAM_TYPE_PROGRAM).size(), 1u);
+    EXPECT_EQ(program->GetPOUGroup(), 5);
+    program->SetPOUGroup(group);
+
     // Without: the program moves.
     Drag(view, TreePoint(box2, program), view, TreePoint(box3, programs3));
     bool found = false;
     for (Zam_CProgram* moved : Zam_ChildrenOfType<Zam_CProgram>(*programs3, ZAM_TYPE_PROGRAM))
-        if (!moved->IsDeletedState() && moved->GetName().rfind(name.substr(0, 8), 0) == 0) found = true;
+        if (!moved->IsDeletedState() && moved->GetName().rfind(name.substr(0, 8), 0) == 0)
+            found = true;
     EXPECT_TRUE(found);
     for (Zam_CProgram* left : Zam_ChildrenOfType<Zam_CProgram>(*programs2, ZAM_TYPE_PROGRAM))
         EXPECT_TRUE(left->IsDeletedState()) << left->GetName();
@@ -387,7 +443,8 @@ TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
     const QSize open = box.BoxRect().size();
     EXPECT_EQ(open, QSize(230, 220));
     EXPECT_FALSE(box.IsCollapsed());
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box.CaptionRect().center()));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                       view.ViewToClient(box.CaptionRect().center()));
     EXPECT_TRUE(box.IsCollapsed());
     EXPECT_EQ(box.BoxRect().height(), Zam_CBoxItem::kCaptionHeight);
     EXPECT_GT(box.GetRect().height(), box.BoxRect().height());  // the big icon below
@@ -396,7 +453,8 @@ TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
     resource2_->GetGraphResource().Read(display, y, x, width, height, restoreWidth, restoreHeight);
     EXPECT_EQ(display, 0);
     EXPECT_FLOAT_EQ(restoreWidth, 230.0f);
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box.CaptionRect().center()));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                       view.ViewToClient(box.CaptionRect().center()));
     EXPECT_FALSE(box.IsCollapsed());
     EXPECT_EQ(box.BoxRect().size(), open);
 
@@ -437,7 +495,9 @@ TEST_F(ArchViewTest, ChartProgramsMoveOneLevelDownAndUp) {
     tree.MoveToUpperLevel();
     EXPECT_EQ(second->GetParent(), programs);
     const auto& order = programs->GetChildren();
-    EXPECT_EQ(std::find(order.begin(), order.end(), second) - std::find(order.begin(), order.end(), first), 1);
+    EXPECT_EQ(std::find(order.begin(), order.end(), second) -
+                  std::find(order.begin(), order.end(), first),
+              1);
     // Both moves can be undone.
     EXPECT_EQ(project_->Undo(ZAM_VIEW_LINK, 0), 1);
     EXPECT_EQ(second->GetParent(), first);
@@ -455,9 +515,10 @@ TEST_F(ArchViewTest, ResourceLockedByAnotherUserRefusesDropsAndDrags) {
     const size_t before = programs1->GetChildren().size();
 
     // A drop on the locked resource is refused, moved or copied.
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ControlModifier}}) {
-        Drag(view, TreePoint(*view.Box(resource2_), program), view, TreePoint(*view.Box(resource1_), programs1),
-             modifiers);
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ControlModifier}}) {
+        Drag(view, TreePoint(*view.Box(resource2_), program), view,
+             TreePoint(*view.Box(resource1_), programs1), modifiers);
         EXPECT_EQ(programs1->GetChildren().size(), before);
         EXPECT_EQ(program->GetParent(), programs2);
         EXPECT_FALSE(program->IsDeletedState());
@@ -496,9 +557,11 @@ TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
     EXPECT_EQ(document_->GetSelectedItem(), box);
     EXPECT_EQ(document_->GetActiveView(), &view);
     EXPECT_EQ(document_->GetSingleResourceView(), &view);
-    for (int id : {865, 832, 888, 987, 797, 925}) EXPECT_FALSE(document_->IsCommandEnabled(id)) << id;
+    for (int id : {865, 832, 888, 987, 797, 925})
+        EXPECT_FALSE(document_->IsCommandEnabled(id)) << id;
     // Its menu has no maximizing, cutting or deleting.
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 100}, view.viewport()->mapToGlobal(QPoint(100, 100)));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 100},
+                                view.viewport()->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(view.viewport(), &menuEvent);
     ASSERT_NE(view.GetLastMenu(), nullptr);
     for (QAction* action : view.GetLastMenu()->actions())
@@ -507,7 +570,8 @@ TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
 
     const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(view.grab().save(QString::fromStdString((folder / "single-resource-view.png").string()), "PNG"));
+    EXPECT_TRUE(view.grab().save(
+        QString::fromStdString((folder / "single-resource-view.png").string()), "PNG"));
 }
 
 }  // namespace archview_test

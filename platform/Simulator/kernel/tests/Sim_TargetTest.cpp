@@ -206,7 +206,9 @@ TEST_F(TargetTest, BreakpointCallStackAndSteps) {
     Sim_BreakpointList breakpoints;
     ASSERT_EQ(target.BreakpointList(1, 0, 10, 0, breakpoints), SIM_STATUS_OK);
     ASSERT_EQ(breakpoints.entries.size(), 1u);
+    EXPECT_EQ(target.LastDebugCommand(), 0);
     EXPECT_EQ(target.DebugExecute(1, 2), SIM_STATUS_NOT_HALTED);
+    EXPECT_EQ(target.LastDebugCommand(), 2);  // kept though it did not run
     ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
     ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_HALTED, 2s));
     EXPECT_EQ(State(), SIM_STATE_BREAKPOINT);
@@ -218,6 +220,7 @@ TEST_F(TargetTest, BreakpointCallStackAndSteps) {
     EXPECT_EQ(stack.entries[1].value, 1);
     ASSERT_EQ(target.Breakpoint(1, false, 2, 20), SIM_STATUS_OK);
     ASSERT_EQ(target.DebugExecute(1, 4), SIM_STATUS_OK);
+    EXPECT_EQ(target.LastDebugCommand(), 4);
     ASSERT_TRUE(target.Resource(1)->WaitCycles(2, 2s));
     EXPECT_EQ(State(), SIM_STATE_RUNNING);
 }

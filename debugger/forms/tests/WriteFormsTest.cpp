@@ -1,0 +1,142 @@
+// The write forms: each button's answer, the layout the options give, the
+// refusals that keep a form open; and on the whole road a refused value
+// and a good one sent to a stopped resource's counter.
+#include <QMessageBox>
+
+#include "debugger/dialogs/Wib_WriteDialogs.h"
+#include "debugger/forms/tests/FormsTestSupport.h"
+#include "debugger/reader/tests/ReadVarRoadFixture.h"
+
+namespace write_forms_test {
+
+using namespace wib_forms_test;
+
+enum : int { kCancel = 2, kName = 5308, kEdit = 5274 };
+constexpr uint16_t kBool = 1, kDint = 3, kUdint = 11;
+constexpr const char* kMismatch = "Variable and value have not the same type! ";
+
+Wib_SWriteDialog Dialog(Wib_EWriteDialog form, uint16_t type, const char* value) {
+    Wib_SWriteDialog dialog;
+    dialog.dialog = form;
+    dialog.type = type;
+    dialog.value = value;
+    dialog.name = "COUNT";
+    dialog.title = type == kBool ? "Write BOOL" : "Write DINT";
+    return dialog;
+}
+
+// The text of the box in front, closed with "OK".
+void CloseBox(QWidget& window, std::string& text) {
+    auto& box = static_cast<QMessageBox&>(window);
+    text = box.text().toStdString();
+    box.accept();
+}
+
+TEST(WriteForms, EachFormAnswersWithTheButtonPressed) {
+    InstalledForms forms;
+    using A = Wib_SWriteAnswer;
+    struct Case {
+        Wib_SWriteDialog dialog;
+        const char* typed;  // into the edit first (nullptr: nothing)
+        int pressed;
+        const char* box;  // the box the press opens, which keeps the form open
+        const char* retyped;
+        int then;  // pressed after the box
+        A::Kind kind;
+        const char* text;
+        int hidden, down;  // a button hidden, a button shown pushed (0: none)
+    };
+    Wib_SWriteDialog noLocks = Dialog(WIB_DLG_WRITE_BOOL, kBool, "FALSE");
+    noLocks.lockB = 1;
+    Wib_SWriteDialog hex = Dialog(WIB_DLG_WRITE_BINDING_VALUE, kUdint, "16#0");
+    hex.base = 16;
+    const Case cases[] = {
+        {Dialog(WIB_DLG_WRITE_BOOL, kBool, "TRUE"), nullptr, WIB_BTN_FALSE, nullptr, nullptr, 0,
+         A::WriteFalse, "", 0, WIB_BTN_TRUE},
+        {Dialog(WIB_DLG_WRITE_BOOL, kBool, "FALSE"), nullptr, 5311, nullptr, nullptr, 0, A::Lock,
+         "", 0, WIB_BTN_FALSE},
+        {noLocks, nullptr, kCancel, nullptr, nullptr, 0, A::Cancel, "", 5304, 0},
+        {Dialog(WIB_DLG_WRITE_BINDING_BOOL, kBool, "TRUE"), nullptr, 5311, "Not yet Implemented!",
+         nullptr, WIB_BTN_TRUE, A::WriteTrue, "", 0, 0},
+        {Dialog(WIB_DLG_WRITE_VALUE, kDint, "7"), nullptr, 5305, nullptr, nullptr, 0, A::Unlock, "",
+         0, 0},
+        {Dialog(WIB_DLG_WRITE_VALUE, kDint, "7"), "x7", WIB_BTN_WRITE, kMismatch, "-8",
+         WIB_BTN_WRITE, A::WriteText, "-8", 0, 0},
+        {hex, "ff", WIB_BTN_WRITE, nullptr, nullptr, 0, A::WriteText, "ff", 0, 0},
+        {Dialog(WIB_DLG_WRITE_DEVBIND_VALUE, kDint, "7"), "", WIB_BTN_WRITE, "Enter a new value ",
+         nullptr, kCancel, A::Cancel, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dialog.dialog << " pressing " << c.pressed);
+        std::string name, box;
+        bool keptOpen = false, hidden = false, down = false;
+        OnModal(Titled(QString::fromStdString(c.dialog.type == kBool ? "Write BOOL variable"
+                                                                     : c.dialog.title)),
+                [&](QWidget& form) {
+                    name = Text(form, kName);
+                    if (c.hidden) hidden = Find<QAbstractButton>(form, c.hidden)->isHidden();
+                    if (c.down) down = Find<QAbstractButton>(form, c.down)->isDown();
+                    if (c.typed) Type(form, kEdit, c.typed);
+                    if (c.box) OnModal(AMessageBox(), [&](QWidget& b) { CloseBox(b, box); });
+                    Press(form, c.pressed);
+                    if (!c.box) return;
+                    keptOpen = form.isVisible();
+                    if (c.retyped) Type(form, kEdit, c.retyped);
+                    Press(form, c.then);
+                });
+        const A answer = Wib_GetReadVarDialogs().AskWrite(c.dialog);
+        EXPECT_EQ(name, "COUNT");
+        EXPECT_EQ(answer.kind, c.kind);
+        EXPECT_EQ(answer.text, c.text);
+        EXPECT_EQ(box, c.box ? c.box : "");
+        EXPECT_EQ(keptOpen, c.box != nullptr);
+        EXPECT_EQ(hidden, c.hidden != 0);
+        EXPECT_EQ(down, c.down != 0);
+    }
+}
+
+class WriteFormRoadTest : public read_var_road::ReadVarRoadTest {
+protected:
+    InstalledForms forms;
+};
+
+TEST_F(WriteFormRoadTest, ARefusedValueKeepsTheFormOpenAndAGoodOneIsSent) {
+    read_var_road::RecordingWindow owner, messages;
+    Wib_CReadVar reader;
+    ASSERT_EQ(reader.InitRead(&owner, project_, &messages), 1);
+    ASSERT_EQ(reader.AddVarInList(read_var_road::kPeriods, "Resource1", Configuration(), "", 0, 0),
+              1);
+    ASSERT_EQ(resources.StopResource(kResource), 0);
+
+    std::string name;
+    std::vector<std::string> boxes;
+    bool keptOpen = true;
+    OnModal(Titled("Write DINT"), [&](QWidget& form) {
+        name = Text(form, kName);
+        for (const char* bad : {"abc", "1.5"}) {
+            Type(form, kEdit, bad);
+            OnModal(AMessageBox(), [&](QWidget& box) { CloseBox(box, boxes.emplace_back()); });
+            Press(form, WIB_BTN_WRITE);
+            keptOpen = keptOpen && form.isVisible();
+        }
+        Type(form, kEdit, "16#FF");
+        Press(form, WIB_BTN_WRITE);
+    });
+    EXPECT_EQ(reader.ForceVarValue(Configuration(), "Resource1", read_var_road::kPeriods, 0, 0, 0,
+                                   0, 0, ""),
+              1);
+    EXPECT_EQ(name, "PERIODS");
+    EXPECT_EQ(boxes, (std::vector<std::string>{kMismatch, kMismatch}));
+    EXPECT_TRUE(keptOpen);
+    // The reader's wait cursor is gone with the form.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    auto read = [&] {
+        std::string value, physical;
+        reader.ReadVarValue(Configuration(), "Resource1", read_var_road::kPeriods, value, physical);
+        return value;
+    };
+    EXPECT_TRUE(read_var_road::WaitFor([&] { return read() == "255"; }, 5000)) << read();
+    EXPECT_TRUE(messages.Texts(WIB_MSG_READVAR_ERROR).empty());
+}
+
+}  // namespace write_forms_test

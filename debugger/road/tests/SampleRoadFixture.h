@@ -1,0 +1,116 @@
+#pragma once
+// The installation's sample project (Config1: Res1 counting, compiled for
+// stepping, and Res2 blinking) built by the build library, with the
+// network configuration the build wrote for it; the data server program
+// and the simulator target with both resources declared, without code. A
+// view answers the download dialog as a person would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dataserver/server/Qip_NetworkConfig.h"
+#include "debugger/debug/tests/DebugRoadFixture.h"
+#include "debugger/dialogs/Wib_RunningResourceDlg.h"
+#include "debugger/download/Wib_CDownloadDlg.h"
+#include "debugger/download/Wib_IDownloadView.h"
+
+namespace wib_road_test {
+
+using namespace wib_debug_test;
+using qip_server_process::WaitFor;
+namespace fs = std::filesystem;
+
+// The person at the download dialog: checks every line offered, answers
+// "Yes" and "Stop and download", and presses "Abort" in the progress when
+// told to.
+class UserView : public Wib_IDownloadView, public Wib_IResRunningView {
+public:
+    UserView() {
+        Wib_SetDownloadView(this);
+        Wib_SetResRunningView(this);
+    }
+    ~UserView() override {
+        Wib_SetDownloadView(nullptr);
+        Wib_SetResRunningView(nullptr);
+    }
+    bool Choose(Wib_CDownloadDlg& dialog) override {
+        for (size_t i = 0; i < dialog.Lines().size(); ++i) offered.push_back(dialog.LineText(i));
+        for (size_t i = 0; i < dialog.Lines().size(); ++i) dialog.SetCheck(i, true);
+        return true;
+    }
+    bool AskYesNo(const std::string& text) override {
+        asked.push_back(text);
+        return true;
+    }
+    void ShowResRunning(Wib_CResRunningDlg& dialog) override {
+        asked.push_back(dialog.GetText());
+        dialog.OnButton(WIB_RESRUNNING_STOP_AND_DOWNLOAD);
+    }
+    void ShowProgress(const std::string& name, const std::string& text, int) override {
+        progress.push_back(name + " " + text);
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool AbortAsked() override {
+        if (abort) aborted = true;
+        return abort;
+    }
+
+    bool abort = false, aborted = false;
+    std::vector<std::string> offered, asked, progress, messages;
+};
+
+class SampleRoadFixture : public DebugRoadFixture {
+protected:
+    SampleRoadFixture() { loadResource1 = false; }
+
+    // The sample as installed, in the test's project folder.
+    void PrepareProject() override {
+        const fs::path prj = fs::path(ruk_test::InstalledTemplate("prjmonoresource"))
+                                 .parent_path()
+                                 .parent_path()
+                                 .parent_path();
+        fs::copy(prj / "Sample", project_,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The project row is named after the project's folder; the
+        // simulator's kernel lacks the new bindings.
+        project.Run("UPDATE Project SET Name = 'P1', LegacyBindings = 1");
+        project.Run("UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Res1'");
+        project.Run("UPDATE POUs SET GenerateDebugInfo = 1 WHERE Name = 'Counter'");
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+    }
+    // The build's connection table with its names as written; each
+    // resource is reached through the simulator's queues of this process.
+    void WriteNetworkConfiguration() override {
+        ASSERT_NO_FATAL_FAILURE(ReadBuiltConnections());
+        std::vector<Qip_SConnection> entries = built;
+        for (Qip_SConnection& entry : entries) {
+            entry.network = "HSD";
+            entry.address = {'l', 'o', 'c', 'a', 'l', 0};
+        }
+        const auto module = qip_test_modules::Module(entries, true);
+        std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
+            .write(reinterpret_cast<const char*>(module.data()),
+                   static_cast<std::streamsize>(module.size()));
+    }
+    void ReadBuiltConnections() {
+        const std::vector<char> bytes = ReadAll(project_ + "/NetworkConf.xws");
+        const auto table =
+            Qip_ReadConnectionTable(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(table) << "the build wrote no readable NetworkConf.xws";
+        built = *table;
+    }
+
+    bool Has(const std::string& line) {
+        const auto lines = output.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::string Lines() { return testing::PrintToString(output.Lines()); }
+
+    UserView user;
+    std::vector<Qip_SConnection> built;  // as the build wrote them
+};
+
+}  // namespace wib_road_test

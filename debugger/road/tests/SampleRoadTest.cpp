@@ -1,0 +1,217 @@
+// The sample project on the whole road: the debugger lists its resources'
+// states, the download dialog downloads and starts both, then Res1 is run
+// cycle by cycle, halted at a breakpoint and stepped with every step
+// command (each observed at the simulator), and its counter is watched,
+// locked and written through the variable reader before the resource is
+// stopped.
+#include <gtest/gtest.h>
+
+#include "debugger/reader/Wib_CReadVar.h"
+#include "debugger/reader/tests/ReadVarRoadFixture.h"
+#include "debugger/road/tests/SampleRoadFixture.h"
+#include "platform/Simulator/vm/Sim_PouCode.h"
+
+namespace sample_road_test {
+
+using namespace wib_road_test;
+using std::chrono_literals::operator""s;
+
+// Step commands of the debugger and what the simulator receives of each
+// (0: the data server sends nothing and the request fails).
+struct StepCase {
+    uint16_t command;
+    uint8_t received;
+};
+constexpr StepCase kStep{30, 2}, kStepInto{31, 3}, kNextCycle{29, 1}, kStepCommand5{33, 0},
+    kSkipCycle{34, 5}, kContinue{32, 4};
+
+// The write dialog answered as the test says.
+class WriteDialogs : public Wib_IReadVarDialogs {
+public:
+    WriteDialogs() { Wib_SetReadVarDialogs(this); }
+    ~WriteDialogs() override { Wib_SetReadVarDialogs(nullptr); }
+    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog&) override { return answer; }
+    Wib_SWriteAnswer answer;
+};
+
+class SampleRoadTest : public SampleRoadFixture {
+protected:
+    // Both resources downloaded and started by the download dialog.
+    Wib_CDebug& DownloadBoth() {
+        Wib_CDebug& d = StartDebugger();
+        EXPECT_EQ(d.Download(), 1) << Lines();
+        return d;
+    }
+    // The Counter program's POU number and stepping points, from the module
+    // the build wrote for Res1.
+    std::vector<uint32_t> CounterPoints(uint16_t& pou) {
+        const std::string folder = project_ + "/Config1/Res1";
+        std::vector<uint32_t> points;
+        for (const std::string& file : DownloadOrder(folder, "Res1")) {
+            if (file.find("COUNTER") == std::string::npos) continue;
+            const std::vector<char> bytes = ReadAll(folder + "/" + file);
+            Sim_CodeFormat format;
+            format.bigEndian = true;
+            Sim_CPouCode code;
+            EXPECT_EQ(
+                code.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format),
+                Sim_CodeStatus::Ok);
+            pou = static_cast<uint16_t>(code.GetPouNumber());
+            for (const auto& point : code.SteppingPoints()) points.push_back(point.codeOffset);
+        }
+        return points;
+    }
+    bool WaitHalted() { return target->Resource(kResource1)->WaitState(SIM_RES_HALTED, 5s); }
+    // Sends a step command and checks what reached the simulator.
+    void Step(Wib_CDebug& d, const StepCase& step) {
+        const uint8_t before = target->LastDebugCommand();
+        const bool sent = d.SendDebugCmdSbs("Config1", "Res1", step.command);
+        EXPECT_EQ(sent, step.received != 0) << step.command;
+        EXPECT_EQ(target->LastDebugCommand(), step.received ? step.received : before)
+            << step.command;
+    }
+};
+
+TEST_F(SampleRoadTest, TheDownloadWalkDownloadsAndStartsBothResources) {
+    // The build names the configuration in upper case and the resources as
+    // the project spells them; the debugger sends both in upper case.
+    std::vector<std::string> names;
+    for (const Qip_SConnection& entry : built)
+        names.push_back(std::to_string(entry.resourceNumber) + " " + entry.configuration + " " +
+                        entry.resource);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1 CONFIG1 Res1", "2 CONFIG1 Res2"}));
+
+    Wib_CDebug& d = StartDebugger();
+    // Nothing on the target yet.
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
+    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_NO_CODE);
+    const Wib_CResourceList* all = d.RefreshAllResource();
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->size(), 2u);
+
+    ASSERT_EQ(d.Download(), 1) << Lines() << testing::PrintToString(user.messages);
+    EXPECT_EQ(user.offered,
+              (std::vector<std::string>{"Config1:  1:Res1: (* Counting *): *** debug ***",
+                                        "Config1:  2:Res2: (* Blinking *)"}));
+    EXPECT_TRUE(Has("Download completed successfully")) << Lines();
+    EXPECT_TRUE(user.asked.empty()) << testing::PrintToString(user.asked);
+    for (const char* done : {"RES1 100%", "RES2 100%"})
+        EXPECT_NE(std::find(user.progress.begin(), user.progress.end(), done), user.progress.end())
+            << testing::PrintToString(user.progress);
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
+    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING);
+    all = d.RefreshAllResource();
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(Find(*all, "RES1", WIB_TARGET_ACTIVE)->GetStateRes(), WIB_RES_RUNNING);
+    EXPECT_EQ(Find(*all, "RES2", WIB_TARGET_ACTIVE)->GetStateRes(), WIB_RES_RUNNING);
+}
+
+TEST_F(SampleRoadTest, ABreakpointHaltsTheCounterAndEveryStepCommandReachesTheSimulator) {
+    Wib_CDebug& d = DownloadBoth();
+    output.ClearLines();
+    uint16_t pou = 0;
+    const std::vector<uint32_t> points = CounterPoints(pou);
+    ASSERT_GE(points.size(), 2u);
+
+    ASSERT_TRUE(d.AddBreakpoint("Config1", "Res1", pou, points[0]));
+    ASSERT_TRUE(WaitHalted());
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_AT_BREAKPOINT);
+    std::vector<strTgxBkP> breakpoints;
+    int32_t count = -1, next = -1;
+    EXPECT_EQ(d.GetBreakPointList("Config1", "Res1", pou, 0, 4, &breakpoints, &count, &next), 23);
+    EXPECT_EQ(count, 1);
+    std::vector<Qip_SCallStackFrame> frames;
+    int more = -1;
+    EXPECT_EQ(d.GetCallStack("Config1", "Res1", 0, 4, &frames, &count, &next, &more), 26);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(frames[0].info.usValue, pou);
+    EXPECT_EQ(frames[0].info.ulValue[1], points[0]);
+
+    // Halted each time: a step, a step into, the next cycle (at the
+    // breakpoint again); the fifth command is not one the server sends.
+    for (const StepCase& step : {kStep, kStepInto, kNextCycle}) {
+        ASSERT_NO_FATAL_FAILURE(Step(d, step));
+        ASSERT_TRUE(WaitHalted()) << step.command;
+    }
+    ASSERT_NO_FATAL_FAILURE(Step(d, kStepCommand5));
+    ASSERT_NO_FATAL_FAILURE(Step(d, kSkipCycle));
+    ASSERT_TRUE(WaitHalted());
+    ASSERT_TRUE(d.RemoveBreakpoint("Config1", "Res1", pou, points[0]));
+    ASSERT_NO_FATAL_FAILURE(Step(d, kContinue));
+    EXPECT_TRUE(
+        WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING; }, 5000));
+    // The refused command is reported, the others are not.
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"RES1:Stepping CONTINUE TO NEXT POU.0"});
+}
+
+TEST_F(SampleRoadTest, TheCounterIsWatchedSteppedCycleByCycleLockedWrittenAndStopped) {
+    Wib_CDebug& d = DownloadBoth();
+    output.ClearLines();
+    read_var_road::RecordingWindow owner, messages;
+    Wib_CReadVar reader;
+    ASSERT_EQ(reader.InitRead(&owner, project_, &messages), 1);
+    ASSERT_EQ(reader.AddVarInList("COUNT", "Res1", "Config1", "", 0, 0), 1)
+        << testing::PrintToString(messages.Texts(WIB_MSG_READVAR_ERROR));
+    const auto count = [&] {
+        std::string value, physical;
+        return reader.ReadVarValue("Config1", "Res1", "COUNT", value, physical) ? value
+                                                                                : "(failed)";
+    };
+    ASSERT_TRUE(WaitFor([&] { return owner.Count(WIB_MSG_READVAR_CHANGED) >= 2; }));
+    const std::string decimal = reader.GetValue();
+    EXPECT_TRUE(!decimal.empty() && decimal.find_first_not_of("0123456789") == std::string::npos)
+        << decimal;
+
+    // Base 16.
+    reader.PutFormatValue(16, 1);
+    EXPECT_EQ(count().rfind("16#", 0), 0u) << count();
+    std::string name, shown, pouName, resource, configuration, physical;
+    reader.GetVarChange(name, shown, pouName, resource, configuration, physical);
+    EXPECT_EQ(shown.rfind("16#", 0), 0u) << shown;
+    reader.PutFormatValue(10, 1);
+
+    // Cycle by cycle: one cycle adds the increment once. The mode
+    // operations ask the resource's state on the debugger's own link, which
+    // the state display makes: a resource new to the debugger has none
+    // until its state is read.
+    ASSERT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
+    d.PutCycleToCycleMode("Config1", "Res1");
+    ASSERT_TRUE(WaitFor([&] {
+        return d.GetState("Config1", "Res1", nullptr) == WIB_RES_CYCLE_TO_CYCLE;
+    })) << Lines();
+    const int before = std::stoi(count());
+    d.ExecOneCycle("Config1", "Res1");
+    EXPECT_TRUE(WaitFor([&] { return count() == std::to_string(before + 1); }, 5000)) << count();
+    EXPECT_EQ(count(), std::to_string(before + 1));
+    d.PutRealTime("Config1", "Res1");
+    ASSERT_TRUE(WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING; }))
+        << Lines();
+
+    // Locked, then written: the cycles leave the written value alone.
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::Lock, ""};
+    EXPECT_EQ(reader.ForceVarValue("Config1", "Res1", "COUNT", 0, 0, 0, 0, 0, ""), 1);
+    Wib_CStringList locked;
+    EXPECT_EQ(d.GetIOLockVarList("Config1", "Res1", &locked, 0), 20);
+    EXPECT_EQ(locked, Wib_CStringList{"COUNT"});
+    dialogs.answer = {Wib_SWriteAnswer::WriteText, "16#2A"};
+    EXPECT_EQ(reader.ForceVarValue("Config1", "Res1", "COUNT", 0, 0, 0, 0, 0, ""), 1);
+    EXPECT_TRUE(WaitFor([&] { return count() == "42"; }, 5000)) << count();
+    EXPECT_TRUE(target->Resource(kResource1)->WaitCycles(3, 5s));
+    EXPECT_EQ(count(), "42");
+    // Unlocked, it counts again.
+    dialogs.answer = {Wib_SWriteAnswer::Unlock, ""};
+    EXPECT_EQ(reader.ForceVarValue("Config1", "Res1", "COUNT", 0, 0, 0, 0, 0, ""), 1);
+    EXPECT_TRUE(WaitFor([&] { return count() != "42"; }, 5000));
+    locked.clear();
+    EXPECT_EQ(d.GetIOLockVarList("Config1", "Res1", &locked, 0), 20);
+    EXPECT_TRUE(locked.empty()) << testing::PrintToString(locked);
+    EXPECT_TRUE(output.Lines().empty()) << Lines();
+
+    EXPECT_TRUE(d.StopResource("Config1", "Res1"));
+    EXPECT_NE(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
+    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING);
+}
+
+}  // namespace sample_road_test

@@ -1,0 +1,342 @@
+#include "workbench/linkview/Zam_CView1499ArchiHard.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/archview/Zam_CPointerActions.h"
+#include "workbench/linkview/Zam_CFrameArchitecture.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
+#include "workbench/linkview/Zam_CSetPointLink.h"
+#include "workbench/linkview/Zam_LinkQt.h"
+#include "workbench/linkview/Zam_LinkTexts.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+
+namespace {
+
+constexpr uint32_t kHardwareTitleText = 869;
+constexpr int kPropertiesCommand = 911;
+
+}  // namespace
+
+Zam_CView1499ArchiHard::Zam_CView1499ArchiHard(Zam_CDocArchitecture& document, QWidget* parent)
+    : Zam_CViewArchitecture(document, ZAM_VIEW_HARDWARE, parent) {
+    if (Zam_CMainFrame* frame = Zam_GetMainFrame()) m_bShowBitmaps = frame->GetShowBitmaps() ? 1 : 0;
+}
+
+Zam_CView1499ArchiHard::~Zam_CView1499ArchiHard() {
+    delete m_pConnectAction;
+    m_pConnectAction = nullptr;
+    // Connections first: they point to the lines.
+    for (int pass = 0; pass < 2; ++pass)
+        for (Zam_CGraphItem*& line : m_lines)
+            if (line && (line->GetItemKind() == ZAM_ITEM_CONNECTION) == (pass == 0)) {
+                ForgetSelection(line);
+                delete line;
+                line = nullptr;
+            }
+}
+
+void Zam_CView1499ArchiHard::OnInitialUpdate() {
+    m_lines.resize(1);
+    Zam_CViewArchitecture::OnInitialUpdate();
+}
+
+// ---- lines
+
+Zam_CGraphNetwork* Zam_CView1499ArchiHard::AddNetworkLine(Zam_CNetwork* network, bool place) {
+    if (place) {
+        network->GetGraphLayout().position = static_cast<float>(m_nNextNetworkPosition);
+        m_nNextNetworkPosition += kNetworkSpacing;
+    }
+    auto* line = new Zam_CGraphNetwork(network, this);
+    m_lines.push_back(line);
+    m_pLastCreatedItem = line;
+    line->Redraw();
+    // The new line shows: scrolled to it when outside the visible band.
+    const int y = line->GetTop();
+    const int top = GetScrollPosition().y();
+    if (!(y > top && y < top + ClientSize().height())) {
+        verticalScrollBar()->setValue(y - ClientSize().height() + 100);
+    }
+    return line;
+}
+
+Zam_CGraphConnect* Zam_CView1499ArchiHard::AddConnectionLine(Zam_CConnection* connection) {
+    Zam_CGraphItem* box = connection ? FindBox(connection->GetConfigurationEnd()) : nullptr;
+    Zam_CGraphItem* line = connection ? FindNetworkLine(connection->GetNetworkEnd()) : nullptr;
+    auto* item = new Zam_CGraphConnect(connection, box, line, this);
+    m_lines.push_back(item);
+    item->Redraw();
+    return item;
+}
+
+size_t Zam_CView1499ArchiHard::FindLine(const Zam_CProjectElement* element) const {
+    for (size_t i = 1; i < m_lines.size(); ++i)
+        if (m_lines[i] && m_lines[i]->GetElement() == element) return i;
+    return 0;
+}
+
+Zam_CGraphNetwork* Zam_CView1499ArchiHard::FindNetworkLine(const Zam_CProjectElement* network) const {
+    const size_t index = network ? FindLine(network) : 0;
+    return index ? dynamic_cast<Zam_CGraphNetwork*>(m_lines[index]) : nullptr;
+}
+
+void Zam_CView1499ArchiHard::ReplaceNetworkLine(Zam_CProjectElement* element) {
+    const size_t index = FindLine(element);
+    auto* network = dynamic_cast<Zam_CNetwork*>(element);
+    if (!index || !network) return;
+    // The line is made again at the network's stored position.
+    Zam_CGraphItem* old = m_lines[index];
+    const bool selected = old->IsSelected();
+    auto* line = new Zam_CGraphNetwork(network, this);
+    m_lines[index] = line;
+    for (Zam_CGraphItem* other : m_lines)
+        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(other); connection && connection->GetLine() == old)
+            connection->SetLine(line);
+    if (m_pConnectionStart == old) m_pConnectionStart = nullptr;
+    ForgetSelection(old);
+    delete old;
+    if (selected) m_pDocument->SelectItem(line);
+    line->Redraw();
+}
+
+void Zam_CView1499ArchiHard::RemoveLine(const Zam_CProjectElement* element) {
+    const size_t index = FindLine(element);
+    if (!index) return;
+    Zam_CGraphItem* line = m_lines[index];
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    // Connections of a network line that goes lose their line.
+    for (Zam_CGraphItem* other : m_lines)
+        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(other); connection && connection->GetLine() == line)
+            connection->SetLine(nullptr);
+    if (m_pConnectionStart == line) m_pConnectionStart = nullptr;
+    ForgetSelection(line);
+    delete line;
+}
+
+// ---- boxes
+
+void Zam_CView1499ArchiHard::AddConfigurationBox(Zam_CConfiguration* configuration) {
+    // The box goes after the last box whose configuration name is smaller.
+    size_t index = m_items.size();
+    while (index > 1) {
+        auto* box = dynamic_cast<Zam_CDlg1499Config*>(m_items[index - 1]);
+        if (box && box->GetElement() && box->GetElement()->GetName() < configuration->GetName()) break;
+        --index;
+    }
+    auto* box = new Zam_CDlg1499Config(configuration, this, 0);
+    m_pLastCreatedItem = box;
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), box);
+    box->ApplyZoom();
+    UpdateExtent(true, QSize(box->GetRect().right(), box->GetRect().bottom()));
+    EnsureVisible(box);
+}
+
+Zam_CGraphItem* Zam_CView1499ArchiHard::ConfigurationBoxAt(const QPoint& view) const {
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i] && m_items[i]->GetItemKind() == ZAM_ITEM_CONFIGURATION && m_items[i]->GetRect().contains(view))
+            return m_items[i];
+    return nullptr;
+}
+
+void Zam_CView1499ArchiHard::EnsureVisible(Zam_CGraphItem* item) {
+    if (!item || m_pDocument->GetActiveView() != this) return;
+    const QRect r = item->GetRect();
+    const QRect c(GetScrollPosition(), ClientSize());
+    if (c.contains(r)) return;
+    ScrollToPosition(Zam_ScrollToShow(r, c));
+}
+
+// ---- announcements of the model
+
+int Zam_CView1499ArchiHard::OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) {
+    switch (kind) {
+    case ZAM_TYPE_CONFIGURATION: {
+        const int32_t index = FindItemIndex(element);
+        if (index < static_cast<int32_t>(m_items.size())) DeleteItem(m_items[static_cast<size_t>(index)]);
+        UpdateExtent(false, QSize(0, 0));
+        break;
+    }
+    case ZAM_TYPE_RESOURCE:
+        if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(dynamic_cast<Zam_CProjectElement*>(element->GetParent())))) box->FillTree();
+        break;
+    case ZAM_TYPE_NETWORK:
+    case ZAM_TYPE_CONNECTION: RemoveLine(element); break;
+    default: break;
+    }
+    return Zam_CViewArchitecture::OnElementRemoved(kind, element);
+}
+
+int Zam_CView1499ArchiHard::OnElementAdded(uint32_t kind, Zam_CProjectElement* element) {
+    switch (kind) {
+    case ZAM_TYPE_CONFIGURATION:
+        if (auto* configuration = dynamic_cast<Zam_CConfiguration*>(element)) AddConfigurationBox(configuration);
+        break;
+    case ZAM_TYPE_RESOURCE:
+        if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) box->FillTree();
+        break;
+    case ZAM_TYPE_NETWORK:
+        if (auto* network = dynamic_cast<Zam_CNetwork*>(element)) AddNetworkLine(network, true);
+        break;
+    case ZAM_TYPE_CONNECTION:
+        if (auto* connection = dynamic_cast<Zam_CConnection*>(element)) AddConnectionLine(connection);
+        break;
+    default: break;
+    }
+    return Zam_CViewArchitecture::OnElementAdded(kind, element);
+}
+
+int Zam_CView1499ArchiHard::OnElementMoved(uint32_t kind, Zam_CProjectElement* element) {
+    if (kind == ZAM_TYPE_CONFIGURATION) {
+        if (Zam_CGraphItem* box = FindBox(element)) box->UpdatePosition(true);
+        UpdateExtent(false, QSize(0, 0));
+    }
+    if (kind == ZAM_TYPE_NETWORK) ReplaceNetworkLine(element);
+    if (kind == ZAM_TYPE_CONNECTION)
+        if (const size_t index = FindLine(element))
+            if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(m_lines[index])) connection->UpdateFromModel();
+    RedrawRect();
+    return Zam_CViewArchitecture::OnElementMoved(kind, element);
+}
+
+int Zam_CView1499ArchiHard::OnElementChanged(uint32_t kind, Zam_CProjectElement* element) {
+    if (kind == ZAM_TYPE_PROJECT) UpdateTitles();
+    if (kind == ZAM_TYPE_CONFIGURATION || kind == ZAM_TYPE_RESOURCE) {
+        if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) {
+            if (kind == ZAM_TYPE_CONFIGURATION) box->UpdateTitle();
+            box->FillTree();
+        }
+        m_pDocument->RedrawAllViews();
+    }
+    return Zam_CViewArchitecture::OnElementChanged(kind, element);
+}
+
+int Zam_CView1499ArchiHard::OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) {
+    if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) box->FillTree();
+    return Zam_CViewArchitecture::OnElementStateChanged(kind, element);
+}
+
+void Zam_CView1499ArchiHard::UpdateTitles() {
+    if (Zam_CArchiFrame* frame = Zam_FrameOfView(this))
+        frame->setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(m_pDocument->GetTitle(), kHardwareTitleText)));
+}
+
+void Zam_CView1499ArchiHard::OnDoubleClick(const QPoint&) {
+    if (m_pDocument->GetSelectedItem()) m_pDocument->OnCommand(kPropertiesCommand);
+}
+
+void Zam_CView1499ArchiHard::DrawActiveFrame(QPainter& painter, bool active) {
+    Zam_DrawActiveFrame(*this, painter, active);
+}
+
+void Zam_DrawActiveFrame(Zam_CViewArchitecture& view, QPainter& painter, bool active) {
+    Zam_CDocArchitecture* document = view.GetDocument();
+    if (!document || document->GetHardwareViews().size() + document->GetLinkViews().size() < 2) return;
+    const QColor colour =
+        active ? Zam_ToQColor(Zam_GetDiagramColours().GetBackColor(1)) : view.palette().color(QPalette::Window);
+    painter.save();
+    painter.resetTransform();
+    painter.setPen(QPen(colour, 2));
+    painter.drawRect(QRect(QPoint(1, 1), view.viewport()->size() - QSize(2, 2)));
+    painter.restore();
+}
+
+// ---- drawing and pointer
+
+void Zam_CView1499ArchiHard::drawBackground(QPainter* painter, const QRectF& rect) {
+    Zam_CViewArchitecture::drawBackground(painter, rect);
+    const QRect clip = rect.toAlignedRect();
+    // Network lines below their connections.
+    for (int pass = 0; pass < 2; ++pass)
+        for (Zam_CGraphItem* line : m_lines)
+            if (line && (line->GetItemKind() == ZAM_ITEM_CONNECTION) == (pass == 1)) line->Draw(*painter, clip);
+}
+
+Zam_CGraphItem* Zam_CView1499ArchiHard::ItemAtPoint(const QPoint& client) const {
+    const QPoint view = ClientToView(client);
+    for (size_t i = 1; i < m_lines.size(); ++i)
+        if (m_lines[i] && m_lines[i]->HitTest(view)) return m_lines[i];
+    return Zam_CViewArchitecture::ItemAtPoint(client);
+}
+
+void Zam_CView1499ArchiHard::BeginConnectionFromBox(Zam_CGraphItem* box, int pressX) {
+    if (m_pCurrentAction || !box || !Zam_IsEditingAllowed()) return;
+    m_pConnectionStart = box;
+    delete m_pConnectAction;
+    m_pConnectAction = new Zam_CGraphConnect(box, this);
+    m_pConnectAction->SetPressOffset(pressX);
+    SetCurrentAction(m_pConnectAction);
+}
+
+void Zam_CView1499ArchiHard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !m_pCurrentAction && !m_pConnectionStart) {
+        const QPoint client = event->position().toPoint();
+        const QPoint view = ClientToView(client);
+        Zam_CGraphItem* line = nullptr;
+        for (size_t i = 1; i < m_lines.size() && !line; ++i)
+            if (m_lines[i] && m_lines[i]->HitTest(view)) line = m_lines[i];
+        if (line && !line->IsSelected()) {
+            m_pConnectionStart = line;
+            ActivateAndSelect(line);
+            if (Zam_IsEditingAllowed() && line->GetItemKind() != ZAM_ITEM_CONNECTION) {
+                delete m_pConnectAction;
+                m_pConnectAction = new Zam_CGraphConnect(line, this);
+                SetCurrentAction(m_pConnectAction);
+            }
+            event->accept();
+            return;
+        }
+        if (line && GetMoveAction()) {
+            SetCurrentAction(GetMoveAction());
+            GetMoveAction()->Begin(line, view);
+            event->accept();
+            return;
+        }
+    }
+    Zam_CViewArchitecture::mousePressEvent(event);
+}
+
+void Zam_CView1499ArchiHard::mouseReleaseEvent(QMouseEvent* event) {
+    Zam_CViewArchitecture::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && m_pConnectionStart) EndConnection(event->position().toPoint());
+}
+
+void Zam_CView1499ArchiHard::EndConnection(const QPoint& client) {
+    Zam_CGraphItem* start = m_pConnectionStart;
+    m_pConnectionStart = nullptr;
+    const int offset = m_pConnectAction ? m_pConnectAction->GetOffset() : 0;
+    if (m_pCurrentAction == m_pConnectAction) SetCurrentAction(nullptr);
+    delete m_pConnectAction;
+    m_pConnectAction = nullptr;
+    RedrawRect();
+    const QPoint view = ClientToView(client);
+    Zam_CGraphItem* at = ItemAtPoint(client);
+    if (start->GetItemKind() == ZAM_ITEM_NETWORK) {
+        Zam_CGraphItem* box = ConfigurationBoxAt(view);
+        if (!box) {
+            if (at == start) ActivateAndSelect(start);
+            return;
+        }
+        if (Zam_IsEditingAllowed())
+            Zam_ConnectElements(*m_pDocument, box->GetElement(), start->GetElement(),
+                                static_cast<int>((view.x() - box->GetRect().left()) / GetZoom()));
+    } else if (start->GetItemKind() == ZAM_ITEM_CONFIGURATION) {
+        if (!at || at->GetItemKind() != ZAM_ITEM_NETWORK) {
+            if (ConfigurationBoxAt(view) == start) ActivateAndSelect(start);
+            return;
+        }
+        if (Zam_IsEditingAllowed())
+            Zam_ConnectElements(*m_pDocument, start->GetElement(), at->GetElement(), static_cast<int>(offset / GetZoom()));
+    } else if (at == start) {
+        ActivateAndSelect(start);
+    }
+}

@@ -1,0 +1,438 @@
+#include "workbench/linkview/Zam_CViewArchiLink.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CPointerActions.h"
+#include "workbench/linkview/Zam_CFrameArchitecture.h"
+#include "workbench/linkview/Zam_CSetPointLink.h"
+#include "workbench/linkview/Zam_CView1499ArchiHard.h"
+#include "workbench/linkview/Zam_LinkQt.h"
+#include "workbench/linkview/Zam_LinkTexts.h"
+#include "workbench/shell/Zam_CApp.h"
+
+namespace {
+
+constexpr uint32_t kLinkTitleText = 868;
+// The first resource box of an empty view, and the gap to the next one.
+const QRect kFirstResourceBox(QPoint(5, 5), QPoint(55, 115));
+constexpr int kBoxGap = 5;
+
+bool IsResourceBox(const Zam_CGraphItem* item) { return item && item->GetItemKind() == ZAM_ITEM_RESOURCE; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Zam_CView1499ArchiLink
+
+Zam_CView1499ArchiLink::Zam_CView1499ArchiLink(Zam_CDocArchitecture& document, QWidget* parent)
+    : Zam_CViewArchitecture(document, ZAM_VIEW_LINK, parent) {}
+
+Zam_CView1499ArchiLink::~Zam_CView1499ArchiLink() = default;
+
+void Zam_CView1499ArchiLink::OnInitialUpdate() {
+    Zam_CViewArchitecture::OnInitialUpdate();
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (m_items[i]) m_items[i]->Redraw();
+}
+
+Zam_CGraphItem* Zam_CView1499ArchiLink::LastResourceBox() const {
+    for (size_t i = m_items.size(); i-- > 1;)
+        if (IsResourceBox(m_items[i])) return m_items[i];
+    return nullptr;
+}
+
+void Zam_CView1499ArchiLink::OnResourceAdded(Zam_CResource* resource) {
+    const Zam_CGraphItem* last = LastResourceBox();
+    const QRect rect = last ? last->GetRect().translated(last->GetRect().width() + kBoxGap, 0) : kFirstResourceBox;
+    auto* box = new Zam_CDlg1499Resource(resource, this);
+    m_pLastCreatedItem = box;
+    AddItem(box);
+    box->ApplyZoom();
+    UpdateExtent(true, QSize(std::max(rect.right(), box->GetRect().right()), std::max(rect.bottom(), box->GetRect().bottom())));
+    EnsureVisible(box);
+}
+
+void Zam_CView1499ArchiLink::RemoveBox(Zam_CGraphItem* box) {
+    if (!box) return;
+    if (box == m_pMaximizedBox) ToggleMaximize();
+    DeleteItem(box);
+}
+
+void Zam_CView1499ArchiLink::OnResourceRemoved(Zam_CResource* resource) { RemoveBox(FindBox(resource)); }
+
+void Zam_CView1499ArchiLink::OnResourceChanged(Zam_CResource* resource) {
+    if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(resource))) {
+        EnsureVisible(box);
+        box->UpdateTitle();
+    }
+    m_pDocument->RedrawAllViews();
+}
+
+Zam_CGraphItem* Zam_CView1499ArchiLink::BoxOfElement(Zam_CProjectElement* element) const {
+    for (Zam_CNode* node = element; node; node = node->GetParent())
+        if (auto* resource = dynamic_cast<Zam_CResource*>(node)) return FindBox(resource);
+    return nullptr;
+}
+
+int Zam_CView1499ArchiLink::OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) {
+    if (kind == ZAM_TYPE_RESOURCE) {
+        if (auto* resource = dynamic_cast<Zam_CResource*>(element)) OnResourceRemoved(resource);
+        UpdateExtent(false, QSize(0, 0));
+    } else if (kind >= ZAM_TYPE_TITLE && kind <= ZAM_TYPE_PROGRAM) {
+        if (auto* box = dynamic_cast<Zam_CBoxItem*>(BoxOfElement(element))) {
+            EnsureVisible(box);
+            box->FillTree();
+        }
+    }
+    return Zam_CViewArchitecture::OnElementRemoved(kind, element);
+}
+
+int Zam_CView1499ArchiLink::OnElementAdded(uint32_t kind, Zam_CProjectElement* element) {
+    if (kind == ZAM_TYPE_RESOURCE) {
+        if (auto* resource = dynamic_cast<Zam_CResource*>(element)) OnResourceAdded(resource);
+    } else if (kind >= ZAM_TYPE_TITLE && kind <= ZAM_TYPE_PROGRAM) {
+        if (auto* box = dynamic_cast<Zam_CBoxItem*>(BoxOfElement(element))) box->FillTree();
+    }
+    return Zam_CViewArchitecture::OnElementAdded(kind, element);
+}
+
+int Zam_CView1499ArchiLink::OnElementMoved(uint32_t kind, Zam_CProjectElement* element) {
+    if (kind == ZAM_TYPE_RESOURCE) {
+        if (Zam_CGraphItem* box = FindBox(element)) box->UpdatePosition(false);
+    } else if (kind == ZAM_TYPE_TITLE || kind == ZAM_TYPE_PROGRAM) {
+        if (auto* box = dynamic_cast<Zam_CBoxItem*>(BoxOfElement(element))) {
+            EnsureVisible(box);
+            box->FillTree();
+        }
+    }
+    return Zam_CViewArchitecture::OnElementMoved(kind, element);
+}
+
+int Zam_CView1499ArchiLink::OnElementChanged(uint32_t kind, Zam_CProjectElement* element) {
+    if (kind == ZAM_TYPE_PROJECT) UpdateTitles();
+    if (kind == ZAM_TYPE_RESOURCE)
+        if (auto* resource = dynamic_cast<Zam_CResource*>(element)) OnResourceChanged(resource);
+    if (kind == ZAM_TYPE_VARIABLE_GROUP || kind == ZAM_TYPE_PROGRAM)
+        if (auto* box = dynamic_cast<Zam_CBoxItem*>(BoxOfElement(element))) {
+            EnsureVisible(box);
+            box->FillTree();
+        }
+    return Zam_CViewArchitecture::OnElementChanged(kind, element);
+}
+
+int Zam_CView1499ArchiLink::OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) {
+    if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) box->UpdateTitle();
+    m_pDocument->RedrawAllViews();
+    return Zam_CViewArchitecture::OnElementStateChanged(kind, element);
+}
+
+void Zam_CView1499ArchiLink::UpdateTitles() {
+    if (Zam_CArchiFrame* frame = Zam_FrameOfView(this))
+        frame->setWindowTitle(QString::fromStdString(Zam_MakeFrameTitle(m_pDocument->GetTitle(), kLinkTitleText)));
+}
+
+void Zam_CView1499ArchiLink::DrawActiveFrame(QPainter& painter, bool active) {
+    Zam_DrawActiveFrame(*this, painter, active);
+}
+
+void Zam_CView1499ArchiLink::OnEnterKey() {
+    Zam_CGraphItem* selected = m_pDocument->GetSelectedItem();
+    if (selected && selected->GetItemKind() == 0) OpenBindingList();
+}
+
+void Zam_CView1499ArchiLink::ToggleMaximize() {
+    if (m_pMaximizedBox) {
+        m_pMaximizedBox->Restore();
+        m_pMaximizedBox = nullptr;
+        horizontalScrollBar()->setEnabled(true);
+        verticalScrollBar()->setEnabled(true);
+        RedrawRect();
+        return;
+    }
+    auto* box = dynamic_cast<Zam_CDlg1499Resource*>(m_pDocument->GetSelectedItem());
+    if (!box || box->GetView() != this) return;
+    m_pMaximizedBox = box;
+    box->Maximize();
+    horizontalScrollBar()->setEnabled(false);
+    verticalScrollBar()->setEnabled(false);
+}
+
+void Zam_CView1499ArchiLink::EnsureVisible(Zam_CGraphItem* box) {
+    if (!box || m_pMaximizedBox || m_pDocument->GetActiveView() != this) return;
+    const QRect r = box->GetRect();
+    const QRect c(GetScrollPosition(), ClientSize());
+    if (c.contains(r)) return;
+    ScrollToPosition(Zam_ScrollToShow(r, c));
+}
+
+// ---------------------------------------------------------------------------
+// Zam_CViewArchiLink
+
+Zam_CViewArchiLink::Zam_CViewArchiLink(Zam_CDocArchitecture& document, QWidget* parent)
+    : Zam_CView1499ArchiLink(document, parent) {}
+
+Zam_CViewArchiLink::~Zam_CViewArchiLink() {
+    if (m_pCurrentAction == m_pDrawingLink) SetCurrentAction(nullptr);
+    delete m_pDrawingLink;
+    m_pDrawingLink = nullptr;
+    for (Zam_CSetPointLink* link : m_links) {
+        ForgetSelection(link);
+        delete link;
+    }
+    m_links.clear();
+}
+
+void Zam_CViewArchiLink::OnResourceAdded(Zam_CResource* resource) {
+    auto* box = new Zam_CDlgResource(resource, this);
+    m_pLastCreatedItem = box;
+    AddItem(box);
+    box->ApplyZoom();
+    UpdateExtent(true, QSize(box->GetRect().right(), box->GetRect().bottom()));
+    EnsureVisible(box);
+}
+
+void Zam_CViewArchiLink::OnResourceRemoved(Zam_CResource* resource) {
+    Zam_CGraphItem* box = FindBox(resource);
+    if (!box) return;
+    // The links of the box go with it.
+    for (Zam_CSetPointLink* link : std::vector<Zam_CSetPointLink*>(m_links))
+        if (link->GetSourceBox() == box || link->GetTargetBox() == box) DeleteLinkItem(link);
+    RemoveBox(box);
+}
+
+int Zam_CViewArchiLink::OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) {
+    if (kind == ZAM_TYPE_RESOURCE_LINK) {
+        if (Zam_CSetPointLink* link = FindLinkItem(element)) DeleteLinkItem(link);
+    }
+    const int result = Zam_CView1499ArchiLink::OnElementRemoved(kind, element);
+    RedrawAllLinks();
+    return result;
+}
+
+int Zam_CViewArchiLink::OnElementAdded(uint32_t kind, Zam_CProjectElement* element) {
+    if (kind == ZAM_TYPE_RESOURCE_LINK)
+        if (auto* link = dynamic_cast<Zam_CResourceLink*>(element)) AddLinkItem(link);
+    return Zam_CView1499ArchiLink::OnElementAdded(kind, element);
+}
+
+Zam_CSetPointLink* Zam_CViewArchiLink::AddLinkItem(Zam_CResourceLink* link) {
+    Zam_CGraphItem* source = FindBox(link->GetStartResource());
+    Zam_CGraphItem* target = FindBox(link->GetDestinationResource());
+    if (!source || !target || FindLinkItem(link)) return nullptr;
+    auto* item = new Zam_CSetPointLink(source, this);
+    m_links.push_back(item);
+    zam_binding::LinkState state;
+    Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
+    if (Ruk_CDataServer* server = structure ? structure->GetDataServer() : nullptr) {
+        const zam_binding::Catalogue catalogue = zam_binding::ReadCatalogue(*server);
+        state = zam_binding::ReadLinkState(*server, catalogue, link->GetStartResource()->GetReference(),
+                                           link->GetDestinationResource()->GetReference());
+    }
+    item->SetKind(state.kind);
+    item->SetMismatchMark(state.mismatch ? 1 : 0);
+    item->Attach(target);
+    item->SetElement(link);
+    return item;
+}
+
+Zam_CSetPointLink* Zam_CViewArchiLink::FindLinkItem(const Zam_CProjectElement* element) const {
+    for (Zam_CSetPointLink* link : m_links)
+        if (link->GetElement() == element) return link;
+    return nullptr;
+}
+
+Zam_CSetPointLink* Zam_CViewArchiLink::LinkAt(const QPoint& view) const {
+    for (Zam_CSetPointLink* link : m_links)
+        if (link->HitTest(view)) return link;
+    return nullptr;
+}
+
+void Zam_CViewArchiLink::DeleteLinkItem(Zam_CSetPointLink* link) {
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+    delete link;
+}
+
+void Zam_CViewArchiLink::RedrawAllLinks() {
+    for (Zam_CSetPointLink* link : m_links) link->Redraw();
+}
+
+Zam_CGraphItem* Zam_CViewArchiLink::ItemAtPoint(const QPoint& client) const {
+    if (Zam_CGraphItem* box = Zam_CView1499ArchiLink::ItemAtPoint(client)) return box;
+    return LinkAt(ClientToView(client));
+}
+
+void Zam_CViewArchiLink::OnDoubleClick(const QPoint& client) {
+    if (Zam_CView1499ArchiLink::ItemAtPoint(client)) return;
+    if (LinkAt(ClientToView(client))) OpenBindingList();
+}
+
+void Zam_CViewArchiLink::SelectAll() {
+    m_commandElements.clear();
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        if (!m_items[i]) continue;
+        m_items[i]->SetMarked(1);
+        m_commandElements.insert(m_commandElements.begin(), m_items[i]->GetElement());
+    }
+    for (Zam_CSetPointLink* link : m_links)
+        if (!link->IsStubMode()) link->SetMarked(1);
+    RedrawRect();
+}
+
+void Zam_CViewArchiLink::BeginLinkDrawing(Zam_CGraphItem* sourceBox) {
+    if (m_pCurrentAction || !sourceBox) return;
+    delete m_pDrawingLink;
+    m_pDrawingLink = new Zam_CSetPointLink(sourceBox, this);
+    SetCurrentAction(m_pDrawingLink);
+}
+
+void Zam_CViewArchiLink::drawBackground(QPainter* painter, const QRectF& rect) {
+    Zam_CView1499ArchiLink::drawBackground(painter, rect);
+    const QRect clip = rect.toAlignedRect();
+    for (Zam_CSetPointLink* link : m_links) link->Draw(*painter, clip);
+}
+
+void Zam_CViewArchiLink::mouseReleaseEvent(QMouseEvent* event) {
+    Zam_CView1499ArchiLink::mouseReleaseEvent(event);
+    // A link being drawn ends with the button.
+    if (event->button() == Qt::LeftButton && m_pDrawingLink && m_pCurrentAction == m_pDrawingLink) {
+        SetCurrentAction(nullptr);
+        delete m_pDrawingLink;
+        m_pDrawingLink = nullptr;
+    }
+}
+
+// ---- binding-list editors
+
+bool Zam_CViewArchiLink::PrepareEditor() {
+    if (!m_BindingEditor.IsLoaded()) {
+        plat::usermsg::MessageBox(Zam_CBindingEditor::MissingText(), "Velmora",
+                                  plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+void Zam_CViewArchiLink::ReloadLinks() {
+    Zam_CProject* project = m_pDocument->GetProject();
+    if (!project) return;
+    project->DeleteAllLinks();
+    project->LoadResourceLinks();
+    project->RefreshAllLinks(nullptr);
+}
+
+void Zam_CViewArchiLink::OpenBindingList() {
+    if (!PrepareEditor()) return;
+    Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
+    if (Zam_CProject* project = m_pDocument->GetProject())
+        Zam_CBindingEditor::WriteBindingColour(plat::paths::DirName(project->GetProjectFolder()), project->GetName(),
+                                               Zam_GetLinkColour(zam_binding::kIec61499));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string first;
+    std::string second;
+    Zam_CGraphItem* selected = m_pDocument->GetSelectedItem();
+    if (auto* link = dynamic_cast<Zam_CSetPointLink*>(selected)) {
+        if (auto* element = dynamic_cast<Zam_CResourceLink*>(link->GetElement())) {
+            element->GetStartResource()->GetDir(first);
+            element->GetDestinationResource()->GetDir(second);
+        }
+    } else if (selected && selected->GetItemKind() == ZAM_ITEM_RESOURCE) {
+        if (auto* resource = dynamic_cast<Zam_CResource*>(selected->GetElement())) resource->GetDir(first);
+    }
+    const std::string database = structure ? structure->GetMDBFullName() : std::string();
+    const bool ran = m_BindingEditor.StartInternal(this, database, first, second,
+                                                   structure ? structure->GetDataServer() : nullptr,
+                                                   Zam_IsEditingAllowed() ? 0 : 1);
+    QApplication::restoreOverrideCursor();
+    if (ran) ReloadLinks();
+}
+
+void Zam_CViewArchiLink::ExternalBindingList() {
+    if (!PrepareEditor()) return;
+    Zam_CGraphItem* selected = m_pDocument->GetSelectedItem();
+    if (!selected || selected->GetItemKind() != ZAM_ITEM_RESOURCE) return;
+    auto* resource = dynamic_cast<Zam_CResource*>(selected->GetElement());
+    if (!resource) return;
+    int readOnly = Zam_IsEditingAllowed() ? 0 : 1;
+    if (m_pDocument->IsSelectedElementReadOnly()) readOnly = 1;
+    std::string folder;
+    resource->GetDir(folder);
+    Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ran = m_BindingEditor.StartExternal(this, structure ? structure->GetMDBFullName() : std::string(),
+                                                   resource->GetReference(), folder,
+                                                   structure ? structure->GetDataServer() : nullptr, readOnly);
+    QApplication::restoreOverrideCursor();
+    if (ran) ReloadLinks();
+}
+
+std::string Zam_CViewArchiLink::SourceFileOfSelection() const {
+    auto* box = dynamic_cast<Zam_CDlg1499Resource*>(m_pDocument->GetSelectedItem());
+    auto* program = box ? dynamic_cast<Zam_CProgram*>(box->GetCurrentProgram()) : nullptr;
+    if (!program || program->GetType() != ZAM_TYPE_PROGRAM) return {};
+    std::string folder;
+    program->GetDir(folder);
+    return plat::paths::Join(folder, program->GetName() + ".STF");
+}
+
+void Zam_CViewArchiLink::ViewSource() {
+    const std::string file = SourceFileOfSelection();
+    if (file.empty()) return;
+    CZamApp* app = Zam_GetApp();
+    const std::string profile = app ? app->GetProfileFile() : std::string();
+    const std::string editor = profile.empty() ? std::string() : plat::profile::GetString(profile, "Tools", "TextEditor", "");
+    if (editor.empty() || !std::filesystem::exists(editor)) {
+        plat::usermsg::MessageBox("No text editor is set up to show the program's source (key \"TextEditor\" of "
+                                  "section \"Tools\" in \"Zam.ini\").",
+                                  "Velmora", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
+        return;
+    }
+    // The file is passed as one argument, never through a shell.
+    QProcess::startDetached(QString::fromStdString(editor), {QString::fromStdString(file)});
+}
+
+void Zam_CViewArchiLink::StopBindingEditor() { m_BindingEditor.StopEditors(); }
+
+int Zam_CViewArchiLink::OnDebugModeChanged() {
+    CZamApp* app = Zam_GetApp();
+    return m_BindingEditor.DebugChange(app ? app->GetDebugState() : 0) ? 1 : 0;
+}
+
+bool Zam_CViewArchiLink::IsCommandEnabled(int commandId) const {
+    switch (commandId) {
+    case ZAM_CMD_INTERNAL_BINDING_LIST:
+    case ZAM_CMD_SELECT_ALL: return true;
+    case ZAM_CMD_EXTERNAL_BINDING_LIST: {
+        Zam_CProjectElement* element = m_pDocument->GetSelectedElement();
+        Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
+        return element && element->GetResource() && !(structure && structure->IsALibrary());
+    }
+    case ZAM_CMD_MAXIMIZE: return m_pMaximizedBox || dynamic_cast<Zam_CDlg1499Resource*>(m_pDocument->GetSelectedItem());
+    default: return false;
+    }
+}
+
+bool Zam_CViewArchiLink::OnCommand(int commandId) {
+    switch (commandId) {
+    case ZAM_CMD_INTERNAL_BINDING_LIST: OpenBindingList(); return true;
+    case ZAM_CMD_EXTERNAL_BINDING_LIST: ExternalBindingList(); return true;
+    case ZAM_CMD_SELECT_ALL: SelectAll(); return true;
+    case ZAM_CMD_MAXIMIZE: ToggleMaximize(); return true;
+    case ZAM_CMD_VIEW_SOURCE: ViewSource(); return true;
+    default: return false;
+    }
+}

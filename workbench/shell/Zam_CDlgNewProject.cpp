@@ -1,0 +1,155 @@
+#include "workbench/shell/Zam_CDlgNewProject.h"
+
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/paths/Paths.h"
+
+namespace paths = plat::paths;
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The project database inside `folder`, whatever the case of its name.
+bool HoldsDatabase(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(folder), error)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (name == "prjlibrary.mdb" && entry.is_regular_file(error)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> Zam_ListProjectTemplates(const std::string& templatesFolder) {
+    std::vector<std::string> names;
+    if (templatesFolder.empty()) return names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(paths::ToNative(templatesFolder), error)) {
+        if (!entry.is_directory(error)) continue;
+        if (HoldsDatabase(entry.path().string())) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Zam_CheckNewProject(const Zam_NewProjectTexts& texts, const std::string& templatesFolder) {
+    if (texts.name.empty()) return "Enter the name of the new project.";
+    if (!paths::JoinName("/", texts.name) || texts.name == "." || texts.name == "..")
+        return "\"" + texts.name + "\" cannot be the name of a project: it must be usable as a folder name.";
+    if (texts.parentFolder.empty()) return "Choose the folder that the new project goes in.";
+    if (!std::filesystem::path(paths::ToNative(texts.parentFolder)).is_absolute())
+        return "The location \"" + texts.parentFolder + "\" must be a full path.";
+    if (!paths::IsDirectory(texts.parentFolder))
+        return "The folder \"" + texts.parentFolder + "\" does not exist.";
+    if (::access(paths::ToNative(texts.parentFolder).c_str(), W_OK | X_OK) != 0)
+        return "No folder can be created in \"" + texts.parentFolder + "\".";
+    const std::vector<std::string> templates = Zam_ListProjectTemplates(templatesFolder);
+    if (texts.templateName.empty()) return "Choose the template of the new project.";
+    if (std::find(templates.begin(), templates.end(), texts.templateName) == templates.end())
+        return "\"" + texts.templateName + "\" is not a template of this installation.";
+    const std::string folder = paths::Join(texts.parentFolder, texts.name);
+    if (paths::Exists(folder)) return "\"" + folder + "\" already exists. Choose another name or location.";
+    return {};
+}
+
+Zam_CDlgNewProject::Zam_CDlgNewProject(const Zam_NewProjectTexts& texts, const std::string& projectsFolder,
+                                       const std::string& templatesFolder, QWidget* parent)
+    : QDialog(parent), m_strTemplatesFolder(templatesFolder) {
+    setWindowTitle(QStringLiteral("New Project/Library"));
+    setObjectName(QStringLiteral("NewProjectDialog"));
+    auto* form = new QFormLayout(this);
+
+    const std::string location = texts.parentFolder.empty() ? projectsFolder : texts.parentFolder;
+    std::string name = texts.name;
+    for (int n = 1; name.empty() && n < 1000; ++n) {
+        const std::string candidate = "Project" + std::to_string(n);
+        if (location.empty() || !paths::Exists(paths::Join(location, candidate))) name = candidate;
+    }
+    m_pName = new QLineEdit(Q(name), this);
+    m_pName->setObjectName(QStringLiteral("name"));
+    m_pLocation = new QLineEdit(Q(location), this);
+    m_pLocation->setObjectName(QStringLiteral("location"));
+    m_pBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
+    m_pBrowse->setObjectName(QStringLiteral("browseLocation"));
+    auto* locationRow = new QHBoxLayout;
+    locationRow->addWidget(m_pLocation, 1);
+    locationRow->addWidget(m_pBrowse);
+    m_pComment = new QLineEdit(Q(texts.comment), this);
+    m_pComment->setObjectName(QStringLiteral("comment"));
+    m_pTemplate = new QComboBox(this);
+    m_pTemplate->setObjectName(QStringLiteral("template"));
+    for (const std::string& templ : Zam_ListProjectTemplates(templatesFolder)) m_pTemplate->addItem(Q(templ));
+    if (!texts.templateName.empty()) {
+        const int at = m_pTemplate->findText(Q(texts.templateName));
+        if (at >= 0) m_pTemplate->setCurrentIndex(at);
+    } else {
+        // A project template before a library template.
+        const int at = m_pTemplate->findText(QStringLiteral("prj"), Qt::MatchStartsWith);
+        if (at >= 0) m_pTemplate->setCurrentIndex(at);
+    }
+    m_pError = new QLabel(this);
+    m_pError->setObjectName(QStringLiteral("error"));
+    m_pError->setWordWrap(true);
+    m_pError->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_pError->hide();
+
+    form->addRow(QStringLiteral("&Name:"), m_pName);
+    auto* locationLabel = new QLabel(QStringLiteral("&Location:"), this);
+    locationLabel->setBuddy(m_pLocation);
+    form->addRow(locationLabel, locationRow);
+    form->addRow(QStringLiteral("&Comment:"), m_pComment);
+    form->addRow(QStringLiteral("&Template:"), m_pTemplate);
+    form->addRow(m_pError);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_pBrowse, &QPushButton::clicked, this, [this] {
+        const QString chosen = ChooseFolder(m_pLocation->text());
+        if (!chosen.isEmpty()) m_pLocation->setText(chosen);
+    });
+    if (m_pTemplate->count() == 0) ShowError(QStringLiteral("The installation has no project template."));
+    setMinimumWidth(480);
+}
+
+Zam_NewProjectTexts Zam_CDlgNewProject::GetTexts() const {
+    Zam_NewProjectTexts texts;
+    texts.name = m_pName->text().trimmed().toStdString();
+    texts.parentFolder = m_pLocation->text().trimmed().toStdString();
+    texts.comment = m_pComment->text().toStdString();
+    texts.templateName = m_pTemplate->currentText().toStdString();
+    return texts;
+}
+
+QString Zam_CDlgNewProject::GetError() const { return m_pError->isHidden() ? QString() : m_pError->text(); }
+
+void Zam_CDlgNewProject::ShowError(const QString& text) {
+    m_pError->setText(text);
+    m_pError->setVisible(!text.isEmpty());
+}
+
+void Zam_CDlgNewProject::accept() {
+    const std::string error = Zam_CheckNewProject(GetTexts(), m_strTemplatesFolder);
+    ShowError(Q(error));
+    if (error.empty()) QDialog::accept();
+}
+
+QString Zam_CDlgNewProject::ChooseFolder(const QString& start) {
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("Location of the new project"), start,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}

@@ -1,0 +1,380 @@
+#include "workbench/shell/Zam_CMainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
+#include <QToolBar>
+
+#include "platform/paths/Paths.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+
+namespace {
+
+// One line of the menu table. Markers: kMenu opens a menu (or a submenu
+// inside a menu), kEnd closes it, kSeparator, kRecent the place of the
+// recent-file entries. `keys` is a shortcut bound to the command; a
+// leading '~' only shows it in the menu (the application's key filter
+// takes those keys).
+enum : int { kMenu = -1, kEnd = -2, kSeparator = 0, kRecent = -3 };
+struct MenuLine {
+    int id;
+    const char* text;
+    const char* keys;
+};
+
+constexpr MenuLine kMenus[] = {
+    {kMenu, "&File", ""},
+    {861, "&New Project/Library", "Ctrl+N"},
+    {862, "&Open Project/Library", "Ctrl+O"},
+    {863, "&Save Project/Library", "Ctrl+S"},
+    {864, "Save &As...", ""},
+    {925, "Compact &Database", ""},
+    {kSeparator, "", ""},
+    {865, "Rena&me Project/Library", "Ctrl+R"},
+    {801, "Edit &Project Description", "Ctrl+K"},
+    {kSeparator, "", ""},
+    {kMenu, "&Import", ""},
+    {985, "&Variables", ""},
+    {7136, "Velmora &3", ""},
+    {kEnd, "", ""},
+    {kMenu, "E&xport", ""},
+    {7055, "Entire &Project", ""},
+    {7121, "&Defined Words", ""},
+    {7056, "&Configuration", ""},
+    {715, "Entire &Resource", ""},
+    {7116, "&Properties", ""},
+    {7117, "I/O &Device Instances", ""},
+    {7118, "&Wired Variables", ""},
+    {7119, "External &Bindings", ""},
+    {7120, "&Global Variables", ""},
+    {7057, "P&OU", ""},
+    {986, "&Variables", ""},
+    {kEnd, "", ""},
+    {kSeparator, "", ""},
+    {57607, "&Print", "Ctrl+P"},
+    {kSeparator, "", ""},
+    {kRecent, "", ""},
+    {57665, "E&xit", "Ctrl+Q"},
+    {kEnd, "", ""},
+
+    {kMenu, "&Edit", ""},
+    {57643, "&Undo", "Ctrl+Z"},
+    {57644, "&Redo", "Ctrl+Y"},
+    {kSeparator, "", ""},
+    {57635, "Cu&t", "Ctrl+X"},
+    {57634, "&Copy", "Ctrl+C"},
+    {57637, "&Paste", "Ctrl+V"},
+    {816, "&Delete", "~Del"},
+    {kSeparator, "", ""},
+    {907, "&Open", "Alt+N"},
+    {911, "Prop&erties", ""},
+    {956, "&Edit Description", ""},
+    {880, "Move to upper le&vel", ""},
+    {879, "Move to &lower level", ""},
+    {kSeparator, "", ""},
+    {7122, "&Find / Replace in POUs", "Ctrl+F"},
+    {kEnd, "", ""},
+
+    {kMenu, "&Insert", ""},
+    {818, "&Configuration", ""},
+    {832, "&Resource", ""},
+    {945, "&Network", ""},
+    {824, "Add &Variable Group", ""},
+    {kMenu, "&Program", ""},
+    {836, "&ST:   Structured Text", ""},
+    {837, "&LD:   Ladder Diagram", ""},
+    {838, "&FBD: Function Block Diagram", ""},
+    {839, "&IL:     Instruction List", ""},
+    {840, "&SFC: Sequential Function Chart", ""},
+    {947, "F&C:   Flow Chart", ""},
+    {751, "Add &SFC Sub-program", ""},
+    {kSeparator, "", ""},
+    {998, "F&BD IEC 61499", ""},
+    {999, "Composite IEC 61499", ""},
+    {7099, "Basic IEC 61499", ""},
+    {kEnd, "", ""},
+    {kEnd, "", ""},
+
+    {kMenu, "&View", ""},
+    {950, "&Main Toolbar", ""},
+    {957, "&Output Window", ""},
+    {737, "&Spy List", ""},
+    {978, "&Clear Output Window", ""},
+    {kSeparator, "", ""},
+    {869, "&Hardware architecture", ""},
+    {868, "&Link architecture", ""},
+    {792, "&Variables", "Ctrl+G"},
+    {790, "I/O &Wiring", ""},
+    {843, "&Internal Binding List", ""},
+    {984, "E&xternal Binding List", ""},
+    {714, "&Browser", "Ctrl+B"},
+    {kSeparator, "", ""},
+    {982, "Zoom&+", "Ctrl++"},
+    {866, "Zoom&-", "Ctrl+-"},
+    {958, "&Layout", ""},
+    {kSeparator, "", ""},
+    {949, "Show/Hide lin&ks", ""},
+    {7105, "Hide &User-defined Links", ""},
+    {7106, "Hide &61499 Links", ""},
+    {7107, "Hide &all Links", ""},
+    {7101, "S&wap Layers", ""},
+    {kEnd, "", ""},
+
+    {kMenu, "&Project", ""},
+    {888, "Build &Project/Library", ""},
+    {987, "Rebuild Pr&oject/Library", ""},
+    {889, "Build &Resource", ""},
+    {988, "Rebuild Re&source", ""},
+    {886, "Build Pro&gram", ""},
+    {764, "S&top Build", ""},
+    {kSeparator, "", ""},
+    {797, "&Clean Project/Library", ""},
+    {798, "C&lean Resource", ""},
+    {kSeparator, "", ""},
+    {7134, "&Build/Download/Debug", ""},
+    {7135, "Build/&Simulate", ""},
+    {kSeparator, "", ""},
+    {718, "&Add/Remove dependencies", ""},
+    {716, "&Plc Definition", ""},
+    {7054, "E&xchange File", ""},
+    {771, "&Unlock Resource", ""},
+    {733, "Enter Pass&word", ""},
+    {kEnd, "", ""},
+
+    {kMenu, "&Debug", ""},
+    {968, "De&bug Target", "~Alt+F6"},
+    {736, "Si&mulation", "~Alt+F7"},
+    {971, "Start &from code saved on Target", ""},
+    {kSeparator, "", ""},
+    {927, "&Download", "Ctrl+M"},
+    {969, "On-line Change: D&ownload", ""},
+    {713, "C&lean stored code", ""},
+    {769, "Events &Viewer", ""},
+    {kEnd, "", ""},
+
+    {kMenu, "&Tools", ""},
+    {770, "&Customize...", "Ctrl+U"},
+    {7138, "Velscope Screen Builder", ""},
+    {kMenu, "&Version Control", ""},
+    {990, "Check-in Project", ""},
+    {991, "Check-in Configuration", ""},
+    {992, "Check-in Resource", ""},
+    {993, "Check-in POU", ""},
+    {kSeparator, "", ""},
+    {994, "View history of Project", ""},
+    {995, "View history of Configuration", ""},
+    {996, "View history of Resource", ""},
+    {997, "View history of POU", ""},
+    {kEnd, "", ""},
+    {kEnd, "", ""},
+
+    {kMenu, "&Window", ""},
+    {57650, "&Cascade", ""},
+    {57651, "&Tile", ""},
+    {kEnd, "", ""},
+
+    {kMenu, "&Help", ""},
+    {939, "&Contents", "F1"},
+    {7127, "Get &News from Velmora", ""},
+    {789, "Velmora &Web Site", ""},
+    {kSeparator, "", ""},
+    {57664, "&About ...", ""},
+    {kEnd, "", ""},
+};
+
+// ---- icons -------------------------------------------------------------------------
+
+// A small picture drawn for a command: a rounded tile of `colour` with a
+// short mark (at most three characters).
+QIcon DrawnIcon(const QColor& colour, const QString& mark) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(colour.darker(150));
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(mark.size() > 2 ? 8 : (mark.size() > 1 ? 10 : 13));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, mark);
+    return QIcon(pixmap);
+}
+
+struct DrawnMark {
+    int id;
+    int standard;  // QStyle::StandardPixmap, or -1 for a drawn mark
+    const char* mark;
+    QRgb colour;
+};
+
+constexpr QRgb kFile = 0x2f6db5, kEdit = 0x6a4fb0, kBuild = 0x3a8a3a, kDebug = 0xb5462f, kView = 0x2f8f8f,
+               kLink = 0x8a6d1f, kTool = 0x5a5a5a;
+
+const DrawnMark kIcons[] = {
+    {861, QStyle::SP_FileIcon, "", 0},
+    {862, QStyle::SP_DialogOpenButton, "", 0},
+    {863, QStyle::SP_DialogSaveButton, "", 0},
+    {57665, QStyle::SP_DialogCloseButton, "", 0},
+    {57664, QStyle::SP_MessageBoxInformation, "", 0},
+    {939, QStyle::SP_DialogHelpButton, "", 0},
+    {57643, QStyle::SP_ArrowBack, "", 0},
+    {57644, QStyle::SP_ArrowForward, "", 0},
+    {880, QStyle::SP_ArrowUp, "", 0},
+    {879, QStyle::SP_ArrowDown, "", 0},
+    {764, QStyle::SP_BrowserStop, "", 0},
+    {57635, -1, "Cut", kEdit},
+    {57634, -1, "Cpy", kEdit},
+    {57637, -1, "Pst", kEdit},
+    {57607, -1, "Prn", kFile},
+    {888, -1, "BP", kBuild},
+    {987, -1, "RP", kBuild},
+    {889, -1, "BR", kBuild},
+    {886, -1, "BG", kBuild},
+    {927, -1, "DL", kDebug},
+    {968, -1, "Dbg", kDebug},
+    {736, -1, "Sim", kDebug},
+    {969, -1, "OLC", kDebug},
+    {718, -1, "Dep", kTool},
+    {789, -1, "www", kTool},
+    {869, -1, "HW", kView},
+    {868, -1, "LK", kView},
+    {792, -1, "Var", kView},
+    {790, -1, "I/O", kView},
+    {843, -1, "IB", kLink},
+    {984, -1, "EB", kLink},
+    {714, -1, "Brw", kView},
+    {7138, -1, "Scr", kTool},
+    {61233, -1, "Cln", kDebug},
+    {7108, -1, "SA", kDebug},
+    {979, -1, "SR", kDebug},
+    {896, -1, "XA", kDebug},
+    {980, -1, "XR", kDebug},
+    {898, -1, "RT", kDebug},
+    {899, -1, "CC", kDebug},
+    {900, -1, "1C", kDebug},
+    {766, -1, "St", kDebug},
+    {767, -1, "SI", kDebug},
+    {768, -1, "CS", kDebug},
+    {901, -1, "CT", kDebug},
+    {978, -1, "Clr", kTool},
+    {700, -1, "End", kDebug},
+    {788, -1, "Ref", kDebug},
+    {7791, -1, "Vw", kTool},
+    {7048, -1, "CI", kTool},
+    {7049, -1, "VH", kTool},
+    {949, -1, "Lk", kLink},
+    {982, -1, "Z+", kView},
+    {866, -1, "Z-", kView},
+    {7101, -1, "Sw", kLink},
+};
+
+}  // namespace
+
+QIcon Zam_GetCommandIcon(int commandId) {
+    for (const DrawnMark& icon : kIcons) {
+        if (icon.id != commandId) continue;
+        if (icon.standard >= 0 && QApplication::instance())
+            return QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon.standard));
+        return DrawnIcon(QColor(icon.colour), QString::fromLatin1(icon.mark));
+    }
+    return {};
+}
+
+std::vector<int> Zam_GetMenuCommandIds() {
+    std::vector<int> ids;
+    for (const MenuLine& line : kMenus)
+        if (line.id > 0) ids.push_back(line.id);
+    return ids;
+}
+
+namespace {
+
+// The recent-file entries of the File menu, placed before `before`.
+void FillRecentFiles(Zam_CMainFrame& frame, QMenu* menu, QAction* before) {
+    for (QAction* action : menu->actions())
+        if (action->property("ZamRecent").toBool()) {
+            menu->removeAction(action);
+            if (action->parent() == menu) action->deleteLater();
+        }
+    CZamApp* app = Zam_GetApp();
+    if (!app || app->GetRecentFiles().empty()) return;
+    const std::vector<std::string>& files = app->GetRecentFiles();
+    for (size_t i = 0; i < files.size() && i < 16; ++i) {
+        const int id = ZAM_CMD_FILE_MRU_FIRST + int(i);
+        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i]));
+        QAction* action = frame.GetCommandAction(id, text);
+        action->setProperty("ZamRecent", true);
+        menu->insertAction(before, action);
+    }
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+    separator->setProperty("ZamRecent", true);
+    menu->insertAction(before, separator);
+}
+
+}  // namespace
+
+void Zam_CreateMainMenus(Zam_CMainFrame& frame) {
+    QMenuBar* bar = frame.menuBar();
+    if (!bar->actions().isEmpty()) return;  // made once
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    std::vector<QMenu*> open;
+    QAction* recentPlace = nullptr;
+    QMenu* fileMenu = nullptr;
+    for (const MenuLine& line : kMenus) {
+        const QString text = QString::fromUtf8(line.text);
+        if (line.id == kMenu) {
+            QMenu* menu = open.empty() ? bar->addMenu(text) : open.back()->addMenu(text);
+            menu->setObjectName(QString(text).remove(QLatin1Char('&')));
+            if (!fileMenu) fileMenu = menu;
+            // Command states are brought up to date before a menu shows.
+            QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame] { frame.UpdateCommandStates(); });
+            open.push_back(menu);
+        } else if (line.id == kEnd) {
+            open.pop_back();
+        } else if (line.id == kSeparator) {
+            open.back()->addSeparator();
+        } else if (line.id == kRecent) {
+            recentPlace = open.back()->addSeparator();
+        } else {
+            QString shown = text;
+            const QString keys = QString::fromUtf8(line.keys);
+            QAction* action = frame.GetCommandAction(line.id);
+            if (keys.startsWith(QLatin1Char('~')))
+                shown += QLatin1Char('\t') + keys.mid(1);
+            else if (!keys.isEmpty())
+                action->setShortcut(QKeySequence(keys));
+            action->setText(shown);
+            open.back()->addAction(action);
+        }
+    }
+    if (fileMenu && recentPlace)
+        QObject::connect(fileMenu, &QMenu::aboutToShow, &frame,
+                         [&frame, fileMenu, recentPlace] { FillRecentFiles(frame, fileMenu, recentPlace); });
+}
+
+int Zam_FindMenuItem(QMenu* menu, int commandId, QMenu** foundMenu, int* position) {
+    if (foundMenu) *foundMenu = nullptr;
+    if (position) *position = -1;
+    if (!menu) return 1;
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = actions.size() - 1; i >= 0; --i) {
+        QAction* action = actions[i];
+        if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == commandId) {
+            if (foundMenu) *foundMenu = menu;
+            if (position) *position = int(i);
+            return 1;
+        }
+        if (QMenu* sub = action->menu(); sub && Zam_FindMenuItem(sub, commandId, foundMenu, position)) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,510 @@
+// The main frame's menus and commands on the generated installation: which
+// commands are enabled with no project, with a project and with a read-only
+// project; menus, shortcuts and tool-bar buttons reaching the application;
+// the New Project dialog and its refusals; the child frames' places and
+// titles; the option bar's zoom box; the programs' "--help".
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CDlgNewProject.h"
+#include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/shell/Zam_COptionBar.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+
+#ifndef VELMORA_OUT_DIR
+#error "VELMORA_OUT_DIR must name the build folder"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `trigger`; the modal window it opens is handed to `onModal` (which
+// must close it). Gives the class name of that window, empty when none
+// opened.
+std::string WithModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& onModal) {
+    std::string seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll.stop();
+            seen = modal->metaObject()->className();
+            onModal(modal);
+        }
+    });
+    poll.start();
+    trigger();
+    // A command that opened nothing leaves the poll running: give it a turn.
+    for (int i = 0; i < 5 && seen.empty(); ++i) QTest::qWait(20);
+    poll.stop();
+    return seen;
+}
+
+std::set<std::string> FolderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { zamtest::EnsureApplication(); }
+    void TearDown() override {
+        if (app_) app_->ExitInstance();
+        app_.reset();
+    }
+
+    // Starts the workbench (window shown) on `project` (empty: none).
+    CZamApp& Start(const std::string& project, std::vector<std::string> arguments = {}) {
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", project);
+        app_ = std::make_unique<CZamApp>();
+        app_->SetHeadless(&messages_);
+        app_->SetShowWindow(true);
+        EXPECT_EQ(app_->InitInstance(arguments), 1);
+        frame_ = app_->GetMainFrame();
+        frame_->resize(1280, 800);
+        frame_->show();
+        QApplication::setActiveWindow(frame_);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_->UpdateCommandStates();
+        return *app_;
+    }
+
+    bool Enabled(int id) { return frame_->GetCommandAction(id)->isEnabled(); }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<CZamApp> app_;
+    Zam_CMainFrame* frame_ = nullptr;
+};
+
+// ---- command states ------------------------------------------------------------
+
+TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
+    struct Row {
+        int id;
+        bool none, open, readOnly;
+    } rows[] = {
+        {861, true, true, false},     // New: not while the workbench is locked
+        {862, true, true, true},      // Open
+        {57665, true, true, true},    // Exit
+        {57664, true, true, true},    // About
+        {939, true, true, true},      // Help contents
+        {869, false, true, true},     // Hardware architecture: its frame exists
+        {868, false, true, true},     // Link architecture
+        {57650, false, true, true},   // Cascade
+        {957, true, true, true},      // Output window
+        {792, false, false, false},   // Dictionary: its window is not built
+        {7122, false, false, false},  // Find / Replace
+        {968, false, false, false},   // Debug Target: no debug mode here
+        {736, false, false, false},   // Simulation
+        {982, false, false, false},   // Zoom+: no architecture view to zoom
+        {790, false, false, false},   // I/O Wiring: nobody carries it
+        {765, false, false, false},   // Project Properties
+        {863, false, false, false},   // Save: the document's, never when read-only
+    };
+    const std::string states[] = {"", install_.SampleDatabase(), install_.SampleDatabase()};
+    for (int state = 0; state < 3; ++state) {
+        SCOPED_TRACE(state);
+        Start(states[state], state == 2 ? std::vector<std::string>{"-readonly"} : std::vector<std::string>{});
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+        ASSERT_EQ(document != nullptr, state != 0);
+        for (const Row& row : rows) {
+            const bool expected = state == 0 ? row.none : (state == 1 ? row.open : row.readOnly);
+            if (row.id == 863 && state == 1) continue;  // the document decides (below)
+            EXPECT_EQ(Enabled(row.id), expected) << row.id;
+        }
+        // Every command of the document's menus follows its update handler.
+        for (int id : Zam_GetMenuCommandIds()) {
+            if (!CZamApp::IsDocumentCommand(id)) continue;
+            EXPECT_EQ(Enabled(id), document != nullptr && document->IsCommandEnabled(id)) << id;
+        }
+        // Swap Layers needs the architecture frames that have layers.
+        bool layered = false;
+        for (QMdiSubWindow* child : frame_->GetMdiArea()->subWindowList())
+            layered = layered || qobject_cast<Zam_CArchiFrame*>(child) != nullptr;
+        EXPECT_EQ(Enabled(7101), layered);
+        // A disabled command triggered from its menu does nothing.
+        const bool wasOpen = app_->GetOpenProject() != nullptr;
+        frame_->GetCommandAction(57635)->trigger();
+        EXPECT_EQ(app_->GetOpenProject() != nullptr, wasOpen);
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
+TEST_F(ShellTest, MenusCarryEveryCommandWithShortcutsAndIcons) {
+    Start(install_.SampleDatabase());
+    QMenuBar* bar = frame_->menuBar();
+    QStringList titles;
+    for (QAction* menu : bar->actions()) titles << menu->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Insert", "&View", "&Project", "&Debug", "&Tools", "&Window",
+                                   "&Help"}));
+    for (int id : Zam_GetMenuCommandIds()) {
+        bool found = false;
+        for (QAction* menu : bar->actions()) {
+            QMenu* holder = nullptr;
+            int position = -1;
+            if (Zam_FindMenuItem(menu->menu(), id, &holder, &position) && holder) {
+                found = true;
+                EXPECT_EQ(holder->actions().at(position)->data().toInt(), id);
+            }
+        }
+        EXPECT_TRUE(found) << id;
+    }
+    struct Key {
+        int id;
+        QKeySequence keys;
+    } keys[] = {{861, QKeySequence("Ctrl+N")}, {862, QKeySequence("Ctrl+O")}, {863, QKeySequence("Ctrl+S")},
+                {57643, QKeySequence("Ctrl+Z")}, {57644, QKeySequence("Ctrl+Y")}, {57635, QKeySequence("Ctrl+X")},
+                {57634, QKeySequence("Ctrl+C")}, {57637, QKeySequence("Ctrl+V")}, {792, QKeySequence("Ctrl+G")},
+                {770, QKeySequence("Ctrl+U")}};
+    for (const Key& key : keys) EXPECT_EQ(frame_->GetCommandAction(key.id)->shortcut(), key.keys) << key.id;
+    // Tool-bar buttons are pictures (their text is the tool tip), so the
+    // main tool bar fits a normal window.
+    for (QAction* action : frame_->GetMainToolBar()->actions())
+        if (!action->isSeparator()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    EXPECT_LE(frame_->GetMainToolBar()->sizeHint().width(), 1000);
+    EXPECT_FALSE(Zam_FindMenuItem(bar->actions().front()->menu(), 424242, nullptr, nullptr));
+}
+
+TEST_F(ShellTest, ShortcutsAndMenusReachTheApplication) {
+    Start(install_.SampleDatabase());
+    // Ctrl+O: the open dialog; Ctrl+N: the new-project dialog. Both are
+    // cancelled: the sample stays open.
+    auto cancel = [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); };
+    EXPECT_EQ(WithModal([&] { QTest::keyClick(frame_, Qt::Key_O, Qt::ControlModifier); }, cancel), "QFileDialog");
+    // The main window is active again once the dialog is gone.
+    QApplication::setActiveWindow(frame_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    EXPECT_EQ(WithModal([&] { QTest::keyClick(frame_, Qt::Key_N, Qt::ControlModifier); }, cancel),
+              "Zam_CDlgNewProject");
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
+
+    // Alt+F7 (Simulation) is disabled like its menu entry: the workbench
+    // stays in editing and New, Open stay enabled.
+    QTest::keyClick(frame_, Qt::Key_F7, Qt::AltModifier);
+    QTest::keyClick(frame_, Qt::Key_F6, Qt::AltModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(app_->GetDebugState(), 0);
+    EXPECT_FALSE(frame_->IsSimulating());
+    EXPECT_TRUE(Enabled(861) && Enabled(862));
+
+    // At 1590 pixels the tool bars of a project fit: none hides buttons
+    // behind its extension arrow.
+    frame_->resize(1590, 900);
+    QTest::qWait(50);
+    for (QToolBar* bar : frame_->findChildren<QToolBar*>()) {
+        if (bar->isHidden()) continue;
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << bar->windowTitle().toStdString();
+    }
+
+    // View > Hardware architecture brings that frame up.
+    QMdiArea* area = frame_->GetMdiArea();
+    frame_->GetCommandAction(868)->trigger();
+    EXPECT_EQ(area->activeSubWindow()->property("ZamResourceId").toUInt(), 104u);
+    frame_->GetCommandAction(869)->trigger();
+    EXPECT_EQ(area->activeSubWindow()->property("ZamResourceId").toUInt(), 103u);
+
+    // Help > About says what runs (the about module is not installed).
+    const size_t before = messages_.Entries().size();
+    frame_->GetCommandAction(57664)->trigger();
+    ASSERT_EQ(messages_.Entries().size(), before + 1);
+    EXPECT_NE(messages_.Entries().back().text.find("Velmora"), std::string::npos);
+
+    // File > Exit closes the main window.
+    frame_->GetCommandAction(57665)->trigger();
+    EXPECT_FALSE(frame_->isVisible());
+}
+
+// ---- child frames ------------------------------------------------------------------
+
+TEST_F(ShellTest, ArchitectureFramesHaveTheirOwnTitlesAndPlaces) {
+    Start(install_.SampleDatabase());
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    const std::vector<QMdiSubWindow*> hardware = frame_->FindDocumentFrames(103);
+    const std::vector<QMdiSubWindow*> link = frame_->FindDocumentFrames(104);
+    ASSERT_EQ(hardware.size(), 1u);
+    ASSERT_EQ(link.size(), 1u);
+    const QString title = QString::fromStdString(document->GetTitle());
+    EXPECT_EQ(hardware[0]->windowTitle(), title + " - Hardware architecture");
+    EXPECT_EQ(link[0]->windowTitle(), title + " - Link architecture");
+    EXPECT_NE(hardware[0]->pos(), link[0]->pos());
+    // The document brings either frame up.
+    EXPECT_TRUE(document->ActivateHardwareFrame());
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), hardware[0]);
+    EXPECT_TRUE(document->ActivateLinkFrame());
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), link[0]);
+    // A title set again (the project renamed) keeps its architecture.
+    link[0]->setWindowTitle(QStringLiteral("Renamed"));
+    EXPECT_EQ(link[0]->windowTitle(), "Renamed - Link architecture");
+    // A further frame does not cover the others.
+    QWidget* extra = app_->CreateDocumentFrame(104);
+    ASSERT_NE(extra, nullptr);
+    QTest::qWait(10);
+    for (QMdiSubWindow* other : frame_->GetMdiArea()->subWindowList())
+        if (other != extra) EXPECT_NE(other->pos(), extra->pos());
+}
+
+// ---- modified documents ----------------------------------------------------------------
+
+TEST_F(ShellTest, SaveAllModifiedAnswersAndTheLockedWorkbench) {
+    namespace um = plat::usermsg;
+    struct Case {
+        bool readOnly;
+        int answer;      // 0: no question expected
+        int result;
+        int notSaved;
+    } cases[] = {
+        {false, um::IDNO, 1, 1},
+        {false, um::IDCANCEL, 0, 0},
+        {true, 0, 1, 0},  // read-only: busy, nothing asked or saved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Start(install_.SampleDatabase(), c.readOnly ? std::vector<std::string>{"-readonly"} : std::vector<std::string>{});
+        Zam_CBaseDocument* document = app_->GetArchitectureDocument();
+        ASSERT_NE(document, nullptr);
+        document->SetModifiedFlag(1);
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        int notSaved = -1;
+        EXPECT_EQ(app_->SaveAllModified(&notSaved, 1, 0), c.result);
+        EXPECT_EQ(notSaved, c.notSaved);
+        EXPECT_EQ(messages_.Entries().size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(document->IsModified() != 0, !c.readOnly);
+        document->SetModifiedFlag(0);
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
+// ---- New Project ---------------------------------------------------------------------
+
+// The dialog with a scripted folder browser.
+struct ScriptedNewProjectDialog : Zam_CDlgNewProject {
+    using Zam_CDlgNewProject::Zam_CDlgNewProject;
+    QString chosen;
+    QString ChooseFolder(const QString&) override { return chosen; }
+};
+
+TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
+    Start(install_.SampleDatabase());
+    Zam_CProjectStructure* structure = app_->GetProjectStructure();
+    const std::string projects = structure->GetInstallValue(RUK_FOLDER_PROJECT);
+    const std::string templates = structure->GetInstallValue(RUK_FOLDER_TEMPLATES);
+    EXPECT_EQ(Zam_ListProjectTemplates(templates), (std::vector<std::string>{"libmonoresource", "prjmonoresource"}));
+
+    ScriptedNewProjectDialog dialog({}, projects, templates, frame_);
+    auto* name = dialog.findChild<QLineEdit*>("name");
+    auto* location = dialog.findChild<QLineEdit*>("location");
+    auto* templ = dialog.findChild<QComboBox*>("template");
+    auto* ok = dialog.findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok);
+    ASSERT_TRUE(name && location && templ && ok);
+    // Defaults: a free name, the projects folder, a project template.
+    EXPECT_EQ(name->text(), "Project1");
+    EXPECT_EQ(location->text().toStdString(), projects);
+    EXPECT_EQ(templ->currentText(), "prjmonoresource");
+    EXPECT_EQ(templ->count(), 2);
+    dialog.chosen = QString::fromStdString(install_.Env().Path("Elsewhere"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("browseLocation"), Qt::LeftButton);
+    EXPECT_EQ(location->text(), dialog.chosen);
+
+    const std::string cwd = fs::current_path().string();
+    const auto cwdBefore = FolderEntries(cwd);
+    const auto projectsBefore = FolderEntries(projects);
+    struct Case {
+        const char* name;
+        std::string location;
+        int templateIndex;
+        const char* error;
+    } cases[] = {
+        {"", projects, 1, "Enter the name"},
+        {"a/b", projects, 1, "cannot be the name"},
+        {"Fresh", "", 1, "Choose the folder"},
+        {"Fresh", "relative/folder", 1, "must be a full path"},
+        {"Fresh", install_.Env().Path("no/such/parent"), 1, "does not exist"},
+        {"Fresh", projects, -1, "Choose the template"},
+        {"Sample", projects, 1, "already exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        name->setText(QString::fromUtf8(c.name));
+        location->setText(QString::fromStdString(c.location));
+        templ->setCurrentIndex(c.templateIndex);
+        dialog.open();
+        ok->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.GetError().contains(QString::fromUtf8(c.error))) << dialog.GetError().toStdString();
+        dialog.reject();
+    }
+    EXPECT_EQ(FolderEntries(cwd), cwdBefore);
+    EXPECT_EQ(FolderEntries(projects), projectsBefore);
+}
+
+TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
+    Start(install_.SampleDatabase());
+    Zam_CBaseDocument* document = app_->GetArchitectureDocument();
+    ASSERT_NE(document, nullptr);
+    const std::string cwd = fs::current_path().string();
+    const auto cwdBefore = FolderEntries(cwd);
+    // The texts the first user left: Location and Template empty.
+    app_->m_strNewProjectName = "Fresh";
+    app_->m_strNewProjectParent.clear();
+    app_->m_strNewProjectComment.clear();
+    app_->m_strNewProjectTemplate.clear();
+    const size_t before = messages_.Entries().size();
+    app_->NewProject(1, 0);
+    EXPECT_EQ(app_->GetArchitectureDocument(), document);
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
+    EXPECT_EQ(FolderEntries(cwd), cwdBefore);
+    ASSERT_EQ(messages_.Entries().size(), before + 1);
+    EXPECT_NE(messages_.Entries().back().text.find("Choose the folder"), std::string::npos);
+
+    // With every text right the project is made and opened.
+    app_->m_strNewProjectParent = install_.ProjectsFolder();
+    app_->m_strNewProjectTemplate = "prjmonoresource";
+    app_->NewProject(1, 0);
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.ProjectsFolder() + "/Fresh");
+    EXPECT_TRUE(fs::exists(install_.ProjectsFolder() + "/Fresh/PrjLibrary.mdb"));
+}
+
+// ---- option bar ---------------------------------------------------------------------------
+
+struct ZoomClient : Zam_IMainFrameClient {
+    std::vector<int> zooms;
+    int fit = 50;
+    bool HasZoomView() override { return true; }
+    void SetViewZoom(int percent) override { zooms.push_back(percent); }
+    int GetFitZoom(bool) override { return fit; }
+};
+
+TEST(OptionBar, ZoomBoxStepsEntriesAndLayouts) {
+    zamtest::EnsureApplication();
+    plat::testsupport::TestEnv env;
+    ZoomClient client;
+    Zam_CMainFrame frame;
+    frame.SetClient(&client);
+    ASSERT_TRUE(frame.LoadFrame(env.Path("Zam.ini")));
+    Zam_COptionBar* bar = frame.GetOptionBar();
+    QComboBox* zoom = bar->GetZoomBox();
+    EXPECT_EQ(zoom->currentText(), "100%");
+    EXPECT_EQ(zoom->count(), 8);
+    // Typed zooms are kept within 50..300.
+    struct Typed {
+        const char* text;
+        int applied;
+    } typed[] = {{"1000", 300}, {"20", 50}, {"abc", 50}, {"120", 120}};
+    for (const Typed& t : typed) {
+        client.zooms.clear();
+        zoom->lineEdit()->setText(QString::fromLatin1(t.text));
+        QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(client.zooms, std::vector<int>{t.applied}) << t.text;
+    }
+    // Zoom+ and Zoom- walk the steps from the selected entry.
+    zoom->setCurrentIndex(3);
+    client.zooms.clear();
+    EXPECT_TRUE(frame.RouteCommand(ZAM_CMD_ZOOM_IN));
+    EXPECT_TRUE(frame.RouteCommand(ZAM_CMD_ZOOM_IN));
+    EXPECT_TRUE(frame.RouteCommand(ZAM_CMD_ZOOM_IN));
+    EXPECT_FALSE(bar->ZoomIn());  // 300 is the largest
+    EXPECT_EQ(client.zooms, (std::vector<int>{150, 200, 300}));
+    zoom->setCurrentIndex(5);  // 50%
+    EXPECT_FALSE(bar->ZoomOut());
+    // "Page Width" asks the view; a fitted 87 leaves the entry selected.
+    client.fit = 87;
+    client.zooms.clear();
+    zoom->setCurrentIndex(Zam_COptionBar::kPageWidthEntry);
+    bar->OnZoomSelChange();
+    EXPECT_EQ(client.zooms, std::vector<int>{87});
+    EXPECT_EQ(zoom->currentIndex(), Zam_COptionBar::kPageWidthEntry);
+
+    // Dictionary layouts: the filter box only while debugging; the tree
+    // button follows the tree.
+    QAction* show = frame.GetCommandAction(Zam_COptionBar::kShowTreeCommand);
+    QAction* hide = frame.GetCommandAction(Zam_COptionBar::kHideTreeCommand);
+    frame.SetDisplayFilter(2);
+    bar->ShowDictionaryLayout(true);
+    EXPECT_TRUE(hide->isVisible() && !show->isVisible());
+    EXPECT_EQ(bar->GetFilterBox()->currentIndex(), 2);
+    bar->ToggleTreeHidden(false);
+    EXPECT_TRUE(show->isVisible() && !hide->isVisible());
+    bar->ToggleTreeHidden(false);
+    EXPECT_TRUE(hide->isVisible());
+    bar->GetFilterBox()->setCurrentIndex(1);
+    bar->OnFilterSelChange();
+    EXPECT_EQ(frame.GetDisplayFilter(), 1);
+    frame.SetClient(nullptr);
+}
+
+// ---- the programs' --help ------------------------------------------------------------------
+
+TEST(Programs, HelpAndCommandLineErrorsWithoutDisplay) {
+    zamtest::EnsureApplication();
+    const QString bin = QString::fromStdString(std::string(VELMORA_OUT_DIR) + "/bin/");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    struct Case {
+        const char* program;
+        QStringList arguments;
+        int exitCode;
+        bool toStderr;
+        const char* text;
+    } cases[] = {
+        {"Zam", {"--help"}, 0, false, "usage: Zam"},
+        {"Zam", {"-h"}, 0, false, "-readonly"},
+        {"Zam", {"/no/such/project"}, 1, true, "does not exist"},
+        {"ruk_mkdb", {"--help"}, 0, false, "usage: ruk_mkdb"},
+        {"ruk_mkdb", {"nonsense"}, 1, true, "unknown command"},
+        {"QeshService", {"--help"}, 0, false, "usage: QeshService"},
+        {"QeshService", {}, 2, true, "usage: QeshService"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(bin + QString::fromLatin1(c.program), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString out = QString::fromLocal8Bit(c.toStderr ? process.readAllStandardError()
+                                                               : process.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.text))) << out.toStdString();
+    }
+}
+
+}  // namespace
