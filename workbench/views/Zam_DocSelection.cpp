@@ -878,10 +878,9 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             return m_pActiveView && m_pActiveView->GetViewKind() == 1 && !HasMaximizedBox(*m_pActiveView) &&
                    m_pActiveView->GetZoom() != 3.0f;
         case ID_LAYOUT:
-            if (single || !m_pActiveView) return false;
-            return m_pActiveView->GetViewKind() == 0 ||
-                   (!HasMaximizedBox(*m_pActiveView) &&
-                    m_pActiveView->GetCurrentAction() != m_pActiveView->GetZoomAction());
+            // The layout dialog is the main frame's and is not part of this
+            // program yet: the command stays disabled until it is.
+            return false;
         case ID_UNLOCK_RESOURCE: {
             Zam_CProjectElement* selected = GetSelectedElement();
             Zam_CResource* resource = selected ? selected->GetResource() : nullptr;
