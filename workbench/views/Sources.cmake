@@ -8,6 +8,7 @@ list(APPEND ZAM_SOURCES
     views/Zam_DocEdit.cpp
     views/Zam_DocProperties.cpp
     views/Zam_DocSave.cpp
+    views/Zam_DocSelection.cpp
     views/Zam_DocText.h
     views/Zam_DocUndo.cpp
 )

@@ -69,6 +69,12 @@ constexpr DocString kDocStrings[] = {
     {ZAM_IDS_DELETE, "&Delete"},
     {ZAM_IDS_OPEN, "&Open"},
     {ZAM_IDS_LOCKED_BY_OTHER, "Some other user locks the %s or some foreign element.\n\nRetry this operation later."},
+    {ZAM_IDS_UNLOCK_QUESTION,
+     "Performing concurrent changes on %s may produce unpredictable errors. You must immediately avoid unlocking "
+     "while someone else uses this resource.\n\nProceed to unlock %s?"},
+    {ZAM_IDS_NO_FB_INSTANCE, "No instance exists for this function block"},
+    {ZAM_IDS_CHOOSE_FB_INSTANCE, "Instance of the function block:"},
+    {ZAM_IDS_UNLOCK_RESOURCE, "&Unlock %s Used By %s"},
     {ZAM_IDS_DELETE_GROUP, "All variables attached to this group will be deleted.\n Proceed?"},
     {ZAM_IDS_PROPERTIES, "Properties"},
     {ZAM_IDS_KIND_CONNECTION, "Connection"},
@@ -127,7 +133,7 @@ const std::vector<int> kCommandIds = {
     716, 7054, 796, 718, 564, 7138, 7791, 61275, 985, 986, 7055, 7121, 7056, 715, 7116, 7117, 7118, 7119, 7120,
     7057, 990, 991, 992, 993, 994, 995, 996, 997, 7048, 7049,
     // saving, undo and the clipboard
-    863, 57643, 57644, 57635, 57634, 57637, 958, 57607};
+    863, 57643, 57644, 57635, 57634, 57637, 57607};
 
 // Commands that change the project (never enabled while it is only read).
 bool ChangesProject(int id) {
@@ -589,6 +595,10 @@ void Zam_CDocSingleRes::UnlockUsedResources() {
 void Zam_CDocSingleRes::OnChangedViewList() {
     m_linkViews.clear();
     for (Zam_IArchitectureView* view : m_views) m_linkViews.insert(m_linkViews.begin(), view);
+}
+
+void Zam_CDocSingleRes::PrepareReopen() {
+    if (m_pCurrentResource && m_pResourceText) *m_pResourceText = std::to_string(m_pCurrentResource->GetResourceNumber());
 }
 
 std::string Zam_CDocSingleRes::ResourceFolder() const {

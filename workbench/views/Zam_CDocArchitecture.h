@@ -219,17 +219,9 @@ public:
     // Set while a tree element is dragged (undo, redo and the editing
     // commands wait for its end).
     void SetTreeDragInProgress(bool dragging) { m_bTreeDrag = dragging; }
-    bool IsTreeDragInProgress() const { return m_bTreeDrag; }
-    // Redraws every view of the document.
-    void RedrawDocumentViews();
+    bool IsTreeDragInProgress() const;
 
-    // ---- inserting and renaming (Zam_DocEdit.cpp)
-    // Whether the configuration of the selected element (the project's
-    // first configuration when nothing is selected) takes a new resource.
-    bool CanInsertResource();
-    // Inserts a resource at a point of the active view (document units);
-    // the new resource, or null when none was inserted.
-    Zam_CResource* AddResourceAt(int32_t x, int32_t y);
+    // ---- renaming (Zam_DocEdit.cpp)
     // The message of a name the element may not take (empty when it may).
     std::string CheckElementName(Zam_CProjectElement* element, const std::string& name);
     // Renames the element and sets its comment as an undoable change; a
@@ -237,6 +229,45 @@ public:
     bool RenameElementTo(Zam_CProjectElement* element, const std::string& name, const std::string& comment);
     // The name dialog for the element (`title` empty: the dialog's own).
     void RenameElement(Zam_CProjectElement* element, const std::string& title);
+
+    // ---- commands on the selection (Zam_DocSelection.cpp)
+    // The menu text of a command whose text follows the selection (Delete,
+    // Open, Cut, Copy, Paste, the tree's Rename, Unlock Resource...); empty
+    // for the others. Computed by the command's update.
+    std::string GetCommandText(int commandId);
+    // Whether the configuration of the selected element (the project's
+    // first configuration when nothing is selected) takes a new resource.
+    bool CanInsertResource();
+    // Insertions at a point of a view (document units); the new element, or
+    // null when none was inserted.
+    Zam_CResource* AddResourceAt(int32_t x, int32_t y);
+    Zam_CConfiguration* AddConfigurationAt(int32_t x, int32_t y);
+    Zam_CProjectElement* AddNetworkAt(int32_t x, int32_t y);
+    // Deletes the elements of the active view's selection list; false when
+    // nothing was deleted.
+    bool DeleteSelection();
+    // Cut, Copy and Paste through the project's copy buffer.
+    bool EditCut();
+    bool EditCopy();
+    bool EditPaste();
+    // Opens an element for the window `from` comes (Open of the trees and
+    // lists): 1 when it was handed over.
+    int OpenElement(Zam_CProjectElement* element, QWidget* from);
+    // While debugging, the opening of a function block asks on which of its
+    // instances the editor works; true when it took the opening over.
+    bool EditFunctionBlockInstance(Zam_CProgram* program);
+    // The box that shows the element in the views, and the same brought
+    // forward and selected.
+    Zam_CGraphItem* FindElementBox(Zam_CProjectElement* element);
+    Zam_CGraphItem* ShowElementBox(Zam_CProjectElement* element);
+    // Frees the resource from whoever holds it and takes it for this
+    // workbench (saved with `save`); always 1.
+    int UnlockResource(Zam_CResource* resource, int save);
+    // After the configuration's property sheet ended with OK.
+    void ApplyConfigurationProperties(Zam_CConfiguration* configuration);
+    // The main frame offers the I/O wiring (its command was updated once):
+    // the "I/O Wiring" title opens it from then on.
+    void SetIOWiringOffered() { m_bIOWiringOffered = 1; }
 
     // ---- property sheets (Zam_DocProperties.cpp)
     void DestroyProperties();
@@ -290,10 +321,31 @@ protected:
     std::string m_strTitle;
 
     // ---- document commands
+    // Update and handler of the commands that act on the selection.
+    std::optional<bool> IsSelectionCommandEnabled(int commandId);
+    bool RunSelectionCommand(int commandId);
+    // The element of the selected box's tree, and the selected box's
+    // resource or configuration.
+    Zam_CProjectElement* SelectedTreeElement() const;
+    Zam_CResource* SelectedBoxResource() const;
+    Zam_CConfiguration* SelectedBoxConfiguration() const;
+    // The active view's list of elements for the next command (null
+    // without an active view).
+    std::vector<Zam_CProjectElement*>* ActiveSelectionList() const;
+    // Takes the element Cut and Copy work on into the active view's list.
+    bool TakeClipboardElement(bool forCopy);
+    void ShowLockedByOther(Zam_CProjectElement* element);
+    void ShowElementProperties(int commandId);
+    void AddProgramCommand(int commandId);
+    std::map<int, std::string> m_CommandTexts;
+    int m_bIOWiringOffered = 0;
     // The document's own commands: whether one is enabled and its handler
     // (nullopt when it is none of them).
     std::optional<bool> IsDocCommandEnabled(int commandId);
     bool RunDocCommand(int commandId);
+    // Before the project is opened again (reload, Save As): what the new
+    // document needs to open the same way.
+    virtual void PrepareReopen() {}
     // Exchanges the version-control statuses kept with the commands that an
     // undo (`undone`) or a redo just moved.
     void PutBackCommandStatuses(uint16_t view, bool undone);
@@ -302,6 +354,10 @@ protected:
     uint16_t m_nCommandViewKind = 1;
     bool m_bTreeDrag = false;
 };
+
+// Whether the source of a program is open in its editor program; when it is
+// and `show` is set, "Document is currently open" is shown.
+bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show);
 
 // The document of the single-resource mode.
 class Zam_CDocSingleRes : public Zam_CDocArchitecture {
@@ -319,6 +375,10 @@ public:
     void OpenBrowser(bool hidden) override;
 
     Zam_CResource* GetCurrentResource() const { return m_pCurrentResource; }
+
+protected:
+    // The reopened document works on the same resource.
+    void PrepareReopen() override;
 
 private:
     std::string ResourceFolder() const;

@@ -123,35 +123,9 @@ Zam_CMultiDocTemplate::Zam_CMultiDocTemplate(uint32_t firstResource, uint32_t se
     : m_nFirstResource(firstResource),
       m_nSecondResource(secondResource),
       m_DocumentFactory(std::move(documentFactory)),
-      m_MdiArea(std::move(mdiArea)),
-      m_pAlive(std::make_shared<Zam_CMultiDocTemplate*>(this)) {}
+      m_MdiArea(std::move(mdiArea)) {}
 
-Zam_CMultiDocTemplate::~Zam_CMultiDocTemplate() {
-    *m_pAlive = nullptr;
-    CloseAllDocuments();
-}
-
-void Zam_CMultiDocTemplate::AddCommandTarget() {
-    CZamApp* app = Zam_GetApp();
-    Zam_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
-    if (m_bCommandTargetAdded || !frame) return;
-    m_bCommandTargetAdded = true;
-    std::weak_ptr<Zam_CMultiDocTemplate*> alive = m_pAlive;
-    frame->AddCommandTarget([alive](int id) {
-        auto owner = alive.lock();
-        return owner && *owner && (*owner)->RouteDocumentCommand(id);
-    });
-}
-
-bool Zam_CMultiDocTemplate::RouteDocumentCommand(int commandId) {
-    if (!m_pDocument) return false;
-    const auto& ids = Zam_CDocArchitecture::GetCommandIds();
-    if (std::find(ids.begin(), ids.end(), commandId) == ids.end()) return false;
-    const bool handled = m_pDocument->OnCommand(commandId);
-    // The command may have replaced the document (Save As, reload).
-    UpdateDocumentCommands();
-    return handled;
-}
+Zam_CMultiDocTemplate::~Zam_CMultiDocTemplate() { CloseAllDocuments(); }
 
 int Zam_CMultiDocTemplate::SaveProjectDocument() {
     if (!m_pDocument) return 0;
@@ -216,7 +190,6 @@ Zam_CBaseDocument* Zam_CMultiDocTemplate::OpenNewDocument(bool visible) {
     document->SetDocTemplate(this);
     if (!document->OnNewDocument()) return nullptr;
     m_pDocument = std::move(document);
-    AddCommandTarget();
 
     const uint32_t kinds[] = {m_nFirstResource, m_nSecondResource};
     std::vector<CChildFrame*> made;

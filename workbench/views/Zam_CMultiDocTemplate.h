@@ -75,9 +75,6 @@ public:
     std::vector<CChildFrame*> GetFrames() const;
     // Enables the document's commands by their update handlers.
     void UpdateDocumentCommands();
-    // Runs a command of the open document (the main frame offers it every
-    // command); false when the document does not take it.
-    bool RouteDocumentCommand(int commandId);
 
 private:
     void DestroyFrames();
@@ -90,11 +87,6 @@ private:
     std::map<uint32_t, FrameFactory> m_FrameFactories;
     std::unique_ptr<Zam_CDocArchitecture> m_pDocument;
     std::vector<QPointer<CChildFrame>> m_Frames;
-    // Alive while the template is: the main frame's command target checks
-    // it before it reaches the template.
-    std::shared_ptr<Zam_CMultiDocTemplate*> m_pAlive;
-    bool m_bCommandTargetAdded = false;
-    void AddCommandTarget();
 };
 
 // The placement of a document's frames under "ZamDocPos" of `profileFile`

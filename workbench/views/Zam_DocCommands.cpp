@@ -43,7 +43,7 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
         case ID_STOP_BUILD:
             return false;
         default:
-            return std::nullopt;
+            return IsSelectionCommandEnabled(id);
     }
 }
 
@@ -75,6 +75,6 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             }
             return true;
         default:
-            return false;
+            return RunSelectionCommand(id);
     }
 }

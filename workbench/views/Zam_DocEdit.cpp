@@ -1,5 +1,5 @@
-// The architecture document's editing commands on the model: inserting
-// elements and renaming them, each recorded as an undoable change.
+// The architecture document's renaming: the name check and the name dialog,
+// the change recorded as an undoable command.
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -7,44 +7,15 @@
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
-#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
-#include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CUndoRedo.h"
-#include "projectmodel/Zam_IWorkbench.h"
 #include "shared/messages/ERR_Error.h"
 #include "workbench/views/Zam_CDlgName.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
 namespace usermsg = plat::usermsg;
-
-// ---------------------------------------------------------------------------
-// Inserting
-
-bool Zam_CDocArchitecture::CanInsertResource() {
-    if (!m_pProject || IsReadOnly()) return false;
-    Zam_CConfiguration* configuration = m_pProject->FindConfig();
-    return configuration && configuration->IsCanInsertNewResource();
-}
-
-Zam_CResource* Zam_CDocArchitecture::AddResourceAt(int32_t x, int32_t y) {
-    if (!CanInsertResource()) return nullptr;
-    // A new resource starts a clean modification.
-    if (IsModified() && SaveProjectDocument(0) == ZAM_SAVE_CANCELLED) return nullptr;
-    Zam_CResource* resource = m_pProject->AddResource(Zam_SPoint{x, y}, nullptr);
-    if (!resource) return nullptr;
-    Zam_CConfiguration* configuration = resource->GetConfiguration();
-    std::vector<Zam_CProjectElement*> containers{m_pProject};
-    if (configuration) containers.push_back(configuration);
-    m_pProject->AddCommand(GetCommandViewKind(), ZAM_CMD_ADD, {resource}, 0, 0, &containers);
-    if (configuration) configuration->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
-    Zam_GetWorkbench().OnElementAdded(resource);
-    SetModifiedFlag(1);
-    RedrawDocumentViews();
-    return resource;
-}
 
 // ---------------------------------------------------------------------------
 // Renaming

@@ -24,18 +24,29 @@ namespace paths = plat::paths;
 
 namespace {
 
-// Raises the application's lock count for a scope: the saves under it do
-// not ask, and the services module is told that the workbench is busy.
+// Depth of the saves under way when no application counts them.
+int g_saveDepth = 0;
+
+// Raises the application's lock count for a scope: only the outermost save
+// asks, and the services module is told that the workbench is busy.
 class AppLock {
 public:
     AppLock() : m_pApp(Zam_GetApp()) {
-        if (m_pApp) m_pApp->IncrementLockCount();
+        if (m_pApp)
+            m_pApp->IncrementLockCount();
+        else
+            ++g_saveDepth;
     }
     ~AppLock() {
-        if (m_pApp) m_pApp->DecrementLockCount();
+        if (m_pApp)
+            m_pApp->DecrementLockCount();
+        else
+            --g_saveDepth;
     }
     AppLock(const AppLock&) = delete;
     AppLock& operator=(const AppLock&) = delete;
+    // Whether this is the only lock held.
+    bool IsOutermost() const { return (m_pApp ? m_pApp->GetLockCount() : g_saveDepth) == 1; }
 
 private:
     CZamApp* m_pApp;
@@ -95,16 +106,14 @@ int Zam_CDocArchitecture::SaveProjectDocument(int ask) {
     m_pProject->RemoveCopy();
     m_clipboardKind = 0;
     if (app) app->SetSavedSinceOpening(1);
-    RedrawDocumentViews();
+    RedrawAllViews();
     return result;
 }
 
 bool Zam_CDocArchitecture::SaveModified() {
-    CZamApp* app = Zam_GetApp();
     AppLock lock;
     // Only the first of nested saves asks.
-    const int ask = !app || app->GetLockCount() == 1 ? 1 : 0;
-    return SaveProjectDocument(ask) != ZAM_SAVE_CANCELLED;
+    return SaveProjectDocument(lock.IsOutermost() ? 1 : 0) != ZAM_SAVE_CANCELLED;
 }
 
 bool Zam_CDocArchitecture::OnFileSave() {
@@ -139,10 +148,16 @@ bool Zam_CDocArchitecture::SaveProjectAs(const std::string& destination) {
     const std::string target = paths::ToNative(destination);
     const std::string caption = Zam_DocCaption();
     std::error_code error;
-    const std::filesystem::path targetPath(target);
+    const std::filesystem::path targetPath = std::filesystem::weakly_canonical(target, error);
+    const std::filesystem::path sourcePath = std::filesystem::weakly_canonical(paths::ToNative(source), error);
+    // A copy inside the project would copy itself.
+    const auto inside = [&] {
+        for (std::filesystem::path at = targetPath; !at.empty() && at != at.parent_path(); at = at.parent_path())
+            if (at == sourcePath) return true;
+        return false;
+    };
     if (target.empty() || std::filesystem::exists(targetPath, error) ||
-        !std::filesystem::is_directory(targetPath.parent_path(), error) ||
-        std::filesystem::equivalent(targetPath.parent_path(), std::filesystem::path(paths::ToNative(source)), error)) {
+        !std::filesystem::is_directory(targetPath.parent_path(), error) || inside()) {
         usermsg::MessageBox(Zam_FormatDocString(ZAM_IDS_SAVE_AS_BAD_FOLDER, {destination}), caption,
                             usermsg::MB_OK | usermsg::MB_ICONWARNING);
         return false;
@@ -162,25 +177,34 @@ bool Zam_CDocArchitecture::SaveProjectAs(const std::string& destination) {
     }
 
     // From here the document goes: only locals are used.
+    PrepareReopen();
     Zam_CProjectStructure* structure = m_pStructure;
     Zam_IDocTemplate* docTemplate = ReopenTemplate(m_pDocTemplate);
     const std::string database = paths::Join(target, Zam_CProjectStructure::kDatabaseFileName);
     const std::string previous = structure->GetMDBFullName();
     CZamApp* app = Zam_GetApp();
     Zam_CWaitCursor wait;
-    CloseDocuments(docTemplate);
-    if (app) app->m_bSaveAsOpening = 1;
     // The copy's folder has another name than its row: the open takes the
     // folder's name (the moved-project path of the open).
-    const bool opened = OpenAndShow(*structure, docTemplate, database, 1, std::string());
-    if (app) app->m_bSaveAsOpening = 0;
+    bool opened = false;
+    if (app && app->GetProjectStructure() == structure) {
+        app->m_bSaveAsOpening = 1;
+        app->OpenDocumentFile(database);
+        app->m_bSaveAsOpening = 0;
+        opened = structure->GetProject() && docTemplate && docTemplate->GetDocument() &&
+                 std::filesystem::equivalent(paths::ToNative(structure->GetProject()->GetProjectFolder()),
+                                             targetPath, error);
+    } else {
+        CloseDocuments(docTemplate);
+        opened = OpenAndShow(*structure, docTemplate, database, 1, std::string());
+    }
     if (opened) return true;
     // The original project comes back.
     usermsg::MessageBox(Zam_FormatDocString(ZAM_IDS_SAVE_AS_OPEN_FAILED, {destination}), caption,
                         usermsg::MB_OK | usermsg::MB_ICONWARNING);
     if (structure->GetMDBFullName() != previous || !structure->GetProject())
         OpenAndShow(*structure, docTemplate, previous, 0, std::string());
-    else if (docTemplate)
+    else if (docTemplate && !docTemplate->GetDocument())
         docTemplate->OpenNewDocument(true);
     return false;
 }
@@ -193,6 +217,7 @@ int Zam_CDocArchitecture::ReloadProject(int compact, const std::string* oldPassw
     if (!m_pProject || !m_pStructure) return 0;
     // The document is closed below: everything the reload needs is taken
     // now. A password the user entered is carried in its stored form only.
+    PrepareReopen();
     Zam_CProjectStructure* structure = m_pStructure;
     Zam_IDocTemplate* docTemplate = ReopenTemplate(m_pDocTemplate);
     const std::string database = structure->GetMDBFullName();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class Zam_CProjectElement;
+
 enum : uint32_t {
     ZAM_IDS_ADD_CHILD_SFC = 300,
     ZAM_IDS_ADD = 301,
@@ -26,6 +28,9 @@ enum : uint32_t {
     ZAM_IDS_DELETE = 375,
     ZAM_IDS_OPEN = 376,
     ZAM_IDS_LOCKED_BY_OTHER = 409,
+    ZAM_IDS_UNLOCK_QUESTION = 387,
+    ZAM_IDS_NO_FB_INSTANCE = 399,
+    ZAM_IDS_UNLOCK_RESOURCE = 402,
     ZAM_IDS_DELETE_GROUP = 441,
     ZAM_IDS_PROPERTIES = 442,
     ZAM_IDS_KIND_CONNECTION = 443,
@@ -45,9 +50,17 @@ enum : uint32_t {
     ZAM_IDS_USE_BITMAP = 60106,
     ZAM_IDS_SUPPORT_61850 = 60107,
     ZAM_IDS_PAGE_GENERAL = 60108,
+    ZAM_IDS_CHOOSE_FB_INSTANCE = 60109,
 };
 
 // The caption of the document's message boxes (the product's trademark).
 std::string Zam_DocCaption();
 // The text of `id` with its "%s" markers replaced in order.
 std::string Zam_FormatDocString(uint32_t id, const std::vector<std::string>& values);
+
+// Appends the containers whose version-control statuses a command keeps for
+// an element: for a configuration the project; for a resource its
+// configuration and the project; for a variable group or a program its
+// parents below the section title, its resource, its configuration and the
+// project.
+void Zam_AppendContainers(Zam_CProjectElement* element, std::vector<Zam_CProjectElement*>& containers);

@@ -1,15 +1,16 @@
 // The architecture document's undo and redo: changes are recorded on the
 // stack of the active view's kind (hardware or link), and an undo or a redo
 // puts back the version-control statuses kept with the commands it moved.
-#include <QWidget>
-
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_CUndoRedo.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
 
 namespace {
 
@@ -29,11 +30,13 @@ bool KeepsStatuses(uint16_t kind) {
     }
 }
 
+}  // namespace
+
 // The containers of an element: for a configuration the project; for a
 // resource its configuration and the project; for a variable group or a
 // program its parents below the section title, its resource, its
 // configuration and the project.
-void AppendContainers(Zam_CProjectElement* element, std::vector<Zam_CProjectElement*>& containers) {
+void Zam_AppendContainers(Zam_CProjectElement* element, std::vector<Zam_CProjectElement*>& containers) {
     Zam_CProject* project = element->GetProject();
     switch (element->GetType()) {
         case ZAM_TYPE_CONFIGURATION:
@@ -60,13 +63,10 @@ void AppendContainers(Zam_CProjectElement* element, std::vector<Zam_CProjectElem
     if (project) containers.push_back(project);
 }
 
-}  // namespace
+bool Zam_CDocArchitecture::IsTreeDragInProgress() const { return m_bTreeDrag || Zam_IsTreeDragging(); }
 
-uint16_t Zam_CDocArchitecture::GetCommandViewKind() const { return m_nCommandViewKind; }
-
-void Zam_CDocArchitecture::RedrawDocumentViews() {
-    for (Zam_IArchitectureView* view : m_views)
-        if (auto* widget = dynamic_cast<QWidget*>(view)) widget->update();
+uint16_t Zam_CDocArchitecture::GetCommandViewKind() const {
+    return m_pActiveView ? m_pActiveView->GetViewKind() : m_nCommandViewKind;
 }
 
 void Zam_CDocArchitecture::RecordCommand(uint16_t kind, const std::vector<Zam_CProjectElement*>& elements,
@@ -76,7 +76,7 @@ void Zam_CDocArchitecture::RecordCommand(uint16_t kind, const std::vector<Zam_CP
     const bool keepStatuses = KeepsStatuses(kind);
     std::vector<Zam_CProjectElement*> containers;
     if (keepStatuses) {
-        for (Zam_CProjectElement* element : elements) AppendContainers(element, containers);
+        for (Zam_CProjectElement* element : elements) Zam_AppendContainers(element, containers);
         containers.insert(containers.end(), elements.begin(), elements.end());
     }
     m_pProject->AddCommand(view, kind, elements, first, second, keepStatuses ? &containers : nullptr);
@@ -94,16 +94,16 @@ void Zam_CDocArchitecture::RecordCommand(uint16_t kind, const std::vector<Zam_CP
     }
     if (kind == ZAM_CMD_MOVE_RESOURCE_GRAPH || kind == ZAM_CMD_MOVE_CONFIGURATIONS) return;
     SetModifiedFlag(1);
-    RedrawDocumentViews();
+    RedrawAllViews();
 }
 
 bool Zam_CDocArchitecture::CanUndo() {
-    if (!m_pProject || m_bClosed || m_bTreeDrag || IsReadOnly()) return false;
+    if (!m_pProject || m_bClosed || IsTreeDragInProgress() || IsReadOnly()) return false;
     return (GetCommandViewKind() == 1 ? m_pProject->CanUndoLink() : m_pProject->CanUndoHard()) != 0;
 }
 
 bool Zam_CDocArchitecture::CanRedo() {
-    if (!m_pProject || m_bClosed || m_bTreeDrag || IsReadOnly()) return false;
+    if (!m_pProject || m_bClosed || IsTreeDragInProgress() || IsReadOnly()) return false;
     return (GetCommandViewKind() == 1 ? m_pProject->CanRedoLink() : m_pProject->CanRedoHard()) != 0;
 }
 
@@ -133,7 +133,7 @@ void Zam_CDocArchitecture::OnUndo() {
     m_pProject->Undo(view, 1);
     PutBackCommandStatuses(view, true);
     SetModifiedFlag(1);
-    RedrawDocumentViews();
+    RedrawAllViews();
 }
 
 void Zam_CDocArchitecture::OnRedo() {
@@ -142,5 +142,5 @@ void Zam_CDocArchitecture::OnRedo() {
     m_pProject->Redo(view);
     PutBackCommandStatuses(view, false);
     SetModifiedFlag(1);
-    RedrawDocumentViews();
+    RedrawAllViews();
 }

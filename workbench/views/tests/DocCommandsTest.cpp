@@ -7,21 +7,29 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QApplication>
 #include <QTimer>
 #include <filesystem>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CGraphFile.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CUndoRedo.h"
+#include "projectmodel/Zam_IWorkbench.h"
+#include "platform/profile/Profile.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/tests/DocTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
+#include "workbench/views/Zam_CDlgName.h"
 #include "workbench/views/Zam_CProperties.h"
 
 namespace {
@@ -58,6 +66,7 @@ template <typename Check>
 bool SeenByAnotherProcess(const std::string& database, Check check) {
     const pid_t child = ::fork();
     if (child == 0) {
+        Zam_SetWorkbench(nullptr);  // the child shows nothing
         Zam_CProjectStructure structure;
         const bool seen = structure.Open(database, 1, 0) == 1 && structure.GetProject() &&
                           check(*structure.GetProject());
@@ -68,10 +77,27 @@ bool SeenByAnotherProcess(const std::string& database, Check check) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Another program saves the project: the next save of this one is refused.
+void SaveElsewhere(const std::string& database) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Zam_SetWorkbench(nullptr);  // the child shows nothing
+        Zam_CProjectStructure other;
+        bool saved = other.Open(database, 0, 0) == 1;
+        if (saved) {
+            other.GetProject()->SetModified(1);
+            saved = other.GetProject()->SaveProject(1, 0, 0, 1, 1, nullptr) != 2;
+        }
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 class DocCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        zamtest::EnsureApplication();
         ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
         window_.setCentralWidget(area_);
         window_.show();
@@ -85,6 +111,8 @@ protected:
     }
     std::vector<std::string> Messages() const { return zamtest::DocumentMessages(messages_); }
 
+    // The application exists before the fixture's windows.
+    bool application_ = (zamtest::EnsureApplication(), true);
     zamtest::Installation install_;
     plat::usermsg::CollectingMessages messages_;
     plat::usermsg::ScopedSink sink_{&messages_};
@@ -126,7 +154,9 @@ TEST_F(DocCommandsTest, InsertRenameMoveUndoAndRedoEachStepThenSaveKeepsTheGeome
         SCOPED_TRACE(step);
         EXPECT_EQ(!resource->IsDeletedState(), state.present);
         EXPECT_EQ(resource->GetName(), state.name);
-        if (state.present) EXPECT_EQ(PositionOf(resource), state.position);
+        if (state.present) {
+            EXPECT_EQ(PositionOf(resource), state.position);
+        }
     };
     expect(states[3], "moved");
     for (int step = 2; step >= 0; --step) {
@@ -169,13 +199,7 @@ TEST_F(DocCommandsTest, SaveWritesTheChangeForAnotherProcessAndFailureIsNotSucce
 
     // Another program saves the project meanwhile: this save is refused,
     // reported, and the project stays modified.
-    {
-        Zam_CProjectStructure other;
-        ASSERT_EQ(other.Open(install_.SampleDatabase(), 0, 0), 1);
-        Zam_CProject* project = other.GetProject();
-        project->SetModified(1);
-        ASSERT_NE(project->SaveProject(1, 0, 0, 1, 1, nullptr), 2);
-    }
+    SaveElsewhere(install_.SampleDatabase());
     messages_.Clear();
     ASSERT_TRUE(Doc().RenameElementTo(Resource("Res2"), "Heater", ""));
     EXPECT_EQ(template_.SaveProjectDocument(), 0);
@@ -189,9 +213,10 @@ TEST_F(DocCommandsTest, SaveWritesTheChangeForAnotherProcessAndFailureIsNotSucce
 TEST_F(DocCommandsTest, SaveAsCopiesTheProjectAndOpensTheCopy) {
     ASSERT_TRUE(Doc().RenameElementTo(Resource("Res1"), "Mixer", ""));
     const std::string copy = install_.ProjectsFolder() + "/SampleCopy";
-    // A folder that exists already is refused.
+    // A folder that exists already, or one inside the project, is refused.
     EXPECT_FALSE(Doc().SaveProjectAs(install_.SampleProject()));
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(Doc().SaveProjectAs(install_.SampleProject() + "/Config1/Copy"));
+    EXPECT_EQ(Messages().size(), 2u);
 
     ASSERT_TRUE(Doc().SaveProjectAs(copy));
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
@@ -227,6 +252,23 @@ TEST_F(DocCommandsTest, ReloadReopensTheProjectAndKeepsAnEnteredPasswordWithoutI
     for (const std::string& text : Messages()) EXPECT_EQ(text.find("secret"), std::string::npos);
 }
 
+TEST_F(DocCommandsTest, SingleResourceDocumentReloadsOnTheSameResource) {
+    template_.CloseAllDocuments();
+    std::string text = "2";
+    Zam_CMultiDocTemplate single(
+        Zam_CMultiDocTemplate::kLinkResource, 0,
+        [&] { return std::make_unique<Zam_CDocSingleRes>(&structure_, "pc1.anna", &text); }, [this] { return area_; });
+    auto* document = dynamic_cast<Zam_CDocSingleRes*>(single.OpenNewDocument(true));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(text.empty());
+    ASSERT_EQ(document->ReloadProject(0, nullptr, nullptr, nullptr), 1);
+    auto* reopened = dynamic_cast<Zam_CDocSingleRes*>(single.GetDocument());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetCurrentResource(), nullptr);
+    EXPECT_EQ(reopened->GetCurrentResource()->GetName(), "Res2");
+    EXPECT_EQ(reopened->AreResourcesLocked(), 1);
+}
+
 TEST_F(DocCommandsTest, PropertySheetOpensItsPagesAndIsShownModally) {
     EXPECT_EQ(Doc().ShowProperties(), 2);
     Doc().RefreshActivePropertyPage();
@@ -248,6 +290,143 @@ TEST_F(DocCommandsTest, PropertySheetOpensItsPagesAndIsShownModally) {
     EXPECT_EQ(Doc().ShowProperties(&reloaded), 1);
     EXPECT_EQ(reloaded, 0);
     EXPECT_EQ(sheet->GetUseBitmap(), configuration->UseBitmap() != 0);
+}
+
+// A box of a view with the tree selection the commands read.
+class Box : public Zam_CGraphItem {
+public:
+    Box(Zam_CViewArchitecture* view, uint16_t kind, Zam_CProjectElement* element) : Zam_CGraphItem(view) {
+        m_nItemKind = kind;
+        m_pElement = element;
+    }
+    Zam_CProjectElement* GetSelectedElement() const override { return tree; }
+    int SelectElement(Zam_CProjectElement* element) override {
+        tree = element;
+        return 1;
+    }
+    Zam_CProjectElement* tree = nullptr;
+};
+
+TEST_F(DocCommandsTest, CommandsOnTheSelectedBoxAndItsTree) {
+    auto view = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_LINK);
+    Doc().OnViewActivated(view.get());
+    auto* box = new Box(view.get(), ZAM_ITEM_RESOURCE, Resource("Res1"));
+    view->AddItem(box);
+    // Nothing selected: nothing to delete, open or copy.
+    EXPECT_FALSE(Doc().IsCommandEnabled(816));
+    EXPECT_EQ(Doc().GetCommandText(816), "&Delete \tDEL");
+    EXPECT_FALSE(Doc().IsCommandEnabled(57634));
+
+    Doc().SelectItem(box);
+    EXPECT_EQ(Doc().GetCommandText(816), "&Delete Resource\tDEL");
+    EXPECT_FALSE(Doc().IsCommandEnabled(907));
+    ASSERT_TRUE(Doc().OnCommand(836));  // ST program into the box's resource
+    auto* program = dynamic_cast<Zam_CProgram*>(box->tree);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->GetResource(), Resource("Res1"));
+    EXPECT_EQ(program->GetLanguage(), 2);
+    EXPECT_EQ(Doc().GetCommandText(816), "&Delete Program\tDEL");
+    EXPECT_EQ(Doc().GetCommandText(907), "&Open Program\tAlt+N");
+    EXPECT_EQ(Doc().GetCommandText(875), "Rename Program");
+
+    ASSERT_TRUE(Doc().OnCommand(57634));  // Copy: nothing changes
+    EXPECT_EQ(Doc().m_clipboardKind, 1);
+    EXPECT_EQ(Doc().GetCommandText(57637), "&Paste Program\tCtrl+V");
+
+    // Delete the program, then undo and redo it on the link stack.
+    ASSERT_TRUE(Doc().IsCommandEnabled(816));
+    ASSERT_TRUE(Doc().OnCommand(816));
+    EXPECT_TRUE(program->IsDeletedState());
+    EXPECT_TRUE(view->GetCommandElements().empty());
+    ASSERT_TRUE(Doc().OnCommand(kUndo));
+    EXPECT_FALSE(program->IsDeletedState());
+    ASSERT_TRUE(Doc().OnCommand(kRedo));
+    EXPECT_TRUE(program->IsDeletedState());
+
+    // Two charts side by side: the second goes under the first and back.
+    box->tree = nullptr;
+    ASSERT_TRUE(Doc().OnCommand(840));
+    auto* first = dynamic_cast<Zam_CProgram*>(box->tree);
+    ASSERT_TRUE(first && Doc().RenameElementTo(first, "ChartA", ""));  // new programs share their name
+    ASSERT_TRUE(Doc().OnCommand(840));
+    auto* second = dynamic_cast<Zam_CProgram*>(box->tree);
+    ASSERT_TRUE(first && second && first != second);
+    EXPECT_FALSE(Doc().IsCommandEnabled(880));
+    ASSERT_TRUE(Doc().OnCommand(879));
+    EXPECT_EQ(second->GetParent(), first);
+    EXPECT_TRUE(Doc().IsCommandEnabled(880));
+    ASSERT_TRUE(Doc().OnCommand(880));
+    EXPECT_EQ(second->GetParent(), first->GetParent());
+
+    // A save empties the copy buffer: Paste has no kind any more.
+    ASSERT_TRUE(Doc().OnCommand(kSave));
+    EXPECT_EQ(Doc().m_clipboardKind, 0);
+    EXPECT_EQ(Doc().GetCommandText(57637), "&Paste \tCtrl+V");
+    EXPECT_FALSE(Doc().IsCommandEnabled(57637));
+    Doc().DeselectItem();
+}
+
+TEST_F(DocCommandsTest, NameDialogKeepsARefusedNameOpenWithItsMessage) {
+    Zam_CResource* resource = Resource("Res1");
+    bool refusedWhileOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Zam_CDlgName*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetName("9 lives");
+        dialog->accept();
+        refusedWhileOpen = dialog->isVisible() && Messages().size() == 1;
+        dialog->SetName("Mixer");
+        dialog->SetComment("the mixer");
+        dialog->accept();
+    });
+    Doc().RenameElement(resource, "Rename Resource");
+    EXPECT_TRUE(refusedWhileOpen);
+    EXPECT_EQ(resource->GetName(), "Mixer");
+    EXPECT_EQ(resource->GetSingleLineComment(), "the mixer");
+    ASSERT_TRUE(Doc().OnCommand(kUndo));
+    EXPECT_EQ(resource->GetName(), "Res1");
+}
+
+TEST_F(DocCommandsTest, CutOfEveryConfigurationOfTheHardwareViewIsRefused) {
+    auto view = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_HARDWARE);
+    Doc().OnViewActivated(view.get());
+    Zam_CConfiguration* configuration = Project().FindConfig();
+    view->AddItem(new Box(view.get(), ZAM_ITEM_CONFIGURATION, configuration));
+    view->GetCommandElements().push_back(configuration);
+    EXPECT_FALSE(Doc().EditCut());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Unable to delete configuration.\nA project must contain at least one configuration!");
+    EXPECT_TRUE(view->GetCommandElements().empty());
+    EXPECT_FALSE(configuration->IsDeletedState());
+    EXPECT_EQ(Doc().IsModified(), 0);
+}
+
+TEST(DocCommandsAppTest, SaveCommandOfTheMainFrameSavesAndSaveAllReportsAFailure) {
+    zamtest::EnsureApplication();
+    zamtest::Installation install;
+    plat::usermsg::CollectingMessages messages;
+    plat::profile::WriteString(install.TamberlIni(), "Settings", "Project", install.SampleDatabase());
+    auto app = std::make_unique<CZamApp>();
+    app->SetHeadless(&messages);
+    app->SetShowWindow(false);
+    ASSERT_EQ(app->InitInstance({}), 1);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    auto* resource = document->GetProject()->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_TRUE(document->RenameElementTo(resource, "Mixer", ""));
+    ASSERT_TRUE(app->GetMainFrame()->RouteCommand(kSave));
+    EXPECT_EQ(document->IsModified(), 0);
+    EXPECT_TRUE(SeenByAnotherProcess(install.SampleDatabase(), [](Zam_CProject& project) {
+        return project.FindElement("Mixer", ZAM_TYPE_RESOURCE) != nullptr;
+    }));
+
+    SaveElsewhere(install.SampleDatabase());
+    ASSERT_TRUE(document->RenameElementTo(document->GetProject()->FindElement("Res2", ZAM_TYPE_RESOURCE), "Heater",
+                                          ""));
+    EXPECT_EQ(app->SaveAllDocuments(), 0);
+    EXPECT_EQ(document->IsModified(), 1);
+    document->SetModifiedFlag(0);  // nothing to ask at exit
+    app->ExitInstance();
 }
 
 }  // namespace
