@@ -12,6 +12,7 @@
 #include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_TgxCall.h"
+#include "platform/text/Text.h"
 
 namespace qip_cmgaccess {
 
@@ -143,6 +144,15 @@ int32_t LookupConfig(int32_t handle, std::shared_ptr<Qip_Config>& config) {
     if (const int32_t result = ConfigLock()) return result;
     const auto found = Configs().byHandle.find(static_cast<uint16_t>(handle & kHandleMask));
     if (found != Configs().byHandle.end()) config = found->second;
+    ConfigUnlock();
+    return config ? 0 : QIP_ERR_NOT_FOUND;
+}
+
+int32_t FindConfig(const std::string& name, std::shared_ptr<Qip_Config>& config) {
+    config.reset();
+    if (const int32_t result = ConfigLock()) return result;
+    for (const auto& [key, found] : Configs().byName)
+        if (plat::text::EqualsNoCase(key, name)) config = found;
     ConfigUnlock();
     return config ? 0 : QIP_ERR_NOT_FOUND;
 }

@@ -160,6 +160,9 @@ int32_t GetOrCreateConfig(const std::string& name, const std::string& network,
                           const std::string& projectFolder);
 // 0 with the configuration, QIP_ERR_NOT_FOUND or QIP_ERR_LOCK_TIMEOUT.
 int32_t LookupConfig(int32_t handle, std::shared_ptr<Qip_Config>& config);
+// The linked configuration named `name` (whatever the case of its letters):
+// 0 with it, QIP_ERR_NOT_FOUND or QIP_ERR_LOCK_TIMEOUT.
+int32_t FindConfig(const std::string& name, std::shared_ptr<Qip_Config>& config);
 // Drops one link; the last closes the connections and forgets the
 // configuration. 0, QIP_ERR_NOT_FOUND or QIP_ERR_LOCK_TIMEOUT.
 int32_t ReleaseConfig(int32_t handle);

@@ -4,6 +4,7 @@
 // system error.
 #include "dataserver/core/QipTgxAccess.h"
 #include "dataserver/core/Qip_Trace.h"
+#include "dataserver/server/Qip_CmgAccess.h"
 #include "dataserver/server/Qip_Dispatcher.h"
 #include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/Qip_OnlineChange.h"
@@ -19,13 +20,22 @@ constexpr int32_t kSymbolDownload = 0x8010, kOnlineChange = 0x8035, kOnlineClean
 constexpr uint16_t kCmgTarget = 0xFFF;
 constexpr uint32_t kSidMode = 9;
 
-// The configuration manager's connection for one request, opened on the
-// cache's address when the cache was given none, and closed after it.
+// The configuration manager's connection for one request when the cache was
+// given none: the synchronous connection of the linked configuration (the
+// exchange driver may take one synchronous dialog per target and process
+// only), else one opened on the cache's address and closed after the
+// request.
 class CmgConnectionForRequest {
 public:
     explicit CmgConnectionForRequest(Qip_ResCache& cache) : m_cache(cache) {
         // A generation-3 target has no configuration manager.
-        if (cache.Generation3() || cache.CmgConnection() || TgxLockConnect() != 0) return;
+        if (cache.Generation3() || cache.CmgConnection()) return;
+        if (FindConfig(cache.ConfigurationName(), m_config) == 0 && m_config->SidConnection()) {
+            cache.SetCmgConnection(m_config->SidConnection());
+            return;
+        }
+        m_config.reset();
+        if (TgxLockConnect() != 0) return;
         {
             qip_tgxcall::Exchange tgx("QipDispatchDownload");
             const strTgxAddress address{kCmgTarget, cache.AddressText().c_str(), kSidMode,
@@ -43,6 +53,7 @@ public:
         if (m_opened) cache.SetCmgConnection(m_opened);
     }
     ~CmgConnectionForRequest() {
+        if (m_config) m_cache.SetCmgConnection(nullptr);
         if (!m_opened) return;
         m_cache.SetCmgConnection(nullptr);
         if (TgxLockConnect() != 0) return;
@@ -57,6 +68,7 @@ public:
 
 private:
     Qip_ResCache& m_cache;
+    std::shared_ptr<Qip_Config> m_config;  // whose connection is lent
     strTgxCnx* m_opened = nullptr;
 };
 
