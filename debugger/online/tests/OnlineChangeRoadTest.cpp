@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -167,6 +169,60 @@ TEST_F(OnlineChangeRoadTest, OneResourceIsUpdatedOrSavedOnlyWhileItRuns) {
     EXPECT_EQ(debug.OnLineModificationUpdate("Config1", "Resource1", again, status), 0);
     EXPECT_EQ(again, status);
     EXPECT_EQ(output.Lines(), std::vector<std::string>{});
+}
+
+TEST_F(OnlineChangeRoadTest, ARebuiltProgramIsDownloadedAndUpdatedWhileTheResourceRuns) {
+    ReadSymbols("Resource1");
+    const uint32_t ticks = Va("TICKS"), periods = Va("PERIODS");
+    const auto dint = [&](uint32_t va) {
+        std::vector<std::vector<uint8_t>> values;
+        EXPECT_EQ(target->ReadVariables(kResource1, {{va, 3, 1}}, values), SIM_STATUS_OK);
+        int32_t v = 0;
+        if (values.size() == 1 && values[0].size() == 4) std::memcpy(&v, values[0].data(), 4);
+        return v;
+    };
+    // The program Aux counts by two from now on.
+    Source(res1, "AUX", "PROGRAM Aux\nTicks := Ticks + 2;\nEND_PROGRAM\n");
+    std::string dump;
+    ASSERT_TRUE(BuildAll(&dump)) << dump;
+    // The build wrote the project's network configuration again.
+    ASSERT_NO_FATAL_FAILURE(WriteNetworkConfiguration());
+    // The change was computed for the code Resource1 runs.
+    char result[200];
+    std::snprintf(result, sizeof result,
+                  "ON_LINE=y\r\nCRC_OLD=0x%X\r\nDAT_OLD=%u\r\nVER_OLD=0%o\r\nCRC_NEW=0xCAFE\r\n"
+                  "TBL_CONF=N\r\nCRC_ALL_OLD=1\r\nCRC_ALL_NEW=1\r\n",
+                  static_cast<uint32_t>(running.dataBaseCrc),
+                  static_cast<uint32_t>(running.values[1]),
+                  static_cast<uint32_t>(running.values[2]));
+    WriteReport(res1 + "/Resource1_MdfLinkReport.mtc", result);
+    fs::remove(res2 + "/Resource2_MdfLinkReport.mtc");
+    // A value far above what the resource counts up to in the test's time.
+    const int32_t ticksBefore = 100000000;
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &ticksBefore, 4);
+    ASSERT_EQ(target->WriteVariables(kResource1, {{{ticks, 3, 1}, bytes}}), SIM_STATUS_OK);
+    ASSERT_TRUE(target->Resource(kResource1)->WaitCycles(3, std::chrono::seconds(5)));
+    const int32_t periodsBefore = dint(periods);
+    ASSERT_GE(dint(ticks), ticksBefore);
+
+    ScriptedView view;
+    view.presses = {WIB_OLC_DOWNLOAD_UPDATE};
+    StartDebugger().OnlineChangeDialog();
+    ASSERT_EQ(view.shown.size(), 1u) << testing::PrintToString(output.Lines());
+    EXPECT_EQ(view.shown[0].checked, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Has("Download completed successfully")) << testing::PrintToString(output.Lines());
+
+    // Resource1 runs the new code with its values kept.
+    EXPECT_EQ(RunningInfo().state, SIM_STATE_RUNNING);
+    EXPECT_EQ(static_cast<uint32_t>(RunningInfo().dataBaseCrc), 0xCAFEu);
+    const int32_t ticksAfter = dint(ticks);
+    EXPECT_GE(ticksAfter, ticksBefore);
+    EXPECT_GE(dint(periods), periodsBefore);
+    ASSERT_TRUE(target->Resource(kResource1)->WaitCycles(3, std::chrono::seconds(5)));
+    const int32_t ticksLater = dint(ticks);
+    EXPECT_GT(ticksLater, ticksAfter);
+    EXPECT_EQ((ticksLater - ticksAfter) % 2, 0);
 }
 
 TEST(OnlineChangeReportTest, ALineIsCheckedWhenTheReportShowsAChange) {
