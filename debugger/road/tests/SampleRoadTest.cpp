@@ -34,8 +34,20 @@ public:
     Wib_SWriteAnswer answer;
 };
 
+// A reader of the variables and the windows it tells.
+struct CounterReader {
+    read_var_road::RecordingWindow owner, messages;
+    Wib_CReadVar reader;
+};
+
 class SampleRoadTest : public SampleRoadFixture {
 protected:
+    // The reader watches Res1's counter.
+    void WatchCounter(CounterReader& watch) {
+        ASSERT_EQ(watch.reader.InitRead(&watch.owner, project_, &watch.messages), 1);
+        ASSERT_EQ(watch.reader.AddVarInList("COUNT", "Res1", "Config1", "", 0, 0), 1)
+            << testing::PrintToString(watch.messages.Texts(WIB_MSG_READVAR_ERROR));
+    }
     // Both resources downloaded and started by the download dialog.
     Wib_CDebug& DownloadBoth() {
         Wib_CDebug& d = StartDebugger();
@@ -148,11 +160,10 @@ TEST_F(SampleRoadTest, ABreakpointHaltsTheCounterAndEveryStepCommandReachesTheSi
 TEST_F(SampleRoadTest, TheCounterIsWatchedSteppedCycleByCycleLockedWrittenAndStopped) {
     Wib_CDebug& d = DownloadBoth();
     output.ClearLines();
-    read_var_road::RecordingWindow owner, messages;
-    Wib_CReadVar reader;
-    ASSERT_EQ(reader.InitRead(&owner, project_, &messages), 1);
-    ASSERT_EQ(reader.AddVarInList("COUNT", "Res1", "Config1", "", 0, 0), 1)
-        << testing::PrintToString(messages.Texts(WIB_MSG_READVAR_ERROR));
+    CounterReader watch;
+    ASSERT_NO_FATAL_FAILURE(WatchCounter(watch));
+    Wib_CReadVar& reader = watch.reader;
+    read_var_road::RecordingWindow& owner = watch.owner;
     const auto count = [&] {
         std::string value, physical;
         return reader.ReadVarValue("Config1", "Res1", "COUNT", value, physical) ? value
@@ -212,6 +223,31 @@ TEST_F(SampleRoadTest, TheCounterIsWatchedSteppedCycleByCycleLockedWrittenAndSto
     EXPECT_TRUE(d.StopResource("Config1", "Res1"));
     EXPECT_NE(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
     EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING);
+}
+
+TEST_F(SampleRoadTest, UnlockingEveryVariableReleasesTheReadersLock) {
+    Wib_CDebug& d = DownloadBoth();
+    output.ClearLines();
+    CounterReader watch;
+    ASSERT_NO_FATAL_FAILURE(WatchCounter(watch));
+    WriteDialogs dialogs;
+    const auto lockedNames = [&] {
+        Wib_CStringList locked;
+        EXPECT_EQ(d.GetIOLockVarList("Config1", "Res1", &locked, 0), 20);
+        return locked;
+    };
+    // Each of the two operations, after a lock made through the reader.
+    for (const bool io : {true, false}) {
+        SCOPED_TRACE(io ? "UnlockAllIO" : "UnlockAllNonIO");
+        dialogs.answer = {Wib_SWriteAnswer::Lock, ""};
+        ASSERT_EQ(watch.reader.ForceVarValue("Config1", "Res1", "COUNT", 0, 0, 0, 0, 0, ""), 1);
+        ASSERT_EQ(lockedNames(), Wib_CStringList{"COUNT"});
+        EXPECT_TRUE(io ? d.UnlockAllIO("Config1", "Res1") : d.UnlockAllNonIO("Config1", "Res1"));
+        EXPECT_TRUE(lockedNames().empty()) << testing::PrintToString(lockedNames());
+    }
+    EXPECT_TRUE(output.Lines().empty()) << Lines();
+    EXPECT_TRUE(watch.messages.Texts(WIB_MSG_READVAR_ERROR).empty())
+        << testing::PrintToString(watch.messages.Texts(WIB_MSG_READVAR_ERROR));
 }
 
 }  // namespace sample_road_test

@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 // The largest module, delta or file the target takes.
 constexpr uint64_t kLargest = 64u << 20;
 constexpr uint8_t kStringType = 6;
+// The address of an unlock that releases every lock of the resource.
+constexpr uint32_t kEveryVariable = 0;
 
 std::vector<uint8_t> ReadFile(const std::string& path, bool& ok) {
     std::ifstream in(path, std::ios::binary);
@@ -499,7 +501,12 @@ Sim_Status Sim_CTarget::Lock(uint16_t target, bool lock, uint32_t address, uint3
     if (!entry) return SIM_STATUS_NO_RESOURCE;
     if (Locked()) return SIM_STATUS_PASSWORD;
     if (!lock) {
-        entry->resource->Unlock(address);
+        // The unlock of every variable of the resource names no variable:
+        // address 0 (where no variable starts).
+        if (address == kEveryVariable)
+            entry->resource->UnlockAll();
+        else
+            entry->resource->Unlock(address);
         return SIM_STATUS_OK;
     }
     const uint32_t size = SizeOf(*entry->resource, address);

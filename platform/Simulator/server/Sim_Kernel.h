@@ -270,6 +270,7 @@ public:
                                      uint8_t kind);
 
     // Locks and forced writes: 35 and 36 (`value` 0), 62 and 63, 37, 38, 42.
+    // An unlock (36, 63) at address 0 unlocks every variable.
     virtual Sim_Status Lock(uint16_t target, bool lock, uint32_t address, uint32_t value);
     virtual Sim_Status IsLocked(uint16_t target, uint32_t address, bool& locked);
     virtual Sim_Status OutWrite(uint16_t target, uint32_t address, const Sim_OutValue& value);

@@ -198,6 +198,10 @@ TEST_F(TargetTest, LocksAndForcedWritesByAddress) {
     EXPECT_EQ(list.total, 1);
     EXPECT_EQ(list.addresses, std::vector<uint32_t>{kCounter});
     EXPECT_EQ(target.OutWrite(1, kCounter, {9, 1, ""}), SIM_STATUS_MALFORMED);
+    // An unlock at address 0 releases every lock.
+    ASSERT_EQ(target.Lock(1, false, 0, 0), SIM_STATUS_OK);
+    ASSERT_EQ(target.LockedList(1, 0, 10, list), SIM_STATUS_OK);
+    EXPECT_EQ(list.total, 0);
 }
 
 TEST_F(TargetTest, BreakpointCallStackAndSteps) {
