@@ -128,8 +128,9 @@ TEST_F(DownloadRoadTest, StopAndDownloadDownloadsAndStartsBothResources) {
     EXPECT_EQ(ActiveList(), "1!2");
     EXPECT_EQ(State(kResource1), WIB_RES_RUNNING);
     EXPECT_EQ(State(kResource2), WIB_RES_RUNNING);
-    // The dialog's own links are gone; the debugger's still serve it.
-    EXPECT_EQ(debug.GetState("Config1", "Resource2", nullptr), WIB_RES_RUNNING);
+    // The dialog's own links are gone; the debugger's still serve it. The
+    // code was saved on the target ("Save on target after download").
+    EXPECT_EQ(debug.GetState("Config1", "Resource2", nullptr), WIB_RES_RUNNING_AND_STORED);
 }
 
 TEST_F(DownloadRoadTest, CancelOnARunningResourceStopsTheWalkWithoutSuccess) {

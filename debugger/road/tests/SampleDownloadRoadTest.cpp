@@ -24,7 +24,7 @@ TEST_F(SampleDownloadRoadTest, InSingleResourceModeOnlyThatResourceIsOfferedAndD
     // The configuration's own download is left out.
     EXPECT_FALSE(Contains(user.progress, "CONFIG1 100%")) << testing::PrintToString(user.progress);
     EXPECT_TRUE(Contains(user.progress, "RES2 100%")) << testing::PrintToString(user.progress);
-    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING);
+    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING_AND_STORED);
     EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
 }
 
@@ -68,7 +68,7 @@ TEST_F(SamplePasswordRoadTest, TheDownloadTakesTheProjectsPassword) {
         ASSERT_EQ(lines.size(), 1u) << Lines();
         EXPECT_EQ(lines[0].rfind(c.firstLine, 0), 0u) << Lines();
         EXPECT_EQ(d.GetState("Config1", "Res2", nullptr),
-                  c.downloaded ? WIB_RES_RUNNING : WIB_RES_NO_CODE);
+                  c.downloaded ? WIB_RES_RUNNING_AND_STORED : WIB_RES_NO_CODE);
     }
 }
 

@@ -22,9 +22,9 @@ using namespace wib_debug_test;
 using qip_server_process::WaitFor;
 namespace fs = std::filesystem;
 
-// The person at the download dialog: checks every line offered, answers
-// "Yes" and "Stop and download", and presses "Abort" in the progress when
-// told to.
+// The person at the download dialog: checks every line offered, leaves
+// "Save on target after download" as told (checked at start), answers "Yes"
+// and "Stop and download", and presses "Abort" in the progress when told to.
 class UserView : public Wib_IDownloadView, public Wib_IResRunningView {
 public:
     UserView() {
@@ -38,6 +38,7 @@ public:
     bool Choose(Wib_CDownloadDlg& dialog) override {
         for (size_t i = 0; i < dialog.Lines().size(); ++i) offered.push_back(dialog.LineText(i));
         for (size_t i = 0; i < dialog.Lines().size(); ++i) dialog.SetCheck(i, true);
+        dialog.m_iSaveOnTarget = saveOnTarget ? 1 : 0;
         return true;
     }
     bool AskYesNo(const std::string& text) override {
@@ -57,6 +58,7 @@ public:
         return abort;
     }
 
+    bool saveOnTarget = true;
     bool abort = false, aborted = false;
     std::vector<std::string> offered, asked, progress, messages;
 };

@@ -48,7 +48,8 @@ protected:
         ASSERT_EQ(watch.reader.AddVarInList("COUNT", "Res1", "Config1", "", 0, 0), 1)
             << testing::PrintToString(watch.messages.Texts(WIB_MSG_READVAR_ERROR));
     }
-    // Both resources downloaded and started by the download dialog.
+    // Both resources downloaded, their code saved on the target, and started
+    // by the download dialog.
     Wib_CDebug& DownloadBoth() {
         Wib_CDebug& d = StartDebugger();
         EXPECT_EQ(d.Download(), 1) << Lines();
@@ -111,12 +112,12 @@ TEST_F(SampleRoadTest, TheDownloadWalkDownloadsAndStartsBothResources) {
     for (const char* done : {"RES1 100%", "RES2 100%"})
         EXPECT_NE(std::find(user.progress.begin(), user.progress.end(), done), user.progress.end())
             << testing::PrintToString(user.progress);
-    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
-    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING);
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING_AND_STORED);
+    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING_AND_STORED);
     all = d.RefreshAllResource();
     ASSERT_NE(all, nullptr);
-    EXPECT_EQ(Find(*all, "RES1", WIB_TARGET_ACTIVE)->GetStateRes(), WIB_RES_RUNNING);
-    EXPECT_EQ(Find(*all, "RES2", WIB_TARGET_ACTIVE)->GetStateRes(), WIB_RES_RUNNING);
+    EXPECT_EQ(Find(*all, "RES1", WIB_TARGET_ACTIVE)->GetStateRes(), WIB_RES_RUNNING_AND_STORED);
+    EXPECT_EQ(Find(*all, "RES2", WIB_TARGET_ACTIVE)->GetStateRes(), WIB_RES_RUNNING_AND_STORED);
 }
 
 TEST_F(SampleRoadTest, ABreakpointHaltsTheCounterAndEveryStepCommandReachesTheSimulator) {
@@ -151,8 +152,9 @@ TEST_F(SampleRoadTest, ABreakpointHaltsTheCounterAndEveryStepCommandReachesTheSi
     ASSERT_TRUE(WaitHalted());
     ASSERT_TRUE(d.RemoveBreakpoint("Config1", "Res1", pou, points[0]));
     ASSERT_NO_FATAL_FAILURE(Step(d, kContinue));
-    EXPECT_TRUE(
-        WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING; }, 5000));
+    EXPECT_TRUE(WaitFor(
+        [&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING_AND_STORED; },
+        5000));
     // The refused command is reported, the others are not.
     EXPECT_EQ(output.Lines(), std::vector<std::string>{"RES1:Stepping CONTINUE TO NEXT POU.0"});
 }
@@ -186,7 +188,7 @@ TEST_F(SampleRoadTest, TheCounterIsWatchedSteppedCycleByCycleLockedWrittenAndSto
     // operations ask the resource's state on the debugger's own link, which
     // the state display makes: a resource new to the debugger has none
     // until its state is read.
-    ASSERT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
+    ASSERT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING_AND_STORED);
     d.PutCycleToCycleMode("Config1", "Res1");
     ASSERT_TRUE(WaitFor([&] {
         return d.GetState("Config1", "Res1", nullptr) == WIB_RES_CYCLE_TO_CYCLE;
@@ -196,8 +198,9 @@ TEST_F(SampleRoadTest, TheCounterIsWatchedSteppedCycleByCycleLockedWrittenAndSto
     EXPECT_TRUE(WaitFor([&] { return count() == std::to_string(before + 1); }, 5000)) << count();
     EXPECT_EQ(count(), std::to_string(before + 1));
     d.PutRealTime("Config1", "Res1");
-    ASSERT_TRUE(WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING; }))
-        << Lines();
+    ASSERT_TRUE(WaitFor([&] {
+        return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING_AND_STORED;
+    })) << Lines();
 
     // Locked, then written: the cycles leave the written value alone.
     WriteDialogs dialogs;
@@ -221,8 +224,35 @@ TEST_F(SampleRoadTest, TheCounterIsWatchedSteppedCycleByCycleLockedWrittenAndSto
     EXPECT_TRUE(output.Lines().empty()) << Lines();
 
     EXPECT_TRUE(d.StopResource("Config1", "Res1"));
-    EXPECT_NE(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
-    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING);
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_STORED);
+    EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING_AND_STORED);
+}
+
+TEST_F(SampleRoadTest, AStoppedResourceStartsAgainFromTheCodeSavedOnTheTarget) {
+    // Downloaded without saving: once stopped (and its kernel ended) it has
+    // no code left to start.
+    user.saveOnTarget = false;
+    Wib_CDebug& d = DownloadBoth();
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
+    output.ClearLines();
+    ASSERT_TRUE(d.StopResource("Config1", "Res1")) << Lines();
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
+    EXPECT_TRUE(d.StartResource("Config1", "Res1"));
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"RES1:no code available to start resource"});
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
+
+    // Downloaded with saving: running with its code stored; once stopped the
+    // stored code is left, and the start launches its kernel and runs it.
+    user.saveOnTarget = true;
+    ASSERT_EQ(d.Download(), 1) << Lines();
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING_AND_STORED);
+    output.ClearLines();
+    ASSERT_TRUE(d.StopResource("Config1", "Res1")) << Lines();
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_STORED);
+    EXPECT_TRUE(d.StartResource("Config1", "Res1"));
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING_AND_STORED) << Lines();
+    EXPECT_TRUE(target->Resource(kResource1)->WaitCycles(3, 5s));
+    EXPECT_TRUE(output.Lines().empty()) << Lines();
 }
 
 TEST_F(SampleRoadTest, UnlockingEveryVariableReleasesTheReadersLock) {

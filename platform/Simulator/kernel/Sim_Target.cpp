@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 // The largest module, delta or file the target takes.
 constexpr uint64_t kLargest = 64u << 20;
 constexpr uint8_t kStringType = 6;
+// The value of a download's link that also saves the code on the target.
+constexpr uint32_t kLinkAndSave = 1;
 // The address of an unlock that releases every lock of the resource.
 constexpr uint32_t kEveryVariable = 0;
 
@@ -163,20 +165,7 @@ Sim_Status Sim_CTarget::Control(uint16_t target, Sim_EControl what, uint32_t) {
     switch (what) {
     case Sim_EControl::Start: return resource.Start() ? SIM_STATUS_OK : SIM_STATUS_NO_CODE;
     case Sim_EControl::Stop: return resource.Stop() ? SIM_STATUS_OK : SIM_STATUS_NO_CODE;
-    case Sim_EControl::Save: {
-        // The code and the retained values.
-        const std::shared_ptr<Sim_IResourceCode> code = resource.Code();
-        if (!code) return SIM_STATUS_NO_CODE;
-        entry->stored = entry->modules;
-        entry->hasStored = true;
-        entry->retained.clear();
-        entry->retainCheckSum = code->RetainCheckSum();
-        for (const auto& [va, size] : code->RetainedBlocks()) {
-            std::vector<uint8_t> bytes;
-            if (size && resource.ReadValue(va, 1, size, bytes)) entry->retained.emplace_back(va, std::move(bytes));
-        }
-        return SIM_STATUS_OK;
-    }
+    case Sim_EControl::Save: return Store(*entry);
     case Sim_EControl::Restore: {
         // Code loaded already stays; otherwise the stored code is loaded
         // with its retained values (when their layout is the code's).
@@ -198,19 +187,40 @@ Sim_Status Sim_CTarget::Control(uint16_t target, Sim_EControl what, uint32_t) {
     return SIM_STATUS_UNSUPPORTED;
 }
 
-void Sim_CTarget::FillInfo(uint16_t number, Entry& entry, Sim_ResourceInfo& info) {
+Sim_Status Sim_CTarget::Store(Entry& entry) {
+    // The code and the retained values.
+    Sim_CResource& resource = *entry.resource;
+    const std::shared_ptr<Sim_IResourceCode> code = resource.Code();
+    if (!code) return SIM_STATUS_NO_CODE;
+    entry.stored = entry.modules;
+    entry.hasStored = true;
+    entry.storedCheckSum = code->CheckSum();
+    entry.retained.clear();
+    entry.retainCheckSum = code->RetainCheckSum();
+    for (const auto& [va, size] : code->RetainedBlocks()) {
+        std::vector<uint8_t> bytes;
+        if (size && resource.ReadValue(va, 1, size, bytes)) entry.retained.emplace_back(va, std::move(bytes));
+    }
+    return SIM_STATUS_OK;
+}
+
+void Sim_CTarget::FillInfo(uint16_t number, Entry& entry, bool stored, Sim_ResourceInfo& info) {
     info = {};
     info.number = number;
     Sim_ModuleInfo module;
     const std::shared_ptr<Sim_IResourceCode> code = entry.resource->Code();
-    if (code && m_builder->Inspect(entry.modules.configuration, module)) {
+    const bool known = stored ? entry.hasStored : code != nullptr;
+    if (known && m_builder->Inspect(stored ? entry.stored.configuration : entry.modules.configuration, module)) {
         info.name = module.name;
         info.values[Sim_ResourceInfo::kVersion] = module.formatVersion;
-        info.values[Sim_ResourceInfo::kResourceChecksum] = code->CheckSum();
+        info.values[Sim_ResourceInfo::kResourceChecksum] = stored ? entry.storedCheckSum : code->CheckSum();
         info.values[Sim_ResourceInfo::kInfo1] = module.date;
         info.values[Sim_ResourceInfo::kInfo2] = module.version;
     }
-    info.bytes[Sim_ResourceInfo::kStateByte] = entry.resource->State();
+    if (stored)
+        info.bytes[Sim_ResourceInfo::kStateByte] = entry.hasStored ? SIM_STATE_STORED : SIM_STATE_NO_CODE;
+    else
+        info.bytes[Sim_ResourceInfo::kStateByte] = entry.resource->State();
 }
 
 Sim_Status Sim_CTarget::ResourceInfo(uint16_t target, uint16_t resource, Sim_ResourceInfo& info) {
@@ -218,7 +228,8 @@ Sim_Status Sim_CTarget::ResourceInfo(uint16_t target, uint16_t resource, Sim_Res
     Entry* entry = Find(resource ? resource : target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
     if (Locked()) return SIM_STATUS_PASSWORD;
-    FillInfo(resource ? resource : target, *entry, info);
+    // The configuration manager tells of the code saved on the target.
+    FillInfo(resource ? resource : target, *entry, target == SIM_TARGET_CMG, info);
     return SIM_STATUS_OK;
 }
 
@@ -335,7 +346,7 @@ Sim_Status Sim_CTarget::DownloadAbort(uint16_t target) {
     return SIM_STATUS_OK;
 }
 
-Sim_Status Sim_CTarget::DownloadLink(uint16_t target, uint32_t) {
+Sim_Status Sim_CTarget::DownloadLink(uint16_t target, uint32_t value) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = Find(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
@@ -344,7 +355,8 @@ Sim_Status Sim_CTarget::DownloadLink(uint16_t target, uint32_t) {
     entry->incoming = {};
     entry->downloading = false;
     entry->pousAllocated = false;
-    return Install(target, *entry, modules);
+    if (const Sim_Status status = Install(target, *entry, modules)) return status;
+    return value & kLinkAndSave ? Store(*entry) : SIM_STATUS_OK;
 }
 
 // ---------------------------------------------------------------------------

@@ -170,6 +170,7 @@ private:
         Sim_Modules modules;         // what it runs
         Sim_Modules stored;          // what was saved on the target
         bool hasStored = false;
+        uint32_t storedCheckSum = 0;
         // The retained values saved with it, and their layout's check sum.
         std::vector<std::pair<uint32_t, std::vector<uint8_t>>> retained;
         uint32_t retainCheckSum = 0;
@@ -187,7 +188,10 @@ private:
     Entry* Find(uint16_t number);
     Entry& Make(uint16_t number);
     Sim_Status Install(uint16_t number, Entry& entry, const Sim_Modules& modules);
-    void FillInfo(uint16_t number, Entry& entry, Sim_ResourceInfo& info);
+    // Saves the code the resource runs, with its retained values.
+    Sim_Status Store(Entry& entry);
+    // The information of the code the resource runs, or of its saved code.
+    void FillInfo(uint16_t number, Entry& entry, bool stored, Sim_ResourceInfo& info);
     static Sim_Status Place(std::vector<uint8_t>& into, uint32_t offset, std::span<const uint8_t> data);
     // The size of the variable at an address (0: none starts there).
     static uint32_t SizeOf(const Sim_CResource& resource, uint32_t va);

@@ -224,7 +224,10 @@ public:
     // 24 to 29; `value` is the 32-bit value of Save, 0 otherwise.
     virtual Sim_Status Control(uint16_t target, Sim_EControl what, uint32_t value);
 
-    // 112: the resource information of `resource`; 113: of one POU.
+    // 112: the resource information of `resource` (on the configuration
+    // manager's queue: of the code saved on the target, state "stored", or
+    // "no code" when none is);
+    // 113: of one POU.
     virtual Sim_Status ResourceInfo(uint16_t target, uint16_t resource, Sim_ResourceInfo& info);
     virtual Sim_Status PouInfo(uint16_t target, uint16_t resource, uint32_t pou,
                                Sim_ResourceInfo& info);
@@ -248,6 +251,7 @@ public:
     virtual Sim_Status DownloadOptionInit(uint16_t target, uint8_t kind, uint32_t value,
                                           uint32_t& bufferSize);
     virtual Sim_Status DownloadAbort(uint16_t target);
+    // 23: `value` 1 also saves the linked code on the target.
     virtual Sim_Status DownloadLink(uint16_t target, uint32_t value);
 
     // On-line change: 31 (the delta's number out), 32, 33, 34, 46.

@@ -65,8 +65,9 @@ protected:
     TargetTest() { target.AddResource(1); }
 
     // The download sequence of the data server: abort, prepare,
-    // configuration packets, POU alloc and POU packets, link.
-    Sim_Status Download(uint32_t checkSum) {
+    // configuration packets, POU alloc and POU packets, link (`link` 1 also
+    // saves the code).
+    Sim_Status Download(uint32_t checkSum, uint32_t link = 0) {
         uint32_t size = 0;
         const auto conf = Module(1, 0, checkSum), pou = Module(4, 7, 0x55);
         target.DownloadAbort(1);
@@ -75,7 +76,7 @@ protected:
         if (auto s = target.DownloadPacket(1, {Sim_EPacket::Configuration, 0, 4, std::span(conf).subspan(4)})) return s;
         if (auto s = target.DownloadPouAlloc(1)) return s;
         if (auto s = target.DownloadPacket(1, {Sim_EPacket::PouCode, 1, 0, pou})) return s;
-        return target.DownloadLink(1, 0);
+        return target.DownloadLink(1, link);
     }
     void WriteCounter(uint32_t v) {
         std::vector<uint8_t> bytes(4);
@@ -156,6 +157,35 @@ TEST_F(TargetTest, SavedCodeIsRestoredAfterAnUnloadWithItsRetainedValues) {
     ASSERT_EQ(target.CmgResource(SIM_TARGET_CMG, Sim_ECmgAction::Remove, 1), SIM_STATUS_OK);
     target.CmgResourceList(SIM_TARGET_CMG, false, list);
     EXPECT_TRUE(list.empty());
+}
+
+TEST_F(TargetTest, ALinkThatSavesLeavesTheCodeStoredForTheConfigurationManager) {
+    Sim_ResourceInfo info;
+    std::vector<uint16_t> list;
+    ASSERT_EQ(Download(0x11), SIM_STATUS_OK);
+    target.CmgResourceList(SIM_TARGET_CMG, false, list);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(target.ResourceInfo(SIM_TARGET_CMG, 1, info), SIM_STATUS_OK);
+    EXPECT_EQ(info.bytes[Sim_ResourceInfo::kStateByte], SIM_STATE_NO_CODE);
+    EXPECT_EQ(info.name, "");
+
+    ASSERT_EQ(Download(0x22, 1), SIM_STATUS_OK);
+    target.CmgResourceList(SIM_TARGET_CMG, false, list);
+    EXPECT_EQ(list, std::vector<uint16_t>{1});
+    // The configuration manager tells of the stored code, the resource of
+    // the code it runs.
+    ASSERT_EQ(target.ResourceInfo(SIM_TARGET_CMG, 1, info), SIM_STATUS_OK);
+    EXPECT_EQ(info.name, "RES1");
+    EXPECT_EQ(info.values[Sim_ResourceInfo::kResourceChecksum], 0x22u);
+    EXPECT_EQ(info.bytes[Sim_ResourceInfo::kStateByte], SIM_STATE_STORED);
+    ASSERT_EQ(target.ResourceInfo(1, 1, info), SIM_STATUS_OK);
+    EXPECT_EQ(info.bytes[Sim_ResourceInfo::kStateByte], SIM_STATE_LOADED);
+
+    // The kernel ended, its launch brings the stored code back.
+    ASSERT_EQ(target.CmgResource(SIM_TARGET_CMG, Sim_ECmgAction::Terminate, 1), SIM_STATUS_OK);
+    EXPECT_EQ(State(), SIM_STATE_NO_CODE);
+    ASSERT_EQ(target.CmgLaunch(SIM_TARGET_CMG, 1, ""), SIM_STATUS_OK);
+    EXPECT_EQ(State(), SIM_STATE_LOADED);
 }
 
 TEST_F(TargetTest, OnlineChangeKeepsTheValues) {
