@@ -50,25 +50,29 @@ protected:
 };
 
 // The project's password goes with the download: the right one downloads
-// both resources, a wrong one fails the first resource.
+// both resources, a wrong one fails the download before the first resource
+// is sent. Which text tells it depends on when the server's connection to
+// the resource is refused: the first resource's error line, or (refused
+// before the target's capabilities could be read) the capabilities message.
 TEST_F(SamplePasswordRoadTest, TheDownloadTakesTheProjectsPassword) {
-    struct Case {
-        const char* password;
-        int downloaded;
-        const char* firstLine;
-    };
-    for (const Case& c : {Case{"other", 0, "RES1:Error occurred during download of resource: "},
-                          Case{"secret", 1, "Download completed successfully"}}) {
-        SCOPED_TRACE(c.password);
-        project.Run(std::string("UPDATE Configurations SET Password = '") + c.password + "'");
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right password" : "wrong password");
+        project.Run(std::string("UPDATE Configurations SET Password = '") + (right ? "secret" : "other") + "'");
         output.ClearLines();
+        user.messages.clear();
         Wib_CDebug& d = StartDebugger();
-        EXPECT_EQ(d.Download(), c.downloaded) << Lines();
+        EXPECT_EQ(d.Download(), right ? 1 : 0) << Lines();
         const auto lines = output.Lines();
-        ASSERT_EQ(lines.size(), 1u) << Lines();
-        EXPECT_EQ(lines[0].rfind(c.firstLine, 0), 0u) << Lines();
-        EXPECT_EQ(d.GetState("Config1", "Res2", nullptr),
-                  c.downloaded ? WIB_RES_RUNNING_AND_STORED : WIB_RES_NO_CODE);
+        if (right) {
+            ASSERT_EQ(lines.size(), 1u) << Lines();
+            EXPECT_EQ(lines[0].rfind("Download completed successfully", 0), 0u) << Lines();
+        } else {
+            EXPECT_FALSE(Has("Download completed successfully")) << Lines();
+            const bool lineTells =
+                lines.size() == 1 && lines[0].rfind("RES1:Error occurred during download of resource: ", 0) == 0;
+            EXPECT_TRUE(lineTells || user.messages.size() == 1) << Lines();
+        }
+        EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), right ? WIB_RES_RUNNING_AND_STORED : WIB_RES_NO_CODE);
     }
 }
 
