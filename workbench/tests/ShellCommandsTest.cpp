@@ -126,7 +126,7 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {7122, false, false, false},  // Find / Replace
         {968, false, false, false},   // Debug Target: no debug mode here
         {736, false, false, false},   // Simulation
-        {982, false, false, false},   // Zoom+: no architecture view to zoom
+        {982, false, true, true},     // Zoom+: the active architecture view zooms
         {790, false, false, false},   // I/O Wiring: nobody carries it
         {765, false, false, false},   // Project Properties
         {863, false, false, false},   // Save: the document's, never when read-only
@@ -260,7 +260,8 @@ TEST_F(ShellTest, ArchitectureFramesHaveTheirOwnTitlesAndPlaces) {
     const QString title = QString::fromStdString(document->GetTitle());
     EXPECT_EQ(hardware[0]->windowTitle(), title + " - Hardware architecture");
     EXPECT_EQ(link[0]->windowTitle(), title + " - Link architecture");
-    EXPECT_NE(hardware[0]->pos(), link[0]->pos());
+    EXPECT_TRUE(link[0]->isMaximized());  // link frames open maximized
+    EXPECT_FALSE(hardware[0]->isMaximized());
     // The document brings either frame up.
     EXPECT_TRUE(document->ActivateHardwareFrame());
     EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), hardware[0]);

@@ -10,6 +10,7 @@
 
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CResource.h"
@@ -165,7 +166,10 @@ CChildFrame* Zam_CMultiDocTemplate::CreateFrame(Zam_CDocArchitecture& document, 
     frame->setProperty("ZamDocument", QVariant::fromValue(static_cast<void*>(&document)));
     frame->setProperty("ZamResourceId", resourceId);
     frame->setWindowTitle(QString::fromStdString(document.GetTitle()));
+    // Joining the area resets the window state a frame asked for.
+    const Qt::WindowStates state = frame->windowState();
     if (QMdiArea* area = m_MdiArea ? m_MdiArea() : nullptr) area->addSubWindow(frame);
+    frame->setWindowState(state);
     Zam_RestoreDocPlacement(ProfileFile(), *frame);
     m_Frames.emplace_back(frame);
     return frame;
@@ -210,7 +214,12 @@ Zam_CBaseDocument* Zam_CMultiDocTemplate::OpenNewDocument(bool visible) {
     // the active one afterwards.
     for (CChildFrame* frame : made) {
         if (!visible) continue;
-        frame->show();
+        // A sub-window drops the maximized state it was given while hidden
+        // (a link frame, a restored placement): it is shown maximized.
+        if (frame->windowState() & Qt::WindowMaximized)
+            frame->showMaximized();
+        else
+            frame->show();
         if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
     }
     if (CZamApp* app = Zam_GetApp())
@@ -250,7 +259,7 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
         return frame ? frame->GetMdiArea() : nullptr;
     };
     if (kind == Zam_EDocTemplateKind::SingleResource) {
-        return std::make_unique<Zam_CMultiDocTemplate>(
+        auto single = std::make_unique<Zam_CMultiDocTemplate>(
             Zam_CMultiDocTemplate::kLinkResource, 0,
             [owner]() -> std::unique_ptr<Zam_CDocArchitecture> {
                 return std::make_unique<Zam_CDocSingleRes>(
@@ -259,8 +268,10 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
                     &owner->GetCommandLineInfo()->m_strResource);
             },
             mdiArea);
+        Zam_InstallArchitectureFrames(*single, true);
+        return single;
     }
-    return std::make_unique<Zam_CMultiDocTemplate>(
+    auto architecture = std::make_unique<Zam_CMultiDocTemplate>(
         Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
         [owner]() -> std::unique_ptr<Zam_CDocArchitecture> {
             return std::make_unique<Zam_CDocArchitecture>(
@@ -268,4 +279,6 @@ std::unique_ptr<Zam_IDocTemplate> Zam_CreateDocTemplate(CZamApp& app, Zam_EDocTe
                 Zam_CDocArchitecture::MakeUserIdentity(owner->GetComputerName(), owner->GetUserName()));
         },
         mdiArea);
+    Zam_InstallArchitectureFrames(*architecture, false);
+    return architecture;
 }
