@@ -21,11 +21,11 @@ unsigned Zam_MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifier
 
 namespace {
 
-// Records an undoable change of the view's kind in the project.
+// Records an undoable change through the document: it marks itself
+// modified (but for box moves), so that Save writes the change.
 void Record(Zam_CViewArchitecture* view, uint16_t kind,
             const std::vector<Zam_CProjectElement*>& elements, intptr_t first, intptr_t second) {
-    Zam_CProject* project = view->GetDocument() ? view->GetDocument()->GetProject() : nullptr;
-    if (project) project->AddCommand(view->GetViewKind(), kind, elements, first, second, nullptr);
+    if (view->GetDocument()) view->GetDocument()->RecordCommand(kind, elements, first, second);
 }
 
 }  // namespace

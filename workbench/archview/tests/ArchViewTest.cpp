@@ -324,6 +324,36 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_EQ(line->GetRect().top(), 233);
 }
 
+TEST_F(ArchViewTest, AMovedNetworkLineMarksTheDocumentModifiedAndSaveWritesIt) {
+    Build();
+    ASSERT_EQ(project_->SaveProject(0, 0, 0, 0, 1, nullptr), 7);
+    document_->SetModifiedFlag(0);
+    auto& view = Show<Zam_CViewArchiHard>();
+    const QPoint onLine(600, view.FindNetworkLine(network_)->GetRect().top() + 3);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 20)));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 40)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine + QPoint(0, 40)));
+    ASSERT_FLOAT_EQ(network_->GetGraphLayout().position, 240.0f);
+    EXPECT_EQ(document_->IsModified(), 1);
+    EXPECT_EQ(document_->SaveProjectDocument(0), Zam_CDocArchitecture::ZAM_SAVE_NO_QUESTION);
+
+    views_.clear();
+    document_->OnCloseDocument();
+    document_.reset();
+    ASSERT_NE(Open(env_.Path("Projects/Prj")), nullptr);
+    document_ = std::make_unique<Zam_CDocArchitecture>(structure_.get(), kUser);
+    ASSERT_EQ(document_->OnNewDocument(), 1);
+    auto& reopened = Show<Zam_CViewArchiHard>();
+    int lines = 0;
+    for (Zam_CGraphItem* item : reopened.GetLineItems()) {
+        if (!dynamic_cast<Zam_CGraphNetwork*>(item)) continue;
+        ++lines;
+        EXPECT_EQ(item->GetRect().top(), 240);
+    }
+    EXPECT_EQ(lines, 1);
+}
+
 TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
     Build();
     auto& view = Show<Zam_CViewArchiHard>();
