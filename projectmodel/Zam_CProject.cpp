@@ -762,6 +762,10 @@ Zam_CProgram* Zam_CProject::AddProgram(int32_t kind, Zam_CProjectElement* resour
             name = "UntitledBasicIEC61499";
         }
     }
+    // Program names are unique in the project (a save with two alike
+    // fails): the first free one of "UntitledSFC", "UntitledSFC1"...
+    const std::string base = name;
+    for (int n = 1; !name.empty() && FindElement(name, ZAM_TYPE_PROGRAM); ++n) name = base + std::to_string(n);
 
     auto* program = new Zam_CProgram(parent, name, kind, iec61499, kind == 0 ? -1 : 0);
     const bool chart = (kind == ZAM_LANGUAGE_SFC || kind == ZAM_LANGUAGE_FLOW_CHART) &&

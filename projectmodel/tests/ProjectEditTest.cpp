@@ -131,8 +131,8 @@ TEST_F(ProjectEditTest, AddProgramChoosesParentAndName) {
         Zam_CProjectElement* parent;
         int32_t language;
     } cases[] = {
-        {1, chart, 0, 0, 0, "UntitledSFC", chart, 1},        // nested under the selected chart
-        {1, text, 0, 0, 0, "UntitledSFC", programs, 1},      // into the selected program's section
+        {1, chart, 0, 0, 0, "UntitledSFC1", chart, 1},       // nested under the selected chart
+        {1, text, 0, 0, 0, "UntitledSFC2", programs, 1},     // into the selected program's section
         {2, blocks, 0, 0, 1, "Unt_ST", blocks, 2},           // into the selected section
         {0, nullptr, 0, 0, 0, "UntitledProgramGroup", programs, 0},
         {3, nullptr, 1, 0, 0, "UntitledIL", programs, 3},
@@ -158,6 +158,25 @@ TEST_F(ProjectEditTest, AddProgramChoosesParentAndName) {
     // A chart added to a section announces the section as changed.
     EXPECT_FALSE(view_.Elements(ZAM_MSG_ELEMENT_CHANGED, ZAM_TYPE_PROGRAM).empty());
     EXPECT_EQ(view_.Elements(ZAM_MSG_ELEMENT_CHANGED, ZAM_TYPE_PROGRAM).front(), programs);
+}
+
+TEST_F(ProjectEditTest, NewProgramsTakeTheFirstFreeNameOfTheProjectAndSave) {
+    Zam_CResource* resource2 = project_->AddResource({-1, -1}, config1_);
+    ASSERT_NE(resource2, nullptr);
+    Zam_CProgram* first = project_->AddProgram(2, resource1_, nullptr, 0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), "UntitledST");
+    const std::string renamed = "untitledst1";  // names compare without case
+    first->Modify(&renamed, nullptr);  // its name is free again, "UntitledST1" is not
+    const std::vector<std::pair<Zam_CResource*, std::string>> expected = {
+        {resource1_, "UntitledST"}, {resource2, "UntitledST2"}, {resource2, "UntitledST3"}};
+    for (const auto& [resource, name] : expected) {
+        Zam_CProgram* program = project_->AddProgram(2, resource, nullptr, 0, 0);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->GetName(), name);
+    }
+    // Left unrenamed, they all save.
+    EXPECT_EQ(project_->SaveProject(0, 0, 0, 0, 1, nullptr), 7);
 }
 
 TEST_F(ProjectEditTest, AddGroupTitleAndNetwork) {
