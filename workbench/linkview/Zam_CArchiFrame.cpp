@@ -49,7 +49,15 @@ Zam_CArchiFrame::Zam_CArchiFrame(Zam_CDocArchitecture& document, ViewFactory top
       m_Document(document),
       m_pTopRightViewClass(std::move(topRight)),
       m_pBottomLeftViewClass(std::move(bottomLeft)),
-      m_pBottomRightViewClass(std::move(bottomRight)) {}
+      m_pBottomRightViewClass(std::move(bottomRight)) {
+    // The frame brought to the top makes its view the document's active
+    // view: the document's commands go to it.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if (!(now & Qt::WindowActive) || (before & Qt::WindowActive)) return;
+                if (Zam_CViewArchitecture* view = GetArchitectureView()) view->OnActivateView(true);
+            });
+}
 
 Zam_CArchiFrame::~Zam_CArchiFrame() = default;
 

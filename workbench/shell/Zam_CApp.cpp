@@ -399,6 +399,7 @@ void CZamApp::OnQeshNotifications() {
                     if (m_pMainFrame)
                         m_pMainFrame->OnTestMode(notification.wParam != 0, notification.lParam != 0);
                     m_nDebugState = notification.wParam != 0 ? 1 : 0;
+                    if (m_pMainFrame) m_pMainFrame->OnDebugModeChanged();
                     UpdateCommandStates();
                     answer = 1;
                     break;

@@ -17,6 +17,7 @@
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/shell/Zam_CMainFrameQesh.h"
@@ -156,6 +157,10 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
 }
 
 Zam_CMainFrame::~Zam_CMainFrame() {
+    // The bars go after this part of the frame: hiding them must not call
+    // back into it.
+    if (m_pMainToolBar) disconnect(m_pMainToolBar, nullptr, this, nullptr);
+    if (m_pBuildBar) disconnect(m_pBuildBar, nullptr, this, nullptr);
     if (m_nWaitCursor > 0 && QApplication::instance())
         while (m_nWaitCursor-- > 0) QApplication::restoreOverrideCursor();
     if (g_mainFrame == this) g_mainFrame = nullptr;
@@ -563,6 +568,13 @@ bool Zam_CMainFrame::ActivateDocumentFrame(uint32_t resourceId) {
     GetMdiArea()->setActiveSubWindow(frame);
     frame->raise();
     return true;
+}
+
+void Zam_CMainFrame::OnDebugModeChanged() {
+    for (Zam_CViewArchitecture* view : findChildren<Zam_CViewArchitecture*>()) {
+        if (auto* link = dynamic_cast<Zam_CViewArchiLink*>(view)) link->OnDebugModeChanged();
+        view->viewport()->update();
+    }
 }
 
 // ---- child frames ------------------------------------------------------------

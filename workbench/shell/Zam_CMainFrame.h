@@ -212,6 +212,9 @@ public:
     // Brings the child frame made for `resourceId` (103 hardware, 104 link
     // architecture) to the top; false when there is none.
     bool ActivateDocumentFrame(uint32_t resourceId);
+    // The workbench entered or left debug mode: the link views tell their
+    // binding editor, every architecture view redraws.
+    void OnDebugModeChanged();
     // The child frames in the MDI area that were made for `resourceId`.
     std::vector<QMdiSubWindow*> FindDocumentFrames(uint32_t resourceId);
 

@@ -28,7 +28,9 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_COptionBar.h"
@@ -276,6 +278,27 @@ TEST_F(ShellTest, ArchitectureFramesHaveTheirOwnTitlesAndPlaces) {
     QTest::qWait(10);
     for (QMdiSubWindow* other : frame_->GetMdiArea()->subWindowList())
         if (other != extra) EXPECT_NE(other->pos(), extra->pos());
+}
+
+TEST_F(ShellTest, LinkViewCommandsGoToTheActiveLinkViewOnly) {
+    Start(install_.SampleDatabase());
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->ActivateHardwareFrame());
+    QTest::qWait(10);
+    EXPECT_EQ(dynamic_cast<Zam_CViewArchiLink*>(document->GetActiveView()), nullptr);
+    EXPECT_FALSE(document->IsCommandEnabled(ZAM_CMD_TOGGLE_OUTPUT));
+    const bool before = frame_->GetBuildBar()->isVisible();
+    frame_->RouteCommand(ZAM_CMD_TOGGLE_OUTPUT);
+    EXPECT_EQ(frame_->GetBuildBar()->isVisible(), before);
+
+    ASSERT_TRUE(document->ActivateLinkFrame());
+    QTest::qWait(10);
+    ASSERT_NE(dynamic_cast<Zam_CViewArchiLink*>(document->GetActiveView()), nullptr);
+    EXPECT_TRUE(document->IsCommandEnabled(ZAM_CMD_TOGGLE_OUTPUT));
+    const bool shown = frame_->GetBuildBar()->isVisible();
+    EXPECT_TRUE(frame_->RouteCommand(ZAM_CMD_TOGGLE_OUTPUT));
+    EXPECT_NE(frame_->GetBuildBar()->isVisible(), shown);
 }
 
 // ---- modified documents ----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/archview/Zam_CViewSingleRes.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -133,7 +134,20 @@ const std::vector<int> kCommandIds = {
     716, 7054, 796, 718, 564, 7138, 7791, 61275, 985, 986, 7055, 7121, 7056, 715, 7116, 7117, 7118, 7119, 7120,
     7057, 990, 991, 992, 993, 994, 995, 996, 997, 7048, 7049,
     // saving, undo and the clipboard
-    863, 57643, 57644, 57635, 57634, 57637, 57607};
+    863, 57643, 57644, 57635, 57634, 57637, 57607,
+    // the link view's, while a link view is the active view
+    ZAM_CMD_INTERNAL_BINDING_LIST, ZAM_CMD_EXTERNAL_BINDING_LIST, ZAM_CMD_VIEW_SOURCE, ZAM_CMD_TOGGLE_OUTPUT,
+    ZAM_CMD_MAXIMIZE};
+
+bool IsLinkViewCommand(int id) {
+    switch (id) {
+        case ZAM_CMD_INTERNAL_BINDING_LIST: case ZAM_CMD_EXTERNAL_BINDING_LIST: case ZAM_CMD_VIEW_SOURCE:
+        case ZAM_CMD_TOGGLE_OUTPUT: case ZAM_CMD_MAXIMIZE:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Commands that change the project (never enabled while it is only read).
 bool ChangesProject(int id) {
@@ -142,6 +156,7 @@ bool ChangesProject(int id) {
         case 904: case 905: case 906: case 927: case 969: case 769: case 716: case 7054: case 7138: case 7791:
         case 986: case 7055: case 7121: case 7056: case 715: case 7116: case 7117: case 7118: case 7119:
         case 7120: case 7057: case 994: case 995: case 996: case 997: case 7049:
+        case ZAM_CMD_VIEW_SOURCE: case ZAM_CMD_TOGGLE_OUTPUT: case ZAM_CMD_MAXIMIZE:
             return false;
         default:
             return true;
@@ -497,12 +512,17 @@ bool Zam_CDocArchitecture::IsCommandEnabled(int commandId) {
     if (!m_pProject || m_bClosed) return false;
     if (ChangesProject(commandId) && IsReadOnly()) return false;
     if (GetSingleResourceView() && Zam_CViewSingleRes::IsCommandDisabled(commandId)) return false;
+    if (IsLinkViewCommand(commandId)) {
+        auto* link = dynamic_cast<Zam_CViewArchiLink*>(m_pActiveView);
+        return link && link->IsCommandEnabled(commandId);
+    }
     // The handlers present; the other commands stay disabled.
     return IsDocCommandEnabled(commandId).value_or(false);
 }
 
 bool Zam_CDocArchitecture::OnCommand(int commandId) {
     if (!IsCommandEnabled(commandId)) return false;
+    if (IsLinkViewCommand(commandId)) return static_cast<Zam_CViewArchiLink*>(m_pActiveView)->OnCommand(commandId);
     return RunDocCommand(commandId);
 }
 
