@@ -104,8 +104,8 @@ TEST_F(DownloadFormTest, TheCheckedResourcesAreDownloadedAndStarted) {
     auto* bar = progress->findChild<WibForms_CTextProgressBar*>(QString::number(kProgressBar));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->Control().GetText(), "100%");
-    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING);
-    EXPECT_EQ(d.GetState("Config1", "Resource2", nullptr), WIB_RES_RUNNING);
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING_AND_STORED);
+    EXPECT_EQ(d.GetState("Config1", "Resource2", nullptr), WIB_RES_RUNNING_AND_STORED);
 }
 
 }  // namespace download_form_test
