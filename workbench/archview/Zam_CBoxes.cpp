@@ -13,6 +13,7 @@
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/shell/Zam_CApp.h"
 
 namespace {
 
@@ -635,8 +636,87 @@ void Zam_CDlgResource::EndMove() {
 
 int Zam_CDlgResource::SelectInRect(const QRect& rect) { return MarkIfInside(rect); }
 
+int Zam_CDlgResource::CaptionTextHeight() const {
+    if (*m_pZoom < 1.0f && !m_bMaximized && !m_bOpenedHere)
+        return static_cast<int>(*m_pZoom * kCaptionHeight);
+    return std::min(m_nHeight, kCaptionHeight);
+}
+
+int Zam_CDlgResource::CaptionPartAt(const QPoint& view) const {
+    const int h = CaptionTextHeight();
+    const int x = view.x() - m_nX;
+    if (x < m_nWidth - 2 * h - 3) return kCaptionMove;
+    if (x > m_nWidth - h - 2) return kCaptionDataLink;
+    return kCaptionMaximize;
+}
+
+QRect Zam_CDlgResource::DataLinkButtonRect() const {
+    const int h = CaptionTextHeight();
+    const int b = 4 * h / 5;
+    return {m_nX + m_nWidth - b - 5, m_nY + 3 + h / 10, b, b};
+}
+
+QRect Zam_CDlgResource::MaximizeButtonRect() const {
+    const int h = CaptionTextHeight();
+    const int b = 4 * h / 5;
+    return {m_nX + m_nWidth - 2 * b - 8, m_nY + 3 + h / 10, b, b};
+}
+
+bool Zam_CDlgResource::ShowsDataLinkButton() const {
+    if (m_bSingleResource || m_bMaximized || !m_bShowCaption) return false;
+    CZamApp* app = Zam_GetApp();
+    return !app || app->IsWorkbenchLocked() == 0;
+}
+
+void Zam_CDlgResource::SetDataLinkPressed(int pressed) {
+    if (m_bDataLinkPressed == pressed) return;
+    m_bDataLinkPressed = pressed;
+    m_pView->RedrawRect(CaptionRect());
+}
+
+namespace {
+
+// A caption button: raised, or sunken while pressed.
+void DrawCaptionButton(QPainter& painter, const QRect& button, bool pressed) {
+    const QRect frame = button.adjusted(-1, -1, 1, 1);
+    painter.fillRect(frame, QColor(240, 240, 240));
+    painter.setPen(pressed ? Qt::darkGray : Qt::white);
+    painter.drawLine(frame.topLeft(), frame.topRight());
+    painter.drawLine(frame.topLeft(), frame.bottomLeft());
+    painter.setPen(pressed ? Qt::white : Qt::darkGray);
+    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
+    painter.drawLine(frame.topRight(), frame.bottomRight());
+}
+
+}  // namespace
+
 void Zam_CDlgResource::Draw(QPainter& painter, const QRect& clip) {
     Zam_CBoxItem::Draw(painter, clip);
+    if (m_bShowCaption && !m_bSingleResource && CaptionTextHeight() >= 5) {
+        painter.save();
+        if (ShowsDataLinkButton()) {
+            // An arrow leaving the box.
+            const QRect r = DataLinkButtonRect();
+            DrawCaptionButton(painter, r, m_bDataLinkPressed != 0);
+            painter.setPen(QPen(Qt::black, 1));
+            const int y = r.center().y();
+            painter.drawLine(r.left() + 2, y, r.right() - 2, y);
+            painter.drawLine(r.right() - 2, y, r.right() - 4, y - 2);
+            painter.drawLine(r.right() - 2, y, r.right() - 4, y + 2);
+        }
+        // A window outline; two while maximized (back to normal size).
+        const QRect r = MaximizeButtonRect();
+        DrawCaptionButton(painter, r, false);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        if (m_bMaximized) {
+            painter.drawRect(r.adjusted(4, 2, -2, -4));
+            painter.drawRect(r.adjusted(2, 4, -4, -2));
+        } else {
+            painter.drawRect(r.adjusted(2, 2, -2, -2));
+        }
+        painter.restore();
+    }
     if (m_bMarked) DrawTracker(painter);
     const QRect icon = GetIconRect();
     if (icon.isEmpty() || !icon.intersects(clip)) return;

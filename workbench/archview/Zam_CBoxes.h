@@ -191,6 +191,23 @@ public:
     // The big icon of a collapsed box (view pixels; empty when open).
     QRect GetIconRect() const;
 
+    // ---- caption buttons of the link views: the data-link button at the
+    // caption's right end starts a resource link, the maximize button left
+    // of it fills the view with the box.
+    enum CaptionPart { kCaptionMove = 0, kCaptionDataLink = 1, kCaptionMaximize = 2 };
+    // The part of the caption under a view point (the point lies in the
+    // caption).
+    int CaptionPartAt(const QPoint& view) const;
+    // The caption text's height, which sizes the buttons.
+    int CaptionTextHeight() const;
+    QRect DataLinkButtonRect() const;
+    QRect MaximizeButtonRect() const;
+    // The data-link button shows while the box is not maximized and the
+    // workbench lets the user edit (never in a single-resource view).
+    bool ShowsDataLinkButton() const;
+    int IsDataLinkPressed() const { return m_bDataLinkPressed; }
+    void SetDataLinkPressed(int pressed);
+
     // The layout record's position (document units).
     QPoint GetPosition() const {
         return {static_cast<int>(m_fLayoutX), static_cast<int>(m_fLayoutY)};
@@ -208,6 +225,7 @@ private:
     float m_fRestoreHeight = 220.0f;
     int m_bExpanded = 1;
     int m_bOpenedHere = 0;
+    int m_bDataLinkPressed = 0;
 };
 
 // The resource box that redrew itself last: the single-resource view's

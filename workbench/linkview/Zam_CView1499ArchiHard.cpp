@@ -332,8 +332,10 @@ Zam_CGraphItem* Zam_CView1499ArchiHard::ItemAtPoint(const QPoint& client) const 
 }
 
 void Zam_CView1499ArchiHard::BeginConnectionFromBox(Zam_CGraphItem* box, int pressX) {
-    if (m_pCurrentAction || !box || !Zam_IsEditingAllowed()) return;
+    if (m_pCurrentAction || !box) return;
+    // Without editing the release on the box still selects it.
     m_pConnectionStart = box;
+    if (!Zam_IsEditingAllowed() || m_pDocument->IsReadOnly()) return;
     delete m_pConnectAction;
     m_pConnectAction = new Zam_CGraphConnect(box, this);
     m_pConnectAction->SetPressOffset(pressX);
@@ -361,6 +363,17 @@ void Zam_CView1499ArchiHard::mousePressEvent(QMouseEvent* event) {
         if (line && GetMoveAction()) {
             SetCurrentAction(GetMoveAction());
             GetMoveAction()->Begin(line, view);
+            event->accept();
+            return;
+        }
+        // The caption or border of a box not yet selected starts a
+        // connection; its tree keeps its own clicks.
+        auto* box = dynamic_cast<Zam_CBoxItem*>(Zam_CViewArchitecture::ItemAtPoint(client));
+        if (box && box->GetItemKind() == ZAM_ITEM_CONFIGURATION && !box->IsSelected() &&
+            !box->TreeRect().contains(view)) {
+            setFocus(Qt::MouseFocusReason);
+            m_pDocument->OnViewActivated(this);
+            BeginConnectionFromBox(box, view.x() - box->GetRect().left());
             event->accept();
             return;
         }

@@ -194,9 +194,7 @@ Zam_CViewArchiLink::Zam_CViewArchiLink(Zam_CDocArchitecture& document, QWidget* 
     : Zam_CView1499ArchiLink(document, parent) {}
 
 Zam_CViewArchiLink::~Zam_CViewArchiLink() {
-    if (m_pCurrentAction == m_pDrawingLink) SetCurrentAction(nullptr);
-    delete m_pDrawingLink;
-    m_pDrawingLink = nullptr;
+    EndLinkDrawing();
     for (Zam_CSetPointLink* link : m_links) {
         ForgetSelection(link);
         delete link;
@@ -216,6 +214,8 @@ void Zam_CViewArchiLink::OnResourceAdded(Zam_CResource* resource) {
 void Zam_CViewArchiLink::OnResourceRemoved(Zam_CResource* resource) {
     Zam_CGraphItem* box = FindBox(resource);
     if (!box) return;
+    // A link being drawn from the box ends with it.
+    if (m_pDrawingLink && m_pDrawingLink->GetSourceBox() == box) EndLinkDrawing();
     // The links of the box go with it.
     for (Zam_CSetPointLink* link : std::vector<Zam_CSetPointLink*>(m_links))
         if (link->GetSourceBox() == box || link->GetTargetBox() == box) DeleteLinkItem(link);
@@ -311,6 +311,33 @@ void Zam_CViewArchiLink::BeginLinkDrawing(Zam_CGraphItem* sourceBox) {
     SetCurrentAction(m_pDrawingLink);
 }
 
+void Zam_CViewArchiLink::EndLinkDrawing() {
+    if (!m_pDrawingLink) return;
+    if (auto* box = dynamic_cast<Zam_CDlgResource*>(m_pDrawingLink->GetSourceBox()))
+        box->SetDataLinkPressed(0);
+    if (m_pCurrentAction == m_pDrawingLink) SetCurrentAction(nullptr);
+    delete m_pDrawingLink;
+    m_pDrawingLink = nullptr;
+    RedrawRect();
+}
+
+bool Zam_CViewArchiLink::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
+    auto* box = dynamic_cast<Zam_CDlgResource*>(item);
+    const QPoint view = ClientToView(event->position().toPoint());
+    if (!box || IsSingleResourceView() || !box->CaptionRect().contains(view) ||
+        box->CaptionPartAt(view) != Zam_CDlgResource::kCaptionDataLink)
+        return Zam_CView1499ArchiLink::OnItemPressed(item, event);
+    // The data-link button: a read-only project takes no new link.
+    if (!m_pCurrentAction && box->ShowsDataLinkButton() && Zam_IsEditingAllowed() &&
+        !m_pDocument->IsReadOnly()) {
+        box->SetDataLinkPressed(1);
+        BeginLinkDrawing(box);
+    }
+    box->GetTree().SelectItem(nullptr);
+    box->Redraw();
+    return true;
+}
+
 void Zam_CViewArchiLink::drawBackground(QPainter* painter, const QRectF& rect) {
     Zam_CView1499ArchiLink::drawBackground(painter, rect);
     const QRect clip = rect.toAlignedRect();
@@ -320,11 +347,7 @@ void Zam_CViewArchiLink::drawBackground(QPainter* painter, const QRectF& rect) {
 void Zam_CViewArchiLink::mouseReleaseEvent(QMouseEvent* event) {
     Zam_CView1499ArchiLink::mouseReleaseEvent(event);
     // A link being drawn ends with the button.
-    if (event->button() == Qt::LeftButton && m_pDrawingLink && m_pCurrentAction == m_pDrawingLink) {
-        SetCurrentAction(nullptr);
-        delete m_pDrawingLink;
-        m_pDrawingLink = nullptr;
-    }
+    if (event->button() == Qt::LeftButton && m_pDrawingLink) EndLinkDrawing();
 }
 
 // ---- binding-list editors

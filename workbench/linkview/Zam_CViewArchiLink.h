@@ -92,8 +92,10 @@ public:
     // The link of a resource link of the model, routed between its boxes
     // and marked with the kind and agreement of its bindings.
     Zam_CSetPointLink* AddLinkItem(Zam_CResourceLink* link);
-    // Starts drawing a new link from a resource box.
+    // Starts drawing a new link from a resource box (the press on its
+    // data-link button); the release over another box makes the link.
     void BeginLinkDrawing(Zam_CGraphItem* sourceBox);
+    Zam_CSetPointLink* GetDrawingLink() const { return m_pDrawingLink; }
     void RedrawAllLinks();
     void ExternalBindingList();
     // Command 738: the selected program's source in the text editor named
@@ -111,9 +113,14 @@ public:
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A press on a resource box's data-link button starts a link; the
+    // caption's other parts go on as in every view.
+    bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) override;
 
 private:
     void DeleteLinkItem(Zam_CSetPointLink* link);
+    // The link being drawn goes; its box's button comes up.
+    void EndLinkDrawing();
     // Saves the dictionary and the project before an editor opens; false
     // when the dictionary could not be closed.
     bool PrepareEditor();

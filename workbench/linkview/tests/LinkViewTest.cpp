@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -392,6 +393,175 @@ TEST_F(LinkViewTest, PictureOfTheLinkView) {
     for (int y = 0; y < image.height(); y += 3)
         for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 4u);
+}
+
+// The pointer on a view's window at a view point, through QTest.
+void Press(Zam_CViewArchitecture& view, const QPoint& viewPoint) {
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ViewToClient(viewPoint));
+}
+void MoveTo(Zam_CViewArchitecture& view, const QPoint& viewPoint) {
+    QTest::mouseMove(view.viewport(), view.ViewToClient(viewPoint));
+}
+void Release(Zam_CViewArchitecture& view, const QPoint& viewPoint) {
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                        view.ViewToClient(viewPoint));
+}
+
+// The links of the model that start at a resource.
+size_t LinksFrom(Zam_CResource* resource) {
+    size_t count = 0;
+    for (Zam_CNode* child : resource->GetChildren())
+        if (auto* link = dynamic_cast<Zam_CResourceLink*>(child);
+            link && !link->IsDeletedState() && link->GetStartResource() == resource)
+            ++count;
+    return count;
+}
+
+TEST_F(LinkViewTest, DataLinkButtonDrawsAnUndoableLinkToAnotherBox) {
+    Zam_CViewArchiLink& view = LinkView();
+    view.show();
+    view.ScrollToPosition(QPoint(0, 0));
+    auto* source = dynamic_cast<Zam_CDlgResource*>(view.FindBox(res1_));
+    Zam_CGraphItem* target = view.FindBox(res3_);
+    ASSERT_TRUE(source && target);
+    ASSERT_TRUE(source->ShowsDataLinkButton());
+    const QPoint button = source->DataLinkButtonRect().center();
+    ASSERT_EQ(source->CaptionPartAt(button), Zam_CDlgResource::kCaptionDataLink);
+
+    // Released on the box it started from, or on the background: no link.
+    for (const QPoint& end : {source->GetRect().center(), QPoint(880, 480)}) {
+        Press(view, button);
+        ASSERT_NE(view.GetDrawingLink(), nullptr);
+        EXPECT_EQ(view.GetCurrentAction(), view.GetDrawingLink());
+        EXPECT_EQ(source->IsDataLinkPressed(), 1);
+        MoveTo(view, end);
+        Release(view, end);
+        EXPECT_EQ(view.GetDrawingLink(), nullptr);
+        EXPECT_EQ(view.GetCurrentAction(), nullptr);
+        EXPECT_EQ(source->IsDataLinkPressed(), 0);
+        EXPECT_EQ(view.GetLinks().size(), 2u);
+    }
+    EXPECT_EQ(LinksFrom(res1_), 1u);
+
+    // Released on another box: the model holds the link and the view
+    // shows it routed between the two boxes.
+    Press(view, button);
+    MoveTo(view, target->GetRect().center());
+    Release(view, target->GetRect().center());
+    EXPECT_EQ(LinksFrom(res1_), 2u);
+    EXPECT_TRUE(document_->IsModified());
+    ASSERT_EQ(view.GetLinks().size(), 3u);
+    Zam_CSetPointLink* drawn = view.GetLinks().back();
+    EXPECT_EQ(drawn->GetSourceBox(), source);
+    EXPECT_EQ(drawn->GetTargetBox(), target);
+    ASSERT_NE(dynamic_cast<Zam_CResourceLink*>(drawn->GetElement()), nullptr);
+
+    // The same link again is refused; undo takes the new one back.
+    Press(view, button);
+    Release(view, target->GetRect().center());
+    EXPECT_EQ(LinksFrom(res1_), 2u);
+    Zam_CProject* project = document_->GetProject();
+    project->Undo(document_->GetCommandViewKind(), 1);
+    EXPECT_EQ(LinksFrom(res1_), 1u);
+    EXPECT_EQ(view.GetLinks().size(), 2u);
+}
+
+TEST_F(LinkViewTest, CaptionOutsideTheButtonsMovesTheBoxInsteadOfDrawing) {
+    Zam_CViewArchiLink& view = LinkView();
+    view.show();
+    view.ScrollToPosition(QPoint(0, 0));
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(res1_));
+    ASSERT_NE(box, nullptr);
+    const QPoint caption = box->CaptionRect().topLeft() + QPoint(30, 8);
+    ASSERT_EQ(box->CaptionPartAt(caption), Zam_CDlgResource::kCaptionMove);
+    Press(view, caption);
+    EXPECT_EQ(view.GetDrawingLink(), nullptr);
+    EXPECT_EQ(view.GetCurrentAction(), view.GetMoveAction());
+    Release(view, caption);
+    EXPECT_EQ(box->CaptionPartAt(box->MaximizeButtonRect().center()),
+              Zam_CDlgResource::kCaptionMaximize);
+}
+
+TEST_F(LinkViewTest, ReadOnlyProjectRefusesDrawnLinksAndConnections) {
+    Zam_CProject* project = document_->GetProject();
+    Zam_CConfiguration* config3 = project->AddConfig(nullptr);
+    ASSERT_NE(config3, nullptr);
+    // A password not entered locks the project.
+    project->SetPassword("secret", 1);
+    ASSERT_EQ(document_->IsReadOnly(), 1);
+
+    Zam_CViewArchiLink& link = LinkView();
+    link.show();
+    link.ScrollToPosition(QPoint(0, 0));
+    auto* source = dynamic_cast<Zam_CDlgResource*>(link.FindBox(res1_));
+    ASSERT_NE(source, nullptr);
+    const QPoint target = link.FindBox(res3_)->GetRect().center();
+    Press(link, source->DataLinkButtonRect().center());
+    EXPECT_EQ(link.GetDrawingLink(), nullptr);
+    EXPECT_EQ(source->IsDataLinkPressed(), 0);
+    Release(link, target);
+    EXPECT_EQ(LinksFrom(res1_), 1u);
+    EXPECT_EQ(link.GetLinks().size(), 2u);
+
+    Zam_CView1499ArchiHard& hardware = HardwareView();
+    hardware.show();
+    hardware.ScrollToPosition(QPoint(0, 0));
+    const QRect box = hardware.FindBox(config3)->GetRect();
+    const QPoint onLine(box.right() + 100, hardware.GetLineItems()[1]->GetRect().top() + 2);
+    Press(hardware, box.topLeft() + QPoint(20, 8));
+    EXPECT_EQ(hardware.GetCurrentAction(), nullptr);
+    Release(hardware, onLine);
+    for (Zam_CGraphItem* item : hardware.GetLineItems())
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item))
+            EXPECT_NE(plug->GetBox(), hardware.FindBox(config3));
+    EXPECT_TRUE(config3->GetChildren().empty() ||
+                std::none_of(config3->GetChildren().begin(), config3->GetChildren().end(),
+                             [](Zam_CNode* child) { return dynamic_cast<Zam_CConnection*>(child); }));
+}
+
+TEST_F(LinkViewTest, DragFromAnUnselectedBoxToTheLineConnectsItUndoably) {
+    Zam_CConfiguration* config3 = document_->GetProject()->AddConfig(nullptr);
+    Zam_CView1499ArchiHard& view = HardwareView();
+    view.show();
+    view.ScrollToPosition(QPoint(0, 0));
+    Zam_CGraphItem* box = view.FindBox(config3);
+    ASSERT_NE(box, nullptr);
+    const QPoint caption = box->GetRect().topLeft() + QPoint(30, 8);
+    const QPoint onLine(box->GetRect().right() + 100, view.GetLineItems()[1]->GetRect().top() + 2);
+    const auto plugsOfBox = [&] {
+        int plugs = 0;
+        for (Zam_CGraphItem* item : view.GetLineItems())
+            if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetBox() == box)
+                ++plugs;
+        return plugs;
+    };
+
+    // Released on the box itself: the box is selected, nothing connected.
+    Press(view, caption);
+    EXPECT_EQ(view.GetConnectionStart(), box);
+    EXPECT_NE(dynamic_cast<Zam_CGraphConnect*>(view.GetCurrentAction()), nullptr);
+    Release(view, caption + QPoint(5, 0));
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    EXPECT_EQ(view.GetConnectionStart(), nullptr);
+    EXPECT_EQ(document_->GetSelectedItem(), box);
+    EXPECT_EQ(plugsOfBox(), 0);
+
+    // A selected box's caption moves it instead.
+    Press(view, caption);
+    EXPECT_EQ(view.GetCurrentAction(), view.GetMoveAction());
+    Release(view, caption);
+    document_->DeselectItem();
+
+    // Dragged to the network line: connected where the button went down.
+    Press(view, caption);
+    MoveTo(view, onLine);
+    Release(view, onLine);
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+    ASSERT_EQ(plugsOfBox(), 1);
+    EXPECT_TRUE(document_->IsModified());
+    Zam_CProject* project = document_->GetProject();
+    project->Undo(document_->GetCommandViewKind(), 1);
+    EXPECT_EQ(plugsOfBox(), 0);
 }
 
 }  // namespace link_view_test
