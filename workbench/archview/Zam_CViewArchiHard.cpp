@@ -36,6 +36,47 @@ void Zam_CViewArchiHard::SetConnectionFactory(ConnectionFactory factory) {
     Factory() = std::move(factory);
 }
 
+namespace {
+
+Zam_CViewArchiHard::ConnectActionFactory& ActionFactory() {
+    static Zam_CViewArchiHard::ConnectActionFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void Zam_CViewArchiHard::SetConnectActionFactory(ConnectActionFactory factory) {
+    ActionFactory() = std::move(factory);
+}
+
+void Zam_CViewArchiHard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !m_pCurrentAction && ActionFactory()) {
+        const QPoint client = event->position().toPoint();
+        const QPoint view = ClientToView(client);
+        auto* box = dynamic_cast<Zam_CDlgConfig*>(ItemAtPoint(client));
+        CZamApp* app = Zam_GetApp();
+        const bool editing = !(app && app->IsWorkbenchLocked()) && !m_pDocument->IsReadOnly();
+        if (box && !box->IsSelected() && !box->TreeRect().contains(view) && editing) {
+            setFocus(Qt::MouseFocusReason);
+            m_pDocument->OnViewActivated(this);
+            m_pConnectAction.reset(ActionFactory()(box, view.x() - box->GetRect().left(), this));
+            m_pCurrentAction = m_pConnectAction.get();
+            event->accept();
+            return;
+        }
+    }
+    Zam_CViewArchitecture::mousePressEvent(event);
+}
+
+void Zam_CViewArchiHard::mouseReleaseEvent(QMouseEvent* event) {
+    // The connect action does its work on the release, then goes.
+    Zam_CViewArchitecture::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_pConnectAction) return;
+    if (m_pCurrentAction == m_pConnectAction.get()) m_pCurrentAction = nullptr;
+    m_pConnectAction.reset();
+    RedrawRect();
+}
+
 Zam_CViewArchiHard::Zam_CViewArchiHard(Zam_CDocArchitecture& document, QWidget* parent)
     : Zam_CViewArchitecture(document, ZAM_VIEW_HARDWARE, parent) {
     // A new view takes the main frame's choice.
@@ -56,6 +97,8 @@ bool Zam_CViewArchiHard::OnViewCommand(int commandId) {
 }
 
 Zam_CViewArchiHard::~Zam_CViewArchiHard() {
+    if (m_pCurrentAction == m_pConnectAction.get()) m_pCurrentAction = nullptr;
+    m_pConnectAction.reset();
     // Connections first: they point at boxes and lines.
     for (size_t i = m_lines.size(); i-- > 1;)
         if (m_lines[i] && m_lines[i]->GetItemKind() == ZAM_ITEM_CONNECTION) {

@@ -4,6 +4,7 @@
 // the networks as horizontal lines across the view and the connections as
 // plugs between a box and a line.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "workbench/archview/Zam_CGraphItem.h"
@@ -13,6 +14,7 @@ class Zam_CConnection;
 class Zam_CDlgConfig;
 class Zam_CGraphNetwork;
 class Zam_CNetwork;
+class Zam_CPA;
 
 class Zam_CViewArchiHard : public Zam_CViewArchitecture {
     Q_OBJECT
@@ -46,6 +48,14 @@ public:
     // hardware views, or the plain plug below until one is installed.
     using ConnectionFactory = std::function<Zam_CGraphItem*(Zam_CConnection*, Zam_CViewArchiHard*)>;
     static void SetConnectionFactory(ConnectionFactory factory);
+    // The action that draws a new connection from a configuration box
+    // (`pressX`: where the button went down, from the box's left edge); it
+    // connects when the button is released over a network line. None
+    // installed: a press on a box only selects and moves it.
+    using ConnectActionFactory =
+        std::function<Zam_CPA*(Zam_CGraphItem* box, int pressX, Zam_CViewArchiHard*)>;
+    static void SetConnectActionFactory(ConnectActionFactory factory);
+    Zam_CPA* GetConnectAction() const { return m_pConnectAction.get(); }
 
     // A double click on a box's caption opens the configuration's
     // properties.
@@ -55,6 +65,10 @@ protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     // Network lines move up and down under the pointer.
     bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) override;
+    // The caption or border of a configuration box not yet selected starts
+    // a connection.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void AddLine(Zam_CGraphItem* line);
@@ -62,6 +76,7 @@ private:
 
     std::vector<Zam_CGraphItem*> m_lines{nullptr};
     bool m_bShowBitmaps = false;
+    std::unique_ptr<Zam_CPA> m_pConnectAction;
 };
 
 // The plain plug of a connection: a small block from the configuration

@@ -78,5 +78,6 @@ private:
     bool m_bTracking = false;
 };
 
-// Makes the hardware view draw its stored connections with this item.
+// Makes the hardware view draw its stored connections with this item and
+// draw new connections from its boxes with the connect action.
 void Zam_InstallConnectionItem();

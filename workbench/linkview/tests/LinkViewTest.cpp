@@ -24,6 +24,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CGraphNetwork.h"
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
@@ -207,6 +208,7 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
                 ++ordinaryPlugs;
     }
     Zam_CViewArchiHard::SetConnectionFactory(nullptr);
+    Zam_CViewArchiHard::SetConnectActionFactory(nullptr);
     EXPECT_EQ(ordinaryPlugs, 2);
 }
 
@@ -417,6 +419,15 @@ size_t LinksFrom(Zam_CResource* resource) {
     return count;
 }
 
+// The connection plugs among a hardware view's lines that hang from a box.
+int PlugsOf(const std::vector<Zam_CGraphItem*>& lines, const Zam_CGraphItem* box) {
+    int plugs = 0;
+    for (Zam_CGraphItem* item : lines)
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetBox() == box)
+            ++plugs;
+    return plugs;
+}
+
 TEST_F(LinkViewTest, DataLinkButtonDrawsAnUndoableLinkToAnotherBox) {
     Zam_CViewArchiLink& view = LinkView();
     view.show();
@@ -528,13 +539,7 @@ TEST_F(LinkViewTest, DragFromAnUnselectedBoxToTheLineConnectsItUndoably) {
     ASSERT_NE(box, nullptr);
     const QPoint caption = box->GetRect().topLeft() + QPoint(30, 8);
     const QPoint onLine(box->GetRect().right() + 100, view.GetLineItems()[1]->GetRect().top() + 2);
-    const auto plugsOfBox = [&] {
-        int plugs = 0;
-        for (Zam_CGraphItem* item : view.GetLineItems())
-            if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetBox() == box)
-                ++plugs;
-        return plugs;
-    };
+    const auto plugsOfBox = [&] { return PlugsOf(view.GetLineItems(), box); };
 
     // Released on the box itself: the box is selected, nothing connected.
     Press(view, caption);
@@ -562,6 +567,42 @@ TEST_F(LinkViewTest, DragFromAnUnselectedBoxToTheLineConnectsItUndoably) {
     Zam_CProject* project = document_->GetProject();
     project->Undo(document_->GetCommandViewKind(), 1);
     EXPECT_EQ(plugsOfBox(), 0);
+}
+
+TEST_F(LinkViewTest, OrdinaryHardwareViewConnectsABoxDraggedToTheLine) {
+    Zam_CConfiguration* config3 = document_->GetProject()->AddConfig(nullptr);
+    Zam_InstallConnectionItem();
+    {
+        Zam_CViewArchiHard view(*document_);
+        view.resize(900, 500);
+        view.OnInitialUpdate();
+        view.show();
+        view.ScrollToPosition(QPoint(0, 0));
+        Zam_CGraphItem* box = view.FindConfigurationBox(config3);
+        Zam_CGraphItem* line = view.FindNetworkLine(network_);
+        ASSERT_TRUE(box && line);
+        const QPoint caption = box->GetRect().topLeft() + QPoint(30, 8);
+        const QPoint onLine(box->GetRect().right() + 100, line->GetRect().top() + 2);
+        const auto plugsOfBox = [&] { return PlugsOf(view.GetLines(), box); };
+        // Released on the box: selected, not connected.
+        Press(view, caption);
+        EXPECT_NE(view.GetConnectAction(), nullptr);
+        Release(view, caption);
+        EXPECT_EQ(view.GetConnectAction(), nullptr);
+        EXPECT_EQ(document_->GetSelectedItem(), box);
+        EXPECT_EQ(plugsOfBox(), 0);
+        document_->DeselectItem();
+
+        Press(view, caption);
+        MoveTo(view, onLine);
+        Release(view, onLine);
+        EXPECT_EQ(view.GetCurrentAction(), nullptr);
+        EXPECT_EQ(plugsOfBox(), 1);
+        document_->GetProject()->Undo(document_->GetCommandViewKind(), 1);
+        EXPECT_EQ(plugsOfBox(), 0);
+    }
+    Zam_CViewArchiHard::SetConnectionFactory(nullptr);
+    Zam_CViewArchiHard::SetConnectActionFactory(nullptr);
 }
 
 }  // namespace link_view_test
