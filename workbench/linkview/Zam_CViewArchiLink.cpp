@@ -216,6 +216,7 @@ void Zam_CViewArchiLink::OnResourceRemoved(Zam_CResource* resource) {
     if (!box) return;
     // A link being drawn from the box ends with it.
     if (m_pDrawingLink && m_pDrawingLink->GetSourceBox() == box) EndLinkDrawing();
+    if (m_pMaximizeBox == box) m_pMaximizeBox = nullptr;
     // The links of the box go with it.
     for (Zam_CSetPointLink* link : std::vector<Zam_CSetPointLink*>(m_links))
         if (link->GetSourceBox() == box || link->GetTargetBox() == box) DeleteLinkItem(link);
@@ -324,9 +325,18 @@ void Zam_CViewArchiLink::EndLinkDrawing() {
 bool Zam_CViewArchiLink::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) {
     auto* box = dynamic_cast<Zam_CDlgResource*>(item);
     const QPoint view = ClientToView(event->position().toPoint());
-    if (!box || IsSingleResourceView() || !box->CaptionRect().contains(view) ||
-        box->CaptionPartAt(view) != Zam_CDlgResource::kCaptionDataLink)
+    const int part = box && !IsSingleResourceView() && box->CaptionRect().contains(view)
+                         ? box->CaptionPartAt(view)
+                         : Zam_CDlgResource::kCaptionMove;
+    if (part == Zam_CDlgResource::kCaptionMove)
         return Zam_CView1499ArchiLink::OnItemPressed(item, event);
+    // The maximize button acts when it is released over the box.
+    if (part == Zam_CDlgResource::kCaptionMaximize) {
+        if (!m_pCurrentAction) m_pMaximizeBox = box;
+        box->GetTree().SelectItem(nullptr);
+        box->Redraw();
+        return true;
+    }
     // The data-link button: a read-only project takes no new link.
     if (!m_pCurrentAction && box->ShowsDataLinkButton() && Zam_IsEditingAllowed() &&
         !m_pDocument->IsReadOnly()) {
@@ -346,8 +356,15 @@ void Zam_CViewArchiLink::drawBackground(QPainter* painter, const QRectF& rect) {
 
 void Zam_CViewArchiLink::mouseReleaseEvent(QMouseEvent* event) {
     Zam_CView1499ArchiLink::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
     // A link being drawn ends with the button.
-    if (event->button() == Qt::LeftButton && m_pDrawingLink) EndLinkDrawing();
+    if (m_pDrawingLink) EndLinkDrawing();
+    if (Zam_CGraphItem* box = m_pMaximizeBox) {
+        m_pMaximizeBox = nullptr;
+        if (box->HitTest(ClientToView(event->position().toPoint())) &&
+            (m_pMaximizedBox || m_pDocument->GetSelectedItem() == box))
+            ToggleMaximize();
+    }
 }
 
 // ---- binding-list editors

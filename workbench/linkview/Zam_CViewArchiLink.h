@@ -129,4 +129,6 @@ private:
 
     std::vector<Zam_CSetPointLink*> m_links;
     Zam_CSetPointLink* m_pDrawingLink = nullptr;
+    // The box whose maximize button is held down.
+    Zam_CGraphItem* m_pMaximizeBox = nullptr;
 };

@@ -477,7 +477,7 @@ TEST_F(LinkViewTest, DataLinkButtonDrawsAnUndoableLinkToAnotherBox) {
     EXPECT_EQ(view.GetLinks().size(), 2u);
 }
 
-TEST_F(LinkViewTest, CaptionOutsideTheButtonsMovesTheBoxInsteadOfDrawing) {
+TEST_F(LinkViewTest, CaptionMovesTheBoxAndItsMaximizeButtonFillsTheView) {
     Zam_CViewArchiLink& view = LinkView();
     view.show();
     view.ScrollToPosition(QPoint(0, 0));
@@ -489,8 +489,23 @@ TEST_F(LinkViewTest, CaptionOutsideTheButtonsMovesTheBoxInsteadOfDrawing) {
     EXPECT_EQ(view.GetDrawingLink(), nullptr);
     EXPECT_EQ(view.GetCurrentAction(), view.GetMoveAction());
     Release(view, caption);
-    EXPECT_EQ(box->CaptionPartAt(box->MaximizeButtonRect().center()),
-              Zam_CDlgResource::kCaptionMaximize);
+
+    // The maximize button fills the view with the box when released on
+    // it, and brings it back to normal size the same way.
+    const QPoint maximize = box->MaximizeButtonRect().center();
+    ASSERT_EQ(box->CaptionPartAt(maximize), Zam_CDlgResource::kCaptionMaximize);
+    Press(view, maximize);
+    EXPECT_EQ(view.GetMaximizedBox(), nullptr);
+    Release(view, QPoint(880, 480));  // released elsewhere: nothing
+    EXPECT_EQ(view.GetMaximizedBox(), nullptr);
+    Press(view, maximize);
+    Release(view, maximize);
+    ASSERT_EQ(view.GetMaximizedBox(), box);
+    EXPECT_FALSE(box->ShowsDataLinkButton());
+    const QPoint normal = box->MaximizeButtonRect().center();
+    Press(view, normal);
+    Release(view, normal);
+    EXPECT_EQ(view.GetMaximizedBox(), nullptr);
 }
 
 TEST_F(LinkViewTest, ReadOnlyProjectRefusesDrawnLinksAndConnections) {
