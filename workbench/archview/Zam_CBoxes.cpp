@@ -694,6 +694,11 @@ void Zam_CDlgResource::Draw(QPainter& painter, const QRect& clip) {
     Zam_CBoxItem::Draw(painter, clip);
     if (m_bShowCaption && !m_bSingleResource && CaptionTextHeight() >= 5) {
         painter.save();
+        // The buttons' place ends the caption text, shown or not.
+        const QRect caption = CaptionRect();
+        painter.fillRect(QRect(QPoint(m_nX + m_nWidth - (2 * CaptionTextHeight() + 2), caption.top()),
+                               caption.bottomRight()),
+                         CaptionBackground());
         if (ShowsDataLinkButton()) {
             // An arrow leaving the box.
             const QRect r = DataLinkButtonRect();
