@@ -30,6 +30,7 @@
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -306,6 +307,9 @@ void CZamApp::RegisterDocTemplates() {
     m_pArchitectureTemplate = factory(*this, Zam_EDocTemplateKind::Architecture);
     m_pSingleResTemplate = factory(*this, Zam_EDocTemplateKind::SingleResource);
     m_pCurrentTemplate = m_pArchitectureTemplate.get();
+    // The hardware views draw connections with the connection item and
+    // connect boxes to networks with its action.
+    Zam_InstallConnectionItem();
 }
 
 void CZamApp::SelectCurrentTemplate() {

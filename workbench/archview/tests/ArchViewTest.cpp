@@ -76,9 +76,10 @@ protected:
     // Opens the project in a document and builds the fixture's elements;
     // `lockedByOther`: Resource1 belongs to another workbench.
     void Build(bool lockedByOther = false) {
-        // These tests look at the view's own plugs, whatever item an
-        // application started before installed for connections.
+        // These tests look at the view's own plugs and moves, whatever item
+        // and connect action an application started before installed.
         Zam_CViewArchiHard::SetConnectionFactory({});
+        Zam_CViewArchiHard::SetConnectActionFactory({});
         const std::string folder = MakeProject("Prj");
         if (lockedByOther) Sql(folder, "UPDATE [Resources] SET [UserName] = 'OTHER.you'");
         ASSERT_NE(Open(folder), nullptr);
