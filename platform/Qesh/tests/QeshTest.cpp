@@ -80,8 +80,14 @@ void KillAndReapChildren() {
         while (dirent* e = ::readdir(proc)) {
             pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
             if (pid <= 0) continue;
-            std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), {});
+            // A process that ends while its entry is read fails the read.
+            std::string text;
+            try {
+                std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+                text.assign(std::istreambuf_iterator<char>(stat), {});
+            } catch (const std::exception&) {
+                continue;
+            }
             size_t close = text.rfind(')');
             if (close == std::string::npos) continue;
             std::istringstream rest(text.substr(close + 2));
