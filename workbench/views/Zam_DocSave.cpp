@@ -16,6 +16,7 @@
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
@@ -101,6 +102,10 @@ int Zam_CDocArchitecture::SaveProjectDocument(int ask) {
     const int result = m_pProject->SaveProject(editorsClosed, 0, askNow, 1, saveLayout, &cleanAfter);
     if (result == ZAM_SAVE_CANCELLED) return result;
     if (askNow && result != ZAM_SAVE_DONE) return result;
+    // The model asks for the compiled files to be cleaned through its
+    // output flag.
+    if (cleanAfter == 1)
+        if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->OnCleanProject();
     m_bModified = 0;
     m_bLastBuildIsProject = 1;
     m_pProject->RemoveCopy();
