@@ -19,6 +19,7 @@
 #include "workbench/shell/Zam_CAppDocuments.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_CSettings.h"
+#include "workbench/launch/Zam_ProcessRecord.h"
 #include "shared/settings/VelmoraSettings.h"
 
 class QSocketNotifier;
@@ -179,6 +180,42 @@ public:
     // the editing, save and print commands of its menus).
     static bool IsDocumentCommand(int commandId);
 
+    // ---- programs beside the workbench (launch/Zam_CAppLaunch.cpp)
+    // The target data server "Qip_srv" of the binaries folder ("/simul"
+    // while the main frame simulates): started unless one runs already for
+    // this user (then it is reused); stopped through its stop request.
+    void StartTargetDataServer();
+    void StopTargetDataServer();
+    // Whether the data server for this user is ready (its "Qip-Zam" mark).
+    static bool IsTargetDataServerReady();
+    // The simulator target "VELMORA" of the binaries folder, started in
+    // simulation mode on the open project's load files.
+    void StartSimulator();
+    // 1 when the simulator was asked to quit, 0 when none is recorded.
+    int QuitSimulator();
+    // The target variable viewer (ini key "VariableViewer").
+    void StartVariableViewer();
+    void CloseVariableViewer();
+    // The generation-3 simulator (ini key "Vmo3Simulator") of a resource.
+    void StartVmo3Simulator(QWidget* owner, const std::string& projectFolder, const std::string& resourceName);
+    // Closes the generation-3 simulators of `resourceName` (all when empty).
+    void CloseVmo3Simulators(const std::string& resourceName);
+    // Ends the process (at once / asked to quit), then waits up to 30 s.
+    static void TerminateProcessAndWait(Zam_SProcessInfo& process);
+    static void QuitProcessAndWait(Zam_SProcessInfo& process);
+    // Waits up to `limitMs` for the end of the process, then forgets it.
+    static void WaitForProcessEnd(Zam_SProcessInfo& process, int32_t limitMs);
+    // The close and quit messages (WM_CLOSE 0x10, WM_QUIT 0x12) reach the
+    // process as a request to end; 1 when it got it, else 0.
+    static int SendToProcessWindow(const Zam_SProcessInfo& process, uint32_t message, intptr_t wParam,
+                                   intptr_t lParam);
+    // A program of a setting: the value of `key` in [Programs] of the
+    // workbench's ini file; empty (after a message naming the key) when
+    // missing or not a program.
+    std::string GetProgramSetting(const char* key, const char* what);
+    Zam_SProcessInfo& GetSimulatorProcess() { return m_piSimulator; }
+    Zam_SProcessInfo& GetVariableViewerProcess() { return m_piVariableViewer; }
+
     // The services module's notifications not taken by anybody else.
     using NotificationHandler = std::function<bool(const QeshNotification& notification, int32_t& answer)>;
     void SetNotificationHandler(NotificationHandler handler) { m_NotificationHandler = std::move(handler); }
@@ -314,6 +351,12 @@ private:
     NotificationHandler m_NotificationHandler;
     int m_nCommandTarget = -1;
     plat::usermsg::IUserMessages* m_pHeadlessSink = nullptr;
+    // Programs beside the workbench.
+    int m_nWorkbenchEvent = -1;  // the "Zam-Qip" mark held while a server is wanted
+    Zam_SProcessInfo m_piSimulator;
+    Zam_SProcessInfo m_piVariableViewer;
+    std::vector<Zam_SProcessInfo> m_Vmo3Simulators;
+    std::vector<std::string> m_Vmo3SimulatorNames;
 };
 
 // The application object of the running program (nullptr outside one).

@@ -1,0 +1,21 @@
+#pragma once
+// Program names, settings keys and messages of the programs the workbench
+// starts beside itself.
+
+// Programs of this system, beside the workbench in the binaries folder.
+inline constexpr const char* kDataServerProgram = "Qip_srv";
+inline constexpr const char* kSimulatorProgram = "VELMORA";
+
+// Outside programs: keys of [Programs] in the workbench's ini file.
+inline constexpr const char* kProgramsSection = "Programs";
+inline constexpr const char* kVariableViewerKey = "VariableViewer";
+inline constexpr const char* kVmo3SimulatorKey = "Vmo3Simulator";
+
+inline constexpr const char* kCantLoad = "Can't load ";
+inline constexpr const char* kCantStart = "Can't start %s,\nError Message: %s";
+inline constexpr const char* kVmo3CannotExecute =
+    "Cannot execute Velmora3 simulator for resource %s (error=%s)\n\nPath: %s\n\nParameters: %s";
+
+// Window messages other parts send to a program's window.
+inline constexpr uint32_t kCloseMessage = 0x0010;  // WM_CLOSE
+inline constexpr uint32_t kQuitMessage = 0x0012;   // WM_QUIT
