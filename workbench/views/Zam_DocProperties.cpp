@@ -15,6 +15,8 @@ void Zam_CDocArchitecture::CreateProperties(Zam_CProjectElement* element, const 
                                             QWidget* parent, int firstPage) {
     DestroyProperties();
     m_pProperties = new Zam_CProperties(element, caption, parent, firstPage);
+    // The sheet goes with its parent view when the view closes first.
+    QObject::connect(m_pProperties, &QObject::destroyed, [this] { m_pProperties = nullptr; });
 }
 
 int Zam_CDocArchitecture::ShowProperties(int* reloaded) {
