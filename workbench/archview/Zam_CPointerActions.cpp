@@ -9,6 +9,7 @@
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
 
 unsigned Zam_MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     unsigned flags = 0;
@@ -164,6 +165,10 @@ int Zam_CMove::OnLButtonUp(unsigned, int, int) {
         }
         case ZAM_ITEM_NETWORK:
             if (moved) Record(m_pView, ZAM_CMD_MOVE_NETWORK, {element}, item->GetRect().top(), 0);
+            break;
+        case ZAM_ITEM_CONNECTION:
+            // A plug slides along its box: it stores its new place itself.
+            if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item)) plug->StoreMove();
             break;
         case ZAM_ITEM_RESOURCE:
             if (moved) {

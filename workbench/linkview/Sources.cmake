@@ -9,6 +9,7 @@ list(APPEND ZAM_SOURCES
     linkview/Zam_CSetPointLink.cpp linkview/Zam_CSetPointLink.h
     linkview/Zam_CView1499ArchiHard.cpp linkview/Zam_CView1499ArchiHard.h
     linkview/Zam_CViewArchiLink.cpp linkview/Zam_CViewArchiLink.h
+    linkview/Zam_DocLinks.cpp
     linkview/Zam_LinkGeometry.cpp linkview/Zam_LinkGeometry.h
     linkview/Zam_LinkQt.h
     linkview/Zam_LinkTexts.cpp linkview/Zam_LinkTexts.h

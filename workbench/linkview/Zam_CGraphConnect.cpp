@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphNetwork.h"
 #include "workbench/archview/Zam_CViewArchiHard.h"
@@ -137,10 +138,42 @@ void Zam_CGraphConnect::EndMove() {
 void Zam_CGraphConnect::ShowStatus() { m_pView->SetStatusText(std::string()); }
 
 void Zam_CGraphConnect::UpdateFromModel() {
+    m_pView->RedrawRect(PlugArea());
+    m_nDragOffset = 0;
     if (Zam_CConnection* connection = Connection())
         m_nOffset = static_cast<int>(connection->GetIndex() / m_pView->GetZoom());
     ClampOffset();
     Redraw();
+}
+
+void Zam_CGraphConnect::StoreMove() {
+    Zam_CConnection* connection = Connection();
+    if (!connection || !m_nDragOffset) return;
+    // The offset the drag leads to, as EndMove will apply it.
+    int offset = m_nOffset + static_cast<int>(m_nDragOffset / m_pView->GetZoom());
+    offset = zam_link::ClampPlugOffset(offset, m_pView->GetZoom(),
+                                       m_pBox ? m_pBox->GetRect().width() : -1);
+    const int left =
+        (m_pBox ? m_pBox->GetRect().left() : 0) + static_cast<int>(m_pView->GetZoom() * offset);
+    if (Zam_PlugTooClose(m_pView->GetLineItems(), connection->GetNetworkEnd(), left, this)) {
+        UpdateFromModel();
+        return;
+    }
+    if (Zam_CDocArchitecture* document = m_pView->GetDocument())
+        document->RecordCommand(ZAM_CMD_MOVE_CONNECTION, {connection}, offset, 0);
+}
+
+bool Zam_PlugTooClose(const std::vector<Zam_CGraphItem*>& lines, const Zam_CNetwork* network,
+                      int left, const Zam_CGraphItem* except) {
+    for (Zam_CGraphItem* item : lines) {
+        if (!item || item == except || item->GetItemKind() != ZAM_ITEM_CONNECTION) continue;
+        auto* other = dynamic_cast<Zam_CConnection*>(item->GetElement());
+        if (!other || other->GetNetworkEnd() != network) continue;
+        const int otherLeft = item->GetRect().left();
+        if (otherLeft > left - zam_link::kPlugWidth && otherLeft < left + zam_link::kPlugWidth)
+            return true;
+    }
+    return false;
 }
 
 // ---- connect action
@@ -252,9 +285,8 @@ public:
         Zam_CGraphItem* box = GetBox();
         if (network) {
             if (Zam_IsEditingAllowed())
-                Zam_ConnectElements(*m_pHardView->GetDocument(), box->GetElement(),
-                                    network->GetElement(),
-                                    static_cast<int>(GetOffset() / m_pHardView->GetZoom()));
+                m_pHardView->GetDocument()->ConnectConfigurationToNetwork(box, network,
+                                                                          GetOffset());
         } else if (box->GetRect().contains(point)) {
             m_pHardView->ActivateAndSelect(box);
         }

@@ -6,6 +6,7 @@
 // to a box to make a new connection.
 #include <QPoint>
 #include <QRect>
+#include <vector>
 
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CPointerActions.h"
@@ -43,8 +44,14 @@ public:
     // Where the button was pressed inside the box (x from its left edge) when
     // the action starts from a box.
     void SetPressOffset(int x) { m_nOffset = x; }
-    // The offset along the box again from the model (moved elsewhere).
+    // The offset along the box again from the model (moved elsewhere, or a
+    // drag given up); a drag not yet applied is dropped.
     void UpdateFromModel();
+    // At the end of a drag by the move action: the new offset goes into the
+    // model as an undoable move (kind 14), or, when the plug would come
+    // closer than 16 pixels to another plug of its network, the plug goes
+    // back to its stored offset and nothing is recorded.
+    void StoreMove();
     // The network's line was made again (or went: none).
     void SetLine(Zam_CGraphItem* line) { m_pLine = line; }
 
@@ -77,6 +84,13 @@ private:
     QPoint m_Pointer;
     bool m_bTracking = false;
 };
+
+class Zam_CNetwork;
+// Whether a plug whose left side lies at `left` (view pixels) comes closer
+// than 16 pixels to another plug of the network among `lines` (`except`,
+// the plug being placed, left out).
+bool Zam_PlugTooClose(const std::vector<Zam_CGraphItem*>& lines, const Zam_CNetwork* network,
+                      int left, const Zam_CGraphItem* except);
 
 // Makes the hardware view draw its stored connections with this item and
 // draw new connections from its boxes with the connect action.

@@ -52,8 +52,7 @@ int Zam_CSetPointLink::OnLButtonUp(unsigned, int x, int y) {
     if (box && box != m_pSourceBox) {
         auto* from = dynamic_cast<Zam_CResource*>(m_pSourceBox->GetElement());
         auto* to = dynamic_cast<Zam_CResource*>(box->GetElement());
-        if (from && to && m_pView->GetDocument())
-            Zam_AddResourceLink(*m_pView->GetDocument(), from, to);
+        if (from && to && m_pView->GetDocument()) m_pView->GetDocument()->AddResourceLink(from, to);
     }
     return 1;
 }

@@ -164,6 +164,16 @@ void Zam_CView1499ArchiHard::AddConfigurationBox(Zam_CConfiguration* configurati
     EnsureVisible(box);
 }
 
+bool Zam_CView1499ArchiHard::ConnectionsOverlap() const {
+    for (Zam_CGraphItem* line : m_lines)
+        if (line && line->GetItemKind() == ZAM_ITEM_CONNECTION)
+            if (auto* connection = dynamic_cast<Zam_CConnection*>(line->GetElement());
+                connection && Zam_PlugTooClose(m_lines, connection->GetNetworkEnd(),
+                                               line->GetRect().left(), line))
+                return true;
+    return false;
+}
+
 Zam_CGraphItem* Zam_CView1499ArchiHard::ConfigurationBoxAt(const QPoint& view) const {
     for (size_t i = 1; i < m_items.size(); ++i)
         if (m_items[i] && m_items[i]->GetItemKind() == ZAM_ITEM_CONFIGURATION &&
@@ -234,10 +244,17 @@ int Zam_CView1499ArchiHard::OnElementMoved(uint32_t kind, Zam_CProjectElement* e
         UpdateExtent(false, QSize(0, 0));
     }
     if (kind == ZAM_TYPE_NETWORK) ReplaceNetworkLine(element);
-    if (kind == ZAM_TYPE_CONNECTION)
-        if (const size_t index = FindLine(element))
-            if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(m_lines[index]))
-                connection->UpdateFromModel();
+    if (kind == ZAM_TYPE_CONNECTION) {
+        // The model names the connection, or (undoing a move) one of its
+        // ends: every plug of that element takes its stored offset.
+        for (Zam_CGraphItem* line : m_lines)
+            if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(line)) {
+                auto* connection = dynamic_cast<Zam_CConnection*>(plug->GetElement());
+                if (connection && (connection == element || connection->GetFirstEnd() == element ||
+                                   connection->GetSecondEnd() == element))
+                    plug->UpdateFromModel();
+            }
+    }
     RedrawRect();
     return Zam_CViewArchitecture::OnElementMoved(kind, element);
 }
@@ -404,16 +421,14 @@ void Zam_CView1499ArchiHard::EndConnection(const QPoint& client) {
             return;
         }
         if (Zam_IsEditingAllowed())
-            Zam_ConnectElements(*m_pDocument, box->GetElement(), start->GetElement(),
-                                static_cast<int>((view.x() - box->GetRect().left()) / GetZoom()));
+            m_pDocument->ConnectConfigurationToNetwork(start, box,
+                                                       view.x() - box->GetRect().left());
     } else if (start->GetItemKind() == ZAM_ITEM_CONFIGURATION) {
         if (!at || at->GetItemKind() != ZAM_ITEM_NETWORK) {
             if (ConfigurationBoxAt(view) == start) ActivateAndSelect(start);
             return;
         }
-        if (Zam_IsEditingAllowed())
-            Zam_ConnectElements(*m_pDocument, start->GetElement(), at->GetElement(),
-                                static_cast<int>(offset / GetZoom()));
+        if (Zam_IsEditingAllowed()) m_pDocument->ConnectConfigurationToNetwork(start, at, offset);
     } else if (at == start) {
         ActivateAndSelect(start);
     }

@@ -37,6 +37,8 @@ public:
     // editing, descriptions and properties, version control of the project.
     void ShowBackgroundMenu(const QPoint& globalPoint) override;
     void DrawActiveFrame(QPainter& painter, bool active) override;
+    // Two plugs of one network closer than 16 pixels.
+    bool ConnectionsOverlap() const override;
 
     // A new configuration's box, placed in name order.
     virtual void AddConfigurationBox(Zam_CConfiguration* configuration);

@@ -3,11 +3,6 @@
 #include <QWidget>
 #include <utility>
 
-#include "projectmodel/Zam_CConfiguration.h"
-#include "projectmodel/Zam_CLinks.h"
-#include "projectmodel/Zam_CProject.h"
-#include "projectmodel/Zam_CResource.h"
-#include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_Strings.h"
@@ -16,9 +11,16 @@
 namespace {
 
 const std::pair<uint32_t, const char*> kTexts[] = {
-    {292, "Architecture Layer"},    {293, "Base Layer"},
-    {294, "61499 Layer"},           {868, "Link architecture"},
+    {292, "Architecture Layer"},
+    {293, "Base Layer"},
+    {294, "61499 Layer"},
+    {868, "Link architecture"},
     {869, "Hardware architecture"},
+    {446,
+     "Before connection,\nplease use the \"Properties\" command to select the target for the "
+     "configuration."},
+    {447,
+     "Unable to connect!\n The network protocol is not implemented on the configuration (target)."},
 };
 
 QWidget* FirstWidget(const std::vector<Zam_IProjectObserver*>& views) {
@@ -77,48 +79,4 @@ const Zam_CColor& Zam_GetDiagramColours() {
 bool Zam_IsEditingAllowed() {
     CZamApp* app = Zam_GetApp();
     return !app || app->IsWorkbenchLocked() == 0;
-}
-
-namespace {
-
-// The common end of an insertion: the new element recorded for undo with
-// its containers, the document modified and its views redrawn.
-void RecordInsertion(Zam_CDocArchitecture& document, Zam_CProjectElement* element,
-                     std::vector<Zam_CProjectElement*> containers) {
-    Zam_CProject* project = document.GetProject();
-    project->AddCommand(document.GetCommandViewKind(), ZAM_CMD_ADD, {element}, 0, 0, &containers);
-    document.SetModifiedFlag(1);
-    document.RedrawAllViews();
-}
-
-}  // namespace
-
-Zam_CResourceLink* Zam_AddResourceLink(Zam_CDocArchitecture& document, Zam_CResource* from,
-                                       Zam_CResource* to) {
-    Zam_CProject* project = document.GetProject();
-    if (!project || !from || !to || document.IsReadOnly()) return nullptr;
-    Zam_CResourceLink* link = project->AddLink(from, to);
-    if (!link) return nullptr;
-    std::vector<Zam_CProjectElement*> containers{project};
-    Zam_CConfiguration* configuration = to->GetConfiguration();
-    if (configuration) containers.push_back(configuration);
-    containers.push_back(to);
-    // The destination's configuration, up to date under version control,
-    // becomes locally modified with the project.
-    if (configuration && configuration->GetVSCStatus() == ZAM_VSC_UNCHANGED)
-        configuration->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
-    RecordInsertion(document, link, std::move(containers));
-    return link;
-}
-
-Zam_CConnection* Zam_ConnectElements(Zam_CDocArchitecture& document,
-                                     Zam_CProjectElement* configuration,
-                                     Zam_CProjectElement* network, int offset) {
-    Zam_CProject* project = document.GetProject();
-    if (!project || !configuration || !network || document.IsReadOnly()) return nullptr;
-    Zam_CConnection* connection = project->AddConnect(configuration, network, offset);
-    if (!connection) return nullptr;
-    configuration->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
-    RecordInsertion(document, connection, {project, configuration});
-    return connection;
 }

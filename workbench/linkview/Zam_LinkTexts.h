@@ -38,18 +38,3 @@ Zam_COLORREF Zam_GetLinkColour(int kind);
 const Zam_CColor& Zam_GetDiagramColours();
 // Whether the application lets the user edit (not locked, not busy).
 bool Zam_IsEditingAllowed();
-
-class Zam_CConnection;
-class Zam_CResource;
-class Zam_CResourceLink;
-class Zam_CProjectElement;
-// Creates the resource link from `from` to `to` as an undoable insertion of
-// the document; none when the project is read-only or the link exists.
-Zam_CResourceLink* Zam_AddResourceLink(Zam_CDocArchitecture& document, Zam_CResource* from,
-                                       Zam_CResource* to);
-// Connects a configuration to a network as an undoable insertion of the
-// document; `offset`: the plug's place along the box (document units).
-// None when the project is read-only or the two are connected already.
-Zam_CConnection* Zam_ConnectElements(Zam_CDocArchitecture& document,
-                                     Zam_CProjectElement* configuration,
-                                     Zam_CProjectElement* network, int offset);

@@ -30,6 +30,8 @@ class Zam_CProjectElement;
 class Zam_CProtectedElement;
 class Zam_CGraphItem;
 class Zam_CViewArchitecture;
+class Zam_CConnection;
+class Zam_CResourceLink;
 
 // A view of the architecture document: kind 0 hardware view, 1 link view
 // (the single-resource view counts as a link view).
@@ -243,6 +245,14 @@ public:
     Zam_CResource* AddResourceAt(int32_t x, int32_t y);
     Zam_CConfiguration* AddConfigurationAt(int32_t x, int32_t y);
     Zam_CProjectElement* AddNetworkAt(int32_t x, int32_t y);
+    // A resource link drawn in a link view (linkview/Zam_DocLinks.cpp): the
+    // new link, or null when the model refuses it (one exists already).
+    Zam_CResourceLink* AddResourceLink(Zam_CResource* source, Zam_CResource* destination);
+    // A connection drawn in a hardware view between a configuration box and
+    // a network line (in either order); `pressX`: where the button went down
+    // or up in the box, from its left edge (view pixels). Null when refused.
+    Zam_CConnection* ConnectConfigurationToNetwork(Zam_CGraphItem* first, Zam_CGraphItem* second,
+                                                   int pressX);
     // Deletes the elements of the active view's selection list; false when
     // nothing was deleted.
     bool DeleteSelection();

@@ -6,16 +6,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "platform/Bosk/Bosk.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -31,6 +34,7 @@
 #include "workbench/linkview/Zam_CSetPointLink.h"
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
+#include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -48,6 +52,18 @@ protected:
         ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
         document_ = std::make_unique<Zam_CDocArchitecture>(&structure_, "pc1.anna");
         ASSERT_EQ(document_->OnNewDocument(), 1);
+        // Windows opened modally (the properties of a new connection) are
+        // noted and closed at once.
+        QObject::connect(&modalCloser_, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modals_.push_back(modal->metaObject()->className());
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        modalCloser_.start(10);
         BuildProject();
     }
     void TearDown() override {
@@ -80,6 +96,17 @@ protected:
         ASSERT_TRUE(link12_ && link23_);
     }
 
+    // A new configuration whose target offers the kind of the fixture's
+    // network (the sample's simulated target offers none).
+    Zam_CConfiguration* AddConnectableConfig() {
+        Zam_CConfiguration* configuration = document_->GetProject()->AddConfig(nullptr);
+        if (!configuration) return nullptr;
+        auto offered = std::make_unique<Ruk_CQNetwork>();
+        offered->m_RefNet = network_->GetNetworkRef();
+        configuration->GetTargetNetworks().AddTail(std::move(offered));
+        return configuration;
+    }
+
     // Puts a resource's box at a place (document units), its size kept.
     static void PlaceBox(Zam_CResource* resource, float x, float y) {
         int display = 1;
@@ -102,8 +129,17 @@ protected:
         hardView_->OnInitialUpdate();
         return *hardView_;
     }
+    // The hardware view on the screen, scrolled to its origin.
+    Zam_CView1499ArchiHard& ShownHardwareView() {
+        Zam_CView1499ArchiHard& view = HardwareView();
+        view.show();
+        view.ScrollToPosition(QPoint(0, 0));
+        return view;
+    }
 
     zamtest::Installation install_;
+    QTimer modalCloser_;
+    std::vector<std::string> modals_;
     plat::usermsg::CollectingMessages messages_;
     plat::usermsg::ScopedSink sink_{&messages_};
     Zam_CProjectStructure structure_;
@@ -268,7 +304,7 @@ TEST_F(LinkViewTest, MouseDrawsANewLinkBetweenTwoBoxes) {
 }
 
 TEST_F(LinkViewTest, DragFromANetworkLineToABoxConnectsTheConfiguration) {
-    Zam_CConfiguration* config3 = document_->GetProject()->AddConfig(nullptr);
+    Zam_CConfiguration* config3 = AddConnectableConfig();
     Zam_CView1499ArchiHard& view = HardwareView();
     view.show();
     view.ScrollToPosition(QPoint(0, 0));
@@ -399,7 +435,8 @@ TEST_F(LinkViewTest, PictureOfTheLinkView) {
 
 // The pointer on a view's window at a view point, through QTest.
 void Press(Zam_CViewArchitecture& view, const QPoint& viewPoint) {
-    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ViewToClient(viewPoint));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.ViewToClient(viewPoint));
 }
 void MoveTo(Zam_CViewArchitecture& view, const QPoint& viewPoint) {
     QTest::mouseMove(view.viewport(), view.ViewToClient(viewPoint));
@@ -540,13 +577,14 @@ TEST_F(LinkViewTest, ReadOnlyProjectRefusesDrawnLinksAndConnections) {
     for (Zam_CGraphItem* item : hardware.GetLineItems())
         if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item))
             EXPECT_NE(plug->GetBox(), hardware.FindBox(config3));
-    EXPECT_TRUE(config3->GetChildren().empty() ||
-                std::none_of(config3->GetChildren().begin(), config3->GetChildren().end(),
-                             [](Zam_CNode* child) { return dynamic_cast<Zam_CConnection*>(child); }));
+    EXPECT_TRUE(
+        config3->GetChildren().empty() ||
+        std::none_of(config3->GetChildren().begin(), config3->GetChildren().end(),
+                     [](Zam_CNode* child) { return dynamic_cast<Zam_CConnection*>(child); }));
 }
 
 TEST_F(LinkViewTest, DragFromAnUnselectedBoxToTheLineConnectsItUndoably) {
-    Zam_CConfiguration* config3 = document_->GetProject()->AddConfig(nullptr);
+    Zam_CConfiguration* config3 = AddConnectableConfig();
     Zam_CView1499ArchiHard& view = HardwareView();
     view.show();
     view.ScrollToPosition(QPoint(0, 0));
@@ -585,7 +623,7 @@ TEST_F(LinkViewTest, DragFromAnUnselectedBoxToTheLineConnectsItUndoably) {
 }
 
 TEST_F(LinkViewTest, OrdinaryHardwareViewConnectsABoxDraggedToTheLine) {
-    Zam_CConfiguration* config3 = document_->GetProject()->AddConfig(nullptr);
+    Zam_CConfiguration* config3 = AddConnectableConfig();
     Zam_InstallConnectionItem();
     {
         Zam_CViewArchiHard view(*document_);
@@ -596,7 +634,8 @@ TEST_F(LinkViewTest, OrdinaryHardwareViewConnectsABoxDraggedToTheLine) {
         Zam_CGraphItem* box = view.FindConfigurationBox(config3);
         Zam_CGraphItem* line = view.FindNetworkLine(network_);
         ASSERT_TRUE(box && line);
-        const QPoint caption = box->GetRect().topLeft() + QPoint(30, 8);
+        // Away from the plug of Config1, whose box lies at the same place.
+        const QPoint caption = box->GetRect().topLeft() + QPoint(60, 8);
         const QPoint onLine(box->GetRect().right() + 100, line->GetRect().top() + 2);
         const auto plugsOfBox = [&] { return PlugsOf(view.GetLines(), box); };
         // Released on the box: selected, not connected.
@@ -618,6 +657,155 @@ TEST_F(LinkViewTest, OrdinaryHardwareViewConnectsABoxDraggedToTheLine) {
     }
     Zam_CViewArchiHard::SetConnectionFactory(nullptr);
     Zam_CViewArchiHard::SetConnectActionFactory(nullptr);
+}
+
+// The plug of a connection among a hardware view's lines.
+Zam_CGraphConnect* PlugOfConnection(const std::vector<Zam_CGraphItem*>& lines,
+                                    const Zam_CProjectElement* connection) {
+    for (Zam_CGraphItem* item : lines)
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item);
+            plug && plug->GetElement() == connection)
+            return plug;
+    return nullptr;
+}
+
+// The live connection of a configuration, or none.
+Zam_CConnection* ConnectionOf(Zam_CConfiguration* configuration) {
+    for (Zam_CNode* child : configuration->GetChildren())
+        if (auto* connection = dynamic_cast<Zam_CConnection*>(child);
+            connection && !connection->IsDeletedState())
+            return connection;
+    return nullptr;
+}
+
+TEST_F(LinkViewTest, ConnectingChecksTargetProtocolAndSpacingThenShowsProperties) {
+    Zam_CConfiguration* config3 = AddConnectableConfig();
+    ASSERT_NE(config3, nullptr);
+    ASSERT_GT(config3->GetTargetRef(), 0);
+    Zam_CView1499ArchiHard& view = ShownHardwareView();
+    // Config3's box below the network, its left edge 30 pixels before the
+    // plug of Config2 (at 280).
+    Zam_CGraphItem* box = view.FindBox(config3);
+    Zam_CGraphItem* config2Plug = PlugOfConnection(view.GetLineItems(), ConnectionOf(config2_));
+    ASSERT_TRUE(box && config2Plug);
+    const int otherPlug = config2Plug->GetRect().left();
+    static_cast<Zam_CBoxItem*>(box)->SetRect(QRect(otherPlug - 30, 400, 230, 110));
+    const int lineY = view.FindNetworkLine(network_)->GetRect().top();
+    const QPoint onLine(otherPlug + 300, lineY + 2);
+    // A drag from the box's caption, pressed `pressX` pixels from its left
+    // edge, to the network line.
+    const auto dragFromBox = [&](int pressX) {
+        const QPoint caption(box->GetRect().left() + pressX, box->GetRect().top() + 8);
+        Press(view, caption);
+        SendMouse(view, QEvent::MouseMove, onLine);
+        Release(view, onLine);
+        document_->DeselectItem();
+    };
+    const std::string noTarget = Zam_LinkText(446);
+    const std::string noProtocol = Zam_LinkText(447);
+    ASSERT_NE(noTarget.find("select the target"), std::string::npos);
+
+    // Without a target, or without the network's protocol: told, nothing made.
+    const int32_t target = config3->GetTargetRef();
+    config3->SetTargetRef(0);
+    dragFromBox(40);
+    config3->SetTargetRef(target);
+    const int32_t kind = network_->GetNetworkRef();
+    network_->SetNetworkRef(-7);
+    dragFromBox(40);
+    network_->SetNetworkRef(kind);
+    ASSERT_EQ(messages_.Entries().size(), 2u);
+    EXPECT_EQ(messages_.Entries()[0].text, noTarget);
+    EXPECT_EQ(messages_.Entries()[1].text, noProtocol);
+    EXPECT_EQ(ConnectionOf(config3), nullptr);
+
+    // 15 pixels from Config2's plug: refused without a word; 16: made,
+    // selected and its properties shown.
+    dragFromBox(30 + 15);
+    EXPECT_EQ(ConnectionOf(config3), nullptr);
+    EXPECT_TRUE(modals_.empty());
+    EXPECT_EQ(messages_.Entries().size(), 2u);
+    Press(view, QPoint(box->GetRect().left() + 30 + 16, box->GetRect().top() + 8));
+    SendMouse(view, QEvent::MouseMove, onLine);
+    Release(view, onLine);
+    Zam_CConnection* made = ConnectionOf(config3);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetFirstEnd(), config3);
+    EXPECT_EQ(static_cast<int>(made->GetIndex()), 46);
+    Zam_CGraphConnect* plug = PlugOfConnection(view.GetLineItems(), made);
+    ASSERT_NE(plug, nullptr);
+    EXPECT_EQ(plug->GetRect().left(), otherPlug + 16);
+    EXPECT_EQ(document_->GetSelectedItem(), plug);
+    EXPECT_EQ(modals_, std::vector<std::string>{"Zam_CProperties"});
+    EXPECT_EQ(messages_.Entries().size(), 2u);
+}
+
+TEST_F(LinkViewTest, DragFromTheNetworkLineConnectsWhereReleasedInTheBox) {
+    Zam_CConfiguration* config3 = AddConnectableConfig();
+    Zam_CView1499ArchiHard& view = ShownHardwareView();
+    Zam_CGraphItem* box = view.FindBox(config3);
+    Zam_CGraphItem* line = view.FindNetworkLine(network_);
+    ASSERT_TRUE(box && line);
+    const QPoint onLine(box->GetRect().right() + 100, line->GetRect().top() + 2);
+    const QPoint inBox = box->GetRect().topLeft() + QPoint(70, 60);
+    Press(view, onLine);
+    EXPECT_EQ(view.GetConnectionStart(), line);
+    SendMouse(view, QEvent::MouseMove, inBox);
+    Release(view, inBox);
+    Zam_CConnection* made = ConnectionOf(config3);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetFirstEnd(), network_);  // in the order the drag made it
+    EXPECT_EQ(static_cast<int>(made->GetIndex()), 70);
+    EXPECT_EQ(modals_.size(), 1u);
+    EXPECT_TRUE(messages_.Entries().empty());
+}
+
+TEST_F(LinkViewTest, MovedPlugIsUndoneAndRedoneAndKeepsItsSpacing) {
+    Zam_CView1499ArchiHard& view = ShownHardwareView();
+    Zam_CConnection* connection = ConnectionOf(config1_);
+    Zam_CGraphConnect* plug = PlugOfConnection(view.GetLineItems(), connection);
+    ASSERT_NE(plug, nullptr);
+    ASSERT_EQ(plug->GetOffset(), 20);
+    const auto grip = [&] {
+        return QPoint(plug->GetRect().left() + 8, plug->GetRect().center().y());
+    };
+    // A first click selects the plug, a drag of the selected plug moves it.
+    Press(view, grip());
+    Release(view, grip());
+    ASSERT_EQ(document_->GetSelectedItem(), plug);
+    const auto drag = [&](int dx) {
+        const QPoint from = grip();
+        Press(view, from);
+        ASSERT_EQ(view.GetCurrentAction(), view.GetMoveAction());
+        SendMouse(view, QEvent::MouseMove, from + QPoint(dx, 0));
+        Release(view, from + QPoint(dx, 0));
+    };
+    drag(30);
+    EXPECT_EQ(static_cast<int>(connection->GetIndex()), 50);
+    EXPECT_EQ(plug->GetOffset(), 50);
+    EXPECT_TRUE(document_->IsModified());
+    EXPECT_EQ(document_->GetCommandViewKind(), 0);
+    ASSERT_TRUE(document_->CanUndo());
+    document_->OnUndo();
+    EXPECT_EQ(static_cast<int>(connection->GetIndex()), 20);
+    EXPECT_EQ(plug->GetOffset(), 20);
+    ASSERT_TRUE(document_->CanRedo());
+    document_->OnRedo();
+    EXPECT_EQ(static_cast<int>(connection->GetIndex()), 50);
+    EXPECT_EQ(plug->GetOffset(), 50);
+
+    // Config2's box brought near: a drag that ends 10 pixels from its plug
+    // puts the plug back where it was stored, and records nothing.
+    Zam_CGraphItem* config2Plug = PlugOfConnection(view.GetLineItems(), ConnectionOf(config2_));
+    ASSERT_NE(config2Plug, nullptr);
+    static_cast<Zam_CBoxItem*>(view.FindBox(config2_))->SetRect(QRect(120, 5, 230, 110));
+    const int target = config2Plug->GetRect().left() - 10;
+    drag(target - plug->GetRect().left());
+    EXPECT_EQ(static_cast<int>(connection->GetIndex()), 50);
+    EXPECT_EQ(plug->GetOffset(), 50);
+    document_->OnUndo();  // the earlier move is still the last command
+    EXPECT_EQ(static_cast<int>(connection->GetIndex()), 20);
+    EXPECT_EQ(plug->GetOffset(), 20);
 }
 
 }  // namespace link_view_test
