@@ -32,6 +32,8 @@ constexpr uint32_t kLinkTitleText = 868;
 // The first resource box of an empty view, and the gap to the next one.
 const QRect kFirstResourceBox(5, 5, 50, 110);
 constexpr int kBoxGap = 5;
+// Where the model puts a resource read without a stored layout.
+constexpr float kLoadPoint = 1.0f;
 
 bool IsResourceBox(const Zam_CGraphItem* item) {
     return item && item->GetItemKind() == ZAM_ITEM_RESOURCE;
@@ -202,6 +204,47 @@ Zam_CViewArchiLink::~Zam_CViewArchiLink() {
     m_links.clear();
 }
 
+void Zam_CViewArchiLink::OnInitialUpdate() {
+    Zam_CView1499ArchiLink::OnInitialUpdate();
+    SpreadUnplacedBoxes();
+}
+
+void Zam_CViewArchiLink::SpreadUnplacedBoxes() {
+    std::vector<Zam_CDlgResource*> unplaced;
+    std::vector<QRect> placed;
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        auto* box = dynamic_cast<Zam_CDlgResource*>(m_items[i]);
+        if (!box || !box->GetResource()) continue;
+        const Zam_CGraphResource& layout = box->GetResource()->GetGraphResource();
+        int display = 0;
+        float y = 0, x = 0, width = 0, height = 0, restoreWidth = 0, restoreHeight = 0;
+        layout.Read(display, y, x, width, height, restoreWidth, restoreHeight);
+        if (x == kLoadPoint && y == kLoadPoint)
+            unplaced.push_back(box);
+        else
+            placed.push_back(box->GetRect());
+    }
+    for (Zam_CDlgResource* box : unplaced) {
+        const QRect rect = box->GetRect();
+        const bool covers = std::any_of(placed.begin(), placed.end(),
+                                        [&](const QRect& other) { return other.intersects(rect); });
+        if (covers) {
+            int right = 0;
+            for (const QRect& other : placed) right = std::max(right, other.left() + other.width());
+            Zam_CGraphResource& layout = box->GetResource()->GetGraphResource();
+            int display = 0;
+            float y = 0, x = 0, width = 0, height = 0, restoreWidth = 0, restoreHeight = 0;
+            layout.Read(display, y, x, width, height, restoreWidth, restoreHeight);
+            x = static_cast<float>(static_cast<int>((right + kBoxGap) / GetZoom()));
+            layout.Save(display, y, x, width, height, restoreWidth, restoreHeight, 0);
+            box->UpdatePosition(true);
+        }
+        placed.push_back(box->GetRect());
+    }
+    UpdateExtent(false, QSize(0, 0));
+    RedrawAllLinks();
+}
+
 void Zam_CViewArchiLink::OnResourceAdded(Zam_CResource* resource) {
     auto* box = new Zam_CDlgResource(resource, this);
     m_pLastCreatedItem = box;
@@ -281,6 +324,11 @@ void Zam_CViewArchiLink::DeleteLinkItem(Zam_CSetPointLink* link) {
 
 void Zam_CViewArchiLink::RedrawAllLinks() {
     for (Zam_CSetPointLink* link : m_links) link->Redraw();
+}
+
+void Zam_CViewArchiLink::RerouteOtherLinks(Zam_CGraphItem* box) {
+    for (Zam_CSetPointLink* link : m_links)
+        if (link->GetSourceBox() != box) link->Reroute();
 }
 
 Zam_CGraphItem* Zam_CViewArchiLink::ItemAtPoint(const QPoint& client) const {

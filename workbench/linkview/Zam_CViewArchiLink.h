@@ -74,6 +74,8 @@ public:
     explicit Zam_CViewArchiLink(Zam_CDocArchitecture& document, QWidget* parent = nullptr);
     ~Zam_CViewArchiLink() override;
 
+    // The boxes, then those of resources without a stored place set apart.
+    void OnInitialUpdate() override;
     int OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) override;
     int OnElementAdded(uint32_t kind, Zam_CProjectElement* element) override;
     Zam_CGraphItem* ItemAtPoint(const QPoint& client) const override;
@@ -97,6 +99,8 @@ public:
     void BeginLinkDrawing(Zam_CGraphItem* sourceBox);
     Zam_CSetPointLink* GetDrawingLink() const { return m_pDrawingLink; }
     void RedrawAllLinks();
+    // Every box but `box` reroutes its outgoing links.
+    void RerouteOtherLinks(Zam_CGraphItem* box);
     void ExternalBindingList();
     // Command 738: the selected program's source in the text editor named
     // by key "TextEditor" of section "Tools" of the program's profile file.
@@ -118,6 +122,11 @@ protected:
     bool OnItemPressed(Zam_CGraphItem* item, QMouseEvent* event) override;
 
 private:
+    // Resources read from a project without stored layout all start at the
+    // model's load point: each such box that covers another box goes to
+    // the right of the row, the boxes with a stored place kept where they
+    // are.
+    void SpreadUnplacedBoxes();
     void DeleteLinkItem(Zam_CSetPointLink* link);
     // The link being drawn goes; its box's button comes up.
     void EndLinkDrawing();

@@ -808,4 +808,50 @@ TEST_F(LinkViewTest, MovedPlugIsUndoneAndRedoneAndKeepsItsSpacing) {
     EXPECT_EQ(plug->GetOffset(), 20);
 }
 
+TEST_F(LinkViewTest, BoxesWithoutAStoredPlaceAreSetApartStoredOnesStay) {
+    // Res2 as read from a project without layout: at the model's load
+    // point, where Res1 lies too.
+    PlaceBox(res2_, 1, 1);
+    const auto place = [](Zam_CResource* resource) {
+        int display = 0;
+        float y, x, width, height, restoreWidth, restoreHeight;
+        resource->GetGraphResource().Read(display, y, x, width, height, restoreWidth,
+                                          restoreHeight);
+        return QPointF(x, y);
+    };
+    ASSERT_EQ(place(res1_), QPointF(1, 1));
+    Zam_CViewArchiLink& view = LinkView();
+    view.show();
+    const QRect r1 = view.FindBox(res1_)->GetRect();
+    const QRect r2 = view.FindBox(res2_)->GetRect();
+    const QRect r3 = view.FindBox(res3_)->GetRect();
+    EXPECT_FALSE(r1.intersects(r2));
+    EXPECT_FALSE(r2.intersects(r3));
+    EXPECT_FALSE(r1.intersects(r3));
+    // The first box and the stored one keep their places; the second goes
+    // to the right of the row, 5 pixels apart, at its own height.
+    EXPECT_EQ(place(res1_), QPointF(1, 1));
+    EXPECT_EQ(place(res3_), QPointF(520, 40));
+    EXPECT_EQ(place(res2_), QPointF(r3.left() + r3.width() + 5, 1));
+    EXPECT_EQ(r2.left(), r3.left() + r3.width() + 5);
+    // The link between them follows the box.
+    Zam_CSetPointLink* link = view.FindLinkItem(link12_);
+    ASSERT_NE(link, nullptr);
+    EXPECT_GE(link->GetEnd().x(), r2.left() - 1);
+}
+
+TEST_F(LinkViewTest, RerouteOtherLinksLeavesTheLinksOfTheGivenBox) {
+    Zam_CViewArchiLink& view = LinkView();
+    view.show();
+    Zam_CSetPointLink* link = view.FindLinkItem(link23_);  // Res2 -> Res3
+    ASSERT_NE(link, nullptr);
+    const QPoint end = link->GetEnd();
+    auto* box3 = static_cast<Zam_CBoxItem*>(view.FindBox(res3_));
+    box3->SetRect(box3->GetRect().translated(0, 150));
+    view.RerouteOtherLinks(view.FindBox(res2_));
+    EXPECT_EQ(link->GetEnd(), end);
+    view.RerouteOtherLinks(box3);
+    EXPECT_NE(link->GetEnd(), end);
+}
+
 }  // namespace link_view_test
