@@ -475,8 +475,8 @@ int Zam_CMainFrame::AddCommandTarget(CommandTarget target) {
 }
 
 void Zam_CMainFrame::RemoveCommandTarget(int position) {
-    if (position >= 0 && position < int(m_commandTargets.size()))
-        m_commandTargets.erase(m_commandTargets.begin() + position);
+    // The slot stays (emptied) so that the positions of the others hold.
+    if (position >= 0 && position < int(m_commandTargets.size())) m_commandTargets[size_t(position)] = nullptr;
 }
 
 void Zam_CMainFrame::EnableCommand(int commandId, bool enable) {
