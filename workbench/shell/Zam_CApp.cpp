@@ -732,7 +732,10 @@ bool CZamApp::EnterProjectPassword(int& result) {
         project->SetEnteredPassword(m_CommandLine.m_strPassword, 1);
         m_CommandLine.m_strPassword.assign(m_CommandLine.m_strPassword.size(), '\0');
         m_CommandLine.m_strPassword.clear();
+    } else if (!m_CommandLine.m_strStoredPassword.empty()) {
+        project->SetEnteredStoredPassword(m_CommandLine.m_strStoredPassword, 1);
     }
+    m_CommandLine.m_strStoredPassword.clear();
     if (m_CommandLine.m_bReadOnly) {
         if (!project->IsLockedByPassword() || project->IsReadOnly(1)) return true;
         usermsg::MessageBox(Format1(Zam_GetAppString(405), project->GetName()), m_strTrademark,

@@ -33,6 +33,10 @@ public:
     std::string m_strResource;
     // Password handed to the next project opening (used and emptied there).
     std::string m_strPassword;
+    // The same already in stored form (a password entered earlier in the
+    // session, as the services module keeps it); used when no clear one is
+    // given.
+    std::string m_strStoredPassword;
     // The class library's own switches that were seen (none changes the
     // workbench's behaviour; kept so that they are accepted).
     std::vector<std::string> m_OtherSwitches;
