@@ -636,6 +636,8 @@ void CZamApp::AfterDocumentShown() {
     if (m_pMainFrame) {
         m_pMainFrame->ShowWorkbenchBars(false, true, false, false, false, !m_CommandLine.m_bSingleResource, false);
         m_pMainFrame->LoadBarLayout(false);
+        // The windows are placed once the bars have taken their room.
+        if (m_pCurrentTemplate) m_pCurrentTemplate->LoadDocPlacement();
         if (m_CommandLine.m_bSingleResource && m_pOutputBar) m_pOutputBar->ClearOutput();
     }
     if (project) AddToRecentFiles(project->GetProjectFolder());
@@ -1061,7 +1063,9 @@ QWidget* CZamApp::CreateDocumentFrame(uint32_t resourceId) {
     Zam_CDocArchitecture* document = templ ? templ->GetArchitectureDocument() : nullptr;
     if (!document) return nullptr;
     CChildFrame* frame = templ->CreateFrame(*document, resourceId);
-    if (frame) frame->show();
+    if (!frame) return nullptr;
+    frame->show();
+    templ->LoadDocPlacement(frame);
     return frame;
 }
 

@@ -24,6 +24,9 @@ public:
     virtual void CloseAllDocuments() = 0;
     // Saves the project document (the Save command's work); 1 on success.
     virtual int SaveProjectDocument() { return 1; }
+    // Places the document's windows as they were last saved, or as they
+    // asked to open (once the main window's bars are laid out).
+    virtual void LoadDocPlacement() {}
 };
 
 enum class Zam_EDocTemplateKind { Architecture, SingleResource };

@@ -295,10 +295,6 @@ bool Zam_CMainFrame::LoadFrame(const std::string& profileFile, Ruk_CDataServer* 
 void Zam_CMainFrame::ShowWorkbenchBars(bool keepOutput, bool windowButtons, bool debugBar,
                                        bool wiringDebugBar, bool wiringBar, bool optionBar,
                                        bool versionControlBar) {
-    // Re-laying out the bars restores a maximized frame (a link frame opens
-    // maximized): it is maximized again afterwards.
-    QMdiSubWindow* active = GetMdiArea()->activeSubWindow();
-    const bool maximized = active && active->isMaximized();
     m_pWindowButtons->setVisible(windowButtons);
     m_pLayerBar->setVisible(windowButtons);
     m_pDebugBar->setVisible(debugBar);
@@ -317,7 +313,6 @@ void Zam_CMainFrame::ShowWorkbenchBars(bool keepOutput, bool windowButtons, bool
         m_pBuildBar->ClearOutput();
     }
     RecalcLayout();
-    if (maximized && !active->isMaximized()) active->showMaximized();
     UpdateCommandStates();
 }
 

@@ -251,6 +251,33 @@ TEST_F(ShellTest, ShortcutsAndMenusReachTheApplication) {
 
 // ---- child frames ------------------------------------------------------------------
 
+TEST_F(ShellTest, LinkFrameTakesItsSavedPlacementAfterTheBars) {
+    // The placement saved when the project closes comes back at the next
+    // opening, over the maximized state a link frame opens in.
+    const auto linkFrame = [this] {
+        const std::vector<QMdiSubWindow*> link = frame_->FindDocumentFrames(104);
+        return link.size() == 1 ? link[0] : nullptr;
+    };
+    const auto reopen = [this] {
+        app_->ExitInstance();
+        app_.reset();
+        Start(install_.SampleDatabase());
+    };
+    Start(install_.SampleDatabase());
+    ASSERT_NE(linkFrame(), nullptr);
+    EXPECT_TRUE(linkFrame()->isMaximized());
+    linkFrame()->showNormal();
+    linkFrame()->setGeometry(30, 40, 500, 350);
+    reopen();
+    ASSERT_NE(linkFrame(), nullptr);
+    EXPECT_FALSE(linkFrame()->isMaximized());
+    EXPECT_EQ(linkFrame()->geometry(), QRect(30, 40, 500, 350));
+    linkFrame()->showMaximized();
+    reopen();
+    ASSERT_NE(linkFrame(), nullptr);
+    EXPECT_TRUE(linkFrame()->isMaximized());
+}
+
 TEST_F(ShellTest, ArchitectureFramesHaveTheirOwnTitlesAndPlaces) {
     Start(install_.SampleDatabase());
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());

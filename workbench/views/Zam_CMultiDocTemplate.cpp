@@ -81,6 +81,8 @@ void Zam_CArchitecturePane::paintEvent(QPaintEvent* event) {
 namespace {
 
 constexpr const char* kDocPlacementSection = "ZamDocPos";
+// Whether a frame asked to open maximized.
+constexpr const char* kOpenMaximized = "ZamOpenMaximized";
 
 std::string ProfileFile() {
     CZamApp* app = Zam_GetApp();
@@ -166,13 +168,21 @@ CChildFrame* Zam_CMultiDocTemplate::CreateFrame(Zam_CDocArchitecture& document, 
     frame->setProperty("ZamDocument", QVariant::fromValue(static_cast<void*>(&document)));
     frame->setProperty("ZamResourceId", resourceId);
     frame->setWindowTitle(QString::fromStdString(document.GetTitle()));
-    // Joining the area resets the window state a frame asked for.
-    const Qt::WindowStates state = frame->windowState();
+    // The state a frame asked for at creation (link frames open maximized)
+    // is applied with the placement, after the bars are laid out.
+    frame->setProperty(kOpenMaximized, bool(frame->windowState() & Qt::WindowMaximized));
     if (QMdiArea* area = m_MdiArea ? m_MdiArea() : nullptr) area->addSubWindow(frame);
-    frame->setWindowState(state);
-    Zam_RestoreDocPlacement(ProfileFile(), *frame);
     m_Frames.emplace_back(frame);
     return frame;
+}
+
+void Zam_CMultiDocTemplate::LoadDocPlacement(CChildFrame* only) {
+    const std::string profile = ProfileFile();
+    for (CChildFrame* frame : GetFrames()) {
+        if (only && frame != only) continue;
+        if (Zam_RestoreDocPlacement(profile, *frame)) continue;
+        if (frame->property(kOpenMaximized).toBool() && frame->isVisible()) frame->showMaximized();
+    }
 }
 
 void Zam_CMultiDocTemplate::DestroyFrames() {
@@ -214,12 +224,7 @@ Zam_CBaseDocument* Zam_CMultiDocTemplate::OpenNewDocument(bool visible) {
     // the active one afterwards.
     for (CChildFrame* frame : made) {
         if (!visible) continue;
-        // A sub-window drops the maximized state it was given while hidden
-        // (a link frame, a restored placement): it is shown maximized.
-        if (frame->windowState() & Qt::WindowMaximized)
-            frame->showMaximized();
-        else
-            frame->show();
+        frame->show();
         if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
     }
     if (CZamApp* app = Zam_GetApp())

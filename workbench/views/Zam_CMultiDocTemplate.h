@@ -62,6 +62,10 @@ public:
     // Saves the open document's project: 1 when it is saved (or needed no
     // save), 0 when there is none or it was not saved.
     int SaveProjectDocument() override;
+    // Every frame (or only `frame`) takes its saved placement, or, without
+    // one, opens maximized when its window asked for it at creation.
+    void LoadDocPlacement() override { LoadDocPlacement(nullptr); }
+    void LoadDocPlacement(CChildFrame* frame);
 
     // Creates one frame of `resourceId` for the document (resource 131
     // always makes the I/O configuration frame); nullptr when it cannot.

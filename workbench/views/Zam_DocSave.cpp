@@ -81,6 +81,7 @@ bool OpenAndShow(Zam_CProjectStructure& structure, Zam_IDocTemplate* docTemplate
     if (project && project->IsPasswordProtected() && !enteredPassword.empty())
         project->SetEnteredStoredPassword(enteredPassword, 1);
     if (!docTemplate || !docTemplate->OpenNewDocument(true)) return false;
+    docTemplate->LoadDocPlacement();
     if (app) app->UpdateCommandStates();
     return true;
 }
