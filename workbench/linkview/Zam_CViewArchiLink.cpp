@@ -1,6 +1,7 @@
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -25,6 +26,7 @@
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_COptionBar.h"
 
 namespace {
 
@@ -168,8 +170,7 @@ void Zam_CView1499ArchiLink::ToggleMaximize() {
     if (m_pMaximizedBox) {
         m_pMaximizedBox->Restore();
         m_pMaximizedBox = nullptr;
-        horizontalScrollBar()->setEnabled(true);
-        verticalScrollBar()->setEnabled(true);
+        EnableScrolling(true);
         RedrawRect();
         return;
     }
@@ -177,8 +178,16 @@ void Zam_CView1499ArchiLink::ToggleMaximize() {
     if (!box || box->GetView() != this) return;
     m_pMaximizedBox = box;
     box->Maximize();
-    horizontalScrollBar()->setEnabled(false);
-    verticalScrollBar()->setEnabled(false);
+    EnableScrolling(false);
+}
+
+void Zam_CView1499ArchiLink::EnableScrolling(bool enable) {
+    horizontalScrollBar()->setEnabled(enable);
+    verticalScrollBar()->setEnabled(enable);
+    // The zoom box of the option bar follows: a maximized box has no zoom.
+    if (Zam_CMainFrame* frame = Zam_GetMainFrame())
+        if (Zam_COptionBar* options = frame->GetOptionBar())
+            if (QComboBox* zoom = options->GetZoomBox()) zoom->setEnabled(enable);
 }
 
 void Zam_CView1499ArchiLink::EnsureVisible(Zam_CGraphItem* box) {

@@ -62,6 +62,9 @@ protected:
     Zam_CGraphItem* BoxOfElement(Zam_CProjectElement* element) const;
     // Takes the box out of the view and deletes it.
     void RemoveBox(Zam_CGraphItem* box);
+    // Both scroll bars and the option bar's zoom box, off while a box is
+    // maximized.
+    void EnableScrolling(bool enable);
     void UpdateTitles();
 
     Zam_CDlg1499Resource* m_pMaximizedBox = nullptr;

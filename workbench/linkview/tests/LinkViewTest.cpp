@@ -35,6 +35,8 @@
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -324,6 +326,10 @@ TEST_F(LinkViewTest, DragFromANetworkLineToABoxConnectsTheConfiguration) {
 }
 
 TEST_F(LinkViewTest, RemovingTheMaximizedBoxRestoresTheViewFirst) {
+    Zam_CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(install_.Env().Path("Zam.ini")));
+    QComboBox* zoom = frame.GetOptionBar()->GetZoomBox();
+    ASSERT_NE(zoom, nullptr);
     Zam_CView1499ArchiLink view(*document_);
     view.OnInitialUpdate();
     Zam_CGraphItem* box = view.FindBox(res2_);
@@ -332,9 +338,11 @@ TEST_F(LinkViewTest, RemovingTheMaximizedBoxRestoresTheViewFirst) {
     view.ToggleMaximize();
     EXPECT_EQ(view.GetMaximizedBox(), box);
     EXPECT_FALSE(view.horizontalScrollBar()->isEnabled());
+    EXPECT_FALSE(zoom->isEnabled());
     view.OnElementRemoved(ZAM_TYPE_RESOURCE, res2_);
     EXPECT_EQ(view.GetMaximizedBox(), nullptr);
     EXPECT_TRUE(view.horizontalScrollBar()->isEnabled());
+    EXPECT_TRUE(zoom->isEnabled());
     EXPECT_EQ(view.FindBox(res2_), nullptr);
 }
 
