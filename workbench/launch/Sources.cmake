@@ -1,10 +1,15 @@
 # The programs beside the workbench (data server, simulators, viewers, the
 # HMI tools) and the resource code files for the target.
 list(APPEND ZAM_SOURCES
+    launch/Zam_CAppHmi.cpp launch/Zam_Hmi.h
     launch/Zam_CAppLaunch.cpp
     launch/Zam_LaunchNames.h
     launch/Zam_ProcessRecord.cpp launch/Zam_ProcessRecord.h
+    launch/Zam_ResourceFiles.cpp launch/Zam_ResourceFiles.h
 )
 list(APPEND ZAM_TEST_SOURCES
+    launch/tests/HmiTest.cpp
+    launch/tests/LaunchFixture.h
     launch/tests/LaunchTest.cpp
+    launch/tests/ResourceFilesTest.cpp
 )

@@ -291,3 +291,11 @@ int CZamApp::SendToProcessWindow(const Zam_SProcessInfo& process, uint32_t messa
     if (message != kCloseMessage && message != kQuitMessage) return 0;
     return zam_process::Signal(process, SIGTERM) ? 1 : 0;
 }
+
+void CZamApp::CloseLaunchedPrograms() {
+    QuitSimulator();
+    CloseVariableViewer();
+    CloseVmo3Simulators({});
+    TerminateProcessAndWait(m_piHmiDataServer);
+    if (m_nWorkbenchEvent >= 0) StopTargetDataServer();
+}

@@ -19,3 +19,6 @@ inline constexpr const char* kVmo3CannotExecute =
 // Window messages other parts send to a program's window.
 inline constexpr uint32_t kCloseMessage = 0x0010;  // WM_CLOSE
 inline constexpr uint32_t kQuitMessage = 0x0012;   // WM_QUIT
+
+inline constexpr const char* kHmiViewerKey = "HmiViewer";
+inline constexpr const char* kHmiDataServerProgram = "Qordts";

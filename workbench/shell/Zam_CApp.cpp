@@ -323,6 +323,7 @@ int CZamApp::ExitInstance() {
     if (m_bExited) return 0;
     m_bExited = true;
     qApp->removeEventFilter(this);
+    CloseLaunchedPrograms();
     if (!m_pHeadlessSink) WibForms_Uninstall();
     // The project is recorded as the last one, then closed.
     if (m_pProjectStructure) {

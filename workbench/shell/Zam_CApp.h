@@ -215,6 +215,35 @@ public:
     std::string GetProgramSetting(const char* key, const char* what);
     Zam_SProcessInfo& GetSimulatorProcess() { return m_piSimulator; }
     Zam_SProcessInfo& GetVariableViewerProcess() { return m_piVariableViewer; }
+    // At exit: the simulators and viewers closed, the HMI data server
+    // ended, and the data server stopped when this workbench wanted one.
+    void CloseLaunchedPrograms();
+
+    // ---- the HMI project and its programs (launch/Zam_CAppHmi.cpp)
+    std::string GetHmiProjectName();
+    void SetHmiProjectName(const std::string& name);
+    // "<project>/Velscope/<name>"; empty without an HMI project.
+    std::string GetHmiProjectFolder();
+    std::string GetHmiApplicationFile();
+    std::string GetViewerJarPath();
+    void FindHmiScript();
+    const std::string& GetHmiScriptName() const { return m_strHmiScriptName; }
+    // 1 when the viewer was started; 0 when nothing was done or the start
+    // failed (after a message).
+    int RunHmiViewer(int force);
+    // 1 when the HMI data server was started; 0 without an HMI project or
+    // when the start failed (after a message).
+    int StartHmiDataServer();
+    void ForgetScreenBuilderProcess(int flag);
+    Zam_SProcessInfo& GetHmiViewerProcess() { return m_piHmiViewer; }
+    Zam_SProcessInfo& GetHmiDataServerProcess() { return m_piHmiDataServer; }
+    Zam_SProcessInfo& GetScreenBuilderProcess() { return m_piScreenBuilder; }
+
+    // ---- resource code files for the target (launch/Zam_ResourceFiles.cpp)
+    // 1 when the four target files of resource `number` were written into
+    // `targetFolder`; 0 (and none of them left) otherwise.
+    int BuildResourceCodeFiles(int32_t number, const std::string& targetFolder);
+    int SaveResourceSymbols(int32_t number);
 
     // The services module's notifications not taken by anybody else.
     using NotificationHandler = std::function<bool(const QeshNotification& notification, int32_t& answer)>;
@@ -357,6 +386,11 @@ private:
     Zam_SProcessInfo m_piVariableViewer;
     std::vector<Zam_SProcessInfo> m_Vmo3Simulators;
     std::vector<std::string> m_Vmo3SimulatorNames;
+    std::string m_strHmiScriptName;
+    std::string m_strHmiProjectNameCache;
+    Zam_SProcessInfo m_piHmiViewer;
+    Zam_SProcessInfo m_piHmiDataServer;
+    Zam_SProcessInfo m_piScreenBuilder;
 };
 
 // The application object of the running program (nullptr outside one).

@@ -17,7 +17,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/shell/Zam_CApp.h"
-#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/launch/tests/LaunchFixture.h"
 
 namespace {
 
@@ -49,29 +49,15 @@ std::vector<pid_t> ProcessesOf(const std::string& name) {
     return found;
 }
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public zamlaunch_test::SampleAppFixture {
 protected:
-    void SetUp() override {
-        zamtest::EnsureApplication();
-        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
-        app_ = std::make_unique<CZamApp>();
-        app_->SetHeadless(&messages_);
-        app_->SetShowWindow(false);
-        ASSERT_EQ(app_->InitInstance({}), 1);
-        ASSERT_NE(app_->GetOpenProject(), nullptr);
-        messages_.Clear();
-    }
     void TearDown() override {
         for (pid_t pid : ProcessesOf(kDataServerProgram)) ::kill(pid, SIGKILL);
         for (pid_t pid : ProcessesOf(kSimulatorProgram)) ::kill(pid, SIGKILL);
-        if (app_) app_->ExitInstance();
-        app_.reset();
+        SampleAppFixture::TearDown();
     }
     void Simulate() { app_->GetMainFrame()->CSpawnMDIFrameWnd::OnTestMode(true, true); }
 
-    zamtest::Installation install_;
-    plat::usermsg::CollectingMessages messages_;
-    std::unique_ptr<CZamApp> app_;
 };
 
 TEST_F(LaunchTest, DataServerStartsOnceIsReusedAndStops) {
@@ -79,7 +65,7 @@ TEST_F(LaunchTest, DataServerStartsOnceIsReusedAndStops) {
     Simulate();
     ASSERT_FALSE(CZamApp::IsTargetDataServerReady());
     app_->StartTargetDataServer();
-    EXPECT_TRUE(messages_.Entries().empty()) << messages_.Entries().front().text;
+    EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
     ASSERT_TRUE(CZamApp::IsTargetDataServerReady());
     const std::vector<pid_t> first = ProcessesOf(kDataServerProgram);
     ASSERT_EQ(first.size(), 1u);
@@ -127,7 +113,7 @@ TEST_F(LaunchTest, ServerLeftByAKilledWorkbenchIsReusedThenStopped) {
 TEST_F(LaunchTest, SimulatorStartsOnTheSampleOnceAndQuits) {
     EXPECT_EQ(app_->QuitSimulator(), 0);
     app_->StartSimulator();
-    ASSERT_TRUE(messages_.Entries().empty()) << messages_.Entries().front().text;
+    ASSERT_TRUE(messages_.Entries().empty()) << FirstMessage();
     Zam_SProcessInfo& simulator = app_->GetSimulatorProcess();
     ASSERT_TRUE(simulator.HoldsProcess());
     const pid_t first = simulator.processId;

@@ -1,0 +1,80 @@
+// The HMI viewer and the HMI data server of the sample's HMI project: the
+// viewer's arguments as the java run time gets them, and a failed start
+// reported and answered with failure.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/paths/Paths.h"
+#include "workbench/launch/Zam_LaunchNames.h"
+#include "workbench/launch/tests/LaunchFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HmiTest : public zamlaunch_test::SampleAppFixture {
+protected:
+    void SetUp() override {
+        SampleAppFixture::SetUp();
+        app_->SetHmiProjectName("Panel.had");
+        hmi_ = install_.SampleProject() + "/Velscope/Panel";
+        fs::create_directories(hmi_ + "/hgapp/Script");
+        zamtest::WriteText(hmi_ + "/hgapp/Script/main.hsl", "");
+        // A java run time that writes what it was given and where.
+        java_ = install_.Env().Path("java");
+        zamtest::WriteText(java_, "#!/bin/sh\npwd > \"$0.out\"\nfor a in \"$@\"; do echo \"$a\" >> \"$0.out\"; done\n");
+        ::chmod(java_.c_str(), 0700);
+    }
+    void SetJava(const std::string& path) {
+        plat::profile::WriteString(app_->GetProfileFile(), kProgramsSection, kHmiViewerKey, path);
+    }
+
+    std::string hmi_, java_;
+};
+
+TEST_F(HmiTest, ViewerGetsTheScriptTitleAndJar) {
+    EXPECT_EQ(app_->GetHmiProjectName(), "Panel");
+    EXPECT_EQ(app_->GetHmiApplicationFile(), hmi_ + "/Panel.HAD");
+    SetJava(java_);
+    ASSERT_EQ(app_->RunHmiViewer(1), 1) << FirstMessage();
+    Zam_SProcessInfo& viewer = app_->GetHmiViewerProcess();
+    ASSERT_TRUE(viewer.HoldsProcess());
+    CZamApp::WaitForProcessEnd(viewer, 10000);
+    EXPECT_EQ(zamtest::ReadText(java_ + ".out"),
+              hmi_ + "/hgapp\n-DscriptName=MAIN.HSL\n-DscriptType=STR_ASCII\n-Dtitle=Velscope - MAIN\n"
+                     "-Dwidth=1000\n-Dheight=1000\n-jar\n" +
+                  app_->GetViewerJarPath() + "\n");
+    EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
+
+    // Without force the viewer option decides.
+    app_->GetWorkbenchSettings().m_bHmiViewerOn = 0;
+    EXPECT_EQ(app_->RunHmiViewer(0), 0);
+    EXPECT_FALSE(app_->GetHmiViewerProcess().HoldsProcess());
+}
+
+TEST_F(HmiTest, FailedStartsAreReportedAndAnswerFailure) {
+    SetJava(install_.Env().Path("no-java"));
+    EXPECT_EQ(app_->RunHmiViewer(1), 0);
+    EXPECT_FALSE(app_->GetHmiViewerProcess().HoldsProcess());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(FirstMessage().find(kHmiViewerKey), std::string::npos);
+
+    // The HMI data server is not installed.
+    messages_.Clear();
+    EXPECT_EQ(app_->StartHmiDataServer(), 0);
+    EXPECT_FALSE(app_->GetHmiDataServerProcess().HoldsProcess());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(FirstMessage().rfind(std::string(kCantLoad), 0), 0u);
+    EXPECT_NE(FirstMessage().find(kHmiDataServerProgram), std::string::npos);
+
+    // Without an HMI project neither program is tried.
+    messages_.Clear();
+    app_->SetHmiProjectName("");
+    EXPECT_EQ(app_->RunHmiViewer(1), 0);
+    EXPECT_EQ(app_->StartHmiDataServer(), 0);
+    EXPECT_TRUE(messages_.Entries().empty());
+}
+
+}  // namespace
