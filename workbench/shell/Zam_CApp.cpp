@@ -402,11 +402,13 @@ void CZamApp::OnQeshNotifications() {
             switch (notification.message) {
                 case QESH_MSG_TEST_MODE:
                     if (m_pMainFrame)
-                        m_pMainFrame->OnTestMode(notification.wParam != 0, notification.lParam != 0);
-                    m_nDebugState = notification.wParam != 0 ? 1 : 0;
-                    if (m_pMainFrame) m_pMainFrame->OnDebugModeChanged();
+                        answer = m_pMainFrame->OnDebugModeChange(notification.wParam, notification.lParam);
+                    else
+                        m_nDebugState = notification.wParam != 0 ? 1 : 0, answer = 1;
                     UpdateCommandStates();
-                    answer = 1;
+                    break;
+                case QESH_MSG_DEBUGGER:
+                    answer = m_pMainFrame ? m_pMainFrame->OnDebuggerConnect(notification.wParam, notification.lParam) : 0;
                     break;
                 case QESH_MSG_MODES:
                     // Free unless a long operation holds the workbench.

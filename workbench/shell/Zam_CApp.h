@@ -124,7 +124,7 @@ public:
     int GetScreenBuilderMaxUserVariables() const { return m_nScreenBuilderMaxUserVariables; }
     wexlib::SimpleSmartPtr<OPT_CVelmoraSettings> GetSettings() const { return m_Settings; }
     // The open project document of the current template, nullptr when none.
-    Zam_CBaseDocument* GetArchitectureDocument();
+    Zam_CBaseDocument* GetArchitectureDocument() override;
     Zam_CResource* FindResourceByNumber(int32_t number);
     // 0 no document or no such resource, 1 re-locked, 2 not locked by the
     // user.

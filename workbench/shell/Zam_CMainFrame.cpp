@@ -16,6 +16,7 @@
 #include "platform/Bosk/BoskLayout.h"
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CMainMenu.h"
@@ -141,6 +142,7 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
     for (const CommandName& name : kCommandNames) GetCommandAction(name.id, CommandText(name.id));
     for (int id : {950, 957, 737, 949, 7105, 7106, 7107}) GetCommandAction(id)->setCheckable(true);
     if (!g_mainFrame) g_mainFrame = this;
+    m_pDebugMode = std::make_unique<Zam_CDebugMode>(*this);
     // New child frames get their place and title when they first show.
     GetMdiArea()->viewport()->installEventFilter(this);
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
@@ -161,6 +163,9 @@ Zam_CMainFrame::~Zam_CMainFrame() {
     // back into it.
     if (m_pMainToolBar) disconnect(m_pMainToolBar, nullptr, this, nullptr);
     if (m_pBuildBar) disconnect(m_pBuildBar, nullptr, this, nullptr);
+    // The project's step debugger forgets the debugger object going now.
+    if (GetDebugger()) OnDebuggerConnect(0, 0);
+    m_pDebugMode.reset();
     if (m_nWaitCursor > 0 && QApplication::instance())
         while (m_nWaitCursor-- > 0) QApplication::restoreOverrideCursor();
     if (g_mainFrame == this) g_mainFrame = nullptr;
@@ -487,6 +492,7 @@ bool Zam_CMainFrame::IsCommandEnabled(int commandId) const {
 }
 
 int Zam_CMainFrame::FrameCommandState(int commandId) {
+    if (const int state = DebugCommandState(commandId); state >= 0) return state;
     const bool debugging = m_bDebuggerPresent || IsDebugging();
     switch (commandId) {
         case ZAM_CMD_TOGGLE_MAIN_TOOLBAR:
@@ -638,6 +644,7 @@ bool Zam_CMainFrame::RouteCommand(int commandId) {
 }
 
 bool Zam_CMainFrame::RunFrameCommand(int commandId) {
+    if (RunDebugCommand(commandId)) return true;
     switch (commandId) {
         case ZAM_CMD_HARDWARE_ARCHITECTURE:
             return ActivateDocumentFrame(103);
@@ -768,7 +775,8 @@ void Zam_CMainFrame::OnBuildRequest(uint32_t wParam) {
 void Zam_CMainFrame::OnDownloadStep() { m_pClient->DownloadTarget(); }
 
 void Zam_CMainFrame::OnTargetStatusChanged() {
-    if (m_bDebuggerPresent) m_pClient->RefreshTargetStatus();
+    if (GetDebugger()) RefreshTargetStatus();
+    else if (m_bDebuggerPresent) m_pClient->RefreshTargetStatus();
 }
 
 void Zam_CMainFrame::OnProcessEndRelay(uintptr_t wParam, intptr_t lParam) {

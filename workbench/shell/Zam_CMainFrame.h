@@ -7,7 +7,9 @@
 #include <QStatusBar>
 #include <atomic>
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,13 @@
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 
+class Wib_CDebug;
+class Zam_CBaseDocument;
 class Zam_CBuildBar;
+class Zam_CConfiguration;
+class Zam_CDebugMode;
+class Zam_CResource;
+class Zam_IDebugPrograms;
 class Zam_CProject;
 class Zam_CProjectElement;
 class Zam_CProjectStructure;
@@ -65,6 +73,8 @@ public:
     virtual Zam_CProjectStructure* GetProjectStructure() { return nullptr; }
     // True while an architecture document is open; single-resource mode.
     virtual bool HasArchitectureDocument() { return false; }
+    // The open architecture document (null when none).
+    virtual Zam_CBaseDocument* GetArchitectureDocument() { return nullptr; }
     virtual bool IsSingleResource() { return false; }
     // Refresh every view and the command states.
     virtual void RefreshAllViews() {}
@@ -221,6 +231,45 @@ public:
     void SetReadOnly(bool readOnly) override;
     void RecalcLayout() override;
 
+    // ---- debug mode and target status (workbench/debugmode)
+    // User 21: wParam 1 debugging, 0 editing; lParam 1 simulation. 1.
+    int OnDebugModeChange(uintptr_t wParam, intptr_t lParam);
+    // User 22: wParam non-zero creates the debugger object (lParam
+    // simulation), 0 ends it. 0 without an open project, else 1.
+    int OnDebuggerConnect(uintptr_t wParam, intptr_t lParam);
+    void RefreshTargetStatus();
+    void UpdateConfigPasswordStatus();
+    void ResetResourceStates(bool notify);
+    // The element the debug and property commands act on; null when none.
+    Zam_CProjectElement* GetActiveElement();
+    int UnlockProtectedProgram(Zam_CProjectElement* program);
+    // The simulator load files of every resource (the current one in
+    // single-resource mode); 1 when the simulator may start.
+    int PrepareSimulationFiles();
+    // Writes `codeFile` with the resource's POU code files in download
+    // order; 0 (after a message) when the load fails.
+    int AppendPouCodeFiles(const std::string& resourceFolder, const std::string& resourceName,
+                           const std::string& codeFile);
+    // Brings the targets' breakpoints in line with the project's table.
+    void ApplyBreakpointsOnTarget(int checkVersions, const std::string* configuration = nullptr,
+                                  const std::string* resource = nullptr);
+    void CleanUpTargetsAtDebugEnd();
+    // Runs resource debug command 0 to 5 on `resource` (null: the active
+    // element); 1 when the command may run on the active element now.
+    void ExecuteResourceCommand(int command, Zam_CResource* resource = nullptr);
+    int IsResourceCommandAllowed(int command);
+    // User 24: the SFC breakpoint requests of the editors.
+    int OnSfcBreakpointRequest(intptr_t wParam, const char* text);
+    // The debugger object (null outside debugging) and the programs that
+    // debugging starts (not owned; null: none).
+    Wib_CDebug* GetDebugger();
+    bool IsDebugSimulating() const;
+    void SetDebugPrograms(Zam_IDebugPrograms* programs);
+    // The last stepping state shown of a resource (-1 none).
+    int GetLastSteppingState(const Zam_CResource* resource) const;
+    // The password status on the target of a configuration (0 unknown).
+    int GetConfigAccessState(const std::string& configuration) const;
+
     // Shared with the chaining thread: counts of the last finished build
     // and the screen-builder-running flag.
     std::atomic<int32_t> m_nBuildErrors{0};
@@ -280,6 +329,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The debug commands' update handlers and actions (-1 / false when the
+    // command is not one of them).
+    int DebugCommandState(int commandId);
+    bool RunDebugCommand(int commandId);
+    int AppDebugState() const;
+    void ShowStepInEditors(Zam_CResource* resource, Zam_CConfiguration* configuration,
+                           const std::array<uint8_t, 660>& info, int state);
+    void SetAppDebugState(int state);
+    std::unique_ptr<Zam_CDebugMode> m_pDebugMode;
+
     void CreateBars();
     void CreateKeys();
     // -1 when the command is not one of the frame's own.

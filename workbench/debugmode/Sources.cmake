@@ -1,0 +1,14 @@
+# The debug mode of the main frame: entering and leaving debugging, the
+# debugger object and its adapter for the project model, the targets'
+# status, the debug commands and the simulator load files.
+list(APPEND ZAM_SOURCES
+    debugmode/Zam_CDebugClientAdapter.cpp debugmode/Zam_CDebugClientAdapter.h
+    debugmode/Zam_CDebugMode.h
+    debugmode/Zam_DebugModeSupport.cpp debugmode/Zam_DebugModeSupport.h
+    debugmode/Zam_MainFrameDebug.cpp
+    debugmode/Zam_MainFrameDebugCommands.cpp
+    debugmode/Zam_SimulationFiles.cpp debugmode/Zam_SimulationFiles.h
+)
+list(APPEND ZAM_TEST_SOURCES
+    debugmode/tests/SimulationFilesTest.cpp
+)

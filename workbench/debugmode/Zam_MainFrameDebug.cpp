@@ -1,0 +1,480 @@
+// The main frame's debug mode: entering and leaving debugging, the debugger
+// object, the refresh of the targets' status, the step shown in the
+// editors, the active element and the simulator load files.
+#include <QApplication>
+#include <QMetaObject>
+#include <cstring>
+
+#include "debugger/debug/Wib_CDebug.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CStepDebug.h"
+#include "workbench/debugmode/Zam_CDebugClientAdapter.h"
+#include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/debugmode/Zam_DebugModeSupport.h"
+#include "workbench/debugmode/Zam_SimulationFiles.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+
+using namespace zam_debugmode;
+
+namespace {
+
+constexpr int kDefaultRefreshMs = 30000;
+// The step message to the editors (services-module message code 7).
+constexpr int32_t kStepMessageCode = 7;
+constexpr const char* kStepEditors[] = {"Vek", "Orkfc", "Lyrsf1"};
+constexpr int kFunctionBlockSection = 3;
+
+#pragma pack(push, 1)
+struct StepMessage {
+    int32_t state;
+    int32_t resourceNumber;
+    int32_t programReference;
+    uint8_t info[Zam_SStepMemory::kInfoSize];
+};
+#pragma pack(pop)
+static_assert(sizeof(StepMessage) == 672, "the step message is 672 bytes");
+static_assert(sizeof(Wib_STEPPING_INFO) == Zam_SStepMemory::kInfoSize, "stepping information is 660 bytes");
+static_assert(sizeof(Zam_SteppingInfo) == Zam_SStepMemory::kInfoSize, "stepping information is 660 bytes");
+
+struct DebugSettings {
+    bool demoKit = false;
+    int refreshMs = kDefaultRefreshMs;
+};
+
+DebugSettings ReadDebugSettings(Zam_IMainFrameClient& client) {
+    DebugSettings settings;
+    Zam_CProjectStructure* structure = client.GetProjectStructure();
+    if (!structure || structure->GetSettingsFile().empty()) return settings;
+    const std::string& file = structure->GetSettingsFile();
+    settings.demoKit = plat::profile::GetInt(file, "Settings", "DemoKit", 0) != 0;
+    const std::string refresh = plat::profile::GetString(file, "Settings", "RefreshZam", "30000");
+    const int ms = std::atoi(refresh.c_str());
+    // A period of 0 or less would refresh without pause.
+    if (ms > 0) settings.refreshMs = ms;
+    return settings;
+}
+
+std::string AfterLastBackslash(const std::string& name) {
+    const size_t at = name.find_last_of('\\');
+    return at == std::string::npos ? name : name.substr(at + 1);
+}
+
+Zam_CResource* FindResource(Zam_CConfiguration* configuration, const std::string& name, int32_t number) {
+    for (Zam_CResource* resource : Resources(configuration))
+        if (plat::text::EqualsNoCase(resource->GetName(), name) && resource->GetResourceNumber() == number)
+            return resource;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string Zam_DebugStateText(int state) {
+    switch (state) {
+        case ZAM_DEBUG_RUN_NOCODE: return "RUN - NOCODE";
+        case ZAM_DEBUG_STOP: return "STOP";
+        case ZAM_DEBUG_READY: return "READY";
+        case ZAM_DEBUG_BREAK: return "BREAK";
+        case ZAM_DEBUG_ERROR: return "ERROR";
+        case ZAM_DEBUG_CODE: return "CODE";
+        case ZAM_DEBUG_NOCODE: return "NOCODE";
+        case ZAM_DEBUG_RUN_CODE: return "RUN - CODE";
+        case ZAM_DEBUG_STEPPING: return "STEPPING";
+        default:
+            return state >= ZAM_DEBUG_STEPPING_ERROR_FIRST && state <= ZAM_DEBUG_STEPPING_ERROR_LAST
+                       ? "STEPPING ERROR"
+                       : "";
+    }
+}
+
+// ---- the debug-mode state --------------------------------------------------------
+
+Zam_CDebugMode::Zam_CDebugMode(Zam_CMainFrame& frame) : m_frame(frame) {
+    m_refreshTimer.setObjectName(QStringLiteral("ZamRefreshTimer"));
+    connect(&m_refreshTimer, &QTimer::timeout, &frame, [this] { m_frame.RefreshTargetStatus(); });
+}
+
+Zam_CDebugMode::~Zam_CDebugMode() {
+    m_refreshTimer.stop();
+    RemoveOutput();
+}
+
+void Zam_CDebugMode::InstallOutput() {
+    if (m_bOutputInstalled) return;
+    m_pNextOutput = &Wib_GetDebugOutput();
+    Wib_SetDebugOutput(this);
+    m_bOutputInstalled = true;
+}
+
+void Zam_CDebugMode::RemoveOutput() {
+    if (!m_bOutputInstalled) return;
+    if (&Wib_GetDebugOutput() == this) Wib_SetDebugOutput(m_pNextOutput);
+    m_bOutputInstalled = false;
+    m_pNextOutput = nullptr;
+}
+
+void Zam_CDebugMode::OnErrorLine(intptr_t window, const std::string& line) {
+    (void)window;
+    // The line may come from the link's event thread: the bar takes it on
+    // its own.
+    QMetaObject::invokeMethod(
+        &m_frame,
+        [frame = &m_frame, text = line] {
+            if (Zam_CBuildBar* bar = frame->GetBuildBar()) bar->AddTimedLine(text);
+        },
+        Qt::QueuedConnection);
+}
+
+void Zam_CDebugMode::OnConfigurationError(intptr_t window, const std::string& configuration) {
+    if (m_pNextOutput) m_pNextOutput->OnConfigurationError(window, configuration);
+}
+
+void Zam_CDebugMode::ShowMessage(intptr_t window, const std::string& text) {
+    if (m_pNextOutput) m_pNextOutput->ShowMessage(window, text);
+}
+
+// ---- the frame ---------------------------------------------------------------------
+
+int Zam_CMainFrame::AppDebugState() const {
+    if (CZamApp* app = Zam_GetApp()) return app->GetDebugState();
+    return m_pDebugMode->m_nDebugState;
+}
+
+void Zam_CMainFrame::SetAppDebugState(int state) {
+    m_pDebugMode->m_nDebugState = state;
+    if (CZamApp* app = Zam_GetApp()) app->SetDebugState(state);
+}
+
+Wib_CDebug* Zam_CMainFrame::GetDebugger() { return m_pDebugMode ? m_pDebugMode->m_pDebug.get() : nullptr; }
+
+bool Zam_CMainFrame::IsDebugSimulating() const { return m_pDebugMode->m_bSimulating; }
+
+void Zam_CMainFrame::SetDebugPrograms(Zam_IDebugPrograms* programs) {
+    m_pDebugMode->m_pPrograms = programs ? programs : &m_pDebugMode->m_defaultPrograms;
+}
+
+int Zam_CMainFrame::GetLastSteppingState(const Zam_CResource* resource) const {
+    const auto found = m_pDebugMode->m_steps.find(resource);
+    return found == m_pDebugMode->m_steps.end() ? -1 : found->second.lastState;
+}
+
+int Zam_CMainFrame::GetConfigAccessState(const std::string& configuration) const {
+    const auto found = m_pDebugMode->m_configAccess.find(plat::text::ToUpperAscii(configuration));
+    return found == m_pDebugMode->m_configAccess.end() ? 0 : found->second;
+}
+
+int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
+    Zam_CProject* project = m_pClient->GetOpenProject();
+    if (!project) return 0;
+    Zam_CDebugMode& d = *m_pDebugMode;
+    Zam_CStepDebug* stepDebug = project->GetStepDebug();
+    if (wParam != 0) {
+        d.m_bSimulating = lParam != 0;
+        if (!d.m_pDebug) {
+            d.m_pDebug = std::make_unique<Wib_CDebug>();
+            Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
+            d.m_pDebug->PutDataServer(structure ? structure->GetDataServer() : project->GetDataServer());
+            d.m_pDebug->PutPrjPath(project->GetProjectFolder());
+            d.m_pDebug->PutRealOrSimulate(d.m_bSimulating ? 1 : 0);
+            d.m_bNeedsInit = true;
+            d.m_pAdapter = std::make_unique<Zam_CDebugClientAdapter>(*d.m_pDebug);
+            if (stepDebug) stepDebug->SetDebug(d.m_pAdapter.get());
+            SetDebuggerPresent(true);
+        }
+        d.m_pPrograms->StartTargetDataServer();
+        return 1;
+    }
+    d.m_pPrograms->StopHmi();
+    if (stepDebug && stepDebug->GetDebug() == d.m_pAdapter.get()) stepDebug->SetDebug(nullptr);
+    d.m_refreshTimer.stop();
+    d.RemoveOutput();
+    d.m_pAdapter.reset();
+    d.m_pDebug.reset();
+    d.m_pPrograms->StopTargetDataServer();
+    if (d.m_bSimulating) d.m_pPrograms->QuitSimulator();
+    d.m_bSimulating = false;
+    SetDebuggerPresent(false);
+    return 1;
+}
+
+int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
+    Zam_CDebugMode& d = *m_pDebugMode;
+    const int mode = wParam != 0 ? 1 : 0;
+    if (AppDebugState() != mode) {
+        BeginWaitCursor();
+        SaveBarLayout(false);
+        SetAppDebugState(mode);
+        if (m_pDebugBar) m_pDebugBar->setVisible(mode == 1);
+        const DebugSettings settings = ReadDebugSettings(*m_pClient);
+        if (mode == 1) {
+            if (m_pBuildBar) m_pBuildBar->ClearOutput();
+            if (!settings.demoKit) d.m_refreshTimer.start(settings.refreshMs);
+            d.m_bSimulating = lParam != 0;
+            if (d.m_pDebug && !d.m_bSimulating) d.m_pDebug->SetMirrorConnectParamAll();
+            bool loadFilesBuilt = true;
+            if (d.m_bSimulating) {
+                if (Zam_CProject* project = m_pClient->GetOpenProject()) project->RemoveFiles("QUN*.*");
+                loadFilesBuilt = PrepareSimulationFiles() != 0;
+            }
+            if (d.m_pDebug && d.m_bNeedsInit) {
+                d.InstallOutput();
+                d.m_pDebug->PutOutputWnd(static_cast<intptr_t>(ZAM_ID_OUTPUT_BAR));
+                d.m_pDebug->Init(static_cast<intptr_t>(winId()), ZAM_MSG_TARGET_STATUS);
+                d.m_bNeedsInit = false;
+                if (!settings.demoKit) {
+                    if (Zam_CProject* project = m_pClient->GetOpenProject())
+                        if (Zam_CStepDebug* stepDebug = project->GetStepDebug()) stepDebug->ReloadStepFiles();
+                    ApplyBreakpointsOnTarget(1);
+                    RefreshTargetStatus();
+                }
+            } else if (d.m_pDebug && !settings.demoKit) {
+                RefreshTargetStatus();
+            }
+            (void)loadFilesBuilt;
+            if (CZamApp* app = Zam_GetApp(); app && app->IsHmiScreenBuildOn()) d.m_pPrograms->StartHmi();
+        } else {
+            if (!settings.demoKit) {
+                d.m_refreshTimer.stop();
+                if (!d.m_bSimulating) CleanUpTargetsAtDebugEnd();
+            }
+            if (d.m_pDiagnosisSheet) d.m_pDiagnosisSheet->close();
+            ResetResourceStates(true);
+        }
+        // Every window below the frame hears of the new mode.
+        CSpawnMDIFrameWnd::OnTestMode(mode == 1, d.m_bSimulating);
+        OnDebugModeChanged();
+        if (mode == 1 && m_pSpyList) ShowSpyList(m_bSpyListWanted);
+        LoadBarLayout(false);
+        m_pClient->RefreshAllViews();
+        EndWaitCursor();
+    }
+    CSpawnMDIFrameWnd::OnTestMode(AppDebugState() == 1, d.m_bSimulating);
+    ResetTitle();
+    return 1;
+}
+
+void Zam_CMainFrame::ResetResourceStates(bool notify) {
+    (void)notify;  // the model tells the views of every state it stores
+    Zam_CDebugMode& d = *m_pDebugMode;
+    Zam_CProject* project = m_pClient->GetOpenProject();
+    std::vector<Zam_CResource*> placeholders;
+    placeholders.swap(d.m_placeholders);
+    d.m_steps.clear();
+    if (!project) return;
+    for (Zam_CConfiguration* configuration : Configurations(project)) {
+        for (Zam_CResource* resource : Resources(configuration)) {
+            if (std::find(placeholders.begin(), placeholders.end(), resource) != placeholders.end()) continue;
+            resource->SetDebugState(ZAM_DEBUG_NONE);
+            resource->SetStoredState(0);
+        }
+    }
+    // The placeholders the targets reported leave the model.
+    for (Zam_CResource* resource : placeholders) {
+        resource->SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE, resource, 1);
+        OnElementRemoved(resource);
+        if (Zam_CConfiguration* configuration = resource->GetConfiguration())
+            configuration->RemoveChildren(resource);
+        delete resource;
+    }
+}
+
+void Zam_CMainFrame::UpdateConfigPasswordStatus() {
+    Zam_CDebugMode& d = *m_pDebugMode;
+    Zam_CProject* project = m_pClient->GetOpenProject();
+    if (!d.m_pDebug || !project) return;
+    Wib_CStringList pairs;
+    d.m_pDebug->GetConfigPasswordStatusList(&pairs);
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        auto* configuration = dynamic_cast<Zam_CConfiguration*>(project->FindElement(pairs[i], ZAM_TYPE_CONFIGURATION));
+        if (!configuration) continue;
+        const int status = std::atoi(pairs[i + 1].c_str());
+        const int magnitude = std::abs(status);
+        int& stored = d.m_configAccess[plat::text::ToUpperAscii(configuration->GetName())];
+        if (stored != magnitude) {
+            stored = magnitude;
+            configuration->SendMessageA(ZAM_MSG_ELEMENT_RENAMED, ZAM_TYPE_CONFIGURATION, configuration, 1);
+        }
+    }
+}
+
+void Zam_CMainFrame::RefreshTargetStatus() {
+    Zam_CDebugMode& d = *m_pDebugMode;
+    if (d.m_bRefreshRunning) {
+        // Asked again while running: one more refresh afterwards.
+        if (!d.m_bRefreshPending) {
+            d.m_bRefreshPending = true;
+            QMetaObject::invokeMethod(
+                this, [this] { RouteCommand(ZAM_CMD_REFRESH_STATUS); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    d.m_bRefreshPending = false;
+    d.m_bRefreshRunning = true;
+    UpdateConfigPasswordStatus();
+    Zam_CProject* project = m_pClient->GetOpenProject();
+    const Wib_CResourceList* list = d.m_pDebug && project ? d.m_pDebug->RefreshAllResource() : nullptr;
+    if (list) {
+        ResetResourceStates(false);
+        int placeholders = 0;
+        for (const auto& record : *list) {
+            auto* configuration = dynamic_cast<Zam_CConfiguration*>(
+                project->FindElement(record->GetConfName(), ZAM_TYPE_CONFIGURATION));
+            if (!configuration) continue;
+            const std::string name = AfterLastBackslash(record->GetResName());
+            Zam_CResource* resource = FindResource(configuration, name, record->GetResNum());
+            if (!resource) {
+                if (d.m_bSimulating) continue;
+                resource = project->AddUndefinedResource(++placeholders, configuration->GetName(), name,
+                                                         record->GetResNum());
+                if (!resource) continue;
+                d.m_placeholders.push_back(resource);
+            }
+            const int state = record->GetStateRes();
+            if (record->GetStateTarget() == WIB_TARGET_ACTIVE) {
+                resource->SetDebugState(state);
+                Wib_STEPPING_INFO info;
+                record->GetSteppingInfo(info);
+                std::array<uint8_t, Zam_SStepMemory::kInfoSize> bytes{};
+                std::memcpy(bytes.data(), &info, bytes.size());
+                Zam_SStepMemory& memory = d.StepMemory(resource);
+                if (memory.lastState == state && memory.info == bytes) continue;
+                ShowStepInEditors(resource, configuration, bytes, state);
+                memory.lastState = state;
+                memory.info = bytes;
+            } else if (record->GetStateTarget() == WIB_TARGET_STORED) {
+                if (resource->GetDebugState() == ZAM_DEBUG_NONE) resource->SetDebugState(state);
+                resource->SetStoredState(1);
+            }
+        }
+        for (Zam_CConfiguration* configuration : Configurations(project))
+            for (Zam_CResource* resource : Resources(configuration))
+                if (resource->GetDebugState() == ZAM_DEBUG_NONE) resource->SetDebugState(ZAM_DEBUG_NOCODE);
+    }
+    d.m_bRefreshRunning = false;
+    m_pClient->RefreshAllViews();
+}
+
+void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfiguration* configuration,
+                                       const std::array<uint8_t, 660>& bytes, int state) {
+    Zam_CProject* project = m_pClient->GetOpenProject();
+    Zam_SteppingInfo info;
+    std::memcpy(&info, bytes.data(), sizeof info);
+    // The texts come from the target: each ends within its field.
+    info.Text1[sizeof info.Text1 - 1] = 0;
+    info.Text2[sizeof info.Text2 - 1] = 0;
+    int32_t programReference = -1;
+    Zam_CStepDebug* stepDebug = project ? project->GetStepDebug() : nullptr;
+    std::string pouName;
+    int32_t number1 = 0, number2 = 0, language = 0;
+    Zam_CProgram* program = nullptr;
+    if (stepDebug) {
+        stepDebug->GetInfoOnStep(info, configuration->GetName(), resource->GetName(), pouName, number1, number2,
+                                 &language, &program);
+    }
+    if (program) {
+        programReference = program->GetReference();
+        if (program->IsLockedByPassword() && !program->IsLockedByUser() && !program->IsReadOnly(0))
+            UnlockProtectedProgram(program);
+        const bool stillLocked = program->IsLockedByPassword() && !program->IsReadOnly(0);
+        if (!stillLocked) {
+            const std::string source = plat::paths::Join(
+                plat::paths::Join(plat::paths::Join(project->GetProjectFolder(), configuration->GetName()),
+                                  resource->GetName()),
+                program->GetName() + ".stf");
+            if (program->GetSection() == kFunctionBlockSection) {
+                const std::string instance = BoundedText(info.Text2, sizeof info.Text2);
+                ZAM_QESH(QeshEditFB, language, source.c_str(), resource->GetDummySTFPath().c_str(), instance.c_str());
+            } else {
+                const std::string password = program->IsPasswordProtected() ? program->GetPassword() : std::string();
+                ZAM_QESH(QeshEdit, language, source.c_str(), password.empty() ? nullptr : password.c_str());
+            }
+        }
+    }
+    StepMessage message{};
+    message.state = state;
+    message.resourceNumber = resource->GetResourceNumber();
+    message.programReference = programReference;
+    std::memcpy(message.info, bytes.data(), sizeof message.info);
+    for (const char* editor : kStepEditors)
+        ZAM_QESH(QeshPutMessage, kStepMessageCode, &message, static_cast<int32_t>(sizeof message), editor);
+    if (state == ZAM_DEBUG_STOP || state == ZAM_DEBUG_BREAK || state == ZAM_DEBUG_ERROR) {
+        raise();
+        activateWindow();
+    }
+}
+
+Zam_CProjectElement* Zam_CMainFrame::GetActiveElement() {
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(m_pClient->GetArchitectureDocument());
+    if (!document) return nullptr;
+    Zam_CGraphItem* item = document->GetSelectedItem();
+    if (!item) return nullptr;
+    if (item->GetItemKind() == ZAM_ITEM_RESOURCE) return item->GetElement();
+    if (item->GetItemKind() == ZAM_ITEM_CONFIGURATION) return item->GetSelectedElement();
+    return nullptr;
+}
+
+int Zam_CMainFrame::UnlockProtectedProgram(Zam_CProjectElement* program) {
+    if (!program || !program->GetProject()) return 0;
+    auto* protectedElement = program->GetProtectedElement();
+    if (!protectedElement || !protectedElement->IsLockedByPassword()) return 1;
+    // The password prompt is the application's.
+    return m_pClient->UnlockElement(program) ? 1 : 0;
+}
+
+// ---- simulator load files -----------------------------------------------------------
+
+int Zam_CMainFrame::AppendPouCodeFiles(const std::string& resourceFolder, const std::string& resourceName,
+                                       const std::string& codeFile) {
+    std::string error;
+    if (zam_simfiles::AppendPouCodeFiles(resourceFolder, resourceName, codeFile, error)) return 1;
+    plat::usermsg::MessageBox(error, "Simulation", plat::usermsg::MB_OK | plat::usermsg::MB_ICONSTOP);
+    return 0;
+}
+
+int Zam_CMainFrame::PrepareSimulationFiles() {
+    Zam_CProject* project = m_pClient->GetOpenProject();
+    if (!project) return 0;
+    Zam_CDebugMode& d = *m_pDebugMode;
+    CZamApp* app = Zam_GetApp();
+    const bool single = m_pClient->IsSingleResource();
+    const std::string currentFolder = app ? app->GetCurrentResourceFolder() : std::string();
+    const std::string projectFolder = project->GetProjectFolder();
+    bool built = false;
+    for (Zam_CConfiguration* configuration : Configurations(project)) {
+        for (Zam_CResource* resource : Resources(configuration)) {
+            std::string folder;
+            resource->GetDir(folder);
+            if (single && !currentFolder.empty() && !plat::text::EqualsNoCase(folder, currentFolder)) continue;
+            if (resource->IsTargetVelmora3()) {
+                d.m_pPrograms->StartSimulatorVelmora3(projectFolder, resource->GetName());
+                continue;
+            }
+            const int32_t number = resource->GetResourceNumber();
+            std::string error;
+            const std::string conf = zam_simfiles::LoadFilePath(projectFolder, number, zam_simfiles::Suffix::Configuration);
+            if (!zam_simfiles::CopyConfigurationCode(folder, resource->GetName(), conf, error)) {
+                plat::usermsg::MessageBox(error, "Simulation", plat::usermsg::MB_OK | plat::usermsg::MB_ICONSTOP);
+                return 0;
+            }
+            if (!AppendPouCodeFiles(folder, resource->GetName(),
+                                    zam_simfiles::LoadFilePath(projectFolder, number, zam_simfiles::Suffix::Code)))
+                return 0;
+            built = true;
+        }
+    }
+    if (built) d.m_pPrograms->StartSimulator();
+    return 1;
+}
