@@ -11,4 +11,8 @@ list(APPEND ZAM_SOURCES
 )
 list(APPEND ZAM_TEST_SOURCES
     debugmode/tests/SimulationFilesTest.cpp
+    debugmode/tests/DebugModeRoadTest.cpp
 )
+# The road test runs the sample project with the data server program and the
+# simulator target, as the debugger's road tests do.
+list(APPEND ZAM_TEST_LIBS QipCore Tov ruk_server_testing VmoSim velmora_testsupport)
