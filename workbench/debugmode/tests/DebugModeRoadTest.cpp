@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
 
 #include "debugger/road/tests/SampleRoadFixture.h"
 #include "platform/usermsg/UserMessages.h"
@@ -15,7 +20,11 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CStepDebug.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -30,6 +39,8 @@ struct ProjectClient : Zam_IMainFrameClient {
     int refreshes = 0;
     Zam_CProject* GetOpenProject() override { return structure ? structure->GetProject() : nullptr; }
     Zam_CProjectStructure* GetProjectStructure() override { return structure; }
+    Zam_CBaseDocument* GetArchitectureDocument() override { return document; }
+    Zam_CBaseDocument* document = nullptr;
     void RefreshAllViews() override { ++refreshes; }
 };
 
@@ -127,6 +138,119 @@ TEST_F(DebugModeRoadTest, SimulationShowsTheResourcesRunningAndEndsCleanly) {
     EXPECT_EQ(programs.calls,
               (std::vector<std::string>{"start server", "start simulator", "stop server", "quit simulator"}));
     EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
+}
+
+// Answers every question dialog of the frame while alive: "Yes to all" or
+// "OK", keeping the texts asked.
+class DialogAnswers {
+public:
+    DialogAnswers() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            auto* label = modal->findChild<QLabel*>(QStringLiteral("5300"));
+            for (const char* button : {"5302", "1"}) {
+                if (auto* b = modal->findChild<QPushButton*>(QString::fromLatin1(button))) {
+                    asked.push_back(label ? label->text().toStdString() : std::string());
+                    b->click();
+                    return;
+                }
+            }
+        });
+        m_timer.start();
+    }
+    std::vector<std::string> asked;
+
+private:
+    QTimer m_timer;
+};
+
+TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource) {
+    // The architecture document with Res1's box selected.
+    QMainWindow window;
+    auto* area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    Zam_CMultiDocTemplate documents{Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
+                                    [this] { return std::make_unique<Zam_CDocArchitecture>(&structure, "pc1.anna"); },
+                                    [area] { return area; }};
+    ASSERT_NE(documents.OpenNewDocument(true), nullptr);
+    Zam_CDocArchitecture& document = *documents.GetArchitectureDocument();
+    client.document = &document;
+    auto view = std::make_unique<Zam_CViewArchitecture>(document, ZAM_VIEW_LINK);
+    document.OnViewActivated(view.get());
+    auto* box = new Zam_CDlgResource(Resource("Res1"), view.get());
+    view->AddItem(box);
+    document.SelectItem(box);
+    EXPECT_EQ(frame->GetActiveElement(), Resource("Res1"));
+
+    // A breakpoint of the editors on the first step of Counter.
+    Zam_CStepDebug* stepDebug = structure.GetProject()->GetStepDebug();
+    Zam_CStepFile steps;
+    ASSERT_EQ(steps.Read(stepDebug->GetStepFilePath("Config1", "Res1", "Counter")), 1);
+    ASSERT_GT(steps.GetCount(), 1);
+    Zam_SBreakPoint breakpoint;
+    breakpoint.lConfigRef = stepDebug->GetConfigRef("Config1");
+    breakpoint.lResourceRef = stepDebug->GetResourceRef(breakpoint.lConfigRef, "Res1");
+    breakpoint.lPOURef = stepDebug->GetPOURef(breakpoint.lConfigRef, breakpoint.lResourceRef, "Counter");
+    breakpoint.lNumber1 = steps.GetEntry(1)->lNumber1;
+    breakpoint.lNumber2 = steps.GetEntry(1)->lNumber2;
+    ASSERT_EQ(stepDebug->AddBreakpoint(breakpoint, 0), ZAM_BKP_SET);
+
+    // Outside debugging every resource command is disabled.
+    for (int command = 0; command <= 5; ++command) EXPECT_EQ(frame->IsResourceCommandAllowed(command), 0);
+
+    // Debugging starts: the breakpoint is offered to the target and set.
+    DialogAnswers answers;
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    EXPECT_NE(std::find(answers.asked.begin(), answers.asked.end(),
+                        "Resource Config1:Res1 has breakpoints set in editor.\nDo you want to set them on the target?"),
+              answers.asked.end())
+        << testing::PrintToString(answers.asked);
+    ASSERT_EQ(stepDebug->GetCount(), 1);
+    const int status = stepDebug->GetAt(0)->nStatus;
+    EXPECT_EQ(status, ZAM_BKP_SET) << Lines();
+    // The target lists it (read through the adapter).
+    Zam_TargetBreakpoint listed[8] = {};
+    int32_t count = -1, next = -1;
+    stepDebug->GetDebug()->GetBreakPointList("Config1", "Res1", 0, 0, 8, listed, &count, &next);
+    EXPECT_EQ(count, 1) << Lines();
+
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u) << res1->GetDebugState();
+    // Running: only cycle-to-cycle mode is allowed.
+    const std::vector<int> running = {0, 1, 0, 0, 0, 0};
+    for (int command = 0; command <= 5; ++command)
+        EXPECT_EQ(frame->IsResourceCommandAllowed(command), running[command]) << command;
+
+    // Stop Resource answered with No leaves it running.
+    messages.ScriptAnswers({plat::usermsg::IDNO});
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_STOP_RESOURCE));
+    EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u);
+
+    // Cycle-to-cycle (Yes): the resource stops between cycles.
+    messages.ScriptAnswers({plat::usermsg::IDYES});
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_CYCLE_TO_CYCLE_MODE));
+    EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STOP) << Lines();
+    const std::vector<int> stopped = {1, 0, 1, 1, 1, 0};
+    for (int command = 0; command <= 5; ++command)
+        EXPECT_EQ(frame->IsResourceCommandAllowed(command), stopped[command]) << command;
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_EXECUTE_ONE_CYCLE));
+    EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STOP);
+
+    // Real time again.
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_REAL_TIME_MODE));
+    EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u) << res1->GetDebugState();
+
+    // Simulation: nothing is asked when debugging ends.
+    answers.asked.clear();
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+    EXPECT_TRUE(answers.asked.empty()) << testing::PrintToString(answers.asked);
+    client.document = nullptr;
 }
 
 }  // namespace debug_mode_road_test
