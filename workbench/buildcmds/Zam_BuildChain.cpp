@@ -1,0 +1,353 @@
+#include "workbench/buildcmds/Zam_BuildChain.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+// ---------------------------------------------------------------------------
+// Events
+
+void Zam_CBuildEvent::Set() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bSet = true;
+    }
+    m_cv.notify_all();
+}
+
+void Zam_CBuildEvent::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bSet = false;
+}
+
+bool Zam_CBuildEvent::IsSet() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bSet;
+}
+
+void Zam_CBuildEvent::Wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cv.wait(lock, [this] { return m_bSet; });
+}
+
+bool Zam_CBuildEvent::WaitFor(uint32_t ms) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_bSet; });
+}
+
+namespace zam_build {
+
+namespace {
+
+std::mutex g_eventMutex;
+std::shared_ptr<Zam_CBuildEvent> g_events[3];
+
+std::shared_ptr<Zam_CBuildEvent>& Slot(Zam_EBuildEvent which) { return g_events[static_cast<int>(which)]; }
+
+const char* EventName(Zam_EBuildEvent which) {
+    switch (which) {
+        case Zam_EBuildEvent::BuildDone:
+            return ZAM_EVENT_BUILD_DONE;
+        case Zam_EBuildEvent::DownloadDone:
+            return ZAM_EVENT_DOWNLOAD_DONE;
+        case Zam_EBuildEvent::ScreenBuildDone:
+            break;
+    }
+    return ZAM_EVENT_SCR_BUILD_DONE;
+}
+
+std::mutex g_argumentMutex;
+std::string g_strScreenBuildArgument;
+std::atomic<int32_t> g_nRunningThreads{0};
+
+}  // namespace
+
+std::atomic<int32_t> g_nDownloadResult{0};
+std::atomic<bool> g_bHmiNameRefresh{true};
+
+std::shared_ptr<Zam_CBuildEvent> GetEvent(Zam_EBuildEvent which) {
+    std::lock_guard<std::mutex> lock(g_eventMutex);
+    return Slot(which);
+}
+
+std::shared_ptr<Zam_CBuildEvent> CreateOrResetEvent(Zam_EBuildEvent which) {
+    std::lock_guard<std::mutex> lock(g_eventMutex);
+    auto& slot = Slot(which);
+    if (slot)
+        slot->Reset();
+    else
+        slot = std::make_shared<Zam_CBuildEvent>(EventName(which));
+    return slot;
+}
+
+std::shared_ptr<Zam_CBuildEvent> CreateEventIfNone(Zam_EBuildEvent which) {
+    std::lock_guard<std::mutex> lock(g_eventMutex);
+    auto& slot = Slot(which);
+    if (!slot) slot = std::make_shared<Zam_CBuildEvent>(EventName(which));
+    return slot;
+}
+
+bool SignalEvent(Zam_EBuildEvent which) {
+    std::shared_ptr<Zam_CBuildEvent> event = GetEvent(which);
+    if (!event) return false;
+    event->Set();
+    return true;
+}
+
+void CloseEvent(Zam_EBuildEvent which) {
+    std::lock_guard<std::mutex> lock(g_eventMutex);
+    Slot(which).reset();
+}
+
+void CloseEvent(Zam_EBuildEvent which, const std::shared_ptr<Zam_CBuildEvent>& event) {
+    std::lock_guard<std::mutex> lock(g_eventMutex);
+    if (Slot(which) == event) Slot(which).reset();
+}
+
+std::string GetScreenBuildArgument() {
+    std::lock_guard<std::mutex> lock(g_argumentMutex);
+    return g_strScreenBuildArgument;
+}
+
+void SetScreenBuildArgument(const std::string& argument) {
+    std::lock_guard<std::mutex> lock(g_argumentMutex);
+    g_strScreenBuildArgument = argument;
+}
+
+int32_t RunningThreads() { return g_nRunningThreads.load(); }
+
+namespace {
+
+// Runs `body` on a thread of its own that ends by itself.
+template <class Body>
+bool StartDetached(Body body) {
+    ++g_nRunningThreads;
+    try {
+        std::thread([body = std::move(body)]() mutable {
+            body();
+            --g_nRunningThreads;
+        }).detach();
+    } catch (const std::system_error&) {
+        --g_nRunningThreads;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+}  // namespace zam_build
+
+namespace {
+
+std::atomic<Zam_IBuildChainHost*> g_host{nullptr};
+
+// The host's answers, harmless without a host.
+struct NoHost : Zam_IBuildChainHost {
+    void PostBuildRequest() override {}
+    void PostDownloadStep() override {}
+    int32_t GetBuildErrors() override { return 0; }
+    int32_t GetBuildWarnings() override { return 0; }
+    void ClearBuildCounts() override {}
+    void SetScreenBuilderRunning() override {}
+    bool TakeScreenBuilderRunning() override { return false; }
+    bool IsHmiScreenBuildOn() override { return false; }
+    void StartFromTarget() override {}
+    void SimulationSwitch() override {}
+    void EnableWorkbench() override {}
+    std::string GetViewerBinPath() override { return {}; }
+    std::string GetProjectDatabasePath() override { return {}; }
+    std::string GetSingleGeneration3Resource() override { return {}; }
+    void OutputLine(int, const std::string&) override {}
+    void ScreenBuildEnded(pid_t, int32_t, int32_t) override {}
+};
+
+Zam_IBuildChainHost& Host() {
+    static NoHost none;
+    Zam_IBuildChainHost* host = g_host.load();
+    return host ? *host : none;
+}
+
+// Waits for the event's signal, then closes it. Nothing without an event.
+void WaitAndClose(Zam_EBuildEvent which) {
+    std::shared_ptr<Zam_CBuildEvent> event = zam_build::GetEvent(which);
+    if (!event) return;
+    event->Wait();
+    zam_build::CloseEvent(which, event);
+}
+
+// The warning of a screen build without an HMI project.
+constexpr const char* kNoHmiProject = "Warning: No Velscope project attached; Velscope build is cancelled.";
+
+}  // namespace
+
+void Zam_SetBuildChainHost(Zam_IBuildChainHost* host) { g_host = host; }
+Zam_IBuildChainHost* Zam_GetBuildChainHost() { return g_host.load(); }
+
+// ---------------------------------------------------------------------------
+// Chain thread
+
+int Zam_CComBoBuild::Run() {
+    using zam_build::g_bHmiNameRefresh;
+    if (m_nChainKind != ZAM_CHAIN_BUILD_DOWNLOAD_DEBUG && m_nChainKind != ZAM_CHAIN_BUILD_SIMULATE) {
+        g_bHmiNameRefresh = true;
+        return 1;
+    }
+    Zam_IBuildChainHost& host = Host();
+    std::shared_ptr<Zam_CBuildEvent> built = zam_build::CreateEventIfNone(Zam_EBuildEvent::BuildDone);
+    host.ClearBuildCounts();
+    host.PostBuildRequest();
+    built->Wait();
+    zam_build::CloseEvent(Zam_EBuildEvent::BuildDone, built);
+    if (host.IsHmiScreenBuildOn()) {
+        g_bHmiNameRefresh = false;
+        WaitAndClose(Zam_EBuildEvent::ScreenBuildDone);
+    }
+    if (host.GetBuildErrors() == 0) {
+        g_bHmiNameRefresh = false;
+        if (m_nChainKind == ZAM_CHAIN_BUILD_DOWNLOAD_DEBUG) {
+            zam_build::g_nDownloadResult = 0;
+            std::shared_ptr<Zam_CBuildEvent> downloaded =
+                zam_build::CreateOrResetEvent(Zam_EBuildEvent::DownloadDone);
+            host.PostDownloadStep();
+            downloaded->Wait();
+            zam_build::CloseEvent(Zam_EBuildEvent::DownloadDone, downloaded);
+            if (zam_build::g_nDownloadResult != 0)
+                host.StartFromTarget();
+            else
+                host.EnableWorkbench();
+        } else {
+            host.SimulationSwitch();
+        }
+    }
+    g_bHmiNameRefresh = true;
+    return 1;
+}
+
+bool Zam_CComBoBuild::Start(int kind) {
+    return zam_build::StartDetached([kind] {
+        Zam_CComBoBuild chain;
+        chain.SetChainKind(kind);
+        chain.Run();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Screen-build thread
+
+Zam_CBuildScreenBuilder::Zam_CBuildScreenBuilder() {
+    zam_build::CreateEventIfNone(Zam_EBuildEvent::ScreenBuildDone);
+}
+
+Zam_CBuildScreenBuilder::~Zam_CBuildScreenBuilder() {
+    WaitAndClose(Zam_EBuildEvent::ScreenBuildDone);
+    Zam_IBuildChainHost* host = g_host.load();
+    if (host) host->ScreenBuildEnded(m_nProcessId, host->GetBuildWarnings(), host->GetBuildErrors());
+    zam_build::SetScreenBuildArgument(std::string());
+}
+
+Zam_CBuildScreenBuilder::Command Zam_CBuildScreenBuilder::MakeCommand(const std::string& viewerBin,
+                                                                     const std::string& hmiFile,
+                                                                     const std::string& database,
+                                                                     const std::string& singleGen3Resource) {
+    if (hmiFile.empty()) return {};
+    const bool gen3 = !singleGen3Resource.empty();
+    const std::string kind = gen3 ? "QOR3" : "QORP";
+    const std::string suffix = gen3 ? ";" + singleGen3Resource : ";";
+    return {viewerBin + "/Drosk", hmiFile + ";" + kind + "|" + database + suffix};
+}
+
+void Zam_CBuildScreenBuilder::StartBuilder() {
+    Zam_IBuildChainHost& host = Host();
+    const std::string viewerBin = host.GetViewerBinPath();
+    const Command command = MakeCommand(viewerBin, zam_build::GetScreenBuildArgument(),
+                                        host.GetProjectDatabasePath(), host.GetSingleGeneration3Resource());
+    if (command.program.empty()) return;
+    // The builder runs in the viewer's bin folder; the argument is one word.
+    std::vector<std::string> words = {command.program, "-c", command.argument};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, viewerBin.c_str());
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, command.program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return;
+    m_nProcessId = pid;
+    m_bBuilderStarted = true;
+}
+
+int Zam_CBuildScreenBuilder::Run() {
+    using zam_build::g_bHmiNameRefresh;
+    WaitAndClose(Zam_EBuildEvent::BuildDone);
+    g_bHmiNameRefresh = false;
+    Zam_IBuildChainHost& host = Host();
+    if (host.IsHmiScreenBuildOn() && !zam_build::GetScreenBuildArgument().empty()) {
+        if (host.GetBuildErrors() != 0) {
+            zam_build::SignalEvent(Zam_EBuildEvent::ScreenBuildDone);
+        } else {
+            // Set before the start: the builder may report its end at once.
+            host.SetScreenBuilderRunning();
+            StartBuilder();
+            if (m_bBuilderStarted) Zam_WaitForProcessEnd(m_nProcessId);
+            if (host.TakeScreenBuilderRunning())
+                zam_build::SignalEvent(Zam_EBuildEvent::ScreenBuildDone);
+        }
+        g_bHmiNameRefresh = true;
+        return 1;
+    }
+    host.OutputLine(0, std::string("    ") + kNoHmiProject);
+    g_bHmiNameRefresh = true;
+    zam_build::SignalEvent(Zam_EBuildEvent::ScreenBuildDone);
+    return 1;
+}
+
+bool Zam_CBuildScreenBuilder::Start() {
+    // The event exists from the start so that the workbench counts as busy.
+    zam_build::CreateEventIfNone(Zam_EBuildEvent::ScreenBuildDone);
+    return zam_build::StartDetached([] {
+        Zam_CBuildScreenBuilder builder;
+        builder.Run();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Auto-close thread
+
+Zam_CAutoCloseHandle::~Zam_CAutoCloseHandle() {
+    if (!m_bArmed) return;
+    if (m_pProcess && *m_pProcess > 0) Zam_WaitForProcessEnd(*m_pProcess);
+    if (m_pProcess) *m_pProcess = 0;
+    if (!m_bKeepDisabled) Host().EnableWorkbench();
+}
+
+bool Zam_CAutoCloseHandle::Start(pid_t* process, bool keepDisabled) {
+    return zam_build::StartDetached([process, keepDisabled] {
+        Zam_CAutoCloseHandle handle;
+        handle.SetProcess(process);
+        handle.SetKeepDisabled(keepDisabled);
+        handle.Run();
+    });
+}
+
+void Zam_WaitForProcessEnd(pid_t pid) {
+    if (pid <= 0) return;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, 0);
+        if (done == pid) return;
+        if (done < 0 && errno == EINTR) continue;
+        break;  // not our child: watch it until it is gone
+    }
+    while (kill(pid, 0) == 0 || errno == EPERM) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
