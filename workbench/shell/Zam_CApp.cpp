@@ -30,6 +30,7 @@
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -218,6 +219,7 @@ bool CZamApp::CreateMainFrame() {
     if (!m_pMainFrame->LoadFrame(m_strProfileFile, m_pDataServer)) return false;
     m_pOutputBar = m_pMainFrame->GetBuildBar();
     m_nCommandTarget = m_pMainFrame->AddCommandTarget([this](int id) { return OnCommand(id); });
+    InstallBuildCommands();
     return true;
 }
 
@@ -506,6 +508,7 @@ int CZamApp::IsBusy(int countDebugging) {
     // The build library and the browser are reached through the main frame
     // once they exist; an HMI screen build still pending makes it busy.
     if (IsScreenBuildRunning()) return 1;
+    if (Zam_IsBuildBusy()) return 1;
     return 0;
 }
 

@@ -176,6 +176,16 @@ public:
     bool HasZoomView() override;
     void SetViewZoom(int percent) override;
     int GetFitZoom(bool selection) override;
+    // Builds and downloads of the architecture document (the main frame's
+    // end-of-build handler and build requests; buildcmds/Zam_AppBuild.cpp).
+    void PostBuild(int32_t errors) override;
+    void AfterBuildHook() override;
+    void BuildResource(uint32_t wParam) override;
+    void BuildProject() override;
+    void DownloadTarget() override;
+    // Connects the build library's output and the build chains to the main
+    // frame.
+    void InstallBuildCommands();
     // The commands the open architecture document carries (its table and
     // the editing, save and print commands of its menus).
     static bool IsDocumentCommand(int commandId);

@@ -303,7 +303,38 @@ public:
     int m_bVariableExport = 0;
     int m_bDownloadCommand = 0;
 
+    // ---- build, download and on-line change (buildcmds/Zam_DocBuild.cpp)
+    // Saves what is modified and, for a target command (905, 906, 966,
+    // 971), checks whether the project must be compiled first: 1 to go on.
+    int PrepareTargetCommand(int commandId);
+    bool CheckProjectCompiled(int commandId);
+    // Builds on the build library's worker thread; they return at once.
+    void BuildProject(int rebuild);
+    void BuildSelectedResource();
+    void BuildResource(int rebuild, int save);
+    void BuildGivenResource(Zam_CResource* resource, int rebuild);
+    void CheckSelectedProgram();
+    void CheckProgram(Zam_CProgram* program);
+    // The download dialog on the targets; signals "DOWNLOAD_DONE".
+    void DownloadTarget();
+    void FinishOnlineChange();
+    void StartScreenBuild();
+    bool IsProjectWritable();
+
 protected:
+    std::optional<bool> IsBuildCommandEnabled(int commandId);
+    bool RunBuildCommand(int commandId);
+    bool OpenBuild(int saveFlag);
+    // The hook, the record of the build, the progress dialog and the
+    // worker (a project build for a null resource); false when not started.
+    bool StartBuildThread(Zam_CResource* resource, int rebuild);
+    void ClearResourceCompileState(Zam_CResource* resource);
+    void OnlineChangeDownload();
+    void StartChain(int kind);
+    void CleanProject();
+    void CleanResource();
+    void CleanStoredCode();
+    Zam_CResource* CleanResourceTarget() const;
     // The project's title (name, comment, version-control status).
     virtual std::string MakeTitle() const;
     std::string ProjectFolder() const;

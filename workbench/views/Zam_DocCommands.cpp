@@ -43,6 +43,7 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
         case ID_STOP_BUILD:
             return false;
         default:
+            if (std::optional<bool> build = IsBuildCommandEnabled(id)) return build;
             return IsSelectionCommandEnabled(id);
     }
 }
@@ -75,6 +76,7 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             }
             return true;
         default:
+            if (RunBuildCommand(id)) return true;
             return RunSelectionCommand(id);
     }
 }

@@ -1,0 +1,159 @@
+// The build commands of the workbench on the sample project, through the
+// real application and main frame: a project build on the build library's
+// worker with its lines in the output bar and the user hooks before and
+// after it, a hook that refuses the build, and the chain that stops after a
+// build with errors but goes on to the download after a clean one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <fstream>
+#include <functional>
+
+#include "build/controller/Tov_Exports.h"
+#include "build/controller/Tov_Worker.h"
+#include "platform/modules/Module.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/buildcmds/Zam_BuildChain.h"
+#include "workbench/buildcmds/Zam_BuildCommands.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+namespace build_commands_test {
+
+using Lines = std::vector<std::string>;
+
+void ReloadHooks() {
+    static std::unique_ptr<plat::modules::Module> vok = plat::modules::Module::Load("Vok");
+    ASSERT_TRUE(vok);
+    vok->Entry<void (*)()>("VokReloadHooksModule")();
+}
+
+// Processes events until `done` or `ms` have passed; gives `done()`.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::sendPostedEvents();
+    }
+    return done();
+}
+
+class BuildCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        auto& env = install_.Env();
+        env.Set("VELMORA_VOK_HOOKS", std::string("ZamBuildHooks"));
+        env.Set("ZAM_BUILD_HOOKS_LOG", env.Path("hooks.log"));
+        env.Set("ZAM_BUILD_HOOKS_VETO", std::nullopt);
+        ASSERT_NO_FATAL_FAILURE(ReloadHooks());
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
+        app_ = std::make_unique<CZamApp>();
+        app_->SetHeadless(&messages_);
+        app_->SetShowWindow(false);
+        ASSERT_EQ(app_->InitInstance({}), 1);
+        document_ = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+        ASSERT_NE(document_, nullptr);
+        frame_ = app_->GetMainFrame();
+    }
+
+    void TearDown() override {
+        Tov_SetDispatchHook(nullptr);
+        WaitUntil([] { return zam_build::RunningThreads() == 0 && !Tov_IsThreadRunning(); }, 60000);
+        if (app_) app_->ExitInstance();
+        install_.Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
+        ReloadHooks();
+    }
+
+    Lines Hooks() {
+        Lines lines;
+        std::ifstream in(install_.Env().Path("hooks.log"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    Lines OutputLines() {
+        Lines lines;
+        Zam_CBuildBar* bar = frame_->GetBuildBar();
+        for (int row = 0; row < bar->GetLineCount(); ++row) lines.push_back(bar->GetLineText(row));
+        return lines;
+    }
+
+    std::string Database() { return app_->GetProjectStructure()->GetMDBFullName(); }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<CZamApp> app_;
+    Zam_CDocArchitecture* document_ = nullptr;
+    Zam_CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->IsCommandEnabled(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    // The build runs on the worker: the command returned at once and the
+    // workbench counts as busy until it ends.
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+    WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
+    WaitUntil([] { return false; }, 100);
+
+    const Lines lines = OutputLines();
+    // Every resource of the sample was built, each with its counts, and the
+    // project's counts close the build (the HMI screen build, on by
+    // default, has no HMI project to build after it).
+    auto has = [&lines](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    for (const char* line : {"Resource RES1 of the configuration CONFIG1", "RES1:0 error(s), 0 warning(s)",
+                             "Resource RES2 of the configuration CONFIG1", "RES2:0 error(s), 0 warning(s)",
+                             "SAMPLE:0 error(s), 6 warning(s)"})
+        EXPECT_TRUE(has(line)) << line << "\n" << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.back(), "Warning: No Velscope project attached; Velscope build is cancelled.");
+    EXPECT_EQ(frame_->m_nBuildErrors.load(), 0);
+    EXPECT_EQ(frame_->m_nBuildWarnings.load(), 6);
+    EXPECT_EQ(document_->m_bLastBuildIsProject, 1);
+    EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0", "After|1|" + Database() + "|0|0"}));
+}
+
+TEST_F(BuildCommandsTest, HookThatRefusesTheBuildStartsNothing) {
+    install_.Env().Set("ZAM_BUILD_HOOKS_VETO", std::string("build"));
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    document_->BuildProject(0);
+    EXPECT_FALSE(Tov_IsThreadRunning());
+    EXPECT_FALSE(WaitUntil([&] { return done.count() > 0; }, 1000));
+    EXPECT_TRUE(OutputLines().empty());
+    EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0"}));
+}
+
+TEST_F(BuildCommandsTest, ChainStopsAfterABuildWithErrorsAndDownloadsAfterACleanOne) {
+    // The build steps stand in for the real ones: the counts are scripted.
+    int32_t errors = 3;
+    Tov_SetDispatchHook([&errors](Tov_CBuild& build) { build.m_nPrjErrors = errors; });
+    // The hooks refuse the download: it is asked for but nothing is sent.
+    install_.Env().Set("ZAM_BUILD_HOOKS_VETO", std::string("download"));
+    for (int32_t scripted : {3, 0}) {
+        SCOPED_TRACE(scripted);
+        errors = scripted;
+        std::remove(install_.Env().Path("hooks.log").c_str());
+        ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_DOWNLOAD_DEBUG));
+        ASSERT_TRUE(WaitUntil([] { return zam_build::RunningThreads() == 0; }, 60000));
+        WaitUntil([] { return !Tov_IsThreadRunning(); }, 10000);
+        EXPECT_EQ(frame_->m_nBuildErrors.load(), scripted);
+        const Lines hooks = Hooks();
+        const bool downloaded = std::find(hooks.begin(), hooks.end(), "OnDownload") != hooks.end();
+        EXPECT_EQ(downloaded, scripted == 0);
+        EXPECT_EQ(app_->GetDebugState(), 0);
+        EXPECT_EQ(zam_build::GetEvent(Zam_EBuildEvent::BuildDone), nullptr);
+    }
+}
+
+}  // namespace build_commands_test

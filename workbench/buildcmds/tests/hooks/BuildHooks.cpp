@@ -1,0 +1,46 @@
+// A hooks module for the build command tests: appends each build and
+// download hook it receives, with its arguments, as one line to the file
+// named by ZAM_BUILD_HOOKS_LOG. ZAM_BUILD_HOOKS_VETO refuses builds when it
+// holds "build", downloads when it holds "download".
+#include <stdint.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/Vok/Vok.h"
+
+namespace {
+
+void Record(const std::string& line) {
+    const char* file = std::getenv("ZAM_BUILD_HOOKS_LOG");
+    if (!file) return;
+    std::ofstream out(file, std::ios::app);
+    out << line << "\n";
+}
+
+bool Veto(const char* what) {
+    const char* veto = std::getenv("ZAM_BUILD_HOOKS_VETO");
+    return veto && std::string(veto).find(what) != std::string::npos;
+}
+
+std::string Text(const char* s) { return s ? s : "(null)"; }
+
+}  // namespace
+
+#define HOOK_API extern "C" __attribute__((visibility("default")))
+
+HOOK_API int32_t ProHookBeforeBuildCommand(intptr_t w, const char* p, int32_t r, int32_t x) {
+    Record("Before|" + std::to_string(w != 0) + "|" + Text(p) + "|" + std::to_string(r) + "|" + std::to_string(x));
+    return Veto("build") ? 1 : 0;
+}
+
+HOOK_API int32_t ProHookAfterBuildCommand(intptr_t w, const char* p, int32_t r, int32_t x) {
+    Record("After|" + std::to_string(w != 0) + "|" + Text(p) + "|" + std::to_string(r) + "|" + std::to_string(x));
+    return 0;
+}
+
+HOOK_API int32_t ProHookOnDownload(void) {
+    Record("OnDownload");
+    return Veto("download") ? 0 : 1;
+}
