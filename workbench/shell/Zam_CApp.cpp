@@ -505,8 +505,7 @@ bool CZamApp::IsScreenBuildRunning() const {
 int CZamApp::IsBusy(int countDebugging) {
     if (m_CommandLine.m_bReadOnly) return 1;
     if (countDebugging && m_nDebugState != 0) return 1;
-    // The build library and the browser are reached through the main frame
-    // once they exist; an HMI screen build still pending makes it busy.
+    // A running build, or an HMI screen build still pending, makes it busy.
     if (IsScreenBuildRunning()) return 1;
     if (Zam_IsBuildBusy()) return 1;
     return 0;
@@ -934,8 +933,10 @@ void CZamApp::OnHelpContents() {
 }
 
 void CZamApp::OnDebugTarget() {
-    // The preparation of the target command (save and check) belongs to the
-    // architecture document; until it is there the switch runs directly.
+    // Entering debugging saves and checks the project first.
+    if (m_nDebugState == 0)
+        if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument()))
+            if (!document->PrepareTargetCommand(ZAM_CMD_START_FROM_TARGET)) return;
     OnStartFromTarget();
 }
 
@@ -949,7 +950,12 @@ void CZamApp::OnStartFromTarget() {
     }
 }
 
-void CZamApp::OnSimulation() { OnSimulationSwitch(); }
+void CZamApp::OnSimulation() {
+    if (m_nDebugState == 0)
+        if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument()))
+            if (!document->PrepareTargetCommand(ZAM_CMD_SIMULATION_SWITCH)) return;
+    OnSimulationSwitch();
+}
 
 void CZamApp::OnSimulationSwitch() { ZAM_QESH(QeshTestMode, m_nDebugState == 0 ? 1 : 0, 1); }
 
