@@ -425,6 +425,8 @@ void CZamApp::OnQeshNotifications() {
                     answer = 1;
                     break;
                 case QESH_MSG_REQUEST:
+                    answer = m_pMainFrame ? m_pMainFrame->OnEditorRequest(static_cast<uint32_t>(notification.wParam)) : 0;
+                    break;
                 case QESH_MSG_CLOSE:
                 case QESH_MSG_CLOSE_UNMODIFIED:
                     // Nobody here serves the request: release the sender.

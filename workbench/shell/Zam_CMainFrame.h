@@ -24,6 +24,8 @@ class Zam_CConfiguration;
 class Zam_CDebugMode;
 class Zam_CResource;
 class Zam_IDebugPrograms;
+class Zam_IEditorDebugger;
+class Zam_CProgram;
 class Zam_CProject;
 class Zam_CProjectElement;
 class Zam_CProjectStructure;
@@ -269,6 +271,15 @@ public:
     int GetLastSteppingState(const Zam_CResource* resource) const;
     // The password status on the target of a configuration (0 unknown).
     int GetConfigAccessState(const std::string& configuration) const;
+    // Requests of the editor programs through the services module (User
+    // 1000, the request code): the request's result code.
+    int32_t OnEditorRequest(uint32_t code);
+    // The debugger as the editor requests use it (set while debugging).
+    void SetEditorDebugger(Zam_IEditorDebugger* debugger) { m_pEditorDebugger = debugger; }
+    Zam_IEditorDebugger* GetEditorDebugger() const { return m_pEditorDebugger; }
+    Zam_CResource* FindResourceByRefs(int32_t configRef, int32_t resourceRef);
+    std::string ResolveInstancePath(const std::string& path, Zam_CProgram* program,
+                                    int32_t resourceRef);
 
     // Shared with the chaining thread: counts of the last finished build
     // and the screen-builder-running flag.
@@ -386,6 +397,7 @@ private:
     bool m_bSpyListWanted = false;
     bool m_bDebuggerPresent = false;
     int m_nWaitCursor = 0;
+    Zam_IEditorDebugger* m_pEditorDebugger = nullptr;
 };
 
 // The main frame of the running program (nullptr before it exists).

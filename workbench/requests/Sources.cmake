@@ -1,0 +1,17 @@
+# Requests of the editor programs and of other programs through the services
+# module, served by the main frame.
+list(APPEND ZAM_SOURCES
+    requests/Zam_EditorRequests.cpp requests/Zam_EditorRequests.h
+    requests/Zam_CWibEditorDebugger.cpp requests/Zam_CWibEditorDebugger.h
+    requests/Zam_CMainFrameRequests.cpp
+)
+list(APPEND ZAM_TEST_SOURCES
+    requests/tests/EditorRequestsTest.cpp
+)
+# The graphic editor's stand-in that sends requests through the services
+# module in the tests.
+if(VELMORA_TESTS)
+    add_executable(Zam_VekStandIn requests/tests/VekStandIn.cpp)
+    target_link_libraries(Zam_VekStandIn PRIVATE Qesh)
+    cmake_language(DEFER CALL add_dependencies Zam_tests Zam_VekStandIn)
+endif()

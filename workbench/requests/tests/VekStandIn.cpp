@@ -1,0 +1,85 @@
+// A stand-in of the graphic editor for the workbench's tests: registers as
+// "Vek", sends each request of its command line to the workbench ("Zam")
+// through the services module and records the results and the replies it
+// receives.
+//
+// Arguments: <record file> <code>:<data in hex>...
+// Record lines: "result <code> <result>", "reply <code> <data in hex>",
+// and "done" at the end ("unregistered" when the name was taken).
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Qesh/Qesh.h"
+
+namespace {
+
+std::vector<uint8_t> FromHex(const std::string& hex) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+    return bytes;
+}
+
+std::string ToHex(const uint8_t* data, size_t length) {
+    std::string hex;
+    char digits[3];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(digits, sizeof digits, "%02x", data[i]);
+        hex += digits;
+    }
+    return hex;
+}
+
+// Records the replies that arrive within a short while.
+void RecordReplies(int fd, std::ofstream& out) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    std::vector<uint8_t> buffer(QESH_MAX_MESSAGE);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd pfd{fd, POLLIN, 0};
+        ::poll(&pfd, 1, 50);
+        QeshNotification n;
+        while (QeshPollNotification(&n)) {
+            if (n.message == QESH_MSG_REQUEST) {
+                int32_t length = 0;
+                if (QeshGetMessage(buffer.data(), QESH_MAX_MESSAGE, &length, "Vek"))
+                    out << "reply " << n.wParam << " "
+                        << ToHex(buffer.data(), static_cast<size_t>(length)) << "\n";
+            }
+            if (n.needsAnswer) QeshAnswerNotification(n.id, 1);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    std::ofstream out(argv[1]);
+    if (!QeshInitExeA("Vek", 0)) {
+        out << "unregistered\n";
+        return 1;
+    }
+    const int fd = QeshGetNotifyFd();
+    for (int i = 2; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const size_t colon = argument.find(':');
+        const int32_t code = std::atoi(argument.substr(0, colon).c_str());
+        const std::vector<uint8_t> data =
+            FromHex(colon == std::string::npos ? std::string() : argument.substr(colon + 1));
+        const int32_t result =
+            QeshPutMessage(code, data.data(), static_cast<int32_t>(data.size()), "Zam");
+        out << "result " << code << " " << result << "\n";
+        RecordReplies(fd, out);
+    }
+    out << "done\n";
+    out.flush();
+    QeshExitExe("Vek");
+    QeshDisconnect();
+    return 0;
+}
