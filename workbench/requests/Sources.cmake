@@ -2,6 +2,7 @@
 # module, served by the main frame.
 list(APPEND ZAM_SOURCES
     requests/Zam_EditorRequests.cpp requests/Zam_EditorRequests.h
+    requests/Zam_CServicesRequests.cpp requests/Zam_CServicesRequests.h
     requests/Zam_CHookMenu.cpp requests/Zam_CHookMenu.h
     requests/Zam_CWibEditorDebugger.cpp requests/Zam_CWibEditorDebugger.h
     requests/Zam_CMainFrameRequests.cpp
@@ -9,6 +10,7 @@ list(APPEND ZAM_SOURCES
 list(APPEND ZAM_TEST_SOURCES
     requests/tests/EditorRequestsTest.cpp
     requests/tests/HookMenuTest.cpp
+    requests/tests/ServicesRequestsTest.cpp
 )
 # The graphic editor's stand-in that sends requests through the services
 # module in the tests, and a user-hooks module offering menu entries.

@@ -4,6 +4,7 @@
 
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -57,4 +58,12 @@ std::string Zam_CMainFrame::ResolveInstancePath(const std::string& path, Zam_CPr
     Zam_CProject* project = GetClient().GetOpenProject();
     return zam_requests::ResolveInstancePath(project ? project->GetDataServer() : nullptr, path,
                                              program, resourceRef);
+}
+
+bool Zam_CMainFrame::OnServicesRequest(uint32_t message, int64_t wParam, int64_t lParam,
+                                       int32_t& result) {
+    CZamApp* app = Zam_GetApp();
+    if (!app) return false;
+    Zam_CServicesRequests requests(*app, *this, Zam_ServicesModulePort());
+    return requests.Serve(message, wParam, lParam, result);
 }

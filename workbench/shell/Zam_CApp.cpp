@@ -400,6 +400,8 @@ void CZamApp::OnQeshNotifications() {
     while (ZAM_QESH(QeshPollNotification, &notification)) {
         int32_t answer = 0;
         bool handled = m_NotificationHandler && m_NotificationHandler(notification, answer);
+        if (!handled && m_pMainFrame)
+            handled = m_pMainFrame->OnServicesRequest(notification.message, notification.wParam, notification.lParam, answer);
         if (!handled) {
             switch (notification.message) {
                 case QESH_MSG_TEST_MODE:

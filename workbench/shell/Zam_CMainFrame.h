@@ -274,6 +274,9 @@ public:
     // Requests of the editor programs through the services module (User
     // 1000, the request code): the request's result code.
     int32_t OnEditorRequest(uint32_t code);
+    // Other requests relayed by the services module (message number and
+    // parameters); false when the message is not one of them.
+    bool OnServicesRequest(uint32_t message, int64_t wParam, int64_t lParam, int32_t& result);
     // The debugger as the editor requests use it (set while debugging).
     void SetEditorDebugger(Zam_IEditorDebugger* debugger) { m_pEditorDebugger = debugger; }
     Zam_IEditorDebugger* GetEditorDebugger() const { return m_pEditorDebugger; }

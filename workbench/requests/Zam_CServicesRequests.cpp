@@ -1,0 +1,619 @@
+#include "workbench/requests/Zam_CServicesRequests.h"
+
+#include <QMdiArea>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
+#include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+namespace {
+
+constexpr const char* kWorkbench = "Zam";
+constexpr int32_t kTextSize = 260;
+// Version-control status: 2 checked in, 1 modified since ("L" in the
+// database).
+constexpr uint16_t kVscCheckedIn = 2;
+constexpr uint16_t kVscModified = 1;
+constexpr const char* kVscModifiedText = "L";
+// Target checks after a target replacement: one a second, nine at most.
+constexpr int kTargetChecks = 9;
+constexpr int kTargetCheckPause = 1000;
+// Parts of an edit request's position text.
+constexpr int kPositionNumbers = 5;
+// The function-block section of a resource's tree.
+constexpr int32_t kFunctionBlockSection = 3;
+// Mode bits of a request.
+constexpr int64_t kSingleResourceBit = 1;
+constexpr int64_t kReadOnlyBit = 2;
+
+std::function<void(int)>& WaitFunction() {
+    static std::function<void(int)> wait = [](int ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    return wait;
+}
+
+class QeshPort final : public Zam_IServicesPort {
+public:
+    std::string GetFileName() override { return Text("QeshGetFileName"); }
+    std::string GetParam() override { return Text("QeshGetParam"); }
+    void FireCompleteEvent() override { ZAM_QESH(QeshFireCompleteEvent, kWorkbench); }
+    bool SplitFileName(const std::string& path, std::string& folder, std::string& configuration,
+                       std::string& resource, std::string& pou) override {
+        char f[1300] = {}, c[kTextSize] = {}, r[kTextSize] = {}, p[kTextSize] = {};
+        if (!ZAM_QESH(QeshSplitFileName, path.c_str(), f, int32_t{sizeof f}, c, int32_t{sizeof c},
+                      r, int32_t{sizeof r}, p, int32_t{sizeof p}))
+            return false;
+        folder = f, configuration = c, resource = r, pou = p;
+        return true;
+    }
+    int32_t Edit(int32_t language, const std::string& path, const char* password) override {
+        return ZAM_QESH(QeshEdit, language, path.c_str(), password);
+    }
+    int32_t EditFB(int32_t language, const std::string& path, const std::string& resourceSource,
+                   const std::string& instance) override {
+        return ZAM_QESH(QeshEditFB, language, path.c_str(), resourceSource.c_str(),
+                        instance.c_str());
+    }
+    int32_t EditPosition(const std::string& editorName, const std::string& path,
+                         const int32_t (&p)[5]) override {
+        return ZAM_QESH(QeshEditPosition, editorName.c_str(), path.c_str(), p[0], p[1], p[2], p[3],
+                        p[4]);
+    }
+    std::string ConvertLangToEditorName(int32_t language) override {
+        char editor[64] = {}, program[kTextSize] = {};
+        if (!ZAM_QESH(QeshConvertLangToEditorName, language, editor, int32_t{sizeof editor},
+                      program, int32_t{sizeof program}))
+            return {};
+        return editor;
+    }
+    bool GetProjectEnteredAttributes(std::string& stored) override {
+        char password[kTextSize] = {};
+        int32_t status = 0;
+        const bool found = ZAM_QESH(QeshGetProjectEnteredAttributes, password,
+                                    int32_t{sizeof password}, &status) != 0;
+        stored = found ? password : "";
+        return found && !stored.empty();
+    }
+    void SetEditMode(int32_t mode) override { ZAM_QESH(QeshSetEditMode, mode); }
+
+private:
+    static std::string Text(const char* name) {
+        char buffer[kTextSize] = {};
+        auto call = reinterpret_cast<int32_t (*)(char*, int32_t)>(zam_app::QeshSymbol(name));
+        if (call) call(buffer, int32_t{sizeof buffer});
+        return buffer;
+    }
+};
+
+bool ContainsNoCase(const std::string& text, const std::string& part) {
+    if (part.size() > text.size()) return false;
+    for (size_t i = 0; i + part.size() <= text.size(); ++i)
+        if (plat::text::EqualsNoCase(std::string_view(text).substr(i, part.size()), part))
+            return true;
+    return false;
+}
+
+// Overwrites a password before its memory is given back.
+void Wipe(std::string& secret) {
+    volatile char* p = secret.data();
+    for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+    secret.clear();
+}
+
+// A folder in one spelling: "/" separators, no trailing separator.
+std::string FolderKey(const std::string& folder) {
+    std::string key = folder;
+    for (char& c : key)
+        if (c == '\\') c = '/';
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    return plat::text::EqualsNoCase(FolderKey(a), FolderKey(b));
+}
+
+// Cuts the last "\"-separated part of `path` into `part`; false when the
+// path has no separator.
+bool CutLastPart(std::string& path, std::string& part) {
+    const size_t at = path.find_last_of("\\/");
+    if (at == std::string::npos) return false;
+    part = path.substr(at + 1);
+    path.erase(at);
+    return true;
+}
+
+// Five comma-separated integers.
+bool ParsePosition(const std::string& text, int32_t (&position)[kPositionNumbers]) {
+    size_t start = 0;
+    for (int i = 0; i < kPositionNumbers; ++i) {
+        const size_t comma = text.find(',', start);
+        if (i < kPositionNumbers - 1 && comma == std::string::npos) return false;
+        position[i] = static_cast<int32_t>(std::strtol(text.c_str() + start, nullptr, 10));
+        start = comma == std::string::npos ? text.size() : comma + 1;
+    }
+    return true;
+}
+
+// The last row of `rows` with that name (names compared without regard to
+// case).
+template <class Row>
+Row* LastRowNamed(Ruk_CObList& rows, const std::string& name) {
+    Row* found = nullptr;
+    for (Row* row : rows.OfType<Row>())
+        if (plat::text::EqualsNoCase(row->m_Name, name)) found = row;
+    return found;
+}
+
+// A POU whose parent is the function-block section of its resource.
+bool IsInFunctionBlockSection(Zam_CProgram& program) {
+    auto* title = dynamic_cast<Zam_CTreeTitle*>(program.GetParent());
+    return title && title->GetSection() == kFunctionBlockSection;
+}
+
+}  // namespace
+
+Zam_IServicesPort& Zam_ServicesModulePort() {
+    static QeshPort port;
+    return port;
+}
+
+int Zam_IsEditorOrDictionaryOpen(int flag) {
+    // The dictionary window is not part of this program.
+    return ZAM_QESH(QeshIsEditorOpen, flag) != 0 ? 1 : 0;
+}
+
+void Zam_CServicesRequests::SetWaitFunction(std::function<void(int)> wait) {
+    WaitFunction() = wait ? std::move(wait) : [](int ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+}
+
+Zam_CServicesRequests::Zam_CServicesRequests(CZamApp& app, Zam_CMainFrame& frame,
+                                             Zam_IServicesPort& port)
+    : m_app(app), m_frame(frame), m_port(port) {}
+
+Zam_CDocArchitecture* Zam_CServicesRequests::Document() {
+    return dynamic_cast<Zam_CDocArchitecture*>(m_app.GetArchitectureDocument());
+}
+
+Zam_CProject* Zam_CServicesRequests::Project() { return m_app.GetOpenProject(); }
+
+bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lParam,
+                                  int32_t& result) {
+    switch (message) {
+        case ZAM_MSG_IS_DOCUMENT_MODIFIED:
+            result = OnIsDocumentModified(wParam);
+            return true;
+        case ZAM_MSG_SAVE_DOCUMENT:
+            result = OnSaveDocumentRequest(wParam);
+            return true;
+        case ZAM_MSG_HAS_ACTIVE_DOCUMENT:
+            result = OnHasActiveDocument();
+            return true;
+        case ZAM_MSG_CLOSE_REQUEST:
+            result = OnCloseRequest();
+            return true;
+        case ZAM_MSG_OPEN_PROJECT:
+            result = OnOpenProjectRequest(wParam, lParam);
+            return true;
+        case ZAM_MSG_EDIT_POU:
+            result = OnEditPouRequest(wParam != 0, lParam != 0);
+            return true;
+        case ZAM_MSG_POU_LANGUAGE:
+            result = OnPouLanguageQuery();
+            return true;
+        case ZAM_MSG_REFRESH_FROM_DATABASE:
+            result = OnRefreshFromDatabase(wParam);
+            return true;
+        case ZAM_MSG_TARGET_REPLACED:
+            result = OnTargetReplaced(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+            return true;
+        case ZAM_MSG_POU_VSC_MODIFIED:
+        case ZAM_MSG_RESOURCE_VSC_MODIFIED:
+        case ZAM_MSG_CONFIG_VSC_MODIFIED:
+        case ZAM_MSG_PROJECT_VSC_MODIFIED:
+            result = OnVscModified(message, static_cast<int32_t>(wParam));
+            return true;
+        case ZAM_MSG_LOAD_61499_POU:
+            result = OnLoad61499Pou(static_cast<int32_t>(wParam));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+int32_t Zam_CServicesRequests::OnIsDocumentModified(int64_t which) {
+    if (m_app.GetLockCount() > 0) return -1;
+    // The dictionary window is not part of this program: never modified.
+    if (which != 1) return 0;
+    Zam_CDocArchitecture* document = Document();
+    return document && document->IsModified() ? 1 : 0;
+}
+
+int32_t Zam_CServicesRequests::OnSaveDocumentRequest(int64_t which) {
+    if (which == 1) {
+        m_frame.raise();
+        m_frame.activateWindow();
+        if (Zam_CDocArchitecture* document = Document()) document->SaveProjectDocument(0);
+    }
+    m_port.FireCompleteEvent();
+    return 0;
+}
+
+int32_t Zam_CServicesRequests::OnHasActiveDocument() {
+    auto* area = m_frame.findChild<QMdiArea*>();
+    return area && area->activeSubWindow() ? 1 : 0;
+}
+
+int32_t Zam_CServicesRequests::OnCloseRequest() {
+    m_app.SetSaveRequest(0);
+    if (Zam_CDocArchitecture* document = Document()) document->EndProperties(1);
+    m_port.FireCompleteEvent();
+    Zam_CMainFrame* frame = &m_frame;
+    QTimer::singleShot(0, frame, [frame] { frame->close(); });
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and reopening projects
+
+int32_t Zam_CServicesRequests::OnOpenProjectRequest(int64_t flags, int64_t resourceNumber) {
+    std::string path = m_port.GetFileName();
+    if (!path.empty() && !ContainsNoCase(path, ".mdb")) {
+        if (path.back() != '\\' && path.back() != '/') path += "\\";
+        path += "PrjLibrary.mdb";
+    }
+    std::string folder = path;
+    std::string ignored;
+    CutLastPart(folder, ignored);
+
+    // A password entered earlier in the session goes on in its stored form.
+    Zam_CCommandLineInfo& commandLine = *m_app.GetCommandLineInfo();
+    std::string stored;
+    commandLine.m_strStoredPassword = m_port.GetProjectEnteredAttributes(stored) ? stored : "";
+
+    std::string resource;
+    if (flags == kSingleResourceBit && resourceNumber == 0) {
+        std::string name, configuration;
+        if (!CutLastPart(path, name) || !CutLastPart(path, configuration)) {
+            commandLine.m_strStoredPassword.clear();
+            m_port.FireCompleteEvent();
+            return 0;
+        }
+        resource = name + "(" + configuration + ")";
+        folder = path;
+        CutLastPart(folder, ignored);
+    } else if (flags == kSingleResourceBit) {
+        resource = std::to_string(resourceNumber);
+    }
+
+    Zam_CProject* project = Project();
+    bool drop = false;
+    if (project && SameFolder(folder, project->GetProjectFolder())) {
+        const bool singleAsked = (flags & kSingleResourceBit) != 0;
+        const bool readOnlyAsked = (flags & kReadOnlyBit) != 0;
+        auto* single = dynamic_cast<Zam_CDocSingleRes*>(Document());
+        Zam_CResource* current = single ? single->GetCurrentResource() : nullptr;
+        if (commandLine.m_bSingleResource && singleAsked && current) {
+            if (resourceNumber != 0) {
+                drop = current->GetResourceNumber() == resourceNumber;
+            } else {
+                auto* configuration = dynamic_cast<Zam_CProjectElement*>(current->GetParent());
+                drop = configuration &&
+                       resource == current->GetName() + "(" + configuration->GetName() + ")";
+            }
+        }
+        if (commandLine.m_bReadOnly && readOnlyAsked) drop = true;
+    }
+    if (!drop) {
+        commandLine.m_strFileName = path;
+        commandLine.m_strResource = resource;
+        if (project) {
+            ZAM_QESH(QeshCloseAllEditors, 0);
+            if (Zam_CDocArchitecture* document = Document()) {
+                document->EndProperties(1);
+                if (document->IsModified()) document->SaveProjectDocument(0);
+            }
+            m_app.CloseAllDocuments();
+        }
+        ApplyWorkbenchMode(flags);
+        const bool hidden = m_frame.isVisible();
+        if (hidden) m_frame.hide();
+        m_app.OpenProject(1, 0);
+        if (hidden) m_frame.show();
+    }
+    commandLine.m_strStoredPassword.clear();
+    m_port.FireCompleteEvent();
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnPasswordChanged(Zam_SPasswordBlock* block) {
+    if (!block) return 0;
+    Zam_CDocArchitecture* document = Document();
+    if (document) {
+        // The database password changes and the project opens again with
+        // the new password in its stored form (the document's reload).
+        std::string oldPassword(block->szOldPassword,
+                                ::strnlen(block->szOldPassword, sizeof block->szOldPassword));
+        std::string newPassword(block->szNewPassword,
+                                ::strnlen(block->szNewPassword, sizeof block->szNewPassword));
+        ZAM_QESH(QeshCloseAllEditors, 0);
+        document->EndProperties(1);
+        if (document->IsModified()) document->SaveProjectDocument(0);
+        document->ReloadProject(0, &oldPassword, &newPassword, nullptr);
+        Wipe(oldPassword);
+        Wipe(newPassword);
+    }
+    volatile char* bytes = reinterpret_cast<volatile char*>(block);
+    for (size_t i = 0; i < sizeof *block; ++i) bytes[i] = 0;
+    std::free(block);
+    return 1;
+}
+
+void Zam_CServicesRequests::ApplyWorkbenchMode(int64_t flags) {
+    Zam_CCommandLineInfo& commandLine = *m_app.GetCommandLineInfo();
+    const bool single = (flags & kSingleResourceBit) != 0;
+    const bool readOnly = (flags & kReadOnlyBit) != 0;
+    if (commandLine.m_bReadOnly) {
+        if (readOnly) return;
+        commandLine.m_bReadOnly = 0;
+        commandLine.m_bSingleResource = single ? 1 : 0;
+    } else if (commandLine.m_bSingleResource) {
+        if (single) return;
+        commandLine.m_bSingleResource = 0;
+        commandLine.m_bReadOnly = readOnly ? 1 : 0;
+    } else if (readOnly) {
+        commandLine.m_bReadOnly = 1;
+    } else if (single) {
+        commandLine.m_bSingleResource = 1;
+    }
+    m_frame.SetReadOnly(commandLine.m_bReadOnly != 0);
+    ProHookWorkbenchMode(commandLine.m_bReadOnly ? 2 : (commandLine.m_bSingleResource ? 1 : 0));
+    m_port.SetEditMode((commandLine.m_bReadOnly ? 1 : 0) + (commandLine.m_bSingleResource ? 2 : 0));
+}
+
+// ---------------------------------------------------------------------------
+// POUs named by a request
+
+Zam_CProgram* Zam_CServicesRequests::FindPou(const std::string& fileName) {
+    Zam_CProject* project = Project();
+    if (!project) return nullptr;
+    std::string folder, configuration, resource, pou;
+    if (!m_port.SplitFileName(fileName + ".stf", folder, configuration, resource, pou))
+        return nullptr;
+    if (!SameFolder(folder, project->GetProjectFolder())) return nullptr;
+    Zam_CProjectElement* config = project->FindElement(configuration, ZAM_TYPE_CONFIGURATION);
+    Zam_CProjectElement* res = config ? config->FindElement(resource, ZAM_TYPE_RESOURCE) : nullptr;
+    return res ? dynamic_cast<Zam_CProgram*>(res->FindElement(pou, ZAM_TYPE_PROGRAM)) : nullptr;
+}
+
+int32_t Zam_CServicesRequests::OnPouLanguageQuery() {
+    Zam_CProgram* program = FindPou(m_port.GetFileName());
+    m_port.FireCompleteEvent();
+    return program ? program->GetLanguage() : -1;
+}
+
+int32_t Zam_CServicesRequests::OnEditPouRequest(bool instancePart, bool positionPart) {
+    auto run = [&]() -> int32_t {
+        std::string name = m_port.GetFileName();
+        std::string position, instance;
+        if (positionPart && !CutLastPart(name, position)) return 0;
+        if (instancePart && !CutLastPart(name, instance)) return 0;
+        Zam_CProgram* program = FindPou(name);
+        if (!program) return 0;
+        if (program->IsLockedByPassword() && !program->IsReadOnly(1)) {
+            m_frame.GetClient().UnlockElement(program);
+            if (program->IsLockedByPassword() && !program->IsReadOnly(1)) return 0;
+        }
+        const bool debugging = m_app.GetDebugState() != 0;
+        const bool blockSection = IsInFunctionBlockSection(*program);
+        if (instancePart) {
+            if (!debugging || !blockSection) return 0;
+            auto* resource = dynamic_cast<Zam_CResource*>(
+                program->GetParent() ? program->GetParent()->GetParent() : nullptr);
+            const std::string source = resource ? resource->GetDummySTFPath() : std::string();
+            m_port.EditFB(program->GetLanguage(), name, source, instance);
+            return 1;
+        }
+        if (debugging && blockSection) return 0;
+        if (positionPart) {
+            int32_t numbers[kPositionNumbers] = {};
+            if (!ParsePosition(position, numbers)) return 0;
+            m_port.EditPosition(m_port.ConvertLangToEditorName(program->GetLanguage()), name,
+                                numbers);
+            return 1;
+        }
+        const std::string password =
+            program->IsPasswordProtected() ? program->GetPassword() : std::string();
+        m_port.Edit(program->GetLanguage(), name, password.empty() ? nullptr : password.c_str());
+        return 1;
+    };
+    const int32_t result = run();
+    m_port.FireCompleteEvent();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Changes made by other programs
+
+bool Zam_CServicesRequests::NamesOpenProject(const std::string& fileName,
+                                             std::string& configuration, std::string& resource) {
+    Zam_CProject* project = Project();
+    if (!project) return false;
+    std::string path = fileName;
+    if (!CutLastPart(path, resource) || !CutLastPart(path, configuration)) return false;
+    return SameFolder(path, project->GetProjectFolder());
+}
+
+int32_t Zam_CServicesRequests::OnRefreshFromDatabase(int64_t what) {
+    if (m_app.GetDebugState() != 0) return 0;
+    std::string configurationName, resourceName;
+    if (!NamesOpenProject(m_port.GetFileName(), configurationName, resourceName)) return 0;
+    Zam_CProject* project = Project();
+    Ruk_CDataServer* server = project->GetDataServer();
+    Zam_CConfiguration* configuration = project->FindConfig(configurationName);
+    auto configurationRow = [&](Ruk_CObList& rows) -> Ruk_CTConfiguration* {
+        if (!server || !server->DsGetConfigurations(rows, project->GetReference())) return nullptr;
+        return LastRowNamed<Ruk_CTConfiguration>(rows, configurationName);
+    };
+    switch (what) {
+        case 2: {
+            auto* resource = configuration
+                                 ? dynamic_cast<Zam_CResource*>(
+                                       configuration->FindElement(resourceName, ZAM_TYPE_RESOURCE))
+                                 : nullptr;
+            Ruk_CObList rows;
+            if (resource && server && server->DsGetResources(rows, configuration->GetReference()))
+                if (auto* row = LastRowNamed<Ruk_CTResource>(rows, resourceName))
+                    project->UpdateResourceFromRefresh(resource, row);
+            break;
+        }
+        case 3: {
+            Ruk_CObList rows;
+            if (!configuration)
+                if (auto* row = configurationRow(rows)) project->LoadConfigFromRefresh(row);
+            break;
+        }
+        case 4:
+            if (configuration) project->DeleteConfigFromRefresh(configuration);
+            break;
+        case 5: {
+            Ruk_CObList rows;
+            if (configuration)
+                if (auto* row = configurationRow(rows))
+                    project->UpdateConfigFromRefresh(configuration, row);
+            break;
+        }
+        case 6:
+            project->RefreshNetworks();
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnTargetReplaced(int32_t oldTarget, int32_t newTarget) {
+    if (m_app.GetDebugState() != 0) return 0;
+    Zam_CProject* project = Project();
+    if (!project) return 0;
+    // The file name is the project folder and a configuration, or the
+    // project folder, a configuration and a resource.
+    std::string path = m_port.GetFileName();
+    std::string last, configurationName;
+    if (!CutLastPart(path, last)) return 0;
+    if (SameFolder(path, project->GetProjectFolder())) {
+        configurationName = last;
+    } else if (!CutLastPart(path, configurationName) ||
+               !SameFolder(path, project->GetProjectFolder())) {
+        return 0;
+    }
+    Ruk_CDataServer* server = project->GetDataServer();
+    bool replaced = false;
+    for (int check = 0; check < kTargetChecks && server; ++check) {
+        if (!server->DsIsRefTargetExisting(oldTarget) && server->DsIsRefTargetExisting(newTarget)) {
+            replaced = true;
+            break;
+        }
+        if (check + 1 < kTargetChecks) WaitFunction()(kTargetCheckPause);
+    }
+    if (!replaced) {
+        plat::usermsg::MessageBox("Erreur", m_app.GetTrademark(), plat::usermsg::MB_OK);
+        return 1;
+    }
+    if (Zam_CConfiguration* configuration = project->FindConfig(configurationName)) {
+        Ruk_CObList rows;
+        if (server->DsGetConfigurations(rows, project->GetReference()))
+            if (auto* row = LastRowNamed<Ruk_CTConfiguration>(rows, configurationName))
+                project->UpdateConfigFromRefresh(configuration, row);
+    }
+    project->GetTargets().RemoveAll();
+    server->DsGetTarget(project->GetTargets());
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnVscModified(uint32_t message, int32_t reference) {
+    Zam_CProject* project = Project();
+    if (!project) return 0;
+    Zam_CProjectElement* element = project;
+    if (message == ZAM_MSG_CONFIG_VSC_MODIFIED)
+        element = project->FindElement(reference, ZAM_TYPE_CONFIGURATION);
+    else if (message == ZAM_MSG_RESOURCE_VSC_MODIFIED)
+        element = project->FindElement(reference, ZAM_TYPE_RESOURCE);
+    else if (message == ZAM_MSG_POU_VSC_MODIFIED)
+        element = project->FindElement(reference, ZAM_TYPE_PROGRAM);
+    if (!element || element->GetVSCStatus() != kVscCheckedIn) return 0;
+    element->SetVSCStatus(kVscModified, 0, element == project ? 0 : 1);
+
+    Ruk_CDataServer* server = project->GetDataServer();
+    if (server) {
+        server->DsUpdateProjectVSCStatus(project->GetReference(), kVscModifiedText);
+        // The element and its parents up to the configuration; the POUs
+        // between a POU and its resource's tree title as well.
+        std::vector<Zam_CProjectElement*> chain;
+        for (Zam_CNode* node = element; node && node != project; node = node->GetParent())
+            if (auto* e = dynamic_cast<Zam_CProjectElement*>(node)) chain.push_back(e);
+        for (Zam_CProjectElement* e : chain) {
+            switch (e->GetType()) {
+                case ZAM_TYPE_CONFIGURATION:
+                    server->DsUpdateConfigVSCStatus(e->GetReference(), kVscModifiedText);
+                    break;
+                case ZAM_TYPE_RESOURCE:
+                    server->DsUpdateResourceVSCStatus(e->GetReference(), kVscModifiedText);
+                    break;
+                case ZAM_TYPE_PROGRAM:
+                    server->DsUpdatePOUVSCStatus(e->GetReference(), kVscModifiedText);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    if (message != ZAM_MSG_POU_VSC_MODIFIED) m_app.RefreshAllViews();
+    return 0;
+}
+
+int32_t Zam_CServicesRequests::OnLoad61499Pou(int32_t pouReference) {
+    Zam_CProject* project = Project();
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    if (!server) return 0;
+    Ruk_CObList pous;
+    server->DsGetPOUsOfProject(pous);
+    for (Ruk_CTPOU* pou : pous.OfType<Ruk_CTPOU>()) {
+        if (pou->m_RefPOUs != pouReference) continue;
+        Ruk_CObList resources;
+        server->DsGetAResource(resources, pou->m_RefResource);
+        auto rows = resources.OfType<Ruk_CTResource>();
+        if (!rows.empty())
+            if (auto* resource = dynamic_cast<Zam_CResource*>(
+                    project->FindResourceA(rows.front()->m_Name, rows.front()->m_ResourceNb, 1)))
+                project->LoadPOU1499(resource, pou, 1);
+        m_app.RefreshAllViews();
+        break;
+    }
+    return 0;
+}

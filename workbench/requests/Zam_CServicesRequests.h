@@ -1,0 +1,116 @@
+#pragma once
+// Requests that other programs send the workbench through the services
+// module (editors, the project browser, hooks): open or edit a POU, tell its
+// language, report or save modifications, refresh the project from the
+// database, mark version-control changes, close or reopen the project. The
+// main frame hands each such message to Zam_CServicesRequests.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CZamApp;
+class Zam_CMainFrame;
+class Zam_CProgram;
+class Zam_CProject;
+class Zam_CDocArchitecture;
+
+// Message numbers (WM_USER + n) of the requests served here.
+enum Zam_EServicesRequest : uint32_t {
+    ZAM_MSG_IS_DOCUMENT_MODIFIED = 1041,
+    ZAM_MSG_SAVE_DOCUMENT = 1042,
+    ZAM_MSG_CLOSE_REQUEST = 1050,
+    ZAM_MSG_OPEN_PROJECT = 1051,
+    ZAM_MSG_EDIT_POU = 1052,
+    ZAM_MSG_REFRESH_FROM_DATABASE = 1053,
+    ZAM_MSG_TARGET_REPLACED = 1055,
+    ZAM_MSG_PASSWORD_CHANGED = 1069,
+    ZAM_MSG_POU_VSC_MODIFIED = 1094,
+    ZAM_MSG_RESOURCE_VSC_MODIFIED = 1095,
+    ZAM_MSG_CONFIG_VSC_MODIFIED = 1096,
+    ZAM_MSG_PROJECT_VSC_MODIFIED = 1097,
+    ZAM_MSG_LOAD_61499_POU = 1099,
+    ZAM_MSG_HAS_ACTIVE_DOCUMENT = 1106,
+    ZAM_MSG_POU_LANGUAGE = 1740,
+};
+
+// The services module as these requests use it (the module by default).
+class Zam_IServicesPort {
+public:
+    virtual ~Zam_IServicesPort() = default;
+    // Texts of the request being handled.
+    virtual std::string GetFileName() = 0;
+    virtual std::string GetParam() = 0;
+    // Releases the program that waits for the request.
+    virtual void FireCompleteEvent() = 0;
+    // "<folder>\<configuration>\<resource>\<POU>"; false with fewer parts.
+    virtual bool SplitFileName(const std::string& path, std::string& folder,
+                               std::string& configuration, std::string& resource,
+                               std::string& pou) = 0;
+    virtual int32_t Edit(int32_t language, const std::string& path, const char* password) = 0;
+    virtual int32_t EditFB(int32_t language, const std::string& path,
+                           const std::string& resourceSource, const std::string& instance) = 0;
+    virtual int32_t EditPosition(const std::string& editorName, const std::string& path,
+                                 const int32_t (&position)[5]) = 0;
+    virtual std::string ConvertLangToEditorName(int32_t language) = 0;
+    // The project's entered password in stored form; false when none.
+    virtual bool GetProjectEnteredAttributes(std::string& stored) = 0;
+    virtual void SetEditMode(int32_t mode) = 0;
+};
+
+// The 132-byte block of a database password change: a value, then the
+// old and the new password (64 bytes each). The receiver wipes it.
+struct Zam_SPasswordBlock {
+    int32_t lValue;
+    char szOldPassword[64];
+    char szNewPassword[64];
+};
+static_assert(sizeof(Zam_SPasswordBlock) == 132, "the password block is 132 bytes");
+
+class Zam_CServicesRequests {
+public:
+    Zam_CServicesRequests(CZamApp& app, Zam_CMainFrame& frame, Zam_IServicesPort& port);
+
+    // Serves `message`; false when it is not one of these requests.
+    bool Serve(uint32_t message, int64_t wParam, int64_t lParam, int32_t& result);
+
+    int32_t OnIsDocumentModified(int64_t which);
+    int32_t OnSaveDocumentRequest(int64_t which);
+    int32_t OnHasActiveDocument();
+    int32_t OnCloseRequest();
+    int32_t OnOpenProjectRequest(int64_t flags, int64_t resourceNumber);
+    int32_t OnEditPouRequest(bool instancePart, bool positionPart);
+    int32_t OnPouLanguageQuery();
+    int32_t OnRefreshFromDatabase(int64_t what);
+    int32_t OnTargetReplaced(int32_t oldTarget, int32_t newTarget);
+    int32_t OnPasswordChanged(Zam_SPasswordBlock* block);
+    int32_t OnVscModified(uint32_t message, int32_t reference);
+    int32_t OnLoad61499Pou(int32_t pouReference);
+
+    // Applies a request's workbench mode (bit 0 single resource, bit 1
+    // read-only) to the application, the hooks, the services module and
+    // the main window.
+    void ApplyWorkbenchMode(int64_t flags);
+
+    // The pause between two target checks (tests shorten it).
+    static void SetWaitFunction(std::function<void(int milliseconds)> wait);
+
+private:
+    Zam_CDocArchitecture* Document();
+    Zam_CProject* Project();
+    // The open project's program named by the request's file name.
+    Zam_CProgram* FindPou(const std::string& fileName);
+    // The request's path names the open project's folder; `configuration`
+    // and `resource` get the two names after it.
+    bool NamesOpenProject(const std::string& fileName, std::string& configuration,
+                          std::string& resource);
+
+    CZamApp& m_app;
+    Zam_CMainFrame& m_frame;
+    Zam_IServicesPort& m_port;
+};
+
+// The services module's port.
+Zam_IServicesPort& Zam_ServicesModulePort();
+
+// 1 when an editor program (or a dictionary window) is open, else 0.
+int Zam_IsEditorOrDictionaryOpen(int flag);
