@@ -527,7 +527,7 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
             return frames ? 1 : 0;
         }
         default:
-            return -1;
+            return RequestsCommandState(commandId);
     }
 }
 
@@ -693,7 +693,7 @@ bool Zam_CMainFrame::RunFrameCommand(int commandId) {
             OnHideLinkKind(false);
             return true;
         default:
-            return false;
+            return RunRequestsCommand(commandId);
     }
 }
 

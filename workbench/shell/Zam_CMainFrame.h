@@ -358,6 +358,9 @@ private:
     // -1 when the command is not one of the frame's own.
     int FrameCommandState(int commandId);
     bool RunFrameCommand(int commandId);
+    // The project commands of the frame that serve requests (requests/).
+    int RequestsCommandState(int commandId);
+    bool RunRequestsCommand(int commandId);
     // A child frame was added to the MDI area: it gets its place (not
     // exactly on top of another) and its title.
     void OnChildFrameShown(QMdiSubWindow* child);

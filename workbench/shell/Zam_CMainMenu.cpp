@@ -145,6 +145,7 @@ constexpr MenuLine kMenus[] = {
     {7054, "E&xchange File", ""},
     {771, "&Unlock Resource", ""},
     {733, "Enter Pass&word", ""},
+    {765, "Project P&roperties", ""},
     {kEnd, "", ""},
 
     {kMenu, "&Debug", ""},

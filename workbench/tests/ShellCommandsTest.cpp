@@ -130,7 +130,7 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {736, false, false, false},   // Simulation
         {982, false, true, true},     // Zoom+: the active architecture view zooms
         {790, false, false, false},   // I/O Wiring: nobody carries it
-        {765, false, false, false},   // Project Properties
+        {765, false, true, true},     // Project Properties: also read-only
         {863, false, false, false},   // Save: the document's, never when read-only
     };
     const std::string states[] = {"", install_.SampleDatabase(), install_.SampleDatabase()};

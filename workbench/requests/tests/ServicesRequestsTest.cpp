@@ -4,6 +4,10 @@
 // workbench modes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
@@ -200,6 +204,25 @@ TEST_F(ServicesRequestsTest, OpenRequestsForTheOpenProjectInItsModeChangeNothing
     EXPECT_EQ(Serve(ZAM_MSG_OPEN_PROJECT, 1, 0), 0);
     EXPECT_EQ(port_.completed, 2);
     info.m_bReadOnly = 0;
+}
+
+TEST_F(ServicesRequestsTest, ProjectPropertiesOpensTheProjectsSheetOutsideSingleResourceMode) {
+    Zam_CMainFrame* frame = app_->GetMainFrame();
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->IsCommandEnabled(765));
+    std::string title;
+    QTimer::singleShot(300, [&title] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle().toStdString();
+            dialog->reject();
+        }
+    });
+    frame->RouteCommand(765);
+    EXPECT_EQ(title, "Project Properties");
+    app_->GetCommandLineInfo()->m_bSingleResource = 1;
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandEnabled(765));
+    app_->GetCommandLineInfo()->m_bSingleResource = 0;
 }
 
 TEST_F(ServicesRequestsTest, WorkbenchModes) {
