@@ -9,6 +9,7 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
@@ -234,6 +235,28 @@ bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lPar
         case ZAM_MSG_CONFIG_VSC_MODIFIED:
         case ZAM_MSG_PROJECT_VSC_MODIFIED:
             result = OnVscModified(message, static_cast<int32_t>(wParam));
+            return true;
+        case ZAM_MSG_ATTRIBUTES_CHANGED:
+            result = OnAttributesChanged();
+            return true;
+        case ZAM_MSG_MOVE_LIBRARY:
+            result = OnMoveLibrary();
+            return true;
+        case ZAM_MSG_RELOAD_PROJECT:
+            result = OnReloadProject();
+            return true;
+        case ZAM_MSG_APP_QUERY:
+            result = OnAppQuery(static_cast<int32_t>(lParam));
+            return true;
+        case ZAM_MSG_TARGET_SM_VALUE:
+            result = OnTargetSmValue(lParam);
+            return true;
+        case ZAM_MSG_REFRESH_DICTIONARY:
+        case ZAM_MSG_FIND_REPLACE_REQUEST:
+        case ZAM_MSG_SHOW_FIND_REPLACE:
+            // Neither the dictionary window nor the shared find/replace
+            // dialog is part of this program: nothing to refresh or show.
+            result = 1;
             return true;
         case ZAM_MSG_LOAD_61499_POU:
             result = OnLoad61499Pou(static_cast<int32_t>(wParam));
@@ -616,4 +639,54 @@ int32_t Zam_CServicesRequests::OnLoad61499Pou(int32_t pouReference) {
         break;
     }
     return 0;
+}
+
+int32_t Zam_CServicesRequests::OnAttributesChanged() {
+    if (Zam_CProject* project = Project()) {
+        project->RetrieveAttributesFromQesh();
+        project->ReflectAttributesToQesh();
+    }
+    m_app.RefreshAllViews();
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnMoveLibrary() {
+    Zam_CProjectStructure* structure = m_app.GetProjectStructure();
+    if (!m_app.GetDataServer() || !structure) return 1;
+    auto database = [](std::string path) {
+        const bool mdb =
+            path.size() >= 4 && plat::text::EqualsNoCase(path.substr(path.size() - 4), ".MDB");
+        return mdb ? path : path + "\\PrjLibrary.mdb";
+    };
+    if (m_app.m_bDependenciesDialogOpen) return 7;
+    return structure->MoveALibrary(database(m_port.GetFileName()), database(m_port.GetParam()));
+}
+
+int32_t Zam_CServicesRequests::OnReloadProject() {
+    if (Zam_CDocArchitecture* document = Document())
+        document->ReloadProject(0, nullptr, nullptr, nullptr);
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnAppQuery(int32_t resourceNumber) {
+    const int result = m_app.LockResourceForUser(resourceNumber);
+    if (result == 1) m_app.RefreshAllViews();
+    return result;
+}
+
+int32_t Zam_CServicesRequests::OnTargetSmValue(int64_t value) {
+    Zam_CProject* project = Project();
+    if (!project) return -1;
+    const std::string name = m_port.GetFileName();
+    for (Ruk_CTTarget* target : project->GetTargets().OfType<Ruk_CTTarget>()) {
+        if (target->m_Name != name) continue;
+        if (value == -1) return target->m_SM;
+        const int32_t sm = static_cast<int32_t>(value);
+        if (target->m_SM != sm) {
+            target->m_SM = sm;
+            if (Zam_CDocArchitecture* document = Document()) document->SetModifiedFlag(1);
+        }
+        return sm;
+    }
+    return -1;
 }

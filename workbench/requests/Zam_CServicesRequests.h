@@ -16,6 +16,7 @@ class Zam_CDocArchitecture;
 
 // Message numbers (WM_USER + n) of the requests served here.
 enum Zam_EServicesRequest : uint32_t {
+    ZAM_MSG_REFRESH_DICTIONARY = 1049,
     ZAM_MSG_IS_DOCUMENT_MODIFIED = 1041,
     ZAM_MSG_SAVE_DOCUMENT = 1042,
     ZAM_MSG_CLOSE_REQUEST = 1050,
@@ -29,6 +30,13 @@ enum Zam_EServicesRequest : uint32_t {
     ZAM_MSG_CONFIG_VSC_MODIFIED = 1096,
     ZAM_MSG_PROJECT_VSC_MODIFIED = 1097,
     ZAM_MSG_LOAD_61499_POU = 1099,
+    ZAM_MSG_ATTRIBUTES_CHANGED = 1089,
+    ZAM_MSG_MOVE_LIBRARY = 1103,
+    ZAM_MSG_RELOAD_PROJECT = 1736,
+    ZAM_MSG_FIND_REPLACE_REQUEST = 1741,
+    ZAM_MSG_SHOW_FIND_REPLACE = 1745,
+    ZAM_MSG_APP_QUERY = 1757,
+    ZAM_MSG_TARGET_SM_VALUE = 1759,
     ZAM_MSG_HAS_ACTIVE_DOCUMENT = 1106,
     ZAM_MSG_POU_LANGUAGE = 1740,
 };
@@ -85,6 +93,11 @@ public:
     int32_t OnPasswordChanged(Zam_SPasswordBlock* block);
     int32_t OnVscModified(uint32_t message, int32_t reference);
     int32_t OnLoad61499Pou(int32_t pouReference);
+    int32_t OnAttributesChanged();
+    int32_t OnMoveLibrary();
+    int32_t OnReloadProject();
+    int32_t OnAppQuery(int32_t resourceNumber);
+    int32_t OnTargetSmValue(int64_t value);
 
     // Applies a request's workbench mode (bit 0 single resource, bit 1
     // read-only) to the application, the hooks, the services module and

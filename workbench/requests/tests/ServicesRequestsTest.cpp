@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QTimer>
 
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
@@ -223,6 +224,29 @@ TEST_F(ServicesRequestsTest, ProjectPropertiesOpensTheProjectsSheetOutsideSingle
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->IsCommandEnabled(765));
     app_->GetCommandLineInfo()->m_bSingleResource = 0;
+}
+
+TEST_F(ServicesRequestsTest, TargetSizeValueAndLibraryMove) {
+    auto targets = app_->GetOpenProject()->GetTargets().OfType<Ruk_CTTarget>();
+    ASSERT_FALSE(targets.empty());
+    const std::string name = targets.front()->m_Name;
+    const int32_t sm = targets.front()->m_SM;
+    port_.fileName = name;
+    EXPECT_EQ(Serve(ZAM_MSG_TARGET_SM_VALUE, 0, -1), sm);
+    EXPECT_EQ(Serve(ZAM_MSG_TARGET_SM_VALUE, 0, sm + 16), sm + 16);
+    EXPECT_EQ(Serve(ZAM_MSG_TARGET_SM_VALUE, 0, -1), sm + 16);
+    EXPECT_EQ(app_->GetArchitectureDocument()->IsModified(), 1);
+    // Target names are compared with case.
+    port_.fileName = "no such target";
+    EXPECT_EQ(Serve(ZAM_MSG_TARGET_SM_VALUE, 0, -1), -1);
+
+    app_->m_bDependenciesDialogOpen = 1;
+    port_.fileName = "/libs/Old";
+    port_.param = "/libs/New.MDB";
+    EXPECT_EQ(Serve(ZAM_MSG_MOVE_LIBRARY), 7);
+    app_->m_bDependenciesDialogOpen = 0;
+    // No resource of that number.
+    EXPECT_EQ(Serve(ZAM_MSG_APP_QUERY, 0, 99), 0);
 }
 
 TEST_F(ServicesRequestsTest, WorkbenchModes) {
