@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <cstdlib>
+#include <cstring>
 
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "platform/usermsg/UserMessages.h"
@@ -247,6 +249,20 @@ TEST_F(ServicesRequestsTest, TargetSizeValueAndLibraryMove) {
     app_->m_bDependenciesDialogOpen = 0;
     // No resource of that number.
     EXPECT_EQ(Serve(ZAM_MSG_APP_QUERY, 0, 99), 0);
+}
+
+TEST_F(ServicesRequestsTest, APasswordChangeReopensTheProjectWithoutShowingThePassword) {
+    auto* block = static_cast<Zam_SPasswordBlock*>(std::calloc(1, sizeof(Zam_SPasswordBlock)));
+    ASSERT_NE(block, nullptr);
+    std::strcpy(block->szNewPassword, "Secret-42");
+    EXPECT_EQ(requests_->OnPasswordChanged(block), 1);
+    Zam_CProject* project = app_->GetOpenProject();
+    ASSERT_NE(project, nullptr);
+    // The project opened again with the new password entered (in its
+    // stored form) and nothing shown carries the password.
+    EXPECT_EQ(project->IsEnteredPasswordValid(0), 1);
+    for (const std::string& text : Texts())
+        EXPECT_EQ(text.find("Secret-42"), std::string::npos) << text;
 }
 
 TEST_F(ServicesRequestsTest, WorkbenchModes) {
