@@ -244,6 +244,10 @@ void Zam_CTreeConfig::UpdateResourceItem(Zam_CResource* resource) {
     }
 }
 
+void Zam_CTreeConfig::UpdateResourceImage(Zam_CResource* resource) {
+    if (Item* item = FindItem(resource)) item->image = GetResourceImage(resource, false, false);
+}
+
 void Zam_CTreeConfig::RemoveElement(Zam_CProjectElement* element) { DeleteItem(FindItem(element)); }
 
 // ---------------------------------------------------------------------------

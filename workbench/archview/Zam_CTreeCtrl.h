@@ -93,6 +93,8 @@ public:
     void AddResourceItem(Zam_CResource* resource);
     // The label again, after the debug state text while debugging.
     void UpdateResourceItem(Zam_CResource* resource);
+    // The image of the resource's item again from its state.
+    void UpdateResourceImage(Zam_CResource* resource);
     void RemoveElement(Zam_CProjectElement* element);
     // The label of a resource item.
     static std::string ResourceLabel(Zam_CResource* resource, bool debugging);

@@ -7,7 +7,6 @@
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphNetwork.h"
-#include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CSetPointLink.h"
@@ -259,55 +258,4 @@ void Zam_CGraphConnect::DrawPlug(QPainter& painter, int left, int boxEnd, int li
         raised(part(left + 2 - row / 2, 8 + row * 2, rowsStart + row, rowsStart + row + 1));
     raised(part(left + 2, 13, headStart, std::max(headStart + 1, length)));
     painter.restore();
-}
-
-namespace {
-
-// The connect action of the ordinary hardware view, started on a box:
-// released over a network line it connects the box's configuration there,
-// released over the box itself it selects the box.
-class BoxConnectAction : public Zam_CGraphConnect {
-public:
-    BoxConnectAction(Zam_CGraphItem* box, int pressX, Zam_CViewArchiHard* view)
-        : Zam_CGraphConnect(box, view), m_pHardView(view) {
-        SetPressOffset(pressX);
-    }
-
-    int OnLButtonUp(unsigned flags, int x, int y) override {
-        Zam_CGraphConnect::OnLButtonUp(flags, x, y);
-        const QPoint point(x, y);
-        Zam_CGraphItem* network = nullptr;
-        for (Zam_CGraphItem* line : m_pHardView->GetLines())
-            if (line && line->GetItemKind() == ZAM_ITEM_NETWORK && line->HitTest(point)) {
-                network = line;
-                break;
-            }
-        Zam_CGraphItem* box = GetBox();
-        if (network) {
-            if (Zam_IsEditingAllowed())
-                m_pHardView->GetDocument()->ConnectConfigurationToNetwork(box, network,
-                                                                          GetOffset());
-        } else if (box->GetRect().contains(point)) {
-            m_pHardView->ActivateAndSelect(box);
-        }
-        return 1;
-    }
-
-private:
-    Zam_CViewArchiHard* m_pHardView;
-};
-
-}  // namespace
-
-void Zam_InstallConnectionItem() {
-    Zam_CViewArchiHard::SetConnectActionFactory(
-        [](Zam_CGraphItem* box, int pressX, Zam_CViewArchiHard* view) -> Zam_CPA* {
-            return new BoxConnectAction(box, pressX, view);
-        });
-    Zam_CViewArchiHard::SetConnectionFactory(
-        [](Zam_CConnection* connection, Zam_CViewArchiHard* view) -> Zam_CGraphItem* {
-            Zam_CGraphItem* box = view->FindConfigurationBox(connection->GetConfigurationEnd());
-            Zam_CGraphItem* line = view->FindNetworkLine(connection->GetNetworkEnd());
-            return new Zam_CGraphConnect(connection, box, line, view);
-        });
 }

@@ -91,7 +91,3 @@ class Zam_CNetwork;
 // the plug being placed, left out).
 bool Zam_PlugTooClose(const std::vector<Zam_CGraphItem*>& lines, const Zam_CNetwork* network,
                       int left, const Zam_CGraphItem* except);
-
-// Makes the hardware view draw its stored connections with this item and
-// draw new connections from its boxes with the connect action.
-void Zam_InstallConnectionItem();

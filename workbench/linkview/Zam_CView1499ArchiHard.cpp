@@ -196,8 +196,16 @@ int Zam_CView1499ArchiHard::OnElementRemoved(uint32_t kind, Zam_CProjectElement*
     switch (kind) {
         case ZAM_TYPE_CONFIGURATION: {
             const int32_t index = FindItemIndex(element);
-            if (index < static_cast<int32_t>(m_items.size()))
-                DeleteItem(m_items[static_cast<size_t>(index)]);
+            if (index < static_cast<int32_t>(m_items.size())) {
+                // Connections of the box go with it.
+                Zam_CGraphItem* box = m_items[static_cast<size_t>(index)];
+                for (size_t i = m_lines.size(); i-- > 1;)
+                    if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(m_lines[i]);
+                        connection && connection->GetBox() == box)
+                        RemoveLine(connection->GetElement());
+                if (m_pConnectionStart == box) m_pConnectionStart = nullptr;
+                DeleteItem(box);
+            }
             UpdateExtent(false, QSize(0, 0));
             break;
         }
@@ -223,7 +231,9 @@ int Zam_CView1499ArchiHard::OnElementAdded(uint32_t kind, Zam_CProjectElement* e
                 AddConfigurationBox(configuration);
             break;
         case ZAM_TYPE_RESOURCE:
-            if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) box->FillTree();
+            // The resource's item goes into its configuration's tree.
+            if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element->GetConfiguration())))
+                box->FillTree();
             break;
         case ZAM_TYPE_NETWORK:
             if (auto* network = dynamic_cast<Zam_CNetwork*>(element)) AddNetworkLine(network, true);
@@ -262,7 +272,8 @@ int Zam_CView1499ArchiHard::OnElementMoved(uint32_t kind, Zam_CProjectElement* e
 int Zam_CView1499ArchiHard::OnElementChanged(uint32_t kind, Zam_CProjectElement* element) {
     if (kind == ZAM_TYPE_PROJECT) UpdateTitles();
     if (kind == ZAM_TYPE_CONFIGURATION || kind == ZAM_TYPE_RESOURCE) {
-        if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) {
+        // A resource's item lies in its configuration's box.
+        if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element->GetConfiguration()))) {
             if (kind == ZAM_TYPE_CONFIGURATION) box->UpdateTitle();
             box->FillTree();
         }
@@ -272,7 +283,12 @@ int Zam_CView1499ArchiHard::OnElementChanged(uint32_t kind, Zam_CProjectElement*
 }
 
 int Zam_CView1499ArchiHard::OnElementStateChanged(uint32_t kind, Zam_CProjectElement* element) {
-    if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element))) box->FillTree();
+    if (auto* resource = dynamic_cast<Zam_CResource*>(element))
+        if (auto* box = dynamic_cast<Zam_CDlg1499Config*>(FindBox(resource->GetConfiguration()))) {
+            box->GetConfigTree().UpdateResourceImage(resource);
+            box->GetConfigTree().UpdateResourceItem(resource);
+            box->Redraw();
+        }
     return Zam_CViewArchitecture::OnElementStateChanged(kind, element);
 }
 
@@ -425,7 +441,8 @@ void Zam_CView1499ArchiHard::EndConnection(const QPoint& client) {
                                                        view.x() - box->GetRect().left());
     } else if (start->GetItemKind() == ZAM_ITEM_CONFIGURATION) {
         if (!at || at->GetItemKind() != ZAM_ITEM_NETWORK) {
-            if (ConfigurationBoxAt(view) == start) ActivateAndSelect(start);
+            // The box drawn on top of others there counts too.
+            if (at == start || ConfigurationBoxAt(view) == start) ActivateAndSelect(start);
             return;
         }
         if (Zam_IsEditingAllowed()) m_pDocument->ConnectConfigurationToNetwork(start, at, offset);

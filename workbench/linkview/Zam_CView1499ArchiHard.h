@@ -25,6 +25,8 @@ public:
 
     void OnInitialUpdate() override;
     std::vector<Zam_CGraphItem*> GetLineItems() const override { return m_lines; }
+    // The lines array (network lines and connections; entry 0 empty).
+    const std::vector<Zam_CGraphItem*>& GetLines() const { return m_lines; }
     Zam_CGraphItem* ItemAtPoint(const QPoint& client) const override;
 
     int OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) override;
@@ -55,6 +57,8 @@ public:
     // pressed `pressX` pixels from its left edge.
     void BeginConnectionFromBox(Zam_CGraphItem* box, int pressX);
     Zam_CGraphItem* GetConnectionStart() const { return m_pConnectionStart; }
+    // The connect action while it runs.
+    Zam_CGraphConnect* GetConnectAction() const { return m_pConnectAction; }
     int GetNextNetworkPosition() const { return m_nNextNetworkPosition; }
 
 protected:

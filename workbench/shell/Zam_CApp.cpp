@@ -31,7 +31,6 @@
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
-#include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -309,9 +308,6 @@ void CZamApp::RegisterDocTemplates() {
     m_pArchitectureTemplate = factory(*this, Zam_EDocTemplateKind::Architecture);
     m_pSingleResTemplate = factory(*this, Zam_EDocTemplateKind::SingleResource);
     m_pCurrentTemplate = m_pArchitectureTemplate.get();
-    // The hardware views draw connections with the connection item and
-    // connect boxes to networks with its action.
-    Zam_InstallConnectionItem();
 }
 
 void CZamApp::SelectCurrentTemplate() {

@@ -22,6 +22,7 @@
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -76,10 +77,6 @@ protected:
     // Opens the project in a document and builds the fixture's elements;
     // `lockedByOther`: Resource1 belongs to another workbench.
     void Build(bool lockedByOther = false) {
-        // These tests look at the view's own plugs and moves, whatever item
-        // and connect action an application started before installed.
-        Zam_CViewArchiHard::SetConnectionFactory({});
-        Zam_CViewArchiHard::SetConnectActionFactory({});
         const std::string folder = MakeProject("Prj");
         if (lockedByOther) Sql(folder, "UPDATE [Resources] SET [UserName] = 'OTHER.you'");
         ASSERT_NE(Open(folder), nullptr);
@@ -164,7 +161,7 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
     EXPECT_EQ(RootLabels(ConfigBox(view, 1)->GetTree()),
               (std::vector<std::string>{"1:Resource1 (* c *)", "2:Resource2"}));
     EXPECT_EQ(RootLabels(ConfigBox(view, 2)->GetTree()), (std::vector<std::string>{"3:Resource3"}));
-    ASSERT_EQ(view.GetLines().size(), 4u);  // one network line, two plugs
+    ASSERT_EQ(view.GetLines().size(), 4u);  // one network line, two connections
     auto* line = view.FindNetworkLine(network_);
     ASSERT_NE(line, nullptr);
 
@@ -182,13 +179,14 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
         EXPECT_EQ(line->GetRect().top(), int(200 * zoom));
         int plugs = 0;
         for (Zam_CGraphItem* item : view.GetLineItems()) {
-            auto* plug = dynamic_cast<Zam_CGraphPlug*>(item);
+            auto* plug = dynamic_cast<Zam_CGraphConnect*>(item);
             if (!plug) continue;
             ++plugs;
-            const QRect box = view.FindBox(plug->GetConnection()->GetConfigurationEnd())->GetRect();
-            EXPECT_EQ(plug->GetRect().left(),
-                      box.left() + int(plug->GetConnection()->GetIndex() * zoom));
-            EXPECT_EQ(plug->GetRect().top(), box.bottom() + 1);  // the boxes lie above the line
+            auto* connection = static_cast<Zam_CConnection*>(plug->GetElement());
+            const QRect box = view.FindBox(connection->GetConfigurationEnd())->GetRect();
+            EXPECT_EQ(plug->GetBox(), view.FindBox(connection->GetConfigurationEnd()));
+            EXPECT_EQ(plug->GetRect().left(), box.left() + int(connection->GetIndex() * zoom));
+            EXPECT_EQ(plug->GetOrientation(), 1);  // the boxes lie above the line
         }
         EXPECT_EQ(plugs, 2);
         // Zooming never moves what the model keeps.
@@ -266,6 +264,10 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     view.ZoomToPercent(200);
     Zam_CDlgConfig* box = ConfigBox(view, 1);
     const QPoint caption = box->CaptionRect().center();
+    // A box not yet selected starts a connection, released on itself it is
+    // selected; a selected box moves under its caption.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption));
+    ASSERT_TRUE(box->IsSelected());
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption));
     EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetMoveAction()));
     QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(30, 10)));
@@ -283,6 +285,7 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     view.ZoomToPercent(100);
     const auto dragCaption = [&](Zam_CDlgConfig* box, int dx) {
         const QPoint from = box->CaptionRect().center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from));
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(from));
         QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx / 2, 0)));
         QTest::mouseMove(view.viewport(), view.ViewToClient(from + QPoint(dx, 0)));
@@ -309,6 +312,8 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     // window the view scrolls on its own until the pointer comes back.
     auto* line = view.FindNetworkLine(network_);
     const QPoint onLine(600, line->GetRect().top() + 3);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    ASSERT_TRUE(line->IsSelected());
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
     QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
     EXPECT_FALSE(view.IsAutoScrollActive());
@@ -331,6 +336,7 @@ TEST_F(ArchViewTest, AMovedNetworkLineMarksTheDocumentModifiedAndSaveWritesIt) {
     document_->SetModifiedFlag(0);
     auto& view = Show<Zam_CViewArchiHard>();
     const QPoint onLine(600, view.FindNetworkLine(network_)->GetRect().top() + 3);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
     QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 20)));
     QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 40)));
@@ -379,7 +385,7 @@ TEST_F(ArchViewTest, HardwareViewKeysAndMenus) {
     } menus[] = {
         {ConfigBox(view, 2)->CaptionRect().center(), 943},
         {TreePoint(*ConfigBox(view, 2), resource3_), 874},
-        {QPoint(700, 400), 860},
+        {QPoint(700, 400), 755},
     };
     for (const auto& menu : menus) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, view.ViewToClient(menu.at),

@@ -235,7 +235,6 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
     for (int removed : {715, 712, 713}) EXPECT_EQ(std::count(ids.begin(), ids.end(), removed), 0);
 
     // The ordinary hardware view draws its connections with the same item.
-    Zam_InstallConnectionItem();
     int ordinaryPlugs = 0;
     {
         Zam_CViewArchiHard ordinary(*document_);
@@ -245,8 +244,6 @@ TEST_F(LinkViewTest, ConnectionItemsJoinConfigurationBoxesToTheNetworkLine) {
                 plug && plug->GetBox() && plug->GetLine())
                 ++ordinaryPlugs;
     }
-    Zam_CViewArchiHard::SetConnectionFactory(nullptr);
-    Zam_CViewArchiHard::SetConnectActionFactory(nullptr);
     EXPECT_EQ(ordinaryPlugs, 2);
 }
 
@@ -632,7 +629,6 @@ TEST_F(LinkViewTest, DragFromAnUnselectedBoxToTheLineConnectsItUndoably) {
 
 TEST_F(LinkViewTest, OrdinaryHardwareViewConnectsABoxDraggedToTheLine) {
     Zam_CConfiguration* config3 = AddConnectableConfig();
-    Zam_InstallConnectionItem();
     {
         Zam_CViewArchiHard view(*document_);
         view.resize(900, 500);
@@ -663,8 +659,6 @@ TEST_F(LinkViewTest, OrdinaryHardwareViewConnectsABoxDraggedToTheLine) {
         document_->GetProject()->Undo(document_->GetCommandViewKind(), 1);
         EXPECT_EQ(plugsOfBox(), 0);
     }
-    Zam_CViewArchiHard::SetConnectionFactory(nullptr);
-    Zam_CViewArchiHard::SetConnectActionFactory(nullptr);
 }
 
 // The plug of a connection among a hardware view's lines.
