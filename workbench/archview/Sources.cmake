@@ -5,6 +5,7 @@ list(APPEND ZAM_SOURCES
     archview/Zam_CBoxes.cpp archview/Zam_CBoxes.h
     archview/Zam_CGraphItem.cpp archview/Zam_CGraphItem.h
     archview/Zam_CGraphNetwork.cpp archview/Zam_CGraphNetwork.h
+    archview/Zam_Icons.cpp archview/Zam_Icons.h
     archview/Zam_CPointerActions.cpp archview/Zam_CPointerActions.h
     archview/Zam_CTreeCtrl.cpp archview/Zam_CTreeCtrl.h
     archview/Zam_CViewArchiHard.cpp archview/Zam_CViewArchiHard.h
@@ -15,6 +16,7 @@ list(APPEND ZAM_SOURCES
 list(APPEND ZAM_TEST_SOURCES
     archview/tests/ArchViewBaseTest.cpp
     archview/tests/ArchViewTest.cpp
+    archview/tests/ArchSampleTest.cpp
 )
 # The view tests drive the widgets with QTest and build their projects with
 # the project model's test support.

@@ -12,6 +12,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_Icons.h"
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/shell/Zam_CApp.h"
 
@@ -108,7 +109,6 @@ const MenuEntries kResourceTreeMenu = {
     {7122, "Find / Replace in POUs"},
 };
 
-bool IsDebugging(Zam_CViewArchitecture*) { return false; }
 
 }  // namespace
 
@@ -153,11 +153,10 @@ void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
     if (caption.isEmpty()) return;
     painter.fillRect(caption, CaptionBackground());
     // Icon: a square of the caption height.
-    const QRect icon(caption.left() + 1, caption.top() + 1, kCaptionHeight - 2, kCaptionHeight - 2);
-    painter.setPen(Qt::darkGray);
-    painter.setBrush(m_nItemKind == ZAM_ITEM_CONFIGURATION ? QColor(120, 160, 220)
-                                                           : QColor(230, 190, 90));
-    painter.drawRect(icon.adjusted(2, 2, -2, -2));
+    const int size = std::min(caption.height(), kCaptionHeight) - 2;
+    if (ShowsCaptionIcon() && size > 4)
+        Zam_DrawCaptionIcon(painter, QRect(caption.left() + 1, caption.top() + 1, size, size),
+                            CaptionIcon());
     QFont font = painter.font();
     font.setFamily("Arial");
     font.setPixelSize(std::max(6, static_cast<int>(12 * std::min(1.0f, *m_pZoom))));
@@ -269,6 +268,14 @@ bool Zam_CDlg1499Config::ShowsPicture() const {
 
 void Zam_CDlg1499Config::ShowPictureOrTree() { Redraw(); }
 
+void Zam_CDlg1499Config::Redraw() {
+    // The resources' images follow their states.
+    for (const auto& item : m_pTree->GetRoots())
+        if (auto* resource = dynamic_cast<Zam_CResource*>(item->element))
+            GetConfigTree().UpdateResourceImage(resource);
+    Zam_CBoxItem::Redraw();
+}
+
 void Zam_CDlg1499Config::SetBitmapFile(const std::string& path) {
     GetConfiguration()->SetBitmapFile(path);
     Redraw();
@@ -308,6 +315,14 @@ Zam_CDlg1499Config::~Zam_CDlg1499Config() {
     }
 }
 
+int Zam_CDlg1499Config::CaptionIcon() const {
+    // The configuration's password status on the target is not kept by the
+    // model: the plain column of the debugging rows.
+    const int versionControl =
+        Zam_IsVersionControlled(this) ? GetConfiguration()->GetVSCStatus() : 0;
+    return Zam_ConfigCaptionIcon(Zam_IsDebugging(), 0, versionControl);
+}
+
 Zam_CConfiguration* Zam_CDlg1499Config::GetConfiguration() const {
     return static_cast<Zam_CConfiguration*>(m_pElement);
 }
@@ -342,7 +357,10 @@ void Zam_CDlg1499Config::FillTree() {
     m_pTree->DeleteAllItems();
     for (Zam_CResource* resource :
          Zam_ChildrenOfType<Zam_CResource>(*GetConfiguration(), ZAM_TYPE_RESOURCE))
-        if (!resource->IsDeletedState()) GetConfigTree().AddResourceItem(resource);
+        if (!resource->IsDeletedState()) {
+            GetConfigTree().AddResourceItem(resource);
+            GetConfigTree().UpdateResourceItem(resource);
+        }
     if (selected) m_pTree->SelectElement(selected);
 }
 
@@ -400,6 +418,19 @@ Zam_CDlg1499Resource::Zam_CDlg1499Resource(Zam_CResource* resource, Zam_CViewArc
     FillTree();
 }
 
+int Zam_CDlg1499Resource::CaptionIcon() const {
+    Zam_CResource* resource = GetResource();
+    const int versionControl = Zam_IsVersionControlled(this) ? resource->GetVSCStatus() : 0;
+    return Zam_ResourceCaptionIcon(Zam_IsDebugging(), IsDefined(), resource->GetDebugState(),
+                                   resource->GetAccessibilityStatus(1), versionControl);
+}
+
+bool Zam_CDlg1499Resource::IsDefined() const {
+    // A resource found on a target only has neither a database row nor the
+    // section titles of a project's resource.
+    return GetResource()->GetReference() != 0 || !GetResource()->GetChildren().empty();
+}
+
 Zam_CResource* Zam_CDlg1499Resource::GetResource() const {
     return static_cast<Zam_CResource*>(m_pElement);
 }
@@ -407,7 +438,7 @@ Zam_CResource* Zam_CDlg1499Resource::GetResource() const {
 void Zam_CDlg1499Resource::UpdateTitle() {
     Zam_CResource* resource = GetResource();
     std::string text;
-    if (IsDebugging(m_pView)) {
+    if (Zam_IsDebugging()) {
         const std::string state = Zam_GetStateText(resource->GetDebugState());
         if (!state.empty()) text = state + " ";
     }
@@ -528,6 +559,8 @@ void Zam_CDlgResource::ShowStatus() {
     text += "\\" + resource->GetName() + " (* " + resource->GetSingleLineComment() + " *) ";
     m_pView->SetStatusText(text);
 }
+
+bool Zam_CDlgResource::ShowsCaptionIcon() const { return !IsCollapsed(); }
 
 bool Zam_CDlgResource::IsCollapsed() const {
     return !m_bMaximized && !m_bOpenedHere && (*m_pZoom < 1.0f || !m_bExpanded);
@@ -725,11 +758,7 @@ void Zam_CDlgResource::Draw(QPainter& painter, const QRect& clip) {
     if (m_bMarked) DrawTracker(painter);
     const QRect icon = GetIconRect();
     if (icon.isEmpty() || !icon.intersects(clip)) return;
-    painter.save();
-    painter.setPen(Qt::darkGray);
-    painter.setBrush(QColor(230, 190, 90));
-    painter.drawRect(icon.adjusted(3, 3, -3, -3));
-    painter.restore();
+    Zam_DrawCaptionIcon(painter, icon, CaptionIcon());
 }
 
 void Zam_CDlgResource::Maximize() { Zam_CDlg1499Resource::Maximize(); }

@@ -63,7 +63,12 @@ public:
     // The box's own context menu.
     virtual std::unique_ptr<QMenu> MakeBoxMenu() = 0;
 
+    // The caption icon's number (see Zam_Icons.h).
+    virtual int CaptionIcon() const = 0;
+
 protected:
+    // Whether the caption starts with its icon.
+    virtual bool ShowsCaptionIcon() const { return true; }
     // Caption colours of the selected and normal states.
     virtual QColor CaptionBackground() const;
     void PaintCaption(QPainter& painter) const;
@@ -90,6 +95,7 @@ public:
                        int keepSize);
     ~Zam_CDlg1499Config() override;
 
+    void Redraw() override;
     void ApplyZoom() override;
     void MoveBy(const QPoint& offset) override;
     void UpdateTitle() override;
@@ -98,6 +104,7 @@ public:
     std::unique_ptr<QMenu> MakeBoxMenu() override;
 
     Zam_CConfiguration* GetConfiguration() const;
+    int CaptionIcon() const override;
     void Draw(QPainter& painter, const QRect& clip) override;
     // The configuration's picture: its bitmap file when its folder is not
     // known yet, else "Config.bmp" of its folder.
@@ -147,6 +154,10 @@ public:
     QRect TreeRect() const override;
 
     Zam_CResource* GetResource() const;
+    int CaptionIcon() const override;
+    // Whether the project defines the resource (not one found on a target
+    // only).
+    bool IsDefined() const;
     Zam_CTreeResource& GetResourceTree() const { return static_cast<Zam_CTreeResource&>(*m_pTree); }
     // The tree's current element when it is a program or a group.
     Zam_CProjectElement* GetCurrentProgram() const;
@@ -181,6 +192,7 @@ public:
     // Collapsed: a caption strip with a big icon below it (not maximized,
     // not opened here, and zoomed below 100 % or closed by the user).
     bool IsCollapsed() const;
+    bool ShowsCaptionIcon() const override;
     // Opens a collapsed box at its restore size.
     void Expand();
     // A double click on the caption closes an open box and opens a closed

@@ -11,6 +11,8 @@
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_Icons.h"
+#include "workbench/shell/Zam_CApp.h"
 
 namespace {
 
@@ -37,6 +39,16 @@ std::string Zam_CommentPart(const std::string& comment) {
     const size_t first = comment.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return " (* " + comment.substr(first) + " *)";
+}
+
+bool Zam_IsDebugging() {
+    CZamApp* app = Zam_GetApp();
+    return app && app->GetDebugState() != 0;
+}
+
+bool Zam_IsVersionControlled(const Zam_CGraphItem* box) {
+    Zam_CViewArchitecture* view = box ? box->GetView() : nullptr;
+    return view && view->GetDocument() && view->GetDocument()->IsVersionControlEnabled();
 }
 
 std::string Zam_GetStateText(int state) {
@@ -80,16 +92,21 @@ void Zam_CTreeCtrl::DeleteAllItems() {
 }
 
 Zam_CTreeCtrl::Item* Zam_CTreeCtrl::FindItem(const Zam_CProjectElement* element) const {
-    if (!element) return nullptr;
-    std::function<Item*(const std::vector<std::unique_ptr<Item>>&)> search =
-        [&](const std::vector<std::unique_ptr<Item>>& items) -> Item* {
-        for (const auto& item : items) {
-            if (item->element == element) return item.get();
-            if (Item* found = search(item->children)) return found;
-        }
-        return nullptr;
-    };
-    return search(m_roots);
+    return m_roots.empty() ? nullptr : FindTreeItem(m_roots.front().get(), element);
+}
+
+Zam_CTreeCtrl::Item* Zam_CTreeCtrl::FindTreeItem(const Item* from,
+                                                 const Zam_CProjectElement* element) const {
+    if (!from || !element) return nullptr;
+    const auto& level = from->parent ? from->parent->children : m_roots;
+    auto at = std::find_if(level.begin(), level.end(),
+                           [from](const auto& entry) { return entry.get() == from; });
+    for (; at != level.end(); ++at) {
+        if ((*at)->element == element) return at->get();
+        if (!(*at)->children.empty())
+            if (Item* found = FindTreeItem((*at)->children.front().get(), element)) return found;
+    }
+    return nullptr;
 }
 
 bool Zam_CTreeCtrl::Contains(const Item* item) const {
@@ -137,8 +154,31 @@ QRect Zam_CTreeCtrl::ItemRect(const Item* item) const {
     const auto found = std::find(rows.begin(), rows.end(), item);
     if (found == rows.end()) return {};
     const int row = static_cast<int>(found - rows.begin());
-    const int left = 2 + (Depth(item) + 1) * kIndent;
+    const int left = 2 + (Depth(item) + (HasButtons() ? 1 : 0)) * kIndent;
     return {left, 2 + row * kRowHeight, 10000, kRowHeight};
+}
+
+QRect Zam_CTreeCtrl::ImageRect(const Item* item) const {
+    const QRect rect = ItemRect(item);
+    if (rect.isNull()) return {};
+    return {rect.left(), rect.top() + 1, kImageSize, kImageSize};
+}
+
+QRect Zam_CTreeCtrl::TextRect(const Item* item) const {
+    const QRect image = ImageRect(item);
+    if (image.isNull()) return {};
+    const QFontMetrics metrics(Font());
+    return {image.right() + 3, image.top() - 1,
+            metrics.horizontalAdvance(QString::fromStdString(item->text)) + 4, kRowHeight};
+}
+
+QFont Zam_CTreeCtrl::Font() {
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial"});
+    font.setStyleHint(QFont::SansSerif);
+    // 8 points on a 96 dots-per-inch screen.
+    font.setPixelSize(11);
+    return font;
 }
 
 Zam_CTreeCtrl::Item* Zam_CTreeCtrl::ItemAt(const QPoint& local) const {
@@ -159,7 +199,7 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
     painter.save();
     painter.setClipRect(area);
     painter.fillRect(area, m_bEnabled ? Qt::white : QColor(240, 240, 240));
-    const QFontMetrics metrics = painter.fontMetrics();
+    painter.setFont(Font());
     for (const Item* item : VisibleItems()) {
         const QRect rect = ItemRect(item).translated(area.topLeft());
         if (rect.top() > area.bottom()) break;
@@ -176,18 +216,14 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
                 painter.drawLine(button.center().x(), button.top() + 2, button.center().x(),
                                  button.bottom() - 2);
         }
-        // Image: a small square whose shade follows the image index.
-        const QRect icon(rect.left(), rect.top() + 3, 12, 12);
-        painter.setPen(Qt::darkGray);
-        painter.setBrush(QColor::fromHsv((item->image * 37) % 360, 90, 230));
-        painter.drawRect(icon);
-        const QString text = QString::fromStdString(item->text);
-        QRect label(icon.right() + 4, rect.top(), metrics.horizontalAdvance(text) + 4,
-                    rect.height());
+        const QRect image = ImageRect(item).translated(area.topLeft());
+        Zam_DrawTreeImage(painter, image, GetTreeKind(), item->image);
+        const QRect label = TextRect(item).translated(area.topLeft());
         const bool selected = item == m_pSelected;
         if (selected) painter.fillRect(label, focused ? QColor(0, 0, 128) : QColor(200, 200, 200));
         painter.setPen(selected && focused ? Qt::white : (m_bEnabled ? Qt::black : Qt::gray));
-        painter.drawText(label.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+        painter.drawText(label.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         QString::fromStdString(item->text));
     }
     painter.restore();
 }
@@ -234,18 +270,17 @@ int Zam_CTreeConfig::GetResourceImage(Zam_CResource* resource, bool debugging,
 void Zam_CTreeConfig::AddResourceItem(Zam_CResource* resource) {
     if (!resource || FindItem(resource)) return;
     InsertItem(nullptr, ResourceLabel(resource, false), resource,
-               GetResourceImage(resource, false, false));
+               GetResourceImage(resource, Zam_IsDebugging(), Zam_IsVersionControlled(m_pBox)));
 }
 
 void Zam_CTreeConfig::UpdateResourceItem(Zam_CResource* resource) {
-    if (Item* item = FindItem(resource)) {
-        item->text = ResourceLabel(resource, false);
-        item->image = GetResourceImage(resource, false, false);
-    }
+    if (Item* item = FindItem(resource)) item->text = ResourceLabel(resource, Zam_IsDebugging());
 }
 
 void Zam_CTreeConfig::UpdateResourceImage(Zam_CResource* resource) {
-    if (Item* item = FindItem(resource)) item->image = GetResourceImage(resource, false, false);
+    if (Item* item = FindItem(resource))
+        item->image =
+            GetResourceImage(resource, Zam_IsDebugging(), Zam_IsVersionControlled(m_pBox));
 }
 
 void Zam_CTreeConfig::RemoveElement(Zam_CProjectElement* element) { DeleteItem(FindItem(element)); }
@@ -286,7 +321,7 @@ int Zam_CTreeResource::GetProgramImage(Zam_CProjectElement* element, bool versio
 
 void Zam_CTreeResource::InsertElement(Zam_CProjectElement* element) {
     if (!element || FindItem(element)) return;
-    const int image = GetProgramImage(element, false);
+    const int image = GetProgramImage(element, Zam_IsVersionControlled(m_pBox));
     auto* parent = dynamic_cast<Zam_CProjectElement*>(element->GetParent());
     Item* item = nullptr;
     if (parent && parent->GetType() == ZAM_TYPE_RESOURCE) {

@@ -6,6 +6,7 @@
 // box's client area, view pixels); Zam_CTreeConfig lists the resources of a
 // configuration, Zam_CTreeResource the titles, groups and programs of a
 // resource.
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <memory>
@@ -29,6 +30,7 @@ public:
     };
     static constexpr int kRowHeight = 18;
     static constexpr int kIndent = 16;
+    static constexpr int kImageSize = 16;
 
     explicit Zam_CTreeCtrl(Zam_CGraphItem* box) : m_pBox(box) {}
     virtual ~Zam_CTreeCtrl() = default;
@@ -42,6 +44,9 @@ public:
     // Depth first from the first root item, children before the next
     // sibling.
     Item* FindItem(const Zam_CProjectElement* element) const;
+    // The same lookup from a given item: the item itself, then its children
+    // (depth first), then its following siblings.
+    Item* FindTreeItem(const Item* from, const Zam_CProjectElement* element) const;
     // Whether the item is (still) one of the tree's.
     bool Contains(const Item* item) const;
     Item* GetSelectedItem() const { return m_pSelected; }
@@ -59,6 +64,15 @@ public:
     Item* ItemAt(const QPoint& local) const;
     // The label rectangle of a shown item in the tree's area.
     QRect ItemRect(const Item* item) const;
+    // The item's image and text as drawn, in the tree's area.
+    QRect ImageRect(const Item* item) const;
+    QRect TextRect(const Item* item) const;
+    // The boxes' dialog font ("MS Sans Serif" 8 points, or the nearest
+    // sans-serif face), in which the trees write their labels.
+    static QFont Font();
+    // Whether the tree draws expand buttons and lines at its root (the
+    // resource tree); the configuration tree starts its labels at the left.
+    virtual bool HasButtons() const { return true; }
     // True when the point lies on the item's expand button.
     bool IsOnButton(const Item* item, const QPoint& local) const;
     virtual void Expand(Item* item, bool expand) { item->expanded = expand; }
@@ -84,10 +98,17 @@ std::string Zam_CommentPart(const std::string& comment);
 // states without one.
 std::string Zam_GetStateText(int state);
 
+// Whether the workbench is debugging (the application's debug state) and
+// whether the project is under version control (the architecture document's
+// flag).
+bool Zam_IsDebugging();
+bool Zam_IsVersionControlled(const Zam_CGraphItem* box);
+
 class Zam_CTreeConfig : public Zam_CTreeCtrl {
 public:
     using Zam_CTreeCtrl::Zam_CTreeCtrl;
     int GetTreeKind() const override { return 2; }
+    bool HasButtons() const override { return false; }
     // Appends the resource's root item, labelled "number:name" and the
     // comment part.
     void AddResourceItem(Zam_CResource* resource);
@@ -118,6 +139,7 @@ public:
     Item* GetLastInsertedItem() const {
         return Contains(m_pLastInserted) ? m_pLastInserted : nullptr;
     }
+
     // SFC and FC programs one level down (under the program of the item
     // just above, of the same language) or up (after their parent). The
     // moves are undoable commands of the box's document.

@@ -91,6 +91,7 @@ public:
 
     // Whether the version-control commands are in use (status in the title).
     void SetVersionControlEnabled(bool enabled) { m_bVersionControl = enabled; }
+    bool IsVersionControlEnabled() const { return m_bVersionControl; }
 
     // The resources could not be marked as used by this workbench: the
     // project is only read.

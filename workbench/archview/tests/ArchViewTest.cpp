@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -23,6 +24,9 @@
 #include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
+#include "workbench/archview/Zam_Icons.h"
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -612,6 +616,117 @@ TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(view.grab().save(
         QString::fromStdString((folder / "single-resource-view.png").string()), "PNG"));
+}
+
+// ---------------------------------------------------------------------------
+// Debug states and the pictures of boxes and trees
+
+// Sets the application's debug state for a test and puts it back.
+class ScopedDebugging {
+public:
+    explicit ScopedDebugging(int state) : m_nBefore(Zam_GetApp()->GetDebugState()) {
+        Zam_GetApp()->SetDebugState(state);
+    }
+    ~ScopedDebugging() { Zam_GetApp()->SetDebugState(m_nBefore); }
+
+private:
+    int m_nBefore;
+};
+
+TEST_F(ArchViewTest, DebugStatesShowInResourceCaptionsAndConfigurationTrees) {
+    Build();
+    CZamApp app;
+    auto& hardware = Show<Zam_CViewArchiHard>();
+    auto& link = Show<Zam_CViewArchiLink>();
+    auto* resourceBox = dynamic_cast<Zam_CDlgResource*>(link.FindBox(resource1_));
+    ASSERT_NE(resourceBox, nullptr);
+    const auto label = [&] {
+        return ConfigBox(hardware, 1)->GetTree().FindItem(resource1_)->text;
+    };
+    const auto image = [&] { return ConfigBox(hardware, 1)->GetTree().FindItem(resource1_)->image; };
+    EXPECT_EQ(label(), "1:Resource1 (* c *)");
+    EXPECT_EQ(resourceBox->GetWindowText(), "1: Resource1 (* c *)");
+    EXPECT_EQ(resourceBox->CaptionIcon(), 63);
+
+    ScopedDebugging debugging(1);
+    // While debugging the workbench only reads the project: the read-only
+    // pictures.
+    ASSERT_EQ(resource1_->GetAccessibilityStatus(1), ZAM_ACCESS_READ_ONLY);
+    // The model tells the views of each new state.
+    struct Case {
+        int state;
+        const char* tree;
+        const char* caption;
+        int treeImage;
+        int icon;
+    };
+    for (const Case& c : {Case{2, "STOP1:Resource1 (* c *)", "STOP 1: Resource1 (* c *)", 16, 75},
+                          Case{8, "RUN - CODE 1:Resource1 (* c *)", "RUN - CODE  1: Resource1 (* c *)", 16, 75},
+                          Case{6, "CODE1:Resource1 (* c *)", "CODE 1: Resource1 (* c *)", 17, 77},
+                          Case{7, "NOCODE1:Resource1 (* c *)", "NOCODE 1: Resource1 (* c *)", 18, 57},
+                          Case{14, "STEPPING1:Resource1 (* c *)", "STEPPING 1: Resource1 (* c *)", 16, 75},
+                          Case{11, "1:Resource1 (* c *)", "1: Resource1 (* c *)", 16, 75}}) {
+        SCOPED_TRACE(c.state);
+        resource1_->SetDebugState(c.state);
+        EXPECT_EQ(label(), c.tree);
+        EXPECT_EQ(image(), c.treeImage);
+        EXPECT_EQ(resourceBox->GetWindowText(), c.caption);
+        EXPECT_EQ(resourceBox->CaptionIcon(), c.icon);
+    }
+    // A configuration tree filled again keeps the state text.
+    ConfigBox(hardware, 1)->FillTree();
+    resource1_->SetDebugState(2);
+    ConfigBox(hardware, 1)->FillTree();
+    EXPECT_EQ(label(), "STOP1:Resource1 (* c *)");
+    // A resource found on a target only has its own icon.
+    Zam_CResource* placeholder = project_->AddUndefinedResource(1, "Config1", "Ghost", 9);
+    ASSERT_NE(placeholder, nullptr);
+    {
+        Zam_CDlgResource ghost(placeholder, &link);
+        EXPECT_EQ(ghost.CaptionIcon(), 58);
+    }
+    // Leaving debugging: the states go back to none and so do the texts.
+    resource1_->SetDebugState(0);
+    EXPECT_EQ(label(), "1:Resource1 (* c *)");
+    views_.clear();
+}
+
+TEST_F(ArchViewTest, CaptionIconsFollowTheTables) {
+    struct Case {
+        bool debugging;
+        bool defined;
+        int state;
+        int access;
+        int versionControl;
+        int icon;
+    };
+    for (const Case& c : {Case{false, true, 0, 0, 0, 63}, Case{false, true, 0, 4, 1, 492},
+                          Case{false, true, 0, 2, 2, 72}, Case{true, false, 2, 0, 0, 58},
+                          Case{true, true, 12, 3, 2, 518}, Case{true, true, 7, 1, 1, 57},
+                          Case{true, true, 4, 1, 1, 504}, Case{true, true, 2, 0, 2, 500}}) {
+        EXPECT_EQ(Zam_ResourceCaptionIcon(c.debugging, c.defined, c.state, c.access,
+                                          c.versionControl),
+                  c.icon);
+    }
+    EXPECT_EQ(Zam_ConfigCaptionIcon(false, 2, 0), 55);
+    EXPECT_EQ(Zam_ConfigCaptionIcon(true, 2, 2), 110);
+    EXPECT_EQ(Zam_ConfigCaptionIcon(true, 3, 1), 487);
+    // Every picture is drawn: locked and plain pictures differ.
+    const auto draw = [](auto paint) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paint(painter, QRect(0, 0, 16, 16));
+        return image;
+    };
+    const QImage plain = draw([](QPainter& p, QRect r) { Zam_DrawCaptionIcon(p, r, 63); });
+    const QImage locked = draw([](QPainter& p, QRect r) { Zam_DrawCaptionIcon(p, r, 76); });
+    EXPECT_NE(plain, locked);
+    EXPECT_NE(plain, draw([](QPainter&, QRect) {}));
+    for (int program : {0, 1, 2, 3, 4, 5, 6, 7, 128, 140})
+        EXPECT_NE(draw([&](QPainter& p, QRect r) { Zam_DrawTreeImage(p, r, 1, program); }),
+                  draw([&](QPainter& p, QRect r) { Zam_DrawTreeImage(p, r, 1, program + 16); }))
+            << program;
 }
 
 }  // namespace archview_test
