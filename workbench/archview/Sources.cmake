@@ -6,12 +6,14 @@ list(APPEND ZAM_SOURCES
     archview/Zam_CGraphItem.cpp archview/Zam_CGraphItem.h
     archview/Zam_CGraphNetwork.cpp archview/Zam_CGraphNetwork.h
     archview/Zam_Icons.cpp archview/Zam_Icons.h
+    archview/Zam_LabelEdit.cpp archview/Zam_LabelEdit.h
     archview/Zam_CPointerActions.cpp archview/Zam_CPointerActions.h
     archview/Zam_CTreeCtrl.cpp archview/Zam_CTreeCtrl.h
     archview/Zam_CViewArchiHard.cpp archview/Zam_CViewArchiHard.h
     archview/Zam_CViewArchitecture.cpp archview/Zam_CViewArchitecture.h
     archview/Zam_CViewSingleRes.cpp archview/Zam_CViewSingleRes.h
     archview/Zam_TreeDrag.cpp archview/Zam_TreeDrag.h
+    archview/Zam_TreeMenus.cpp archview/Zam_TreeMenus.h
 )
 list(APPEND ZAM_TEST_SOURCES
     archview/tests/ArchViewBaseTest.cpp

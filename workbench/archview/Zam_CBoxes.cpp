@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CGraphFile.h"
@@ -13,6 +14,7 @@
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/archview/Zam_Icons.h"
+#include "workbench/archview/Zam_TreeMenus.h"
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/shell/Zam_CApp.h"
 
@@ -89,26 +91,6 @@ const MenuEntries kResourceMenu = {
     {973, "S&ave Code on target"},
     {713, "C&lean stored code"},
 };
-
-// Resource tree ("Pop ResTree"), without its Add Program submenu.
-const MenuEntries kResourceTreeMenu = {
-    {907, "&Open"},
-    {824, "Add &Variable Group"},
-    {0, nullptr},
-    {57635, "Cu&t"},
-    {57634, "&Copy"},
-    {57637, "&Paste"},
-    {875, "&Rename"},
-    {816, "&Delete"},
-    {0, nullptr},
-    {956, "&Edit Description"},
-    {801, "Edit &Project Description"},
-    {911, "Properties"},
-    {733, "Enter password"},
-    {0, nullptr},
-    {7122, "Find / Replace in POUs"},
-};
-
 
 }  // namespace
 
@@ -450,6 +432,19 @@ void Zam_CDlg1499Resource::UpdateTitle() {
 
 void Zam_CDlg1499Resource::FillTree() {
     Zam_CProjectElement* selected = m_pTree->GetSelectedData();
+    // The element that the tree did not hold yet (added since the last
+    // fill) stays the last inserted one, as when it is inserted alone.
+    std::set<const Zam_CProjectElement*> before;
+    std::function<void(const std::vector<std::unique_ptr<Zam_CTreeCtrl::Item>>&)> note =
+        [&](const auto& items) {
+            for (const auto& item : items) {
+                before.insert(item->element);
+                note(item->children);
+            }
+        };
+    note(m_pTree->GetRoots());
+    const Zam_CTreeCtrl::Item* lastItem = GetResourceTree().GetLastInsertedItem();
+    Zam_CProjectElement* last = lastItem ? lastItem->element : nullptr;
     m_pTree->DeleteAllItems();
     std::function<void(Zam_CProjectElement*)> add = [&](Zam_CProjectElement* parent) {
         for (Zam_CNode* node : parent->GetChildren()) {
@@ -460,10 +455,12 @@ void Zam_CDlg1499Resource::FillTree() {
                 type != ZAM_TYPE_PROGRAM)
                 continue;
             GetResourceTree().InsertElement(element);
+            if (!before.empty() && !before.count(element)) last = element;
             add(element);
         }
     };
     add(GetResource());
+    if (!before.empty()) GetResourceTree().SetLastInsertedItem(m_pTree->FindItem(last));
     if (selected) m_pTree->SelectElement(selected);
 }
 
@@ -491,9 +488,34 @@ std::unique_ptr<QMenu> Zam_CDlg1499Resource::MakeBoxMenu() {
     return MakeMenu(entries);
 }
 
+namespace {
+
+void AddEntries(QMenu& menu, Zam_CDocArchitecture& document,
+                const std::vector<Zam_SMenuEntry>& entries) {
+    for (const Zam_SMenuEntry& entry : entries) {
+        if (entry.id == 0 && entry.entries.empty()) {
+            menu.addSeparator();
+        } else if (entry.id == 0) {
+            QMenu* submenu = menu.addMenu(QString::fromStdString(entry.text).remove('&'));
+            AddEntries(*submenu, document, entry.entries);
+        } else {
+            QAction* action = menu.addAction(QString::fromStdString(entry.text).remove('&'));
+            action->setData(entry.id);
+            action->setEnabled(!entry.greyed && document.IsCommandEnabled(entry.id));
+            const int id = entry.id;
+            QObject::connect(action, &QAction::triggered, [&document, id] { document.OnCommand(id); });
+        }
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<QMenu> Zam_CDlg1499Resource::MakeTreeMenu() {
-    if (!m_pTree->GetSelectedData()) return MakeBoxMenu();
-    return MakeMenu(kResourceTreeMenu);
+    Zam_CProjectElement* element = m_pTree->GetSelectedData();
+    if (!element) return MakeBoxMenu();
+    auto menu = std::make_unique<QMenu>();
+    AddEntries(*menu, *m_pView->GetDocument(), Zam_ResourceTreeMenu(element));
+    return menu;
 }
 
 void Zam_CDlg1499Resource::Maximize() {

@@ -9,6 +9,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_CUndoRedo.h"
+#include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/archview/Zam_Icons.h"
@@ -339,6 +340,19 @@ void Zam_CTreeResource::InsertElement(Zam_CProjectElement* element) {
     if (element->GetType() == ZAM_TYPE_TITLE) item->expanded = element->IsExpanded() != 0;
     m_pLastInserted = item;
     m_bExpandSync = true;
+}
+
+void Zam_CTreeResource::EditLastInsertedLabel() {
+    Item* item = GetLastInsertedItem();
+    auto* box = dynamic_cast<Zam_CBoxItem*>(m_pBox);
+    if (!item || !box) return;
+    SelectElement(item->element);
+    box->GetView()->BeginLabelEdit(box, item);
+}
+
+void Zam_CTreeResource::EndLabelEditing() {
+    Zam_CViewArchitecture* view = m_pBox ? m_pBox->GetView() : nullptr;
+    if (view && view->GetLabelEditBox() == m_pBox) view->EndLabelEdit(true);
 }
 
 void Zam_CTreeResource::RemoveElement(Zam_CProjectElement* element) {

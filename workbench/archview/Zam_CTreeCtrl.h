@@ -139,7 +139,12 @@ public:
     Item* GetLastInsertedItem() const {
         return Contains(m_pLastInserted) ? m_pLastInserted : nullptr;
     }
-
+    void SetLastInsertedItem(Item* item) { m_pLastInserted = item; }
+    // Selects the item added last and starts editing its label (right after
+    // the document added a program or a group).
+    void EditLastInsertedLabel();
+    // Ends a label edit of this tree, keeping the typed text.
+    void EndLabelEditing();
     // SFC and FC programs one level down (under the program of the item
     // just above, of the same language) or up (after their parent). The
     // moves are undoable commands of the box's document.

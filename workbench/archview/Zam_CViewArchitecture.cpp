@@ -55,6 +55,10 @@ Zam_CViewArchitecture::Zam_CViewArchitecture(Zam_CDocArchitecture& document, uin
 }
 
 Zam_CViewArchitecture::~Zam_CViewArchitecture() {
+    // An edit left open is dropped.
+    delete m_pLabelEditor.data();
+    m_pLabelEditor = nullptr;
+    m_pLabelBox = nullptr;
     m_pCurrentAction = nullptr;
     DeleteAllItems();
     m_pDocument->RemoveView(this);
@@ -155,6 +159,7 @@ void Zam_CViewArchitecture::DeleteItem(Zam_CGraphItem* item) {
     m_items.erase(found);
     if (m_pLastCreatedItem == item) m_pLastCreatedItem = nullptr;
     if (m_pPressedBox == item) m_pPressedBox = nullptr;
+    if (m_pLabelBox == item) EndLabelEdit(false);
     if (m_pMoveAction && m_pMoveAction->GetMovedItem() == item) m_pMoveAction->Cancel();
     ForgetSelection(item);
     delete item;
@@ -162,6 +167,7 @@ void Zam_CViewArchitecture::DeleteItem(Zam_CGraphItem* item) {
 }
 
 void Zam_CViewArchitecture::DeleteAllItems() {
+    if (m_pLabelBox) EndLabelEdit(false);
     for (size_t i = 1; i < m_items.size(); ++i) {
         ForgetSelection(m_items[i]);
         delete m_items[i];
@@ -369,6 +375,15 @@ bool Zam_CViewArchitecture::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* eve
     return true;
 }
 
+Zam_CTreeCtrl::Item* Zam_CViewArchitecture::FindTreeItem(int32_t resourceNumber,
+                                                         const Zam_CProjectElement* element) const {
+    for (size_t i = 1; i < m_items.size(); ++i)
+        if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(m_items[i]);
+            box && box->GetResource()->GetResourceNumber() == resourceNumber)
+            return box->GetTree().FindItem(element);
+    return nullptr;
+}
+
 void Zam_CViewArchitecture::OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control) {
     (void)control;
     Zam_CTreeCtrl& tree = box->GetTree();
@@ -516,7 +531,10 @@ void Zam_CViewArchitecture::contextMenuEvent(QContextMenuEvent* event) {
         box->SelectInView();
         const QPoint view = ClientToView(client);
         if (box->TreeRect().contains(view)) {
+            EndLabelEdit(true);
             Zam_CTreeCtrl::Item* item = box->GetTree().ItemAt(view - box->TreeRect().topLeft());
+            // Off the items a resource tree gives the box's own menu.
+            if (!item && box->GetItemKind() == ZAM_ITEM_RESOURCE) box->GetTree().SelectItem(nullptr);
             box->TrackElementMenu(event->globalPos(), item ? item->element : nullptr);
         } else {
             box->GetTree().SelectItem(nullptr);

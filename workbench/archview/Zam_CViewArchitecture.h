@@ -14,13 +14,16 @@
 // project model keeps.
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "workbench/archview/Zam_CTreeCtrl.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 class QMenu;
@@ -117,6 +120,22 @@ public:
     // The commands the view carries itself (816 delete, 908 select all, 763
     // Escape); false for any other.
     virtual bool OnViewCommand(int commandId);
+
+    // The tree item of the element in the box of the resource with that
+    // number, or none.
+    Zam_CTreeCtrl::Item* FindTreeItem(int32_t resourceNumber,
+                                      const Zam_CProjectElement* element) const;
+
+    // ---- label editing in the boxes' trees
+    // Starts editing the item's label in place (programs and variable
+    // groups; not while the workbench is busy, for a locked program or one
+    // open in its editor). False when refused.
+    bool BeginLabelEdit(Zam_CBoxItem* box, Zam_CTreeCtrl::Item* item);
+    // Ends the edit; `accept`: the typed text renames the element. True
+    // when a rename was accepted.
+    bool EndLabelEdit(bool accept);
+    QLineEdit* GetLabelEditor() const { return m_pLabelEditor; }
+    Zam_CBoxItem* GetLabelEditBox() const { return m_pLabelBox; }
 
     // ---- extent and drawing
     // Grows the extent to `size` (view pixels) or recomputes it from the
@@ -225,6 +244,9 @@ protected:
     QPoint m_AutoScrollStep;
     bool m_bAutoScrolled = false;
     std::unique_ptr<QMenu> m_pLastMenu;
+    QPointer<QLineEdit> m_pLabelEditor;
+    Zam_CBoxItem* m_pLabelBox = nullptr;
+    Zam_CProjectElement* m_pLabelElement = nullptr;
     // A press on a tree item that becomes a drag once the pointer moves.
     Zam_CBoxItem* m_pPressedBox = nullptr;
     QPoint m_PressPoint;

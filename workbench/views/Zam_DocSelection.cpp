@@ -328,9 +328,10 @@ void Zam_CDocArchitecture::AddProgramCommand(int id) {
     if (marked) marked->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
     SetModifiedFlag(1);
     RedrawAllViews();
-    // The tree shows the new element (its label is edited in place by the
-    // tree once it offers that).
+    // The tree shows the new element and edits its label in place.
     if (m_pSelectedItem) m_pSelectedItem->SelectElement(added);
+    if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(m_pSelectedItem))
+        box->GetResourceTree().EditLastInsertedLabel();
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 // refused on a resource locked by another user); the single-resource view.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QMenu>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_CVariableGroup.h"
 #include "projectmodel/tests/ModelFixture.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphNetwork.h"
@@ -26,6 +30,7 @@
 #include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/archview/Zam_Icons.h"
+#include "workbench/archview/Zam_LabelEdit.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -619,7 +624,7 @@ TEST_F(ArchViewTest, SingleResourceViewShowsItsResourceAsOneMaximizedBox) {
 }
 
 // ---------------------------------------------------------------------------
-// Debug states and the pictures of boxes and trees
+// Debug states, label editing, menus, icons, border sizing and tool tips
 
 // Sets the application's debug state for a test and puts it back.
 class ScopedDebugging {
@@ -632,6 +637,13 @@ public:
 private:
     int m_nBefore;
 };
+
+std::vector<int> MenuIds(const QMenu& menu) {
+    std::vector<int> ids;
+    for (QAction* action : menu.actions())
+        ids.push_back(action->menu() ? -1 : action->isSeparator() ? 0 : action->data().toInt());
+    return ids;
+}
 
 TEST_F(ArchViewTest, DebugStatesShowInResourceCaptionsAndConfigurationTrees) {
     Build();
@@ -727,6 +739,101 @@ TEST_F(ArchViewTest, CaptionIconsFollowTheTables) {
         EXPECT_NE(draw([&](QPainter& p, QRect r) { Zam_DrawTreeImage(p, r, 1, program); }),
                   draw([&](QPainter& p, QRect r) { Zam_DrawTreeImage(p, r, 1, program + 16); }))
             << program;
+}
+
+TEST_F(ArchViewTest, ANewProgramsLabelIsEditedInPlaceAndRenamesIt) {
+    Build();
+    auto& view = Show<Zam_CViewArchiLink>();
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(resource2_));
+    ASSERT_NE(box, nullptr);
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    ASSERT_NE(programs, nullptr);
+    document_->OnViewActivated(&view);
+    document_->SelectItem(box);
+    box->SelectElement(programs);
+    // Add Program > ST: the new program's item is edited at once.
+    document_->OnCommand(836);
+    QLineEdit* editor = view.GetLabelEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* program = dynamic_cast<Zam_CProgram*>(box->GetTree().GetSelectedData());
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), program->GetName());
+    EXPECT_EQ(view.FindTreeItem(resource2_->GetResourceNumber(), program),
+              box->GetTree().GetSelectedItem());
+    EXPECT_EQ(view.FindTreeItem(99, program), nullptr);
+    editor->setText("Counter (* counts up *)");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(view.GetLabelEditor(), nullptr);
+    EXPECT_EQ(program->GetName(), "Counter");
+    EXPECT_EQ(program->GetSingleLineComment(), "counts up");
+    EXPECT_EQ(box->GetTree().FindItem(program)->text, "Counter (* counts up *)");
+
+    // Escape keeps the name; an empty label too.
+    ASSERT_TRUE(view.BeginLabelEdit(box, box->GetTree().FindItem(program)));
+    view.GetLabelEditor()->setText("Other");
+    QTest::keyClick(view.GetLabelEditor(), Qt::Key_Escape);
+    EXPECT_EQ(program->GetName(), "Counter");
+    ASSERT_TRUE(view.BeginLabelEdit(box, box->GetTree().FindItem(program)));
+    view.GetLabelEditor()->setText("");
+    EXPECT_TRUE(view.EndLabelEdit(true));
+    EXPECT_EQ(program->GetName(), "Counter");
+    // Titles are not renamed in place.
+    EXPECT_FALSE(view.BeginLabelEdit(box, box->GetTree().FindItem(programs)));
+    EXPECT_EQ(view.GetLabelEditor(), nullptr);
+
+    struct Split {
+        const char* text;
+        const char* name;
+        const char* comment;
+    };
+    for (const Split& c : {Split{"Name", "Name", ""}, Split{"Name  (*  a b  *) x", "Name", "a b"},
+                           Split{"Name (* open", "Name (* open", ""}}) {
+        std::string name, comment;
+        Zam_SplitLabel(c.text, name, comment);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(comment, c.comment);
+    }
+}
+
+TEST_F(ArchViewTest, ResourceTreeMenusFollowTheElement) {
+    Build();
+    auto& view = Show<Zam_CViewArchiLink>();
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(resource2_));
+    ASSERT_NE(box, nullptr);
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProjectElement* groups = resource2_->FindTitleType(ZAM_SECTION_VARIABLE_GROUPS);
+    Zam_CProjectElement* parameters = resource2_->FindTitleType(ZAM_SECTION_PARAMETERS);
+    ASSERT_TRUE(programs && groups && parameters);
+    Zam_CProgram* program = project_->AddProgram(2, resource2_, programs, 0, 0);
+    Zam_CProjectElement* group = project_->AddGroup(resource2_);
+    ASSERT_TRUE(program && group);
+    const auto menuOf = [&](Zam_CProjectElement* element) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse,
+                                view.ViewToClient(TreePoint(*box, element)),
+                                view.viewport()->mapToGlobal(view.ViewToClient(TreePoint(*box, element))));
+        QApplication::sendEvent(view.viewport(), &event);
+        EXPECT_EQ(box->GetTree().GetSelectedData(), element);
+        std::vector<int> ids = view.GetLastMenu() ? MenuIds(*view.GetLastMenu()) : std::vector<int>{};
+        if (view.GetLastMenu()) view.GetLastMenu()->hide();
+        return ids;
+    };
+    EXPECT_EQ(menuOf(groups), (std::vector<int>{824, 0, 57637, 911, 733, 0, 7122}));
+    EXPECT_EQ(menuOf(group), (std::vector<int>{907, 824, 0, 57635, 57634, 57637, 875, 816, 0, 801,
+                                               911, 733, 0, 7122}));
+    EXPECT_EQ(menuOf(programs), (std::vector<int>{-1, 0, 875, 911, 733, 0, 7122}));
+    const std::vector<int> programMenu = menuOf(program);
+    ASSERT_GE(programMenu.size(), 4u);
+    EXPECT_EQ(programMenu.front(), 907);
+    EXPECT_EQ(std::count(programMenu.begin(), programMenu.end(), 753), 1);
+    EXPECT_EQ(std::vector<int>(programMenu.end() - 2, programMenu.end()),
+              (std::vector<int>{993, 997}));
+    // A click on no item gives the box's own menu.
+    const QPoint below = view.ViewToClient(box->TreeRect().bottomLeft() + QPoint(30, -4));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, below, view.viewport()->mapToGlobal(below));
+    QApplication::sendEvent(view.viewport(), &event);
+    ASSERT_NE(view.GetLastMenu(), nullptr);
+    EXPECT_EQ(MenuIds(*view.GetLastMenu()).front(), 870);
+    view.GetLastMenu()->hide();
 }
 
 }  // namespace archview_test
