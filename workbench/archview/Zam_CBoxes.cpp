@@ -17,6 +17,7 @@
 #include "workbench/archview/Zam_TreeMenus.h"
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_Strings.h"
 
 namespace {
 
@@ -190,6 +191,27 @@ void Zam_CBoxItem::DrawTracker(QPainter& painter) const {
     painter.restore();
 }
 
+int Zam_CBoxItem::SizingEdgesAt(const QPoint& view) const {
+    const QRect rect = BoxRect();
+    if (!HasSizingBorder() || !rect.contains(view)) return 0;
+    int edges = 0;
+    if (view.x() < rect.left() + kBorder) edges |= kEdgeLeft;
+    if (view.x() > rect.right() - kBorder) edges |= kEdgeRight;
+    if (view.y() < rect.top() + 2) edges |= kEdgeTop;
+    if (view.y() > rect.bottom() - kBorder) edges |= kEdgeBottom;
+    return edges;
+}
+
+QSize Zam_CBoxItem::MinimumTrackSize() const {
+    return {2 * kCaptionHeight + 2 * kBorder, kCaptionHeight + 3 * kBorder};
+}
+
+void Zam_CBoxItem::SizeTo(const QRect& rect) {
+    Redraw();
+    SetRect(rect);
+    Redraw();
+}
+
 int Zam_CBoxItem::SelectElement(Zam_CProjectElement* element) {
     const int found = m_pTree->SelectElement(element);
     if (found) Redraw();
@@ -358,6 +380,20 @@ std::unique_ptr<QMenu> Zam_CDlg1499Config::MakeTreeMenu() {
 
 Zam_CDlgConfig::Zam_CDlgConfig(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view)
     : Zam_CDlg1499Config(configuration, view, 1) {}
+
+bool Zam_CDlgConfig::HasSizingBorder() const { return !ShowsPicture() && !Zam_IsDebugging(); }
+
+void Zam_CDlgConfig::EndSizing() {
+    Zam_SGraphConfiguration& layout = GetConfiguration()->GetGraphLayout();
+    const float zoom = *m_pZoom;
+    layout.x = static_cast<float>(m_nX) / zoom;
+    layout.y = static_cast<float>(m_nY) / zoom;
+    layout.expandedWidth = static_cast<float>(m_nWidth) / zoom;
+    layout.expandedHeight = static_cast<float>(m_nHeight) / zoom;
+    GetConfiguration()->SetPositionModified(1);
+    // The new size is saved with the project.
+    m_pView->GetDocument()->SetModifiedFlag(1);
+}
 
 void Zam_CDlgConfig::ShowStatus() {
     Zam_CConfiguration* configuration = GetConfiguration();
@@ -583,6 +619,42 @@ void Zam_CDlgResource::ShowStatus() {
 }
 
 bool Zam_CDlgResource::ShowsCaptionIcon() const { return !IsCollapsed(); }
+
+bool Zam_CDlgResource::HasSizingBorder() const {
+    return !IsCollapsed() && !m_bMaximized && !m_bSingleResource && (*m_pZoom >= 1.0f || m_bOpenedHere);
+}
+
+QSize Zam_CDlgResource::MinimumTrackSize() const {
+    return {Zam_CBoxItem::MinimumTrackSize().width(), 60};
+}
+
+void Zam_CDlgResource::EndSizing() {
+    const float zoom = *m_pZoom;
+    m_fLayoutX = m_nX / zoom;
+    m_fLayoutY = m_nY / zoom;
+    m_fLayoutWidth = m_nWidth / zoom;
+    m_fLayoutHeight = m_nHeight / zoom;
+    m_pView->GetDocument()->SetModifiedFlag(1);
+    SaveLayout(0);
+}
+
+std::string Zam_CDlgResource::CaptionToolTip(const QPoint& view) const {
+    if (!IsDefined() || m_bSingleResource || !CaptionRect().contains(view)) return {};
+    const auto text = [](uint32_t id, const char* fallback) {
+        std::string found = Zam_GetAppString(id);
+        return found.empty() ? std::string(fallback) : found;
+    };
+    switch (CaptionPartAt(view)) {
+        case kCaptionDataLink:
+            if (ShowsDataLinkButton() && !m_pView->GetDocument()->IsReadOnly())
+                return text(254, "Data Link");
+            return {};
+        case kCaptionMaximize:
+            return m_bMaximized ? text(256, "Normal Size") : text(255, "Maximize");
+        default:
+            return {};
+    }
+}
 
 bool Zam_CDlgResource::IsCollapsed() const {
     return !m_bMaximized && !m_bOpenedHere && (*m_pZoom < 1.0f || !m_bExpanded);

@@ -66,6 +66,20 @@ public:
     // The caption icon's number (see Zam_Icons.h).
     virtual int CaptionIcon() const = 0;
 
+    // ---- sizing by the border
+    enum SizingEdge { kEdgeLeft = 1, kEdgeTop = 2, kEdgeRight = 4, kEdgeBottom = 8 };
+    // Whether the box has a sizing border now.
+    virtual bool HasSizingBorder() const { return false; }
+    // The edges (SizingEdge bits) of the sizing border under a view point;
+    // 0 off the border or without one.
+    int SizingEdgesAt(const QPoint& view) const;
+    // The smallest size the user may give the box.
+    virtual QSize MinimumTrackSize() const;
+    // One step of the user's sizing: the box takes the rectangle.
+    virtual void SizeTo(const QRect& rect);
+    // The user released the border: the new geometry goes into the model.
+    virtual void EndSizing() {}
+
 protected:
     // Whether the caption starts with its icon.
     virtual bool ShowsCaptionIcon() const { return true; }
@@ -134,6 +148,10 @@ class Zam_CDlgConfig : public Zam_CDlg1499Config {
 public:
     Zam_CDlgConfig(Zam_CConfiguration* configuration, Zam_CViewArchitecture* view);
 
+    bool HasSizingBorder() const override;
+    // Position and size in document units into the model.
+    void EndSizing() override;
+
     void ShowStatus() override;
     void UpdatePosition(bool move) override;
     void Draw(QPainter& painter, const QRect& clip) override;
@@ -193,6 +211,15 @@ public:
     // not opened here, and zoomed below 100 % or closed by the user).
     bool IsCollapsed() const;
     bool ShowsCaptionIcon() const override;
+    // Only a box shown open and not filling the view is sized by its
+    // border; at least 60 pixels high.
+    bool HasSizingBorder() const override;
+    QSize MinimumTrackSize() const override;
+    // The layout record takes the new position and size (document units).
+    void EndSizing() override;
+    // The tool tip over the caption's buttons ("Data Link", "Maximize",
+    // "Normal Size"); empty elsewhere.
+    std::string CaptionToolTip(const QPoint& view) const;
     // Opens a collapsed box at its restore size.
     void Expand();
     // A double click on the caption closes an open box and opens a closed

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
@@ -159,6 +161,7 @@ void Zam_CViewArchitecture::DeleteItem(Zam_CGraphItem* item) {
     m_items.erase(found);
     if (m_pLastCreatedItem == item) m_pLastCreatedItem = nullptr;
     if (m_pPressedBox == item) m_pPressedBox = nullptr;
+    if (m_pSizingBox == item) m_pSizingBox = nullptr;
     if (m_pLabelBox == item) EndLabelEdit(false);
     if (m_pMoveAction && m_pMoveAction->GetMovedItem() == item) m_pMoveAction->Cancel();
     ForgetSelection(item);
@@ -175,6 +178,7 @@ void Zam_CViewArchitecture::DeleteAllItems() {
     m_items.resize(1);
     m_pLastCreatedItem = nullptr;
     m_pPressedBox = nullptr;
+    m_pSizingBox = nullptr;
 }
 
 int32_t Zam_CViewArchitecture::FindItemIndex(const Zam_CProjectElement* element) const {
@@ -344,8 +348,18 @@ void Zam_CViewArchitecture::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     setFocus(Qt::MouseFocusReason);
+    int edges = 0;
+    Zam_CBoxItem* sized = m_pCurrentAction ? nullptr : SizingBoxAt(ClientToView(client), edges);
+    if (sized && (!Zam_IsEditingAllowed() || m_pDocument->IsReadOnly())) sized = nullptr;
     if (m_pCurrentAction) {
         m_pCurrentAction->OnLButtonDown(flags, client.x(), client.y());
+    } else if (sized) {
+        // The border sizes the box.
+        ActivateAndSelect(sized);
+        m_pSizingBox = sized;
+        m_nSizingEdges = edges;
+        m_SizingPress = ClientToView(client);
+        m_SizingRect = sized->BoxRect();
     } else if (Zam_CGraphItem* item = ItemAtPoint(client)) {
         ActivateAndSelect(item);
         OnItemPressed(item, event);
@@ -366,13 +380,18 @@ bool Zam_CViewArchitecture::OnItemPressed(Zam_CGraphItem* item, QMouseEvent* eve
         OnTreePressed(box, view, event->modifiers() & Qt::ControlModifier);
         return true;
     }
-    // The caption (or the border) moves the box.
+    // The caption moves the box.
     box->GetTree().SelectItem(nullptr);
     box->Redraw();
-    if (IsSingleResourceView() || m_pDocument->IsReadOnly() || m_pCurrentAction) return true;
-    m_pMoveAction->Begin(box, view);
-    m_pCurrentAction = m_pMoveAction.get();
+    if (!IsSingleResourceView()) BeginBoxMove(box, view);
     return true;
+}
+
+void Zam_CViewArchitecture::BeginBoxMove(Zam_CGraphItem* box, const QPoint& viewPoint) {
+    if (!box || m_pDocument->IsReadOnly() || m_pCurrentAction) return;
+    m_pCurrentAction = m_pMoveAction.get();
+    auto* resourceBox = dynamic_cast<Zam_CDlg1499Resource*>(box);
+    if (!resourceBox || !resourceBox->IsMaximized()) m_pMoveAction->Begin(box, viewPoint);
 }
 
 Zam_CTreeCtrl::Item* Zam_CViewArchitecture::FindTreeItem(int32_t resourceNumber,
@@ -382,6 +401,30 @@ Zam_CTreeCtrl::Item* Zam_CViewArchitecture::FindTreeItem(int32_t resourceNumber,
             box && box->GetResource()->GetResourceNumber() == resourceNumber)
             return box->GetTree().FindItem(element);
     return nullptr;
+}
+
+Zam_CBoxItem* Zam_CViewArchitecture::SizingBoxAt(const QPoint& view, int& edges) const {
+    edges = 0;
+    // The box drawn on top at the point.
+    auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(ViewToClient(view)));
+    if (!box) return nullptr;
+    edges = box->SizingEdgesAt(view);
+    return edges ? box : nullptr;
+}
+
+void Zam_CViewArchitecture::SizeBoxTo(const QPoint& view) {
+    const QPoint delta = view - m_SizingPress;
+    const QSize minimum = m_pSizingBox->MinimumTrackSize();
+    QRect rect = m_SizingRect;
+    if (m_nSizingEdges & Zam_CBoxItem::kEdgeLeft)
+        rect.setLeft(std::clamp(rect.left() + delta.x(), 0, rect.right() + 1 - minimum.width()));
+    if (m_nSizingEdges & Zam_CBoxItem::kEdgeRight)
+        rect.setRight(std::max(rect.right() + delta.x(), rect.left() + minimum.width() - 1));
+    if (m_nSizingEdges & Zam_CBoxItem::kEdgeTop)
+        rect.setTop(std::clamp(rect.top() + delta.y(), 0, rect.bottom() + 1 - minimum.height()));
+    if (m_nSizingEdges & Zam_CBoxItem::kEdgeBottom)
+        rect.setBottom(std::max(rect.bottom() + delta.y(), rect.top() + minimum.height() - 1));
+    m_pSizingBox->SizeTo(rect);
 }
 
 void Zam_CViewArchitecture::OnTreePressed(Zam_CBoxItem* box, const QPoint& view, bool control) {
@@ -406,6 +449,37 @@ void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
     const QPoint client = event->position().toPoint();
     const bool copy = event->modifiers() & Qt::ControlModifier;
     m_LastMousePoint = ClientToView(client);
+    if (m_pSizingBox) {
+        if (event->buttons() & Qt::LeftButton) SizeBoxTo(m_LastMousePoint);
+        event->accept();
+        return;
+    }
+    if (!m_pCurrentAction && !Zam_IsTreeDragging() && !(event->buttons() & Qt::LeftButton)) {
+        // Over a sizing border the cursor tells which way it sizes; over
+        // the caption buttons of a resource box their tool tip shows.
+        int edges = 0;
+        SizingBoxAt(m_LastMousePoint, edges);
+        const bool horizontal = edges & (Zam_CBoxItem::kEdgeLeft | Zam_CBoxItem::kEdgeRight);
+        const bool vertical = edges & (Zam_CBoxItem::kEdgeTop | Zam_CBoxItem::kEdgeBottom);
+        const bool falling = edges == (Zam_CBoxItem::kEdgeLeft | Zam_CBoxItem::kEdgeTop) ||
+                             edges == (Zam_CBoxItem::kEdgeRight | Zam_CBoxItem::kEdgeBottom);
+        if (horizontal && vertical)
+            viewport()->setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+        else if (horizontal || vertical)
+            viewport()->setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        else
+            viewport()->unsetCursor();
+        auto* box = dynamic_cast<Zam_CDlgResource*>(ItemAtPoint(client));
+        const std::string tip = box ? box->CaptionToolTip(m_LastMousePoint) : std::string();
+        if (tip != m_strCaptionTip) {
+            m_strCaptionTip = tip;
+            if (tip.empty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(event->globalPosition().toPoint(), QString::fromStdString(tip),
+                                   viewport());
+        }
+    }
     if (m_pCurrentAction || Zam_IsTreeDragging()) CheckAutoScroll(client);
     if (m_pCurrentAction) {
         m_pCurrentAction->OnMouseMove(Zam_MouseFlags(event->buttons(), event->modifiers()),
@@ -439,6 +513,15 @@ void Zam_CViewArchitecture::mouseReleaseEvent(QMouseEvent* event) {
     m_pPressedBox = nullptr;
     const QPoint client = event->position().toPoint();
     const QPoint view = ClientToView(client);
+    if (Zam_CBoxItem* sized = m_pSizingBox) {
+        SizeBoxTo(view);
+        m_pSizingBox = nullptr;
+        sized->EndSizing();
+        UpdateExtent(false, {-1, -1});
+        viewport()->unsetCursor();
+        event->accept();
+        return;
+    }
     if (!m_pCurrentAction && Zam_IsTreeDragging()) {
         Zam_CViewArchitecture* under = ViewUnder(event->globalPosition().toPoint());
         const QPoint at = under->viewport()->mapFromGlobal(event->globalPosition().toPoint());

@@ -121,10 +121,18 @@ public:
     // Escape); false for any other.
     virtual bool OnViewCommand(int commandId);
 
+    // The move action begins on a box at a view point (nothing while the
+    // document is read-only or another pointer action runs; a maximized box
+    // is not moved).
+    void BeginBoxMove(Zam_CGraphItem* box, const QPoint& viewPoint);
     // The tree item of the element in the box of the resource with that
     // number, or none.
     Zam_CTreeCtrl::Item* FindTreeItem(int32_t resourceNumber,
                                       const Zam_CProjectElement* element) const;
+    // The box whose border the user drags, or none.
+    Zam_CBoxItem* GetSizingBox() const { return m_pSizingBox; }
+    // The tool tip shown over a resource box's caption buttons.
+    const std::string& GetCaptionToolTip() const { return m_strCaptionTip; }
 
     // ---- label editing in the boxes' trees
     // Starts editing the item's label in place (programs and variable
@@ -244,6 +252,16 @@ protected:
     QPoint m_AutoScrollStep;
     bool m_bAutoScrolled = false;
     std::unique_ptr<QMenu> m_pLastMenu;
+    // Sizing of a box by its border: the edges dragged, the press point and
+    // the box's rectangle at the press.
+    Zam_CBoxItem* m_pSizingBox = nullptr;
+    int m_nSizingEdges = 0;
+    QPoint m_SizingPress;
+    QRect m_SizingRect;
+    std::string m_strCaptionTip;
+    // The box under the pointer whose border it lies on, or none.
+    Zam_CBoxItem* SizingBoxAt(const QPoint& view, int& edges) const;
+    void SizeBoxTo(const QPoint& view);
     QPointer<QLineEdit> m_pLabelEditor;
     Zam_CBoxItem* m_pLabelBox = nullptr;
     Zam_CProjectElement* m_pLabelElement = nullptr;

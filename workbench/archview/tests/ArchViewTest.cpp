@@ -836,4 +836,75 @@ TEST_F(ArchViewTest, ResourceTreeMenusFollowTheElement) {
     view.GetLastMenu()->hide();
 }
 
+TEST_F(ArchViewTest, ResourceBoxesSizeByTheirBorderAndTellTheirCaptionButtons) {
+    Build();
+    auto& view = Show<Zam_CViewArchiLink>();
+    view.resize(1000, 800);
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(resource2_));
+    ASSERT_NE(box, nullptr);
+    view.ScrollToPosition({0, 0});
+    const QRect before = box->BoxRect();
+    // The bottom right corner dragged 40 × 30 pixels.
+    const QPoint corner = before.bottomRight() - QPoint(1, 1);
+    EXPECT_EQ(box->SizingEdgesAt(corner), Zam_CBoxItem::kEdgeRight | Zam_CBoxItem::kEdgeBottom);
+    document_->SetModifiedFlag(0);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(corner));
+    EXPECT_EQ(view.GetSizingBox(), box);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(corner + QPoint(20, 10)));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(corner + QPoint(40, 30)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(corner + QPoint(40, 30)));
+    EXPECT_EQ(view.GetSizingBox(), nullptr);
+    EXPECT_EQ(box->BoxRect(), before.adjusted(0, 0, 40, 30));
+    int expanded = 0;
+    float y = 0, x = 0, width = 0, height = 0, restoreWidth = 0, restoreHeight = 0;
+    resource2_->GetGraphResource().Read(expanded, y, x, width, height, restoreWidth, restoreHeight);
+    EXPECT_FLOAT_EQ(width, before.width() + 40.0f);
+    EXPECT_FLOAT_EQ(height, before.height() + 30.0f);
+    EXPECT_EQ(document_->IsModified(), 1);
+    EXPECT_EQ(document_->GetSelectedItem(), box);
+    // The top edge dragged down past the smallest height stops at 60.
+    const QPoint top(box->BoxRect().center().x(), box->BoxRect().top());
+    EXPECT_EQ(box->SizingEdgesAt(top), Zam_CBoxItem::kEdgeTop);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(top));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(top + QPoint(0, 400)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(top + QPoint(0, 400)));
+    EXPECT_EQ(box->BoxRect().height(), 60);
+    EXPECT_EQ(box->BoxRect().bottom(), before.bottom() + 30);
+
+    // Tool tips of the caption buttons.
+    const auto tipAt = [&](const QPoint& viewPoint) {
+        QTest::mouseMove(view.viewport(), view.ViewToClient(viewPoint));
+        return view.GetCaptionToolTip();
+    };
+    EXPECT_EQ(tipAt(box->DataLinkButtonRect().center()), "Data Link");
+    EXPECT_EQ(tipAt(box->MaximizeButtonRect().center()), "Maximize");
+    EXPECT_EQ(tipAt(box->CaptionRect().topLeft() + QPoint(30, 5)), "");
+    box->Maximize();
+    EXPECT_EQ(box->CaptionToolTip(box->MaximizeButtonRect().center()), "Normal Size");
+    EXPECT_FALSE(box->HasSizingBorder());
+    box->Restore();
+
+    // BeginBoxMove: the move action takes the box.
+    view.BeginBoxMove(box, box->CaptionRect().center());
+    EXPECT_EQ(view.GetCurrentAction(), static_cast<Zam_CPA*>(view.GetMoveAction()));
+    EXPECT_EQ(view.GetMoveAction()->GetMovedItem(), box);
+    view.CancelPointerAction();
+    EXPECT_EQ(view.GetCurrentAction(), nullptr);
+}
+
+TEST_F(ArchViewTest, ConfigurationBoxSizesByItsBorderIntoTheModel) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    Zam_CDlgConfig* box = ConfigBox(view, 2);
+    view.ActivateAndSelect(box);
+    const QPoint right(box->BoxRect().right() - 1, box->BoxRect().center().y());
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(right));
+    QTest::mouseMove(view.viewport(), view.ViewToClient(right + QPoint(50, 0)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(right + QPoint(50, 0)));
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().expandedWidth, 210.0f);
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().expandedHeight, 85.0f);
+    EXPECT_FLOAT_EQ(config2_->GetGraphLayout().x, 320.0f);
+    EXPECT_EQ(box->GetRect().width(), 210);
+}
+
 }  // namespace archview_test
