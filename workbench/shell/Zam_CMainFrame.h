@@ -204,6 +204,7 @@ public:
     bool GetHide61499Links() const { return m_bHide61499Links; }
     bool GetHideRegularLinks() const { return m_bHideRegularLinks; }
     bool GetShowBitmaps() const { return m_bShowBitmaps; }
+    void SetShowBitmaps(bool show) { m_bShowBitmaps = show; }
 
     // Extra command targets: offered every command before the frame; the
     // first that returns true handles it.
