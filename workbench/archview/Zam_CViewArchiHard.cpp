@@ -27,6 +27,8 @@ Zam_CViewArchiHard::~Zam_CViewArchiHard() = default;
 
 void Zam_CViewArchiHard::ToggleBitmaps() {
     m_bShowBitmaps = m_bShowBitmaps ? 0 : 1;
+    // New views and the next start take the choice.
+    if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->SetShowBitmaps(m_bShowBitmaps != 0);
     for (size_t i = 1; i < m_items.size(); ++i)
         if (auto* box = dynamic_cast<Zam_CDlgConfig*>(m_items[i])) box->ShowPictureOrTree();
 }

@@ -265,6 +265,13 @@ TEST_F(ArchViewTest, SelectedItemsShowTheirStatusInTheMainFrame) {
     EXPECT_EQ(frame.GetStatusText(1), "Config2 (*  *) ");
     document_->DeselectItem();
     EXPECT_EQ(frame.GetStatusText(1), "");
+    // Hide Bitmaps goes into the main frame: a new view takes the choice.
+    ASSERT_FALSE(frame.GetShowBitmaps());
+    EXPECT_TRUE(shown->OnViewCommand(7094));
+    EXPECT_TRUE(frame.GetShowBitmaps());
+    EXPECT_TRUE(Zam_CViewArchiHard(*document_).IsShowBitmaps());
+    EXPECT_TRUE(shown->OnViewCommand(7094));
+    EXPECT_FALSE(frame.GetShowBitmaps());
 }
 
 TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
