@@ -272,11 +272,15 @@ bool Zam_CDlg1499Config::ShowsPicture() const {
 
 void Zam_CDlg1499Config::ShowPictureOrTree() { Redraw(); }
 
-void Zam_CDlg1499Config::Redraw() {
-    // The resources' images follow their states.
+void Zam_CDlg1499Config::UpdateResourceImages() {
     for (const auto& item : m_pTree->GetRoots())
         if (auto* resource = dynamic_cast<Zam_CResource*>(item->element))
             GetConfigTree().UpdateResourceImage(resource);
+}
+
+void Zam_CDlg1499Config::Redraw() {
+    // The resources' images follow their states.
+    UpdateResourceImages();
     Zam_CBoxItem::Redraw();
 }
 
@@ -293,6 +297,9 @@ void Zam_CDlg1499Config::SetBitmapFile(const std::string& path) {
 }
 
 void Zam_CDlg1499Config::Draw(QPainter& painter, const QRect& clip) {
+    // Entering or leaving debugging changes the images without a
+    // notification of the model.
+    UpdateResourceImages();
     if (!ShowsPicture()) return Zam_CBoxItem::Draw(painter, clip);
     const QRect rect = BoxRect();
     if (!rect.intersects(clip)) return;

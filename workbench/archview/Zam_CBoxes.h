@@ -137,6 +137,8 @@ public:
 
 protected:
     void LoadPicture();
+    // The images of the tree's resources again from their states.
+    void UpdateResourceImages();
 
     int m_bKeepSize;
     QPixmap m_Picture;

@@ -671,6 +671,10 @@ TEST_F(ArchViewTest, DebugStatesShowInResourceCaptionsAndConfigurationTrees) {
     // While debugging the workbench only reads the project: the read-only
     // pictures.
     ASSERT_EQ(resource1_->GetAccessibilityStatus(1), ZAM_ACCESS_READ_ONLY);
+    // Drawn again, the tree shows the debugging pictures before any state
+    // comes.
+    hardware.viewport()->grab();
+    EXPECT_EQ(image(), 16);
     // The model tells the views of each new state.
     struct Case {
         int state;
