@@ -113,9 +113,12 @@ bool Zam_CViewArchitecture::EndLabelEdit(bool accept) {
     Zam_CProjectElement* element = m_pLabelElement;
     m_pLabelBox = nullptr;
     m_pLabelElement = nullptr;
+    // Enter and Escape give the keys back to the view; a click elsewhere
+    // keeps the focus where it went.
+    const bool focused = editor->hasFocus();
     editor->hide();
     editor->deleteLater();
-    setFocus(Qt::OtherFocusReason);
+    if (focused) setFocus(Qt::OtherFocusReason);
     if (!accept) return false;
     return Zam_RenameFromLabel(text, *m_pDocument, element);
 }
