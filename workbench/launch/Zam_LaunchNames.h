@@ -22,3 +22,9 @@ inline constexpr uint32_t kQuitMessage = 0x0012;   // WM_QUIT
 
 inline constexpr const char* kHmiViewerKey = "HmiViewer";
 inline constexpr const char* kHmiDataServerProgram = "Qordts";
+
+inline constexpr const char* kScreenBuilderKey = "ScreenBuilder";
+inline constexpr const char* kTargetDefinitionProgram = "mavi";
+inline constexpr const char* kScreenBuilderOutOfDate =
+    "Warning! Open Velscope project was cancelled; You need to compile the Workbench project before opening an "
+    "Velscope project.\n";

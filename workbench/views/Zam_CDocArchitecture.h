@@ -385,6 +385,18 @@ protected:
     // (nullopt when it is none of them).
     std::optional<bool> IsDocCommandEnabled(int commandId);
     bool RunDocCommand(int commandId);
+    // The HMI and tool launch commands (launch/Zam_DocLaunchCommands.cpp):
+    // nullopt for a command that is not one of them.
+    std::optional<bool> IsLaunchCommandEnabled(int commandId);
+    std::optional<bool> RunLaunchCommand(int commandId);
+
+public:
+    // Runs the target definition tool "mavi" of the binaries folder on the
+    // project (with `file`: "-O" in mode 1, else "-F", and waits for it);
+    // unless `noSave`, saves first and reloads what it imported afterwards.
+    bool Zam_RunTargetDefinitionTool(const std::string& file, int mode, int noSave);
+
+private:
     // Before the project is opened again (reload, Save As): what the new
     // document needs to open the same way.
     virtual void PrepareReopen() {}

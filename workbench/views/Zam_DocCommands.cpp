@@ -44,6 +44,7 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             return false;
         default:
             if (std::optional<bool> build = IsBuildCommandEnabled(id)) return build;
+            if (const std::optional<bool> launch = IsLaunchCommandEnabled(id)) return launch;
             return IsSelectionCommandEnabled(id);
     }
 }
@@ -77,6 +78,7 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             return true;
         default:
             if (RunBuildCommand(id)) return true;
+            if (const std::optional<bool> launch = RunLaunchCommand(id)) return *launch;
             return RunSelectionCommand(id);
     }
 }

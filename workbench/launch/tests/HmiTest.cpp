@@ -6,7 +6,12 @@
 
 #include <filesystem>
 
+#include <QCoreApplication>
+
 #include "platform/paths/Paths.h"
+#include "workbench/launch/Zam_ScreenBuilder.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/launch/tests/LaunchFixture.h"
 
@@ -75,6 +80,34 @@ TEST_F(HmiTest, FailedStartsAreReportedAndAnswerFailure) {
     EXPECT_EQ(app_->RunHmiViewer(1), 0);
     EXPECT_EQ(app_->StartHmiDataServer(), 0);
     EXPECT_TRUE(messages_.Entries().empty());
+}
+
+TEST_F(HmiTest, ViewerCommandAndScreenBuilderOnAnOutOfDateProject) {
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    // The viewer command runs the viewer whatever the viewer option says.
+    app_->GetWorkbenchSettings().m_bHmiViewerOn = 0;
+    SetJava(java_);
+    ASSERT_TRUE(document->IsCommandEnabled(7791));
+    ASSERT_TRUE(document->OnCommand(7791));
+    ASSERT_TRUE(app_->GetHmiViewerProcess().HoldsProcess());
+    CZamApp::WaitForProcessEnd(app_->GetHmiViewerProcess(), 10000);
+    EXPECT_TRUE(fs::exists(java_ + ".out"));
+
+    // The sample was never compiled: the screen builder is not started and
+    // the output bar says why.
+    plat::profile::WriteString(app_->GetProfileFile(), kProgramsSection, kScreenBuilderKey, java_);
+    fs::remove(java_ + ".out");
+    ASSERT_TRUE(document->IsCommandEnabled(7138));
+    ASSERT_TRUE(document->OnCommand(7138));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app_->GetScreenBuilderProcess().HoldsProcess());
+    EXPECT_FALSE(fs::exists(java_ + ".out"));
+    Zam_CBuildBar* bar = app_->GetOutputBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->GetLineCount(), 0);
+    EXPECT_EQ(bar->GetLineText(bar->GetLineCount() - 1).rfind("Warning! Open Velscope project was cancelled", 0), 0u);
+    EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
 }
 
 }  // namespace

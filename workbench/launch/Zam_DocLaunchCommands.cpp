@@ -1,0 +1,163 @@
+// The architecture document's commands that start other programs: the HMI
+// screen builder and display viewer, and the target definition tool.
+//
+// The screen builder is an outside program named in [Programs] of the
+// workbench's ini file:
+//   ScreenBuilder=  the HMI screen builder
+// The target definition tool "mavi" is a program of this system, looked
+// for in the binaries folder of the settings.
+#include <QTimer>
+
+#include "build/controller/Tov_Exports.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "shared/settings/OptFunctions.h"
+#include "workbench/launch/Zam_LaunchNames.h"
+#include "workbench/launch/Zam_ScreenBuilder.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+namespace usermsg = plat::usermsg;
+
+namespace {
+
+enum : int {
+    ID_SCREEN_BUILDER = 7138,
+    ID_HMI_VIEWER = 7791,
+    ID_HMI_SWITCH = 61275,
+    ID_PLC_DEFINITION = 716,
+};
+
+constexpr int kWatchMs = 200;
+
+// Enables the workbench again when the screen builder of `app` ends
+// (unless the project was opened read-only), and forgets its process.
+void WatchScreenBuilder(CZamApp* app, bool readOnly) {
+    auto* timer = new QTimer(app);
+    QObject::connect(timer, &QTimer::timeout, timer, [app, readOnly, timer] {
+        if (zam_process::IsRunning(app->GetScreenBuilderProcess())) return;
+        app->ForgetScreenBuilderProcess(1);
+        if (!readOnly) ZAM_QESH(QeshEnableWorkbench, 1);
+        timer->deleteLater();
+    });
+    timer->start(kWatchMs);
+}
+
+}  // namespace
+
+void Zam_RunScreenBuilder(char mode) {
+    CZamApp* app = Zam_GetApp();
+    Zam_CProject* project = app ? app->GetOpenProject() : nullptr;
+    if (!project) return;
+    const std::string application = app->GetHmiApplicationFile();
+    int32_t errors = 0;
+    if (Tov_DoesProjectNeedRecompilation(nullptr, app->GetProjectFolder().c_str(), 0, &errors, 0) == 1) {
+        if (app->GetMainFrame())
+            app->GetMainFrame()->OnOutputLine(ZAM_OUT_HMI, QString::fromStdString(kScreenBuilderOutOfDate));
+        return;
+    }
+    std::string marker = "QORP", resourcePart;
+    if (app->IsSingleGeneration3Target()) {
+        marker = "QOR3";
+        std::string numbers;
+        project->GetResNbList(numbers, 1);
+        if (numbers.find(',') == std::string::npos && !numbers.empty())
+            if (Zam_CResource* resource = app->FindResourceByNumber(std::stoi(numbers)))
+                resourcePart = resource->GetName();
+    }
+    if (application.empty()) return;
+    // One screen builder at a time: a running one keeps its project (its
+    // window cannot be reached from here to hand it an element).
+    Zam_SProcessInfo& builder = app->GetScreenBuilderProcess();
+    if (zam_process::IsRunning(builder)) return;
+    app->ForgetScreenBuilderProcess(1);
+    const std::string program = app->GetProgramSetting(kScreenBuilderKey, "HMI screen builder");
+    if (program.empty()) return;
+    const bool readOnly = app->GetCommandLineInfo()->m_bReadOnly != 0;
+    ZAM_QESH(QeshEnableWorkbench, 0);
+    Zam_SStartOptions options;
+    options.workingFolder = plat::paths::DirName(program);
+    const std::string argument = std::string("-") + mode + application + ";" + marker + "|" +
+                                 app->GetProjectDatabasePath() + ";" + resourcePart;
+    if (!zam_process::Start(program, {argument}, options, builder)) {
+        if (!readOnly) ZAM_QESH(QeshEnableWorkbench, 1);
+        return;
+    }
+    WatchScreenBuilder(app, readOnly);
+}
+
+bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, int mode, int noSave) {
+    CZamApp* app = Zam_GetApp();
+    if (!app || !m_pProject) return false;
+    if (!noSave && !app->SaveAllModified(nullptr, 0, 1)) return false;
+    std::string bin;
+    if (app->GetSettings()) app->GetSettings()->GetFolder(OPT_FOLDER_BIN, bin);
+    if (bin.empty()) bin = plat::paths::ModuleDir();
+    const std::string program = plat::paths::Join(bin, kTargetDefinitionProgram);
+    std::vector<std::string> arguments{app->GetProjectFolder()};
+    if (!file.empty()) arguments.push_back((mode == 1 ? "-O" : "-F") + file);
+    Zam_SProcessInfo tool;
+    std::string error;
+    bool result = false;
+    if (!zam_process::Start(program, arguments, {}, tool, &error)) {
+        // A tool that did not run imported nothing.
+        usermsg::MessageBox(std::string(kCantLoad) + program + " (" + error + ")", app->GetTrademark(),
+                            usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
+    } else if (file.empty()) {
+        zam_process::ReapLater(tool.processId);
+        result = true;
+    } else {
+        while (zam_process::StillRunsAfter(tool, 1000)) {
+        }
+        result = tool.exitStatus != 0;
+    }
+    if (app->GetDataServer()) app->GetDataServer()->DsInvalidateTypesAndFBsCRC();
+    if (!noSave) m_pProject->ReloadAfterImport();
+    return result;
+}
+
+std::optional<bool> Zam_CDocArchitecture::IsLaunchCommandEnabled(int id) {
+    CZamApp* app = Zam_GetApp();
+    if (!app) return std::nullopt;
+    switch (id) {
+        case ID_SCREEN_BUILDER:
+            return m_pProject && app->IsHmiScreenBuildOn() && !app->GetHmiProjectName().empty() &&
+                   !(app->GetMainFrame() && app->GetMainFrame()->m_bScreenBuilderRunning.load());
+        case ID_HMI_VIEWER:
+            return !IsReadOnly() || (app->GetDebugState() == 1 && app->IsHmiScreenBuildOn());
+        case ID_HMI_SWITCH:
+            return true;
+        case ID_PLC_DEFINITION:
+            return !IsReadOnly() && app->GetImportPLCDefinition() != 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<bool> Zam_CDocArchitecture::RunLaunchCommand(int id) {
+    CZamApp* app = Zam_GetApp();
+    if (!app) return std::nullopt;
+    switch (id) {
+        case ID_SCREEN_BUILDER:
+            Zam_RunScreenBuilder('p');
+            return true;
+        case ID_HMI_VIEWER:
+            app->RunHmiViewer(1);
+            return true;
+        case ID_HMI_SWITCH:
+            // Switches the viewer on for this session and runs it.
+            app->GetWorkbenchSettings().m_bHmiViewerOn = 1;
+            app->RunHmiViewer(0);
+            return true;
+        case ID_PLC_DEFINITION:
+            Zam_RunTargetDefinitionTool(std::string(), 0, 0);
+            return true;
+        default:
+            return std::nullopt;
+    }
+}
