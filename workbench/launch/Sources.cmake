@@ -1,7 +1,7 @@
 # The programs beside the workbench (data server, simulators, viewers, the
 # HMI tools) and the resource code files for the target.
 list(APPEND ZAM_SOURCES
-    launch/Zam_CAppHmi.cpp launch/Zam_Hmi.h
+    launch/Zam_CAppHmi.cpp
     launch/Zam_CAppLaunch.cpp
     launch/Zam_DocLaunchCommands.cpp launch/Zam_ScreenBuilder.h
     launch/Zam_LaunchNames.h

@@ -9,30 +9,18 @@
 // folder of the settings.
 #include <dirent.h>
 
-#include <atomic>
-
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/settings/OptFunctions.h"
-#include "workbench/launch/Zam_Hmi.h"
+#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/shell/Zam_CApp.h"
 
 namespace usermsg = plat::usermsg;
 
-namespace {
-
-std::atomic<int> g_hmiNameRefresh{1};
-
-
-}  // namespace
-
-void Zam_SetHmiNameRefresh(int refresh) { g_hmiNameRefresh = refresh; }
-int Zam_GetHmiNameRefresh() { return g_hmiNameRefresh; }
-
 std::string CZamApp::GetHmiProjectName() {
-    if (g_hmiNameRefresh) m_strHmiProjectNameCache = m_WorkbenchSettings.ReadHmiProjectName();
+    if (zam_build::g_bHmiNameRefresh) m_strHmiProjectNameCache = m_WorkbenchSettings.ReadHmiProjectName();
     return m_strHmiProjectNameCache;
 }
 

@@ -6,14 +6,13 @@
 //   ScreenBuilder=  the HMI screen builder
 // The target definition tool "mavi" is a program of this system, looked
 // for in the binaries folder of the settings.
-#include <QTimer>
-
 #include "build/controller/Tov_Exports.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
+#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "shared/settings/OptFunctions.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/launch/Zam_ScreenBuilder.h"
@@ -33,19 +32,12 @@ enum : int {
     ID_PLC_DEFINITION = 716,
 };
 
-constexpr int kWatchMs = 200;
-
-// Enables the workbench again when the screen builder of `app` ends
-// (unless the project was opened read-only), and forgets its process.
-void WatchScreenBuilder(CZamApp* app, bool readOnly) {
-    auto* timer = new QTimer(app);
-    QObject::connect(timer, &QTimer::timeout, timer, [app, readOnly, timer] {
-        if (zam_process::IsRunning(app->GetScreenBuilderProcess())) return;
-        app->ForgetScreenBuilderProcess(1);
-        if (!readOnly) ZAM_QESH(QeshEnableWorkbench, 1);
-        timer->deleteLater();
-    });
-    timer->start(kWatchMs);
+// Without its watcher the builder is not waited for: the workbench is
+// given back at once.
+void WatchFailed(CZamApp* app, bool readOnly) {
+    zam_process::ReapLater(app->GetScreenBuilderProcess().processId);
+    app->ForgetScreenBuilderProcess(1);
+    if (!readOnly) ZAM_QESH(QeshEnableWorkbench, 1);
 }
 
 }  // namespace
@@ -88,7 +80,8 @@ void Zam_RunScreenBuilder(char mode) {
         if (!readOnly) ZAM_QESH(QeshEnableWorkbench, 1);
         return;
     }
-    WatchScreenBuilder(app, readOnly);
+    // The workbench is given back when the screen builder ends.
+    if (!Zam_CAutoCloseHandle::Start(&builder.processId, readOnly)) WatchFailed(app, readOnly);
 }
 
 bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, int mode, int noSave) {
@@ -127,7 +120,7 @@ std::optional<bool> Zam_CDocArchitecture::IsLaunchCommandEnabled(int id) {
     switch (id) {
         case ID_SCREEN_BUILDER:
             return m_pProject && app->IsHmiScreenBuildOn() && !app->GetHmiProjectName().empty() &&
-                   !(app->GetMainFrame() && app->GetMainFrame()->m_bScreenBuilderRunning.load());
+                   !zam_build::GetEvent(Zam_EBuildEvent::ScreenBuildDone);
         case ID_HMI_VIEWER:
             return !IsReadOnly() || (app->GetDebugState() == 1 && app->IsHmiScreenBuildOn());
         case ID_HMI_SWITCH:
