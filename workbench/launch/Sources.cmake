@@ -3,6 +3,7 @@
 list(APPEND ZAM_SOURCES
     launch/Zam_CAppHmi.cpp
     launch/Zam_CAppLaunch.cpp
+    launch/Zam_CAppPrograms.cpp
     launch/Zam_DocLaunchCommands.cpp launch/Zam_ScreenBuilder.h
     launch/Zam_LaunchNames.h
     launch/Zam_ProcessRecord.cpp launch/Zam_ProcessRecord.h

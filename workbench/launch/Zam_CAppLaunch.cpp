@@ -110,7 +110,8 @@ void CZamApp::StartTargetDataServer() {
     bool started = IsTargetDataServerReady() || MarkHeld(kServerRunningMark);
     if (!started) {
         std::vector<std::string> arguments;
-        if (m_pMainFrame && m_pMainFrame->IsSimulating()) arguments.emplace_back("/simul");
+        if (m_pMainFrame && (m_pMainFrame->IsSimulating() || m_pMainFrame->IsDebugSimulating()))
+            arguments.emplace_back("/simul");
         Zam_SProcessInfo server;
         Zam_SStartOptions options;
         options.newSession = true;

@@ -219,6 +219,7 @@ bool CZamApp::CreateMainFrame() {
     m_pOutputBar = m_pMainFrame->GetBuildBar();
     m_nCommandTarget = m_pMainFrame->AddCommandTarget([this](int id) { return OnCommand(id); });
     InstallBuildCommands();
+    InstallLaunchPrograms();
     return true;
 }
 

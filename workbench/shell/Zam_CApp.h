@@ -228,6 +228,8 @@ public:
     // At exit: the simulators and viewers closed, the HMI data server
     // ended, and the data server stopped when this workbench wanted one.
     void CloseLaunchedPrograms();
+    // Gives the main frame's debug mode these programs to start and stop.
+    void InstallLaunchPrograms();
 
     // ---- the HMI project and its programs (launch/Zam_CAppHmi.cpp)
     std::string GetHmiProjectName();

@@ -1,0 +1,49 @@
+// What debugging starts and stops beside the workbench, given to the main
+// frame's debug mode: the application's data server, simulators and HMI
+// programs.
+#include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/shell/Zam_CApp.h"
+
+namespace {
+
+class AppPrograms : public Zam_IDebugPrograms {
+public:
+    void StartTargetDataServer() override {
+        if (CZamApp* app = Zam_GetApp()) app->StartTargetDataServer();
+    }
+    void StopTargetDataServer() override {
+        if (CZamApp* app = Zam_GetApp()) app->StopTargetDataServer();
+    }
+    void StartSimulator() override {
+        if (CZamApp* app = Zam_GetApp()) app->StartSimulator();
+    }
+    void StartSimulatorVelmora3(const std::string& projectFolder, const std::string& resource) override {
+        CZamApp* app = Zam_GetApp();
+        if (app) app->StartVmo3Simulator(app->GetMainFrame(), projectFolder, resource);
+    }
+    void QuitSimulator() override {
+        if (CZamApp* app = Zam_GetApp()) app->QuitSimulator();
+    }
+    // The HMI data server first, then the viewer (as the viewer option
+    // says).
+    void StartHmi() override {
+        CZamApp* app = Zam_GetApp();
+        if (!app) return;
+        app->StartHmiDataServer();
+        app->RunHmiViewer(0);
+    }
+    void StopHmi() override {
+        CZamApp* app = Zam_GetApp();
+        if (!app) return;
+        CZamApp::TerminateProcessAndWait(app->GetHmiViewerProcess());
+        CZamApp::QuitProcessAndWait(app->GetHmiDataServerProcess());
+    }
+};
+
+AppPrograms g_programs;
+
+}  // namespace
+
+void CZamApp::InstallLaunchPrograms() {
+    if (m_pMainFrame) m_pMainFrame->SetDebugPrograms(&g_programs);
+}
