@@ -85,8 +85,8 @@ enum : uint32_t {
 };
 
 // The programs that debugging starts and stops (the target data server,
-// the simulators, the HMI data server and viewer). The application installs
-// them; by default nothing is started.
+// the simulators, the HMI data server and viewer). The frame's own set asks
+// the application (Zam_CAppDebugPrograms); this base starts nothing.
 class Zam_IDebugPrograms {
 public:
     virtual ~Zam_IDebugPrograms() = default;
@@ -101,6 +101,20 @@ public:
     virtual void QuitSimulator() {}
     virtual void StartHmi() {}
     virtual void StopHmi() {}
+};
+
+// The programs as the application starts them (nothing without one).
+class Zam_CAppDebugPrograms : public Zam_IDebugPrograms {
+public:
+    explicit Zam_CAppDebugPrograms(QWidget* owner) : m_pOwner(owner) {}
+    void StartTargetDataServer() override;
+    void StopTargetDataServer() override;
+    void StartSimulator() override;
+    void StartSimulatorVelmora3(const std::string& projectFolder, const std::string& resource) override;
+    void QuitSimulator() override;
+
+private:
+    QWidget* m_pOwner;
 };
 
 // The last step report shown of a resource.
@@ -130,7 +144,7 @@ public:
     std::map<const Zam_CResource*, Zam_SStepMemory> m_steps;
     std::map<std::string, int> m_configAccess;  // configuration name -> access state
     std::string m_strPendingSfc;
-    Zam_IDebugPrograms m_defaultPrograms;
+    Zam_CAppDebugPrograms m_defaultPrograms;
     Zam_IDebugPrograms* m_pPrograms = &m_defaultPrograms;
     QWidget* m_pDiagnosisSheet = nullptr;
 

@@ -100,9 +100,34 @@ std::string Zam_DebugStateText(int state) {
     }
 }
 
+// ---- the programs beside the workbench ---------------------------------------------
+
+void Zam_CAppDebugPrograms::StartTargetDataServer() {
+    if (CZamApp* app = Zam_GetApp()) app->StartTargetDataServer();
+}
+
+void Zam_CAppDebugPrograms::StopTargetDataServer() {
+    if (CZamApp* app = Zam_GetApp()) app->StopTargetDataServer();
+}
+
+void Zam_CAppDebugPrograms::StartSimulator() {
+    if (CZamApp* app = Zam_GetApp()) app->StartSimulator();
+}
+
+void Zam_CAppDebugPrograms::StartSimulatorVelmora3(const std::string& projectFolder, const std::string& resource) {
+    if (CZamApp* app = Zam_GetApp()) app->StartVmo3Simulator(m_pOwner, projectFolder, resource);
+}
+
+void Zam_CAppDebugPrograms::QuitSimulator() {
+    if (CZamApp* app = Zam_GetApp()) {
+        app->CloseVmo3Simulators(std::string());
+        app->QuitSimulator();
+    }
+}
+
 // ---- the debug-mode state --------------------------------------------------------
 
-Zam_CDebugMode::Zam_CDebugMode(Zam_CMainFrame& frame) : m_frame(frame) {
+Zam_CDebugMode::Zam_CDebugMode(Zam_CMainFrame& frame) : m_frame(frame), m_defaultPrograms(&frame) {
     m_refreshTimer.setObjectName(QStringLiteral("ZamRefreshTimer"));
     connect(&m_refreshTimer, &QTimer::timeout, &frame, [this] { m_frame.RefreshTargetStatus(); });
 }
@@ -194,6 +219,8 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
             if (stepDebug) stepDebug->SetDebug(d.m_pAdapter.get());
             SetDebuggerPresent(true);
         }
+        // The data server starts for simulation or for the real targets.
+        CSpawnMDIFrameWnd::OnTestMode(IsDebugging(), d.m_bSimulating);
         d.m_pPrograms->StartTargetDataServer();
         return 1;
     }
@@ -206,6 +233,7 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
     d.m_pPrograms->StopTargetDataServer();
     if (d.m_bSimulating) d.m_pPrograms->QuitSimulator();
     d.m_bSimulating = false;
+    CSpawnMDIFrameWnd::OnTestMode(IsDebugging(), false);
     SetDebuggerPresent(false);
     return 1;
 }

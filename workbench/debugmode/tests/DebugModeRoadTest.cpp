@@ -245,12 +245,42 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_REAL_TIME_MODE));
     EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u) << res1->GetDebugState();
 
+    // Stepping states as the target reports them.
+    struct StateCase {
+        int state;
+        std::vector<int> allowed;  // commands 0 to 5
+    };
+    for (const StateCase& c : {StateCase{ZAM_DEBUG_STEPPING, {1, 1, 1, 1, 1, 1}},
+                               StateCase{ZAM_DEBUG_STEPPING_ERROR_FIRST, {0, 1, 0, 0, 0, 1}}}) {
+        res1->SetDebugState(c.state);
+        for (int command = 0; command <= 5; ++command)
+            EXPECT_EQ(frame->IsResourceCommandAllowed(command), c.allowed[command]) << c.state << " " << command;
+    }
+    EXPECT_EQ(frame->IsResourceCommandAllowed(6), 0);
+
     // Simulation: nothing is asked when debugging ends.
     answers.asked.clear();
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     EXPECT_TRUE(answers.asked.empty()) << testing::PrintToString(answers.asked);
     client.document = nullptr;
+}
+
+TEST_F(DebugModeRoadTest, AMissingPouCodeFileFailsTheSimulationLoadWithAMessageAndStartsNoSimulator) {
+    const std::string folder = project_ + "/Config1/Res2";
+    const std::vector<std::string> order = DownloadOrder(folder, "Res2");
+    ASSERT_FALSE(order.empty());
+    std::filesystem::remove(folder + "/" + order.back());
+
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_NE(messages.Entries()[0].text.find(order.back()), std::string::npos) << messages.Entries()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(zam_simfiles::LoadFilePath(project_, 2, zam_simfiles::Suffix::Code)));
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(programs.calls, std::vector<std::string>{"start server"});
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }
 
 }  // namespace debug_mode_road_test
