@@ -76,6 +76,28 @@ protected:
         frame.reset();
         SampleRoadFixture::TearDown();
     }
+    // A breakpoint of the editors on the first step of Counter.
+    void AddCounterBreakpoint() {
+        Zam_CStepDebug* stepDebug = structure.GetProject()->GetStepDebug();
+        Zam_CStepFile steps;
+        ASSERT_EQ(steps.Read(stepDebug->GetStepFilePath("Config1", "Res1", "Counter")), 1);
+        ASSERT_GT(steps.GetCount(), 1);
+        Zam_SBreakPoint breakpoint;
+        breakpoint.lConfigRef = stepDebug->GetConfigRef("Config1");
+        breakpoint.lResourceRef = stepDebug->GetResourceRef(breakpoint.lConfigRef, "Res1");
+        breakpoint.lPOURef = stepDebug->GetPOURef(breakpoint.lConfigRef, breakpoint.lResourceRef, "Counter");
+        breakpoint.lNumber1 = steps.GetEntry(1)->lNumber1;
+        breakpoint.lNumber2 = steps.GetEntry(1)->lNumber2;
+        ASSERT_EQ(stepDebug->AddBreakpoint(breakpoint, 0), ZAM_BKP_SET);
+    }
+    // The breakpoints the target lists for Res1 (read through the adapter).
+    int32_t TargetBreakpoints() {
+        Zam_TargetBreakpoint listed[8] = {};
+        int32_t count = -1, next = -1;
+        structure.GetProject()->GetStepDebug()->GetDebug()->GetBreakPointList("Config1", "Res1", 0, 0, 8, listed,
+                                                                            &count, &next);
+        return count;
+    }
     Zam_CResource* Resource(const std::string& name) {
         return dynamic_cast<Zam_CResource*>(structure.GetProject()->FindElement(name, ZAM_TYPE_RESOURCE));
     }
@@ -184,18 +206,8 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     document.SelectItem(box);
     EXPECT_EQ(frame->GetActiveElement(), Resource("Res1"));
 
-    // A breakpoint of the editors on the first step of Counter.
     Zam_CStepDebug* stepDebug = structure.GetProject()->GetStepDebug();
-    Zam_CStepFile steps;
-    ASSERT_EQ(steps.Read(stepDebug->GetStepFilePath("Config1", "Res1", "Counter")), 1);
-    ASSERT_GT(steps.GetCount(), 1);
-    Zam_SBreakPoint breakpoint;
-    breakpoint.lConfigRef = stepDebug->GetConfigRef("Config1");
-    breakpoint.lResourceRef = stepDebug->GetResourceRef(breakpoint.lConfigRef, "Res1");
-    breakpoint.lPOURef = stepDebug->GetPOURef(breakpoint.lConfigRef, breakpoint.lResourceRef, "Counter");
-    breakpoint.lNumber1 = steps.GetEntry(1)->lNumber1;
-    breakpoint.lNumber2 = steps.GetEntry(1)->lNumber2;
-    ASSERT_EQ(stepDebug->AddBreakpoint(breakpoint, 0), ZAM_BKP_SET);
+    ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
 
     // Outside debugging every resource command is disabled.
     for (int command = 0; command <= 5; ++command) EXPECT_EQ(frame->IsResourceCommandAllowed(command), 0);
@@ -211,11 +223,7 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     ASSERT_EQ(stepDebug->GetCount(), 1);
     const int status = stepDebug->GetAt(0)->nStatus;
     EXPECT_EQ(status, ZAM_BKP_SET) << Lines();
-    // The target lists it (read through the adapter).
-    Zam_TargetBreakpoint listed[8] = {};
-    int32_t count = -1, next = -1;
-    stepDebug->GetDebug()->GetBreakPointList("Config1", "Res1", 0, 0, 8, listed, &count, &next);
-    EXPECT_EQ(count, 1) << Lines();
+    EXPECT_EQ(TargetBreakpoints(), 1) << Lines();
 
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
     Zam_CResource* res1 = Resource("Res1");
@@ -264,6 +272,25 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     EXPECT_TRUE(answers.asked.empty()) << testing::PrintToString(answers.asked);
     client.document = nullptr;
+}
+
+TEST_F(DebugModeRoadTest, EndingTheDebuggingOfRealTargetsOffersToRemoveTheirBreakpoints) {
+    ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
+    DialogAnswers answers;
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 0), 1);
+    // The code reaches the target by a download.
+    ASSERT_EQ(frame->GetDebugger()->Download(), 1) << Lines();
+    ASSERT_EQ(frame->OnDebugModeChange(1, 0), 1);
+    EXPECT_FALSE(frame->IsSimulating());
+    ASSERT_EQ(TargetBreakpoints(), 1) << Lines();
+
+    answers.asked.clear();
+    ASSERT_EQ(frame->OnDebugModeChange(0, 0), 1);
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"Resource Config1:Res1 has breakpoints set on the target.\n"
+                                                      "Do you want to remove them before stopping the debug mode?"});
+    EXPECT_EQ(TargetBreakpoints(), 0) << Lines();
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+    EXPECT_EQ(programs.calls, (std::vector<std::string>{"start server", "stop server"}));
 }
 
 TEST_F(DebugModeRoadTest, AMissingPouCodeFileFailsTheSimulationLoadWithAMessageAndStartsNoSimulator) {
