@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "debugger/road/tests/SampleRoadFixture.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
@@ -291,6 +292,20 @@ TEST_F(DebugModeRoadTest, EndingTheDebuggingOfRealTargetsOffersToRemoveTheirBrea
     EXPECT_EQ(TargetBreakpoints(), 0) << Lines();
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     EXPECT_EQ(programs.calls, (std::vector<std::string>{"start server", "stop server"}));
+}
+
+TEST_F(DebugModeRoadTest, WithDemoKitNothingIsRefreshedUntilRefreshStatusIsAsked) {
+    ASSERT_FALSE(structure.GetSettingsFile().empty());
+    ASSERT_TRUE(plat::profile::WriteString(structure.GetSettingsFile(), "Settings", "DemoKit", "1"));
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    EXPECT_EQ(Resource("Res1")->GetDebugState(), ZAM_DEBUG_NONE);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandEnabled(ZAM_CMD_REFRESH_STATUS));
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_REFRESH_STATUS));
+    EXPECT_NE(Resource("Res1")->GetDebugState(), ZAM_DEBUG_NONE);
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }
 
 TEST_F(DebugModeRoadTest, AMissingPouCodeFileFailsTheSimulationLoadWithAMessageAndStartsNoSimulator) {
