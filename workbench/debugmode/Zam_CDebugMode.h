@@ -77,10 +77,10 @@ enum Zam_EDebugCommand : int {
 
 // Private messages of the main frame (WM_USER + n).
 enum : uint32_t {
-    ZAM_MSG_DEBUG_MODE = 1045,        // User 21
-    ZAM_MSG_DEBUGGER_CONNECT = 1046,  // User 22
-    ZAM_MSG_SFC_BREAKPOINT = 1048,    // User 24
-    ZAM_MSG_TARGET_STATUS = 1054,     // User 30: the debugger's notification
+    ZAM_MSG_DEBUG_MODE = 1045,          // User 21
+    ZAM_MSG_DEBUGGER_CONNECT = 1046,    // User 22
+    ZAM_MSG_SFC_BREAKPOINT = 1048,      // User 24
+    ZAM_MSG_TARGET_STATUS = 1054,       // User 30: the debugger's notification
     ZAM_MSG_DEBUG_MODE_CHANGED = 1068,  // User 44
 };
 
@@ -95,7 +95,8 @@ public:
     // The simulator programs for the load files just built.
     virtual void StartSimulator() {}
     // The generation-3 simulator of one resource.
-    virtual void StartSimulatorVelmora3(const std::string& projectFolder, const std::string& resource) {
+    virtual void StartSimulatorVelmora3(const std::string& projectFolder,
+                                        const std::string& resource) {
         (void)projectFolder, (void)resource;
     }
     virtual void QuitSimulator() {}
@@ -110,7 +111,8 @@ public:
     void StartTargetDataServer() override;
     void StopTargetDataServer() override;
     void StartSimulator() override;
-    void StartSimulatorVelmora3(const std::string& projectFolder, const std::string& resource) override;
+    void StartSimulatorVelmora3(const std::string& projectFolder,
+                                const std::string& resource) override;
     void QuitSimulator() override;
 
 private:

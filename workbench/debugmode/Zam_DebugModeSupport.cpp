@@ -19,7 +19,8 @@ std::vector<T*> ChildrenOfType(Zam_CProjectElement* parent, uint16_t type) {
         int n = index;
         Zam_CProjectElement* element = parent->FindElementByIndex(n, type);
         if (!element) break;
-        if (auto* typed = dynamic_cast<T*>(element); typed && !element->IsDeletedState()) found.push_back(typed);
+        if (auto* typed = dynamic_cast<T*>(element); typed && !element->IsDeletedState())
+            found.push_back(typed);
     }
     return found;
 }
@@ -39,8 +40,12 @@ std::string ConfigurationName(Zam_CResource* resource) {
     return configuration ? configuration->GetName() : std::string();
 }
 
-std::string BoundedText(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+std::string BoundedText(const char* text, size_t size) {
+    return std::string(text, strnlen(text, size));
+}
 
-bool IsSteppingState(int state) { return state >= ZAM_DEBUG_STEPPING && state <= ZAM_DEBUG_STEPPING_ERROR_LAST; }
+bool IsSteppingState(int state) {
+    return state >= ZAM_DEBUG_STEPPING && state <= ZAM_DEBUG_STEPPING_ERROR_LAST;
+}
 
 }  // namespace zam_debugmode

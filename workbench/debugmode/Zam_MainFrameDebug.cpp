@@ -16,6 +16,8 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CStepDebug.h"
+#include "projectmodel/Zam_IProjectObserver.h"
+#include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/debugmode/Zam_CDebugClientAdapter.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_DebugModeSupport.h"
@@ -25,8 +27,6 @@
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
-#include "workbench/archview/Zam_CGraphItem.h"
-#include "projectmodel/Zam_IProjectObserver.h"
 
 using namespace zam_debugmode;
 
@@ -47,8 +47,10 @@ struct StepMessage {
 };
 #pragma pack(pop)
 static_assert(sizeof(StepMessage) == 672, "the step message is 672 bytes");
-static_assert(sizeof(Wib_STEPPING_INFO) == Zam_SStepMemory::kInfoSize, "stepping information is 660 bytes");
-static_assert(sizeof(Zam_SteppingInfo) == Zam_SStepMemory::kInfoSize, "stepping information is 660 bytes");
+static_assert(sizeof(Wib_STEPPING_INFO) == Zam_SStepMemory::kInfoSize,
+              "stepping information is 660 bytes");
+static_assert(sizeof(Zam_SteppingInfo) == Zam_SStepMemory::kInfoSize,
+              "stepping information is 660 bytes");
 
 struct DebugSettings {
     bool demoKit = false;
@@ -73,9 +75,11 @@ std::string AfterLastBackslash(const std::string& name) {
     return at == std::string::npos ? name : name.substr(at + 1);
 }
 
-Zam_CResource* FindResource(Zam_CConfiguration* configuration, const std::string& name, int32_t number) {
+Zam_CResource* FindResource(Zam_CConfiguration* configuration, const std::string& name,
+                            int32_t number) {
     for (Zam_CResource* resource : Resources(configuration))
-        if (plat::text::EqualsNoCase(resource->GetName(), name) && resource->GetResourceNumber() == number)
+        if (plat::text::EqualsNoCase(resource->GetName(), name) &&
+            resource->GetResourceNumber() == number)
             return resource;
     return nullptr;
 }
@@ -84,15 +88,24 @@ Zam_CResource* FindResource(Zam_CConfiguration* configuration, const std::string
 
 std::string Zam_DebugStateText(int state) {
     switch (state) {
-        case ZAM_DEBUG_RUN_NOCODE: return "RUN - NOCODE";
-        case ZAM_DEBUG_STOP: return "STOP";
-        case ZAM_DEBUG_READY: return "READY";
-        case ZAM_DEBUG_BREAK: return "BREAK";
-        case ZAM_DEBUG_ERROR: return "ERROR";
-        case ZAM_DEBUG_CODE: return "CODE";
-        case ZAM_DEBUG_NOCODE: return "NOCODE";
-        case ZAM_DEBUG_RUN_CODE: return "RUN - CODE";
-        case ZAM_DEBUG_STEPPING: return "STEPPING";
+        case ZAM_DEBUG_RUN_NOCODE:
+            return "RUN - NOCODE";
+        case ZAM_DEBUG_STOP:
+            return "STOP";
+        case ZAM_DEBUG_READY:
+            return "READY";
+        case ZAM_DEBUG_BREAK:
+            return "BREAK";
+        case ZAM_DEBUG_ERROR:
+            return "ERROR";
+        case ZAM_DEBUG_CODE:
+            return "CODE";
+        case ZAM_DEBUG_NOCODE:
+            return "NOCODE";
+        case ZAM_DEBUG_RUN_CODE:
+            return "RUN - CODE";
+        case ZAM_DEBUG_STEPPING:
+            return "STEPPING";
         default:
             return state >= ZAM_DEBUG_STEPPING_ERROR_FIRST && state <= ZAM_DEBUG_STEPPING_ERROR_LAST
                        ? "STEPPING ERROR"
@@ -114,7 +127,8 @@ void Zam_CAppDebugPrograms::StartSimulator() {
     if (CZamApp* app = Zam_GetApp()) app->StartSimulator();
 }
 
-void Zam_CAppDebugPrograms::StartSimulatorVelmora3(const std::string& projectFolder, const std::string& resource) {
+void Zam_CAppDebugPrograms::StartSimulatorVelmora3(const std::string& projectFolder,
+                                                   const std::string& resource) {
     if (CZamApp* app = Zam_GetApp()) app->StartVmo3Simulator(m_pOwner, projectFolder, resource);
 }
 
@@ -183,7 +197,9 @@ void Zam_CMainFrame::SetAppDebugState(int state) {
     if (CZamApp* app = Zam_GetApp()) app->SetDebugState(state);
 }
 
-Wib_CDebug* Zam_CMainFrame::GetDebugger() { return m_pDebugMode ? m_pDebugMode->m_pDebug.get() : nullptr; }
+Wib_CDebug* Zam_CMainFrame::GetDebugger() {
+    return m_pDebugMode ? m_pDebugMode->m_pDebug.get() : nullptr;
+}
 
 bool Zam_CMainFrame::IsDebugSimulating() const { return m_pDebugMode->m_bSimulating; }
 
@@ -211,7 +227,8 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
         if (!d.m_pDebug) {
             d.m_pDebug = std::make_unique<Wib_CDebug>();
             Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
-            d.m_pDebug->PutDataServer(structure ? structure->GetDataServer() : project->GetDataServer());
+            d.m_pDebug->PutDataServer(structure ? structure->GetDataServer()
+                                                : project->GetDataServer());
             d.m_pDebug->PutPrjPath(project->GetProjectFolder());
             d.m_pDebug->PutRealOrSimulate(d.m_bSimulating ? 1 : 0);
             d.m_bNeedsInit = true;
@@ -254,7 +271,8 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
             if (d.m_pDebug && !d.m_bSimulating) d.m_pDebug->SetMirrorConnectParamAll();
             bool loadFilesBuilt = true;
             if (d.m_bSimulating) {
-                if (Zam_CProject* project = m_pClient->GetOpenProject()) project->RemoveFiles("QUN*.*");
+                if (Zam_CProject* project = m_pClient->GetOpenProject())
+                    project->RemoveFiles("QUN*.*");
                 loadFilesBuilt = PrepareSimulationFiles() != 0;
             }
             if (d.m_pDebug && d.m_bNeedsInit) {
@@ -264,7 +282,8 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
                 d.m_bNeedsInit = false;
                 if (!settings.demoKit) {
                     if (Zam_CProject* project = m_pClient->GetOpenProject())
-                        if (Zam_CStepDebug* stepDebug = project->GetStepDebug()) stepDebug->ReloadStepFiles();
+                        if (Zam_CStepDebug* stepDebug = project->GetStepDebug())
+                            stepDebug->ReloadStepFiles();
                     ApplyBreakpointsOnTarget(1);
                     RefreshTargetStatus();
                 }
@@ -272,7 +291,8 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
                 RefreshTargetStatus();
             }
             (void)loadFilesBuilt;
-            if (CZamApp* app = Zam_GetApp(); app && app->IsHmiScreenBuildOn()) d.m_pPrograms->StartHmi();
+            if (CZamApp* app = Zam_GetApp(); app && app->IsHmiScreenBuildOn())
+                d.m_pPrograms->StartHmi();
         } else {
             if (!settings.demoKit) {
                 d.m_refreshTimer.stop();
@@ -295,16 +315,20 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
 }
 
 void Zam_CMainFrame::ResetResourceStates(bool notify) {
-    (void)notify;  // the model tells the views of every state it stores
+    // (The model tells the views of every state it stores, notify or not.)
     Zam_CDebugMode& d = *m_pDebugMode;
     Zam_CProject* project = m_pClient->GetOpenProject();
     std::vector<Zam_CResource*> placeholders;
     placeholders.swap(d.m_placeholders);
-    d.m_steps.clear();
+    // The last step shown stays across the refreshes of one debugging run,
+    // so that an unchanged step is not shown again.
+    if (notify) d.m_steps.clear();
+    for (Zam_CResource* resource : placeholders) d.m_steps.erase(resource);
     if (!project) return;
     for (Zam_CConfiguration* configuration : Configurations(project)) {
         for (Zam_CResource* resource : Resources(configuration)) {
-            if (std::find(placeholders.begin(), placeholders.end(), resource) != placeholders.end()) continue;
+            if (std::find(placeholders.begin(), placeholders.end(), resource) != placeholders.end())
+                continue;
             resource->SetDebugState(ZAM_DEBUG_NONE);
             resource->SetStoredState(0);
         }
@@ -326,14 +350,16 @@ void Zam_CMainFrame::UpdateConfigPasswordStatus() {
     Wib_CStringList pairs;
     d.m_pDebug->GetConfigPasswordStatusList(&pairs);
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        auto* configuration = dynamic_cast<Zam_CConfiguration*>(project->FindElement(pairs[i], ZAM_TYPE_CONFIGURATION));
+        auto* configuration = dynamic_cast<Zam_CConfiguration*>(
+            project->FindElement(pairs[i], ZAM_TYPE_CONFIGURATION));
         if (!configuration) continue;
         const int status = std::atoi(pairs[i + 1].c_str());
         const int magnitude = std::abs(status);
         int& stored = d.m_configAccess[plat::text::ToUpperAscii(configuration->GetName())];
         if (stored != magnitude) {
             stored = magnitude;
-            configuration->SendMessageA(ZAM_MSG_ELEMENT_RENAMED, ZAM_TYPE_CONFIGURATION, configuration, 1);
+            configuration->SendMessageA(ZAM_MSG_ELEMENT_RENAMED, ZAM_TYPE_CONFIGURATION,
+                                        configuration, 1);
         }
     }
 }
@@ -353,7 +379,8 @@ void Zam_CMainFrame::RefreshTargetStatus() {
     d.m_bRefreshRunning = true;
     UpdateConfigPasswordStatus();
     Zam_CProject* project = m_pClient->GetOpenProject();
-    const Wib_CResourceList* list = d.m_pDebug && project ? d.m_pDebug->RefreshAllResource() : nullptr;
+    const Wib_CResourceList* list =
+        d.m_pDebug && project ? d.m_pDebug->RefreshAllResource() : nullptr;
     if (list) {
         ResetResourceStates(false);
         int placeholders = 0;
@@ -365,8 +392,8 @@ void Zam_CMainFrame::RefreshTargetStatus() {
             Zam_CResource* resource = FindResource(configuration, name, record->GetResNum());
             if (!resource) {
                 if (d.m_bSimulating) continue;
-                resource = project->AddUndefinedResource(++placeholders, configuration->GetName(), name,
-                                                         record->GetResNum());
+                resource = project->AddUndefinedResource(++placeholders, configuration->GetName(),
+                                                         name, record->GetResNum());
                 if (!resource) continue;
                 d.m_placeholders.push_back(resource);
             }
@@ -389,7 +416,8 @@ void Zam_CMainFrame::RefreshTargetStatus() {
         }
         for (Zam_CConfiguration* configuration : Configurations(project))
             for (Zam_CResource* resource : Resources(configuration))
-                if (resource->GetDebugState() == ZAM_DEBUG_NONE) resource->SetDebugState(ZAM_DEBUG_NOCODE);
+                if (resource->GetDebugState() == ZAM_DEBUG_NONE)
+                    resource->SetDebugState(ZAM_DEBUG_NOCODE);
     }
     d.m_bRefreshRunning = false;
     m_pClient->RefreshAllViews();
@@ -409,8 +437,8 @@ void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfigurati
     int32_t number1 = 0, number2 = 0, language = 0;
     Zam_CProgram* program = nullptr;
     if (stepDebug) {
-        stepDebug->GetInfoOnStep(info, configuration->GetName(), resource->GetName(), pouName, number1, number2,
-                                 &language, &program);
+        stepDebug->GetInfoOnStep(info, configuration->GetName(), resource->GetName(), pouName,
+                                 number1, number2, &language, &program);
     }
     if (program) {
         programReference = program->GetReference();
@@ -419,15 +447,19 @@ void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfigurati
         const bool stillLocked = program->IsLockedByPassword() && !program->IsReadOnly(0);
         if (!stillLocked) {
             const std::string source = plat::paths::Join(
-                plat::paths::Join(plat::paths::Join(project->GetProjectFolder(), configuration->GetName()),
-                                  resource->GetName()),
+                plat::paths::Join(
+                    plat::paths::Join(project->GetProjectFolder(), configuration->GetName()),
+                    resource->GetName()),
                 program->GetName() + ".stf");
             if (program->GetSection() == kFunctionBlockSection) {
                 const std::string instance = BoundedText(info.Text2, sizeof info.Text2);
-                ZAM_QESH(QeshEditFB, language, source.c_str(), resource->GetDummySTFPath().c_str(), instance.c_str());
+                ZAM_QESH(QeshEditFB, language, source.c_str(), resource->GetDummySTFPath().c_str(),
+                         instance.c_str());
             } else {
-                const std::string password = program->IsPasswordProtected() ? program->GetPassword() : std::string();
-                ZAM_QESH(QeshEdit, language, source.c_str(), password.empty() ? nullptr : password.c_str());
+                const std::string password =
+                    program->IsPasswordProtected() ? program->GetPassword() : std::string();
+                ZAM_QESH(QeshEdit, language, source.c_str(),
+                         password.empty() ? nullptr : password.c_str());
             }
         }
     }
@@ -437,7 +469,8 @@ void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfigurati
     message.programReference = programReference;
     std::memcpy(message.info, bytes.data(), sizeof message.info);
     for (const char* editor : kStepEditors)
-        ZAM_QESH(QeshPutMessage, kStepMessageCode, &message, static_cast<int32_t>(sizeof message), editor);
+        ZAM_QESH(QeshPutMessage, kStepMessageCode, &message, static_cast<int32_t>(sizeof message),
+                 editor);
     if (state == ZAM_DEBUG_STOP || state == ZAM_DEBUG_BREAK || state == ZAM_DEBUG_ERROR) {
         raise();
         activateWindow();
@@ -464,11 +497,13 @@ int Zam_CMainFrame::UnlockProtectedProgram(Zam_CProjectElement* program) {
 
 // ---- simulator load files -----------------------------------------------------------
 
-int Zam_CMainFrame::AppendPouCodeFiles(const std::string& resourceFolder, const std::string& resourceName,
+int Zam_CMainFrame::AppendPouCodeFiles(const std::string& resourceFolder,
+                                       const std::string& resourceName,
                                        const std::string& codeFile) {
     std::string error;
     if (zam_simfiles::AppendPouCodeFiles(resourceFolder, resourceName, codeFile, error)) return 1;
-    plat::usermsg::MessageBox(error, "Simulation", plat::usermsg::MB_OK | plat::usermsg::MB_ICONSTOP);
+    plat::usermsg::MessageBox(error, "Simulation",
+                              plat::usermsg::MB_OK | plat::usermsg::MB_ICONSTOP);
     return 0;
 }
 
@@ -485,20 +520,25 @@ int Zam_CMainFrame::PrepareSimulationFiles() {
         for (Zam_CResource* resource : Resources(configuration)) {
             std::string folder;
             resource->GetDir(folder);
-            if (single && !currentFolder.empty() && !plat::text::EqualsNoCase(folder, currentFolder)) continue;
+            if (single && !currentFolder.empty() &&
+                !plat::text::EqualsNoCase(folder, currentFolder))
+                continue;
             if (resource->IsTargetVelmora3()) {
                 d.m_pPrograms->StartSimulatorVelmora3(projectFolder, resource->GetName());
                 continue;
             }
             const int32_t number = resource->GetResourceNumber();
             std::string error;
-            const std::string conf = zam_simfiles::LoadFilePath(projectFolder, number, zam_simfiles::Suffix::Configuration);
+            const std::string conf = zam_simfiles::LoadFilePath(
+                projectFolder, number, zam_simfiles::Suffix::Configuration);
             if (!zam_simfiles::CopyConfigurationCode(folder, resource->GetName(), conf, error)) {
-                plat::usermsg::MessageBox(error, "Simulation", plat::usermsg::MB_OK | plat::usermsg::MB_ICONSTOP);
+                plat::usermsg::MessageBox(error, "Simulation",
+                                          plat::usermsg::MB_OK | plat::usermsg::MB_ICONSTOP);
                 return 0;
             }
-            if (!AppendPouCodeFiles(folder, resource->GetName(),
-                                    zam_simfiles::LoadFilePath(projectFolder, number, zam_simfiles::Suffix::Code)))
+            if (!AppendPouCodeFiles(
+                    folder, resource->GetName(),
+                    zam_simfiles::LoadFilePath(projectFolder, number, zam_simfiles::Suffix::Code)))
                 return 0;
             built = true;
         }

@@ -29,7 +29,8 @@ constexpr uint16_t kDebugCmdStep = 30, kDebugCmdStepInto = 31;
 constexpr int32_t kOnlineChangeNotDone = -501;
 
 bool AskYesNo(const std::string& text) {
-    return plat::usermsg::MessageBox(text, "Debug", plat::usermsg::MB_YESNO | plat::usermsg::MB_ICONQUESTION) ==
+    return plat::usermsg::MessageBox(text, "Debug",
+                                     plat::usermsg::MB_YESNO | plat::usermsg::MB_ICONQUESTION) ==
            plat::usermsg::IDYES;
 }
 
@@ -52,10 +53,16 @@ bool AskForAll(QWidget* parent, const std::string& text, int& decided) {
         parent->activateWindow();
         Zam_CDlgYesYesAllNoNoAll dialog(parent);
         switch (dialog.DoModalWith(kDebugModeTitle, text)) {
-            case Zam_CDlgYesYesAllNoNoAll::RESULT_YES: return true;
-            case Zam_CDlgYesYesAllNoNoAll::RESULT_YES_ALL: decided = Zam_CDlgYesYesAllNoNoAll::RESULT_YES; return true;
-            case Zam_CDlgYesYesAllNoNoAll::RESULT_NO_ALL: decided = Zam_CDlgYesYesAllNoNoAll::RESULT_NO; return false;
-            default: return false;  // No, or the window closed
+            case Zam_CDlgYesYesAllNoNoAll::RESULT_YES:
+                return true;
+            case Zam_CDlgYesYesAllNoNoAll::RESULT_YES_ALL:
+                decided = Zam_CDlgYesYesAllNoNoAll::RESULT_YES;
+                return true;
+            case Zam_CDlgYesYesAllNoNoAll::RESULT_NO_ALL:
+                decided = Zam_CDlgYesYesAllNoNoAll::RESULT_NO;
+                return false;
+            default:
+                return false;  // No, or the window closed
         }
     }
     return decided == Zam_CDlgYesYesAllNoNoAll::RESULT_YES;
@@ -64,8 +71,11 @@ bool AskForAll(QWidget* parent, const std::string& text, int& decided) {
 // The table's breakpoints of a resource, released when done.
 class ResourceBreakpoints {
 public:
-    ResourceBreakpoints(Zam_CStepDebug* stepDebug, Zam_CConfiguration* configuration, Zam_CResource* resource) {
-        if (stepDebug) m_count = stepDebug->GetBreakpoints(configuration->GetReference(), resource->GetReference(), -1, m_list);
+    ResourceBreakpoints(Zam_CStepDebug* stepDebug, Zam_CConfiguration* configuration,
+                        Zam_CResource* resource) {
+        if (stepDebug)
+            m_count = stepDebug->GetBreakpoints(configuration->GetReference(),
+                                                resource->GetReference(), -1, m_list);
         if (!m_list) m_count = 0;
     }
     ~ResourceBreakpoints() { Zam_CStepDebug::FreeBreakpoints(m_list); }
@@ -90,15 +100,25 @@ void Zam_CMainFrame::ExecuteResourceCommand(int command, Zam_CResource* resource
     const std::string configuration = ConfigurationName(target), name = target->GetName();
     bool readState = true;
     switch (command) {
-        case ZAM_RESCMD_REAL_TIME: debug->PutRealTime(configuration, name); break;
-        case ZAM_RESCMD_CYCLE_TO_CYCLE: debug->PutCycleToCycleMode(configuration, name); break;
-        case ZAM_RESCMD_STEP: debug->SendDebugCmdSbs(configuration, name, kDebugCmdStep); break;
-        case ZAM_RESCMD_STEP_INTO: debug->SendDebugCmdSbs(configuration, name, kDebugCmdStepInto); break;
+        case ZAM_RESCMD_REAL_TIME:
+            debug->PutRealTime(configuration, name);
+            break;
+        case ZAM_RESCMD_CYCLE_TO_CYCLE:
+            debug->PutCycleToCycleMode(configuration, name);
+            break;
+        case ZAM_RESCMD_STEP:
+            debug->SendDebugCmdSbs(configuration, name, kDebugCmdStep);
+            break;
+        case ZAM_RESCMD_STEP_INTO:
+            debug->SendDebugCmdSbs(configuration, name, kDebugCmdStepInto);
+            break;
         case ZAM_RESCMD_ONE_CYCLE:
             debug->ExecOneCycle(configuration, name);
             readState = false;
             break;
-        default: readState = false; break;
+        default:
+            readState = false;
+            break;
     }
     if (readState) {
         const int state = debug->GetState(configuration, name, nullptr);
@@ -115,9 +135,12 @@ int Zam_CMainFrame::IsResourceCommandAllowed(int command) {
     const int state = resource->GetDebugState();
     const bool halted = IsHaltedState(state);
     switch (command) {
-        case ZAM_RESCMD_CYCLE_TO_CYCLE: return halted ? 0 : 1;
-        case ZAM_RESCMD_SHOW_STEP: return IsSteppingState(state) ? 1 : 0;
-        default: return halted || state == ZAM_DEBUG_STEPPING ? 1 : 0;
+        case ZAM_RESCMD_CYCLE_TO_CYCLE:
+            return halted ? 0 : 1;
+        case ZAM_RESCMD_SHOW_STEP:
+            return IsSteppingState(state) ? 1 : 0;
+        default:
+            return halted || state == ZAM_DEBUG_STEPPING ? 1 : 0;
     }
 }
 
@@ -128,27 +151,38 @@ int Zam_CMainFrame::DebugCommandState(int commandId) {
     auto* resource = dynamic_cast<Zam_CResource*>(GetActiveElement());
     const bool onResource = debugging && resource && GetDebugger();
     switch (commandId) {
-        case ZAM_CMD_REAL_TIME_MODE: return IsResourceCommandAllowed(ZAM_RESCMD_REAL_TIME);
-        case ZAM_CMD_CYCLE_TO_CYCLE_MODE: return IsResourceCommandAllowed(ZAM_RESCMD_CYCLE_TO_CYCLE);
-        case ZAM_CMD_EXECUTE_ONE_CYCLE: return IsResourceCommandAllowed(ZAM_RESCMD_ONE_CYCLE);
-        case ZAM_CMD_STEP: return IsResourceCommandAllowed(ZAM_RESCMD_STEP);
-        case ZAM_CMD_STEP_INTO: return IsResourceCommandAllowed(ZAM_RESCMD_STEP_INTO);
-        case ZAM_CMD_SHOW_CURRENT_STEP: return IsResourceCommandAllowed(ZAM_RESCMD_SHOW_STEP);
+        case ZAM_CMD_REAL_TIME_MODE:
+            return IsResourceCommandAllowed(ZAM_RESCMD_REAL_TIME);
+        case ZAM_CMD_CYCLE_TO_CYCLE_MODE:
+            return IsResourceCommandAllowed(ZAM_RESCMD_CYCLE_TO_CYCLE);
+        case ZAM_CMD_EXECUTE_ONE_CYCLE:
+            return IsResourceCommandAllowed(ZAM_RESCMD_ONE_CYCLE);
+        case ZAM_CMD_STEP:
+            return IsResourceCommandAllowed(ZAM_RESCMD_STEP);
+        case ZAM_CMD_STEP_INTO:
+            return IsResourceCommandAllowed(ZAM_RESCMD_STEP_INTO);
+        case ZAM_CMD_SHOW_CURRENT_STEP:
+            return IsResourceCommandAllowed(ZAM_RESCMD_SHOW_STEP);
         case ZAM_CMD_SET_CYCLE_TIMING:
         case ZAM_CMD_CLEAN_STORED_CODE:
-        case ZAM_CMD_REAL_TIME_OR_CYCLE: return onResource ? 1 : 0;
+        case ZAM_CMD_REAL_TIME_OR_CYCLE:
+            return onResource ? 1 : 0;
         case ZAM_CMD_START_RESOURCE:
         case ZAM_CMD_STOP_RESOURCE:
-        case ZAM_CMD_SAVE_CODE_ON_TARGET: return onResource && ZAM_QESH(QeshIsFennrickMode) == 0 ? 1 : 0;
+        case ZAM_CMD_SAVE_CODE_ON_TARGET:
+            return onResource && ZAM_QESH(QeshIsFennrickMode) == 0 ? 1 : 0;
         case ZAM_CMD_START_ALL_RESOURCES:
         case ZAM_CMD_STOP_ALL_RESOURCES:
             // They talk to the targets: only with a debugger object.
             return !m_pClient->IsSingleResource() && GetDebugger() ? 1 : 0;
-        case ZAM_CMD_START_FROM_SAVED_CODE: return 0;
-        case ZAM_CMD_REFRESH_STATUS: return debugging ? 1 : 0;
+        case ZAM_CMD_START_FROM_SAVED_CODE:
+            return 0;
+        case ZAM_CMD_REFRESH_STATUS:
+            return debugging ? 1 : 0;
         case ZAM_CMD_ONLINE_CHANGE_UPDATE:
             return onResource && !IsSteppingState(GetLastSteppingState(resource)) ? 1 : 0;
-        default: return -1;
+        default:
+            return -1;
     }
 }
 
@@ -166,15 +200,27 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
     };
     const char* cycleQuestion = "Do you want to switch to \"cycle-to-cycle\" mode?";
     switch (commandId) {
-        case ZAM_CMD_REAL_TIME_MODE: ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME); break;
+        case ZAM_CMD_REAL_TIME_MODE:
+            ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME);
+            break;
         case ZAM_CMD_CYCLE_TO_CYCLE_MODE:
             if (AskYesNo(cycleQuestion)) ExecuteResourceCommand(ZAM_RESCMD_CYCLE_TO_CYCLE);
             break;
-        case ZAM_CMD_EXECUTE_ONE_CYCLE: ExecuteResourceCommand(ZAM_RESCMD_ONE_CYCLE); break;
-        case ZAM_CMD_STEP: ExecuteResourceCommand(ZAM_RESCMD_STEP); break;
-        case ZAM_CMD_STEP_INTO: ExecuteResourceCommand(ZAM_RESCMD_STEP_INTO); break;
-        case ZAM_CMD_SHOW_CURRENT_STEP: ExecuteResourceCommand(ZAM_RESCMD_SHOW_STEP); break;
-        case ZAM_CMD_SET_CYCLE_TIMING: debug->SetCycleTime(configuration, name); break;
+        case ZAM_CMD_EXECUTE_ONE_CYCLE:
+            ExecuteResourceCommand(ZAM_RESCMD_ONE_CYCLE);
+            break;
+        case ZAM_CMD_STEP:
+            ExecuteResourceCommand(ZAM_RESCMD_STEP);
+            break;
+        case ZAM_CMD_STEP_INTO:
+            ExecuteResourceCommand(ZAM_RESCMD_STEP_INTO);
+            break;
+        case ZAM_CMD_SHOW_CURRENT_STEP:
+            ExecuteResourceCommand(ZAM_RESCMD_SHOW_STEP);
+            break;
+        case ZAM_CMD_SET_CYCLE_TIMING:
+            debug->SetCycleTime(configuration, name);
+            break;
         case ZAM_CMD_START_RESOURCE:
             debug->StartResource(configuration, name);
             updateState();
@@ -189,14 +235,16 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
         case ZAM_CMD_START_ALL_RESOURCES: {
             std::vector<std::pair<std::string, std::string>> names;
             if (const Wib_CResourceList* list = debug->RefreshAllResource())
-                for (const auto& record : *list) names.emplace_back(record->GetConfName(), record->GetResName());
+                for (const auto& record : *list)
+                    names.emplace_back(record->GetConfName(), record->GetResName());
             Zam_CProject* project = m_pClient->GetOpenProject();
             for (const auto& [conf, res] : names) {
                 debug->StartResource(conf, res);
                 const int state = debug->GetState(conf, res, nullptr);
                 if (state == ZAM_DEBUG_NO_STATE || !project) continue;
                 if (auto* config = project->FindElement(conf, ZAM_TYPE_CONFIGURATION))
-                    if (auto* found = dynamic_cast<Zam_CResource*>(config->FindElement(res, ZAM_TYPE_RESOURCE)))
+                    if (auto* found = dynamic_cast<Zam_CResource*>(
+                            config->FindElement(res, ZAM_TYPE_RESOURCE)))
                         found->SetDebugState(state);
             }
             RefreshTargetStatus();
@@ -223,7 +271,9 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
             }
             updateState();
             break;
-        case ZAM_CMD_REFRESH_STATUS: RefreshTargetStatus(); break;
+        case ZAM_CMD_REFRESH_STATUS:
+            RefreshTargetStatus();
+            break;
         case ZAM_CMD_ONLINE_CHANGE_UPDATE: {
             const int32_t number = resource->GetResourceNumber();
             int32_t hook = ProHookBeforeOnLineChangeEx(number);
@@ -234,7 +284,8 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
             const std::string upperName = plat::text::ToUpperAscii(name);
             if (debug->OnLineModificationUpdate(upperConf, upperName, result, hook) != 0) {
                 if (Zam_CProject* project = m_pClient->GetOpenProject())
-                    if (Zam_CStepDebug* stepDebug = project->GetStepDebug()) stepDebug->ReloadStepFiles();
+                    if (Zam_CStepDebug* stepDebug = project->GetStepDebug())
+                        stepDebug->ReloadStepFiles();
                 ApplyBreakpointsOnTarget(0, &configuration, &name);
             }
             const int32_t outcome = result == 0                        ? 0
@@ -245,9 +296,11 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
             break;
         }
         case ZAM_CMD_SAVE_CODE_ON_TARGET:
-            debug->OnLineModificationSaveCode(plat::text::ToUpperAscii(configuration), plat::text::ToUpperAscii(name));
+            debug->OnLineModificationSaveCode(plat::text::ToUpperAscii(configuration),
+                                              plat::text::ToUpperAscii(name));
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }
@@ -278,19 +331,27 @@ int Zam_CMainFrame::OnSfcBreakpointRequest(intptr_t wParam, const char* text) {
     }
     pending = name;
     switch (wParam) {
-        case 1: return debug->BkpSfcStepActivation(configuration, resource, name) ? 1 : 0;
-        case 2: return debug->BkpSfcStepDeActivation(configuration, resource, name) ? 1 : 0;
-        case 4: return debug->BkpSfcStepTransition(configuration, resource, name) ? 1 : 0;
-        case 8: return debug->BkpSfcTransitionClearing(configuration, resource, name) ? 1 : 0;
-        case 16: return debug->BkpSfcRemove(configuration, resource, name) ? 1 : 0;
-        case 32: return debug->BkpSfcRemoveAll(configuration, resource) ? 1 : 0;
-        default: return 1;
+        case 1:
+            return debug->BkpSfcStepActivation(configuration, resource, name) ? 1 : 0;
+        case 2:
+            return debug->BkpSfcStepDeActivation(configuration, resource, name) ? 1 : 0;
+        case 4:
+            return debug->BkpSfcStepTransition(configuration, resource, name) ? 1 : 0;
+        case 8:
+            return debug->BkpSfcTransitionClearing(configuration, resource, name) ? 1 : 0;
+        case 16:
+            return debug->BkpSfcRemove(configuration, resource, name) ? 1 : 0;
+        case 32:
+            return debug->BkpSfcRemoveAll(configuration, resource) ? 1 : 0;
+        default:
+            return 1;
     }
 }
 
 // ---- breakpoints at debug start and end ---------------------------------------------------
 
-void Zam_CMainFrame::ApplyBreakpointsOnTarget(int checkVersions, const std::string* configurationName,
+void Zam_CMainFrame::ApplyBreakpointsOnTarget(int checkVersions,
+                                              const std::string* configurationName,
                                               const std::string* resourceName) {
     Zam_CProject* project = m_pClient->GetOpenProject();
     Wib_CDebug* debug = GetDebugger();
@@ -300,10 +361,13 @@ void Zam_CMainFrame::ApplyBreakpointsOnTarget(int checkVersions, const std::stri
     bool checking = checkVersions != 0;
     int decided = 0;
     for (Zam_CConfiguration* configuration : Configurations(project)) {
-        if (configurationName && !plat::text::EqualsNoCase(configuration->GetName(), *configurationName)) continue;
+        if (configurationName &&
+            !plat::text::EqualsNoCase(configuration->GetName(), *configurationName))
+            continue;
         const std::string conf = configuration->GetName();
         for (Zam_CResource* resource : Resources(configuration)) {
-            if (resourceName && !plat::text::EqualsNoCase(resource->GetName(), *resourceName)) continue;
+            if (resourceName && !plat::text::EqualsNoCase(resource->GetName(), *resourceName))
+                continue;
             const std::string res = resource->GetName();
             m_pDebugMode->StepMemory(resource).lastState = -1;
             if (checking) {
@@ -315,24 +379,28 @@ void Zam_CMainFrame::ApplyBreakpointsOnTarget(int checkVersions, const std::stri
                     activateWindow();
                     Zam_CDlgOkOkAll dialog(this);
                     const std::string text = Format(
-                        "The currently running version of the %s resource does not match the compiled version.\n"
+                        "The currently running version of the %s resource does not match the "
+                        "compiled version.\n"
                         "This may cause unexpected results during debugging.",
                         res);
-                    if (dialog.DoModalWith(kDebugModeTitle, text) == Zam_CDlgOkOkAll::RESULT_OK_ALL) checking = false;
+                    if (dialog.DoModalWith(kDebugModeTitle, text) == Zam_CDlgOkOkAll::RESULT_OK_ALL)
+                        checking = false;
                 }
             }
             debug->RemoveBreakpoint(conf, res, 0, 0);
             ResourceBreakpoints breakpoints(stepDebug, configuration, resource);
             if (breakpoints.Count() == 0) continue;
-            const bool setting = AskForAll(
-                this,
-                Format("Resource %s has breakpoints set in editor.\nDo you want to set them on the target?",
-                       conf + ":" + res),
-                decided);
+            const bool setting = AskForAll(this,
+                                           Format("Resource %s has breakpoints set in editor.\nDo "
+                                                  "you want to set them on the target?",
+                                                  conf + ":" + res),
+                                           decided);
             for (int i = 0; i < breakpoints.Count(); ++i) {
                 Zam_SBreakPoint& breakpoint = breakpoints[i];
-                const bool set = setting && debug->AddBreakpoint(conf, res, static_cast<uint16_t>(breakpoint.lPOUNumber),
-                                                                 static_cast<uint32_t>(breakpoint.lIndex));
+                const bool set =
+                    setting &&
+                    debug->AddBreakpoint(conf, res, static_cast<uint16_t>(breakpoint.lPOUNumber),
+                                         static_cast<uint32_t>(breakpoint.lIndex));
                 breakpoint.nStatus = set ? ZAM_BKP_SET : ZAM_BKP_NOT_SET_ON_TARGET;
             }
         }
@@ -356,16 +424,17 @@ void Zam_CMainFrame::CleanUpTargetsAtDebugEnd() {
                 for (int i = 0; i < breakpoints.Count(); ++i)
                     if (breakpoints[i].nStatus == ZAM_BKP_SET) setOnTarget = true;
             }
-            if (setOnTarget &&
-                AskForAll(this,
-                          Format("Resource %s has breakpoints set on the target.\nDo you want to remove them before "
-                                 "stopping the debug mode?",
-                                 conf + ":" + res),
-                          breakpointsDecided))
+            if (setOnTarget && AskForAll(this,
+                                         Format("Resource %s has breakpoints set on the "
+                                                "target.\nDo you want to remove them before "
+                                                "stopping the debug mode?",
+                                                conf + ":" + res),
+                                         breakpointsDecided))
                 debug->RemoveBreakpoint(conf, res, 0, 0);
             if (IsSteppingState(resource->GetDebugState()) &&
                 AskForAll(this,
-                          Format("Resource %s is in stepping mode.\nDo you want to place the resource in run mode "
+                          Format("Resource %s is in stepping mode.\nDo you want to place the "
+                                 "resource in run mode "
                                  "before ending the debug session?",
                                  conf + ":" + res),
                           steppingDecided))

@@ -34,7 +34,8 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path, uintmax_t
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    if (!bytes.empty() &&
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
         return std::nullopt;
     return bytes;
 }
@@ -42,7 +43,8 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path, uintmax_t
 // Values of the order module in the byte order of its header.
 class OrderReader {
 public:
-    OrderReader(const std::vector<uint8_t>& bytes, bool lowFirst) : m_bytes(bytes), m_lowFirst(lowFirst) {}
+    OrderReader(const std::vector<uint8_t>& bytes, bool lowFirst)
+        : m_bytes(bytes), m_lowFirst(lowFirst) {}
     std::optional<uint32_t> Value(size_t at, size_t width) const {
         if (at > m_bytes.size() || width > m_bytes.size() - at) return std::nullopt;
         uint32_t value = 0;
@@ -62,7 +64,8 @@ private:
 // `error` set when the module does not hold a readable table.
 std::optional<std::vector<std::string>> OrderedFiles(const std::vector<uint8_t>& order,
                                                      const std::string& resourceName,
-                                                     const std::string& orderPath, std::string& error) {
+                                                     const std::string& orderPath,
+                                                     std::string& error) {
     auto bad = [&](const std::string& why) {
         error = "The download order file " + orderPath + " " + why + ".";
         return std::nullopt;
@@ -71,14 +74,16 @@ std::optional<std::vector<std::string>> OrderedFiles(const std::vector<uint8_t>&
     // The name offset is the header's size: it tells the byte order.
     std::optional<bool> lowFirst;
     for (bool candidate : {true, false})
-        if (OrderReader(order, candidate).Value(kNameOffsetField, 4) == kHeaderSize) lowFirst = candidate;
+        if (OrderReader(order, candidate).Value(kNameOffsetField, 4) == kHeaderSize)
+            lowFirst = candidate;
     if (!lowFirst) return bad("has no valid header");
     const OrderReader header(order, *lowFirst);
     const uint32_t tableSize = *header.Value(kTableSizeField, 4);
     const uint32_t tableOffset = *header.Value(kTableOffsetField, 4);
     if (tableOffset > order.size() || tableSize > order.size() - tableOffset || tableSize < 4)
         return bad("has a table outside the file");
-    const std::vector<uint8_t> table(order.begin() + tableOffset, order.begin() + tableOffset + tableSize);
+    const std::vector<uint8_t> table(order.begin() + tableOffset,
+                                     order.begin() + tableOffset + tableSize);
     const OrderReader in(table, *lowFirst);
     const uint32_t count = *in.Value(0, 2), entries = *in.Value(2, 2);
     if (entries > table.size() || count > (table.size() - entries) / kEntrySize)
@@ -92,7 +97,8 @@ std::optional<std::vector<std::string>> OrderedFiles(const std::vector<uint8_t>&
         if (length == table.size() - at) return bad("has a POU name without its end");
         const std::string name(text, length);
         // A name stays a file name of the resource folder.
-        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
+            name == "..")
             return bad("holds an invalid POU name \"" + name + "\"");
         const std::string prefix = resourceName + "_Pou_";
         const bool fileName = name.size() > prefix.size() + 4 &&

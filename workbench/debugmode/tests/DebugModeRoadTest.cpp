@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,11 +24,11 @@
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
-#include "workbench/views/Zam_CDocArchitecture.h"
-#include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 
 namespace debug_mode_road_test {
 
@@ -38,7 +38,9 @@ using namespace wib_road_test;
 struct ProjectClient : Zam_IMainFrameClient {
     Zam_CProjectStructure* structure = nullptr;
     int refreshes = 0;
-    Zam_CProject* GetOpenProject() override { return structure ? structure->GetProject() : nullptr; }
+    Zam_CProject* GetOpenProject() override {
+        return structure ? structure->GetProject() : nullptr;
+    }
     Zam_CProjectStructure* GetProjectStructure() override { return structure; }
     Zam_CBaseDocument* GetArchitectureDocument() override { return document; }
     Zam_CBaseDocument* document = nullptr;
@@ -69,7 +71,8 @@ protected:
         frame->SetClient(&client);
         ASSERT_TRUE(frame->LoadFrame(env_.Path("Bin/Zam.ini")));
         programs.load = [this] {
-            for (uint16_t number : {kResource1, kResource2}) loaded.push_back(target->LoadFiles(project_, number));
+            for (uint16_t number : {kResource1, kResource2})
+                loaded.push_back(target->LoadFiles(project_, number));
         };
         frame->SetDebugPrograms(&programs);
     }
@@ -86,7 +89,8 @@ protected:
         Zam_SBreakPoint breakpoint;
         breakpoint.lConfigRef = stepDebug->GetConfigRef("Config1");
         breakpoint.lResourceRef = stepDebug->GetResourceRef(breakpoint.lConfigRef, "Res1");
-        breakpoint.lPOURef = stepDebug->GetPOURef(breakpoint.lConfigRef, breakpoint.lResourceRef, "Counter");
+        breakpoint.lPOURef =
+            stepDebug->GetPOURef(breakpoint.lConfigRef, breakpoint.lResourceRef, "Counter");
         breakpoint.lNumber1 = steps.GetEntry(1)->lNumber1;
         breakpoint.lNumber2 = steps.GetEntry(1)->lNumber2;
         ASSERT_EQ(stepDebug->AddBreakpoint(breakpoint, 0), ZAM_BKP_SET);
@@ -95,12 +99,13 @@ protected:
     int32_t TargetBreakpoints() {
         Zam_TargetBreakpoint listed[8] = {};
         int32_t count = -1, next = -1;
-        structure.GetProject()->GetStepDebug()->GetDebug()->GetBreakPointList("Config1", "Res1", 0, 0, 8, listed,
-                                                                            &count, &next);
+        structure.GetProject()->GetStepDebug()->GetDebug()->GetBreakPointList(
+            "Config1", "Res1", 0, 0, 8, listed, &count, &next);
         return count;
     }
     Zam_CResource* Resource(const std::string& name) {
-        return dynamic_cast<Zam_CResource*>(structure.GetProject()->FindElement(name, ZAM_TYPE_RESOURCE));
+        return dynamic_cast<Zam_CResource*>(
+            structure.GetProject()->FindElement(name, ZAM_TYPE_RESOURCE));
     }
 
     plat::usermsg::CollectingMessages messages;
@@ -154,12 +159,13 @@ TEST_F(DebugModeRoadTest, SimulationShowsTheResourcesRunningAndEndsCleanly) {
     // Leaving: the states go back to none, the debugger and the simulator end.
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     EXPECT_FALSE(frame->IsDebugging());
-    for (const char* name : {"Res1", "Res2"}) EXPECT_EQ(Resource(name)->GetDebugState(), ZAM_DEBUG_NONE) << name;
+    for (const char* name : {"Res1", "Res2"})
+        EXPECT_EQ(Resource(name)->GetDebugState(), ZAM_DEBUG_NONE) << name;
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     EXPECT_EQ(frame->GetDebugger(), nullptr);
     EXPECT_EQ(stepDebug->GetDebug(), nullptr);
-    EXPECT_EQ(programs.calls,
-              (std::vector<std::string>{"start server", "start simulator", "stop server", "quit simulator"}));
+    EXPECT_EQ(programs.calls, (std::vector<std::string>{"start server", "start simulator",
+                                                        "stop server", "quit simulator"}));
     EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
 }
 
@@ -194,9 +200,10 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     QMainWindow window;
     auto* area = new QMdiArea(&window);
     window.setCentralWidget(area);
-    Zam_CMultiDocTemplate documents{Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
-                                    [this] { return std::make_unique<Zam_CDocArchitecture>(&structure, "pc1.anna"); },
-                                    [area] { return area; }};
+    Zam_CMultiDocTemplate documents{
+        Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
+        [this] { return std::make_unique<Zam_CDocArchitecture>(&structure, "pc1.anna"); },
+        [area] { return area; }};
     ASSERT_NE(documents.OpenNewDocument(true), nullptr);
     Zam_CDocArchitecture& document = *documents.GetArchitectureDocument();
     client.document = &document;
@@ -211,14 +218,16 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
 
     // Outside debugging every resource command is disabled.
-    for (int command = 0; command <= 5; ++command) EXPECT_EQ(frame->IsResourceCommandAllowed(command), 0);
+    for (int command = 0; command <= 5; ++command)
+        EXPECT_EQ(frame->IsResourceCommandAllowed(command), 0);
 
     // Debugging starts: the breakpoint is offered to the target and set.
     DialogAnswers answers;
     ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
     ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
     EXPECT_NE(std::find(answers.asked.begin(), answers.asked.end(),
-                        "Resource Config1:Res1 has breakpoints set in editor.\nDo you want to set them on the target?"),
+                        "Resource Config1:Res1 has breakpoints set in editor.\nDo you want to set "
+                        "them on the target?"),
               answers.asked.end())
         << testing::PrintToString(answers.asked);
     ASSERT_EQ(stepDebug->GetCount(), 1);
@@ -228,7 +237,8 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
 
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
     Zam_CResource* res1 = Resource("Res1");
-    ASSERT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u) << res1->GetDebugState();
+    ASSERT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u)
+        << res1->GetDebugState();
     // Running: only cycle-to-cycle mode is allowed.
     const std::vector<int> running = {0, 1, 0, 0, 0, 0};
     for (int command = 0; command <= 5; ++command)
@@ -252,7 +262,8 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
 
     // Real time again.
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_REAL_TIME_MODE));
-    EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u) << res1->GetDebugState();
+    EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u)
+        << res1->GetDebugState();
 
     // Stepping states as the target reports them.
     struct StateCase {
@@ -263,7 +274,8 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
                                StateCase{ZAM_DEBUG_STEPPING_ERROR_FIRST, {0, 1, 0, 0, 0, 1}}}) {
         res1->SetDebugState(c.state);
         for (int command = 0; command <= 5; ++command)
-            EXPECT_EQ(frame->IsResourceCommandAllowed(command), c.allowed[command]) << c.state << " " << command;
+            EXPECT_EQ(frame->IsResourceCommandAllowed(command), c.allowed[command])
+                << c.state << " " << command;
     }
     EXPECT_EQ(frame->IsResourceCommandAllowed(6), 0);
 
@@ -287,8 +299,9 @@ TEST_F(DebugModeRoadTest, EndingTheDebuggingOfRealTargetsOffersToRemoveTheirBrea
 
     answers.asked.clear();
     ASSERT_EQ(frame->OnDebugModeChange(0, 0), 1);
-    EXPECT_EQ(answers.asked, std::vector<std::string>{"Resource Config1:Res1 has breakpoints set on the target.\n"
-                                                      "Do you want to remove them before stopping the debug mode?"});
+    EXPECT_EQ(answers.asked, std::vector<std::string>{
+                                 "Resource Config1:Res1 has breakpoints set on the target.\n"
+                                 "Do you want to remove them before stopping the debug mode?"});
     EXPECT_EQ(TargetBreakpoints(), 0) << Lines();
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     EXPECT_EQ(programs.calls, (std::vector<std::string>{"start server", "stop server"}));
@@ -296,7 +309,8 @@ TEST_F(DebugModeRoadTest, EndingTheDebuggingOfRealTargetsOffersToRemoveTheirBrea
 
 TEST_F(DebugModeRoadTest, WithDemoKitNothingIsRefreshedUntilRefreshStatusIsAsked) {
     ASSERT_FALSE(structure.GetSettingsFile().empty());
-    ASSERT_TRUE(plat::profile::WriteString(structure.GetSettingsFile(), "Settings", "DemoKit", "1"));
+    ASSERT_TRUE(
+        plat::profile::WriteString(structure.GetSettingsFile(), "Settings", "DemoKit", "1"));
     ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
     ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
     EXPECT_EQ(Resource("Res1")->GetDebugState(), ZAM_DEBUG_NONE);
@@ -308,7 +322,8 @@ TEST_F(DebugModeRoadTest, WithDemoKitNothingIsRefreshedUntilRefreshStatusIsAsked
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }
 
-TEST_F(DebugModeRoadTest, AMissingPouCodeFileFailsTheSimulationLoadWithAMessageAndStartsNoSimulator) {
+TEST_F(DebugModeRoadTest,
+       AMissingPouCodeFileFailsTheSimulationLoadWithAMessageAndStartsNoSimulator) {
     const std::string folder = project_ + "/Config1/Res2";
     const std::vector<std::string> order = DownloadOrder(folder, "Res2");
     ASSERT_FALSE(order.empty());
@@ -317,8 +332,10 @@ TEST_F(DebugModeRoadTest, AMissingPouCodeFileFailsTheSimulationLoadWithAMessageA
     ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
     ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
     ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_NE(messages.Entries()[0].text.find(order.back()), std::string::npos) << messages.Entries()[0].text;
-    EXPECT_FALSE(std::filesystem::exists(zam_simfiles::LoadFilePath(project_, 2, zam_simfiles::Suffix::Code)));
+    EXPECT_NE(messages.Entries()[0].text.find(order.back()), std::string::npos)
+        << messages.Entries()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(
+        zam_simfiles::LoadFilePath(project_, 2, zam_simfiles::Suffix::Code)));
     EXPECT_TRUE(loaded.empty());
     EXPECT_EQ(programs.calls, std::vector<std::string>{"start server"});
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);

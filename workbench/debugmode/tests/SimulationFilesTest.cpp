@@ -51,7 +51,8 @@ protected:
     void SetUp() override { fs::create_directories(folder); }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream(folder + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     void WritePou(const std::string& file, size_t size, uint8_t seed) {
         std::vector<uint8_t> bytes(size);
@@ -63,7 +64,9 @@ protected:
         std::ifstream in(target, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    bool Load(std::string& error) { return zam_simfiles::AppendPouCodeFiles(folder, "Res1", target, error); }
+    bool Load(std::string& error) {
+        return zam_simfiles::AppendPouCodeFiles(folder, "Res1", target, error);
+    }
 
     plat::testsupport::TestEnv env;
     std::string folder = env.Path("Prj/Config1/Res1");
@@ -73,7 +76,8 @@ protected:
 
 TEST_F(SimulationFilesTest, FileNamesFollowTheResourceNumber) {
     EXPECT_EQ(zam_simfiles::LoadFilePath("/p", 26, zam_simfiles::Suffix::Code), "/p/QUN01A01");
-    EXPECT_EQ(zam_simfiles::LoadFilePath("/p", 26, zam_simfiles::Suffix::Configuration), "/p/QUN01A03");
+    EXPECT_EQ(zam_simfiles::LoadFilePath("/p", 26, zam_simfiles::Suffix::Configuration),
+              "/p/QUN01A03");
     EXPECT_EQ(zam_simfiles::LoadFilePath("/p", 1, zam_simfiles::Suffix::Code), "/p/QUN00101");
 }
 
@@ -85,7 +89,8 @@ TEST_F(SimulationFilesTest, JoinsThePouCodeFilesInDownloadOrderByteForByte) {
         WritePou("Res1_Pou_MAIN.xws", 4500, 1);
         WritePou("Res1_Pou_EMPTY.xws", 0, 2);
         WritePou("Res1_Pou_COUNTER.xws", 37, 3);
-        Write("Res1_DwlOrder.xws", OrderModule{{"MAIN", "EMPTY", "Res1_Pou_COUNTER.xws"}, lowFirst}.Bytes());
+        Write("Res1_DwlOrder.xws",
+              OrderModule{{"MAIN", "EMPTY", "Res1_Pou_COUNTER.xws"}, lowFirst}.Bytes());
         std::ofstream(target) << "left from an earlier run";
         std::string error;
         ASSERT_TRUE(Load(error)) << error;
@@ -124,7 +129,11 @@ TEST_F(SimulationFilesTest, ADamagedOrMissingInputFailsTheLoadAndLeavesNoCodeFil
         {"more entries than the table holds", [&](auto& b) { put16(b, 64, 500); }},
         {"entries offset beyond the table", [&](auto& b) { put16(b, 66, 0xFFFF); }},
         {"name offset beyond the table", [&](auto& b) { put16(b, 68, 0xFFF0); }},
-        {"name without its end", [&](auto& b) { b.pop_back(); put32(b, 36, static_cast<uint32_t>(b.size() - 64)); }},
+        {"name without its end",
+         [&](auto& b) {
+             b.pop_back();
+             put32(b, 36, static_cast<uint32_t>(b.size() - 64));
+         }},
         {"name leaving the folder", [&](auto& b) { b[b.size() - 5] = '/'; }},
     };
     for (const Case& c : cases) {
