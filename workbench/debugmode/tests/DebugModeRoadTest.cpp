@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "debugger/road/tests/SampleRoadFixture.h"
 #include "platform/profile/Profile.h"
@@ -38,7 +41,10 @@ using namespace wib_road_test;
 struct ProjectClient : Zam_IMainFrameClient {
     Zam_CProjectStructure* structure = nullptr;
     int refreshes = 0;
+    // Runs once, the next time the frame asks for the project.
+    std::function<void()> onNextProject;
     Zam_CProject* GetOpenProject() override {
+        if (onNextProject) std::exchange(onNextProject, nullptr)();
         return structure ? structure->GetProject() : nullptr;
     }
     Zam_CProjectStructure* GetProjectStructure() override { return structure; }
@@ -307,7 +313,8 @@ TEST_F(DebugModeRoadTest, EndingTheDebuggingOfRealTargetsOffersToRemoveTheirBrea
     EXPECT_EQ(programs.calls, (std::vector<std::string>{"start server", "stop server"}));
 }
 
-TEST_F(DebugModeRoadTest, WithDemoKitNothingIsRefreshedUntilRefreshStatusIsAsked) {
+TEST_F(DebugModeRoadTest,
+       WithDemoKitNothingIsRefreshedUntilAskedAndRequestsDuringARefreshRunItOnceMore) {
     ASSERT_FALSE(structure.GetSettingsFile().empty());
     ASSERT_TRUE(
         plat::profile::WriteString(structure.GetSettingsFile(), "Settings", "DemoKit", "1"));
@@ -318,6 +325,18 @@ TEST_F(DebugModeRoadTest, WithDemoKitNothingIsRefreshedUntilRefreshStatusIsAsked
     ASSERT_TRUE(frame->IsCommandEnabled(ZAM_CMD_REFRESH_STATUS));
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_REFRESH_STATUS));
     EXPECT_NE(Resource("Res1")->GetDebugState(), ZAM_DEBUG_NONE);
+
+    // Two requests while a refresh runs lead to exactly one more refresh.
+    client.refreshes = 0;
+    client.onNextProject = [this] {
+        frame->RefreshTargetStatus();
+        frame->RefreshTargetStatus();
+    };
+    frame->RefreshTargetStatus();
+    EXPECT_EQ(client.refreshes, 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 2);
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }
