@@ -21,6 +21,9 @@
 
 namespace {
 
+// The close request to a program's window.
+constexpr uint32_t kCloseMessage = 0x10;
+
 Zam_CDocArchitecture* Document(CZamApp& app) {
     return dynamic_cast<Zam_CDocArchitecture*>(app.GetArchitectureDocument());
 }
@@ -97,9 +100,9 @@ public:
     void OutputLine(int kind, const std::string& text) override {
         if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->OnOutputLine(kind, QString::fromStdString(text));
     }
-    void ScreenBuildEnded(pid_t builder, int32_t warnings, int32_t errors) override {
-        (void)builder;
-        PostToFrame([warnings, errors](Zam_CMainFrame&) {
+    void ScreenBuildEnded(const Zam_SProcessInfo& builder, int32_t warnings, int32_t errors) override {
+        PostToFrame([builder, warnings, errors](Zam_CMainFrame&) {
+            if (Zam_GetApp()) CZamApp::SendToProcessWindow(builder, kCloseMessage, 0, 0);
             ZAM_QESH(QeshNotifyTovThreadStateChange, 0, 1, warnings, errors);
         });
     }

@@ -1,16 +1,8 @@
 #include "workbench/buildcmds/Zam_BuildChain.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 // ---------------------------------------------------------------------------
 // Events
@@ -167,7 +159,7 @@ struct NoHost : Zam_IBuildChainHost {
     std::string GetProjectDatabasePath() override { return {}; }
     std::string GetSingleGeneration3Resource() override { return {}; }
     void OutputLine(int, const std::string&) override {}
-    void ScreenBuildEnded(pid_t, int32_t, int32_t) override {}
+    void ScreenBuildEnded(const Zam_SProcessInfo&, int32_t, int32_t) override {}
 };
 
 Zam_IBuildChainHost& Host() {
@@ -250,7 +242,7 @@ Zam_CBuildScreenBuilder::Zam_CBuildScreenBuilder() {
 Zam_CBuildScreenBuilder::~Zam_CBuildScreenBuilder() {
     WaitAndClose(Zam_EBuildEvent::ScreenBuildDone);
     Zam_IBuildChainHost* host = g_host.load();
-    if (host) host->ScreenBuildEnded(m_nProcessId, host->GetBuildWarnings(), host->GetBuildErrors());
+    if (host) host->ScreenBuildEnded(m_piBuilder, host->GetBuildWarnings(), host->GetBuildErrors());
     zam_build::SetScreenBuildArgument(std::string());
 }
 
@@ -272,18 +264,9 @@ void Zam_CBuildScreenBuilder::StartBuilder() {
                                         host.GetProjectDatabasePath(), host.GetSingleGeneration3Resource());
     if (command.program.empty()) return;
     // The builder runs in the viewer's bin folder; the argument is one word.
-    std::vector<std::string> words = {command.program, "-c", command.argument};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, viewerBin.c_str());
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, command.program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) return;
-    m_nProcessId = pid;
+    Zam_SStartOptions options;
+    options.workingFolder = viewerBin;
+    if (!zam_process::Start(command.program, {"-c", command.argument}, options, m_piBuilder)) return;
     m_bBuilderStarted = true;
 }
 
@@ -299,7 +282,7 @@ int Zam_CBuildScreenBuilder::Run() {
             // Set before the start: the builder may report its end at once.
             host.SetScreenBuilderRunning();
             StartBuilder();
-            if (m_bBuilderStarted) Zam_WaitForProcessEnd(m_nProcessId);
+            if (m_bBuilderStarted) Zam_WaitForProcessEnd(m_piBuilder);
             if (host.TakeScreenBuilderRunning())
                 zam_build::SignalEvent(Zam_EBuildEvent::ScreenBuildDone);
         }
@@ -326,12 +309,14 @@ bool Zam_CBuildScreenBuilder::Start() {
 
 Zam_CAutoCloseHandle::~Zam_CAutoCloseHandle() {
     if (!m_bArmed) return;
-    if (m_pProcess && *m_pProcess > 0) Zam_WaitForProcessEnd(*m_pProcess);
-    if (m_pProcess) *m_pProcess = 0;
+    if (m_pProcess) {
+        Zam_WaitForProcessEnd(*m_pProcess);
+        *m_pProcess = Zam_SProcessInfo();
+    }
     if (!m_bKeepDisabled) Host().EnableWorkbench();
 }
 
-bool Zam_CAutoCloseHandle::Start(pid_t* process, bool keepDisabled) {
+bool Zam_CAutoCloseHandle::Start(Zam_SProcessInfo* process, bool keepDisabled) {
     return zam_build::StartDetached([process, keepDisabled] {
         Zam_CAutoCloseHandle handle;
         handle.SetProcess(process);
@@ -340,14 +325,6 @@ bool Zam_CAutoCloseHandle::Start(pid_t* process, bool keepDisabled) {
     });
 }
 
-void Zam_WaitForProcessEnd(pid_t pid) {
-    if (pid <= 0) return;
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, 0);
-        if (done == pid) return;
-        if (done < 0 && errno == EINTR) continue;
-        break;  // not our child: watch it until it is gone
-    }
-    while (kill(pid, 0) == 0 || errno == EPERM) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+void Zam_WaitForProcessEnd(Zam_SProcessInfo& process) {
+    while (zam_process::IsRunning(process)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }

@@ -15,14 +15,14 @@
 // created not signalled; in-process events kept under their names). The
 // counts and flags below are written by one side and read by the other after
 // an event has been signalled.
-#include <sys/types.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "workbench/launch/Zam_ProcessRecord.h"
 
 // A manual-reset event.
 class Zam_CBuildEvent {
@@ -122,7 +122,7 @@ public:
     virtual void OutputLine(int kind, const std::string& text) = 0;
     // End of the screen build: close the builder's window and tell the
     // services module the build thread's state.
-    virtual void ScreenBuildEnded(pid_t builder, int32_t warnings, int32_t errors) = 0;
+    virtual void ScreenBuildEnded(const Zam_SProcessInfo& builder, int32_t warnings, int32_t errors) = 0;
 };
 void Zam_SetBuildChainHost(Zam_IBuildChainHost* host);
 Zam_IBuildChainHost* Zam_GetBuildChainHost();
@@ -165,7 +165,7 @@ public:
 
 private:
     void StartBuilder();
-    pid_t m_nProcessId = 0;
+    Zam_SProcessInfo m_piBuilder;
     bool m_bBuilderStarted = false;
 };
 
@@ -174,7 +174,7 @@ class Zam_CAutoCloseHandle {
 public:
     // The process to wait for (not owned; the application's record of the
     // interactive screen builder); arms the thread.
-    void SetProcess(pid_t* process) {
+    void SetProcess(Zam_SProcessInfo* process) {
         m_pProcess = process;
         m_bArmed = true;
     }
@@ -183,14 +183,13 @@ public:
     // The waiting: for the armed record's process, then the workbench is
     // given back unless kept disabled.
     ~Zam_CAutoCloseHandle();
-    static bool Start(pid_t* process, bool keepDisabled);
+    static bool Start(Zam_SProcessInfo* process, bool keepDisabled);
 
 private:
-    pid_t* m_pProcess = nullptr;
+    Zam_SProcessInfo* m_pProcess = nullptr;
     bool m_bArmed = false;
     bool m_bKeepDisabled = false;
 };
 
-// Waits for the process `pid` to end (a child is reaped; any other process
-// is watched until it is gone).
-void Zam_WaitForProcessEnd(pid_t pid);
+// Waits without a time limit for the end of the record's process.
+void Zam_WaitForProcessEnd(Zam_SProcessInfo& process);

@@ -3,7 +3,6 @@
 // fails, its wait for the screen build, the screen build's own thread with
 // a stand-in builder program, and the auto-close thread.
 #include <gtest/gtest.h>
-#include <spawn.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,8 +12,6 @@
 #include "platform/testsupport/TestEnv.h"
 #include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/tests/ZamTestSupport.h"
-
-extern char** environ;
 
 namespace build_chain_test {
 
@@ -46,7 +43,7 @@ struct ScriptedHost : Zam_IBuildChainHost {
     std::string GetProjectDatabasePath() override { return "/prj/Sample/PrjLibrary.mdb"; }
     std::string GetSingleGeneration3Resource() override { return {}; }
     void OutputLine(int kind, const std::string& text) override { Add("line " + std::to_string(kind) + ":" + text); }
-    void ScreenBuildEnded(pid_t, int32_t warningsNow, int32_t errorsNow) override {
+    void ScreenBuildEnded(const Zam_SProcessInfo&, int32_t warningsNow, int32_t errorsNow) override {
         Add("ended " + std::to_string(warningsNow) + " " + std::to_string(errorsNow));
     }
 
@@ -206,19 +203,17 @@ TEST_F(BuildChainTest, AutoCloseWaitsForTheProcessThenGivesTheWorkbenchBack) {
     for (bool keepDisabled : {false, true}) {
         SCOPED_TRACE(keepDisabled);
         host_.calls.clear();
-        std::string sleepProgram = "/bin/sleep", seconds = "0.3";
-        char* argv[] = {sleepProgram.data(), seconds.data(), nullptr};
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+        Zam_SProcessInfo process;
+        ASSERT_TRUE(zam_process::Start("/bin/sleep", {"0.3"}, {}, process));
         const auto start = std::chrono::steady_clock::now();
         {
             Zam_CAutoCloseHandle handle;
-            handle.SetProcess(&pid);
+            handle.SetProcess(&process);
             handle.SetKeepDisabled(keepDisabled);
             EXPECT_EQ(handle.Run(), 1);
         }
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-        EXPECT_EQ(pid, 0);
+        EXPECT_FALSE(process.HoldsProcess());
         EXPECT_EQ(host_.Taken(), keepDisabled ? Calls{} : Calls{"enable"});
     }
     // Not armed: nothing is waited for.
