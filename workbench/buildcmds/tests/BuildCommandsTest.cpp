@@ -156,4 +156,37 @@ TEST_F(BuildCommandsTest, ChainStopsAfterABuildWithErrorsAndDownloadsAfterAClean
     }
 }
 
+TEST_F(BuildCommandsTest, DownloadOfAProjectNotCompiledAsksAndBuildsFirstOnYes) {
+    // The hooks refuse the download itself: its start is what is looked at.
+    install_.Env().Set("ZAM_BUILD_HOOKS_VETO", std::string("download"));
+    const std::string question = Zam_GetBuildString(ZAM_IDS_NOT_COMPILED);
+    struct Case {
+        int answer;
+        Lines hooks;
+    } cases[] = {
+        // Cancel stops; No downloads the old code; Yes builds, and the
+        // download follows the build's end.
+        {plat::usermsg::IDCANCEL, {}},
+        {plat::usermsg::IDNO, {"OnDownload"}},
+        {plat::usermsg::IDYES,
+         {"Before|1|" + Database() + "|0|0", "After|1|" + Database() + "|0|0", "OnDownload"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::remove(install_.Env().Path("hooks.log").c_str());
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        frame_->UpdateCommandStates();
+        ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_DOWNLOAD));
+        WaitUntil([&] { return Hooks().size() >= c.hooks.size() && !Tov_IsThreadRunning() &&
+                               zam_build::RunningThreads() == 0; },
+                  120000);
+        WaitUntil([] { return false; }, 200);
+        ASSERT_FALSE(messages_.Entries().empty());
+        EXPECT_EQ(messages_.Entries().front().text, question);
+        EXPECT_EQ(Hooks(), c.hooks);
+        EXPECT_EQ(document_->m_bDownloadCommand, 0);
+    }
+}
+
 }  // namespace build_commands_test
