@@ -1,15 +1,32 @@
 #include "workbench/buildcmds/Zam_BuildNeighbours.h"
 
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 
-// The debug mode of the main frame is not part of this workbench yet: no
-// debugger object and no active element exist (the commands that need them
-// stay disabled, a download builds its own debugger object).
 namespace zam_buildcmds {
 
-Wib_CDebug* FrameDebugger() { return nullptr; }
-Zam_CProjectElement* ActiveElement() { return nullptr; }
-void ApplyResourceBreakpoints(const std::string&, const std::string&) {}
+namespace {
+
+Zam_CMainFrame* Frame() {
+    CZamApp* app = Zam_GetApp();
+    return app ? app->GetMainFrame() : Zam_GetMainFrame();
+}
+
+}  // namespace
+
+Wib_CDebug* FrameDebugger() {
+    Zam_CMainFrame* frame = Frame();
+    return frame ? frame->GetDebugger() : nullptr;
+}
+
+Zam_CProjectElement* ActiveElement() {
+    Zam_CMainFrame* frame = Frame();
+    return frame ? frame->GetActiveElement() : nullptr;
+}
+
+void ApplyResourceBreakpoints(const std::string& configuration, const std::string& resource) {
+    if (Zam_CMainFrame* frame = Frame()) frame->ApplyBreakpointsOnTarget(0, &configuration, &resource);
+}
 
 void StartTargetDataServer() {
     if (CZamApp* app = Zam_GetApp()) app->StartTargetDataServer();
