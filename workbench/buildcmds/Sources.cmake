@@ -10,7 +10,7 @@ list(APPEND ZAM_SOURCES
 )
 list(APPEND ZAM_TEST_SOURCES
     buildcmds/tests/BuildChainTest.cpp
-    buildcmds/tests/BuildCommandsTest.cpp
+    buildcmds/tests/BuildCommandsTest.cpp buildcmds/tests/BuildTestSupport.h
 )
 # The hooks module the build tests have the user hooks library load.
 if(VELMORA_TESTS)

@@ -5,95 +5,17 @@
 // build with errors but goes on to the download after a clean one.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <fstream>
-#include <functional>
+#include <cstdio>
 
-#include "build/controller/Tov_Exports.h"
-#include "build/controller/Tov_Worker.h"
-#include "platform/modules/Module.h"
-#include "platform/profile/Profile.h"
-#include "platform/usermsg/UserMessages.h"
-#include "projectmodel/Zam_CProjectStructure.h"
-#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
-#include "workbench/shell/Zam_CApp.h"
-#include "workbench/shell/Zam_CBuildBar.h"
-#include "workbench/tests/ZamTestSupport.h"
-#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/buildcmds/tests/BuildTestSupport.h"
 
 namespace build_commands_test {
 
-using Lines = std::vector<std::string>;
-
-void ReloadHooks() {
-    static std::unique_ptr<plat::modules::Module> vok = plat::modules::Module::Load("Vok");
-    ASSERT_TRUE(vok);
-    vok->Entry<void (*)()>("VokReloadHooksModule")();
-}
-
-// Processes events until `done` or `ms` have passed; gives `done()`.
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QApplication::sendPostedEvents();
-    }
-    return done();
-}
-
-class BuildCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        zamtest::EnsureApplication();
-        auto& env = install_.Env();
-        env.Set("VELMORA_VOK_HOOKS", std::string("ZamBuildHooks"));
-        env.Set("ZAM_BUILD_HOOKS_LOG", env.Path("hooks.log"));
-        env.Set("ZAM_BUILD_HOOKS_VETO", std::nullopt);
-        ASSERT_NO_FATAL_FAILURE(ReloadHooks());
-        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
-        app_ = std::make_unique<CZamApp>();
-        app_->SetHeadless(&messages_);
-        app_->SetShowWindow(false);
-        ASSERT_EQ(app_->InitInstance({}), 1);
-        document_ = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
-        ASSERT_NE(document_, nullptr);
-        frame_ = app_->GetMainFrame();
-    }
-
-    void TearDown() override {
-        Tov_SetDispatchHook(nullptr);
-        WaitUntil([] { return zam_build::RunningThreads() == 0 && !Tov_IsThreadRunning(); }, 60000);
-        if (app_) app_->ExitInstance();
-        install_.Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
-        ReloadHooks();
-    }
-
-    Lines Hooks() {
-        Lines lines;
-        std::ifstream in(install_.Env().Path("hooks.log"));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    Lines OutputLines() {
-        Lines lines;
-        Zam_CBuildBar* bar = frame_->GetBuildBar();
-        for (int row = 0; row < bar->GetLineCount(); ++row) lines.push_back(bar->GetLineText(row));
-        return lines;
-    }
-
-    std::string Database() { return app_->GetProjectStructure()->GetMDBFullName(); }
-
-    zamtest::Installation install_;
-    plat::usermsg::CollectingMessages messages_;
-    std::unique_ptr<CZamApp> app_;
-    Zam_CDocArchitecture* document_ = nullptr;
-    Zam_CMainFrame* frame_ = nullptr;
-};
+using build_test::Lines;
+using build_test::WaitUntil;
+using BuildCommandsTest = build_test::SampleWorkbench;
 
 TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
     QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
