@@ -81,7 +81,7 @@ void Zam_RunScreenBuilder(char mode) {
         return;
     }
     // The workbench is given back when the screen builder ends.
-    if (!Zam_CAutoCloseHandle::Start(&builder.processId, readOnly)) WatchFailed(app, readOnly);
+    if (!Zam_CAutoCloseHandle::Start(&builder, readOnly)) WatchFailed(app, readOnly);
 }
 
 bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, int mode, int noSave) {
