@@ -28,6 +28,7 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -84,6 +85,9 @@ protected:
     }
     void TearDown() override {
         frame.reset();
+        // The frame's services calls connected this process to the test's
+        // session, which ends with the test.
+        ZAM_QESH(QeshDisconnect);
         SampleRoadFixture::TearDown();
     }
     // A breakpoint of the editors on the first step of Counter.
