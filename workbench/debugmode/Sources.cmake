@@ -4,6 +4,7 @@
 list(APPEND ZAM_SOURCES
     debugmode/Zam_CDebugClientAdapter.cpp debugmode/Zam_CDebugClientAdapter.h
     debugmode/Zam_CDebugMode.h
+    debugmode/Zam_CFrameEditorDebugger.cpp debugmode/Zam_CFrameEditorDebugger.h
     debugmode/Zam_DebugModeSupport.cpp debugmode/Zam_DebugModeSupport.h
     debugmode/Zam_MainFrameDebug.cpp
     debugmode/Zam_MainFrameDebugCommands.cpp

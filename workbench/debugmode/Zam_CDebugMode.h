@@ -18,6 +18,7 @@
 
 class Wib_CDebug;
 class Zam_CDebugClientAdapter;
+class Zam_CFrameEditorDebugger;
 class Zam_CMainFrame;
 class Zam_CResource;
 
@@ -135,6 +136,7 @@ public:
     Zam_CMainFrame& m_frame;
     std::unique_ptr<Wib_CDebug> m_pDebug;
     std::unique_ptr<Zam_CDebugClientAdapter> m_pAdapter;
+    std::unique_ptr<Zam_CFrameEditorDebugger> m_pEditorDebugger;
     bool m_bSimulating = false;
     bool m_bNeedsInit = false;
     int m_nDebugState = 0;  // without an application

@@ -20,6 +20,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/debugmode/Zam_CDebugClientAdapter.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/debugmode/Zam_CFrameEditorDebugger.h"
 #include "workbench/debugmode/Zam_DebugModeSupport.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -212,6 +213,10 @@ int Zam_CMainFrame::GetLastSteppingState(const Zam_CResource* resource) const {
     return found == m_pDebugMode->m_steps.end() ? -1 : found->second.lastState;
 }
 
+void Zam_CMainFrame::ResetLastStepping(const Zam_CResource* resource) {
+    m_pDebugMode->StepMemory(resource).lastState = -1;
+}
+
 int Zam_CMainFrame::GetConfigAccessState(const std::string& configuration) const {
     const auto found = m_pDebugMode->m_configAccess.find(plat::text::ToUpperAscii(configuration));
     return found == m_pDebugMode->m_configAccess.end() ? 0 : found->second;
@@ -234,6 +239,8 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
             d.m_bNeedsInit = true;
             d.m_pAdapter = std::make_unique<Zam_CDebugClientAdapter>(*d.m_pDebug);
             if (stepDebug) stepDebug->SetDebug(d.m_pAdapter.get());
+            d.m_pEditorDebugger = std::make_unique<Zam_CFrameEditorDebugger>(*d.m_pDebug, *this);
+            SetEditorDebugger(d.m_pEditorDebugger.get());
             SetDebuggerPresent(true);
         }
         // The data server starts for simulation or for the real targets.
@@ -245,6 +252,8 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
     if (stepDebug && stepDebug->GetDebug() == d.m_pAdapter.get()) stepDebug->SetDebug(nullptr);
     d.m_refreshTimer.stop();
     d.RemoveOutput();
+    SetEditorDebugger(nullptr);
+    d.m_pEditorDebugger.reset();
     d.m_pAdapter.reset();
     d.m_pDebug.reset();
     d.m_pPrograms->StopTargetDataServer();

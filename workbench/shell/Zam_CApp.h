@@ -171,6 +171,10 @@ public:
     bool CanClose() override;
     int QueryCommand(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
+    // The main frame refreshes the targets' status while it debugs.
+    void RefreshTargetStatus() override {
+        if (m_pMainFrame) m_pMainFrame->RefreshTargetStatus();
+    }
     // The option bar's zoom goes to the architecture view of the active
     // child frame.
     bool HasZoomView() override;

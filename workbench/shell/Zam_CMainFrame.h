@@ -268,8 +268,10 @@ public:
     Wib_CDebug* GetDebugger();
     bool IsDebugSimulating() const;
     void SetDebugPrograms(Zam_IDebugPrograms* programs);
-    // The last stepping state shown of a resource (-1 none).
+    // The last stepping state shown of a resource (-1 none); the reset
+    // makes the next status refresh show its current step again.
     int GetLastSteppingState(const Zam_CResource* resource) const;
+    void ResetLastStepping(const Zam_CResource* resource);
     // The password status on the target of a configuration (0 unknown).
     int GetConfigAccessState(const std::string& configuration) const;
     // Requests of the editor programs through the services module (User

@@ -28,6 +28,7 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
+#include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -136,6 +137,7 @@ TEST_F(DebugModeRoadTest, SimulationShowsTheResourcesRunningAndEndsCleanly) {
     ASSERT_NE(frame->GetDebugger(), nullptr);
     ASSERT_NE(stepDebug->GetDebug(), nullptr);
     EXPECT_EQ(stepDebug->GetDebug()->GetSimulateMode(), 1);
+    ASSERT_NE(frame->GetEditorDebugger(), nullptr);
     ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
     EXPECT_TRUE(frame->IsDebugging());
     EXPECT_TRUE(frame->IsSimulating());
@@ -174,6 +176,7 @@ TEST_F(DebugModeRoadTest, SimulationShowsTheResourcesRunningAndEndsCleanly) {
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     EXPECT_EQ(frame->GetDebugger(), nullptr);
     EXPECT_EQ(stepDebug->GetDebug(), nullptr);
+    EXPECT_EQ(frame->GetEditorDebugger(), nullptr);
     EXPECT_EQ(programs.calls, (std::vector<std::string>{"start server", "start simulator",
                                                         "stop server", "quit simulator"}));
     EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
@@ -270,8 +273,8 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_EXECUTE_ONE_CYCLE));
     EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STOP);
 
-    // Real time again.
-    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_REAL_TIME_MODE));
+    // Real time again, asked by an editor.
+    frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME, res1);
     EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u)
         << res1->GetDebugState();
 
