@@ -33,6 +33,9 @@ constexpr int32_t kNetworkModule = 15;
 constexpr int32_t kMsgParametersUnpaired = 5;  // module 15
 constexpr int32_t kMsgSameConnections = 42;    // module 3, a warning
 constexpr int32_t kRemote = 1, kLocal = 0;
+// The driver of the targets on this computer: the simulator is reached
+// through it when a resource names no target-access network.
+constexpr const char* kLocalDriver = "HSD";
 constexpr int32_t kAllWorkbenchNetworks = -1;
 // The compiler's header value of the network modules of a configuration
 // list loaded by the step itself.
@@ -49,6 +52,13 @@ const DDI_CCodeSlot& SlotOf(const DDI_CConfigurationBuild& entry, int kind) {
     return kind == Tov_CBuild::TOV_NET_SIMULATOR ? entry.m_simulation
            : kind == Tov_CBuild::TOV_NET_TIC     ? entry.m_tic
                                                  : entry.m_structuredC;
+}
+
+// The network of a resource's local item: its target-access network type,
+// the local driver for the simulator when it has none.
+std::string LocalItemNetwork(const Ruk_CTNetwork* type, int32_t simulator) {
+    if (type) return type->m_Name;
+    return simulator ? kLocalDriver : std::string();
 }
 
 // One parameter as the network compiler takes it.
@@ -402,7 +412,7 @@ void Tov_CBuild::_AddConfNetworkItems(DntCNetworkCompiler& compiler) {
     for (const Ruk_CTResource* r : ResourcesOf(m_Db, m_bSimulator ? -1 : m_nConfigRef)) {
         const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource);
         compiler.AddNetworkItem(static_cast<uint16_t>(r->m_ResourceNb), kLocal,
-                                type ? type->m_Name : std::string(), nullptr, m_strConfigName,
+                                LocalItemNetwork(type, m_bSimulator), nullptr, m_strConfigName,
                                 r->m_Name, "");
     }
 }
@@ -500,7 +510,7 @@ void Tov_CBuild::_AddProjectNetworkItems(DntCNetworkCompiler& compiler) {
     }
     for (const Ruk_CTResource* r : ResourcesOf(m_Db, -1)) {
         const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource);
-        const std::string name = type ? type->m_Name : std::string();
+        const std::string name = LocalItemNetwork(type, m_bSimulator);
         const std::string configuration = _GetConfigurationName(r->m_RefConfiguration);
         const uint16_t number = static_cast<uint16_t>(r->m_ResourceNb);
         if (compiler.HasNetworkItem(number, configuration, name)) continue;
