@@ -1,0 +1,121 @@
+// Build/Simulate on the whole road, through the real main frame: the
+// sample project built by the build library, the switch into simulation
+// through the services module, the data server program started once for
+// simulation and the simulator target with both resources, the resources
+// started and shown running; leaving simulation ends both programs. The
+// window is kept as artifacts/build-simulate.png of the build folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMdiArea>
+#include <filesystem>
+
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/buildcmds/Zam_BuildCommands.h"
+#include "workbench/buildcmds/tests/BuildTestSupport.h"
+#include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/shell/Zam_CMainMenu.h"
+
+#ifndef VELMORA_OUT_DIR
+#error "VELMORA_OUT_DIR must name the build folder"
+#endif
+
+namespace build_simulate_road_test {
+
+using build_test::WaitUntil;
+
+// The command lines of the running programs named `program` that this
+// process started.
+std::vector<std::string> OwnChildren(const std::string& program) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "pid (comm) state ppid ...": the parent follows the state.
+        const std::string stat = zamtest::ReadText((entry.path() / "stat").string());
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        const std::string comm = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (comm != program || parent != ::getpid() || state == 'Z') continue;
+        std::string line = zamtest::ReadText((entry.path() / "cmdline").string());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        found.push_back(line);
+    }
+    return found;
+}
+
+class BuildSimulateRoadTest : public build_test::SampleWorkbench {
+protected:
+    void TearDown() override {
+        // Whatever a failed run left behind.
+        if (frame_ && frame_->IsDebugging()) app_->OnCommand(ZAM_CMD_SIMULATION_SWITCH);
+        WaitUntil([this] { return !frame_->IsDebugging(); }, 5000);
+        build_test::SampleWorkbench::TearDown();
+    }
+    Zam_CResource* Resource(const std::string& name) {
+        return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
+    }
+    bool Running(const char* name) {
+        Zam_CResource* resource = Resource(name);
+        return resource && Zam_DebugStateText(resource->GetDebugState()).rfind("RUN", 0) == 0;
+    }
+};
+
+TEST_F(BuildSimulateRoadTest, BuildSimulateRunsBothResourcesAndLeavingEndsTheirPrograms) {
+    frame_->resize(1590, 900);
+    frame_->show();
+    frame_->GetMdiArea()->tileSubWindows();
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->IsCommandEnabled(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE));
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE));
+
+    // The build, then the switch into simulation.
+    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
+        << ::testing::PrintToString(OutputLines());
+    EXPECT_EQ(frame_->m_nBuildErrors.load(), 0);
+    EXPECT_TRUE(WaitUntil([] { return zam_build::RunningThreads() == 0; }, 10000));
+    ASSERT_NE(frame_->GetDebugger(), nullptr);
+    // One data server, started for simulation, and the simulator.
+    const std::vector<std::string> servers = OwnChildren("Qip_srv");
+    ASSERT_EQ(servers.size(), 1u) << ::testing::PrintToString(servers);
+    EXPECT_NE(servers.front().find("/simul"), std::string::npos) << servers.front();
+    ASSERT_TRUE(app_->GetSimulatorProcess().HoldsProcess());
+    EXPECT_EQ(OwnChildren("VELMORA").size(), 1u);
+
+    // Both resources were loaded; started, they show running.
+    for (const char* name : {"Res1", "Res2"}) {
+        ASSERT_NE(Resource(name), nullptr) << name;
+        EXPECT_NE(Resource(name)->GetDebugState(), ZAM_DEBUG_NONE) << name;
+    }
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    EXPECT_TRUE(WaitUntil([this] { return Running("Res1") && Running("Res2"); }, 10000))
+        << Resource("Res1")->GetDebugState() << " " << Resource("Res2")->GetDebugState() << "\n"
+        << ::testing::PrintToString(OutputLines());
+    WaitUntil([] { return false; }, 300);
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    const QImage image = frame_->grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString((folder / "build-simulate.png").string()), "PNG"));
+
+    // Leaving simulation ends the simulator and the data server.
+    QElapsedTimer leaving;
+    leaving.start();
+    ASSERT_TRUE(app_->OnCommand(ZAM_CMD_SIMULATION_SWITCH));
+    EXPECT_TRUE(WaitUntil(
+        [] { return OwnChildren("Qip_srv").empty() && OwnChildren("VELMORA").empty(); }, 2000))
+        << ::testing::PrintToString(OwnChildren("Qip_srv"));
+    EXPECT_LE(leaving.elapsed(), 2000);
+    EXPECT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 2000));
+    EXPECT_EQ(frame_->GetDebugger(), nullptr);
+}
+
+}  // namespace build_simulate_road_test
