@@ -175,6 +175,8 @@ public:
     const std::string& GetName() const { return m_strName; }
     const std::string& GetSingleLineComment() const { return m_strSingleLineComment; }
     const std::string& GetDescription() const { return m_strDescription; }
+    // The description as another program stored it (not a change to save).
+    void SetDescription(const std::string& description) { m_strDescription = description; }
     int IsModified() const { return m_bModified; }
     void SetModified(int modified) { m_bModified = modified; }
     int IsPositionModified() const { return m_bPositionModified; }
