@@ -15,6 +15,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/requests/Zam_CHookMenu.h"
+#include "workbench/requests/Zam_CHookMenuItem.h"
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -225,6 +226,22 @@ TEST_F(HookMenuTest, RunningAnEntryPassesTheSelection) {
                               "execute|" + p + "|1|40|Count|Res1",
                           }));
     EXPECT_EQ(context_.saves, 5);
+}
+
+TEST_F(HookMenuTest, ProjectContentItemsRunTheirEntries) {
+    Zam_CHookMenu project(nullptr, context_);
+    project.Create(ZAM_HOOKMENU_PROJECT, 0, Path());
+    ASSERT_FALSE(project.GetEntries().empty());
+    std::vector<std::unique_ptr<Zam_CHookMenuItem>> items;
+    for (const Zam_SHookMenuEntry& entry : project.GetEntries())
+        items.push_back(std::make_unique<Zam_CHookMenuItem>(nullptr, project, entry));
+    const Zam_CHookMenuItem& last = *items.back();
+    EXPECT_EQ(last.GetName(), project.GetEntries().back().strText);
+    EXPECT_EQ(last.GetSectionNumber(), Zam_CHookMenuItem::kSection);
+    EXPECT_EQ(last.GetEntry().lHookId, project.GetEntries().back().lHookId);
+    items.back()->Open();
+    EXPECT_EQ(Executed(), (std::vector<std::string>{"execute|" + Path() + "|3|" +
+                                                    std::to_string(last.GetEntry().lHookId) + "||(null)"}));
 }
 
 TEST_F(HookMenuTest, TheMainFrameRoutesEntryCommandsToTheirMenu) {

@@ -1,6 +1,6 @@
-// A user-hooks module for the hook-menu tests. Kind 1 offers four entries
-// (hook ids 10, 25, 30 and 40 with selection modes 0, 1, 2 and 3), kind 2
-// none. Every run of an entry is appended as a line to the file named by
+// A user-hooks module for the hook-menu tests. Kinds 1 and 3 offer four
+// entries (hook ids 10, 25, 30 and 40 with selection modes 0, 1, 2 and 3),
+// kind 2 none. Every run of an entry is appended as a line to the file named by
 // VELMORA_VOK_RECORD: "execute|<path>|<kind>|<hook id>|<selection>|<resource>".
 #include <stdint.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kIds[] = {10, 25, 30, 40};
 
-int32_t Count(int32_t kind) { return kind == 1 ? 4 : 0; }
+int32_t Count(int32_t kind) { return kind == 1 || kind == 3 ? 4 : 0; }
 
 }  // namespace
 
