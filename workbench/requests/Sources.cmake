@@ -4,11 +4,13 @@ list(APPEND ZAM_SOURCES
     requests/Zam_EditorRequests.cpp requests/Zam_EditorRequests.h
     requests/Zam_CServicesRequests.cpp requests/Zam_CServicesRequests.h
     requests/Zam_CHookMenu.cpp requests/Zam_CHookMenu.h
+    requests/Zam_CHookMenuItem.h
     requests/Zam_CWibEditorDebugger.cpp requests/Zam_CWibEditorDebugger.h
     requests/Zam_CMainFrameRequests.cpp
 )
 list(APPEND ZAM_TEST_SOURCES
     requests/tests/EditorRequestsTest.cpp
+    requests/tests/EditorRequestsRoadTest.cpp
     requests/tests/HookMenuTest.cpp
     requests/tests/ServicesRequestsTest.cpp
 )

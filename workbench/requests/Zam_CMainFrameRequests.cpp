@@ -1,6 +1,10 @@
 // The main frame's side of the editor requests: what the requests need of
 // the application, the frame's commands and its debugger.
 #include <QTimer>
+#include <cstdlib>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
@@ -15,6 +19,11 @@ namespace {
 // The application that the frame serves (its client).
 CZamApp* FrameApp(Zam_CMainFrame& frame) { return dynamic_cast<CZamApp*>(&frame.GetClient()); }
 
+Zam_CDocArchitecture* ArchitectureDocument(Zam_CMainFrame& frame) {
+    CZamApp* app = FrameApp(frame);
+    return app ? dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument()) : nullptr;
+}
+
 class FrameRequestHost final : public Zam_IEditorRequestHost {
 public:
     explicit FrameRequestHost(Zam_CMainFrame& frame) : m_frame(frame) {}
@@ -25,12 +34,11 @@ public:
         CZamApp* app = FrameApp(m_frame);
         return app ? app->GetDebugState() : 0;
     }
-    void RefreshTargetStatus() override { m_frame.GetClient().RefreshTargetStatus(); }
+    void RefreshTargetStatus() override { m_frame.OnTargetStatusChanged(); }
+    // User 30 to the frame: the refresh runs when a debugger object exists.
     void PostStatusRefresh() override {
         Zam_CMainFrame* frame = &m_frame;
-        QTimer::singleShot(0, frame, [frame] {
-            if (frame->GetEditorDebugger()) frame->GetClient().RefreshTargetStatus();
-        });
+        QTimer::singleShot(0, frame, [frame] { frame->OnTargetStatusChanged(); });
     }
     void RedrawArchitectureViews() override { m_frame.GetClient().RefreshAllViews(); }
     void RunFrameCommand(int commandId) override { m_frame.RouteCommand(commandId); }
@@ -64,6 +72,51 @@ std::string Zam_CMainFrame::ResolveInstancePath(const std::string& path, Zam_CPr
                                              program, resourceRef);
 }
 
+void Zam_CMainFrame::UpdateAllResourcesFromRefresh() {
+    if (CZamApp* app = FrameApp(*this))
+        Zam_CServicesRequests(*app, *this, Zam_ServicesModulePort()).UpdateAllResourcesFromRefresh();
+}
+
+void Zam_CMainFrame::PostPasswordChanged(void* block) {
+    auto* passwords = static_cast<Zam_SPasswordBlock*>(block);
+    QTimer::singleShot(0, this, [this, passwords] {
+        CZamApp* app = FrameApp(*this);
+        if (app) {
+            Zam_CServicesRequests(*app, *this, Zam_ServicesModulePort()).OnPasswordChanged(passwords);
+        } else {
+            volatile char* bytes = reinterpret_cast<volatile char*>(passwords);
+            for (size_t i = 0; i < sizeof *passwords; ++i) bytes[i] = 0;
+            std::free(passwords);
+        }
+    });
+}
+
+void Zam_CMainFrame::UnlockElementForEditing(Zam_CProjectElement* program) {
+    Zam_CProjectElement* element = program;
+    if (!element)
+        if (Zam_CDocArchitecture* document = ArchitectureDocument(*this))
+            element = document->GetSelectedElement();
+    if (!element) return;
+    UnlockProtectedProgram(element);
+    GetClient().RefreshAllViews();
+}
+
+bool CZamApp::ReloadUserSettings() {
+    const Zam_CSettings& s = m_WorkbenchSettings;
+    auto snapshot = [&s] {
+        return std::make_tuple(s.m_dwRecentFileCount, s.m_bReopenLastProject, s.m_bConfirmSave,
+                               s.m_bHmiViewerOn, s.m_bHmiScreenBuildOn,
+                               std::vector<Zam_COLORREF>(std::begin(s.m_DictionaryColours),
+                                                         std::end(s.m_DictionaryColours)),
+                               s.m_strDictionaryFontFace, s.m_dwDictionaryFontValue,
+                               s.m_bDictionaryFontFlag, s.m_Iec61499LinkColour, s.m_MixedLinkColour,
+                               s.m_RegularLinkColour, s.m_DistributionRowColour);
+    };
+    const auto before = snapshot();
+    if (!m_pProjectStructure || !LoadUserSettings()) return false;
+    return snapshot() != before;
+}
+
 bool Zam_CMainFrame::OnServicesRequest(uint32_t message, int64_t wParam, int64_t lParam,
                                        int32_t& result) {
     CZamApp* app = FrameApp(*this);
@@ -75,10 +128,19 @@ bool Zam_CMainFrame::OnServicesRequest(uint32_t message, int64_t wParam, int64_t
 namespace {
 
 constexpr int kProjectProperties = 765;
+constexpr int kRunTimeSettings = 917;
+constexpr int kBuildSettings = 799;
 
-Zam_CDocArchitecture* ArchitectureDocument(Zam_CMainFrame& frame) {
-    CZamApp* app = FrameApp(frame);
-    return app ? dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument()) : nullptr;
+// The element's property sheet of the architecture document, modal, on
+// `page`; deleted afterwards.
+void ShowPropertySheet(Zam_CMainFrame& frame, Zam_CProjectElement* element, const char* title,
+                       int page) {
+    Zam_CDocArchitecture* document = ArchitectureDocument(frame);
+    if (!document || !element) return;
+    document->CreateProperties(element, title, &frame, 0);
+    document->SetActivePropertyPage(page);
+    document->ShowProperties();
+    if (ArchitectureDocument(frame) == document) document->DestroyProperties();
 }
 
 }  // namespace
@@ -91,6 +153,12 @@ int Zam_CMainFrame::RequestsCommandState(int commandId) {
                 return 0;
             return ArchitectureDocument(*this) ? 1 : 0;
         }
+        case kRunTimeSettings:
+        case kBuildSettings:
+            return GetActiveElement() ? 1 : 0;
+        // Dictionary (792), help (939, 953, 789), print (57607) and I/O
+        // wiring (790) need windows and modules that are not part of this
+        // program: nobody carries them, so they stay disabled.
         default:
             return -1;
     }
@@ -100,11 +168,13 @@ bool Zam_CMainFrame::RunRequestsCommand(int commandId) {
     switch (commandId) {
         case kProjectProperties: {
             Zam_CDocArchitecture* document = ArchitectureDocument(*this);
-            if (!document || !document->GetProject()) return true;
-            document->CreateProperties(document->GetProject(), "Project Properties", this, 0);
-            document->SetActivePropertyPage(0);
-            document->ShowProperties();
-            if (ArchitectureDocument(*this) == document) document->DestroyProperties();
+            if (document) ShowPropertySheet(*this, document->GetProject(), "Project Properties", 0);
+            return true;
+        }
+        case kRunTimeSettings:
+        case kBuildSettings: {
+            ShowPropertySheet(*this, GetActiveElement(), "Resource Properties",
+                              commandId == kRunTimeSettings ? 2 : 1);
             return true;
         }
         default:

@@ -10,17 +10,22 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/server/Ruk_CConnection.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CDBPatch.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -57,6 +62,7 @@ class QeshPort final : public Zam_IServicesPort {
 public:
     std::string GetFileName() override { return Text("QeshGetFileName"); }
     std::string GetParam() override { return Text("QeshGetParam"); }
+    std::string GetParam2() override { return Text("QeshGetParam2"); }
     void FireCompleteEvent() override { ZAM_QESH(QeshFireCompleteEvent, kWorkbench); }
     bool SplitFileName(const std::string& path, std::string& folder, std::string& configuration,
                        std::string& resource, std::string& pou) override {
@@ -261,6 +267,55 @@ bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lPar
         case ZAM_MSG_LOAD_61499_POU:
             result = OnLoad61499Pou(static_cast<int32_t>(wParam));
             return true;
+        case ZAM_MSG_OPEN_DICTIONARY:
+            result = OnOpenDictionaryRequest(wParam);
+            return true;
+        case ZAM_MSG_POU_COMMENT:
+            result = OnPouCommentChanged();
+            return true;
+        case ZAM_MSG_BUILD_RESOURCE:
+            result = OnBuildResourceRequest(wParam, static_cast<int32_t>(lParam));
+            return true;
+        case ZAM_MSG_CHECK_PROGRAM:
+            result = OnCheckProgramRequest(static_cast<int32_t>(lParam));
+            return true;
+        case ZAM_MSG_BACKGROUND_BITMAP:
+            result = OnBackgroundBitmap(wParam);
+            return true;
+        case ZAM_MSG_SETTINGS_CHANGED:
+            result = OnSettingsChanged();
+            return true;
+        case ZAM_MSG_WORKBENCH_MODE_QUERY:
+            result = OnWorkbenchModeQuery(wParam);
+            return true;
+        case ZAM_MSG_WORKBENCH_MODE_CHANGE:
+            result = OnWorkbenchModeChange(wParam);
+            return true;
+        case ZAM_MSG_PROJECT_STATUS:
+            result = OnProjectStatusQuery(wParam);
+            return true;
+        case ZAM_MSG_CHANGE_TARGET:
+        case ZAM_MSG_CHANGE_TARGET_IMPORT:
+            result = OnChangeTargetRequest();
+            return true;
+        case ZAM_MSG_CREATE_NEW_PROJECT:
+            result = OnCreateNewProject();
+            return true;
+        case ZAM_MSG_COMPACT_PROJECT:
+            result = OnCompactProject();
+            return true;
+        case ZAM_MSG_ADD_DEPENDENCY:
+            result = OnAddDependency();
+            return true;
+        case ZAM_MSG_RUN_TARGET_DEFINITION_TOOL:
+            result = OnRunTargetDefinitionTool();
+            return true;
+        case ZAM_MSG_DELETE_FIRST_RESOURCE:
+            result = OnDeleteFirstResource();
+            return true;
+        case ZAM_MSG_CHANGE_TARGET_OF_OPEN_PROJECT:
+            result = OnChangeTargetOfOpenProject();
+            return true;
         default:
             return false;
     }
@@ -449,7 +504,7 @@ int32_t Zam_CServicesRequests::OnEditPouRequest(bool instancePart, bool position
         Zam_CProgram* program = FindPou(name);
         if (!program) return 0;
         if (program->IsLockedByPassword() && !program->IsReadOnly(1)) {
-            m_frame.GetClient().UnlockElement(program);
+            m_frame.UnlockElementForEditing(program);
             if (program->IsLockedByPassword() && !program->IsReadOnly(1)) return 0;
         }
         const bool debugging = m_app.GetDebugState() != 0;
@@ -565,7 +620,7 @@ int32_t Zam_CServicesRequests::OnTargetReplaced(int32_t oldTarget, int32_t newTa
         if (check + 1 < kTargetChecks) WaitFunction()(kTargetCheckPause);
     }
     if (!replaced) {
-        plat::usermsg::MessageBox("Erreur", m_app.GetTrademark(), plat::usermsg::MB_OK);
+        plat::usermsg::MessageBox("ERrreur", m_app.GetTrademark(), plat::usermsg::MB_OK);
         return 1;
     }
     if (Zam_CConfiguration* configuration = project->FindConfig(configurationName)) {
@@ -689,4 +744,401 @@ int32_t Zam_CServicesRequests::OnTargetSmValue(int64_t value) {
         return sm;
     }
     return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Settings, workbench modes and project states
+
+int32_t Zam_CServicesRequests::OnSettingsChanged() {
+    if (m_app.GetProjectStructure() && m_app.ReloadUserSettings()) m_app.RefreshAllViews();
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnWorkbenchModeQuery(int64_t query) {
+    Zam_CCommandLineInfo& commandLine = *m_app.GetCommandLineInfo();
+    Zam_CProject* project = Project();
+    if (query != 0) {
+        if (!m_frame.isEnabled()) return 0;
+        if (project && project->IsPasswordProtected() && !project->IsEnteredPasswordValid(0) &&
+            !commandLine.m_bReadOnly)
+            return 0;
+        return 1;
+    }
+    int32_t modes = 0, testMode = 0, simulate = 0;
+    ZAM_QESH(QeshGetModes, &modes, &testMode, &simulate);
+    commandLine.m_bReadOnly = (modes & 1) != 0 ? 1 : 0;
+    if (project) project->ReflectAttributesToQesh();
+    m_app.RefreshAllViews();
+    m_frame.SetReadOnly(commandLine.m_bReadOnly != 0);
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnWorkbenchModeChange(int64_t query) {
+    if (m_app.m_bSkipNextModeChange) {
+        m_app.m_bSkipNextModeChange = 0;
+        return 0;
+    }
+    return OnWorkbenchModeQuery(query);
+}
+
+namespace {
+
+// The project database of a request's path: a ".mdb" path as it stands, a
+// folder with "PrjLibrary.mdb".
+std::string DatabaseOf(const std::string& path) {
+    if (ContainsNoCase(path, ".mdb")) return path;
+    std::string database = path;
+    if (!database.empty() && database.back() != '\\' && database.back() != '/') database += "/";
+    return database + "PrjLibrary.mdb";
+}
+
+std::string FolderOf(const std::string& path) {
+    if (!ContainsNoCase(path, ".mdb")) return path;
+    std::string folder = path, ignored;
+    CutLastPart(folder, ignored);
+    return folder;
+}
+
+// The database keeps a password and `password` is not it.
+bool PasswordRefused(const std::string& database, const std::string& password) {
+    std::string stored;
+    const bool kept = Ruk_CConnection::ReadProjectPasswordFromIniFile(database, stored) && !stored.empty();
+    Wipe(stored);
+    return kept && !Ruk_CConnection::CheckProjectPassword(database, password);
+}
+
+}  // namespace
+
+int32_t Zam_CServicesRequests::OnProjectStatusQuery(int64_t flags) {
+    const std::string path = m_port.GetFileName();
+    std::string password = m_port.GetParam();
+    auto query = [&]() -> int32_t {
+        const std::string database = DatabaseOf(path);
+        if (Ruk_CDataServer::DsGetProjectStatus(database) == -1) return -1;
+        Ruk_CDataServer server(RUK_HOOKS_BOUND);
+        std::string init;
+        if (!server.DsInitialization(init)) return -1;
+        Zam_CProjectStructure* structure = m_app.GetProjectStructure();
+        Zam_CDBPatch patch(FolderOf(path), 0, structure ? structure->GetSettingsFile() : std::string(),
+                           server.DsGetSettings(), 0);
+        const int upToDate = patch.IsUpToDateR(FolderOf(path));
+        if (upToDate == 0) return 6;
+        if (upToDate != 1) return -1;
+        if (!server.DsConnect(FolderOf(path), RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING, nullptr, nullptr,
+                              RUK_CHECKSUMS_KEEP))
+            return -1;
+        int32_t result = 1;
+        if (PasswordRefused(database, password)) {
+            Ruk_CObList projects;
+            server.DsGetProjects(projects);
+            bool readOnly = false;
+            for (Ruk_CTProject* row : projects.OfType<Ruk_CTProject>()) readOnly = readOnly || row->m_ReadOnly;
+            result = readOnly && (flags & kReadOnlyBit) != 0 ? 2 : 4;
+        }
+        server.DsDisconnect(RUK_CHECKSUMS_KEEP);
+        return result;
+    };
+    int32_t result = -1;
+    try {
+        result = query();
+    } catch (...) {
+        result = -1;
+    }
+    Wipe(password);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Targets
+
+namespace {
+
+// Gives each configuration row of `server` other than `target`'s the
+// target; the configurations changed, or -1 when a change failed.
+int ModifyTargets(Ruk_CDataServer& server, const Ruk_CTTarget& target, std::vector<std::string>& changed) {
+    Ruk_CObList configurations;
+    if (!server.DsGetConfigurations(configurations, RUK_PROJECT_REFERENCE)) return -1;
+    for (Ruk_CTConfiguration* row : configurations.OfType<Ruk_CTConfiguration>()) {
+        if (row->m_RefTarget == target.m_RefTarget) continue;
+        if (server.DsModifyTarget(row->m_RefConfiguration, target.m_RefTarget, 0, 1) != 1) return -1;
+        changed.push_back(row->m_Name);
+    }
+    return static_cast<int>(changed.size());
+}
+
+Ruk_CTTarget* TargetNamed(Ruk_CObList& targets, const std::string& name) {
+    for (Ruk_CTTarget* row : targets.OfType<Ruk_CTTarget>())
+        if (row->m_Name == name) return row;
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t Zam_CServicesRequests::ChangeTargetInProject(const std::string& projectPath,
+                                                     const std::string& targetName,
+                                                     const std::string& password) {
+    std::vector<std::string> changed;
+    int modified = -1;
+    try {
+        Ruk_CDataServer server(RUK_HOOKS_BOUND);
+        std::string init;
+        if (!server.DsInitialization(init)) return 0;
+        if (!server.DsConnect(FolderOf(projectPath), RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING, nullptr,
+                              nullptr, RUK_CHECKSUMS_KEEP))
+            return 0;
+        if (!PasswordRefused(DatabaseOf(projectPath), password)) {
+            Ruk_CObList targets;
+            server.DsGetTarget(targets);
+            if (Ruk_CTTarget* target = TargetNamed(targets, plat::text::ToUpperAscii(targetName)))
+                modified = ModifyTargets(server, *target, changed);
+        }
+        server.DsDisconnect(RUK_CHECKSUMS_KEEP);
+    } catch (...) {
+        return 0;
+    }
+    if (modified < 0) return 0;
+    // The open project's configurations of those names follow their rows.
+    Zam_CProject* project = Project();
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    for (const std::string& name : changed) {
+        Zam_CConfiguration* configuration = project ? project->FindConfig(name) : nullptr;
+        Ruk_CObList rows;
+        if (configuration && server && server->DsGetConfigurations(rows, project->GetReference()))
+            if (auto* row = LastRowNamed<Ruk_CTConfiguration>(rows, name))
+                project->UpdateConfigFromRefresh(configuration, row);
+    }
+    return modified > 0 ? 1 : 2;
+}
+
+int32_t Zam_CServicesRequests::ChangeTargetInOpenProject(const std::string& targetName) {
+    Zam_CProject* project = Project();
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    if (!server) return 0;
+    const std::string name = plat::text::ToUpperAscii(targetName);
+    constexpr int kTargetReads = 10;
+    constexpr int kTargetReadPause = 500;
+    Ruk_CObList targets;
+    Ruk_CTTarget* target = nullptr;
+    for (int read = 0; read < kTargetReads && !target; ++read) {
+        if (read > 0) WaitFunction()(kTargetReadPause);
+        targets.RemoveAll();
+        server->DsGetTarget(targets);
+        target = TargetNamed(targets, name);
+    }
+    if (!target) {
+        m_app.m_bTargetMissing = 1;
+        return 0;
+    }
+    std::vector<std::string> changed;
+    const int modified = ModifyTargets(*server, *target, changed);
+    for (const std::string& configurationName : changed) {
+        Ruk_CObList rows;
+        Zam_CConfiguration* configuration = project->FindConfig(configurationName);
+        if (configuration && server->DsGetConfigurations(rows, project->GetReference()))
+            if (auto* row = LastRowNamed<Ruk_CTConfiguration>(rows, configurationName))
+                project->UpdateConfigFromRefresh(configuration, row);
+    }
+    return modified < 0 ? 0 : (modified > 0 ? 1 : 2);
+}
+
+int32_t Zam_CServicesRequests::OnChangeTargetRequest() {
+    std::string password = m_port.GetParam2();
+    const int32_t result = ChangeTargetInProject(m_port.GetFileName(), m_port.GetParam(), password);
+    Wipe(password);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Steps of the generation-3 import
+
+int32_t Zam_CServicesRequests::OnCreateNewProject() {
+    m_app.NewProject(1, 0);
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnCompactProject() {
+    // The compaction of the architecture views is not part of this program:
+    // reported as failed.
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnAddDependency() {
+    if (Zam_CProjectStructure* structure = m_app.GetProjectStructure())
+        structure->AddDependency(m_app.m_strExchangePath);
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnRunTargetDefinitionTool() {
+    // The target definition tool is not part of this program: nothing ran.
+    return 0;
+}
+
+int32_t Zam_CServicesRequests::OnDeleteFirstResource() {
+    Zam_CDocArchitecture* document = Document();
+    Zam_CProject* project = Project();
+    Zam_CViewArchitecture* view = document ? document->GetActiveView() : nullptr;
+    if (!view || !project) return 1;
+    Zam_CProjectElement* resource = project->FindElement(1, ZAM_TYPE_RESOURCE);
+    if (Zam_CGraphItem* box = resource ? view->FindBox(resource) : nullptr) {
+        document->SelectItem(box);
+        view->DeleteSelectedElements();
+    }
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnChangeTargetOfOpenProject() {
+    ChangeTargetInOpenProject(m_app.m_strExchangeTarget);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The resources from the database (the frame's timer)
+
+void Zam_CServicesRequests::UpdateAllResourcesFromRefresh() {
+    Zam_CProject* project = Project();
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    if (!server) return;
+    for (Zam_CNode* node : project->GetChildren()) {
+        auto* configuration = dynamic_cast<Zam_CConfiguration*>(node);
+        if (!configuration) continue;
+        Ruk_CObList rows;
+        if (!server->DsGetResources(rows, configuration->GetReference())) continue;
+        // An update replaces the resource among its configuration's
+        // children: the list is taken first.
+        std::vector<Zam_CResource*> resources;
+        for (Zam_CNode* child : configuration->GetChildren())
+            if (auto* resource = dynamic_cast<Zam_CResource*>(child)) resources.push_back(resource);
+        for (Zam_CResource* resource : resources)
+            if (auto* row = LastRowNamed<Ruk_CTResource>(rows, resource->GetName()))
+                project->UpdateResourceFromRefresh(resource, row);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Comments, builds and pictures asked by the editors
+
+int32_t Zam_CServicesRequests::OnPouCommentChanged() {
+    const std::string name = m_port.GetFileName();
+    Zam_CProject* project = Project();
+    if (!Document() || !project || !project->GetDataServer()) return 1;
+    Zam_CProgram* program = FindPou(name);
+    if (!program) return 1;
+    Ruk_CObList rows;
+    project->GetDataServer()->DsGetAPOU(rows, program->GetReference(), 0);
+    auto pous = rows.OfType<Ruk_CTPOU>();
+    if (!pous.empty()) program->SetDescription(pous.front()->m_Comment);
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnBuildResourceRequest(int64_t wParam, int32_t resourceReference) {
+    Zam_CProject* project = Project();
+    Zam_CDocArchitecture* document = Document();
+    auto* resource = project ? dynamic_cast<Zam_CResource*>(
+                                   project->FindElement(resourceReference, ZAM_TYPE_RESOURCE))
+                             : nullptr;
+    int32_t result = -1;
+    if (resource && document) {
+        document->SaveProjectDocument(0);
+        document->BuildGivenResource(resource, static_cast<int>(wParam));
+        result = 0;
+    }
+    m_port.FireCompleteEvent();
+    return result;
+}
+
+int32_t Zam_CServicesRequests::OnCheckProgramRequest(int32_t resourceNumber) {
+    const std::string name = m_port.GetParam();
+    Zam_CProject* project = Project();
+    Zam_CDocArchitecture* document = Document();
+    Zam_CProgram* program = nullptr;
+    if (project && !name.empty()) {
+        for (Zam_CNode* node : project->GetChildren())
+            if (auto* configuration = dynamic_cast<Zam_CConfiguration*>(node))
+                for (Zam_CNode* child : configuration->GetChildren())
+                    if (auto* resource = dynamic_cast<Zam_CResource*>(child);
+                        resource && resource->GetResourceNumber() == resourceNumber && !program)
+                        program = dynamic_cast<Zam_CProgram*>(resource->FindElement(name, ZAM_TYPE_PROGRAM));
+    }
+    int32_t result = -1;
+    if (program && document) {
+        document->SaveProjectDocument(0);
+        document->CheckProgram(program);
+        result = 0;
+    }
+    m_port.FireCompleteEvent();
+    return result;
+}
+
+int32_t Zam_CServicesRequests::OnBackgroundBitmap(int64_t show) {
+    (void)show;
+    // The picture window of the architecture views is not part of this
+    // program: nothing is shown (or left to remove).
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The dictionary asked by the editors
+
+int32_t Zam_CServicesRequests::OnOpenDictionaryRequest(int64_t form) {
+    std::string path = m_port.GetFileName();
+    if (m_frame.isVisible()) {
+        m_frame.showNormal();
+        m_frame.raise();
+        m_frame.activateWindow();
+    }
+    Zam_CProject* project = Project();
+    if (!Document() || !project) return 1;
+    int kind = 1;
+    std::string item, label;
+    auto labelOf = [](Zam_CResource& resource) {
+        auto* configuration = dynamic_cast<Zam_CProjectElement*>(resource.GetParent());
+        return resource.GetName() + " (" + (configuration ? configuration->GetName() : "") + ")";
+    };
+    if (form == 1) {
+        std::string name, kindText, numberText;
+        if (!CutLastPart(path, name) || !CutLastPart(path, kindText) || !CutLastPart(path, numberText))
+            return 0;
+        if (!SameFolder(path, project->GetProjectFolder())) return 0;
+        const int32_t number = static_cast<int32_t>(std::strtol(numberText.c_str(), nullptr, 10));
+        if (m_app.GetCommandLineInfo()->m_bSingleResource) {
+            auto* single = dynamic_cast<Zam_CDocSingleRes*>(Document());
+            Zam_CResource* current = single ? single->GetCurrentResource() : nullptr;
+            if (!current || current->GetResourceNumber() != number) return 0;
+        }
+        const long requestKind = std::strtol(kindText.c_str(), nullptr, 10);
+        if (requestKind >= 5 && requestKind <= 9) {
+            auto* resource = dynamic_cast<Zam_CResource*>(project->FindResourceA("", number, 0));
+            if (!resource) return 0;
+            label = labelOf(*resource);
+            if (requestKind == 5) item = "All variables";
+            if (requestKind == 6) item = "Global variables";
+            if (requestKind >= 7) {
+                const uint16_t type = requestKind == 7 ? ZAM_TYPE_VARIABLE_GROUP : ZAM_TYPE_PROGRAM;
+                if (!resource->FindElement(name, type)) return 0;
+                item = name;
+                if (requestKind == 9) kind = 2;
+            }
+        } else if (requestKind == 2) {
+            kind = 3;
+        } else if (requestKind == 3) {
+            kind = 2;
+        } else if (requestKind == 4) {
+            kind = 4;
+        }
+    } else {
+        const size_t suffix = path.find("::");
+        if (suffix != std::string::npos) path.erase(suffix);
+        std::string folder, configuration, resource, pou;
+        if (!m_port.SplitFileName(path + ".stf", folder, configuration, resource, pou)) return 1;
+        label = resource + " (" + configuration + ")";
+        // The password module that tells a POU file from others is not part
+        // of this program: the resource's global variables are shown.
+        item = "Global variables";
+    }
+    m_app.m_nDictionaryScopeKind = kind;
+    m_app.m_strDictionaryScopeItem = item;
+    m_app.m_strDictionaryScopeResource = label;
+    // The dictionary window itself is not part of this program: nothing
+    // opens.
+    return 1;
 }

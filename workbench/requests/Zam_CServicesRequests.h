@@ -39,6 +39,23 @@ enum Zam_EServicesRequest : uint32_t {
     ZAM_MSG_TARGET_SM_VALUE = 1759,
     ZAM_MSG_HAS_ACTIVE_DOCUMENT = 1106,
     ZAM_MSG_POU_LANGUAGE = 1740,
+    ZAM_MSG_OPEN_DICTIONARY = 1039,
+    ZAM_MSG_POU_COMMENT = 1047,
+    ZAM_MSG_BUILD_RESOURCE = 1100,
+    ZAM_MSG_CHECK_PROGRAM = 1101,
+    ZAM_MSG_BACKGROUND_BITMAP = 1756,
+    ZAM_MSG_SETTINGS_CHANGED = 1090,
+    ZAM_MSG_WORKBENCH_MODE_QUERY = 1092,
+    ZAM_MSG_WORKBENCH_MODE_CHANGE = 1113,
+    ZAM_MSG_PROJECT_STATUS = 1102,
+    ZAM_MSG_CHANGE_TARGET = 1758,
+    ZAM_MSG_CREATE_NEW_PROJECT = 1760,
+    ZAM_MSG_COMPACT_PROJECT = 1761,
+    ZAM_MSG_CHANGE_TARGET_IMPORT = 1762,
+    ZAM_MSG_ADD_DEPENDENCY = 1763,
+    ZAM_MSG_RUN_TARGET_DEFINITION_TOOL = 1764,
+    ZAM_MSG_DELETE_FIRST_RESOURCE = 1765,
+    ZAM_MSG_CHANGE_TARGET_OF_OPEN_PROJECT = 1766,
 };
 
 // The services module as these requests use it (the module by default).
@@ -48,6 +65,7 @@ public:
     // Texts of the request being handled.
     virtual std::string GetFileName() = 0;
     virtual std::string GetParam() = 0;
+    virtual std::string GetParam2() = 0;
     // Releases the program that waits for the request.
     virtual void FireCompleteEvent() = 0;
     // "<folder>\<configuration>\<resource>\<POU>"; false with fewer parts.
@@ -98,11 +116,46 @@ public:
     int32_t OnReloadProject();
     int32_t OnAppQuery(int32_t resourceNumber);
     int32_t OnTargetSmValue(int64_t value);
+    // wParam 1: a dictionary request path, 0: a POU source path. Sets the
+    // dictionary scope; 0 when the request is refused.
+    int32_t OnOpenDictionaryRequest(int64_t form);
+    int32_t OnPouCommentChanged();
+    int32_t OnBuildResourceRequest(int64_t wParam, int32_t resourceReference);
+    int32_t OnCheckProgramRequest(int32_t resourceNumber);
+    int32_t OnBackgroundBitmap(int64_t show);
+    int32_t OnSettingsChanged();
+    // wParam non-zero: may the workbench be used now; 0: take over the
+    // services module's modes.
+    int32_t OnWorkbenchModeQuery(int64_t query);
+    int32_t OnWorkbenchModeChange(int64_t query);
+    // The state of a project database (file name) for a password
+    // (parameter): 1 usable, 2 read-only access, 4 password refused, 6 not
+    // up to date, -1 unreadable.
+    int32_t OnProjectStatusQuery(int64_t flags);
+    int32_t OnChangeTargetRequest();
+    // Steps of the generation-3 import.
+    int32_t OnCreateNewProject();
+    int32_t OnCompactProject();
+    int32_t OnAddDependency();
+    int32_t OnRunTargetDefinitionTool();
+    int32_t OnDeleteFirstResource();
+    int32_t OnChangeTargetOfOpenProject();
+
+    // Gives every configuration of the project at `projectPath` the target
+    // `targetName`: 1 changed, 2 all had it, 0 failed (password refused,
+    // no such target, a database failure).
+    int32_t ChangeTargetInProject(const std::string& projectPath, const std::string& targetName,
+                                  const std::string& password);
+    // The same on the open project, waiting for the target to be listed.
+    int32_t ChangeTargetInOpenProject(const std::string& targetName);
 
     // Applies a request's workbench mode (bit 0 single resource, bit 1
     // read-only) to the application, the hooks, the services module and
     // the main window.
     void ApplyWorkbenchMode(int64_t flags);
+
+    // Every resource of every configuration from its database row.
+    void UpdateAllResourcesFromRefresh();
 
     // The pause between two target checks (tests shorten it).
     static void SetWaitFunction(std::function<void(int milliseconds)> wait);

@@ -153,9 +153,18 @@ public:
     std::string m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment, m_strNewProjectTemplate;
     int m_bReadOnlyChosen = 0;
     int m_bDependenciesDialogOpen = 0;
+    // The generation-3 import's texts for its steps (a project or library
+    // path, a target name), the skip flag of the next workbench mode change
+    // and the flag of a target that never appeared in the open project.
+    std::string m_strExchangePath, m_strExchangeTarget;
+    int m_bSkipNextModeChange = 0;
+    int m_bTargetMissing = 0;
+    // Reads the user's settings again; true when an option changed.
+    bool ReloadUserSettings();
     int m_bSaveAsOpening = 0;
     int m_nDictionaryScopeKind = 0;
     std::string m_strDictionaryScopeItem;
+    std::string m_strDictionaryScopeResource;  // "<resource> (<configuration>)"
 
     // ---- commands of the application (true when handled)
     bool OnCommand(int commandId);

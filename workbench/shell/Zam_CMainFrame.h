@@ -284,6 +284,14 @@ public:
     void SetEditorDebugger(Zam_IEditorDebugger* debugger) { m_pEditorDebugger = debugger; }
     Zam_IEditorDebugger* GetEditorDebugger() const { return m_pEditorDebugger; }
     Zam_CResource* FindResourceByRefs(int32_t configRef, int32_t resourceRef);
+    // Asks for the password of the protected element of `program` (null:
+    // the architecture document's selected element) and redraws the views.
+    void UnlockElementForEditing(Zam_CProjectElement* program = nullptr);
+    // Every resource of every configuration updated from its database row.
+    void UpdateAllResourcesFromRefresh();
+    // User 45, posted by the project properties: the database password
+    // changed; `block` (C allocator, 132 bytes) is wiped and freed.
+    void PostPasswordChanged(void* block);
     std::string ResolveInstancePath(const std::string& path, Zam_CProgram* program,
                                     int32_t resourceRef);
 

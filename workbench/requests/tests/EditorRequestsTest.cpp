@@ -23,43 +23,12 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace editor_requests_test {
 
-using Bytes = std::vector<uint8_t>;
-
-template <class T>
-void Append(Bytes& bytes, const T& value) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), p, p + sizeof value);
-}
-Bytes Ints(std::initializer_list<int32_t> values) {
-    Bytes bytes;
-    for (int32_t v : values) Append(bytes, v);
-    return bytes;
-}
-Bytes Record(const Zam_SBreakPoint& breakpoint) {
-    Bytes bytes;
-    Append(bytes, breakpoint);
-    return bytes;
-}
-Bytes Field(const std::string& text, size_t size) {
-    Bytes bytes(size, 0);
-    std::memcpy(bytes.data(), text.data(), std::min(text.size(), size));
-    return bytes;
-}
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-std::string Hex(const Bytes& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : bytes) hex += {digits[b >> 4], digits[b & 15]};
-    return hex;
-}
+using namespace zam_standin;
 
 Zam_SBreakPoint Breakpoint(int32_t pou, int32_t number1, int32_t number2, int32_t index) {
     Zam_SBreakPoint bp;
@@ -224,59 +193,6 @@ protected:
 // ---------------------------------------------------------------------------
 // Through the services module
 
-// Serves the requests of the stand-in editor as the workbench ("Zam") until
-// it ends; its record file's lines.
-std::vector<std::string> RunStandIn(const std::string& record,
-                                    const std::vector<std::string>& requests,
-                                    Zam_IEditorRequestHost& host) {
-    char exe[4096] = {};
-    if (::readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return {};
-    const std::string program = plat::paths::DirName(exe) + "/Zam_VekStandIn";
-    std::vector<std::string> arguments = {program, record};
-    arguments.insert(arguments.end(), requests.begin(), requests.end());
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    const int fd = ZAM_QESH(QeshGetNotifyFd);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        pollfd pfd{fd, POLLIN, 0};
-        ::poll(&pfd, 1, 50);
-        QeshNotification n{};
-        while (ZAM_QESH(QeshPollNotification, &n)) {
-            int32_t answer = 0;
-            if (n.message == QESH_MSG_REQUEST)
-                answer = zam_requests::ServeEditorRequest(static_cast<int32_t>(n.wParam), host);
-            if (n.needsAnswer) ZAM_QESH(QeshAnswerNotification, n.id, answer);
-        }
-    }
-    std::vector<std::string> lines;
-    std::istringstream in(zamtest::ReadText(record));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string Request(int32_t code, const Bytes& data) {
-    return std::to_string(code) + ":" + Hex(data);
-}
-std::string Reply(int32_t code, const Bytes& data) {
-    return "reply " + std::to_string(code) + " " + Hex(data);
-}
-std::string Result(int32_t code, int32_t result) {
-    return "result " + std::to_string(code) + " " + std::to_string(result);
-}
-
 TEST_F(EditorRequestsTest, TheGraphicEditorsRequestsTravelThroughTheServicesModule) {
     ASSERT_NE(ZAM_QESH(QeshInitExeA, "Zam", 0), 0);
     host_.debugger = &debugger_;
@@ -302,7 +218,7 @@ TEST_F(EditorRequestsTest, TheGraphicEditorsRequestsTravelThroughTheServicesModu
          Request(3, Record(placed)), Request(1, Ints({-1, -1, -1})), Request(8, stackRequest),
          Request(9, Ints({1, 1})), Request(10, Ints({1, 1, 0})), Request(16, cycleRequest),
          Request(17, {})},
-        host_);
+        [this](int32_t code) { return zam_requests::ServeEditorRequest(code, host_); });
     ZAM_QESH(QeshExitExe, "Zam");
     ZAM_QESH(QeshDisconnect);
 

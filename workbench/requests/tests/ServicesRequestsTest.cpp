@@ -9,11 +9,15 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <sqlite3.h>
 
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -26,6 +30,7 @@ class FakePort : public Zam_IServicesPort {
 public:
     std::string GetFileName() override { return fileName; }
     std::string GetParam() override { return param; }
+    std::string GetParam2() override { return param2; }
     void FireCompleteEvent() override { ++completed; }
     bool SplitFileName(const std::string& path, std::string& folder, std::string& configuration,
                        std::string& resource, std::string& pou) override {
@@ -68,7 +73,7 @@ public:
         calls.push_back("edit mode " + std::to_string(mode));
     }
 
-    std::string fileName, param, enteredPassword;
+    std::string fileName, param, param2, enteredPassword;
     int completed = 0;
     std::vector<std::string> calls;
 };
@@ -150,7 +155,7 @@ TEST_F(ServicesRequestsTest, ATargetThatIsNeverListedShowsTheErrorAfterNineCheck
     port_.fileName = folder_ + "\\Config1";
     EXPECT_EQ(Serve(ZAM_MSG_TARGET_REPLACED, 1, 777), 1);
     EXPECT_EQ(waited_, 8 * 1000);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Erreur"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ERrreur"});
     // Another project, or while debugging: nothing is checked.
     waited_ = 0;
     port_.fileName = "/elsewhere/Config1";
@@ -285,6 +290,162 @@ TEST_F(ServicesRequestsTest, WorkbenchModes) {
     }
     info.m_bReadOnly = 0, info.m_bSingleResource = 0;
     app_->GetMainFrame()->SetReadOnly(false);
+}
+
+TEST_F(ServicesRequestsTest, TargetChangesOfAProjectDatabaseAndOfTheOpenProject) {
+    Zam_CProject* project = app_->GetOpenProject();
+    // A target change loads the configuration again.
+    auto targetOfConfig1 = [project] {
+        Zam_CConfiguration* config1 = project->FindConfig("Config1");
+        return config1 ? config1->GetTargetRef() : -1;
+    };
+    const int32_t first = targetOfConfig1();
+    ASSERT_NE(first, -1);
+    // A second target, as the target definition tool would add it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ + "/PrjLibrary.mdb").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TEMP TABLE t AS SELECT * FROM Target LIMIT 1;"
+                           "UPDATE t SET RefTarget = RefTarget + 1000, Name = 'SECOND';"
+                           "INSERT INTO Target SELECT * FROM t;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string other = "SECOND";
+    int32_t otherRef = 0;
+    {
+        Ruk_CObList targets;
+        app_->GetOpenProject()->GetDataServer()->DsGetTarget(targets);
+        for (Ruk_CTTarget* target : targets.OfType<Ruk_CTTarget>())
+            if (target->m_Name == other) otherRef = target->m_RefTarget;
+    }
+    ASSERT_NE(otherRef, 0);
+    std::string lower = other;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+    // The name is taken in upper case; a second request finds nothing to do.
+    port_.fileName = folder_;
+    port_.param = lower;
+    EXPECT_EQ(Serve(ZAM_MSG_CHANGE_TARGET), 1);
+    EXPECT_EQ(targetOfConfig1(), otherRef);
+    EXPECT_EQ(Serve(ZAM_MSG_CHANGE_TARGET_IMPORT), 2);
+    port_.param = "NO SUCH TARGET";
+    EXPECT_EQ(Serve(ZAM_MSG_CHANGE_TARGET), 0);
+    port_.fileName = folder_ + "/missing";
+    EXPECT_EQ(Serve(ZAM_MSG_CHANGE_TARGET), 0);
+
+    // The open project: a target that never appears is read ten times.
+    app_->m_strExchangeTarget = "NO SUCH TARGET";
+    EXPECT_EQ(Serve(ZAM_MSG_CHANGE_TARGET_OF_OPEN_PROJECT), 1);
+    EXPECT_EQ(waited_, 9 * 500);
+    EXPECT_EQ(app_->m_bTargetMissing, 1);
+    EXPECT_EQ(targetOfConfig1(), otherRef);
+    // Only the data server's own message about the missing database.
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts().front().find("/missing/PrjLibrary.mdb"), std::string::npos) << Texts().front();
+}
+
+TEST_F(ServicesRequestsTest, ProjectStatusOfADatabase) {
+    port_.fileName = folder_;
+    EXPECT_EQ(Serve(ZAM_MSG_PROJECT_STATUS), 1);
+    port_.fileName = folder_ + "/PrjLibrary.mdb";
+    EXPECT_EQ(Serve(ZAM_MSG_PROJECT_STATUS), 1);
+    port_.fileName = folder_ + "/missing";
+    EXPECT_EQ(Serve(ZAM_MSG_PROJECT_STATUS), -1);
+}
+
+TEST_F(ServicesRequestsTest, WorkbenchModeQueriesAndTheSkippedChange) {
+    Zam_CMainFrame* frame = app_->GetMainFrame();
+    EXPECT_EQ(Serve(ZAM_MSG_WORKBENCH_MODE_QUERY, 1), 1);
+    frame->setEnabled(false);
+    EXPECT_EQ(Serve(ZAM_MSG_WORKBENCH_MODE_QUERY, 1), 0);
+    frame->setEnabled(true);
+    app_->m_bSkipNextModeChange = 1;
+    EXPECT_EQ(Serve(ZAM_MSG_WORKBENCH_MODE_CHANGE, 1), 0);
+    EXPECT_EQ(app_->m_bSkipNextModeChange, 0);
+    EXPECT_EQ(Serve(ZAM_MSG_WORKBENCH_MODE_CHANGE, 1), 1);
+    // Taking over the services module's modes (none set): editable.
+    EXPECT_EQ(Serve(ZAM_MSG_WORKBENCH_MODE_QUERY, 0), 1);
+    EXPECT_EQ(app_->GetCommandLineInfo()->m_bReadOnly, 0);
+    EXPECT_EQ(Serve(ZAM_MSG_SETTINGS_CHANGED), 1);
+}
+
+TEST_F(ServicesRequestsTest, AllResourcesFollowTheirDatabaseRows) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ + "/PrjLibrary.mdb").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE Resources SET SingleTextLine = 'refreshed'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    app_->GetMainFrame()->UpdateAllResourcesFromRefresh();
+    int resources = 0;
+    for (const char* name : {"Res1", "Res2"})
+        if (Zam_CProjectElement* resource = app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE)) {
+            ++resources;
+            EXPECT_EQ(resource->GetSingleLineComment(), "refreshed") << name;
+        }
+    EXPECT_EQ(resources, 2);
+}
+
+TEST_F(ServicesRequestsTest, CommentsBuildsAndChecksAskedByTheEditors) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ + "/PrjLibrary.mdb").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE POUs SET Comment = 'Counts the cycles' WHERE Name = 'Counter'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Zam_CProjectElement* counter = app_->GetOpenProject()->FindElement(101, ZAM_TYPE_PROGRAM);
+    ASSERT_NE(counter, nullptr);
+    port_.fileName = folder_ + "\\Config1\\Res1\\Counter";
+    EXPECT_EQ(Serve(ZAM_MSG_POU_COMMENT), 1);
+    EXPECT_EQ(counter->GetDescription(), "Counts the cycles");
+    port_.fileName = folder_ + "\\Config1\\Res1\\Nothing";
+    EXPECT_EQ(Serve(ZAM_MSG_POU_COMMENT), 1);
+
+    // Unknown resource or POU: -1, and the caller is released each time.
+    EXPECT_EQ(Serve(ZAM_MSG_BUILD_RESOURCE, 0, 999), -1);
+    port_.param = "Nothing";
+    EXPECT_EQ(Serve(ZAM_MSG_CHECK_PROGRAM, 0, 1), -1);
+    port_.param = "";
+    EXPECT_EQ(Serve(ZAM_MSG_CHECK_PROGRAM, 0, 1), -1);
+    EXPECT_EQ(port_.completed, 3);
+
+    // Steps whose tools are not part of this program report failure.
+    EXPECT_EQ(Serve(ZAM_MSG_COMPACT_PROJECT), 1);
+    EXPECT_EQ(Serve(ZAM_MSG_RUN_TARGET_DEFINITION_TOOL), 0);
+    EXPECT_EQ(Serve(ZAM_MSG_BACKGROUND_BITMAP, 1), 0);
+}
+
+TEST_F(ServicesRequestsTest, DictionaryRequestsSetTheScope) {
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    const std::string r = "\\" + std::to_string(res1->GetResourceNumber()) + "\\";
+    const struct {
+        std::string path;
+        int64_t form;
+        int32_t result;
+        int kind;
+        std::string item, label;
+    } cases[] = {
+        {folder_ + r + "8\\Counter", 1, 1, 1, "Counter", "Res1 (Config1)"},
+        {folder_ + r + "9\\Counter", 1, 1, 2, "Counter", "Res1 (Config1)"},
+        {folder_ + r + "5\\x", 1, 1, 1, "All variables", "Res1 (Config1)"},
+        // Types of the whole project: the resource number is not looked at.
+        {folder_ + "\\999\\2\\x", 1, 1, 3, "", ""},
+        {folder_ + r + "8\\Nothing", 1, 0, -1, "", ""},
+        {folder_ + "\\999\\6\\x", 1, 0, -1, "", ""},
+        {"/elsewhere" + r + "8\\Counter", 1, 0, -1, "", ""},
+        {folder_ + "\\Config1\\Res1\\Counter::3", 0, 1, 1, "Global variables", "Res1 (Config1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        app_->m_nDictionaryScopeKind = -1;
+        app_->m_strDictionaryScopeItem = app_->m_strDictionaryScopeResource = "";
+        port_.fileName = c.path;
+        EXPECT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, c.form), c.result);
+        EXPECT_EQ(app_->m_nDictionaryScopeKind, c.kind);
+        EXPECT_EQ(app_->m_strDictionaryScopeItem, c.item);
+        EXPECT_EQ(app_->m_strDictionaryScopeResource, c.label);
+    }
 }
 
 }  // namespace services_requests_test

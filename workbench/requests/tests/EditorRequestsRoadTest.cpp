@@ -1,0 +1,134 @@
+// The editors' requests while the workbench debugs the sample project on
+// the data server and the simulator: the stand-in graphic editor asks for a
+// resource's state and runs debug commands through the services module; the
+// main frame answers with its own debugger.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "debugger/road/tests/SampleRoadFixture.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/requests/Zam_EditorRequests.h"
+#include "workbench/requests/tests/StandInEditor.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace editor_requests_road_test {
+
+using namespace wib_road_test;
+using namespace zam_standin;
+
+struct ProjectClient : Zam_IMainFrameClient {
+    Zam_CProjectStructure* structure = nullptr;
+    Zam_CProject* GetOpenProject() override { return structure ? structure->GetProject() : nullptr; }
+    Zam_CProjectStructure* GetProjectStructure() override { return structure; }
+};
+
+// The simulator of the fixture loads what the frame built for it.
+struct SimulatorPrograms : Zam_IDebugPrograms {
+    std::function<void()> load;
+    void StartSimulator() override {
+        if (load) load();
+    }
+};
+
+class EditorRequestsRoadTest : public SampleRoadFixture {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        ASSERT_NO_FATAL_FAILURE(SampleRoadFixture::SetUp());
+        ASSERT_EQ(structure.Open(project_ + "/PrjLibrary.mdb", 0, 0), 1);
+        client.structure = &structure;
+        frame = std::make_unique<Zam_CMainFrame>();
+        frame->SetClient(&client);
+        ASSERT_TRUE(frame->LoadFrame(env_.Path("Bin/Zam.ini")));
+        programs.load = [this] {
+            for (uint16_t number : {kResource1, kResource2}) target->LoadFiles(project_, number);
+        };
+        frame->SetDebugPrograms(&programs);
+    }
+    void TearDown() override {
+        frame.reset();
+        SampleRoadFixture::TearDown();
+    }
+
+    plat::usermsg::CollectingMessages messages;
+    plat::usermsg::ScopedSink sink{&messages};
+    Zam_CProjectStructure structure;
+    ProjectClient client;
+    SimulatorPrograms programs;
+    std::unique_ptr<Zam_CMainFrame> frame;
+};
+
+TEST_F(EditorRequestsRoadTest, StateAndDebugCommandsOfTheEditorsReachTheDebugger) {
+    auto* res1 = dynamic_cast<Zam_CResource*>(structure.GetProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    const int32_t configRef = dynamic_cast<Zam_CProjectElement*>(res1->GetParent())->GetReference();
+    const int32_t resourceRef = res1->GetReference();
+
+    // Not debugging: the frame has no debugger for the editors.
+    EXPECT_EQ(frame->GetEditorDebugger(), nullptr);
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_NE(frame->GetEditorDebugger(), nullptr);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    const int running = res1->GetDebugState();
+    ASSERT_EQ(Zam_DebugStateText(running).rfind("RUN", 0), 0u) << running << " " << Lines();
+
+    ASSERT_NE(ZAM_QESH(QeshInitExeA, "Zam", 0), 0);
+    // 9: the state; 10 with 4: cycle-to-cycle mode; 10 with 5: one cycle;
+    // 9 again; 10 with 3: real time.
+    std::vector<int> statesAfterCommands;
+    std::vector<std::string> lines = RunStandIn(
+        env_.Path("vek.log"),
+        {Request(9, Ints({configRef, resourceRef})), Request(10, Ints({configRef, resourceRef, 4})),
+         Request(10, Ints({configRef, resourceRef, 5})), Request(9, Ints({configRef, resourceRef})),
+         Request(10, Ints({configRef, resourceRef, 3}))},
+        [&](int32_t code) {
+            const int32_t result = frame->OnEditorRequest(static_cast<uint32_t>(code));
+            if (code == ZAM_REQ_RESOURCE_COMMAND) statesAfterCommands.push_back(res1->GetDebugState());
+            return result;
+        });
+    ZAM_QESH(QeshExitExe, "Zam");
+    ZAM_QESH(QeshDisconnect);
+    // The status refresh after each command tells the graphic editor of the
+    // resources' current steps (code 7), one notice per resource.
+    const auto notices = std::count_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) { return line.rfind("reply 7 ", 0) == 0; });
+    EXPECT_EQ(notices, 2 * 3);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.rfind("reply 7 ", 0) == 0; }),
+                lines.end());
+
+    ASSERT_EQ(statesAfterCommands.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_EQ(statesAfterCommands[0], ZAM_DEBUG_STOP) << Lines();
+    EXPECT_EQ(statesAfterCommands[1], ZAM_DEBUG_STOP);
+    EXPECT_EQ(Zam_DebugStateText(statesAfterCommands[2]).rfind("RUN", 0), 0u) << statesAfterCommands[2];
+    const std::vector<std::string> expected = {
+        // The last of the three editors is not there: its store fails.
+        Result(9, 0),
+        Reply(9, Ints({configRef, resourceRef, running})),
+        Result(10, 1),
+        Reply(10, Ints({configRef, resourceRef, ZAM_DEBUG_STOP})),
+        Result(10, 1),
+        Reply(10, Ints({configRef, resourceRef, ZAM_DEBUG_STOP})),
+        Result(9, 0),
+        Reply(9, Ints({configRef, resourceRef, ZAM_DEBUG_STOP})),
+        Result(10, 1),
+        Reply(10, Ints({configRef, resourceRef, statesAfterCommands[2]})),
+        "done",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // Leaving debugging takes the editors' debugger away.
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+    EXPECT_EQ(frame->GetEditorDebugger(), nullptr);
+    EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
+}
+
+}  // namespace editor_requests_road_test
