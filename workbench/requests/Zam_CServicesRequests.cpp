@@ -620,7 +620,7 @@ int32_t Zam_CServicesRequests::OnTargetReplaced(int32_t oldTarget, int32_t newTa
         if (check + 1 < kTargetChecks) WaitFunction()(kTargetCheckPause);
     }
     if (!replaced) {
-        plat::usermsg::MessageBox("ERrreur", m_app.GetTrademark(), plat::usermsg::MB_OK);
+        plat::usermsg::MessageBox("Erreur", m_app.GetTrademark(), plat::usermsg::MB_OK);
         return 1;
     }
     if (Zam_CConfiguration* configuration = project->FindConfig(configurationName)) {

@@ -155,7 +155,7 @@ TEST_F(ServicesRequestsTest, ATargetThatIsNeverListedShowsTheErrorAfterNineCheck
     port_.fileName = folder_ + "\\Config1";
     EXPECT_EQ(Serve(ZAM_MSG_TARGET_REPLACED, 1, 777), 1);
     EXPECT_EQ(waited_, 8 * 1000);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"ERrreur"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Erreur"});
     // Another project, or while debugging: nothing is checked.
     waited_ = 0;
     port_.fileName = "/elsewhere/Config1";
