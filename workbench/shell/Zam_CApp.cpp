@@ -27,6 +27,7 @@
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/forms/WibForms.h"
+#include "build/controller/Tov_Exports.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -1006,7 +1007,7 @@ int CZamApp::QueryCommand(int id) {
             const bool simulating = m_pMainFrame && m_pMainFrame->IsSimulating();
             // (The services module is asked last: the states are refreshed
             // while the workbench is idle.)
-            const bool debugOk = IsTestModeAvailable() && projectOpen && !IsScreenBuildRunning() &&
+            const bool debugOk = projectOpen && Tov_IsThreadRunning() == 0 && !IsScreenBuildRunning() &&
                                  ZAM_QESH(QeshGetIsValidatePassword) == 0;
             if (m_pMainFrame && id == ZAM_CMD_DEBUG_TARGET) {
                 std::string text = m_nDebugState == 1 && !simulating ? "Stop De&bug Target" : "De&bug Target";

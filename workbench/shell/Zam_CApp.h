@@ -360,9 +360,6 @@ private:
     void OnAbout();
     void OnHelpContents();
     bool IsScreenBuildRunning() const;
-    // Whether the debug mode of the workbench (the test-mode switch and what
-    // the main frame does with it) is connected.
-    bool IsTestModeAvailable() const { return false; }
 
     // Members, in the order the rest of the workbench knows them.
     std::unique_ptr<Zam_IDocTemplate> m_pArchitectureTemplate;

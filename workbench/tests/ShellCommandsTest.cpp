@@ -126,8 +126,8 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {957, true, true, true},      // Output window
         {792, false, false, false},   // Dictionary: its window is not built
         {7122, false, false, false},  // Find / Replace
-        {968, false, false, false},   // Debug Target: no debug mode here
-        {736, false, false, false},   // Simulation
+        {968, false, true, true},     // Debug Target
+        {736, false, true, true},     // Simulation
         {982, false, true, true},     // Zoom+: the active architecture view zooms
         {790, false, false, false},   // I/O Wiring: nobody carries it
         {765, false, true, true},     // Project Properties: also read-only
@@ -212,13 +212,10 @@ TEST_F(ShellTest, ShortcutsAndMenusReachTheApplication) {
     ASSERT_NE(app_->GetOpenProject(), nullptr);
     EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
 
-    // Alt+F7 (Simulation) is disabled like its menu entry: the workbench
-    // stays in editing and New, Open stay enabled.
-    QTest::keyClick(frame_, Qt::Key_F7, Qt::AltModifier);
-    QTest::keyClick(frame_, Qt::Key_F6, Qt::AltModifier);
-    QTest::qWait(50);
+    // Debug Target and Simulation carry their menu texts and keys.
+    EXPECT_EQ(frame_->GetCommandAction(968)->text().toStdString(), "De&bug Target\tAlt+F6");
+    EXPECT_EQ(frame_->GetCommandAction(736)->text().toStdString(), "Si&mulation\tAlt+F7");
     EXPECT_EQ(app_->GetDebugState(), 0);
-    EXPECT_FALSE(frame_->IsSimulating());
     EXPECT_TRUE(Enabled(861) && Enabled(862));
 
     // At 1590 pixels the tool bars of a project fit: none hides buttons
