@@ -12,7 +12,7 @@ list(APPEND ZAM_SOURCES
 )
 list(APPEND ZAM_TEST_SOURCES
     debugmode/tests/SimulationFilesTest.cpp
-    debugmode/tests/DebugModeRoadTest.cpp
+    debugmode/tests/DebugModeRoadTest.cpp debugmode/tests/FrameRoadFixture.h
 )
 # The road test runs the sample project with the data server program and the
 # simulator target, as the debugger's road tests do.

@@ -16,7 +16,6 @@
 #include <functional>
 #include <utility>
 
-#include "debugger/road/tests/SampleRoadFixture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -28,6 +27,7 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
+#include "workbench/debugmode/tests/FrameRoadFixture.h"
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -39,58 +39,8 @@ namespace debug_mode_road_test {
 
 using namespace wib_road_test;
 
-// The project as the application gives it to the frame.
-struct ProjectClient : Zam_IMainFrameClient {
-    Zam_CProjectStructure* structure = nullptr;
-    int refreshes = 0;
-    // Runs once, the next time the frame asks for the project.
-    std::function<void()> onNextProject;
-    Zam_CProject* GetOpenProject() override {
-        if (onNextProject) std::exchange(onNextProject, nullptr)();
-        return structure ? structure->GetProject() : nullptr;
-    }
-    Zam_CProjectStructure* GetProjectStructure() override { return structure; }
-    Zam_CBaseDocument* GetArchitectureDocument() override { return document; }
-    Zam_CBaseDocument* document = nullptr;
-    void RefreshAllViews() override { ++refreshes; }
-};
-
-// The simulator of the fixture: loads what the frame built for it.
-struct SimulatorPrograms : Zam_IDebugPrograms {
-    std::function<void()> load;
-    std::vector<std::string> calls;
-    void StartTargetDataServer() override { calls.push_back("start server"); }
-    void StopTargetDataServer() override { calls.push_back("stop server"); }
-    void StartSimulator() override {
-        calls.push_back("start simulator");
-        if (load) load();
-    }
-    void QuitSimulator() override { calls.push_back("quit simulator"); }
-};
-
-class DebugModeRoadTest : public SampleRoadFixture {
+class DebugModeRoadTest : public zam_frame_road::FrameRoadFixture {
 protected:
-    void SetUp() override {
-        zamtest::EnsureApplication();
-        ASSERT_NO_FATAL_FAILURE(SampleRoadFixture::SetUp());
-        ASSERT_EQ(structure.Open(project_ + "/PrjLibrary.mdb", 0, 0), 1);
-        client.structure = &structure;
-        frame = std::make_unique<Zam_CMainFrame>();
-        frame->SetClient(&client);
-        ASSERT_TRUE(frame->LoadFrame(env_.Path("Bin/Zam.ini")));
-        programs.load = [this] {
-            for (uint16_t number : {kResource1, kResource2})
-                loaded.push_back(target->LoadFiles(project_, number));
-        };
-        frame->SetDebugPrograms(&programs);
-    }
-    void TearDown() override {
-        frame.reset();
-        // The frame's services calls connected this process to the test's
-        // session, which ends with the test.
-        ZAM_QESH(QeshDisconnect);
-        SampleRoadFixture::TearDown();
-    }
     // A breakpoint of the editors on the first step of Counter.
     void AddCounterBreakpoint() {
         Zam_CStepDebug* stepDebug = structure.GetProject()->GetStepDebug();
@@ -114,18 +64,6 @@ protected:
             "Config1", "Res1", 0, 0, 8, listed, &count, &next);
         return count;
     }
-    Zam_CResource* Resource(const std::string& name) {
-        return dynamic_cast<Zam_CResource*>(
-            structure.GetProject()->FindElement(name, ZAM_TYPE_RESOURCE));
-    }
-
-    plat::usermsg::CollectingMessages messages;
-    plat::usermsg::ScopedSink sink{&messages};
-    Zam_CProjectStructure structure;
-    ProjectClient client;
-    SimulatorPrograms programs;
-    std::vector<Sim_Status> loaded;
-    std::unique_ptr<Zam_CMainFrame> frame;
 };
 
 TEST_F(DebugModeRoadTest, SimulationShowsTheResourcesRunningAndEndsCleanly) {

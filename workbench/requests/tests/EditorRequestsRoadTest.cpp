@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "debugger/road/tests/SampleRoadFixture.h"
+#include "workbench/debugmode/tests/FrameRoadFixture.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
@@ -22,47 +22,7 @@ namespace editor_requests_road_test {
 using namespace wib_road_test;
 using namespace zam_standin;
 
-struct ProjectClient : Zam_IMainFrameClient {
-    Zam_CProjectStructure* structure = nullptr;
-    Zam_CProject* GetOpenProject() override { return structure ? structure->GetProject() : nullptr; }
-    Zam_CProjectStructure* GetProjectStructure() override { return structure; }
-};
-
-// The simulator of the fixture loads what the frame built for it.
-struct SimulatorPrograms : Zam_IDebugPrograms {
-    std::function<void()> load;
-    void StartSimulator() override {
-        if (load) load();
-    }
-};
-
-class EditorRequestsRoadTest : public SampleRoadFixture {
-protected:
-    void SetUp() override {
-        zamtest::EnsureApplication();
-        ASSERT_NO_FATAL_FAILURE(SampleRoadFixture::SetUp());
-        ASSERT_EQ(structure.Open(project_ + "/PrjLibrary.mdb", 0, 0), 1);
-        client.structure = &structure;
-        frame = std::make_unique<Zam_CMainFrame>();
-        frame->SetClient(&client);
-        ASSERT_TRUE(frame->LoadFrame(env_.Path("Bin/Zam.ini")));
-        programs.load = [this] {
-            for (uint16_t number : {kResource1, kResource2}) target->LoadFiles(project_, number);
-        };
-        frame->SetDebugPrograms(&programs);
-    }
-    void TearDown() override {
-        frame.reset();
-        SampleRoadFixture::TearDown();
-    }
-
-    plat::usermsg::CollectingMessages messages;
-    plat::usermsg::ScopedSink sink{&messages};
-    Zam_CProjectStructure structure;
-    ProjectClient client;
-    SimulatorPrograms programs;
-    std::unique_ptr<Zam_CMainFrame> frame;
-};
+using EditorRequestsRoadTest = zam_frame_road::FrameRoadFixture;
 
 TEST_F(EditorRequestsRoadTest, StateAndDebugCommandsOfTheEditorsReachTheDebugger) {
     auto* res1 = dynamic_cast<Zam_CResource*>(structure.GetProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
