@@ -100,6 +100,11 @@ public:
     void OutputLine(int kind, const std::string& text) override {
         if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->OnOutputLine(kind, QString::fromStdString(text));
     }
+    void ProcessEnded(Zam_SProcessInfo* record, pid_t processId) override {
+        PostToFrame([record, processId](Zam_CMainFrame&) {
+            if (record->processId == processId) *record = Zam_SProcessInfo();
+        });
+    }
     void ScreenBuildEnded(const Zam_SProcessInfo& builder, int32_t warnings, int32_t errors) override {
         PostToFrame([builder, warnings, errors](Zam_CMainFrame&) {
             if (Zam_GetApp()) CZamApp::SendToProcessWindow(builder, kCloseMessage, 0, 0);

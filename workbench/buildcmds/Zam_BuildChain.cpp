@@ -159,6 +159,7 @@ struct NoHost : Zam_IBuildChainHost {
     std::string GetProjectDatabasePath() override { return {}; }
     std::string GetSingleGeneration3Resource() override { return {}; }
     void OutputLine(int, const std::string&) override {}
+    void ProcessEnded(Zam_SProcessInfo*, pid_t) override {}
     void ScreenBuildEnded(const Zam_SProcessInfo&, int32_t, int32_t) override {}
 };
 
@@ -310,16 +311,20 @@ bool Zam_CBuildScreenBuilder::Start() {
 Zam_CAutoCloseHandle::~Zam_CAutoCloseHandle() {
     if (!m_bArmed) return;
     if (m_pProcess) {
-        Zam_WaitForProcessEnd(*m_pProcess);
-        *m_pProcess = Zam_SProcessInfo();
+        Zam_WaitForProcessEnd(m_Watched);
+        Host().ProcessEnded(m_pProcess, m_Watched.processId);
     }
     if (!m_bKeepDisabled) Host().EnableWorkbench();
 }
 
 bool Zam_CAutoCloseHandle::Start(Zam_SProcessInfo* process, bool keepDisabled) {
-    return zam_build::StartDetached([process, keepDisabled] {
+    // The record is read here, on the thread that owns it.
+    const Zam_SProcessInfo watched = process ? *process : Zam_SProcessInfo();
+    return zam_build::StartDetached([process, watched, keepDisabled] {
         Zam_CAutoCloseHandle handle;
-        handle.SetProcess(process);
+        handle.m_pProcess = process;
+        handle.m_Watched = watched;
+        handle.m_bArmed = true;
         handle.SetKeepDisabled(keepDisabled);
         handle.Run();
     });

@@ -122,6 +122,9 @@ public:
     virtual void OutputLine(int kind, const std::string& text) = 0;
     // End of the screen build: close the builder's window and tell the
     // services module the build thread's state.
+    // The process of `record` ended: the record is emptied on the
+    // workbench's thread, unless it holds another process by then.
+    virtual void ProcessEnded(Zam_SProcessInfo* record, pid_t processId) = 0;
     virtual void ScreenBuildEnded(const Zam_SProcessInfo& builder, int32_t warnings, int32_t errors) = 0;
 };
 void Zam_SetBuildChainHost(Zam_IBuildChainHost* host);
@@ -176,6 +179,7 @@ public:
     // interactive screen builder); arms the thread.
     void SetProcess(Zam_SProcessInfo* process) {
         m_pProcess = process;
+        if (process) m_Watched = *process;
         m_bArmed = true;
     }
     void SetKeepDisabled(bool keep) { m_bKeepDisabled = keep; }
@@ -187,6 +191,9 @@ public:
 
 private:
     Zam_SProcessInfo* m_pProcess = nullptr;
+    // The thread waits on its own copy: the record belongs to the
+    // application's thread, which is told when the process has ended.
+    Zam_SProcessInfo m_Watched;
     bool m_bArmed = false;
     bool m_bKeepDisabled = false;
 };

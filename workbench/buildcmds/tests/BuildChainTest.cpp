@@ -43,6 +43,9 @@ struct ScriptedHost : Zam_IBuildChainHost {
     std::string GetProjectDatabasePath() override { return "/prj/Sample/PrjLibrary.mdb"; }
     std::string GetSingleGeneration3Resource() override { return {}; }
     void OutputLine(int kind, const std::string& text) override { Add("line " + std::to_string(kind) + ":" + text); }
+    void ProcessEnded(Zam_SProcessInfo* record, pid_t processId) override {
+        if (record->processId == processId) *record = Zam_SProcessInfo();
+    }
     void ScreenBuildEnded(const Zam_SProcessInfo&, int32_t warningsNow, int32_t errorsNow) override {
         Add("ended " + std::to_string(warningsNow) + " " + std::to_string(errorsNow));
     }
