@@ -505,6 +505,9 @@ bool Zam_CDocArchitecture::EditPaste() {
         target = configuration;
     }
     QPoint point = m_pActiveView ? m_pActiveView->GetLastMouseDocumentPoint() : QPoint();
+    // The selected resource box's tree shows what the paste adds to it.
+    auto* box = m_clipboardKind != 5 ? dynamic_cast<Zam_CDlg1499Resource*>(m_pSelectedItem) : nullptr;
+    const void* lastBefore = box ? box->GetResourceTree().GetLastInsertedItem() : nullptr;
     if (!m_pProject->EditPaste(Zam_SPoint{point.x(), point.y()}, resource, target)) return false;
     Zam_CProjectElement* marked = target;
     if (target && (target->GetType() == ZAM_TYPE_TITLE || target->GetType() == ZAM_TYPE_VARIABLE_GROUP))
@@ -512,6 +515,10 @@ bool Zam_CDocArchitecture::EditPaste() {
     if (marked) marked->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
     SetModifiedFlag(1);
     RedrawAllViews();
+    // The pasted element is selected in the box's tree and its label edited.
+    if (box && m_pSelectedItem == box && box->GetResourceTree().GetLastInsertedItem() &&
+        box->GetResourceTree().GetLastInsertedItem() != lastBefore)
+        box->GetResourceTree().EditLastInsertedLabel();
     return true;
 }
 

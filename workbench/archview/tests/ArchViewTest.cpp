@@ -779,6 +779,19 @@ TEST_F(ArchViewTest, ANewProgramsLabelIsEditedInPlaceAndRenamesIt) {
     EXPECT_EQ(program->GetSingleLineComment(), "counts up");
     EXPECT_EQ(box->GetTree().FindItem(program)->text, "Counter (* counts up *)");
 
+    // A pasted copy is selected and its label edited too.
+    box->SelectElement(program);
+    ASSERT_TRUE(document_->OnCommand(57634));
+    box->SelectElement(programs);
+    ASSERT_TRUE(document_->OnCommand(57637));
+    editor = view.GetLabelEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* pasted = dynamic_cast<Zam_CProgram*>(box->GetTree().GetSelectedData());
+    ASSERT_TRUE(pasted && pasted != program);
+    EXPECT_EQ(editor->text().toStdString(), pasted->GetName() + " (* counts up *)");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(view.GetLabelEditor(), nullptr);
+
     // Escape keeps the name; an empty label too.
     ASSERT_TRUE(view.BeginLabelEdit(box, box->GetTree().FindItem(program)));
     view.GetLabelEditor()->setText("Other");
