@@ -1,4 +1,5 @@
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/requests/Zam_ArchHookMenus.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -229,7 +230,11 @@ std::unique_ptr<QMenu> Zam_CBoxItem::MakeTreeMenu() { return MakeBoxMenu(); }
 void Zam_CBoxItem::TrackElementMenu(const QPoint& globalPoint, Zam_CProjectElement* element) {
     if (element) m_pTree->SelectElement(element);
     Redraw();
-    m_pView->ShowMenu(MakeTreeMenu(), globalPoint);
+    std::unique_ptr<QMenu> menu = MakeTreeMenu();
+    // The configuration tree's menu offers the hook module's resource entries.
+    if (GetItemKind() == ZAM_ITEM_CONFIGURATION)
+        Zam_AppendArchHookEntries(menu.get(), Zam_EArchHookMenu::Resource, *m_pView->GetDocument());
+    m_pView->ShowMenu(std::move(menu), globalPoint);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/requests/Zam_ArchHookMenus.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -622,7 +623,13 @@ void Zam_CViewArchitecture::contextMenuEvent(QContextMenuEvent* event) {
         } else {
             box->GetTree().SelectItem(nullptr);
             box->Redraw();
-            ShowMenu(box->MakeBoxMenu(), event->globalPos());
+            std::unique_ptr<QMenu> menu = box->MakeBoxMenu();
+            Zam_AppendArchHookEntries(menu.get(),
+                                      box->GetItemKind() == ZAM_ITEM_CONFIGURATION
+                                          ? Zam_EArchHookMenu::Configuration
+                                          : Zam_EArchHookMenu::Resource,
+                                      *m_pDocument);
+            ShowMenu(std::move(menu), event->globalPos());
         }
     } else {
         ShowBackgroundMenu(event->globalPos());
@@ -642,7 +649,9 @@ void Zam_CViewArchitecture::ShowBackgroundMenu(const QPoint& globalPoint) {
         {990, "Check-in Project"},
         {994, "View Project History"},
     };
-    ShowMenu(Zam_MakeCommandMenu(*m_pDocument, kEntries), globalPoint);
+    std::unique_ptr<QMenu> menu = Zam_MakeCommandMenu(*m_pDocument, kEntries);
+    Zam_AppendArchHookEntries(menu.get(), Zam_EArchHookMenu::Resource, *m_pDocument);
+    ShowMenu(std::move(menu), globalPoint);
 }
 
 std::unique_ptr<QMenu> Zam_MakeCommandMenu(

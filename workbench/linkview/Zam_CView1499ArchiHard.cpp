@@ -1,4 +1,5 @@
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
+#include "workbench/requests/Zam_ArchHookMenus.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -325,7 +326,9 @@ void Zam_CView1499ArchiHard::ShowBackgroundMenu(const QPoint& globalPoint) {
         {990, "Check-in Project"},
         {994, "View Project History"},
     };
-    ShowMenu(Zam_MakeCommandMenu(*m_pDocument, kEntries), globalPoint);
+    std::unique_ptr<QMenu> menu = Zam_MakeCommandMenu(*m_pDocument, kEntries);
+    Zam_AppendArchHookEntries(menu.get(), Zam_EArchHookMenu::ConfigurationResource, *m_pDocument);
+    ShowMenu(std::move(menu), globalPoint);
 }
 
 void Zam_CView1499ArchiHard::DrawActiveFrame(QPainter& painter, bool active) {

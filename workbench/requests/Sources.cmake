@@ -3,6 +3,7 @@
 list(APPEND ZAM_SOURCES
     requests/Zam_EditorRequests.cpp requests/Zam_EditorRequests.h
     requests/Zam_CServicesRequests.cpp requests/Zam_CServicesRequests.h
+    requests/Zam_ArchHookMenus.cpp requests/Zam_ArchHookMenus.h
     requests/Zam_CHookMenu.cpp requests/Zam_CHookMenu.h
     requests/Zam_CHookMenuItem.h
     requests/Zam_CWibEditorDebugger.cpp requests/Zam_CWibEditorDebugger.h

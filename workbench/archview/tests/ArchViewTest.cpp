@@ -5,6 +5,7 @@
 // mouse; dragging programs between resource trees (move, copy with Ctrl,
 // refused on a resource locked by another user); the single-resource view.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CTreeTitle.h"
@@ -750,6 +753,35 @@ TEST_F(ArchViewTest, CaptionIconsFollowTheTables) {
         EXPECT_NE(draw([&](QPainter& p, QRect r) { Zam_DrawTreeImage(p, r, 1, program); }),
                   draw([&](QPainter& p, QRect r) { Zam_DrawTreeImage(p, r, 1, program + 16); }))
             << program;
+}
+
+TEST_F(ArchViewTest, ContextMenusOfferTheHookModulesEntriesOfTheirSelectionModes) {
+    // The hooks module of the tests offers hooks 10 (no selection), 25 (a
+    // configuration), 30 (a resource) and 40 (the dictionary).
+    char exe[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    env_.Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamHookMenuTestHooks.so");
+    VokReloadHooksModule();
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    const auto hookEntries = [&](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view.ViewToClient(at),
+                                view.viewport()->mapToGlobal(view.ViewToClient(at)));
+        QApplication::sendEvent(view.viewport(), &event);
+        std::vector<std::string> texts;
+        if (view.GetLastMenu())
+            for (QAction* action : view.GetLastMenu()->actions())
+                if (action->text().startsWith("Hook")) texts.push_back(action->text().toStdString());
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(hookEntries(ConfigBox(view, 2)->CaptionRect().center()), (Texts{"Hook 10", "Hook 25"}));
+    EXPECT_EQ(hookEntries(TreePoint(*ConfigBox(view, 2), resource3_)), (Texts{"Hook 10", "Hook 30"}));
+    EXPECT_EQ(hookEntries(QPoint(700, 400)), (Texts{"Hook 10", "Hook 25", "Hook 30"}));
+    // Each menu has its own entries once.
+    EXPECT_EQ(hookEntries(QPoint(700, 400)), (Texts{"Hook 10", "Hook 25", "Hook 30"}));
+    env_.Set("VELMORA_VOK_HOOKS", std::string(""));
+    VokReloadHooksModule();
 }
 
 TEST_F(ArchViewTest, ANewProgramsLabelIsEditedInPlaceAndRenamesIt) {
