@@ -8,10 +8,12 @@ list(APPEND ZAM_SOURCES
     debugmode/Zam_DebugModeSupport.cpp debugmode/Zam_DebugModeSupport.h
     debugmode/Zam_MainFrameDebug.cpp
     debugmode/Zam_MainFrameDebugCommands.cpp
+    debugmode/Zam_MainFrameUnlock.cpp
     debugmode/Zam_SimulationFiles.cpp debugmode/Zam_SimulationFiles.h
 )
 list(APPEND ZAM_TEST_SOURCES
     debugmode/tests/SimulationFilesTest.cpp
+    debugmode/tests/UnlockProgramTest.cpp
     debugmode/tests/DebugModeRoadTest.cpp debugmode/tests/FrameRoadFixture.h
 )
 # The road test runs the sample project with the data server program and the

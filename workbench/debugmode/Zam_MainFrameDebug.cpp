@@ -496,14 +496,6 @@ Zam_CProjectElement* Zam_CMainFrame::GetActiveElement() {
     return nullptr;
 }
 
-int Zam_CMainFrame::UnlockProtectedProgram(Zam_CProjectElement* program) {
-    if (!program || !program->GetProject()) return 0;
-    auto* protectedElement = program->GetProtectedElement();
-    if (!protectedElement || !protectedElement->IsLockedByPassword()) return 1;
-    // The password prompt is the application's.
-    return m_pClient->UnlockElement(program) ? 1 : 0;
-}
-
 // ---- simulator load files -----------------------------------------------------------
 
 int Zam_CMainFrame::AppendPouCodeFiles(const std::string& resourceFolder,

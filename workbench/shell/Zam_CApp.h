@@ -184,6 +184,10 @@ public:
     void RefreshTargetStatus() override {
         if (m_pMainFrame) m_pMainFrame->RefreshTargetStatus();
     }
+    // The main frame's password prompt with its unlocking rules.
+    bool UnlockElement(Zam_CProjectElement* element) override {
+        return m_pMainFrame && m_pMainFrame->UnlockProtectedProgram(element) == 1;
+    }
     // The option bar's zoom goes to the architecture view of the active
     // child frame.
     bool HasZoomView() override;

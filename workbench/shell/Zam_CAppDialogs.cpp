@@ -32,6 +32,7 @@ bool CanShowWindows() {
 }
 
 Zam_CQtPasswordPrompt g_prompt;
+Zam_CQtElementPasswordPrompt g_elementPrompt;
 
 }  // namespace
 
@@ -183,17 +184,39 @@ int Zam_CQtPasswordPrompt::DoModal(intptr_t parentWindow, const std::string& ele
     return valid ? usermsg::IDOK : usermsg::IDCANCEL;
 }
 
+int Zam_CQtElementPasswordPrompt::DoModal(intptr_t parentWindow, const std::string& elementName,
+                                          const std::string& className,
+                                          const std::function<bool(const std::string& typed)>& enter) {
+    (void)parentWindow;
+    if (!CanShowWindows()) return usermsg::IDCANCEL;
+    QString label = QStringLiteral("Password of %1:").arg(Q(elementName));
+    for (;;) {
+        bool ok = false;
+        QString typed = QInputDialog::getText(QApplication::activeWindow(), Q(className.empty() ? "Password" : className),
+                                              label, QLineEdit::Password, QString(), &ok);
+        const bool right = ok && enter(typed.toStdString());
+        // The clear text is not kept beyond the entry.
+        typed.fill(QChar(' '));
+        typed.clear();
+        if (!ok) return usermsg::IDCANCEL;
+        if (right) return usermsg::IDOK;
+        label = QStringLiteral("Wrong password. Password of %1:").arg(Q(elementName));
+    }
+}
+
 void Zam_InstallModelDialogs() {
     Zam_SetDBPatchViewFactory([](intptr_t) -> std::unique_ptr<Zam_IDBPatchView> {
         if (!CanShowWindows()) return nullptr;
         return std::make_unique<Zam_CDBPatchQtView>(QApplication::activeWindow());
     });
     Zoph_SetPasswordPrompt(&g_prompt);
+    Zoph_SetElementPasswordPrompt(&g_elementPrompt);
 }
 
 void Zam_RemoveModelDialogs() {
     Zam_SetDBPatchViewFactory(nullptr);
     Zoph_SetPasswordPrompt(nullptr);
+    Zoph_SetElementPasswordPrompt(nullptr);
 }
 
 // ---------------------------------------------------------------------------

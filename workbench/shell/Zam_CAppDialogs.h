@@ -44,6 +44,14 @@ public:
     int DoModal(intptr_t parentWindow, const std::string& elementName, const std::string& storedPassword) override;
 };
 
+// The password dialog of a protected project element: asks again after a
+// wrong entry until the right one or Cancel.
+class Zam_CQtElementPasswordPrompt : public Zoph_IElementPasswordPrompt {
+public:
+    int DoModal(intptr_t parentWindow, const std::string& elementName, const std::string& className,
+                const std::function<bool(const std::string& typed)>& enter) override;
+};
+
 // Installs (and removes) the model's dialog factories.
 void Zam_InstallModelDialogs();
 void Zam_RemoveModelDialogs();
