@@ -89,6 +89,19 @@ public:
     int GetManageCompileFileOption() const { return m_nManageCompileFileOption; }
     void SetVSCStatusWord(uint16_t status) { m_nVSCStatus = status; }
 
+    // ----- debugging -----
+    // 1 normally; 0 while the debugger cannot connect to the configuration.
+    int GetStateFlag() const { return m_nStateFlag; }
+    void SetStateFlag(int flag) { m_nStateFlag = flag; }
+    // The configuration's password status on its target, as the debugger
+    // last reported it (0 before any report).
+    int GetAccessState() const { return m_nAccessState; }
+    void SetAccessState(int state) { m_nAccessState = state; }
+    // The target password entered for this debugging run, in stored form
+    // ("" when none).
+    const std::string& GetEnteredPassword() const { return m_strEnteredPassword; }
+    void SetEnteredPassword(const std::string& stored) { m_strEnteredPassword = stored; }
+
 private:
     int ModifyTargetUpdate(Ruk_CDataServer* server, int32_t target);
     // Moves the folder last saved to `newPath` (the folder of the current
@@ -109,4 +122,7 @@ private:
     std::string m_strBitmapFile;
     Ruk_CTTargetFeatures m_TargetFeatures;
     int m_nManageCompileFileOption = 1;
+    int m_nStateFlag = 1;
+    int m_nAccessState = 0;
+    std::string m_strEnteredPassword;
 };

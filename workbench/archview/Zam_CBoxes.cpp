@@ -332,11 +332,14 @@ Zam_CDlg1499Config::~Zam_CDlg1499Config() {
 }
 
 int Zam_CDlg1499Config::CaptionIcon() const {
-    // The configuration's password status on the target is not kept by the
-    // model: the plain column of the debugging rows.
-    const int versionControl =
-        Zam_IsVersionControlled(this) ? GetConfiguration()->GetVSCStatus() : 0;
-    return Zam_ConfigCaptionIcon(Zam_IsDebugging(), 0, versionControl);
+    Zam_CConfiguration* configuration = GetConfiguration();
+    const int versionControl = Zam_IsVersionControlled(this) ? configuration->GetVSCStatus() : 0;
+    return Zam_ConfigCaptionIcon(Zam_IsDebugging(), configuration->GetAccessState(), versionControl);
+}
+
+QColor Zam_CDlg1499Config::CaptionBackground() const {
+    if (GetConfiguration()->GetStateFlag() != 0) return Zam_CBoxItem::CaptionBackground();
+    return m_bSelected ? QColor(180, 0, 0) : QColor(255, 0, 0);
 }
 
 Zam_CConfiguration* Zam_CDlg1499Config::GetConfiguration() const {

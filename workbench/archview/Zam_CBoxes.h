@@ -119,6 +119,8 @@ public:
 
     Zam_CConfiguration* GetConfiguration() const;
     int CaptionIcon() const override;
+    // The alert colours while the debugger cannot reach the configuration.
+    QColor CaptionBackground() const override;
     void Draw(QPainter& painter, const QRect& clip) override;
     // The configuration's picture: its bitmap file when its folder is not
     // known yet, else "Config.bmp" of its folder.

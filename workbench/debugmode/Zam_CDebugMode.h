@@ -146,7 +146,6 @@ public:
     QTimer m_refreshTimer;  // timer 1
     std::vector<Zam_CResource*> m_placeholders;
     std::map<const Zam_CResource*, Zam_SStepMemory> m_steps;
-    std::map<std::string, int> m_configAccess;  // configuration name -> access state
     std::string m_strPendingSfc;
     Zam_CAppDebugPrograms m_defaultPrograms;
     Zam_IDebugPrograms* m_pPrograms = &m_defaultPrograms;

@@ -179,7 +179,21 @@ void Zam_CDebugMode::OnErrorLine(intptr_t window, const std::string& line) {
 }
 
 void Zam_CDebugMode::OnConfigurationError(intptr_t window, const std::string& configuration) {
-    if (m_pNextOutput) m_pNextOutput->OnConfigurationError(window, configuration);
+    (void)window;
+    // The debugger cannot reach that configuration: its box takes the alert
+    // colours until the resource states are reset.
+    QMetaObject::invokeMethod(
+        &m_frame,
+        [frame = &m_frame, name = configuration] {
+            Zam_CProject* project = frame->GetClient().GetOpenProject();
+            auto* element = project ? dynamic_cast<Zam_CConfiguration*>(
+                                          project->FindElement(name, ZAM_TYPE_CONFIGURATION))
+                                    : nullptr;
+            if (!element) return;
+            element->SetStateFlag(0);
+            frame->GetClient().RefreshAllViews();
+        },
+        Qt::QueuedConnection);
 }
 
 void Zam_CDebugMode::ShowMessage(intptr_t window, const std::string& text) {
@@ -215,11 +229,6 @@ int Zam_CMainFrame::GetLastSteppingState(const Zam_CResource* resource) const {
 
 void Zam_CMainFrame::ResetLastStepping(const Zam_CResource* resource) {
     m_pDebugMode->StepMemory(resource).lastState = -1;
-}
-
-int Zam_CMainFrame::GetConfigAccessState(const std::string& configuration) const {
-    const auto found = m_pDebugMode->m_configAccess.find(plat::text::ToUpperAscii(configuration));
-    return found == m_pDebugMode->m_configAccess.end() ? 0 : found->second;
 }
 
 int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
@@ -335,6 +344,7 @@ void Zam_CMainFrame::ResetResourceStates(bool notify) {
     for (Zam_CResource* resource : placeholders) d.m_steps.erase(resource);
     if (!project) return;
     for (Zam_CConfiguration* configuration : Configurations(project)) {
+        configuration->SetStateFlag(1);
         for (Zam_CResource* resource : Resources(configuration)) {
             if (std::find(placeholders.begin(), placeholders.end(), resource) != placeholders.end())
                 continue;
@@ -364,9 +374,11 @@ void Zam_CMainFrame::UpdateConfigPasswordStatus() {
         if (!configuration) continue;
         const int status = std::atoi(pairs[i + 1].c_str());
         const int magnitude = std::abs(status);
-        int& stored = d.m_configAccess[plat::text::ToUpperAscii(configuration->GetName())];
-        if (stored != magnitude) {
-            stored = magnitude;
+        if ((!configuration->GetEnteredPassword().empty() && (magnitude == 2 || magnitude == 4)) ||
+            status == -1)
+            configuration->SetEnteredPassword(std::string());
+        if (configuration->GetAccessState() != magnitude) {
+            configuration->SetAccessState(magnitude);
             configuration->SendMessageA(ZAM_MSG_ELEMENT_RENAMED, ZAM_TYPE_CONFIGURATION,
                                         configuration, 1);
         }

@@ -272,8 +272,6 @@ public:
     // makes the next status refresh show its current step again.
     int GetLastSteppingState(const Zam_CResource* resource) const;
     void ResetLastStepping(const Zam_CResource* resource);
-    // The password status on the target of a configuration (0 unknown).
-    int GetConfigAccessState(const std::string& configuration) const;
     // Requests of the editor programs through the services module (User
     // 1000, the request code): the request's result code.
     int32_t OnEditorRequest(uint32_t code);

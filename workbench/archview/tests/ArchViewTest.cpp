@@ -711,6 +711,18 @@ TEST_F(ArchViewTest, DebugStatesShowInResourceCaptionsAndConfigurationTrees) {
         Zam_CDlgResource ghost(placeholder, &link);
         EXPECT_EQ(ghost.CaptionIcon(), 58);
     }
+    // The configuration's status on its target picks its caption icon; one
+    // the debugger cannot reach takes the alert colours.
+    Zam_CConfiguration* configuration = resource1_->GetConfiguration();
+    configuration->SetAccessState(2);
+    EXPECT_EQ(ConfigBox(hardware, 1)->CaptionIcon(), 61);
+    configuration->SetAccessState(0);
+    EXPECT_EQ(ConfigBox(hardware, 1)->CaptionIcon(), 55);
+    const QColor normal = ConfigBox(hardware, 1)->CaptionBackground();
+    configuration->SetStateFlag(0);
+    EXPECT_EQ(ConfigBox(hardware, 1)->CaptionBackground(), QColor(255, 0, 0));
+    configuration->SetStateFlag(1);
+    EXPECT_EQ(ConfigBox(hardware, 1)->CaptionBackground(), normal);
     // Leaving debugging: the states go back to none and so do the texts.
     resource1_->SetDebugState(0);
     EXPECT_EQ(label(), "1:Resource1 (* c *)");

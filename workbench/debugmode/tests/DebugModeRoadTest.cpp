@@ -16,6 +16,8 @@
 #include <functional>
 #include <utility>
 
+#include "debugger/debug/Wib_CDebug.h"
+#include "debugger/debug/Wib_DebugOutput.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -283,6 +285,39 @@ TEST_F(DebugModeRoadTest,
     QCoreApplication::processEvents();
     EXPECT_EQ(client.refreshes, 2);
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+}
+
+TEST_F(DebugModeRoadTest, TheTargetsPasswordStatusAndUnreachableConfigurationsReachTheModel) {
+    auto* configuration = dynamic_cast<Zam_CConfiguration*>(
+        structure.GetProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION));
+    ASSERT_NE(configuration, nullptr);
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+
+    // The status the debugger keeps: |s| becomes the access state; 2 and 4
+    // drop an entered password.
+    struct Case {
+        int status;
+        int access;
+        bool entryKept;
+    };
+    for (const Case& c : {Case{3, 3, true}, Case{-2, 2, false}, Case{4, 4, false},
+                          Case{1, 1, true}}) {
+        configuration->SetEnteredPassword("Z1stored");
+        frame->GetDebugger()->SetConfigPasswordState(configuration->GetReference(), c.status);
+        frame->RefreshTargetStatus();
+        EXPECT_EQ(configuration->GetAccessState(), c.access) << c.status;
+        EXPECT_EQ(!configuration->GetEnteredPassword().empty(), c.entryKept) << c.status;
+    }
+
+    // The debugger cannot reach the configuration: the alert until the
+    // states are reset.
+    Wib_GetDebugOutput().OnConfigurationError(1, "Config1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(configuration->GetStateFlag(), 0);
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    EXPECT_EQ(configuration->GetStateFlag(), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }
 
