@@ -752,7 +752,9 @@ bool CZamApp::EnterProjectPassword(int& result) {
         return false;
     }
     if (!project->IsEnteredPasswordValid(0)) {
-        if (m_bShowWindow)
+        if (m_bShowWindow && m_pMainFrame)
+            m_pMainFrame->UnlockProtectedProgram(project);
+        else if (m_bShowWindow)
             Zam_AskProjectPassword(project, m_pMainFrame);
         else
             result = -2;
