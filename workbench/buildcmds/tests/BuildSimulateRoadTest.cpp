@@ -116,6 +116,25 @@ TEST_F(BuildSimulateRoadTest, BuildSimulateRunsBothResourcesAndLeavingEndsTheirP
     EXPECT_LE(leaving.elapsed(), 2000);
     EXPECT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 2000));
     EXPECT_EQ(frame_->GetDebugger(), nullptr);
+
+    // Simulation (Alt+F7) on the built project: in and out again, the menu
+    // entry saying which.
+    const auto simulationText = [this] {
+        frame_->UpdateCommandStates();
+        return frame_->GetCommandAction(ZAM_CMD_SIMULATION)->text().toStdString();
+    };
+    EXPECT_EQ(simulationText(), "Si&mulation\tAlt+F7");
+    ASSERT_TRUE(frame_->IsCommandEnabled(ZAM_CMD_SIMULATION));
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_SIMULATION));
+    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 20000));
+    EXPECT_EQ(simulationText(), "Stop Si&mulation\tAlt+F7");
+    EXPECT_EQ(OwnChildren("Qip_srv").size(), 1u);
+    EXPECT_TRUE(WaitUntil([this] { return Resource("Res1")->GetDebugState() != ZAM_DEBUG_NONE; }, 10000));
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_SIMULATION));
+    EXPECT_TRUE(WaitUntil(
+        [this] { return !frame_->IsDebugging() && OwnChildren("Qip_srv").empty() && OwnChildren("VELMORA").empty(); },
+        2000));
+    EXPECT_EQ(simulationText(), "Si&mulation\tAlt+F7");
 }
 
 }  // namespace build_simulate_road_test
