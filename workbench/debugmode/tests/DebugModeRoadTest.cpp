@@ -13,11 +13,14 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <utility>
 
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_DebugOutput.h"
+#include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -32,6 +35,7 @@
 #include "workbench/debugmode/tests/FrameRoadFixture.h"
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -58,6 +62,42 @@ protected:
         breakpoint.lNumber2 = steps.GetEntry(1)->lNumber2;
         ASSERT_EQ(stepDebug->AddBreakpoint(breakpoint, 0), ZAM_BKP_SET);
     }
+    // The architecture document with the box of `name` selected, as the
+    // user leaves it before a debug command.
+    void SelectResourceBox(const std::string& name) {
+        window_ = std::make_unique<QMainWindow>();
+        auto* area = new QMdiArea(window_.get());
+        window_->setCentralWidget(area);
+        documents_ = std::make_unique<Zam_CMultiDocTemplate>(
+            Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
+            [this] { return std::make_unique<Zam_CDocArchitecture>(&structure, "pc1.anna"); },
+            [area] { return area; });
+        ASSERT_NE(documents_->OpenNewDocument(true), nullptr);
+        Zam_CDocArchitecture& document = *documents_->GetArchitectureDocument();
+        client.document = &document;
+        view_ = std::make_unique<Zam_CViewArchitecture>(document, ZAM_VIEW_LINK);
+        document.OnViewActivated(view_.get());
+        auto* box = new Zam_CDlgResource(Resource(name), view_.get());
+        view_->AddItem(box);
+        document.SelectItem(box);
+        ASSERT_EQ(frame->GetActiveElement(), Resource(name));
+    }
+    void TearDown() override {
+        view_.reset();
+        client.document = nullptr;
+        documents_.reset();
+        window_.reset();
+        zam_frame_road::FrameRoadFixture::TearDown();
+    }
+    // The lines the debugger put in the output bar.
+    std::string BarLines() {
+        QCoreApplication::processEvents();
+        std::vector<std::string> lines;
+        Zam_CBuildBar* bar = frame->GetBuildBar();
+        for (int row = 0; bar && row < bar->GetLineCount(); ++row)
+            lines.push_back(bar->GetLineText(row));
+        return testing::PrintToString(lines);
+    }
     // The breakpoints the target lists for Res1 (read through the adapter).
     int32_t TargetBreakpoints() {
         Zam_TargetBreakpoint listed[8] = {};
@@ -66,6 +106,10 @@ protected:
             "Config1", "Res1", 0, 0, 8, listed, &count, &next);
         return count;
     }
+
+    std::unique_ptr<QMainWindow> window_;
+    std::unique_ptr<Zam_CMultiDocTemplate> documents_;
+    std::unique_ptr<Zam_CViewArchitecture> view_;
 };
 
 TEST_F(DebugModeRoadTest, SimulationShowsTheResourcesRunningAndEndsCleanly) {
@@ -149,23 +193,7 @@ private:
 };
 
 TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource) {
-    // The architecture document with Res1's box selected.
-    QMainWindow window;
-    auto* area = new QMdiArea(&window);
-    window.setCentralWidget(area);
-    Zam_CMultiDocTemplate documents{
-        Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
-        [this] { return std::make_unique<Zam_CDocArchitecture>(&structure, "pc1.anna"); },
-        [area] { return area; }};
-    ASSERT_NE(documents.OpenNewDocument(true), nullptr);
-    Zam_CDocArchitecture& document = *documents.GetArchitectureDocument();
-    client.document = &document;
-    auto view = std::make_unique<Zam_CViewArchitecture>(document, ZAM_VIEW_LINK);
-    document.OnViewActivated(view.get());
-    auto* box = new Zam_CDlgResource(Resource("Res1"), view.get());
-    view->AddItem(box);
-    document.SelectItem(box);
-    EXPECT_EQ(frame->GetActiveElement(), Resource("Res1"));
+    ASSERT_NO_FATAL_FAILURE(SelectResourceBox("Res1"));
 
     Zam_CStepDebug* stepDebug = structure.GetProject()->GetStepDebug();
     ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
@@ -237,7 +265,6 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     EXPECT_TRUE(answers.asked.empty()) << testing::PrintToString(answers.asked);
-    client.document = nullptr;
 }
 
 TEST_F(DebugModeRoadTest, EndingTheDebuggingOfRealTargetsOffersToRemoveTheirBreakpoints) {
@@ -286,6 +313,60 @@ TEST_F(DebugModeRoadTest,
     EXPECT_EQ(client.refreshes, 2);
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+}
+
+TEST_F(DebugModeRoadTest, OnlineChangeUpdateAsksTheHooksAndStoredCodeIsSavedAndCleaned) {
+    // The workbench's recording hooks module.
+    const auto reloadHooks = [] {
+        static const auto vok = plat::modules::Module::Load("Vok");
+        ASSERT_TRUE(vok);
+        vok->Entry<void (*)()>("VokReloadHooksModule")();
+    };
+    const std::string log = env_.Path("hooks.log");
+    env_.Set("VELMORA_VOK_HOOKS", std::string("ZamBuildHooks"));
+    env_.Set("ZAM_BUILD_HOOKS_LOG", log);
+    ASSERT_NO_FATAL_FAILURE(reloadHooks());
+    const auto hooks = [&log] {
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::remove(log.c_str());
+        return lines;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(SelectResourceBox("Res1"));
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u);
+
+    // Nothing waits on the target for an update: the hooks hear of the
+    // failure.
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandEnabled(ZAM_CMD_ONLINE_CHANGE_UPDATE));
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_ONLINE_CHANGE_UPDATE));
+    EXPECT_EQ(hooks(), (std::vector<std::string>{"BeforeOlc|1", "AfterOlc|1|-1"}));
+    // A refusal ends the command there.
+    env_.Set("ZAM_BUILD_HOOKS_VETO", std::string("olc"));
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_ONLINE_CHANGE_UPDATE));
+    EXPECT_EQ(hooks(), std::vector<std::string>{"BeforeOlc|1"});
+    env_.Set("ZAM_BUILD_HOOKS_VETO", std::nullopt);
+
+    // The running code saved on the target shows as stored ("RUN - CODE");
+    // cleaning the configuration removes it.
+    ASSERT_TRUE(frame->IsCommandEnabled(ZAM_CMD_SAVE_CODE_ON_TARGET));
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_SAVE_CODE_ON_TARGET));
+    frame->RefreshTargetStatus();
+    EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()), "RUN - CODE") << BarLines();
+    ASSERT_TRUE(frame->IsCommandEnabled(ZAM_CMD_CLEAN_STORED_CODE));
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_CLEAN_STORED_CODE));
+    EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()), "RUN - NOCODE") << BarLines();
+
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+    env_.Set("VELMORA_VOK_HOOKS", std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(reloadHooks());
 }
 
 TEST_F(DebugModeRoadTest, TheTargetsPasswordStatusAndUnreachableConfigurationsReachTheModel) {

@@ -1,7 +1,8 @@
 // A hooks module for the build command tests: appends each build and
 // download hook it receives, with its arguments, as one line to the file
-// named by ZAM_BUILD_HOOKS_LOG. ZAM_BUILD_HOOKS_VETO refuses builds when it
-// holds "build", downloads when it holds "download".
+// named by ZAM_BUILD_HOOKS_LOG, and so the on-line change hooks of a
+// resource. ZAM_BUILD_HOOKS_VETO refuses builds when it holds "build",
+// downloads when it holds "download".
 #include <stdint.h>
 
 #include <cstdlib>
@@ -43,4 +44,16 @@ HOOK_API int32_t ProHookAfterBuildCommand(intptr_t w, const char* p, int32_t r, 
 HOOK_API int32_t ProHookOnDownload(void) {
     Record("OnDownload");
     return Veto("download") ? 0 : 1;
+}
+
+// The on-line change of a resource (ZAM_BUILD_HOOKS_VETO holding "olc"
+// refuses it).
+HOOK_API int32_t ProHookBeforeOnLineChangeEx(int32_t resource) {
+    Record("BeforeOlc|" + std::to_string(resource));
+    return Veto("olc") ? 1 : 0;
+}
+
+HOOK_API int32_t ProHookAfterOnLineChange(int32_t resource, int32_t outcome) {
+    Record("AfterOlc|" + std::to_string(resource) + "|" + std::to_string(outcome));
+    return 0;
 }
