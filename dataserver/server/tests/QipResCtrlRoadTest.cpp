@@ -35,9 +35,7 @@ protected:
         EXPECT_EQ(code.Decode(reinterpret_cast<const uint8_t*>(module.data()), module.size(), format),
                   Sim_CodeStatus::Ok);
         pou = static_cast<uint16_t>(code.GetPouNumber());
-        std::vector<uint32_t> offsets;
-        for (const auto& point : code.SteppingPoints()) offsets.push_back(point.codeOffset);
-        return offsets;
+        return code.SteppingPositions();
     }
 
 };

@@ -70,7 +70,7 @@ protected:
                 code.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format),
                 Sim_CodeStatus::Ok);
             pou = static_cast<uint16_t>(code.GetPouNumber());
-            for (const auto& point : code.SteppingPoints()) points.push_back(point.codeOffset);
+            points = code.SteppingPositions();
         }
         return points;
     }

@@ -479,7 +479,8 @@ private:
     bool SteppingPoint(const Sim_CPouCode& pou, const Sim_SteppingPoint& point) override {
         if (m_stack.empty() || !m_hooks) return true;
         m_stack.back().pou = static_cast<uint16_t>(pou.GetPouNumber());
-        m_stack.back().position = point.codeOffset;
+        m_stack.back().position =
+            Sim_CPouCode::SteppingPosition(static_cast<size_t>(&point - pou.SteppingPoints().data()));
         if (m_hooks->OnStep(m_stack) == Sim_EStepAction::AbortCycle) {
             m_abort = true;
             return false;

@@ -115,6 +115,16 @@ public:
     const std::vector<Sim_Instruction>& Instructions() const { return m_code; }
     const std::vector<Sim_CodeBlock>& Blocks() const { return m_blocks; }
     const std::vector<Sim_SteppingPoint>& SteppingPoints() const { return m_steps; }
+    // Where the debugger places a stepping point: its 1-based entry in the
+    // POU's step file, which lists the points in the table's order
+    // (breakpoints, the call stack and the stepping information use it).
+    static uint32_t SteppingPosition(size_t index) { return static_cast<uint32_t>(index + 1); }
+    // The positions of all the POU's stepping points, in order.
+    std::vector<uint32_t> SteppingPositions() const {
+        std::vector<uint32_t> positions;
+        for (size_t i = 0; i < m_steps.size(); ++i) positions.push_back(SteppingPosition(i));
+        return positions;
+    }
     // Bytes of the link table (absolute or relative), as in the module.
     const std::vector<uint8_t>& LinkTable() const { return m_link; }
     bool HasRelativeLinks() const { return m_relativeLinks; }

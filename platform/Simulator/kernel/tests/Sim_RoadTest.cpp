@@ -89,16 +89,14 @@ TEST_F(SimRoadTest, LockHoldsAValueAgainstTheProgram) {
     EXPECT_GT(Dint(ticks), 77);
 }
 
-// The stepping points of a POU module of Resource1, by code offset.
+// The stepping points of a POU module of Resource1, by their position.
 std::vector<uint32_t> SteppingPoints(const std::vector<char>& module, uint32_t& number) {
     Sim_CodeFormat format;
     format.bigEndian = true;
     Sim_CPouCode pou;
     EXPECT_EQ(pou.Decode(reinterpret_cast<const uint8_t*>(module.data()), module.size(), format), Sim_CodeStatus::Ok);
     number = pou.GetPouNumber();
-    std::vector<uint32_t> offsets;
-    for (const auto& point : pou.SteppingPoints()) offsets.push_back(point.codeOffset);
-    return offsets;
+    return pou.SteppingPositions();
 }
 
 TEST_F(SimRoadTest, BreakpointHaltsAndAStepAdvancesOnePoint) {
