@@ -11,13 +11,13 @@ Zam_CPopupButton::BitmapLoader& Loader() {
     return loader;
 }
 
-QPixmap LoadBitmap(uint32_t id) {
+}  // namespace
+
+QPixmap Zam_CPopupButton::LoadBitmap(uint32_t id) {
     int resource = int(id & 0xFFFFu);
     if (Loader()) return Loader()(resource);
     return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(resource));
 }
-
-}  // namespace
 
 Zam_CPopupButton::Zam_CPopupButton(QWidget* parent) : QPushButton(parent) {
     setMouseTracking(true);

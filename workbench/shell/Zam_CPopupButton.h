@@ -33,6 +33,9 @@ public:
     // ":/bitmaps/<id>.png" in the program's resources.
     using BitmapLoader = std::function<QPixmap(int resourceId)>;
     static void SetBitmapLoader(BitmapLoader loader);
+    // The program's bitmap of a resource id (the low 16 bits name it)
+    // through the loader above; a null pixmap when there is none.
+    static QPixmap LoadBitmap(uint32_t id);
 
     // The placement of a w x h image in `target` (shared with the bitmap
     // display window): corners for 1 to 4, centred for 5, the target itself
