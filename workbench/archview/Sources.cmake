@@ -3,6 +3,7 @@
 # views.
 list(APPEND ZAM_SOURCES
     archview/Zam_CBoxes.cpp archview/Zam_CBoxes.h
+    archview/Zam_CDisplayBpm.cpp archview/Zam_CDisplayBpm.h
     archview/Zam_CGraphItem.cpp archview/Zam_CGraphItem.h
     archview/Zam_CGraphNetwork.cpp archview/Zam_CGraphNetwork.h
     archview/Zam_Icons.cpp archview/Zam_Icons.h
@@ -15,10 +16,16 @@ list(APPEND ZAM_SOURCES
     archview/Zam_TreeDrag.cpp archview/Zam_TreeDrag.h
     archview/Zam_TreeMenus.cpp archview/Zam_TreeMenus.h
 )
+# The program's pictures by resource id: 1 the library mark, 2 to 4 the
+# library button (normal, hover, pressed), 24 the button with a library in
+# trouble.
+qt_add_resources(ZAM_BITMAP_SOURCES archview/Zam_Bitmaps.qrc)
+list(APPEND ZAM_SOURCES archview/Zam_Bitmaps.qrc ${ZAM_BITMAP_SOURCES})
 list(APPEND ZAM_TEST_SOURCES
     archview/tests/ArchViewBaseTest.cpp
     archview/tests/ArchViewTest.cpp
     archview/tests/ArchSampleTest.cpp
+    archview/tests/DisplayBpmTest.cpp
 )
 # The view tests drive the widgets with QTest and build their projects with
 # the project model's test support.
