@@ -25,6 +25,7 @@ list(APPEND ZAM_TEST_SOURCES
     archview/tests/ArchViewBaseTest.cpp
     archview/tests/ArchViewTest.cpp
     archview/tests/ArchSampleTest.cpp
+    archview/tests/ArchPictureTest.cpp
     archview/tests/DisplayBpmTest.cpp
 )
 # The view tests drive the widgets with QTest and build their projects with

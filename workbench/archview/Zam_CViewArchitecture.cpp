@@ -19,14 +19,17 @@
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CDisplayBpm.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_CPopupButton.h"
 
 namespace {
 
@@ -35,6 +38,17 @@ constexpr int kOpenCommand = 907;
 constexpr int kDeleteCommand = 816;
 constexpr int kSelectAllCommand = 908;
 constexpr int kEscapeCommand = 763;
+// The library button's command: the document's dependencies command.
+constexpr int kLibraryButtonCommand = 564;
+// The project's libraries changed (the dependencies were edited).
+constexpr int kLibrariesChangedMessage = 1031;
+
+// The program's pictures of the library indicators.
+constexpr uint32_t kLibraryMarkBitmap = 1;
+constexpr uint32_t kLibraryBitmap = 2;
+constexpr uint32_t kLibraryHoverBitmap = 3;
+constexpr uint32_t kLibraryPressedBitmap = 4;
+constexpr uint32_t kLibraryProblemBitmap = 24;
 
 }  // namespace
 
@@ -71,6 +85,7 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
     m_Extent = {1000, 600};
     m_Scene.setSceneRect(0, 0, m_Extent.width(), m_Extent.height());
     ScrollToPosition({0, 0});
+    UpdateLibraryIndicators();
     CZamApp* app = Zam_GetApp();
     m_fZoom = Zam_ReadLayoutZoom(app ? app->GetProfileFile() : std::string());
     NotifyZoomChanged();
@@ -100,6 +115,9 @@ void Zam_CViewArchitecture::OnProjectMessage(int message, uint32_t wParam,
         case ZAM_MSG_RESOURCE_STATE:
         case ZAM_MSG_ELEMENT_VSC_STATUS:
             OnElementStateChanged(wParam, element);
+            break;
+        case kLibrariesChangedMessage:
+            UpdateLibraryIndicators();
             break;
         default:
             break;
@@ -681,11 +699,78 @@ void Zam_CViewArchitecture::ShowMenu(std::unique_ptr<QMenu> menu, const QPoint& 
 void Zam_CViewArchitecture::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
     UpdateAllPositions(false);
+    PlaceCornerPictures();
 }
 
 void Zam_CViewArchitecture::scrollContentsBy(int dx, int dy) {
     QGraphicsView::scrollContentsBy(dx, dy);
+    PlaceCornerPictures();
     viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// Pictures in the corners
+
+void Zam_CViewArchitecture::UpdateLibraryIndicators() {
+    Zam_CDisplayBpm::InitBitmapResources();
+    Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
+    const QRect client = viewport()->rect();
+    if (structure && structure->IsALibrary() && !m_pLibraryPicture) {
+        auto picture = std::make_unique<Zam_CDisplayBpm>();
+        if (picture->Create(viewport(), client.left(), client.top(), client.right() + 1,
+                            client.bottom() + 1, kLibraryMarkBitmap, Zam_CDisplayBpm::BottomRight))
+            m_pLibraryPicture = std::move(picture);
+    }
+    int anyProblem = 0;
+    if (structure && structure->UseALibrary(anyProblem)) {
+        if (!m_pLibraryButton) {
+            m_pLibraryButton = std::make_unique<Zam_CPopupButton>();
+            m_pLibraryButton->Create(viewport(), client, kLibraryButtonCommand,
+                                     Zam_CPopupButton::BottomRight);
+            connect(m_pLibraryButton.get(), &Zam_CPopupButton::command, this,
+                    [this](int command) { m_pDocument->OnCommand(command); });
+        }
+        m_pLibraryButton->SetBitmaps(anyProblem ? kLibraryProblemBitmap : kLibraryBitmap,
+                                     kLibraryHoverBitmap, kLibraryPressedBitmap);
+        m_pLibraryButton->SizeToBitmap();
+        m_pLibraryButton->SetTargetRect(client.left(), client.top(), client.right() + 1,
+                                        client.bottom() + 1);
+    } else if (m_pLibraryButton) {
+        const QRect place = m_pLibraryButton->geometry();
+        m_pLibraryButton.reset();
+        viewport()->update(place);
+    }
+}
+
+int Zam_CViewArchitecture::ShowPicture(const std::string& file) {
+    if (file.empty()) {
+        m_pPicture.reset();
+        return 1;
+    }
+    std::unique_ptr<Zam_CDisplayBpm> made;
+    Zam_CDisplayBpm* picture = m_pPicture.get();
+    if (!picture) {
+        const QRect client = viewport()->rect();
+        made = std::make_unique<Zam_CDisplayBpm>();
+        if (!made->Create(viewport(), client.left(), client.top(), client.right() + 1,
+                          client.bottom() + 1, 0, Zam_CDisplayBpm::BottomLeft))
+            return 0;
+        picture = made.get();
+    }
+    // A window made here for a file that cannot be read goes again.
+    if (!picture->LoadFile(file)) return 0;
+    if (made) m_pPicture = std::move(made);
+    return 1;
+}
+
+void Zam_CViewArchitecture::PlaceCornerPictures() {
+    const QRect client = viewport()->rect();
+    const int right = client.right() + 1, bottom = client.bottom() + 1;
+    if (m_pLibraryPicture)
+        m_pLibraryPicture->SetTargetRect(client.left(), client.top(), right, bottom);
+    if (m_pLibraryButton)
+        m_pLibraryButton->SetTargetRect(client.left(), client.top(), right, bottom);
+    if (m_pPicture) m_pPicture->SetTargetRect(client.left(), client.top(), right, bottom);
 }
 
 void Zam_CViewArchitecture::OnEnterKey() {

@@ -36,6 +36,8 @@ class Zam_CMove;
 class Zam_CProjectElement;
 class Zam_CResource;
 class Zam_CConfiguration;
+class Zam_CDisplayBpm;
+class Zam_CPopupButton;
 
 // View kinds.
 enum : uint16_t {
@@ -201,6 +203,19 @@ public:
     // Whether configuration boxes show their pictures.
     virtual bool IsShowBitmaps() const { return false; }
 
+    // ---- pictures in the corners of the client area
+    // The library mark (lower right) while the open project is a library,
+    // and the library button (lower right, command 564) while it uses
+    // libraries, crossed out when one of them has a problem.
+    void UpdateLibraryIndicators();
+    // Shows a picture file in the lower left corner (1), or keeps what was
+    // shown when the file cannot be read (0). An empty name removes the
+    // picture (1).
+    int ShowPicture(const std::string& file);
+    Zam_CDisplayBpm* GetLibraryPicture() const { return m_pLibraryPicture.get(); }
+    Zam_CPopupButton* GetLibraryButton() const { return m_pLibraryButton.get(); }
+    Zam_CDisplayBpm* GetPicture() const { return m_pPicture.get(); }
+
     // Tells the option bar the zoom percentage (the factor times 100,
     // truncated).
     void NotifyZoomChanged() { emit zoomChanged(static_cast<int>(m_fZoom * 100.0f)); }
@@ -259,6 +274,11 @@ protected:
     QPoint m_SizingPress;
     QRect m_SizingRect;
     std::string m_strCaptionTip;
+    // The corner pictures take the client area as their target again.
+    void PlaceCornerPictures();
+    std::unique_ptr<Zam_CDisplayBpm> m_pLibraryPicture;
+    std::unique_ptr<Zam_CPopupButton> m_pLibraryButton;
+    std::unique_ptr<Zam_CDisplayBpm> m_pPicture;
     // The box under the pointer whose border it lies on, or none.
     Zam_CBoxItem* SizingBoxAt(const QPoint& view, int& edges) const;
     void SizeBoxTo(const QPoint& view);
