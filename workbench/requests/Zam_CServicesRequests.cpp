@@ -24,6 +24,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/archview/Zam_CDisplayBpm.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -1070,10 +1071,19 @@ int32_t Zam_CServicesRequests::OnCheckProgramRequest(int32_t resourceNumber) {
 }
 
 int32_t Zam_CServicesRequests::OnBackgroundBitmap(int64_t show) {
-    (void)show;
-    // The picture window of the architecture views is not part of this
-    // program: nothing is shown (or left to remove).
-    return 0;
+    Zam_CDocArchitecture* document = Document();
+    if (!document) return 0;
+    std::string file;
+    if (show) {
+        // The name comes from another program: a file that is no readable
+        // picture changes nothing in either view.
+        file = m_port.GetFileName();
+        if (Zam_CDisplayBpm::ReadImageFile(file).isNull()) return 0;
+    }
+    // The same file (or none) behind the hardware view and the link view.
+    if (Zam_CViewArchitecture* hardware = document->GetHardwareView()) hardware->ShowPicture(file);
+    Zam_CViewArchitecture* link = document->GetLinkView();
+    return link ? link->ShowPicture(file) : 0;
 }
 
 // ---------------------------------------------------------------------------

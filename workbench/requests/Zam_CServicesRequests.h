@@ -122,6 +122,10 @@ public:
     int32_t OnPouCommentChanged();
     int32_t OnBuildResourceRequest(int64_t wParam, int32_t resourceReference);
     int32_t OnCheckProgramRequest(int32_t resourceNumber);
+    // `show`: the picture file (the request's file name) behind the
+    // hardware view and the link view, 0 when it is no readable picture;
+    // 0: both pictures removed. 0 without an architecture document, else
+    // the link view's result.
     int32_t OnBackgroundBitmap(int64_t show);
     int32_t OnSettingsChanged();
     // wParam non-zero: may the workbench be used now; 0: take over the

@@ -1,14 +1,18 @@
 // Requests of other programs relayed by the services module, served on a
 // workbench started on the sample project: POU look-ups and editor
-// requests, document state, target replacement, version-control marks and
-// workbench modes.
+// requests, document state, target replacement, version-control marks,
+// workbench modes and the picture behind the architecture views.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QMdiArea>
+#include <QPainter>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sqlite3.h>
 
 #include "database/recordsets/targets/Ruk_CTTarget.h"
@@ -18,6 +22,8 @@
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CDisplayBpm.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -446,6 +452,78 @@ TEST_F(ServicesRequestsTest, DictionaryRequestsSetTheScope) {
         EXPECT_EQ(app_->m_strDictionaryScopeItem, c.item);
         EXPECT_EQ(app_->m_strDictionaryScopeResource, c.label);
     }
+}
+
+// A plant sketch of 240 x 160 as another program would name it.
+std::string WritePlantPicture(const std::string& folder) {
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(40, 90, 160), 3));
+    painter.drawRect(20, 40, 80, 90);
+    painter.drawRect(140, 70, 70, 60);
+    painter.drawLine(100, 100, 140, 100);
+    painter.setBrush(QColor(230, 140, 40));
+    painter.drawEllipse(QPoint(60, 20), 14, 14);
+    painter.end();
+    const std::string path = folder + "/Plant.bmp";
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+    return path;
+}
+
+TEST_F(ServicesRequestsTest, BackgroundPictureBehindTheHardwareAndLinkViews) {
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    Zam_CViewArchitecture* hardware = document->GetHardwareView();
+    Zam_CViewArchitecture* link = document->GetLinkView();
+    ASSERT_NE(hardware, nullptr);
+    ASSERT_NE(link, nullptr);
+    Zam_CMainFrame* frame = app_->GetMainFrame();
+    frame->resize(1200, 760);
+    frame->show();
+    frame->GetMdiArea()->tileSubWindows();
+    QApplication::processEvents();
+
+    // Names that are no readable picture change nothing.
+    for (const std::string& name :
+         {folder_ + "/Missing.bmp", folder_ + "/PrjLibrary.mdb", folder_, std::string()}) {
+        SCOPED_TRACE(name);
+        port_.fileName = name;
+        EXPECT_EQ(Serve(ZAM_MSG_BACKGROUND_BITMAP, 1), 0);
+        EXPECT_EQ(hardware->GetPicture(), nullptr);
+        EXPECT_EQ(link->GetPicture(), nullptr);
+    }
+
+    port_.fileName = WritePlantPicture(install_.Root());
+    EXPECT_EQ(Serve(ZAM_MSG_BACKGROUND_BITMAP, 1), 1);
+    for (Zam_CViewArchitecture* view : {hardware, link}) {
+        ASSERT_NE(view->GetPicture(), nullptr);
+        EXPECT_EQ(view->GetPicture()->GetBitmap().size(), QSize(240, 160));
+        EXPECT_EQ(view->GetPicture()->GetDrawnRect().bottomLeft(),
+                  view->viewport()->rect().bottomLeft());
+    }
+    // A later name that cannot be read keeps the pictures shown.
+    Zam_CDisplayBpm* shown = hardware->GetPicture();
+    port_.fileName = folder_ + "/Missing.bmp";
+    EXPECT_EQ(Serve(ZAM_MSG_BACKGROUND_BITMAP, 1), 0);
+    EXPECT_EQ(hardware->GetPicture(), shown);
+
+    // The hardware frame as the user sees it.
+    QApplication::processEvents();
+    QWidget* hardwareFrame = hardware;
+    for (QMdiSubWindow* sub : frame->GetMdiArea()->subWindowList())
+        if (sub->isAncestorOf(hardware)) hardwareFrame = sub;
+    const QImage picture = hardwareFrame->grab().toImage();
+    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    EXPECT_TRUE(picture.save(
+        QString::fromStdString((artifacts / "hardware-view-picture.png").string()), "PNG"));
+
+    // Without wParam both go; the services module waits for none of these.
+    EXPECT_EQ(Serve(ZAM_MSG_BACKGROUND_BITMAP, 0), 1);
+    EXPECT_EQ(hardware->GetPicture(), nullptr);
+    EXPECT_EQ(link->GetPicture(), nullptr);
+    EXPECT_EQ(port_.completed, 0);
 }
 
 }  // namespace services_requests_test
