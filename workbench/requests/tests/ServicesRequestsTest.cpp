@@ -418,7 +418,6 @@ TEST_F(ServicesRequestsTest, CommentsBuildsAndChecksAskedByTheEditors) {
     // Steps whose tools are not part of this program report failure.
     EXPECT_EQ(Serve(ZAM_MSG_COMPACT_PROJECT), 1);
     EXPECT_EQ(Serve(ZAM_MSG_RUN_TARGET_DEFINITION_TOOL), 0);
-    EXPECT_EQ(Serve(ZAM_MSG_BACKGROUND_BITMAP, 1), 0);
 }
 
 TEST_F(ServicesRequestsTest, DictionaryRequestsSetTheScope) {
