@@ -105,7 +105,9 @@ TEST_F(QipResCtrlRoadTest, ABreakpointHaltsTheResourceAndAStepAdvancesIt) {
     EXPECT_TRUE(breakpoints.entries.empty());
     EXPECT_EQ(cache->ExecStepCmd(0x8057), -1);
     ASSERT_EQ(cache->ExecStepCmd(0x8054), 0);
-    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_HALTED, 5s));
+    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_STEPPING, 5s));
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    EXPECT_EQ(cache->TargetRecord().ucByte[2], SIM_STATE_STEPPING);
     ASSERT_EQ(cache->GetSteppingInfo(info), 0);
     EXPECT_EQ(info.values[4], points[1]);
     ASSERT_EQ(cache->ExecStepCmd(0x8056), 0);

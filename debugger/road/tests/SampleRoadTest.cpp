@@ -74,7 +74,10 @@ protected:
         }
         return points;
     }
-    bool WaitHalted() { return target->Resource(kResource1)->WaitState(SIM_RES_HALTED, 5s); }
+    // Halted at a breakpoint, or after a step command.
+    bool WaitHalted(uint8_t state = SIM_RES_HALTED) {
+        return target->Resource(kResource1)->WaitState(state, 5s);
+    }
     // Sends a step command and checks what reached the simulator.
     void Step(Wib_CDebug& d, const StepCase& step) {
         const uint8_t before = target->LastDebugCommand();
@@ -141,15 +144,17 @@ TEST_F(SampleRoadTest, ABreakpointHaltsTheCounterAndEveryStepCommandReachesTheSi
     EXPECT_EQ(frames[0].info.usValue, pou);
     EXPECT_EQ(frames[0].info.ulValue[1], points[0]);
 
-    // Halted each time: a step, a step into, the next cycle (at the
-    // breakpoint again); the fifth command is not one the server sends.
+    // Halted each time after a step command, a step, a step into, the next
+    // cycle (at its first point): stepping, which the debugger reports with
+    // where the code stands; the fifth command is not one the server sends.
     for (const StepCase& step : {kStep, kStepInto, kNextCycle}) {
         ASSERT_NO_FATAL_FAILURE(Step(d, step));
-        ASSERT_TRUE(WaitHalted()) << step.command;
+        ASSERT_TRUE(WaitHalted(SIM_RES_STEPPING)) << step.command;
+        EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_STEPPING);
     }
     ASSERT_NO_FATAL_FAILURE(Step(d, kStepCommand5));
     ASSERT_NO_FATAL_FAILURE(Step(d, kSkipCycle));
-    ASSERT_TRUE(WaitHalted());
+    ASSERT_TRUE(WaitHalted(SIM_RES_STEPPING));
     ASSERT_TRUE(d.RemoveBreakpoint("Config1", "Res1", pou, points[0]));
     ASSERT_NO_FATAL_FAILURE(Step(d, kContinue));
     EXPECT_TRUE(WaitFor(

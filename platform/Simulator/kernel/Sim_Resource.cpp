@@ -69,7 +69,7 @@ bool Sim_CResource::Replace(
     // halted cycle gave the memory up but still runs the old code on it:
     // no change then.
     std::lock_guard<std::mutex> guard(m_memoryMutex);
-    if (!m_code || State() == SIM_RES_HALTED) return false;
+    if (!m_code || Sim_IsHalted(State())) return false;
     std::vector<uint8_t> memory(code->MemorySize(), 0);
     if (!convert(m_memory, memory)) return false;
     m_code = std::move(code);
@@ -126,7 +126,7 @@ bool Sim_CResource::Start() {
     Put8(sim_sysva::RESMODE, static_cast<uint8_t>(sim_sysva::MODE_REAL_TIME));
     RefreshArea();
     std::lock_guard<std::mutex> guard(m_stateMutex);
-    if (m_state != SIM_RES_HALTED) m_state = SIM_RES_RUNNING;
+    if (!Sim_IsHalted(m_state)) m_state = SIM_RES_RUNNING;
     m_stateBeforeHalt = SIM_RES_RUNNING;
     m_stateChanged.notify_all();
     return true;
@@ -137,7 +137,7 @@ bool Sim_CResource::Stop() {
     {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         if (m_state == SIM_RES_NO_CODE) return false;
-        if (m_state == SIM_RES_HALTED) {
+        if (Sim_IsHalted(m_state)) {
             m_stepMode = StepMode::Run;
             m_command = 4;
             m_stateBeforeHalt = SIM_RES_STOPPED;
@@ -348,7 +348,7 @@ std::vector<std::pair<uint16_t, uint32_t>> Sim_CResource::Breakpoints() const {
 
 bool Sim_CResource::Execute(uint8_t command) {
     std::lock_guard<std::mutex> guard(m_stateMutex);
-    if (m_state != SIM_RES_HALTED || command < 1 || command > 5) return false;
+    if (!Sim_IsHalted(m_state) || command < 1 || command > 5) return false;
     m_command = command;
     // Resumed from now on: the next halt is a new one.
     m_state = m_stateBeforeHalt;
@@ -358,16 +358,19 @@ bool Sim_CResource::Execute(uint8_t command) {
 
 std::vector<Sim_StepPoint> Sim_CResource::CallStack() const {
     std::lock_guard<std::mutex> guard(m_stateMutex);
-    return m_state == SIM_RES_HALTED ? m_haltStack : std::vector<Sim_StepPoint>{};
+    return Sim_IsHalted(m_state) ? m_haltStack : std::vector<Sim_StepPoint>{};
 }
 
 Sim_EStepAction Sim_CResource::OnStep(const std::vector<Sim_StepPoint>& stack) {
     if (stack.empty()) return Sim_EStepAction::Continue;
     const Sim_StepPoint& here = stack.back();
-    bool halt = false;
+    bool halt = false, stepping = false;
     {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         if (m_threadStop) return Sim_EStepAction::AbortCycle;
+        // A halt after a step command is a stepping halt, even on a
+        // breakpoint.
+        stepping = m_stepMode == StepMode::StepOver || m_stepMode == StepMode::StepInto;
         switch (m_stepMode) {
         case StepMode::Run: halt = m_breakpoints.count({here.pou, here.position}) != 0; break;
         case StepMode::StepOver: halt = here.depth <= m_stepDepth || m_breakpoints.count({here.pou, here.position}); break;
@@ -377,11 +380,11 @@ Sim_EStepAction Sim_CResource::OnStep(const std::vector<Sim_StepPoint>& stack) {
         }
     }
     if (!halt) return Sim_EStepAction::Continue;
-    return HaltThere(stack);
+    return HaltThere(stack, stepping);
 }
 
-Sim_EStepAction Sim_CResource::HaltThere(const std::vector<Sim_StepPoint>& stack) {
-    Halt(stack, m_cycleGuard);
+Sim_EStepAction Sim_CResource::HaltThere(const std::vector<Sim_StepPoint>& stack, bool stepping) {
+    Halt(stack, m_cycleGuard, stepping);
     std::lock_guard<std::mutex> guard(m_stateMutex);
     if (m_threadStop || m_stepMode == StepMode::Skip) return Sim_EStepAction::AbortCycle;
     return Sim_EStepAction::Continue;
@@ -394,7 +397,7 @@ Sim_EStepAction Sim_CResource::OnSfcEvent(const std::vector<Sim_StepPoint>& stac
         if (m_threadStop) return Sim_EStepAction::AbortCycle;
         if (!m_sfcBreakpoints.count({stack.back().elementVa, kind})) return Sim_EStepAction::Continue;
     }
-    return HaltThere(stack);
+    return HaltThere(stack, false);
 }
 
 bool Sim_CResource::TakeForcedClearing(uint32_t va) {
@@ -422,7 +425,8 @@ bool Sim_CResource::ForceClearing(uint32_t element) {
     return true;
 }
 
-void Sim_CResource::Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lock<std::mutex>* memoryGuard) {
+void Sim_CResource::Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lock<std::mutex>* memoryGuard,
+                         bool stepping) {
     const Sim_StepPoint& here = stack.back();
     // "__STEPPINGINFO": POU number, SFC element, code type, instance, step.
     if (const uint32_t info = m_code ? m_code->SteppingInfoVa() : 0) {
@@ -435,8 +439,8 @@ void Sim_CResource::Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lo
     ApplyLocks();
     RefreshArea();
     std::unique_lock<std::mutex> state(m_stateMutex);
-    if (m_state != SIM_RES_HALTED) m_stateBeforeHalt = m_state;
-    m_state = SIM_RES_HALTED;
+    if (!Sim_IsHalted(m_state)) m_stateBeforeHalt = m_state;
+    m_state = stepping ? SIM_RES_STEPPING : SIM_RES_HALTED;
     m_haltStack = stack;
     m_command = 0;
     m_stateChanged.notify_all();
@@ -453,7 +457,7 @@ void Sim_CResource::Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lo
     case 5: m_stepMode = StepMode::Skip; break;
     default: m_stepMode = StepMode::Run; break;
     }
-    if (m_state == SIM_RES_HALTED) m_state = m_stateBeforeHalt;
+    if (Sim_IsHalted(m_state)) m_state = m_stateBeforeHalt;
     m_stateChanged.notify_all();
     state.unlock();
     if (memoryGuard) memoryGuard->lock();

@@ -31,8 +31,13 @@ enum : uint8_t {
     SIM_RES_LOADED = 2,
     SIM_RES_RUNNING = 3,
     SIM_RES_STOPPED = 4,
-    SIM_RES_HALTED = 5,
+    SIM_RES_HALTED = 5,    // at a breakpoint
+    SIM_RES_STEPPING = 7,  // halted after a step command
 };
+
+// Whether a resource state is one of the halts (its cycle waits for a
+// debug command).
+inline bool Sim_IsHalted(uint8_t state) { return state == SIM_RES_HALTED || state == SIM_RES_STEPPING; }
 
 // The system variables of the simulator, at the addresses its target
 // definition gives them (the build places them there).
@@ -209,7 +214,7 @@ private:
     Sim_EStepAction OnStep(const std::vector<Sim_StepPoint>& stack) override;
     Sim_EStepAction OnSfcEvent(const std::vector<Sim_StepPoint>& stack, uint8_t kind) override;
     bool TakeForcedClearing(uint32_t va) override;
-    Sim_EStepAction HaltThere(const std::vector<Sim_StepPoint>& stack);
+    Sim_EStepAction HaltThere(const std::vector<Sim_StepPoint>& stack, bool stepping);
     void OnWarning(Sim_KernelWarning warning) override;
     uint32_t NowMs() const override;
 
@@ -218,7 +223,8 @@ private:
     void Loop();
     void RunOneCycle(std::unique_lock<std::mutex>& memoryGuard);
     void ApplyLocks();
-    void Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lock<std::mutex>* memoryGuard);
+    void Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lock<std::mutex>* memoryGuard,
+              bool stepping);
     void InitialiseSystemVariables();
     // The data area after new code or memory; its copy of the memory (memory
     // lock held).

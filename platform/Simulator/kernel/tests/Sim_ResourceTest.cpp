@@ -98,15 +98,16 @@ TEST_F(ResourceTest, BreakpointHaltsAndStepsAdvanceOnePointEach) {
     EXPECT_EQ(Dint(kStepping + 16), 20u);
     const uint32_t counter = Dint(kCounter);
 
-    // Step (over, at depth 1): the next point is the program's in the next cycle.
+    // Step (over, at depth 1): the next point is the program's in the next
+    // cycle, a stepping halt.
     ASSERT_TRUE(resource.Execute(2));
-    ASSERT_TRUE(resource.WaitState(SIM_RES_HALTED, 2s));
+    ASSERT_TRUE(resource.WaitState(SIM_RES_STEPPING, 2s));
     EXPECT_EQ(Dint(kStepping), 1u);
     EXPECT_EQ(Dint(kStepping + 16), 10u);
     EXPECT_EQ(Dint(kCounter), counter);
     // Step again: the counter moved once, halted at the call's point.
     ASSERT_TRUE(resource.Execute(2));
-    ASSERT_TRUE(resource.WaitState(SIM_RES_HALTED, 2s));
+    ASSERT_TRUE(resource.WaitState(SIM_RES_STEPPING, 2s));
     EXPECT_EQ(Dint(kStepping + 16), 20u);
     EXPECT_EQ(Dint(kCounter), counter + 1);
     EXPECT_FALSE(resource.Execute(9));

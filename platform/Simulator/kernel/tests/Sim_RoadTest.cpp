@@ -122,7 +122,8 @@ TEST_F(SimRoadTest, BreakpointHaltsAndAStepAdvancesOnePoint) {
     // One step: the next stepping point of the program, exactly.
     ASSERT_EQ(target.Breakpoint(1, false, static_cast<uint16_t>(clock), points[0]), SIM_STATUS_OK);
     ASSERT_EQ(target.DebugExecute(1, SIM_DBG_STEP), SIM_STATUS_OK);
-    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_HALTED, 5s));
+    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_STEPPING, 5s));
+    EXPECT_EQ(State(), SIM_STATE_STEPPING);
     EXPECT_EQ(static_cast<uint32_t>(Dint(info + 16)), points[1]);
     ASSERT_EQ(target.DebugExecute(1, SIM_DBG_CONTINUE), SIM_STATUS_OK);
     ASSERT_TRUE(target.Resource(1)->WaitCycles(2, 5s));
