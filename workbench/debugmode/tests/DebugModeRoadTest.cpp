@@ -24,6 +24,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
@@ -34,6 +35,7 @@
 #include "workbench/debugmode/Zam_SimulationFiles.h"
 #include "workbench/debugmode/tests/FrameRoadFixture.h"
 #include "workbench/requests/Zam_EditorRequests.h"
+#include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -88,6 +90,15 @@ protected:
         documents_.reset();
         window_.reset();
         zam_frame_road::FrameRoadFixture::TearDown();
+    }
+    // Refreshes the targets' status until the resource shows `state` (at
+    // most 5 s).
+    bool WaitForState(Zam_CResource* resource, int state) {
+        for (int i = 0; i < 100 && resource->GetDebugState() != state; ++i) {
+            ::usleep(50000);
+            frame->RefreshTargetStatus();
+        }
+        return resource->GetDebugState() == state;
     }
     // The lines the debugger put in the output bar.
     std::string BarLines() {
@@ -216,8 +227,16 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     EXPECT_EQ(status, ZAM_BKP_SET) << Lines();
     EXPECT_EQ(TargetBreakpoints(), 1) << Lines();
 
+    // Started, the Counter halts there; without the breakpoint, a step and
+    // real time run it on.
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
     Zam_CResource* res1 = Resource("Res1");
+    ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_BREAK)) << res1->GetDebugState();
+    ASSERT_EQ(stepDebug->RemoveBreakpoint(*stepDebug->GetAt(0)), 1);
+    EXPECT_EQ(TargetBreakpoints(), 0) << Lines();
+    frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_STEP, res1);
+    ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_STEPPING)) << res1->GetDebugState();
+    frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME, res1);
     ASSERT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u)
         << res1->GetDebugState();
     // Running: only cycle-to-cycle mode is allowed.
@@ -265,6 +284,72 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     EXPECT_TRUE(answers.asked.empty()) << testing::PrintToString(answers.asked);
+}
+
+TEST_F(DebugModeRoadTest, AStepReachedOpensItsProgramAndTellsTheEditorsOnce) {
+    ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
+    const std::string record = env_.Path("vek.log");
+    const pid_t editor = zam_standin::StartOpenEditor(record, 60000);
+    ASSERT_GT(editor, 0);
+    const auto lines = [&record](const char* prefix) {
+        std::vector<std::string> found;
+        for (const std::string& line : zam_standin::RecordLines(record))
+            if (line.rfind(prefix, 0) == 0) found.push_back(line);
+        return found;
+    };
+
+    DialogAnswers answers;
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    // The Counter halts at its breakpoint; a refresh shows where.
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_BREAK)) << res1->GetDebugState();
+    // One step: the resource reports where it stands.
+    frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_STEP, res1);
+    ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_STEPPING)) << res1->GetDebugState();
+    auto* counter = dynamic_cast<Zam_CProgram*>(
+        structure.GetProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    const std::string opened = "open 0 " + project_ + "/Config1/Res1/Counter.stf";
+    for (int i = 0; i < 100 && lines("open").empty(); ++i) ::usleep(20000);
+    EXPECT_EQ(lines("open"), std::vector<std::string>{opened});
+
+    // Res1's last step message: state, resource number, program, and the
+    // stepping information naming the breakpoint's entry of the step file.
+    // (A 32-bit word of a message recorded in hexadecimal.)
+    const auto wordOf = [](const std::string& hex, size_t index) {
+        uint32_t value = 0;
+        for (size_t b = 0; b < 4; ++b)
+            value |= static_cast<uint32_t>(std::stoul(hex.substr(8 * index + 2 * b, 2), nullptr, 16))
+                     << (8 * b);
+        return static_cast<int32_t>(value);
+    };
+    std::string hex;
+    for (const std::string& line : lines("message 7 ")) {
+        const std::string data = line.substr(std::string("message 7 ").size());
+        ASSERT_EQ(data.size(), 2u * 672);
+        if (wordOf(data, 1) == 1) hex = data;
+    }
+    const auto word = [&](size_t index) { return wordOf(hex, index); };
+    ASSERT_FALSE(hex.empty()) << testing::PrintToString(zam_standin::RecordLines(record));
+    EXPECT_EQ(word(0), ZAM_DEBUG_STEPPING);
+    EXPECT_EQ(word(1), 1);
+    EXPECT_EQ(word(2), counter->GetReference());
+    EXPECT_EQ(word(3), counter->GetPOUNumber());
+    EXPECT_EQ(word(7), 2);  // StepID: the entry after the breakpoint's
+
+    // The same step again: no editor, no message.
+    const size_t before = zam_standin::RecordLines(record).size();
+    frame->RefreshTargetStatus();
+    ::usleep(200000);
+    EXPECT_EQ(zam_standin::RecordLines(record).size(), before);
+
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+    ZAM_QESH(QeshCloseAllEditors, 0);
+    ::waitpid(editor, nullptr, 0);
+    EXPECT_EQ(zam_standin::RecordLines(record).back(), "closed");
 }
 
 TEST_F(DebugModeRoadTest, EndingTheDebuggingOfRealTargetsOffersToRemoveTheirBreakpoints) {

@@ -66,24 +66,56 @@ inline std::string Result(int32_t code, int32_t result) {
     return "result " + std::to_string(code) + " " + std::to_string(result);
 }
 
-// Serves the requests of the stand-in editor as the workbench ("Zam") with
-// `serve` until it ends; its record file's lines.
-inline std::vector<std::string> RunStandIn(const std::string& record,
-                                    const std::vector<std::string>& requests,
-                                    const std::function<int32_t(int32_t code)>& serve) {
+// The stand-in editor's program, beside the test program.
+inline std::string StandInProgram() {
     char exe[4096] = {};
     if (::readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return {};
-    const std::string program = plat::paths::DirName(exe) + "/Zam_VekStandIn";
-    std::vector<std::string> arguments = {program, record};
-    arguments.insert(arguments.end(), requests.begin(), requests.end());
+    return plat::paths::DirName(exe) + "/Zam_VekStandIn";
+}
+
+inline pid_t Spawn(std::vector<std::string> arguments) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
         for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execv(arguments.front().c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+inline std::vector<std::string> RecordLines(const std::string& record) {
+    std::vector<std::string> lines;
+    std::istringstream in(zamtest::ReadText(record));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The stand-in editor open as "Vek" for `milliseconds` (see its program);
+// its process once it has registered, -1 when it could not.
+inline pid_t StartOpenEditor(const std::string& record, int milliseconds) {
+    const pid_t pid = Spawn({StandInProgram(), "--editor", record, std::to_string(milliseconds)});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> lines = RecordLines(record);
+        if (!lines.empty() && lines.front() == "ready") return pid;
+        if (!lines.empty()) break;
+        ::usleep(20000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// Serves the requests of the stand-in editor as the workbench ("Zam") with
+// `serve` until it ends; its record file's lines.
+inline std::vector<std::string> RunStandIn(const std::string& record,
+                                    const std::vector<std::string>& requests,
+                                    const std::function<int32_t(int32_t code)>& serve) {
+    std::vector<std::string> arguments = {StandInProgram(), record};
+    arguments.insert(arguments.end(), requests.begin(), requests.end());
+    const pid_t pid = Spawn(arguments);
     const int fd = ZAM_QESH(QeshGetNotifyFd);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
@@ -103,10 +135,7 @@ inline std::vector<std::string> RunStandIn(const std::string& record,
             if (n.needsAnswer) ZAM_QESH(QeshAnswerNotification, n.id, answer);
         }
     }
-    std::vector<std::string> lines;
-    std::istringstream in(zamtest::ReadText(record));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return RecordLines(record);
 }
 
 }  // namespace zam_standin

@@ -6,6 +6,11 @@
 // Arguments: <record file> <code>:<data in hex>...
 // Record lines: "result <code> <result>", "reply <code> <data in hex>",
 // and "done" at the end ("unregistered" when the name was taken).
+//
+// As an open editor (arguments: --editor <record file> <milliseconds>) it
+// writes "ready" once registered, then records each file it is asked to
+// open ("open <wParam> <path>") and each request it receives ("message
+// <code> <data in hex>") until it is asked to close or the time is up.
 #include <poll.h>
 
 #include <chrono>
@@ -56,9 +61,51 @@ void RecordReplies(int fd, std::ofstream& out) {
     }
 }
 
+int RunAsEditor(const char* record, int milliseconds) {
+    std::ofstream out(record);
+    if (!QeshInitExeA("Vek", 0)) {
+        out << "unregistered\n";
+        return 1;
+    }
+    out << "ready\n";
+    out.flush();
+    const int fd = QeshGetNotifyFd();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::vector<uint8_t> buffer(QESH_MAX_MESSAGE);
+    bool closing = false;
+    while (!closing && std::chrono::steady_clock::now() < until) {
+        pollfd pfd{fd, POLLIN, 0};
+        ::poll(&pfd, 1, 50);
+        QeshNotification n;
+        while (QeshPollNotification(&n)) {
+            if (n.message == QESH_MSG_OPEN_FILE) {
+                char path[1024] = {};
+                QeshGetFileName(path, sizeof path);
+                out << "open " << n.wParam << " " << path << "\n";
+            } else if (n.message == QESH_MSG_REQUEST) {
+                int32_t length = 0;
+                if (QeshGetMessage(buffer.data(), QESH_MAX_MESSAGE, &length, "Vek"))
+                    out << "message " << n.wParam << " "
+                        << ToHex(buffer.data(), static_cast<size_t>(length)) << "\n";
+            } else if (n.message == QESH_MSG_CLOSE) {
+                closing = true;
+                QeshFireCompleteEvent("Vek");
+            }
+            out.flush();
+            if (n.needsAnswer) QeshAnswerNotification(n.id, 1);
+        }
+    }
+    out << "closed\n";
+    out.flush();
+    QeshExitExe("Vek");
+    QeshDisconnect();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--editor") return RunAsEditor(argv[2], std::atoi(argv[3]));
     if (argc < 2) return 2;
     std::ofstream out(argv[1]);
     if (!QeshInitExeA("Vek", 0)) {
