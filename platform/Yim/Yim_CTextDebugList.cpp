@@ -1,0 +1,307 @@
+#include "platform/Yim/Yim_CTextDebugList.h"
+
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QMetaObject>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "debugger/reader/Wib_CReadVar.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+std::string Upper(const std::string& text) { return plat::text::ToUpperAscii(text); }
+
+bool SameVariable(const yim::SpyVariable& a, const yim::SpyVariable& b) {
+    using plat::text::EqualsNoCase;
+    return EqualsNoCase(a.configuration, b.configuration) && EqualsNoCase(a.resource, b.resource) &&
+           EqualsNoCase(a.pou, b.pou) && EqualsNoCase(a.name, b.name);
+}
+
+// Folders compare without their trailing separators and with either kind.
+std::string FolderKey(const std::string& folder) {
+    std::string key = plat::paths::ToNative(folder);
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
+}
+
+}  // namespace
+
+// The list's variable reader; it also names the types of the variables it
+// linked.
+class Yim_CTextDebugList::Reader : public Wib_CReadVar {
+public:
+    std::string TypeName(const std::string& configuration, const std::string& resource,
+                         const std::string& name) {
+        const Wib_CDataVar* record = FindDataVar(MakeKey(configuration, resource, name));
+        if (!record) return {};
+        if (record->GetType() == WIB_TYPE_BOOL) return "BOOL";
+        return _ConvertWTypeToStrType(record->GetType());
+    }
+};
+
+// The reader's error lines go to the output bar, on the list's thread
+// (they may come on the reader's callback thread).
+class Yim_CTextDebugList::Messages : public Wib_IReadVarWindow {
+public:
+    explicit Messages(Yim_CTextDebugList& list) : m_list(list) {}
+    void OnReadVarMessage(int32_t message, const std::string& text) override {
+        if (message != WIB_MSG_READVAR_ERROR || text.empty()) return;
+        QMetaObject::invokeMethod(
+            &m_list, [list = &m_list, text] { list->ShowOutputLine(text); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    Yim_CTextDebugList& m_list;
+};
+
+Yim_CTextDebugList::Yim_CTextDebugList(QWidget* parent)
+    : CSizingControlBar(QStringLiteral("Spy List"), parent),
+      m_pMessages(std::make_unique<Messages>(*this)) {
+    m_pList = new QTreeWidget(this);
+    m_pList->setObjectName(QStringLiteral("YimSpyList"));
+    m_pList->setColumnCount(3);
+    m_pList->setHeaderLabels({QStringLiteral("Variable"), QStringLiteral("Type"),
+                              QStringLiteral("Value")});
+    m_pList->setRootIsDecorated(false);
+    m_pList->setUniformRowHeights(true);
+    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pList->header()->setStretchLastSection(true);
+    setWidget(m_pList);
+    auto* remove = new QShortcut(QKeySequence::Delete, m_pList);
+    remove->setContext(Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, [this] { RemoveSelectedVariables(); });
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { RefreshValues(); });
+}
+
+Yim_CTextDebugList::~Yim_CTextDebugList() {
+    m_timer.stop();
+    m_pReader.reset();
+}
+
+// ---- context -------------------------------------------------------------------
+
+void Yim_CTextDebugList::Init(Ruk_CDataServer* dataServer, const std::string& project,
+                              const std::string& projectPath, const std::string& configuration,
+                              const std::string& resource, const std::string& pou,
+                              int32_t configurationRef, int32_t resourceRef, int32_t pouRef,
+                              CBuildBar* output, int mode, Wib_CDebug* debug, bool newSession) {
+    m_pDataServer = dataServer;
+    m_pOutput = output;
+    m_nMode = mode;
+    UseProjectFolder(projectPath.empty() ? project : projectPath);
+    m_context = {configuration, resource, pou, configurationRef, resourceRef, pouRef};
+    UseDebugger(debug, newSession);
+}
+
+void Yim_CTextDebugList::SetSingleResource(int singleResource, int32_t resourceNumber) {
+    m_nSingleResource = singleResource;
+    m_lSingleResourceNumber = singleResource ? resourceNumber : 0;
+}
+
+void Yim_CTextDebugList::UseProjectFolder(const std::string& folder) {
+    if (folder.empty() || FolderKey(folder) == FolderKey(m_strProjectFolder)) return;
+    StopReading();
+    m_rows.clear();
+    m_pList->clear();
+    m_strProjectFolder = folder;
+    for (yim::SpyVariable& variable : yim::ReadSpyFile(folder)) Add(std::move(variable));
+}
+
+void Yim_CTextDebugList::UseDebugger(Wib_CDebug* debug, bool relink) {
+    if (!debug) {
+        StopReading();
+        return;
+    }
+    if (debug != m_pDebug || relink || !m_pReader) {
+        StopReading();
+        m_pDebug = debug;
+        m_pReader = std::make_unique<Reader>();
+        m_pReader->InitRead(nullptr, m_strProjectFolder, m_pMessages.get());
+        m_pReader->PutFormat(static_cast<uint16_t>(m_nIntegerFormat),
+                             static_cast<uint16_t>(m_nRealFormat));
+    }
+    m_timer.start();
+    RefreshValues();
+}
+
+void Yim_CTextDebugList::StopReading() {
+    m_timer.stop();
+    m_pReader.reset();
+    m_pDebug = nullptr;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        Row& row = m_rows[i];
+        row.readName.clear();
+        row.unreadable = false;
+        row.value.clear();
+        ShowRow(i);
+    }
+}
+
+// ---- variables -----------------------------------------------------------------
+
+int Yim_CTextDebugList::AddVariable(const std::string& name, const std::string& text,
+                                    int32_t pouRef, int32_t configurationRef,
+                                    int32_t libraryRef) {
+    yim::SpyVariable variable{m_context.configuration,
+                              m_context.resource,
+                              m_context.pou,
+                              plat::text::Trim(name),
+                              text,
+                              configurationRef,
+                              m_context.resourceRef,
+                              pouRef,
+                              libraryRef};
+    if (!Add(std::move(variable))) return 0;
+    if (m_pReader) {
+        ReadRow(m_rows.back());
+        ShowRow(m_rows.size() - 1);
+    }
+    return 1;
+}
+
+int Yim_CTextDebugList::InitAndAddVariable(const _s_spy& record, int32_t libraryRef) {
+    Init(m_pDataServer, record.strProjectPath, record.strProjectPath, record.strConfName,
+         record.strResName, record.strPouName, record.lConfRef, record.lResRef, record.lPouRef,
+         m_pOutput, m_nMode, m_pDebug, false);
+    return AddVariable(record.strVarName, record.strInstance, record.lPouRef, record.lConfRef,
+                       libraryRef);
+}
+
+bool Yim_CTextDebugList::Add(yim::SpyVariable variable) {
+    if (variable.name.empty() || m_rows.size() >= yim::kMaxSpyVariables) return false;
+    for (const Row& row : m_rows)
+        if (SameVariable(row.variable, variable)) return false;
+    Row row;
+    row.variable = std::move(variable);
+    m_rows.push_back(std::move(row));
+    new QTreeWidgetItem(m_pList);
+    ShowRow(m_rows.size() - 1);
+    return true;
+}
+
+void Yim_CTextDebugList::RemoveSelectedVariables() {
+    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i) {
+        QTreeWidgetItem* item = m_pList->topLevelItem(i);
+        if (!item || !item->isSelected()) continue;
+        Row& row = m_rows[static_cast<size_t>(i)];
+        if (m_pReader && !row.readName.empty())
+            m_pReader->RemoveVar(row.variable.configuration, row.variable.resource, row.readName);
+        m_rows.erase(m_rows.begin() + i);
+        delete m_pList->takeTopLevelItem(i);
+    }
+}
+
+void Yim_CTextDebugList::ClearSpyList() { StopReading(); }
+
+void Yim_CTextDebugList::EmptySpyList() {
+    StopReading();
+    m_rows.clear();
+    m_pList->clear();
+    m_strProjectFolder.clear();
+}
+
+void Yim_CTextDebugList::ClearDDD_Debug() { StopReading(); }
+
+int Yim_CTextDebugList::AutoSaveSpy() {
+    if (m_strProjectFolder.empty()) return 0;
+    std::vector<yim::SpyVariable> variables;
+    variables.reserve(m_rows.size());
+    for (const Row& row : m_rows) variables.push_back(row.variable);
+    return yim::WriteSpyFile(m_strProjectFolder, variables) ? 1 : 0;
+}
+
+// ---- values ----------------------------------------------------------------------
+
+void Yim_CTextDebugList::SetFormatValue(int integerFormat, int realFormat) {
+    if (integerFormat == kIntegerDecimal || integerFormat == kIntegerHexadecimal)
+        m_nIntegerFormat = integerFormat;
+    if (realFormat >= kRealExponent && realFormat <= kRealMaxDecimals) m_nRealFormat = realFormat;
+    if (!m_pReader) return;
+    m_pReader->PutFormat(static_cast<uint16_t>(m_nIntegerFormat),
+                         static_cast<uint16_t>(m_nRealFormat));
+    RefreshValues();
+}
+
+void Yim_CTextDebugList::RefreshValues() {
+    if (!m_pReader) return;
+    // The list reads on its own; the reader's queued changes are dropped.
+    while (m_pReader->TakeOldestChange()) {
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        ReadRow(m_rows[i]);
+        ShowRow(i);
+    }
+}
+
+bool Yim_CTextDebugList::Link(Row& row) {
+    const yim::SpyVariable& v = row.variable;
+    if (v.configuration.empty() || v.resource.empty()) return false;
+    std::vector<std::string> names;
+    if (!v.pou.empty() && v.name.find('@') == std::string::npos)
+        names.push_back(Upper(v.name + "@" + v.pou));
+    names.push_back(Upper(v.name));
+    for (const std::string& name : names) {
+        if (m_pReader->AddVarInList(name, v.resource, v.configuration, "", 0, 0) == 1) {
+            row.readName = name;
+            row.type = m_pReader->TypeName(v.configuration, v.resource, name);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Yim_CTextDebugList::ReadRow(Row& row) {
+    row.value.clear();
+    row.unreadable = true;
+    if (row.readName.empty() && !Link(row)) return;
+    std::string value, physical;
+    if (m_pReader->ReadVarValue(row.variable.configuration, row.variable.resource, row.readName,
+                                value, physical) != 1)
+        return;
+    row.value = value;
+    row.unreadable = false;
+}
+
+std::string Yim_CTextDebugList::GetText(size_t index, Column column) const {
+    if (index >= m_rows.size()) return {};
+    const Row& row = m_rows[index];
+    switch (column) {
+        case kColumnName:
+            return row.variable.name;
+        case kColumnType:
+            return row.type.empty() ? row.variable.text : row.type;
+        case kColumnValue:
+            return row.unreadable ? kUnreadable : row.value;
+    }
+    return {};
+}
+
+void Yim_CTextDebugList::ShowRow(size_t index) {
+    QTreeWidgetItem* item = m_pList->topLevelItem(static_cast<int>(index));
+    if (!item) return;
+    for (Column column : {kColumnName, kColumnType, kColumnValue})
+        item->setText(column, QString::fromStdString(GetText(index, column)));
+    const Row& row = m_rows[index];
+    item->setToolTip(kColumnName, QString::fromStdString(row.variable.configuration + ":" +
+                                                         row.variable.resource +
+                                                         (row.variable.pou.empty()
+                                                              ? std::string()
+                                                              : ":" + row.variable.pou)));
+    item->setForeground(kColumnValue, row.unreadable ? palette().brush(QPalette::Disabled,
+                                                                       QPalette::Text)
+                                                     : palette().brush(QPalette::Text));
+}
+
+void Yim_CTextDebugList::ShowOutputLine(const std::string& text) {
+    // A variable that cannot be linked is tried again every second: its
+    // line is shown once until another line comes.
+    if (text == m_strLastOutputLine) return;
+    m_strLastOutputLine = text;
+    if (m_pOutput) m_pOutput->DisplayMessage(text);
+}

@@ -1,0 +1,161 @@
+// The spy list: variables are listed once, read while a debugger object is
+// given (in the display formats; a value that cannot be read says so), and
+// come back with the next Init of their project.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+
+#include "debugger/debug/Wib_CDebug.h"
+#include "debugger/reader/tests/ReadVarRoadFixture.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace spy_list_test {
+
+using read_var_road::WaitFor;
+
+QApplication& Application() {
+    static std::unique_ptr<QApplication> application = [] {
+        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "yim_tests";
+        static char* argv[] = {name, nullptr};
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *application;
+}
+
+// What the list shows in a row, as its widget shows it.
+std::string Shown(Yim_CTextDebugList& list, int row, int column) {
+    QTreeWidgetItem* item = list.GetList()->topLevelItem(row);
+    return item ? item->text(column).toStdString() : std::string("(no row)");
+}
+
+class SpyListRoadTest : public read_var_road::ReadVarRoadTest {
+protected:
+    void SetUp() override {
+        Application();
+        output = std::make_unique<CBuildBar>();
+        ASSERT_NO_FATAL_FAILURE(ReadVarRoadTest::SetUp());
+    }
+    // The list at the project's Clock program, debugging.
+    void InitAtClock(Yim_CTextDebugList& list, bool newSession) {
+        list.Init(nullptr, project_, project_, Configuration(), "Resource1", "Clock", 1, 1, 1,
+                  output.get(), 1, &debug, newSession);
+    }
+    std::unique_ptr<CBuildBar> output;
+    Wib_CDebug debug;
+};
+
+TEST_F(SpyListRoadTest, ValuesAreReadInTheDisplayFormatsAndAnUnreadableOneSaysSo) {
+    Yim_CTextDebugList list;
+    InitAtClock(list, true);
+    EXPECT_EQ(list.AddVariable("Periods", "", 1, 1, 0), 1);
+    EXPECT_EQ(list.AddVariable("PERIODS", "", 1, 1, 0), 0);  // listed once
+    EXPECT_EQ(list.AddVariable("NoSuchVariable", "DINT", 1, 1, 0), 1);
+    EXPECT_EQ(list.AddVariable("  ", "", 1, 1, 0), 0);
+    ASSERT_EQ(list.GetCount(), 2u);
+
+    EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnName), "Periods");
+    EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnType), "DINT");
+    ASSERT_TRUE(WaitFor([&] {
+        list.RefreshValues();
+        const std::string value = Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+        return IsDecimal(value) && value != "0";
+    }, 5000)) << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+    // The unknown variable keeps the caller's text as its type and shows
+    // that its value could not be read.
+    EXPECT_EQ(Shown(list, 1, Yim_CTextDebugList::kColumnType), "DINT");
+    EXPECT_EQ(Shown(list, 1, Yim_CTextDebugList::kColumnValue), Yim_CTextDebugList::kUnreadable);
+
+    list.SetFormatValue(Yim_CTextDebugList::kIntegerHexadecimal, 3);
+    EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnValue).rfind("16#", 0), 0u)
+        << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+    // Formats outside their ranges change nothing.
+    list.SetFormatValue(12, 6);
+    EXPECT_EQ(list.GetIntegerFormat(), 16);
+    EXPECT_EQ(list.GetRealFormat(), 3);
+
+    // A local of another POU is read as what it is; a global name is
+    // tried when the POU has no such local.
+    list.Init(nullptr, project_, project_, Configuration(), "Resource1", "", 1, 1, 0, output.get(), 1,
+              &debug, false);
+    EXPECT_EQ(list.AddVariable("Run@Clock", "", 0, 1, 0), 1);
+    EXPECT_EQ(Shown(list, 2, Yim_CTextDebugList::kColumnValue), "TRUE");
+
+    // Debugging ends: no value is shown any more, the variables stay.
+    list.ClearSpyList();
+    EXPECT_EQ(list.GetDebug(), nullptr);
+    ASSERT_EQ(list.GetCount(), 3u);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(Shown(list, row, Yim_CTextDebugList::kColumnValue), "") << row;
+    list.RefreshValues();
+    EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnValue), "");
+}
+
+TEST_F(SpyListRoadTest, AServerThatGoesAwayLeavesValuesThatSayTheyCannotBeRead) {
+    Yim_CTextDebugList list;
+    InitAtClock(list, true);
+    ASSERT_EQ(list.AddVariable("Periods", "", 1, 1, 0), 1);
+    ASSERT_TRUE(IsDecimal(Shown(list, 0, Yim_CTextDebugList::kColumnValue)));
+    programs.KillAll();
+    ASSERT_TRUE(WaitFor([&] {
+        list.RefreshValues();
+        return Shown(list, 0, Yim_CTextDebugList::kColumnValue) == Yim_CTextDebugList::kUnreadable;
+    }, 5000)) << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+}
+
+TEST(SpyListTest, TheVariablesComeBackWithTheNextInitOfTheirProject) {
+    Application();
+    plat::testsupport::TestEnv env;
+    env.WriteFile("A/keep", "");
+    env.WriteFile("B/keep", "");
+    const std::string a = env.Path("A"), b = env.Path("B");
+    Yim_CTextDebugList list;
+    // Outside debugging the variables are listed without values.
+    list.Init(nullptr, a, a, "Config1", "Res1", "Counter", 1, 2, 101, nullptr, 1, nullptr, true);
+    ASSERT_EQ(list.AddVariable("Increment", "DINT", 101, 1, 0), 1);
+    list.Init(nullptr, a, a, "Config1", "Res1", "", 1, 2, 0, nullptr, 1, nullptr, false);
+    ASSERT_EQ(list.AddVariable("Count", "DINT", 0, 1, 0), 1);
+    ASSERT_EQ(list.AddVariable("Wrapped", "BOOL", 0, 1, 0), 1);
+    EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnValue), "");
+    // The Delete key's removal.
+    list.GetList()->topLevelItem(2)->setSelected(true);
+    list.RemoveSelectedVariables();
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.AutoSaveSpy(), 1);
+
+    // Emptied, the list has no project: saving keeps the file as it was.
+    list.EmptySpyList();
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(list.GetList()->topLevelItemCount(), 0);
+    EXPECT_EQ(list.AutoSaveSpy(), 0);
+
+    // Another project has none; the first one's come back (once).
+    list.Init(nullptr, b, b, "", "", "", 0, 0, 0, nullptr, 1, nullptr, true);
+    EXPECT_EQ(list.GetCount(), 0u);
+    list.Init(nullptr, a + "/", a + "/", "", "", "", 0, 0, 0, nullptr, 1, nullptr, true);
+    ASSERT_EQ(list.GetCount(), 2u);
+    list.Init(nullptr, a, a, "", "", "", 0, 0, 0, nullptr, 1, nullptr, true);
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnName), "Increment");
+    EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnType), "DINT");
+    EXPECT_EQ(Shown(list, 1, Yim_CTextDebugList::kColumnName), "Count");
+    EXPECT_EQ(list.GetList()->topLevelItem(0)->toolTip(0).toStdString(), "Config1:Res1:Counter");
+
+    // An editor's record: its project, names and variable.
+    _s_spy record;
+    record.strProjectPath = b;
+    record.strConfName = "Config1";
+    record.strResName = "Res1";
+    record.strPouName = "Counter";
+    record.strVarName = "Increment";
+    EXPECT_EQ(list.InitAndAddVariable(record, 0), 1);
+    ASSERT_EQ(list.GetCount(), 1u);
+    EXPECT_EQ(list.GetProjectFolder(), b);
+}
+
+}  // namespace spy_list_test
