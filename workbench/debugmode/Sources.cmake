@@ -9,12 +9,14 @@ list(APPEND ZAM_SOURCES
     debugmode/Zam_MainFrameDebug.cpp
     debugmode/Zam_MainFrameDebugCommands.cpp
     debugmode/Zam_MainFrameUnlock.cpp
+    debugmode/Zam_MainFrameSpy.cpp debugmode/Zam_SpyRequest.h
     debugmode/Zam_SimulationFiles.cpp debugmode/Zam_SimulationFiles.h
 )
 list(APPEND ZAM_TEST_SOURCES
     debugmode/tests/SimulationFilesTest.cpp
     debugmode/tests/UnlockProgramTest.cpp
     debugmode/tests/DebugModeRoadTest.cpp debugmode/tests/FrameRoadFixture.h
+    debugmode/tests/SpyListFrameTest.cpp
 )
 # The road test runs the sample project with the data server program and the
 # simulator target, as the debugger's road tests do.

@@ -264,6 +264,7 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
     SetEditorDebugger(nullptr);
     d.m_pEditorDebugger.reset();
     d.m_pAdapter.reset();
+    SpyListDebuggerGone();
     d.m_pDebug.reset();
     d.m_pPrograms->StopTargetDataServer();
     if (d.m_bSimulating) d.m_pPrograms->QuitSimulator();
@@ -322,7 +323,7 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
         // Every window below the frame hears of the new mode.
         CSpawnMDIFrameWnd::OnTestMode(mode == 1, d.m_bSimulating);
         OnDebugModeChanged();
-        if (mode == 1 && m_pSpyList) ShowSpyList(m_bSpyListWanted);
+        SpyListDebugModeChanged(mode == 1);
         LoadBarLayout(false);
         m_pClient->RefreshAllViews();
         EndWaitCursor();

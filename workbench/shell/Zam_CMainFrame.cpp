@@ -233,8 +233,7 @@ void Zam_CMainFrame::CreateBars() {
         RecalcLayout();
     });
 
-    m_pSpyList = new CSizingControlBar(QString(), this);
-    m_pSpyList->setWidget(new QListWidget(m_pSpyList));
+    m_pSpyList = new Yim_CTextDebugList(this);
     m_pSpyList->Create(QStringLiteral("Spy List"), this,
                        QSize(pr::GetInt(ini, "SpyWindow", "Width", 500),
                              pr::GetInt(ini, "SpyWindow", "Height", 200)),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Bosk/Bosk.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 
@@ -23,6 +24,7 @@ class Zam_CBuildBar;
 class Zam_CConfiguration;
 class Zam_CDebugMode;
 class Zam_CResource;
+struct Zam_SSpyRequest;
 class Zam_IDebugPrograms;
 class Zam_IEditorDebugger;
 class Zam_CProgram;
@@ -175,7 +177,7 @@ public:
     void SetDisplayFilter(int filter) { m_nDisplayFilter = filter; }
     CToolBarEx* GetLayerBar() { return m_pLayerBar; }
     CSizingControlBar* GetProjectContentBar() { return m_pProjectContentBar; }
-    CSizingControlBar* GetSpyList() { return m_pSpyList; }
+    Yim_CTextDebugList* GetSpyList() { return m_pSpyList; }
 
     void ShowWorkbenchBars(bool keepOutput, bool windowButtons, bool debugBar, bool wiringDebugBar,
                            bool wiringBar, bool optionBar, bool versionControlBar);
@@ -263,6 +265,12 @@ public:
     int IsResourceCommandAllowed(int command);
     // User 24: the SFC breakpoint requests of the editors.
     int OnSfcBreakpointRequest(intptr_t wParam, const char* text);
+    // The spy list (workbench/debugmode/Zam_MainFrameSpy.cpp). User 500: a
+    // variable of the dictionary list goes to the spy list (null: nothing);
+    // 0. Its part of a debug mode change, and the end of the debugger.
+    int OnSpyVariable(const Zam_SSpyRequest* request);
+    void SpyListDebugModeChanged(bool debugging);
+    void SpyListDebuggerGone();
     // The debugger object (null outside debugging) and the programs that
     // debugging starts (not owned; null: none).
     Wib_CDebug* GetDebugger();
@@ -396,7 +404,7 @@ private:
     CToolBarEx* m_pLayerBar = nullptr;
     CSizingControlBar* m_pProjectContentBar = nullptr;
     Zam_CBuildBar* m_pBuildBar = nullptr;
-    CSizingControlBar* m_pSpyList = nullptr;
+    Yim_CTextDebugList* m_pSpyList = nullptr;
     QLabel* m_pStatusPanes[2] = {nullptr, nullptr};
 
     std::vector<CommandTarget> m_commandTargets;
