@@ -731,6 +731,7 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (m_pSpyList) m_pSpyList->AutoSaveSpy();
     if (m_pMainToolBar) {
         SaveBarLayout(true);
         SaveFramePlacement();

@@ -62,6 +62,12 @@ TEST(SpyListFrameTest, ASpyRequestPutsItsVariableIntoTheShownSpyList) {
     // Without a debugger object no value is shown.
     EXPECT_EQ(Value(frame, 0), "");
     EXPECT_EQ(list->GetProjectFolder(), env.Path("Prj"));
+
+    // Closing the frame keeps the list in the project folder.
+    ASSERT_TRUE(frame.close());
+    const auto saved = yim::ReadSpyFile(env.Path("Prj"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Increment");
 }
 
 class SpyListRoadTest : public zam_frame_road::FrameRoadFixture {};
