@@ -51,8 +51,7 @@ public:
     void OnReadVarMessage(int32_t message, const std::string& text) override {
         if (message != WIB_MSG_READVAR_ERROR || text.empty()) return;
         QMetaObject::invokeMethod(
-            &m_list, [list = &m_list, text] { list->ShowOutputLine(text); },
-            Qt::QueuedConnection);
+            &m_list, [list = &m_list, text] { list->ShowOutputLine(text); }, Qt::QueuedConnection);
     }
 
 private:
@@ -65,8 +64,8 @@ Yim_CTextDebugList::Yim_CTextDebugList(QWidget* parent)
     m_pList = new QTreeWidget(this);
     m_pList->setObjectName(QStringLiteral("YimSpyList"));
     m_pList->setColumnCount(3);
-    m_pList->setHeaderLabels({QStringLiteral("Variable"), QStringLiteral("Type"),
-                              QStringLiteral("Value")});
+    m_pList->setHeaderLabels(
+        {QStringLiteral("Variable"), QStringLiteral("Type"), QStringLiteral("Value")});
     m_pList->setRootIsDecorated(false);
     m_pList->setUniformRowHeights(true);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -146,8 +145,7 @@ void Yim_CTextDebugList::StopReading() {
 // ---- variables -----------------------------------------------------------------
 
 int Yim_CTextDebugList::AddVariable(const std::string& name, const std::string& text,
-                                    int32_t pouRef, int32_t configurationRef,
-                                    int32_t libraryRef) {
+                                    int32_t pouRef, int32_t configurationRef, int32_t libraryRef) {
     yim::SpyVariable variable{m_context.configuration,
                               m_context.resource,
                               m_context.pou,
@@ -288,14 +286,13 @@ void Yim_CTextDebugList::ShowRow(size_t index) {
     for (Column column : {kColumnName, kColumnType, kColumnValue})
         item->setText(column, QString::fromStdString(GetText(index, column)));
     const Row& row = m_rows[index];
-    item->setToolTip(kColumnName, QString::fromStdString(row.variable.configuration + ":" +
-                                                         row.variable.resource +
-                                                         (row.variable.pou.empty()
-                                                              ? std::string()
-                                                              : ":" + row.variable.pou)));
-    item->setForeground(kColumnValue, row.unreadable ? palette().brush(QPalette::Disabled,
-                                                                       QPalette::Text)
-                                                     : palette().brush(QPalette::Text));
+    item->setToolTip(kColumnName,
+                     QString::fromStdString(
+                         row.variable.configuration + ":" + row.variable.resource +
+                         (row.variable.pou.empty() ? std::string() : ":" + row.variable.pou)));
+    item->setForeground(kColumnValue, row.unreadable
+                                          ? palette().brush(QPalette::Disabled, QPalette::Text)
+                                          : palette().brush(QPalette::Text));
 }
 
 void Yim_CTextDebugList::ShowOutputLine(const std::string& text) {

@@ -15,9 +15,7 @@ constexpr const char* kHeader = "VelmoraSpyList 1";
 constexpr char kSeparator = '\t';
 constexpr size_t kFieldCount = 9;
 
-bool Storable(const std::string& text) {
-    return text.find_first_of("\t\r\n") == std::string::npos;
-}
+bool Storable(const std::string& text) { return text.find_first_of("\t\r\n") == std::string::npos; }
 
 bool Storable(const SpyVariable& v) {
     return Storable(v.configuration) && Storable(v.resource) && Storable(v.pou) &&
@@ -68,10 +66,9 @@ bool WriteSpyFile(const std::string& projectFolder, const std::vector<SpyVariabl
         out << kHeader << '\n';
         for (const SpyVariable& v : variables) {
             if (!Storable(v)) continue;
-            out << v.configuration << kSeparator << v.resource << kSeparator << v.pou
-                << kSeparator << v.name << kSeparator << v.text << kSeparator
-                << v.configurationRef << kSeparator << v.resourceRef << kSeparator << v.pouRef
-                << kSeparator << v.libraryRef << '\n';
+            out << v.configuration << kSeparator << v.resource << kSeparator << v.pou << kSeparator
+                << v.name << kSeparator << v.text << kSeparator << v.configurationRef << kSeparator
+                << v.resourceRef << kSeparator << v.pouRef << kSeparator << v.libraryRef << '\n';
         }
         out.flush();
         if (!out) {

@@ -73,9 +73,9 @@ int Zam_CMainFrame::OnSpyVariable(const Zam_SSpyRequest* request) {
     if (!request || !m_pSpyList) return 0;
     if (m_pSpyList->isHidden()) ShowSpyList(true);
     const Zam_SSpyRequest& r = *request;
-    m_pSpyList->Init(ProjectDataServer(*m_pClient), r.strText2, r.strText2, r.strText3,
-                     r.strText4, r.strText1, r.lNumber3, r.lNumber1, r.lNumber2, m_pBuildBar,
-                     kWorkbenchList, GetDebugger(), false);
+    m_pSpyList->Init(ProjectDataServer(*m_pClient), r.strText2, r.strText2, r.strText3, r.strText4,
+                     r.strText1, r.lNumber3, r.lNumber1, r.lNumber2, m_pBuildBar, kWorkbenchList,
+                     GetDebugger(), false);
     m_pSpyList->AddVariable(r.strVariable1, r.strVariable2, r.lNumber2, r.lNumber3, 0);
     return 0;
 }

@@ -8,13 +8,13 @@
 enum : uint32_t { ZAM_MSG_SPY_VARIABLE = 1524 };
 
 struct Zam_SSpyRequest {
-    std::string strText1;  // the program name
-    std::string strText2;  // the project folder
-    std::string strText3;  // the configuration name
-    std::string strText4;  // the resource name
-    int32_t lNumber1 = 0;  // the resource reference
-    int32_t lNumber2 = 0;  // the program reference
-    int32_t lNumber3 = 0;  // the configuration reference
+    std::string strText1;      // the program name
+    std::string strText2;      // the project folder
+    std::string strText3;      // the configuration name
+    std::string strText4;      // the resource name
+    int32_t lNumber1 = 0;      // the resource reference
+    int32_t lNumber2 = 0;      // the program reference
+    int32_t lNumber3 = 0;      // the configuration reference
     std::string strVariable1;  // the variable's name
     std::string strVariable2;  // its type or value text as the list fills it
 };

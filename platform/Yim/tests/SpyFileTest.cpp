@@ -47,8 +47,8 @@ TEST(SpyFileTest, AForeignFileOrMalformedLinesAddNothing) {
         size_t expected;
     };
     const Case cases[] = {
-        {"Count\n", 0},                                      // no header
-        {"VelmoraSpyList 1\nC\tR\t\tCount\t\t1\t2\t3\n", 0},  // a field short
+        {"Count\n", 0},                                          // no header
+        {"VelmoraSpyList 1\nC\tR\t\tCount\t\t1\t2\t3\n", 0},     // a field short
         {"VelmoraSpyList 1\nC\tR\t\tCount\t\t1\tx\t3\t4\n", 0},  // not a number
         {"VelmoraSpyList 1\nC\tR\t\t\t\t1\t2\t3\t4\n", 0},       // no name
         {"VelmoraSpyList 1\r\nC\tR\t\tCount\t\t1\t2\t3\t4\r\n", 1},

@@ -61,11 +61,14 @@ TEST_F(SpyListRoadTest, ValuesAreReadInTheDisplayFormatsAndAnUnreadableOneSaysSo
 
     EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnName), "Periods");
     EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnType), "DINT");
-    ASSERT_TRUE(WaitFor([&] {
-        list.RefreshValues();
-        const std::string value = Shown(list, 0, Yim_CTextDebugList::kColumnValue);
-        return IsDecimal(value) && value != "0";
-    }, 5000)) << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            list.RefreshValues();
+            const std::string value = Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+            return IsDecimal(value) && value != "0";
+        },
+        5000))
+        << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
     // The unknown variable keeps the caller's text as its type and shows
     // that its value could not be read.
     EXPECT_EQ(Shown(list, 1, Yim_CTextDebugList::kColumnType), "DINT");
@@ -81,8 +84,8 @@ TEST_F(SpyListRoadTest, ValuesAreReadInTheDisplayFormatsAndAnUnreadableOneSaysSo
 
     // A local of another POU is read as what it is; a global name is
     // tried when the POU has no such local.
-    list.Init(nullptr, project_, project_, Configuration(), "Resource1", "", 1, 1, 0, output.get(), 1,
-              &debug, false);
+    list.Init(nullptr, project_, project_, Configuration(), "Resource1", "", 1, 1, 0, output.get(),
+              1, &debug, false);
     EXPECT_EQ(list.AddVariable("Run@Clock", "", 0, 1, 0), 1);
     EXPECT_EQ(Shown(list, 2, Yim_CTextDebugList::kColumnValue), "TRUE");
 
@@ -102,10 +105,14 @@ TEST_F(SpyListRoadTest, AServerThatGoesAwayLeavesValuesThatSayTheyCannotBeRead) 
     ASSERT_EQ(list.AddVariable("Periods", "", 1, 1, 0), 1);
     ASSERT_TRUE(IsDecimal(Shown(list, 0, Yim_CTextDebugList::kColumnValue)));
     programs.KillAll();
-    ASSERT_TRUE(WaitFor([&] {
-        list.RefreshValues();
-        return Shown(list, 0, Yim_CTextDebugList::kColumnValue) == Yim_CTextDebugList::kUnreadable;
-    }, 5000)) << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            list.RefreshValues();
+            return Shown(list, 0, Yim_CTextDebugList::kColumnValue) ==
+                   Yim_CTextDebugList::kUnreadable;
+        },
+        5000))
+        << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
 }
 
 TEST(SpyListTest, TheVariablesComeBackWithTheNextInitOfTheirProject) {

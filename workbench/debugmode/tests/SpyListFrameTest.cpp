@@ -87,12 +87,15 @@ TEST_F(SpyListRoadTest, ASpiedVariableOfTheSampleShowsItsValueWhileSimulating) {
     EXPECT_FALSE(list->isHidden());
     EXPECT_EQ(list->GetText(1, Yim_CTextDebugList::kColumnValue), "1") << Lines();
     std::string first;
-    ASSERT_TRUE(qip_server_process::WaitFor([&] {
-        list->RefreshValues();
-        const std::string value = Value(*frame, 0);
-        if (first.empty() && value != Yim_CTextDebugList::kUnreadable) first = value;
-        return !first.empty() && value != first && value != Yim_CTextDebugList::kUnreadable;
-    }, 5000)) << Value(*frame, 0) << " " << Lines();
+    ASSERT_TRUE(qip_server_process::WaitFor(
+        [&] {
+            list->RefreshValues();
+            const std::string value = Value(*frame, 0);
+            if (first.empty() && value != Yim_CTextDebugList::kUnreadable) first = value;
+            return !first.empty() && value != first && value != Yim_CTextDebugList::kUnreadable;
+        },
+        5000))
+        << Value(*frame, 0) << " " << Lines();
 
     // Leaving: no values any more, the variables are kept in the project.
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
