@@ -281,7 +281,29 @@ bool Sim_CResource::WriteValue(uint32_t va, uint8_t type, uint32_t count, const 
             std::memcpy(lock.bytes.data(), &m_memory[lock.offset], lock.bytes.size());
     }
     RefreshArea(first, end);
+    size_t mode = 0;
+    if (Place(sim_sysva::RESMODE, 1, mode) && first <= mode && mode < end)
+        EndBreakpointHalt(static_cast<int8_t>(m_memory[mode]));
     return true;
+}
+
+void Sim_CResource::EndBreakpointHalt(int8_t mode) {
+    // The mode the debugger writes while the cycle waits at a breakpoint
+    // ends the halt: real time runs on, cycle to cycle stops once the cycle
+    // has ended.
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    if (m_state != SIM_RES_HALTED) return;
+    if (mode == sim_sysva::MODE_REAL_TIME)
+        m_stateBeforeHalt = SIM_RES_RUNNING;
+    else if (mode == sim_sysva::MODE_CYCLE_TO_CYCLE)
+        m_stateBeforeHalt = SIM_RES_STOPPED;
+    else
+        return;
+    m_stepMode = StepMode::Run;
+    m_command = 4;
+    // Resumed from now on, as by a debug command.
+    m_state = m_stateBeforeHalt;
+    m_stateChanged.notify_all();
 }
 
 // ---------------------------------------------------------------------------

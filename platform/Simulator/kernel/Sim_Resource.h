@@ -215,6 +215,8 @@ private:
     Sim_EStepAction OnSfcEvent(const std::vector<Sim_StepPoint>& stack, uint8_t kind) override;
     bool TakeForcedClearing(uint32_t va) override;
     Sim_EStepAction HaltThere(const std::vector<Sim_StepPoint>& stack, bool stepping);
+    // A mode written while halted at a breakpoint (memory held).
+    void EndBreakpointHalt(int8_t mode);
     void OnWarning(Sim_KernelWarning warning) override;
     uint32_t NowMs() const override;
 

@@ -120,6 +120,24 @@ TEST_F(ResourceTest, BreakpointHaltsAndStepsAdvanceOnePointEach) {
     EXPECT_FALSE(resource.Execute(4));
 }
 
+TEST_F(ResourceTest, AModeWrittenAtABreakpointEndsTheHalt) {
+    ASSERT_TRUE(resource.SetBreakpoint(2, 20));
+    ASSERT_TRUE(resource.Start());
+    ASSERT_TRUE(resource.WaitState(SIM_RES_HALTED, 2s));
+    ASSERT_TRUE(resource.RemoveBreakpoint(2, 20));
+    // Real time: the cycles go on.
+    const uint32_t counter = Dint(kCounter);
+    ASSERT_TRUE(resource.WriteValue(sim_sysva::RESMODE, 2, 1, {3}));
+    ASSERT_TRUE(resource.WaitCycles(3, 2s));
+    EXPECT_EQ(resource.State(), SIM_RES_RUNNING);
+    EXPECT_GT(Dint(kCounter), counter);
+    // Cycle to cycle at the breakpoint again: stopped between cycles.
+    ASSERT_TRUE(resource.SetBreakpoint(2, 20));
+    ASSERT_TRUE(resource.WaitState(SIM_RES_HALTED, 2s));
+    ASSERT_TRUE(resource.WriteValue(sim_sysva::RESMODE, 2, 1, {4}));
+    EXPECT_TRUE(resource.WaitState(SIM_RES_STOPPED, 2s));
+}
+
 TEST_F(ResourceTest, StopWhileHaltedEndsTheCycleAndStops) {
     ASSERT_TRUE(resource.SetBreakpoint(1, 10));
     ASSERT_TRUE(resource.Start());
