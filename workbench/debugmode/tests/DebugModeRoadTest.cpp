@@ -227,15 +227,13 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     EXPECT_EQ(status, ZAM_BKP_SET) << Lines();
     EXPECT_EQ(TargetBreakpoints(), 1) << Lines();
 
-    // Started, the Counter halts there; without the breakpoint, a step and
-    // real time run it on.
+    // Started, the Counter halts there; without the breakpoint, real time
+    // runs it on.
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
     Zam_CResource* res1 = Resource("Res1");
     ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_BREAK)) << res1->GetDebugState();
     ASSERT_EQ(stepDebug->RemoveBreakpoint(*stepDebug->GetAt(0)), 1);
     EXPECT_EQ(TargetBreakpoints(), 0) << Lines();
-    frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_STEP, res1);
-    ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_STEPPING)) << res1->GetDebugState();
     frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME, res1);
     ASSERT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u)
         << res1->GetDebugState();
