@@ -1,6 +1,9 @@
 // What debugging starts and stops beside the workbench, given to the main
 // frame's debug mode: the application's data server, simulators and HMI
 // programs.
+#include <chrono>
+#include <thread>
+
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/shell/Zam_CApp.h"
 
@@ -35,7 +38,11 @@ public:
     void StopHmi() override {
         CZamApp* app = Zam_GetApp();
         if (!app) return;
+        const bool viewerRan = app->GetHmiViewerProcess().HoldsProcess();
         CZamApp::TerminateProcessAndWait(app->GetHmiViewerProcess());
+        // The HMI data server is given 2 s to see its viewer go.
+        if (viewerRan && app->GetHmiDataServerProcess().HoldsProcess())
+            std::this_thread::sleep_for(std::chrono::seconds(2));
         CZamApp::QuitProcessAndWait(app->GetHmiDataServerProcess());
     }
 };
