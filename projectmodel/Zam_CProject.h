@@ -131,7 +131,9 @@ public:
     void RestoreSavedNames();
     void SaveGraphicInfo();
     void SaveTargetTable();
-    void CompactDatabase();
+    // Compacts the project database (closed meanwhile) and reconnects; 1
+    // when the compaction was done.
+    int CompactDatabase();
     void Clean(Zam_CProject* project) override;
     void Clean() { Clean(this); }
     void RemoveAllFiles();

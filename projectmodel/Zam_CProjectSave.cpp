@@ -499,15 +499,16 @@ void Zam_CProject::SaveGraphicInfo() {
     if (m_pGraphFile) m_pGraphFile->SaveGraph();
 }
 
-void Zam_CProject::CompactDatabase() {
-    if (!m_pDataServer) return;
+int Zam_CProject::CompactDatabase() {
+    if (!m_pDataServer) return 0;
     Zam_CWaitCursor wait;
     const std::string path = paths::Join(m_strFolderName, Zam_CProjectStructure::kDatabaseFileName);
     m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
     // No clear password is held: the server compacts without one.
-    m_pDataServer->DsCompactDatabase(path, std::string(), RUK_MESSAGE_SHOW);
+    const int compacted = m_pDataServer->DsCompactDatabase(path, std::string(), RUK_MESSAGE_SHOW);
     m_pDataServer->DsConnect(m_strFolderName, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING, nullptr,
                              nullptr, RUK_CHECKSUMS_REFRESH);
+    return compacted == 1 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -958,9 +958,9 @@ int32_t Zam_CServicesRequests::OnCreateNewProject() {
 }
 
 int32_t Zam_CServicesRequests::OnCompactProject() {
-    // The compaction of the architecture views is not part of this program:
-    // reported as failed.
-    return 1;
+    // The open project's compaction; 1 reports that it failed.
+    Zam_CProject* project = Project();
+    return project && project->CompactDatabase() == 1 ? 0 : 1;
 }
 
 int32_t Zam_CServicesRequests::OnAddDependency() {

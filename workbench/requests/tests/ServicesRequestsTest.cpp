@@ -21,6 +21,7 @@
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CDisplayBpm.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -415,9 +416,23 @@ TEST_F(ServicesRequestsTest, CommentsBuildsAndChecksAskedByTheEditors) {
     EXPECT_EQ(Serve(ZAM_MSG_CHECK_PROGRAM, 0, 1), -1);
     EXPECT_EQ(port_.completed, 3);
 
-    // Steps whose tools are not part of this program report failure.
-    EXPECT_EQ(Serve(ZAM_MSG_COMPACT_PROJECT), 1);
+    // The target definition tool is not part of this program: it reports
+    // failure.
     EXPECT_EQ(Serve(ZAM_MSG_RUN_TARGET_DEFINITION_TOOL), 0);
+}
+
+TEST_F(ServicesRequestsTest, CompactionOfTheOpenProjectAnswersZeroWhenDoneAndOneWhenNot) {
+    // Done: the project is read from its database again afterwards.
+    EXPECT_EQ(Serve(ZAM_MSG_COMPACT_PROJECT), 0) << testing::PrintToString(Texts());
+    Zam_CProject* project = app_->GetOpenProject();
+    ASSERT_NE(project, nullptr);
+    Ruk_CObList rows;
+    EXPECT_EQ(project->GetDataServer()->DsGetProjects(rows), 1);
+    EXPECT_FALSE(rows.IsEmpty());
+    // The database open elsewhere refuses it.
+    Zam_CProjectStructure other;
+    ASSERT_EQ(other.Open(folder_ + "/PrjLibrary.mdb", 1, 0), 1);
+    EXPECT_EQ(Serve(ZAM_MSG_COMPACT_PROJECT), 1);
 }
 
 TEST_F(ServicesRequestsTest, DictionaryRequestsSetTheScope) {
