@@ -66,11 +66,6 @@ intptr_t MainWindow() {
     return frame ? intptr_t(frame->winId()) : 0;
 }
 
-std::string Caption() {
-    CZamApp* app = App();
-    return app && !app->GetTrademark().empty() ? app->GetTrademark() : std::string("Velmora");
-}
-
 // The children counted by a resource's embedded sources: the project, the
 // resource's configuration or the resource alone; -1 when it embeds none.
 int EmbedScopeCount(Zam_CProject* project, Zam_CResource* resource) {
@@ -194,7 +189,7 @@ bool Zam_CDocArchitecture::CheckProjectCompiled(int commandId) {
                                                             m_bDownloadCommand);
     if (errors) return false;
     if (!needed) return true;
-    const int answer = usermsg::MessageBox(text, Caption(), buttons | usermsg::MB_ICONQUESTION);
+    const int answer = usermsg::MessageBox(text, Zam_AppCaption(), buttons | usermsg::MB_ICONQUESTION);
     if (onlineWhileDebugging) return false;
     if (!IsProjectWritable()) return false;
     if (answer == usermsg::IDYES || answer == usermsg::IDOK) {

@@ -28,11 +28,6 @@ bool IsWithoutValidEntry(Zam_CProtectedElement* element) {
     return element && element->IsPasswordProtected() && !element->IsEnteredPasswordValid(0);
 }
 
-std::string Caption() {
-    CZamApp* app = Zam_GetApp();
-    return app && !app->GetTrademark().empty() ? app->GetTrademark() : std::string("Velmora");
-}
-
 void ForEachProgram(Zam_CNode* node, const std::function<void(Zam_CProgram*)>& visit) {
     if (!node) return;
     for (Zam_CNode* child : node->GetChildren()) {
@@ -71,7 +66,7 @@ int Zam_CMainFrame::UnlockProtectedProgram(Zam_CProjectElement* program) {
         if (!debugging)
             plat::usermsg::MessageBox(
                 "Unable to unlock password-protected elements while the application is read-only.",
-                Caption(), plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
+                Zam_AppCaption(), plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
         return 0;
     }
 
@@ -79,7 +74,7 @@ int Zam_CMainFrame::UnlockProtectedProgram(Zam_CProjectElement* program) {
         if (resource && resource != program) {
             plat::usermsg::MessageBox("Unable to unlock " + resource->GetName() + " while it is used by " +
                                           resource->GetLockUser() + ".",
-                                      Caption(), plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
+                                      Zam_AppCaption(), plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
         }
         return 0;
     }

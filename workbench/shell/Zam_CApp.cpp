@@ -91,6 +91,10 @@ Zam_CResource* FindResource(Zam_CNode* node, int32_t number) {
 
 CZamApp* Zam_GetApp() { return g_pApp; }
 
+std::string Zam_AppCaption() {
+    return g_pApp && !g_pApp->GetTrademark().empty() ? g_pApp->GetTrademark() : std::string("Velmora");
+}
+
 // ---------------------------------------------------------------------------
 // Project paths
 

@@ -421,3 +421,6 @@ private:
 
 // The application object of the running program (nullptr outside one).
 CZamApp* Zam_GetApp();
+// The caption of the program's message boxes: the product's trademark
+// ("Velmora" without an application or trademark).
+std::string Zam_AppCaption();

@@ -116,11 +116,6 @@ std::string FormatTexts(std::string format, const std::vector<std::string>& valu
     return format;
 }
 
-std::string Caption() {
-    CZamApp* app = Zam_GetApp();
-    return app && !app->GetTrademark().empty() ? app->GetTrademark() : std::string("Velmora");
-}
-
 // Commands of the document's menus. Their handlers belong to the
 // project's editing, build, export and version-control commands; until
 // those are present the commands stay disabled.
@@ -165,7 +160,7 @@ bool ChangesProject(int id) {
 
 }  // namespace
 
-std::string Zam_DocCaption() { return Caption(); }
+std::string Zam_DocCaption() { return Zam_AppCaption(); }
 
 std::string Zam_FormatDocString(uint32_t id, const std::vector<std::string>& values) {
     return FormatTexts(Zam_GetDocString(id), values);
@@ -295,7 +290,7 @@ void Zam_CDocArchitecture::SetModifiedFlag(int modified) {
 
 void Zam_CDocArchitecture::ReportLockFailure() {
     usermsg::MessageBox(FormatTexts(Zam_GetDocString(ZAM_IDS_LOCK_RESOURCES_FAILED), {m_strUserIdentity}),
-                        Caption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
+                        Zam_AppCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
 }
 
 bool Zam_CDocArchitecture::LockAllFreeResources() {
@@ -350,7 +345,7 @@ void Zam_CDocArchitecture::OpenBrowser(bool hidden) {
 
 bool Zam_CDocArchitecture::ConfirmClean() {
     if (!m_bConfirmClean) return true;
-    return usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_CONFIRM_CLEAN), Caption(),
+    return usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_CONFIRM_CLEAN), Zam_AppCaption(),
                                usermsg::MB_OKCANCEL | usermsg::MB_ICONQUESTION | usermsg::MB_DEFBUTTON2) ==
            usermsg::IDOK;
 }
@@ -554,13 +549,13 @@ int Zam_CDocSingleRes::OnNewDocument() {
     if (text.empty()) return fail();  // the choice among the resources needs its dialog
     Zam_CResource* resource = dynamic_cast<Zam_CResource*>(m_pProject->FindNode(2, text));
     if (!resource) {
-        usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_BAD_RESOURCE), Caption(), usermsg::MB_OK);
+        usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_BAD_RESOURCE), Zam_AppCaption(), usermsg::MB_OK);
         return fail();
     }
     if (resource->IsLockedByUser()) {
         usermsg::MessageBox(FormatTexts(Zam_GetDocString(ZAM_IDS_RESOURCE_LOCKED),
                                         {resource->GetName(), resource->GetLockUser()}),
-                            Caption(), usermsg::MB_OK);
+                            Zam_AppCaption(), usermsg::MB_OK);
         return fail();
     }
     m_pResourceText->clear();

@@ -147,9 +147,7 @@ std::vector<CChildFrame*> Zam_CMultiDocTemplate::GetFrames() const {
 }
 
 void Zam_CMultiDocTemplate::ReportCreateFailure() {
-    CZamApp* app = Zam_GetApp();
-    const std::string caption = app && !app->GetTrademark().empty() ? app->GetTrademark() : std::string("Velmora");
-    usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_CREATE_DOCUMENT_FAILED), caption, usermsg::MB_OK);
+    usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_CREATE_DOCUMENT_FAILED), Zam_AppCaption(), usermsg::MB_OK);
 }
 
 CChildFrame* Zam_CMultiDocTemplate::CreateFrame(Zam_CDocArchitecture& document, uint32_t resourceId) {
