@@ -24,7 +24,6 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
-#include "workbench/archview/Zam_CDisplayBpm.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -1075,10 +1074,11 @@ int32_t Zam_CServicesRequests::OnBackgroundBitmap(int64_t show) {
     if (!document) return 0;
     std::string file;
     if (show) {
-        // The name comes from another program: a file that is no readable
-        // picture changes nothing in either view.
+        // The name comes from another program: an empty one removes
+        // nothing, and a file that is no readable picture changes nothing
+        // in either view (each keeps what it showed).
         file = m_port.GetFileName();
-        if (Zam_CDisplayBpm::ReadImageFile(file).isNull()) return 0;
+        if (file.empty()) return 0;
     }
     // The same file (or none) behind the hardware view and the link view.
     if (Zam_CViewArchitecture* hardware = document->GetHardwareView()) hardware->ShowPicture(file);
