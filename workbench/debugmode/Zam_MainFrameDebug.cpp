@@ -15,6 +15,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_CStepDebug.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "workbench/archview/Zam_CGraphItem.h"
@@ -37,7 +38,6 @@ constexpr int kDefaultRefreshMs = 30000;
 // The step message to the editors (services-module message code 7).
 constexpr int32_t kStepMessageCode = 7;
 constexpr const char* kStepEditors[] = {"Vek", "Orkfc", "Lyrsf1"};
-constexpr int kFunctionBlockSection = 3;
 
 #pragma pack(push, 1)
 struct StepMessage {
@@ -473,7 +473,7 @@ void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfigurati
                     plat::paths::Join(project->GetProjectFolder(), configuration->GetName()),
                     resource->GetName()),
                 program->GetName() + ".stf");
-            if (program->GetSection() == kFunctionBlockSection) {
+            if (program->GetSection() == ZAM_SECTION_FUNCTION_BLOCKS) {
                 const std::string instance = BoundedText(info.Text2, sizeof info.Text2);
                 ZAM_QESH(QeshEditFB, language, source.c_str(), resource->GetDummySTFPath().c_str(),
                          instance.c_str());

@@ -45,8 +45,6 @@ constexpr int kTargetChecks = 9;
 constexpr int kTargetCheckPause = 1000;
 // Parts of an edit request's position text.
 constexpr int kPositionNumbers = 5;
-// The function-block section of a resource's tree.
-constexpr int32_t kFunctionBlockSection = 3;
 // Mode bits of a request.
 constexpr int64_t kSingleResourceBit = 1;
 constexpr int64_t kReadOnlyBit = 2;
@@ -175,7 +173,7 @@ Row* LastRowNamed(Ruk_CObList& rows, const std::string& name) {
 // A POU whose parent is the function-block section of its resource.
 bool IsInFunctionBlockSection(Zam_CProgram& program) {
     auto* title = dynamic_cast<Zam_CTreeTitle*>(program.GetParent());
-    return title && title->GetSection() == kFunctionBlockSection;
+    return title && title->GetSection() == ZAM_SECTION_FUNCTION_BLOCKS;
 }
 
 }  // namespace
