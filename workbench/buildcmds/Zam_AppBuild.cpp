@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "build/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"

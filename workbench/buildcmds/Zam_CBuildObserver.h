@@ -12,7 +12,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "build/controller/Tov_BuildObserver.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
 
 class Zam_CMainFrame;
 

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "build/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "platform/Vok/Vok.h"

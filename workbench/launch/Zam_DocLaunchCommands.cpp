@@ -6,7 +6,7 @@
 //   ScreenBuilder=  the HMI screen builder
 // The target definition tool "mavi" is a program of this system, looked
 // for in the binaries folder of the settings.
-#include "build/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"

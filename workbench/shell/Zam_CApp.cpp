@@ -27,7 +27,7 @@
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/forms/WibForms.h"
-#include "build/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"

@@ -132,7 +132,7 @@ TEST_F(QipNetworkConfigTest, MissingMalformedAndOtherExtensionFiles) {
 
 }  // namespace qip_network_config_test
 
-#include "build/controller/tests/RoadTestSupport.h"
+#include "toolchain/controller/tests/RoadTestSupport.h"
 
 namespace qip_network_config_test {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "build/controller/Tov_Build.h"
-#include "build/controller/Tov_Exports.h"
-#include "build/dbinterface/tests/DDI_Fixture.h"
+#include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/dbinterface/tests/DDI_Fixture.h"
 #include "platform/Simulator/kernel/Sim_DataArea.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/vm/Sim_PouCode.h"

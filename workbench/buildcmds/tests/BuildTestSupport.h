@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "build/controller/Tov_Exports.h"
-#include "build/controller/Tov_Worker.h"
+#include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_Worker.h"
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "build/controller/tests/ControllerTestSupport.h"
-#include "build/dbinterface/tests/DDI_Fixture.h"
+#include "toolchain/controller/tests/ControllerTestSupport.h"
+#include "toolchain/dbinterface/tests/DDI_Fixture.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "platform/Simulator/image/Sim_Image.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "build/controller/tests/RoadTestSupport.h"
+#include "toolchain/controller/tests/RoadTestSupport.h"
 #include "platform/Simulator/image/Sim_Module.h"
 #include "platform/Simulator/kernel/Sim_TargetSymbols.h"
 

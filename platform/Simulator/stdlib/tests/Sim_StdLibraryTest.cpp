@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "build/config/DDM_MemoryModel.h"
-#include "build/core/Gctr_TypeTable.h"
+#include "toolchain/config/DDM_MemoryModel.h"
+#include "toolchain/core/Gctr_TypeTable.h"
 #include "platform/Simulator/stdlib/Sim_CStdBlocks.h"
 #include "platform/Simulator/stdlib/Sim_CStdFunctions.h"
 

@@ -1,7 +1,7 @@
 // The POU code modules of a project built by the build library: every
 // module decodes, and the interpreter runs the programs' code over a memory
 // laid out by the resource's map file.
-#include "build/controller/tests/RoadTestSupport.h"
+#include "toolchain/controller/tests/RoadTestSupport.h"
 #include "platform/Simulator/vm/Sim_Vm.h"
 
 #include <map>

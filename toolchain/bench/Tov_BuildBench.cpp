@@ -1,0 +1,499 @@
+// Build controller benchmark: a generated project of ST POUs of 50 lines
+// each (function blocks and programs with instances of a few blocks, half in
+// each of two resources), built whole, and built again after one function
+// block's source changed (only it and its users are compiled again).
+// Built with the tree, run by hand (not by the tests):
+//     out-rel/bin/Tov_build_bench --benchmark_counters_tabular=true
+// Each case reports what it measured: "pous" the POUs compiled in one
+// iteration, "errors" the error count of the build.
+//   BuildProject/...  the exported synchronous project build
+//                     (Tov_BuildProject); the label names the step it
+//                     stopped at when a step of the build is still missing.
+//   PouLoop/...       the POU pass of each resource as the resource build
+//                     runs it (the up-to-date test, then _CompilePOUs with the
+//                     build's own compiler) on a build object whose symbol
+//                     tables are prepared here the way the symbol step fills
+//                     them. The link is not run: the per-POU outputs it leaves
+//                     are written outside the timing.
+// The projects live below $VELMORA_BENCH_DIR (default /dev/shm).
+#include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/core/Gclb_Symbol.h"
+#include "toolchain/core/Gclb_Types.h"
+#include "toolchain/dbinterface/DDI_TargetEntry.h"
+#include "toolchain/dbinterface/tests/DDI_Fixture.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gclb;
+
+constexpr int kPouLines = 50;
+constexpr int kResources = 2;
+constexpr int kBlocksPerFive = 1;  // one POU in five is a function block
+constexpr int32_t kProgramType = 1, kBlockType = 3, kStLanguage = 2;
+constexpr int32_t kGlobalScope = 1, kLocalScope = 2, kDintType = 3, kBoolType = 1;
+constexpr int32_t kOutputParameter = 3, kInternal = 3, kInstance = 2;
+constexpr int kGlobals = 8;
+
+// One generated POU: its resource (0 or 1), whether it is a block, and the
+// blocks of its resource it has an instance of.
+struct Pou {
+    std::string name;
+    int resource = 0;
+    bool block = false;
+    std::vector<std::string> uses;
+};
+
+// ST statements, one a line, over the resource's globals V0..V7 and FLAG
+// and the DINT member VALUE of the POU's first instance.
+std::string Source(const Pou& pou) {
+    const char* keyword = pou.block ? "FUNCTION_BLOCK" : "PROGRAM";
+    std::string text = std::string(keyword) + " " + pou.name + "\n";
+    for (int n = 0; n < kPouLines - 2; ++n) {
+        const std::string a = "V" + std::to_string(n % kGlobals),
+                          b = "V" + std::to_string((n + 3) % kGlobals), k = std::to_string(n % 100);
+        switch (n % 6) {
+            case 0:
+                text += "(* step " + k + " *)\n";
+                break;
+            case 1:
+                text += a + " := " + b + " + " + k + ";\n";
+                break;
+            case 2:
+                text += "IF " + a + " > " + k + " THEN " + a + " := " + a + " - 1; END_IF;\n";
+                break;
+            case 3:
+                text += "FLAG := " + a + " < " + b + ";\n";
+                break;
+            case 4:
+                text += pou.uses.empty() ? a + " := " + a + " * 2;\n"
+                                         : a + " := I0.VALUE + " + b + ";\n";
+                break;
+            default:
+                text += b + " := " + b + " - " + a + ";\n";
+                break;
+        }
+    }
+    return text + "END_" + keyword + "\n";
+}
+
+// The POUs of a project of `count`: in each resource its blocks first, an
+// odd block with an instance of the block before it, each program with an
+// instance of one block and every third program of a second one.
+std::vector<Pou> MakePous(int count) {
+    std::vector<Pou> pous;
+    for (int r = 0; r < kResources; ++r) {
+        const int total = count / kResources + (r < count % kResources ? 1 : 0);
+        const int blocks = std::max(1, total * kBlocksPerFive / 5);
+        auto blockName = [&](int b) {
+            return "R" + std::to_string(r + 1) + "_FB" + std::to_string(b);
+        };
+        for (int b = 0; b < blocks; ++b) {
+            Pou pou{blockName(b), r, true, {}};
+            if (b % 2 == 1) pou.uses.push_back(blockName(b - 1));
+            pous.push_back(pou);
+        }
+        for (int p = 0; p < total - blocks; ++p) {
+            Pou pou{"R" + std::to_string(r + 1) + "_P" + std::to_string(p),
+                    r,
+                    false,
+                    {blockName(p % blocks)}};
+            if (p % 3 == 0 && (p * 7 + 3) % blocks != p % blocks)
+                pou.uses.push_back(blockName((p * 7 + 3) % blocks));
+            pous.push_back(pou);
+        }
+    }
+    return pous;
+}
+
+// The installation the projects are made in, once for the process.
+class Installation {
+public:
+    static Installation& Get() {
+        static Installation installation;
+        return installation;
+    }
+    std::string NewProject() {
+        return install_.MakeProject("Projects/B" + std::to_string(++count_));
+    }
+
+private:
+    Installation() { Tov_SetMessageFilePath(kMessageFile); }
+    plat::testsupport::TestEnv env_;
+    ruk_test::ServerTestInstall install_{env_};
+    int count_ = 0;
+};
+
+// A project from the template (Config1, Resource1) with Resource2 added,
+// the POUs in its database with their sources in the resource folders and
+// the globals of each resource; removed with the object.
+class Project {
+public:
+    explicit Project(int count)
+        : folder_(Installation::Get().NewProject()), pous_(MakePous(count)) {
+        const DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
+        const int32_t resources[kResources] = {1, sql.AddResource(1, "Resource2", 2)};
+        sql.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
+                std::to_string(resources[1]) + ")");
+        for (int r = 0; r < kResources; ++r) {
+            fs::create_directories(ResourceFolder(r));
+            for (int g = 0; g < kGlobals; ++g)
+                sql.AddVariable("V" + std::to_string(g), resources[r], kGlobalScope, kDintType);
+            sql.AddVariable("FLAG", resources[r], kGlobalScope, kBoolType);
+        }
+        // Each block has a DINT output VALUE; each POU declares its
+        // instances I0, I1... of the blocks it uses.
+        int32_t order = 0;
+        std::map<std::string, int32_t> blocks;
+        for (const Pou& pou : pous_) {
+            const int32_t ref =
+                sql.AddPou(resources[pou.resource], pou.name,
+                           pou.block ? kBlockType : kProgramType, kStLanguage, ++order);
+            if (pou.block) {
+                sql.AddParameter(ref, "VALUE", kDintType, kOutputParameter, 1);
+                blocks[pou.name] = ref;
+            }
+            for (size_t i = 0; i < pou.uses.size(); ++i)
+                sql.AddVariable("I" + std::to_string(i), ref, kLocalScope, blocks.at(pou.uses[i]),
+                                kInternal, kInstance);
+            std::ofstream(SourcePath(pou)) << Source(pou);
+        }
+    }
+    ~Project() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    const std::string& Folder() const { return folder_; }
+    const std::vector<Pou>& Pous() const { return pous_; }
+    static std::string ResourceName(int r) { return "Resource" + std::to_string(r + 1); }
+    std::string ResourceFolder(int r) const { return folder_ + "/Config1/" + ResourceName(r); }
+    std::string SourcePath(const Pou& pou) const {
+        return ResourceFolder(pou.resource) + "/" + pou.name + ".stf";
+    }
+
+    // The block whose source the rebuild cases change: the first of the
+    // first resource, used by programs and by the second block.
+    const Pou& ChangedBlock() const { return pous_.front(); }
+    void Touch(const Pou& pou) const {
+        fs::last_write_time(SourcePath(pou), fs::file_time_type::clock::now());
+    }
+
+    // Removes everything the builds left in the resource folders.
+    void Clean() const {
+        for (int r = 0; r < kResources; ++r)
+            for (const auto& file : fs::directory_iterator(ResourceFolder(r)))
+                if (file.path().extension() != ".stf") fs::remove_all(file.path());
+    }
+
+private:
+    std::string folder_;
+    std::vector<Pou> pous_;
+};
+
+// The owner of a build: counts the POU lines of the compiles (a line of
+// its own with the POU's name) and keeps the first "not built yet" line.
+class Counter : public Tov_IBuildObserver {
+public:
+    explicit Counter(const std::vector<Pou>& pous) {
+        for (const Pou& pou : pous) names_.insert(pou.name);
+    }
+    void OnOutputLine(const Tov_OutputLine& line) override {
+        if (line.number == 0 && line.kind == TOV_KIND_MESSAGE) {
+            std::string text = line.text;
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            if (names_.count(text.substr(text.rfind(':') + 1))) ++compiled;
+        }
+        if (line.number == kNotBuilt && stoppedAt.empty()) stoppedAt = line.text;
+    }
+    void OnBuildEnd(uint32_t, uint32_t) override {}
+
+    static constexpr int32_t kNotBuilt = 900;
+    int64_t compiled = 0;
+    std::string stoppedAt;
+
+private:
+    std::set<std::string> names_;
+};
+
+void Report(benchmark::State& state, int64_t compiled, int64_t errors, int64_t iterations) {
+    state.counters["pous"] =
+        benchmark::Counter(static_cast<double>(compiled) / static_cast<double>(iterations));
+    state.counters["errors"] =
+        benchmark::Counter(static_cast<double>(errors) / static_cast<double>(iterations));
+}
+
+// ---------------------------------------------------------------- export
+
+// One synchronous project build; adds what it compiled and its errors.
+void BuildProject(const Project& project, int64_t& compiled, int64_t& errors,
+                  std::string& stoppedAt) {
+    Counter owner(project.Pous());
+    errors += Tov_PackedErrors(Tov_BuildProject(&owner, project.Folder().c_str(), 0));
+    compiled += owner.compiled;
+    if (stoppedAt.empty()) stoppedAt = owner.stoppedAt;
+}
+
+void LabelStop(benchmark::State& state, std::string stoppedAt) {
+    while (!stoppedAt.empty() && (stoppedAt.back() == '\n' || stoppedAt.back() == '\r'))
+        stoppedAt.pop_back();
+    if (!stoppedAt.empty())
+        state.SetLabel("stopped: " + stoppedAt.substr(stoppedAt.rfind("::") + 2));
+}
+
+void BuildProjectFull(benchmark::State& state) {
+    const Project project(static_cast<int>(state.range(0)));
+    int64_t compiled = 0, errors = 0;
+    std::string stoppedAt;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.Clean();
+        state.ResumeTiming();
+        BuildProject(project, compiled, errors, stoppedAt);
+    }
+    Report(state, compiled, errors, state.iterations());
+    LabelStop(state, stoppedAt);
+}
+
+void BuildProjectOneBlockChanged(benchmark::State& state) {
+    const Project project(static_cast<int>(state.range(0)));
+    int64_t compiled = 0, errors = 0;
+    std::string stoppedAt;
+    BuildProject(project, compiled, errors, stoppedAt);
+    compiled = errors = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.Touch(project.ChangedBlock());
+        state.ResumeTiming();
+        BuildProject(project, compiled, errors, stoppedAt);
+    }
+    Report(state, compiled, errors, state.iterations());
+    LabelStop(state, stoppedAt);
+}
+
+// -------------------------------------------------------------- POU loop
+
+// The build object of one resource with its tables filled as the symbol
+// step leaves them: the elementary types, the resource's globals, TRUE and
+// FALSE, and each block with its instance layout (one DINT, VALUE). A POU's
+// symbols are the instances of the blocks it uses.
+class PouLoopBuild : public Tov_CBuild {
+public:
+    PouLoopBuild(const Project& project, int resource, Counter& owner) : Tov_CBuild(0) {
+        m_pError = _NewErrorReporter().release();  // the build deletes it
+        m_hOwnerWnd = &owner;
+        m_CompileState.SetProjectPath(project.Folder());
+        m_strConfigName = "Config1";
+        m_strResourceName = Project::ResourceName(resource);
+        m_strResourcePath = project.ResourceFolder(resource);
+        simulator_->m_strName = DDI_SIMULATOR_TARGET;
+        simulator_->m_lKind = 2;
+        simulator_->m_lAddressSize = 4;
+        simulator_->AddCodeKind(".rws", ".xws", DDI_CODE_TIC);
+        m_pCompileRequest = std::make_unique<cls_gctr0cmd>();
+        m_pCompileRequest->m_targetEntries.push_back(simulator_);
+        m_pCurrentCode = simulator_.get();
+        DeclareTypesAndGlobals();
+        for (const Pou& pou : project.Pous()) {
+            if (pou.resource != resource) continue;
+            if (pou.block) DeclareBlock(pou.name);
+            AddEntry(pou, project.ResourceFolder(resource));
+        }
+        m_Compiler.InitTables(m_strResourceName, &OutputSink(), m_pTypeTable.get(),
+                              m_pGlobalTable.get(), m_pFunctionTable.get());
+    }
+    ~PouLoopBuild() override { m_Compiler.FreeTables(); }
+
+    // The resource check's up-to-date test, then the pass; the names of the
+    // POUs compiled.
+    std::vector<std::string> Pass() {
+        compiled_.clear();
+        m_bResourceUpToDate = 1;
+        _FindPousToCompile(&list_, nullptr, 0);
+        Tov_PouList pass = list_;
+        _CompilePOUs(&pass, nullptr, nullptr, nullptr);
+        return compiled_;
+    }
+
+protected:
+    int _PouPrepareResourceSymbols(const Tov_PouList&) override { return 0; }
+    int _PouLoadSymbols(const DDI_CPouEntry& entry, std::set<std::string>* used) override {
+        const std::vector<std::string>& blocks = uses_[entry.m_strName];
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            cls_gclb0smb* type = m_pGlobalTable->FindByName(blocks[i]);
+            cls_gclb0smb* s = DDI_CDbInterface::NewVariableSymbol(
+                *m_pGlobalTable, OBJ_O, "I" + std::to_string(i), type, OBJ_O | STO_L, 0, 0, 0);
+            s->SetNumber(m_pGlobalTable->GetCount());
+            m_pGlobalTable->Add(s);
+            if (used) used->insert(blocks[i]);
+        }
+        return m_nPouErrors;
+    }
+    void _RunPouCompiler(const std::vector<std::string>& instances, int32_t& errors,
+                         int32_t& warnings) override {
+        compiled_.push_back(m_pCompileRequest->m_strPouName);
+        Tov_CBuild::_RunPouCompiler(instances, errors, warnings);
+    }
+
+private:
+    void DeclareTypesAndGlobals() {
+        cls_gctr0typ& types = *m_pTypeTable;
+        types.FillTable1();
+        for (const ElementaryType& t : ElementaryTypes())
+            if (!types.FindByName(t.lookupName))
+                types.DeclareSimpleType(t.code, t.lookupName, types.GetCount());
+        for (int g = 0; g < kGlobals; ++g) Global(OBJ_V, "V" + std::to_string(g), T_DINT, nullptr);
+        Global(OBJ_V, "FLAG", T_BOOL, nullptr);
+        Global(OBJ_C, "TRUE", T_BOOL, "1");
+        Global(OBJ_C, "FALSE", T_BOOL, "0");
+    }
+    void Global(uint32_t kind, const std::string& name, uint32_t type, const char* value) {
+        cls_gclb0smb* s = m_pGlobalTable->NewSymbol(kind);
+        s->SetCode(kind | STO_G | type);
+        s->put_text(name);
+        if (value) s->put_valeur(value);
+        s->SetTypeSymbol(m_pTypeTable->FindByName(cls_gclb0smb::TypeName(type)));
+        s->ComputeSize();
+        s->SetNumber(m_pGlobalTable->GetCount());
+        m_pGlobalTable->Add(s);
+    }
+    void DeclareBlock(const std::string& name) {
+        cls_gclb0smb* layout = m_pTypeTable->NewSymbol(OBJ_S);
+        layout->SetCode(OBJ_S | GEN_T | STO_G);
+        layout->put_text(name);
+        layout->SetNumber(m_pTypeTable->GetCount());
+        m_pTypeTable->Add(layout);
+        cls_gclb0smb* block = m_pGlobalTable->NewSymbol(OBJ_B);
+        block->SetCode(OBJ_B | ORG_PRJ | STO_G | GEN_T);
+        block->put_text(name);
+        block->SetTypeSymbol(layout);
+        block->SetNumber(m_pGlobalTable->GetCount());
+        m_pGlobalTable->Add(block);
+        DDI_CDbInterface::CreateInstanceMember(OBJ_V, name, "VALUE",
+                                               m_pTypeTable->FindByName("DINT"), T_DINT,
+                                               *m_pGlobalTable, *m_pGlobalTable, nullptr);
+        DDI_CDbInterface::RefreshBlockSize(*block);
+    }
+    void AddEntry(const Pou& pou, const std::string& folder) {
+        auto entry = std::make_unique<DDI_CPouEntry>();
+        entry->m_strName = pou.name;
+        entry->m_strFolder = folder + "/";
+        entry->m_ucKind = pou.block ? DDI_POU_FUNCTION_BLOCK : DDI_POU_PROGRAM;
+        entry->SetLanguage(kStLanguage);
+        entry->m_lNumber = entry->m_lRefPou = static_cast<int32_t>(entries_.size()) + 1;
+        entry->m_lRefResource = pou.resource + 1;
+        uses_[pou.name] = pou.uses;
+        list_.push_back(entry.get());
+        entries_.push_back(std::move(entry));
+    }
+
+    std::shared_ptr<DDI_CTargetEntry> simulator_ = std::make_shared<DDI_CTargetEntry>();
+    std::vector<std::unique_ptr<DDI_CPouEntry>> entries_;
+    Tov_PouList list_;
+    std::map<std::string, std::vector<std::string>> uses_;
+    std::vector<std::string> compiled_;
+};
+
+// The POU pass of every resource; writes, outside the timing (when timed:
+// `state` given), the per-POU outputs the link would leave for each
+// compiled POU.
+void PouLoopPass(benchmark::State* state, const Project& project,
+                 std::vector<std::unique_ptr<PouLoopBuild>>& builds, int64_t& compiled,
+                 int64_t& errors) {
+    for (size_t r = 0; r < builds.size(); ++r) {
+        const std::vector<std::string> names = builds[r]->Pass();
+        if (state) state->PauseTiming();
+        compiled += static_cast<int64_t>(names.size());
+        errors += builds[r]->m_nResErrors;
+        builds[r]->m_nResErrors = 0;
+        for (const std::string& name : names)
+            std::ofstream(project.ResourceFolder(static_cast<int>(r)) + "/" +
+                          Project::ResourceName(static_cast<int>(r)) + "_Pou_" + name + ".xws")
+                << "linked";
+        if (state) state->ResumeTiming();
+    }
+}
+
+std::vector<std::unique_ptr<PouLoopBuild>> PouLoopBuilds(const Project& project, Counter& owner) {
+    std::vector<std::unique_ptr<PouLoopBuild>> builds;
+    for (int r = 0; r < kResources; ++r)
+        builds.push_back(std::make_unique<PouLoopBuild>(project, r, owner));
+    return builds;
+}
+
+void PouLoopFull(benchmark::State& state) {
+    const Project project(static_cast<int>(state.range(0)));
+    Counter owner(project.Pous());
+    int64_t compiled = 0, errors = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.Clean();
+        std::vector<std::unique_ptr<PouLoopBuild>> builds = PouLoopBuilds(project, owner);
+        state.ResumeTiming();
+        PouLoopPass(&state, project, builds, compiled, errors);
+        state.PauseTiming();
+        builds.clear();
+        state.ResumeTiming();
+    }
+    Report(state, compiled, errors, state.iterations());
+}
+
+void PouLoopOneBlockChanged(benchmark::State& state) {
+    const Project project(static_cast<int>(state.range(0)));
+    Counter owner(project.Pous());
+    std::vector<std::unique_ptr<PouLoopBuild>> builds = PouLoopBuilds(project, owner);
+    int64_t compiled = 0, errors = 0;
+    PouLoopPass(nullptr, project, builds, compiled, errors);
+    compiled = errors = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.Touch(project.ChangedBlock());
+        state.ResumeTiming();
+        PouLoopPass(&state, project, builds, compiled, errors);
+    }
+    Report(state, compiled, errors, state.iterations());
+}
+
+// The project size: $VELMORA_BENCH_POUS, else 1,000 POUs.
+void Sizes(benchmark::internal::Benchmark* b) {
+    const char* pous = std::getenv("VELMORA_BENCH_POUS");
+    b->Arg(pous && *pous ? std::atoi(pous) : 1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BuildProjectFull)->Apply(Sizes);
+BENCHMARK(BuildProjectOneBlockChanged)->Apply(Sizes);
+BENCHMARK(PouLoopFull)->Apply(Sizes);
+BENCHMARK(PouLoopOneBlockChanged)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The projects are made where the caller says, by default in memory; the
+    // build lock and state are the process's own.
+    const char* folder = std::getenv("VELMORA_BENCH_DIR");
+    ::setenv("TMPDIR", folder && *folder ? folder : "/dev/shm", 1);
+    const std::string shared = "velmora-bench-" + std::to_string(::getpid()) + "-tov";
+    ::setenv("VELMORA_TOV_SHARED_NAME", shared.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ::shm_unlink(("/" + shared).c_str());
+    return 0;
+}

@@ -1,0 +1,111 @@
+// The CI text reader: one line of a POU's CI file into one instruction.
+//
+// Takes: the context's current output file (the CI file, opened for
+// reading), its symbol, label and CI operator tables. Leaves: the filled
+// instruction, or a compile error naming the file and the line for a line
+// that is no instruction. Needs before: the CI file written by the front end
+// in the forms of Gclb_CiForms.cpp.
+#include "toolchain/core/Gclb_Context.h"
+#include "toolchain/core/Gclb_Instruction.h"
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Tov_Messages.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+bool ReadNumber(const std::string& word, int32_t& value) {
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(word.c_str(), &end, 10);
+    if (end == word.c_str() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+enum class Match { Yes, SymbolMissing, No };
+
+// Matches the words against one form; fills the instruction only on a match.
+Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<std::string>& words,
+                cls_gclb0cin& ins) {
+    const std::vector<std::string> pattern = GCLB_FormWords(form);
+    if (pattern.size() != words.size()) return Match::No;
+    cls_gclb0tsy* symbols = ctx.GetSymbolTable();
+    cls_gclb0tsy* operators = ctx.GetCiOperatorTable();
+    int32_t args[3] = {-1, -1, -1};
+    int32_t oper = -1;
+    int32_t code = form.code;
+    std::vector<std::pair<int, std::string>> labels;
+    bool symbolMissing = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& p = pattern[i];
+        const std::string& w = words[i];
+        if (p.front() != '{') {
+            if (p != w) return Match::No;
+            continue;
+        }
+        const int slot = p.size() > 3 ? p[2] - '1' : 0;
+        switch (p[1]) {
+        case 'a': {
+            int32_t n = -1;
+            if (!symbols || !symbols->Find(w, n, true)) symbolMissing = true;
+            args[slot] = n;
+            break;
+        }
+        case 'l': labels.emplace_back(slot, w); break;
+        case 'n':
+            if (!ReadNumber(w, args[slot])) return Match::No;
+            break;
+        case 'o':
+            oper = operators ? operators->OperatorNumber(w) : -1;
+            if (oper < 0) return Match::No;
+            break;
+        case 'g':
+            code = cls_gclb0cin::GetSfcActionCode(w);
+            if (code == 0 || code == CI_STATUS) return Match::No;
+            break;
+        }
+    }
+    if (symbolMissing) return Match::SymbolMissing;
+    cls_gclb0tsy* labelTable = ctx.GetLabelTable();
+    for (const auto& [slot, word] : labels) {
+        const int32_t n = labelTable ? labelTable->AddLabel(&word) : -1;
+        if (n < 0) return Match::No;
+        args[slot] = n;
+        if (code == CI_L1) args[1] = labelTable->GetAt(n)->GetMark();
+    }
+    if (code == CI_LINEMARK) args[0] = 0;
+    ins._m_ucCodeCi = static_cast<uint8_t>(code);
+    ins._m_lArg1 = args[0];
+    ins._m_lArg2 = args[1];
+    ins._m_lArg3 = args[2];
+    ins._m_lOper = oper;
+    return Match::Yes;
+}
+
+}  // namespace
+
+int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber) {
+    std::string line;
+    std::vector<std::string> words;
+    while (words.empty()) {
+        if (!ctx.Out().ReadLine(line)) return 1;
+        ++lineNumber;
+        words = GCLB_SplitWords(line);
+    }
+    cls_gclb0tsy* symbols = ctx.GetSymbolTable();
+    int32_t unused = -1;
+    const bool firstIsSymbol = symbols && symbols->Find(words[0], unused, true);
+    bool symbolMissing = false;
+    for (const GCLB_CiForm& form : GCLB_CiForms()) {
+        const bool startsWithSymbol = std::string(form.text).rfind("{a1}", 0) == 0;
+        if (firstIsSymbol && !startsWithSymbol) continue;
+        const Match m = MatchForm(ctx, form, words, instruction);
+        if (m == Match::Yes) return 0;
+        symbolMissing = symbolMissing || m == Match::SymbolMissing;
+    }
+    const int32_t number = symbolMissing ? tov_msg::CI_SYMBOL_MISSING : tov_msg::CI_LINE_MALFORMED;
+    ctx.ReportError(tov_msg::MODULE_COMPILER, number, ctx.Out().GetPath() + "(" + std::to_string(lineNumber) + ")", TOV_NO_LINE);
+    return 2;
+}

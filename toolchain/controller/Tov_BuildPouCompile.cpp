@@ -1,0 +1,453 @@
+// Compilation of the POUs of a resource for one code kind: the message and
+// error-list files, the up-to-date test of the resource check (source and
+// output file times and the incremental state), the compile of one POU
+// with its request filled, and the pass over the blocks and library
+// functions that the compiled POUs depend on.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <set>
+
+#include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/core/Gclb_Symbol.h"
+#include "toolchain/core/Gclb_Types.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsSimulator(const DDI_CTargetEntry& kind) { return kind.m_strName == DDI_SIMULATOR_TARGET; }
+
+// The modification time of a file, found without regard to case, at the
+// file system's full resolution; false when there is no such file.
+bool FileTime(const std::string& path, Tov_CBuild::Tov_FileTime& time) {
+    const std::optional<std::string> found = plat::paths::FindNoCase(plat::paths::ToNative(path));
+    if (!found) return false;
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(*found, error);
+    if (error) return false;
+    time = static_cast<Tov_CBuild::Tov_FileTime>(written.time_since_epoch().count());
+    return true;
+}
+
+// An output is out of date when it is missing or not newer than its source:
+// an output written in the same instant as the source (the clock's or the
+// file system's resolution) may predate the last change.
+bool IsOutOfDate(const std::string& path, Tov_CBuild::Tov_FileTime source) {
+    Tov_CBuild::Tov_FileTime time = 0;
+    return !FileTime(path, time) || time <= source;
+}
+
+void DeleteIfPresent(const std::string& path) {
+    if (path.empty()) return;
+    if (std::optional<std::string> found = plat::paths::FindNoCase(plat::paths::ToNative(path))) {
+        std::error_code ignored;
+        fs::remove(*found, ignored);
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------ message and error files
+
+std::string Tov_CBuild::_OpenErrorFiles(ERR_CError* reporter, const std::string& folder) {
+    Tov_CBuildLock lock;
+    std::string name;
+    DDI_CDbInterface::GetLastPathItem(folder, name);
+    if (reporter) {
+        reporter->SetErrorFilePath(Tov_MessageFilePath());
+        // The reporter joins the two as they stand.
+        std::string directory = plat::paths::ToNative(folder);
+        if (!directory.empty() && directory.back() != '/') directory += '/';
+        reporter->OpenFile(directory, name + ".err", 1);
+    }
+    _UseErrorReporter();
+    return name;
+}
+
+// ------------------------------------------------------- up-to-date test
+
+int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missing, int library) {
+    Tov_CBuildLock lock;
+    if (!pous || !m_pCompileRequest) return 0;
+    const int generation3 = _IsConfigVmo3();
+    bool sim = false, target = false;
+    for (const auto& kind : m_pCompileRequest->m_targetEntries)
+        (IsSimulator(*kind) ? sim : target) = true;
+    bool summaryOk = false;
+    if (library) {
+        std::time_t ignored = 0;
+        summaryOk = (!sim || m_CompileState.IsResourceCompiled(m_strConfigName, m_strResourceName,
+                                                               1, ignored, 0)) &&
+                    (!target || m_CompileState.IsResourceCompiled(
+                                    m_strConfigName, m_strResourceName, 0, ignored, 0));
+    }
+    int result = 0;
+    for (DDI_CPouEntry* entry : *pous) {
+        if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
+        if (library && summaryOk && !m_CompileState.IsPouInIcp(m_strResourcePath, entry->m_strName))
+            continue;
+        result = 1;
+        // A missing source is older than any output: the outputs decide.
+        Tov_FileTime source = std::numeric_limits<Tov_FileTime>::min();
+        FileTime(_PouSourcePath(*entry), source);
+        int outOfDate = _AreCodeOutputsOutOfDate(entry, source, missing, generation3);
+        if (!library) outOfDate |= _ArePouOutputsOutOfDate(entry, source, generation3);
+        if (sim)
+            outOfDate |= m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName,
+                                                       entry->m_strName, 1, generation3);
+        if (target)
+            outOfDate |= m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName,
+                                                       entry->m_strName, 0, generation3);
+        if (!outOfDate) continue;
+        m_bResourceUpToDate = 0;
+        if (m_bCheckOnly) continue;
+        m_CompileState.MarkPouChanged(m_strConfigName, m_strResourceName, entry->m_strName,
+                                      entry->m_lNumber);
+        m_CompileState.ClearResourceSummary(m_strConfigName, m_strResourceName);
+    }
+    return result;
+}
+
+int Tov_CBuild::_AreCodeOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source,
+                                         Tov_MissingOutputs* missing, int generation3) {
+    Tov_CBuildLock lock;
+    const std::string base = plat::paths::Join(m_strResourcePath, entry->m_strName);
+    int result = 0;
+    auto test = [&](const std::string& path) {
+        if (!IsOutOfDate(path, source)) return;
+        result = 1;
+        Tov_FileTime ignored = 0;
+        if (entry->m_lRefLibrary != 0 && missing && !FileTime(path, ignored))
+            (*missing)[entry->m_lNumber] = entry;
+    };
+    for (const auto& kind : m_pCompileRequest->m_targetEntries) {
+        const bool simulator = IsSimulator(*kind);
+        if (simulator && generation3) {
+            result |= _OutdateVmo3Outputs(*entry, *kind, source, true);
+            continue;
+        }
+        if (kind->m_lGeneration3) {
+            if (m_bRebuildAll) result = 1;
+            result |= _OutdateVmo3Outputs(*entry, *kind, source, true);
+            continue;
+        }
+        for (const DDI_CCodeKind& record : kind->m_codeKinds)
+            test(base + record.m_strObjectExtension);
+    }
+    return result;
+}
+
+int Tov_CBuild::_ArePouOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source,
+                                        int generation3) {
+    Tov_CBuildLock lock;
+    const std::string base =
+        plat::paths::Join(m_strResourcePath, m_strResourceName + "_Pou_" + entry->m_strName);
+    int result = 0;
+    for (const auto& kind : m_pCompileRequest->m_targetEntries) {
+        if ((IsSimulator(*kind) && generation3) || kind->m_lGeneration3) {
+            result |= _OutdateVmo3Outputs(*entry, *kind, source, false);
+            continue;
+        }
+        for (const DDI_CCodeKind& record : kind->m_codeKinds)
+            if (IsOutOfDate(base + record.m_strSecondExtension, source)) result = 1;
+    }
+    return result;
+}
+
+int Tov_CBuild::_OutdateVmo3Outputs(const DDI_CPouEntry& entry, const DDI_CTargetEntry& kind,
+                                    Tov_FileTime source, bool deleteOutputs) {
+    const std::string application = _PouVmo3ApplFile(kind);
+    Tov_FileTime time = 0;
+    if (application.empty() || !FileTime(application, time)) return 1;
+    if (time > source) return 0;
+    if (deleteOutputs)
+        for (int32_t file = 0; file < 3; ++file)
+            DeleteIfPresent(_PouVmo3PouFile(kind, entry, file));
+    return 1;
+}
+
+// ------------------------------------------------------------ one POU
+
+void Tov_CBuild::_FillPouRequest(const DDI_CPouEntry& entry) {
+    cls_gctr0cmd& request = *m_pCompileRequest;
+    const std::string source = _PouSourcePath(entry);
+    request.m_strSourceFolder = plat::paths::DirName(source) + "/";
+    request.m_strOutputFolder = m_strResourcePath.empty()
+                                    ? request.m_strSourceFolder
+                                    : plat::paths::ToNative(m_strResourcePath) + "/";
+    request.m_lFoldersDiffer = request.m_strOutputFolder != request.m_strSourceFolder ? 1 : 0;
+    request.m_strPouName = entry.m_strName;
+    request.m_strInputFile = entry.m_strName;
+    request.m_lPouNumber = entry.m_lNumber;
+    request.m_lResource = entry.m_lRefResource;
+    request.m_lFather = entry.m_lRefFather;
+    request.m_lUsesResourcePassword = entry.m_lUseResPassword;
+    request.m_strProtection = entry.GetFirstText();
+    request.m_lBuildValue =
+        entry.m_lBuildValue1 ? entry.m_lBuildValue2 : _PouEnteredAttributes(entry);
+    int32_t debug = 0, monitoring = 0;
+    switch (entry.GetLanguage()) {
+        case 2:
+        case 3:
+            debug = entry.m_lGenerateDebugInfo;
+            break;
+        case kPouLanguageLd:
+            debug = entry.m_lGenerateDebugInfo;
+            monitoring = entry.m_lGenerateSymbMon;
+            break;
+        case kPouLanguageFbd:
+            monitoring = entry.m_lGenerateSymbMon;
+            break;
+        default:
+            break;
+    }
+    if (entry.m_ucKind == DDI_POU_FUNCTION) monitoring = 0;
+    request.m_lDebugInfo = debug;
+    request.m_lSymbolMonitoring = monitoring;
+    request.m_lSymbolMonitoringExtraBytes = monitoring ? entry.m_lSymbMonExtraBytes : 0;
+    request.m_lFirstTarget = m_nCodeIndex == 0 ? 1 : 0;
+    request.m_lFbd = entry.GetLanguage() == kPouLanguageLd ? 1 : 0;
+}
+
+std::vector<std::string> Tov_CBuild::_CollectPouInstances(const DDI_CPouEntry& entry,
+                                                          cls_gclb0smb* symbol) {
+    std::vector<std::string> names;
+    auto add = [&](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    if (symbol && symbol->GetObject() == gclb::OBJ_B) {
+        Tov_NameList used;
+        _CollectUsedNames(symbol, used, nullptr);
+        for (const std::string& name : used) add(name);
+    }
+    // The instances among the POU's own variables.
+    m_pGlobalTable->ForEach([&](cls_gclb0smb* s) {
+        if (s->GetObject() != gclb::OBJ_O || s->GetStorage() != gclb::STO_L) return;
+        const cls_gclb0smb* type = s->GetBlockType() ? s->GetBlockType() : s->GetTypeSymbol();
+        if (type) add(type->GetName());
+    });
+    if (auto used = m_pPouUsedNames ? m_pPouUsedNames->find(entry.m_lNumber)
+                                    : Tov_UsedNames::const_iterator();
+        m_pPouUsedNames && used != m_pPouUsedNames->end())
+        for (const std::string& name : used->second) add(name);
+    return names;
+}
+
+int Tov_CBuild::_CompilePou(DDI_CPouEntry* entry, const std::string& name) {
+    Tov_CBuildLock lock;
+    if (!entry || !m_pCompileRequest || !m_pCurrentCode) return 0;
+    _FillPouRequest(*entry);
+    m_Db.SetMessageService(m_pError);
+    m_Compiler.SetListingFlag(m_bTraceFile || m_pCompileRequest->m_target.m_lDumpPou ? 1 : 0);
+    const std::vector<std::string> instances =
+        _CollectPouInstances(*entry, m_pGlobalTable->FindByName(entry->m_strName));
+    int32_t errors = 0, warnings = 0;
+    _RunPouCompiler(instances, errors, warnings);
+    m_nPouErrors += errors;
+    m_nPouWarnings += warnings;
+    return m_nPouErrors == 0 ? 1 : 0;
+}
+
+void Tov_CBuild::_RunPouCompiler(const std::vector<std::string>& instances, int32_t& errors,
+                                 int32_t& warnings) {
+    m_Compiler.gctr0cmp_compile(*m_pCompileRequest, m_pError, *m_pCurrentCode, m_pDefinedWords,
+                                &instances);
+    errors = m_Compiler.GetErrorCount();
+    warnings = m_Compiler.GetWarningCount();
+}
+
+// ---------------------------------------------------- dependent POUs
+
+void Tov_CBuild::_CompileDependentPou(DDI_CPouEntry* entry) {
+    Tov_CBuildLock lock;
+    if (!entry || !m_pCurrentCode) return;
+    const int sim = IsSimulator(*m_pCurrentCode) ? 1 : 0;
+    cls_gclb0smb* symbol = _OpenPouScope(entry->m_strName);
+    m_nPouErrors = m_nPouWarnings = 0;
+    const bool restricted = symbol && symbol->GetObject() == gclb::OBJ_F && _PouSetLookupMode();
+    const int loadErrors = _PouLoadSymbols(*entry, nullptr);
+    _FlushPendingTypes();
+    m_nResErrors += m_nPouErrors;
+    m_nResWarnings += m_nPouWarnings;
+    if (!m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName, entry->m_strName, sim,
+                                       0)) {
+        _UptodateFBSize(entry);
+    } else if (loadErrors == 0) {
+        std::string library;
+        m_Db.GetLibraryFolderName(entry->m_lRefLibrary, library);
+        _CompileOpenedPou(*entry, symbol, entry->m_strName + " ( -> " + library + " )",
+                          entry->m_strName, sim);
+        if (m_nPouErrors > 0 || m_nPouWarnings > 0)
+            _ReportMessage25(m_nPouErrors, m_nPouWarnings, entry->m_strName);
+    }
+    _ClosePouScope(symbol);
+    m_pGlobalTable->DeleteMatching(gclb::STO_L);
+    if (restricted) _ResetLookupMode();
+}
+
+void Tov_CBuild::_RecordPouState(const DDI_CPouEntry& entry, int sim) {
+    if (m_bCheckOnly) return;
+    if (m_nPouErrors != 0)
+        m_CompileState.ClearPouState(m_strConfigName, m_strResourceName, entry.m_strName);
+    else
+        m_CompileState.SetPouCompiled(m_strConfigName, m_strResourceName, entry.m_strName, sim);
+}
+
+void Tov_CBuild::_CompileDependentBlocks(Tov_PouList* pous, std::vector<DDI_CPouEntry*>* toCompile,
+                                         const Tov_NameList* done, Tov_PouList* entries,
+                                         Tov_UsedNames* usedNames,
+                                         std::vector<DDI_CPouEntry*>* compiled) {
+    Tov_CBuildLock lock;
+    if (m_strResourceName.empty()) return;
+    if (pous && !pous->empty() && toCompile && entries && compiled) {
+        _CollectPousFromState(pous, toCompile, nullptr);
+        _CompileUsedBlocksOfPous(*toCompile, done, entries, usedNames, compiled);
+        _CompileBlocksOfInstances(*toCompile, entries, usedNames, compiled);
+        for (DDI_CPouEntry* entry : *toCompile) {
+            if (_PouStopRequested()) break;
+            _CompileDependentPou(entry);
+        }
+    }
+    if (usedNames) usedNames->clear();
+}
+
+void Tov_CBuild::_CollectPousFromState(Tov_PouList* pous, std::vector<DDI_CPouEntry*>* result,
+                                       const Tov_NameList* only) {
+    Tov_CBuildLock lock;
+    if (!pous || !result) return;
+    m_CompileState.ReadIcpFile(m_strResourcePath);
+    for (const auto& [key, items] : m_CompileState.Map()) {
+        const std::string user = INC_NamePart(key);
+        if (only && std::find(only->begin(), only->end(), user) == only->end()) continue;
+        for (const INC_CIcpItem& item : items) {
+            if (item.kind != "F") continue;
+            const std::string used = INC_NamePart(item.value);
+            for (DDI_CPouEntry* entry : *pous)
+                if (plat::text::EqualsNoCase(entry->m_strName, used) &&
+                    std::find(result->begin(), result->end(), entry) == result->end())
+                    result->push_back(entry);
+        }
+    }
+    m_CompileState.FreeIcpMap();
+}
+
+void Tov_CBuild::_CompileUsedBlocksOfPous(const std::vector<DDI_CPouEntry*>& toCompile,
+                                          const Tov_NameList* done, Tov_PouList* entries,
+                                          Tov_UsedNames* usedNames,
+                                          std::vector<DDI_CPouEntry*>* compiled) {
+    Tov_CBuildLock lock;
+    std::set<std::string> used;
+    for (DDI_CPouEntry* entry : toCompile) {
+        _PouLoadSymbols(*entry, &used);
+        m_pGlobalTable->DeleteMatching(gclb::STO_L);
+    }
+    for (const std::string& name : used) {
+        if (done && std::find(done->begin(), done->end(), name) != done->end()) continue;
+        if (DDI_CPouEntry* entry = _FindPouEntry(name, entries))
+            _CompileBlockTree(entry, usedNames, entries, compiled);
+    }
+}
+
+void Tov_CBuild::_CompileBlocksOfInstances(const std::vector<DDI_CPouEntry*>& toCompile,
+                                           Tov_PouList* entries, Tov_UsedNames* usedNames,
+                                           std::vector<DDI_CPouEntry*>* compiled) {
+    Tov_CBuildLock lock;
+    for (DDI_CPouEntry* pou : toCompile) {
+        Tov_NameList names;
+        _ScanPouSource(pou, entries, &names);
+        for (const std::string& name : names) {
+            if (_FindPouEntry(name, compiled)) continue;
+            if (DDI_CPouEntry* entry = _FindPouEntry(name, entries))
+                _CompileBlockTree(entry, usedNames, entries, compiled);
+        }
+    }
+}
+
+void Tov_CBuild::_CompileBlockTree(DDI_CPouEntry* entry, Tov_UsedNames* usedNames,
+                                   Tov_PouList* entries, std::vector<DDI_CPouEntry*>* compiled) {
+    Tov_CBuildLock lock;
+    if (!entry || !entries || !compiled) return;
+    Tov_NameList names;
+    std::set<std::string> visiting;
+    _CollectUsedTree(entry, usedNames, entries, names, visiting);
+    for (DDI_CPouEntry* block : *entries) {
+        if (block->m_ucKind != DDI_POU_FUNCTION_BLOCK && block->m_ucKind != DDI_POU_CHILD_SFC_BLOCK)
+            break;
+        if (_PouStopRequested()) return;
+        if (std::find(names.begin(), names.end(), block->m_strName) == names.end() ||
+            _FindPouEntry(block->m_strName, compiled))
+            continue;
+        _CompileDependentPou(block);
+        compiled->push_back(block);
+    }
+}
+
+void Tov_CBuild::_CollectUsedTree(const DDI_CPouEntry* entry, const Tov_UsedNames* usedNames,
+                                  const Tov_PouList* entries, Tov_NameList& names,
+                                  std::set<std::string>& visiting) {
+    if (!entry || !visiting.insert(entry->m_strName).second) return;
+    if (usedNames)
+        if (auto used = usedNames->find(entry->m_lNumber); used != usedNames->end())
+            for (const std::string& name : used->second)
+                _CollectUsedTree(_FindPouEntry(name, entries), usedNames, entries, names, visiting);
+    if (std::find(names.begin(), names.end(), entry->m_strName) == names.end())
+        names.push_back(entry->m_strName);
+}
+
+DDI_CPouEntry* Tov_CBuild::_FindPouEntry(const std::string& name,
+                                         const std::vector<DDI_CPouEntry*>* entries) {
+    if (!entries) return nullptr;
+    for (DDI_CPouEntry* entry : *entries)
+        if (plat::text::EqualsNoCase(entry->m_strName, name)) return entry;
+    return nullptr;
+}
+
+// ------------------------------------------------------------- helpers
+
+void Tov_CBuild::_ClearTables() {
+    Tov_CBuildLock lock;
+    for (cls_gclb0tsy* table : {static_cast<cls_gclb0tsy*>(m_pTypeTable.get()),
+                                static_cast<cls_gclb0tsy*>(m_pFunctionTable.get()),
+                                static_cast<cls_gclb0tsy*>(m_pGlobalTable.get())})
+        if (table) table->DeleteAll();
+    m_Db.ClearTypeCorrespondence();
+    m_Db.ClearTypeUseFlags();
+}
+
+std::string Tov_CBuild::_GetPathFolder(const std::string& path) {
+    const size_t last = path.find_last_of("\\/");
+    return last == std::string::npos ? std::string() : path.substr(0, last);
+}
+
+namespace {
+
+DDI_CPouEntry* TakeFirst(Tov_CBuild::Tov_PouList* list,
+                         const std::function<bool(const DDI_CPouEntry&)>& match) {
+    if (!list) return nullptr;
+    auto found = std::find_if(list->begin(), list->end(),
+                              [&](const DDI_CPouEntry* e) { return e && match(*e); });
+    if (found == list->end()) return nullptr;
+    DDI_CPouEntry* entry = *found;
+    list->erase(found);
+    return entry;
+}
+
+}  // namespace
+
+DDI_CPouEntry* Tov_CBuild::_RemoveQueuedItem(Tov_PouList* list, const std::string& key) {
+    Tov_CBuildLock lock;
+    return TakeFirst(list,
+                     [&](const DDI_CPouEntry& e) { return e.m_strFolder + e.m_strName == key; });
+}
+
+DDI_CPouEntry* Tov_CBuild::_RemoveQueuedItemByName(Tov_PouList* list, const std::string& name) {
+    Tov_CVmo3Lock lock;
+    return TakeFirst(list, [&](const DDI_CPouEntry& e) { return e.m_strName == name; });
+}

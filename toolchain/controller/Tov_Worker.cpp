@@ -1,0 +1,80 @@
+// The worker thread of a threaded build.
+#include "toolchain/controller/Tov_Worker.h"
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+#include "toolchain/controller/Tov_Control.h"
+
+namespace {
+
+std::atomic<int32_t> g_nWorkers{0};
+std::atomic<int32_t> g_nQueued{0};
+
+void SetPriority(int32_t priority) {
+    if (priority >= TOV_PRIORITY_NORMAL) return;
+    // Below normal: one step nicer than the process.
+    const id_t thread = static_cast<id_t>(Tov_CurrentThreadId());
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) (void)::setpriority(PRIO_PROCESS, thread, current + 1);
+}
+
+// Everything a worker does, under the build lock: the object is made when
+// the running build has ended, prepared, run and deleted.
+void WorkerBody(const Tov_PrepareRequest& prepare, int32_t requester) {
+    Tov_CBuildLock lock;
+    auto* build = new Tov_CBuild(0);
+    --g_nQueued;
+    {
+        Tov_CVmo3Lock relay;
+        g_pCurrentBuild = build;
+    }
+    Tov_SetShared(TOV_REQUESTER_THREAD, requester);
+    try {
+        prepare(*build);
+    } catch (...) {
+        build->_PostLine(TOV_KIND_MESSAGE, 0, 0, TOV_TEXT_INTERNAL_ERROR);
+        ++build->m_nPrjErrors;
+        build->m_cState = TOV_BUILD_FINISHED;
+    }
+    // The producer projects' databases stay closed while the request waits.
+    for (auto& producer : build->m_mapProducerDb) producer.second->Disconnect();
+    build->InitInstance();
+    try {
+        build->Run();
+    } catch (...) {
+        // Run catches what its steps throw; this is an owner's notification
+        // that threw. The build has ended all the same.
+        Tov_SignalBuildDone();
+    }
+    delete build;
+}
+
+}  // namespace
+
+int32_t Tov_StartWorker(Tov_PrepareRequest prepare, int32_t priority) {
+    const int32_t requester = Tov_CurrentThreadId();
+    ++g_nWorkers;
+    ++g_nQueued;
+    try {
+        std::thread([prepare = std::move(prepare), priority, requester] {
+            SetPriority(priority);
+            WorkerBody(prepare, requester);
+            --g_nWorkers;
+        }).detach();
+    } catch (const std::system_error&) {
+        --g_nQueued;
+        --g_nWorkers;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t Tov_PendingWorkers() { return g_nWorkers.load(); }
+
+int32_t Tov_QueuedWorkers() { return g_nQueued.load(); }

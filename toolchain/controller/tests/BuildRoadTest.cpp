@@ -1,0 +1,287 @@
+// A sample project built end to end on the build's worker thread: two
+// resources of ST programs and a function block, from the project database
+// through the symbol tables, the POU compiles, the configuration data files,
+// the link and the image's modules, then built again (nothing to do), after one block's source
+// changed (that block and its users only), and with a data file that cannot
+// be written.
+#include "toolchain/controller/tests/RoadTestSupport.h"
+#include "shared/symbols/SymbolFile.h"
+
+namespace build_road_test {
+
+using namespace road_test;
+
+class BuildRoadTest : public RoadProjectTest {
+protected:
+    // A variable of a map file: "@0x<address>: <name>", then its kind and
+    // scope ("LOCAL(<POU>)" for a local) on the next line.
+    struct MapVariable {
+        uint32_t address = 0;
+        std::string name;
+        bool constant = false;
+        bool temporary = false;
+    };
+    static std::vector<MapVariable> ReadMap(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<MapVariable> variables;
+        std::string line;
+        bool inVariables = false;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find("DATA VARIABLE") != std::string::npos) inVariables = true;
+            if (!inVariables || line.rfind("@0x", 0) != 0) continue;
+            MapVariable v;
+            v.address = static_cast<uint32_t>(std::stoul(line.substr(3, 8), nullptr, 16));
+            v.name = line.substr(line.find(": ") + 2);
+            std::string kind;
+            std::getline(in, kind);
+            v.constant = kind.find("CONSTANT(") != std::string::npos;
+            v.temporary = kind.find("TEMPORARY(") != std::string::npos;
+            const size_t local = kind.find("LOCAL(");
+            if (local != std::string::npos)
+                v.name += "@" + kind.substr(local + 6, kind.find(')', local) - local - 6);
+            variables.push_back(v);
+        }
+        return variables;
+    }
+};
+
+TEST_F(BuildRoadTest, AProjectIsCompiledItsDataFilesWrittenAndLinkedUpToTheImage) {
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+
+    // Resource1 compiles its block before the program that uses it, then
+    // Resource2 its program.
+    const size_t kind1 = Find(lines, "SIMULATOR");
+    ASSERT_NE(kind1, std::string::npos) << dump;
+    EXPECT_EQ(lines[kind1].number, kLineCodeKind);
+    EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN", "AUX", "WATCH"}))
+        << dump;
+    for (const char* file : {"COUNTER.rws", "MAIN.rws", "AUX.rws"})
+        EXPECT_TRUE(fs::exists(res1 + "/" + file)) << file;
+    EXPECT_TRUE(fs::exists(res2 + "/WATCH.rws"));
+    for (const std::string& folder : {res1, res2})
+        for (const char* file : {"Header.rws", "Hierarchy.rws", "Binding.rws", "IO.rws",
+                                 "CnvFct.rws", "GlobalVariable.rws"})
+            EXPECT_TRUE(fs::exists(folder + "/" + file)) << folder << "/" << file << "\n" << dump;
+
+    // Each resource writes its resource parameters, links and yields its
+    // modules with the library's image generator.
+    size_t at = 0;
+    for (const char* resource : {"RESOURCE1", "RESOURCE2"}) {
+        at = Find(lines, "Configuration and link of the code SIMULATOR", at);
+        ASSERT_NE(at, std::string::npos) << dump;
+        const size_t summary = Find(lines, std::string(resource) + ":0 error(s)", at);
+        ASSERT_NE(summary, std::string::npos) << dump;
+        EXPECT_EQ(lines[summary].number, kLineSummary);
+        at = summary;
+    }
+    const std::pair<std::string, std::vector<std::string>> resources[] = {
+        {res1, {"AUX", "COUNTER", "MAIN"}}, {res2, {"WATCH"}}};
+    for (const auto& [folder, pous] : resources) {
+        for (const char* file : {"ResPar.cnf", "DefProg.cnf", "MdfConf.txt"})
+            EXPECT_TRUE(fs::exists(folder + "/" + file)) << folder << "/" << file;
+        const std::string title = fs::path(folder).filename().string();
+        std::vector<std::string> modules = {"_Conf", "_Constants", "_DwlOrder", "_SymbolsDebug",
+                                            "_SymbolsTarget"};
+        for (const std::string& pou : pous) modules.push_back("_Pou_" + pou);
+        for (const std::string& module : modules)
+            EXPECT_TRUE(fs::exists(folder + "/" + title + module + ".xws"))
+                << title << module << "\n"
+                << Listing(folder);
+    }
+    // The project's network configuration follows: the project ends
+    // without errors.
+    EXPECT_TRUE(fs::exists(project_ + "/NetworkConf.rws")) << Listing(project_);
+    EXPECT_EQ(lines.back().number, kLineSummary);
+    EXPECT_NE(lines.back().text.find("P1:0 error(s), 0 warning(s)"), std::string::npos) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 0) << dump;
+    EXPECT_EQ(Tov_PackedWarnings(owner.Ends()[0].counts), 0) << dump;
+}
+
+// The debug symbols of a built resource give every variable of its map
+// file at the map's address, under its name (and owner POU for a local).
+TEST_F(BuildRoadTest, TheDebugSymbolsOfABuiltResourceGiveEveryVariableAtItsMapAddress) {
+    project.Run("UPDATE \"Resource properties\" SET MapFile = 1");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    ASSERT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+
+    const std::vector<MapVariable> map = ReadMap(res1 + "/Resource1_WS.map");
+    ASSERT_GE(map.size(), 4u) << Listing(res1);
+    SYM_CSymbolFile symbols;
+    ASSERT_EQ(symbols.OpenPath(res1 + "/Resource1_SymbolsDebug.xws", SYM_CSymbolFile::kLoadFull),
+              1);
+    std::vector<std::string> found;
+    int hasTemporaries = 0;
+    const auto& temporaries = symbols.GetTemporaryList(hasTemporaries, false);
+    for (const MapVariable& v : map) {
+        if (v.constant) continue;  // constants live in the constants module
+        const SYM_SVarInfo* info = symbols.FindVariable(v.address);
+        if (v.temporary) {
+            const auto at = std::find_if(temporaries.begin(), temporaries.end(),
+                                         [&](const auto* t) { return t->address == v.address; });
+            info = at == temporaries.end() ? nullptr : *at;
+        }
+        ASSERT_NE(info, nullptr) << v.name << " at " << v.address;
+        EXPECT_EQ(info->name, v.name) << v.address;
+        found.push_back(info->name);
+    }
+    for (const char* name : {"LEVEL", "C1@MAIN", "TICKS@AUX"})
+        EXPECT_NE(std::find(found.begin(), found.end(), name), found.end())
+            << name << " in " << ::testing::PrintToString(found);
+}
+
+// A chart as a function block of the project: its steps and transitions are
+// members of the block, its conditions written through the instance.
+TEST_F(BuildRoadTest, AnSfcFunctionBlockOfTheProjectBuilds) {
+    constexpr int32_t kSfc = 1, kParameterLocal = 4;
+    const int32_t chart = project.AddPou(resource2, "Chart", kBlock, kSfc, 2);
+    project.AddParameter(chart, "K", kDint, kParameterLocal, 1);
+    auto block = [](const std::string& code) { return "#info= ST\n" + code + "#end_info\n"; };
+    Source(res2, "CHART",
+           "FUNCTION_BLOCK Chart\n"
+           "TRANSITION __GT0\nFROM\nTO K1:\nEND_TRANSITION\n"
+           "INITIAL_STEP K1 :\nC1 ( N );\nEND_STEP\n"
+           "STEP K2 :\nEND_STEP\n"
+           "ACTION C1 :\n" + block("K := K + 1;\n") + "END_ACTION\n"
+           "TRANSITION TK1\nFROM K1\nTO K2 :\n" + block("K > 2 AND K1.X\n") + "END_TRANSITION\n"
+           "TRANSITION TK2\nFROM K2\nTO K1 :\n" + block("K < 0\n") + "END_TRANSITION\n"
+           "END_FUNCTION_BLOCK\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    EXPECT_NE(Find(lines, "RESOURCE2:0 error(s)"), std::string::npos) << Dump(lines);
+    EXPECT_TRUE(fs::exists(res2 + "/Resource2_Pou_CHART.xws")) << Listing(res2);
+}
+
+// A resource built with debug information hands the deepest block nesting
+// of its hierarchy data to the call stack depth of its configuration module.
+TEST_F(BuildRoadTest, WithDebugInformationTheConfigurationModuleGivesTheCallStackDepth) {
+    project.Run("UPDATE \"Resource properties\" SET DumpConfiguration = 1");
+    project.Run("UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Resource1'");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    ASSERT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+    const auto listing = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(listing(res1 + "/Resource1_Conf.tws").find("Nb fct=<0>  FB max level=<1>"),
+              std::string::npos)
+        << Listing(res1);
+    EXPECT_NE(listing(res2 + "/Resource2_Conf.tws").find("Nb fct=<0>  FB max level=<0>"),
+              std::string::npos)
+        << Listing(res2);
+}
+
+TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAndItsUsersOnly) {
+    {
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        ASSERT_EQ(Compiled(lines).size(), 4u) << Dump(lines);
+        EXPECT_EQ(FindMessage(lines, kLinkerModule, kNoImageGenerator), std::string::npos)
+            << Dump(lines);
+        // Both resources and the project's network configuration are built.
+        for (const char* resource : {"RESOURCE1:0 error(s)", "RESOURCE2:0 error(s)"})
+            EXPECT_NE(Find(lines, resource), std::string::npos) << Dump(lines);
+        EXPECT_NE(lines.back().text.find("P1:0 error(s)"), std::string::npos) << Dump(lines);
+    }
+    {
+        // Nothing to compile: each resource is named with its summary.
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_TRUE(Compiled(lines).empty()) << Dump(lines);
+        EXPECT_EQ(Count(lines, kLineCodeKind), 0u) << Dump(lines);
+        EXPECT_EQ(Count(lines, kLineResource), 2u) << Dump(lines);
+    }
+    {
+        // The block's source changed within the instant its object was
+        // written: the block and the program that uses it are compiled.
+        const fs::file_time_type written = fs::last_write_time(res1 + "/COUNTER.rws");
+        fs::last_write_time(res1 + "/COUNTER.stf", written + std::chrono::nanoseconds(1));
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN"})) << Dump(lines);
+    }
+}
+
+TEST_F(BuildRoadTest, OneResourceIsBuiltOnTheCallersThreadAndThenUpToDate) {
+    {
+        RecordingObserver owner;
+        const uint32_t counts = Tov_BuildResource(&owner, res2.c_str(), 0);
+        const std::vector<Tov_OutputLine> lines = owner.Lines();
+        EXPECT_EQ(Tov_PackedErrors(counts), 0) << Dump(lines);
+        EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"WATCH"})) << Dump(lines);
+        EXPECT_NE(Find(lines, "RESOURCE2:0 error(s)"), std::string::npos) << Dump(lines);
+        // Resource1 was not touched.
+        EXPECT_FALSE(fs::exists(res1 + "/COUNTER.rws"));
+    }
+    RecordingObserver owner;
+    const uint32_t counts = Tov_BuildResource(&owner, res2.c_str(), 0);
+    const std::vector<Tov_OutputLine> lines = owner.Lines();
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << Dump(lines);
+    EXPECT_TRUE(Compiled(lines).empty()) << Dump(lines);
+    EXPECT_EQ(Count(lines, kLineResource), 1u) << Dump(lines);
+}
+
+TEST_F(BuildRoadTest, AUseRecordedUnderAnotherNumberStopsTheLinkWithTheUsedPousName) {
+    {
+        RecordingObserver owner;
+        Build(owner);
+    }
+    // MAIN's recorded use of COUNTER carries a number COUNTER no longer
+    // has; AUX changed, so the resource is built again without MAIN.
+    std::string usesFile;
+    for (const auto& file : fs::directory_iterator(res1))
+        if (file.path().extension() == ".icp") usesFile = file.path().string();
+    ASSERT_FALSE(usesFile.empty());
+    std::string uses;
+    {
+        std::ifstream in(usesFile, std::ios::binary);
+        uses.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = uses.find(",COUNTER(");
+    ASSERT_NE(at, std::string::npos) << uses;
+    uses.replace(at, uses.find(')', at) - at + 1, ",COUNTER(999)");
+    std::ofstream(usesFile, std::ios::binary) << uses;
+    const fs::file_time_type written = fs::last_write_time(res1 + "/AUX.rws");
+    fs::last_write_time(res1 + "/AUX.stf", written + std::chrono::nanoseconds(1));
+
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"AUX"})) << dump;
+    const size_t changed = FindMessage(lines, 3, 29);
+    ASSERT_NE(changed, std::string::npos) << dump;
+    EXPECT_NE(lines[changed].text.find("COUNTER"), std::string::npos) << dump;
+    EXPECT_EQ(Find(lines, "Configuration and link of the code SIMULATOR"), std::string::npos)
+        << dump;
+    EXPECT_NE(Find(lines, "RESOURCE1:1 error(s)", changed), std::string::npos) << dump;
+}
+
+TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
+    {
+        RecordingObserver owner;
+        Build(owner);
+    }
+    // A folder stands where the header of Resource1 goes: the next build,
+    // after a block's source changed, cannot write it, whoever runs it.
+    fs::remove(res1 + "/Header.rws");
+    fs::create_directory(res1 + "/Header.rws");
+    const fs::file_time_type written = fs::last_write_time(res1 + "/COUNTER.rws");
+    fs::last_write_time(res1 + "/COUNTER.stf", written + std::chrono::nanoseconds(1));
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    const size_t summary = Find(lines, "RESOURCE1:");
+    ASSERT_NE(summary, std::string::npos) << dump;
+    EXPECT_EQ(lines[summary].number, kLineSummary);
+    EXPECT_EQ(lines[summary].text.find("0 error"), std::string::npos) << dump;
+    EXPECT_NE(Find(lines, "Header.rws"), std::string::npos) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
+}
+
+}  // namespace build_road_test

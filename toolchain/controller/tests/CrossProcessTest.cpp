@@ -1,0 +1,147 @@
+// One build at a time across processes: a build of another process is seen,
+// waited for, and forgotten when that process is killed. The other process is
+// this test program started again to run BuildChildProcess.Run, which holds
+// a threaded build until the test lets it go (or kills it).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "toolchain/controller/tests/ControllerTestSupport.h"
+
+extern char** environ;
+
+namespace cross_process_test {
+
+using namespace controller_test;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kChildDirVariable = "TOV_TEST_CHILD_DIR";
+
+bool Exists(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
+void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
+
+// The child's side: a threaded build whose step marks its start, waits for
+// the release file and marks its end.
+TEST(BuildChildProcess, Run) {
+    const char* dir = std::getenv(kChildDirVariable);
+    if (!dir) GTEST_SKIP() << "run by CrossProcessTest only";
+    const fs::path folder = dir;
+    HookScope hook([folder](Tov_CBuild& build) {
+        Touch(folder / "started");
+        while (!Exists(folder / "release")) std::this_thread::sleep_for(2ms);
+        Touch(folder / "finishing");
+        build.m_cState = TOV_BUILD_FINISHED;
+    });
+    ASSERT_EQ(Tov_StartWorker(PendingRequest(nullptr), TOV_PRIORITY_NORMAL), 1);
+    ASSERT_TRUE(WaitWorkersEnded(60s));
+}
+
+class CrossProcessTest : public ::testing::Test {
+protected:
+    CrossProcessTest() {
+        folder = fs::path(::testing::TempDir()) /
+                 ("tov_cross_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~CrossProcessTest() override {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Starts the child and waits until its build runs.
+    void StartChild() {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back(std::string(kChildDirVariable) + "=" + folder.string());
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = fs::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=BuildChildProcess.Run";
+        char* argv[] = {program.data(), filter.data(), nullptr};
+        // The child's own test report is not of interest.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        const int rc = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(rc, 0);
+        ASSERT_TRUE(WaitFor([&] { return Exists(folder / "started"); }, 60s))
+            << "the child's build did not start";
+    }
+    int WaitChild() {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        child = -1;
+        return status;
+    }
+
+    fs::path folder;
+    pid_t child = -1;
+};
+
+TEST_F(CrossProcessTest, ABuildOfAnotherProcessIsWaitedForUntilItsEnd) {
+    StartChild();
+    EXPECT_TRUE(Tov_IsBuildInProgress());
+    EXPECT_EQ(Tov_IsThreadRunning(), 1);
+    auto complete = std::async(std::launch::async, [] { return Tov_VerifyThreadComplete(0); });
+    EXPECT_EQ(complete.wait_for(300ms), std::future_status::timeout)
+        << "answered complete while the build ran";
+    // The stop request reached the other process.
+    EXPECT_TRUE(Tov_IsStopRequested());
+
+    Touch(folder / "release");
+    ASSERT_EQ(complete.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(complete.get(), 1);
+    EXPECT_TRUE(Exists(folder / "finishing"));
+    const int status = WaitChild();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(CrossProcessTest, ASecondBuildWaitsForTheBuildOfAnotherProcess) {
+    StartChild();
+    RecordingObserver owner;
+    auto second = std::async(std::launch::async,
+                             [&] { return Tov_BuildResource(&owner, "/no/such/RES", 0); });
+    EXPECT_EQ(second.wait_for(300ms), std::future_status::timeout) << "two builds ran at once";
+    EXPECT_TRUE(owner.Lines().empty());
+    Touch(folder / "release");
+    ASSERT_EQ(second.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(Tov_PackedErrors(second.get()), 1);
+    EXPECT_TRUE(Exists(folder / "finishing"));
+    WaitChild();
+}
+
+TEST_F(CrossProcessTest, AKilledBuildLeavesNoLockAndNoRunningState) {
+    StartChild();
+    ASSERT_TRUE(Tov_IsBuildLockHeld());
+    ::kill(child, SIGKILL);
+    WaitChild();
+
+    EXPECT_EQ(Tov_IsThreadRunning(), 0);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Tov_VerifyThreadComplete(0), 1);
+    RecordingObserver owner;
+    EXPECT_EQ(Tov_PackedErrors(Tov_BuildResource(&owner, "/no/such/RES", 0)), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s)
+        << "the next build waited for the killed one";
+    EXPECT_FALSE(Tov_IsBuildLockHeld());
+}
+
+}  // namespace cross_process_test

@@ -1,0 +1,205 @@
+// The sample project of the road tests with a network: both resources reach
+// their target over the local network "ETCP", and Resource1's Level is
+// bound to Resource2's Remote over it. The project build ends with the
+// network configuration files and modules of the project and of its
+// configuration and the network description; binding groups in error reach
+// the output with their codes; parameters that cannot be paired with their
+// values are a network error.
+#include <filesystem>
+
+#include "toolchain/config/DDC_NetworkCompiler.h"
+#include "toolchain/controller/tests/RoadTestSupport.h"
+#include "toolchain/controller/tests/Tov_BuildTestSupport.h"
+
+namespace network_road_test {
+
+using namespace road_test;
+
+// Lines of the bindings module.
+constexpr int32_t kBindingModule = 12;
+constexpr int32_t kLegacyAndGroups = 42, kExportEmpty = 58;
+
+class NetworkRoadTest : public RoadProjectTest {
+protected:
+    NetworkRoadTest() {
+        etcp = project.Insert("INSERT INTO Network (Name, LocalNet) VALUES ('ETCP', 1)");
+        project.Run("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (1, " + N(etcp) + ")");
+        for (int32_t resource : {1, resource2})
+            project.Run("INSERT INTO ResTGDNet (RefResource, RefNet) VALUES (" + N(resource) +
+                        ", " + N(etcp) + ")");
+        // One workbench network of the type, with its speed.
+        zam = project.Insert("INSERT INTO \"Zam Network\" (RefNet) VALUES (" + N(etcp) + ")");
+        const int32_t speed = project.Insert(
+            "INSERT INTO \"Net parameters\" (Name, RefNet, Number, RefFormat) VALUES ('SPEED', " +
+            N(etcp) + ", 1, 1)");
+        project.Run(
+            "INSERT INTO \"Instance of Net parameters\" (RefZamNetwork, RefNetParameters, Value) "
+            "VALUES (" +
+            N(zam) + ", " + N(speed) + ", '100')");
+        level = 1;  // the sample's first variable
+        remote = project.AddVariable("Remote", resource2, kGlobal, kDint);
+        const int32_t link = project.Insert(
+            "INSERT INTO \"Resource links\" (RefStartResource, RefDesResource, RefNet) VALUES "
+            "(1, " +
+            N(resource2) + ", " + N(etcp) + ")");
+        project.Run(
+            "INSERT INTO \"Exchange data\" (RefSymbolSrc, RefSymbolDest, RefNet, "
+            "RefResourceLink) VALUES (" +
+            N(level) + ", " + N(remote) + ", " + N(etcp) + ", " + N(link) + ")");
+    }
+    static std::string N(int64_t n) { return std::to_string(n); }
+
+    // An exported binding group of Resource1 on ETCP, with `variable` when
+    // it is not 0.
+    void ExportGroup(int32_t variable) {
+        const int32_t group = project.Insert(
+            "INSERT INTO ExportedBindingGroups (GroupID, RefResource, RefNet) VALUES (7, 1, " +
+            N(etcp) + ")");
+        if (variable)
+            project.Run("INSERT INTO ExportedBindingVars (RefExportedBindingGroup, RefSymbol) "
+                        "VALUES (" +
+                        N(group) + ", " + N(variable) + ")");
+    }
+
+    int32_t etcp = 0, zam = 0, level = 0, remote = 0;
+};
+
+TEST_F(NetworkRoadTest, TwoBoundResourcesYieldTheirImagesAndTheNetworkModules) {
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 0) << dump;
+    EXPECT_NE(lines.back().text.find("P1:0 error(s)"), std::string::npos) << dump;
+    // The resources are linked into their images.
+    for (const std::string& folder : {res1, res2}) {
+        const std::string title = fs::path(folder).filename().string();
+        for (const char* module : {"_Conf", "_SymbolsDebug", "_DwlOrder"})
+            EXPECT_TRUE(fs::exists(folder + "/" + title + module + ".xws")) << title << module;
+    }
+    // The project's and the configuration's network configuration files and
+    // modules, and the simulator's network description; no target code.
+    for (const char* file : {"/NetworkConf.rws", "/NetworkConf.xws", "/Conf.mws"})
+        EXPECT_TRUE(fs::exists(project_ + file)) << file << "\n" << Listing(project_) << dump;
+    EXPECT_FALSE(fs::exists(project_ + "/Conf.mtc"));
+    EXPECT_FALSE(fs::exists(project_ + "/NetworkConf.rtc"));
+    for (const char* file : {"/Config1_NetworkConf.rws", "/Config1_NetworkConf.xws"})
+        EXPECT_TRUE(fs::exists(configFolder + file)) << file << "\n" << Listing(configFolder);
+    // The network's driver and its parameter reach the project's file.
+    std::ifstream in(project_ + "/NetworkConf.rws", std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(data.find("ETCP"), std::string::npos);
+    EXPECT_NE(data.find("SPEED"), std::string::npos);
+}
+
+// The binding codes of the binding-group checks reach the output as binding
+// lines of their resource, and the project does not end without error.
+TEST_F(NetworkRoadTest, BindingGroupErrorsReachTheOutputWithTheirCodes) {
+    struct Case {
+        const char* what;
+        bool legacy;
+        bool withVariable;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"a legacy project with binding groups", true, true, kLegacyAndGroups},
+        {"an exported group without variables", false, false, kExportEmpty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        project.Run("DELETE FROM ExportedBindingVars");
+        project.Run("DELETE FROM ExportedBindingGroups");
+        project.Run(std::string("UPDATE Project SET LegacyBindings = ") + (c.legacy ? "1" : "0"));
+        ExportGroup(c.withVariable ? level : 0);
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner, 1);
+        const std::string dump = Dump(lines);
+        const size_t at = FindMessage(lines, kBindingModule, c.code);
+        ASSERT_NE(at, std::string::npos) << dump;
+        EXPECT_NE(Find(lines, "RESOURCE1:1 error(s)", at), std::string::npos) << dump;
+        ASSERT_EQ(owner.Ends().size(), 1u);
+        EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0) << dump;
+    }
+}
+
+// A producer project that cannot be opened stops the build with one
+// resource and one project error, before any resource is built.
+TEST_F(NetworkRoadTest, AProducerProjectThatCannotBeOpenedStopsTheBuild) {
+    project.Run("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, "
+                "RefResource) VALUES (3, './Missing', 1, " +
+                N(resource2) + ")");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    EXPECT_NE(Find(lines, "The producer project ./Missing of the resource Resource2 cannot be"),
+              std::string::npos)
+        << dump;
+    EXPECT_TRUE(Compiled(lines).empty()) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 1) << dump;
+}
+
+// Parameters of one workbench network that cannot be paired with their
+// values are a network error, not parameters silently left out.
+TEST_F(NetworkRoadTest, UnpairedParametersOfAWorkbenchNetworkAreANetworkError) {
+    project.Insert("INSERT INTO \"Net parameters\" (Name, RefNet, Number, RefFormat) VALUES "
+                   "('MODE', " +
+                   N(etcp) + ", 2, 1)");
+    tov_build_test::CollectingOwner lines;
+    Tov_CBuild build(&lines);
+    build.m_pError = tov_build_test::Reporter().release();
+    g_strProjectPath = project_;
+    int32_t libraries = 0, status = 0;
+    ASSERT_EQ(build.m_Db.OpenProject(project_, &sink, libraries, status), 1);
+    build._LoadProject();
+    build._LoadNetworkParameters();
+    build.m_Db.Disconnect();
+    DntCNetworkCompiler compiler;
+    DntCDriverEntry* network = compiler.AddDriver("ETCP");
+    EXPECT_FALSE(build._AttachNetworkParameters(compiler, network, etcp, zam));
+    EXPECT_TRUE(build.m_bNetworkParametersFailed);
+    EXPECT_TRUE(network->m_network.IsEmpty());
+    EXPECT_TRUE(lines.Has("The parameters of the network ETCP cannot be paired"));
+    // The values of every workbench network of the type: a warning.
+    build.m_bNetworkParametersFailed = false;
+    EXPECT_TRUE(build._AttachNetworkParameters(compiler, network, etcp, -1));
+    EXPECT_FALSE(build.m_bNetworkParametersFailed);
+    EXPECT_EQ(build.m_nPrjWarnings, 1);
+}
+
+// Two configurations connected to one workbench network: the same main
+// parameter sets give no warning; a mirror set equal to another's main set
+// names the mirror.
+TEST_F(NetworkRoadTest, ConnectionsWithTheSameParametersAreAWarning) {
+    const int32_t config2 = project.Insert(
+        "INSERT INTO Configurations (RefProject, Name, RefTarget) VALUES (1, 'Config2', 1)");
+    const int32_t port = project.Insert(
+        "INSERT INTO ConnectPara (Name, RefNet, Number, RefFormat) VALUES ('PORT', " + N(etcp) +
+        ", 1, 1)");
+    auto connect = [&](int32_t configuration, const std::vector<std::string>& sets) {
+        const int32_t connection = project.Insert(
+            "INSERT INTO Connections (RefZamNetwork, RefConfiguration) VALUES (" + N(zam) + ", " +
+            N(configuration) + ")");
+        for (size_t order = 0; order < sets.size(); ++order)
+            project.Run("INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, "
+                        "Value, \"Order\") VALUES (" +
+                        N(connection) + ", " + N(port) + ", '" + sets[order] + "', " +
+                        N(static_cast<int64_t>(order)) + ")");
+    };
+    connect(configurationRef, {"502"});
+    connect(config2, {"502", "503"});
+    connect(config2, {"600", "502"});
+    tov_build_test::CollectingOwner lines;
+    Tov_CBuild build(&lines);
+    build.m_pError = tov_build_test::Reporter().release();
+    int32_t libraries = 0, status = 0;
+    ASSERT_EQ(build.m_Db.OpenProject(project_, &sink, libraries, status), 1);
+    build.m_Db.LoadNetworkAndBindingTables();
+    build._LoadNetworkParameters();
+    build.m_Db.Disconnect();
+    build._CheckDuplicateConnections();
+    EXPECT_EQ(build.m_nPrjWarnings, 1);
+    EXPECT_TRUE(lines.Has("The connections of CONFIG1 and CONFIG2 mirror 1 have the same"));
+}
+
+}  // namespace network_road_test

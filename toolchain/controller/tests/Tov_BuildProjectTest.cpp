@@ -1,0 +1,315 @@
+// The project and resource build driver: preparation with the user hooks,
+// the resource queue, the fixed order of the steps of each code kind, the
+// up-to-date checks and the library report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/tests/Tov_BuildTestSupport.h"
+#include "toolchain/dbinterface/DDI_TargetEntry.h"
+#include "toolchain/dbinterface/tests/DDI_Fixture.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/text/Text.h"
+
+namespace build_project_test {
+
+using Log = std::vector<std::string>;
+
+// A build whose steps of other topics and user hooks only record that they
+// ran (with the resource and the code kind).
+class RecordingBuild : public Tov_CBuild {
+public:
+    RecordingBuild(Tov_IBuildObserver* owner, Log& log) : Tov_CBuild(owner), m_log(log) {}
+
+    int32_t hookResult = 0;
+    int32_t hookErrors = 0;
+
+    int32_t _HookBeforeBuildResource(int32_t& warnings, int32_t& errors) override {
+        m_log.push_back("before " + m_strResourceName);
+        warnings = 0;
+        errors = hookErrors;
+        return hookResult;
+    }
+    int32_t _HookAfterBuildResource(int32_t&, int32_t&) override {
+        m_log.push_back("after " + m_strResourceName);
+        return 1;
+    }
+    int32_t _StepLoadProjectDefinitions() override {
+        m_log.push_back("project definitions");
+        return 0;
+    }
+    int32_t _StepLoadResourceDefinitions() override { return Record("resource definitions"); }
+    int32_t _StepFindPousToCompile(int32_t) override { return 1; }
+    int32_t _StepPrepareSymbols() override { return Record("symbols"); }
+    int32_t _StepBindings() override { return Record("bindings") + 1; }
+    void _StepIoDevices() override { Record("io"); }
+    int32_t _StepCompilePOUs() override { return Record("pous"); }
+    int32_t _StepHierarchy() override { return Record("hierarchy"); }
+    int32_t _StepLink(int32_t& item) override {
+        item = -1;
+        return Record("link");
+    }
+    int32_t _StepNetworkConfiguration() override {
+        m_log.push_back("network");
+        return 1;
+    }
+
+private:
+    int32_t Record(const std::string& step) {
+        m_log.push_back(step + " " + m_strResourceName +
+                        (m_pCurrentCode ? " " + m_pCurrentCode->m_strName : ""));
+        return 0;
+    }
+    Log& m_log;
+};
+
+class ProjectBuildTest : public DDI_Fixture {
+protected:
+    ProjectBuildTest() {
+        Tov_SetMessageFilePath(kMessageFile);
+        EXPECT_TRUE(Open());
+        configuration =
+            ddi.GetConfigurationList().GetAt<Ruk_CTConfiguration>(0)->m_RefConfiguration;
+        ddi.Disconnect();
+        project.AddResource(configuration, "Resource2", 2);
+        MakeFolders();
+    }
+    ~ProjectBuildTest() override { Tov_ClearResourceQueue(); }
+
+    // The folder of every resource of the project.
+    void MakeFolders() {
+        EXPECT_TRUE(Open());
+        for (const auto* row : ddi.GetResourceList().OfType<Ruk_CTResource>())
+            std::filesystem::create_directories(
+                ResourcePath(ddi.FindConfiguration(row->m_RefConfiguration)->m_Name, row->m_Name));
+        ddi.Disconnect();
+    }
+    std::string ResourcePath(const std::string& config, const std::string& resource) const {
+        return project_ + "/" + config + "/" + resource;
+    }
+
+    // A whole project build as the worker runs it; the preparation's result.
+    int32_t BuildWholeProject(Log& log, tov_build_test::CollectingOwner& owner) {
+        RecordingBuild build(&owner, log);
+        const int32_t result = build.BuildProject(&owner, project_, 0, 0, 0);
+        EXPECT_EQ(Tov_GetResourceQueue().size(), 2u);
+        build._BuildProjectResources(0);
+        EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+        EXPECT_EQ(build.m_nPrjErrors, 0);
+        Tov_ClearResourceQueue();
+        return result;
+    }
+
+    int32_t configuration = 0;
+    tov_build_test::CollectingOwner owner;
+    Log log;
+};
+
+TEST_F(ProjectBuildTest, ProjectBuildWalksEachResourceInTheStepOrder) {
+    EXPECT_EQ(BuildWholeProject(log, owner), 1);
+    const Log expected = {
+        "project definitions",
+        "before RESOURCE1",
+        "resource definitions RESOURCE1",
+        "before RESOURCE2",
+        "resource definitions RESOURCE2",
+        "symbols RESOURCE1 SIMULATOR",
+        "bindings RESOURCE1 SIMULATOR",
+        "io RESOURCE1 SIMULATOR",
+        "pous RESOURCE1 SIMULATOR",
+        "hierarchy RESOURCE1 SIMULATOR",
+        "link RESOURCE1 SIMULATOR",
+        "after RESOURCE1",
+        "symbols RESOURCE2 SIMULATOR",
+        "bindings RESOURCE2 SIMULATOR",
+        "io RESOURCE2 SIMULATOR",
+        "pous RESOURCE2 SIMULATOR",
+        "hierarchy RESOURCE2 SIMULATOR",
+        "link RESOURCE2 SIMULATOR",
+        "after RESOURCE2",
+        "network",
+    };
+    EXPECT_EQ(log, expected);
+    // A summary line for each resource, then the project's.
+    ASSERT_FALSE(owner.lines.empty());
+    EXPECT_EQ(owner.lines.back().kind, TOV_KIND_SUMMARY);
+    EXPECT_NE(owner.lines.back().text.find("P1:"), std::string::npos);
+    EXPECT_EQ(owner.Count(2), 3u);
+    EXPECT_TRUE(std::filesystem::exists(ResourcePath("Config1", "Resource1") + "/Resource1.err"));
+}
+
+TEST_F(ProjectBuildTest, SecondBuildCompilesNothing) {
+    BuildWholeProject(log, owner);
+    Log second;
+    tov_build_test::CollectingOwner secondOwner;
+    EXPECT_EQ(BuildWholeProject(second, secondOwner), 0);
+    // Only the hooks and the project's own steps run.
+    EXPECT_EQ(second, (Log{"project definitions", "before RESOURCE1", "before RESOURCE2",
+                           "after RESOURCE1", "after RESOURCE2", "network"}));
+    EXPECT_EQ(secondOwner.Count(6), 2u);
+
+    // The up-to-date check runs no hook and queues nothing.
+    Log check;
+    RecordingBuild build(&owner, check);
+    EXPECT_EQ(build.BuildProject(&owner, project_, 0, 1, 0), 0);
+    EXPECT_TRUE(Tov_GetResourceQueue().empty());
+    EXPECT_EQ(check, Log{"project definitions"});
+}
+
+TEST_F(ProjectBuildTest, ResourceBuildRefusedByTheHookCountsItsErrors) {
+    RecordingBuild build(&owner, log);
+    build.hookResult = 1;
+    build.hookErrors = 3;
+    std::string path = ResourcePath("Config1", "Resource1");
+    build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
+    EXPECT_EQ(build.m_nResErrors, 4);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_EQ(owner.Count(32), 1u);
+    EXPECT_EQ(log, (Log{"before RESOURCE1", "after RESOURCE1"}));
+}
+
+TEST_F(ProjectBuildTest, RefusedResourcesOfAProjectEndItsPreparation) {
+    RecordingBuild build(&owner, log);
+    build.hookResult = 1;
+    EXPECT_EQ(build.BuildProject(&owner, project_, 0, 0, 0), 1);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_EQ(log, (Log{"project definitions", "before RESOURCE1", "after RESOURCE1",
+                        "before RESOURCE2", "after RESOURCE2"}));
+    EXPECT_EQ(owner.Count(32), 2u);
+    ASSERT_EQ(Tov_GetResourceQueue().size(), 2u);
+    EXPECT_EQ(Tov_GetResourceQueue()[0]->m_nResErrors, 1);
+}
+
+TEST_F(ProjectBuildTest, ResourceBuildRunsItsCodeKinds) {
+    RecordingBuild build(&owner, log);
+    std::string path = ResourcePath("Config1", "Resource1");
+    EXPECT_EQ(build._PrepareResource(&owner, path, 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(build.m_bResourceBuild, 1);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_PENDING);
+    build._BuildResource(0);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_EQ(log.back(), "after RESOURCE1");
+    EXPECT_NE(std::find(log.begin(), log.end(), "link RESOURCE1 SIMULATOR"), log.end());
+
+    // Up to date now: the preparation ends the request with message 6.
+    Log again;
+    tov_build_test::CollectingOwner secondOwner;
+    RecordingBuild second(&secondOwner, again);
+    EXPECT_EQ(second._PrepareResource(&secondOwner, path, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(second.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_EQ(secondOwner.Count(6), 1u);
+    EXPECT_EQ(again, (Log{"before RESOURCE1", "after RESOURCE1"}));
+}
+
+TEST_F(ProjectBuildTest, UpperCasedResourcePathFindsItsFolders) {
+    RecordingBuild build(&owner, log);
+    std::string path = plat::text::ToUpperAscii(ResourcePath("Config1", "Resource1"));
+    EXPECT_EQ(build._PrepareResource(&owner, path, 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(build.m_nResErrors, 0);
+    EXPECT_EQ(build.m_strResourcePath, ResourcePath("Config1", "Resource1"));
+    EXPECT_TRUE(std::filesystem::exists(ResourcePath("Config1", "Resource1") + "/Resource1.err"));
+}
+
+TEST_F(ProjectBuildTest, GenerationThreeConfigurationIsNotBuilt) {
+    project.Run("UPDATE Configurations SET IsVelmora3 = 1");
+    RecordingBuild build(&owner, log);
+    std::string path = ResourcePath("Config1", "Resource1");
+    build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
+    EXPECT_EQ(build.m_nResErrors, 1);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_TRUE(owner.Has("The generation-3 build is not built yet"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "symbols RESOURCE1 SIMULATOR"), 0);
+}
+
+TEST_F(ProjectBuildTest, CheckOnlyLeavesTheCompileVersion) {
+    auto version = [&] {
+        DDI_CDbInterface fresh;
+        int32_t libraries = 0, status = 0;
+        EXPECT_EQ(fresh.OpenProject(project_, &sink, libraries, status), 1);
+        std::string name = "Resource1";
+        const int32_t value = fresh.FindResource(fresh.FindResourceRefByName(name, configuration))
+                                  ->m_NumVersionCompil;
+        fresh.Disconnect();
+        return value;
+    };
+    const int32_t before = version();
+    {
+        RecordingBuild build(&owner, log);
+        EXPECT_EQ(build.BuildProject(&owner, project_, 0, 1, 0), 1);
+    }
+    EXPECT_EQ(version(), before);
+    {
+        RecordingBuild build(&owner, log);
+        build.BuildProject(&owner, project_, 0, 0, 0);
+        Tov_ClearResourceQueue();
+    }
+    EXPECT_EQ(version(), before + 1);
+}
+
+// A network file in the project's IEC 61499 folder: a check only says the
+// step is due; a build translates it (an empty network: no error) and goes
+// on to its resources.
+TEST_F(ProjectBuildTest, DueIec61499TranslationRunsTheStep) {
+    env_.WriteFile("Projects/P1/DATA_IEC61499/Net1.stf", "");
+    {
+        RecordingBuild check(&owner, log);
+        EXPECT_EQ(check.BuildProject(&owner, project_, 1, 1, 0), 1);
+        EXPECT_EQ(check.m_nPrjErrors, 0);
+    }
+    RecordingBuild build(&owner, log);
+    build.BuildProject(&owner, project_, 1, 0, 0);
+    EXPECT_EQ(build.m_nPrjErrors, 0);
+    EXPECT_TRUE(owner.Has("The IEC 61499 networks are translated"));
+    EXPECT_TRUE(owner.Has("IEC 61499 step: 0 error(s)"));
+    EXPECT_FALSE(owner.Has("is not built yet"));
+    EXPECT_FALSE(Tov_GetResourceQueue().empty());
+    Tov_ClearResourceQueue();
+}
+
+// A program placed after the first main SFC program and before another one
+// is the project's warning 43; main SFC programs side by side are not.
+TEST_F(ProjectBuildTest, AProgramBetweenMainSfcProgramsIsWarned) {
+    constexpr uint8_t kMainChart = 3, kOtherProgram = 2;
+    constexpr int32_t kSfc = 1;
+    struct Case {
+        std::vector<uint8_t> kinds;
+        int32_t warned;
+    };
+    for (const Case& c : {Case{{kMainChart, kOtherProgram, kMainChart}, 1},
+                          Case{{kMainChart, kMainChart, kOtherProgram}, 0},
+                          Case{{kOtherProgram, kMainChart, kMainChart}, 0}}) {
+        RecordingBuild build(&owner, log);
+        build.m_pPouList = std::make_unique<DDI_PouEntryList>();
+        for (uint8_t kind : c.kinds) {
+            auto entry = std::make_unique<DDI_CPouEntry>();
+            entry->m_ucKind = kind;
+            entry->SetLanguage(kind == kMainChart ? kSfc : 2);
+            build.m_pPouList->push_back(std::move(entry));
+        }
+        EXPECT_EQ(build._CheckSfcProgramOrder(), c.warned);
+        EXPECT_EQ(build.m_nPrjWarnings, c.warned);
+    }
+}
+
+TEST_F(ProjectBuildTest, ProjectThatCannotBeOpenedIsOneError) {
+    RecordingBuild build(&owner, log);
+    EXPECT_EQ(build.BuildProject(&owner, project_ + "/missing", 0, 0, 0), 1);
+    EXPECT_EQ(build.m_nPrjErrors, 1);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_EQ(owner.Count(4), 1u);
+}
+
+TEST_F(ProjectBuildTest, LibraryReportListsEachCodeKindOfEachResource) {
+    RecordingBuild build(&owner, log);
+    EXPECT_EQ(build.LibReport(project_), 0);
+    EXPECT_TRUE(Tov_GetResourceQueue().empty());
+    EXPECT_EQ(owner.Count(27), 2u);
+    EXPECT_EQ(owner.Count(28), 2u);
+    EXPECT_TRUE(owner.Has("Library report of the resource RESOURCE2 of the configuration CONFIG1"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "symbols RESOURCE1 SIMULATOR"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "bindings RESOURCE1 SIMULATOR"), 0);
+}
+
+}  // namespace build_project_test

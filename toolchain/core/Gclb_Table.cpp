@@ -1,0 +1,276 @@
+#include "toolchain/core/Gclb_Table.h"
+
+#include "toolchain/core/Gclb_Context.h"
+#include "toolchain/core/Tov_Messages.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <unordered_set>
+
+using namespace gclb;
+
+cls_gclb0tsy::cls_gclb0tsy(const TargetLayout* layout, cls_gclb0ctx* context)
+    : m_pLayout(layout), m_pContext(context) {}
+
+cls_gclb0tsy::~cls_gclb0tsy() { cls_gclb0tsy::DeleteAll(); }
+
+cls_gclb0smb* cls_gclb0tsy::NewSymbol(uint32_t objectKind) {
+    cls_gclb0smb* s = nullptr;
+    switch (objectKind) {
+    case OBJ_B:
+    case OBJ_X: s = new cls_gclb0blk; break;
+    case OBJ_V:
+    case OBJ_P: s = new cls_gclb0vle; break;
+    case OBJ_C: s = new cls_gclb0cte; break;
+    case OBJ_A: s = new cls_gclb0tab; break;
+    case OBJ_F: s = new cls_gclb0fnc; break;
+    case OBJ_O: s = new cls_gclb0ins; break;
+    case OBJ_S: s = new cls_gclb0str; break;
+    case OBJ_I: s = new cls_gclb0kwd; break;
+    default: return nullptr;
+    }
+    s->Attach(this, m_pLayout);
+    return s;
+}
+
+void cls_gclb0tsy::Add(cls_gclb0smb* symbol) {
+    if (!symbol || symbol->GetNumber() < 0) return;
+    OnAdd(symbol);
+    const size_t n = static_cast<size_t>(symbol->GetNumber());
+    if (n >= m_symbols.size()) m_symbols.resize(n + 1, nullptr);
+    m_symbols[n] = symbol;
+    m_names[symbol->GetName()] = symbol;
+}
+
+cls_gclb0smb* cls_gclb0tsy::GetAt(int32_t n) const {
+    if (n < 0 || static_cast<size_t>(n) >= m_symbols.size()) return nullptr;
+    return m_symbols[static_cast<size_t>(n)];
+}
+
+cls_gclb0smb* cls_gclb0tsy::Find(const std::string& name, int32_t& number, bool check) const {
+    number = -1;
+    if (name.empty()) return nullptr;
+    auto it = m_names.find(name);
+    if (it == m_names.end()) return nullptr;
+    cls_gclb0smb* s = check ? RegisterCheck(it->second) : it->second;
+    if (s) number = s->GetNumber();
+    return s;
+}
+
+cls_gclb0smb* cls_gclb0tsy::FindByName(const std::string& name) const {
+    auto it = m_names.find(name);
+    return it == m_names.end() ? nullptr : RegisterCheck(it->second);
+}
+
+cls_gclb0smb* cls_gclb0tsy::FindByDescriptor(uint32_t word) const {
+    for (cls_gclb0smb* s : m_symbols)
+        if (s && s->GetCode() == word) return s;
+    return nullptr;
+}
+
+cls_gclb0smb* cls_gclb0tsy::FindVariable(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (cls_gclb0smb* s : m_symbols)
+        if (s && s->GetObject() == OBJ_V && s->GetName() == name) return s;
+    return nullptr;
+}
+
+cls_gclb0smb* cls_gclb0tsy::RegisterCheck(cls_gclb0smb* symbol) const {
+    if (!m_bRestricted || !symbol) return symbol;
+    const uint32_t kind = symbol->GetObject();
+    if (kind == OBJ_B || kind == OBJ_O || kind == OBJ_X) return nullptr;
+    if (kind == OBJ_V && symbol->GetStorage() == STO_G && symbol->GetDataClass() != DC_PARAM) {
+        static const char* const kRegisters[] = {"_REG_BOOL", "_REG_DINT",   "_REG_SINT",
+                                                 "_REG_STRING", "_REG_TIME", "_REG_REAL"};
+        for (const char* r : kRegisters)
+            if (symbol->GetName() == r) return symbol;
+        return nullptr;
+    }
+    return symbol;
+}
+
+void cls_gclb0tsy::Unlink(cls_gclb0smb* symbol) {
+    auto it = m_names.find(symbol->GetName());
+    if (it != m_names.end() && it->second == symbol) m_names.erase(it);
+    for (cls_gclb0smb*& slot : m_symbols)
+        if (slot == symbol) slot = nullptr;
+}
+
+void cls_gclb0tsy::Remove(cls_gclb0smb* symbol) {
+    if (symbol) Unlink(symbol);
+}
+
+void cls_gclb0tsy::RemoveAll() {
+    m_symbols.clear();
+    m_names.clear();
+    m_typeRanges = {};
+}
+
+void cls_gclb0tsy::DeleteAll() {
+    std::unordered_set<cls_gclb0smb*> deleted;
+    for (cls_gclb0smb* s : m_symbols)
+        if (s && deleted.insert(s).second) delete s;
+    RemoveAll();
+}
+
+template <class F>
+void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
+    // Each doomed symbol once, however many slots hold it.
+    std::vector<cls_gclb0smb*> doomed;
+    std::unordered_set<cls_gclb0smb*> seen;
+    for (cls_gclb0smb* s : m_symbols)
+        if (s && match(s) && seen.insert(s).second) doomed.push_back(s);
+    for (cls_gclb0smb*& slot : m_symbols)
+        if (slot && seen.count(slot)) slot = nullptr;
+    for (cls_gclb0smb* s : doomed) {
+        auto it = m_names.find(s->GetName());
+        if (it != m_names.end() && it->second == s) m_names.erase(it);
+        if (callOnRemove) OnRemove(s);
+        delete s;
+    }
+}
+
+void cls_gclb0tsy::DeleteMatching(uint32_t code) {
+    DeleteIf(
+        [code](cls_gclb0smb* s) {
+            return s->Compare(code) == 0 || s->GetStorage() == STO_T || s->GetName().rfind("__TMP", 0) == 0;
+        },
+        true);
+}
+
+void cls_gclb0tsy::DeleteLibraryBlocks() {
+    DeleteIf([](cls_gclb0smb* s) { return s->GetOriginField() == ORG_LIB || s->GetOriginField() == ORG_PRJ; },
+             false);
+}
+
+void cls_gclb0tsy::CollectLibraryBlocks(std::list<cls_gclb0smb*>& list) const {
+    ForEach([&](cls_gclb0smb* s) {
+        if (s->GetOriginField() == ORG_LIB || s->GetOriginField() == ORG_PRJ) list.push_back(s);
+    });
+}
+
+void cls_gclb0tsy::CollectCBlocks(std::list<cls_gclb0smb*>& list) const {
+    ForEach([&](cls_gclb0smb* s) {
+        if (s->GetOriginField() == ORG_C) list.push_back(s);
+    });
+}
+
+void cls_gclb0tsy::ClearOptimizerMarks() {
+    ForEach([](cls_gclb0smb* s) {
+        if (s->GetUsed() == USED_OPT_MARK) s->SetUsed(0);
+    });
+}
+
+cls_gclb0smb* cls_gclb0tsy::DeclareIntegerConstant(uint32_t type, const std::string& value) {
+    if (type == T_TIME) return DeclareConstant(T_TIME, value);
+    if (!IsIntegerTypeCode(type)) return nullptr;
+    // A literal is declared in every integer type it fits, so that operands
+    // of any integer type find it; the requested type's constant is the result.
+    static const uint32_t kOrder[] = {T_SINT, T_USINT, T_INT, T_UINT, T_DINT, T_UDINT, T_LINT, T_ULINT};
+    cls_gclb0smb* requested = nullptr;
+    for (uint32_t t : kOrder) {
+        cls_gclb0smb* c = DeclareConstant(t, value);
+        if (t == type) requested = c;
+    }
+    return requested;
+}
+
+cls_gclb0smb* cls_gclb0tsy::DeclareConstant(uint32_t type, const std::string& value) {
+    cls_gclb0tsy* current = m_pContext && m_pContext->GetSymbolTable() ? m_pContext->GetSymbolTable() : this;
+    cls_gclb0tsy* types = m_pContext ? m_pContext->GetTypeTable() : nullptr;
+    std::unique_ptr<cls_gclb0smb> c(current->NewSymbol(OBJ_C));
+    c->SetCode(type | 0x1A8330);
+    c->SetUsed(USED_NOT);
+    c->put_valeur(value);
+    if (IsIntegerTypeCode(type) && !c->FitsType(type)) return nullptr;
+    const std::string name = c->GetConstantName();
+    if (!name.empty()) {
+        // One constant per name: a repeated literal is the constant already there.
+        int32_t number = -1;
+        if (cls_gclb0smb* existing = current->Find(name, number, false); existing && existing->GetType() == type)
+            return existing;
+    }
+    c->put_text(name);
+    c->SetNumber(current->GetCount());
+    if (types) c->SetTypeSymbol(types->FindByName(cls_gclb0smb::TypeName(type)));
+    c->ComputeSize();
+    cls_gclb0smb* result = c.release();
+    current->Add(result);
+    return result;
+}
+
+// ---------------------------------------------------------------- keywords
+
+namespace {
+void FillKeywords(cls_gclb0tsy& table, const std::vector<GCLB_KeywordEntry>& list) {
+    int32_t position = 0;
+    for (const GCLB_KeywordEntry& e : list) {
+        cls_gclb0smb* s = table.NewSymbol(OBJ_I);
+        s->SetCode(e.Word());
+        s->put_text(e.name);
+        s->SetNumber(position++);
+        table.Add(s);
+    }
+}
+}  // namespace
+
+void GCLB_CKeywordTable::FillFromList() { FillKeywords(*this, m_list); }
+
+void cls_gclb0ilo::Fill(const std::vector<GCLB_KeywordEntry>& list) { FillKeywords(*this, list); }
+
+int32_t cls_gclb0cio::OperatorNumber(const std::string& name) const {
+    const cls_gclb0smb* s = FindByName(name);
+    if (!s || (s->GetCode() & MASK_OPCLASS) == 0) return -1;
+    return s->GetNumber();
+}
+
+// ---------------------------------------------------------------- labels
+
+std::string cls_gclb0lab::LabelName(int32_t n) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "__LAB%lx", static_cast<unsigned long>(static_cast<uint32_t>(n)));
+    return buffer;
+}
+
+int32_t cls_gclb0lab::AddLabel(const std::string* name) {
+    int32_t number = -1;
+    if (name && !name->empty() && Find(*name, number, false)) return number;
+    const int32_t next = GetCount();
+    if (!IsValidLabelNumber(next)) {
+        // No label number is left: the code cannot carry this label.
+        if (GetContext()) GetContext()->ReportError(tov_msg::MODULE_COMPILER, tov_msg::LABEL_LIMIT, name ? *name : "");
+        Trace("Error : 250 : label number (" + std::to_string(next) + ") exceeced limit; MIN=(0), MAX=(" +
+              std::to_string(MAX_LABEL) + ")");
+        return -1;
+    }
+    std::string labelName;
+    if (name && !name->empty()) {
+        labelName = *name;
+    } else {
+        for (int32_t n = next + 1;; ++n) {
+            labelName = LabelName(n);
+            if (!Find(labelName, number, false)) break;
+        }
+    }
+    cls_gclb0smb* s = NewSymbol(OBJ_I);
+    s->SetCode(LABEL_WORD);
+    s->put_text(labelName);
+    s->SetNumber(next);
+    s->SetMark(0);
+    Add(s);
+    return next;
+}
+
+bool cls_gclb0lab::IsGlobalLabelName(const std::string& name) const {
+    if (name.rfind("__LG", 0) != 0) return false;
+    for (size_t i = 4; i < name.size() && name[i] != '_'; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+int32_t cls_gclb0lab::MarkerNumber(const std::string& name) const {
+    if (name.size() < 6 || name.size() > 10 || name.rfind("_MRK_", 0) != 0) return -1;
+    for (size_t i = 5; i < name.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return -1;
+    return std::atoi(name.c_str() + 5);
+}

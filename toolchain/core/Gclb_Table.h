@@ -1,0 +1,192 @@
+#pragma once
+// Symbol tables: cls_gclb0tsy, the factory and container of compiler symbols,
+// and the tables of ST keywords, IL operators and separators, CI operators
+// and labels.
+//
+// Takes: the build's target layout and compile context (for constants and
+// error reports). Leaves: symbols by number and by name; the keyword tables
+// filled from their lists (Gclb_Keywords.cpp); label numbers.
+// Needs before: nothing; the compile driver fills and registers the keyword
+// tables once per build.
+#include <array>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "toolchain/core/Gclb_Symbols.h"
+
+class cls_gclb0ctx;
+
+class cls_gclb0tsy {
+public:
+    explicit cls_gclb0tsy(const gclb::TargetLayout* layout = nullptr, cls_gclb0ctx* context = nullptr);
+    // Deletes the symbols still held: a table owns what it stores.
+    virtual ~cls_gclb0tsy();
+    cls_gclb0tsy(const cls_gclb0tsy&) = delete;
+    cls_gclb0tsy& operator=(const cls_gclb0tsy&) = delete;
+
+    void SetContext(cls_gclb0ctx* context) { m_pContext = context; }
+    cls_gclb0ctx* GetContext() const { return m_pContext; }
+    void SetLayout(const gclb::TargetLayout* layout) { m_pLayout = layout; }
+    const gclb::TargetLayout* GetLayout() const { return m_pLayout; }
+
+    // A new empty symbol of the class of an object kind; nullptr for other kinds.
+    cls_gclb0smb* NewSymbol(uint32_t objectKind);
+    void Add(cls_gclb0smb* symbol);
+    cls_gclb0smb* GetAt(int32_t n) const;
+    int32_t GetCount() const { return static_cast<int32_t>(m_symbols.size()); }
+    cls_gclb0smb* Find(const std::string& name, int32_t& number, bool check) const;
+    cls_gclb0smb* FindByName(const std::string& name) const;
+    cls_gclb0smb* FindByDescriptor(uint32_t word) const;
+    // The first variable (kind V), in number order, of exactly that name.
+    cls_gclb0smb* FindVariable(const std::string& name) const;
+    cls_gclb0smb* RegisterCheck(cls_gclb0smb* symbol) const;
+    void SetRestricted(bool flag) { m_bRestricted = flag; }
+    void Remove(cls_gclb0smb* symbol);
+    void RemoveAll();
+    void DeleteLibraryBlocks();
+    void CollectLibraryBlocks(std::list<cls_gclb0smb*>& list) const;
+    void CollectCBlocks(std::list<cls_gclb0smb*>& list) const;
+    void ClearOptimizerMarks();
+    // The constant of an integer literal in every integer type it fits, and
+    // TIME constants; returns the constant of the requested type or nullptr.
+    cls_gclb0smb* DeclareIntegerConstant(uint32_t type, const std::string& value);
+    cls_gclb0smb* DeclareConstant(uint32_t type, const std::string& value);
+
+    // The first free number of a numbering that starts after this table's
+    // database entries (the type table numbers its built-in types from it).
+    int32_t GetNextNumber() const { return m_lNextNumber; }
+    void SetNextNumber(int32_t n) { m_lNextNumber = n; }
+
+    // Two ranges of positions of a type table, noted while a resource's
+    // blocks and the project's blocks are declared in it: the symbols
+    // files list their types beside those of the variables.
+    struct TypeRange {
+        int32_t start = 0, end = 0;
+    };
+    enum : size_t { RESOURCE_BLOCK_TYPES, PROJECT_BLOCK_TYPES, kTypeRanges };
+    void SetTypeRange(size_t which, TypeRange range) { m_typeRanges.at(which) = range; }
+    TypeRange GetTypeRange(size_t which) const { return m_typeRanges.at(which); }
+
+    // Calls `visit` for every symbol, in number order, skipping empty slots.
+    template <class F>
+    void ForEach(F&& visit) const {
+        for (size_t i = 0; i < m_symbols.size(); ++i)
+            if (m_symbols[i]) visit(m_symbols[i]);
+    }
+
+    // ---- operations the derived tables define
+    virtual void FillTable1() {}
+    virtual void FillTable2() {}
+    virtual void FillTable3() {}
+    virtual void DeleteAll();
+    virtual void DeleteMatching(uint32_t code);
+    virtual int32_t FindConstant(uint32_t type, const std::string& value) const { return -1; }
+    virtual int32_t AddLabel(const std::string* name) { return -1; }
+    virtual bool IsGlobalLabelName(const std::string&) const { return false; }
+    virtual bool IsValidLabelNumber(int32_t) const { return false; }
+    virtual int32_t MarkerNumber(const std::string&) const { return -1; }
+    virtual int32_t OperatorNumber(const std::string&) const { return -1; }
+    virtual int32_t NewPointedTemp(cls_gclb0smb*, uint32_t, bool, cls_gclb0smb*&, cls_gclb0smb*) { return -1; }
+    virtual int32_t NewTemp(cls_gclb0smb*, uint32_t, bool, cls_gclb0smb*&, bool) { return -1; }
+    virtual int32_t NewEdtTemp(cls_gclb0smb*, uint32_t, bool, cls_gclb0smb*&) { return -1; }
+    virtual void ReleaseTemp(cls_gclb0smb*) {}
+    virtual void RegisterConstant(cls_gclb0smb*) {}
+    virtual void OnAdd(cls_gclb0smb*) {}
+    virtual void OnRemove(cls_gclb0smb*) {}
+    virtual cls_gclb0smb* GetTypeAt(int32_t n, int& structured) const {
+        structured = 0;
+        return GetAt(n);
+    }
+
+    static void Trace(const std::string& text) { cls_gclb0smb::Trace(text); }
+
+protected:
+    // Empties the slot and the name entry of a symbol that is about to go.
+    void Unlink(cls_gclb0smb* symbol);
+    // Deletes every symbol for which `match` holds, calling OnRemove first.
+    template <class F>
+    void DeleteIf(F&& match, bool callOnRemove);
+
+    std::vector<cls_gclb0smb*> m_symbols;
+    std::unordered_map<std::string, cls_gclb0smb*> m_names;
+
+private:
+    const gclb::TargetLayout* m_pLayout;
+    cls_gclb0ctx* m_pContext;
+    bool m_bRestricted = false;
+    int32_t m_lNextNumber = 0;
+    std::array<TypeRange, kTypeRanges> m_typeRanges{};
+};
+
+// One entry of a keyword, operator or separator list.
+struct GCLB_KeywordEntry {
+    const char* name;
+    uint32_t code;
+    uint32_t operatorClass;
+    // The whole descriptor word of the keyword symbol.
+    uint32_t Word() const { return gclb::OBJ_I | (code << 16) | operatorClass; }
+};
+
+// The keyword lists, each written once.
+const std::vector<GCLB_KeywordEntry>& GCLB_StKeywords();
+const std::vector<GCLB_KeywordEntry>& GCLB_IlOperators();
+const std::vector<GCLB_KeywordEntry>& GCLB_IlSeparators();
+const std::vector<GCLB_KeywordEntry>& GCLB_CiOperators();
+
+// A table filled from one keyword list.
+class GCLB_CKeywordTable : public cls_gclb0tsy {
+public:
+    explicit GCLB_CKeywordTable(const std::vector<GCLB_KeywordEntry>& list) : m_list(list) {}
+
+protected:
+    void FillFromList();
+
+private:
+    const std::vector<GCLB_KeywordEntry>& m_list;
+};
+
+// ST keywords: filled by the second fill hook.
+class cls_gclb0stk : public GCLB_CKeywordTable {
+public:
+    cls_gclb0stk() : GCLB_CKeywordTable(GCLB_StKeywords()) {}
+    void FillTable2() override { FillFromList(); }
+};
+
+// IL operators (second fill hook) and IL separators (third fill hook); the
+// compile driver makes one object for each list.
+class cls_gclb0ilo : public cls_gclb0tsy {
+public:
+    void FillTable2() override { Fill(GCLB_IlOperators()); }
+    void FillTable3() override { Fill(GCLB_IlSeparators()); }
+
+private:
+    void Fill(const std::vector<GCLB_KeywordEntry>& list);
+};
+
+// CI operators: first fill hook; operator numbers by name.
+class cls_gclb0cio : public GCLB_CKeywordTable {
+public:
+    cls_gclb0cio() : GCLB_CKeywordTable(GCLB_CiOperators()) {}
+    void FillTable1() override { FillFromList(); }
+    int32_t OperatorNumber(const std::string& name) const override;
+};
+
+// Labels.
+class cls_gclb0lab : public cls_gclb0tsy {
+public:
+    using cls_gclb0tsy::cls_gclb0tsy;
+    static constexpr uint32_t LABEL_WORD = 0x1A86A0;
+    // Highest label number a code can carry (0xFFFF is no label).
+    static constexpr int32_t MAX_LABEL = 0xFFFE;
+
+    // The number of a label of that name, a new label otherwise (generated
+    // name without a name); -1 with a compile error when no number is left.
+    int32_t AddLabel(const std::string* name) override;
+    bool IsGlobalLabelName(const std::string& name) const override;
+    bool IsValidLabelNumber(int32_t n) const override { return n >= 0 && n <= MAX_LABEL; }
+    int32_t MarkerNumber(const std::string& name) const override;
+    static std::string LabelName(int32_t n);
+};

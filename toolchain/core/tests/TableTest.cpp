@@ -1,0 +1,154 @@
+// Symbol tables, keyword tables and the label table.
+#include "toolchain/core/tests/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace gclb;
+
+namespace {
+
+struct TableTest : CoreFixture {};
+
+TEST_F(TableTest, RestrictedViewHidesBlocksAndGlobalDataButNotRegisters) {
+    cls_gclb0smb* reg = Make(symbols, OBJ_V, "_REG_DINT", STO_G | DC_DATA | T_DINT);
+    cls_gclb0smb* global = Make(symbols, OBJ_V, "G", STO_G | DC_DATA | T_DINT);
+    cls_gclb0smb* param = Make(symbols, OBJ_V, "P", STO_G | DC_PARAM | T_DINT);
+    cls_gclb0smb* local = Make(symbols, OBJ_V, "L", STO_L | DC_DATA | T_DINT);
+    cls_gclb0smb* block = Make(symbols, OBJ_B, "FB", 0);
+    symbols.SetRestricted(true);
+    int32_t n = 0;
+    EXPECT_EQ(symbols.Find("_REG_DINT", n, true), reg);
+    EXPECT_EQ(symbols.Find("G", n, true), nullptr);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(symbols.Find("G", n, false), global);
+    EXPECT_EQ(symbols.FindByName("P"), param);
+    EXPECT_EQ(symbols.FindByName("L"), local);
+    EXPECT_EQ(symbols.FindByName("FB"), nullptr);
+    EXPECT_EQ(symbols.GetAt(block->GetNumber()), block);
+    EXPECT_EQ(symbols.Find("", n, true), nullptr);
+}
+
+TEST_F(TableTest, FactoryChoosesTheClassByObjectKind) {
+    for (uint32_t kind : {OBJ_B, OBJ_V, OBJ_C, OBJ_A, OBJ_F, OBJ_O, OBJ_P, OBJ_S, OBJ_X, OBJ_I}) {
+        std::unique_ptr<cls_gclb0smb> s(symbols.NewSymbol(kind));
+        ASSERT_NE(s, nullptr) << kind;
+        EXPECT_EQ(s->GetOwnerTable(), &symbols);
+    }
+    EXPECT_EQ(symbols.NewSymbol(0xB0), nullptr);
+    std::unique_ptr<cls_gclb0smb> array(symbols.NewSymbol(OBJ_A));
+    EXPECT_NE(dynamic_cast<cls_gclb0tab*>(array.get()), nullptr);
+}
+
+TEST_F(TableTest, DeletingDeletesEachSymbolOnceAndTemporariesGoWithTheLocals) {
+    cls_gclb0smb* twice = Make(symbols, OBJ_V, "Twice", STO_G | T_DINT);
+    twice->SetNumber(5);
+    symbols.Add(twice);  // stored under two numbers
+    Make(symbols, OBJ_V, "__TMPI1", STO_G | T_DINT);
+    Make(symbols, OBJ_V, "Loc", STO_L | T_DINT);
+    Make(symbols, OBJ_V, "Tmp", STO_T | T_DINT);
+    cls_gclb0smb* kept = Make(symbols, OBJ_V, "Glob", STO_G | T_DINT);
+    symbols.DeleteMatching(STO_L);
+    EXPECT_EQ(symbols.FindByName("__TMPI1"), nullptr);
+    EXPECT_EQ(symbols.FindByName("Loc"), nullptr);
+    EXPECT_EQ(symbols.FindByName("Tmp"), nullptr);
+    EXPECT_EQ(symbols.FindByName("Glob"), kept);
+    symbols.DeleteAll();  // the sanitizer catches a double delete
+    EXPECT_EQ(symbols.GetCount(), 0);
+}
+
+TEST_F(TableTest, KeywordTablesAreFilledFromTheirLists) {
+    cls_gclb0stk st;
+    st.FillTable2();
+    EXPECT_EQ(st.GetCount(), 48);
+    EXPECT_EQ(st.FindByName("AND")->GetCode(), st.FindByName("&")->GetCode());
+    EXPECT_EQ(st.FindByName("__ENDSTEPPRAGMA")->GetCode(), 0x3500A0u);
+
+    cls_gclb0ilo operators, separators;
+    operators.FillTable2();
+    separators.FillTable3();
+    EXPECT_EQ(operators.GetCount(), 60);
+    EXPECT_EQ(separators.GetCount(), 8);
+    EXPECT_EQ(operators.FindByName("LD")->GetCode(), 0x200100A0u);
+    EXPECT_EQ(operators.FindByName("CAL")->GetCode(), 0x3600A0u);
+
+    cls_gclb0cio ci;
+    ci.FillTable1();
+    EXPECT_EQ(ci.GetCount(), 28);
+    EXPECT_EQ(ci.OperatorNumber("_IF"), -1);
+    EXPECT_EQ(ci.OperatorNumber("_AND"), 7);
+    EXPECT_EQ(ci.OperatorNumber("<>"), 18);
+    EXPECT_EQ(ci.OperatorNumber("missing"), -1);
+    EXPECT_EQ(ci.FindByName("_CALL_IEC_SFC_FB")->GetCode(), 0x1C00A0u);
+}
+
+TEST_F(TableTest, LabelsAreNamedNumberedAndFoundAgain) {
+    for (const char* name : {"A", "B", "C"}) {
+        std::string n = name;
+        labels.AddLabel(&n);
+    }
+    EXPECT_EQ(labels.AddLabel(nullptr), 3);
+    EXPECT_NE(labels.FindByName("__LAB4"), nullptr);
+    std::string taken = "__LAB6";
+    labels.AddLabel(&taken);  // number 4
+    EXPECT_EQ(labels.AddLabel(nullptr), 5);
+    EXPECT_NE(labels.FindByName("__LAB7"), nullptr);
+    std::string again = "B";
+    EXPECT_EQ(labels.AddLabel(&again), 1);
+    EXPECT_EQ(labels.GetCount(), 6);
+    EXPECT_EQ(labels.GetAt(0)->GetCode(), cls_gclb0lab::LABEL_WORD);
+    EXPECT_EQ(labels.GetAt(0)->GetMark(), 0);
+}
+
+TEST_F(TableTest, LabelNumbersBeyondSixteenBitsAreRefusedNotAliased) {
+    EXPECT_TRUE(labels.IsValidLabelNumber(0));
+    EXPECT_TRUE(labels.IsValidLabelNumber(0xFFFE));
+    EXPECT_FALSE(labels.IsValidLabelNumber(0xFFFF));
+    EXPECT_FALSE(labels.IsValidLabelNumber(0x10000));
+    EXPECT_FALSE(labels.IsValidLabelNumber(-1));
+    for (int32_t i = 0; i <= cls_gclb0lab::MAX_LABEL; ++i) ASSERT_EQ(labels.AddLabel(nullptr), i);
+    EXPECT_EQ(labels.AddLabel(nullptr), -1);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, 250);
+    EXPECT_EQ(ctx.GetErrorCount(), 1);
+}
+
+TEST_F(TableTest, MarkerAndGlobalLabelNames) {
+    struct Case {
+        const char* name;
+        int32_t marker;
+    };
+    for (const Case& c : {Case{"_MRK_12", 12}, Case{"_MRK_", -1}, Case{"_MRK_123456", -1}, Case{"_MRK_1G", -1},
+                          Case{"MRK_12", -1}, Case{"_MRK_1A", 1}})
+        EXPECT_EQ(labels.MarkerNumber(c.name), c.marker) << c.name;
+    EXPECT_TRUE(labels.IsGlobalLabelName("__LG"));
+    EXPECT_TRUE(labels.IsGlobalLabelName("__LG00fA_any"));
+    EXPECT_FALSE(labels.IsGlobalLabelName("__LG0G"));
+    EXPECT_FALSE(labels.IsGlobalLabelName("_LG0"));
+}
+
+TEST_F(TableTest, IntegerLiteralsAreDeclaredOnlyInTheTypesTheyFit) {
+    for (const ElementaryType& t : ElementaryTypes()) Make(types, OBJ_V, t.lookupName, t.code);
+    cls_gclb0smb* usint = symbols.DeclareIntegerConstant(T_USINT, "5");
+    ASSERT_NE(usint, nullptr);
+    EXPECT_EQ(usint->GetType(), T_USINT);
+    EXPECT_EQ(usint->GetName(), "__CUSINT00000005");
+    EXPECT_EQ(usint->GetTypeSymbol(), types.FindByName("USINT"));
+    EXPECT_EQ(usint->GetUsed(), USED_NOT);
+    int count = 0;
+    symbols.ForEach([&](cls_gclb0smb*) { ++count; });
+    EXPECT_EQ(count, 8);
+
+    cls_gclb0smb* big = symbols.DeclareIntegerConstant(T_UINT, "300");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->GetType(), T_UINT);
+    EXPECT_EQ(symbols.FindByName("__CSINT0000012C"), nullptr);
+    EXPECT_EQ(symbols.FindByName("__CUSINT0000012C"), nullptr);
+    EXPECT_NE(symbols.FindByName("__CINT0000012C"), nullptr);
+    EXPECT_EQ(symbols.DeclareIntegerConstant(T_SINT, "300"), nullptr);
+    // A repeated literal is the constant already declared.
+    EXPECT_EQ(symbols.DeclareIntegerConstant(T_USINT, "5"), usint);
+    EXPECT_EQ(symbols.DeclareIntegerConstant(T_TIME, "10")->GetName(), "__CTIME0000000A");
+    EXPECT_EQ(symbols.DeclareIntegerConstant(T_REAL, "1.0"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Symbol tables built from the database for a resource and for a POU:
+// globals with their physical twins, array descriptors, block structures,
+// instances and locals.
+#include "toolchain/dbinterface/tests/DDI_Fixture.h"
+
+#include "toolchain/core/Gctr_SymbolTable.h"
+#include "toolchain/core/Gctr_TypeTable.h"
+
+#include <gtest/gtest.h>
+
+namespace ddi_symbol_tables_test {
+
+using namespace gclb;
+
+constexpr int32_t kBool = 1, kDint = 3, kReal = 4;
+constexpr int32_t kProgram = 1, kBlock = 3, kSt = 2;
+constexpr int32_t kInput = 1, kOutput = 2, kInternal = 3;
+
+class DDI_SymbolTablesTest : public DDI_Fixture {
+protected:
+    void SetUp() override {
+        block = project.AddPou(1, "MyFb", kBlock, kSt, 1);
+        project.AddParameter(block, "In1", kBool, 1, 1);
+        project.AddParameter(block, "Out1", kDint, 3, 2);
+        const int32_t local = project.AddParameter(block, "Arr", kDint, 4, 3);
+        project.AddParameterDimension(local, 0, 3, 1);
+        prog = project.AddPou(1, "Prog", kProgram, kSt, 2);
+    }
+    // Opens the project and declares its types and project-wide blocks.
+    int32_t Prepare() {
+        if (!Open()) return -1;
+        ddi.LoadTypes();
+        if (int32_t result = ddi.BuildTypeTable(types)) return result;
+        types.DeclareSfcTokenInfo();
+        ddi.LoadProjectBlocks();
+        DDI_CDbInterface::SymbolBuild build = Build(0, 0, "");
+        return ddi.BuildSymbolTables(build);
+    }
+    DDI_CDbInterface::SymbolBuild Build(int32_t pou, int32_t resource, const std::string& source) {
+        return SimulatorBuild(types, symbols, blocks, pou, resource, source);
+    }
+    int32_t BuildResource() {
+        ddi.LoadResourceBlocks(1);
+        ddi.LoadGlobalVariables(1);
+        return ddi.BuildSymbolTables(Build(0, 1, "RESOURCE1"));
+    }
+
+    int32_t block = 0, prog = 0;
+    gclb::TargetLayout layout;
+    cls_gctr0typ types{&layout, nullptr};
+    cls_gctr0tsy symbols{&layout, nullptr};
+    cls_gctr0typ blocks{&layout, nullptr};
+};
+
+TEST_F(DDI_SymbolTablesTest, AResourceHoldsItsGlobalsTwinsDescriptorsAndBlocks) {
+    project.AddVariable("Counter", 1, 1, kDint, kInput);
+    const int32_t table = project.AddVariable("Table", 1, 1, kDint, kInternal, 1, 1);
+    project.AddVariableDimension(table, 1, 10, 1);
+    const int32_t grid = project.AddVariable("Grid", 1, 1, kReal, kOutput, 1, 1);
+    for (int32_t d = 1; d <= 3; ++d) project.AddVariableDimension(grid, 0, d, d);
+    project.AddVariable("Timer1", 1, 1, block, kInternal, 2);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+
+    cls_gclb0smb* counter = symbols.FindByName("COUNTER");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetAttribute(), ATT_INPUT);
+    EXPECT_EQ(counter->GetStorage(), STO_G);
+    EXPECT_EQ(counter->GetType(), T_DINT);
+    cls_gclb0smb* twin = symbols.FindByName("__PHY_COUNTER");
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->GetNumber(), counter->GetNumber() + 1);
+    EXPECT_EQ(symbols.FindByName("__PHY_TABLE"), nullptr);  // internal: no twin
+
+    cls_gclb0smb* gridSymbol = symbols.FindByName("GRID");
+    ASSERT_NE(gridSymbol, nullptr);
+    EXPECT_EQ(gridSymbol->GetObject(), OBJ_A);
+    EXPECT_EQ(gridSymbol->GetCount(), 3);
+    EXPECT_EQ(symbols.FindByName("__PHY_GRID")->GetCount(), 3);
+    cls_gclb0smb* gridDescriptor = ddi.DescriptorTable().FindByName("__GRID");
+    ASSERT_NE(gridDescriptor, nullptr);
+    EXPECT_EQ(gridDescriptor->GetCount(), 3);
+    EXPECT_EQ(gridDescriptor->GetHighBound(2), 3);
+    ASSERT_NE(ddi.GetDescriptorUsers(gridDescriptor->GetNumber()), nullptr);
+    EXPECT_EQ(ddi.GetDescriptorUsers(gridDescriptor->GetNumber())->size(), 2u);
+    EXPECT_EQ(ddi.DescriptorTable().FindByName("__TABLE")->GetHighBound(0), 10);
+
+    // The block: symbol, copy, instance structure and "__" symbol.
+    cls_gclb0smb* fb = symbols.FindByName("MYFB");
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->GetObject(), OBJ_B);
+    EXPECT_EQ(fb->GetInputCount(), 1);
+    EXPECT_EQ(fb->GetOutputCount(), 1);
+    EXPECT_EQ(fb->GetLocalCount(), 1);
+    EXPECT_EQ(fb->GetInput(0)->GetName(), "MYFB.IN1");
+    cls_gclb0smb* structure = types.FindByName("MYFB");
+    ASSERT_NE(structure, nullptr);
+    EXPECT_EQ(structure->GetObject(), OBJ_S);
+    EXPECT_EQ(structure->GetFieldCount(), 3);
+    EXPECT_EQ(fb->GetTypeSymbol(), structure);
+    EXPECT_EQ(fb->GetSize(), structure->GetSize());
+    EXPECT_GT(structure->GetSize(), 0);
+    EXPECT_NE(ddi.DescriptorTable().FindByName("__MYFB.ARR"), nullptr);
+    EXPECT_NE(symbols.FindByName("__MYFB"), nullptr);
+    EXPECT_NE(blocks.FindByName("MYFB"), nullptr);
+    cls_gclb0smb* timer = symbols.FindByName("TIMER1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->GetObject(), OBJ_O);
+    EXPECT_EQ(timer->GetBlockType(), fb);
+    EXPECT_EQ(timer->GetInputCount(), 1);
+    // The standard blocks of the project are declared at project level.
+    ASSERT_NE(symbols.FindByName("TON"), nullptr);
+    EXPECT_EQ(symbols.FindByName("TON")->GetOrigin(), ORG_STD);
+    // The type table notes where the instance types of the project's blocks
+    // and of the resource's blocks lie.
+    const auto inRange = [&](size_t which, const std::string& name) {
+        const cls_gclb0tsy::TypeRange range = types.GetTypeRange(which);
+        for (int32_t k = range.start; k < range.end; ++k)
+            if (types.GetAt(k) && types.GetAt(k)->GetName() == name) return true;
+        return false;
+    };
+    EXPECT_TRUE(inRange(cls_gclb0tsy::PROJECT_BLOCK_TYPES, "TON"));
+    EXPECT_FALSE(inRange(cls_gclb0tsy::PROJECT_BLOCK_TYPES, "MYFB"));
+    EXPECT_TRUE(inRange(cls_gclb0tsy::RESOURCE_BLOCK_TYPES, "MYFB"));
+    EXPECT_FALSE(inRange(cls_gclb0tsy::RESOURCE_BLOCK_TYPES, "TON"));
+}
+
+TEST_F(DDI_SymbolTablesTest, APouHoldsItsLocalsAndTheirDescriptors) {
+    project.AddVariable("Shared", 1, 1, kDint);
+    project.AddVariable("Shared", prog, 2, kReal);  // a local may hide a global
+    const int32_t local = project.AddVariable("LocArr", prog, 2, kDint, kInternal, 1, 1);
+    project.AddVariableDimension(local, 0, 4, 1);
+    ddi.SetCaseSensitiveSymbols(1);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    ddi.LoadLocalVariables(prog);
+    ASSERT_EQ(ddi.BuildSymbolTables(Build(prog, 1, "PROG")), 0);
+    cls_gclb0smb* array = symbols.FindByName("LOCARR");
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->GetStorage(), STO_L);
+    EXPECT_EQ(array->GetSecondName(), "LocArr");
+    EXPECT_NE(ddi.DescriptorTable().FindByName("__PROG__LOCARR"), nullptr);
+    EXPECT_EQ(symbols.FindByName("SHARED")->GetType(), T_REAL);
+    EXPECT_TRUE(sink.lines.empty());
+}
+
+TEST_F(DDI_SymbolTablesTest, TwoGlobalsOfOneNameEndTheDeclaration) {
+    project.AddVariable("Twice", 1, 1, kDint);
+    project.AddVariable("Twice", 1, 1, kDint);
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(BuildResource(), ddi_msg::LOAD_FAILED);
+    EXPECT_EQ(Lines(ddi_msg::DUPLICATE_NAME).size(), 1u);
+    EXPECT_EQ(Lines(ddi_msg::LOAD_FAILED).size(), 1u);
+}
+
+TEST_F(DDI_SymbolTablesTest, AVariableOfElevenDimensionsIsRefused) {
+    const int32_t big = project.AddVariable("Big", 1, 1, kDint, kInternal, 1, 1);
+    for (int32_t d = 1; d <= 11; ++d) project.AddVariableDimension(big, 0, 1, d);
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(BuildResource(), ddi_msg::LOAD_FAILED);
+    ASSERT_EQ(Lines(ddi_msg::TOO_MANY_DIMENSIONS).size(), 1u);
+    EXPECT_NE(Lines(ddi_msg::TOO_MANY_DIMENSIONS)[0].find("BIG"), std::string::npos);
+    EXPECT_EQ(symbols.FindByName("BIG")->GetCount(), 10);
+}
+
+TEST_F(DDI_SymbolTablesTest, ABlockWithAMissingParameterTypeIsError34) {
+    const int32_t broken = project.AddPou(1, "Broken", kBlock, kSt, 3);
+    project.AddParameter(broken, "Odd", 9999, 1, 1);
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(BuildResource(), ddi_msg::BLOCKS_UNRESOLVED);
+    ASSERT_EQ(Lines(ddi_msg::BLOCKS_UNRESOLVED).size(), 1u);
+    EXPECT_NE(Lines(ddi_msg::BLOCKS_UNRESOLVED)[0].find("BROKEN"), std::string::npos);
+    EXPECT_TRUE(Lines(ddi_msg::LOAD_FAILED).empty());
+    EXPECT_EQ(symbols.FindByName("BROKEN"), nullptr);
+    EXPECT_EQ(types.FindByName("BROKEN"), nullptr);
+}
+
+TEST_F(DDI_SymbolTablesTest, FunctionsSfcBlocksAndBlockParametersOfTooManyDimensions) {
+    const int32_t function = project.AddPou(1, "MakeArr", 2, kSt, 4);
+    project.AddParameter(function, "Count", kDint, 1, 1);
+    const int32_t result = project.AddParameter(function, "MakeArr", kDint, 3, 2);
+    project.AddParameterDimension(result, 0, 4, 1);
+    const int32_t chart = project.AddPou(1, "Chart", kBlock, 1, 5);
+    project.AddParameter(chart, "Go", kBool, 1, 1);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    cls_gclb0smb* makeArr = symbols.FindByName("MAKEARR");
+    ASSERT_NE(makeArr, nullptr);
+    EXPECT_EQ(makeArr->GetObject(), OBJ_F);
+    EXPECT_EQ(makeArr->GetCount(), 1);
+    EXPECT_EQ(makeArr->get_par(0)->GetName(), "MAKEARR.COUNT");
+    cls_gclb0smb* descriptor = ddi.DescriptorTable().FindByName("__MAKEARR__MAKEARR");
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(makeArr->GetTypeSymbol(), descriptor);
+    EXPECT_EQ(descriptor->GetHighBound(0), 4);
+    // A chart block starts with its token data.
+    cls_gclb0smb* structure = types.FindByName("CHART");
+    ASSERT_NE(structure, nullptr);
+    ASSERT_EQ(structure->GetFieldCount(), 2);
+    EXPECT_EQ(structure->GetField(0)->GetName(), "CHART.__SfcTokenData");
+    EXPECT_EQ(structure->GetField(0)->GetTypeSymbol(), types.FindByName("_SFC_TOKEN_INFO"));
+    EXPECT_EQ(symbols.FindByName("CHART")->GetLocal(0), structure->GetField(0));
+    EXPECT_EQ(symbols.FindByName("CHART")->GetType(), T_FATHER);
+
+    // A block parameter of eleven dimensions is refused, naming it.
+    const int32_t wide = project.AddPou(1, "Wide", kBlock, kSt, 6);
+    const int32_t parameter = project.AddParameter(wide, "Cube", kDint, 4, 1);
+    for (int32_t d = 1; d <= 11; ++d) project.AddParameterDimension(parameter, 0, 1, d);
+    DDI_CDbInterface again;
+    again.SetMessageService(&errors);
+    again.SetOutputSink(&sink);
+    int32_t libraries = 0, status = 0;
+    ASSERT_EQ(again.OpenProject(project_, &sink, libraries, status), 1);
+    again.LoadTypes();
+    cls_gctr0typ types2{&layout, nullptr};
+    cls_gctr0tsy symbols2{&layout, nullptr};
+    cls_gctr0typ blocks2{&layout, nullptr};
+    ASSERT_EQ(again.BuildTypeTable(types2), 0);
+    again.LoadProjectBlocks();
+    again.LoadResourceBlocks(1);
+    DDI_CDbInterface::SymbolBuild b = Build(0, 1, "RESOURCE1");
+    b.types = &types2, b.symbols = &symbols2, b.blocks = &blocks2;
+    sink.lines.clear();
+    EXPECT_EQ(again.BuildSymbolTables(b), ddi_msg::LOAD_FAILED);
+    ASSERT_EQ(Lines(ddi_msg::TOO_MANY_DIMENSIONS).size(), 1u);
+    EXPECT_NE(Lines(ddi_msg::TOO_MANY_DIMENSIONS)[0].find("WIDE.CUBE"), std::string::npos);
+    EXPECT_EQ(symbols2.FindByName("WIDE"), nullptr);
+}
+
+TEST_F(DDI_SymbolTablesTest, ALibraryBlockNamedLikeTheResourcesOwnIsLeftOutWithWarning15) {
+    const int32_t library = AddLibrary("Libs/L1");
+    const int32_t same = Library(0).AddPou(1, "MyFb", kBlock, kSt, 1, 0, "", 0, 4);
+    Library(0).AddParameter(same, "Other", kDint, 1, 1);
+    const int32_t extra = Library(0).AddPou(1, "Extra", kBlock, kSt, 2, 0, "", 0, 4);
+    Library(0).AddParameter(extra, "X", kReal, 1, 1);
+    project.AddVariable("Inst", 1, 1, extra, kInternal, 2, 0, library);
+    ASSERT_EQ(Prepare(), 0);
+    std::set<std::string> used;
+    ddi.LoadResourceBlocks(1);
+    ddi.LoadGlobalVariables(1);
+    DDI_CDbInterface::SymbolBuild collect = Build(0, 1, "RESOURCE1");
+    collect.collect = &used;
+    ASSERT_EQ(ddi.BuildSymbolTables(collect), 0);
+    EXPECT_EQ(used, std::set<std::string>{"EXTRA"});
+    ASSERT_EQ(Lines(ddi_msg::LIBRARY_BLOCK_HIDDEN).size(), 1u);
+    EXPECT_EQ(symbols.FindByName("MYFB")->GetInput(0)->GetName(), "MYFB.IN1");  // the resource's own
+    cls_gclb0smb* libraryBlock = symbols.FindByName("EXTRA");
+    ASSERT_NE(libraryBlock, nullptr);
+    EXPECT_EQ(libraryBlock->GetOrigin(), ORG_PRJ);
+    cls_gclb0smb* instance = symbols.FindByName("INST");
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetBlockType(), libraryBlock);
+}
+
+TEST_F(DDI_SymbolTablesTest, StrictDeclarationsAndLibraryInputs) {
+    project.AddVariable("In", prog, 2, kDint, kInput);
+    const int32_t kept = project.AddVariable("Kept", prog, 2, kDint);
+    project.Run("UPDATE Symbols SET IsRetain = 1 WHERE RefSymbols = " + DDI_Sql::N(kept));
+    const int32_t library = AddLibrary("Libs/L1");
+    const int32_t libraryPou = Library(0).AddPou(1, "LibProg", kBlock, kSt, 1, 0, "", 0, 4);
+    Library(0).AddVariable("Pin", libraryPou, 2, kDint, kInput);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    ddi.LoadLocalVariables(prog);
+    DDI_CDbInterface::SymbolBuild strict = Build(prog, 1, "PROG");
+    strict.strict = 1;
+    EXPECT_EQ(ddi.BuildSymbolTables(strict), ddi_msg::STRICT_RETAIN);
+    EXPECT_EQ(Lines(ddi_msg::STRICT_NOT_INTERNAL).size(), 1u);
+    EXPECT_EQ(Lines(ddi_msg::STRICT_RETAIN).size(), 1u);
+    EXPECT_NE(symbols.FindByName("KEPT"), nullptr);  // still declared
+
+    ddi.LoadLibraryPouVariables(library, libraryPou);
+    DDI_CDbInterface::SymbolBuild fromLibrary = Build(libraryPou, 1, "LIBPROG");
+    fromLibrary.libraryIndex = library;
+    EXPECT_EQ(ddi.BuildSymbolTables(fromLibrary), ddi_msg::LIBRARY_IO_VARIABLE);
+    ASSERT_EQ(Lines(ddi_msg::LIBRARY_IO_VARIABLE).size(), 1u);
+    EXPECT_NE(Lines(ddi_msg::LIBRARY_IO_VARIABLE)[0].find("LIBPROG ( -> L1 ): "), std::string::npos);
+    EXPECT_NE(symbols.FindByName("__PHY_PIN"), nullptr);
+}
+
+}  // namespace ddi_symbol_tables_test

@@ -1,0 +1,315 @@
+#include "toolchain/diagram/Dft_Diagram.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/text/Text.h"
+
+namespace {
+
+std::string From(const std::string& s, size_t pos) { return pos < s.size() ? s.substr(pos) : std::string(); }
+std::string DropLast(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
+bool IsRail(const Dft_CElement* e) { return e->kind == DFT_LPR || e->kind == DFT_RPR; }
+
+bool NegatableTarget(uint16_t kind) {
+    return kind == DFT_CST || kind == DFT_VAR || kind == DFT_ORR || Dft_IsLadder(kind) || kind == DFT_RET ||
+           kind == DFT_JMP;
+}
+
+const char* TypeLetter(const std::string& type) {
+    if (type == "BOOLEAN" || type == "BOOL") return "B";
+    if (type == "DINT") return "I";
+    if (type == "REAL") return "R";
+    if (type == "STRING") return "G";
+    if (type == "TIME") return "T";
+    if (type == "SINT") return "S";
+    return "";
+}
+
+}  // namespace
+
+int Dft_CDiagram::CreateTree() {
+    m_byNumber.clear();
+    for (Dft_CElement* e : Elements()) m_byNumber[e->number] = e;
+    for (Dft_CElement* e : PinlessElements()) m_byNumber.emplace(e->number, e);
+    ReadLinks();
+    const int result = ConnectLinks();
+    for (Dft_CElement* e : PinlessElements()) {
+        Dft_CNetworkRecord* record = NewNetwork();
+        record->elements.push_back(e);
+    }
+    for (auto& record : m_networks) {
+        record->SortByPosition();
+        m_cycle = false;
+        NumberNetwork(*record);
+        if (m_cycle) record->cycle = 1;
+    }
+    return result;
+}
+
+void Dft_CDiagram::ReadLinks() {
+    std::deque<std::string>& lines = Lines();
+    while (!lines.empty()) {
+        const std::string line = lines.front();
+        lines.pop_front();
+        if (!line.empty() && line[0] != '@') continue;
+        const std::vector<std::string> f = Dft_Split(line, ',');
+        if (f.size() != 7) break;
+        Dft_CLink link;
+        link.plain = f[0].substr(1, 3) == "ARC" ? 1 : 0;
+        link.source = Dft_ReadNumber(From(f[3], 3));
+        link.sourcePin = Dft_ReadNumber(DropLast(f[4]));
+        link.target = Dft_ReadNumber(From(f[5], 3));
+        link.targetPin = Dft_ReadNumber(DropLast(f[6]));
+        m_links.push_back(link);
+    }
+}
+
+int Dft_CDiagram::ConnectLinks() {
+    int result = 0;
+    uint16_t current = 0;
+    std::vector<uint16_t> queue;
+    auto queued = [&](uint16_t n) { return std::find(queue.begin(), queue.end(), n) != queue.end(); };
+    auto isRail = [&](uint16_t n) { auto at = m_byNumber.find(n); return at != m_byNumber.end() && IsRail(at->second); };
+    while (!m_links.empty()) {
+        for (size_t i = 0; i < m_links.size();) {
+            const Dft_CLink link = m_links[i];
+            bool take = false;
+            if (current == 0) {
+                if (queue.empty()) {
+                    m_current = NewNetwork();
+                    if (!isRail(link.source)) current = link.source;
+                    if (link.target != current && !queued(link.target)) queue.push_back(link.target);
+                    take = true;
+                }
+            } else if (link.source == current) {
+                if (link.target != current && !queued(link.target)) queue.push_back(link.target);
+                take = true;
+            } else if (link.target == current) {
+                if (!queued(link.source) && !isRail(link.source)) queue.push_back(link.source);
+                take = true;
+            }
+            if (take) {
+                result += Connect(link);
+                m_links.erase(m_links.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (!queue.empty()) {
+            current = queue.front();
+            queue.erase(queue.begin());
+        } else {
+            current = 0;
+        }
+    }
+    return result;
+}
+
+int Dft_CDiagram::Connect(const Dft_CLink& link) {
+    auto s = m_byNumber.find(link.source);
+    auto t = m_byNumber.find(link.target);
+    if (s == m_byNumber.end() || t == m_byNumber.end()) return 2;
+    Dft_CElement* source = s->second;
+    Dft_CElement* target = t->second;
+    uint16_t targetPin = link.targetPin;
+    if (target->kind == DFT_ORR) targetPin = static_cast<uint16_t>(target->inputs.size());
+    if (source->typedBox) source->executable = 1;
+    if (target->kind == DFT_BOX || NegatableTarget(target->kind)) target->executable = 1;
+    if (source->kind == DFT_LPR && source->state == 0) source = AddLeftRailElement();
+    JoinNetworks(source, target, link.plain != 0);
+    Dft_LinkByPosition(target, source);
+    source->AddOutput(link.sourcePin, targetPin, target);
+    target->SetInput(targetPin, link.sourcePin, source, link.plain == 0);
+    if (target->kind == DFT_BOX || target->kind == DFT_ORR) JoinParameters(target);
+    return 0;
+}
+
+// The parameter elements of a block feed it as by plain links from their
+// output 1 to the pins they name; they record no output connection.
+void Dft_CDiagram::JoinParameters(Dft_CElement* target) {
+    auto& records = ParameterRecords();
+    auto record = std::find_if(records.begin(), records.end(), [target](const Dft_CParameterRecord& r) {
+        return r.number == target->number && r.used == 0;
+    });
+    if (record == records.end()) return;
+    record->used = 1;
+    for (size_t k = 0; k < record->elementNumbers.size(); ++k) {
+        auto at = m_byNumber.find(record->elementNumbers[k]);
+        if (at == m_byNumber.end()) continue;
+        Dft_CElement* parameter = at->second;
+        JoinNetworks(parameter, target, true);
+        Dft_LinkByPosition(target, parameter);
+        target->SetInput(record->inputPins[k], 1, parameter, false);
+    }
+}
+
+Dft_CNetworkRecord* Dft_CDiagram::NetworkOf(const Dft_CElement* e) {
+    for (auto& record : m_networks)
+        if (Dft_Contains(record->elements, e)) return record.get();
+    return nullptr;
+}
+
+Dft_CNetworkRecord* Dft_CDiagram::NewNetwork() {
+    auto record = std::make_unique<Dft_CNetworkRecord>();
+    record->number = static_cast<int32_t>(m_networks.size()) + 1;
+    m_networks.push_back(std::move(record));
+    return m_networks.back().get();
+}
+
+void Dft_CDiagram::RemoveNetwork(Dft_CNetworkRecord* record) {
+    auto at = std::find_if(m_networks.begin(), m_networks.end(), [&](const auto& r) { return r.get() == record; });
+    if (at == m_networks.end()) return;
+    for (auto later = at + 1; later != m_networks.end(); ++later) --(*later)->number;
+    m_networks.erase(at);
+}
+
+void Dft_CDiagram::JoinNetworks(Dft_CElement* source, Dft_CElement* target, bool plain) {
+    const bool sourceFresh = source->state == 1;
+    const bool targetFresh = target->state == 1;
+    if (sourceFresh && targetFresh) {
+        m_current->elements.push_back(source);
+        if (source != target) m_current->elements.insert(m_current->elements.begin(), target);
+    } else if (targetFresh) {
+        Dft_CNetworkRecord* net = NetworkOf(source);
+        if (net) net->elements.insert(net->elements.begin(), target);
+    } else if (sourceFresh) {
+        Dft_CNetworkRecord* net = NetworkOf(target);
+        if (net) net->elements.push_back(source);
+    } else {
+        Dft_CNetworkRecord* sn = NetworkOf(source);
+        Dft_CNetworkRecord* tn = NetworkOf(target);
+        Dft_CNetworkRecord* into = nullptr;
+        Dft_CNetworkRecord* from = nullptr;
+        if (sn == m_current || tn == m_current) {
+            into = m_current;
+            from = sn == m_current ? tn : sn;
+        } else {
+            into = tn;
+            from = sn;
+        }
+        if (into && from && into != from) {
+            into->elements.insert(into->elements.end(), from->elements.begin(), from->elements.end());
+            RemoveNetwork(from);
+        }
+    }
+    source->state = 0;
+    target->state = 0;
+    if (!plain) {
+        if (NegatableTarget(target->kind)) target->negated = 1;
+        if (target->kind == DFT_ORR) source->negatedIntoOr = 1;
+    }
+}
+
+int Dft_CDiagram::CountPredecessors(Dft_CElement* e, std::vector<Dft_CElement*>& onWalk) {
+    int count = 0;
+    onWalk.push_back(e);
+    for (Dft_CElement* p : e->predecessors) {
+        if (Dft_Contains(onWalk, p)) {
+            ++count;
+            m_cycle = true;
+            continue;
+        }
+        // In parameter-memory mode an untyped block counts twice: its outputs go through memories.
+        if (m_parameterMemory && p->kind == DFT_BOX && !p->typedBox) ++count;
+        count += 1 + CountPredecessors(p, onWalk);
+    }
+    return count;
+}
+
+void Dft_CDiagram::NumberNetwork(Dft_CNetworkRecord& record) {
+    for (Dft_CElement* e : record.ordered) {
+        if (e->predecessors.empty() && e->successors.empty()) continue;
+        std::vector<Dft_CElement*> onWalk;
+        e->depth = CountPredecessors(e, onWalk);
+    }
+    for (Dft_CElement* e : record.ordered) e->state = 0;
+    if (record.ordered.empty()) return;
+    auto deepest = std::max_element(record.ordered.begin(), record.ordered.end(),
+                                    [](const Dft_CElement* a, const Dft_CElement* b) { return a->depth < b->depth; });
+    Dft_CElement* head = *deepest;
+    record.ordered.erase(deepest);
+    record.ordered.insert(record.ordered.begin(), head);
+}
+
+void Dft_CDiagram::InsertFanOutTemporaries(std::vector<Dft_CElement*>& network) {
+    for (size_t i = 0; i < network.size(); ++i) {
+        Dft_CElement* e = network[i];
+        if (e->kind == DFT_BOX) {
+            const bool memory = m_parameterMemory && !e->typedBox;
+            for (uint16_t pin = 0; pin < e->outputCount; ++pin) {
+                if (!memory && (e->typedBox || e->CountOutputLinks(pin) < 2)) continue;
+                if (memory && e->outputCount == 1 && e->outputs.size() == 1 && e->outputs[0] == e) continue;
+                InsertTemporary(network, e, pin, i, memory);
+                ++i;
+            }
+        } else if (e->kind == DFT_ORR && (m_parameterMemory || e->outputCount > 1)) {
+            InsertTemporary(network, e, 0, i, m_parameterMemory);
+            ++i;
+        }
+    }
+}
+
+void Dft_CDiagram::InsertTemporary(std::vector<Dft_CElement*>& network, Dft_CElement* source, uint16_t outputPin,
+                                   size_t position, bool memoryOutput) {
+    std::string type = source->typeName;
+    std::string typeText = TypeLetter(type);
+    if (type.empty() && m_outputType) {
+        type = m_outputType(source, outputPin);
+        typeText = *TypeLetter(type) != '\0' ? TypeLetter(type) : type;
+    }
+    const std::string name = memoryOutput ? "__MO_" + std::to_string(source->number)
+                                          : "__EDTMP" + typeText + std::to_string(++m_tempCounter) + m_sourceName;
+    Dft_CElement* temp = AddVariableElement(source, name);
+    temp->executable = 1;
+    temp->memoryOutput = memoryOutput ? 1 : 0;
+    temp->typeName = type;
+    if (source->kind == DFT_BOX) {
+        temp->valueBlock = source->className.empty() ? plat::text::ToUpperAscii(source->name) : source->className;
+        temp->valuePin = outputPin;
+    }
+    network.insert(network.begin() + static_cast<std::ptrdiff_t>(position), temp);
+
+    std::vector<Dft_CElement*> consumers;
+    for (size_t k = 0; k < source->outputs.size(); ++k)
+        if (source->outputPins[k] == outputPin) Dft_InsertInReadingOrder(consumers, source->outputs[k]);
+
+    uint16_t lastPin = 0;
+    for (Dft_CElement* consumer : consumers) {
+        uint16_t pin = lastPin;
+        for (size_t k = 0; k < consumer->inputs.size(); ++k) {
+            if (consumer->inputs[k] == source && consumer->sourcePins[k] == outputPin) {
+                pin = static_cast<uint16_t>(k);
+                break;
+            }
+        }
+        if (consumer->inputs.empty()) pin = 0;
+        lastPin = pin;
+        // The source now feeds the temporary, the temporary the consumer.
+        auto out = std::find_if(source->outputs.begin(), source->outputs.end(), [&](Dft_CElement* t) { return t == consumer; });
+        const size_t k = static_cast<size_t>(out - source->outputs.begin());
+        const bool already = Dft_Contains(source->successors, temp);
+        if (already) {
+            Dft_Remove(source->successors, consumer);
+            source->outputs.erase(out);
+            source->outputPins.erase(source->outputPins.begin() + static_cast<std::ptrdiff_t>(k));
+            source->targetPins.erase(source->targetPins.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            std::replace(source->successors.begin(), source->successors.end(), consumer, temp);
+            *out = temp;
+            source->targetPins[k] = 0;
+        }
+        temp->successors.push_back(consumer);
+        temp->AddOutput(0, pin, consumer);
+        std::replace(consumer->predecessors.begin(), consumer->predecessors.end(), source, temp);
+        if (pin < consumer->inputs.size() && consumer->inputs[pin] == source) {
+            consumer->inputs[pin] = temp;
+            consumer->sourcePins[pin] = 0;
+        }
+        if (temp->predecessors.empty()) {
+            temp->predecessors.push_back(source);
+            temp->SetInput(0, outputPin, source, false);
+        }
+        ++consumer->depth;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The diagram translation driver: the text of one FBD or LD POU to ST.
+//
+// Translate parses the diagram, reads the operator table, checks names and
+// pin types, builds the networks and writes the ST text of every network,
+// stopping at the first step that fails. On success the text is kept in the
+// driver and written to outputPath + ".txt"; the POU compiler then compiles
+// it like an ST POU.
+#include <cstdint>
+#include <string>
+
+#include "toolchain/dbinterface/DDI_DbInterface.h"
+#include "toolchain/diagram/Dft_StWriter.h"
+
+class Dft_CTranslator {
+public:
+    // 0 on success; else the failing step's value: the number of faults the
+    // checks found, 1 for an unreadable operator table, the link code of the
+    // tree, or 1 when an instance could not be declared.
+    int32_t Translate(const std::string& text, const dft_msg::Reporter& reporter, const std::string& operatorFolder,
+                      const std::string& outputPath, Dft_ISymbols& symbols, const std::string& sourceName = "",
+                      const DDI_DefinedWordMap* definedWords = nullptr);
+
+    const std::string& Text() const { return m_text; }
+    int32_t Result() const { return m_result; }
+    // What the compile request says of the POU (kind, parameter memory, reserve).
+    void SetSettings(const Dft_CCompileSettings& settings) { m_settings = settings; }
+
+    // The warnings of the last translation that got as far as the networks.
+    int32_t WarningCount() const { return m_warnings; }
+
+    // The execution order of an FBD diagram for the editor: the numbers of
+    // the blocks executed as calls go to orderArray (the result is their
+    // count), those of the other elements that count for the order to
+    // otherArray (their count through outCount). Both arrays hold one entry
+    // per element. No check runs, nothing is written or declared; the
+    // symbols, when given, tell functions and function blocks from operators.
+    int32_t ComputeFbdOrder(const std::string& text, int32_t* orderArray, int32_t* otherArray, void* reserved,
+                            int32_t* outCount, Dft_ISymbols* symbols = nullptr);
+
+    // Writes "DFT: " and message to the trace.
+    static void TraceError(const std::string& message);
+
+private:
+    std::string m_text;
+    int32_t m_result = 0;
+    int32_t m_warnings = 0;
+    Dft_CCompileSettings m_settings;
+};

@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "toolchain/core/Tov_Output.h"
+#include "toolchain/core/tests/TovMessageFile.h"
+#include "toolchain/diagram/Dft_Translator.h"
+#include "toolchain/diagram/tests/DiagramText.h"
+#include "shared/messages/ERR_Error.h"
+
+namespace translation_test {
+
+using namespace diagram_text;
+
+const std::string kOperators = VELMORA_SOURCE_ROOT "/toolchain/diagram";
+
+// The names of the POU: BOOL a..f, DINT x, y, z, REAL r, TIME t and w, SINT
+// s, INT i, UINT u, the function MAX (two DINT inputs, a DINT result), the function block
+// TON (inputs IN BOOL and PT TIME, outputs Q BOOL and ET TIME) and its
+// instance T1, and the function PICK (two DINT inputs) whose result type the
+// table does not give.
+class Names : public Dft_ISymbols {
+public:
+    BlockKind KindOfBlock(const std::string& n) const override {
+        if (n == "MAX" || n == "PICK") return FUNCTION;
+        if (n == "TON") return FB_TYPE;
+        if (n == "T1") return FB_INSTANCE;
+        return NONE;
+    }
+    std::string VariableType(const std::string& n) const override {
+        static const std::map<std::string, std::string> types = {
+            {"A", "BOOLEAN"}, {"B", "BOOLEAN"}, {"C", "BOOLEAN"}, {"D", "BOOLEAN"}, {"E", "BOOLEAN"},
+            {"F", "BOOLEAN"}, {"X", "DINT"}, {"Y", "DINT"}, {"Z", "DINT"}, {"R", "REAL"}, {"T", "TIME"},
+            {"W", "TIME"}, {"S", "SINT"}, {"I", "INT"}, {"U", "UINT"}};
+        auto at = types.find(n);
+        return at == types.end() ? std::string() : at->second;
+    }
+    std::string OutputName(const std::string& block, uint16_t pin) const override {
+        if (block != "TON" && block != "T1") return "";
+        return pin == 0 ? "Q" : pin == 1 ? "ET" : "";
+    }
+    std::string OutputType(const std::string& block, uint16_t pin) const override {
+        if (block == "MAX") return pin == 0 ? "DINT" : "";
+        if (block != "TON" && block != "T1") return "";
+        return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
+    }
+    int PinCount(const std::string& block, bool output) const override {
+        if (block == "MAX" || block == "PICK") return output ? 1 : 2;
+        return block == "TON" || block == "T1" ? 2 : -1;
+    }
+    std::string InputType(const std::string& block, uint16_t pin) const override {
+        if (block == "MAX" || block == "PICK") return pin < 2 ? "DINT" : "";
+        if (block != "TON" && block != "T1") return "";
+        return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
+    }
+    bool DeclareVariable(const std::string& name, const std::string& type) override {
+        declared.push_back(name + ":" + type);
+        return true;
+    }
+    bool DeclareInstance(const std::string& name, const std::string& block) override {
+        declared.push_back(name + ":" + block);
+        return true;
+    }
+    std::vector<std::string> declared;
+};
+
+struct Translation {
+    ERR_CError errors;
+    Tov_CCollectingSink sink;
+    dft_msg::Reporter reporter;
+    Names names;
+    Dft_CTranslator translator;
+    std::string out = (std::filesystem::temp_directory_path() / ("dft_pou_" + std::to_string(getpid()))).string();
+    Translation() {
+        errors.SetErrorFilePath(kMessageFile);
+        reporter.messages = &errors;
+        reporter.window = &sink;
+    }
+    ~Translation() {
+        std::filesystem::remove(out + ".txt");
+        std::filesystem::remove(out + ".fmo");
+    }
+    int32_t Go(const std::string& text, const std::string& operators = kOperators) {
+        return translator.Translate(text, reporter, operators, out, names);
+    }
+    std::string Read(const std::string& extension) const {
+        std::ifstream file(out + extension);
+        std::stringstream copy;
+        copy << file.rdbuf();
+        return copy.str();
+    }
+};
+
+struct Case {
+    const char* what;
+    std::string diagram;
+    std::string st;
+};
+
+std::vector<Case> Cases() {
+    return {
+        {"block chain",
+         Diagram(6,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 0, 24, 0, 1, "y") + El("BOX", 3, 48, 0, 2, 1, "+") +
+                     El("CST", 4, 48, 48, 0, 1, "2") + El("BOX", 5, 96, 0, 2, 1, "*") + El("VAR", 6, 144, 0, 1, 1, "z"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 5, 0) + Arc(4, 0, 5, 1) + Arc(5, 0, 6, 0)),
+         "z := ((x + y) * 2);\n__GL __LG0000;\n"},
+        {"function call and negated boolean input",
+         Diagram(8,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 0, 24, 0, 1, "y") + El("BOX", 3, 48, 0, 2, 1, "max") +
+                     El("VAR", 4, 96, 0, 1, 1, "z") + El("VAR", 5, 0, 60, 0, 1, "a") + El("VAR", 6, 0, 84, 0, 1, "b") +
+                     El("BOX", 7, 48, 60, 2, 1, "AND") + El("VAR", 8, 96, 60, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(5, 0, 7, 0) + Arc(6, 0, 7, 1, true) +
+                     Arc(7, 0, 8, 0)),
+         "z := MAX(x,y);\nc := (a AND NOT(b));\n__GL __LG0000;\n"},
+        {"fan-out",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 1, 1, "NEG") + El("VAR", 3, 96, 0, 1, 1, "y") +
+                     El("VAR", 4, 96, 24, 1, 1, "z"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0)),
+         "__EDTMPI1 := -(x);\ny := __EDTMPI1;\nz := __EDTMPI1;\n__GL __LG0000;\n"},
+        {"feedback loop through a variable",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 2, 1, "+") + El("VAR", 3, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 2, 0) + Arc(3, 0, 2, 1) + Arc(2, 0, 3, 0)),
+         "z := (x + z);\n__GL __LG0000;\n"},
+        {"function block call and its output",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "TON") +
+                     El("VAR", 4, 96, 0, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         "__INST3TON(a,t);\nc := __INST3TON.Q;\n__GL __LG0000;\n"},
+        {"LD rungs: set, reset and edge coils, OR branch, one right rail",
+         Diagram(11,
+                 El("LPR", 1, 0, 0, 0, 4) + El("CTD", 2, 16, 0, 1, 1, "a") + El("CTP", 3, 48, 0, 1, 1, "b") +
+                     El("RLS", 4, 80, 0, 1, 1, "c") + El("RPR", 5, 120, 0, 3, 0) + El("CTN", 6, 16, 24, 1, 1, "d") +
+                     El("RLR", 7, 80, 24, 1, 1, "e") + El("CTD", 8, 16, 48, 1, 1, "a") +
+                     El("CTI", 9, 16, 72, 1, 1, "b") + El("ORR", 10, 48, 48, 2, 1) + El("RLD", 11, 80, 48, 1, 1, "f"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(4, 0, 5, 0) + Arc(1, 0, 6, 0) +
+                     Arc(6, 0, 7, 0) + Arc(7, 0, 5, 1) + Arc(1, 0, 8, 0) + Arc(1, 0, 9, 0) + Arc(8, 0, 10, 0) +
+                     Arc(9, 0, 10, 1) + Arc(10, 0, 11, 0) + Arc(11, 0, 5, 2)),
+         "if (a & (b & NOT(__MEMOB))) then c := TRUE; end_if;\n"
+         "if (NOT(d) & (__MEMOD)) then e := FALSE; end_if;\n"
+         "f := (a OR NOT(b));\n"
+         "__GL __LG0000;\n__MEMOB := b;\n__MEMOD := d;\n"},
+        {"coils in series and inverted coil on the rail",
+         Diagram(5,
+                 El("LPR", 1, 0, 0, 0, 2) + El("CTD", 2, 16, 0, 1, 1, "a") + El("RLD", 3, 48, 0, 1, 1, "c") +
+                     El("RLD", 4, 80, 0, 1, 1, "d") + El("RLI", 5, 16, 24, 1, 1, "e"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(1, 0, 5, 0)),
+         "c := a;\nd := a;\ne := FALSE;\n__GL __LG0000;\n"},
+        {"parameter element closing a function call",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("PAR", 4, 40, 12, 3, 1, "5") + El("BOX", 3, 48, 0, 2, 1, "max") +
+                     El("VAR", 2, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 3, 0) + Arc(3, 0, 2, 0)),
+         "z := MAX(x,5);\n__GL __LG0000;\n"},
+        {"feedback through a function block alone: read the previous cycle, written after the call",
+         Diagram(3, El("VAR", 1, 0, 24, 0, 1, "t") + El("BOX", 2, 48, 0, 2, 2, "TON") + El("VAR", 3, 96, 24, 1, 1, "w"),
+                 Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 1, 3, 0)),
+         "__INST2TON(__EDTMP1,t);\n__EDTMP1 := __INST2TON.Q;\nw := __INST2TON.ET;\n__GL __LG0000;\n"},
+        {"instance call stays a statement; its outputs feed a jump and a variable",
+         Diagram(6,
+                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "T1") +
+                     El("JMP", 5, 96, 0, 1, 0, "L1") + El("VAR", 4, 96, 24, 1, 1, "w") + El("LAB", 6, 0, 60, 0, 0, "L1"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 5, 0) + Arc(3, 1, 4, 0)),
+         "T1(a,t);\nif T1.Q then __GJ __LG_L1; end_if;\nw := T1.ET;\n__GL __LG_L1;\n__GL __LG0000;\n"},
+        {"negated rail into an instance input, NEG of a call, three-input AND",
+         Diagram(16,
+                 El("LPR", 1, 0, 0, 0, 1) + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "T1") +
+                     El("VAR", 4, 96, 24, 1, 1, "w") + El("VAR", 13, 0, 36, 0, 1, "x") +
+                     El("VAR", 14, 0, 48, 0, 1, "y") + El("BOX", 15, 48, 36, 2, 1, "MAX") +
+                     El("BOX", 16, 96, 36, 1, 1, "NEG") + El("VAR", 5, 144, 36, 1, 1, "z") +
+                     El("VAR", 6, 0, 60, 0, 1, "a") + El("VAR", 7, 0, 72, 0, 1, "b") + El("VAR", 8, 0, 84, 0, 1, "c") +
+                     El("BOX", 9, 48, 60, 3, 1, "AND") + El("VAR", 10, 96, 60, 1, 1, "d") +
+                     El("VAR", 11, 0, 120, 0, 1, "e") + El("VAR", 12, 48, 120, 1, 1, "f"),
+                 Arc(1, 0, 3, 0, true) + Arc(2, 0, 3, 1) + Arc(3, 1, 4, 0) + Arc(13, 0, 15, 0) + Arc(14, 0, 15, 1) +
+                     Arc(15, 0, 16, 0) + Arc(16, 0, 5, 0) + Arc(6, 0, 9, 0) + Arc(7, 0, 9, 1) + Arc(8, 0, 9, 2) +
+                     Arc(9, 0, 10, 0) + Arc(11, 0, 12, 0, true)),
+         "T1(FALSE,t);\nw := T1.ET;\nz := -(MAX(x,y));\nd := (a AND b AND c);\nf := NOT(e);\n__GL __LG0000;\n"},
+        {"contact fed by a coil, negated contact on the rail, return on a contact",
+         Diagram(9,
+                 El("LPR", 1, 0, 0, 0, 3) + El("CTD", 2, 16, 0, 1, 1, "a") + El("RLD", 3, 48, 0, 1, 1, "c") +
+                     El("CTD", 4, 80, 0, 1, 1, "b") + El("RLD", 5, 112, 0, 1, 1, "d") +
+                     El("CTD", 6, 16, 24, 1, 1, "e") + El("RLD", 7, 48, 24, 1, 1, "f") +
+                     El("CTD", 8, 16, 48, 1, 1, "a") + El("RET", 9, 48, 48, 1, 0),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(4, 0, 5, 0) + Arc(1, 0, 6, 0, true) +
+                     Arc(6, 0, 7, 0) + Arc(1, 0, 8, 0) + Arc(8, 0, 9, 0)),
+         "c := a;\nd := (c & b);\nf := NOT(TRUE) & e;\nif a then __GJ __LG0000; end_if;\n__GL __LG0000;\n"},
+        {"conversion to WORD into a UINT variable",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 1, 1, "ANY_TO_WORD") +
+                        El("VAR", 3, 96, 0, 1, 1, "u"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         "u := ANY_TO_WORD(x);\n__GL __LG0000;\n"},
+        {"jumps, labels and return",
+         Diagram(8,
+                 El("LPR", 1, 0, 0, 0, 2) + El("CTD", 2, 16, 0, 1, 1, "a") + El("JMP", 3, 48, 0, 1, 0, "L1") +
+                     El("JMP", 4, 48, 24, 1, 0, "L1") + El("LAB", 5, 0, 48, 0, 0, "L1") +
+                     El("VAR", 6, 0, 60, 0, 1, "b") + El("RET", 7, 48, 60, 1, 0) + El("LAB", 8, 0, 96, 0, 0, "L2"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(1, 0, 4, 0) + Arc(6, 0, 7, 0, true)),
+         "if a then __GJ __LG_L1; end_if;\n__GJ __LG_L1;\n__GL __LG_L1;\n"
+         "if NOT(b) then __GJ __LG0000; end_if;\n__GL __LG_L2;\n__GL __LG0000;\n"},
+    };
+}
+
+TEST(DiagramTranslation, TableOfDiagramsGivesTheirSt) {
+    for (const Case& c : Cases()) {
+        Translation run;
+        EXPECT_EQ(run.Go(c.diagram), 0) << c.what;
+        EXPECT_EQ(run.translator.Text(), c.st) << c.what;
+        EXPECT_TRUE(run.sink.lines.empty()) << c.what << ": " << (run.sink.lines.empty() ? "" : run.sink.lines[0].text);
+        std::ifstream file(run.out + ".txt");
+        std::stringstream copy;
+        copy << file.rdbuf();
+        EXPECT_EQ(copy.str(), c.st) << c.what;
+        Translation again;
+        again.Go(c.diagram);
+        EXPECT_EQ(again.translator.Text(), run.translator.Text()) << c.what;
+    }
+}
+
+// The translation's own variables are typed by the output they hold (a
+// function block's output type first), else by what they feed, else by what
+// feeds them.
+TEST(DiagramTranslation, TemporariesAreTypedFromTheirNeighbours) {
+    const struct {
+        const char* what;
+        std::string diagram;
+        std::string declared;
+    } cases[] = {
+        {"fan-out of a function: the variable it feeds first",
+         Diagram(5,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 0, 24, 0, 1, "y") + El("BOX", 3, 48, 0, 2, 1, "MAX") +
+                     El("VAR", 4, 96, 0, 1, 1, "z") + El("VAR", 5, 96, 24, 1, 1, "x"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(3, 0, 5, 0)),
+         "__EDTMPI1:DINT"},
+        {"fed-back output of a function block: the output's type, not the input's",
+         Diagram(2, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 2, "TON"),
+                 Arc(1, 0, 2, 0) + Arc(2, 1, 2, 1)),
+         "__EDTMP1:TIME"},
+        {"fed-back result of a function of unknown result type: the input it feeds",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 2, 1, "PICK") +
+                        El("VAR", 3, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 2, 1) + Arc(2, 0, 3, 0)),
+         "__EDTMP1:DINT"},
+    };
+    for (const auto& c : cases) {
+        Translation run;
+        run.Go(c.diagram);
+        EXPECT_TRUE(std::find(run.names.declared.begin(), run.names.declared.end(), c.declared) !=
+                    run.names.declared.end())
+            << c.what << ": " << run.translator.Text();
+    }
+}
+
+TEST(DiagramTranslation, EmptyTextGivesNothing) {
+    Translation run;
+    EXPECT_EQ(run.Go(""), 0);
+    EXPECT_EQ(run.translator.Text(), "");
+    EXPECT_FALSE(std::filesystem::exists(run.out + ".txt"));
+}
+
+struct Fault {
+    const char* what;
+    std::string diagram;
+    int32_t number;  // message number; module 7 unless module0
+    std::string place;  // ":column,line:" of the element and the number-module pair
+    std::string argument;
+};
+
+std::vector<Fault> Faults() {
+    const std::string rail = El("LPR", 1, 0, 0, 0, 1);
+    return {
+        {"unknown block", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 24, 1, 1, "FOO"), Arc(1, 0, 2, 0)),
+         12, ":3,2:0012-0007:FOO:", ""},
+        {"undeclared variable", Diagram(2, El("VAR", 1, 0, 36, 0, 1, "q") + El("VAR", 2, 48, 36, 1, 1, "x"), Arc(1, 0, 2, 0)),
+         60, ":0,3:0060-0007:q:", ""},
+        {"second input of another type",
+         Diagram(4, El("VAR", 1, 0, 0, 0, 1, "r") + El("VAR", 2, 32, 24, 0, 1, "x") + El("BOX", 3, 48, 0, 2, 1, "+") +
+                        El("VAR", 4, 96, 0, 1, 1, "r"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         15, ":2,2:0015-0007:x:", "REAL"},
+        {"integer into a boolean operator",
+         Diagram(3, El("VAR", 1, 0, 12, 0, 1, "x") + El("BOX", 2, 48, 0, 1, 1, "NOT") + El("VAR", 3, 96, 0, 1, 1, "a"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         53, ":0,1:0053-0007:x:", "BOOLEAN"},
+        {"operator result into a variable of another type",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 1, 1, "NOT") + El("VAR", 3, 160, 60, 1, 1, "x"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         15, ":10,5:0015-0007:x:", "BOOLEAN"},
+        {"contact on an integer", Diagram(2, rail + El("CTD", 2, 32, 12, 1, 1, "x"), Arc(1, 0, 2, 0)), 15,
+         ":2,1:0015-0007:x:", "BOOLEAN"},
+        {"parameter without a value, reported at its block",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 3, 48, 24, 2, 1, "max") + El("PAR", 4, 40, 36, 3, 1) +
+                     El("VAR", 2, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 3, 0) + Arc(3, 0, 2, 0)),
+         26, ":3,2:0026-0007:max:", ""},
+        {"parameter that is no valid number, reported at its block",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 3, 48, 24, 2, 1, "max") + El("PAR", 4, 40, 36, 3, 1, "pv") +
+                     El("VAR", 2, 96, 0, 1, 1, "z"),
+                 Arc(1, 0, 3, 0) + Arc(3, 0, 2, 0)),
+         61, ":3,2:0061-0007:max:", ""},
+        {"function with an input more than its type", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("BOX", 2, 48, 12, 3, 1, "MAX") + El("VAR", 3, 96, 0, 1, 1, "z"), Arc(1, 0, 2, 0) +
+                     Arc(1, 0, 2, 1) + Arc(1, 0, 2, 2) + Arc(2, 0, 3, 0)), 37, ":3,1:0037-0007:MAX:", ""},
+        {"function whose output is not used", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("BOX", 2, 48, 12, 2, 0, "MAX"), Arc(1, 0, 2, 0) + Arc(1, 0, 2, 1)), 36, ":3,1:0036-0007:MAX:", ""},
+        {"time into a DINT input of a function", Diagram(4, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("VAR", 4, 16, 24, 0, 1, "t") + El("BOX", 2, 48, 12, 2, 1, "MAX") + El("VAR", 3, 96, 0, 1, 1, "z"),
+                     Arc(1, 0, 2, 0) + Arc(4, 0, 2, 1) + Arc(2, 0, 3, 0)), 15, ":1,2:0015-0007:t:", "DINT"},
+        {"negated integer input of a function", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("BOX", 2, 48, 12, 2, 1, "MAX") + El("VAR", 3, 96, 0, 1, 1, "z"),
+                     Arc(1, 0, 2, 0, true) + Arc(1, 0, 2, 1) + Arc(2, 0, 3, 0)), 24, ":3,1:0024-0007:MAX:", ""},
+        {"block input left open", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 12, 2, 1, "+") +
+                     El("VAR", 3, 96, 0, 1, 1, "z"), Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 16, ":3,1:0016-0007:+:", ""},
+        {"jump without input", Diagram(2, El("JMP", 2, 64, 0, 1, 0, "L1") + El("LAB", 3, 0, 24, 0, 0, "L1"), ""),
+         49, ":4,0:0049-0007:L1:", ""},
+        {"integer literal into a REAL operation", Diagram(4, El("VAR", 1, 0, 0, 0, 1, "r") +
+                     El("CST", 2, 16, 24, 0, 1, "5") + El("BOX", 3, 48, 0, 2, 1, "+") + El("VAR", 4, 96, 0, 1, 1, "r"),
+                     Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)), 15, ":1,2:0015-0007:5:", "REAL"},
+        {"negated input of an arithmetic operator", Diagram(4, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("VAR", 2, 0, 24, 0, 1, "y") + El("BOX", 3, 48, 12, 2, 1, "+") + El("VAR", 4, 96, 0, 1, 1, "z"),
+                     Arc(1, 0, 3, 0, true) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)), 24, ":3,1:0024-0007:+:", ""},
+        {"conversion to WORD into an INT variable", Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") +
+                     El("BOX", 2, 48, 0, 1, 1, "ANY_TO_WORD") + El("VAR", 3, 96, 36, 1, 1, "i"),
+                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":6,3:0015-0007:i:", "WORD"},
+        {"integer variable feeding a contact", Diagram(3, El("VAR", 1, 0, 24, 0, 1, "x") +
+                     El("CTD", 2, 32, 0, 1, 1, "a") + El("RLD", 3, 64, 0, 1, 1, "b"),
+                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":0,2:0015-0007:x:", "BOOLEAN"},
+        {"integer condition of a return", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") + El("RET", 2, 48, 36, 1, 0),
+                     Arc(1, 0, 2, 0)), 51, ":3,3:0051-0007::", ""},
+        {"constant assigned", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") + El("CST", 2, 48, 36, 1, 1, "5"),
+                     Arc(1, 0, 2, 0)), 23, ":3,3:0023-0007:5:", ""},
+        {"variable of another type assigned", Diagram(2, El("VAR", 1, 0, 12, 0, 1, "r") +
+                     El("VAR", 2, 48, 36, 1, 1, "x"), Arc(1, 0, 2, 0)), 15, ":0,1:0015-0007:r:", "DINT"},
+        {"jump without its label", Diagram(2, rail + El("JMP", 2, 64, 0, 1, 0, "L9"), Arc(1, 0, 2, 0)), 13,
+         ":4,0:0013-0007:L9:", ""},
+    };
+}
+
+TEST(DiagramTranslation, FaultsAreReportedAtTheirElementAndStopTheTranslation) {
+    for (const Fault& f : Faults()) {
+        Translation run;
+        EXPECT_EQ(run.Go(f.diagram), 1) << f.what;
+        EXPECT_EQ(run.translator.Text(), "") << f.what;
+        EXPECT_FALSE(std::filesystem::exists(run.out + ".txt")) << f.what;
+        ASSERT_EQ(run.sink.lines.size(), 1u) << f.what;
+        const Tov_OutputLine& line = run.sink.lines[0];
+        EXPECT_EQ(line.number, f.number) << f.what;
+        EXPECT_EQ(line.module, 7) << f.what;
+        EXPECT_EQ(line.kind, TOV_LINE_ERROR) << f.what;
+        EXPECT_NE(line.text.find(f.place), std::string::npos) << f.what << ": " << line.text;
+        if (!f.argument.empty()) {
+            EXPECT_NE(line.text.find(f.argument + " expected"), std::string::npos) << line.text;
+        }
+    }
+}
+
+// The execution order for the editor: blocks and assigned variables in the
+// order they run; a block with an input left open counts among the others.
+TEST(DiagramTranslation, ComputeFbdOrderGivesTheExecutedElements) {
+    Names names;
+    Dft_CTranslator translator;
+    int32_t order[16] = {};
+    int32_t other[16] = {};
+    int32_t otherCount = -1;
+    EXPECT_EQ(translator.ComputeFbdOrder(Cases()[0].diagram, order, other, nullptr, &otherCount, &names), 3);
+    EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{3, 5, 6}));
+    EXPECT_EQ(otherCount, 0);
+    const std::string open = Diagram(3, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 1, "TON") +
+                                            El("VAR", 3, 96, 0, 1, 1, "c"),
+                                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
+    EXPECT_EQ(translator.ComputeFbdOrder(open, order, other, nullptr, &otherCount, &names), 1);
+    EXPECT_EQ(order[0], 3);
+    ASSERT_EQ(otherCount, 1);
+    EXPECT_EQ(other[0], 2);
+    EXPECT_TRUE(names.declared.empty());
+    EXPECT_EQ(translator.ComputeFbdOrder("", order, other, nullptr, &otherCount), 0);
+    EXPECT_EQ(otherCount, 0);
+}
+
+// Parameter memory: every block output is kept in "__MO_" and the block's
+// number; with the reserve the memories are declared and listed by type
+// (BOOL before DINT), without it the list file is removed.
+TEST(DiagramTranslation, ParameterMemoriesAreDeclaredAndListed) {
+    const std::string diagram =
+        Diagram(7,
+                El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 1, 1, "NEG") + El("VAR", 3, 96, 0, 1, 1, "y") +
+                    El("VAR", 4, 0, 60, 0, 1, "a") + El("VAR", 5, 0, 84, 0, 1, "b") +
+                    El("BOX", 6, 48, 60, 2, 1, "AND") + El("VAR", 7, 96, 60, 1, 1, "c"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 6, 0) + Arc(5, 0, 6, 1) + Arc(6, 0, 7, 0));
+    for (bool reserve : {true, false}) {
+        Translation run;
+        Dft_CCompileSettings settings;
+        settings.parameterMemory = true;
+        settings.reserve = reserve;
+        run.translator.SetSettings(settings);
+        std::ofstream(run.out + ".fmo") << "stale\n";
+        EXPECT_EQ(run.Go(diagram), 0);
+        EXPECT_EQ(run.translator.Text(),
+                  "__MO_2 := -(x);\ny := __MO_2;\n__MO_6 := (a AND b);\nc := __MO_6;\n__GL __LG0000;\n");
+        if (reserve) {
+            EXPECT_EQ(run.Read(".fmo"), "__MO_6,BOOL\n__MO_2,DINT\n");
+            EXPECT_EQ(run.names.declared, (std::vector<std::string>{"__MO_6:BOOLEAN", "__MO_2:DINT"}));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(run.out + ".fmo"));
+        }
+    }
+}
+
+// Warnings do not stop the translation: an operation over literals alone
+// whose result is SINT is computed through ANY_TO_SINT; a function block may
+// be drawn with fewer outputs than its type has.
+TEST(DiagramTranslation, WarningsAreCountedAndTheTranslationGoesOn) {
+    const struct {
+        std::string diagram, st, place;
+        int32_t number;
+    } cases[] = {
+        {Diagram(4,
+                 El("CST", 1, 0, 0, 0, 1, "1") + El("CST", 2, 0, 24, 0, 1, "2") + El("BOX", 3, 48, 0, 2, 1, "+") +
+                     El("VAR", 4, 96, 0, 1, 1, "s"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         "s := ANY_TO_SINT(1 + 2);\n__GL __LG0000;\n", ":3,0:0046-0007:+:", 46},
+        {Diagram(4,
+                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 1, "T1") +
+                     El("VAR", 4, 96, 0, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         "T1(a,t);\nc := T1.Q;\n__GL __LG0000;\n", ":3,0:0059-0007::The block T1 ", 59},
+    };
+    for (const auto& c : cases) {
+        Translation run;
+        EXPECT_EQ(run.Go(c.diagram), 0) << c.number;
+        EXPECT_EQ(run.translator.Text(), c.st);
+        EXPECT_EQ(run.translator.WarningCount(), 1) << c.number;
+        ASSERT_EQ(run.sink.lines.size(), 1u) << c.number;
+        EXPECT_EQ(run.sink.lines[0].number, c.number);
+        EXPECT_NE(run.sink.lines[0].text.find(c.place), std::string::npos) << run.sink.lines[0].text;
+    }
+}
+
+// A missing table and a table cut short are the same fault: message 21 and
+// no translation, not empty operators that let the blocks through unknown.
+TEST(DiagramTranslation, MissingOrShortOperatorTableStopsTheTranslation) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("dft_short_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    const Case chain = Cases()[0];
+    for (bool present : {false, true}) {
+        if (present) std::ofstream(folder + "/" + DFT_OPERATOR_FILE) << "3\n+\nDINT\nDINT\n*\nDINT\n";
+        Translation run;
+        EXPECT_EQ(run.Go(chain.diagram, folder), 1) << present;
+        EXPECT_EQ(run.translator.Text(), "");
+        ASSERT_EQ(run.sink.lines.size(), 1u) << present;
+        EXPECT_EQ(run.sink.lines[0].number, 21);
+        EXPECT_EQ(run.sink.lines[0].module, 7);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace translation_test

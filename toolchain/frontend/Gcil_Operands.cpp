@@ -1,0 +1,108 @@
+// Operators and operands of IL lines, and the lines nested in a deferred
+// operation.
+#include "toolchain/core/Gclb_Context.h"
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/frontend/Gcil_Compiler.h"
+#include "toolchain/frontend/Gcil_Messages.h"
+
+using namespace gclb;
+
+namespace {
+
+bool IsOperandKind(const cls_gclb0smb* s) {
+    const uint32_t kind = s->GetObject();
+    return kind == OBJ_C || kind == OBJ_V || kind == OBJ_P;
+}
+
+bool HasElementaryType(const cls_gclb0smb* s) { return s->GetType() != 0 && FindElementaryType(s->GetType()); }
+
+}  // namespace
+
+int cls_gcil0opr::ParseIlOperatorToken() {
+    const cls_gclb0smb* s = Token();
+    if (!s) return 1;
+    const uint32_t code = GCIL_IlCode(Lex());
+    const bool ilOperator = code != 0 && (s->GetCode() & MASK_OPCLASS) == OPC_ARITH;
+    if (!ilOperator && s->GetObject() != OBJ_F && code != GCIL_CLOSE_CODE) return 1;
+    m_ulCode = s->GetCode();
+    return 0;
+}
+
+int cls_gcil0opd::ParseIlOperand(int read) {
+    cls_gclb0smb* x = Token();
+    m_pSymbol = m_pSecond = nullptr;
+    if (!x || (!IsOperandKind(x) && x->GetObject() != OBJ_A)) return 1;
+    if (!HasElementaryType(x)) return Report(GCIL_MSG_NOT_ELEMENTARY, TextOf(x));
+    if (IsOperandKind(x)) {
+        m_pSymbol = x;
+        m_pType = x->GetTypeSymbol();
+        Lex().Next();
+        return 0;
+    }
+    // An array element: array "[" index "]".
+    Lex().Next();
+    if (GCIL_IlCode(Lex()) != GCIL_OPEN_BRACKET_CODE) return Report(GCIL_MSG_BRACKET_EXPECTED, TokenText());
+    Lex().Next();
+    cls_gclb0smb* index = Token();
+    if (!index || !IsOperandKind(index)) return 1;
+    if (index->GetType() != T_DINT) return Report(GCIL_MSG_DINT_FOLLOWS, "[");
+    if (index->GetPrimitive() == ACC_W) return Report(GCIL_MSG_WRITE_ONLY, TextOf(index));
+    Lex().Next();
+    if (GCIL_IlCode(Lex()) != GCIL_CLOSE_BRACKET_CODE) return Report(GCIL_MSG_BRACKET_NOT_CLOSED, TokenText());
+    if (read) {
+        cls_gclb0smb* t = NewTemp(x->GetType());
+        Ci().PrintInsA1(CI_A5, t, x, index);
+        m_pSymbol = t;
+    } else {
+        m_pSymbol = x;
+        m_pSecond = index;
+    }
+    m_pType = m_pSymbol ? m_pSymbol->GetTypeSymbol() : nullptr;
+    Lex().Next();
+    return 0;
+}
+
+int cls_gcil0opd::ParseIlOperandList(cls_gclb0smb* f, int32_t i) {
+    const std::string name = f->GetName();
+    auto typeOf = [f](int32_t n) {
+        const cls_gclb0smb* p = f->get_par(n);
+        return p ? p->GetType() : 0u;
+    };
+    if (ParseIlOperand(1) != 0) return ERROR_TypeOfExpFollowing(0, 0, typeOf(i), &name), 1;
+    if (!IsCompatible(f->get_par(i), m_pSymbol)) return ERROR_TypeOfExpExpected(0, 0, typeOf(i), &name), 1;
+    for (;;) {
+        Ci().PrintInsP1(CI_P1, m_pSymbol);
+        if (GCIL_IlCode(Lex()) != GCIL_COMMA_CODE) break;
+        Lex().Next();
+        if (f->GetCount() < i + 2) return Report(GCIL_MSG_TOO_MANY_OPERANDS, name);
+        const std::string token = TokenText();
+        if (ParseIlOperand(1) != 0) return ERROR_TypeOfExpFollowing(0, 0, typeOf(i + 1), &token), 1;
+        if (!IsCompatible(f->get_par(i + 1), m_pSymbol)) {
+            const std::string text = TextOf(m_pSymbol);
+            return ERROR_TypeOfExpExpected(0, 0, typeOf(i + 1), &text), 1;
+        }
+        ++i;
+    }
+    if (i + 1 < f->GetCount()) return Report(GCIL_MSG_TOO_FEW_OPERANDS, name);
+    return 0;
+}
+
+int cls_gcil0nst::ParseIlLine() {
+    if (GCIL_IlCode(Lex()) != GCIL_CLOSE_CODE) {
+        const int32_t errors = Ctx()->GetErrorCount();
+        cls_gcil0ins instruction(Ctx(), Il());
+        CopyAccumulators(&instruction);
+        if (instruction.Parse() != 0 && Ctx()->GetErrorCount() == errors) {
+            cls_gcil0cal call(Ctx(), Il());
+            CopyAccumulators(&call);
+            call.il_fb_call();
+        }
+    }
+    // ")" may close the deferred operation on the line of its last instruction.
+    const uint32_t code = GCIL_IlCode(Lex());
+    if (code == GCIL_CLOSE_CODE) return 0;
+    if (code != GCIL_NEWLINE_CODE && Lex().GetToken() != GCIL_TOKEN_END)
+        return Report(GCIL_MSG_LINE_NOT_ENDED, TokenText());
+    Lex().Next();
+    return 0;
+}

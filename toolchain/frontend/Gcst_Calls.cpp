@@ -1,0 +1,793 @@
+// Calls in the ST compiler: arguments in formal or positional form, their
+// passing to functions and instances, and the standard functions with
+// code of their own.
+#include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/core/Gclb_Context.h"
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Gclb_Temp.h"
+#include "toolchain/frontend/Gcst_Compiler.h"
+#include "toolchain/frontend/Gcst_Lexer.h"
+#include "toolchain/frontend/Gcst_Messages.h"
+#include "platform/text/Text.h"
+
+#include <memory>
+
+using namespace gclb;
+using namespace gcst;
+
+namespace {
+
+// The short name of a member ("TON.IN" gives "IN").
+std::string ShortName(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+bool IsInstance(const cls_gclb0smb* s) { return s && s->GetObject() == OBJ_O; }
+
+// Whether a value of `value`'s type may be passed to `parameter`: 0 no,
+// 1 exactly, 2 after a conversion.
+int Accepts(const cls_gclb0smb* parameter, const cls_gclb0smb* value) {
+    const uint32_t p = TypeOf(parameter), v = TypeOf(value);
+    if (IsElementary(p) || IsElementary(v)) {
+        if (p == v) return 1;
+        return cls_gclb0sym::ConversionKind(p, v) == 0 ? 2 : 0;
+    }
+    const cls_gclb0smb* pt = parameter->GetTypeSymbol();
+    const cls_gclb0smb* vt = value->GetTypeSymbol();
+    return pt && vt && (pt == vt || pt->IsSameType(vt) == 1) ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t GCST_ParameterCount(const cls_gclb0smb* called) {
+    if (!called) return 0;
+    const cls_gclb0smb* block = IsInstance(called) && called->GetBlockType() ? called->GetBlockType() : called;
+    return block->GetInputCount();
+}
+
+cls_gclb0smb* GCST_Parameter(const cls_gclb0smb* called, int32_t number) {
+    if (!called || number < 1) return nullptr;
+    const cls_gclb0smb* block = IsInstance(called) && called->GetBlockType() ? called->GetBlockType() : called;
+    return block->GetInput(number - 1);
+}
+
+// ---------------------------------------------------------------- one argument
+
+int cls_gcst0prm::Compile(cls_gclb0smb* called, int32_t number, int& form) {
+    if (form == 2) return ParseFormalArgument(called, number);
+    if (form == 3) return ParsePositionalArgument(called, number);
+    if (!ParseFormalArgument(called, number)) {
+        form = 2;
+        return 0;
+    }
+    if (!Ctx().NoErrorYet()) return 1;
+    if (!ParsePositionalArgument(called, number)) {
+        form = 3;
+        return 0;
+    }
+    form = 0;
+    return 1;
+}
+
+cls_gclb0smb* gcst::CArgumentSymbol(const cls_gcst0exp& value) {
+    // A whole structure or array is passed by its address.
+    if (IsWholeComplex(value.m_pSymbol) && value.m_pSymbol == value.m_pElement && !value.m_pSecond)
+        return value.m_pSymbol;
+    return CValueSymbol(value);
+}
+
+cls_gclb0smb* gcst::CValueSymbol(const cls_gcst0exp& value) {
+    cls_gclb0smb* s = value.m_pSymbol;
+    if (value.m_pSecond || !s || !IsElementary(TypeOf(s)) || value.m_c.empty()) {
+        NotInC(s ? s->GetName() : std::string());
+        return nullptr;
+    }
+    if (s->GetObject() == OBJ_C || (value.m_c.size() == 1 && value.m_c[0] == Scc().OperandText(*s))) return s;
+    WriteCAssignment(*s, value.m_c);
+    return s;
+}
+
+int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
+    cls_gclb0smb* parameter = GCST_Parameter(called, number);
+    // A formal parameter is named by its own name, which the lexer may not
+    // know as a symbol of the POU.
+    std::string next;
+    const bool named = parameter && ShortName(parameter->GetName()) == gcst0lex_GetText() &&
+                       gcst0lex_PeekToken(&next) >= 0 && next == ":=";
+    if (!named) {
+        if (number > 1) gcst::Err(70, gcst0lex_GetText());
+        return 1;
+    }
+    SetLine(CurrentLine());
+    m_pSymbol = parameter;
+    gcst0lex_Next();
+    gcst0lex_Next();
+    const int32_t line = CurrentLine();
+    cls_gcst0exp value(&Ctx());
+    if (value.ParseOrExp()) return 1;
+    int changed = 0;
+    if (value.IsLiteral() && IsElementary(TypeOf(parameter))) ConvertOperand(TypeOf(parameter), &value, false, changed);
+    if (Accepts(parameter, value.m_pSymbol) != 1) {
+        const std::string text = ":=";
+        ERROR_TypeOfExpFollowing(0, line, TypeOf(parameter), &text);
+        return 1;
+    }
+    m_pSecond = value.m_pSymbol;
+    if (CMode() && !(m_pSecond = CArgumentSymbol(value))) return 1;
+    return 0;
+}
+
+int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) {
+    cls_gclb0smb* parameter = GCST_Parameter(called, number);
+    cls_gcst0exp value(&Ctx());
+    if (value.ParseOrExp()) {
+        if (number >= 2 && parameter && Ctx().NoErrorYet()) {
+            const std::string text = gcst0lex_GetText();
+            ERROR_TypeOfExpExpected(0, 0, TypeOf(parameter), &text);
+        }
+        return 1;
+    }
+    if (!parameter) return 1;
+    int changed = 0;
+    if (value.IsLiteral() && IsElementary(TypeOf(parameter))) ConvertOperand(TypeOf(parameter), &value, false, changed);
+    const bool converting = called->GetOriginField() == ORG_C;
+    const int accepted = Accepts(parameter, value.m_pSymbol);
+    if (accepted == 0 || (accepted == 2 && !converting)) return 1;
+    m_pSymbol = parameter;
+    m_pSecond = value.m_pSymbol;
+    if (CMode() && !(m_pSecond = CArgumentSymbol(value))) return 1;
+    if (value.m_pSecond && !CMode()) {
+        // An element of an array is passed through a pointed temporary.
+        cls_gclb0smb* t = NewPointedTemp(value.m_pElement);
+        A5(t, value.m_pSymbol, value.m_pSecond);
+        m_pSecond = t;
+    }
+    if (accepted == 2) {
+        gcst::Err(110, "");
+        Ctx().SetErrorCount(Ctx().GetErrorCount() - 1);
+        Ctx().SetWarningCount(Ctx().GetWarningCount() + 1);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- argument list
+
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode) {
+    cls_gclb0ctx& ctx = Ctx();
+    const int32_t count = GCST_ParameterCount(called);
+    std::vector<std::pair<cls_gclb0smb*, cls_gclb0smb*>> passed;  // parameter, value
+    int form = mode == 3 ? 3 : 1;
+    if (count > 0) {
+        cls_gcst0prm first(&ctx);
+        if (first.Compile(called, 1, form)) {
+            if (ctx.NoErrorYet()) gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
+            return false;
+        }
+        passed.emplace_back(first.m_pSymbol, first.m_pSecond);
+        while (gcst0lex_Is(GCST_KW_COMMA)) {
+            gcst::NextQuiet();
+            const int32_t number = static_cast<int32_t>(passed.size()) + 1;
+            if (number > count) {
+                gcst::Err(gcst_msg::TOO_MANY_PARAMETERS, called->GetName());
+                return false;
+            }
+            cls_gcst0prm argument(&ctx);
+            if (argument.Compile(called, number, form)) {
+                cls_gclb0smb* parameter = GCST_Parameter(called, number);
+                if (ctx.NoErrorYet()) {
+                    if (parameter && IsElementary(TypeOf(parameter))) {
+                        const std::string text = called->GetName();
+                        argument.ERROR_TypeOfExpExpected(0, 0, TypeOf(parameter), &text);
+                    } else {
+                        gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
+                    }
+                }
+                return false;
+            }
+            passed.emplace_back(argument.m_pSymbol, argument.m_pSecond);
+        }
+        if (static_cast<int32_t>(passed.size()) < count) {
+            gcst::Err(gcst_msg::TOO_FEW_PARAMETERS, called->GetName());
+            return false;
+        }
+    }
+    if (!IsInstance(called) && CMode()) {
+        // The parameter table of the call is filled in parameter order.
+        for (int32_t n = 1; n <= count; ++n)
+            for (const auto& [parameter, value] : passed)
+                if (parameter == GCST_Parameter(called, n)) Scc().GenParamValue(0, *value);
+        return true;
+    }
+    if (!IsInstance(called)) {
+        for (const auto& [parameter, value] : passed) {
+            if (form == 2) {
+                A3(parameter, value);
+                Push(parameter);
+            } else {
+                Push(value);
+            }
+        }
+        return true;
+    }
+    // An instance: each input is stored at its offset in the block's data.
+    cls_gclb0smb* block = called->GetBlockType();
+    cls_gclb0smb* structure = block ? block->GetTypeSymbol() : nullptr;
+    for (const auto& [parameter, value] : passed) {
+        int32_t offset = 0;
+        if (!structure || !structure->FindField(ShortName(parameter->GetName()), offset)) {
+            gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
+            return false;
+        }
+        if (CMode())
+            Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
+        else
+            A6(called, DintConstant(offset), value);
+    }
+    Push(called);
+    return true;
+}
+
+// ---------------------------------------------------------------- standard functions
+
+bool cls_gcst0exp::IsStdCall(uint32_t kind, int group) const {
+    const cls_gclb0smb* s = gcst0lex_GetSymbol();
+    return gcst0lex_GetToken() >= 0 && s && s->GetObject() == kind &&
+           Writer().CompareStdOperator(gcst0lex_GetToken(), group) == 0;
+}
+
+bool cls_gcst0exp::Expect(uint32_t keyword, const std::string& text, int32_t message) {
+    if (gcst0lex_Is(static_cast<GCST_Keyword>(keyword))) return true;
+    gcst::Err(message, text);
+    return false;
+}
+
+bool cls_gcst0exp::TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32_t> types, int32_t typeMessage,
+                                 int32_t failMessage, const std::string& text) {
+    if (arg.ParseOrExp()) {
+        if (Ctx().NoErrorYet()) gcst::Err(failMessage, text);
+        return false;
+    }
+    auto accepted = [&] {
+        for (uint32_t t : types)
+            if (TypeOf(arg.m_pSymbol) == t) return true;
+        return false;
+    };
+    if (accepted()) return true;
+    // A literal of another type may still be one of the first type.
+    int changed = 0;
+    if (arg.IsLiteral()) ConvertOperand(*types.begin(), &arg, false, changed);
+    if (accepted()) return true;
+    gcst::Err(typeMessage, text);
+    return false;
+}
+
+int cls_gcst0exp::ParseStdCall(uint32_t kind) {
+    if (CMode()) {
+        // Conversions, edges, the status and control of a program's child
+        // SFCs and the difference of two dates have a C form; the timers,
+        // SYSTEM, OPERATE and the children of a function block have none.
+        const bool child = !InFunctionBlock();
+        if (kind == OBJ_F && IsStdCall(OBJ_F, 8)) return ParseAnyToCall();
+        if (kind == OBJ_F && (IsStdCall(OBJ_F, 6) || IsStdCall(OBJ_F, 7))) return ParseEdgeCall();
+        if (kind == OBJ_F && IsStdCall(OBJ_F, 10)) return ParseSubDateDateCall();
+        if (kind == OBJ_F && child && IsStdCall(OBJ_F, 2)) return ParseGstatusCall();
+        if (kind == OBJ_X && child && IsStdCall(OBJ_X, 1)) return ParseSfcControlCall();
+        const cls_gclb0smb* f = gcst0lex_GetSymbol();
+        if (gcst0lex_GetToken() >= 0 && f && f->GetObject() == kind) NotInC(f->GetName());
+        return 1;
+    }
+    if (kind == OBJ_X) {
+        if (!ParseSfcControlCall()) return 0;
+        return ParseTimerCall() == 0 ? 0 : 1;
+    }
+    int (cls_gcst0exp::*const handlers[])() = {&cls_gcst0exp::ParseGstatusCall, &cls_gcst0exp::ParseAnyToCall,
+                                               &cls_gcst0exp::ParseSubDateDateCall, &cls_gcst0exp::ParseSystemCall,
+                                               &cls_gcst0exp::ParseOperateCall, &cls_gcst0exp::ParseEdgeCall};
+    for (auto handler : handlers) {
+        const int32_t errors = Ctx().GetErrorCount();
+        if ((this->*handler)() == 0) return 0;
+        if (Ctx().GetErrorCount() != errors) return 1;
+    }
+    return 1;
+}
+
+namespace {
+
+// The function symbol of the current token; moves past it and "(".
+cls_gclb0smb* OpenCall(int32_t missingParenMessage) {
+    cls_gclb0smb* f = gcst0lex_GetSymbol();
+    gcst0lex_Next();
+    if (!gcst0lex_Is(GCST_KW_LPAREN)) {
+        gcst::Err(missingParenMessage, missingParenMessage == gcst_msg::PAREN_EXPECTED ? f->GetName() : "(");
+        return nullptr;
+    }
+    gcst0lex_Next();
+    return f;
+}
+
+cls_gclb0smb* ResultOf(cls_gclb0smb* f) {
+    return IsElementary(f->GetType()) ? NewTemp(f->GetType()) : NewPointedTemp(f);
+}
+
+bool IsChild(const cls_gclb0smb* s) { return s && (TypeOf(s) == T_CHILD || TypeOf(s) == T_SELF); }
+
+// The POU being compiled when it is an SFC function block.
+const cls_gclb0smb* SfcBlock() {
+    const cls_gclb0smb* pou = Ctx().GetPou();
+    return pou && pou->GetObject() == OBJ_B && pou->HasIndex() ? pou : nullptr;
+}
+
+// The instruction that drives the child `child` (its name) of the SFC block
+// being compiled through the block's data: `code` (GSTART ... GSTATUS) with
+// the result, the block's own data and the offset of the child's member.
+// False when the block has no such child.
+bool ChildInstruction(uint8_t code, cls_gclb0smb* result, const std::string& child) {
+    const cls_gclb0smb* pou = SfcBlock();
+    const cls_gclb0smb* type = pou ? pou->GetTypeSymbol() : nullptr;
+    int32_t offset = 0, number = -1;
+    if (!type || !type->FindField("__" + plat::text::ToUpperAscii(child), offset)) return false;
+    cls_gclb0smb* data = Ctx().GetSymbolTable() ? Ctx().GetSymbolTable()->Find("__" + pou->GetName(), number, false)
+                                                : nullptr;
+    if (!data) return false;
+    if (!CMode()) Writer().PrintInsA1(code, result, data, DintConstant(offset));
+    return true;
+}
+
+// An input of an SFC block's child: a write-only variable or array member of
+// the child's type that is no step or transition, with its offset, size and
+// type.
+struct ChildInput {
+    int32_t offset = 0;
+    int32_t size = 0;
+    uint32_t type = 0;
+};
+
+std::vector<ChildInput> ChildInputs(const cls_gclb0smb& childType) {
+    std::vector<ChildInput> inputs;
+    for (int32_t i = 0; i < childType.GetFieldCount(); ++i) {
+        const cls_gclb0smb* member = childType.GetField(i);
+        if (!member || (member->GetObject() != OBJ_V && member->GetObject() != OBJ_A) ||
+            member->GetDataClass() == DC_STEP || member->GetDataClass() == DC_TRANS || member->GetPrimitive() != ACC_W ||
+            !member->GetTypeSymbol())
+            continue;
+        const std::string& name = member->GetName();
+        ChildInput input;
+        if (!childType.FindField(name.substr(name.rfind('.') + 1), input.offset)) continue;
+        input.size = member->GetSize();
+        input.type = TypeOf(member);
+        inputs.push_back(input);
+    }
+    return inputs;
+}
+
+// The extended start of a child of the SFC block being compiled, after the
+// child's name and its ",": GSTART (child, step [, values]) or GRST (child,
+// values): the step's offset in the child (GSTART), then for each input of
+// the child its value, its offset and its size, then the child instruction.
+// 0, or 1 after a message.
+int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb*& result) {
+    const bool start = plat::text::EqualsNoCase(f->GetName(), "GSTART");
+    const cls_gclb0smb* pou = SfcBlock();
+    const cls_gclb0smb* childType =
+        Ctx().GetTypeTable() ? Ctx().GetTypeTable()->FindByName(plat::text::ToUpperAscii(child)) : nullptr;
+    int32_t unused = 0;
+    if (!pou || !pou->GetTypeSymbol() || !childType ||
+        !pou->GetTypeSymbol()->FindField("__" + plat::text::ToUpperAscii(child), unused)) {
+        gcst::Err(10, child);
+        return 1;
+    }
+    bool values = true;
+    int32_t step = 0;
+    if (start) {
+        NextQuiet();  // past ","
+        std::string text = gcst0lex_GetText();
+        if (text.size() > pou->GetName().size() && plat::text::EqualsNoCase(text.substr(0, pou->GetName().size() + 1), pou->GetName() + "."))
+            text = text.substr(pou->GetName().size() + 1);
+        const std::string upper = plat::text::ToUpperAscii(text);
+        const cls_gclb0smb* found = childType->FindField("__" + upper, step);
+        if (!found) found = childType->FindField(upper, step);
+        if (!found || found->GetDataClass() != DC_STEP) {
+            gcst::Err(174, text);
+            return 1;
+        }
+        gcst0lex_Next();
+        if (gcst0lex_Is(GCST_KW_RPAREN)) {
+            values = false;
+        } else if (!gcst0lex_Is(GCST_KW_COMMA)) {
+            gcst::Err(gcst_msg::END_EXPECTED, ")");
+            return 1;
+        }
+    }
+    // The values, each one operand with an optional sign.
+    struct Value {
+        cls_gclb0smb* symbol;
+        std::string text;
+    };
+    std::vector<Value> read;
+    while (values) {
+        gcst0lex_Next();  // past "," (or the first value of GRST)
+        const bool negative = gcst0lex_Is(GCST_KW_MINUS);
+        if (negative) {
+            gcst0lex_Next();
+            if (gcst0lex_Is(GCST_KW_MINUS)) {
+                gcst::Err(73, gcst0lex_GetText());
+                return 1;
+            }
+        }
+        const std::string text = gcst0lex_GetText();
+        cls_gcst0exp value(&Ctx());
+        if (value.ParseOperand()) return 1;
+        if (negative) {
+            if (!value.IsLiteral() || !value.m_pSymbol->get_valeur()) {
+                gcst::Err(73, text);
+                return 1;
+            }
+            value.m_pSymbol =
+                cls_gclb0tmp::ConstantOfType(Ctx(), TypeOf(value.m_pSymbol), false, "-" + *value.m_pSymbol->get_valeur());
+        }
+        read.push_back({value.m_pSymbol, text});
+        // The literal kept for the type check below.
+        if (value.IsLiteral()) read.back().symbol = value.m_pSymbol;
+        if (gcst0lex_Is(GCST_KW_RPAREN)) break;
+        if (!gcst0lex_Is(GCST_KW_COMMA)) {
+            gcst::Err(gcst_msg::END_EXPECTED, ")");
+            return 1;
+        }
+    }
+    const std::vector<ChildInput> inputs = ChildInputs(*childType);
+    if (read.size() > inputs.size()) {
+        gcst::Err(63, f->GetName());
+        return 1;
+    }
+    if (read.size() < inputs.size()) {
+        gcst::Err(62, f->GetName());
+        return 1;
+    }
+    if (start) Push(DintConstant(step));
+    for (size_t i = 0; i < read.size(); ++i) {
+        cls_gclb0smb* v = read[i].symbol;
+        // A literal of another type is taken as one of the input's when it
+        // can be.
+        const uint32_t from = TypeOf(v), to = inputs[i].type;
+        const auto real = [](uint32_t t) { return t == T_REAL || t == T_LREAL; };
+        if (v->GetObject() == OBJ_C && from != to && v->get_valeur() &&
+            ((IsInteger(from) && IsInteger(to)) || (real(from) && real(to))))
+            v = cls_gclb0tmp::ConstantOfType(Ctx(), to, false, *v->get_valeur());
+        if (TypeOf(v) != inputs[i].type) {
+            gcst::Err(73, read[i].text);
+            return 1;
+        }
+        Push(v);
+        Push(DintConstant(inputs[i].offset));
+        Push(DintConstant(inputs[i].size));
+    }
+    const uint8_t code = start ? 43 : 44;
+    cls_gclb0smb* r = NewPointedTemp(f);
+    result = r;
+    if (!ChildInstruction(code, r, child)) {
+        gcst::Err(10, child);
+        return 1;
+    }
+    gcst0lex_Next();  // past ")"
+    return 0;
+}
+
+// C mode: runs `write` on an expression stack of its own and gives what it
+// left there; the pending pieces of the statement are kept as they were.
+template <class F>
+Pieces OnOwnStack(F write) {
+    GCSC_TextList saved;
+    saved.swap(gcsc0scc_State().expressions);
+    write();
+    saved.swap(gcsc0scc_State().expressions);
+    return Pieces(saved.begin(), saved.end());
+}
+
+}  // namespace
+
+bool cls_gcst0exp::InFunctionBlock() {
+    const cls_gclb0smb* pou = Ctx().GetPou();
+    return pou && pou->GetObject() == OBJ_B;
+}
+
+int cls_gcst0exp::ParseGstatusCall() {
+    if (!IsStdCall(OBJ_F, 2)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    if (SfcBlock()) {
+        // A child of an SFC block: its status read through the block's data.
+        const std::string name = gcst0lex_GetText();
+        cls_gclb0smb* r = ResultOf(f);
+        if (!ChildInstruction(CI_STATUS, r, name)) {
+            gcst::Err(10, name);
+            return 1;
+        }
+        gcst0lex_Next();
+        if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+        gcst0lex_Next();
+        SetResult(r);
+        return 0;
+    }
+    cls_gclb0smb* child = gcst0lex_GetSymbol();
+    if (gcst0lex_GetToken() < 0 || !IsChild(child)) {
+        gcst::Err(10, gcst0lex_GetText());
+        return 1;
+    }
+    gcst0lex_Next();
+    Push(child);
+    cls_gclb0smb* r = ResultOf(f);
+    A4(r, f);
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    SetResult(r);
+    // The status is read where it is used.
+    if (CMode()) m_c = OnOwnStack([&] { Scc().GenSfcControl(*f, *child); });
+    return 0;
+}
+
+int cls_gcst0exp::ParseAnyToCall() {
+    if (!IsStdCall(OBJ_F, 8)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gcst0exp arg(&Ctx());
+    if (arg.ParseOrExp()) {
+        if (Ctx().NoErrorYet()) gcst::Err(gcst_msg::BAD_PAREN_EXPRESSION, "(");
+        return 1;
+    }
+    cls_gclb0smb* value = arg.m_pSymbol;
+    if (CMode()) {
+        if (!(value = CValueSymbol(arg))) return 1;
+        // The kernel converts between variables: a literal is stored first
+        // (a STRING literal has an address of its own).
+        if (value->GetObject() == OBJ_C && IsElementary(TypeOf(value)) &&
+            TypeOf(value) != T_STRING) {
+            cls_gclb0smb* stored = NewTemp(TypeOf(value));
+            if (!stored) return 1;
+            WriteCAssignment(*stored, {Scc().OperandText(*value)});
+            value = stored;
+        }
+    } else if (arg.m_pSecond) {
+        arg.ReadElement();
+        value = arg.m_pSymbol;
+    }
+    Push(value);
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    const uint32_t source = TypeOf(value);
+    if (!IsElementary(source)) {
+        gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(value));
+        return 1;
+    }
+    cls_gclb0smb* r = ResultOf(f);
+    if (CMode()) {
+        if (!r) return 1;
+        Scc().GenCast(*value, *r);
+        SetResult(r);
+        SetCOperand(r);
+        if (!m_c.empty() && Scc().HasExpressions() && Scc().GetTailText() == m_c.front()) Scc().PopExpression();
+        return 0;
+    }
+    // The routine is chosen by the argument's type, the result by the
+    // function's: a symbol of that name stands in the line only.
+    std::unique_ptr<cls_gclb0smb> routine(Ctx().GetSymbolTable()->NewSymbol(OBJ_F));
+    routine->SetCode(OBJ_F | f->GetType());
+    routine->put_text("ANY_TO_" + cls_gclb0smb::TypeName(source));
+    A4(r, routine.get());
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseSubDateDateCall() {
+    if (!IsStdCall(OBJ_F, 10)) return 1;
+    // C mode: the two dates are captured as C texts, not passed.
+    struct Capture {
+        Capture() {
+            if (CMode()) Scc().SetTimeCaptureMode(1);
+        }
+        ~Capture() {
+            if (CMode()) Scc().SetTimeCaptureMode(0);
+        }
+    } capture;
+    cls_gclb0smb* f = OpenCall(gcst_msg::PAREN_EXPECTED);
+    if (!f || !GCST_ParseCallArguments(f, 3)) {
+        Ctx().ClearCurrentVar();
+        return 1;
+    }
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    cls_gclb0smb* r = ResultOf(f);
+    if (r) r->SetTypeSymbol(f->GetTypeSymbol());
+    A4(r, f);
+    SetResult(r);
+    if (CMode() && r) {
+        // The difference in seconds becomes milliseconds of the result,
+        // which wraps like every TIME.
+        OnOwnStack([&] {
+            gcsc0scc_CScc& g = Scc();
+            g.PushExpression(g.OperandText(*r));
+            g.PushExpression(" = ");
+            g.PushExpression("( ");
+            g.GenTimeDifference();
+        });
+        SetCOperand(r);
+    }
+    return 0;
+}
+
+int cls_gcst0exp::ParseSystemCall() {
+    if (!IsStdCall(OBJ_F, 4)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gcst0exp first(&Ctx()), second(&Ctx());
+    if (!TypedArgument(first, {T_DINT}, 14, 14, "(")) return 1;
+    if (!Expect(GCST_KW_COMMA, ",")) return 1;
+    gcst0lex_Next();
+    if (!TypedArgument(second, {T_DINT, T_TIME}, 20, 20, ",")) return 1;
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    cls_gclb0smb* r = ResultOf(f);
+    Push(first.m_pSymbol);
+    Push(second.m_pSymbol);
+    A4(r, f);
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseOperateCall() {
+    if (!IsStdCall(OBJ_F, 5)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gclb0smb* io = gcst0lex_GetSymbol();
+    const uint32_t attribute = io ? io->GetAttribute() : 0;
+    if (gcst0lex_GetToken() < 0 || (attribute != ATT_INPUT && attribute != ATT_OUTPUT)) {
+        gcst::Err(69, gcst0lex_GetText());
+        return 1;
+    }
+    gcst0lex_Next();
+    if (!Expect(GCST_KW_COMMA, ",")) return 1;
+    gcst0lex_Next();
+    cls_gcst0exp second(&Ctx()), third(&Ctx());
+    if (!TypedArgument(second, {T_DINT}, 14, 14, ",")) return 1;
+    if (!Expect(GCST_KW_COMMA, ",")) return 1;
+    gcst0lex_Next();
+    if (!TypedArgument(third, {T_DINT, T_TIME}, 20, 20, ",")) return 1;
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    cls_gclb0smb* r = ResultOf(f);
+    PlaceLabel(NewLabel());
+    Push(io);
+    Push(second.m_pSymbol);
+    Push(third.m_pSymbol);
+    A4(r, f);
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseEdgeCall() {
+    const bool rising = IsStdCall(OBJ_F, 7);
+    if (!rising && !IsStdCall(OBJ_F, 6)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::END_EXPECTED);
+    if (!f) return 1;
+    cls_gcst0exp value(&Ctx()), memory(&Ctx());
+    if (!TypedArgument(value, {T_BOOL}, 13, 20, ",")) return 1;
+    cls_gclb0smb* s = NewTemp(T_BOOL);
+    A3(s, value.m_pSymbol);
+    if (!Expect(GCST_KW_COMMA, ",")) return 1;
+    gcst0lex_Next();
+    if (!TypedArgument(memory, {T_BOOL}, 13, 20, ")")) return 1;
+    cls_gclb0smb* p = NewTemp(T_BOOL);
+    if (CMode()) {
+        if (!EdgeC(rising, value, memory, s, p)) return 1;
+    } else if (rising) {
+        A1(p, "_NOT", memory.m_pSymbol);
+        A2(p, s, "_AND", p);
+    } else {
+        A1(p, "_NOT", s);
+        A2(p, p, "_AND", memory.m_pSymbol);
+    }
+    // In C the memory took the value with the edge's C form.
+    cls_gclb0smb* offset = nullptr;
+    if (CMode()) {
+        // nothing more
+    } else if (cls_gclb0smb* data = OwnBlockData(memory.m_pElement, offset)) {
+        A6(data, offset, s);
+    } else {
+        A3(memory.m_pSymbol, s);
+    }
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    SetResult(p);
+    if (CMode()) SetCOperand(p);
+    return 0;
+}
+
+// The C form of an edge: the value is kept, the edge is found against the
+// memory, and the memory takes the value.
+bool cls_gcst0exp::EdgeC(bool rising, const cls_gcst0exp& value, const cls_gcst0exp& memory,
+                         cls_gclb0smb* kept, cls_gclb0smb* edge) {
+    cls_gclb0smb* v = CValueSymbol(value);
+    // The memory is a place: a variable, a member of a structure or an
+    // element of an array, or a member of the block's own data; its C text
+    // is read and written as it stands.
+    const cls_gclb0smb* place = memory.m_pElement;
+    if (!v || !kept || !edge) return false;
+    const bool element = place && place->GetObject() == OBJ_A && !memory.m_cIndex.empty();
+    if (!place || (place->GetObject() != OBJ_V && !element) || place->GetStorage() == STO_T ||
+        memory.m_c.empty()) {
+        NotInC(OperandText(memory.m_pSymbol));
+        return false;
+    }
+    gcsc0scc_CScc& g = Scc();
+    std::string mem;
+    for (const std::string& piece : memory.m_c) mem += piece;
+    const std::string k = g.OperandText(*kept);
+    WriteCAssignment(*kept, {g.OperandText(*v)});
+    WriteCAssignment(*edge, {rising ? "( " + k + " && ( ! " + mem + " ) )" : "( ( ! " + k + " ) && " + mem + " )"});
+    WriteCStore(*place, memory.m_c, {k});
+    return true;
+}
+
+int cls_gcst0exp::ParseTimerCall() {
+    if (!IsStdCall(OBJ_X, 3)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::PAREN_EXPECTED);
+    if (!f) return 2;
+    cls_gclb0smb* timer = gcst0lex_GetSymbol();
+    if (gcst0lex_GetToken() < 0 || TypeOf(timer) != T_TIME) {
+        gcst::Err(8, gcst0lex_GetText());
+        return 2;
+    }
+    gcst0lex_Next();
+    PlaceLabel(NewLabel());
+    Push(timer);
+    if (!Expect(GCST_KW_RPAREN, ")")) return 2;
+    gcst0lex_Next();
+    cls_gclb0smb* r = ResultOf(f);
+    A4(r, f);
+    m_pSymbol = m_pElement = timer;
+    return 0;
+}
+
+int cls_gcst0exp::ParseSfcControlCall() {
+    if (!IsStdCall(OBJ_X, 1)) return 1;
+    cls_gclb0smb* f = OpenCall(gcst_msg::PAREN_EXPECTED);
+    if (!f) return 1;
+    cls_gclb0smb* child = gcst0lex_GetSymbol();
+    if (SfcBlock()) {
+        // A child of an SFC block, driven through the block's data. The
+        // forms with a step and values (after a ",") are not compiled.
+        const std::string name = gcst0lex_GetText();
+        gcst0lex_Next();
+        if (gcst0lex_Is(GCST_KW_COMMA) &&
+            (plat::text::EqualsNoCase(f->GetName(), "GSTART") || plat::text::EqualsNoCase(f->GetName(), "GRST"))) {
+            cls_gclb0smb* r = nullptr;
+            if (ExtendedChildControl(f, name, r)) return 1;
+            m_pSymbol = m_pElement = r;
+            return 0;
+        }
+        const auto code = static_cast<uint8_t>(cls_gclb0cin::GetSfcActionCode(f->GetName()));
+        cls_gclb0smb* r = NewPointedTemp(f);
+        if (code == 0 || !ChildInstruction(code, r, name)) {
+            gcst::Err(10, name);
+            return 1;
+        }
+        if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+        gcst0lex_Next();
+        m_pSymbol = m_pElement = r;
+        return 0;
+    }
+
+    if (gcst0lex_GetToken() < 0 || !IsChild(child)) {
+        gcst::Err(10, gcst0lex_GetText());
+        return 1;
+    }
+    gcst0lex_Next();
+    Push(child);
+    cls_gclb0smb* r = NewPointedTemp(child);
+    A4(r, f);
+    if (!Expect(GCST_KW_RPAREN, ")")) return 1;
+    gcst0lex_Next();
+    if (CMode()) Scc().GenSfcControl(*f, *child);
+    m_pSymbol = m_pElement = child;
+    return 0;
+}

@@ -1,0 +1,691 @@
+// The expression levels of the ST compiler: OR, XOR, AND, comparison,
+// addition, multiplication, unary operators and the operand forms.
+#include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/core/Gclb_Context.h"
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/frontend/Gcst_Compiler.h"
+#include "toolchain/frontend/Gcst_Lexer.h"
+#include "toolchain/frontend/Gcst_Messages.h"
+
+using namespace gclb;
+using namespace gcst;
+
+namespace {
+
+enum Level { XOR_LEVEL, AND_LEVEL, COMPARE_LEVEL, ADD_LEVEL, MUL_LEVEL };
+
+struct LevelOperator {
+    GCST_Keyword token;
+    const char* ciOperator;
+    const char* cOperator;
+};
+
+struct LevelSpec {
+    std::vector<LevelOperator> operators;
+    bool checksWriteOnly;  // the level refuses write-only operands
+};
+
+const LevelSpec& Spec(int level) {
+    static const LevelSpec specs[] = {
+        {{{GCST_KW_XOR, "_XOR", " ^ "}}, true},
+        {{{GCST_KW_AND, "_AND", " && "}}, true},
+        {{{GCST_KW_LT, "<", " < "},
+          {GCST_KW_GT, ">", " > "},
+          {GCST_KW_LE, "<=", " <= "},
+          {GCST_KW_GE, ">=", " >= "},
+          {GCST_KW_EQ, "=", " == "},
+          {GCST_KW_NE, "<>", " != "}},
+         false},
+        {{{GCST_KW_PLUS, "+", " + "}, {GCST_KW_MINUS, "-", " - "}}, true},
+        {{{GCST_KW_TIMES, "*", " * "}, {GCST_KW_DIVIDE, "/", " / "}}, true},
+    };
+    return specs[level];
+}
+
+// Message when the right operand's type differs from the left one's.
+int32_t MismatchMessage(uint32_t left) {
+    switch (left) {
+    case T_BOOL: return 26;
+    case T_DINT: return 27;
+    case T_SINT: return 28;
+    case T_REAL: return 29;
+    case T_STRING: return 30;
+    case T_TIME: return 31;
+    case T_USINT: return 142;
+    case T_INT: return 143;
+    case T_UINT: return 144;
+    case T_UDINT: return 145;
+    case T_LINT: return 146;
+    case T_ULINT: return 147;
+    case T_DATE: return 150;
+    case T_LREAL: return 170;
+    default: return 0;
+    }
+}
+
+// The refusal of an operand at a level; 0 when accepted. `left` chooses
+// the left-operand numbers.
+int32_t OperandRefusal(int level, GCST_Keyword op, uint32_t type, bool left) {
+    const bool equality = op == GCST_KW_EQ || op == GCST_KW_NE;
+    switch (level) {
+    case XOR_LEVEL:
+    case AND_LEVEL: return type == T_BOOL ? 0 : left ? gcst_msg::LEFT_NOT_BOOL : gcst_msg::RIGHT_NOT_BOOL;
+    case COMPARE_LEVEL:
+        return type == T_BOOL && !equality ? (left ? gcst_msg::LEFT_BOOL_REFUSED : gcst_msg::RIGHT_BOOL_REFUSED) : 0;
+    case ADD_LEVEL:
+        if (type == T_BOOL) return left ? gcst_msg::LEFT_BOOL_REFUSED : gcst_msg::RIGHT_BOOL_REFUSED;
+        if (type == T_STRING && op == GCST_KW_MINUS)
+            return left ? gcst_msg::LEFT_STRING_REFUSED : gcst_msg::RIGHT_STRING_REFUSED;
+        if (type == T_DATE) return left ? 149 : 148;
+        return 0;
+    default:
+        if (type == T_BOOL) return left ? gcst_msg::LEFT_BOOL_REFUSED : gcst_msg::RIGHT_BOOL_REFUSED;
+        if (type == T_STRING) return left ? gcst_msg::LEFT_STRING_REFUSED : gcst_msg::RIGHT_STRING_REFUSED;
+        if (type == T_TIME) return left ? gcst_msg::LEFT_TIME_REFUSED : gcst_msg::RIGHT_TIME_REFUSED;
+        if (type == T_DATE) return left ? 149 : 148;
+        return 0;
+    }
+}
+
+int32_t NotRefusal(uint32_t type) {
+    switch (type) {
+    case T_DINT: return 39;
+    case T_SINT: return 40;
+    case T_REAL: return 41;
+    case T_STRING: return 42;
+    case T_TIME: return 43;
+    case T_DATE: return 148;
+    case T_USINT: return 157;
+    case T_INT: return 158;
+    case T_UINT: return 159;
+    case T_UDINT: return 160;
+    case T_LINT: return 161;
+    case T_ULINT: return 162;
+    case T_LREAL: return 171;
+    default: return 0;
+    }
+}
+
+int32_t SignRefusal(uint32_t type, bool minus) {
+    switch (type) {
+    case T_BOOL: return 38;
+    case T_STRING: return 42;
+    case T_TIME: return 43;
+    case T_DATE: return 148;
+    case T_USINT: return minus ? 157 : 0;
+    case T_UINT: return minus ? 159 : 0;
+    case T_UDINT: return minus ? 160 : 0;
+    case T_ULINT: return minus ? 162 : 0;
+    default: return 0;
+    }
+}
+
+// The C pieces of `left op right`, in brackets. A TIME sum or difference
+// stays within the day the kernel's TIME counts in: a difference starts
+// from the modulo, so it is never negative ("( ( VMO_MODULO_TIME + a - b )
+// % VMO_MODULO_TIME )"; an assignment drops the outer brackets).
+gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type) {
+    const bool time = type == T_TIME && (std::string(op) == " + " || std::string(op) == " - ");
+    gcst::Pieces out{"( "};
+    if (time) out.push_back("( ");
+    if (time && std::string(op) == " - ") {
+        out.push_back("VMO_MODULO_TIME");
+        out.push_back(" + ");
+    }
+    out.insert(out.end(), left.begin(), left.end());
+    out.push_back(op);
+    out.insert(out.end(), right.begin(), right.end());
+    if (time) {
+        out.push_back(" )");
+        out.push_back(" % ");
+        out.push_back("VMO_MODULO_TIME");
+    }
+    out.push_back(" )");
+    return out;
+}
+
+}  // namespace
+
+void cls_gcst0exp::SetCOperand(cls_gclb0smb* symbol) {
+    m_c.clear();
+    if (!symbol) return;
+    const std::string text = gcst::Scc().OperandText(*symbol);
+    if (!text.empty()) m_c.push_back(text);
+}
+
+cls_gcst0exp::cls_gcst0exp(cls_gclb0ctx* ctx) : cls_gclb0sym(ctx), m_pContext(ctx) { SetLine(ctx ? ctx->GetLine() : 0); }
+
+void cls_gcst0exp::SetResult(cls_gclb0smb* result) {
+    m_cAddress.clear();
+    m_pSymbol = m_pElement = result;
+    m_pType = result ? result->GetTypeSymbol() : nullptr;
+    m_pSecond = nullptr;
+    m_lKind = 2;
+}
+
+void cls_gcst0exp::Take(const cls_gcst0exp& other) {
+    InfoCopy(&other);
+    m_pElement = other.m_pElement;
+    m_pBit = other.m_pBit;
+    m_c = other.m_c;
+    m_cIndex = other.m_cIndex;
+    m_cOffset = other.m_cOffset;
+    m_cAddress = other.m_cAddress;
+    m_cIndexed = other.m_cIndexed;
+}
+
+std::string cls_gcst0exp::CAddressText() const {
+    if (!m_cAddress.empty()) return m_cAddress;
+    if (m_pSymbol && m_pSymbol == m_pElement && m_pSymbol->GetStorage() != STO_T &&
+        m_pSymbol->GetName().find('.') == std::string::npos &&
+        (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_A))
+        return Scc().SymbolText(*m_pSymbol);
+    return {};
+}
+
+bool cls_gcst0exp::SetCAddressedElement() {
+    // The variable is one of the POU or a global one: a member of the
+    // block's own data has no address of its own here.
+    if (m_cOffset.empty() || !m_pSymbol || !m_pElement || m_pSymbol->GetStorage() == STO_T ||
+        m_pSymbol->GetName().find('.') != std::string::npos ||
+        (m_pSymbol->GetObject() != OBJ_V && m_pSymbol->GetObject() != OBJ_A &&
+         m_pSymbol->GetObject() != OBJ_O))
+        return false;
+    gcsc0scc_CScc& g = Scc();
+    m_cAddress = "( " + g.SymbolText(*m_pSymbol) + " + " + m_cOffset + " )";
+    const uint32_t type = TypeOf(m_pElement);
+    m_c.clear();
+    if (type == T_STRING) {
+        m_c = {m_cAddress};
+    } else if (IsElementary(type) && (m_pElement->GetObject() != OBJ_A || m_cIndexed)) {
+        std::string open;
+        g.GetKbfOpen(*m_pElement, 0, open, 0);
+        m_c = {open + m_cAddress + " )"};
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- OR
+
+int cls_gcst0exp::ParseOrExp() {
+    cls_gcst0exp operand(m_pContext);
+    if (operand.ParseXorExp()) return 1;
+    if (IsWriteOnly(operand.m_pSymbol)) {
+        gcst::Err(gcst_msg::WRITE_ONLY, OperandText(operand.m_pSymbol));
+        return 1;
+    }
+    Take(operand);
+    while (gcst0lex_Is(GCST_KW_OR)) {
+        const std::string orText = gcst0lex_GetText();
+        gcst0lex_Next();
+        if (!IsVarOrConst(m_pSymbol)) {
+            gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(m_pSymbol));
+            return 1;
+        }
+        if (TypeOf(m_pSymbol) != T_BOOL) {
+            ERROR_TypeOfExpExpected(0, 0, T_BOOL, &orText);
+            return 1;
+        }
+        cls_gcst0exp right(m_pContext);
+        if (right.ParseXorExp()) return 1;
+        if (IsWriteOnly(right.m_pSymbol)) {
+            gcst::Err(gcst_msg::WRITE_ONLY, OperandText(right.m_pSymbol));
+            return 1;
+        }
+        if (!IsVarOrConst(right.m_pSymbol)) {
+            gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(right.m_pSymbol));
+            return 1;
+        }
+        if (TypeOf(right.m_pSymbol) != T_BOOL) {
+            ERROR_TypeOfExpExpected(0, 0, T_BOOL, &orText);
+            return 1;
+        }
+        // Only a compiler temporary is overwritten: a variable on the left
+        // keeps its value.
+        cls_gclb0smb* result = IsReusableTemp(m_pSymbol) ? m_pSymbol : NewTemp(T_BOOL);
+        A2(result, m_pSymbol, "_OR", right.m_pSymbol);
+        if (CMode()) m_c = CBinary(m_c, " || ", right.m_c, T_BOOL);
+        m_lKind = IsLiteral() && right.IsLiteral() ? 1 : 2;
+        SetResult(result);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- two-operand levels
+
+int cls_gcst0exp::ParseXorExp() { return ParseBinaryLevel(XOR_LEVEL); }
+int cls_gcst0exp::ParseAndExp() { return ParseBinaryLevel(AND_LEVEL); }
+int cls_gcst0exp::ParseCompareExp() { return ParseBinaryLevel(COMPARE_LEVEL); }
+int cls_gcst0exp::ParseAddExp() { return ParseBinaryLevel(ADD_LEVEL); }
+int cls_gcst0exp::ParseMulExp() { return ParseBinaryLevel(MUL_LEVEL); }
+
+int cls_gcst0exp::ParseBinaryLevel(int level) {
+    auto next = [level](cls_gcst0exp& r) { return level == MUL_LEVEL ? r.ParseFactor() : r.ParseBinaryLevel(level + 1); };
+    const LevelSpec& spec = Spec(level);
+    cls_gcst0exp operand(m_pContext);
+    if (next(operand)) return 1;
+    if (spec.checksWriteOnly && IsWriteOnly(operand.m_pSymbol)) {
+        gcst::Err(gcst_msg::WRITE_ONLY, OperandText(operand.m_pSymbol));
+        return 1;
+    }
+    Take(operand);
+    for (;;) {
+        const LevelOperator* op = nullptr;
+        for (const LevelOperator& o : spec.operators)
+            if (gcst0lex_Is(o.token)) op = &o;
+        if (!op) return 0;
+        const std::string opText = gcst0lex_GetText();
+        const int32_t opLine = CurrentLine();
+        const cls_gclb0smb* opSymbol = gcst0lex_GetSymbol();
+        gcst0lex_Next();
+        if (!IsVarOrConst(m_pSymbol)) {
+            gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(m_pSymbol));
+            return 1;
+        }
+        if (const int32_t refusal = OperandRefusal(level, op->token, TypeOf(m_pSymbol), true)) {
+            gcst::Err(refusal, opText, opLine);
+            return 1;
+        }
+        cls_gcst0exp right(m_pContext);
+        if (next(right)) {
+            right.m_pSymbol = gcst0lex_GetSymbol();
+            right.m_lKind = 0;
+        }
+        if (level >= COMPARE_LEVEL) {
+            int changed = 0;
+            MatchOperandTypes(this, &right, true, changed);
+        }
+        const bool literal = IsLiteral() && right.IsLiteral();
+        if (!IsVarOrConst(right.m_pSymbol)) {
+            gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(right.m_pSymbol));
+            return 1;
+        }
+        if (spec.checksWriteOnly && IsWriteOnly(right.m_pSymbol)) {
+            gcst::Err(gcst_msg::WRITE_ONLY, OperandText(right.m_pSymbol));
+            return 1;
+        }
+        const uint32_t leftType = TypeOf(m_pSymbol);
+        const uint32_t rightType = TypeOf(right.m_pSymbol);
+        if (const int32_t refusal = OperandRefusal(level, op->token, rightType, false)) {
+            gcst::Err(refusal, opText, opLine);
+            return 1;
+        }
+        if (level >= COMPARE_LEVEL) {
+            const bool elementary = IsElementary(leftType);
+            if (rightType != leftType || !elementary) {
+                if (elementary) {
+                    gcst::Err(MismatchMessage(leftType), opText, opLine);
+                    return 1;
+                }
+                if (level != MUL_LEVEL) {
+                    if (level == COMPARE_LEVEL) gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, "");
+                    return 1;
+                }
+            } else if (level == COMPARE_LEVEL && !IsElementary(rightType)) {
+                gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, "");
+                return 1;
+            }
+        }
+        // C mode: the two STRINGs a concatenation joins.
+        cls_gclb0smb* first = nullptr;
+        cls_gclb0smb* second = nullptr;
+        if (CMode()) {
+            if (leftType == T_STRING && level == COMPARE_LEVEL && opSymbol) {
+                if (!CompareStringsC(*opSymbol, right)) return 1;
+            } else if (leftType == T_STRING && op->token == GCST_KW_PLUS) {
+                if (!(first = CValueSymbol(*this)) || !(second = CValueSymbol(right))) return 1;
+            } else if (leftType == T_STRING || !IsElementary(leftType)) {
+                NotInC(opText);
+                return 1;
+            } else {
+                // The zero-divisor warning of the statement names this type.
+                if (op->token == GCST_KW_DIVIDE)
+                    Scc().SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(*m_pSymbol));
+                m_c = CBinary(m_c, op->cOperator, right.m_c, leftType);
+            }
+        }
+        const bool boolResult = level <= COMPARE_LEVEL;
+        const bool reuse = IsReusableTemp(m_pSymbol) && (level != COMPARE_LEVEL || leftType == T_BOOL);
+        cls_gclb0smb* result = reuse ? m_pSymbol : NewTemp(boolResult ? T_BOOL : leftType);
+        A2(result, m_pSymbol, op->ciOperator, right.m_pSymbol);
+        if (first && result) {
+            // The generator takes the operator and the pieces of operands
+            // that are no temporaries off the stack.
+            gcsc0scc_CScc& g = Scc();
+            auto pushNamed = [&g](cls_gclb0smb& s) {
+                if (!gcsc0scc_CScc::IsTemporary(s) || s.GetObject() == OBJ_C) g.PushExpression(g.SymbolText(s));
+            };
+            pushNamed(*first);
+            g.PushExpression(" + ");
+            pushNamed(*second);
+            g.GenStringConcat(*result, *first, *second);
+            m_c.clear();
+        }
+        m_pSymbol = m_pElement = result;
+        m_pSecond = nullptr;
+        m_pType = result ? result->GetTypeSymbol() : nullptr;
+        m_lKind = literal ? 1 : 2;
+        m_cAddress.clear();
+        if (first) SetCOperand(result);
+    }
+}
+
+bool cls_gcst0exp::CompareStringsC(const cls_gclb0smb& op, const cls_gcst0exp& right) {
+    cls_gclb0smb* l = CValueSymbol(*this);
+    cls_gclb0smb* r = l ? CValueSymbol(right) : nullptr;
+    if (!r) return false;
+    // The generator replaces the three pieces by the kernel's comparison.
+    gcsc0scc_CScc& g = Scc();
+    g.PushExpression(g.SymbolText(*l));
+    g.PushExpression(op.GetName());
+    g.PushExpression(g.SymbolText(*r));
+    g.GenStringCompare(*l, op, *r);
+    m_c = {"( " + g.GetTailText() + " )"};
+    g.PopExpression();
+    return true;
+}
+
+// ---------------------------------------------------------------- unary level
+
+int cls_gcst0exp::ParseFactor() {
+    cls_gcst0exp operand(m_pContext);
+    if (operand.ParseUnaryExp()) return 1;
+    if (IsWriteOnly(operand.m_pSymbol)) {
+        gcst::Err(gcst_msg::WRITE_ONLY, OperandText(operand.m_pSymbol));
+        return 1;
+    }
+    Take(operand);
+    return 0;
+}
+
+int cls_gcst0exp::ParseUnaryExp() {
+    const char* ciOperator = nullptr;
+    GCST_Keyword op = GCST_KW_PLUS;
+    if (gcst0lex_Is(GCST_KW_PLUS)) ciOperator = "+", op = GCST_KW_PLUS;
+    else if (gcst0lex_Is(GCST_KW_MINUS)) ciOperator = "-", op = GCST_KW_MINUS;
+    else if (gcst0lex_Is(GCST_KW_NOT)) ciOperator = "_NOT", op = GCST_KW_NOT;
+    cls_gcst0exp operand(m_pContext);
+    if (!ciOperator) {
+        if (operand.ParseOperand()) return 1;
+        if (IsWriteOnly(operand.m_pSymbol)) {
+            gcst::Err(gcst_msg::WRITE_ONLY, OperandText(operand.m_pSymbol));
+            return 1;
+        }
+        Take(operand);
+        return 0;
+    }
+    const std::string opText = gcst0lex_GetText();
+    const int32_t opLine = CurrentLine();
+    gcst0lex_Next();
+    if (operand.ParseOperand()) return 1;
+    if (!IsVarOrConst(operand.m_pSymbol)) {
+        gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(operand.m_pSymbol));
+        return 1;
+    }
+    if (IsWriteOnly(operand.m_pSymbol)) {
+        gcst::Err(gcst_msg::WRITE_ONLY, OperandText(operand.m_pSymbol));
+        return 1;
+    }
+    const uint32_t type = TypeOf(operand.m_pSymbol);
+    const int32_t refusal = op == GCST_KW_NOT ? (type == T_BOOL ? 0 : NotRefusal(type))
+                                              : SignRefusal(type, op == GCST_KW_MINUS);
+    if (refusal) {
+        gcst::Err(refusal, opText, opLine);
+        Ctx().ResetErrorFlag();
+        gcst::Err(gcst_msg::UNARY_REFUSED, opText, opLine);
+        return 1;
+    }
+    Take(operand);
+    if (CMode() && op != GCST_KW_PLUS) {
+        // NOT of an integer is its complement.
+        const char* c = op == GCST_KW_MINUS ? " - " : type == T_BOOL ? " ! " : " ~ ";
+        gcst::Pieces pieces{"( ", c};
+        pieces.insert(pieces.end(), m_c.begin(), m_c.end());
+        pieces.push_back(" )");
+        m_c = pieces;
+    }
+    if (IsReusableTemp(operand.m_pSymbol)) {
+        if (op != GCST_KW_PLUS) A1(operand.m_pSymbol, ciOperator, operand.m_pSymbol);
+        return 0;
+    }
+    cls_gclb0smb* result = NewTemp(type);
+    if (op == GCST_KW_PLUS)
+        A3(result, operand.m_pSymbol);
+    else
+        A1(result, ciOperator, operand.m_pSymbol);
+    m_pSymbol = m_pElement = result;
+    m_pType = result ? result->GetTypeSymbol() : nullptr;
+    return 0;
+}
+
+// ---------------------------------------------------------------- operand forms
+
+int cls_gcst0exp::ParseOperand() {
+    if (!ParseLiteralOperand()) return 0;
+    if (!ParseVariableOperand()) return 0;
+    if (!ParseParenExp()) return 0;
+    if (!ParseFunctionCall()) return 0;
+    cls_gcst0exp call(m_pContext);
+    if (!call.ParseStdCall(OBJ_F)) {
+        Take(call);
+        return 0;
+    }
+    return 1;
+}
+
+int cls_gcst0exp::ParseLiteralOperand() {
+    cls_gclb0smb* s = gcst0lex_GetSymbol();
+    if (gcst0lex_GetToken() < 0 || !s || s->GetObject() != OBJ_C) return 1;
+    m_pSymbol = m_pElement = s;
+    m_pType = s->GetTypeSymbol();
+    m_pSecond = nullptr;
+    m_lKind = 1;
+    SetLine(CurrentLine());
+    if (CMode()) SetCOperand(s);
+    gcst0lex_Next();
+    return 0;
+}
+
+int cls_gcst0exp::ParseVariableOperand() {
+    cls_gclb0smb* s = gcst0lex_GetSymbol();
+    if (!s || (s->GetObject() != OBJ_V && s->GetObject() != OBJ_A && s->GetObject() != OBJ_O)) return 1;
+    if (ParseVariableRefRule(1)) return 1;
+    if (IsWriteOnly(m_pSymbol) && !m_pSecond) {
+        gcst::Err(gcst_msg::WRITE_ONLY, OperandText(m_pSymbol));
+        return 1;
+    }
+    if (CMode()) {
+        if (m_pSecond ? !SetCMember() : (SetCOperand(m_pSymbol), false)) {
+            NotInC(s->GetName());
+            return 1;
+        }
+    }
+    ReadElement();
+    ReadBitSelection();
+    return 0;
+}
+
+bool cls_gcst0exp::SetCMember() {
+    if (m_pSymbol && m_pSymbol->GetDataClass() == DC_STEP) {
+        // X and T of a step: its information record, whose time is brought
+        // up to date first. A step of the function block being compiled is
+        // a member of the block's own data.
+        std::string member;
+        if (m_pElement) Scc().GetMemberName(*m_pElement, member);
+        if (member != "X" && member != "T") return false;
+        const std::string word = member == "T" ? "luTimeInfo" : "cuActive";
+        if (InFunctionBlock()) {
+            cls_gclb0smb* offset = nullptr;
+            if (!OwnBlockData(m_pSymbol, offset)) return false;
+            const std::string pou = Ctx().GetPou()->GetName();
+            if (member == "T") Scc().GenFbStepTimeRefresh(*m_pSymbol);
+            std::string access;
+            Scc().GetOwnMemberAccess(pou, "_SCC_m" + m_pSymbol->GetName().substr(pou.size() + 1) + "." + word,
+                                     access, 0);
+            m_c = {access};
+            return true;
+        }
+        if (member == "T") Scc().GenStepTimeRefresh(*m_pSymbol);
+        m_c = {"( ( strSteInfo * )KVA_ADDRESS( " + Scc().SymbolText(*m_pSymbol) + " ) )->" + word};
+        return true;
+    }
+    if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {
+        // An element of an array of elementary values, by its zero-based index.
+        if (!IsElementary(TypeOf(m_pSymbol)) || TypeOf(m_pSymbol) == T_STRING) return SetCAddressedElement();
+        m_c = {Scc().ArrayBaseText(*m_pSymbol) + "[ " + m_cIndex + " ]"};
+        return true;
+    }
+    // An elementary member of the instance's block or the variable's
+    // structure through the C type; a member of a member, a STRING member
+    // and elements of arrays of structures or arrays by their address.
+    const cls_gclb0smb* owner = nullptr;
+    if (m_pSymbol && m_pSymbol->GetObject() == OBJ_O) owner = m_pSymbol->GetBlockType();
+    if (m_pSymbol && (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_P) &&
+        m_pSymbol->GetTypeSymbol() && m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
+        owner = m_pSymbol->GetTypeSymbol();
+    if (!owner || !m_pSecond || m_pSecond->GetObject() != OBJ_C || !m_pElement || !IsElementary(TypeOf(m_pElement)) ||
+        TypeOf(m_pElement) == T_STRING)
+        return SetCAddressedElement();
+    std::string member;
+    Scc().GetMemberName(*m_pElement, member);
+    if (m_pElement->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
+    std::string text;
+    Scc().FormatMemberAccess(owner->GetName(), m_pSymbol, {}, "_SCC_m" + member, text, 0);
+    m_c = {text};
+    return true;
+}
+
+void cls_gcst0exp::ReadElement() {
+    // A member of the function block being compiled, read from its data.
+    cls_gclb0smb* offset = nullptr;
+    if (cls_gclb0smb* data = m_pSecond ? nullptr : OwnBlockData(m_pSymbol, offset)) {
+        const uint32_t type = TypeOf(m_pSymbol);
+        cls_gclb0smb* t = IsElementary(type) ? NewTemp(type) : NewPointedTemp(m_pSymbol);
+        A5(t, data, offset);
+        m_pElement = m_pSymbol;
+        m_pSymbol = t;
+        return;
+    }
+    if (!m_pSecond) return;
+    const uint32_t type = TypeOf(m_pElement);
+    cls_gclb0smb* t = IsElementary(type) ? NewTemp(type) : NewPointedTemp(m_pElement);
+    A5(t, m_pSymbol, m_pSecond);
+    m_pSymbol = t;
+    m_pSecond = nullptr;
+}
+
+int cls_gcst0exp::ReadBitSelection() {
+    if (!gcst0lex_Is(GCST_KW_DOT)) return 1;
+    gcst0lex_Next();
+    if (!m_pSymbol || m_pSymbol->GetObject() != OBJ_V) {
+        gcst::Err(gcst_msg::BIT_NOT_ON_VARIABLE, gcst0lex_GetText());
+        return 1;
+    }
+    cls_gclb0smb* bit = gcst0lex_GetSymbol();
+    const uint32_t type = TypeOf(m_pSymbol);
+    const ElementaryType* t = FindElementaryType(type);
+    if (gcst0lex_GetToken() < 0 || !bit || bit->GetObject() != OBJ_C || !IsInteger(TypeOf(bit))) {
+        gcst::Err(7, gcst0lex_GetText());
+        return 1;
+    }
+    const int64_t n = bit->get_valeur() ? std::stoll(*bit->get_valeur()) : -1;
+    if (!t || t->lastBit < 0 || n < 0 || n > t->lastBit) {
+        gcst::Err(t && t->lastBit >= 0 ? t->bitError : 163, gcst0lex_GetText());
+        return 1;
+    }
+    gcst0lex_Next();
+    if (CMode()) {
+        // The generator takes the source's text off the expression stack and
+        // leaves the result's there.
+        cls_gclb0smb* source = CValueSymbol(*this);
+        if (!source) return 1;
+        gcsc0scc_CScc& g = Scc();
+        cls_gclb0smb* r = NewTemp(T_BOOL);
+        g.PushExpression(g.OperandText(*source));
+        g.GenBitRead(*source, *bit, *r);
+        g.PopExpression();
+        SetResult(r);
+        SetCOperand(r);
+        return 0;
+    }
+    cls_gclb0smb* reader = FindSymbol("__ANARBIT");
+    if (!reader) {
+        gcst::Err(gcst_msg::MISSING_SYMBOL, "__ANARBIT");
+        return 1;
+    }
+    cls_gclb0smb* r = NewTemp(T_BOOL);
+    Push(m_pSymbol);
+    Push(bit);
+    A4(r, reader);
+    SetResult(r);
+    return 0;
+}
+
+int cls_gcst0exp::ParseParenExp() {
+    if (!gcst0lex_Is(GCST_KW_LPAREN)) return 1;
+    const int32_t line = CurrentLine();
+    gcst0lex_Next();
+    cls_gcst0exp inner(m_pContext);
+    if (inner.ParseOrExp()) {
+        if (Ctx().NoErrorYet()) gcst::Err(gcst_msg::BAD_PAREN_EXPRESSION, "(", line);
+        return 1;
+    }
+    if (IsWriteOnly(inner.m_pSymbol)) {
+        gcst::Err(gcst_msg::WRITE_ONLY, OperandText(inner.m_pSymbol));
+        return 1;
+    }
+    if (!gcst0lex_Is(GCST_KW_RPAREN)) {
+        gcst::Err(gcst_msg::END_EXPECTED, ")");
+        return 1;
+    }
+    Take(inner);
+    gcst0lex_Next();
+    return 0;
+}
+
+int cls_gcst0exp::ParseFunctionCall() {
+    cls_gclb0smb* f = gcst0lex_GetSymbol();
+    if (gcst0lex_GetToken() < 0 || !f || f->GetObject() != OBJ_F) return 1;
+    if (!Writer().CompareStdOperator(gcst0lex_GetToken(), 0)) return 1;
+    if (CMode() && !IsElementary(f->GetType())) {
+        NotInC(f->GetName());
+        return 1;
+    }
+    cls_gclb0ctx& ctx = Ctx();
+    if (!IsElementary(f->GetType())) {
+        gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
+        ctx.ClearCurrentVar();
+    }
+    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordDependency("F", f->GetName());
+    gcst0lex_Next();
+    ctx.SetCurrentVar(gcst0lex_GetSymbol());
+    if (!gcst0lex_Is(GCST_KW_LPAREN)) {
+        gcst::Err(gcst_msg::PAREN_EXPECTED, f->GetName());
+        ctx.ClearCurrentVar();
+        return 1;
+    }
+    gcst::NextQuiet();
+    if (!GCST_ParseCallArguments(f)) {
+        ctx.ClearCurrentVar();
+        return 1;
+    }
+    if (!gcst0lex_Is(GCST_KW_RPAREN)) {
+        gcst::Err(gcst_msg::END_EXPECTED, ")");
+        ctx.ClearCurrentVar();
+        return 1;
+    }
+    gcst0lex_Next();
+    ctx.ClearCurrentVar();
+    cls_gclb0smb* r = IsElementary(f->GetType()) ? NewTemp(f->GetType()) : NewPointedTemp(f);
+    A4(r, f);
+    SetResult(r);
+    if (CMode() && r) {
+        // The call's lines come before the statement that uses its result.
+        // The generator leaves the result on its statement stack; here it
+        // is the record's own piece.
+        Scc().WriteCallFct(*r, *f);
+        SetCOperand(r);
+        if (!m_c.empty() && Scc().HasExpressions() && Scc().GetTailText() == m_c.front()) Scc().PopExpression();
+    }
+    return 0;
+}

@@ -1,0 +1,495 @@
+// The ST lexer: characters, pragmas, comments, words and operators, and
+// their resolution into keywords, names and literal constants.
+#include "toolchain/frontend/Gcst_Lexer.h"
+
+#include "toolchain/core/Gclb_Context.h"
+#include "toolchain/core/Gclb_Operand.h"
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/frontend/Gcst_LexerState.h"
+#include "toolchain/frontend/Iec_PositionPragmas.h"
+#include "toolchain/frontend/Gcst_Messages.h"
+
+#include <cctype>
+#include <memory>
+
+using namespace gclb;
+
+namespace {
+
+// End of the text as a character.
+constexpr int kEnd = 0x100;
+// Words of this length or more are unknown.
+constexpr size_t kLongWord = 259;
+// Longest token text kept.
+constexpr size_t kMaxText = 1023;
+// Most characters a string takes after its opening quote.
+constexpr size_t kMaxString = 256;
+
+GCST_LexerState g_lex;
+std::unique_ptr<cls_gclb0smb> g_placeholder;
+
+bool IsHexDigit(int c) { return c < kEnd && std::isxdigit(c); }
+bool IsDigit(int c) { return c < kEnd && std::isdigit(c); }
+bool IsLetter(int c) { return c < kEnd && std::isalpha(c); }
+bool IsIdentChar(int c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+bool StartsWord(int c) {
+    return IsLetter(c) || IsDigit(c) || c == '"' || c == '#' || c == '%' || c == '\'' || c == '.' || c == '_';
+}
+
+bool RawStartsWith(size_t pos, const char* prefix) {
+    return g_lex.input.compare(pos, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// Case-insensitive, for the literal prefixes.
+bool RawStartsWithNoCase(size_t pos, const char* prefix) {
+    for (size_t i = 0; prefix[i]; ++i) {
+        if (pos + i >= g_lex.input.size()) return false;
+        if (std::toupper(static_cast<unsigned char>(g_lex.input[pos + i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+void Report(int32_t number, const std::string& text, int32_t line = 0) {
+    if (!g_lex.ctx) return;
+    cls_gclb0sym(g_lex.ctx).Err(line, number, 0, &text);
+}
+
+void SetPlaceholder(const std::string& text) {
+    if (!g_placeholder) return;
+    g_placeholder->put_text(text.empty() ? std::string("UNKNOWN") : text.substr(0, 255));
+    g_placeholder->SetNumber(g_lex.token);
+    g_placeholder->SetCode(0);
+    g_lex.current = g_placeholder.get();
+}
+
+void FollowPragma(size_t pos) {
+    if (g_lex.ctx) Iec_FollowPositionPragma(*g_lex.ctx, g_lex.input, pos);
+}
+
+int ReadChar() {
+    if (g_lex.token == GCST_TOKEN_END) {
+        SetPlaceholder(g_lex.text);
+        return kEnd;
+    }
+    if (g_lex.pos >= g_lex.input.size()) {
+        g_lex.token = GCST_TOKEN_END;
+        return kEnd;
+    }
+    FollowPragma(g_lex.pos);
+    g_lex.lastPos = g_lex.pos;
+    const int raw = static_cast<unsigned char>(g_lex.input[g_lex.pos]);
+    const bool escaped = g_lex.pos > 0 && g_lex.input[g_lex.pos - 1] == '$';
+    ++g_lex.pos;
+    if (raw == '\'' && !escaped) g_lex.inString = !g_lex.inString;
+    g_lex.newline = raw == '\n';
+    return g_lex.inString ? raw : std::toupper(raw);
+}
+
+int GetChar() {
+    if (g_lex.pushback) {
+        const int c = g_lex.pushback;
+        g_lex.pushback = 0;
+        g_lex.lastPos = g_lex.pushPos;
+        return c;
+    }
+    return ReadChar();
+}
+
+int PeekChar() {
+    if (!g_lex.pushback) {
+        const size_t last = g_lex.lastPos;
+        g_lex.pushback = ReadChar();
+        g_lex.pushPos = g_lex.lastPos;
+        g_lex.lastPos = last;
+    }
+    return g_lex.pushback;
+}
+
+void AddToText(int c) {
+    if (g_lex.text.size() < kMaxText && c != kEnd) g_lex.text.push_back(static_cast<char>(c));
+}
+
+void NextLine() {
+    if (g_lex.ctx) g_lex.ctx->NextLine();
+}
+
+// Skips blanks; returns the first other character.
+int SkipBlanks(int c) {
+    while (c == ' ' || c == '\t' || c == '\n') {
+        if (c == '\n') NextLine();
+        c = GetChar();
+    }
+    return c;
+}
+
+// After "(*": reads to "*)". Returns false when the text ended inside.
+void SkipComment() {
+    const int32_t startLine = g_lex.ctx ? g_lex.ctx->GetLine() : 0;
+    bool nestedReported = false;
+    for (;;) {
+        const int c = GetChar();
+        if (c == kEnd) {
+            Report(gcst_msg::COMMENT_NOT_CLOSED, " ", startLine);
+            break;
+        }
+        if (c == '\n') NextLine();
+        if (c == '*' && PeekChar() == ')') {
+            GetChar();
+            break;
+        }
+        if (c == '(' && PeekChar() == '*' && !nestedReported) {
+            Report(gcst_msg::COMMENT_IN_COMMENT, " ", startLine);
+            nestedReported = true;
+        }
+    }
+    g_lex.inString = false;
+}
+
+// ---- words
+
+void ReadDirectAddress() {
+    int c = PeekChar();
+    if (c != 'I' && c != 'Q') return;
+    AddToText(GetChar());
+    c = PeekChar();
+    static const std::string kSizes = "XDRTSBWLU";
+    if (c >= kEnd || kSizes.find(static_cast<char>(c)) == std::string::npos) return;
+    AddToText(GetChar());
+    while (IsDigit(PeekChar()) || PeekChar() == '.') AddToText(GetChar());
+}
+
+void ReadString() {
+    size_t taken = 0;
+    bool closed = false;
+    for (;;) {
+        const int c = PeekChar();
+        if (c == kEnd || c == '\n') break;
+        GetChar();
+        if (taken < kMaxString) AddToText(c);
+        ++taken;
+        if (c == '$') {
+            const int next = PeekChar();
+            if (next == kEnd || next == '\n') break;
+            GetChar();
+            if (taken < kMaxString) AddToText(next);
+            ++taken;
+            continue;
+        }
+        if (c == '\'') {
+            closed = true;
+            break;
+        }
+    }
+    // A string too long keeps only its first characters and no closing
+    // quote, so it is no literal; the rest of it is passed over.
+    (void)closed;
+    g_lex.inString = false;
+}
+
+void ReadNumber() {
+    bool based = false;
+    for (;;) {
+        const int c = PeekChar();
+        const int last = g_lex.text.empty() ? 0 : g_lex.text.back();
+        if (c == '_') {
+            GetChar();
+            const int next = GetChar();
+            AddToText(next);
+            continue;
+        }
+        if (c == '#') based = true;
+        const bool exponentSign = !based && (last == 'E' || last == 'F') && (c == '+' || c == '-');
+        if (IsHexDigit(c) || c == '#' || c == '.' || exponentSign) {
+            AddToText(GetChar());
+            continue;
+        }
+        break;
+    }
+}
+
+void ReadDuration() {
+    for (;;) {
+        const int c = PeekChar();
+        if (c == '_') {
+            GetChar();
+            continue;
+        }
+        if (IsHexDigit(c) || c == 'H' || c == 'S') {
+            AddToText(GetChar());
+            continue;
+        }
+        if (c == 'M') {
+            AddToText(GetChar());
+            if (PeekChar() == 'S') {
+                AddToText(GetChar());
+                continue;
+            }
+            // A unit that is not "MS" is followed by the next number or "_".
+            if (!IsDigit(PeekChar()) && PeekChar() != '_') break;
+            continue;
+        }
+        break;
+    }
+}
+
+void ReadDate() {
+    while (IsHexDigit(PeekChar()) || PeekChar() == '-') AddToText(GetChar());
+}
+
+void ReadIdentifier() {
+    while (IsIdentChar(PeekChar())) AddToText(GetChar());
+}
+
+// Reads the rest of a word whose first character is in the text.
+void ReadWordChars(int first, size_t firstPos) {
+    if (first == '.') return;
+    if (first == '%') return ReadDirectAddress();
+    if (first == '\'') return ReadString();
+    if (IsDigit(first)) return ReadNumber();
+    if (RawStartsWithNoCase(firstPos, "T#") || RawStartsWithNoCase(firstPos, "TIME#")) {
+        while (PeekChar() != '#') AddToText(GetChar());
+        AddToText(GetChar());
+        return ReadDuration();
+    }
+    if (RawStartsWithNoCase(firstPos, "D#") || RawStartsWithNoCase(firstPos, "DATE#")) {
+        while (PeekChar() != '#') AddToText(GetChar());
+        AddToText(GetChar());
+        return ReadDate();
+    }
+    ReadIdentifier();
+}
+
+cls_gclb0smb* FindIn(cls_gclb0tsy* table, const std::string& name, int32_t& number) {
+    number = -1;
+    return table ? table->Find(name, number, true) : nullptr;
+}
+
+void Take(cls_gclb0smb* symbol, int32_t number) {
+    g_lex.current = symbol;
+    g_lex.token = number;
+}
+
+void MakeUnknown() {
+    g_lex.token = GCST_TOKEN_UNKNOWN;
+    SetPlaceholder(g_lex.text);
+}
+
+// Resolves the word in the text: keyword, member of the function block
+// being compiled, symbol, literal, located variable.
+void ResolveWord() {
+    const std::string& word = g_lex.text;
+    if (word.size() >= kLongWord) return MakeUnknown();
+    cls_gclb0ctx* ctx = g_lex.ctx;
+    int32_t number = -1;
+    if (cls_gclb0smb* s = FindIn(ctx->GetKeywordTable(), word, number)) return Take(s, number);
+    cls_gclb0smb* pou = ctx->GetPou();
+    if (pou && pou->GetObject() == OBJ_B)
+        if (cls_gclb0smb* s = FindIn(ctx->GetTypeTable(), pou->GetName() + "." + word, number))
+            return Take(s, number);
+    if (cls_gclb0smb* s = FindIn(ctx->GetSymbolTable(), word, number)) return Take(s, number);
+    const int32_t literal = gcst0lex_MakeLiteral(word);
+    if (literal >= 0) return Take(ctx->GetSymbolTable()->GetAt(literal), literal);
+    if (literal == -1) Report(gcst_msg::OUT_OF_RANGE, word);
+    if (literal == -1 || literal == GCST_LITERAL_REPORTED) {
+        g_lex.reported = true;
+        return MakeUnknown();
+    }
+    if (word[0] == '%' && ctx->GetSymbolTable()) {
+        cls_gclb0smb* located = nullptr;
+        ctx->GetSymbolTable()->ForEach([&](cls_gclb0smb* s) {
+            if (!located && s->GetObject() == OBJ_V && s->GetNote() == word) located = s;
+        });
+        if (located) return Take(located, located->GetNumber());
+    }
+    MakeUnknown();
+}
+
+// Reads an operator of one or two characters.
+void ReadOperator(int c) {
+    AddToText(c);
+    cls_gclb0tsy* keywords = g_lex.ctx->GetKeywordTable();
+    int32_t number = -1;
+    const int next = PeekChar();
+    if (next != kEnd) {
+        const std::string two = g_lex.text + static_cast<char>(next);
+        if (cls_gclb0smb* s = FindIn(keywords, two, number)) {
+            GetChar();
+            g_lex.text = two;
+            return Take(s, number);
+        }
+    }
+    if (cls_gclb0smb* s = FindIn(keywords, g_lex.text, number)) return Take(s, number);
+    MakeUnknown();
+}
+
+bool IsLabelName(const std::string& word) {
+    int32_t number = -1;
+    return FindIn(g_lex.ctx->GetLabelTable(), word, number) != nullptr;
+}
+
+void ReadToken() {
+    if (g_lex.text != "-") g_lex.prevText = g_lex.text;
+    g_lex.beforeText = g_lex.text;
+    g_lex.reported = false;
+    int c = SkipBlanks(GetChar());
+    for (;;) {
+        while (c == '(' && PeekChar() == '*') {
+            GetChar();
+            SkipComment();
+            c = SkipBlanks(GetChar());
+        }
+        // Function-block initialisation markers of generated text.
+        const size_t at = g_lex.lastPos;
+        if (c == '_' && (RawStartsWith(at, "__BEG_FCT_INI") || RawStartsWith(at, "__END_FCT_INI"))) {
+            g_lex.inFbInit = RawStartsWith(at, "__BEG_FCT_INI");
+            g_lex.pushback = 0;
+            g_lex.pos = at + 13;
+            c = SkipBlanks(GetChar());
+            continue;
+        }
+        break;
+    }
+    g_lex.text.clear();
+    if (c == kEnd) {
+        g_lex.token = GCST_TOKEN_END;
+        SetPlaceholder(g_lex.text);
+        return;
+    }
+    if (StartsWord(c)) {
+        const size_t firstPos = g_lex.lastPos;
+        AddToText(c);
+        ReadWordChars(c, firstPos);
+        ResolveWord();
+    } else {
+        ReadOperator(c);
+    }
+    if (g_lex.token == GCST_TOKEN_UNKNOWN && !g_lex.reported && !g_lex.noUnknownCheck && !IsLabelName(g_lex.text))
+        Report(gcst_msg::UNKNOWN_WORD, g_lex.text);
+    g_lex.firstChar = g_lex.text.empty() ? 0 : g_lex.text[0];
+}
+
+}  // namespace
+
+const GCST_LexerState& gcst0lex_State() { return g_lex; }
+
+void gcst0lex_Init(cls_gclb0ctx& ctx) {
+    g_lex = GCST_LexerState();
+    g_lex.ctx = &ctx;
+    cls_gclb0tsy* table = ctx.GetSymbolTable();
+    g_placeholder.reset(table ? table->NewSymbol(OBJ_V) : nullptr);
+    g_lex.current = g_placeholder.get();
+}
+
+void gcst0lex_Attach(const std::string& text) {
+    g_lex.input = text;
+    g_lex.pos = 0;
+    g_lex.pushback = 0;
+    g_lex.inString = false;
+    g_lex.token = GCST_TOKEN_UNKNOWN;
+    g_lex.text.clear();
+    ReadToken();
+}
+
+void gcst0lex_Close() {
+    g_lex.token = GCST_TOKEN_END;
+    g_lex.text.clear();
+    g_lex.prevText.clear();
+    g_lex.current = nullptr;
+    g_lex.remembered = nullptr;
+    g_placeholder.reset();
+}
+
+int32_t gcst0lex_GetToken() { return g_lex.token; }
+const std::string& gcst0lex_GetText() { return g_lex.text; }
+cls_gclb0smb* gcst0lex_GetSymbol() { return g_lex.current; }
+
+int32_t gcst0lex_Next() {
+    const int32_t before = g_lex.token;
+    if (g_lex.token != GCST_TOKEN_END) ReadToken();
+    return before;
+}
+
+bool gcst0lex_Is(GCST_Keyword keyword) {
+    const cls_gclb0smb* s = g_lex.current;
+    return s && g_lex.token >= 0 && s->GetObject() == OBJ_I && ((s->GetCode() >> 16) & 0xFFF) == keyword;
+}
+
+std::string gcst0lex_KeywordText(GCST_Keyword keyword) {
+    for (const GCLB_KeywordEntry& e : GCLB_StKeywords())
+        if (e.code == keyword) return e.name;
+    return {};
+}
+
+int32_t gcst0lex_ReadMember(const cls_gclb0smb* structured) {
+    if (!gcst0lex_Is(GCST_KW_DOT)) {
+        Report(gcst_msg::BAD_MEMBER, g_lex.text);
+        return -1;
+    }
+    const int c = SkipBlanks(GetChar());
+    if (!StartsWord(c) || c == '.') {
+        Report(gcst_msg::BAD_MEMBER, c == kEnd ? std::string() : std::string(1, static_cast<char>(c)));
+        if (c != kEnd) g_lex.pushback = c;
+        return -1;
+    }
+    g_lex.prevText = g_lex.text;
+    g_lex.text.clear();
+    AddToText(c);
+    ReadIdentifier();
+    const std::string word = g_lex.text;
+    int32_t position = 0;
+    cls_gclb0smb* member = structured ? structured->FindField(word, position) : nullptr;
+    if (!member) {
+        MakeUnknown();
+        Report(gcst_msg::BAD_MEMBER, word);
+        return -1;
+    }
+    int32_t number = -1;
+    cls_gclb0tsy* table = g_lex.ctx->GetSymbolTable();
+    if (!table || table->Find(member->GetName(), number, true) != member) number = GCST_TOKEN_UNKNOWN;
+    Take(member, number);
+    g_lex.firstChar = word[0];
+    return position;
+}
+
+void gcst0lex_SetNoUnknownCheck(bool on) { g_lex.noUnknownCheck = on; }
+bool gcst0lex_InFbInit() { return g_lex.inFbInit; }
+void gcst0lex_SetInFbInit(bool on) { g_lex.inFbInit = on; }
+void gcst0lex_RememberSymbol() { g_lex.remembered = g_lex.current; }
+cls_gclb0smb* gcst0lex_GetRememberedSymbol() { return g_lex.remembered; }
+
+int32_t gcst0lex_PeekToken(std::string* text) {
+    // A copy of the state reads on; messages, lines and new constants of the
+    // look-ahead are not kept.
+    const GCST_LexerState saved = g_lex;
+    const std::string placeholderText = g_placeholder ? g_placeholder->GetName() : std::string();
+    const int32_t placeholderNumber = g_placeholder ? g_placeholder->GetNumber() : 0;
+    cls_gclb0ctx* ctx = g_lex.ctx;
+    const int32_t line = ctx->GetLine();
+    const std::string source = ctx->GetSourceName(), block = ctx->GetBlockName();
+    const bool suppressed = ctx->ErrorsSuppressed();
+    const int32_t errors = ctx->GetErrorCount();
+    const bool noError = ctx->NoErrorYet();
+    const bool noUnknown = g_lex.noUnknownCheck;
+    g_lex.noUnknownCheck = true;
+    if (!suppressed) ctx->SuppressErrors();
+    gcst0lex_Next();
+    const int32_t token = g_lex.token;
+    if (text) *text = g_lex.text;
+    g_lex = saved;
+    g_lex.noUnknownCheck = noUnknown;
+    if (g_placeholder) {
+        g_placeholder->put_text(placeholderText);
+        g_placeholder->SetNumber(placeholderNumber);
+    }
+    ctx->SetLine(line);
+    ctx->SetSourceName(source);
+    ctx->SetBlockName(block);
+    if (!suppressed) ctx->ResumeErrors();
+    ctx->SetErrorCount(errors);
+    if (noError) ctx->ResetErrorFlag();
+    return token;
+}
+
+bool gcst0lex_StartsWith(const std::string& prefix, const std::string& text) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}

@@ -1,0 +1,233 @@
+// Variable references of the ST compiler: subscripts of arrays and members
+// of structures and instances, with the byte offset of the element
+// computed in CI.
+#include "toolchain/core/Gclb_Context.h"
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/frontend/Gcst_Compiler.h"
+#include "toolchain/frontend/Gcst_Lexer.h"
+#include "toolchain/frontend/Gcst_Messages.h"
+
+using namespace gclb;
+using namespace gcst;
+
+namespace {
+
+int32_t IndexTypeRefusal(uint32_t type) {
+    switch (type) {
+    case T_DINT: return 0;
+    case T_BOOL: return 48;
+    case T_REAL: return 47;
+    case T_STRING: return 49;
+    case T_TIME: return 50;
+    case T_SINT: return 51;
+    case T_USINT: return 151;
+    case T_INT: return 152;
+    case T_UINT: return 153;
+    case T_UDINT: return 154;
+    case T_LINT: return 155;
+    case T_ULINT: return 156;
+    case T_DATE: return 173;
+    case T_LREAL: return 172;
+    default: return -1;
+    }
+}
+
+// The structure whose members follow a base of this type symbol or symbol.
+cls_gclb0smb* StructureOf(cls_gclb0smb* s) {
+    for (int depth = 0; s && depth < 3; ++depth) {
+        if (s->GetObject() == OBJ_S) return s;
+        s = s->GetObject() == OBJ_O && s->GetBlockType() ? s->GetBlockType() : s->GetTypeSymbol();
+    }
+    return nullptr;
+}
+
+int32_t DimensionLength(const cls_gclb0smb* array, int d) {
+    return array->GetHighBound(d) - array->GetLowBound(d) + 1;
+}
+
+// offset := offset + c, or c alone, as a DINT operand.
+cls_gclb0smb* AddOffset(cls_gclb0smb* offset, int32_t c) {
+    if (!offset) return DintConstant(c > 0 ? c : 0);
+    if (c <= 0) return offset;
+    if (offset->GetObject() == OBJ_C && offset->get_valeur())
+        return DintConstant(std::stoll(*offset->get_valeur()) + c);
+    cls_gclb0smb* r = IsReusableTemp(offset) ? offset : NewTemp(T_DINT);
+    A2(r, offset, "+", DintConstant(c));
+    return r;
+}
+
+}  // namespace
+
+int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
+    (void)kind;
+    (void)write;
+    cls_gclb0smb* q = gcst0lex_GetSymbol();
+    if (gcst0lex_GetToken() < 0 || !q) return 1;
+    const uint32_t object = q->GetObject();
+    if (object != OBJ_V && object != OBJ_A && object != OBJ_O && object != OBJ_P) return 1;
+    if (CMode() && q->GetDataClass() != DC_STEP && q->GetTypeSymbol() &&
+        q->GetTypeSymbol()->GetName() == "_STEP_TYPE") {
+        // Only a step's information record has a C form.
+        gcst::Err(gcst_msg::STEP_NOT_DECLARED, q->GetName());
+        return 1;
+    }
+    SetLine(CurrentLine());
+    m_pSymbol = m_pElement = q;
+    m_pType = q->GetTypeSymbol();
+    m_pSecond = nullptr;
+    m_cOffset.clear();
+    m_cAddress.clear();
+    m_cIndexed = false;
+    m_lKind = 2;
+    gcst0lex_Next();
+    // An element or a field of a member of the function block being
+    // compiled is read and written through the block's data, at the
+    // member's offset plus the element's.
+    if (!CMode() && (gcst0lex_Is(GCST_KW_LBRACKET) || (gcst0lex_Is(GCST_KW_DOT) && StructureOf(q)))) {
+        cls_gclb0smb* offset = nullptr;
+        if (cls_gclb0smb* data = OwnBlockData(q, offset)) {
+            m_pSymbol = data;
+            m_pSecond = offset;
+        }
+    }
+    for (;;) {
+        if (gcst0lex_Is(GCST_KW_LBRACKET)) {
+            if (m_pElement->GetObject() != OBJ_A) {
+                gcst::Err(gcst_msg::UNEXPECTED_TOKEN, "[");
+                return 1;
+            }
+            if (ParseArrayIndex(m_pElement)) return 1;
+            continue;
+        }
+        if (gcst0lex_Is(GCST_KW_DOT) && StructureOf(m_pElement)) {
+            if (ParseMember()) return 1;
+            continue;
+        }
+        return 0;
+    }
+}
+
+int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
+    gcst0lex_Next();
+    cls_gclb0smb* linear = nullptr;
+    if (ParseSubscripts(array, 0, linear)) {
+        if (Ctx().NoErrorYet()) gcst::Err(2, gcst0lex_GetText());
+        return 1;
+    }
+    if (!gcst0lex_Is(GCST_KW_RBRACKET)) {
+        gcst::Err(gcst_msg::END_EXPECTED, "]");
+        return 1;
+    }
+    gcst0lex_Next();
+    // The element's byte offset: the linear index times the element size.
+    cls_gclb0smb* elementType = array->GetTypeSymbol();
+    const int32_t scale = array->GetLength() * (elementType ? elementType->GetSize() : 1);
+    cls_gclb0smb* scaled = linear;
+    if (scale != 1) {
+        scaled = IsReusableTemp(linear) ? linear : NewTemp(T_DINT);
+        A2(scaled, linear, "*", DintConstant(scale));
+    }
+    if (m_pSecond) {
+        cls_gclb0smb* sum = IsReusableTemp(m_pSecond) ? m_pSecond : NewTemp(T_DINT);
+        A2(sum, m_pSecond, "+", scaled);
+        scaled = sum;
+    }
+    if (CMode()) {
+        const std::string term =
+            "( " + m_cIndex + " )" + (scale != 1 ? " * " + std::to_string(scale) : "");
+        m_cOffset = m_cOffset.empty() ? term : m_cOffset + " + " + term;
+        m_cIndexed = true;
+    }
+    m_pSecond = scaled;
+    m_pType = elementType;
+    m_pElement = elementType && elementType->GetObject() == OBJ_A ? elementType : array;
+    if (m_pElement == array && elementType && elementType->GetObject() == OBJ_S) m_pElement = elementType;
+    return 0;
+}
+
+int cls_gcst0exp::ParseSubscripts(cls_gclb0smb* array, int dimension, cls_gclb0smb*& linear) {
+    if (dimension >= array->GetCount()) {
+        gcst::Err(101, gcst0lex_GetText());
+        return 1;
+    }
+    const std::string indexText = gcst0lex_GetText();
+    cls_gcst0exp index(m_pContext);
+    if (index.ParseOrExp()) return 1;
+    std::string cIndex;
+    for (const std::string& piece : index.m_c) cIndex += piece;
+    if (!IsVarOrConst(index.m_pSymbol)) {
+        gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(index.m_pSymbol));
+        return 1;
+    }
+    if (index.m_pSymbol->GetObject() == OBJ_A) {
+        gcst::Err(107, indexText);
+        return 1;
+    }
+    int changed = 0;
+    if (index.IsLiteral() && index.m_pSymbol->GetObject() == OBJ_C) ConvertOperand(T_DINT, &index, false, changed);
+    const int32_t refusal = IndexTypeRefusal(TypeOf(index.m_pSymbol));
+    if (refusal) {
+        if (refusal > 0) gcst::Err(refusal, gcst0lex_GetText());
+        return 1;
+    }
+    const int32_t low = array->GetLowBound(dimension);
+    const int32_t high = array->GetHighBound(dimension);
+    const bool constant = index.m_pSymbol->GetObject() == OBJ_C;
+    if (constant && index.m_pSymbol->get_valeur()) {
+        const long long v = std::stoll(*index.m_pSymbol->get_valeur());
+        if (v < low || v > high) gcst::Err(86, indexText);
+    }
+    // The POU compiler asks for the checks for the time of one compile; the
+    // structured-C pass has none.
+    if (Ctx().GetArrayBoundCheck() && !Ctx().IsStructuredC() && !constant)
+        Writer().PrintBoundCheck(low, high, index.m_pSymbol);
+    cls_gclb0smb* later = nullptr;
+    if (dimension + 1 < array->GetCount()) {
+        if (!gcst0lex_Is(GCST_KW_COMMA)) {
+            gcst::Err(101, gcst0lex_GetText());
+            return 1;
+        }
+        gcst0lex_Next();
+        if (ParseSubscripts(array, dimension + 1, later)) return 1;
+    } else if (gcst0lex_Is(GCST_KW_COMMA)) {
+        gcst::Err(101, gcst0lex_GetText());
+        return 1;
+    }
+    int64_t k = 1;
+    for (int d = dimension + 1; d < array->GetCount(); ++d) k *= DimensionLength(array, d);
+    cls_gclb0smb* t = IsReusableTemp(index.m_pSymbol) ? index.m_pSymbol : NewTemp(T_DINT);
+    A2(t, index.m_pSymbol, "-", DintConstant(low));
+    if (k > 1) A2(t, t, "*", DintConstant(k));
+    if (later) A2(t, t, "+", later);
+    linear = t;
+    if (CMode()) {
+        // The later dimensions' index is the one their call left.
+        std::string c = "( " + cIndex + (low ? (low > 0 ? " - " : " + ") + std::to_string(low > 0 ? low : -int64_t(low)) : "") + " )";
+        if (k > 1) c += " * " + std::to_string(k);
+        if (later) c += " + " + m_cIndex;
+        m_cIndex = c;
+    }
+    return 0;
+}
+
+int cls_gcst0exp::ParseMember() {
+    cls_gclb0smb* structure = StructureOf(m_pElement);
+    const int32_t c = gcst0lex_ReadMember(structure);
+    if (c < 0) return 1;
+    cls_gclb0smb* member = gcst0lex_GetSymbol();
+    gcst0lex_Next();
+    if (member && TypeOf(member) == T_CHILD) {
+        gcst::Err(119, "");
+        return 1;
+    }
+    m_pSecond = AddOffset(m_pSecond, c);
+    if (CMode()) {
+        m_cOffset = m_cOffset.empty() ? std::to_string(c)
+                    : c > 0           ? m_cOffset + " + " + std::to_string(c)
+                                      : m_cOffset;
+        m_cIndexed = false;
+    }
+    m_pElement = member;
+    m_pType = member ? member->GetTypeSymbol() : nullptr;
+    return 0;
+}

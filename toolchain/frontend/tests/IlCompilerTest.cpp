@@ -1,0 +1,425 @@
+// The IL compiler: CI of instruction lists written by hand from the CI text
+// forms, the accumulators, and the messages of failing lines.
+#include "toolchain/frontend/Gcil_Messages.h"
+#include "toolchain/core/Tov_Messages.h"
+#include "toolchain/frontend/Gcil_Compiler.h"
+#include "toolchain/frontend/tests/IlFixture.h"
+#include "platform/trace/QzCTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <list>
+#include <memory>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace gclb;
+
+namespace {
+
+struct IlCompilerTest : IlFixture {
+    // Compiles the text into the CI file and gives the file's text.
+    std::string Compile(const std::string& text, int32_t* errors = nullptr) {
+        EXPECT_TRUE(ctx.Out().Fopen(path, "w"));
+        cls_gcil0cmp compiler(&ctx);
+        const int32_t count = compiler.Compile(&text);
+        EXPECT_EQ(count, compiler.GetErrorCount());
+        if (errors) *errors = count;
+        ctx.Out().Close();
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // True when every line of the CI file reads back as one instruction.
+    bool ReadsBack(const std::string& ci) {
+        std::list<std::unique_ptr<cls_gclb0cin>> list;
+        EXPECT_TRUE(ctx.Out().Fopen(path, "r"));
+        const bool clean = cls_gclb0cin(&ctx).FileToMem(&list);
+        ctx.Out().Close();
+        return clean && list.size() == static_cast<size_t>(std::count(ci.begin(), ci.end(), '\n'));
+    }
+
+    std::string path =
+        ::testing::TempDir() + "il_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ic";
+};
+
+TEST_F(IlCompilerTest, OperatorsLabelsAndJumps) {
+    const std::string ci = Compile(
+        "LD A\n"
+        "AND B\n"
+        "ANDN C (* a comment *)\n"
+        "ST A\n"
+        "START: LD X\n"
+        "\n"
+        "ADD 5\n"
+        "ST Y\n"
+        "GT 10\n"
+        "JMPC START\n"
+        "LDN A\n"
+        "JMPCN END\n"
+        "RET\n"
+        "END: RETC\n");
+    EXPECT_EQ(ci,
+              "_REG_BOOL := A \n"
+              "_REG_BOOL := _REG_BOOL _AND B \n"
+              "__TMPB1 := _NOT C \n"
+              "_REG_BOOL := _REG_BOOL _AND __TMPB1 \n"
+              "A := _REG_BOOL \n"
+              "START : \n"
+              "_REG_DINT := X \n"
+              "_REG_DINT := _REG_DINT + __CDINT00000005 \n"
+              "Y := _REG_DINT \n"
+              "_REG_BOOL := _REG_DINT > __CDINT0000000A \n"
+              "_IF _REG_BOOL _GOTO START \n"
+              "_REG_BOOL := _NOT A \n"
+              "_IF _NOT _REG_BOOL _GOTO END \n"
+              "_RET\n"
+              "END : \n"
+              "_IF _NOT _REG_BOOL _GOTO __LAB3 \n"
+              "_RET\n"
+              "__LAB3 : \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+    EXPECT_TRUE(ReadsBack(ci)) << Lines();
+}
+
+TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
+    const std::string ci = Compile(
+        "LD A\n"
+        "AND( B\n"
+        "OR C\n"
+        ")\n"
+        "ST A\n"
+        "CALC TON1\n"
+        "CALCN TON1\n"
+        "CAL TON1\n"
+        "LD X\n"
+        "SUB( Y\n"
+        "MUL 2 )\n"
+        "ST RV\n"
+        "S B\n"
+        "R C\n");
+    EXPECT_EQ(ci,
+              "_REG_BOOL := A \n"
+              "__TMPB1 := _REG_BOOL \n"
+              "_REG_BOOL := B \n"
+              "_REG_BOOL := _REG_BOOL _OR C \n"
+              "_REG_BOOL := __TMPB1 _AND _REG_BOOL \n"
+              "A := _REG_BOOL \n"
+              "_IF _NOT _REG_BOOL _GOTO __LAB1 \n"
+              "_PUSH_PAR TON1.IN \n"
+              "_PUSH_PAR TON1.PT \n"
+              "__FBL_RET := _CALL TON \n"
+              "__LAB1 : \n"
+              "_IF _REG_BOOL _GOTO __LAB2 \n"
+              "_PUSH_PAR TON1.IN \n"
+              "_PUSH_PAR TON1.PT \n"
+              "__FBL_RET := _CALL TON \n"
+              "__LAB2 : \n"
+              "_PUSH_PAR TON1.IN \n"
+              "_PUSH_PAR TON1.PT \n"
+              "__FBL_RET := _CALL TON \n"
+              "_REG_DINT := X \n"
+              "__TMPI1 := _REG_DINT \n"
+              "_REG_DINT := Y \n"
+              "_REG_DINT := _REG_DINT * __CDINT00000002 \n"
+              "_REG_DINT := __TMPI1 - _REG_DINT \n"
+              "__TMPI2 := _REG_DINT \n"
+              "_PUSH_PAR __TMPI2 \n"
+              "_REG_REAL := _CALL ANY_TO_REAL \n"
+              "RV := _REG_REAL \n"
+              "_IF _NOT _REG_BOOL _GOTO __LAB3 \n"
+              "B := TRUE \n"
+              "__LAB3 : \n"
+              "_IF _NOT _REG_BOOL _GOTO __LAB4 \n"
+              "C := FALSE \n"
+              "__LAB4 : \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+    EXPECT_TRUE(ReadsBack(ci)) << Lines();
+    EXPECT_EQ(pou.FindByName("ANY_TO_REAL")->GetValueC(), 27);
+}
+
+TEST_F(IlCompilerTest, SourceSteppingMarksTheFirstInstructionOfEachLine) {
+    request.m_lDebugInfo = 1;
+    EXPECT_EQ(Compile("LD A\n\nST B\nST C\n"),
+              "_STEP 2 0 1\n"
+              "_REG_BOOL := A \n"
+              "_STEP 2 0 3\n"
+              "B := _REG_BOOL \n"
+              "_STEP 2 0 4\n"
+              "C := _REG_BOOL \n");
+}
+
+TEST_F(IlCompilerTest, ArrayElementsAreReadThroughATemporaryAndWrittenInPlace) {
+    const std::string ci = Compile(
+        "LD ARR[X]\n"
+        "ST ARR [ Y ]\n");
+    EXPECT_EQ(ci,
+              "__TMPI1 := ARR [ X ]\n"
+              "_REG_DINT := __TMPI1 \n"
+              "ARR [ Y ] := _REG_DINT \n");
+}
+
+TEST_F(IlCompilerTest, FunctionsTakeTheCurrentResultAsTheirFirstOperand) {
+    cls_gclb0smb* limit = Make(pou, OBJ_F, "LIMIT", T_DINT | ORG_STD);
+    limit->SetCount(3);
+    for (int i = 0; i < 3; ++i) limit->SetPar(i, Make(pou, OBJ_P, "LIMIT.P" + std::to_string(i), T_DINT));
+    EXPECT_EQ(Compile("LD X\nLIMIT 0, Y\nST Y\n"),
+              "_REG_DINT := X \n"
+              "_PUSH_PAR _REG_DINT \n"
+              "_PUSH_PAR __DINT_NULL \n"
+              "_PUSH_PAR Y \n"
+              "_REG_DINT := _CALL LIMIT \n"
+              "Y := _REG_DINT \n");
+    sink.lines.clear();
+    Compile("LD X\nLIMIT 0\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TOO_FEW_OPERANDS});
+    sink.lines.clear();
+    Compile("LD X\nLIMIT 0, 1, 2\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TOO_MANY_OPERANDS});
+}
+
+TEST_F(IlCompilerTest, SpecialFunctionsLeaveTheirResultInTheAccumulatorOfTheirType) {
+    Make(pou, OBJ_F, "ANY_TO_REAL", T_REAL | ORG_STD);
+    Make(pou, OBJ_F, "REDGE", T_BOOL | ORG_STD);
+    EXPECT_EQ(Compile("LD X\nANY_TO_REAL\nST RV\nLD A\nREDGE B\n"),
+              "_REG_DINT := X \n"
+              "_PUSH_PAR _REG_DINT \n"
+              "_REG_REAL := _CALL ANY_TO_REAL \n"
+              "RV := _REG_REAL \n"
+              "_REG_BOOL := A \n"
+              "__LAB1 : \n"
+              "_PUSH_PAR _REG_BOOL \n"
+              "_PUSH_PAR B \n"
+              "_REG_BOOL := _CALL REDGE \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+}
+
+TEST_F(IlCompilerTest, AFunctionsResultIsTheAccumulatorOfItsType) {
+    ctx.SetPou(Make(pou, OBJ_F, "F1", T_DINT));
+    EXPECT_EQ(Compile("LD X\n"), "_REG_DINT := X \nF1 := _REG_DINT \n");
+    EXPECT_EQ(Compile(""), "F1 := _REG_DINT \n");
+    // A function block has no result of its own.
+    ctx.SetPou(Make(pou, OBJ_B, "FB1", 0));
+    EXPECT_EQ(Compile("LD X\n"), "_REG_DINT := X \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+}
+
+TEST_F(IlCompilerTest, ATypeWithoutAccumulatorIsACompileErrorAtItsFirstUse) {
+    int32_t errors = 0;
+    // The compile goes on; the POU fails with the error.
+    EXPECT_EQ(Compile("LD X\nLD I\nST Y\n", &errors), "_REG_DINT := X \nY := _REG_DINT \n");
+    EXPECT_EQ(errors, 1);
+    ASSERT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TYPE_WITHOUT_ACCUMULATOR});
+    EXPECT_NE(sink.lines[0].text.find("INT"), std::string::npos);
+    EXPECT_EQ(sink.lines[0].line, 2);
+    sink.lines.clear();
+    ctx.SetPou(Make(pou, OBJ_F, "F2", T_LREAL));
+    EXPECT_EQ(Compile("LD X\n"), "_REG_DINT := X \n");
+    ASSERT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TYPE_WITHOUT_ACCUMULATOR});
+    EXPECT_NE(sink.lines[0].text.find("LREAL"), std::string::npos);
+}
+
+TEST_F(IlCompilerTest, AFailingFirstInstructionOnAnUnknownWordNamesTheWordOnce) {
+    for (const char* text : {"LD FOO\nST X\n", "L1: FOO\n", "LD X FOO\n"}) {
+        sink.lines.clear();
+        int32_t errors = 0;
+        Compile(text, &errors);
+        int count60 = 0;
+        for (const Tov_OutputLine& line : sink.lines) {
+            if (line.number != GCIL_MSG_UNKNOWN_WORD) continue;
+            ++count60;
+            EXPECT_NE(line.text.find("FOO"), std::string::npos) << text;
+            EXPECT_EQ(line.line, 1) << text;
+        }
+        EXPECT_EQ(count60, 1) << text;
+        EXPECT_EQ(errors, static_cast<int32_t>(sink.lines.size())) << text;
+    }
+}
+
+TEST_F(IlCompilerTest, MessagesOfFailingLines) {
+    struct Case {
+        const char* text;
+        std::vector<int32_t> numbers;
+        const char* item;  // in the first message's line
+    };
+    const Case cases[] = {
+        {"L1 LD X\n", {GCIL_MSG_COLON_EXPECTED}, "LD"},
+        // A declared name is never a label.
+        {"X: LD A\n", {GCIL_MSG_LINE_NOT_ENDED}, "X"},
+        {"LD X Y\n", {GCIL_MSG_LINE_NOT_ENDED}, "Y"},
+        {"ST X\n", {GCIL_MSG_NO_ACCUMULATOR}, "ST"},
+        {"LD X\nST 7\n", {GCIL_MSG_READ_ONLY}, "7"},
+        {"LD X\nLDN Y\n", {GCIL_MSG_BOOL_FOLLOWS}, "LDN"},
+        {"LD A\nADD B\n", {GCIL_MSG_NO_BOOL_OPERAND}, "B"},
+        {"LD X\nAND B\n", {GCIL_MSG_INCOMPATIBLE}, "X"},
+        {"LD TM\nMUL TM\n", {GCIL_MSG_NO_TIME_OPERAND}, "TM"},
+        {"LD X\nJMP\n", {GCIL_MSG_LABEL_EXPECTED}, "EOL"},
+        {"LD A\nAND( B\nOR C\n", {GCIL_MSG_PAREN_NOT_CLOSED}, ""},
+        {"LD A\nAND( B C\n", {GCIL_MSG_LINE_NOT_ENDED}, "C"},
+        {"CAL X\n", {GCIL_MSG_NOT_AN_INSTANCE}, "CAL"},
+        {"LD\n", {GCIL_MSG_OPERAND_MISSING}, "LD"},
+        // After a failed operator the rest of the line is not read as another instruction.
+        {"LD\nST AND( A\n", {GCIL_MSG_OPERAND_MISSING, GCIL_MSG_OPERAND_MISSING}, "LD"},
+        {"LD ARR X\n", {GCIL_MSG_BRACKET_EXPECTED}, "X"},
+        {"LD ARR[A]\n", {GCIL_MSG_DINT_FOLLOWS}, "["},
+        {"LD ARR[X\n", {GCIL_MSG_BRACKET_NOT_CLOSED}, "EOL"},
+        {"LD TON1.Q\n", {GCIL_MSG_WRITE_ONLY}, "TON1.Q"},
+        {"LD POINT\n", {GCIL_MSG_NOT_ELEMENTARY}, "POINT"},
+    };
+    Make(pou, OBJ_V, "POINT", STO_L);
+    for (const Case& c : cases) {
+        sink.lines.clear();
+        Compile(c.text);
+        EXPECT_EQ(Numbers(), c.numbers) << c.text;
+        if (!sink.lines.empty()) {
+            EXPECT_NE(sink.lines[0].text.find(c.item), std::string::npos) << c.text;
+        }
+    }
+}
+
+TEST_F(IlCompilerTest, AnErrorInsideALineDoesNotStopTheLinesAfterIt) {
+    int32_t errors = 0;
+    const std::string ci = Compile("ST X\nLD 7\nST 7\nLD Y\nST X\n", &errors);
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{GCIL_MSG_NO_ACCUMULATOR, GCIL_MSG_READ_ONLY}));
+    EXPECT_EQ(ci, "_REG_DINT := __CDINT00000007 \n_REG_DINT := Y \nX := _REG_DINT \n");
+}
+
+TEST_F(IlCompilerTest, AMissingRegisterIsTracedAndItsLineRefused) {
+    cls_gclb0smb* reg = pou.FindByName("_REG_DINT");
+    pou.Remove(reg);
+    delete reg;
+    const std::string file = path + ".trace";
+    std::remove(file.c_str());
+    const std::string before = plat::trace::TraceFile();
+    plat::trace::SetTraceFile(file);
+    Compile("LD X\nLD A\n");
+    plat::trace::SetTraceFile(before);
+    std::ifstream in(file);
+    std::stringstream trace;
+    trace << in.rdbuf();
+    EXPECT_NE(trace.str().find("PutAccE() : sym est NULL "), std::string::npos);
+    EXPECT_NE(trace.str().find("GetAccE() :accu_E est NULL "), std::string::npos);
+    // The line without its accumulator is a compile error, not a CI line
+    // with an operand left out.
+    EXPECT_EQ(Numbers(), std::vector<int32_t>{tov_msg::CI_SYMBOL_MISSING});
+}
+
+TEST_F(IlCompilerTest, OperatorTokens) {
+    Make(pou, OBJ_F, "LIMIT", T_DINT);
+    GCIL_CState il;
+    il.lex.Init(&ctx, &ilOperators, &ilSeparators, &pou);
+    il.lex.Attach("LD ) LIMIT X :");
+    std::vector<int> answers;
+    for (int i = 0; i < 5; ++i, il.lex.Next()) {
+        cls_gcil0opr rule(&ctx, &il);
+        answers.push_back(rule.ParseIlOperatorToken());
+        if (i == 0) {
+            EXPECT_EQ(rule.m_ulCode, ilOperators.FindByName("LD")->GetCode());
+        }
+    }
+    EXPECT_EQ(answers, (std::vector<int>{0, 0, 0, 1, 1}));
+    il.lex.Close();
+}
+
+TEST_F(IlCompilerTest, NoTextCompilesNothing) {
+    ctx.SetErrorCount(3);
+    cls_gcil0cmp compiler(&ctx);
+    EXPECT_EQ(compiler.Compile(nullptr), 3);
+    EXPECT_EQ(compiler.FindRegister("BOOL", "_REG_BOOL"), pou.FindByName("_REG_BOOL"));
+}
+
+// ---------------------------------------------------------------- accumulators
+
+struct IlAccumulatorTest : IlCompilerTest {
+    IlAccumulatorTest() {
+        for (const char* name : {"_REG_BOOL", "_REG_DINT", "_REG_SINT", "_REG_REAL", "_REG_STRING", "_REG_TIME"})
+            registers.push_back(pou.FindByName(name));
+        acc.PutAccB(registers[0]);
+        acc.PutAccE(registers[1]);
+        acc.PutAccY(registers[2]);
+        acc.PutAccR(registers[3]);
+        acc.PutAccM(registers[4]);
+        acc.PutAccT(registers[5]);
+    }
+    cls_gclb0smb* DintConstant(const std::string& value) {
+        return pou.DeclareIntegerConstant(T_DINT, value);
+    }
+    std::string Traced(const std::function<void()>& action) {
+        const std::string file = path + ".trace";
+        std::remove(file.c_str());
+        const std::string before = plat::trace::TraceFile();
+        plat::trace::SetTraceFile(file);
+        action();
+        plat::trace::SetTraceFile(before);
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    GCIL_CState il;
+    cls_gcil0sym acc{&ctx, &il};
+    std::vector<cls_gclb0smb*> registers;
+};
+
+TEST_F(IlAccumulatorTest, EachElementaryTypeOfTheTableHasItsRegister) {
+    const std::pair<const char*, size_t> cases[] = {{"A", 0}, {"X", 1}, {"S", 2}, {"RV", 3}, {"TM", 5}};
+    for (const auto& [name, slot] : cases) {
+        cls_gclb0smb* s = pou.FindByName(name);
+        EXPECT_EQ(acc.GetAccType(s), registers[slot]) << name;
+        EXPECT_EQ(acc.GetLastUse(), registers[slot]) << name;
+        EXPECT_EQ(acc.GetLastSymbol(), s) << name;
+    }
+    cls_gcil0sym copy(&ctx, &il);
+    acc.CopyAccumulators(&copy);
+    EXPECT_EQ(copy.GetAccM(), registers[4]);
+}
+
+TEST_F(IlAccumulatorTest, ATypeWithoutAccumulatorGivesNoneAndKeepsTheLastUse) {
+    acc.GetAccType(pou.FindByName("X"));
+    for (uint32_t type : {T_INT, T_LREAL, T_UDINT, 0u}) {
+        cls_gclb0smb* s = Var("V" + std::to_string(type), type);
+        std::string trace = Traced([&] { EXPECT_EQ(acc.GetAccType(s), nullptr); });
+        EXPECT_NE(trace.find("type of symb incompatible"), std::string::npos);
+        EXPECT_EQ(acc.GetLastUse(), registers[1]);
+        EXPECT_EQ(acc.GetLastSymbol(), s);
+    }
+    cls_gcil0sym empty(&ctx, &il);
+    std::string trace = Traced([&] { EXPECT_EQ(empty.GetAccT(), nullptr); });
+    EXPECT_NE(trace.find("GetAccT() :accu_T est NULL "), std::string::npos);
+}
+
+TEST_F(IlAccumulatorTest, Compatibility) {
+    cls_gclb0smb* boolVar = pou.FindByName("A");
+    cls_gclb0smb* sintVar = pou.FindByName("S");
+    cls_gclb0smb* dintVar = pou.FindByName("X");
+    struct Case {
+        cls_gclb0smb* a;
+        cls_gclb0smb* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {nullptr, dintVar, 1},
+        {dintVar, pou.FindByName("Y"), 1},
+        {boolVar, DintConstant("1"), 1},
+        {DintConstant("0"), boolVar, 1},
+        {boolVar, DintConstant("2"), 0},
+        {boolVar, dintVar, 0},
+        {sintVar, DintConstant("127"), 1},
+        {sintVar, DintConstant("-128"), 1},
+        {sintVar, DintConstant("128"), 0},
+        {DintConstant("-129"), sintVar, 0},
+        {sintVar, dintVar, 0},
+        {pou.FindByName("RV"), dintVar, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cls_gcil0sym::IsCompatible(cases[i].a, cases[i].b), cases[i].expected) << i;
+}
+
+}  // namespace

@@ -1,0 +1,580 @@
+// The ST compiler: statement lists compiled into CI lines. The expected CI is
+// written from the CI text forms (see StExpressionTest.cpp) and these of the
+// statements: "_IF c _GOTO l", "_IF _NOT c _GOTO l", "_GOTO l", "l :",
+// "_RET"; labels are named __LAB and their number + 1 in hexadecimal, the
+// numbers handed out from 0 in the order the statements take them.
+#include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/frontend/Gcst_Messages.h"
+#include "toolchain/frontend/tests/StCompileFixture.h"
+
+using namespace gclb;
+
+namespace {
+
+struct StCompileTest : StCompileFixture {
+    // Compiles a statement list; `ended` tells whether the whole text was read.
+    Strings Compile(const std::string& text, bool* ended = nullptr) {
+        EXPECT_TRUE(ctx.OpenOutput(path, "w"));
+        Lex(text);
+        cls_gclb0sym list(&ctx);
+        result = gcst0stl_ParseStatementList(&list);
+        if (ended) *ended = gcst0lex_GetToken() == GCST_TOKEN_END;
+        return ReadOutput();
+    }
+};
+
+TEST_F(StCompileTest, IfElsifElseAndCase) {
+    EXPECT_EQ(Compile("IF X THEN A := 1; ELSIF Y THEN A := 2; ELSE A := 3; END_IF;\n"
+                      "CASE A OF 1, 2: B := 1; -3: B := 2; ELSE B := 0; END_CASE;"),
+              (Strings{
+                  "_IF _NOT X _GOTO __LAB1",
+                  "A := __CDINT00000001",
+                  "_GOTO __LAB2",
+                  "__LAB1 :",
+                  "_IF _NOT Y _GOTO __LAB3",
+                  "A := __CDINT00000002",
+                  "_GOTO __LAB2",
+                  "__LAB3 :",
+                  "A := __CDINT00000003",
+                  "__LAB2 :",
+                  "__TMPB1 := A <> __CDINT00000001",
+                  "__TMPB2 := A <> __CDINT00000002",
+                  "__TMPB1 := __TMPB1 _AND __TMPB2",
+                  "_IF __TMPB1 _GOTO __LAB5",
+                  "B := __CDINT00000001",
+                  "_GOTO __LAB4",
+                  "__LAB5 :",
+                  "__TMPI1 := - __CDINT00000003",
+                  "__TMPB1 := A <> __TMPI1",
+                  "_IF __TMPB1 _GOTO __LAB6",
+                  "B := __CDINT00000002",
+                  "_GOTO __LAB4",
+                  "__LAB6 :",
+                  "B := __DINT_NULL",
+                  "__LAB4 :",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCompileTest, ACaseOnAnIntSelectorComparesItsDintValue) {
+    EXPECT_EQ(Compile("CASE N OF 1: A := 1; END_CASE;"), (Strings{
+                                                                "_PUSH_PAR N",
+                                                                "__TMPI1 := _CALL ANY_TO_INT",
+                                                                "__TMPB1 := __TMPI1 <> __CDINT00000001",
+                                                                "_IF __TMPB1 _GOTO __LAB2",
+                                                                "A := __CDINT00000001",
+                                                                "_GOTO __LAB1",
+                                                                "__LAB2 :",
+                                                                "__LAB1 :",
+                                                            }));
+}
+
+TEST_F(StCompileTest, ForLoop) {
+    EXPECT_EQ(Compile("FOR I := 1 TO 10 DO A := A + I; END_FOR;"), (Strings{
+                                                                       "__TMPB1 := FALSE",
+                                                                       "I := __CDINT00000001",
+                                                                       "__LAB5 :",
+                                                                       "_IF __TMPB1 _GOTO __LAB6",
+                                                                       "__LAB1 :",
+                                                                       "__TMPB2 := __CDINT00000001 < __DINT_NULL",
+                                                                       "_IF __TMPB2 _GOTO __LAB2",
+                                                                       "__TMPB3 := I > __CDINT0000000A",
+                                                                       "_IF __TMPB3 _GOTO __LAB4",
+                                                                       "_GOTO __LAB3",
+                                                                       "__LAB2 :",
+                                                                       "__TMPB3 := I < __CDINT0000000A",
+                                                                       "_IF __TMPB3 _GOTO __LAB4",
+                                                                       "__LAB3 :",
+                                                                       "__TMPI1 := A + I",
+                                                                       "A := __TMPI1",
+                                                                       "__TMPB1 := TRUE",
+                                                                       "_GOTO __LAB5",
+                                                                       "__LAB6 :",
+                                                                       "__TMPB1 := FALSE",
+                                                                       "I := I + __CDINT00000001",
+                                                                       "_GOTO __LAB5",
+                                                                       "__LAB4 :",
+                                                                   }));
+}
+
+TEST_F(StCompileTest, ForLoopDownwardsTestsTheSignOfItsStep) {
+    EXPECT_EQ(Compile("FOR I := 10 TO 1 BY -1 DO END_FOR;"), (Strings{
+                                                                 "__TMPB1 := FALSE",
+                                                                 "I := __CDINT0000000A",
+                                                                 "__LAB5 :",
+                                                                 "__TMPI1 := - __CDINT00000001",
+                                                                 "_IF __TMPB1 _GOTO __LAB6",
+                                                                 "__LAB1 :",
+                                                                 "__TMPB2 := __TMPI1 < __DINT_NULL",
+                                                                 "_IF __TMPB2 _GOTO __LAB2",
+                                                                 "__TMPB3 := I > __CDINT00000001",
+                                                                 "_IF __TMPB3 _GOTO __LAB4",
+                                                                 "_GOTO __LAB3",
+                                                                 "__LAB2 :",
+                                                                 "__TMPB3 := I < __CDINT00000001",
+                                                                 "_IF __TMPB3 _GOTO __LAB4",
+                                                                 "__LAB3 :",
+                                                                 "__TMPB1 := TRUE",
+                                                                 "_GOTO __LAB5",
+                                                                 "__LAB6 :",
+                                                                 "__TMPB1 := FALSE",
+                                                                 "I := I + __TMPI1",
+                                                                 "_GOTO __LAB5",
+                                                                 "__LAB4 :",
+                                                             }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    Compile("FOR I := 1 TO N DO END_FOR;");
+    EXPECT_EQ(Messages(), (Strings{"120@1"}));
+}
+
+TEST_F(StCompileTest, ForLoopOverAMemberOfTheBlockBeingCompiled) {
+    CompileInBlock("K");
+    EXPECT_EQ(Compile("FOR K := 1 TO 3 DO END_FOR;"), (Strings{
+                                                          "__TMPB1 := FALSE",
+                                                          "__FB1 [ __CDINT00000004 ] := __CDINT00000001",
+                                                          "__LAB5 :",
+                                                          "__TMPI1 := __FB1 [ __CDINT00000004 ]",
+                                                          "_IF __TMPB1 _GOTO __LAB6",
+                                                          "__LAB1 :",
+                                                          "__TMPB2 := __CDINT00000001 < __DINT_NULL",
+                                                          "_IF __TMPB2 _GOTO __LAB2",
+                                                          "__TMPB3 := __TMPI1 > __CDINT00000003",
+                                                          "_IF __TMPB3 _GOTO __LAB4",
+                                                          "_GOTO __LAB3",
+                                                          "__LAB2 :",
+                                                          "__TMPB3 := __TMPI1 < __CDINT00000003",
+                                                          "_IF __TMPB3 _GOTO __LAB4",
+                                                          "__LAB3 :",
+                                                          "__TMPB1 := TRUE",
+                                                          "_GOTO __LAB5",
+                                                          "__LAB6 :",
+                                                          "__TMPB1 := FALSE",
+                                                          "__TMPI1 := __FB1 [ __CDINT00000004 ]",
+                                                          "__TMPI1 := __TMPI1 + __CDINT00000001",
+                                                          "__FB1 [ __CDINT00000004 ] := __TMPI1",
+                                                          "_GOTO __LAB5",
+                                                          "__LAB4 :",
+                                                      }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+// A field of a structured member of the block: through the block's data at
+// the member's offset plus the field's.
+TEST_F(StCompileTest, AFieldOfAStructuredMemberOfTheBlockBeingCompiled) {
+    Structure();
+    CompileInBlock("K");
+    cls_gclb0smb* block = types.FindByName("FB1");
+    block->SetFieldCount(3);
+    types.DeclareField(0, "FB1.PT", types.GetCount(), ACC_F, types.FindByName("POINT"), block, 2, 0);
+    block->ComputeSize();
+    EXPECT_EQ(Compile("PT.X := A; B := PT.X + 1; P.X := K;"), (Strings{
+                                                                "__FB1 [ __CDINT00000008 ] := A",
+                                                                "__TMPI1 := __FB1 [ __CDINT00000008 ]",
+                                                                "__TMPI1 := __TMPI1 + __CDINT00000001",
+                                                                "B := __TMPI1",
+                                                                "__TMPI1 := __FB1 [ __CDINT00000004 ]",
+                                                                "P [ __DINT_NULL ] := __TMPI1",
+                                                            }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCompileTest, WhileRepeatExitAndReturn) {
+    EXPECT_EQ(Compile("WHILE A < 10 DO A := A + 1; IF A = 5 THEN EXIT; END_IF; END_WHILE;\n"
+                      "REPEAT A := A - 1; UNTIL A <= 0 END_REPEAT;\n"
+                      "RETURN;"),
+              (Strings{
+                  "__LAB1 :",
+                  "__TMPB1 := A < __CDINT0000000A",
+                  "_IF _NOT __TMPB1 _GOTO __LAB2",
+                  "__TMPI1 := A + __CDINT00000001",
+                  "A := __TMPI1",
+                  "__TMPB1 := A = __CDINT00000005",
+                  "_IF _NOT __TMPB1 _GOTO __LAB3",
+                  "_GOTO __LAB2",
+                  "_GOTO __LAB4",
+                  "__LAB3 :",
+                  "__LAB4 :",
+                  "_GOTO __LAB1",
+                  "__LAB2 :",
+                  "__LAB5 :",
+                  "__TMPI1 := A - __CDINT00000001",
+                  "A := __TMPI1",
+                  "__TMPB1 := A <= __DINT_NULL",
+                  "_IF __TMPB1 _GOTO __LAB6",
+                  "_GOTO __LAB5",
+                  "__LAB6 :",
+                  "_RET",
+              }));
+    // WHILE and REPEAT are warnings, not errors.
+    EXPECT_EQ(Messages(), (Strings{"84@1", "84@2"}));
+    EXPECT_EQ(ctx.GetErrorCount(), 0);
+    EXPECT_EQ(ctx.GetWarningCount(), 2);
+}
+
+TEST_F(StCompileTest, ExitOutsideALoopReturnsWithAWarning) {
+    EXPECT_EQ(Compile("EXIT;"), (Strings{"_RET"}));
+    EXPECT_EQ(Messages(), (Strings{"91@1"}));
+    EXPECT_EQ(ctx.GetErrorCount(), 0);
+    EXPECT_EQ(ctx.GetWarningCount(), 1);
+}
+
+TEST_F(StCompileTest, BlockCallsFormalAndPositional) {
+    Block();
+    EXPECT_EQ(Compile("T1(IN := X, PT := T#5S);\n"
+                      "Y := T1.Q;\n"
+                      "T1(Y, T);"),
+              (Strings{
+                  "T1 [ __DINT_NULL ] := X",
+                  "T1 [ __CDINT00000004 ] := __CTIME00001388",
+                  "_PUSH_PAR T1",
+                  "__FBL_RET := _CALL TMR",
+                  "__TMPB1 := T1 [ __CDINT00000008 ]",
+                  "Y := __TMPB1",
+                  "T1 [ __DINT_NULL ] := Y",
+                  "T1 [ __CDINT00000004 ] := T",
+                  "_PUSH_PAR T1",
+                  "__FBL_RET := _CALL TMR",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCompileTest, TimerStartAndStop) {
+    for (const char* name : {"TSTART", "TSTOP"}) {
+        cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
+        f->SetCode(OBJ_X | STO_G | T_BOOL);
+        f->put_text(name);
+        f->SetNumber(symbols.GetCount());
+        symbols.Add(f);
+    }
+    EXPECT_EQ(Compile("TSTART(T);\nTSTOP(T);"), (Strings{
+                                                   "__LAB1 :",
+                                                   "_PUSH_PAR T",
+                                                   "__TMPB1 := _CALL TSTART",
+                                                   "__LAB2 :",
+                                                   "_PUSH_PAR T",
+                                                   "__TMPB1 := _CALL TSTOP",
+                                               }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    ctx.Init(&request);
+    Compile("TSTART(A);");
+    EXPECT_EQ(Messages(), (Strings{"8@1"}));
+}
+
+// In an SFC block, its child CH (a member "__CH" of the block) is driven
+// through the block's data; with a step and values for the child's input IN.
+TEST_F(StCompileTest, TheChildOfAnSfcBlockIsDrivenThroughTheBlocksData) {
+    for (const char* name : {"GSTART", "GKILL"}) {
+        cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
+        f->SetCode(OBJ_X | STO_G | T_BOOL);
+        f->put_text(name);
+        f->SetNumber(symbols.GetCount());
+        symbols.Add(f);
+    }
+    types.DeclareStructure("CH", ACC_F,
+                           {{".IN", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W},
+                            {".__S2", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R}},
+                           types.GetCount());
+    cls_gclb0smb* step = types.FindByName("CH.__S2");
+    step->SetCode((step->GetCode() & ~MASK_DATACLASS) | DC_STEP);
+    cls_gclb0smb* child = symbols.NewSymbol(OBJ_B);
+    child->SetCode(OBJ_B | STO_G);
+    child->put_text("CH");
+    child->SetNumber(symbols.GetCount());
+    symbols.Add(child);
+    CompileInBlock("__CH");
+    symbols.FindByName("FB1")->SetIndex(1);
+    EXPECT_EQ(Compile("GKILL(CH);\nGSTART(CH, S2, 5);"), (Strings{
+                                                             "__TMPV1 := GKILL __FB1  __CDINT00000004",
+                                                             "_PUSH_PAR __CDINT00000004",
+                                                             "_PUSH_PAR __CDINT00000005",
+                                                             "_PUSH_PAR __DINT_NULL",
+                                                             "_PUSH_PAR __CDINT00000004",
+                                                             "__TMPV2 := GSTART_EXT __FB1  __CDINT00000004",
+                                                         }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"GSTART(A);", "10@1"},           // no such child
+        {"GSTART(CH, S9, 5);", "174@1"},  // no such step
+        {"GSTART(CH, S2);", "62@1"},      // a value missing
+        {"GSTART(CH, S2, 1, 2);", "63@1"},
+        {"GSTART(CH, S2, --1);", "73@1"},
+        {"GSTART(CH, S2, TRUE);", "73@1"},  // not a DINT
+    };
+    for (const auto& c : refused) {
+        ctx.Init(&request);
+        sink.lines.clear();
+        Compile(c.text);
+        EXPECT_EQ(Messages(), (Strings{c.message})) << c.text;
+    }
+}
+
+TEST_F(StCompileTest, GeneratedJumpsAndLabels) {
+    EXPECT_EQ(Compile("__GJ __LG0001;\n__GL __LG0001;"), (Strings{"_GOTO __LG0001", "__LG0001 :"}));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCompileTest, ErrorsAndTheirLines) {
+    Block();
+    Array("ARR", {{1, 10}});
+    Array("MAT", {{0, 2}, {0, 4}});
+    Structure();
+    struct Case {
+        const char* text;
+        Strings messages;
+    };
+    const Case cases[] = {
+        {"IF A THEN B := 1; END_IF;", {"13@1"}},
+        {"CASE X OF 1: A := 1; END_CASE;", {"53@1"}},
+        {"FOR X := TRUE TO 1 DO END_FOR;", {"52@1"}},
+        {"F1(B);", {"62@1"}},
+        {"T1(IN := 1);", {"13@1"}},
+        {"T1 X;", {"65@1"}},
+        {"A := B\nB := 1;", {"58@2"}},
+        {"A := 1", {"58@1"}},
+        {"IF X THEN A := 1;\nB := 2;", {"57@2"}},
+        {"EXIT; A := Q;", {"91@1", "60@1"}},
+        {"A := ARR;", {"2@1"}},
+        {"ARR := A;", {"112@1"}},
+        {"ARR := MAT;", {"113@1"}},
+        {"P := A;", {"112@1"}},
+    };
+    for (const Case& c : cases) {
+        sink.lines.clear();
+        ctx.Init(&request);
+        Compile(c.text);
+        EXPECT_EQ(Messages(), c.messages) << c.text;
+    }
+}
+
+TEST_F(StCompileTest, AfterAnErrorTheListGoesOnAtTheNextStatement) {
+    bool ended = false;
+    EXPECT_EQ(Compile("A := Q;\nB := 1;", &ended), (Strings{"B := __CDINT00000001"}));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(Messages(), (Strings{"60@1"}));
+}
+
+TEST_F(StCompileTest, TheErrorLimitStopsTheMessages) {
+    request.m_lErrorLimit = 3;
+    ctx.Init(&request);
+    Compile("A := Q1;\nX := A + X;\nIF A THEN END_IF;\nA := Q4;\nA := X;\nB := 1;");
+    EXPECT_EQ(Messages(), (Strings{"60@1", "38@2", "13@3", "96@3"}));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ctx.GetErrorCount(), 3);
+}
+
+TEST_F(StCompileTest, ANestedListEndsAtTheTokenOfItsCaller) {
+    EXPECT_EQ(Compile("A := 1; ELSE"), (Strings{"A := __CDINT00000001"}));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(gcst0lex_GetText(), "ELSE");
+}
+
+TEST_F(StCompileTest, LineStepWriterMarksEachNewLine) {
+    cls_gcst0lin writer(&ctx);
+    ctx.SetCiWriter(&writer);
+    EXPECT_EQ(Compile("A := 1; B := 2;\nC := 3;"), (Strings{
+                                                        "_STEP 2 0 1",
+                                                        "A := __CDINT00000001",
+                                                        "B := __CDINT00000002",
+                                                        "_STEP 2 0 2",
+                                                        "C := __CDINT00000003",
+                                                    }));
+    ctx.SetCiWriter(nullptr);
+}
+
+TEST_F(StCompileTest, StepWriters) {
+    EXPECT_TRUE(ctx.OpenOutput(path, "w"));
+    cls_gcst0stp pragmas(&ctx);
+    pragmas.StepMark(7);
+    cls_gcst0lin lines(&ctx);
+    lines.NextMarkNumber();
+    EXPECT_EQ(lines.m_lLineOffset, 3);
+    lines.NextMarkNumber();
+    EXPECT_EQ(lines.m_lLineOffset, 4);
+    ctx.SetLine(10);
+    lines.LineMark();
+    lines.LineMark();  // the same line again: no marker
+    ctx.SetLine(2);    // before the offset, and not past the last marker
+    lines.LineMark();
+    EXPECT_EQ(ReadOutput(), (Strings{"_STEP 2 0 7", "_STEP 2 0 6"}));
+}
+
+// For a Structured-C target the statements write C lines and no CI line.
+struct StCModeTest : StCompileTest {
+    StCModeTest() {
+        gcsc0scc_ResetState();
+        ctx.SetStructuredC(true);
+    }
+    ~StCModeTest() override {
+        gcst::EndScc();
+        ctx.SetStructuredC(false);
+        gcsc0scc_ResetState();
+    }
+};
+
+TEST_F(StCModeTest, AnIfChainClosesEveryBranchAtEndIf) {
+    EXPECT_EQ(Compile("IF X THEN A := 1; ELSIF Y AND NOT M THEN A := -B; ELSE X := A > 2; END_IF;"),
+              (Strings{
+                  "if ( KBF_BOOL( _SCC_Prog1_X ) )",
+                  "{",
+                  "\tKBF_DINT( _SCC_Prog1_A ) = 1;",
+                  "}",
+                  "else",
+                  "{",
+                  "\tif ( ( KBF_BOOL( _SCC_Prog1_Y ) && (  ! KBF_BOOL( _SCC_Prog1_M ) ) ) )",
+                  "\t{",
+                  "\t\tKBF_DINT( _SCC_Prog1_A ) = (  - KBF_DINT( _SCC_Prog1_B ) );",
+                  "\t}",
+                  "\telse",
+                  "\t{",
+                  "\t\tKBF_BOOL( _SCC_Prog1_X ) = ( uchar ) ( ( KBF_DINT( _SCC_Prog1_A ) > 2 ) );",
+                  "\t}",
+                  "}",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+// TIME sums and differences stay within the kernel's modulo; as a whole
+// statement the difference of two global TIMEs is written as one line
+// without brackets around the modulo.
+TEST_F(StCModeTest, TimeArithmeticKeepsWithinTheModulo) {
+    for (const char* name : {"X_T", "A_T", "B_T"}) Var(name, T_TIME)->SetStorage(STO_G);
+    EXPECT_EQ(Compile("X_T := A_T - B_T; X_T := A_T + B_T; X_T := A_T - ( B_T - A_T );"),
+              (Strings{
+                  "KBF_TIME( _SCC_X_T ) = ( VMO_MODULO_TIME + KBF_TIME( _SCC_A_T ) - KBF_TIME( "
+                  "_SCC_B_T ) ) "
+                  "% VMO_MODULO_TIME;",
+                  "KBF_TIME( _SCC_X_T ) = ( KBF_TIME( _SCC_A_T ) + KBF_TIME( _SCC_B_T ) ) % "
+                  "VMO_MODULO_TIME;",
+                  "KBF_TIME( _SCC_X_T ) = ( VMO_MODULO_TIME + KBF_TIME( _SCC_A_T ) - ( ( "
+                  "VMO_MODULO_TIME + "
+                  "KBF_TIME( _SCC_B_T ) - KBF_TIME( _SCC_A_T ) ) % VMO_MODULO_TIME ) ) % "
+                  "VMO_MODULO_TIME;",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
+    EXPECT_EQ(
+        Compile(
+            "FOR I := 10 TO 0 BY -2 DO CASE I OF 4, 6: EXIT; ELSE A := A + I; END_CASE; END_FOR;\n"
+            "REPEAT T := T - T#1s; UNTIL T = T#0s END_REPEAT;"),
+        (Strings{
+            "for( KBF_DINT( _SCC_Prog1_I ) = 10; KBF_DINT( _SCC_Prog1_I ) >= 0; "
+            "KBF_DINT( _SCC_Prog1_I ) = KBF_DINT( _SCC_Prog1_I ) + (  - 2 ) )",
+            "{",
+            "\tswitch ( KBF_DINT( _SCC_Prog1_I ) )",
+            "\t{",
+            "\t\tcase 4 :",
+            "\t\tcase 6 :",
+            "\t\t{",
+            "\t\t\tgoto __LX3;",
+            "\t\t\tbreak;",
+            "\t\t}",
+            "\t\tdefault :",
+            "\t\t\tKBF_DINT( _SCC_Prog1_A ) = ( KBF_DINT( _SCC_Prog1_A ) + KBF_DINT( _SCC_Prog1_I "
+            ") );",
+            "\t\t\tbreak;",
+            "\t}",
+            "}",
+            "__LX3 : ;",
+            "do",
+            "{",
+            "\tKBF_TIME( _SCC_Prog1_T ) = ( VMO_MODULO_TIME + KBF_TIME( _SCC_Prog1_T ) - 1000 ) % "
+            "VMO_MODULO_TIME;",
+            "}while ( ! ( ( KBF_TIME( _SCC_Prog1_T ) == 0 ) ) );",
+        }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCompileTest, ASymbolTheCompilerNeedsIsReportedMissingByName) {
+    // Without its helper function a bit access, a CASE on an INT and a block
+    // call cannot be compiled: the symbol is missing, not a construct.
+    Block();
+    const std::pair<const char*, const char*> cases[] = {
+        {"__ANARBIT", "X := A.2;"},
+        {"__ANAWBIT", "A.2 := X;"},
+        {"ANY_TO_INT", "CASE N OF 1: A := 1; END_CASE;"},
+        {"__FBL_RET", "T1(IN := X, PT := T);"}};
+    for (const auto& [name, text] : cases) {
+        int32_t number = -1;
+        cls_gclb0smb* s = symbols.Find(name, number, false);
+        ASSERT_TRUE(s) << name;
+        symbols.Remove(s);
+        sink.lines.clear();
+        ctx.Init(&request);
+        Compile(text);
+        ASSERT_FALSE(sink.lines.empty()) << text;
+        EXPECT_EQ(sink.lines[0].number, gcst_msg::MISSING_SYMBOL) << text;
+        EXPECT_NE(sink.lines[0].text.find(name), std::string::npos) << sink.lines[0].text;
+        symbols.Add(s);
+    }
+}
+
+TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
+    // An edge whose memory is no variable; a timer and SYSTEM, which the C
+    // kernel has no call for.
+    cls_gclb0smb* timer = symbols.NewSymbol(OBJ_X);
+    timer->SetCode(OBJ_X | STO_G | T_BOOL);
+    timer->put_text("TSTART");
+    timer->SetNumber(symbols.GetCount());
+    symbols.Add(timer);
+    Function("SYSTEM", T_DINT, {});
+    for (const char* text : {"X := REDGE(Y, TRUE);", "TSTART(T);", "A := SYSTEM(1, 2);"}) {
+        sink.lines.clear();
+        Compile(text);
+        ASSERT_FALSE(sink.lines.empty()) << text;
+        EXPECT_EQ(sink.lines[0].number, gcst_msg::NOT_BUILT) << text;
+    }
+}
+
+TEST_F(StCompileTest, StepPragmasMarkTheirRungWithThePragmaWriter) {
+    cls_gcst0stp writer(&ctx);
+    ctx.SetCiWriter(&writer);
+    EXPECT_EQ(Compile("__STEPPRAGMA\n3,7\n__ENDSTEPPRAGMA\nA := 1;\n__STEPPRAGMA 3, 9 __ENDSTEPPRAGMA\n"
+                      "__STEPPRAGMA 4, 12 __ENDSTEPPRAGMA"),
+              (Strings{"_STEP 2 0 7", "A := __CDINT00000001", "_STEP 2 0 9", "_STEP 2 0 12"}));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    // Without source stepping a pragma writes nothing.
+    ctx.SetCiWriter(nullptr);
+    EXPECT_EQ(Compile("__STEPPRAGMA 3, 7 __ENDSTEPPRAGMA A := 1;"), (Strings{"A := __CDINT00000001"}));
+}
+
+TEST_F(StCompileTest, ABrokenStepPragmaIsNoStatement) {
+    cls_gcst0stp writer(&ctx);
+    ctx.SetCiWriter(&writer);
+    for (const char* text : {"__STEPPRAGMA 3 7 __ENDSTEPPRAGMA", "__STEPPRAGMA 3, 7 A := 1;"}) {
+        EXPECT_EQ(Compile(text), Strings{}) << text;
+        EXPECT_EQ(result, 1) << text;
+    }
+    // Later in a list it ends the list at the token it stopped on.
+    EXPECT_EQ(Compile("A := 1; __STEPPRAGMA 3, 7 A := 2;"), (Strings{"A := __CDINT00000001"}));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(gcst0lex_GetText(), "A");
+    ctx.SetCiWriter(nullptr);
+}
+
+TEST_F(StCompileTest, BrokenTextsEndTheListWithoutHarm) {
+    Array("ARR", {{1, 10}});
+    Structure();
+    Block();
+    const char* texts[] = {
+        "IF", "IF X", "IF X THEN", "FOR", "FOR I", "FOR I :=", "FOR I := 1 TO", "FOR I := 1 TO 2 DO",
+        "WHILE", "WHILE X DO", "REPEAT", "REPEAT UNTIL", "CASE", "CASE A OF", "CASE A OF 1", "CASE A OF -",
+        "A :=", "A := ARR[", "A := ARR[1", "A := P.", "A := P.Z;", "X := A.", "X := A.B;", "T1(", "T1(IN :=",
+        "A := F1(IN1 :=", "A := (((", ")))", ".", "A := REDGE(", "A := ANY_TO_DINT(", "__GJ", "__GL X;",
+        "ARR := ARR;", "P := P;", "P := A;", "A := P;", "T1 := 1;", "A := T1;", "A[1] := 2;", "RETURN RETURN;",
+        "ELSE END_IF;", "__STEPPRAGMA", "A := 1;;;B := 2;", "(* open", "'abc", "A := 'abc",
+    };
+    for (const char* text : texts) {
+        sink.lines.clear();
+        ctx.Init(&request);
+        Compile(text);
+        EXPECT_NE(result, -1) << text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// POU rows and symbols of the generated programs, on a project of two
+// configurations: Config1 with RES1 and Config2 with RES2.
+#include "toolchain/iec61499/DST_Database.h"
+
+#include "toolchain/core/Tov_Output.h"
+#include "toolchain/dbinterface/tests/DDI_Fixture.h"
+#include "toolchain/iec61499/DST_Links.h"
+#include "toolchain/iec61499/DST_Network.h"
+#include "toolchain/iec61499/tests/DST_DbTestSupport.h"
+
+namespace dst_database_test {
+
+constexpr int32_t kDint = 3, kProgram = 1, kBlock = 3, kFbd = 4, kInput = 1, kOutput = 3;
+
+class DST_DatabaseTest : public DDI_Fixture {
+protected:
+    void SetUp() override {
+        project.Run("UPDATE Resources SET Name = 'RES1' WHERE RefResource = 1");
+        project.Run("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, "
+                    "'Config2', 1)");
+        res2Ref = project.AddResource(2, "RES2", 2);
+        fbType = project.AddPou(0, "FB_P", kBlock, kFbd, 1);
+        project.AddParameter(fbType, "IN", kDint, kInput, 1);
+        project.AddParameter(fbType, "OUT", kDint, kOutput, 2);
+        program = project.AddPou(1, "NET1", kProgram, kFbd, 1);
+        project.Run("UPDATE POUs SET Is1499 = 1");
+        cons.m_lNumber = 2;
+        cons.m_strName = "CONS";
+        cons.m_strTypeName = "FB_P";
+        cons.m_strResource = "CONFIG2\\RES2";
+        cons.m_bPlaced = true;
+        res2.m_instances = {&cons};
+        auto in = std::make_unique<DST_CVariable>();
+        in->m_strName = in->m_strSymbolName = "RES2_2_CONS_In_0";
+        in->m_lNumber = 4;
+        in->m_pElement = &cons;
+        in->m_pOwner = &res2;
+        res2.m_variables.push_back(std::move(in));
+        errors.SetErrorFilePath(kMessageFileOfTov);
+    }
+    bool Ready() {
+        if (!Open()) return false;
+        DST_ResolveResource(ddi, res2);
+        res2.m_reporter.SetErrorService(&errors);
+        res2.m_reporter.SetOutputWindow(&sink);
+        pous.Load(ddi);
+        return res2.m_lRefResource == res2Ref;
+    }
+    int64_t Scalar(const std::string& sql) const { return dst_test::Scalar(project_, sql); }
+    const std::string kMessageFileOfTov = kDdiMessageFile;
+    int32_t res2Ref = 0, program = 0, fbType = 0;
+    DST_CFBInstance cons;
+    DST_CResource res2{"CONFIG2\\RES2", "/p", "NET1", "NET1.stf"};
+    DST_CPouRows pous;
+};
+
+TEST_F(DST_DatabaseTest, AProgramNewInAResourceGetsItsPouRowAndItsBorderSymbolsOnce) {
+    ASSERT_TRUE(Ready());
+    DST_CSymbolUpdate update(ddi, pous);
+    ASSERT_EQ(update.ResolveTypes(res2, res2.m_reporter), 0);
+    DST_StaleSymbols stale;
+    ASSERT_EQ(update.UpdateDataBaseWithPouAndVar(res2, stale), 0);
+    const DST_CVariable& in = *res2.m_variables[0];
+    EXPECT_EQ(in.m_strSymbolName, "NET1_CONS_IN");
+    EXPECT_EQ(in.m_bCreated, 1);
+    const int64_t added = Scalar("SELECT RefPOUs FROM POUs WHERE Name = 'NET1' AND RefResource = " +
+                                 DDI_Sql::N(res2Ref));
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(Scalar("SELECT Is1499 FROM POUs WHERE RefPOUs = " + DDI_Sql::N(added)), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Programs WHERE RefPOUs = " + DDI_Sql::N(added)), 1);
+    EXPECT_EQ(Scalar("SELECT RefResourcePOU FROM Symbols WHERE Name = 'NET1_CONS_IN'"), added);
+    EXPECT_EQ(Scalar("SELECT RefDefType FROM Symbols WHERE Name = 'NET1_CONS_IN'"), kDint);
+    EXPECT_EQ(dst_test::Text(project_, "SELECT Alias FROM Symbols WHERE Name = 'NET1_CONS_IN'"), "RES2_2_CONS_In_0");
+    EXPECT_TRUE(stale.empty());
+
+    // The next build finds the symbol; a local variable no border needs is stale.
+    const int32_t old = project.AddVariable("NET1_GONE_OUT", static_cast<int32_t>(added), 2, kDint);
+    DST_CPouRows again;
+    again.Load(ddi);
+    DST_CSymbolUpdate second(ddi, again);
+    res2.m_variables[0]->m_bCreated = 0;
+    ASSERT_EQ(second.ResolveTypes(res2, res2.m_reporter), 0);
+    ASSERT_EQ(second.UpdateDataBaseWithPouAndVar(res2, stale), 0);
+    EXPECT_EQ(res2.m_variables[0]->m_bCreated, 0);
+    EXPECT_EQ(res2.m_variables[0]->m_lRefSymbol, in.m_lRefSymbol);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_CONS_IN'"), 1);
+    EXPECT_EQ(stale, (DST_StaleSymbols{{old, static_cast<int32_t>(added)}}));
+}
+
+TEST_F(DST_DatabaseTest, AProgramWithoutAnyPouRowIsAnErrorNamingNetworkAndResource) {
+    project.Run("DELETE FROM Programs WHERE RefPOUs = " + DDI_Sql::N(program));
+    project.Run("DELETE FROM POUs WHERE RefPOUs = " + DDI_Sql::N(program));
+    ASSERT_TRUE(Ready());
+    DST_CSymbolUpdate update(ddi, pous);
+    DST_StaleSymbols stale;
+    EXPECT_EQ(update.UpdateDataBaseWithPouAndVar(res2, stale), dst_msg::NO_POU_ROW);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, dst_msg::NO_POU_ROW);
+    EXPECT_NE(sink.lines[0].text.find("NET1"), std::string::npos);
+    EXPECT_NE(sink.lines[0].text.find("CONFIG2\\RES2"), std::string::npos);
+}
+
+// CONS is declared in RES2 with the type FB_P; an instance of another name,
+// or of a type the project does not have, is not: error 4 at its position.
+TEST_F(DST_DatabaseTest, OnlyInstancesDeclaredInTheirResourceWithTheirTypePass) {
+    project.AddVariable("CONS", res2Ref, 1, fbType, 3, 2);
+    DST_CFBInstance other;
+    other.m_lNumber = 3, other.m_lX = 160, other.m_lY = 48;
+    other.m_strName = "OTHER";
+    other.m_strTypeName = "NOT_THERE";
+    other.m_strResource = "CONFIG2\\RES2";
+    ASSERT_TRUE(Ready());
+    DST_CSymbolUpdate update(ddi, pous);
+    ASSERT_EQ(update.ResolveTypes(res2, res2.m_reporter), 0);
+    EXPECT_EQ(update.CheckInstances(res2), 0);
+    res2.m_instances.push_back(&other);
+    ASSERT_EQ(update.ResolveTypes(res2, res2.m_reporter), 0);
+    EXPECT_EQ(other.m_pType->m_lRefPou, -1);
+    EXPECT_EQ(update.CheckInstances(res2), dst_msg::NOT_DECLARED);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].text.substr(0, 19), "2::10,4:0004-0017:O");
+
+    DST_CResource unknown{"CONFIG9\\RES9", "/p", "NET1", "NET1.stf"};
+    unknown.m_instances = {&other};
+    other.m_pType = nullptr;
+    EXPECT_EQ(update.ResolveTypes(unknown, res2.m_reporter), dst_msg::UNKNOWN_TYPE);
+}
+
+// A library block: the instance declared with the library's block gives
+// the type, its parameters come from the library.
+TEST_F(DST_DatabaseTest, AnInstanceOfALibraryBlockTakesTheBlocksParameters) {
+    const int32_t library = AddLibrary("Libs/L1");
+    const int32_t block = Library(0).AddPou(1, "LIBFB", kBlock, kFbd, 1, 0, "", 0, 4);
+    Library(0).AddParameter(block, "A", kDint, kInput, 1);
+    Library(0).AddParameter(block, "Q", kDint, kOutput, 2);
+    project.AddVariable("CONS", res2Ref, 1, block, 3, 2, 0, library);
+    cons.m_strTypeName = "LIBFB";
+    ASSERT_TRUE(Ready());
+    DST_CSymbolUpdate update(ddi, pous);
+    ASSERT_EQ(update.ResolveTypes(res2, res2.m_reporter), 0);
+    EXPECT_EQ(update.CheckInstances(res2), 0);
+    EXPECT_EQ(cons.m_pType->m_lRefLibrary, library);
+    ASSERT_EQ(cons.m_pType->m_parameters.size(), 2u);
+    DST_StaleSymbols stale;
+    ASSERT_EQ(update.UpdateDataBaseWithPouAndVar(res2, stale), 0);
+    EXPECT_EQ(res2.m_variables[0]->m_strSymbolName, "NET1_CONS_A");
+    EXPECT_TRUE(sink.lines.empty());
+}
+
+}  // namespace dst_database_test

@@ -1,0 +1,182 @@
+#include "toolchain/image/Dxi_Code.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/trace/QzCTrace.h"
+
+const DDM_CMemoryModel* dxi_CCode::s_pModel = nullptr;
+
+namespace dxi_code {
+
+// The value of a one-byte item, whichever kind made it.
+uint8_t OneByte(const dri_CItem& item) { return item.GetByte() | item.GetFlag(); }
+
+// Writes into a memory file, refusing (traced) what does not fit.
+class FileSink : public dxi_CByteSink {
+public:
+    explicit FileSink(dxi_CMemFile& file) : m_file(file) {}
+    void Put(uint64_t value, size_t size) override {
+        dxi_CCode::_WriteCodeInfoNum64(value, size, m_file);
+    }
+
+private:
+    dxi_CMemFile& m_file;
+};
+
+// Counts the bytes without keeping them.
+class CountSink : public dxi_CByteSink {
+public:
+    void Put(uint64_t, size_t size) override { m_count += size; }
+    size_t m_count = 0;
+};
+
+}  // namespace dxi_code
+
+bool dxi_CMemFile::Write(const uint8_t* bytes, size_t count) {
+    if (count > m_bytes.size() - m_position) return false;
+    std::copy(bytes, bytes + count, m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position));
+    m_position += count;
+    return true;
+}
+
+void dxi_CCode::_WriteCodeInfoNum(uint32_t value, size_t size, dxi_CMemFile& file) {
+    _WriteCodeInfoNum64(value, std::min<size_t>(size, 4), file);
+}
+
+void dxi_CCode::_WriteCodeInfoNum64(uint64_t value, size_t size, dxi_CMemFile& file) {
+    if (size == 0) return;
+    std::vector<uint8_t> bytes(size, 0);
+    for (size_t k = 0; k < size && k < 8; ++k) bytes[k] = static_cast<uint8_t>(value >> (8 * k));
+    if (!file.Write(bytes.data(), bytes.size()))
+        DXI_TraceText("dxi_CEncode::_WriteCodeInfoNum -> pb with the size of the CMemFile");
+}
+
+std::string dxi_CCode::TextOf(const dri_CItem& item) { return item.GetText(); }
+
+int32_t dxi_CCode::TextFlagOf(const dri_CItem& item) {
+    const auto* text = dynamic_cast<const dri_CItemText*>(&item);
+    return text ? text->GetTextFlag() : DXI_LISTING_COMMENT;
+}
+
+bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CMemoryModel& model,
+                         dxi_CByteSink& sink) {
+    const bool swap = model.GetByteOrder() != 0;
+    const size_t c = static_cast<size_t>(model.GetNbBytes(DDM_CLASS_BYTE));
+    const size_t size = item.GetSize();
+    // A 16-bit value reversed, behind zero bytes when the field is wider.
+    auto putSwapped16 = [&](uint32_t value) {
+        const uint16_t v = DDM_CMemoryModel::Swap16(static_cast<uint16_t>(value));
+        if (size > 2) {
+            sink.Put(0, size - 2);
+            sink.Put(v, 2);
+        } else {
+            sink.Put(v, size);
+        }
+    };
+    auto put32 = [&](uint32_t value) {
+        sink.Put(swap ? DDM_CMemoryModel::Swap32(value) : value, size);
+    };
+    auto putOneUnit = [&](uint8_t value) {
+        if (swap) {
+            sink.Put(0, c - 1);
+            sink.Put(value, 1);
+        } else {
+            sink.Put(value, 1);
+            sink.Put(0, c - 1);
+        }
+    };
+    switch (item.GetTag()) {
+        case DXI_TAG_TABLE_INDEX:
+        case DXI_TAG_VA_OFFSET:
+            return true;
+        case DXI_TAG_PAD:
+            sink.Put(0, 1);
+            return true;
+        case DXI_TAG_BYTE:
+            if (swap && size >= c)
+                putOneUnit(dxi_code::OneByte(item));
+            else
+                sink.Put(dxi_code::OneByte(item), size);
+            return true;
+        case DXI_TAG_FLAG:
+            if (swap)
+                putOneUnit(dxi_code::OneByte(item));
+            else
+                sink.Put(dxi_code::OneByte(item), size);
+            return true;
+        case DXI_TAG_TEXT: {
+            if (TextFlagOf(item) != DXI_DATA_TEXT || writeTexts != DXI_WRITE_TEXTS) return true;
+            std::string text = TextOf(item);
+            if (text.size() > size) text.resize(size);  // the field keeps its width
+            for (unsigned char ch : text) putOneUnit(ch);
+            for (size_t k = text.size(); k < size; ++k) sink.Put(0, c);
+            return true;
+        }
+        case DXI_TAG_CODE:
+        case DXI_TAG_ADDRESS_REF: {
+            const uint32_t value = item.GetTag() == DXI_TAG_CODE ? item.GetCode() : item.GetValue();
+            if (swap && model.GetAddressSize() == 16)
+                putSwapped16(value);
+            else
+                put32(value);
+            return true;
+        }
+        case DXI_TAG_LONG_REF1:
+        case DXI_TAG_LONG_REF2:
+            put32(item.GetValue());
+            return true;
+        case DXI_TAG_SHORT:
+            if (swap)
+                putSwapped16(item.GetShort());
+            else
+                sink.Put(item.GetShort(), size);
+            return true;
+        case DXI_TAG_LONG:
+            put32(item.GetLong());
+            return true;
+        case DXI_TAG_LONGLONG:
+            sink.Put(swap ? DDM_CMemoryModel::Swap64(item.GetLongLong()) : item.GetLongLong(),
+                     size);
+            return true;
+        default:
+            return false;
+    }
+}
+
+size_t dxi_CCode::GetEncodedSize(const dri_CItemList& items, int32_t writeTexts) const {
+    if (!s_pModel) return 0;
+    dxi_code::CountSink counter;
+    for (const auto& item : items) EmitItem(*item, writeTexts, *s_pModel, counter);
+    return counter.m_count;
+}
+
+dxi_CMemFile dxi_CCode::EliminateLinkCommand(const dri_CItemList& items, int32_t writeTexts,
+                                             size_t size) const {
+    if (!s_pModel) {
+        DXI_TraceText(" dxi_CCode::EliminateLinkCommand no memory model");
+        return {};
+    }
+    dxi_CMemFile file(size == 0 ? GetEncodedSize(items, writeTexts) : size);
+    dxi_code::FileSink sink(file);
+    for (const auto& item : items)
+        if (!EmitItem(*item, writeTexts, *s_pModel, sink))
+            DXI_TraceText(" dxi_CCode::EliminateLinkCommand Coding type not managed ");
+    return file;
+}
+
+void dxi_CCode::RemoveSkippedItems(dri_CItemList& items) {
+    std::erase_if(items, [](const auto& item) { return item->GetTag() == DXI_TAG_TABLE_INDEX; });
+}
+
+void DXI_TraceText(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+
+void DXI_Trace(const char* format, ...) {
+    char message[255];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    DXI_TraceText(std::string("DXI :") + message);
+}

@@ -1,0 +1,215 @@
+#include "toolchain/image/Dxi_CodeModuleTables.h"
+
+#include <iterator>
+#include <utility>
+
+#include "toolchain/codegen/Gcob_TicTable.h"
+#include "toolchain/image/Dxi_PouCodeTable.h"
+
+bool dxi_CSteppingTable::s_bCommented = false;
+
+namespace dxi_code_module {
+
+// Long fields of a code module's "__MAIN".
+constexpr int32_t kMainLongFields = 4;
+
+const DDM_CMemoryModel* Model() { return dxi_CEncode::GetMemoryModel(); }
+
+std::unique_ptr<dri_CItem> NewComment(const std::string& text) {
+    return std::make_unique<dri_CItemText>(DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text,
+                                           DXI_LISTING_COMMENT);
+}
+
+dxi_CBinTable* TableAt(const dxi_CTableList& tables, size_t position) {
+    return position < tables.size() ? tables[position].get() : nullptr;
+}
+
+uint32_t UnitsOf(const dxi_CBinTable* table) {
+    const auto size = static_cast<uint32_t>(table ? table->GetSize() : 0);
+    return size / static_cast<uint32_t>(dxi_CBinTable::GetUnitFactor());
+}
+
+bool IsKind(const dxi_CBinTable* table, uint8_t kind) { return table && table->GetKind() == kind; }
+
+bool IsComment(const dri_CItem& item) {
+    return item.GetTag() == DXI_TAG_TEXT && dxi_CCode::TextFlagOf(item) == DXI_LISTING_COMMENT;
+}
+bool IsPad(const dri_CItem& item) {
+    return item.GetTag() == DXI_TAG_BYTE || item.GetTag() == DXI_TAG_PAD;
+}
+
+uint32_t TicCodeOf(const dri_CItem& item) {
+    return item.GetTag() == DXI_TAG_SHORT ? item.GetShort() : item.GetLong();
+}
+
+// The comments of each stepping point, walking from the last item back to
+// the title: the TIC code behind the point's last item (its pad bytes
+// included), then the reserved value, the number of operands and the
+// offset of the point in the code, each right behind its value.
+void CommentSteppingPoints(dri_CItemList& items) {
+    static const char* const kBeforeCode[] = {"  * Reserved", "  * Number of operands",
+                                              "  * Offset of the stepping in TIC code"};
+    auto at = static_cast<std::ptrdiff_t>(items.size()) - 1;
+    while (at >= 0 && !IsComment(*items[at])) {
+        const std::ptrdiff_t last = at;
+        while (at >= 0 && IsPad(*items[at])) --at;
+        if (at < 0 || IsComment(*items[at])) break;
+        const std::string code = cls_gcob0tic::GetName(TicCodeOf(*items[at]));
+        items.insert(items.begin() + last + 1, NewComment("  * Tic Code = " + code));
+        --at;
+        for (const char* label : kBeforeCode) {
+            if (at < 0 || IsComment(*items[at]) || IsPad(*items[at])) break;
+            items.insert(items.begin() + at + 1, NewComment(label));
+            --at;
+        }
+    }
+}
+
+}  // namespace dxi_code_module
+
+using namespace dxi_code_module;
+
+namespace dxi_fields {
+
+void AddNote(dri_CItemList& items, const std::string& text) { items.push_back(NewComment(text)); }
+
+void AddText(dri_CItemList& items, const std::string& text, size_t chars) {
+    items.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, static_cast<uint16_t>(chars),
+                                                    text, DXI_DATA_TEXT));
+}
+
+dri_CItem* AddShort(dri_CItemList& items, uint32_t value, const std::string& comment) {
+    items.push_back(std::make_unique<dri_CItemShort>(
+        DXI_TAG_SHORT, static_cast<uint16_t>(dxi_CBinTable::GetShortNbBytes()),
+        static_cast<uint16_t>(value)));
+    dri_CItem* item = items.back().get();
+    AddNote(items, comment);
+    return item;
+}
+
+dri_CItem* AddLong(dri_CItemList& items, uint32_t value, const std::string& comment) {
+    items.push_back(std::make_unique<dri_CItemLong>(
+        DXI_TAG_LONG, static_cast<uint16_t>(dxi_CBinTable::GetLongNbBytes()), value));
+    dri_CItem* item = items.back().get();
+    AddNote(items, comment);
+    return item;
+}
+
+uint32_t Aligned(uint32_t offset, uint32_t alignment) {
+    if (!DDM_IsAligned(offset, alignment)) DDM_AlignUp(offset, alignment);
+    return offset;
+}
+
+uint32_t AlignShort() { return Model() ? static_cast<uint32_t>(Model()->GetAlignShort()) : 1; }
+uint32_t AlignLong() { return Model() ? static_cast<uint32_t>(Model()->GetAlignLong()) : 1; }
+uint32_t AlignByte() { return Model() ? static_cast<uint32_t>(Model()->GetAlignByte()) : 1; }
+
+}  // namespace dxi_fields
+
+using namespace dxi_fields;
+
+uint32_t DXI_EntryAlignment(uint32_t usual) {
+    if (Model() && Model()->GetAlignEntries() != 0)
+        return static_cast<uint32_t>(Model()->GetMaxAlign());
+    return usual;
+}
+
+dxi_CDwlOrderInfoTable::dxi_CDwlOrderInfoTable()
+    : dxi_CBinTable(DXI_KIND_DWL_ORDER), m_ulEntryAlign(DXI_EntryAlignment(AlignShort())) {}
+
+int32_t dxi_CDwlOrderInfoTable::CreateFromList(const dxi_CDwlOrderList& files) {
+    dri_CItemList& items = NewItemList();
+    AddNote(items, "****** __DWL_ORDER_INFO ******");
+    AddShort(items, static_cast<uint32_t>(files.size()), "  * Number of files");
+    uint32_t offset = 0;
+    AdvanceOffset(offset, DXI_FIELD_SHORT);
+    AdvanceOffset(offset, DXI_FIELD_SHORT);
+    // The definitions start where a long field behind the two shorts would.
+    const uint32_t first = files.empty() ? 0 : Aligned(offset, AlignLong());
+    AddShort(items, first, "  * Offset to the file definition");
+    AlignOffset(offset, AlignLong(), true, items);
+
+    std::vector<dri_CItem*> nameOffsets;
+    uint32_t definitions = 0;
+    for (const dxi_CDwlOrderFile& file : files) {
+        nameOffsets.push_back(AddShort(items, 0, "  * Offset to the file name -> " + file.name));
+        AddShort(items, static_cast<uint32_t>(file.order), "  * Order of the file");
+        AdvanceOffset(definitions, DXI_FIELD_SHORT);
+        AdvanceOffset(definitions, DXI_FIELD_SHORT);
+        AlignOffset(definitions, m_ulEntryAlign, true, items);
+    }
+
+    uint32_t position = definitions + first;
+    for (size_t k = 0; k < files.size(); ++k) {
+        const std::string& name = files[k].name;
+        nameOffsets[k]->SetShort(static_cast<uint16_t>(position));
+        AddText(items, name, name.size() + 1);
+        AddNote(items, "  * " + name);
+        position += static_cast<uint32_t>(name.size() + 1);
+    }
+    Encode(DXI_WRITE_TEXTS);
+    return 0;
+}
+
+uint32_t dxi_CCodeMainTable::GetMainUnits() {
+    uint32_t units = 0;
+    for (int32_t k = 0; k < kMainLongFields; ++k) AdvanceOffset(units, DXI_FIELD_LONG);
+    return Model() ? Aligned(units, static_cast<uint32_t>(Model()->GetMaxAlign())) : units;
+}
+
+int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable* /*table*/,
+                                           dxi_CBinTable* /*header*/, size_t position) {
+    const dxi_CBinTable* link = TableAt(tables, position + 1);
+    const bool hasLink = IsKind(link, DXI_KIND_LINK);
+    const auto* linkTable = dynamic_cast<const dxi_CLinkTable*>(link);
+    const bool relative = linkTable && hasLink && linkTable->GetRelativeLink() == 1;
+    // A relative link table goes behind the code table.
+    if (relative && position + 2 < tables.size())
+        std::swap(tables[position + 1], tables[position + 2]);
+
+    const size_t codeAt = hasLink && !relative ? position + 2 : position + 1;
+    const dxi_CBinTable* code = TableAt(tables, codeAt);
+    const auto* pouCode = dynamic_cast<const dxi_CPouCodeTable*>(code);
+    const std::string prefix = "  * Address of __" + (pouCode ? pouCode->GetName() : std::string());
+
+    const auto unit = static_cast<uint32_t>(GetUnitFactor());
+    const auto header =
+        static_cast<uint32_t>(dxi_CModuleHeader::GetHeaderSize(DXI_MODULE_POU, tables, this));
+    const uint32_t base = GetMainUnits() + header / unit;
+
+    std::pair<uint32_t, std::string> fields[kMainLongFields] = {{0, prefix + "_LINK"},
+                                                                {base, prefix + "_CODE"},
+                                                                {0, "  * Reserved"},
+                                                                {0, prefix + "_REL_LINK"}};
+    if (relative) {
+        fields[3].first = base + UnitsOf(code);
+    } else if (hasLink) {
+        fields[0].first = base;
+        fields[1].first = base + UnitsOf(link);
+    } else if (IsKind(TableAt(tables, codeAt + 1), DXI_KIND_STEPPING)) {
+        fields[2] = {base + UnitsOf(code), prefix + "_STEPPING"};
+    }
+
+    dri_CItemList& items = NewItemList();
+    AddNote(items, "****** __MAIN ******");
+    for (const auto& [value, comment] : fields) AddLong(items, value, comment);
+    Encode(DXI_WRITE_TEXTS);
+    return 0;
+}
+
+int32_t dxi_CLinkTable::CreateFromObject(dri_CItemList& links, const std::string& pouName) {
+    const std::string title =
+        "****** __" + pouName + (m_lRelativeLink == 1 ? "_REL_LINK" : "_LINK") + " ******";
+    links.insert(links.begin(), NewComment(title));
+    AttachItems(links);
+    Encode(DXI_WRITE_TEXTS);
+    return 0;
+}
+
+int32_t dxi_CSteppingTable::CreateFromList(dri_CItemList& steps) {
+    steps.insert(steps.begin(), NewComment("****** __" + m_strPouName + "_STEPPING ******"));
+    if (s_bCommented) CommentSteppingPoints(steps);
+    AttachItems(steps);
+    Encode(DXI_SKIP_TEXTS);
+    return 0;
+}

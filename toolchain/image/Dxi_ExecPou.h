@@ -1,0 +1,47 @@
+#pragma once
+// The POU code modules of a resource (dxi_CExecPou, kind 4): for every POU
+// of the linker's POU list a module of its header, "__MAIN", its link
+// table, its code table and its stepping table, each module written as
+// "<resource>_Pou_<POU>" with its listing; and the check-sum text of the
+// modules written (their module check sums in "%x", one after the other).
+//
+// Takes: the linker's POU object files in list order (name, number, code,
+// link and stepping lists; borrowed: they get their titles and pads and
+// must outlive the generator), the table of the resource's blocks that
+// tells an SFC block (optional: without it no link is relative), the
+// maximum module size. Leaves: the modules' tables, their files, the
+// check-sum text. Needs before: the generation sizes, the memory model and
+// the header values of the image.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolchain/image/Dxi_ModuleGenerator.h"
+
+class Dri_CObjectFile;
+class cls_gclb0tsy;
+
+class dxi_CExecPou : public dxi_CModuleGenerator {
+public:
+    void SetPouList(std::vector<Dri_CObjectFile*> pous) { m_pous = std::move(pous); }
+    void SetBlockTable(const cls_gclb0tsy* blocks) { m_pBlocks = blocks; }
+
+    // Builds one module per POU: 0, or 1 when a module's total size is
+    // greater than `maxModuleSize` bytes (the later headers are not made).
+    int32_t Generate(int32_t maxModuleSize);
+    // Writes the files of the first `pouCount` modules: DXI_FILE_WRITTEN, or
+    // the first failure (the other modules are written all the same).
+    int32_t _CreatePOUs(const std::string& folder, const std::string& extension, int32_t listing,
+                        int32_t pouCount);
+
+    const std::string& GetCheckSumText() const { return m_strCheckSum; }
+
+private:
+    void _AddPouTables(Dri_CObjectFile& pou);
+    // 1 when the POU is an SFC block: its links are relative.
+    int32_t _RelativeLink(const std::string& pouName) const;
+
+    std::vector<Dri_CObjectFile*> m_pous;
+    const cls_gclb0tsy* m_pBlocks = nullptr;
+    std::string m_strCheckSum;
+};

@@ -1,0 +1,107 @@
+#include "toolchain/image/Dxi_ModuleGenerator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "platform/paths/Paths.h"
+
+namespace dxi_module_generator {
+
+// Writes a file through `write` beside its name ("<path>.part") and gives
+// it the name when every byte reached it. On any failure nothing stays
+// under the name: neither the part written nor a file of an earlier build.
+bool WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+    const std::string part = path + ".part";
+    bool ok = false;
+    if (std::FILE* file = std::fopen(part.c_str(), "wb")) {
+        ok = write(file);
+        ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+        ok = std::fclose(file) == 0 && ok;
+        ok = ok && std::rename(part.c_str(), path.c_str()) == 0;
+    }
+    if (!ok) {
+        std::remove(part.c_str());
+        std::remove(path.c_str());
+    }
+    return ok;
+}
+
+// The file of the resource folder named by its last name, the suffix and
+// the extension (empty when that is no file name of the folder).
+std::string ResourceFile(const std::string& folder, const std::string& suffix,
+                         const std::string& extension) {
+    const auto parts = plat::paths::Components(folder);
+    if (parts.empty()) return {};
+    return plat::paths::JoinName(folder, parts.back() + suffix + "." + extension).value_or("");
+}
+
+}  // namespace dxi_module_generator
+
+dxi_CBinTable* dxi_CModuleGenerator::FindTable(uint8_t kind) const {
+    for (const auto& table : m_tables)
+        if (table->GetKind() == kind) return table.get();
+    return nullptr;
+}
+
+int32_t dxi_CModuleGenerator::WriteModuleFile(size_t first, size_t last,
+                                              const std::string& modulePath,
+                                              const std::string& listingPath,
+                                              const std::string& moduleTrace,
+                                              const std::string& listingTrace) {
+    last = std::min(last, m_tables.size());
+    const bool written = dxi_module_generator::WriteWhole(modulePath, [&](std::FILE* file) {
+        bool ok = true;
+        for (size_t k = first; k < last; ++k) ok = m_tables[k]->WriteTo(file) && ok;
+        return ok;
+    });
+    if (!written) {
+        DXI_TraceText(moduleTrace);
+        if (!listingPath.empty()) std::remove(listingPath.c_str());
+        return DXI_MODULE_NOT_WRITTEN;
+    }
+    if (listingPath.empty()) return DXI_FILE_WRITTEN;
+    const int32_t addressBytes = dxi_CBinTable::GetAddressNbBytes();
+    const bool listed = dxi_module_generator::WriteWhole(listingPath, [&](std::FILE* file) {
+        uint32_t address = 0;
+        bool ok = true;
+        for (size_t k = first; k < last; ++k)
+            ok = m_tables[k]->WriteListing(file, address, addressBytes) && ok;
+        return ok;
+    });
+    if (!listed) {
+        DXI_TraceText(listingTrace);
+        return DXI_LISTING_NOT_WRITTEN;
+    }
+    return DXI_FILE_WRITTEN;
+}
+
+std::string dxi_CModuleGenerator::ModuleFileName(const std::string& folder,
+                                                 const std::string& suffix,
+                                                 const std::string& extension) {
+    return dxi_module_generator::ResourceFile(folder, suffix, extension);
+}
+
+std::string dxi_CModuleGenerator::ListingFileName(const std::string& folder,
+                                                  const std::string& suffix,
+                                                  const std::string& extension) {
+    const size_t keep = std::min<size_t>(extension.size(), 2);
+    return dxi_module_generator::ResourceFile(folder, suffix,
+                                              "t" + extension.substr(extension.size() - keep));
+}
+
+int32_t dxi_CModuleGenerator::WriteResourceModule(size_t first, size_t last,
+                                                  const std::string& folder,
+                                                  const std::string& suffix,
+                                                  const std::string& extension, int32_t listing,
+                                                  const std::string& moduleTrace,
+                                                  const std::string& listingTrace) {
+    const std::string module = ModuleFileName(folder, suffix, extension);
+    if (module.empty()) {
+        DXI_TraceText(moduleTrace);
+        return DXI_MODULE_NOT_WRITTEN;
+    }
+    const std::string listingPath =
+        listing == DXI_WITH_LISTING ? ListingFileName(folder, suffix, extension) : std::string();
+    return WriteModuleFile(first, last, module, listingPath, moduleTrace, listingTrace);
+}

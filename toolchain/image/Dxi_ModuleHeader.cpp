@@ -1,0 +1,236 @@
+#include "toolchain/image/Dxi_ModuleHeader.h"
+
+#include <algorithm>
+
+#include "toolchain/image/Dxi_PouCodeTable.h"
+#include "toolchain/linker/Dxi_Header.h"
+
+uint32_t dxi_CModuleHeader::s_ulResourceCheckSum = 0;
+
+namespace dxi_module_header {
+
+// The characters of the target name field.
+constexpr uint16_t kTargetNameField = 16;
+// Header fields ahead of the name: the target name (characters) and twelve
+// long values.
+constexpr int32_t kLongFields = 12;
+// "POU_" and the NUL around a POU module's name.
+constexpr int32_t kPouNameExtra = 5;
+constexpr int32_t kMainLongFields = 4;
+
+struct ModuleName {
+    int32_t kind;
+    const char* name;  // field size: its length and the NUL
+};
+constexpr ModuleName kModuleNames[] = {
+    {DXI_MODULE_CONFIGURATION, "RESCONF_MODULE"},
+    {DXI_MODULE_RUV, "RUV_MODULE"},
+    {DXI_MODULE_SYMBOLS, "SYMBOLS_MODULE"},
+    {DXI_MODULE_UDAT, "UDAT_MODULE"},
+    {DXI_MODULE_PROJECT_NETWORK, "NWCONFW_MODULE"},
+    {DXI_MODULE_CONFIGURATION_NETWORK, "NWCONFC_MODULE"},
+    {DXI_MODULE_CONSTANTS, "CONSTANTS_MODULE"},
+    {DXI_MODULE_UPDATE, "MDFUPD_MODULE"},
+    {DXI_MODULE_DOWNLOAD_ORDER, "DOWNLOAD_ORDER_MODULE"},
+};
+
+const ModuleName* FindModuleName(int32_t kind) {
+    for (const ModuleName& m : kModuleNames)
+        if (m.kind == kind) return &m;
+    return nullptr;
+}
+
+// What the header calls its name, by module kind.
+struct NameLabels {
+    const char* offset;
+    const char* name;
+};
+NameLabels LabelsOf(int32_t kind) {
+    if (kind == DXI_MODULE_PROJECT_NETWORK)
+        return {"  * Offset -> project name", "  * Project name : "};
+    if (kind == DXI_MODULE_CONFIGURATION_NETWORK)
+        return {"  * Offset -> config name", "  * Config name : "};
+    return {"  * Offset -> resource name", "  * Resource name : "};
+}
+
+// The position of a table in the list (the list's size when it is not there).
+size_t PositionOf(const dxi_CTableList& tables, const dxi_CBinTable* table) {
+    const auto it = std::find_if(tables.begin(), tables.end(),
+                                 [table](const auto& t) { return t.get() == table; });
+    return static_cast<size_t>(it - tables.begin());
+}
+
+const dxi_CBinTable* TableAt(const dxi_CTableList& tables, size_t position) {
+    return position < tables.size() ? tables[position].get() : nullptr;
+}
+
+bool IsKind(const dxi_CBinTable* table, uint8_t kind) { return table && table->GetKind() == kind; }
+
+int32_t SizeOf(const dxi_CBinTable* table) {
+    return table ? static_cast<int32_t>(table->GetSize()) : 0;
+}
+
+// The code table of a POU module: behind its "__MAIN", or behind the link
+// table that follows it.
+const dxi_CPouCodeTable* CodeTableOf(const dxi_CBinTable* main, const dxi_CTableList& tables) {
+    const size_t at = PositionOf(tables, main);
+    const dxi_CBinTable* table = TableAt(tables, at + 1);
+    if (IsKind(table, DXI_KIND_LINK)) table = TableAt(tables, at + 2);
+    return dynamic_cast<const dxi_CPouCodeTable*>(table);
+}
+
+std::string PouNameOf(const dxi_CBinTable* main, const dxi_CTableList& tables) {
+    const dxi_CPouCodeTable* code = CodeTableOf(main, tables);
+    return code ? code->GetName() : std::string();
+}
+
+// Bytes of a POU module behind its header: its "__MAIN" (four long fields,
+// aligned), the table behind it and, behind a link table, the code table and
+// the stepping table that may follow it.
+int32_t PouModuleSize(const dxi_CBinTable* main, const dxi_CTableList& tables) {
+    uint32_t units = 0;
+    for (int32_t k = 0; k < kMainLongFields; ++k)
+        dxi_CBinTable::AdvanceOffset(units, DXI_FIELD_LONG);
+    const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
+    const auto maxAlign = static_cast<uint32_t>(model ? model->GetMaxAlign() : 0);
+    if (!DDM_IsAligned(units, maxAlign)) DDM_AlignUp(units, maxAlign);
+    const size_t at = PositionOf(tables, main);
+    const dxi_CBinTable* t1 = TableAt(tables, at + 1);
+    const dxi_CBinTable* t2 = TableAt(tables, at + 2);
+    int32_t size = static_cast<int32_t>(units) * dxi_CBinTable::GetUnitFactor() + SizeOf(t1);
+    if (IsKind(t1, DXI_KIND_LINK)) {
+        size += SizeOf(t2);
+        // The module file holds the stepping table behind the code table too.
+        const dxi_CBinTable* t3 = TableAt(tables, at + 3);
+        if (IsKind(t3, DXI_KIND_STEPPING)) size += SizeOf(t3);
+    } else if (IsKind(t2, DXI_KIND_STEPPING) || IsKind(t2, DXI_KIND_LINK)) {
+        size += SizeOf(t2);
+    }
+    return size;
+}
+
+}  // namespace dxi_module_header
+
+using namespace dxi_module_header;
+
+std::string dxi_CModuleHeader::GetTargetName() { return dxi_CHeader::GetName(); }
+
+std::string dxi_CModuleHeader::GetFormatVersionText() {
+    return std::to_string(dxi_CHeader::GetFormatVersion());
+}
+
+int32_t dxi_CModuleHeader::GetAlignPadding(int32_t offsetBytes) {
+    const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
+    if (!model) return 0;
+    return model->GetPadding(offsetBytes / GetUnitFactor(), model->GetMaxAlign());
+}
+
+std::string dxi_CModuleHeader::_PutModuleName(int32_t moduleKind, const dxi_CBinTable* firstTable,
+                                              const dxi_CTableList& tables) {
+    if (moduleKind == DXI_MODULE_POU) return "POU_" + PouNameOf(firstTable, tables);
+    if (const ModuleName* m = FindModuleName(moduleKind)) return m->name;
+    DXI_TraceText("dxi_CHeader::_PutModuleName type not managed");
+    return {};
+}
+
+int32_t dxi_CModuleHeader::_GetSizeModuleName(int32_t moduleKind, const dxi_CBinTable* firstTable,
+                                              const dxi_CTableList& tables) {
+    if (moduleKind == DXI_MODULE_POU)
+        return static_cast<int32_t>(PouNameOf(firstTable, tables).size()) + kPouNameExtra;
+    if (const ModuleName* m = FindModuleName(moduleKind))
+        return static_cast<int32_t>(std::char_traits<char>::length(m->name)) + 1;
+    DXI_TraceText("dxi_CHeader::_GetSizeModuleName type not managed");
+    return 0;
+}
+
+int32_t dxi_CModuleHeader::GetHeaderSize(int32_t moduleKind, const dxi_CTableList& tables,
+                                         const dxi_CBinTable* firstTable, int32_t* nameOffset,
+                                         int32_t* moduleNameOffset) {
+    const int32_t c = GetByteNbBytes();
+    const int32_t longBytes = GetLongNbBytes();
+    const auto nameLength = static_cast<int32_t>(dxi_CHeader::GetModuleName().size());
+    const int32_t name = kTargetNameField * c + kLongFields * longBytes;
+    const int32_t moduleName = name + c * (nameLength + 1);
+    const int32_t end = moduleName + c * _GetSizeModuleName(moduleKind, firstTable, tables);
+    if (nameOffset) *nameOffset = name;
+    if (moduleNameOffset) *moduleNameOffset = moduleName;
+    return end + c * GetAlignPadding(end);
+}
+
+int32_t dxi_CModuleHeader::GetNotHeaderSize(int32_t moduleKind, const dxi_CBinTable* firstTable,
+                                            const dxi_CTableList& tables) {
+    if (moduleKind < DXI_MODULE_CONFIGURATION || moduleKind > DXI_MODULE_DOWNLOAD_ORDER) {
+        DXI_TraceText("dxi_CHeader::GetNotHeaderSize type not managed");
+        return 0;
+    }
+    if (moduleKind == DXI_MODULE_POU) return PouModuleSize(firstTable, tables);
+    int32_t size = 0;
+    for (size_t k = PositionOf(tables, firstTable); k < tables.size(); ++k)
+        size += SizeOf(tables[k].get());
+    return size;
+}
+
+int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
+                                        const dxi_CTableList& tables,
+                                        const dxi_CBinTable* firstTable) {
+    const auto comment = [this](const std::string& text) {
+        AddComment(text, static_cast<uint16_t>(text.size()), DXI_LISTING_COMMENT);
+    };
+    const auto value = [this, &comment](uint32_t v, const char* text) {
+        AddValue(v, static_cast<uint16_t>(GetLongNbBytes()), DXI_TAG_LONG);
+        comment(text);
+    };
+    const auto unit = static_cast<uint32_t>(GetUnitFactor());
+    NewItemList();
+    comment("****** __RDCC_MODULE_ID ******");
+    const std::string target = GetTargetName();
+    AddComment(target, kTargetNameField, DXI_DATA_TEXT);
+    comment("  * Target Name : " + target);
+
+    value(static_cast<uint32_t>(dxi_CHeader::GetFormatVersion()), "  * RDCC format version number");
+    value(s_ulResourceCheckSum, "  * Resource check sum");
+    value(dxi_CModuleCheckSum(tables, firstTable).Compute(), "  * Module check sum");
+    value(moduleId, "  * Module ID parameter");
+
+    int32_t nameOffset = 0;
+    int32_t moduleNameOffset = 0;
+    const int32_t headerSize =
+        GetHeaderSize(moduleKind, tables, firstTable, &nameOffset, &moduleNameOffset);
+    const int32_t notHeaderSize = GetNotHeaderSize(moduleKind, firstTable, tables);
+    const NameLabels labels = LabelsOf(moduleKind);
+    value(static_cast<uint32_t>(headerSize + notHeaderSize) / unit, "  * Total size");
+    value(static_cast<uint32_t>(notHeaderSize) / unit, "  * Size without __RDCC_MODULE_ID");
+    value(static_cast<uint32_t>(nameOffset) / unit, labels.offset);
+    value(static_cast<uint32_t>(moduleNameOffset) / unit, "  * Offset -> module name");
+    value(static_cast<uint32_t>(headerSize) / unit, "  * Offset -> beginning of the data block");
+
+    value(static_cast<uint32_t>(dxi_CHeader::GetCompilationDate()),
+          "  * Compilation generation date");
+    value(static_cast<uint32_t>(dxi_CHeader::GetCompilationVersion()),
+          "  * Compilation version number");
+    value(static_cast<uint32_t>(dxi_CHeader::GetUserModuleVersion()),
+          "  * User module version number");
+
+    const std::string& name = dxi_CHeader::GetModuleName();
+    AddComment(name, static_cast<uint16_t>(name.size() + 1), DXI_DATA_TEXT);
+    comment(labels.name + name);
+    const std::string moduleName = _PutModuleName(moduleKind, firstTable, tables);
+    AddComment(moduleName,
+               static_cast<uint16_t>(_GetSizeModuleName(moduleKind, firstTable, tables)),
+               DXI_DATA_TEXT);
+    comment("  * Module name : " + moduleName);
+
+    Encode(DXI_WRITE_TEXTS);
+    m_headerSize = static_cast<size_t>(headerSize);
+    return headerSize + notHeaderSize;
+}
+
+uint32_t dxi_CModuleCheckSum::Compute() {
+    Reset();
+    for (size_t k = PositionOf(m_tables, m_pFirst); k < m_tables.size(); ++k) {
+        const dxi_CBinTable& table = *m_tables[k];
+        if (table.GetKind() == DXI_KIND_MODULE_HEADER) break;
+        Accumulate(table.GetBytes().data(), table.GetBytes().size());
+    }
+    return GetValue();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The module header "__RDCC_MODULE_ID" (dxi_CModuleHeader, table kind 29)
+// that opens every downloadable module: which module this is, for which
+// target and resource, its sizes, where its names and its data block start,
+// and the check sums by which the target tells whether it changed; and the
+// module check sum over a module's data block (dxi_CModuleCheckSum).
+//
+// Takes: the header values of the image (target name, format version,
+// compilation date and versions, name: dxi_CHeader of the linker; the
+// resource check sum, set here by the symbols module), the generation sizes,
+// and the module's tables, encoded, behind the header. Leaves: the header's
+// bytes and the module's total size. Needs before: InitSizes and the memory
+// model of the image, the header values, every other table of the module
+// encoded (the header is created last).
+#include <cstdint>
+#include <string>
+
+#include "toolchain/image/Dxi_BinTable.h"
+#include "shared/checks/CRC_Accumulator.h"
+
+// Table kinds the header knows.
+enum : uint8_t {
+    DXI_KIND_LINK = 26,      // link table of a POU module
+    DXI_KIND_POU_CODE = 27,  // code table of a POU module
+    DXI_KIND_MODULE_HEADER = 29,
+    DXI_KIND_POU_MAIN = 32,  // "__MAIN" of a POU module
+    DXI_KIND_STEPPING = 52,  // stepping table of a POU module
+};
+
+// Module kinds.
+enum : int32_t {
+    DXI_MODULE_CONFIGURATION = 1,
+    DXI_MODULE_RUV = 2,
+    DXI_MODULE_SYMBOLS = 3,
+    DXI_MODULE_POU = 4,
+    DXI_MODULE_UDAT = 5,
+    DXI_MODULE_PROJECT_NETWORK = 6,
+    DXI_MODULE_CONFIGURATION_NETWORK = 7,
+    DXI_MODULE_CONSTANTS = 8,
+    DXI_MODULE_UPDATE = 9,
+    DXI_MODULE_DOWNLOAD_ORDER = 10,
+};
+
+class dxi_CModuleHeader : public dxi_CBinTable {
+public:
+    // The module generators give the header's kind, DXI_KIND_MODULE_HEADER.
+    explicit dxi_CModuleHeader(uint8_t kind = 0) : dxi_CBinTable(kind) {}
+
+    // The header's size in bytes as its creation computed it.
+    size_t GetSize() const override { return m_headerSize; }
+    // Builds and encodes the header of the module whose data block starts at
+    // `firstTable` of `tables`; returns the module's total size in bytes.
+    int32_t CreateHeader(uint32_t moduleId, int32_t moduleKind, const dxi_CTableList& tables,
+                         const dxi_CBinTable* firstTable) override;
+
+    // Header size in bytes (aligned), with the offsets of the name and of
+    // the module name in bytes.
+    static int32_t GetHeaderSize(int32_t moduleKind, const dxi_CTableList& tables,
+                                 const dxi_CBinTable* firstTable, int32_t* nameOffset = nullptr,
+                                 int32_t* moduleNameOffset = nullptr);
+    // Bytes of the module behind its header (0 for an unknown kind, traced).
+    static int32_t GetNotHeaderSize(int32_t moduleKind, const dxi_CBinTable* firstTable,
+                                    const dxi_CTableList& tables);
+    // The module name and the characters of its field, NUL included (empty
+    // and 0 for an unknown kind, traced).
+    static std::string _PutModuleName(int32_t moduleKind, const dxi_CBinTable* firstTable,
+                                      const dxi_CTableList& tables);
+    static int32_t _GetSizeModuleName(int32_t moduleKind, const dxi_CBinTable* firstTable,
+                                      const dxi_CTableList& tables);
+    // Units that raise offset / unit factor to the maximum alignment.
+    static int32_t GetAlignPadding(int32_t offsetBytes);
+
+    static std::string GetTargetName();
+    // The format version as decimal text.
+    static std::string GetFormatVersionText();
+    // The resource check sum of the image (0 at its start).
+    static void SetResourceCheckSum(uint32_t checkSum) { s_ulResourceCheckSum = checkSum; }
+    static uint32_t GetResourceCheckSum() { return s_ulResourceCheckSum; }
+
+private:
+    static uint32_t s_ulResourceCheckSum;
+    size_t m_headerSize = 0;
+};
+
+// The CRC of a module's data block: the bytes of every table from the first
+// one on, up to the next module header or the end of the list.
+class dxi_CModuleCheckSum : public CRC_CAccumulator {
+public:
+    dxi_CModuleCheckSum(const dxi_CTableList& tables, const dxi_CBinTable* firstTable)
+        : m_tables(tables), m_pFirst(firstTable) {}
+    using CRC_CAccumulator::Compute;
+    uint32_t Compute();
+
+private:
+    const dxi_CTableList& m_tables;
+    const dxi_CBinTable* m_pFirst;
+};

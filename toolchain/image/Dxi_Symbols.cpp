@@ -1,0 +1,313 @@
+#include "toolchain/image/Dxi_Symbols.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/image/Dxi_ModuleHeader.h"
+#include "platform/text/Text.h"
+
+namespace dxi_symbols {
+
+// What the names of the skipped elements of an I/O array begin with.
+constexpr const char* kPhysicalPrefix = "__PHY_";
+// Buckets of the order maps: 1.2 per entry, at least 100.
+constexpr size_t kMinBuckets = 100;
+
+// The type a symbol stands for in the type list: a function block by its
+// instance type.
+const cls_gclb0smb* Listed(const cls_gclb0smb* type) {
+    return type && type->GetObject() == gclb::OBJ_B ? type->GetTypeSymbol() : type;
+}
+
+bool IsInputOrOutput(const Dlk_CVariable& v) {
+    return v.m_sDirection == DLK_DIR_INPUT || v.m_sDirection == DLK_DIR_OUTPUT;
+}
+
+// A temporary of a POU: the linker marks it as living in the temporary area
+// or gives it the temporary scope.
+bool IsTemporary(const Dlk_CVariable& v) {
+    return v.m_lTemporary != 0 || v.m_sScope == DLK_SCOPE_TEMPORARY;
+}
+
+// The wiring test of an I/O variable: its I/O flag.
+bool IsWired(const Dlk_CVariable& v) { return v.GetIoValue(3) != 0; }
+
+// The linker's variable records carry no target flag.
+bool HasTargetFlag(const Dlk_CVariable&) { return false; }
+
+// Elements of an array type (0 for another type).
+int32_t ArrayElements(const cls_gclb0smb* type) {
+    return type && type->GetObject() == gclb::OBJ_A ? type->GetElementCount() : 0;
+}
+
+// The byte-wise order of the multibyte names.
+bool NameBefore(const Dlk_CVariable* a, const Dlk_CVariable* b) {
+    if (a->m_strName != b->m_strName) return a->m_strName < b->m_strName;
+    return a->m_strOwner < b->m_strOwner;
+}
+
+void Rank(const Dlk_VariableList& sorted,
+          std::unordered_map<const Dlk_CVariable*, int32_t>& ranks) {
+    ranks.rehash(std::max(kMinBuckets, sorted.size() * 6 / 5));
+    int32_t rank = 0;
+    for (const Dlk_CVariable* v : sorted) ranks[v] = ++rank;
+}
+
+}  // namespace dxi_symbols
+
+using namespace dxi_symbols;
+
+bool DXI_CSymbolsTable::WriteListing(std::FILE* file, uint32_t&, int32_t) const {
+    return WriteTexts(file);
+}
+
+DXI_CGenerateSymbols::DXI_CGenerateSymbols() = default;
+
+// The tables refer to the item lists of the generator: they go first.
+DXI_CGenerateSymbols::~DXI_CGenerateSymbols() { GetTables().clear(); }
+
+void DXI_CGenerateSymbols::SetNames(const std::string& targetName, const std::string& resourceName,
+                                    const std::string& formatVersion, uint32_t generationDate,
+                                    uint32_t versionNumber) {
+    m_strTarget = targetName;
+    m_strResource = resourceName;
+    m_strVersion = formatVersion;
+    m_ulDate = generationDate;
+    m_ulVersion = versionNumber;
+}
+
+void DXI_CGenerateSymbols::SetTypeTable(const cls_gclb0tsy* types, DXI_TypeRange first,
+                                        DXI_TypeRange second) {
+    m_pTypeTable = types;
+    m_typeRanges[0] = first;
+    m_typeRanges[1] = second;
+}
+
+void DXI_CGenerateSymbols::SetDevices(const dri_CItemList* deviceTypes,
+                                      const dri_CItemList* devices, int32_t deviceTypeCount,
+                                      int32_t deviceCount) {
+    m_pDeviceTypes = deviceTypes;
+    m_pDevices = devices;
+    m_lDeviceTypeCount = deviceTypeCount;
+    m_lDeviceCount = deviceCount;
+}
+
+void DXI_CGenerateSymbols::Reset() {
+    GetTables().clear();
+    m_variables.clear();
+    m_temporaries.clear();
+    m_variableOrders = {};
+    m_temporaryOrders = {};
+    m_pous.clear();
+    m_types.clear();
+    m_excluded.clear();
+    for (dri_CItemList& texts : m_texts) texts.clear();
+    m_stringTypes.clear();
+    m_bLreal = m_bLint = m_bNewDataType = false;
+}
+
+void DXI_CGenerateSymbols::BuildTables() {
+    Reset();
+    _AimVariablesToGenerate();
+    _ComputeOrders(m_variables, m_variableOrders);
+    _ComputeOrders(m_temporaries, m_temporaryOrders);
+    _MakePouList();
+    _MakeTypeList();
+    _MainSection();
+    _PouSection();
+    _TypeSection();
+    if (IsDebug()) {
+        _DeviceTypeSection();
+        _DeviceSection();
+    }
+    _VariableSection();
+    _CreateModule();
+}
+
+bool DXI_CGenerateSymbols::_HasType(const Dlk_CVariable& v) const {
+    if (v.m_pTypeSymbol) return true;
+    DXI_TraceText("DXI_CGenerateSymbols::_AimVariablesToGenerate -> the variable " + v.m_strName +
+                  " has no type");
+    return false;
+}
+
+// An input or output variable of an array type is listed with its elements
+// left out: the linked variables that follow it for its other elements, and
+// the physical variables named after them.
+DXI_CGenerateSymbols::IoRule DXI_CGenerateSymbols::_IoArrayRule(size_t& at) {
+    const Dlk_VariableList& all = *m_pVariables;
+    const Dlk_CVariable& v = *all[at];
+    if (!IsInputOrOutput(v)) return IoRule::Pass;
+    if (v.m_strName.rfind(kPhysicalPrefix, 0) == 0)
+        return m_excluded.count(v.m_strName) ? IoRule::LeftOut : IoRule::Pass;
+    const int32_t elements = ArrayElements(v.m_pTypeSymbol);
+    if (elements == 0) return IoRule::Pass;
+    m_variables.push_back(all[at]);
+    for (int32_t k = 1; k < elements && at + 1 < all.size(); ++k)
+        m_excluded.insert(kPhysicalPrefix + all[++at]->m_strName);
+    return IoRule::Listed;
+}
+
+void DXI_CGenerateSymbols::_AimVariablesToGenerate() {
+    if (!m_pVariables) return;
+    const Dlk_VariableList& all = *m_pVariables;
+    for (size_t at = 0; at < all.size(); ++at) {
+        Dlk_CVariable* v = all[at];
+        if (IsDebug()) {
+            if (_HasType(*v)) (IsTemporary(*v) ? m_temporaries : m_variables).push_back(v);
+            continue;
+        }
+        if (m_ucSelectionMode == DXI_SELECT_ALL) {
+            if (_IoArrayRule(at) != IoRule::Pass) continue;
+            if (IsInputOrOutput(*v) && !IsWired(*v) && !m_lKeepUnwiredIo) continue;
+            if (_HasType(*v)) (IsTemporary(*v) ? m_temporaries : m_variables).push_back(v);
+            continue;
+        }
+        if (v->m_lUserAddress != 0) {
+            if (_IoArrayRule(at) != IoRule::Pass) continue;
+            if (IsInputOrOutput(*v) && !IsWired(*v)) continue;
+            if (_HasType(*v)) m_variables.push_back(v);
+        } else if (HasTargetFlag(*v) && m_lTargetFlagSwitch && v->m_pTypeSymbol) {
+            m_variables.push_back(v);
+        }
+    }
+}
+
+// The lists keep the linker's order; the ranks are kept beside them.
+void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& orders) const {
+    Dlk_VariableList byName = list;
+    std::stable_sort(byName.begin(), byName.end(), NameBefore);
+    Rank(byName, orders.alpha);
+    Dlk_VariableList byAddress;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(byAddress),
+                 [](const Dlk_CVariable* v) { return v->m_lUserAddress != 0; });
+    std::stable_sort(byAddress.begin(), byAddress.end(),
+                     [](const Dlk_CVariable* a, const Dlk_CVariable* b) {
+                         return a->m_lUserAddress < b->m_lUserAddress;
+                     });
+    Rank(byAddress, orders.userAddress);
+}
+
+void DXI_CGenerateSymbols::_MakePouList() {
+    const auto copy = [](const Drb_CImagePou& pou) {
+        return PouLine{pou.m_strName, pou.m_ucKind, pou.m_ucLanguage, pou.m_ucFurther,
+                       pou.m_lNumber};
+    };
+    if (OwnerPousOnly()) {
+        for (const Dlk_CVariable* v : m_variables) {
+            if (v->m_sScope != DLK_SCOPE_LOCAL || !m_pPous || _PouNumber(v->m_strOwner)) continue;
+            for (const Drb_CImagePou* pou : *m_pPous)
+                if (plat::text::EqualsNoCase(pou->m_strName, v->m_strOwner)) {
+                    m_pous.push_back(copy(*pou));
+                    break;
+                }
+        }
+    } else {
+        if (m_pPous)
+            for (const Drb_CImagePou* pou : *m_pPous) m_pous.push_back(copy(*pou));
+        if (IsDebug()) {
+            constexpr uint8_t kCLanguage = 6;
+            constexpr uint8_t kCSection = 2;
+            if (m_pFunctions)
+                for (const auto& [name, function] : *m_pFunctions)
+                    m_pous.push_back(
+                        {name, DRB_POU_FUNCTION, kCLanguage, kCSection, function.m_lValue});
+            if (m_pClasses)
+                for (const auto& [name, block] : *m_pClasses)
+                    if (block && block->m_lFlag == 0)
+                        m_pous.push_back({name, DRB_POU_FUNCTION_BLOCK, kCLanguage, kCSection,
+                                          block->m_lNumber});
+        }
+    }
+    std::stable_sort(m_pous.begin(), m_pous.end(),
+                     [](const PouLine& a, const PouLine& b) { return a.name < b.name; });
+}
+
+// The P number of a POU (0 when it is not listed).
+int32_t DXI_CGenerateSymbols::_PouNumber(const std::string& name) const {
+    for (size_t k = 0; k < m_pous.size(); ++k)
+        if (plat::text::EqualsNoCase(m_pous[k].name, name)) return static_cast<int32_t>(k + 1);
+    return 0;
+}
+
+void DXI_CGenerateSymbols::_MakeTypeList() {
+    DXI_CLookingType walker;
+    dxi_CStringTypeCollector collector;
+    collector.SetOutputList(&m_stringTypes);
+    DXI_CLookingType& visit = OwnerPousOnly() ? walker : collector;
+    visit.SetVisitedList(&m_types);
+    visit.SetTypeTable(m_pTypeTable);
+    // The walker only reads the types it lists.
+    for (const Dlk_VariableList* list : {&m_variables, &m_temporaries})
+        for (const Dlk_CVariable* v : *list)
+            visit.Visit(const_cast<cls_gclb0smb*>(v->m_pTypeSymbol));
+    if (!OwnerPousOnly() && m_pTypeTable) {
+        for (const DXI_TypeRange& range : m_typeRanges)
+            for (int32_t n = std::max(range.start - 1, 0); n < range.end; ++n) {
+                cls_gclb0smb* type = m_pTypeTable->GetAt(n);
+                if (type && type->GetName().find('.') == std::string::npos) visit.Visit(type);
+            }
+    }
+    if (IsDebug() && m_lDownloadInformation == 1) _ComputeDataTypeFlags();
+}
+
+void DXI_CGenerateSymbols::_ComputeDataTypeFlags() {
+    for (const cls_gclb0smb* type : m_types) {
+        if (type->GetObject() == gclb::OBJ_S || type->GetObject() == gclb::OBJ_A) continue;
+        switch (type->GetType()) {
+            case gclb::T_LREAL:
+                m_bLreal = m_bNewDataType = true;
+                break;
+            case gclb::T_LINT:
+            case gclb::T_ULINT:
+                m_bLint = m_bNewDataType = true;
+                break;
+            case gclb::T_USINT:
+            case gclb::T_INT:
+            case gclb::T_UINT:
+            case gclb::T_UDINT:
+            case gclb::T_DATE:
+                m_bNewDataType = true;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// The T number of a type (0 when it is not listed).
+int32_t DXI_CGenerateSymbols::_TypeNumber(const cls_gclb0smb* type) const {
+    const auto it = std::find(m_types.begin(), m_types.end(), Listed(type));
+    return it == m_types.end() || !type ? 0 : static_cast<int32_t>(it - m_types.begin() + 1);
+}
+
+void DXI_CGenerateSymbols::_CreateModule() {
+    auto* header = AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER));
+    auto* main = AddTable(std::make_unique<DXI_CSymbolsTable>(DXI_KIND_SYMBOLS_MAIN));
+    struct Encoded {
+        uint8_t kind;
+        TextTable texts;
+    };
+    constexpr Encoded kEncoded[] = {{DXI_KIND_SYMBOLS_POU, POU},
+                                    {DXI_KIND_SYMBOLS_TYPE, TYPE},
+                                    {DXI_KIND_SYMBOLS_DEVICE_TYPE, DEVICE_TYPE},
+                                    {DXI_KIND_SYMBOLS_DEVICE, DEVICE},
+                                    {DXI_KIND_SYMBOLS_VARIABLE, VARIABLE}};
+    for (const Encoded& e : kEncoded)
+        AddTable(std::make_unique<DXI_CSymbolsTable>(e.kind))->CreateFromList(m_texts[e.texts]);
+    if (IsDebug()) m_ulCheckSum = dxi_CModuleCheckSum(GetTables(), GetTables()[2].get()).Compute();
+    const std::string text = _HexText(m_ulCheckSum);
+    m_texts[MAIN][m_checkSumItem] = std::make_unique<dri_CItemText>(
+        DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text, DXI_DATA_TEXT);
+    main->CreateFromList(m_texts[MAIN]);
+    dxi_CModuleHeader::SetResourceCheckSum(m_ulCheckSum);
+    header->CreateHeader(0, DXI_MODULE_SYMBOLS, GetTables(), main);
+}
+
+int32_t DXI_CGenerateSymbols::CreateSymbX(const std::string& folder, const std::string& extension,
+                                          int32_t listing, const std::string& suffix) {
+    return WriteResourceModule(0, GetTables().size(), folder, suffix, extension, listing,
+                               " DXI_CGenerateSymbols::CreateSymbX 1 ; File could not be created",
+                               " DXI_CGenerateSymbols::CreateSymbX 2 ; File could not be created");
+}

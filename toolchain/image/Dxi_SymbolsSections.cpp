@@ -1,0 +1,413 @@
+// The text tables of the symbols module: the sections "[MAIN]", "[POU]",
+// "[TYPE]", "[DEVTYP]", "[DEVICE]", "[VARIABLE]", "[TEMPORARY]" and
+// "[END]", each line as its data texts, behind its listing comment when the
+// build makes listings.
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <iterator>
+
+#include "toolchain/core/Gclb_Symbols.h"
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/image/Dxi_Symbols.h"
+
+namespace dxi_symbols_sections {
+
+using std::to_string;
+
+// The texts joined by ",".
+std::string Fields(std::initializer_list<std::string> fields) {
+    std::string line;
+    for (const std::string& field : fields) line += (line.empty() ? "" : ",") + field;
+    return line;
+}
+
+// ---- types
+
+struct TypeKind {
+    int32_t code;
+    const char* word;
+};
+
+// The SFC state types, whose data class the compiler gives them or which it
+// declares under their names.
+bool IsStepType(const cls_gclb0smb& type) {
+    return type.Compare(gclb::DC_STEP) == 0 || type.GetName() == "_STEP_TYPE";
+}
+bool IsTransitionType(const cls_gclb0smb& type) {
+    return type.Compare(gclb::DC_TRANS) == 0 || type.GetName() == "_TRANSITION_TYPE";
+}
+
+TypeKind KindOf(const cls_gclb0smb& type) {
+    if (IsStepType(type)) return {3, "step"};
+    if (IsTransitionType(type)) return {4, "transition"};
+    if (type.Compare(gclb::OBJ_S) == 0) return {2, "structure"};
+    if (type.Compare(gclb::OBJ_A) == 0) return {1, "array"};
+    return {0, "simple type"};
+}
+bool IsStructureKind(const TypeKind& kind) { return kind.code >= 2; }
+
+struct TypeCode {
+    uint32_t elementary;
+    int32_t code;
+    const char* word;
+};
+constexpr TypeCode kTypeCodes[] = {
+    {gclb::T_BOOL, 1, "boolean"},
+    {gclb::T_SINT, 2, "short integer"},
+    {gclb::T_DINT, 3, "double integer"},
+    {gclb::T_TIME, 4, "timer"},
+    {gclb::T_REAL, 5, "real"},
+    {gclb::T_STRING, 6, "string"},
+    {gclb::T_USINT, 8, "unsigned short integer"},
+    {gclb::T_INT, 9, "integer"},
+    {gclb::T_UINT, 10, "unsigned integer"},
+    {gclb::T_UDINT, 11, "unsigned double integer"},
+    {gclb::T_LINT, 12, "long integer"},
+    {gclb::T_ULINT, 13, "unsigned long integer"},
+    {gclb::T_DATE, 14, "date"},
+    {gclb::T_LREAL, 15, "long real"},
+};
+constexpr TypeCode kBlockCode = {0, 7, "block"};
+
+// The code of a type: an array's is its element type's.
+TypeCode CodeOf(const cls_gclb0smb& type) {
+    const cls_gclb0smb* coded = KindOf(type).code == 1 ? type.GetTypeSymbol() : &type;
+    if (coded && coded->GetObject() != gclb::OBJ_S)
+        for (const TypeCode& c : kTypeCodes)
+            if (coded->Compare(c.elementary) == 0) return c;
+    return kBlockCode;
+}
+
+// The SFC structures list only some of their fields, by short name.
+struct ShownFields {
+    const char* structure;
+    int32_t count;
+    const char* names[3];  // null after the last
+};
+const ShownFields kShownFields[] = {
+    {"_TRANSITION_TYPE", 2, {"R", "S"}},
+    {"_STEP_TYPE", 3, {"T", "X", "S"}},
+    {"_SFC_TOKEN_INFO", 1, {"S"}},
+};
+const ShownFields* ShownFieldsOf(const std::string& structure) {
+    for (const ShownFields& s : kShownFields)
+        if (structure == s.structure) return &s;
+    return nullptr;
+}
+bool IsShown(const ShownFields* shown, const std::string& shortName) {
+    return !shown || std::any_of(std::begin(shown->names), std::end(shown->names),
+                                 [&](const char* n) { return n && shortName == n; });
+}
+
+std::string ShortName(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+int32_t FieldOffset(const cls_gclb0smb& structure, int32_t number) {
+    const auto* s = dynamic_cast<const cls_gclb0str*>(&structure);
+    return s ? std::max(s->GetFieldOffset(number), 0) : 0;
+}
+
+// "l,h" of every dimension.
+std::string Bounds(const cls_gclb0smb& array) {
+    std::string bounds;
+    for (int32_t d = 0; d < array.GetCount(); ++d)
+        bounds += (d ? "," : "") + to_string(array.GetLowBound(d)) + "," +
+                  to_string(array.GetHighBound(d));
+    return bounds;
+}
+
+// ---- variables
+
+struct Letter {
+    int32_t code;
+    const char* letter;
+    const char* word;
+};
+constexpr Letter kDirections[] = {{DLK_DIR_INPUT, "I", "input"}, {DLK_DIR_OUTPUT, "O", "output"}};
+constexpr Letter kOtherDirection = {0, "X", "internal"};
+constexpr Letter kAccesses[] = {{2, "R", "read"}, {3, "W", "write"}};
+constexpr Letter kOtherAccess = {0, "X", "free"};
+constexpr Letter kBindings[] = {
+    {'P', "P", "produced"}, {'C', "C", "consumed"}, {'B', "B", "produced and consumed"}};
+constexpr Letter kOtherBinding = {0, "X", "no binded"};
+
+template <size_t N>
+const Letter& LetterOf(const Letter (&letters)[N], int32_t code, const Letter& other) {
+    for (const Letter& l : letters)
+        if (l.code == code) return l;
+    return other;
+}
+
+// ---- device lists
+
+// A walk over a device list from the item after its title.
+class Cursor {
+public:
+    explicit Cursor(const dri_CItemList& items) : m_items(items) {}
+    bool More() const { return m_at < m_items.size(); }
+    const dri_CItem* Peek() const { return More() ? m_items[m_at].get() : nullptr; }
+    std::string PeekText() const { return More() ? m_items[m_at]->GetText() : std::string(); }
+    std::string Next() { return More() ? m_items[m_at++]->GetText() : std::string(); }
+    const dri_CItem* NextItem() { return More() ? m_items[m_at++].get() : nullptr; }
+
+private:
+    const dri_CItemList& m_items;
+    size_t m_at = 1;
+};
+
+bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+
+// A variable of a channel: its VA and its name.
+struct ChannelVariable {
+    uint32_t va = 0;
+    std::string name;
+};
+
+ChannelVariable NextChannelVariable(Cursor& c) {
+    if (c.Peek() && c.Peek()->GetTag() == DXI_TAG_TABLE_INDEX) c.NextItem();
+    const dri_CItem* reference = c.NextItem();
+    if (!reference) return {};
+    const cls_gclb0smb* symbol = reference->GetSymbol();
+    return {reference->GetValue(), symbol ? symbol->GetName() : std::string()};
+}
+
+}  // namespace dxi_symbols_sections
+
+using namespace dxi_symbols_sections;
+
+std::string DXI_CGenerateSymbols::_HexText(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+void DXI_CGenerateSymbols::Data(TextTable table, const std::string& text) {
+    m_texts[table].push_back(std::make_unique<dri_CItemText>(
+        DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text, DXI_DATA_TEXT));
+}
+
+void DXI_CGenerateSymbols::Comment(TextTable table, const std::string& text) {
+    if (m_lListing != 1) return;
+    m_texts[table].push_back(std::make_unique<dri_CItemText>(
+        DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text, DXI_LISTING_COMMENT));
+}
+
+void DXI_CGenerateSymbols::_MainSection() {
+    const auto count = [](size_t n) { return "Standard," + to_string(n) + "\n"; };
+    Data(MAIN, "\n\n");
+    Data(MAIN, "[MAIN]\n");
+    Data(MAIN, "TARGET=" + m_strTarget + "\n");
+    Data(MAIN, "RESOURCE=" + m_strResource + ",");
+    m_checkSumItem = m_texts[MAIN].size();
+    Data(MAIN, "");  // the check sum, once the module is made
+    Data(MAIN, "\n");
+    Data(MAIN, "VERSION=" + m_strVersion + "\n");
+    Data(MAIN, "INFO=" + Fields({"0", _HexText(m_ulDate), _HexText(m_ulVersion)}) + "\n");
+    Data(MAIN, "POU=" + count(m_pous.size()));
+    Data(MAIN, "TYPE=" + count(m_types.size()));
+    Data(MAIN, "DEVTYP=Standard," + to_string(m_lDeviceTypeCount) + "\n");
+    Data(MAIN, "DEVICE=Standard," + to_string(m_lDeviceCount) + "\n");
+    Data(MAIN, "VARIABLE=" + count(m_variables.size()));
+    if (m_lWithTemporaries == 1) Data(MAIN, "TEMPORARY=" + count(m_temporaries.size()));
+}
+
+void DXI_CGenerateSymbols::_PouSection() {
+    if (m_pous.empty()) return;
+    constexpr const char* kKindLetters[] = {"P", "F", "B"};
+    constexpr int32_t kLanguages[] = {1, 3, 6, 4, 5, 2, 7};
+    Data(POU, "\n\n");
+    Data(POU, "[POU]\n");
+    for (size_t k = 0; k < m_pous.size(); ++k) {
+        const PouLine& pou = m_pous[k];
+        const char* kind = pou.kind < std::size(kKindLetters) ? kKindLetters[pou.kind] : "P";
+        const int32_t language =
+            pou.language < std::size(kLanguages) ? kLanguages[pou.language] : 0;
+        const int32_t section = pou.section == 4 || pou.section == 2 ? pou.section : 3;
+        Data(POU, "P" + to_string(k + 1) + "=" +
+                      Fields({pou.name, kind, to_string(language), to_string(section),
+                              to_string(pou.number)}) +
+                      "\n");
+    }
+}
+
+void DXI_CGenerateSymbols::_TypeSection() {
+    Data(TYPE, "\n\n");
+    if (!m_types.empty()) Data(TYPE, "[TYPE]\n");
+    for (size_t k = 0; k < m_types.size(); ++k)
+        _TypeLines(*m_types[k], static_cast<int32_t>(k + 1));
+}
+
+void DXI_CGenerateSymbols::_TypeLines(const cls_gclb0smb& type, int32_t number) {
+    const TypeKind kind = KindOf(type);
+    const TypeCode code = CodeOf(type);
+    const std::string size = to_string(type.GetSize());
+    const std::string tag = "T" + to_string(number) + "=";
+    const std::string dataHead =
+        tag + Fields({type.GetName(), to_string(kind.code), size, to_string(code.code)});
+    const std::string commentHead =
+        ";" + tag + Fields({type.GetName(), kind.word, "size=" + size, code.word});
+    if (IsStructureKind(kind)) {
+        const ShownFields* shown = ShownFieldsOf(type.GetName());
+        const std::string count = to_string(shown ? shown->count : type.GetFieldCount());
+        Comment(TYPE, commentHead + ",nb of fields=" + count + "\n");
+        Data(TYPE, dataHead + "," + count + "\n");
+        _StructureFields(type);
+        Data(TYPE, "\n\n");
+    } else if (kind.code == 1) {
+        const cls_gclb0smb* element = type.GetTypeSymbol();
+        const std::string elements = to_string(type.GetElementCount());
+        const std::string dimensions = to_string(type.GetCount());
+        Comment(TYPE, commentHead + "," +
+                          Fields({"nb of element=" + elements, element ? element->GetName() : "",
+                                  "dimension=" + dimensions, "low,high=" + Bounds(type)}) +
+                          "\n");
+        Data(TYPE,
+             dataHead + "," +
+                 Fields({elements, to_string(_TypeNumber(element)), dimensions, Bounds(type)}) +
+                 "\n\n");
+    } else {
+        Comment(TYPE, commentHead + "\n");
+        Data(TYPE, dataHead + "\n\n");
+    }
+}
+
+void DXI_CGenerateSymbols::_StructureFields(const cls_gclb0smb& structure) {
+    const ShownFields* shown = ShownFieldsOf(structure.GetName());
+    int32_t written = 0;
+    for (int32_t i = 1; i <= structure.GetFieldCount(); ++i) {
+        const cls_gclb0smb* field = structure.GetField(i - 1);
+        if (!field) continue;
+        const std::string name = ShortName(field->GetName());
+        if (!IsShown(shown, name)) continue;
+        // An array member is typed through the type table, as the types were listed.
+        const cls_gclb0smb* type = field->GetObject() == gclb::OBJ_A && m_pTypeTable
+                                       ? m_pTypeTable->GetAt(field->GetTypeNumber())
+                                       : field->GetTypeSymbol();
+        const std::string typeName = type ? type->GetName() : std::string();
+        const std::string offset = to_string(FieldOffset(structure, i));
+        const std::string length = typeName == "STRING" ? to_string(field->GetLength()) : "";
+        const std::string tag = "F" + to_string(++written) + "=";
+        Comment(TYPE, ";" + tag + Fields({name, typeName, "offset=" + offset, length}) + "\n");
+        Data(TYPE, tag + Fields({name, to_string(_TypeNumber(type)), offset, length}) + "\n");
+    }
+}
+
+// A device type's or a device's line: its comment and its data text.
+void DXI_CGenerateSymbols::_EntryLine(TextTable table, const std::string& comment,
+                                      const std::string& data) {
+    Comment(table, comment);
+    Comment(table, "\n");
+    Data(table, data);
+    Data(table, "\n");
+}
+
+void DXI_CGenerateSymbols::_DeviceTypeSection() {
+    if (!m_pDeviceTypes || m_pDeviceTypes->empty()) return;
+    Cursor c(*m_pDeviceTypes);
+    Data(DEVICE_TYPE, m_pDeviceTypes->front()->GetText() + "\n");
+    const bool listing = m_lListing == 1;
+    while (c.More()) {
+        const std::string comment = listing ? c.Next() : "";
+        _EntryLine(DEVICE_TYPE, comment, c.Next());
+        while (StartsWith(c.PeekText(), "S") || StartsWith(c.PeekText(), ";S")) {
+            const std::string commentPrefix = listing ? c.Next() : "";
+            const std::string dataPrefix = c.Next();
+            const std::string typeName = c.Next();
+            const std::string commentSuffix = listing ? c.Next() : "";
+            const std::string dataSuffix = c.Next();
+            // The first type of that name, else the last type.
+            const auto it = std::find_if(m_types.begin(), m_types.end(),
+                                         [&](const auto* t) { return t->GetName() == typeName; });
+            const auto number = static_cast<int32_t>(
+                it == m_types.end() ? m_types.size() : it - m_types.begin() + 1);
+            Comment(DEVICE_TYPE, commentPrefix + typeName + commentSuffix + "\n");
+            Data(DEVICE_TYPE, dataPrefix + to_string(number) + dataSuffix + "\n");
+        }
+    }
+}
+
+void DXI_CGenerateSymbols::_DeviceSection() {
+    if (!m_pDevices || m_pDevices->empty()) return;
+    Cursor c(*m_pDevices);
+    Data(DEVICE, "\n\n");
+    Data(DEVICE, m_pDevices->front()->GetText() + "\n");
+    const bool listing = m_lListing == 1;
+    while (c.More()) {
+        const std::string comment = listing ? c.Next() : "";
+        _EntryLine(DEVICE, comment, c.Next());
+        while (StartsWith(c.PeekText(), "S")) {
+            const std::string prefix = c.Next();
+            ChannelVariable first, second;
+            if (c.Peek() && c.Peek()->GetTag() != DXI_TAG_TEXT) {
+                first = NextChannelVariable(c);
+                second = NextChannelVariable(c);
+            }
+            const std::string commentSuffix = listing ? c.Next() : "";
+            const std::string dataSuffix = c.Next();
+            const std::string va1 = _HexText(first.va), va2 = _HexText(second.va);
+            Comment(DEVICE, ";" + prefix + "VA of " + first.name + "=" + va1 + ",VA of " +
+                                second.name + "=" + va2 + commentSuffix + "\n");
+            Data(DEVICE, prefix + va1 + "," + va2 + dataSuffix + "\n");
+        }
+    }
+    Data(DEVICE, "\n\n");
+}
+
+void DXI_CGenerateSymbols::_VariableSection() {
+    if (!m_variables.empty()) {
+        Data(VARIABLE, "[VARIABLE]\n");
+        _VariableLines(m_variables, m_variableOrders);
+    }
+    if (m_lWithTemporaries == 1 && !m_temporaries.empty()) {
+        Data(VARIABLE, "[TEMPORARY]\n");
+        _VariableLines(m_temporaries, m_temporaryOrders);
+    }
+    Data(VARIABLE, "[END]");
+}
+
+void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Orders& orders) {
+    int32_t n = 0;
+    for (const Dlk_CVariable* v : list) {
+        const bool global = v->m_sScope == DLK_SCOPE_GLOBAL;
+        const std::string name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
+        const std::string va = _HexText(v->m_ulAddress);
+        const std::string userAddress = _HexText(static_cast<uint32_t>(v->m_lUserAddress));
+        const auto rank = orders.userAddress.find(v);
+        const std::string alpha = to_string(orders.alpha.at(v));
+        const std::string userOrder =
+            to_string(rank == orders.userAddress.end() ? 0 : rank->second);
+        const Letter& direction = LetterOf(kDirections, v->m_sDirection, kOtherDirection);
+        const Letter& access = LetterOf(kAccesses, v->m_lAccess, kOtherAccess);
+        const Letter& binding = LetterOf(kBindings, v->m_cBindingLetter, kOtherBinding);
+        const std::string length =
+            to_string(v->m_sTypeCode == DLK_TYPE_STRING ? int64_t{v->m_ulSize} - 3 : 0);
+        const bool retained = v->m_lRetain != 0;
+        std::string commentIo, dataIo;
+        if (direction.code != kOtherDirection.code) {
+            const std::string device = to_string(v->GetIoValue(0));
+            const std::string subDevice = to_string(v->GetIoValue(1));
+            const std::string channel = to_string(v->GetIoValue(2));
+            commentIo =
+                "," + Fields({"idx_dev=" + device, "idx_sdev=" + subDevice, "chan_num=" + channel});
+            dataIo = "," + Fields({device, subDevice, channel});
+        }
+        const std::string tag = "V" + to_string(++n) + "=";
+        Comment(VARIABLE,
+                ";" + tag +
+                    Fields({name, global ? "global variable" : "local at " + v->m_strOwner,
+                            "VA=" + va, "alpha order=" + alpha, "user address=" + userAddress,
+                            "user address order=" + userOrder, v->m_pTypeSymbol->GetName(),
+                            direction.word, access.word, binding.word, "length=" + length,
+                            retained ? "retain" : "no retain"}) +
+                    commentIo + "\n");
+        Data(VARIABLE, tag +
+                           Fields({name, to_string(global ? 0 : _PouNumber(v->m_strOwner)), va,
+                                   alpha, userAddress, userOrder,
+                                   to_string(_TypeNumber(v->m_pTypeSymbol)), direction.letter,
+                                   access.letter, binding.letter, length, retained ? "Y" : "N"}) +
+                           dataIo + "\n\n");
+    }
+}

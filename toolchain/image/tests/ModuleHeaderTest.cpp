@@ -1,0 +1,178 @@
+// The module header: its fields, sizes and offsets, the names by module
+// kind, and the module check sum over the data block.
+#include "toolchain/image/Dxi_ModuleHeader.h"
+#include "toolchain/image/tests/ImageTestSupport.h"
+#include "toolchain/linker/Dxi_Header.h"
+
+namespace module_header_test {
+
+using namespace image_test;
+
+// The check sum the target computes: reflected, constant 0xA000A001, start
+// 0xFFFFFFFF, no final inversion.
+uint32_t TargetCrc(const Bytes& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t b : bytes) {
+        crc ^= b;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) ? (crc >> 1) ^ 0xA000A001u : crc >> 1;
+    }
+    return crc;
+}
+
+uint32_t LongAt(const Bytes& bytes, size_t at, bool swapped = false) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k)
+        v |= static_cast<uint32_t>(bytes.at(at + k)) << (8 * (swapped ? 3 - k : k));
+    return v;
+}
+
+std::string TextAt(const Bytes& bytes, size_t at, size_t size) {
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+}
+
+// A resource image's header values and the module of a header and two tables.
+class ModuleHeaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dri_CItemList headerData;
+        headerData.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 10, "SIMULATOR", 0));
+        for (uint32_t v : {8u, 0x5F000001u, 12u, 3u}) headerData.push_back(Long(v));
+        dxi_CHeader::SetIdentityFromHeaderData(headerData, "RES1");
+        dxi_CModuleHeader::SetResourceCheckSum(0xABCD1234);
+    }
+    void TearDown() override {
+        dxi_CHeader::SetIdentity("", 0, 0, 0, "");
+        dxi_CModuleHeader::SetResourceCheckSum(0);
+    }
+    dxi_CModuleHeader* AddModule(dxi_CTableList& tables) {
+        auto header = std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER);
+        dxi_CModuleHeader* added = header.get();
+        tables.push_back(std::move(header));
+        for (uint32_t v : {0x11111111u, 0x22222222u}) {
+            auto table = std::make_unique<dxi_CBinTable>(9);
+            table->NewItemList() = List(Comment("****** __INITVAR ******"), Long(v), Short(7));
+            table->Encode(DXI_WRITE_TEXTS);
+            tables.push_back(std::move(table));
+        }
+        return added;
+    }
+    Bytes DataBlock(const dxi_CTableList& tables, size_t from, size_t to) {
+        Bytes bytes;
+        for (size_t k = from; k < to; ++k)
+            bytes.insert(bytes.end(), tables[k]->GetBytes().begin(), tables[k]->GetBytes().end());
+        return bytes;
+    }
+};
+
+TEST_F(ModuleHeaderTest, TheHeaderOfAConstantsModule) {
+    ModelScope scope;  // 1-byte characters, 4-byte longs, unit 1, maximum alignment 4
+    dxi_CTableList tables;
+    dxi_CModuleHeader* header = AddModule(tables);
+    const dxi_CBinTable* first = tables[1].get();
+
+    int32_t nameOffset = 0, moduleNameOffset = 0;
+    EXPECT_EQ(dxi_CModuleHeader::GetHeaderSize(DXI_MODULE_CONSTANTS, tables, first, &nameOffset,
+                                               &moduleNameOffset),
+              88);
+    EXPECT_EQ(nameOffset, 64);
+    EXPECT_EQ(moduleNameOffset, 69);
+    EXPECT_EQ(header->CreateHeader(0, DXI_MODULE_CONSTANTS, tables, first), 88 + 16);
+
+    const Bytes& b = header->GetBytes();
+    ASSERT_EQ(b.size(), 88u);
+    EXPECT_EQ(header->GetSize(), 88u);
+    EXPECT_EQ(TextAt(b, 0, 16), std::string("SIMULATOR\0\0\0\0\0\0\0", 16));
+    const uint32_t longs[] = {
+        8,  0xABCD1234, TargetCrc(DataBlock(tables, 1, 3)), 0, 104, 16, 64, 69, 88, 0x5F000001,
+        12, 3};
+    for (size_t k = 0; k < std::size(longs); ++k)
+        EXPECT_EQ(LongAt(b, 16 + 4 * k), longs[k]) << "field " << k + 2;
+    EXPECT_EQ(TextAt(b, 64, 5), std::string("RES1\0", 5));
+    EXPECT_EQ(TextAt(b, 69, 17), std::string("CONSTANTS_MODULE\0", 17));  // ends at 86
+    EXPECT_EQ(TextAt(b, 86, 2), std::string("\0\0", 2));
+}
+
+TEST_F(ModuleHeaderTest, AByteSwappedHeaderHoldsItsValuesHighByteFirst) {
+    ModelScope scope(1, 1);
+    dxi_CTableList tables;
+    dxi_CModuleHeader* header = AddModule(tables);
+    header->CreateHeader(5, DXI_MODULE_CONFIGURATION, tables, tables[1].get());
+    const Bytes& b = header->GetBytes();
+    EXPECT_EQ(LongAt(b, 16, true), 8u);
+    EXPECT_EQ(LongAt(b, 24, true), TargetCrc(DataBlock(tables, 1, 3)));
+    EXPECT_EQ(LongAt(b, 28, true), 5u);
+}
+
+TEST_F(ModuleHeaderTest, TheModuleCheckSumCoversTheDataBlockUpToTheNextHeader) {
+    ModelScope scope;
+    dxi_CTableList tables;
+    AddModule(tables);
+    dxi_CModuleHeader* second = AddModule(tables);
+    second->CreateHeader(0, DXI_MODULE_CONSTANTS, tables, tables[4].get());
+    EXPECT_EQ(dxi_CModuleCheckSum(tables, tables[1].get()).Compute(),
+              TargetCrc(DataBlock(tables, 1, 3)));
+    EXPECT_EQ(dxi_CModuleCheckSum(tables, tables[2].get()).Compute(),
+              TargetCrc(DataBlock(tables, 2, 3)));
+    EXPECT_EQ(dxi_CModuleCheckSum(tables, tables[4].get()).Compute(),
+              TargetCrc(DataBlock(tables, 4, 6)));
+}
+
+TEST_F(ModuleHeaderTest, NamesAndLabelsByModuleKind) {
+    ModelScope scope;
+    struct Case {
+        int32_t kind;
+        std::string moduleName;
+        std::string offsetLabel, nameLabel;
+    };
+    const Case cases[] = {
+        {1, "RESCONF_MODULE", "  * Offset -> resource name", "  * Resource name : RES1"},
+        {2, "RUV_MODULE", "  * Offset -> resource name", "  * Resource name : RES1"},
+        {3, "SYMBOLS_MODULE", "  * Offset -> resource name", "  * Resource name : RES1"},
+        {5, "UDAT_MODULE", "  * Offset -> resource name", "  * Resource name : RES1"},
+        {6, "NWCONFW_MODULE", "  * Offset -> project name", "  * Project name : RES1"},
+        {7, "NWCONFC_MODULE", "  * Offset -> config name", "  * Config name : RES1"},
+        {8, "CONSTANTS_MODULE", "  * Offset -> resource name", "  * Resource name : RES1"},
+        {9, "MDFUPD_MODULE", "  * Offset -> resource name", "  * Resource name : RES1"},
+        {10, "DOWNLOAD_ORDER_MODULE", "  * Offset -> resource name", "  * Resource name : RES1"},
+    };
+    for (const Case& c : cases) {
+        dxi_CTableList tables;
+        dxi_CModuleHeader* header = AddModule(tables);
+        header->CreateHeader(0, c.kind, tables, tables[1].get());
+        std::vector<std::string> texts;
+        for (const auto& item : *header->GetItems())
+            if (item->GetTag() == DXI_TAG_TEXT) texts.push_back(item->GetText());
+        const auto has = [&](const std::string& t) {
+            return std::find(texts.begin(), texts.end(), t) != texts.end();
+        };
+        EXPECT_TRUE(has(c.offsetLabel)) << c.kind;
+        EXPECT_TRUE(has(c.nameLabel)) << c.kind;
+        EXPECT_TRUE(has("  * Module name : " + c.moduleName)) << c.kind;
+        EXPECT_EQ(dxi_CModuleHeader::_GetSizeModuleName(c.kind, nullptr, tables),
+                  static_cast<int32_t>(c.moduleName.size()) + 1);
+        const Bytes& b = header->GetBytes();
+        EXPECT_EQ(TextAt(b, 69, c.moduleName.size() + 1), c.moduleName + '\0') << c.kind;
+    }
+}
+
+TEST_F(ModuleHeaderTest, AnUnknownModuleKindIsTraced) {
+    ModelScope scope;
+    TraceCapture trace("module_header_kind.txt");
+    dxi_CTableList tables;
+    EXPECT_EQ(dxi_CModuleHeader::_PutModuleName(11, nullptr, tables), "");
+    EXPECT_EQ(dxi_CModuleHeader::_GetSizeModuleName(0, nullptr, tables), 0);
+    EXPECT_EQ(dxi_CModuleHeader::GetNotHeaderSize(11, nullptr, tables), 0);
+    const std::string text = trace.Text();
+    for (const char* line : {"dxi_CHeader::_PutModuleName type not managed",
+                             "dxi_CHeader::_GetSizeModuleName type not managed",
+                             "dxi_CHeader::GetNotHeaderSize type not managed"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(ModuleHeaderTest, TargetNameAndFormatVersionForTheSymbolsModules) {
+    EXPECT_EQ(dxi_CModuleHeader::GetTargetName(), "SIMULATOR");
+    EXPECT_EQ(dxi_CModuleHeader::GetFormatVersionText(), "8");
+}
+
+}  // namespace module_header_test

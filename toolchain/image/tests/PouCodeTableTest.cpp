@@ -1,0 +1,141 @@
+// Tables made from an item list: the code table of a POU module, the plain
+// item-list tables, and the header of a POU module built over them.
+#include <deque>
+
+#include "toolchain/image/Dxi_ModuleHeader.h"
+#include "toolchain/image/Dxi_PouCodeTable.h"
+#include "toolchain/image/tests/ImageTestSupport.h"
+#include "toolchain/linker/Dxi_Header.h"
+
+namespace pou_code_table_test {
+
+using namespace image_test;
+
+std::unique_ptr<dri_CItem> Code(uint32_t code) { return std::make_unique<dri_CItemCode>(code, 2); }
+
+TEST(PouCodeTableTest, TheCodeOfAPouBehindItsTitle) {
+    ModelScope scope;
+    dri_CItemList code = List(Code(0x0102), Comment("  * LD"), Code(0x0304), DataText("X", 4));
+    dxi_CPouCodeTable table(DXI_KIND_POU_CODE, "MAIN", 3);
+    EXPECT_EQ(table.CreateFromList(code), 0);
+    EXPECT_EQ(table.GetBytes(), (Bytes{2, 1, 4, 3}));  // data texts are left out
+    EXPECT_EQ(table.GetItems(), &code);                // the list stays its maker's
+    EXPECT_EQ(code.front()->GetText(), "****** __MAIN_CODE ******");
+    EXPECT_EQ(table.GetNumber(), 3);
+    EXPECT_EQ(Listing(table),
+              "****** __MAIN_CODE ******\r\n0000 :  02 01   * LD\r\n0002 :  04 03 \r\n\r\n");
+}
+
+TEST(PouCodeTableTest, AnEmptyCodeListStillHasItsTitle) {
+    ModelScope scope;
+    dri_CItemList code;
+    dxi_CPouCodeTable table(DXI_KIND_POU_CODE, "EMPTY", 1);
+    table.CreateFromList(code);
+    EXPECT_TRUE(table.GetBytes().empty());
+    EXPECT_EQ(Listing(table), "****** __EMPTY_CODE ******\r\n\r\n\r\n");
+}
+
+TEST(PouCodeTableTest, AnItemListTableIsWrittenAsItStands) {
+    ModelScope scope(1, 1);
+    dri_CItemList items = List(Comment("****** __SYMB ******"), Byte(1), Long(0x11223344),
+                               Comment("  * name"), DataText("AB", 4));
+    dxi_CItemListTable table(43);
+    EXPECT_EQ(table.CreateFromList(items), 0);
+    // No alignment: the list's builder placed any padding.
+    EXPECT_EQ(table.GetBytes(), (Bytes{1, 0x11, 0x22, 0x33, 0x44, 'A', 'B', 0, 0}));
+    EXPECT_EQ(table.GetItems(), &items);
+    EXPECT_EQ(items.size(), 5u);
+}
+
+// A POU module of the resource "RES1": its header, "__MAIN", the tables
+// given, then the header of the next POU module.
+class PouModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override { dxi_CHeader::SetIdentity("T", 1, 0, 0, "RES1"); }
+    void TearDown() override { dxi_CHeader::SetIdentity("", 0, 0, 0, ""); }
+
+    // Builds the module with tables of the given kinds behind "__MAIN"; a
+    // table of `bytes` bytes each, the code table named "MAIN".
+    void Build(std::initializer_list<uint8_t> kinds) {
+        tables.push_back(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER));
+        AddPlain(DXI_KIND_POU_MAIN, 4);
+        main = tables.back().get();
+        for (uint8_t kind : kinds) {
+            if (kind == DXI_KIND_POU_CODE) {
+                lists.push_back(List(Code(0x0102), Code(0x0304), Code(0x0506)));
+                auto code = std::make_unique<dxi_CPouCodeTable>(kind, "MAIN", 3);
+                code->CreateFromList(lists.back());
+                tables.push_back(std::move(code));
+            } else {
+                AddPlain(kind, 2);
+            }
+        }
+        tables.push_back(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER));
+        AddPlain(DXI_KIND_POU_MAIN, 4);
+    }
+    void AddPlain(uint8_t kind, int longs) {
+        auto table = std::make_unique<dxi_CBinTable>(kind);
+        dri_CItemList& items = table->NewItemList();
+        items.push_back(Comment("****** __TABLE ******"));
+        for (int k = 0; k < longs; ++k) items.push_back(Long(kind + k));
+        table->Encode(DXI_WRITE_TEXTS);
+        tables.push_back(std::move(table));
+    }
+    size_t BlockSize(size_t from, size_t to) const {
+        size_t size = 0;
+        for (size_t k = from; k < to; ++k) size += tables[k]->GetBytes().size();
+        return size;
+    }
+    uint32_t CheckSum(size_t from, size_t to) const {
+        CRC_CAccumulator crc;
+        crc.Reset();
+        for (size_t k = from; k < to; ++k)
+            crc.Accumulate(tables[k]->GetBytes().data(), tables[k]->GetBytes().size());
+        return crc.GetValue();
+    }
+
+    ModelScope scope;
+    std::deque<dri_CItemList> lists;  // the code lists the code tables borrow
+    dxi_CTableList tables;
+    const dxi_CBinTable* main = nullptr;
+};
+
+TEST_F(PouModuleTest, TheModuleIsNamedAfterItsPouAndCoversItsTables) {
+    Build({DXI_KIND_LINK, DXI_KIND_POU_CODE, DXI_KIND_STEPPING});
+    auto& header = static_cast<dxi_CModuleHeader&>(*tables[0]);
+    int32_t nameOffset = 0, moduleNameOffset = 0;
+    // "POU_MAIN" and its NUL end at 78, aligned to 80.
+    EXPECT_EQ(dxi_CModuleHeader::GetHeaderSize(DXI_MODULE_POU, tables, main, &nameOffset,
+                                               &moduleNameOffset),
+              80);
+    EXPECT_EQ(dxi_CModuleHeader::_PutModuleName(DXI_MODULE_POU, main, tables), "POU_MAIN");
+    EXPECT_EQ(dxi_CModuleHeader::_GetSizeModuleName(DXI_MODULE_POU, main, tables), 9);
+    // "__MAIN" (four longs), link, code and stepping tables; not the next module.
+    const int32_t behind = static_cast<int32_t>(BlockSize(1, 5));
+    EXPECT_EQ(dxi_CModuleHeader::GetNotHeaderSize(DXI_MODULE_POU, main, tables), behind);
+    EXPECT_EQ(header.CreateHeader(3, DXI_MODULE_POU, tables, main), 80 + behind);
+    const Bytes& b = header.GetBytes();
+    ASSERT_EQ(b.size(), 80u);
+    EXPECT_EQ(std::string(b.begin() + 69, b.begin() + 78), std::string("POU_MAIN\0", 9));
+    auto longAt = [&b](size_t at) {
+        return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+    };
+    EXPECT_EQ(longAt(24), CheckSum(1, 5));  // up to the next POU's header
+    EXPECT_EQ(longAt(28), 3u);
+    EXPECT_EQ(longAt(36), static_cast<uint32_t>(behind));
+}
+
+TEST_F(PouModuleTest, WithoutLinkTableTheTableBehindTheCodeCountsWhenItIsStepping) {
+    Build({DXI_KIND_POU_CODE, DXI_KIND_STEPPING, 60});
+    EXPECT_EQ(dxi_CModuleHeader::_PutModuleName(DXI_MODULE_POU, main, tables), "POU_MAIN");
+    EXPECT_EQ(dxi_CModuleHeader::GetNotHeaderSize(DXI_MODULE_POU, main, tables),
+              static_cast<int32_t>(BlockSize(1, 4)));
+}
+
+TEST_F(PouModuleTest, AModuleOfCodeOnly) {
+    Build({DXI_KIND_POU_CODE});
+    EXPECT_EQ(dxi_CModuleHeader::GetNotHeaderSize(DXI_MODULE_POU, main, tables),
+              static_cast<int32_t>(BlockSize(1, 3)));
+}
+
+}  // namespace pou_code_table_test

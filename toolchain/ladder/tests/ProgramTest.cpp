@@ -1,0 +1,127 @@
+// The LD program: the frame of the generated text, labels and jumps, the
+// errors of the text's frame.
+#include "toolchain/ladder/tests/LadderFixture.h"
+
+namespace program_test {
+using namespace ladder_test;
+
+using LadderProgram = LadderFixture;
+
+TEST_F(LadderProgram, TextWithoutRungsGivesBannerEndLabelAndSymbols) {
+    const std::string st = Ld("BOF EOF");
+    const std::string expected = std::string(kBanner) + "\n" + kEndBanner + "\n" +
+                                 "__GL __LG0000 ;\n"
+                                 "\n"
+                                 "\n"
+                                 "\n" +
+                                 kSymbolsBanner + "\n\n";
+    EXPECT_EQ(st, expected);
+    EXPECT_EQ(sum, 0);
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_EQ(St(st), 0);
+}
+
+TEST_F(LadderProgram, LabelWrittenTwiceIsErrorAndGivesNoText) {
+    const std::string st = Ld("BOF\n"
+                              "(*one*) SOR [0,0] (*L1*) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\n"
+                              "(*two*) SOR [0,1] (*l1*) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\n"
+                              "EOF\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>({37}));
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_NE(sink.lines[0].text.find(":l1:"), std::string::npos) << sink.lines[0].text;
+    EXPECT_EQ(ldErrors, 1);
+    EXPECT_EQ(st, "");
+}
+
+TEST_F(LadderProgram, JumpIsRewrittenWithTheNumberOfItsLabelAndTheDiagramName) {
+    const std::string st = Ld("Diagram = (* MAIN *)\n"
+                              "BOF\n"
+                              "(*jumps*) SOR [0,0] (**) (**) JMP [1,0] (*A*) (**) JMP [2,0] (*C*) (**) EOR [3,0]\n"
+                              "(*a*) SOR [0,1] (*A*) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\n"
+                              "(*b*) SOR [0,2] (*B*) (**) XIC [1,0] (*Y*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\n"
+                              "(*c*) SOR [0,3] (*C*) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\n"
+                              "EOF\n");
+    EXPECT_EQ(sum, 0);
+    const std::vector<std::string> lines = Lines(st);
+    const std::vector<std::string> firstRung(lines.begin() + 3, lines.begin() + 11);
+    EXPECT_EQ(firstRung, std::vector<std::string>({"", kRungBanner, "(*jumps*)", "(*Label :*)(**)", "(*GOTO A*)",
+                                                   "__GJ __LG0001_MAIN ;", "(*GOTO C*)", "__GJ __LG0003_MAIN ;"}));
+    EXPECT_NE(st.find("(*Label :*)(*C*)\n__GL __LG0003_MAIN ;\nM := X ;\n"), std::string::npos) << st;
+    EXPECT_NE(st.find("\n__GL __LG0000_MAIN ;\n"), std::string::npos);
+    EXPECT_EQ(St(st), 0);
+}
+
+TEST_F(LadderProgram, JumpToAnUndefinedLabelIsReportedOnce) {
+    // The label keeps the blanks a jump writes; the rung label is trimmed.
+    const std::string st = Ld("BOF\n"
+                              "(*r*) SOR [0,0] (* A *) (**) JMP [4,0] (* A *) (**) JMP [5,0] (*Q*) (**) EOR [3,0]\n"
+                              "EOF\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>({2}));
+    EXPECT_NE(sink.lines[0].text.find(": A :"), std::string::npos) << sink.lines[0].text;
+    EXPECT_EQ(sink.lines[0].line, 0);
+    EXPECT_EQ(st, "");
+}
+
+TEST_F(LadderProgram, RungCommentOf260CharactersIsRefused) {
+    const std::string fits = "(*" + std::string(255, 'c') + "*)";
+    const std::string tooLong = "(*" + std::string(256, 'c') + "*)";
+    Ld("BOF " + fits + " SOR [0,0] (**) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0] EOF");
+    EXPECT_EQ(sum, 0);
+    Ld("BOF " + tooLong + " SOR [0,0] (**) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0] EOF");
+    ASSERT_FALSE(sink.lines.empty());
+    EXPECT_NE(sink.lines[0].text.find("Internal error: invalid format of comment"), std::string::npos)
+        << sink.lines[0].text;
+}
+
+TEST_F(LadderProgram, FrameErrorsCarryTheirNumbers) {
+    struct Case {
+        const char* text;
+        int32_t number;
+    };
+    const Case cases[] = {
+        {"XYZ BOF EOF", 48},
+        {"BOF", 49},
+        {"BOF (*r*) [0,0] (**) (**) XIC [1,0] (*X*) (**) EOR [2,0] EOF", 33},
+        {"BOF (*r*) SOR [0,0] (**) (**) XIC [1,0] (*X*) (**) [2,0] EOF", 36},
+        {"BOF (*r*) SOR [0 0] (**) (**) XIC [1,0] (*X*) (**) EOR [2,0] EOF", 31},
+        {"Diagram (*M*) BOF EOF", 48},
+        {"Diagram = BOF EOF", 3},
+    };
+    for (const Case& c : cases) {
+        sink.lines.clear();
+        EXPECT_EQ(Ld(c.text), "") << c.text;
+        ASSERT_FALSE(sink.lines.empty()) << c.text;
+        EXPECT_EQ(sink.lines.front().number, c.number) << c.text;
+    }
+}
+
+TEST_F(LadderProgram, JumpBackToAnEarlierLabelWarns) {
+    const std::string st = Ld("BOF\n"
+                              "(*r*) SOR [0,0] (*Top*) (**) XIC [1,0] (*X*) (**) JMP [2,0] (*TOP*) (**) EOR [3,0]\n"
+                              "EOF\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>({47}));
+    EXPECT_EQ(ldErrors, 0);
+    EXPECT_NE(st.find("__GL __LG0001 ;\n__EDTB1 := X ;\nIF __EDTB1 THEN\n(*GOTO TOP*)\n__GJ __LG0001 ;\nEND_IF ;\n"),
+              std::string::npos)
+        << st;
+    EXPECT_EQ(St(st), 0) << st;
+}
+
+TEST_F(LadderProgram, StepPragmasGiveEachRungItsCoordinates) {
+    DSI_CPouTextCompiler compiler(ctx);
+    compiler.SetSteppingValue(1);
+    compiler.Compile("BOF (*r*) SOR [3,7] (**) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0] EOF", 0, "",
+                     nullptr, nullptr);
+    EXPECT_NE(compiler.GetOutput().find("(*r*)\n__STEPPRAGMA\n3,7\n__ENDSTEPPRAGMA\n(*Label :*)"), std::string::npos)
+        << compiler.GetOutput();
+}
+
+TEST_F(LadderProgram, TwoCompilesLeaveNothingBehind) {
+    const std::string text = "BOF (*r*) SOR [0,0] (*L*) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0] EOF";
+    const std::string first = Ld(text);
+    const std::string second = Ld(text);
+    EXPECT_EQ(sum, 0) << "the label of the first compile is no duplicate in the second";
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace program_test

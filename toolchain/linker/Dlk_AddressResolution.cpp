@@ -1,0 +1,211 @@
+// Address resolution of POU code: after the layout every reference record
+// of the POUs' code, of their SFC link part and of the I/O data file takes
+// the address of its variable or the number of its function or block type.
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/linker/Dlk_LinkData.h"
+#include "platform/text/Text.h"
+
+using namespace gclb;
+
+namespace {
+
+bool OfPou(const Dlk_CVariable& v, const std::string& pou) { return v.m_strOwner == pou; }
+bool IsGlobal(const Dlk_CVariable& v) { return v.m_sScope == DLK_SCOPE_GLOBAL; }
+
+uint32_t AddressOf(const Dlk_CVariable* v) { return v ? v->m_ulAddress : 0; }
+
+// The first variable of that name.
+const Dlk_CVariable* FirstByName(const Dlk_VariableList& list, const std::string& name) {
+    for (const Dlk_CVariable* v : list)
+        if (v->m_strName == name) return v;
+    return nullptr;
+}
+
+// From the end: a variable of that POU at once, else the global one met
+// last in the walk (the one nearest the start).
+const Dlk_CVariable* FromEndWithGlobal(const Dlk_VariableList& list, const std::string& name,
+                                       const std::string& pou) {
+    const Dlk_CVariable* global = nullptr;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const Dlk_CVariable* v = *it;
+        if (v->m_strName != name) continue;
+        if (OfPou(*v, pou)) return v;
+        if (IsGlobal(*v)) global = v;
+    }
+    return global;
+}
+
+// The first variable of that name that is global or of that POU.
+const Dlk_CVariable* FirstGlobalOrOfPou(const Dlk_VariableList& list, const std::string& name,
+                                        const std::string& pou) {
+    for (const Dlk_CVariable* v : list)
+        if (v->m_strName == name && (IsGlobal(*v) || OfPou(*v, pou))) return v;
+    return nullptr;
+}
+
+const Dlk_CVariable* FirstOfPou(const Dlk_VariableList& list, const std::string& name, const std::string& pou) {
+    for (const Dlk_CVariable* v : list)
+        if (v->m_strName == name && OfPou(*v, pou)) return v;
+    return nullptr;
+}
+
+const Dlk_CVariable* LastOfPou(const Dlk_VariableList& list, const std::string& name, const std::string& pou) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->m_strName == name && OfPou(**it, pou)) return *it;
+    return nullptr;
+}
+
+bool IsSystemWithAddress(const cls_gclb0smb& s) {
+    return s.GetOriginField() == ORG_SYS && (s.GetExtra() != 0 || s.GetUserAddress() != 0);
+}
+
+}  // namespace
+
+uint32_t Dlk_CLinkData::FindVarAddress(const cls_gclb0smb& symbol, const std::string& pou) const {
+    const std::string& name = symbol.GetName();
+    const int16_t code = TypeCode(symbol);
+    uint32_t address = 0;
+    if (IsSystemWithAddress(symbol)) address = AddressOf(FirstByName(m_systemVariables, name));
+    if (!address && symbol.GetStorage() == STO_T) {
+        const bool global = symbol.GetLocalMark() == 0;
+        for (const Dlk_CVariable* v : TemporaryGroup(code))
+            if (v->m_strName == name && (global || OfPou(*v, pou))) {
+                address = v->m_ulAddress;
+                break;
+            }
+    }
+    if (!address && symbol.GetObject() == OBJ_C) {
+        const auto it = ConstantMap().find(name);
+        if (it != ConstantMap().end()) address = AddressOf(FirstGlobalOrOfPou(it->second, name, pou));
+    }
+    if (!address && symbol.GetRetain()) address = AddressOf(FromEndWithGlobal(RetainGroup(), name, pou));
+    if (!address && name.rfind("__MO_", 0) == 0) address = AddressOf(LastOfPou(MoGroup(code), name, pou));
+    if (address) return address;
+    switch (code) {
+    case DLK_TYPE_STEP:
+    case DLK_TYPE_TRANS: return AddressOf(FirstOfPou(Group(code), name, pou));
+    case DLK_TYPE_TYPVA: return AddressOf(FirstByName(Group(code), name));
+    case DLK_TYPE_NIL: address = AddressOf(FirstGlobalOrOfPou(Group(code), name, pou)); break;
+    case DLK_TYPE_INSTANCE:
+    case 0: break;
+    default: address = AddressOf(FromEndWithGlobal(Group(code), name, pou)); break;
+    }
+    if (!address) address = AddressOf(FromEndWithGlobal(IoGroup(), name, pou));
+    return address;
+}
+
+int32_t Dlk_CLinkData::FindPouNumber(const std::string& name) const {
+    for (const Dlk_CPouNumber& p : m_pouRecords)
+        if (plat::text::EqualsNoCase(p.m_strName, name)) return p.m_lNumber;
+    return 0;
+}
+
+int32_t Dlk_CLinkData::FindFunctionNumber(const cls_gclb0smb& symbol) const {
+    const auto number = [&](const Dlk_FunctionMap& map) {
+        const auto it = map.find(symbol.GetName());
+        return it == map.end() ? 0 : it->second.m_lValue;
+    };
+    switch (symbol.GetOrigin()) {
+    case ORG_C: return number(m_cFunctions);
+    case ORG_STD: return number(m_stdFunctions);
+    case ORG_LIB:
+    case ORG_PRJ: return FindPouNumber(symbol.GetName());
+    default: return 0;
+    }
+}
+
+int32_t Dlk_CLinkData::FindBlockNumber(const cls_gclb0smb& symbol) const {
+    const auto number = [&](const Dlk_BlockTypeMap& map) {
+        const auto it = map.find(symbol.GetName());
+        return it == map.end() ? 0 : it->second->m_lNumber;
+    };
+    switch (symbol.GetOrigin()) {
+    case ORG_C: return number(m_iecTypes);
+    case ORG_LIB:
+    case ORG_PRJ: return FindPouNumber(symbol.GetName());
+    case ORG_STD: return number(m_stdTypes);
+    default: return 0;
+    }
+}
+
+uint32_t Dlk_CLinkData::FindInstanceAddress(const cls_gclb0smb& symbol, const std::string& pou) const {
+    const auto it = InstanceMap().find(symbol.GetName());
+    if (it == InstanceMap().end()) return 0;
+    const Dlk_CVariable* global = nullptr;
+    for (const Dlk_CVariable* v : it->second) {
+        if (OfPou(*v, pou)) return v->m_ulAddress;
+        if (IsGlobal(*v)) global = v;
+    }
+    return AddressOf(global);
+}
+
+int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou) {
+    const cls_gclb0smb* s = item.GetSymbol();
+    int64_t value = 0;
+    if (s) {
+        switch (s->GetObject()) {
+        case OBJ_V:
+        case OBJ_C: value = FindVarAddress(*s, pou); break;
+        case OBJ_F: value = FindFunctionNumber(*s); break;
+        case OBJ_B: value = FindBlockNumber(*s); break;
+        case OBJ_O: value = FindInstanceAddress(*s, pou); break;
+        default: break;
+        }
+    }
+    const int64_t sum = offset + value;
+    item.SetValue(static_cast<uint32_t>(sum));
+    if (sum != 0) return 0;
+    _Trace((s ? s->GetName() : std::string()) + " not found in list ");
+    return 1;
+}
+
+int32_t Dlk_CLinkData::_ResolvePouReferences() {
+    for (const auto& file : m_pouFiles) {
+        const std::string pou = file->GetName();
+        int32_t offset = 0;
+        for (auto& item : file->GetObjectList()) {
+            switch (item->GetTag()) {
+            case DRI_TAG_VA_OFFSET: offset = static_cast<int32_t>(item->GetLong() & 0xFFFF); break;
+            case DRI_TAG_SYS:
+            case DRI_TAG_SYMBOL_REF:
+            case DRI_TAG_SYMBOL_REF + 1:
+            case DRI_TAG_SYMBOL_REF + 2:
+                if (ResolveRecord(*item, offset, pou)) return 1;
+                offset = 0;
+                break;
+            default: break;
+            }
+        }
+        for (auto& item : *file->GetLinkList()) {
+            if (item->GetTag() != DRI_TAG_SYMBOL_REF || !item->GetSymbol()) continue;
+            const std::string& name = item->GetSymbol()->GetName();
+            const Dlk_CVariable* v = FirstOfPou(Group(DLK_TYPE_STEP), name, pou);
+            if (!v) v = FirstOfPou(Group(DLK_TYPE_TRANS), name, pou);
+            item->SetValue(AddressOf(v));
+        }
+    }
+    return 0;
+}
+
+int32_t Dlk_CLinkData::_ResolveIOReferences() {
+    int32_t failures = 0;
+    for (const auto& file : m_ioFiles) {
+        std::string device;
+        for (auto& item : *file->GetLinkList()) {
+            if (item->GetTag() == DRI_TAG_TABLE_INDEX) {
+                file->GetSymbTableAt(item->GetShort(), device);
+                continue;
+            }
+            if (item->GetTag() != DRI_TAG_SYMBOL_REF) continue;
+            const cls_gclb0smb* s = item->GetSymbol();
+            const Dlk_CVariable* v = s ? FindIoVariable(Dlk_IoKey(s->GetName(), device)) : nullptr;
+            device.clear();
+            if (!v || v->m_ulAddress == 0) {
+                ++failures;
+                continue;
+            }
+            item->SetValue(v->m_ulAddress);
+        }
+    }
+    return failures;
+}

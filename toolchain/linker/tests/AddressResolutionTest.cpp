@@ -1,0 +1,155 @@
+// Address resolution: the reference records of the POUs' code, of their SFC
+// link part and of the I/O data file take the address of their variable or
+// the number of their function or block type.
+#include "toolchain/linker/tests/LinkTestTables.h"
+
+#include <gtest/gtest.h>
+
+namespace address_resolution_test {
+
+using namespace link_tables;
+
+class AddressResolutionTest : public TablesFixture {
+protected:
+    void SetUp() override {
+        TablesFixture::SetUp();
+        link.SetResourcePous(&pous);
+        pous = {Pou("MAIN", 1), Pou("OTHER", 2)};
+    }
+    static Drb_CResourcePou Pou(const std::string& name, int32_t number) {
+        Drb_CResourcePou p;
+        p.m_strName = name;
+        p.m_lNumber = number;
+        return p;
+    }
+    dri_CPouFile& File(const std::string& name) {
+        link.PouFiles().push_back(std::make_unique<dri_CPouFile>());
+        link.PouFiles().back()->SetName(name);
+        return *link.PouFiles().back();
+    }
+    static dri_CItem& Ref(dri_CPouFile& file, cls_gclb0smb* s, uint16_t tag = DRI_TAG_SYMBOL_REF) {
+        file.GetObjectList().push_back(std::make_unique<dri_CObject>(tag, 4, s->GetNumber(), s));
+        return *file.GetObjectList().back();
+    }
+    static void Offset(dri_CPouFile& file, uint32_t offset) {
+        file.GetObjectList().push_back(std::make_unique<dri_CItemLong>(DRI_TAG_VA_OFFSET, 4, offset));
+    }
+    void Place(const std::string& name, const std::string& owner, uint32_t address) {
+        Dlk_CVariable* v = link.FindVariable(name, owner);
+        ASSERT_NE(v, nullptr) << name << "@" << owner;
+        v->m_ulAddress = address;
+    }
+
+    std::vector<Drb_CResourcePou> pous;
+};
+
+TEST_F(AddressResolutionTest, ALocalHidesTheGlobalOnlyInItsOwnPouAndAnOffsetIsAddedOnce) {
+    cls_gclb0smb* global = Var(globals, "LEVEL", 1, STO_G, TY_DINT, T_DINT);
+    cls_gclb0smb* local = Var(main, "LEVEL", 1, STO_L, TY_DINT, T_DINT);
+    cls_gclb0smb* step = Var(main, "S1", 2, STO_L, TY_STEP);
+    cls_gclb0smb* constant = Put(globals, OBJ_C, T_DINT | STO_G, "__C5", 2, 4);
+    constant->SetStoredTypeNumber(TY_DINT);
+    ASSERT_EQ(link._CreateGlobalVar(globals), 0);
+    ASSERT_EQ(link._CreateLocalVarList(main, "MAIN"), 0);
+    Place("LEVEL", "", 0x100);
+    Place("LEVEL", "MAIN", 0x200);
+    Place("S1", "MAIN", 0x300);
+    Place("__C5", "", 0x500);
+
+    dri_CPouFile& mainFile = File("MAIN");
+    Offset(mainFile, 4);
+    dri_CItem& withOffset = Ref(mainFile, local);
+    dri_CItem& plain = Ref(mainFile, local);
+    dri_CItem& constantRef = Ref(mainFile, constant, DRI_TAG_SYMBOL_REF + 1);
+    mainFile.GetLinkList()->push_back(std::make_unique<dri_CObject>(DRI_TAG_SYMBOL_REF, 4, 2, step));
+    dri_CPouFile& otherFile = File("OTHER");
+    dri_CItem& otherRef = Ref(otherFile, global);
+    link.NumberPous();
+
+    EXPECT_EQ(link._ResolvePouReferences(), 0);
+    EXPECT_EQ(withOffset.GetValue(), 0x204u);
+    EXPECT_EQ(plain.GetValue(), 0x200u);
+    EXPECT_EQ(constantRef.GetValue(), 0x500u);
+    EXPECT_EQ(otherRef.GetValue(), 0x100u);
+    EXPECT_EQ(mainFile.GetLinkList()->front()->GetValue(), 0x300u);
+}
+
+TEST_F(AddressResolutionTest, TemporariesOfTheirPouAndSharedTemporaries) {
+    // __TMP1 is each POU's own; __TMP9 is shared by every POU.
+    cls_gclb0smb* mainTemp = Var(main, "__TMP1", 1, STO_T, TY_DINT, T_DINT);
+    cls_gclb0smb* otherTemp = Var(other, "__TMP1", 1, STO_T, TY_DINT, T_DINT);
+    cls_gclb0smb* shared = Var(other, "__TMP9", 2, STO_T, TY_DINT, T_DINT);
+    mainTemp->SetLocalMark(1);
+    otherTemp->SetLocalMark(1);
+    ASSERT_EQ(link._CreateLocalVarList(main, "MAIN"), 0);
+    ASSERT_EQ(link._CreateLocalVarList(other, "OTHER"), 0);
+    Place("__TMP1", "MAIN", 0x600);
+    Place("__TMP1", "OTHER", 0x604);
+    Place("__TMP9", "", 0x608);
+    EXPECT_EQ(link.FindVarAddress(*mainTemp, "MAIN"), 0x600u);
+    EXPECT_EQ(link.FindVarAddress(*otherTemp, "OTHER"), 0x604u);
+    EXPECT_EQ(link.FindVarAddress(*shared, "MAIN"), 0x608u);
+}
+
+TEST_F(AddressResolutionTest, AReferenceNoGroupHoldsFailsTheResolution) {
+    cls_gclb0smb* known = Var(globals, "KNOWN", 1, STO_G, TY_DINT, T_DINT);
+    ASSERT_EQ(link._CreateGlobalVar(globals), 0);
+    Place("KNOWN", "", 0x40);
+    cls_gclb0smb* missing = Var(main, "MISSING", 1, STO_L, TY_DINT, T_DINT);
+    dri_CPouFile& file = File("MAIN");
+    Ref(file, known);
+    Ref(file, missing);
+    link.NumberPous();
+    EXPECT_EQ(link._ResolvePouReferences(), 1);
+    EXPECT_EQ(file.GetObjectList()[0]->GetValue(), 0x40u);
+}
+
+TEST_F(AddressResolutionTest, FunctionsAndBlockTypesResolveToTheirNumbers) {
+    cls_gclb0smb* abs = Put(blocks, OBJ_F, ORG_STD, "ABS", 1);
+    abs->SetNum(7);
+    cls_gclb0smb* cFunction = Put(blocks, OBJ_F, ORG_C, "CSUM", 2);
+    cls_gclb0smb* prjFunction = Put(blocks, OBJ_F, ORG_PRJ, "OTHER", 3);
+    cls_gclb0smb* ton = Put(blocks, OBJ_B, ORG_STD, "TON", 4);
+    ton->SetValueC(11);
+    EXPECT_EQ(link._CreateFunctionData(*abs), 0);
+    EXPECT_EQ(link._CreateFunctionData(*cFunction), 0);
+    EXPECT_EQ(link._CreateFBData(*ton, ""), 0);
+    File("MAIN");
+    File("OTHER");
+    link.NumberPous();
+    EXPECT_EQ(link.FindFunctionNumber(*abs), 7);
+    EXPECT_EQ(link.FindFunctionNumber(*cFunction), 1);
+    EXPECT_EQ(link.FindFunctionNumber(*prjFunction), 2);
+    EXPECT_EQ(link.FindBlockNumber(*ton), 11);
+    EXPECT_EQ(link.FindPouNumber("main"), 1);
+}
+
+TEST_F(AddressResolutionTest, IoReferencesAreFoundByNameAndDevice) {
+    dri_CObjectFileWithManyTAndL& io =
+        *link.IoFiles().emplace_back(std::make_unique<dri_CObjectFileWithManyTAndL>());
+    cls_gclb0tsy& plain = *io.GetOrCreateTable("");
+    cls_gclb0tsy& card = *io.GetOrCreateTable("CARD");
+    bool found = false;
+    const auto cardIndex = static_cast<uint16_t>(io.FindTable("CARD", found));
+    cls_gclb0smb* in1 = Var(card, "in1", 1, STO_L, TY_BOOL, T_BOOL, 1);
+    cls_gclb0smb* out1 = Var(plain, "OUT1", 1, STO_G, TY_BOOL, T_BOOL, 1);
+    dri_CItemList& links = *io.GetLinkList();
+    links.push_back(std::make_unique<dri_CItemShort>(DRI_TAG_CONST16, 2, 0));
+    links.push_back(std::make_unique<dri_CItemShort>(DRI_TAG_TABLE_INDEX, 2, cardIndex));
+    links.push_back(std::make_unique<dri_CObject>(DRI_TAG_SYMBOL_REF, 4, 1, in1));
+    for (int k = 0; k < 3; ++k) links.push_back(std::make_unique<dri_CItemLong>(DRI_TAG_CONST32, 4, 0));
+    links.push_back(std::make_unique<dri_CItemByte>(DRI_TAG_BYTE, 1, 0));
+    links.push_back(std::make_unique<dri_CObject>(DRI_TAG_SYMBOL_REF, 4, 1, out1));
+    for (int k = 0; k < 3; ++k) links.push_back(std::make_unique<dri_CItemLong>(DRI_TAG_CONST32, 4, 0));
+    links.push_back(std::make_unique<dri_CItemByte>(DRI_TAG_BYTE, 1, 0));
+    ASSERT_EQ(link._CreateIOVars(io), 0);
+    link.FindIoVariable("IN1@CARD")->m_ulAddress = 0x10;
+    // OUT1 was not placed: address 0 counts as a failure.
+    EXPECT_EQ(link._ResolveIOReferences(), 1);
+    EXPECT_EQ(links[2]->GetValue(), 0x10u);
+    link.FindIoVariable("OUT1")->m_ulAddress = 0x11;
+    EXPECT_EQ(link._ResolveIOReferences(), 0);
+    EXPECT_EQ(links[7]->GetValue(), 0x11u);
+}
+
+}  // namespace address_resolution_test

@@ -1,0 +1,212 @@
+// Numbers kept across builds: the link's four number tables and the image
+// entries of the build driver, from the "[POU]" section of the previous
+// debug symbols.
+#include "toolchain/core/tests/TovMessageFile.h"
+#include "toolchain//linker/Dlk_Messages.h"
+#include "toolchain/linker/Dlk_Numbering.h"
+#include "toolchain/linker/Dlk_Records.h"
+#include "toolchain/linker/tests/RecordBytes.h"
+
+#include "toolchain/core/Tov_Output.h"
+#include "shared/messages/ERR_Error.h"
+#include "shared/symbols/SymbolFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace numbering_test {
+
+namespace fs = std::filesystem;
+
+// Previous debug symbols holding only a "[POU]" section.
+class NumberingTest : public ::testing::Test {
+protected:
+    NumberingTest() {
+        path = fs::path(::testing::TempDir()) /
+               ("dlk_numbers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                ".txt");
+    }
+    ~NumberingTest() override {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    SYM_CSymbolFile& Previous(const std::string& pouLines) {
+        std::ofstream(path, std::ios::binary) << "[POU]\r\n" << pouLines;
+        EXPECT_EQ(previous.OpenPath(path.string(), SYM_CSymbolFile::kLoadFull), 1);
+        return previous;
+    }
+    static Drb_CResourcePou Pou(const std::string& name, uint8_t kind, uint8_t language = 2) {
+        Drb_CResourcePou p;
+        p.m_strName = name;
+        p.m_ucKind = kind;
+        p.m_ucLanguage = language;
+        return p;
+    }
+    static std::vector<int32_t> Numbers(const std::vector<std::unique_ptr<Drb_CImagePou>>& entries) {
+        std::vector<int32_t> n;
+        for (const auto& e : entries) n.push_back(e->m_lNumber);
+        return n;
+    }
+
+    fs::path path;
+    SYM_CSymbolFile previous;
+};
+
+TEST_F(NumberingTest, AFirstBuildNumbersTheImageEntriesInListOrder) {
+    std::vector<std::unique_ptr<Drb_CImagePou>> entries;
+    EXPECT_EQ(Drb_NumberPous({Pou("Main", DRB_POU_PROGRAM), Pou("Valve", DRB_POU_FUNCTION_BLOCK, 9),
+                              Pou("Scale", DRB_POU_FUNCTION)},
+                             nullptr, entries),
+              0);
+    EXPECT_EQ(Numbers(entries), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(entries[1]->m_ucKind, DRB_POU_FUNCTION_BLOCK);
+    EXPECT_EQ(entries[0]->m_ucLanguage, 2);
+    EXPECT_EQ(entries[1]->m_ucLanguage, 0);  // beyond 5: not copied
+}
+
+TEST_F(NumberingTest, KeptBlockNumbersLeaveTheHighestFreeNumbersToNewPrograms) {
+    SYM_CSymbolFile& symbols = Previous("P2=VALVE,B,1,0,0\r\nP5=pump,B,1,0,0\r\nP1=MAIN,P,1,0,0\r\n");
+    std::vector<std::unique_ptr<Drb_CImagePou>> entries;
+    EXPECT_EQ(Drb_NumberPous({Pou("Valve", DRB_POU_FUNCTION_BLOCK), Pou("Pump", DRB_POU_FUNCTION_BLOCK),
+                              Pou("Main", DRB_POU_PROGRAM), Pou("Fill", DRB_POU_PROGRAM)},
+                             &symbols, entries),
+              0);
+    // A program never keeps its previous number here.
+    EXPECT_EQ(Numbers(entries), (std::vector<int32_t>{2, 5, 4, 3}));
+}
+
+TEST_F(NumberingTest, ABlockWhoseKeptNumberIsTakenGetsANewOneAndResult32) {
+    SYM_CSymbolFile& symbols = Previous("P1=VALVE,B,1,0,0\r\nP1=PUMP,B,1,0,0\r\n");
+    std::vector<std::unique_ptr<Drb_CImagePou>> entries;
+    EXPECT_EQ(Drb_NumberPous({Pou("Valve", DRB_POU_FUNCTION_BLOCK), Pou("Pump", DRB_POU_FUNCTION_BLOCK)},
+                             &symbols, entries),
+              DRB_NUMBER_TAKEN);
+    EXPECT_EQ(Numbers(entries), (std::vector<int32_t>{1, 2}));
+
+    // Message 32 is shown only when the link is an on-line change.
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    Tov_CCollectingSink sink;
+    Dlk_CMessageOutput output(&errors, &sink);
+    Dlk_CNumbering numbering;
+    numbering.ReportNumbering(DRB_NUMBER_TAKEN, false, output);
+    EXPECT_TRUE(numbering.NumberTakenMet());
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_EQ(output.GetErrorCount(), 0);
+    numbering.ReportNumbering(DRB_NUMBER_TAKEN, true, output);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, 32);
+    EXPECT_EQ(output.GetErrorCount(), 1);
+}
+
+TEST_F(NumberingTest, ResourcePousAreFoundByNameAndAFullDownloadHasNoPreviousNumbers) {
+    std::vector<Drb_CResourcePou> pous = {Pou("Main", DRB_POU_PROGRAM), Pou("Valve", DRB_POU_FUNCTION_BLOCK)};
+    pous[0].m_lNumber = 1;
+    pous[1].m_lNumber = 2;
+    EXPECT_EQ(Dlk_ResourcePouNumber(pous, "VALVE"), 2);
+    EXPECT_EQ(Dlk_ResourcePouNumber(pous, "Pump"), -1);
+
+    Dlk_CNumbering numbering(&Previous("P4=VALVE,B,1,0,0\r\n"));
+    EXPECT_EQ(numbering.PreviousSymbols(false), &previous);
+    EXPECT_EQ(numbering.PreviousSymbols(true), nullptr);
+}
+
+TEST_F(NumberingTest, LinkNumbersKeepPreviousNumbersAndFillTheLowestGaps) {
+    // Previous build: MAIN 1 (a program), OLD 2 (deleted since), VALVE 4.
+    Dlk_CNumbering numbering(&Previous("P1=MAIN,P,1,0,0\r\nP2=OLD,F,1,0,0\r\nP4=VALVE,B,1,0,0\r\n"));
+    EXPECT_EQ(numbering.PouNumber("VALVE"), 4);
+    EXPECT_FALSE(numbering.HasConflict());
+    // A previous program takes the lowest free number, without conflict.
+    EXPECT_EQ(numbering.PouNumber("MAIN"), 1);
+    EXPECT_FALSE(numbering.HasConflict());
+    // A new name takes the lowest free number: the deleted one's.
+    EXPECT_EQ(numbering.PouNumber("FILL"), 2);
+    EXPECT_EQ(numbering.PouNumber("FILL"), 2);
+    EXPECT_EQ(numbering.PouNumber("DRAIN"), 3);
+    EXPECT_FALSE(numbering.HasConflict());
+    // Past the table's end a new name sets the conflict flag.
+    EXPECT_EQ(numbering.PouNumber("MIX"), 5);
+    EXPECT_TRUE(numbering.HasConflict());
+    EXPECT_EQ(numbering.Pous()[4], "VALVE");
+    // Block types: none without previous or forced number; forced taken as given.
+    EXPECT_EQ(numbering.IecBlockNumber("NEWFB", 0), 0);
+    EXPECT_EQ(numbering.IecBlockNumber("NEWFB", 7), 7);
+    EXPECT_EQ(numbering.CBlockNumber("CFB", 0), 1);
+    EXPECT_EQ(numbering.CFunctionNumber("CFUN", true), 0);
+    EXPECT_EQ(numbering.CFunctionNumber("CFUN", false), 1);
+}
+
+TEST_F(NumberingTest, ANameWhosePreviousNumberIsTakenSetsTheConflict) {
+    Dlk_CNumbering numbering(&Previous("P1=A,F,1,0,0\r\nP2=B,F,1,0,0\r\n"));
+    EXPECT_EQ(numbering.PouNumber("B"), 2);  // kept
+    EXPECT_EQ(numbering.PouNumber("X"), 1);  // new name, the lowest free number
+    EXPECT_FALSE(numbering.HasConflict());
+    EXPECT_EQ(numbering.PouNumber("A"), 3);  // its 1 is X's now
+    EXPECT_TRUE(numbering.HasConflict());
+}
+
+TEST_F(NumberingTest, ProgramDefinitionsAreRewrittenInNumberOrderOrReportedAsNotWritten) {
+    // FILL kept number 1 from the previous build; MAIN, a new program, takes 2.
+    Dlk_CNumbering numbering(&Previous("P1=FILL,F,1,0,0\r\n"));
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    Tov_CCollectingSink sink;
+    Dlk_CMessageOutput output(&errors, &sink);
+    // The POU object files were numbered first, in their own order.
+    EXPECT_EQ(numbering.PouNumber("FILL"), 1);
+    EXPECT_EQ(numbering.PouNumber("MAIN"), 2);
+    const fs::path folder = path.parent_path() / (path.stem().string() + "_folder");
+    fs::create_directories(folder);
+    ASSERT_TRUE(numbering.WriteProgramDefinitions(folder.string(), {{1, 0, "MAIN"}, {2, 1, "FILL"}}, output));
+    EXPECT_EQ(ReadFile((folder / "DefProg.cnf").string()),
+              Cat({R(10, Sz("DEFPROG")), R(53, Le16(2)), R(53, Le16(1)), R(23, Sz("  * POU : FILL, type and level")),
+                   R(53, Le16(1)), R(53, Le16(0)), R(23, Sz("  * POU : MAIN, type and level")), R(11)}));
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_FALSE(numbering.WriteProgramDefinitions((folder / "missing").string(), {{1, 0, "MAIN"}}, output));
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, dlk_msg::PROGRAM_DEFINITIONS_WRITE);
+    EXPECT_NE(sink.lines[0].text.find("DefProg.cnf"), std::string::npos) << sink.lines[0].text;
+    EXPECT_EQ(output.GetErrorCount(), 1);
+    fs::remove_all(folder);
+}
+
+TEST(LinkRecordsTest, RecordsStartWithTheirDefaultsAndInstancesCarryOffsetsDown) {
+    Dlk_CVariable v;
+    EXPECT_EQ(v.m_lGroupNumber, -1);
+    EXPECT_EQ(v.m_sTypeCode, -1);
+    EXPECT_EQ(v.m_cBindingLetter, 'X');
+    EXPECT_EQ(v.m_lAccess, 1);
+    v.SetIoValue(0, 5);
+    EXPECT_EQ(v.GetIoValue(0), 0);
+    Dlk_CIoVariable io;
+    for (int k = 0; k < 4; ++k) io.SetIoValue(k, 10 + k);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(io.GetIoValue(k), 10 + k);
+
+    Dlk_CInstance outer;
+    auto child = std::make_unique<Dlk_CInstance>();
+    child->m_lRelative = 8;
+    auto grandchild = std::make_unique<Dlk_CInstance>();
+    grandchild->m_lRelative = 4;
+    Dlk_CInstance* g = grandchild.get();
+    child->m_children.push_back(std::move(grandchild));
+    outer.m_children.push_back(std::move(child));
+    outer.SetOffset(100);
+    EXPECT_EQ(g->m_lOffset, 112);
+    outer.SetOwnerText("MAIN");
+    outer.SetOwnerText("");
+    EXPECT_EQ(outer.m_strOwner, "MAIN");
+
+    std::string title = "kept";
+    Dlk_CIoChange::ListTitle(3, title);
+    EXPECT_EQ(title, "kept");
+    Dlk_CIoChange::ListTitle(Dlk_CIoChange::CHANNEL_OEM, title);
+    EXPECT_EQ(title, "  * OEM parameters of channel");
+    Dlk_CIoChange change;
+    change.AddChange(1);
+    change.AddChange(2);
+    EXPECT_EQ(change.m_lBits, 3);
+}
+
+}  // namespace numbering_test
