@@ -127,6 +127,34 @@ TEST_F(StCompileTest, ForLoopDownwardsTestsTheSignOfItsStep) {
     EXPECT_EQ(Messages(), (Strings{"120@1"}));
 }
 
+// A negative step is a DINT negation: for a 16-bit or 8-bit control variable
+// it is converted once per pass, so the test of its sign and the increment
+// are in the control variable's own width.
+TEST_F(StCompileTest, ForLoopCountsInTheTypeOfItsControlVariable) {
+    Var("K", T_SINT);
+    Function("ANY_TO_SINT", T_SINT, {});
+    const struct {
+        const char* text;
+        Strings lines;  // in this order among the loop's lines
+    } cases[] = {
+        {"FOR N := 10 TO 1 BY -2 DO END_FOR;",
+         {"__TMPI1 := - __CDINT00000002", "_PUSH_PAR __TMPI1", "__TMPINT1 := _CALL ANY_TO_DINT",
+          "__TMPB2 := __TMPINT1 < __INT_NULL", "N := N + __TMPINT1"}},
+        {"FOR K := 10 TO -1 BY -1 DO END_FOR;",
+         {"__TMPI1 := - __CDINT00000001", "_PUSH_PAR __TMPI1", "__TMPS1 := _CALL ANY_TO_DINT",
+          "__TMPB3 := K > __TMPS1", "K := K + __TMPS2"}},
+    };
+    for (const auto& c : cases) {
+        const Strings lines = Compile(c.text);
+        auto at = lines.begin();
+        for (const std::string& line : c.lines) {
+            at = std::find(at, lines.end(), line);
+            EXPECT_NE(at, lines.end()) << c.text << ": " << line;
+        }
+        EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    }
+}
+
 TEST_F(StCompileTest, ForLoopOverAMemberOfTheBlockBeingCompiled) {
     CompileInBlock("K");
     EXPECT_EQ(Compile("FOR K := 1 TO 3 DO END_FOR;"), (Strings{
