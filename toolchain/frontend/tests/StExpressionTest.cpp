@@ -226,3 +226,15 @@ TEST_F(StExpressionTest, ErrorsOfExpressionsAndAssignments) {
 }
 
 }  // namespace
+// A literal meets an INT member in the member's type, although the member's
+// byte offset made a DINT constant of the same value first.
+TEST_F(StExpressionTest, LiteralsWithIntMembers) {
+    PairAndVector();
+    EXPECT_EQ(CompileAssignments("Q.Y := Q.X * 2 - 1;"), (Strings{
+                                                             "__TMPINT1 := Q [ __DINT_NULL ]",
+                                                             "__TMPINT1 := __TMPINT1 * __CINT00000002",
+                                                             "__TMPINT1 := __TMPINT1 - __CINT00000001",
+                                                             "Q [ __CDINT00000002 ] := __TMPINT1",
+                                                         }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
