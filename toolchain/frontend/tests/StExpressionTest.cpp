@@ -238,3 +238,37 @@ TEST_F(StExpressionTest, LiteralsWithIntMembers) {
                                                          }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
+
+// A variable or a structure member of a named array type is indexed through
+// its type's bounds; the member's element is at the member's offset plus the
+// scaled index. An elementary member still refuses a subscript.
+TEST_F(StExpressionTest, ArraysOfANamedArrayType) {
+    PairAndVector();
+    EXPECT_EQ(CompileAssignments("A := Q.V[I];\n"
+                                 "W[2] := Q.V[3];"),
+              (Strings{
+                  "__TMPI1 := I - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT00000004",
+                  "__TMPI2 := __CDINT00000004 + __TMPI1",
+                  "__TMPI3 := Q [ __TMPI2 ]",
+                  "A := __TMPI3",
+                  "__TMPI1 := __CDINT00000002 - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT00000004",
+                  "__TMPI2 := __CDINT00000003 - __CDINT00000001",
+                  "__TMPI2 := __TMPI2 * __CDINT00000004",
+                  "__TMPI3 := __CDINT00000004 + __TMPI2",
+                  "__TMPI4 := Q [ __TMPI3 ]",
+                  "W [ __TMPI1 ] := __TMPI4",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const std::pair<const char*, const char*> refused[] = {
+        {"Q.X[1] := 1;", "59@1"},  // not an array
+        {"A := W[4];", "86@1"},    // outside VEC's bounds
+    };
+    for (const auto& [text, message] : refused) {
+        ctx.Init(&request);
+        sink.lines.clear();
+        CompileAssignments(text);
+        EXPECT_EQ(Messages(), (Strings{message})) << text;
+    }
+}
