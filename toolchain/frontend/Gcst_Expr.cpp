@@ -677,7 +677,7 @@ int cls_gcst0exp::ParseFunctionCall() {
     gcst0lex_Next();
     ctx.ClearCurrentVar();
     cls_gclb0smb* r = IsElementary(f->GetType()) ? NewTemp(f->GetType()) : NewPointedTemp(f);
-    A4(r, f);
+    CallA4(r, f);
     SetResult(r);
     if (CMode() && r) {
         // The call's lines come before the statement that uses its result.

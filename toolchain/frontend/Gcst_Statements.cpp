@@ -607,7 +607,7 @@ int cls_gcst0cal::Compile() {
             return 1;
         }
     }
-    A4(result, block);
+    CallA4(result, block);
     if (CMode() && result) {
         // The call as a statement of its own; its result is not used.
         Scc().WriteCallFct(*result, *called);

@@ -266,6 +266,43 @@ TEST_F(StCompileTest, BlockCallsFormalAndPositional) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// A build with debug information frames each call of a project's function
+// or block by call-stack marks, in a statement or an expression; standard
+// functions are not framed, and nothing is without debug information.
+TEST_F(StCompileTest, CallsOfProjectPousAreFramedByCallStackMarks) {
+    Block();
+    cls_gclb0smb* block = symbols.FindByName("TMR");
+    block->SetCode(block->GetCode() | ORG_PRJ);
+    cls_gclb0smb* sq = Function("SQ", T_DINT, {{"X", T_DINT}});
+    sq->SetCode(sq->GetCode() | ORG_PRJ);
+    const std::string text = "T1(X, T);\nA := SQ(B) + F1(1, 2);";
+    request.m_lDebugInfo = 1;
+    ctx.Init(&request);
+    EXPECT_EQ(Compile(text), (Strings{
+                                 "T1 [ __DINT_NULL ] := X",
+                                 "T1 [ __CDINT00000004 ] := T",
+                                 "_PUSH_PAR T1",
+                                 "_PUSH_CSTK",
+                                 "__FBL_RET := _CALL TMR",
+                                 "_POP_CSTK",
+                                 "_PUSH_PAR B",
+                                 "_PUSH_CSTK",
+                                 "__TMPI1 := _CALL SQ",
+                                 "_POP_CSTK",
+                                 "_PUSH_PAR __CDINT00000001",
+                                 "_PUSH_PAR __CDINT00000002",
+                                 "__TMPI2 := _CALL F1",
+                                 "__TMPI1 := __TMPI1 + __TMPI2",
+                                 "A := __TMPI1",
+                             }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    request.m_lDebugInfo = 0;
+    ctx.Init(&request);
+    const Strings plain = Compile(text);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "_PUSH_CSTK"), 0);
+    EXPECT_EQ(plain.size(), 11u);
+}
+
 TEST_F(StCompileTest, TimerStartAndStop) {
     for (const char* name : {"TSTART", "TSTOP"}) {
         cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
