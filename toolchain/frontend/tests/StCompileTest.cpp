@@ -643,3 +643,37 @@ TEST_F(StCompileTest, BrokenTextsEndTheListWithoutHarm) {
 }
 
 }  // namespace
+// An instance TI of TMR declared in the block FB1 (after Q and K, at 8):
+// its inputs are written into FB1's data at TI's offset plus theirs, and the
+// call gets TI's address in FB1's data.
+TEST_F(StCompileTest, AnInstanceInsideTheBlockBeingCompiled) {
+    Block();
+    CompileInBlock("K");
+    cls_gclb0smb* fb = types.FindByName("FB1");
+    fb->SetFieldCount(3);
+    cls_gclb0smb* member = types.NewSymbol(OBJ_O);
+    member->SetCode(OBJ_O | STO_L);
+    member->put_text("FB1.TI");
+    member->SetTypeSymbol(types.FindByName("TMR"));
+    member->SetBlockType(symbols.FindByName("TMR"));
+    member->SetNumber(types.GetCount());
+    types.Add(member);
+    fb->AddField(2, member);
+    fb->ComputeSize();
+    EXPECT_EQ(Compile("TI(IN := X, PT := T);\nY := TI.Q;\nTI(Y, T#1S);"),
+              (Strings{
+                  "__FB1 [ __CDINT00000008 ] := X",
+                  "__FB1 [ __CDINT0000000C ] := T",
+                  "__TMPV1 := __FB1 [ __CDINT00000008 ]",
+                  "_PUSH_PAR __TMPV1",
+                  "__FBL_RET := _CALL TMR",
+                  "__TMPB1 := __FB1 [ __CDINT00000010 ]",
+                  "Y := __TMPB1",
+                  "__FB1 [ __CDINT00000008 ] := Y",
+                  "__FB1 [ __CDINT0000000C ] := __CTIME000003E8",
+                  "__TMPV1 := __FB1 [ __CDINT00000008 ]",
+                  "_PUSH_PAR __TMPV1",
+                  "__FBL_RET := _CALL TMR",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
