@@ -95,6 +95,59 @@ n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
 END_PROGRAM
 )",
          {{"r", "9"}, {"n", "2"}}},
+
+        // --- blocks inside blocks ----------------------------------------
+        {"user blocks inside a user block", "blocks", 4, R"(
+FUNCTION_BLOCK Acc
+VAR_INPUT Step : DINT; END_VAR
+VAR_OUTPUT Total : DINT; END_VAR
+Total := Total + Step;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK Twice
+VAR_INPUT X : DINT; END_VAR
+VAR_OUTPUT S1, S2 : DINT; END_VAR
+VAR A1, A2 : Acc; END_VAR
+A1(Step := X);
+A2(Step := X * 2);
+S1 := A1.Total;
+S2 := A2.Total;
+END_FUNCTION_BLOCK
+PROGRAM FbInner
+VAR t : Twice; k, s1, s2 : DINT; END_VAR
+k := k + 1;
+t(X := k);
+s1 := t.S1;    (* 1 + 2 + 3 + 4 = 10 *)
+s2 := t.S2;    (* twice that: 20 *)
+END_PROGRAM
+)",
+         {{"k", "4"}, {"s1", "10"}, {"s2", "20"}, {"t.S1", "10"}}},
+
+        // --- structures and arrays ---------------------------------------
+        {"INT members of a structure with literals", "structures", 1, R"(
+TYPE PtI : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE
+PROGRAM StructInt
+VAR p : PtI; r : INT; END_VAR
+p.x := 21;
+p.y := p.x * 2 - 1;  (* 41 *)
+r := p.y;
+END_PROGRAM
+)",
+         {{"p.x", "21"}, {"p.y", "41"}, {"r", "41"}}},
+        {"an array member of a structure and a named array type", "structures", 1, R"(
+TYPE Vec3 : ARRAY[1..3] OF DINT; END_TYPE
+TYPE Holder : STRUCT n : DINT; v : Vec3; END_STRUCT; END_TYPE
+PROGRAM ArrNamed
+VAR s : Holder; w : Vec3; k, r1, r2 : DINT; END_VAR
+k := 2;
+s.n := 5;
+s.v[k] := 7;
+s.v[3] := s.v[k] * 2;  (* 14 *)
+w[1] := s.v[3] + 1;    (* 15 *)
+r1 := s.v[3];
+r2 := w[1];
+END_PROGRAM
+)",
+         {{"s.n", "5"}, {"s.v[2]", "7"}, {"s.v[3]", "14"}, {"w[1]", "15"}, {"r1", "14"}, {"r2", "15"}}},
     };
     return cases;
 }
@@ -104,8 +157,6 @@ const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
         {"a user function returns its result",
          "the simulator writes a user function's result into its input list and ignores the result address"},
-        {"FOR with an INT counter and a negative step",
-         "the FOR step is typed DINT and a 16- or 8-bit counter is advanced with a DINT add"},
     };
     return faults;
 }
