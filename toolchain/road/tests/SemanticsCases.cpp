@@ -95,6 +95,18 @@ n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
 END_PROGRAM
 )",
          {{"r", "9"}, {"n", "2"}}},
+        {"a function reads the elements of its ARRAY input", "functions", 1, R"(
+FUNCTION SumArr : DINT
+VAR_INPUT a : ARRAY[1..3] OF DINT; END_VAR
+SumArr := a[1] + a[2] * 10 + a[3] * 100;
+END_FUNCTION
+PROGRAM FnArr
+VAR v : ARRAY[1..3] OF DINT; r : DINT; END_VAR
+v[1] := 1; v[2] := 2; v[3] := 4;
+r := SumArr(v);      (* 1 + 20 + 400 *)
+END_PROGRAM
+)",
+         {{"r", "421"}}},
 
         // --- blocks inside blocks ----------------------------------------
         {"user blocks inside a user block", "blocks", 4, R"(
@@ -155,6 +167,8 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
+        {"a function reads the elements of its ARRAY input",
+         "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
         {"a user function returns its result",
          "the simulator writes a user function's result into its input list and ignores the result address"},
     };
