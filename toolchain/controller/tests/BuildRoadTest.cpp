@@ -284,4 +284,19 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
     EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
 }
 
+// A local variable named like a POU of its resource stops the build with a
+// message that names the resource, the variable and its POU.
+TEST_F(BuildRoadTest, ALocalVariableNamedLikeAPouIsNamedWithItsPou) {
+    const int32_t probe = project.AddPou(1, "Probe", kProgram, kSt, 4);
+    project.AddVariable("Aux", probe, kLocal, kDint, kInternal);
+    Source(res1, "PROBE", "PROGRAM Probe\nAux := 1;\nEND_PROGRAM\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    EXPECT_NE(Find(lines, "In the resource Resource1, the variable Aux of the POU Probe has the name of a POU"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(Find(lines, "Could not find the error"), std::string::npos) << dump;
+}
+
 }  // namespace build_road_test
