@@ -1,0 +1,113 @@
+// The table of the semantics road: small programs and the values their
+// variables hold after the given number of cycles, each derived by hand
+// from IEC 61131-3 (the comments say how). A new case is a new row; a case
+// that fails today because of a known fault stays with the standard's
+// values and gets an entry in the list of known faults at the end.
+#include "toolchain/road/tests/SemanticsRoad.h"
+
+namespace semantics {
+
+// clang-format off
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        // --- statements --------------------------------------------------
+        {"assignment and DINT arithmetic", "statements", 1, R"(
+PROGRAM StAssign
+VAR a, b, c, d : DINT; END_VAR
+a := 7;
+b := a * 3 - 4;     (* 17 *)
+c := b / 5;         (* 3: the quotient is truncated *)
+d := -b / 5;        (* -3: truncated toward zero *)
+END_PROGRAM
+)",
+         {{"a", "7"}, {"b", "17"}, {"c", "3"}, {"d", "-3"}}},
+        {"IF ELSIF ELSE", "statements", 1, R"(
+PROGRAM StIf
+VAR x, r1, r2, r3 : DINT; END_VAR
+x := 5;
+IF x > 10 THEN r1 := 1; ELSIF x > 3 THEN r1 := 2; ELSE r1 := 3; END_IF;
+IF x < 0 THEN r2 := 1; ELSE r2 := 4; END_IF;
+IF x = 5 THEN r3 := 6; END_IF;
+END_PROGRAM
+)",
+         {{"r1", "2"}, {"r2", "4"}, {"r3", "6"}}},
+        {"CASE with lists and ELSE", "statements", 1, R"(
+PROGRAM StCase
+VAR k, r1, r2, r3 : DINT; END_VAR
+k := 3;
+CASE k OF 1: r1 := 10; 2, 3: r1 := 20; ELSE r1 := 30; END_CASE;
+CASE k + 4 OF 1: r2 := 10; ELSE r2 := 30; END_CASE;
+CASE k OF 1: r3 := 10; END_CASE;  (* no selection, no ELSE: r3 keeps 0 *)
+END_PROGRAM
+)",
+         {{"r1", "20"}, {"r2", "30"}, {"r3", "0"}}},
+        {"WHILE REPEAT and EXIT", "statements", 1, R"(
+PROGRAM StLoops
+VAR i, w, r, e : DINT; END_VAR
+i := 0; WHILE i < 10 DO i := i + 3; w := w + 1; END_WHILE;   (* i 12, w 4 *)
+REPEAT r := r + 5; UNTIL r >= 12 END_REPEAT;                  (* 15 *)
+i := 0; WHILE TRUE DO i := i + 1; IF i = 7 THEN EXIT; END_IF; END_WHILE;
+e := i;
+END_PROGRAM
+)",
+         {{"w", "4"}, {"r", "15"}, {"e", "7"}}},
+        {"FOR with DINT counters", "statements", 1, R"(
+PROGRAM StFor
+VAR i, n1, n2, n3, n4, last : DINT; END_VAR
+FOR i := 1 TO 10 DO n1 := n1 + i; END_FOR;          (* 55 *)
+FOR i := 1 TO 10 BY 3 DO n2 := n2 + 1; END_FOR;     (* 1 4 7 10: 4 *)
+FOR i := 10 TO 1 BY -2 DO n3 := n3 + 1; END_FOR;    (* 10 8 6 4 2: 5 *)
+FOR i := 4 TO 4 DO n4 := n4 + 1; END_FOR;           (* start = end: once *)
+last := i;                                           (* 5 after the last pass *)
+END_PROGRAM
+)",
+         {{"n1", "55"}, {"n2", "4"}, {"n3", "5"}, {"n4", "1"}, {"last", "5"}}},
+        {"FOR with an INT counter and a negative step", "statements", 1, R"(
+PROGRAM StForInt
+VAR i : INT; k : SINT; cnt, cnt2 : DINT; END_VAR
+FOR i := 10 TO 1 BY -2 DO cnt := cnt + 1; END_FOR;   (* 5 *)
+FOR k := 10 TO 1 BY -1 DO cnt2 := cnt2 + 1; END_FOR; (* 10 *)
+END_PROGRAM
+)",
+         {{"cnt", "5"}, {"cnt2", "10"}}},
+
+        // --- cycles ------------------------------------------------------
+        {"a counter counts once a cycle", "cycles", 3, R"(
+PROGRAM CyCount
+VAR n : DINT; t : TIME; b : BOOL; END_VAR
+n := n + 1;
+t := t + T#250ms;
+b := NOT b;
+END_PROGRAM
+)",
+         {{"n", "3"}, {"t", "T#750ms"}, {"b", "TRUE"}}},
+
+        // --- user functions ----------------------------------------------
+        {"a user function returns its result", "functions", 2, R"(
+FUNCTION Sq : DINT
+VAR_INPUT x : DINT; END_VAR
+Sq := x * x;
+END_FUNCTION
+PROGRAM FnCall
+VAR r, n : DINT; END_VAR
+r := Sq(3);
+n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
+END_PROGRAM
+)",
+         {{"r", "9"}, {"n", "2"}}},
+    };
+    return cases;
+}
+// clang-format on
+
+const std::vector<KnownFault>& KnownFaults() {
+    static const std::vector<KnownFault> faults = {
+        {"a user function returns its result",
+         "the simulator writes a user function's result into its input list and ignores the result address"},
+        {"FOR with an INT counter and a negative step",
+         "the FOR step is typed DINT and a 16- or 8-bit counter is advanced with a DINT add"},
+    };
+    return faults;
+}
+
+}  // namespace semantics
