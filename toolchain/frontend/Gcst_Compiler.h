@@ -246,9 +246,14 @@ private:
 // The formal parameter `number` (from 1) of a function or block.
 cls_gclb0smb* GCST_Parameter(const cls_gclb0smb* called, int32_t number);
 int32_t GCST_ParameterCount(const cls_gclb0smb* called);
+// The number of arguments a call may give: the declared inputs, and the
+// repetitions of a last input that may be repeated.
+int32_t GCST_MaxArgumentCount(const cls_gclb0smb* called);
 // Parses the arguments after "(" up to ")", and passes them: pushed for a
 // function, stored into the instance for a block instance. True on success.
-bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode = 1);
+// For a function of a generic result (a standard function), `resultType`
+// gets the type its arguments give the result.
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode = 1, uint32_t* resultType = nullptr);
 
 // ---- statements
 class cls_gcst0stm : public cls_gclb0sym {

@@ -652,7 +652,8 @@ int cls_gcst0exp::ParseFunctionCall() {
         return 1;
     }
     cls_gclb0ctx& ctx = Ctx();
-    if (!IsElementary(f->GetType())) {
+    const bool generic = !f->GetGenericType().empty();
+    if (!IsElementary(f->GetType()) && !generic) {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
         ctx.ClearCurrentVar();
     }
@@ -665,7 +666,8 @@ int cls_gcst0exp::ParseFunctionCall() {
         return 1;
     }
     gcst::NextQuiet();
-    if (!GCST_ParseCallArguments(f)) {
+    uint32_t resultType = f->GetType();
+    if (!GCST_ParseCallArguments(f, 1, &resultType)) {
         ctx.ClearCurrentVar();
         return 1;
     }
@@ -676,7 +678,11 @@ int cls_gcst0exp::ParseFunctionCall() {
     }
     gcst0lex_Next();
     ctx.ClearCurrentVar();
-    cls_gclb0smb* r = IsElementary(f->GetType()) ? NewTemp(f->GetType()) : NewPointedTemp(f);
+    if (generic && !IsElementary(resultType)) {
+        gcst::Err(gcst_msg::BAD_PARAMETER, f->GetName());
+        return 1;
+    }
+    cls_gclb0smb* r = IsElementary(resultType) ? NewTemp(resultType) : NewPointedTemp(f);
     A4(r, f);
     SetResult(r);
     if (CMode() && r) {

@@ -95,6 +95,122 @@ n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
 END_PROGRAM
 )",
          {{"r", "9"}, {"n", "2"}}},
+
+        // --- literals ----------------------------------------------------
+        {"real literals and initial values are the nearest value of their type", "literals", 1, R"(
+PROGRAM LitNearest
+VAR a, b, c, p : REAL; d : LREAL; ia : REAL := 0.001; id : LREAL := 0.07; END_VAR
+a := 0.001;          (* the nearest REAL, 0.001000000047497451 *)
+b := 1.0E-3;
+c := 2.61;           (* 2.6099999 *)
+p := 0.001 * 1000.0; (* 1.0000000475 rounds to the REAL 1.0 *)
+d := 0.07;           (* the nearest LREAL, 0.070000000000000007 *)
+END_PROGRAM
+)",
+         {{"a", "0.001"}, {"b", "0.001"}, {"c", "2.61"}, {"p", "1.0"}, {"d", "0.07"},
+          {"ia", "0.001"}, {"id", "0.07"}}},
+        {"a constant expression assigned to an LREAL is computed in LREAL", "literals", 1, R"(
+PROGRAM LitLreal
+VAR third : LREAL; rthird : REAL; END_VAR
+third := 1.0 / 3.0;   (* 0.3333333333333333, not the REAL 0.3333333432674408 *)
+rthird := 1.0 / 3.0;  (* the REAL nearest a third *)
+END_PROGRAM
+)",
+         {{"third", "0.3333333333333333"}, {"rthird", "0.33333334"}}},
+
+        // --- standard functions ------------------------------------------
+        {"numeric standard functions of REAL", "standard functions of REAL", 1, R"(
+PROGRAM SfReal
+VAR x, a, s, m, n, ex : REAL; t : DINT; END_VAR
+x := -4.0;
+a := ABS(x);               (* 4 *)
+s := SQRT(a);              (* 2 *)
+m := MAX(x, 1.0);          (* 1 *)
+n := MIN(x, 1.0, 3.0);     (* -4 *)
+ex := EXPT(s, 3);          (* 8 *)
+t := TRUNC(x + 1.3);       (* TRUNC(-2.7): -2, toward zero *)
+END_PROGRAM
+)",
+         {{"a", "4.0"}, {"s", "2.0"}, {"m", "1.0"}, {"n", "-4.0"}, {"ex", "8.0"}, {"t", "-2"}}},
+        {"transcendental standard functions and calls inside an expression", "standard functions in expressions", 1, R"(
+PROGRAM SfExpr
+VAR x, a, y, l, e, sn, cs : REAL; END_VAR
+x := -4.0;
+a := 4.0;
+y := ABS(x) + SQRT(a) + MAX(x, 1.0);  (* 4 + 2 + 1 *)
+l := LN(1.0);              (* 0 *)
+e := EXP(0.0);             (* 1 *)
+sn := SIN(0.0);            (* 0 *)
+cs := COS(0.0);            (* 1 *)
+END_PROGRAM
+)",
+         {{"y", "7.0"}, {"l", "0.0"}, {"e", "1.0"}, {"sn", "0.0"}, {"cs", "1.0"}}},
+        {"integer and selection standard functions", "integer standard functions", 1, R"(
+PROGRAM SfInt
+VAR i, j, k : INT; d, q, lim, g, mu : DINT; END_VAR
+i := -7;
+j := ABS(i);                  (* 7 *)
+k := MOD(i, 3);               (* -7 - (-7 / 3) * 3 = -1 *)
+d := 17;
+q := MOD(d, 5);               (* 2 *)
+lim := LIMIT(0, d, 10);       (* 10 *)
+g := SEL(TRUE, 1, 2);         (* G TRUE selects IN1: 2 *)
+mu := MUX(2, 10, 20, 30, 40); (* K 2 selects IN2: 30 *)
+END_PROGRAM
+)",
+         {{"j", "7"}, {"k", "-1"}, {"q", "2"}, {"lim", "10"}, {"g", "2"}, {"mu", "30"}}},
+        {"bit-string standard functions", "bit-string standard functions", 1, R"(
+PROGRAM SfBits
+VAR w, sl, sr, rl, rr : UDINT; b0, b : USINT; END_VAR
+w := 16#80000001;
+sl := SHL(w, 1);              (* 16#00000002 *)
+sr := SHR(w, 4);              (* 16#08000000 *)
+rl := ROL(w, 1);              (* 16#00000003 *)
+rr := ROR(w, 4);              (* 16#18000000 *)
+b0 := 16#81;
+b := ROL(b0, 3);              (* 2#1000_0001 rotated by 3 in 8 bits: 2#0000_1100 *)
+END_PROGRAM
+)",
+         {{"sl", "16#2"}, {"sr", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
+        {"ABS SQRT and MAX of REAL in one expression", "ABS SQRT MAX", 1, R"(
+PROGRAM SfSmall1
+VAR x, a, y : REAL; END_VAR
+x := -4.0;
+a := 4.0;
+y := ABS(x) + SQRT(a) + MAX(x, 1.0);  (* 4 + 2 + 1 *)
+END_PROGRAM
+)",
+         {{"y", "7.0"}}},
+        {"LN EXP SIN and COS", "LN EXP SIN COS", 1, R"(
+PROGRAM SfSmall2
+VAR l, e, sn, cs : REAL; END_VAR
+l := LN(1.0);
+e := EXP(0.0);
+sn := SIN(0.0);
+cs := COS(0.0);
+END_PROGRAM
+)",
+         {{"l", "0.0"}, {"e", "1.0"}, {"sn", "0.0"}, {"cs", "1.0"}}},
+        {"MOD and LIMIT of INT", "MOD LIMIT", 1, R"(
+PROGRAM SfSmall3
+VAR i, k, m : INT; END_VAR
+i := 17;
+k := MOD(i, 5);          (* 2 *)
+m := LIMIT(0, i, 10);    (* 10 *)
+END_PROGRAM
+)",
+         {{"k", "2"}, {"m", "10"}}},
+        {"string functions with INT counts and CONCAT of four inputs", "string standard functions", 1, R"(
+PROGRAM SfStr
+VAR s, l, m, c : STRING; n : INT; END_VAR
+s := 'abcdef';
+n := 3;
+l := LEFT(s, n);                  (* 'abc' *)
+m := MID(s, 2, n);                (* 2 characters from the 3rd: 'cd' *)
+c := CONCAT('a', 'b', 'c', 'd');  (* 'abcd' *)
+END_PROGRAM
+)",
+         {{"l", "'abc'"}, {"m", "'cd'"}, {"c", "'abcd'"}}},
     };
     return cases;
 }
@@ -106,6 +222,12 @@ const std::vector<KnownFault>& KnownFaults() {
          "the simulator writes a user function's result into its input list and ignores the result address"},
         {"FOR with an INT counter and a negative step",
          "the FOR step is typed DINT and a 16- or 8-bit counter is advanced with a DINT add"},
+        {"numeric standard functions of REAL",
+         "a resource calling more than four different standard functions: the simulator refuses its image at the link (a table entry leaves the module); up to four run and give these values"},
+        {"transcendental standard functions and calls inside an expression",
+         "a resource calling more than four different standard functions: the simulator refuses its image at the link (a table entry leaves the module); up to four run and give these values"},
+        {"integer and selection standard functions",
+         "a resource calling more than four different standard functions: the simulator refuses its image at the link (a table entry leaves the module); up to four run and give these values"},
     };
     return faults;
 }
