@@ -403,7 +403,13 @@ void DDI_CBlockBuilder::AddFunctions(DDI_FunctionRows& rows) {
         cls_gclb0smb* function = m_symbols.NewSymbol(OBJ_F);
         function->SetCode(OBJ_F | origin | storage | ACC_W);
         function->put_text(name);
-        if (origin == ORG_STD) function->SetValueC(head.m_IdentifierNb);
+        // A standard function's number: the calls name it (value C), the
+        // object file's function record and the image's list of used
+        // functions carry it (the symbol number of the link).
+        if (origin == ORG_STD) {
+            function->SetValueC(head.m_IdentifierNb);
+            function->SetNum(head.m_IdentifierNb);
+        }
         const bool compiled = head.m_FunctionsRefPOUs == m_b.pou && LibraryOf(head) == m_b.libraryIndex;
         const bool dateFunction = name == "SUB_DATE_DATE" || name == "CURRENT_VMO_DATE";
         int32_t count = 0;

@@ -119,7 +119,7 @@ END_PROGRAM
          {{"third", "0.3333333333333333"}, {"rthird", "0.33333334"}}},
 
         // --- standard functions ------------------------------------------
-        {"numeric standard functions of REAL", "standard functions of REAL", 1, R"(
+        {"numeric standard functions of REAL", "standard functions", 1, R"(
 PROGRAM SfReal
 VAR x, a, s, m, n, ex : REAL; t : DINT; END_VAR
 x := -4.0;
@@ -132,7 +132,7 @@ t := TRUNC(x + 1.3);       (* TRUNC(-2.7): -2, toward zero *)
 END_PROGRAM
 )",
          {{"a", "4.0"}, {"s", "2.0"}, {"m", "1.0"}, {"n", "-4.0"}, {"ex", "8.0"}, {"t", "-2"}}},
-        {"transcendental standard functions and calls inside an expression", "standard functions in expressions", 1, R"(
+        {"transcendental standard functions and calls inside an expression", "standard functions", 1, R"(
 PROGRAM SfExpr
 VAR x, a, y, l, e, sn, cs : REAL; END_VAR
 x := -4.0;
@@ -145,7 +145,7 @@ cs := COS(0.0);            (* 1 *)
 END_PROGRAM
 )",
          {{"y", "7.0"}, {"l", "0.0"}, {"e", "1.0"}, {"sn", "0.0"}, {"cs", "1.0"}}},
-        {"integer and selection standard functions", "integer standard functions", 1, R"(
+        {"integer and selection standard functions", "standard functions", 1, R"(
 PROGRAM SfInt
 VAR i, j, k : INT; d, q, lim, g, mu : DINT; END_VAR
 i := -7;
@@ -159,7 +159,7 @@ mu := MUX(2, 10, 20, 30, 40); (* K 2 selects IN2: 30 *)
 END_PROGRAM
 )",
          {{"j", "7"}, {"k", "-1"}, {"q", "2"}, {"lim", "10"}, {"g", "2"}, {"mu", "30"}}},
-        {"bit-string standard functions", "bit-string standard functions", 1, R"(
+        {"bit-string standard functions", "standard functions", 1, R"(
 PROGRAM SfBits
 VAR w, sl, sr, rl, rr : UDINT; b0, b : USINT; END_VAR
 w := 16#80000001;
@@ -172,26 +172,7 @@ b := ROL(b0, 3);              (* 2#1000_0001 rotated by 3 in 8 bits: 2#0000_1100
 END_PROGRAM
 )",
          {{"sl", "16#2"}, {"sr", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
-        {"ABS SQRT and MAX of REAL in one expression", "ABS SQRT MAX", 1, R"(
-PROGRAM SfSmall1
-VAR x, a, y : REAL; END_VAR
-x := -4.0;
-a := 4.0;
-y := ABS(x) + SQRT(a) + MAX(x, 1.0);  (* 4 + 2 + 1 *)
-END_PROGRAM
-)",
-         {{"y", "7.0"}}},
-        {"LN EXP SIN and COS", "LN EXP SIN COS", 1, R"(
-PROGRAM SfSmall2
-VAR l, e, sn, cs : REAL; END_VAR
-l := LN(1.0);
-e := EXP(0.0);
-sn := SIN(0.0);
-cs := COS(0.0);
-END_PROGRAM
-)",
-         {{"l", "0.0"}, {"e", "1.0"}, {"sn", "0.0"}, {"cs", "1.0"}}},
-        {"MOD and LIMIT of INT", "MOD LIMIT", 1, R"(
+        {"MOD and LIMIT of INT", "standard functions", 1, R"(
 PROGRAM SfSmall3
 VAR i, k, m : INT; END_VAR
 i := 17;
@@ -200,7 +181,7 @@ m := LIMIT(0, i, 10);    (* 10 *)
 END_PROGRAM
 )",
          {{"k", "2"}, {"m", "10"}}},
-        {"string functions with INT counts and CONCAT of four inputs", "string standard functions", 1, R"(
+        {"string functions with INT counts and CONCAT of four inputs", "standard functions", 1, R"(
 PROGRAM SfStr
 VAR s, l, m, c : STRING; n : INT; END_VAR
 s := 'abcdef';
@@ -222,12 +203,6 @@ const std::vector<KnownFault>& KnownFaults() {
          "the simulator writes a user function's result into its input list and ignores the result address"},
         {"FOR with an INT counter and a negative step",
          "the FOR step is typed DINT and a 16- or 8-bit counter is advanced with a DINT add"},
-        {"numeric standard functions of REAL",
-         "a resource calling more than four different standard functions: the simulator refuses its image at the link (a table entry leaves the module); up to four run and give these values"},
-        {"transcendental standard functions and calls inside an expression",
-         "a resource calling more than four different standard functions: the simulator refuses its image at the link (a table entry leaves the module); up to four run and give these values"},
-        {"integer and selection standard functions",
-         "a resource calling more than four different standard functions: the simulator refuses its image at the link (a table entry leaves the module); up to four run and give these values"},
     };
     return faults;
 }
