@@ -381,9 +381,18 @@ int ConvertRealText(const std::string& text, T& value) {
     for (char c : text)
         if (c != '_') plain += c;
     if (!plain.empty() && plain[0] == '+') plain.erase(0, 1);
+    const char* end = plain.data() + plain.size();
     T parsed{};
-    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
-    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size() || !std::isfinite(parsed)) return 0;
+    auto result = std::from_chars(plain.data(), end, parsed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small for T: the nearest value is a zero (of the literal's
+        // sign); too large: no value.
+        long double wide = 0;
+        result = std::from_chars(plain.data(), end, wide);
+        if (result.ec != std::errc() || !(std::fabs(wide) < 1)) return 0;
+        parsed = static_cast<T>(wide);
+    }
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed)) return 0;
     value = parsed;
     return 1;
 }

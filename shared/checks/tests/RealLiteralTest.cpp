@@ -111,6 +111,19 @@ TEST(LitReal, LiteralsAreCorrectlyRounded) {
         EXPECT_EQ(LIT_ParseLReal(text, v), 1) << text;
         EXPECT_EQ(v, expected) << text;
     }
+    // Below half the smallest value of the type the nearest value is zero;
+    // above it a denormal.
+    float tiny = 1;
+    EXPECT_EQ(LIT_ParseReal("-0.000000001E-37", tiny), 1);  // 1e-46
+    EXPECT_EQ(tiny, 0.0f);
+    EXPECT_TRUE(std::signbit(tiny));
+    EXPECT_EQ(LIT_ParseReal("0.0001E-37", tiny), 1);
+    EXPECT_EQ(tiny, 1e-41f);
+    double tinier = 1;
+    EXPECT_EQ(LIT_ParseLReal("0.0000000000000001E-308", tinier), 1);  // 1e-324
+    EXPECT_EQ(tinier, 0.0);
+    EXPECT_EQ(LIT_ParseLReal("-0.000001E-308", tinier), 1);
+    EXPECT_EQ(tinier, -1e-314);
     float product = 0, factor = 0;
     ASSERT_EQ(LIT_ParseReal("0.001", product), 1);
     ASSERT_EQ(LIT_ParseReal("1000.0", factor), 1);
