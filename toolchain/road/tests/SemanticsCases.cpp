@@ -181,6 +181,43 @@ m := LIMIT(0, i, 10);    (* 10 *)
 END_PROGRAM
 )",
          {{"k", "2"}, {"m", "10"}}},
+        {"the other numeric and string functions of the library", "standard functions", 1, R"(
+PROGRAM SfRest
+VAR lg, tn, asn, acs, atn : REAL; mv : DINT; ln2, fd : INT; r, ins, del, rep : STRING; END_VAR
+lg := LOG(100.0);                     (* 2 *)
+tn := TAN(0.0);                       (* 0 *)
+asn := ASIN(0.0);                     (* 0 *)
+acs := ACOS(1.0);                     (* 0 *)
+atn := ATAN(0.0);                     (* 0 *)
+mv := MOVE(5);                        (* 5 *)
+ln2 := LEN('abcdef');                 (* 6 *)
+r := RIGHT('abcdef', 2);              (* 'ef' *)
+ins := INSERT('abef', 'cd', 2);       (* after the 2nd character: 'abcdef' *)
+del := DELETE('abcdef', 2, 3);        (* 2 characters from the 3rd: 'abef' *)
+rep := REPLACE('abcdef', 'XY', 3, 2); (* 3 characters from the 2nd become 'XY': 'aXYef' *)
+fd := FIND('abcdef', 'cd');           (* 3 *)
+END_PROGRAM
+)",
+         {{"lg", "2.0"}, {"tn", "0.0"}, {"asn", "0.0"}, {"acs", "0.0"}, {"atn", "0.0"}, {"mv", "5"},
+          {"ln2", "6"}, {"r", "'ef'"}, {"ins", "'abcdef'"}, {"del", "'abef'"}, {"rep", "'aXYef'"}, {"fd", "3"}}},
+        // AND, OR, XOR and NOT are operator words of ST, not function names.
+        {"the operators of the library called as functions", "standard functions", 1, R"(
+PROGRAM SfOps
+VAR a, m, d, q : DINT; gt3, ge3, eq2, le2, lt3, ne2 : BOOL; END_VAR
+a := ADD(1, 2, 3);                    (* 6 *)
+m := MUL(2, 3, 4);                    (* 24 *)
+d := SUB(10, 4);                      (* 6 *)
+q := DIV(17, 5);                      (* 3 *)
+gt3 := GT(3, 2, 1);                   (* a decreasing sequence: TRUE *)
+ge3 := GE(3, 3, 4);                   (* 3 >= 3 but 3 < 4: FALSE *)
+eq2 := EQ(2, 2);                      (* TRUE *)
+le2 := LE(1, 2, 2);                   (* TRUE *)
+lt3 := LT(1, 2, 2);                   (* 2 < 2 fails: FALSE *)
+ne2 := NE(1, 2);                      (* TRUE *)
+END_PROGRAM
+)",
+         {{"a", "6"}, {"m", "24"}, {"d", "6"}, {"q", "3"},
+          {"gt3", "TRUE"}, {"ge3", "FALSE"}, {"eq2", "TRUE"}, {"le2", "TRUE"}, {"lt3", "FALSE"}, {"ne2", "TRUE"}}},
         {"string functions with INT counts and CONCAT of four inputs", "standard functions", 1, R"(
 PROGRAM SfStr
 VAR s, l, m, c : STRING; n : INT; END_VAR
