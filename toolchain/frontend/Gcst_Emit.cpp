@@ -19,10 +19,7 @@ namespace gcst {
 cls_gclb0ctx& Ctx() { return *gcst0lex_State().ctx; }
 
 namespace {
-std::unique_ptr<gcsc0scc_CScc>& Generator() {
-    static std::unique_ptr<gcsc0scc_CScc> generator;
-    return generator;
-}
+std::unique_ptr<gcsc0scc_CScc>& Generator() { return gcst0lex_Compile().generator; }
 }  // namespace
 
 bool CMode() { return Ctx().IsStructuredC(); }
@@ -46,7 +43,7 @@ void PushPieces(const Pieces& pieces) {
 void NotInC(const std::string& what) { Err(gcst_msg::NOT_BUILT, what); }
 
 cls_gclb0cin& Writer() {
-    static cls_gclb0cin plain;
+    cls_gclb0cin& plain = gcst0lex_Compile().plainWriter;
     if (cls_gclb0cin* w = Ctx().GetCiWriter()) return *w;
     plain.SetContext(&Ctx());
     return plain;

@@ -28,6 +28,7 @@ list(APPEND TOV_TEST_SOURCES
     frontend/tests/StLexerTest.cpp
     frontend/tests/StExpressionTest.cpp
     frontend/tests/StCompileTest.cpp
+    frontend/tests/StThreadTest.cpp
     frontend/tests/IlScannerTest.cpp
     frontend/tests/IlCompilerTest.cpp
 )
