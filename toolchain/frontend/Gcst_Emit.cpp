@@ -40,6 +40,14 @@ void PushPieces(const Pieces& pieces) {
     for (const std::string& piece : pieces) Scc().PushExpression(piece);
 }
 
+Pieces OnOwnStack(const std::function<void()>& write) {
+    GCSC_TextList saved;
+    saved.swap(gcsc0scc_State().expressions);
+    write();
+    saved.swap(gcsc0scc_State().expressions);
+    return Pieces(saved.begin(), saved.end());
+}
+
 void NotInC(const std::string& what) { Err(gcst_msg::NOT_BUILT, what); }
 
 cls_gclb0cin& Writer() {
