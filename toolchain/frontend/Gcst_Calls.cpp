@@ -563,17 +563,6 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
     return 0;
 }
 
-// C mode: runs `write` on an expression stack of its own and gives what it
-// left there; the pending pieces of the statement are kept as they were.
-template <class F>
-Pieces OnOwnStack(F write) {
-    GCSC_TextList saved;
-    saved.swap(gcsc0scc_State().expressions);
-    write();
-    saved.swap(gcsc0scc_State().expressions);
-    return Pieces(saved.begin(), saved.end());
-}
-
 }  // namespace
 
 bool cls_gcst0exp::InFunctionBlock() {

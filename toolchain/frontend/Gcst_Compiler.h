@@ -21,6 +21,7 @@
 #include "toolchain/core/Gclb_Operand.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ gcsc0scc_CScc& Scc();
 void EndScc();
 // Pushes pieces onto the generator's pending statement.
 void PushPieces(const Pieces& pieces);
+// Runs `write` on an expression stack of its own and gives what it left
+// there; the pending pieces of the statement are kept as they were.
+Pieces OnOwnStack(const std::function<void()>& write);
 // Reports that a construct has no C form yet (message 910).
 void NotInC(const std::string& what);
 // Writes the C assignment of the pieces to an elementary symbol.

@@ -29,6 +29,7 @@ list(APPEND TOV_TEST_SOURCES
     frontend/tests/StExpressionTest.cpp
     frontend/tests/StStandardFunctionTest.cpp
     frontend/tests/StCompileTest.cpp
+    frontend/tests/StThreadTest.cpp
     frontend/tests/IlScannerTest.cpp
     frontend/tests/IlCompilerTest.cpp
 )
