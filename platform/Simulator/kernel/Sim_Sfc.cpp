@@ -260,12 +260,16 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
         if (!enabled) continue;
         const uint32_t va = chart.transitions[j];
         const uint32_t element = static_cast<uint32_t>(links.steps.size() + j);
-        if (const Sim_CodeBlock* condition = chart.code->FindBlock(Sim_BlockKind::Transition, element)) {
+        // A transition without a condition (no code) is always TRUE, as in
+        // the C target's code of a chart.
+        const Sim_CodeBlock* condition = chart.code->FindBlock(Sim_BlockKind::Transition, element);
+        const bool always = !condition || condition->count == 0;
+        if (!always) {
             const Sim_VmStatus status = host.RunSfcBlock(*chart.code, *condition, va, true, chart.base);
             if (status != Sim_VmStatus::Ok && host.Fatal(status)) return status;
         }
         const uint8_t* r = host.SfcBytes(va + SIM_SFC_TRANSITION_R, 1);
-        if ((!r || *r == 0) && !host.ForcedClearing(va)) continue;
+        if (!always && (!r || *r == 0) && !host.ForcedClearing(va)) continue;
         if (!host.SfcEvent(chart.pou, va, SIM_SFC_CLEARING)) return Sim_VmStatus::Stopped;
         for (uint32_t s : before) AddOnce(left, s);
         for (uint32_t s : links.transitions[j].successors) AddOnce(reached, chart.base + s);

@@ -157,6 +157,36 @@ TEST_F(SimSfcTest, TokenMovesAsTheTransitionsBecomeTrue) {
     EXPECT_EQ(Read("N"), static_cast<int32_t>(std::size(cycles)));
 }
 
+// A transition without a condition is always TRUE, as the flow-chart
+// translation writes its first one: G1 (P1: Runs += 1) -> TG1 (no
+// condition) -> G2 (N: Runs += 10) -> TG2 (Runs > 30) -> G1.
+TEST_F(SimSfcTest, ATransitionWithoutAConditionIsAlwaysTrue) {
+    const int32_t seq = project.AddPou(resource2, "Flow", kProgram, kSfc, 2);
+    project.AddVariable("Runs", seq, kLocal, kDint, kInternal);
+    Source(res2, "FLOW",
+           "PROGRAM Flow\n"
+           "TRANSITION __GT0\nFROM\nTO G1:\nEND_TRANSITION\n"
+           "INITIAL_STEP G1 :\nB1 ( P1 );\nEND_STEP\n"
+           "STEP G2 :\nB2 ( N );\nEND_STEP\n"
+           "ACTION B1 :\n" + Block("Runs := Runs + 1;\n") + "END_ACTION\n"
+           "ACTION B2 :\n" + Block("Runs := Runs + 10;\n") + "END_ACTION\n"
+           "TRANSITION TG1\nFROM G1\nTO G2 :\nEND_TRANSITION\n"
+           "TRANSITION TG2\nFROM G2\nTO G1 :\n" + Block("Runs > 30\n") + "END_TRANSITION\n"
+           "END_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    auto token = [&] {
+        return std::to_string(Read("G1", kBoolCode, SIM_SFC_STEP_X)) + std::to_string(Read("G2", kBoolCode, SIM_SFC_STEP_X));
+    };
+    // Cycle 1: G1 reached (P1: 1). Cycle 2: TG1 fires, G2 (N: 11). Cycles
+    // 3, 4: 21, 31. Cycle 5: TG2 (31 > 30), G1 again (P1: 32). Cycle 6: G2 (42).
+    const std::pair<const char*, int32_t> cycles[] = {{"10", 1}, {"01", 11}, {"01", 21}, {"01", 31}, {"10", 32}, {"01", 42}};
+    for (size_t i = 0; i < std::size(cycles); ++i) {
+        ASSERT_NO_FATAL_FAILURE(Cycle());
+        EXPECT_EQ(token(), cycles[i].first) << "cycle " << i + 1;
+        EXPECT_EQ(Read("RUNS"), cycles[i].second) << "cycle " << i + 1;
+    }
+}
+
 TEST_F(SimSfcTest, StepTimeGrowsWhileTheStepIsActive) {
     AddSequence();
     ASSERT_NO_FATAL_FAILURE(Load());
