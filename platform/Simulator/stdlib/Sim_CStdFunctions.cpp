@@ -495,10 +495,11 @@ std::string TextOf(const Sim_Value& v, const Number& n) {
     return text;
 }
 
-// A real rounded to the nearest whole number, halves away from zero; false
-// when it is beyond 64 bits or not a number.
+// A real rounded to the nearest whole number, halves to the even one (the
+// default rounding of the floating-point environment, which the simulator
+// never changes); false when it is beyond 64 bits or not a number.
 bool Rounded(double real, int64_t& whole) {
-    const double r = real < 0 ? std::ceil(real - 0.5) : std::floor(real + 0.5);
+    const double r = std::nearbyint(real);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) return false;
     whole = static_cast<int64_t>(r);
     return true;

@@ -56,13 +56,15 @@ uint64_t SignExtend(uint64_t bits, uint32_t bytes) {
     return static_cast<uint64_t>(static_cast<int64_t>(bits << shift) >> shift);
 }
 
-// A real value to an integer: rounded half away from zero, kept in range.
+// A real value to an integer: rounded to the nearest, halves to the even
+// one (the default rounding of the floating-point environment, which the
+// simulator never changes), kept in range.
 int64_t RoundToInt(double d) {
     if (std::isnan(d)) return 0;
     constexpr double kMax = 9.2233720368547748e18;
     if (d >= kMax) return std::numeric_limits<int64_t>::max();
     if (d <= -kMax) return std::numeric_limits<int64_t>::min();
-    return std::llround(d);
+    return static_cast<int64_t>(std::nearbyint(d));
 }
 
 }  // namespace sim_vm

@@ -237,8 +237,12 @@ TEST(Sim_StdFunctionsTest, StringResultsAreCutAtTheDestinationCapacity) {
 
 TEST(Sim_StdFunctionsTest, ConversionsFollowTheKernelsRules) {
     Check({
-        {"REAL to DINT rounds half away from zero", SIM_USF_ANY_TO_DINT, {R(2.5)}, Di(3)},
-        {"negative REAL to DINT", SIM_USF_ANY_TO_DINT, {R(-2.5)}, Di(-3)},
+        {"REAL to DINT rounds halves to even", SIM_USF_ANY_TO_DINT, {R(2.5)}, Di(2)},
+        {"negative REAL to DINT", SIM_USF_ANY_TO_DINT, {R(-2.5)}, Di(-2)},
+        {"REAL 0.5 to DINT", SIM_USF_ANY_TO_DINT, {R(0.5)}, Di(0)},
+        {"REAL 1.5 to DINT", SIM_USF_ANY_TO_DINT, {R(1.5)}, Di(2)},
+        {"REAL 2.6 to DINT is the nearest", SIM_USF_ANY_TO_DINT, {R(2.6)}, Di(3)},
+        {"LREAL -3.5 to INT", SIM_USF_ANY_TO_INT, {Lr(-3.5)}, I(-4)},
         {"DINT to SINT wraps", SIM_USF_ANY_TO_SINT, {Di(200)}, Si(-56)},
         {"negative INT to UINT wraps", SIM_USF_ANY_TO_UINT, {I(-1)}, Ui(0xFFFF)},
         {"UDINT to LINT", SIM_USF_ANY_TO_LINT, {Ud(0xFFFFFFFF)}, Li(0xFFFFFFFF)},

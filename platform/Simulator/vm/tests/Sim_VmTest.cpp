@@ -338,8 +338,13 @@ TEST_F(VmTest, ConversionsTakeThePushedValue) {
         uint32_t width;
     };
     const Case cases[] = {
-        {73, 3, 2, Bits(2.5f), 4, 3, 4},                  // REAL -> DINT rounds half away from zero
-        {73, 3, 2, Bits(-2.5f), 4, 0xFFFFFFFD, 4},
+        {73, 3, 2, Bits(2.5f), 4, 2, 4},                  // REAL -> DINT rounds halves to even
+        {73, 3, 2, Bits(-2.5f), 4, 0xFFFFFFFE, 4},
+        {73, 3, 2, Bits(0.5f), 4, 0, 4},
+        {73, 3, 2, Bits(1.5f), 4, 2, 4},
+        {73, 3, 2, Bits(-1.5f), 4, 0xFFFFFFFE, 4},
+        {73, 3, 2, Bits(2.6f), 4, 3, 4},                  // not a half: the nearest
+        {666, 19, 12, Bits(-3.5), 8, 0xFFFC, 2},          // LREAL -> INT: -4, the even one
         {73, 3, 11, Bits(300.0f), 4, 44, 1},              // REAL -> SINT wraps
         {72, 2, 15, 0xFFFFFFFF, 4, 0xFFFFFFFF, 4},        // DINT -> UDINT
         {72, 2, 11, 300, 4, 44, 1},                       // DINT -> SINT wraps
