@@ -5,7 +5,6 @@
 namespace sim_sfc {
 
 // TIME values wrap at a day, as the interpreter's TIME arithmetic does.
-constexpr uint32_t kDayMs = 86'400'000;
 
 // Codes of the SFC controls of a child.
 constexpr uint16_t kStart = 187, kFreeze = 188, kKill = 189, kRestart = 190;
@@ -241,7 +240,8 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
     for (uint32_t step : chart.steps)
         if (Active(host, step)) {
             active.push_back(step);
-            SetTime(host, step, static_cast<uint32_t>((uint64_t{Time(host, step)} + elapsed) % kDayMs));
+            // A step's time is a TIME: it wraps in its 32 bits.
+            SetTime(host, step, Time(host, step) + elapsed);
         }
     // The transitions that follow active steps, in the chart's order; a step
     // taken by one is not taken again by the next.

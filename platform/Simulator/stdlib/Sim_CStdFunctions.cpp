@@ -106,10 +106,9 @@ Sim_StdResult Apply(Op op, const Sim_Value& a, const Sim_Value& b, Sim_Value& ou
         return Status(SIM_STD_OK);
     }
     case Family::Time: {
-        // TIME arithmetic wraps at one day, as the C target's does.
-        const uint64_t x = a.Bits() % SIM_TIME_MODULO, y = b.Bits() % SIM_TIME_MODULO;
-        out = Sim_Value::Time(static_cast<uint32_t>(
-            (op == Op::Add ? x + y : x + SIM_TIME_MODULO - y) % SIM_TIME_MODULO));
+        // TIME is a 32-bit count of milliseconds: it wraps in its width.
+        const uint64_t x = a.Bits(), y = b.Bits();
+        out = Sim_Value::Time(static_cast<uint32_t>(op == Op::Add ? x + y : x - y));
         return Status(SIM_STD_OK);
     }
     case Family::Signed: {
