@@ -8,7 +8,7 @@
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/kernel/Sim_Sfc.h"
 #include "platform/Simulator/kernel/Sim_TargetSymbols.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/Simulator/kernel/tests/Sim_CyclingProject.h"
 
 namespace sim_sfc_test {
 
@@ -16,11 +16,10 @@ using namespace sim_built;
 using namespace std::chrono_literals;
 
 constexpr int32_t kSfc = 1;
-constexpr uint8_t kBoolCode = 1, kDintCode = 3, kTimeCode = 4;
 
 std::string Block(const std::string& code) { return "#info= ST\n" + code + "#end_info\n"; }
 
-class SimSfcTest : public BuiltProjectTest {
+class SimSfcTest : public CyclingProjectTest {
 protected:
     // Resource2 (number 2) gets the SFC program Seq after its cyclic
     // program Watch:
@@ -63,44 +62,6 @@ protected:
                "END_PROGRAM\n");
     }
 
-    void Load() {
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
-        PrepareLoadFiles(res2, "Resource2", 2);
-        ReadSymbols("Resource2");
-        target.AddResource(2);
-        ASSERT_EQ(target.LoadFiles(project_, 2), SIM_STATUS_OK);
-        // Cycle to cycle: a cycle runs each time one is asked for.
-        ASSERT_EQ(target.Control(2, Sim_EControl::Stop, 0), SIM_STATUS_OK);
-    }
-
-    int32_t Read(const std::string& name, uint8_t type = kDintCode, uint32_t offset = 0) {
-        std::vector<std::vector<uint8_t>> values;
-        EXPECT_EQ(target.ReadVariables(2, {{Va(name) + offset, type, 1}}, values), SIM_STATUS_OK);
-        int32_t v = 0;
-        if (values.size() == 1 && !values[0].empty() && values[0].size() <= 4)
-            std::memcpy(&v, values[0].data(), values[0].size());
-        return v;
-    }
-    void Write(uint32_t va, uint8_t type, int32_t v) {
-        std::vector<uint8_t> bytes(type == kBoolCode ? 1 : 4);
-        std::memcpy(bytes.data(), &v, bytes.size());
-        ASSERT_EQ(target.WriteVariables(2, {{{va, type, 1}, bytes}}), SIM_STATUS_OK);
-    }
-    // Runs one cycle and waits for its end.
-    void Cycle() {
-        const int32_t count = ReadSys(sim_sysva::SCANCNT);
-        Write(sim_sysva::CCEXEC, kBoolCode, 1);
-        for (int i = 0; i < 500 && ReadSys(sim_sysva::SCANCNT) == count; ++i) std::this_thread::sleep_for(2ms);
-        ASSERT_NE(ReadSys(sim_sysva::SCANCNT), count) << "no cycle ran";
-    }
-    int32_t ReadSys(uint32_t va) {
-        std::vector<std::vector<uint8_t>> values;
-        EXPECT_EQ(target.ReadVariables(2, {{va, kDintCode, 1}}, values), SIM_STATUS_OK);
-        int32_t v = 0;
-        if (values.size() == 1 && values[0].size() == 4) std::memcpy(&v, values[0].data(), 4);
-        return v;
-    }
     // The activity of the steps S1 and S2 as "10", "01"...
     std::string Token() {
         return std::to_string(Read("S1", kBoolCode, SIM_SFC_STEP_X)) + std::to_string(Read("S2", kBoolCode, SIM_SFC_STEP_X));
@@ -122,7 +83,6 @@ protected:
         Source(res2, "USER", "PROGRAM User\nC1();\nEND_PROGRAM\n");
     }
 
-    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
 };
 
 TEST_F(SimSfcTest, TokenMovesAsTheTransitionsBecomeTrue) {
