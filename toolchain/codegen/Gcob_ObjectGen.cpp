@@ -210,6 +210,7 @@ int32_t cls_gcob0obj::GenSym(GCOB_BlockList& blocks) {
     const std::vector<std::string> started = StartedChildren(blocks);
     cls_gclb0smb* pou = m_rCtx.GetPou();
     if (pou && pou->GetObject() == OBJ_B) WarnChildrenNeverStarted(started);
+    OnSymbolsMarked(blocks);
     m_oWriter.SetSymbTable(m_rCtx.GetSymbolTable());
     m_oWriter.GenBinSymbTable(2);
     if (pou && pou->GetObject() == OBJ_F) {

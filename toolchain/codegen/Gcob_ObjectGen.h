@@ -58,6 +58,9 @@ public:
 
     // ---- the operations the derived generators give bodies to
     virtual int32_t GenSym(GCOB_BlockList& blocks);
+    // Called by GenSym once the code's symbols are marked, before the symbol
+    // records are written: a generator may add symbols of its own then.
+    virtual void OnSymbolsMarked(GCOB_BlockList& blocks) {}
     virtual int32_t CollectInterface(cls_gclb0smb* pou, std::vector<cls_gclb0smb*>& list);
     virtual void SetUpCodeWriter() {}
     virtual int32_t GenEndBlock(int mode) { return 0; }

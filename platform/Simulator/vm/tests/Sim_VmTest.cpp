@@ -479,6 +479,16 @@ TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
     EXPECT_EQ(Run({171, R, 0, 8, R, R, D, 176, 1, R, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(B, 4), 41u + Get(D, 4));
     EXPECT_EQ(Run({171, R, 2, END}), Sim_VmStatus::BadParameter);
+    // A function's frame: its store of the result (176 with its order 0)
+    // goes to the call's result variable E, never to the input at A.
+    frame.resultVa = E;
+    frame.resultType = SIM_T_DINT;
+    Set(A, 6, 4);
+    Set(E, 0, 4);
+    EXPECT_EQ(Run({171, R, 0, 4, R, R, R, 176, 0, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(E, 4), 36u);
+    EXPECT_EQ(Get(A, 4), 6u) << "the input stays as it is";
+    frame.resultType = 0;
     frame.params.clear();
     // Standard function 12 sums what was pushed.
     Set(A, 40, 4);

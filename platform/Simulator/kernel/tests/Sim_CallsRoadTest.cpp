@@ -1,0 +1,56 @@
+// Calls of the project's functions through the real build and the
+// simulator: the result reaches the call's result variable, the caller's
+// values (its inputs, the constants it shares) stay as they are.
+#include "platform/Simulator/kernel/tests/Sim_CyclingProject.h"
+
+namespace sim_calls_road_test {
+
+using namespace sim_built;
+
+constexpr int32_t kFunction = 2, kIl = 3;
+
+class SimCallsRoadTest : public CyclingProjectTest {
+protected:
+    // A function of Resource2 with its inputs (DINT unless `types` says)
+    // and its result; its body in `language`.
+    void AddFunction(const std::string& name, int32_t result, const std::vector<std::string>& inputs,
+                     const std::string& body, int32_t order, int32_t language = kSt) {
+        const int32_t f = project.AddPou(resource2, name, kFunction, language, order, 0, "", 0, 4, result);
+        int32_t n = 1;
+        for (const std::string& input : inputs) project.AddParameter(f, input, kDint, kParameterInput, n++);
+        project.AddParameter(f, name, result, kParameterOutput, n);
+        std::string file = name;
+        for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::ofstream(res2 + "/" + file + (language == kIl ? ".ilf" : ".stf"), std::ios::binary)
+            << "FUNCTION " << name << "\n" << body << "END_FUNCTION\n";
+    }
+};
+
+TEST_F(SimCallsRoadTest, AFunctionReturnsItsResultAndLeavesTheCallersValuesAlone) {
+    AddFunction("Sq", kDint, {"x"}, "Sq := x * x;\n", 2);
+    AddFunction("Quad", kDint, {"y"}, "Quad := Sq(Sq(y));\n", 3);
+    AddFunction("IsBig", kBool, {"v"}, "IsBig := v > 1;\n", 4);
+    const int32_t caller = project.AddPou(resource2, "Caller", kProgram, kSt, 5);
+    for (const char* name : {"Cnt", "R", "K", "Q", "Z"}) project.AddVariable(name, caller, kLocal, kDint, kInternal);
+    project.AddVariable("Big", caller, kLocal, kBool, kInternal);
+    Source(res2, "CALLER",
+           "PROGRAM Caller\nCnt := Cnt + 1;\nR := Sq(3);\nK := 3;\nQ := Sq(Cnt) + Sq(2);\n"
+           "Z := Quad(2);\nBig := IsBig(Cnt);\nEND_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    // Cycle 1: Cnt 1, Sq(3) = 9, the constant 3 still 3, 1 + 4, (2 * 2)^2,
+    // 1 > 1 FALSE. Cycle 2: Cnt 2, 4 + 4, 2 > 1 TRUE.
+    struct Expected {
+        int32_t cnt, q, big;
+    };
+    for (const Expected& e : {Expected{1, 5, 0}, Expected{2, 8, 1}}) {
+        ASSERT_NO_FATAL_FAILURE(Cycle());
+        EXPECT_EQ(Read("CNT"), e.cnt);
+        EXPECT_EQ(Read("R"), 9) << "cycle " << e.cnt;
+        EXPECT_EQ(Read("K"), 3) << "cycle " << e.cnt;
+        EXPECT_EQ(Read("Q"), e.q) << "cycle " << e.cnt;
+        EXPECT_EQ(Read("Z"), 16) << "cycle " << e.cnt;
+        EXPECT_EQ(Read("BIG", kBoolCode), e.big) << "cycle " << e.cnt;
+    }
+}
+
+}  // namespace sim_calls_road_test
