@@ -11,8 +11,8 @@ constexpr int32_t kFunction = 2, kIl = 3;
 
 class SimCallsRoadTest : public CyclingProjectTest {
 protected:
-    // A function of Resource2 with its inputs (DINT unless `types` says)
-    // and its result; its body in `language`.
+    // A function of Resource2 with its DINT inputs and its result; its
+    // body in `language`.
     void AddFunction(const std::string& name, int32_t result, const std::vector<std::string>& inputs,
                      const std::string& body, int32_t order, int32_t language = kSt) {
         const int32_t f = project.AddPou(resource2, name, kFunction, language, order, 0, "", 0, 4, result);
@@ -21,7 +21,7 @@ protected:
         project.AddParameter(f, name, result, kParameterOutput, n);
         std::string file = name;
         for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        std::ofstream(res2 + "/" + file + (language == kIl ? ".ilf" : ".stf"), std::ios::binary)
+        std::ofstream(res2 + "/" + file + ".stf", std::ios::binary)
             << "FUNCTION " << name << "\n" << body << "END_FUNCTION\n";
     }
 };
@@ -50,6 +50,20 @@ TEST_F(SimCallsRoadTest, AFunctionReturnsItsResultAndLeavesTheCallersValuesAlone
         EXPECT_EQ(Read("Q"), e.q) << "cycle " << e.cnt;
         EXPECT_EQ(Read("Z"), 16) << "cycle " << e.cnt;
         EXPECT_EQ(Read("BIG", kBoolCode), e.big) << "cycle " << e.cnt;
+    }
+}
+
+// A function written in IL: its result is the current result at its end.
+TEST_F(SimCallsRoadTest, AFunctionWrittenInIlReturnsItsCurrentResult) {
+    AddFunction("Inc2", kDint, {"v"}, "#info= IL\nLD v\nADD 2\n#end_info\n", 2, kIl);
+    const int32_t caller = project.AddPou(resource2, "Caller", kProgram, kSt, 3);
+    for (const char* name : {"Cnt", "S"}) project.AddVariable(name, caller, kLocal, kDint, kInternal);
+    Source(res2, "CALLER", "PROGRAM Caller\nCnt := Cnt + 1;\nS := Inc2(Cnt);\nEND_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    for (const int32_t cnt : {1, 2}) {
+        ASSERT_NO_FATAL_FAILURE(Cycle());
+        EXPECT_EQ(Read("CNT"), cnt);
+        EXPECT_EQ(Read("S"), cnt + 2);
     }
 }
 
