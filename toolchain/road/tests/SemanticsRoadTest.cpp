@@ -17,6 +17,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/types/Ruk_CTArrayDimension.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
@@ -54,6 +55,7 @@ constexpr int32_t kParameterInput = 1, kParameterOutput = 3, kParameterLocal = 4
 constexpr int32_t kParameterTyped = 1, kParameterInstance = 2;
 constexpr uint32_t kMessagesMode = 0, kSymbolsMode = 9;
 constexpr uint8_t kTypeBool = 1, kTypeDint = 3;
+constexpr int32_t kStructuredCCode = 2;
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -110,10 +112,12 @@ class ProjectMaker {
 public:
     ProjectMaker(Ruk_CDataServer& server, std::string resourceFolder)
         : m_server(server), m_folder(std::move(resourceFolder)) {
-        Ruk_CObList blocks;
-        if (m_server.DsGetAllFunctionBlocks(blocks))
-            for (const Ruk_CQRefName* row : blocks.OfType<Ruk_CQRefName>())
-                m_blocks[Upper(row->m_Name)] = row->m_RefPOUs;
+        // The standard blocks of the installation.
+        Ruk_CObList pous;
+        if (m_server.DsGetStandardAndCPOU(pous))
+            for (const Ruk_CTPOU* row : pous.OfType<Ruk_CTPOU>())
+                if (row->m_RefPOUtype == static_cast<int32_t>(PouText::Kind::Block))
+                    m_blocks[Upper(row->m_Name)] = row->m_RefPOUs;
     }
 
     // Every type and POU of the cases, with their rows and sources.
@@ -329,8 +333,18 @@ protected:
         try {
             ProjectMaker(*dataServer, resourceFolder).Add(texts);
         } catch (const std::exception& e) {
-            FAIL() << e.what() << "\n"
-                   << testing::PrintToString(install_.Messages().Entries().size());
+            FAIL() << e.what();
+        }
+        if (structuredC) {
+            // The Structured-C code kind besides the simulator's.
+            Ruk_CTCodeForTarget target;
+            target.m_RefTarget = 1;
+            target.m_RefTypeCode = kStructuredCCode;
+            ASSERT_EQ(dataServer->DsAddCodeForTarget(target), 1);
+            Ruk_CTCodeForResource resource;
+            resource.m_RefResource = kResource;
+            resource.m_RefTypeCode = kStructuredCCode;
+            ASSERT_EQ(dataServer->DsAddTypeCodeForResource(resource), 1);
         }
         ASSERT_EQ(dataServer->DsDisconnect(), 1);
     }
@@ -501,6 +515,7 @@ protected:
     std::vector<const Case*> cases;
     std::vector<CaseText> texts;
     std::string resourceFolder;
+    bool structuredC = false;
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
     Sim_CQueueServer server{target};
     strTgxCtx context{};
