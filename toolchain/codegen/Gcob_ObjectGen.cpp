@@ -394,12 +394,14 @@ void cls_gcob0obj::GenBlockPad(const DCP_CCodeBlock& block) {
 int32_t cls_gcob0obj::GenInterface(const std::vector<cls_gclb0smb*>& list, int mode, const GCOB_CiList&) {
     int32_t size = 0;
     for (cls_gclb0smb* s : list) size += GetPar(s, mode);
+    size += GenInterfaceEnd(mode);
     OnInterfaceSize(size);
     return size;
 }
 
 void cls_gcob0obj::EmitInterface(const std::vector<cls_gclb0smb*>& list, const GCOB_CiList&) {
     for (cls_gclb0smb* s : list) GetPar(s, GCOB_EMIT);
+    GenInterfaceEnd(GCOB_EMIT);
 }
 
 // ---------------------------------------------------------------- instructions

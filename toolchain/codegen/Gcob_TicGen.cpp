@@ -105,7 +105,7 @@ uint16_t gcob0gpc::GetTicCode(cls_gclb0cin& ci) { return m_pTicTable->FindTic(ci
 // the target hands that store to the call's result). The temporary is a
 // new one: a released temporary the code still names would share its place.
 void gcob0gpc::OnSymbolsMarked(GCOB_BlockList& blocks) {
-    m_lOwnSymbol = m_lResultSymbol = -1;
+    m_lOwnSymbol = m_lResultSymbol = m_lResultStart = -1;
     cls_gclb0ctx& ctx = GetContext();
     cls_gclb0smb* pou = ctx.GetPou();
     cls_gclb0tsy* table = ctx.GetSymbolTable();
@@ -128,6 +128,23 @@ void gcob0gpc::OnSymbolsMarked(GCOB_BlockList& blocks) {
     result->SetUsed(USED_NOT);
     m_lOwnSymbol = own;
     m_lResultSymbol = result->GetNumber();
+    // Each call starts with the result at its type's initial value (a path
+    // that does not assign it gives that value, not the previous call's).
+    m_lResultStart = -1;
+    const uint32_t type = pou->GetType();
+    if (type == T_STRING || !ParamCode(type, "TIC_A3")) return;
+    const bool real = type == T_REAL || type == T_LREAL;
+    if (cls_gclb0smb* start = cls_gclb0tmp::ConstantOfType(ctx, type, false, real ? "0.0" : "0")) {
+        start->SetUsed(USED_NOT);
+        m_lResultStart = start->GetNumber();
+    }
+}
+
+int32_t gcob0gpc::GenInterfaceEnd(int mode) {
+    if (m_lResultSymbol < 0 || m_lResultStart < 0) return 0;
+    const cls_gclb0smb* result = Symbol(m_lResultSymbol);
+    return result ? Write(mode, ParamCode(result->GetType(), "TIC_A3"), {S(m_lResultSymbol), S(m_lResultStart)}, nullptr)
+                  : 0;
 }
 
 // ---------------------------------------------------------------- block and interface

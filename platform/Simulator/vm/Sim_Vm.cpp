@@ -519,9 +519,10 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
     case Sim_Family::PutParam: {
         const bool get = info.family == Sim_Family::GetParam;
         const uint32_t local = get ? o[0] : o[1], order = get ? o[1] : o[0];
-        // A function's store of its result goes to the call's result
-        // variable; the caller's parameters stay as they are.
-        if (!get && m_frame.resultType != 0 && type != SIM_T_NIL)
+        // A function's store of its result (the result's order is 0; its
+        // inputs are never written back) goes to the call's result variable;
+        // the caller's parameters stay as they are. Other orders are outputs.
+        if (!get && order == 0 && m_frame.resultType != 0 && type != SIM_T_NIL)
             return Copy(m_frame.resultVa, local, type) ? ok : BadAddress(m_frame.resultVa);
         if (order >= m_frame.params.size()) return Fault(Sim_VmStatus::BadParameter, "parameter " + std::to_string(order));
         const uint32_t outside = m_frame.params[order].va;

@@ -7,7 +7,7 @@ namespace sim_calls_road_test {
 
 using namespace sim_built;
 
-constexpr int32_t kFunction = 2, kIl = 3;
+constexpr int32_t kFunction = 2, kIl = 3, kReal = 4;
 
 class SimCallsRoadTest : public CyclingProjectTest {
 protected:
@@ -51,6 +51,23 @@ TEST_F(SimCallsRoadTest, AFunctionReturnsItsResultAndLeavesTheCallersValuesAlone
         EXPECT_EQ(Read("Z"), 16) << "cycle " << e.cnt;
         EXPECT_EQ(Read("BIG", kBoolCode), e.big) << "cycle " << e.cnt;
     }
+}
+
+// Each call of a function starts with its result at the type's initial
+// value: a call that does not assign it gives 0, not the previous call's.
+TEST_F(SimCallsRoadTest, AResultNotAssignedByACallIsTheInitialValue) {
+    AddFunction("Pos", kDint, {"v"}, "IF v > 0 THEN Pos := v; END_IF;\n", 2);
+    AddFunction("Half", kReal, {"w"}, "IF w > 0 THEN Half := 0.5; END_IF;\n", 3);
+    const int32_t caller = project.AddPou(resource2, "Caller", kProgram, kSt, 4);
+    for (const char* name : {"A", "B"}) project.AddVariable(name, caller, kLocal, kDint, kInternal);
+    for (const char* name : {"X", "Y"}) project.AddVariable(name, caller, kLocal, kReal, kInternal);
+    Source(res2, "CALLER", "PROGRAM Caller\nA := Pos(5);\nB := Pos(-3);\nX := Half(1);\nY := Half(-1);\nEND_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(Read("A"), 5);
+    EXPECT_EQ(Read("B"), 0);
+    EXPECT_EQ(Read("X"), 0x3F000000) << "0.5";
+    EXPECT_EQ(Read("Y"), 0) << "0.0";
 }
 
 // A function written in IL: its result is the current result at its end.

@@ -488,6 +488,9 @@ TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
     EXPECT_EQ(Run({171, R, 0, 4, R, R, R, 176, 0, R, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(E, 4), 36u);
     EXPECT_EQ(Get(A, 4), 6u) << "the input stays as it is";
+    // An output parameter (order 1) is still the caller's parameter.
+    EXPECT_EQ(Run({171, R, 0, 176, 1, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(B, 4), 6u);
     frame.resultType = 0;
     frame.params.clear();
     // Standard function 12 sums what was pushed.
