@@ -70,6 +70,27 @@ TEST_F(SimCallsRoadTest, AResultNotAssignedByACallIsTheInitialValue) {
     EXPECT_EQ(Read("Y"), 0) << "0.0";
 }
 
+// Results of other widths: an INT (two bytes) and a STRING.
+TEST_F(SimCallsRoadTest, IntAndStringResultsReachTheirVariables) {
+    constexpr int32_t kInt = 7;
+    constexpr uint8_t kIntCode = 9;  // a two-byte value of the variable requests
+    AddFunction("Neg", kInt, {"n"}, "Neg := ANY_TO_INT(-n);\n", 2);
+    AddFunction("Word", kString, {"k"}, "IF k > 0 THEN Word := 'yes'; ELSE Word := 'no'; END_IF;\n", 3);
+    const int32_t caller = project.AddPou(resource2, "Caller", kProgram, kSt, 4);
+    project.AddVariable("I", caller, kLocal, kInt, kInternal);
+    project.AddVariable("J", caller, kLocal, kInt, kInternal);
+    project.AddVariable("S", caller, kLocal, kString, kInternal);
+    Source(res2, "CALLER", "PROGRAM Caller\nJ := 1000;\nI := Neg(1234);\nS := Word(1);\nEND_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    ASSERT_NO_FATAL_FAILURE(Cycle());
+    EXPECT_EQ(static_cast<int16_t>(Read("I", kIntCode)), -1234);
+    EXPECT_EQ(Read("J", kIntCode), 1000) << "the neighbour of the INT result is untouched";
+    std::vector<std::vector<uint8_t>> text;
+    ASSERT_EQ(target.ReadVariables(2, {{Va("S"), SIM_TYPE_STRING, 1}}, text), SIM_STATUS_OK);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(std::vector<uint8_t>(text[0].begin() + 1, text[0].end()), (std::vector<uint8_t>{3, 'y', 'e', 's', 0}));
+}
+
 // A function written in IL: its result is the current result at its end.
 TEST_F(SimCallsRoadTest, AFunctionWrittenInIlReturnsItsCurrentResult) {
     AddFunction("Inc2", kDint, {"v"}, "#info= IL\nLD v\nADD 2\n#end_info\n", 2, kIl);
