@@ -607,6 +607,8 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"two instances of a user block keep their own state",
          "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
         {"a user function returns its result", "the host kernel's call of a user function does nothing"},
+        {"user functions leave the caller's inputs and constants alone",
+         "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
     };
     return faults;
 }
