@@ -113,8 +113,10 @@ protected:
     // True when calls of project and library code are framed by call-stack marks.
     bool WantsCallStackMarks() const;
     cls_gclb0smb* NewTemp(uint32_t type) const { return NewTmpVar(type, false, false); }
-    // The conversion function of a target type ("ANY_TO_DINT"), declared in
-    // the symbol table as a standard function when missing.
+    // The conversion function of a source type: the intermediate code names a
+    // conversion after the type of the value pushed ("ANY_TO_SINT" converts a
+    // SINT), the result's type is its target's. Declared in the symbol table
+    // as a standard function when missing.
     cls_gclb0smb* Conversion(uint32_t type);
     int32_t NewLabel();
     cls_gclb0smb* Label(int32_t n) const { return GetLabel(n); }

@@ -181,7 +181,7 @@ int cls_gcil0ins::Store(bool negate, const std::string& name) {
             value = t;
         }
         Ci().PrintInsP1(CI_P1, value);
-        Ci().PrintInsA3(CI_A4, accX, Conversion(x->GetType()));
+        Ci().PrintInsA3(CI_A4, accX, Conversion(acc->GetType()));
         value = accX;
     }
     if (negate) {
@@ -215,7 +215,7 @@ cls_gclb0smb* cls_gcil0ins::CurrentAsBool() {
         return nullptr;
     }
     Ci().PrintInsP1(CI_P1, acc);
-    Ci().PrintInsA3(CI_A4, accB, Conversion(T_BOOL));
+    Ci().PrintInsA3(CI_A4, accB, Conversion(acc->GetType()));
     return accB;
 }
 
@@ -230,7 +230,7 @@ int cls_gcil0ins::Logical(uint32_t code, const std::string& name) {
     if (x->GetType() != T_BOOL) {
         cls_gclb0smb* t = NewTemp(T_BOOL);
         Ci().PrintInsP1(CI_P1, x);
-        Ci().PrintInsA3(CI_A4, t, Conversion(T_BOOL));
+        Ci().PrintInsA3(CI_A4, t, Conversion(x->GetType()));
         operand = t;
     }
     if (b->negated) {
@@ -265,12 +265,12 @@ int cls_gcil0ins::Arithmetic(uint32_t code, const std::string& name) {
     } else if (acc->GetType() != T_DINT) {
         // The result takes the operand's type.
         Ci().PrintInsP1(CI_P1, acc);
-        Ci().PrintInsA3(CI_A4, accX, Conversion(x->GetType()));
+        Ci().PrintInsA3(CI_A4, accX, Conversion(acc->GetType()));
         Ci().PrintInsA2(CI_A2, accX, accX, op, x);
     } else {
         cls_gclb0smb* t = NewTemp(T_DINT);
         Ci().PrintInsP1(CI_P1, x);
-        Ci().PrintInsA3(CI_A4, t, Conversion(T_DINT));
+        Ci().PrintInsA3(CI_A4, t, Conversion(x->GetType()));
         Ci().PrintInsA2(CI_A2, acc, acc, op, t);
         SetLastUse(acc);
     }
@@ -406,7 +406,7 @@ int cls_gcil0ins::ParseJump() {
         if (acc && acc != condition && acc->GetType() != T_BOOL) {
             if (acc->GetType() == T_STRING) return Report(GCIL_MSG_INCOMPATIBLE, TextOf(Il()->lastSymbol));
             Ci().PrintInsP1(CI_P1, acc);
-            Ci().PrintInsA3(CI_A4, condition, Conversion(T_BOOL));
+            Ci().PrintInsA3(CI_A4, condition, Conversion(acc->GetType()));
             SetLastUse(condition);
         }
     }
@@ -444,11 +444,9 @@ int cls_gcil0cal::il_fb_call() {
         skip = NewLabel();
         Ci().PrintInsA3(code == IL_CALC ? CI_C2 : CI_C1, GetAccB(), Label(skip));
     }
-    if (instance->GetInputCount() > 0) {
-        for (int32_t i = 0; i < instance->GetInputCount(); ++i) Ci().PrintInsP1(CI_P1, instance->GetInput(i));
-    } else {
-        Ci().PrintInsP1(CI_P1, instance);
-    }
+    // The block finds its inputs in the instance's data, where the lines
+    // before the call stored them ("ST C1.CU"): the instance is its parameter.
+    Ci().PrintInsP1(CI_P1, instance);
     cls_gclb0smb* block = instance->GetBlockType();
     cls_gclb0smb* result = FindSymbol("__FBL_RET");
     if (!result) result = NewTemp(block && HasAccumulator(block->GetType()) ? block->GetType() : T_DINT);

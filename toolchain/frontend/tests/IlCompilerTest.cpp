@@ -111,17 +111,14 @@ TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
               "_REG_BOOL := __TMPB1 _AND _REG_BOOL \n"
               "A := _REG_BOOL \n"
               "_IF _NOT _REG_BOOL _GOTO __LAB1 \n"
-              "_PUSH_PAR TON1.IN \n"
-              "_PUSH_PAR TON1.PT \n"
+              "_PUSH_PAR TON1 \n"
               "__FBL_RET := _CALL TON \n"
               "__LAB1 : \n"
               "_IF _REG_BOOL _GOTO __LAB2 \n"
-              "_PUSH_PAR TON1.IN \n"
-              "_PUSH_PAR TON1.PT \n"
+              "_PUSH_PAR TON1 \n"
               "__FBL_RET := _CALL TON \n"
               "__LAB2 : \n"
-              "_PUSH_PAR TON1.IN \n"
-              "_PUSH_PAR TON1.PT \n"
+              "_PUSH_PAR TON1 \n"
               "__FBL_RET := _CALL TON \n"
               "_REG_DINT := X \n"
               "__TMPI1 := _REG_DINT \n"
@@ -130,7 +127,7 @@ TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
               "_REG_DINT := __TMPI1 - _REG_DINT \n"
               "__TMPI2 := _REG_DINT \n"
               "_PUSH_PAR __TMPI2 \n"
-              "_REG_REAL := _CALL ANY_TO_REAL \n"
+              "_REG_REAL := _CALL ANY_TO_DINT \n"
               "RV := _REG_REAL \n"
               "_IF _NOT _REG_BOOL _GOTO __LAB3 \n"
               "B := TRUE \n"
@@ -140,7 +137,7 @@ TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
               "__LAB4 : \n");
     EXPECT_TRUE(sink.lines.empty()) << Lines();
     EXPECT_TRUE(ReadsBack(ci)) << Lines();
-    EXPECT_EQ(pou.FindByName("ANY_TO_REAL")->GetValueC(), 27);
+    EXPECT_EQ(pou.FindByName("ANY_TO_DINT")->GetValueC(), 25);
 }
 
 TEST_F(IlCompilerTest, SourceSteppingMarksTheFirstInstructionOfEachLine) {
@@ -189,7 +186,7 @@ TEST_F(IlCompilerTest, SpecialFunctionsLeaveTheirResultInTheAccumulatorOfTheirTy
     EXPECT_EQ(Compile("LD X\nANY_TO_REAL\nST RV\nLD A\nREDGE B\n"),
               "_REG_DINT := X \n"
               "_PUSH_PAR _REG_DINT \n"
-              "_REG_REAL := _CALL ANY_TO_REAL \n"
+              "_REG_REAL := _CALL ANY_TO_DINT \n"
               "RV := _REG_REAL \n"
               "_REG_BOOL := A \n"
               "__LAB1 : \n"
@@ -423,3 +420,60 @@ TEST_F(IlAccumulatorTest, Compatibility) {
 }
 
 }  // namespace
+
+namespace il_compiler_test {
+
+// The name and the pushed operand of every conversion call of a CI text:
+// "_PUSH_PAR <operand>" followed by "<result> := _CALL ANY_TO_<type>".
+std::vector<std::pair<std::string, std::string>> Conversions(const std::string& ci) {
+    std::vector<std::pair<std::string, std::string>> found;
+    std::istringstream in(ci);
+    std::string line, pushed;
+    while (std::getline(in, line)) {
+        const size_t call = line.find("_CALL ANY_TO_");
+        if (call != std::string::npos) {
+            std::string name = line.substr(call + 6);
+            name = name.substr(0, name.find(' '));
+            found.emplace_back(name, pushed);
+        }
+        pushed = line.rfind("_PUSH_PAR ", 0) == 0 ? line.substr(10, line.find(' ', 10) - 10) : std::string();
+    }
+    return found;
+}
+
+}  // namespace il_compiler_test
+
+TEST_F(IlCompilerTest, AConversionIsNamedAfterTheTypeOfTheValueItConverts) {
+    Var("SV", T_SINT);  // S is the IL operator
+    // The target reads its source in the type the conversion names: a SINT
+    // converted as a DINT reads four bytes of which one is the SINT.
+    EXPECT_EQ(Compile("LD SV\nADD 1\nST SV\n"),
+              "_REG_SINT := SV \n"
+              "_PUSH_PAR _REG_SINT \n"
+              "_REG_DINT := _CALL ANY_TO_SINT \n"
+              "_REG_DINT := _REG_DINT + __CDINT00000001 \n"
+              "__TMPI1 := _REG_DINT \n"
+              "_PUSH_PAR __TMPI1 \n"
+              "_REG_SINT := _CALL ANY_TO_DINT \n"
+              "SV := _REG_SINT \n");
+    // Every rule that converts: store, both arithmetic orders, a logical
+    // operator on a number, a conditional jump, the written conversion.
+    Make(pou, OBJ_F, "ANY_TO_REAL", T_REAL | ORG_STD);
+    const char* texts[] = {
+        "LD X\nST RV\n", "LD RV\nST X\n",         "LD 5\nADD SV\n",         "LD SV\nSUB 3\n",
+        "LD A\nAND 1\n", "LD X\nJMPC L1\nL1: RET\n", "LD SV\nANY_TO_REAL\n", "LD TM\nST X\n",
+    };
+    for (const char* text : texts) {
+        sink.lines.clear();
+        cls_gclb0tmp::ResetCounters(ctx);
+        const std::string ci = Compile(text);
+        EXPECT_TRUE(sink.lines.empty()) << text << Lines();
+        const auto conversions = il_compiler_test::Conversions(ci);
+        EXPECT_FALSE(conversions.empty()) << text << ci;
+        for (const auto& [name, operand] : conversions) {
+            const cls_gclb0smb* pushed = pou.FindByName(operand);
+            ASSERT_NE(pushed, nullptr) << text << ci;
+            EXPECT_EQ(name, "ANY_TO_" + cls_gclb0smb::TypeName(pushed->GetType())) << text << ci;
+        }
+    }
+}
