@@ -162,17 +162,32 @@ public:
     uint32_t m_ulCode = 0;
 };
 
-// One operand of an instruction: a constant, variable or parameter, or an
-// array element (read into a temporary, or kept as array and index for a store).
+// One operand of an instruction: a constant, variable or parameter, the
+// function's own result in a function, or an array element or a member of an
+// instance ("T1.Q"), read into a temporary, or kept as array (instance) and
+// index (offset) for a store.
 class cls_gcil0opd : public cls_gcil0sym {
 public:
     using cls_gcil0sym::cls_gcil0sym;
     // Read flag 1: the operand is read. 0 with the operand in m_pSymbol (and
-    // the index in m_pSecond for an element written to), 1 on failure.
+    // the index in m_pSecond for an element written to), 1 on failure. A
+    // member written to leaves the member in m_pSymbol, its offset in
+    // m_pSecond and the instance that holds it in m_pHolder.
     int ParseIlOperand(int read);
+    cls_gclb0smb* m_pHolder = nullptr;
     // The operands of a function call after its name, from parameter i of f
     // (counted from 0), each pushed as a parameter.
     int ParseIlOperandList(cls_gclb0smb* f, int32_t i);
+
+private:
+    struct Member {
+        cls_gclb0smb* instance = nullptr;
+        cls_gclb0smb* member = nullptr;
+        int32_t offset = 0;
+    };
+    // The member a word "INST.NAME" names; none when it names none.
+    Member FindMember(const std::string& word) const;
+    int ParseMemberOperand(int read);
 };
 
 // The IL instruction of a line: a plain operator, a deferred operator, a
@@ -196,13 +211,18 @@ private:
     // The statement mark, the operand after the operator, read (read 1) or
     // written (read 0); false after the operand's message.
     bool Begin(int read, const std::string& name, cls_gclb0smb*& x, cls_gclb0smb*& index);
-    // x := value, or x [ index ] := value.
+    // x := value, or x [ index ] := value; for a member, the instance that
+    // holds it [ index ] := value.
     void Put(cls_gclb0smb* x, cls_gclb0smb* index, cls_gclb0smb* value);
     // Reads the operand after the operator; message 64 when there is none.
     bool ReadOperand(int read, const std::string& name, cls_gclb0smb*& x, cls_gclb0smb*& index);
     // The BOOL accumulator holding the current result (converted when it is
     // of another type); nullptr after message 93.
     cls_gclb0smb* CurrentAsBool();
+
+    // The instance holding the member the operand read last is (none for
+    // any other operand).
+    cls_gclb0smb* m_pHolder = nullptr;
 };
 
 // A line that is one of the special functions: SYSTEM, OPERATE, FEDGE, REDGE

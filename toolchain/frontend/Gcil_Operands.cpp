@@ -2,6 +2,7 @@
 // operation.
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Gclb_Temp.h"
 #include "toolchain/frontend/Gcil_Compiler.h"
 #include "toolchain/frontend/Gcil_Messages.h"
 
@@ -16,7 +17,54 @@ bool IsOperandKind(const cls_gclb0smb* s) {
 
 bool HasElementaryType(const cls_gclb0smb* s) { return s->GetType() != 0 && FindElementaryType(s->GetType()); }
 
+// The structure that holds the members of an instance's block.
+cls_gclb0smb* StructureOf(const cls_gclb0smb* instance) {
+    const cls_gclb0smb* s = instance->GetBlockType();
+    for (int depth = 0; s && depth < 2; ++depth) {
+        if (s->GetObject() == OBJ_S) return const_cast<cls_gclb0smb*>(s);
+        s = s->GetTypeSymbol();
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+cls_gcil0opd::Member cls_gcil0opd::FindMember(const std::string& word) const {
+    // "INST.NAME": a member of an instance of the symbol table.
+    const size_t dot = word.find('.');
+    cls_gclb0tsy* symbols = Lex().GetSymbolTable();
+    if (dot == std::string::npos || !symbols) return {};
+    cls_gclb0smb* instance = symbols->FindByName(word.substr(0, dot));
+    if (!instance || instance->GetObject() != OBJ_O) return {};
+    cls_gclb0smb* structure = StructureOf(instance);
+    int32_t offset = 0;
+    cls_gclb0smb* member = structure ? structure->FindField(word.substr(dot + 1), offset) : nullptr;
+    if (!member) return {};
+    return {instance, member, offset};
+}
+
+int cls_gcil0opd::ParseMemberOperand(int read) {
+    const std::string word = Lex().GetText();
+    const Member m = FindMember(word);
+    if (!m.member) return 1;
+    // The word is taken: a refused member is not an unknown word as well.
+    Lex().Next();
+    if (!HasElementaryType(m.member)) return Report(GCIL_MSG_NOT_ELEMENTARY, word);
+    cls_gclb0smb* offset = cls_gclb0tmp::ConstantOfType(*Ctx(), T_DINT, false, std::to_string(m.offset));
+    if (read) {
+        // Read into a temporary, as an element, once its access allows it.
+        if (m.member->GetPrimitive() == ACC_W) return Report(GCIL_MSG_WRITE_ONLY, word);
+        cls_gclb0smb* t = NewTemp(m.member->GetType());
+        Ci().PrintInsA1(CI_A5, t, m.instance, offset);
+        m_pSymbol = t;
+    } else {
+        m_pSymbol = m.member;
+        m_pSecond = offset;
+        m_pHolder = m.instance;
+    }
+    m_pType = m_pSymbol->GetTypeSymbol();
+    return 0;
+}
 
 int cls_gcil0opr::ParseIlOperatorToken() {
     const cls_gclb0smb* s = Token();
@@ -30,7 +78,15 @@ int cls_gcil0opr::ParseIlOperatorToken() {
 
 int cls_gcil0opd::ParseIlOperand(int read) {
     cls_gclb0smb* x = Token();
-    m_pSymbol = m_pSecond = nullptr;
+    m_pSymbol = m_pSecond = m_pHolder = nullptr;
+    if (x && Lex().GetToken() == GCIL_TOKEN_UNKNOWN) return ParseMemberOperand(read);
+    // The function being compiled stands for its result.
+    if (x && x->GetObject() == OBJ_F && x == Ctx()->GetPou() && HasElementaryType(x)) {
+        m_pSymbol = x;
+        m_pType = x->GetTypeSymbol();
+        Lex().Next();
+        return 0;
+    }
     if (!x || (!IsOperandKind(x) && x->GetObject() != OBJ_A)) return 1;
     if (!HasElementaryType(x)) return Report(GCIL_MSG_NOT_ELEMENTARY, TextOf(x));
     if (IsOperandKind(x)) {

@@ -107,6 +107,7 @@ bool cls_gcil0ins::ReadOperand(int read, const std::string& name, cls_gclb0smb*&
     }
     x = operand.m_pSymbol;
     index = operand.m_pSecond;
+    m_pHolder = operand.m_pHolder;
     return true;
 }
 
@@ -141,7 +142,10 @@ bool cls_gcil0ins::Begin(int read, const std::string& name, cls_gclb0smb*& x, cl
 }
 
 void cls_gcil0ins::Put(cls_gclb0smb* x, cls_gclb0smb* index, cls_gclb0smb* value) {
-    if (index)
+    // A member is written at its offset in the instance that holds it.
+    if (m_pHolder)
+        Ci().PrintInsA1(CI_A6, m_pHolder, index, value);
+    else if (index)
         Ci().PrintInsA1(CI_A6, x, index, value);
     else
         Ci().PrintInsA3(CI_A3, x, value);

@@ -477,3 +477,68 @@ TEST_F(IlCompilerTest, AConversionIsNamedAfterTheTypeOfTheValueItConverts) {
         }
     }
 }
+
+TEST_F(IlCompilerTest, MembersOfAnInstanceAreReadAndWrittenAtTheirOffsetsAndCalWithoutParameters) {
+    // A counter as the build declares it: the block's structure, inputs
+    // written from outside, outputs read.
+    typeTable.DeclareStructure("CTU", ACC_F,
+                               {{".CU", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_W},
+                                {".PV", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W},
+                                {".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R},
+                                {".CV", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_R}},
+                               typeTable.GetCount());
+    cls_gclb0smb* block = Make(pou, OBJ_B, "CTU", ORG_STD);
+    block->SetTypeSymbol(typeTable.FindByName("CTU"));
+    block->SetInputCount(2);
+    block->SetInput(0, typeTable.FindByName("CTU.CU"));
+    block->SetInput(1, typeTable.FindByName("CTU.PV"));
+    cls_gclb0smb* c1 = Make(pou, OBJ_O, "C1", STO_L);
+    c1->SetBlockType(block);
+    c1->SetTypeSymbol(block);
+    c1->SetInputCount(2);
+    c1->SetInput(0, block->GetInput(0));
+    c1->SetInput(1, block->GetInput(1));
+    EXPECT_EQ(Compile("LD A\nST C1.CU\nLD 5\nST C1.PV\nCAL C1\nLD C1.Q\nST B\nLD C1.CV\nST Y\n"),
+              "_REG_BOOL := A \n"
+              "C1 [ __DINT_NULL ] := _REG_BOOL \n"
+              "_REG_DINT := __CDINT00000005 \n"
+              "C1 [ __CDINT00000004 ] := _REG_DINT \n"
+              "_PUSH_PAR C1 \n"
+              "__FBL_RET := _CALL CTU \n"
+              "__TMPB1 := C1 [ __CDINT00000008 ]\n"
+              "_REG_BOOL := __TMPB1 \n"
+              "B := _REG_BOOL \n"
+              "__TMPI1 := C1 [ __CDINT0000000C ]\n"
+              "_REG_DINT := __TMPI1 \n"
+              "Y := _REG_DINT \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+    // An output is not written from outside, an input not read; a name the
+    // block does not have is an unknown word like any other.
+    const std::pair<const char*, std::vector<int32_t>> refused[] = {
+        {"LD A\nST C1.Q\n", {GCIL_MSG_READ_ONLY}},
+        {"LD C1.CU\n", {GCIL_MSG_WRITE_ONLY}},
+    };
+    for (const auto& [text, numbers] : refused) {
+        sink.lines.clear();
+        Compile(text);
+        EXPECT_EQ(Numbers(), numbers) << text;
+    }
+    sink.lines.clear();
+    Compile("LD C1.NONE\n");
+    const std::vector<int32_t> unknown = Numbers();
+    sink.lines.clear();
+    Compile("LD NONE\n");
+    EXPECT_EQ(unknown, Numbers());
+}
+
+TEST_F(IlCompilerTest, AFunctionStoresIntoAndLoadsItsOwnResult) {
+    ctx.SetPou(Make(pou, OBJ_F, "SQ", T_DINT | ORG_PRJ));
+    EXPECT_EQ(Compile("LD X\nMUL X\nST SQ\nLD SQ\nADD 1\n"),
+              "_REG_DINT := X \n"
+              "_REG_DINT := _REG_DINT * X \n"
+              "SQ := _REG_DINT \n"
+              "_REG_DINT := SQ \n"
+              "_REG_DINT := _REG_DINT + __CDINT00000001 \n"
+              "SQ := _REG_DINT \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+}
