@@ -34,6 +34,14 @@ enum : uint32_t {
 // (its descriptor word carries it), else 0.
 uint32_t GCIL_IlCode(const gcil0lex& lex);
 
+// The operands of a function call given to parameters of a generic type
+// (ANY_NUM ...): the type of the first, which numbers take when they fit it,
+// and the type of the last, which the result takes (0: none yet).
+struct GCIL_GenericCall {
+    uint32_t type = 0;
+    uint32_t last = 0;
+};
+
 // State one IL compile shares between its rule objects: the scanner, the
 // symbol last asked for an accumulator and the accumulator last used.
 struct GCIL_CState {
@@ -108,6 +116,11 @@ protected:
     // The accumulator of a type, which becomes the last used one (nullptr for
     // a type without one).
     cls_gclb0smb* AccOfType(uint32_t type);
+    // The register of a type's accumulator, the last used one unchanged.
+    cls_gclb0smb* RegisterOf(uint32_t type) const;
+    // True for a parameter of a generic type, which the library declares
+    // without a type of its own.
+    static bool IsGenericParameter(const cls_gclb0smb* p);
     // A statement mark of the CI writer.
     void Mark();
     // True when calls of project and library code are framed by call-stack marks.
@@ -176,8 +189,9 @@ public:
     int ParseIlOperand(int read);
     cls_gclb0smb* m_pHolder = nullptr;
     // The operands of a function call after its name, from parameter i of f
-    // (counted from 0), each pushed as a parameter.
-    int ParseIlOperandList(cls_gclb0smb* f, int32_t i);
+    // (counted from 0), each pushed as a parameter; the operands of generic
+    // parameters are noted in `generic`.
+    int ParseIlOperandList(cls_gclb0smb* f, int32_t i, GCIL_GenericCall* generic = nullptr);
 
 private:
     struct Member {
@@ -188,6 +202,9 @@ private:
     // The member a word "INST.NAME" names; none when it names none.
     Member FindMember(const std::string& word) const;
     int ParseMemberOperand(int read);
+    // Whether the operand read fits the parameter; a number given to a
+    // generic parameter is taken in the type of its fellow operands.
+    bool AcceptOperand(const cls_gclb0smb* parameter, GCIL_GenericCall* generic);
 };
 
 // The IL instruction of a line: a plain operator, a deferred operator, a

@@ -118,14 +118,30 @@ int cls_gcil0opd::ParseIlOperand(int read) {
     return 0;
 }
 
-int cls_gcil0opd::ParseIlOperandList(cls_gclb0smb* f, int32_t i) {
+bool cls_gcil0sym::IsGenericParameter(const cls_gclb0smb* p) { return p && p->GetType() == 0; }
+
+bool cls_gcil0opd::AcceptOperand(const cls_gclb0smb* parameter, GCIL_GenericCall* generic) {
+    if (!IsGenericParameter(parameter) || !generic) return IsCompatible(parameter, m_pSymbol) != 0;
+    if (!HasAccumulator(m_pSymbol->GetType())) return false;
+    if (generic->type == 0) generic->type = m_pSymbol->GetType();
+    // A number meets its fellow operands in their type.
+    cls_gclb0tsy* table = Ctx()->GetSymbolTable();
+    const std::string* value = m_pSymbol->get_valeur();
+    if (m_pSymbol->GetObject() == OBJ_C && m_pSymbol->GetType() != generic->type && value && table &&
+        IsCompatible(m_pSymbol, RegisterOf(generic->type)))
+        if (cls_gclb0smb* same = table->GetAt(table->FindConstant(generic->type, *value))) m_pSymbol = same;
+    generic->last = m_pSymbol->GetType();
+    return true;
+}
+
+int cls_gcil0opd::ParseIlOperandList(cls_gclb0smb* f, int32_t i, GCIL_GenericCall* generic) {
     const std::string name = f->GetName();
     auto typeOf = [f](int32_t n) {
         const cls_gclb0smb* p = f->get_par(n);
         return p ? p->GetType() : 0u;
     };
     if (ParseIlOperand(1) != 0) return ERROR_TypeOfExpFollowing(0, 0, typeOf(i), &name), 1;
-    if (!IsCompatible(f->get_par(i), m_pSymbol)) return ERROR_TypeOfExpExpected(0, 0, typeOf(i), &name), 1;
+    if (!AcceptOperand(f->get_par(i), generic)) return ERROR_TypeOfExpExpected(0, 0, typeOf(i), &name), 1;
     for (;;) {
         Ci().PrintInsP1(CI_P1, m_pSymbol);
         if (GCIL_IlCode(Lex()) != GCIL_COMMA_CODE) break;
@@ -133,7 +149,7 @@ int cls_gcil0opd::ParseIlOperandList(cls_gclb0smb* f, int32_t i) {
         if (f->GetCount() < i + 2) return Report(GCIL_MSG_TOO_MANY_OPERANDS, name);
         const std::string token = TokenText();
         if (ParseIlOperand(1) != 0) return ERROR_TypeOfExpFollowing(0, 0, typeOf(i + 1), &token), 1;
-        if (!IsCompatible(f->get_par(i + 1), m_pSymbol)) {
+        if (!AcceptOperand(f->get_par(i + 1), generic)) {
             const std::string text = TextOf(m_pSymbol);
             return ERROR_TypeOfExpExpected(0, 0, typeOf(i + 1), &text), 1;
         }

@@ -309,19 +309,35 @@ int cls_gcil0ins::FunctionCall(cls_gclb0smb* f) {
     Mark();
     Lex().Next();
     bool refused = false;
+    // The operands of parameters of a generic type (ANY_NUM ...) keep their
+    // own types; the result takes the type of the last of them.
+    GCIL_GenericCall generic;
     if (f->GetCount() > 0) {
-        cls_gclb0smb* accP = AccOf(f->get_par(0), refused);
-        if (refused) return 1;
+        cls_gclb0smb* first = f->get_par(0);
+        cls_gclb0smb* accP = nullptr;
+        if (IsGenericParameter(first)) {
+            accP = Il()->lastUse;
+            if (!accP) return Report(GCIL_MSG_NO_ACCUMULATOR, f->GetName());
+            generic.type = generic.last = accP->GetType();
+        } else {
+            accP = AccOf(first, refused);
+            if (refused) return 1;
+        }
         Ci().PrintInsP1(CI_P1, accP);
     }
     if (f->GetCount() > 1) {
         std::unique_ptr<cls_gcil0opd> list(new (std::nothrow) cls_gcil0opd(Ctx(), Il()));
         if (!list) return Report(GCIL_MSG_OUT_OF_MEMORY, "");
         CopyAccumulators(list.get());
-        if (list->ParseIlOperandList(f, 1) != 0) return 1;
+        if (list->ParseIlOperandList(f, 1, &generic) != 0) return 1;
     }
-    cls_gclb0smb* accR = AccOf(f, refused);
-    if (refused) return 1;
+    cls_gclb0smb* accR = nullptr;
+    if (f->GetType() == 0 && generic.last != 0) {
+        accR = AccOfType(generic.last);
+    } else {
+        accR = AccOf(f, refused);
+        if (refused) return 1;
+    }
     const bool frame = WantsCallStackMarks() && FromProjectOrLibrary(f);
     if (frame) Ci().PrintInsI2(CI_PUSHCSTK);
     Ci().PrintInsA3(CI_A4, accR, f);

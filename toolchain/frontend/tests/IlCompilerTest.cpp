@@ -542,3 +542,48 @@ TEST_F(IlCompilerTest, AFunctionStoresIntoAndLoadsItsOwnResult) {
               "SQ := _REG_DINT \n");
     EXPECT_TRUE(sink.lines.empty()) << Lines();
 }
+
+TEST_F(IlCompilerTest, StandardFunctionsOfGenericParametersTakeTheTypesOfTheirOperands) {
+    // The library declares generic parameters and results without a type.
+    auto generic = [&](const std::string& name, std::vector<uint32_t> types) {
+        cls_gclb0smb* f = Make(pou, OBJ_F, name, ORG_STD);
+        f->SetCount(static_cast<int32_t>(types.size()));
+        for (size_t i = 0; i < types.size(); ++i)
+            f->SetPar(static_cast<int32_t>(i), Make(pou, OBJ_V, name + ".P" + std::to_string(i), DC_PARAM | types[i]));
+    };
+    generic("LIMIT", {0, 0, 0});
+    generic("MAX", {0, 0});
+    generic("ABS", {0});
+    generic("SEL", {T_BOOL, 0, 0});
+    Var("SV", T_SINT);
+    EXPECT_EQ(Compile("LD X\nLIMIT 0, Y\nST Y\nLD RV\nABS\nMAX 2.5\nST RV\nLD SV\nMAX 3\nST SV\nLD A\nSEL RV, 1.5\n"),
+              "_REG_DINT := X \n"
+              "_PUSH_PAR _REG_DINT \n"
+              "_PUSH_PAR __DINT_NULL \n"
+              "_PUSH_PAR Y \n"
+              "_REG_DINT := _CALL LIMIT \n"
+              "Y := _REG_DINT \n"
+              "_REG_REAL := RV \n"
+              "_PUSH_PAR _REG_REAL \n"
+              "_REG_REAL := _CALL ABS \n"
+              "_PUSH_PAR _REG_REAL \n"
+              "_PUSH_PAR __TMPR1 \n"
+              "_REG_REAL := _CALL MAX \n"
+              "RV := _REG_REAL \n"
+              "_REG_SINT := SV \n"
+              "_PUSH_PAR _REG_SINT \n"
+              "_PUSH_PAR __CSINT00000003 \n"
+              "_REG_SINT := _CALL MAX \n"
+              "SV := _REG_SINT \n"
+              "_REG_BOOL := A \n"
+              "_PUSH_PAR _REG_BOOL \n"
+              "_PUSH_PAR RV \n"
+              "_PUSH_PAR __TMPR2 \n"
+              "_REG_REAL := _CALL SEL \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+    EXPECT_TRUE(ReadsBack(Compile("LD X\nLIMIT 0, Y\n"))) << Lines();
+    // A generic function needs a current result.
+    sink.lines.clear();
+    Compile("ABS\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_NO_ACCUMULATOR});
+}
