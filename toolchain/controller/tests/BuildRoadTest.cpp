@@ -315,3 +315,35 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
 }
 
 }  // namespace build_road_test
+
+namespace build_road_test {
+
+// The sample project as installed.
+class SampleBuildTest : public DDI_Fixture {
+protected:
+    SampleBuildTest() {
+        Tov_SetMessageFilePath(kMessageFile);
+        const fs::path prj =
+            fs::path(ruk_test::InstalledTemplate("prjmonoresource")).parent_path().parent_path().parent_path();
+        fs::copy(prj / "Sample", project_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        project.Run("UPDATE Project SET Name = 'P1'");
+    }
+    ~SampleBuildTest() override { Tov_ClearResourceQueue(); }
+};
+
+// Its initial values were written for the types as they are: the build
+// finds none stale.
+TEST_F(SampleBuildTest, TheShippedSampleBuildsWithoutAWarning) {
+    RecordingObserver owner;
+    ASSERT_EQ(Tov_BuildProjectThread(&owner, project_.c_str(), 0, 0), 1);
+    ASSERT_TRUE(owner.WaitEnd(std::chrono::seconds(120)));
+    EXPECT_TRUE(WaitWorkersEnded());
+    const auto ends = owner.Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    std::string lines;
+    for (const auto& line : owner.Lines()) lines += line.text + "\n";
+    EXPECT_EQ(Tov_PackedErrors(ends[0].counts), 0) << lines;
+    EXPECT_EQ(Tov_PackedWarnings(ends[0].counts), 0) << lines;
+}
+
+}  // namespace build_road_test
