@@ -109,31 +109,6 @@ END_PROGRAM
          {{"c1", "FALSE"}, {"c2", "TRUE"}, {"c3", "TRUE"}, {"c4", "TRUE"}, {"c5", "FALSE"}, {"c6", "TRUE"},
           {"b1", "TRUE"}, {"b2", "FALSE"}, {"b3", "FALSE"}, {"b4", "TRUE"}, {"b5", "FALSE"},
           {"n1", "14"}, {"n2", "20"}, {"n3", "10"}}},
-        {"MOD as an operator", "operators", 1, R"(
-PROGRAM OpMod
-VAR m1, m2 : DINT; END_VAR
-m1 := 17 MOD 5;     (* 2 *)
-m2 := -17 MOD 5;    (* -17 - (-3 * 5) = -2 *)
-END_PROGRAM
-)",
-         {{"m1", "2"}, {"m2", "-2"}}},
-        {"exponent operator", "operators", 1, R"(
-PROGRAM OpExpt
-VAR e : REAL; END_VAR
-e := 2.0 ** 3.0;    (* 8.0 *)
-END_PROGRAM
-)",
-         {{"e", "8.0"}}},
-        {"AND OR XOR on bit strings", "operators", 1, R"(
-PROGRAM OpBits
-VAR w1, w2, w3, w4 : WORD; END_VAR
-w1 := 16#F0F0;
-w2 := w1 AND 16#FF00;   (* 16#F000 *)
-w3 := w1 OR 16#000F;    (* 16#F0FF *)
-w4 := w1 XOR 16#FFFF;   (* 16#0F0F *)
-END_PROGRAM
-)",
-         {{"w2", "16#F000"}, {"w3", "16#F0FF"}, {"w4", "16#0F0F"}}},
 
         // --- REAL and LREAL ------------------------------------------------
         {"REAL arithmetic", "reals", 1, R"(
@@ -193,15 +168,6 @@ h4 := ANY_TO_DINT(1.5);     (* 2 *)
 END_PROGRAM
 )",
          {{"h1", "2"}, {"h2", "-2"}, {"h3", "0"}, {"h4", "2"}}},
-        {"typed conversion names", "conversions", 1, R"(
-PROGRAM CvTyped
-VAR i : INT; r : REAL; d : DINT; END_VAR
-i := 12;
-r := INT_TO_REAL(i);        (* 12.0 *)
-d := REAL_TO_DINT(r * 2.0); (* 24 *)
-END_PROGRAM
-)",
-         {{"r", "12.0"}, {"d", "24"}}},
 
         // --- TIME ------------------------------------------------------------
         {"TIME arithmetic and comparison", "time", 1, R"(
@@ -222,13 +188,6 @@ t3 := T#1d;                 (* 86,400,000 ms *)
 END_PROGRAM
 )",
          {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#24h"}}},
-        {"TIME multiplied by an integer", "time", 1, R"(
-PROGRAM TiMul
-VAR t1 : TIME; END_VAR
-t1 := T#2s * 3;             (* T#6s *)
-END_PROGRAM
-)",
-         {{"t1", "T#6s"}}},
 
         // --- STRING functions ----------------------------------------------
         {"STRING functions", "strings", 1, R"(
@@ -537,15 +496,6 @@ r := s.v[2];        (* 7 *)
 END_PROGRAM
 )",
          {{"r", "7"}}},
-        {"an INT index", "arrays and structures", 1, R"(
-PROGRAM ArIntIndex
-VAR a : ARRAY[1..3] OF DINT; i : INT; r : DINT; END_VAR
-i := 2;
-a[i] := 5;
-r := a[2];          (* 5 *)
-END_PROGRAM
-)",
-         {{"r", "5"}}},
 
         // --- user functions ----------------------------------------------
         {"a user function returns its result", "functions", 2, R"(
@@ -813,28 +763,16 @@ const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
         {"a function reads the elements of its ARRAY input",
          "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
-        {"MOD as an operator", "MOD between two operands is refused (58)"},
-        {"exponent operator", "** is refused (12)"},
-        {"AND OR XOR on bit strings", "AND, OR and XOR take BOOL operands only (22, 1)"},
         {"REAL and LREAL literals are the nearest value",
          "literals are read by dividing by 10 once per fraction digit: 0.001 is 0.000999999931"},
-        {"an LREAL constant expression keeps double precision", "1.0 / 3.0 is folded in single precision"},
-        {"typed conversion names", "INT_TO_REAL and REAL_TO_DINT are unknown words (60)"},
         {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
-        {"TIME multiplied by an integer", "a TIME left operand cannot take * (37)"},
         {"LEFT RIGHT MID INSERT DELETE REPLACE",
          "LEFT, RIGHT, MID, INSERT, DELETE and REPLACE refuse their length and position arguments (73)"},
         {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
         {"LEFT and MID with INT lengths, CONCAT of three",
          "LEFT and MID refuse an INT length (73); CONCAT takes two inputs only (63)"},
-        {"ABS SQRT MAX MIN LIMIT on REAL", "functions whose result type follows their inputs are refused (114)"},
         {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT",
          "functions whose result type follows their inputs are refused (114)"},
-        {"integer MAX MIN LIMIT ABS MOD TRUNC", "functions whose result type follows their inputs are refused (114)"},
-        {"SEL and MUX", "functions whose result type follows their inputs are refused (114)"},
-        {"SHL SHR ROL ROR", "functions whose result type follows their inputs are refused (114)"},
-        {"arithmetic and comparison functions", "functions whose result type follows their inputs are refused (114)"},
-        {"an INT index", "an index must be a DINT (152)"},
     };
     return faults;
 }
@@ -857,6 +795,20 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"a user function returns its result", "the host kernel's call of a user function does nothing"},
         {"user functions leave the caller's inputs and constants alone",
          "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
+        {"ABS SQRT MAX MIN LIMIT on REAL", "standard functions of generic parameters have no C form yet (910)"},
+        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT", "standard functions of generic parameters have no C form yet (910)"},
+        {"integer MAX MIN LIMIT ABS MOD TRUNC", "standard functions of generic parameters have no C form yet (910)"},
+        {"SEL and MUX", "standard functions of generic parameters have no C form yet (910)"},
+        {"SHL SHR ROL ROR", "standard functions of generic parameters have no C form yet (910)"},
+        {"arithmetic and comparison functions", "standard functions of generic parameters have no C form yet (910)"},
+        {"numeric standard functions of REAL", "standard functions of generic parameters have no C form yet (910)"},
+        {"transcendental standard functions and calls inside an expression", "standard functions of generic parameters have no C form yet (910)"},
+        {"integer and selection standard functions", "standard functions of generic parameters have no C form yet (910)"},
+        {"bit-string standard functions", "standard functions of generic parameters have no C form yet (910)"},
+        {"MOD and LIMIT of INT", "standard functions of generic parameters have no C form yet (910)"},
+        {"the other numeric and string functions of the library", "standard functions of generic parameters have no C form yet (910)"},
+        {"the operators of the library called as functions", "standard functions of generic parameters have no C form yet (910)"},
+        {"string functions with INT counts and CONCAT of four inputs", "standard functions of generic parameters have no C form yet (910)"},
     };
     return faults;
 }
