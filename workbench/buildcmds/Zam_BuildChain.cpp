@@ -177,9 +177,6 @@ void WaitAndClose(Zam_EBuildEvent which) {
     zam_build::CloseEvent(which, event);
 }
 
-// The warning of a screen build without an HMI project.
-constexpr const char* kNoHmiProject = "Warning: No Velscope project attached; Velscope build is cancelled.";
-
 }  // namespace
 
 void Zam_SetBuildChainHost(Zam_IBuildChainHost* host) { g_host = host; }
@@ -290,7 +287,8 @@ int Zam_CBuildScreenBuilder::Run() {
         g_bHmiNameRefresh = true;
         return 1;
     }
-    host.OutputLine(0, std::string("    ") + kNoHmiProject);
+    // A project without an HMI project does not use the screens: nothing to
+    // warn about.
     g_bHmiNameRefresh = true;
     zam_build::SignalEvent(Zam_EBuildEvent::ScreenBuildDone);
     return 1;

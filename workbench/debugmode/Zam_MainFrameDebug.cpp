@@ -284,7 +284,8 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
         if (m_pDebugBar) m_pDebugBar->setVisible(mode == 1);
         const DebugSettings settings = ReadDebugSettings(*m_pClient);
         if (mode == 1) {
-            if (m_pBuildBar) m_pBuildBar->ClearOutput();
+            // The output keeps the build's lines: after Build/Simulate and
+            // Build/Download/Debug they are the result a user reads.
             if (!settings.demoKit) d.m_refreshTimer.start(settings.refreshMs);
             d.m_bSimulating = lParam != 0;
             if (d.m_pDebug && !d.m_bSimulating) d.m_pDebug->SetMirrorConnectParamAll();

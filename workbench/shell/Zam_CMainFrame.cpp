@@ -257,6 +257,9 @@ void Zam_CMainFrame::CreateBars() {
     addDockWidget(Qt::LeftDockWidgetArea, m_pProjectContentBar);
     addDockWidget(Qt::BottomDockWidgetArea, m_pBuildBar);
     addDockWidget(Qt::BottomDockWidgetArea, m_pSpyList);
+    // The output opens at its stored height, not at the few lines a dock
+    // gets by default.
+    resizeDocks({m_pBuildBar}, {pr::GetInt(ini, "OutputWindow", "Height", 200)}, Qt::Vertical);
 
     // The check marks of the bar toggles follow the bars.
     connect(m_pMainToolBar, &QToolBar::visibilityChanged, this,

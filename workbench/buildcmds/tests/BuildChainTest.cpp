@@ -158,13 +158,12 @@ TEST_F(BuildChainTest, ScreenBuildIsSkippedAfterErrorsAndWithoutAnHmiProject) {
     host_.calls.clear();
     host_.errors = 0;
     {
-        // No HMI project: the warning line, and the end at once.
+        // No HMI project: no line about the screens, and the end at once.
         Zam_CBuildScreenBuilder builder;
         builder.Run();
         EXPECT_FALSE(builder.IsBuilderStarted());
     }
-    EXPECT_EQ(host_.Taken(),
-              (Calls{"line 0:    Warning: No Velscope project attached; Velscope build is cancelled.", "ended 2 0"}));
+    EXPECT_EQ(host_.Taken(), (Calls{"ended 2 0"}));
 }
 
 TEST_F(BuildChainTest, ScreenBuilderRunsInTheViewerFolderWithItsArgument) {
