@@ -133,9 +133,12 @@ TEST_F(DebugModeRoadTest, SimulationShowsTheResourcesRunningAndEndsCleanly) {
     ASSERT_NE(stepDebug->GetDebug(), nullptr);
     EXPECT_EQ(stepDebug->GetDebug()->GetSimulateMode(), 1);
     ASSERT_NE(frame->GetEditorDebugger(), nullptr);
+    // The build's result stays readable in debug mode.
+    frame->GetBuildBar()->AddLine(0, "0::0002-0003::SAMPLE:0 error(s), 0 warning(s)");
     ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
     EXPECT_TRUE(frame->IsDebugging());
     EXPECT_TRUE(frame->IsSimulating());
+    EXPECT_EQ(frame->GetBuildBar()->GetLineText(0), "SAMPLE:0 error(s), 0 warning(s)");
 
     // The load files the simulator read are the resources' build outputs.
     EXPECT_EQ(loaded, (std::vector<Sim_Status>{SIM_STATUS_OK, SIM_STATUS_OK}));
