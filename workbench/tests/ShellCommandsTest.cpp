@@ -405,6 +405,10 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
         {"Fresh", install_.Env().Path("no/such/parent"), 1, "does not exist"},
         {"Fresh", projects, -1, "Choose the template"},
         {"Sample", projects, 1, "already exists"},
+        // What opening the project would refuse is refused now, with the
+        // character named.
+        {"my project", projects, 1, "The name contains a character that is not allowed: a blank at position 3"},
+        {"Pump\xC3\xA9", projects, 1, "not allowed: \"\xC3\xA9\" at position 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -418,8 +422,31 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
         EXPECT_TRUE(dialog.GetError().contains(QString::fromUtf8(c.error))) << dialog.GetError().toStdString();
         dialog.reject();
     }
+    // Typed and confirmed with the mouse, as a user does.
+    dialog.open();
+    name->clear();
+    location->setText(QString::fromStdString(projects));
+    templ->setCurrentIndex(1);
+    QTest::keyClicks(name, "my project");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.GetError().contains("a blank at position 3")) << dialog.GetError().toStdString();
+    dialog.reject();
     EXPECT_EQ(FolderEntries(cwd), cwdBefore);
     EXPECT_EQ(FolderEntries(projects), projectsBefore);
+}
+
+TEST_F(ShellTest, ProjectWhoseNameIsRefusedIsNotOpenedAndTheCharacterIsNamed) {
+    Start(install_.SampleDatabase());
+    const std::string folder = install_.ProjectsFolder() + "/my project";
+    fs::copy(install_.SampleProject(), folder, fs::copy_options::recursive);
+    const size_t before = messages_.Entries().size();
+    app_->OpenDocumentFile(folder + "/PrjLibrary.mdb");
+    ASSERT_EQ(messages_.Entries().size(), before + 1);
+    EXPECT_EQ(messages_.Entries().back().text,
+              "The name contains a character that is not allowed: a blank at position 3");
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
 }
 
 TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
