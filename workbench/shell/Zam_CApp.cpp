@@ -268,7 +268,7 @@ void CZamApp::ShowMainWindow() {
 void CZamApp::OpenStartProject() {
     if (!m_CommandLine.m_strFileName.empty()) {
         OpenProject(1, 0);
-    } else if (m_WorkbenchSettings.m_bReopenLastProject) {
+    } else if (m_WorkbenchSettings.m_bReopenLastProject && !m_CommandLine.m_bNoStartProject) {
         std::string last = plat::profile::GetString(GetIniFile(), kSettingsSection, kProjectKey, "");
         if (last.size() > 5120) last.resize(5120);
         if (!last.empty()) OpenDocumentFile(last);

@@ -102,7 +102,6 @@ TEST_F(AppTest, CommandLineTable) {
     } cases[] = {
         {"res_without_resource", {"/res", sample}, 0, Zam_GetAppString(455), 0, 1},
         {"res_without_path", {"/res"}, 0, Zam_GetAppString(455), 0, 1},
-        {"missing_project", {missing}, 0, "The project \"" + missing + "\" does not exist.", 0, 0},
         {"readonly", {"/readonly", sample}, 1, "", 1, 0},
         {"single_resource_by_number", {"/res", sample, "2"}, 1, "", 0, 1},
         {"plain_path", {sample}, 1, "", 0, 0},
@@ -145,6 +144,29 @@ TEST_F(AppTest, CommandLineTable) {
         }
         app->ExitInstance();
     }
+}
+
+TEST_F(AppTest, MissingProjectStartsWithoutAProjectAndAnUnknownSwitchIsRefused) {
+    // The last project is not opened in place of the one asked for.
+    plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
+    const std::string missing = install_.ProjectsFolder() + "/Missing";
+    int started = -1;
+    auto app = Start({missing}, started);
+    EXPECT_EQ(started, 1);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "The project \"" + missing + "\" does not exist.");
+    EXPECT_EQ(app->GetOpenProject(), nullptr);
+    ASSERT_NE(app->GetMainFrame(), nullptr);
+    EXPECT_TRUE(app->GetMainFrame()->IsCommandEnabled(ZAM_CMD_NEW));
+    app->ExitInstance();
+    app.reset();
+
+    messages_.Clear();
+    app = Start({"-bogus", install_.SampleProject()}, started);
+    EXPECT_EQ(started, 0);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Unknown switch \"-bogus\". \"Zam --help\" lists the switches.");
+    app->ExitInstance();
 }
 
 TEST_F(AppTest, FailedRegistrationEndsTheStartWithAMessage) {
