@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +107,22 @@ std::string Zam_NormaliseProjectPath(const std::string& path) {
     std::string out = path;
     if (!out.empty() && !paths::IsSeparator(out.back())) out += '/';
     return out + CZamApp::kDatabaseFile;
+}
+
+std::string Zam_ProjectDatabaseFault(const std::string& path) {
+    const std::string file = Zam_NormaliseProjectPath(path);
+    const std::string folder = paths::DirName(file);
+    if (!paths::IsFile(file)) {
+        if (!paths::IsDirectory(folder)) return "The project \"" + folder + "\" does not exist.";
+        return "\"" + folder + "\" is not a project: it holds no project database \"" + CZamApp::kDatabaseFile + "\".";
+    }
+    // Project databases are SQLite databases: their first 16 bytes say so.
+    static const char kHeader[] = "SQLite format 3";
+    char head[sizeof kHeader] = {};
+    std::ifstream in(paths::ToNative(file), std::ios::binary);
+    if (!in.read(head, sizeof head) || std::memcmp(head, kHeader, sizeof kHeader) != 0)
+        return "\"" + file + "\" is not a project database.";
+    return {};
 }
 
 int Zam_ReadOpenWithAdvancedOption() {
@@ -635,6 +653,12 @@ void CZamApp::HideProjectWindows() {
     m_pMainFrame->ShowProjectContentBar(false);
 }
 
+void CZamApp::ShowProjectWindowsAgain() {
+    if (!m_pMainFrame || !GetArchitectureDocument()) return;
+    m_pMainFrame->ShowWorkbenchBars(false, true, false, false, false, !m_CommandLine.m_bSingleResource, false);
+    m_pMainFrame->LoadBarLayout(false);
+}
+
 void CZamApp::ForgetProject() {
     // The project structure keeps the model until another project replaces
     // it; without a document the project counts as not shown.
@@ -676,10 +700,20 @@ int CZamApp::OpenProject(int fromCommandLine, int forceNormalMode) {
     if (!ProposeProjectPath(fromCommandLine, path)) return 0;
     if (((goOn == 1 && !fromCommandLine) || path.empty()) && !AskProjectToOpen(path)) return 0;
     if (goOn == 0) return 0;
-    if (GetArchitectureDocument() || (m_pArchitectureTemplate && m_pArchitectureTemplate->GetDocument()) ||
-        (m_pSingleResTemplate && m_pSingleResTemplate->GetDocument()))
-        HideProjectWindows();
-    if (!m_pProjectStructure->Open(path, m_CommandLine.m_bReadOnly, m_bSaveAsOpening)) return 0;
+    // What is no project is said before anything of the open one changes.
+    if (const std::string fault = Zam_ProjectDatabaseFault(path); !fault.empty()) {
+        usermsg::MessageBox(fault, m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return 0;
+    }
+    const bool hidden = GetArchitectureDocument() ||
+                        (m_pArchitectureTemplate && m_pArchitectureTemplate->GetDocument()) ||
+                        (m_pSingleResTemplate && m_pSingleResTemplate->GetDocument());
+    if (hidden) HideProjectWindows();
+    if (!m_pProjectStructure->Open(path, m_CommandLine.m_bReadOnly, m_bSaveAsOpening)) {
+        // The open project stays: its windows come back as they were.
+        if (hidden) ShowProjectWindowsAgain();
+        return 0;
+    }
     ChooseModeOfOpenedProject(path, fromCommandLine, forceNormalMode);
     int result = 0;
     const bool mayShow = EnterProjectPassword(result);
@@ -701,7 +735,10 @@ bool CZamApp::ProposeProjectPath(int fromCommandLine, std::string& path) {
         return true;
     }
     path = Zam_NormaliseProjectPath(m_CommandLine.m_strFileName);
-    if (!paths::Exists(path)) return false;
+    if (const std::string fault = Zam_ProjectDatabaseFault(path); !fault.empty()) {
+        usermsg::MessageBox(fault, m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return false;
+    }
     // Recorded as the last project: independent of the current folder.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(paths::ToNative(path), error);

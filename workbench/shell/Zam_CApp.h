@@ -354,6 +354,9 @@ private:
     void WriteRecentFiles();
     void OnQeshNotifications();
     void HideProjectWindows();
+    // The bars and windows of the project that stays open, after an opening
+    // that failed.
+    void ShowProjectWindowsAgain();
     void AfterDocumentShown();
     void ForgetProject();
     void OnDebugTarget();

@@ -436,6 +436,41 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
     EXPECT_EQ(FolderEntries(projects), projectsBefore);
 }
 
+TEST_F(ShellTest, WhatIsNoProjectIsSaidAndTheOpenProjectKeepsItsWindows) {
+    Start(install_.SampleDatabase());
+    Zam_CBuildBar* output = frame_->GetBuildBar();
+    output->show();
+    output->AddLine(0, "0::0002-0003::SAMPLE:0 error(s), 0 warning(s)");
+    const bool buttons = frame_->GetWindowButtonsBar()->isHidden();
+    const bool content = frame_->GetProjectContentBar()->isHidden();
+    const std::string empty = install_.Env().Path("Empty"), garbage = install_.Env().Path("Garbage");
+    fs::create_directories(empty);
+    fs::create_directories(garbage);
+    zamtest::WriteText(garbage + "/PrjLibrary.mdb", "not a database");
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {empty, "\"" + empty + "\" is not a project: it holds no project database \"PrjLibrary.mdb\"."},
+        {garbage, "\"" + garbage + "/PrjLibrary.mdb\" is not a project database."},
+        {garbage + "/PrjLibrary.mdb", "\"" + garbage + "/PrjLibrary.mdb\" is not a project database."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages_.Clear();
+        app_->OpenDocumentFile(c.path);
+        ASSERT_EQ(messages_.Entries().size(), 1u);
+        EXPECT_EQ(messages_.Entries()[0].text, c.message);
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
+        EXPECT_FALSE(output->isHidden());
+        EXPECT_EQ(output->GetLineCount(), 1);
+        EXPECT_EQ(frame_->GetWindowButtonsBar()->isHidden(), buttons);
+        EXPECT_EQ(frame_->GetProjectContentBar()->isHidden(), content);
+        EXPECT_EQ(plat::profile::GetString(install_.TamberlIni(), "Settings", "Project", ""),
+                  install_.SampleDatabase());
+    }
+}
+
 TEST_F(ShellTest, ProjectWhoseNameIsRefusedIsNotOpenedAndTheCharacterIsNamed) {
     Start(install_.SampleDatabase());
     const std::string folder = install_.ProjectsFolder() + "/my project";
@@ -447,6 +482,8 @@ TEST_F(ShellTest, ProjectWhoseNameIsRefusedIsNotOpenedAndTheCharacterIsNamed) {
               "The name contains a character that is not allowed: a blank at position 3");
     ASSERT_NE(app_->GetOpenProject(), nullptr);
     EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
+    // Its windows are back.
+    EXPECT_FALSE(frame_->GetWindowButtonsBar()->isHidden());
 }
 
 TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
