@@ -766,12 +766,10 @@ void Zam_CMainFrame::OnBuildStateChange(uint32_t wParam, uint32_t lParam) {
 }
 
 void Zam_CMainFrame::OnBuildRequest(uint32_t wParam) {
-    if (m_pClient->HasArchitectureDocument()) {
-        if (m_pClient->IsSingleResource())
-            m_pClient->BuildResource(wParam);
-        else
-            m_pClient->BuildProject();
-    }
+    bool started = false;
+    if (m_pClient->HasArchitectureDocument())
+        started = m_pClient->IsSingleResource() ? m_pClient->BuildResource(wParam) : m_pClient->BuildProject();
+    if (!started) emit buildNotStarted();
     zam_frame::QeshFireCompleteEvent("Zam");
 }
 

@@ -86,8 +86,12 @@ public:
     virtual void PostBuild(int32_t errors) { (void)errors; }
     virtual void AfterBuildHook() {}
     // Build commands of the architecture document.
-    virtual void BuildResource(uint32_t wParam) { (void)wParam; }
-    virtual void BuildProject() {}
+    // Each gives whether a build started.
+    virtual bool BuildResource(uint32_t wParam) {
+        (void)wParam;
+        return false;
+    }
+    virtual bool BuildProject() { return false; }
     virtual void DownloadTarget() {}
     // End of a started program (non-zero `wParam`: forget the last one).
     virtual void OnProcessEnd(uintptr_t wParam, intptr_t lParam) { (void)wParam, (void)lParam; }
@@ -347,6 +351,8 @@ signals:
     // thread's "BUILD_DONE". The screen builder ended: "SCR_BUILD_DONE".
     void buildDone();
     void screenBuildDone();
+    // A build request (of a chained command) started no build.
+    void buildNotStarted();
     // The model added, removed or renamed an element (for the project
     // content window and the views).
     void elementAdded(Zam_CProjectElement* element);

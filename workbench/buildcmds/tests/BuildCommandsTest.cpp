@@ -125,6 +125,23 @@ TEST_F(BuildCommandsTest, HookThatRefusesTheBuildStartsNothing) {
     EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0"}));
 }
 
+TEST_F(BuildCommandsTest, ChainWhoseBuildIsRefusedEndsWithAMessageAndLeavesTheWorkbenchFree) {
+    install_.Env().Set("ZAM_BUILD_HOOKS_VETO", std::string("build"));
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_DOWNLOAD_DEBUG));
+    ASSERT_TRUE(WaitUntil([] { return zam_build::RunningThreads() == 0; }, 10000));
+    WaitUntil([] { return false; }, 100);
+    const Lines lines = OutputLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Build/Download/Debug stopped: the build did not start."),
+              lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(zam_build::GetEvent(Zam_EBuildEvent::BuildDone), nullptr);
+    EXPECT_EQ(zam_build::GetEvent(Zam_EBuildEvent::ScreenBuildDone), nullptr);
+    frame_->UpdateCommandStates();
+    for (int command : {zam_buildcmd::ZAM_CMD_BUILD_PROJECT, zam_buildcmd::ZAM_CMD_BUILD_DOWNLOAD_DEBUG})
+        EXPECT_TRUE(frame_->IsCommandEnabled(command)) << command;
+    EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0"}));
+}
+
 TEST_F(BuildCommandsTest, ChainStopsAfterABuildWithErrorsAndDownloadsAfterACleanOne) {
     // The build steps stand in for the real ones: the counts are scripted.
     int32_t errors = 3;
