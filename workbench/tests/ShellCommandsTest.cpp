@@ -195,6 +195,18 @@ TEST_F(ShellTest, MenusCarryEveryCommandWithShortcutsAndIcons) {
     for (QAction* action : frame_->GetMainToolBar()->actions())
         if (!action->isSeparator()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
     EXPECT_LE(frame_->GetMainToolBar()->sizeHint().width(), 1000);
+    // With the installation's icon theme the standard commands have its
+    // icons, and every button says what it does in its tool tip.
+    if (!QIcon::fromTheme(QStringLiteral("document-new")).isNull()) {
+        const std::pair<int, const char*> themed[] = {{861, "document-new"}, {57634, "edit-copy"},
+                                                      {888, "system-run"},   {7108, "media-playback-start"},
+                                                      {869, "preferences-desktop-peripherals"}, {868, "network-wired"}};
+        for (const auto& [id, name] : themed)
+            EXPECT_EQ(frame_->GetCommandAction(id)->icon().name().toStdString(), name) << id;
+    }
+    for (CToolBarEx* toolBar : {frame_->GetMainToolBar(), frame_->GetDebugBar(), frame_->GetWindowButtonsBar()})
+        for (QAction* action : toolBar->actions())
+            if (!action->isSeparator()) EXPECT_FALSE(action->toolTip().isEmpty()) << action->data().toInt();
     EXPECT_FALSE(Zam_FindMenuItem(bar->actions().front()->menu(), 424242, nullptr, nullptr));
 }
 
