@@ -11,7 +11,12 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -391,12 +396,33 @@ int CZamApp::ExitInstance() {
 // ---------------------------------------------------------------------------
 // Keys
 
+namespace {
+
+// A widget that takes Del for its own text.
+bool IsTextInput(QWidget* widget) {
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+        qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget))
+        return true;
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    return combo && combo->isEditable();
+}
+
+}  // namespace
+
 bool CZamApp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         m_nLastKey = key->key();
         // Escape asks long operations to stop; it is still processed.
         if (key->key() == Qt::Key_Escape) m_bCancelRequest = 1;
+        // Del in the workbench's windows is Edit > Delete (text fields keep it).
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && m_pMainFrame && target &&
+            target->window() == m_pMainFrame && !IsTextInput(target)) {
+            m_pMainFrame->UpdateCommandStates();
+            if (m_pMainFrame->IsCommandEnabled(ZAM_CMD_EDIT_DELETE)) m_pMainFrame->RouteCommand(ZAM_CMD_EDIT_DELETE);
+            return true;
+        }
         if (key->modifiers() & Qt::AltModifier) {
             // The keys of the menu entries: only what the menu would run.
             if (key->key() == Qt::Key_F6) {

@@ -538,10 +538,25 @@ void Zam_CMainFrame::UpdateCommandStates() {
     for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!action->data().isValid()) continue;
         const int id = action->data().toInt();
+        if (const char* needs = Zam_GetAwaitedCommandText(id)) {
+            action->setStatusTip(QString::fromUtf8(needs));
+            EnableCommand(id, false);
+            continue;
+        }
         int state = FrameCommandState(id);
         if (state < 0) state = m_pClient->QueryCommand(id);
         // Nobody carries the command (its part is not there): disabled.
         EnableCommand(id, state > 0);
+    }
+    // A submenu none of whose entries can run is disabled and says why.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        const QString name = menu->objectName();
+        if (name != QLatin1String("Import") && name != QLatin1String("Export")) continue;
+        bool any = false;
+        for (QAction* entry : menu->actions()) any = any || (entry->isEnabled() && !entry->isSeparator());
+        menu->menuAction()->setEnabled(any);
+        menu->menuAction()->setStatusTip(
+            any ? QString() : name + QStringLiteral(": needs the import and export library, which is still to come."));
     }
     auto check = [this](int id, bool on) { GetCommandAction(id)->setChecked(on); };
     check(ZAM_CMD_TOGGLE_MAIN_TOOLBAR, !m_pMainToolBar->isHidden());

@@ -311,6 +311,19 @@ QIcon Zam_GetCommandIcon(int commandId) {
     return {};
 }
 
+const char* Zam_GetAwaitedCommandText(int commandId) {
+    static const std::pair<int, const char*> kAwaited[] = {
+        {714, "Browser: needs the project browser, which is not part of this installation yet."},
+        {769, "Events Viewer: needs the events viewer program, which is not part of this installation."},
+        {716, "Plc Definition: needs the target definition tool, which is not part of this installation."},
+        {7127, "Get News: no news service is set up for this installation."},
+        {789, "Web Site: no web site address is set up for this installation."},
+    };
+    for (const auto& [id, text] : kAwaited)
+        if (id == commandId) return text;
+    return nullptr;
+}
+
 std::vector<int> Zam_GetMenuCommandIds() {
     std::vector<int> ids;
     for (const MenuLine& line : kMenus)

@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +33,8 @@
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_COptionBar.h"
@@ -446,6 +450,55 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
     dialog.reject();
     EXPECT_EQ(FolderEntries(cwd), cwdBefore);
     EXPECT_EQ(FolderEntries(projects), projectsBefore);
+}
+
+TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
+    Start(install_.SampleDatabase());
+    for (int id : {714, 769, 716, 7127, 789}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Enabled(id));
+        EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
+        // Shown in the status bar when the entry is pointed at.
+        frame_->GetCommandAction(id)->showStatusText(frame_);
+        EXPECT_EQ(frame_->statusBar()->currentMessage(), frame_->GetCommandAction(id)->statusTip());
+    }
+    for (const char* name : {"Import", "Export"}) {
+        QMenu* menu = frame_->menuBar()->findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_FALSE(menu->menuAction()->isEnabled()) << name;
+        EXPECT_TRUE(menu->menuAction()->statusTip().contains("import and export library")) << name;
+    }
+}
+
+TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsTheBuild) {
+    Start(install_.SampleDatabase());
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document && document->GetActiveView());
+    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(res2, nullptr);
+    Zam_CGraphItem* box = nullptr;
+    for (Zam_CGraphItem* item : document->GetActiveView()->GetItems())
+        if (item && item->GetElement() == res2) box = item;
+    ASSERT_NE(box, nullptr);
+    document->SelectItem(box);
+    // The output list has the focus, not the view: Del still deletes.
+    QListWidget* list = frame_->GetBuildBar()->findChild<QListWidget*>(QStringLiteral("OutputList756"));
+    frame_->GetBuildBar()->show();
+    list->setFocus();
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(Enabled(816));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(res2->IsDeletedState());
+    // A text field keeps Del for its text.
+    auto* field = new QLineEdit(QStringLiteral("ab"), frame_->statusBar());
+    field->show();
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "b");
+
+    // No build runs: Stop Build is disabled.
+    EXPECT_FALSE(Enabled(764));
 }
 
 TEST_F(ShellTest, WhatIsNoProjectIsSaidAndTheOpenProjectKeepsItsWindows) {

@@ -115,6 +115,31 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     EXPECT_NE(std::find(reloaded.begin(), reloaded.end(), first), reloaded.end());
 }
 
+TEST_F(BuildCommandsTest, StopBuildIsEnabledWhileABuildRunsAndStopsIt) {
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->IsCommandEnabled(764));
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    ASSERT_TRUE(Tov_IsThreadRunning());
+    // Stopped once the build is under way.
+    WaitUntil([&] {
+        const Lines lines = OutputLines();
+        return done.count() > 0 ||
+               std::find(lines.begin(), lines.end(), "Resource RES1 of the configuration CONFIG1") != lines.end();
+    }, 10000);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(frame_->IsCommandEnabled(764));
+    ASSERT_TRUE(frame_->RouteCommand(764));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 60000));
+    WaitUntil([] { return !Tov_IsThreadRunning(); }, 10000);
+    // Stopped before its end: the project's count line never came.
+    const Lines lines = OutputLines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "SAMPLE:0 error(s), 6 warning(s)"), lines.end())
+        << ::testing::PrintToString(lines);
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->IsCommandEnabled(764));
+}
+
 TEST_F(BuildCommandsTest, HookThatRefusesTheBuildStartsNothing) {
     install_.Env().Set("ZAM_BUILD_HOOKS_VETO", std::string("build"));
     QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
