@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -398,13 +399,18 @@ int CZamApp::ExitInstance() {
 
 namespace {
 
-// A widget that takes Del for its own text.
+// A widget that takes Del for itself: a text field, or a list with a Del
+// key of its own (the spy list removes its variables).
 bool IsTextInput(QWidget* widget) {
     if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
         qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget))
         return true;
-    auto* combo = qobject_cast<QComboBox*>(widget);
-    return combo && combo->isEditable();
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) return true;
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        for (QShortcut* own : w->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+            if (own->key() == QKeySequence(QKeySequence::Delete) && own->context() == Qt::WidgetShortcut)
+                return true;
+    return false;
 }
 
 }  // namespace

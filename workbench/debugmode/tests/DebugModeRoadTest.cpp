@@ -6,6 +6,8 @@
 // frame's commands start them; leaving debugging ends everything cleanly.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -240,6 +242,23 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME, res1);
     ASSERT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u)
         << res1->GetDebugState();
+    // The box's menu offers Start and Stop as the tool bar does.
+    {
+        auto* box = dynamic_cast<Zam_CDlgResource*>(view_->GetItems().back());
+        ASSERT_NE(box, nullptr);
+        std::unique_ptr<QMenu> menu = box->MakeBoxMenu();
+        frame->UpdateCommandStates();
+        int seen = 0;
+        for (QAction* action : menu->actions()) {
+            const int id = action->data().toInt();
+            if (id != ZAM_CMD_START_RESOURCE && id != ZAM_CMD_STOP_RESOURCE) continue;
+            ++seen;
+            EXPECT_EQ(action->isEnabled(), frame->IsCommandEnabled(id)) << id;
+        }
+        EXPECT_EQ(seen, 2);
+        frame->UpdateCommandStates();
+        EXPECT_TRUE(frame->IsCommandEnabled(ZAM_CMD_STOP_RESOURCE));
+    }
     // Running: only cycle-to-cycle mode is allowed.
     const std::vector<int> running = {0, 1, 0, 0, 0, 0};
     for (int command = 0; command <= 5; ++command)
