@@ -665,6 +665,8 @@ TEST(Programs, HelpAndCommandLineErrorsWithoutDisplay) {
         {"Zam", {"--help"}, 0, false, "usage: Zam"},
         {"Zam", {"-h"}, 0, false, "-readonly"},
         {"Zam", {"/no/such/project"}, 1, true, "does not exist"},
+        {"Zam", {"-bogus"}, 1, true, "Unknown switch \"-bogus\""},
+        {"Zam", {}, 1, true, "no display"},
         {"ruk_mkdb", {"--help"}, 0, false, "usage: ruk_mkdb"},
         {"ruk_mkdb", {"nonsense"}, 1, true, "unknown command"},
         {"QeshService", {"--help"}, 0, false, "usage: QeshService"},
