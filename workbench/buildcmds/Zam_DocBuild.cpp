@@ -348,7 +348,10 @@ void Zam_CDocArchitecture::DownloadTarget() {
         {
             DebuggerForCommand debugger(*this, single);
             zam_buildcmds::StartTargetDataServer();
+            Zam_CMainFrame* frame = Frame();
+            if (frame) frame->HoldTargetRefresh(true);
             result = debugger.Get().Download();
+            if (frame) frame->HoldTargetRefresh(false);
         }
         zam_buildcmds::StopTargetDataServer();
         zam_build::g_nDownloadResult = result;
@@ -386,7 +389,10 @@ void Zam_CDocArchitecture::OnlineChangeDownload() {
     const bool single = app && app->GetCommandLineInfo()->m_bSingleResource != 0;
     DebuggerForCommand debugger(*this, single);
     if (debugger.IsTemporary()) zam_buildcmds::StartTargetDataServer();
+    Zam_CMainFrame* frame = Frame();
+    if (frame) frame->HoldTargetRefresh(true);
     debugger.Get().OnlineChangeDialog();
+    if (frame) frame->HoldTargetRefresh(false);
     if (debugger.IsTemporary()) zam_buildcmds::StopTargetDataServer();
 }
 

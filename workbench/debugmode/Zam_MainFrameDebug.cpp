@@ -398,8 +398,21 @@ void Zam_CMainFrame::UpdateConfigPasswordStatus() {
     }
 }
 
+void Zam_CMainFrame::HoldTargetRefresh(bool hold) {
+    Zam_CDebugMode& d = *m_pDebugMode;
+    d.m_nRefreshHolds += hold ? 1 : -1;
+    if (d.m_nRefreshHolds > 0 || !d.m_bRefreshHeldBack) return;
+    d.m_nRefreshHolds = 0;
+    d.m_bRefreshHeldBack = false;
+    QMetaObject::invokeMethod(this, [this] { RouteCommand(ZAM_CMD_REFRESH_STATUS); }, Qt::QueuedConnection);
+}
+
 void Zam_CMainFrame::RefreshTargetStatus() {
     Zam_CDebugMode& d = *m_pDebugMode;
+    if (d.m_nRefreshHolds > 0) {
+        d.m_bRefreshHeldBack = true;
+        return;
+    }
     if (d.m_bRefreshRunning) {
         // Asked again while running: one more refresh afterwards.
         if (!d.m_bRefreshPending) {

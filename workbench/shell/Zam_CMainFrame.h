@@ -248,6 +248,10 @@ public:
     // simulation), 0 ends it. 0 without an open project, else 1.
     int OnDebuggerConnect(uintptr_t wParam, intptr_t lParam);
     void RefreshTargetStatus();
+    // While held (a download or an on-line change, whose progress windows
+    // pump events, is running) no refresh runs: one asked for meanwhile
+    // runs once the last hold ends.
+    void HoldTargetRefresh(bool hold);
     void UpdateConfigPasswordStatus();
     void ResetResourceStates(bool notify);
     // The element the debug and property commands act on; null when none.

@@ -416,6 +416,23 @@ TEST_F(DebugModeRoadTest,
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(client.refreshes, 2);
+
+    // Held by a download or an on-line change: the timer's and the
+    // notifications' refreshes wait, and one runs when the hold ends.
+    client.onNextProject = nullptr;
+    frame->HoldTargetRefresh(true);
+    frame->HoldTargetRefresh(true);
+    frame->RefreshTargetStatus();
+    frame->RefreshTargetStatus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 2);
+    frame->HoldTargetRefresh(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 2);
+    frame->HoldTargetRefresh(false);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 3);
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }
