@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -295,7 +296,15 @@ void CZamApp::OpenStartProject() {
     } else if (m_WorkbenchSettings.m_bReopenLastProject && !m_CommandLine.m_bNoStartProject) {
         std::string last = plat::profile::GetString(GetIniFile(), kSettingsSection, kProjectKey, "");
         if (last.size() > 5120) last.resize(5120);
-        if (!last.empty()) OpenDocumentFile(last);
+        if (!last.empty()) {
+            OpenDocumentFile(last);
+            // A copied or moved installation names the project of its old
+            // place: say which project was opened and where the name came from.
+            if (GetOpenProject() && m_pMainFrame)
+                m_pMainFrame->statusBar()->showMessage(QString::fromStdString(
+                    "Opened " + GetOpenProject()->GetProjectFolder() + ", the last project named in " +
+                    GetIniFile()));
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // reopened at the next start, registration with the services module, the
 // workbench settings and the diagram colours.
 #include <gtest/gtest.h>
+
+#include <QStatusBar>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +77,9 @@ TEST_F(AppTest, StartsOnTheSampleWithTheTrademarkAndReopensTheLastProject) {
     ASSERT_FALSE(app->GetRecentFiles().empty());
     EXPECT_EQ(app->GetRecentFiles().front(), install_.SampleProject());
     EXPECT_EQ(app->GetCommandLineInfo()->m_bSingleResource, 0);
+    // The status bar says which project was opened and where its name came from.
+    EXPECT_EQ(app->GetMainFrame()->statusBar()->currentMessage().toStdString(),
+              "Opened " + install_.SampleProject() + ", the last project named in " + install_.TamberlIni());
 
     // Another project was recorded meanwhile; closing records the open one.
     plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", "elsewhere");
