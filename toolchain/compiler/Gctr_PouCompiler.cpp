@@ -424,7 +424,7 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
                                             : Dft_CCompileSettings::PROGRAM;
     settings.parameterMemory = settings.reserve = m_pRequest->m_lSymbolMonitoring != 0;
     settings.reserveSize = m_pRequest->m_lSymbolMonitoringExtraBytes;
-    settings.simulator = m_pTarget && m_pTarget->m_strName == DDI_SIMULATOR_TARGET;
+    settings.simulator = m_pTarget && m_pTarget->IsSimulatorCode();
     translator.SetSettings(settings);
     const int32_t faults =
         translator.Translate(text, reporter, folder, BuildPath(""), names, m_rCtx.GetSourceName(), m_pWords);

@@ -118,7 +118,7 @@ std::string Tov_CBuild::_ResourceFolderName() const {
 }
 
 bool Tov_CBuild::_IsSimulatorCode(const DDI_CTargetEntry& entry) {
-    return entry.m_strName == DDI_SIMULATOR_TARGET;
+    return entry.IsSimulatorCode();
 }
 
 std::vector<DDI_CTargetEntry*> Tov_CBuild::_CodeKinds() const {
