@@ -376,6 +376,55 @@ END_PROGRAM
 )",
          {{"on1.Q", "FALSE"}, {"off1.Q", "TRUE"}, {"p1.Q", "TRUE"}}},
 
+        // --- instruction list --------------------------------------------------
+        // tick is TRUE in cycles 1 and 3; an edge of it is counted in those.
+        {"IL members of an instance and CAL without parameters", "instruction list", 4, R"(
+PROGRAM IlBlocks
+VAR tick, picked : BOOL; edges : DINT; e1 : R_TRIG; END_VAR
+#info= IL
+LD tick
+STN tick
+LD tick
+ST e1.CLK
+CAL e1
+LD e1.Q
+ST picked
+JMPCN NOEDGE
+LD edges
+ADD 1
+ST edges
+NOEDGE: LD picked
+#end_info
+END_PROGRAM
+)",
+         {{"edges", "2"}, {"picked", "FALSE"}, {"tick", "FALSE"}}},
+        {"IL SINT and DINT through the conversions, LIMIT MAX MIN", "instruction list", 1, R"(
+PROGRAM IlConvert
+VAR small, neg : SINT; wide, lim, mx, mn : DINT; END_VAR
+#info= IL
+LD 5
+ST small
+LD small
+ADD 1
+ST small
+LD small
+ST wide
+LD -3
+ST neg
+LD 0
+LIMIT wide, 4
+ST lim
+LD wide
+MAX 30
+ST mx
+LD wide
+MIN -2
+ST mn
+#end_info
+END_PROGRAM
+)",
+         {{"small", "6"}, {"wide", "6"}, {"neg", "-3"}, {"lim", "4"}, {"mx", "30"}, {"mn", "-2"}}},
+
         // --- user function blocks --------------------------------------------
         {"two instances of a user block keep their own state", "user blocks", 3, R"(
 FUNCTION_BLOCK Acc
