@@ -46,7 +46,7 @@ TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
                              "Resource RES2 of the configuration CONFIG1", "RES2:0 error(s), 0 warning(s)",
                              "SAMPLE:0 error(s), 0 warning(s)"})
         EXPECT_TRUE(has(line)) << line << "\n" << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines.back(), "SAMPLE:0 error(s), 6 warning(s)");
+    EXPECT_EQ(lines.back(), "SAMPLE:0 error(s), 0 warning(s)");
     EXPECT_EQ(frame_->m_nBuildErrors.load(), 0);
     EXPECT_EQ(frame_->m_nBuildWarnings.load(), 0);
     EXPECT_EQ(document_->m_bLastBuildIsProject, 1);
@@ -85,7 +85,7 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     EXPECT_EQ(item.find('\\'), std::string::npos) << item;
     EXPECT_EQ(plat::paths::FileName(item), "COUNTER.STF");
     // The project's result is the last line, and it is in view.
-    EXPECT_EQ(lines.back(), "SAMPLE:2 error(s), 6 warning(s)");
+    EXPECT_EQ(lines.back(), "SAMPLE:2 error(s), 0 warning(s)");
 
     frame_->resize(1200, 800);
     frame_->show();
@@ -136,7 +136,7 @@ TEST_F(BuildCommandsTest, StopBuildIsEnabledWhileABuildRunsAndStopsIt) {
     WaitUntil([] { return !Tov_IsThreadRunning(); }, 10000);
     // Stopped before its end: the project's count line never came.
     const Lines lines = OutputLines();
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), "SAMPLE:0 error(s), 6 warning(s)"), lines.end())
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "SAMPLE:0 error(s), 0 warning(s)"), lines.end())
         << ::testing::PrintToString(lines);
     frame_->UpdateCommandStates();
     EXPECT_FALSE(frame_->IsCommandEnabled(764));
