@@ -97,6 +97,27 @@ TEST_F(DebugErrorTest, TheInstalledTextsTellAMissingProjectFolderFromAMissingNet
     EXPECT_NE(network.find("can only be simulated"), std::string::npos) << network;
 }
 
+// A download or link the data server refuses ends its error line with the
+// code's text: every code it answers has one, and the damaged module's says
+// what to do.
+TEST_F(DebugErrorTest, EveryCodeTheDataServerAnswersHasItsText) {
+    InstallMessageFile();
+    ASSERT_TRUE(debug.OpenErrorQipFile());
+    // The data server's codes of links, downloads, the configuration
+    // manager and on-line change.
+    const int32_t codes[] = {-504, -505, -512, -515, -527, -535, -541, -542, -543, -544,
+                             -545, -546, -547, -548, -549, -550, -551, -552, -553, -554,
+                             -555, -556, -557, -558, -559, -560, -561, -562, -563, -564,
+                             -565, -566, -567, -569, -570, -571, -572, -573, -574};
+    for (const int32_t code : codes) {
+        std::string text;
+        EXPECT_TRUE(debug.FindQipError(code, text) && !text.empty()) << code;
+    }
+    std::string damaged;
+    ASSERT_TRUE(debug.FindQipError(-563, damaged));
+    EXPECT_NE(damaged.find("check sum"), std::string::npos) << damaged;
+}
+
 TEST_F(DebugErrorTest, ADiagnosticObjectKeepsItsMessageFileOpenWhileAnOpenIsNotClosed) {
     Wib_CResDiagnostic diagnostic("CONF", "", "RES", 1, env.Path("prj"), nullptr);
     // Without the message file every line says so.
