@@ -195,7 +195,13 @@ public:
     // The text of `code` in the message file (its line "code,text").
     bool FindQipError(int32_t code, std::string& text);
     bool CloseErrorQipFile();
-    // NAME:MSG ERR HEX (HEX: the link's last system error, for code -1).
+    // The exchange layer's meaning of a system error, or null. The drivers'
+    // numbers mean one thing for the local driver of the simulation and
+    // another for the network drivers of real targets.
+    static const char* SystemErrorMeaning(uint32_t code, bool simulated);
+    // NAME:MSG ERR HEX (HEX: the link's last system error, for code -1,
+    // followed by its meaning in brackets where known; a code without a
+    // text is named by its number).
     void DebugError(int32_t code, const std::string& name, uint32_t message,
                     uint16_t fromConfigurationLink);
     // NAME:ERR (and " HEX" for code -1).

@@ -34,7 +34,7 @@ TEST_F(DebugErrorTest, ErrorLinesJoinNameMessageAndTheCodesText) {
     debug.DebugError("RES1", WIB_STR_NOT_IN_PROJECT);
     debug.DebugOnLineError(-513, "RES1", WIB_STR_IMPOSSIBLE_TO_CONNECT, kCmgLink);
     debug.DebugOnLineError("CONFIG1", WIB_STR_PASSWORD_CHANGED);
-    // A code the file does not know has no text.
+    // A code the file does not know is named by its number.
     debug.DebugError(-999, "RES1", WIB_STR_STOP_FAILED, kCmgLink);
     EXPECT_EQ(output.Lines(),
               (std::vector<std::string>{
@@ -45,7 +45,7 @@ TEST_F(DebugErrorTest, ErrorLinesJoinNameMessageAndTheCodesText) {
                   "RES1:Resource is not in current project, Stop resource failed.",
                   "Impossible to connect to RES1:Object not linked.",
                   "Password successfully changed: CONFIG1",
-                  "RES1:Stop resource has failed! ",
+                  "RES1:Stop resource has failed! error number: -999",
               }));
 }
 
@@ -116,6 +116,24 @@ TEST_F(DebugErrorTest, EveryCodeTheDataServerAnswersHasItsText) {
     std::string damaged;
     ASSERT_TRUE(debug.FindQipError(-563, damaged));
     EXPECT_NE(damaged.find("check sum"), std::string::npos) << damaged;
+}
+
+TEST(DebugSystemErrorTest, ASystemErrorIsSaidInWordsOfTheTargetsDriver) {
+    const struct {
+        uint32_t code;
+        bool simulated;
+        const char* meaning;
+    } cases[] = {
+        {0x20000518, true, "no dialog with the target"},
+        {0x20000518, false, "connection not in the state the operation needs"},
+        {0x20000530, false, "context not set up"},
+    };
+    for (const auto& c : cases) {
+        const char* meaning = Wib_CDebug::SystemErrorMeaning(c.code, c.simulated);
+        ASSERT_NE(meaning, nullptr) << std::hex << c.code;
+        EXPECT_STREQ(meaning, c.meaning);
+    }
+    EXPECT_EQ(Wib_CDebug::SystemErrorMeaning(0, true), nullptr);
 }
 
 TEST_F(DebugErrorTest, ADiagnosticObjectKeepsItsMessageFileOpenWhileAnOpenIsNotClosed) {
