@@ -1,0 +1,799 @@
+// The table of the semantics road: small programs and the values their
+// variables hold after the given number of cycles, each derived by hand
+// from IEC 61131-3 (the comments say how). A new case is a new row; a case
+// that fails today because of a known fault stays with the standard's
+// values and gets an entry in the list of known faults at the end.
+#include "toolchain/road/tests/SemanticsRoad.h"
+
+namespace semantics {
+
+// clang-format off
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        // --- statements --------------------------------------------------
+        {"assignment and DINT arithmetic", "statements", 1, R"(
+PROGRAM StAssign
+VAR a, b, c, d : DINT; END_VAR
+a := 7;
+b := a * 3 - 4;     (* 17 *)
+c := b / 5;         (* 3: the quotient is truncated *)
+d := -b / 5;        (* -3: truncated toward zero *)
+END_PROGRAM
+)",
+         {{"a", "7"}, {"b", "17"}, {"c", "3"}, {"d", "-3"}}},
+        {"IF ELSIF ELSE", "statements", 1, R"(
+PROGRAM StIf
+VAR x, r1, r2, r3 : DINT; END_VAR
+x := 5;
+IF x > 10 THEN r1 := 1; ELSIF x > 3 THEN r1 := 2; ELSE r1 := 3; END_IF;
+IF x < 0 THEN r2 := 1; ELSE r2 := 4; END_IF;
+IF x = 5 THEN r3 := 6; END_IF;
+END_PROGRAM
+)",
+         {{"r1", "2"}, {"r2", "4"}, {"r3", "6"}}},
+        {"CASE with lists and ELSE", "statements", 1, R"(
+PROGRAM StCase
+VAR k, r1, r2, r3 : DINT; END_VAR
+k := 3;
+CASE k OF 1: r1 := 10; 2, 3: r1 := 20; ELSE r1 := 30; END_CASE;
+CASE k + 4 OF 1: r2 := 10; ELSE r2 := 30; END_CASE;
+CASE k OF 1: r3 := 10; END_CASE;  (* no selection, no ELSE: r3 keeps 0 *)
+END_PROGRAM
+)",
+         {{"r1", "20"}, {"r2", "30"}, {"r3", "0"}}},
+        {"WHILE REPEAT and EXIT", "statements", 1, R"(
+PROGRAM StLoops
+VAR i, w, r, e : DINT; END_VAR
+i := 0; WHILE i < 10 DO i := i + 3; w := w + 1; END_WHILE;   (* i 12, w 4 *)
+REPEAT r := r + 5; UNTIL r >= 12 END_REPEAT;                  (* 15 *)
+i := 0; WHILE TRUE DO i := i + 1; IF i = 7 THEN EXIT; END_IF; END_WHILE;
+e := i;
+END_PROGRAM
+)",
+         {{"w", "4"}, {"r", "15"}, {"e", "7"}}},
+        {"FOR with DINT counters", "statements", 1, R"(
+PROGRAM StFor
+VAR i, n1, n2, n3, n4, last : DINT; END_VAR
+FOR i := 1 TO 10 DO n1 := n1 + i; END_FOR;          (* 55 *)
+FOR i := 1 TO 10 BY 3 DO n2 := n2 + 1; END_FOR;     (* 1 4 7 10: 4 *)
+FOR i := 10 TO 1 BY -2 DO n3 := n3 + 1; END_FOR;    (* 10 8 6 4 2: 5 *)
+FOR i := 4 TO 4 DO n4 := n4 + 1; END_FOR;           (* start = end: once *)
+last := i;                                           (* 5 after the last pass *)
+END_PROGRAM
+)",
+         {{"n1", "55"}, {"n2", "4"}, {"n3", "5"}, {"n4", "1"}, {"last", "5"}}},
+        {"FOR with an INT counter and a negative step", "statements", 1, R"(
+PROGRAM StForInt
+VAR i : INT; k : SINT; cnt, cnt2 : DINT; END_VAR
+FOR i := 10 TO 1 BY -2 DO cnt := cnt + 1; END_FOR;   (* 5 *)
+FOR k := 10 TO 1 BY -1 DO cnt2 := cnt2 + 1; END_FOR; (* 10 *)
+END_PROGRAM
+)",
+         {{"cnt", "5"}, {"cnt2", "10"}}},
+
+        // --- cycles ------------------------------------------------------
+        {"a counter counts once a cycle", "cycles", 3, R"(
+PROGRAM CyCount
+VAR n : DINT; t : TIME; b : BOOL; END_VAR
+n := n + 1;
+t := t + T#250ms;
+b := NOT b;
+END_PROGRAM
+)",
+         {{"n", "3"}, {"t", "T#750ms"}, {"b", "TRUE"}}},
+
+        // --- operators at their types' limits -----------------------------
+        {"integer arithmetic wraps in its type's width", "operators", 1, R"(
+PROGRAM OpInt
+VAR d1, d2, d3, d4, d5, d6 : DINT; i1, i2 : INT; s1, s2 : SINT; END_VAR
+d1 := 2147483647; d2 := d1 + 1;          (* -2147483648 *)
+d3 := -2147483647 - 1; d4 := d3 - 1;     (* 2147483647 *)
+d5 := -7 / 2;                            (* -3: truncated toward zero *)
+d6 := d1 * 2;                            (* 16#FFFFFFFE: -2 *)
+i1 := 32767; i2 := i1 + 1;               (* -32768 *)
+s1 := 127; s2 := s1 + 1;                 (* -128 *)
+END_PROGRAM
+)",
+         {{"d2", "-2147483648"}, {"d4", "2147483647"}, {"d5", "-3"}, {"d6", "-2"}, {"i2", "-32768"}, {"s2", "-128"}}},
+        {"comparisons, boolean operators and precedence", "operators", 1, R"(
+PROGRAM OpCmp
+VAR a, b, n1, n2, n3 : DINT; c1, c2, c3, c4, c5, c6, b1, b2, b3, b4, b5 : BOOL; END_VAR
+a := 3; b := 5;
+c1 := a = b; c2 := a <> b; c3 := a < b; c4 := a <= 3; c5 := a > b; c6 := b >= 5;
+b1 := c2 AND c3; b2 := c1 OR c5; b3 := c2 XOR c3; b4 := NOT c1; b5 := c1 & c2;
+n1 := 2 + 3 * 4;        (* 14 *)
+n2 := (2 + 3) * 4;      (* 20 *)
+n3 := 20 - 6 - 4;       (* left to right: 10 *)
+END_PROGRAM
+)",
+         {{"c1", "FALSE"}, {"c2", "TRUE"}, {"c3", "TRUE"}, {"c4", "TRUE"}, {"c5", "FALSE"}, {"c6", "TRUE"},
+          {"b1", "TRUE"}, {"b2", "FALSE"}, {"b3", "FALSE"}, {"b4", "TRUE"}, {"b5", "FALSE"},
+          {"n1", "14"}, {"n2", "20"}, {"n3", "10"}}},
+        {"MOD as an operator", "operators", 1, R"(
+PROGRAM OpMod
+VAR m1, m2 : DINT; END_VAR
+m1 := 17 MOD 5;     (* 2 *)
+m2 := -17 MOD 5;    (* -17 - (-3 * 5) = -2 *)
+END_PROGRAM
+)",
+         {{"m1", "2"}, {"m2", "-2"}}},
+        {"exponent operator", "operators", 1, R"(
+PROGRAM OpExpt
+VAR e : REAL; END_VAR
+e := 2.0 ** 3.0;    (* 8.0 *)
+END_PROGRAM
+)",
+         {{"e", "8.0"}}},
+        {"AND OR XOR on bit strings", "operators", 1, R"(
+PROGRAM OpBits
+VAR w1, w2, w3, w4 : WORD; END_VAR
+w1 := 16#F0F0;
+w2 := w1 AND 16#FF00;   (* 16#F000 *)
+w3 := w1 OR 16#000F;    (* 16#F0FF *)
+w4 := w1 XOR 16#FFFF;   (* 16#0F0F *)
+END_PROGRAM
+)",
+         {{"w2", "16#F000"}, {"w3", "16#F0FF"}, {"w4", "16#0F0F"}}},
+
+        // --- REAL and LREAL ------------------------------------------------
+        {"REAL arithmetic", "reals", 1, R"(
+PROGRAM ReArith
+VAR r1, r2, r3, r4 : REAL; l1 : LREAL; END_VAR
+r1 := 1.5 * 2.0;    (* 3.0 *)
+r2 := 10.0 / 4.0;   (* 2.5 *)
+r3 := 0.5 - 2.25;   (* -1.75 *)
+r4 := r1 + r2;      (* 5.5 *)
+l1 := 0.25 + 0.5;   (* 0.75 *)
+END_PROGRAM
+)",
+         {{"r1", "3.0"}, {"r2", "2.5"}, {"r3", "-1.75"}, {"r4", "5.5"}, {"l1", "0.75"}}},
+        {"REAL and LREAL literals are the nearest value", "reals", 1, R"(
+PROGRAM ReLit
+VAR r1, r2, r3, r4 : REAL; l1 : LREAL; END_VAR
+r1 := 0.001;
+r2 := 1.0E-3;
+r3 := 2.61;
+r4 := 0.001 * 1000.0;   (* 1.00000005 rounds to 1.0 in single precision *)
+l1 := 0.07;
+END_PROGRAM
+)",
+         {{"r1", "0.001"}, {"r2", "0.001"}, {"r3", "2.61"}, {"r4", "1.0"}, {"l1", "0.07"}}},
+        {"an LREAL constant expression keeps double precision", "reals", 1, R"(
+PROGRAM ReThird
+VAR third : LREAL; END_VAR
+third := 1.0 / 3.0;
+END_PROGRAM
+)",
+         {{"third", "0.3333333333333333"}}},
+
+        // --- conversions ---------------------------------------------------
+        {"conversions between numbers, TIME, BOOL and STRING", "conversions", 1, R"(
+PROGRAM CvBasic
+VAR d1, d2, d3, d4 : DINT; r1 : REAL; b1, b2 : BOOL; t1 : TIME; s1 : STRING; END_VAR
+d1 := ANY_TO_DINT(3.7);     (* 4 *)
+d2 := ANY_TO_DINT(-3.7);    (* -4 *)
+r1 := ANY_TO_REAL(7);       (* 7.0 *)
+b1 := ANY_TO_BOOL(5);       (* TRUE *)
+b2 := ANY_TO_BOOL(0);       (* FALSE *)
+d3 := ANY_TO_DINT(T#2s);    (* 2000 *)
+t1 := ANY_TO_TIME(1500);    (* T#1500ms *)
+s1 := ANY_TO_STRING(123);   (* '123' *)
+d4 := ANY_TO_DINT('42');    (* 42 *)
+END_PROGRAM
+)",
+         {{"d1", "4"}, {"d2", "-4"}, {"r1", "7.0"}, {"b1", "TRUE"}, {"b2", "FALSE"}, {"d3", "2000"},
+          {"t1", "T#1500ms"}, {"s1", "'123'"}, {"d4", "42"}}},
+        {"real to integer rounds halves to even", "conversions", 1, R"(
+PROGRAM CvHalf
+VAR h1, h2, h3, h4 : DINT; END_VAR
+h1 := ANY_TO_DINT(2.5);     (* 2 *)
+h2 := ANY_TO_DINT(-2.5);    (* -2 *)
+h3 := ANY_TO_DINT(0.5);     (* 0 *)
+h4 := ANY_TO_DINT(1.5);     (* 2 *)
+END_PROGRAM
+)",
+         {{"h1", "2"}, {"h2", "-2"}, {"h3", "0"}, {"h4", "2"}}},
+        {"typed conversion names", "conversions", 1, R"(
+PROGRAM CvTyped
+VAR i : INT; r : REAL; d : DINT; END_VAR
+i := 12;
+r := INT_TO_REAL(i);        (* 12.0 *)
+d := REAL_TO_DINT(r * 2.0); (* 24 *)
+END_PROGRAM
+)",
+         {{"r", "12.0"}, {"d", "24"}}},
+
+        // --- TIME ------------------------------------------------------------
+        {"TIME arithmetic and comparison", "time", 1, R"(
+PROGRAM TiArith
+VAR t1, t2 : TIME; c1 : BOOL; END_VAR
+t1 := T#1h + T#30m;         (* T#1h30m *)
+t2 := T#10s - T#2500ms;     (* T#7500ms *)
+c1 := t2 < T#8s;            (* TRUE *)
+END_PROGRAM
+)",
+         {{"t1", "T#1h30m"}, {"t2", "T#7500ms"}, {"c1", "TRUE"}}},
+        {"TIME does not wrap at one day", "time", 1, R"(
+PROGRAM TiDay
+VAR t1, t2, t3 : TIME; END_VAR
+t1 := T#23h + T#2h;         (* 25 h: 90,000,000 ms *)
+t2 := T#1s - T#2s;          (* -1 s *)
+t3 := T#1d;                 (* 86,400,000 ms *)
+END_PROGRAM
+)",
+         {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#24h"}}},
+        {"TIME multiplied by an integer", "time", 1, R"(
+PROGRAM TiMul
+VAR t1 : TIME; END_VAR
+t1 := T#2s * 3;             (* T#6s *)
+END_PROGRAM
+)",
+         {{"t1", "T#6s"}}},
+
+        // --- STRING functions ----------------------------------------------
+        {"STRING functions", "strings", 1, R"(
+PROGRAM StrFns
+VAR s1 : STRING; n1, n2 : INT; c1, c2 : BOOL; END_VAR
+s1 := CONCAT('ab', 'cd');            (* 'abcd' *)
+n1 := LEN('hello');                  (* 5 *)
+n2 := FIND('hello', 'll');           (* 3 *)
+c1 := 'abc' < 'abd';                 (* TRUE *)
+c2 := s1 = 'abcd';                   (* TRUE *)
+END_PROGRAM
+)",
+         {{"s1", "'abcd'"}, {"n1", "5"}, {"n2", "3"}, {"c1", "TRUE"}, {"c2", "TRUE"}}},
+        {"LEFT RIGHT MID INSERT DELETE REPLACE", "strings", 1, R"(
+PROGRAM StrLrm
+VAR s2, s3, s4, s5, s6, s7 : STRING; END_VAR
+s2 := LEFT('hello', 2);              (* 'he' *)
+s3 := RIGHT('hello', 3);             (* 'llo' *)
+s4 := MID('hello', 3, 2);            (* three characters from the second: 'ell' *)
+s5 := INSERT('held', 'l', 3);        (* after the third character: 'helld' *)
+s6 := DELETE('hello', 2, 2);         (* two characters from the second: 'hlo' *)
+s7 := REPLACE('hello', 'XY', 2, 2);  (* two characters from the second: 'hXYlo' *)
+END_PROGRAM
+)",
+         {{"s2", "'he'"}, {"s3", "'llo'"}, {"s4", "'ell'"}, {"s5", "'helld'"}, {"s6", "'hlo'"}, {"s7", "'hXYlo'"}}},
+        {"LEFT and MID with INT lengths, CONCAT of three", "strings", 1, R"(
+PROGRAM StrInt
+VAR s1, s2, s3 : STRING; n : INT; END_VAR
+n := 2;
+s1 := LEFT('hello', n);              (* 'he' *)
+s2 := MID('hello', n, 1);            (* 'he' *)
+s3 := CONCAT('a', 'b', 'c');         (* 'abc' *)
+END_PROGRAM
+)",
+         {{"s1", "'he'"}, {"s2", "'he'"}, {"s3", "'abc'"}}},
+
+        // --- standard functions ----------------------------------------------
+        {"ABS SQRT MAX MIN LIMIT on REAL", "standard functions", 1, R"(
+PROGRAM FnReal
+VAR x, a, q, m, n, l : REAL; END_VAR
+x := -4.0;
+a := ABS(x);                (* 4.0 *)
+q := SQRT(16.0);            (* 4.0 *)
+m := MAX(x, 1.0);           (* 1.0 *)
+n := MIN(x, 1.0);           (* -4.0 *)
+l := LIMIT(0.0, 7.5, 5.0);  (* 5.0 *)
+END_PROGRAM
+)",
+         {{"a", "4.0"}, {"q", "4.0"}, {"m", "1.0"}, {"n", "-4.0"}, {"l", "5.0"}}},
+        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT", "standard functions", 1, R"(
+PROGRAM FnMath
+VAR ln1, lg, ex, s0, s1, c0, t0, as0, ac1, at0, e : REAL; END_VAR
+ln1 := LN(1.0);             (* 0.0 *)
+lg := LOG(100.0);           (* 2.0 *)
+ex := EXP(0.0);             (* 1.0 *)
+s0 := SIN(0.0);             (* 0.0 *)
+s1 := SIN(1.0);             (* 0.8414710 *)
+c0 := COS(0.0);             (* 1.0 *)
+t0 := TAN(0.0);             (* 0.0 *)
+as0 := ASIN(0.0);           (* 0.0 *)
+ac1 := ACOS(1.0);           (* 0.0 *)
+at0 := ATAN(0.0);           (* 0.0 *)
+e := EXPT(2.0, 3);          (* 8.0 *)
+END_PROGRAM
+)",
+         {{"ln1", "0.0"}, {"lg", "2.0"}, {"ex", "1.0"}, {"s0", "0.0"}, {"s1", "~0.841471"}, {"c0", "1.0"},
+          {"t0", "0.0"}, {"as0", "0.0"}, {"ac1", "0.0"}, {"at0", "0.0"}, {"e", "8.0"}}},
+        {"integer MAX MIN LIMIT ABS MOD TRUNC", "standard functions", 1, R"(
+PROGRAM FnInt
+VAR mx, mn, li, ab, md, tr : DINT; END_VAR
+mx := MAX(3, 9);            (* 9 *)
+mn := MIN(3, 9);            (* 3 *)
+li := LIMIT(0, 12, 10);     (* 10 *)
+ab := ABS(-6);              (* 6 *)
+md := MOD(17, 5);           (* 2 *)
+tr := TRUNC(-2.7);          (* -2 *)
+END_PROGRAM
+)",
+         {{"mx", "9"}, {"mn", "3"}, {"li", "10"}, {"ab", "6"}, {"md", "2"}, {"tr", "-2"}}},
+        {"SEL and MUX", "standard functions", 1, R"(
+PROGRAM FnSel
+VAR s1, s2, m : DINT; END_VAR
+s1 := SEL(TRUE, 3, 7);      (* 7 *)
+s2 := SEL(FALSE, 3, 7);     (* 3 *)
+m := MUX(2, 10, 20, 30);    (* 30 *)
+END_PROGRAM
+)",
+         {{"s1", "7"}, {"s2", "3"}, {"m", "30"}}},
+        {"SHL SHR ROL ROR", "standard functions", 1, R"(
+PROGRAM FnShift
+VAR b, l, r, rl, rr : BYTE; END_VAR
+b := 16#81;
+l := SHL(b, 2);             (* 16#04: bits shifted out are lost *)
+r := SHR(b, 4);             (* 16#08 *)
+rl := ROL(b, 1);            (* 16#03 *)
+rr := ROR(b, 1);            (* 16#C0 *)
+END_PROGRAM
+)",
+         {{"l", "16#04"}, {"r", "16#08"}, {"rl", "16#03"}, {"rr", "16#C0"}}},
+        {"arithmetic and comparison functions", "standard functions", 1, R"(
+PROGRAM FnArith
+VAR ad, mu, su, di, mo : DINT; g, e, n : BOOL; END_VAR
+ad := ADD(2, 3);            (* 5 *)
+mu := MUL(4, 5);            (* 20 *)
+su := SUB(10, 4);           (* 6 *)
+di := DIV(20, 4);           (* 5 *)
+mo := MOVE(7);              (* 7 *)
+g := GT(3, 2);              (* TRUE *)
+e := EQ(3, 2);              (* FALSE *)
+n := NE(3, 2);              (* TRUE *)
+END_PROGRAM
+)",
+         {{"ad", "5"}, {"mu", "20"}, {"su", "6"}, {"di", "5"}, {"mo", "7"}, {"g", "TRUE"}, {"e", "FALSE"},
+          {"n", "TRUE"}}},
+
+        // --- standard function blocks ------------------------------------
+        // clk is TRUE in cycles 1 and 3, n the number of the cycle.
+        {"counters, edges and bistables", "standard blocks", 3, R"(
+PROGRAM SbCount
+VAR clk : BOOL; n : DINT; c1 : CTU; d1 : CTD; u1 : CTUD; re : R_TRIG; fe : F_TRIG; s1 : SR; r1 : RS;
+    rc, fc : DINT; END_VAR
+n := n + 1;
+clk := NOT clk;
+c1(CU := clk, R := FALSE, PV := 2);          (* counts in cycles 1 and 3 *)
+d1(CD := clk, LD := n = 1, PV := 5);         (* loads 5 in cycle 1, counts down in cycle 3 *)
+u1(CU := clk, CD := FALSE, R := FALSE, LD := FALSE, PV := 1);
+re(CLK := clk);
+IF re.Q THEN rc := rc + 1; END_IF;           (* rising in cycles 1 and 3 *)
+fe(CLK := clk);
+IF fe.Q THEN fc := fc + 1; END_IF;           (* falling in cycle 2 *)
+s1(S1 := n = 1, R := n = 2);                 (* set, then reset *)
+r1(S := TRUE, R1 := n = 2);                  (* reset in cycle 2, set again in cycle 3 *)
+END_PROGRAM
+)",
+         {{"c1.CV", "2"}, {"c1.Q", "TRUE"}, {"d1.CV", "4"}, {"d1.Q", "FALSE"}, {"u1.CV", "2"}, {"u1.QU", "TRUE"},
+          {"u1.QD", "FALSE"}, {"rc", "2"}, {"fc", "1"}, {"s1.Q1", "FALSE"}, {"r1.Q1", "TRUE"}}},
+        {"timers far from their delays", "standard blocks", 2, R"(
+PROGRAM SbTimers
+VAR n : DINT; on1 : TON; off1 : TOF; p1 : TP; END_VAR
+n := n + 1;
+on1(IN := TRUE, PT := T#1h);                 (* still timing *)
+off1(IN := n = 1, PT := T#1h);               (* IN fell in cycle 2: Q holds *)
+p1(IN := TRUE, PT := T#1h);                  (* the pulse lasts *)
+END_PROGRAM
+)",
+         {{"on1.Q", "FALSE"}, {"off1.Q", "TRUE"}, {"p1.Q", "TRUE"}}},
+
+        // --- instruction list --------------------------------------------------
+        // tick is TRUE in cycles 1 and 3; an edge of it is counted in those.
+        {"IL members of an instance and CAL without parameters", "instruction list", 4, R"(
+PROGRAM IlBlocks
+VAR tick, picked : BOOL; edges : DINT; e1 : R_TRIG; END_VAR
+#info= IL
+LD tick
+STN tick
+LD tick
+ST e1.CLK
+CAL e1
+LD e1.Q
+ST picked
+JMPCN NOEDGE
+LD edges
+ADD 1
+ST edges
+NOEDGE: LD picked
+#end_info
+END_PROGRAM
+)",
+         {{"edges", "2"}, {"picked", "FALSE"}, {"tick", "FALSE"}}},
+        {"IL SINT and DINT through the conversions, LIMIT MAX MIN", "instruction list", 1, R"(
+PROGRAM IlConvert
+VAR small, neg : SINT; wide, lim, mx, mn : DINT; END_VAR
+#info= IL
+LD 5
+ST small
+LD small
+ADD 1
+ST small
+LD small
+ST wide
+LD -3
+ST neg
+LD 0
+LIMIT wide, 4
+ST lim
+LD wide
+MAX 30
+ST mx
+LD wide
+MIN -2
+ST mn
+#end_info
+END_PROGRAM
+)",
+         {{"small", "6"}, {"wide", "6"}, {"neg", "-3"}, {"lim", "4"}, {"mx", "30"}, {"mn", "-2"}}},
+
+        // --- user function blocks --------------------------------------------
+        {"two instances of a user block keep their own state", "user blocks", 3, R"(
+FUNCTION_BLOCK Acc
+VAR_INPUT x : DINT; END_VAR
+VAR_OUTPUT total : DINT; END_VAR
+total := total + x;
+END_FUNCTION_BLOCK
+PROGRAM UbAcc
+VAR a1, a2 : Acc; r1, r2 : DINT; END_VAR
+a1(x := 2);
+a2(x := 5);
+r1 := a1.total;    (* 6 *)
+r2 := a2.total;    (* 15 *)
+END_PROGRAM
+)",
+         {{"r1", "6"}, {"r2", "15"}, {"a2.total", "15"}}},
+        {"a standard block inside a user block", "user blocks", 3, R"(
+FUNCTION_BLOCK Cnt2
+VAR_INPUT clk : BOOL; END_VAR
+VAR_OUTPUT n : INT; END_VAR
+VAR c : CTU; END_VAR
+c(CU := clk, R := FALSE, PV := 100);
+n := c.CV;
+END_FUNCTION_BLOCK
+PROGRAM UbNested
+VAR clk : BOOL; k : Cnt2; n : INT; END_VAR
+clk := NOT clk;
+k(clk := clk);
+n := k.n;          (* rising edges in cycles 1 and 3: 2 *)
+END_PROGRAM
+)",
+         {{"n", "2"}}},
+        {"a user block inside a user block", "user blocks", 3, R"(
+FUNCTION_BLOCK Inner
+VAR_INPUT x : DINT; END_VAR
+VAR_OUTPUT total : DINT; END_VAR
+total := total + x;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK Outer
+VAR_INPUT x : DINT; END_VAR
+VAR_OUTPUT out : DINT; END_VAR
+VAR i : Inner; END_VAR
+i(x := x * 2);
+out := i.total;
+END_FUNCTION_BLOCK
+PROGRAM UbTwoLevels
+VAR o : Outer; r : DINT; END_VAR
+o(x := 1);
+r := o.out;        (* 2 a cycle: 6 *)
+END_PROGRAM
+)",
+         {{"r", "6"}}},
+
+        // --- arrays and structures -------------------------------------------
+        {"arrays indexed by a DINT", "arrays and structures", 1, R"(
+PROGRAM ArPlain
+VAR a : ARRAY[0..4] OF DINT; i, s, e : DINT; END_VAR
+FOR i := 0 TO 4 DO a[i] := i * i; END_FOR;
+FOR i := 0 TO 4 DO s := s + a[i]; END_FOR;    (* 0 + 1 + 4 + 9 + 16 = 30 *)
+e := a[3];                                     (* 9 *)
+END_PROGRAM
+)",
+         {{"s", "30"}, {"e", "9"}}},
+        {"array elements in a watch list", "arrays and structures", 1, R"(
+PROGRAM ArWatch
+VAR a : ARRAY[1..3] OF DINT; END_VAR
+a[1] := 10; a[2] := 20; a[3] := 30;
+END_PROGRAM
+)",
+         {{"a[2]", "20"}, {"a[3]", "30"}}},
+        {"structures with DINT members", "arrays and structures", 1, R"(
+TYPE SPt : STRUCT x : DINT; y : DINT; END_STRUCT; END_TYPE
+PROGRAM StrDint
+VAR p, q : SPt; ry, qx : DINT; END_VAR
+p.x := 3;
+p.y := p.x * 2 - 1;     (* 5 *)
+q := p;
+ry := p.y;
+qx := q.x;              (* 3 *)
+END_PROGRAM
+)",
+         {{"ry", "5"}, {"qx", "3"}, {"p.y", "5"}}},
+        {"structures with INT members", "arrays and structures", 1, R"(
+TYPE SPtInt : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE
+PROGRAM StrInt16
+VAR p : SPtInt; ry : INT; END_VAR
+p.x := 3;
+p.y := p.x * 2 - 1;     (* 5 *)
+ry := p.y;
+END_PROGRAM
+)",
+         {{"ry", "5"}}},
+        {"a named array type with REAL elements", "arrays and structures", 1, R"(
+TYPE Vec5 : ARRAY[1..5] OF REAL; END_TYPE
+PROGRAM ArNamed
+VAR v : Vec5; i : DINT; s : REAL; END_VAR
+FOR i := 1 TO 5 DO v[i] := ANY_TO_REAL(i) * 0.5; END_FOR;
+FOR i := 1 TO 5 DO s := s + v[i] * 2.0; END_FOR;   (* 1 + 2 + 3 + 4 + 5 = 15.0 *)
+END_PROGRAM
+)",
+         {{"s", "15.0"}}},
+        {"an array member of a structure", "arrays and structures", 1, R"(
+TYPE AVec3 : ARRAY[1..3] OF DINT; END_TYPE
+TYPE SHolder : STRUCT v : AVec3; n : DINT; END_STRUCT; END_TYPE
+PROGRAM ArInStruct
+VAR s : SHolder; k, r : DINT; END_VAR
+k := 2;
+s.v[k] := 7;
+r := s.v[2];        (* 7 *)
+END_PROGRAM
+)",
+         {{"r", "7"}}},
+        {"an INT index", "arrays and structures", 1, R"(
+PROGRAM ArIntIndex
+VAR a : ARRAY[1..3] OF DINT; i : INT; r : DINT; END_VAR
+i := 2;
+a[i] := 5;
+r := a[2];          (* 5 *)
+END_PROGRAM
+)",
+         {{"r", "5"}}},
+
+        // --- user functions ----------------------------------------------
+        {"a user function returns its result", "functions", 2, R"(
+FUNCTION Sq : DINT
+VAR_INPUT x : DINT; END_VAR
+Sq := x * x;
+END_FUNCTION
+PROGRAM FnCall
+VAR r, n : DINT; END_VAR
+r := Sq(3);
+n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
+END_PROGRAM
+)",
+         {{"r", "9"}, {"n", "2"}}},
+
+        // --- literals ----------------------------------------------------
+        {"real literals and initial values are the nearest value of their type", "literals", 1, R"(
+PROGRAM LitNearest
+VAR a, b, c, p : REAL; d : LREAL; ia : REAL := 0.001; id : LREAL := 0.07; END_VAR
+a := 0.001;          (* the nearest REAL, 0.001000000047497451 *)
+b := 1.0E-3;
+c := 2.61;           (* 2.6099999 *)
+p := 0.001 * 1000.0; (* 1.0000000475 rounds to the REAL 1.0 *)
+d := 0.07;           (* the nearest LREAL, 0.070000000000000007 *)
+END_PROGRAM
+)",
+         {{"a", "0.001"}, {"b", "0.001"}, {"c", "2.61"}, {"p", "1.0"}, {"d", "0.07"},
+          {"ia", "0.001"}, {"id", "0.07"}}},
+        {"a constant expression assigned to an LREAL is computed in LREAL", "literals", 1, R"(
+PROGRAM LitLreal
+VAR third : LREAL; rthird : REAL; END_VAR
+third := 1.0 / 3.0;   (* 0.3333333333333333, not the REAL 0.3333333432674408 *)
+rthird := 1.0 / 3.0;  (* the REAL nearest a third *)
+END_PROGRAM
+)",
+         {{"third", "0.3333333333333333"}, {"rthird", "0.33333334"}}},
+
+        // --- standard functions ------------------------------------------
+        {"numeric standard functions of REAL", "standard functions", 1, R"(
+PROGRAM SfReal
+VAR x, a, s, m, n, ex : REAL; t : DINT; END_VAR
+x := -4.0;
+a := ABS(x);               (* 4 *)
+s := SQRT(a);              (* 2 *)
+m := MAX(x, 1.0);          (* 1 *)
+n := MIN(x, 1.0, 3.0);     (* -4 *)
+ex := EXPT(s, 3);          (* 8 *)
+t := TRUNC(x + 1.3);       (* TRUNC(-2.7): -2, toward zero *)
+END_PROGRAM
+)",
+         {{"a", "4.0"}, {"s", "2.0"}, {"m", "1.0"}, {"n", "-4.0"}, {"ex", "8.0"}, {"t", "-2"}}},
+        {"transcendental standard functions and calls inside an expression", "standard functions", 1, R"(
+PROGRAM SfExpr
+VAR x, a, y, l, e, sn, cs : REAL; END_VAR
+x := -4.0;
+a := 4.0;
+y := ABS(x) + SQRT(a) + MAX(x, 1.0);  (* 4 + 2 + 1 *)
+l := LN(1.0);              (* 0 *)
+e := EXP(0.0);             (* 1 *)
+sn := SIN(0.0);            (* 0 *)
+cs := COS(0.0);            (* 1 *)
+END_PROGRAM
+)",
+         {{"y", "7.0"}, {"l", "0.0"}, {"e", "1.0"}, {"sn", "0.0"}, {"cs", "1.0"}}},
+        {"integer and selection standard functions", "standard functions", 1, R"(
+PROGRAM SfInt
+VAR i, j, k : INT; d, q, lim, g, mu : DINT; END_VAR
+i := -7;
+j := ABS(i);                  (* 7 *)
+k := MOD(i, 3);               (* -7 - (-7 / 3) * 3 = -1 *)
+d := 17;
+q := MOD(d, 5);               (* 2 *)
+lim := LIMIT(0, d, 10);       (* 10 *)
+g := SEL(TRUE, 1, 2);         (* G TRUE selects IN1: 2 *)
+mu := MUX(2, 10, 20, 30, 40); (* K 2 selects IN2: 30 *)
+END_PROGRAM
+)",
+         {{"j", "7"}, {"k", "-1"}, {"q", "2"}, {"lim", "10"}, {"g", "2"}, {"mu", "30"}}},
+        {"bit-string standard functions", "standard functions", 1, R"(
+PROGRAM SfBits
+VAR w, sl, sr, rl, rr : UDINT; b0, b : USINT; END_VAR
+w := 16#80000001;
+sl := SHL(w, 1);              (* 16#00000002 *)
+sr := SHR(w, 4);              (* 16#08000000 *)
+rl := ROL(w, 1);              (* 16#00000003 *)
+rr := ROR(w, 4);              (* 16#18000000 *)
+b0 := 16#81;
+b := ROL(b0, 3);              (* 2#1000_0001 rotated by 3 in 8 bits: 2#0000_1100 *)
+END_PROGRAM
+)",
+         {{"sl", "16#2"}, {"sr", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
+        {"MOD and LIMIT of INT", "standard functions", 1, R"(
+PROGRAM SfSmall3
+VAR i, k, m : INT; END_VAR
+i := 17;
+k := MOD(i, 5);          (* 2 *)
+m := LIMIT(0, i, 10);    (* 10 *)
+END_PROGRAM
+)",
+         {{"k", "2"}, {"m", "10"}}},
+        {"the other numeric and string functions of the library", "standard functions", 1, R"(
+PROGRAM SfRest
+VAR lg, tn, asn, acs, atn : REAL; mv : DINT; ln2, fd : INT; r, ins, del, rep : STRING; END_VAR
+lg := LOG(100.0);                     (* 2 *)
+tn := TAN(0.0);                       (* 0 *)
+asn := ASIN(0.0);                     (* 0 *)
+acs := ACOS(1.0);                     (* 0 *)
+atn := ATAN(0.0);                     (* 0 *)
+mv := MOVE(5);                        (* 5 *)
+ln2 := LEN('abcdef');                 (* 6 *)
+r := RIGHT('abcdef', 2);              (* 'ef' *)
+ins := INSERT('abef', 'cd', 2);       (* after the 2nd character: 'abcdef' *)
+del := DELETE('abcdef', 2, 3);        (* 2 characters from the 3rd: 'abef' *)
+rep := REPLACE('abcdef', 'XY', 3, 2); (* 3 characters from the 2nd become 'XY': 'aXYef' *)
+fd := FIND('abcdef', 'cd');           (* 3 *)
+END_PROGRAM
+)",
+         {{"lg", "2.0"}, {"tn", "0.0"}, {"asn", "0.0"}, {"acs", "0.0"}, {"atn", "0.0"}, {"mv", "5"},
+          {"ln2", "6"}, {"r", "'ef'"}, {"ins", "'abcdef'"}, {"del", "'abef'"}, {"rep", "'aXYef'"}, {"fd", "3"}}},
+        // AND, OR, XOR and NOT are operator words of ST, not function names.
+        {"the operators of the library called as functions", "standard functions", 1, R"(
+PROGRAM SfOps
+VAR a, m, d, q : DINT; gt3, ge3, eq2, le2, lt3, ne2 : BOOL; END_VAR
+a := ADD(1, 2, 3);                    (* 6 *)
+m := MUL(2, 3, 4);                    (* 24 *)
+d := SUB(10, 4);                      (* 6 *)
+q := DIV(17, 5);                      (* 3 *)
+gt3 := GT(3, 2, 1);                   (* a decreasing sequence: TRUE *)
+ge3 := GE(3, 3, 4);                   (* 3 >= 3 but 3 < 4: FALSE *)
+eq2 := EQ(2, 2);                      (* TRUE *)
+le2 := LE(1, 2, 2);                   (* TRUE *)
+lt3 := LT(1, 2, 2);                   (* 2 < 2 fails: FALSE *)
+ne2 := NE(1, 2);                      (* TRUE *)
+END_PROGRAM
+)",
+         {{"a", "6"}, {"m", "24"}, {"d", "6"}, {"q", "3"},
+          {"gt3", "TRUE"}, {"ge3", "FALSE"}, {"eq2", "TRUE"}, {"le2", "TRUE"}, {"lt3", "FALSE"}, {"ne2", "TRUE"}}},
+        {"string functions with INT counts and CONCAT of four inputs", "standard functions", 1, R"(
+PROGRAM SfStr
+VAR s, l, m, c : STRING; n : INT; END_VAR
+s := 'abcdef';
+n := 3;
+l := LEFT(s, n);                  (* 'abc' *)
+m := MID(s, 2, n);                (* 2 characters from the 3rd: 'cd' *)
+c := CONCAT('a', 'b', 'c', 'd');  (* 'abcd' *)
+END_PROGRAM
+)",
+         {{"l", "'abc'"}, {"m", "'cd'"}, {"c", "'abcd'"}}},
+        {"user functions leave the caller's inputs and constants alone", "functions", 2, R"(
+FUNCTION Sq2 : DINT
+VAR_INPUT x : DINT; END_VAR
+Sq2 := x * x;
+END_FUNCTION
+FUNCTION Quad : DINT
+VAR_INPUT y : DINT; END_VAR
+Quad := Sq2(Sq2(y));   (* a function calling a function: y to the 4th *)
+END_FUNCTION
+FUNCTION IsBig : BOOL
+VAR_INPUT v : DINT; END_VAR
+IsBig := v > 1;
+END_FUNCTION
+PROGRAM FnKeep
+VAR c, r, k, q, z : DINT; big : BOOL; END_VAR
+c := c + 1;            (* 2 after 2 cycles *)
+r := Sq2(3);           (* 9 *)
+k := 3;                (* the constant 3 is still 3 after the call *)
+q := Sq2(c) + Sq2(2);  (* 4 + 4 *)
+z := Quad(2);          (* 16 *)
+big := IsBig(c);       (* 2 > 1 *)
+END_PROGRAM
+)",
+         {{"c", "2"}, {"r", "9"}, {"k", "3"}, {"q", "8"}, {"z", "16"}, {"big", "TRUE"}}},
+        {"TIME wraps in its 32 bits", "time", 1, R"(
+PROGRAM TmWrap
+VAR a, b, s, d : TIME; END_VAR
+a := T#23h;
+b := T#2h;
+s := a + b;            (* 25 h: 90,000,000 ms, no wrap at one day *)
+d := b - a;            (* -21 h: 75,600,000 ms below 2^32 *)
+END_PROGRAM
+)",
+         {{"s", "T#90000000ms"}, {"d", "T#-21h"}}},
+        {"more halves and ties of real to integer", "conversions", 1, R"(
+PROGRAM CvTies
+VAR i1 : INT; d1, d2 : DINT; x : REAL; y : LREAL; END_VAR
+x := -3.5;
+y := 4.5;
+i1 := ANY_TO_INT(x);    (* -4, the even one *)
+d1 := ANY_TO_DINT(y);   (* 4 *)
+d2 := ANY_TO_DINT(2.6); (* 3, not a half: the nearest *)
+END_PROGRAM
+)",
+         {{"i1", "-4"}, {"d1", "4"}, {"d2", "3"}}},
+    };
+    return cases;
+}
+// clang-format on
+
+const std::vector<KnownFault>& KnownFaults() {
+    static const std::vector<KnownFault> faults = {
+        {"FOR with an INT counter and a negative step",
+         "the FOR step is typed DINT and a 16- or 8-bit counter is advanced with a DINT add"},
+        {"MOD as an operator", "MOD between two operands is refused (58)"},
+        {"exponent operator", "** is refused (12)"},
+        {"AND OR XOR on bit strings", "AND, OR and XOR take BOOL operands only (22, 1)"},
+        {"REAL and LREAL literals are the nearest value",
+         "literals are read by dividing by 10 once per fraction digit: 0.001 is 0.000999999931"},
+        {"an LREAL constant expression keeps double precision", "1.0 / 3.0 is folded in single precision"},
+        {"typed conversion names", "INT_TO_REAL and REAL_TO_DINT are unknown words (60)"},
+        {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
+        {"TIME multiplied by an integer", "a TIME left operand cannot take * (37)"},
+        {"LEFT RIGHT MID INSERT DELETE REPLACE",
+         "LEFT, RIGHT, MID, INSERT, DELETE and REPLACE refuse their length and position arguments (73)"},
+        {"a standard block inside a user block",
+         "a call of an instance declared in a function block is internal error 901"},
+        {"a user block inside a user block", "a call of an instance declared in a function block is internal error 901"},
+        {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
+        {"LEFT and MID with INT lengths, CONCAT of three",
+         "LEFT and MID refuse an INT length (73); CONCAT takes two inputs only (63)"},
+        {"ABS SQRT MAX MIN LIMIT on REAL", "functions whose result type follows their inputs are refused (114)"},
+        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT",
+         "functions whose result type follows their inputs are refused (114)"},
+        {"integer MAX MIN LIMIT ABS MOD TRUNC", "functions whose result type follows their inputs are refused (114)"},
+        {"SEL and MUX", "functions whose result type follows their inputs are refused (114)"},
+        {"SHL SHR ROL ROR", "functions whose result type follows their inputs are refused (114)"},
+        {"arithmetic and comparison functions", "functions whose result type follows their inputs are refused (114)"},
+        {"structures with INT members", "p.x * 2 - 1 with INT members gives 97 (the literal does not fit its type)"},
+        {"a named array type with REAL elements", "a variable of a named array type cannot be indexed (59)"},
+        {"an array member of a structure", "an array member of a structure cannot be indexed (59)"},
+        {"an INT index", "an index must be a DINT (152)"},
+    };
+    return faults;
+}
+
+const std::vector<KnownFault>& KnownCFaults() {
+    static const std::vector<KnownFault> faults = {
+        {"STRING functions", "appli.h defines no _SCC_STD_ number of the standard functions the C code calls"},
+        {"counters, edges and bistables", "appli.h declares no _SCC_str type of the standard blocks"},
+        {"timers far from their delays", "appli.h declares no _SCC_str type of the standard blocks"},
+        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of a POU's array"},
+        {"structures with DINT members", "appli.h declares no _SCC_str type of a structure"},
+        {"two instances of a user block keep their own state",
+         "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
+        {"a user function returns its result", "the host kernel's call of a user function does nothing"},
+        {"user functions leave the caller's inputs and constants alone",
+         "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
+    };
+    return faults;
+}
+
+}  // namespace semantics

@@ -1,0 +1,755 @@
+// The semantics road: the cases of the table, chapter by chapter, built into
+// one project per chapter and cycle count and run on the simulator target;
+// each variable named by a case must hold the value IEC 61131-3 gives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "exchange/Tgx_Driver.h"
+#include "exchange/Tgx_ReqVar.h"
+#include "exchange/Tgx_Requests.h"
+#include "exchange/Tgx_Sym.h"
+#include "exchange/VmoTGX.h"
+#include "platform/Simulator/image/Sim_Image.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/kernel/Sim_Resource.h"
+#include "platform/Simulator/kernel/Sim_Target.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltFiles.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "toolchain/controller/tests/ControllerTestSupport.h"
+#include "toolchain/road/tests/SemanticsRoad.h"
+
+namespace semantics_road_test {
+
+namespace fs = std::filesystem;
+using namespace semantics;
+using namespace std::chrono_literals;
+
+constexpr int32_t kResource = 1;
+constexpr uint16_t kResourceNumber = 1;
+constexpr int32_t kLocalizationProject = 4;
+constexpr int32_t kAttributeFree = 3;
+constexpr int32_t kDirectionInternal = 3;
+constexpr int32_t kParameterInput = 1, kParameterOutput = 3, kParameterLocal = 4;
+constexpr int32_t kParameterTyped = 1, kParameterInstance = 2;
+constexpr uint32_t kMessagesMode = 0, kSymbolsMode = 9;
+constexpr uint8_t kTypeBool = 1, kTypeDint = 3;
+constexpr int32_t kStructuredCCode = 2;
+constexpr uint16_t kCTableNumber = 2;
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// One test: the cases of a chapter that run for the same number of cycles.
+struct Group {
+    std::string chapter;
+    int cycles = 1;
+};
+void PrintTo(const Group& group, std::ostream* out) {
+    *out << group.chapter << ", " << group.cycles << " cycles";
+}
+
+// A case of the list of known faults of the road, or of the C code's list
+// (`inC`), and the reason.
+bool IsKnownFault(const std::string& name, std::string* reason = nullptr, bool inC = false) {
+    for (const KnownFault& fault : inC ? KnownCFaults() : KnownFaults())
+        if (fault.name == name) {
+            if (reason) *reason = fault.reason;
+            return true;
+        }
+    return false;
+}
+
+// Whether a case runs on the road (`inC`: and in C as well).
+// IL is compiled to intermediate code only: it has no Structured-C form.
+bool HasIlBody(const Case& c) { return c.text.find("#info= IL") != std::string::npos; }
+
+bool Runs(const Case& c, bool inC) {
+    return !IsKnownFault(c.name) && !(inC && (IsKnownFault(c.name, nullptr, true) || HasIlBody(c)));
+}
+
+std::vector<Group> Groups(bool inC) {
+    std::vector<Group> groups;
+    for (const Case& c : Cases()) {
+        if (!Runs(c, inC)) continue;
+        const bool known = std::any_of(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.chapter == c.chapter && g.cycles == c.cycles;
+        });
+        if (!known) groups.push_back({c.chapter, c.cycles});
+    }
+    return groups;
+}
+
+// The skipped cases: a case's name, or "C: " and the name of a case of the
+// C code's list.
+std::vector<std::string> KnownFaultNames() {
+    std::vector<std::string> names;
+    for (const KnownFault& fault : KnownFaults()) names.push_back(fault.name);
+    for (const KnownFault& fault : KnownCFaults()) names.push_back("C: " + fault.name);
+    return names;
+}
+
+// A name fit for a test's name.
+std::string TestName(std::string text) {
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The project, made through the database server's operations.
+
+class ProjectMaker {
+public:
+    ProjectMaker(Ruk_CDataServer& server, std::string resourceFolder)
+        : m_server(server), m_folder(std::move(resourceFolder)) {
+        // The standard blocks of the installation.
+        Ruk_CObList pous;
+        if (m_server.DsGetStandardAndCPOU(pous))
+            for (const Ruk_CTPOU* row : pous.OfType<Ruk_CTPOU>())
+                if (row->m_RefPOUtype == static_cast<int32_t>(PouText::Kind::Block))
+                    m_blocks[Upper(row->m_Name)] = row->m_RefPOUs;
+    }
+
+    // Every type and POU of the cases, with their rows and sources.
+    void Add(const std::vector<CaseText>& cases) {
+        for (const CaseText& c : cases)
+            for (const TypeText& type : c.types) AddType(type);
+        for (const CaseText& c : cases)
+            for (const PouText& pou : c.pous) AddPou(pou);
+        for (const CaseText& c : cases)
+            for (const PouText& pou : c.pous) {
+                for (const Declaration& d : pou.variables) AddVariable(pou, d);
+                WriteSource(pou);
+            }
+    }
+
+private:
+    struct TypeRef {
+        int32_t reference = 0;
+        bool block = false;
+    };
+    TypeRef Resolve(const std::string& name) {
+        if (const auto found = m_types.find(name); found != m_types.end())
+            return {found->second, false};
+        if (const auto found = m_blocks.find(name); found != m_blocks.end())
+            return {found->second, true};
+        int32_t type = 0;
+        if (m_server.DsIsTypeExisting(name, type) && type != 0) return {type, false};
+        throw std::runtime_error("the type or block " + name + " is not known");
+    }
+    void Check(int result, const std::string& what) const {
+        if (result != 1) throw std::runtime_error("the database server refused " + what);
+    }
+    void Unique(const std::string& name) {
+        if (!m_names.insert(Upper(name)).second)
+            throw std::runtime_error("the name " + name + " is used twice in the chapter");
+    }
+
+    // One row per dimension of `bounds`, numbered from 1, given its owner by
+    // `own` and written by `write`.
+    template <class Row, class Own, class Write>
+    void AddBounds(const std::vector<Dimension>& bounds, Own own, Write write,
+                   const std::string& what) const {
+        int32_t order = 0;
+        for (const Dimension& d : bounds) {
+            Row row;
+            own(row);
+            row.m_Start = d.low;
+            row.m_End = d.high;
+            row.m_Order = ++order;
+            Check(write(row), "the bounds of " + what);
+        }
+    }
+
+    void AddType(const TypeText& type) {
+        Unique(type.name);
+        Ruk_CTDefinitionType row;
+        row.m_Name = type.name;
+        row.m_RefDataType = type.structure ? RUK_DATATYPE_STRUCTURE : RUK_DATATYPE_ARRAY;
+        row.m_RefTypeAccess = 1;
+        row.m_Order = ++m_typeOrder + 100;
+        if (!type.structure) {
+            row.m_RefDefType1 = Resolve(type.element).reference;
+            row.m_StringSize = type.stringSize;
+        }
+        Check(m_server.DsAddOrPutDefinitionType(row), "the type " + type.name);
+        if (row.m_RefDefType == 0)
+            throw std::runtime_error("the type " + type.name + " got no key");
+        m_types[Upper(type.name)] = row.m_RefDefType;
+        AddBounds<Ruk_CTArrayDimension>(
+            type.dimensions, [&](Ruk_CTArrayDimension& b) { b.m_RefDefType = row.m_RefDefType; },
+            [&](Ruk_CTArrayDimension& b) { return m_server.DsAddArrayDimension(b); }, type.name);
+        int32_t order = 0;
+        for (const Declaration& f : type.fields) {
+            if (!f.dimensions.empty())
+                throw std::runtime_error("an array field needs a named array type");
+            Ruk_CTFields field;
+            field.m_RefDefType = row.m_RefDefType;
+            field.m_Name = f.name;
+            field.m_RefDefType1 = Resolve(f.type).reference;
+            field.m_StringSize = f.stringSize;
+            field.m_Order = ++order;
+            Check(m_server.DsAddOrPutField(field), "the field " + type.name + "." + f.name);
+        }
+    }
+
+    void AddPou(const PouText& text) {
+        Unique(text.name);
+        Ruk_CTPOU pou;
+        pou.m_Name = text.name;
+        pou.m_RefResource = kResource;
+        pou.m_RefPOUtype = static_cast<int32_t>(text.kind);
+        pou.m_RefLanguage = text.language;
+        pou.m_RefLocalization = kLocalizationProject;
+        pou.m_Order = ++m_pouOrder;
+        int32_t check = 0, resource = 0;
+        std::string checkText;
+        int result = 0;
+        if (text.kind == PouText::Kind::Program) {
+            Ruk_CTPrograms program;
+            program.m_Order = ++m_programOrder;
+            result = m_server.DsAddPOUs(pou, &program, check, checkText, resource, 0, 0, "");
+        } else if (text.kind == PouText::Kind::Block) {
+            Ruk_CTFunctionBlocks block;
+            block.m_Order = m_pouOrder;
+            result = m_server.DsAddPOUs(pou, &block, check, checkText, resource, 0, 0, "");
+        } else {
+            Ruk_CTFunctions function;
+            function.m_RefDefType = Resolve(text.result).reference;
+            result = m_server.DsAddPOUs(pou, &function, check, checkText, resource, 0, 0, "");
+        }
+        Check(result, "the POU " + text.name);
+        if (check != 0)
+            throw std::runtime_error("the POU " + text.name + " fails the name check " +
+                                     std::to_string(check) + " (" + checkText + ")");
+        m_pous[Upper(text.name)] = pou.m_RefPOUs;
+        if (text.kind == PouText::Kind::Block) m_blocks[Upper(text.name)] = pou.m_RefPOUs;
+        m_parameterOrder[pou.m_RefPOUs] = text.kind == PouText::Kind::Function ? 1 : 0;
+    }
+
+    void AddVariable(const PouText& pou, const Declaration& d) {
+        const int32_t owner = m_pous.at(Upper(pou.name));
+        const TypeRef type = Resolve(d.type);
+        const bool global = d.section == Declaration::Section::Global;
+        if (pou.kind == PouText::Kind::Program || global) {
+            if (global) Unique(d.name);
+            Ruk_CTSymbols row;
+            row.m_Name = d.name;
+            row.m_RefVarInstance = type.block ? RUK_VAR_FB_INSTANCE : RUK_VAR_ORDINARY;
+            row.m_RefResourcePOU = global ? kResource : owner;
+            row.m_RefScope = global ? RUK_SCOPE_GLOBAL : RUK_SCOPE_LOCAL;
+            row.m_RefDefType = type.reference;
+            row.m_StringSize = d.stringSize;
+            row.m_RefAttribute = kAttributeFree;
+            row.m_RefDirection = kDirectionInternal;
+            row.m_InitialValue = d.initialValue;
+            row.m_HasDimension = d.dimensions.empty() ? 0 : 1;
+            row.m_Order = ++m_variableOrder[row.m_RefResourcePOU];
+            Check(m_server.DsAddSymbols(row, kResource), "the variable " + d.name);
+            AddBounds<Ruk_CTDimension>(
+                d.dimensions, [&](Ruk_CTDimension& b) { b.m_RefSymbols = row.m_RefSymbols; },
+                [&](Ruk_CTDimension& b) { return m_server.DsAddOrPutDimension(b); }, d.name);
+            return;
+        }
+        Ruk_CFbParam row;
+        row.m_RefPOUs = owner;
+        row.m_Name = d.name;
+        row.m_Order = ++m_parameterOrder[owner];
+        row.m_RefDefType = type.reference;
+        row.m_RefParDirection = d.section == Declaration::Section::Input    ? kParameterInput
+                                : d.section == Declaration::Section::Output ? kParameterOutput
+                                                                            : kParameterLocal;
+        row.m_StringSize = d.stringSize;
+        row.m_RefParamInstance = type.block ? kParameterInstance : kParameterTyped;
+        row.m_InitValue = d.initialValue;
+        Check(m_server.DsAddOrUpdateParameters(row), "the parameter " + pou.name + "." + d.name);
+        AddBounds<Ruk_CTFFBParameterDimension>(
+            d.dimensions,
+            [&](Ruk_CTFFBParameterDimension& b) { b.m_RefParameter = row.m_RefParameter; },
+            [&](Ruk_CTFFBParameterDimension& b) { return m_server.DsAddParameterDimension(b); },
+            pou.name + "." + d.name);
+    }
+
+    void WriteSource(const PouText& pou) const {
+        static const char* kHeads[] = {"", "PROGRAM", "FUNCTION", "FUNCTION_BLOCK"};
+        const std::string head = kHeads[static_cast<int>(pou.kind)];
+        std::ofstream(m_folder + "/" + Upper(pou.name) + ".stf", std::ios::binary)
+            << head << " " << pou.name << "\n"
+            << pou.body << "END_" << head << "\n";
+    }
+
+    Ruk_CDataServer& m_server;
+    std::string m_folder;
+    std::map<std::string, int32_t> m_types, m_blocks, m_pous;
+    std::map<int32_t, int32_t> m_parameterOrder, m_variableOrder;
+    std::set<std::string> m_names;
+    int32_t m_typeOrder = 0, m_pouOrder = 0, m_programOrder = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The road.
+
+using sim_files::ReadAll;
+
+class SemanticsRoadTest : public ruk_test::ServerProjectTest,
+                          public testing::WithParamInterface<Group> {
+protected:
+    SemanticsRoadTest() { Tov_SetMessageFilePath(kMessageFile); }
+    ~SemanticsRoadTest() override {
+        if (messages) tgxExit(&context);
+        server.Stop();
+        target.Shutdown();
+        Tov_ClearResourceQueue();
+    }
+
+    // The cases of the test, read.
+    void ReadCases() {
+        for (const Case& c : Cases())
+            if (c.chapter == GetParam().chapter && c.cycles == GetParam().cycles &&
+                Runs(c, structuredC)) {
+                cases.push_back(&c);
+                try {
+                    texts.push_back(ReadCaseText(c.text));
+                } catch (const std::exception& e) {
+                    FAIL() << c.name << ": " << e.what();
+                }
+            }
+    }
+
+    void MakeProject() {
+        resourceFolder = project_ + "/Config1/Resource1";
+        fs::create_directories(resourceFolder);
+        auto dataServer = ConnectedServer();
+        try {
+            ProjectMaker(*dataServer, resourceFolder).Add(texts);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        if (structuredC) {
+            // The Structured-C code kind besides the simulator's.
+            Ruk_CTCodeForTarget target;
+            target.m_RefTarget = 1;
+            target.m_RefTypeCode = kStructuredCCode;
+            ASSERT_EQ(dataServer->DsAddCodeForTarget(target), 1);
+            Ruk_CTCodeForResource resource;
+            resource.m_RefResource = kResource;
+            resource.m_RefTypeCode = kStructuredCCode;
+            ASSERT_EQ(dataServer->DsAddTypeCodeForResource(resource), 1);
+        }
+        ASSERT_EQ(dataServer->DsDisconnect(), 1);
+    }
+
+    void Build() {
+        controller_test::RecordingObserver owner;
+        ASSERT_EQ(Tov_BuildProjectThread(&owner, project_.c_str(), 0, 0), 1);
+        ASSERT_TRUE(owner.WaitEnd(std::chrono::seconds(300)));
+        ASSERT_TRUE(controller_test::WaitWorkersEnded());
+        Tov_ClearResourceQueue();
+        std::string dump;
+        for (const Tov_OutputLine& line : owner.Lines())
+            dump += std::to_string(line.module) + ":" + std::to_string(line.number) + " " +
+                    line.text + "\n";
+        const auto ends = owner.Ends();
+        ASSERT_EQ(ends.size(), 1u) << dump;
+        ASSERT_EQ(Tov_PackedErrors(ends[0].counts), 0u) << dump;
+    }
+
+    template <class Send>
+    static void Packets(const std::vector<char>& bytes, uint32_t packet, Send send) {
+        for (uint32_t at = 0; at < bytes.size(); at += packet) {
+            const uint32_t n = std::min<uint32_t>(packet, static_cast<uint32_t>(bytes.size()) - at);
+            ASSERT_EQ(send(n, at, reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())) + at),
+                      0);
+        }
+    }
+
+    // The simulator target with the resource declared, its queues served,
+    // and the exchange layer's connections: one for requests, one for the
+    // symbol table of the resource.
+    void Connect() {
+        target.AddResource(kResourceNumber);
+        std::string error;
+        ASSERT_TRUE(server.Start({kResourceNumber}, &error)) << error;
+        tgxDrvStartupClear();
+        ASSERT_EQ(tgxInit(&context, 4242, nullptr, 0, nullptr), 0);
+        const strTgxAddress address{kResourceNumber, "HSD\\local", kMessagesMode, 3000};
+        messages = tgxConnect(&context, &address, nullptr, 0);
+        ASSERT_NE(messages, nullptr);
+        ASSERT_EQ(tgxStartDialog(messages, 0), 0);
+    }
+
+    // The download of the built resource as the data server sends it: the
+    // configuration module, the POU modules, the link. The resource is then
+    // stopped: cycle-to-cycle mode, no cycle run yet.
+    void Download() {
+        const std::vector<char> conf = ReadAll(resourceFolder + "/Resource1_Conf.xws");
+        ASSERT_FALSE(conf.empty());
+        uint32_t packet = 0;
+        ASSERT_EQ(tgxDwnPrepare(messages, 0, static_cast<uint32_t>(conf.size()), &packet), 0);
+        ASSERT_GT(packet, 0u);
+        ASSERT_NO_FATAL_FAILURE(Packets(conf, packet, [&](uint32_t n, uint32_t at, uint8_t* data) {
+            return tgxDwnConfPkTrans(messages, 0, n, at, data);
+        }));
+        ASSERT_EQ(tgxDwnPouAlloc(messages, 0), 0);
+        uint16_t number = 0;
+        const std::vector<std::string> files =
+            sim_files::DownloadOrder(resourceFolder, "Resource1");
+        ASSERT_FALSE(files.empty());
+        for (const std::string& file : files) {
+            ++number;
+            ASSERT_NO_FATAL_FAILURE(Packets(ReadAll(resourceFolder + "/" + file), packet,
+                                            [&](uint32_t n, uint32_t at, uint8_t* data) {
+                                                return tgxDwnPouPkTrans(messages, 0, number, n, at,
+                                                                        data);
+                                            }));
+        }
+        ASSERT_EQ(tgxDwnLink(messages, 0, 0), 0);
+        ASSERT_EQ(tgxCtlRStop(messages, 0), 0);
+        uint8_t state = 0;
+        ASSERT_EQ(tgxCtlKerStateGet(messages, 0, &state), 0);
+        ASSERT_EQ(Dint(sim_sysva::CYCLECNT), 0);
+    }
+
+    int32_t Dint(uint32_t va) {
+        int32_t value = -1;
+        strTgxSymInfo record{};
+        record.ulVA = va;
+        record.ucType = kTypeDint;
+        record.ulCount = 1;
+        record.pValue = &value;
+        record.ulSize = 4;
+        EXPECT_EQ(tgxRead(messages, 0, TGX_DRV_DATA_KIND, &record, 1), 0);
+        return value;
+    }
+
+    // Runs exactly `cycles` cycles: each one asked by "__SYSVA_CCEXEC" and
+    // waited for in the cycle counter.
+    void RunCycles(int cycles) {
+        for (int cycle = 1; cycle <= cycles; ++cycle) {
+            uint8_t one = 1;
+            strTgxSymInfo record{};
+            record.ulVA = sim_sysva::CCEXEC;
+            record.ucType = kTypeBool;
+            record.ulCount = 1;
+            record.pValue = &one;
+            record.ulSize = 1;
+            ASSERT_EQ(tgxWrite(messages, 0, TGX_DRV_DATA_KIND, &record, 1), 0);
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            while (Dint(sim_sysva::CYCLECNT) < cycle && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_EQ(Dint(sim_sysva::CYCLECNT), cycle);
+        }
+        const std::shared_ptr<Sim_IResourceCode> code = target.Resource(kResourceNumber)->Code();
+        ASSERT_TRUE(code);
+    }
+
+    // The debug symbols file of the resource, loaded on a connection of its own.
+    void LoadSymbols() {
+        std::string path;
+        for (const auto& file : fs::directory_iterator(resourceFolder))
+            if (file.path().filename().string().find("_SymbolsDebug") != std::string::npos)
+                path = file.path().string();
+        ASSERT_FALSE(path.empty()) << "the build wrote no debug symbols file";
+        const strTgxAddress address{kResourceNumber, nullptr, kSymbolsMode, 3000};
+        symbols = tgxConnect(&context, &address, nullptr, 0);
+        ASSERT_NE(symbols, nullptr);
+        ASSERT_EQ(tgxSymLoad(symbols, nullptr, path.c_str()), 0) << path;
+    }
+
+    // The watch name of an expected variable: a global by its name, a
+    // variable of the case's program with "@" and the program's name.
+    static std::string WatchName(const CaseText& text, const std::string& name) {
+        const std::string root = Upper(name.substr(0, name.find_first_of(".[")));
+        const PouText* program = nullptr;
+        for (const PouText& pou : text.pous) {
+            if (pou.kind == PouText::Kind::Program && !program) program = &pou;
+            for (const Declaration& d : pou.variables)
+                if (d.section == Declaration::Section::Global && Upper(d.name) == root) return name;
+        }
+        return program ? name + "@" + program->name : name;
+    }
+
+    // The declared type of the path's root variable when the path names it
+    // whole (or an element of its array), else empty.
+    static std::string DeclaredType(const CaseText& text, const std::string& name) {
+        if (name.find('.') != std::string::npos) return "";
+        const std::string root = Upper(name.substr(0, name.find('[')));
+        for (const PouText& pou : text.pous)
+            if (pou.kind == PouText::Kind::Program)
+                for (const Declaration& d : pou.variables)
+                    if (Upper(d.name) == root) return d.type;
+        return "";
+    }
+
+    // The bytes of a variable in a table of symbols, read from the simulator:
+    // what a watch list shows of a name.
+    static std::optional<std::vector<unsigned char>> Read(strTgxCnx* table, strTgxCnx* target,
+                                                          const std::string& watch,
+                                                          strTgxSymInfo* found = nullptr) {
+        strTgxSymInfo record{};
+        record.pszName = watch.c_str();
+        if (tgxSymInfoFromName(table, &record, 1) != 0 || record.ulVA == 0 || record.ulCount == 0)
+            return std::nullopt;
+        if (found) *found = record;
+        std::vector<unsigned char> value(record.ulSize, 0xEE);
+        if (!target) return value;
+        record.pValue = value.data();
+        if (tgxRead(target, 0, TGX_DRV_DATA_KIND, &record, 1) != 0) return std::nullopt;
+        return value;
+    }
+
+    // Reads every expected value of a case by name, as a watch list does.
+    void CheckCase(const Case& c, const CaseText& text) {
+        for (const Expect& e : c.expect) {
+            const std::string watch = WatchName(text, e.name);
+            const auto value = Read(symbols, messages, watch);
+            if (!value) {
+                ADD_FAILURE() << c.name << ": " << watch << " cannot be read by name";
+                continue;
+            }
+            std::string why;
+            EXPECT_TRUE(MatchesValue(*value, DeclaredType(text, e.name), e.value, why))
+                << c.name << ": " << e.name << " should be " << e.value << ", " << why;
+        }
+    }
+
+    // --- the Structured-C code of the same resource --------------------------
+
+    // The C symbols file of the resource, loaded as the table of another
+    // target number.
+    void LoadCSymbols() {
+        const std::string path = resourceFolder + "/Resource1_SymbolsDebug.xcc";
+        ASSERT_TRUE(fs::exists(path)) << "the build wrote no C symbols file";
+        const strTgxAddress address{kCTableNumber, nullptr, kSymbolsMode, 3000};
+        cSymbols = tgxConnect(&context, &address, nullptr, 0);
+        ASSERT_NE(cSymbols, nullptr);
+        ASSERT_EQ(tgxSymLoad(cSymbols, nullptr, path.c_str()), 0) << path;
+    }
+
+    // A string's bytes as the C kernel keeps them (maximum, length, a
+    // reserved byte, characters) made as the exchange layer carries them
+    // (maximum, length, characters, terminator), element by element.
+    static void StringsFromMemory(std::vector<unsigned char>& bytes, uint32_t count) {
+        const size_t element = count ? bytes.size() / count : 0;
+        for (size_t at = 0; element >= 3 && at + element <= bytes.size(); at += element) {
+            std::memmove(&bytes[at + 2], &bytes[at + 3], element - 3);
+            bytes[at + element - 1] = 0;
+        }
+    }
+
+    // The C memory before the first cycle, as the C image gives it: its
+    // configuration and constants modules' initial values, in the host's
+    // byte order.
+    std::vector<unsigned char> InitialCMemory() {
+        Sim_CResourceImage image;
+        const std::vector<char> conf = ReadAll(resourceFolder + "/Resource1_Conf.xcc");
+        const std::vector<char> constants = ReadAll(resourceFolder + "/Resource1_Constants.xcc");
+        EXPECT_EQ(Sim_DecodeConfiguration(std::vector<uint8_t>(conf.begin(), conf.end()), image),
+                  Sim_EImageStatus::Ok);
+        if (!constants.empty())
+            EXPECT_EQ(Sim_AddConstantsModule(
+                          std::vector<uint8_t>(constants.begin(), constants.end()), image),
+                      Sim_EImageStatus::Ok);
+        EXPECT_EQ(image.Layout(), Sim_EImageStatus::Ok);
+        static_assert(std::endian::native == std::endian::little,
+                      "the host kernel runs little-endian here");
+        image.format.byteOrder = Sim_EByteOrder::LowFirst;
+        const std::vector<uint8_t> memory = image.InitialMemory();
+        return {memory.begin(), memory.end()};
+    }
+
+    // Compiles the resource's C files with the kernel headers and the
+    // host's kernel services, runs `cycles` cycles of its programs (in the
+    // resource's order) on `memory` and gives the memory after them.
+    void RunC(int cycles, std::vector<unsigned char>& memory) {
+        std::string headers, calls, sources = " appli.c";
+        for (const CaseText& text : texts)
+            for (const PouText& pou : text.pous) {
+                const std::string name = Upper(pou.name);
+                headers += "#include <" + name + ".h>\n";
+                sources += " " + name + ".c";
+                if (pou.kind == PouText::Kind::Program)
+                    calls += "        _SCC_" + name + "_Code();\n";
+            }
+        std::ofstream(resourceFolder + "/cycles.c")
+            << "#include <stdio.h>\n#include <dsys0def.h>\n#include <dker0def.h>\n#include "
+               "<appli.h>\n"
+            << headers << "int main( void )\n{\n    int cycle;\n"
+            << "    FILE* in = fopen( \"before.bin\", \"rb\" );\n    FILE* out;\n"
+            << "    if ( !in ) return 2;\n    if ( fread( dsysKerBuf, 1, DSYS_KERBUF_SIZE, in ) == "
+               "0 ) return 3;\n"
+            << "    fclose( in );\n    for ( cycle = 0; cycle < " << cycles
+            << "; ++cycle )\n    {\n"
+            << calls << "    }\n    out = fopen( \"after.bin\", \"wb\" );\n"
+            << "    if ( !out || fwrite( dsysKerBuf, 1, DSYS_KERBUF_SIZE, out ) != "
+               "DSYS_KERBUF_SIZE ) return 4;\n"
+            << "    fclose( out );\n    return 0;\n}\n";
+        std::ofstream(resourceFolder + "/before.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(memory.data()),
+                   static_cast<std::streamsize>(memory.size()));
+        const std::string gcc = std::string("gcc -std=c99 -Wall -Werror -I'") +
+                                TOV_CKERNEL_INCLUDE + "' -I." + sources + " cycles.c '" +
+                                TOV_CKERNEL_SUPPORT + "' -o cycles";
+        const std::string log = resourceFolder + "/gcc.txt";
+        const std::string folder = "cd '" + resourceFolder + "' && ";
+        ASSERT_EQ(std::system((folder + gcc + " >'" + log + "' 2>&1").c_str()), 0)
+            << plat::testsupport::TestEnv::ReadFile(log);
+        ASSERT_EQ(std::system((folder + "./cycles >'" + log + "' 2>&1").c_str()), 0)
+            << plat::testsupport::TestEnv::ReadFile(log);
+        const std::vector<char> after = ReadAll(resourceFolder + "/after.bin");
+        memory.assign(after.begin(), after.end());
+    }
+
+    // Every expected value of a case, read by name in the C memory: the
+    // simulator's bytes, and the standard's value.
+    void CheckCaseInC(const Case& c, const CaseText& text,
+                      const std::vector<unsigned char>& memory) {
+        for (const Expect& e : c.expect) {
+            const std::string watch = WatchName(text, e.name);
+            strTgxSymInfo record{};
+            const auto simulator = Read(symbols, messages, watch);
+            if (!simulator || !Read(cSymbols, nullptr, watch, &record) ||
+                record.ulVA + record.ulSize > memory.size()) {
+                ADD_FAILURE() << c.name << ": " << watch
+                              << " cannot be read by name in both tables";
+                continue;
+            }
+            std::vector<unsigned char> value(memory.begin() + record.ulVA,
+                                             memory.begin() + record.ulVA + record.ulSize);
+            if (record.ucType == TGX_TYPE_STRING) StringsFromMemory(value, record.ulCount);
+            EXPECT_EQ(value, *simulator)
+                << c.name << ": " << e.name << " differs between the C code and the simulator";
+            std::string why;
+            EXPECT_TRUE(MatchesValue(value, DeclaredType(text, e.name), e.value, why))
+                << c.name << ": " << e.name << " should be " << e.value << " in C, " << why;
+        }
+    }
+
+    std::vector<const Case*> cases;
+    std::vector<CaseText> texts;
+    std::string resourceFolder;
+    bool structuredC = false;
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
+    Sim_CQueueServer server{target};
+    strTgxCtx context{};
+    strTgxCnx* messages = nullptr;
+    strTgxCnx* symbols = nullptr;
+    strTgxCnx* cSymbols = nullptr;
+};
+
+TEST_P(SemanticsRoadTest, EveryVariableHoldsTheStandardsValue) {
+    ASSERT_NO_FATAL_FAILURE(ReadCases());
+    ASSERT_FALSE(cases.empty());
+    ASSERT_NO_FATAL_FAILURE(MakeProject());
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Download());
+    ASSERT_NO_FATAL_FAILURE(RunCycles(GetParam().cycles));
+    ASSERT_NO_FATAL_FAILURE(LoadSymbols());
+    for (size_t i = 0; i < cases.size(); ++i) CheckCase(*cases[i], texts[i]);
+}
+
+// The same programs built for the Structured-C code kind as well: the C
+// files compile with gcc and, run on the host's kernel services from the
+// simulator's memory before the first cycle, give the simulator's values.
+class SemanticsCRoadTest : public SemanticsRoadTest {};
+
+TEST_P(SemanticsCRoadTest, TheStructuredCGivesTheSimulatorsValues) {
+    if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "gcc is not installed";
+    structuredC = true;
+    ASSERT_NO_FATAL_FAILURE(ReadCases());
+    ASSERT_NO_FATAL_FAILURE(MakeProject());
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Download());
+    ASSERT_NO_FATAL_FAILURE(LoadSymbols());
+    ASSERT_NO_FATAL_FAILURE(LoadCSymbols());
+    std::vector<unsigned char> memory;
+    ASSERT_NO_FATAL_FAILURE(memory = InitialCMemory());
+    ASSERT_FALSE(memory.empty());
+    ASSERT_NO_FATAL_FAILURE(RunCycles(GetParam().cycles));
+    ASSERT_NO_FATAL_FAILURE(RunC(GetParam().cycles, memory));
+    for (size_t i = 0; i < cases.size(); ++i) CheckCaseInC(*cases[i], texts[i], memory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SemanticsRoadTest, testing::ValuesIn(Groups(false)),
+                         [](const testing::TestParamInfo<Group>& info) {
+                             return TestName(info.param.chapter) + "_" +
+                                    std::to_string(info.param.cycles) + "cycles";
+                         });
+INSTANTIATE_TEST_SUITE_P(Table, SemanticsCRoadTest, testing::ValuesIn(Groups(true)),
+                         [](const testing::TestParamInfo<Group>& info) {
+                             return TestName(info.param.chapter) + "_" +
+                                    std::to_string(info.param.cycles) + "cycles";
+                         });
+
+// The cases of the list of known faults, each skipped with its reason.
+class SemanticsKnownFaultTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(SemanticsKnownFaultTest, IsSkippedUntilMended) {
+    std::string reason;
+    const bool inC = GetParam().rfind("C: ", 0) == 0;
+    const std::string name = inC ? GetParam().substr(3) : GetParam();
+    ASSERT_TRUE(IsKnownFault(name, &reason, inC));
+    const bool inTable =
+        std::any_of(Cases().begin(), Cases().end(), [&](const Case& c) { return c.name == name; });
+    ASSERT_TRUE(inTable) << name << " is in a list of known faults but not in the table";
+    GTEST_SKIP() << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SemanticsKnownFaultTest, testing::ValuesIn(KnownFaultNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return TestName(info.param);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SemanticsKnownFaultTest);
+
+// Every case has a unique name, reads, and names at least one value.
+TEST(SemanticsTable, CasesAreUniqueAndReadable) {
+    std::set<std::string> names;
+    for (const Case& c : Cases()) {
+        EXPECT_TRUE(names.insert(c.name).second) << c.name << " is in the table twice";
+        EXPECT_FALSE(c.expect.empty()) << c.name;
+        EXPECT_GE(c.cycles, 1) << c.name;
+        try {
+            const CaseText text = ReadCaseText(c.text);
+            EXPECT_EQ(
+                std::count_if(text.pous.begin(), text.pous.end(),
+                              [](const PouText& p) { return p.kind == PouText::Kind::Program; }),
+                1)
+                << c.name << " needs exactly one program";
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.name << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace semantics_road_test
