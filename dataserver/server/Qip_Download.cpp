@@ -11,6 +11,7 @@
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_TgxCall.h"
 #include "platform/paths/Paths.h"
+#include "shared/checks/CRC_Accumulator.h"
 
 namespace qip_download {
 
@@ -132,6 +133,12 @@ int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& 
     if (!order.read(reinterpret_cast<char*>(data.data()),
                     static_cast<std::streamsize>(data.size())))
         return -1;
+    // A damaged module would be taken for another list of POUs: it is
+    // checked as the target checks the modules it is sent.
+    if (CRC_CAccumulator().Compute(data.data(), data.size()) != header.values[2]) {
+        Trace(QIP_TRACE_LOW_LEVEL, "Bad module check sum in %s\n", orderPath.c_str());
+        return QIP_ERR_MODULE_CHECK_SUM;
+    }
     auto u16 = [&](size_t at, uint16_t& value) {
         if (at + 2 > data.size()) return false;
         value = header.converted ? static_cast<uint16_t>(data[at] << 8 | data[at + 1])

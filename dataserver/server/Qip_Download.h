@@ -28,6 +28,8 @@ class Qip_ResCache;
 // Results.
 inline constexpr int32_t QIP_ERR_MODULE_SHORT = -500;
 inline constexpr int32_t QIP_ERR_MODULE_MISSING = -549;
+// The module check sum in a module's header is not the one of its data.
+inline constexpr int32_t QIP_ERR_MODULE_CHECK_SUM = -563;
 inline constexpr int32_t QIP_ERR_USER_FILE = -564;          // cannot be opened or read
 inline constexpr int32_t QIP_ERR_USER_FILE_SIZE = -565;     // 4 GB or more
 inline constexpr int32_t QIP_ERR_USER_FILE_NAME = -566;     // a name over 31 characters

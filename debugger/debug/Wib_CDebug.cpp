@@ -46,6 +46,8 @@ int32_t Wib_CDebug::ConnectionNumberOf(int32_t reference, bool gen3) const {
 // --- start ---------------------------------------------------------------------
 
 void Wib_CDebug::Init(intptr_t window, uint32_t message) {
+    m_initWindow = window;
+    m_initMessage = message;
     _InitConfig();
     if (m_iResourcesEnabled) _InitResource();
     if (!m_iCallbackActive.load()) {
@@ -61,6 +63,30 @@ void Wib_CDebug::Init(intptr_t window, uint32_t message) {
     if (!m_cmgLink.CallbackActive()) m_cmgLink.ActivateCallbackObj(this);
     if (window && message)
         m_cmgLink.SetNotifyWindow(static_cast<int32_t>(window), static_cast<int32_t>(message));
+}
+
+bool Wib_CDebug::Reconnect() {
+    if (Connected()) return true;
+    if (!Qip_Link::ServerAnswers()) return false;
+    // The handles belong to the server that went away: the lists forget
+    // them (a broken link unlinks without asking), and every link connects
+    // again as a new client with its next link request, its callback with
+    // it.
+    m_cmgLink.RemoveSingleItem(-1);
+    m_resLink.RemoveSingleItem(-1);
+    for (ObjectMap* map : {&m_mapConfigurations, &m_mapResources})
+        for (const auto& [name, record] : *map) record->m_lLinkHandle = -1;
+    if (m_varLink.CallbackActive()) m_iCallbackActive.store(1);
+    m_iResourcesEnabled = 1;
+    m_iConnected.store(1);
+    Init(m_initWindow, m_initMessage);
+    return Connected();
+}
+
+bool Wib_CDebug::ReconnectOrTell(const std::string& name) {
+    if (Reconnect()) return true;
+    DebugError(name, WIB_STR_NO_DATA_SERVER);
+    return false;
 }
 
 void Wib_CDebug::_InitConfig() {
@@ -486,8 +512,8 @@ bool RunningAndStored(uint16_t a, uint16_t b) {
 }  // namespace
 
 uint16_t Wib_CDebug::GetState(std::string conf, std::string res, Wib_STEPPING_INFO* info) {
+    if (!Reconnect()) return WIB_RES_UNKNOWN;
     uint16_t state = WIB_RES_NO_CODE;
-    if (!Connected()) return state;
     conf = Upper(conf);
     res = Upper(res);
     int32_t confRef = -1, number = -1;
@@ -539,7 +565,7 @@ void Wib_CDebug::_ConnectToAllResource(const Wib_CStringList& entries) {
 }
 
 Wib_CResourceList* Wib_CDebug::RefreshAllResource() {
-    if (!Connected()) return nullptr;
+    if (!Reconnect()) return nullptr;
     m_refreshList.clear();
     Wib_CStringList entries;
     _FindConfAndResListOfPrj(&entries);

@@ -77,11 +77,16 @@ public:
     static bool _IsSameName(const std::string& first, const std::string& second);
 
     // --- states and resource lists ------------------------------------------
-    // The resource's state (7 when unknown or not connected); `info` may be
-    // null.
+    // The resource's state (7 when the target has no code for it, 13 when
+    // no state is available: the data server does not answer); `info` may
+    // be null.
     uint16_t GetState(std::string conf, std::string res, Wib_STEPPING_INFO* info);
     static uint16_t _ConvertState(int32_t targetCode);
     // Every resource of the project with its state; null when not connected.
+    // While the communication is broken the operations that ask the target
+    // (states, lists, start and stop) first reconnect when the data server
+    // answers again: the configurations and the active resources are linked
+    // anew as by Init.
     Wib_CResourceList* RefreshAllResource();
     Wib_CResourceList* GetResourceListForOneConfig(std::string conf, int32_t connectionNumber);
     // Appends a record per resource number of `list` ("!"-separated) to the
@@ -93,12 +98,15 @@ public:
     // --- resource control -------------------------------------------------------
     // By the resource's state: a stored resource's kernel is launched, a
     // ready one started; one without code or already running is only
-    // reported (1). 1 while not connected, 0 for an unknown resource.
+    // reported (1). 0 for an unknown resource, and 0 with an error line
+    // that says how to go on while the data server does not answer.
     bool StartResource(std::string conf, std::string res);
-    // Stops an active resource and ends its kernel.
+    // Stops an active resource and ends its kernel (0 with the same line
+    // while the data server does not answer).
     bool StopResource(std::string conf, std::string res);
     bool StopResourceForDownload(std::string conf, std::string res);
-    // Stops every resource of the project and ends the kernels.
+    // Stops every resource of the project and ends the kernels (0 with the
+    // same line while the data server does not answer).
     bool StopAll();
     // Removes the stored code of a resource: the configuration's link
     // handle (negative when it could not be linked).
@@ -187,7 +195,13 @@ public:
     // The text of `code` in the message file (its line "code,text").
     bool FindQipError(int32_t code, std::string& text);
     bool CloseErrorQipFile();
-    // NAME:MSG ERR HEX (HEX: the link's last system error, for code -1).
+    // The exchange layer's meaning of a system error, or null. The drivers'
+    // numbers mean one thing for the local driver of the simulation and
+    // another for the network drivers of real targets.
+    static const char* SystemErrorMeaning(uint32_t code, bool simulated);
+    // NAME:MSG ERR HEX (HEX: the link's last system error, for code -1,
+    // followed by its meaning in brackets where known; a code without a
+    // text is named by its number).
     void DebugError(int32_t code, const std::string& name, uint32_t message,
                     uint16_t fromConfigurationLink);
     // NAME:ERR (and " HEX" for code -1).
@@ -298,6 +312,13 @@ private:
     };
 
     bool Connected() const { return m_iConnected.load() != 0; }
+    // Connected, or connected again when the data server answers after a
+    // broken communication: the stale links are dropped and Init runs
+    // again. False while the server does not answer.
+    bool Reconnect();
+    // False, with "NAME:" and the text that says how to go on, while the
+    // data server does not answer.
+    bool ReconnectOrTell(const std::string& name);
     static std::string ResKey(const std::string& conf, const std::string& res);
     ConfInfo ConfigInfo(const std::string& conf);
     // The connection number of a configuration (the shared one in
@@ -399,6 +420,8 @@ private:
     Wib_CResourceList m_oneConfigList;
     Wib_CResourceList m_refreshList;
     int m_iSimulate = 1;
+    intptr_t m_initWindow = 0;  // Init's notification window and message
+    uint32_t m_initMessage = 0;
     std::atomic<int> m_iCallbackActive{0};
     std::atomic<int> m_iConnected{1};
     int32_t m_lRefProject = -1;

@@ -94,9 +94,9 @@ int32_t Wib_CDebug::LinkedConfiguration(const std::string& conf, Wib_CDebugObjec
 }
 
 bool Wib_CDebug::StartResource(std::string conf, std::string res) {
-    if (!Connected()) return true;
     conf = Upper(conf);
     res = Upper(res);
+    if (!ReconnectOrTell(res)) return false;
     int32_t confRef = -1, number = -1;
     if (!GetRefConfAndRes(conf, res, &confRef, &number)) return false;
     const uint16_t state = GetState(conf, res, nullptr);
@@ -123,9 +123,9 @@ bool Wib_CDebug::StartResource(std::string conf, std::string res) {
 }
 
 bool Wib_CDebug::StopResource(std::string conf, std::string res) {
-    if (!Connected()) return false;
     conf = Upper(conf);
     res = Upper(res);
+    if (!ReconnectOrTell(res)) return false;
     const auto found = m_mapResources.find(ResKey(conf, res));
     if (found == m_mapResources.end()) {
         DebugError(res, WIB_STR_NOT_IN_PROJECT);
@@ -170,7 +170,7 @@ bool Wib_CDebug::StopResourceForDownload(std::string conf, std::string res) {
 }
 
 bool Wib_CDebug::StopAll() {
-    if (!Connected()) return true;
+    if (!ReconnectOrTell(_ExtractPrjNameOfPath())) return false;
     Wib_CStringList entries;
     _GetConfListOfPrj(&entries);
     if (entries.empty()) return true;

@@ -11,6 +11,7 @@
 #include "debugger/debug/Wib_DebugCommon.h"
 #include "debugger/debug/Wib_DebugOutput.h"
 #include "debugger/debug/Wib_Strings.h"
+#include "exchange/Tgx_Errors.h"
 #include "platform/trace/QzCTrace.h"
 #include "shared/settings/LanguageFolder.h"
 
@@ -39,6 +40,25 @@ std::string Hex(int32_t value, bool upper) {
 }
 
 }  // namespace
+
+const char* Wib_CDebug::SystemErrorMeaning(uint32_t code, bool simulated) {
+    struct Row {
+        uint32_t code;
+        const char* meaning;
+    };
+#define WIB_TGX_ROW(name, number, meaning) {number, meaning},
+    static constexpr Row kGeneral[] = {TGX_ERROR_TABLE(WIB_TGX_ROW) TGX_REQ_ERROR_TABLE(WIB_TGX_ROW)};
+    static constexpr Row kNetwork[] = {TGX_ETCP_ERROR_TABLE(WIB_TGX_ROW)};
+#undef WIB_TGX_ROW
+    auto find = [code](const auto& rows) -> const char* {
+        for (const Row& row : rows)
+            if (row.code == code) return row.meaning;
+        return nullptr;
+    };
+    if (!simulated)
+        if (const char* meaning = find(kNetwork)) return meaning;
+    return find(kGeneral);
+}
 
 // --- the message file -----------------------------------------------------------
 
@@ -69,11 +89,17 @@ void Wib_CDebug::SendLine(const std::string& line) {
 // and for code -1 the link's last system error.
 std::string Wib_CDebug::CodeTexts(int32_t code, uint16_t fromConfigurationLink, bool upperHex) {
     std::string texts;
-    if (code < 0) FindQipError(code, texts);
+    // A code without a text (or a target's positive result) is named by its
+    // number rather than left out.
+    const bool found = code < 0 && FindQipError(code, texts);
+    if (!found && code != 0 && code != kSystemError)
+        texts = Wib_LoadString(WIB_STR_ERROR_NUMBER) + std::to_string(code);
     if (code == kSystemError) {
         const int32_t error =
             fromConfigurationLink ? m_cmgLink.LastSystemError() : m_resLink.LastSystemError();
         texts += (upperHex ? " " : "") + Hex(error, upperHex);
+        if (const char* meaning = SystemErrorMeaning(static_cast<uint32_t>(error), m_iSimulate != 0))
+            texts += std::string(" (") + meaning + ")";
     }
     return texts;
 }

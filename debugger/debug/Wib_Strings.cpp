@@ -73,6 +73,9 @@ const std::map<uint32_t, const char*>& Table() {
         {WIB_STR_NOT_ACTIVATED, "Resource is not activated, Stop resource failed."},
         {WIB_STR_NOT_IN_PROJECT, "Resource is not in current project, Stop resource failed."},
         {WIB_STR_NO_CODE_TO_START, "no code available to start resource"},
+        {WIB_STR_NO_DATA_SERVER,
+         "nothing was done: the data server does not answer. Start it again (or restart the "
+         "simulation), then Refresh Status reconnects"},
         {WIB_STR_LOCKED_LIST_FAILED, "Get back all locked variables failed: "},
         {WIB_STR_DEBUG_MARK, " *** debug ***"},
         {WIB_STR_UNLOCK_ALL_FAILED, "Unlock all variables failed:"},

@@ -265,3 +265,10 @@ int32_t Qip_Link::QipStop() {
     // The server answers the stop word, then ends.
     return control.WriteLongReadStatus(::QipStop);
 }
+
+bool Qip_Link::ServerAnswers() {
+    Qip_Link control;
+    if (control.LinkQipObject(QIP_CONTROL_GREETING, 0, "", "", 0, "") < 0) return false;
+    constexpr int32_t kNotTheStopWord = 0;
+    return control.WriteLongReadStatus(kNotTheStopWord) == 0;
+}

@@ -83,6 +83,9 @@ public:
     // Stops the data server through a control connection of a link of its
     // own; the server's final answer (0), or -518 when no server runs.
     static int32_t QipStop();
+    // Whether a data server answers a control connection (which is ended
+    // with a word that is not the stop word: the server goes on).
+    static bool ServerAnswers();
 
     int32_t ConnectionState() const { return m_lQipConnected.load(); }
     int32_t ClientNumber() const { return m_lClientNumber; }

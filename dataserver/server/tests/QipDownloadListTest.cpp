@@ -9,6 +9,7 @@
 #include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "platform/testsupport/TestEnv.h"
+#include "shared/checks/CRC_Accumulator.h"
 
 namespace qip_download_list_test {
 
@@ -39,6 +40,7 @@ std::string OrderModule(const std::vector<std::pair<std::string, uint16_t>>& pou
             header[at + (bigEndian ? 3 - k : k)] = static_cast<char>(v >> (8 * k));
     };
     put32(16, 8);
+    put32(24, CRC_CAccumulator().Compute(data.data(), data.size()));
     put32(36, static_cast<uint32_t>(data.size()));
     return header + data;
 }
@@ -95,6 +97,23 @@ TEST_F(QipDownloadListTest, MalformedOrIncompleteModulesAreRefused) {
     AnyTarget target;
     EXPECT_EQ(DownloadExtractInfoForResource(cache, target, folder, "R1", list, QIP_LIST_DOWNLOAD),
               QIP_ERR_MODULE_MISSING);
+}
+
+TEST_F(QipDownloadListTest, EveryDamagedByteOfTheOrderModulesDataIsRefused) {
+    const std::string good = OrderModule({{"AUX", 2}, {"R1_Pou_MAIN.xtc", 1}}, false);
+    std::vector<DownloadFileEntry> list;
+    ASSERT_EQ(List(good, list), 3);
+    // Each byte of the data, and the stored check sum itself.
+    std::vector<size_t> places{24, 27};
+    for (size_t at = 64; at < good.size(); ++at) places.push_back(at);
+    for (const size_t at : places) {
+        for (const uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}}) {
+            std::string damaged = good;
+            damaged[at] = static_cast<char>(damaged[at] ^ flip);
+            EXPECT_EQ(List(damaged, list), QIP_ERR_MODULE_CHECK_SUM) << at;
+            EXPECT_TRUE(list.empty());
+        }
+    }
 }
 
 TEST_F(QipDownloadListTest, TheConfigurationFolderIsFoundWhateverTheCaseOfItsName) {

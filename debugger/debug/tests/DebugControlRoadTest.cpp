@@ -122,16 +122,35 @@ TEST_F(DebugControlRoadTest, TheDiagnosisReadsTheSystemVariablesUntilItEnds) {
     EXPECT_EQ(d.GetSysVarListForResource("Config1", "Resource1")->size(), linked);
 }
 
-TEST_F(DebugControlRoadTest, ABrokenCommunicationStartsNothing) {
+TEST_F(DebugControlRoadTest, ABrokenCommunicationRefusesStartAndStopUntilTheServerIsBack) {
     ASSERT_NO_FATAL_FAILURE(StartResource1());
     Wib_CDebug& d = StartDebugger();
     ASSERT_TRUE(d.StopResourceForDownload("Config1", "Resource1"));
     programs.KillAll();
     ASSERT_TRUE(qip_server_process::WaitFor([&] { return !output.Broken().empty(); }, 5000));
-    EXPECT_TRUE(d.StartResource("Config1", "Resource1"));
+    // Nothing is done, each refusal says why and how to go on, and no
+    // state is claimed.
+    EXPECT_FALSE(d.StartResource("Config1", "Resource1"));
     EXPECT_FALSE(d.StopResource("Config1", "Resource1"));
-    EXPECT_TRUE(d.StopAll());
+    EXPECT_FALSE(d.StopAll());
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_UNKNOWN);
+    const std::string why =
+        ":nothing was done: the data server does not answer. Start it again (or restart the "
+        "simulation), then Refresh Status reconnects";
+    EXPECT_EQ(output.Lines(), (std::vector<std::string>{"RESOURCE1" + why, "RESOURCE1" + why,
+                                                        "P1" + why}));
+
+    // The server is back: the debugger links again, finds the resource as
+    // the target kept it (stopped) and stops it for good.
+    output.ClearLines();
+    programs.StartReady();
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_CYCLE_TO_CYCLE);
+    EXPECT_TRUE(d.StopResource("Config1", "Resource1"));
+    EXPECT_NE(d.GetState("Config1", "Resource1", nullptr), WIB_RES_CYCLE_TO_CYCLE);
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+    // A second break is told again.
+    programs.KillAll();
+    EXPECT_TRUE(qip_server_process::WaitFor([&] { return output.Broken().size() == 2; }, 5000));
 }
 
 }  // namespace debug_control_road_test

@@ -34,7 +34,7 @@ TEST_F(DebugErrorTest, ErrorLinesJoinNameMessageAndTheCodesText) {
     debug.DebugError("RES1", WIB_STR_NOT_IN_PROJECT);
     debug.DebugOnLineError(-513, "RES1", WIB_STR_IMPOSSIBLE_TO_CONNECT, kCmgLink);
     debug.DebugOnLineError("CONFIG1", WIB_STR_PASSWORD_CHANGED);
-    // A code the file does not know has no text.
+    // A code the file does not know is named by its number.
     debug.DebugError(-999, "RES1", WIB_STR_STOP_FAILED, kCmgLink);
     EXPECT_EQ(output.Lines(),
               (std::vector<std::string>{
@@ -45,7 +45,7 @@ TEST_F(DebugErrorTest, ErrorLinesJoinNameMessageAndTheCodesText) {
                   "RES1:Resource is not in current project, Stop resource failed.",
                   "Impossible to connect to RES1:Object not linked.",
                   "Password successfully changed: CONFIG1",
-                  "RES1:Stop resource has failed! ",
+                  "RES1:Stop resource has failed! error number: -999",
               }));
 }
 
@@ -95,6 +95,45 @@ TEST_F(DebugErrorTest, TheInstalledTextsTellAMissingProjectFolderFromAMissingNet
     EXPECT_NE(QIP_ERR_NO_PROJECT_PATH, QIP_ERR_NO_NETWORK_CONF);
     EXPECT_EQ(folder, "Project folder not set.");
     EXPECT_NE(network.find("can only be simulated"), std::string::npos) << network;
+}
+
+// A download or link the data server refuses ends its error line with the
+// code's text: every code it answers has one, and the damaged module's says
+// what to do.
+TEST_F(DebugErrorTest, EveryCodeTheDataServerAnswersHasItsText) {
+    InstallMessageFile();
+    ASSERT_TRUE(debug.OpenErrorQipFile());
+    // The data server's codes of links, downloads, the configuration
+    // manager and on-line change.
+    const int32_t codes[] = {-504, -505, -512, -515, -527, -535, -541, -542, -543, -544,
+                             -545, -546, -547, -548, -549, -550, -551, -552, -553, -554,
+                             -555, -556, -557, -558, -559, -560, -561, -562, -563, -564,
+                             -565, -566, -567, -569, -570, -571, -572, -573, -574};
+    for (const int32_t code : codes) {
+        std::string text;
+        EXPECT_TRUE(debug.FindQipError(code, text) && !text.empty()) << code;
+    }
+    std::string damaged;
+    ASSERT_TRUE(debug.FindQipError(-563, damaged));
+    EXPECT_NE(damaged.find("check sum"), std::string::npos) << damaged;
+}
+
+TEST(DebugSystemErrorTest, ASystemErrorIsSaidInWordsOfTheTargetsDriver) {
+    const struct {
+        uint32_t code;
+        bool simulated;
+        const char* meaning;
+    } cases[] = {
+        {0x20000518, true, "no dialog with the target"},
+        {0x20000518, false, "connection not in the state the operation needs"},
+        {0x20000530, false, "context not set up"},
+    };
+    for (const auto& c : cases) {
+        const char* meaning = Wib_CDebug::SystemErrorMeaning(c.code, c.simulated);
+        ASSERT_NE(meaning, nullptr) << std::hex << c.code;
+        EXPECT_STREQ(meaning, c.meaning);
+    }
+    EXPECT_EQ(Wib_CDebug::SystemErrorMeaning(0, true), nullptr);
 }
 
 TEST_F(DebugErrorTest, ADiagnosticObjectKeepsItsMessageFileOpenWhileAnOpenIsNotClosed) {

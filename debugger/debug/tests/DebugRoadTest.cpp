@@ -64,7 +64,7 @@ TEST_F(DebugRoadTest, ABrokenCommunicationIsNoticedAndOperationsGiveNeutralValue
     EXPECT_EQ(output.Broken(), (std::vector<std::pair<intptr_t, std::string>>{
                                    {kOutputWindow, line}, {kLockWindow, line}}));
     EXPECT_EQ(d.RefreshAllResource(), nullptr);
-    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_NO_CODE);
+    EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_UNKNOWN);
     // Nothing was asked of the link any more.
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
 }
