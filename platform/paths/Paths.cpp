@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/text/Text.h"
 
@@ -118,7 +119,74 @@ bool CreateDirectories(const std::string& path) {
     if (path.empty()) return false;
     std::error_code ec;
     fs::create_directories(ToNative(path), ec);
-    return IsDirectory(path);
+    if (!IsDirectory(path)) return false;
+    for (std::string made = ToNative(path); !made.empty() && made != "/"; made = DirName(made))
+        NoteCreated(made);
+    return true;
+}
+
+namespace {
+
+// The listings of a ListingScope: folder -> lower-case name -> real name.
+struct Listings {
+    int depth = 0;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders;
+};
+thread_local Listings t_listings;
+
+// The real name in `folder` of `name` ignoring case, by reading the folder.
+std::optional<std::string> ScanFolder(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* e = ::readdir(dir)) {
+        if (text::EqualsNoCase(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The same from the scope's listing of `folder`, made on first use.
+std::optional<std::string> FindInListing(const std::string& folder, const std::string& name) {
+    auto it = t_listings.folders.find(folder);
+    if (it == t_listings.folders.end()) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return std::nullopt;
+        std::unordered_map<std::string, std::string> names;
+        while (dirent* e = ::readdir(dir)) names.emplace(text::ToLowerAscii(e->d_name), e->d_name);
+        ::closedir(dir);
+        it = t_listings.folders.emplace(folder, std::move(names)).first;
+    }
+    auto found = it->second.find(text::ToLowerAscii(name));
+    if (found == it->second.end()) return std::nullopt;
+    if (!Exists(folder == "/" ? "/" + found->second : folder + "/" + found->second)) {
+        it->second.erase(found);  // removed since it was listed
+        return ScanFolder(folder, name);
+    }
+    return found->second;
+}
+
+}  // namespace
+
+ListingScope::ListingScope() { ++t_listings.depth; }
+
+ListingScope::~ListingScope() {
+    if (--t_listings.depth == 0) t_listings.folders.clear();
+}
+
+void NoteCreated(const std::string& path) {
+    if (t_listings.depth == 0) return;
+    const std::string native = ToNative(path);
+    std::string folder = DirName(native);
+    if (folder.empty()) folder = ".";
+    else if (folder[0] != '/' && folder != "." && folder.compare(0, 2, "./") != 0) folder = "./" + folder;
+    auto it = t_listings.folders.find(folder);
+    if (it == t_listings.folders.end()) return;
+    const std::string name = FileName(native);
+    it->second.insert_or_assign(text::ToLowerAscii(name), name);
 }
 
 std::optional<std::string> FindNoCase(const std::string& path) {
@@ -134,16 +202,10 @@ std::optional<std::string> FindNoCase(const std::string& path) {
         if (comp == "." || comp == ".." || Exists(exact)) {
             found = comp;
         } else {
-            DIR* dir = ::opendir(current.c_str());
-            if (!dir) return std::nullopt;
-            while (dirent* e = ::readdir(dir)) {
-                if (text::EqualsNoCase(e->d_name, comp)) {
-                    found = e->d_name;
-                    break;
-                }
-            }
-            ::closedir(dir);
-            if (found.empty()) return std::nullopt;
+            std::optional<std::string> real =
+                t_listings.depth > 0 ? FindInListing(current, comp) : ScanFolder(current, comp);
+            if (!real) return std::nullopt;
+            found = std::move(*real);
         }
         current = current == "/" ? "/" + found : current + "/" + found;
         result = result.empty() || result == "/" ? result + found : result + "/" + found;

@@ -57,6 +57,23 @@ bool CreateDirectories(const std::string& path);
 // ignored component by component. Exact matches win. Returns the real path.
 std::optional<std::string> FindNoCase(const std::string& path);
 
+// While a ListingScope lives, FindNoCase on this thread lists each folder at
+// most once and answers later look-ups in it from that listing (a name it
+// finds is still checked to exist). For a build, which owns the folders it
+// looks in: names it creates through NoteCreated are added to the listings;
+// other names are found when they are looked up in their exact case. Scopes
+// nest; the listings go with the outermost.
+class ListingScope {
+public:
+    ListingScope();
+    ~ListingScope();
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
+};
+// Tells the listings of this thread's ListingScope, if any, that `path` now
+// exists.
+void NoteCreated(const std::string& path);
+
 // The folder of the running program (from /proc/self/exe), overridable by
 // VELMORA_MODULE_DIR.
 std::string ModuleDir();

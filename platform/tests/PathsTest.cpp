@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -38,6 +40,29 @@ TEST(Paths, FindNoCaseResolvesEveryComponent) {
     EXPECT_TRUE(CreateDirectories(env.Path("a/b/c")));
     EXPECT_TRUE(IsDirectory(env.Path("a/b/c")));
     EXPECT_FALSE(IsFile(env.Path("a/b/c")));
+}
+
+// Inside a listing scope a folder is read once; what the scope's owner
+// creates and notes, and what disappears, is still answered right.
+TEST(Paths, FindNoCaseInListingScopeFollowsNotedChanges) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Res/Main.stf", "x");
+    env.WriteFile("Res/Gone.stf", "x");
+    {
+        ListingScope scope;
+        EXPECT_EQ(FindNoCase(env.Path("res/MAIN.STF")), env.Path("Res/Main.stf"));
+        EXPECT_FALSE(FindNoCase(env.Path("res/compile.ict")));
+        env.WriteFile("Res/Compile.ict", "x");
+        NoteCreated(env.Path("Res/Compile.ict"));
+        EXPECT_EQ(FindNoCase(env.Path("res/COMPILE.ICT")), env.Path("Res/Compile.ict"));
+        std::remove(env.Path("Res/Gone.stf").c_str());
+        EXPECT_FALSE(FindNoCase(env.Path("res/gone.stf")));
+        EXPECT_TRUE(CreateDirectories(env.Path("Res/Sub/Deep")));
+        EXPECT_EQ(FindNoCase(env.Path("res/SUB/deep")), env.Path("Res/Sub/Deep"));
+    }
+    // Without a scope every look-up reads the folder again.
+    env.WriteFile("Res/Later.stf", "x");
+    EXPECT_EQ(FindNoCase(env.Path("res/later.STF")), env.Path("Res/Later.stf"));
 }
 
 // A name becomes a path component only when it names a child of the folder.

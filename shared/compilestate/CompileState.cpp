@@ -114,6 +114,7 @@ int INC_WriteStateFile(const std::string& path, int state) {
         ShowError("Could not create file", path);
         return 0;
     }
+    plat::paths::NoteCreated(native);
     ssize_t written = ::write(fd, text, length);
     int result = 1;
     if (written < 0) {
@@ -643,5 +644,6 @@ int INC_WriteFileAtomic(const std::string& path, const std::string& content) {
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
     if (!ok) ::unlink(temp.c_str());
+    else plat::paths::NoteCreated(native);
     return ok ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/paths/Paths.h"
 #include "toolchain/config/DDC_ConversionFunctions.h"
 #include "toolchain/config/DIO_IoCompiler.h"
 #include "toolchain/config/Dbi_BindingCompiler.h"
@@ -193,6 +194,7 @@ int32_t Tov_CBuild::Run() {
     CCompilationInformation info = _StateInfo(TOV_STATE_STARTED);
     try {
         Tov_CBuildLock lock;
+        plat::paths::ListingScope listings;
         Tov_SetShared(TOV_WORKER_RUNNING, 1);
         Tov_SetShared(TOV_BUILD_DONE, 0);
         _NotifyState(info);

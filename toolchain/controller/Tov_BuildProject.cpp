@@ -343,6 +343,7 @@ void Tov_CBuild::_RestoreContext(Tov_CQueuedResource& entry) {
 int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& path,
                                  int32_t rebuild, int32_t checkOnly, intptr_t exportWnd) {
     Tov_CBuildLock lock;
+    plat::paths::ListingScope listings;
     Tov_SetShared(TOV_BUILD_DONE, 0);
     std::unique_ptr<ERR_CError> reporter = _NewErrorReporter();
     m_bRebuildAll = rebuild;
