@@ -109,7 +109,7 @@ int INC_WriteStateFile(const std::string& path, int state) {
 
     const char* text = state == INC_STATE_COMPILED ? kCompiledText : kToRelinkText;
     const size_t length = std::char_traits<char>::length(text);
-    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_DSYNC | O_CLOEXEC, 0666);
+    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         ShowError("Could not create file", path);
         return 0;
@@ -640,7 +640,6 @@ int INC_WriteFileAtomic(const std::string& path, const std::string& content) {
         }
         done += static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
     if (!ok) ::unlink(temp.c_str());

@@ -172,7 +172,8 @@ private:
 };
 
 // Replaces `path` with `content` through a temporary file in the same
-// folder; 1 on success, 0 (and `path` untouched) on failure.
+// folder; 1 on success, 0 (and `path` untouched) on failure. Not synced to
+// disk: what it writes a build can always write again.
 int INC_WriteFileAtomic(const std::string& path, const std::string& content);
 
 // Name part of a uses key or value: the text before its "(".
