@@ -21,6 +21,7 @@ void cls_gctr0tsy::DeleteAll() {
     m_reals.clear();
     m_lreals.clear();
     m_released.clear();
+    m_temps.clear();
 }
 
 void cls_gctr0tsy::DeleteMatching(uint32_t code) {
@@ -62,6 +63,7 @@ void cls_gctr0tsy::RegisterConstant(cls_gclb0smb* constant) {
 }
 
 void cls_gctr0tsy::OnAdd(cls_gclb0smb* symbol) {
+    TrackTemp(symbol);
     if (symbol->GetStorage() != STO_L) return;
     int32_t number = -1;
     cls_gclb0smb* shadowed = Find(symbol->GetName(), number, true);
@@ -81,6 +83,7 @@ void cls_gctr0tsy::OnRemove(cls_gclb0smb* symbol) {
             if (n >= m_symbols.size()) m_symbols.resize(n + 1, nullptr);
             m_symbols[n] = back;
             m_names[back->GetName()] = back;
+            TrackTemp(back);
         }
     }
     if (symbol->GetObject() != OBJ_C) return;
@@ -199,10 +202,19 @@ bool IsTempVariable(const cls_gclb0smb* s) {
 }
 }  // namespace
 
+void cls_gctr0tsy::TrackTemp(cls_gclb0smb* symbol) {
+    if (symbol->GetNumber() >= 0 && IsTempVariable(symbol)) m_temps.emplace_back(symbol->GetNumber(), symbol);
+}
+
 void cls_gctr0tsy::ReleaseAllTemps() {
-    ForEach([this](cls_gclb0smb* s) {
-        if (IsTempVariable(s) && s->GetUsed() == USED_NOT) ReleaseTemp(s);
-    });
+    // The released list is kept in number order whatever order they come in.
+    size_t kept = 0;
+    for (const auto& [number, symbol] : m_temps) {
+        if (GetAt(number) != symbol) continue;  // removed (or hidden) since
+        m_temps[kept++] = {number, symbol};
+        if (IsTempVariable(symbol) && symbol->GetUsed() == USED_NOT) ReleaseTemp(symbol);
+    }
+    m_temps.resize(kept);
 }
 
 void cls_gctr0tsy::RecycleTemps() {
@@ -336,8 +348,10 @@ void cls_gctr0tsy::SetTmpStorageGlobal() {
 }
 
 void cls_gctr0tsy::SetTmpStorageTemporary() {
-    ForEach([](cls_gclb0smb* s) {
-        if (s->GetObject() == OBJ_V && cls_gclb0tmp::IsTmpName(s->GetName())) s->SetStorage(STO_T);
+    ForEach([this](cls_gclb0smb* s) {
+        if (s->GetObject() != OBJ_V || !cls_gclb0tmp::IsTmpName(s->GetName()) || s->GetStorage() == STO_T) return;
+        s->SetStorage(STO_T);
+        TrackTemp(s);
     });
 }
 

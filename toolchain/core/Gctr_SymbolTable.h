@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <list>
 #include <map>
+#include <utility>
+#include <vector>
 
 class cls_gctr0tsy : public cls_gclb0tsy {
 public:
@@ -68,10 +70,16 @@ public:
 private:
     int32_t MakeTemp(cls_gclb0smb* type, uint32_t kind, bool local, cls_gclb0smb*& symbol, int family);
     void InsertReleased(cls_gclb0smb* symbol);
+    // Notes a symbol ReleaseAllTemps may have to release.
+    void TrackTemp(cls_gclb0smb* symbol);
     std::map<std::string, cls_gclb0smb*>* ConstantMap(uint32_t type);
     const std::map<std::string, cls_gclb0smb*>* ConstantMap(uint32_t type) const;
 
     std::list<cls_gclb0smb*> m_released;
+    // The temporary variables added to the table, by number, so that
+    // releasing them does not walk the whole table; an entry whose slot no
+    // longer holds it is dropped when next seen.
+    std::vector<std::pair<int32_t, cls_gclb0smb*>> m_temps;
     int32_t m_lStringLength = GCLB_DEFAULT_STRING_LENGTH;
     std::map<std::string, cls_gclb0smb*> m_hidden;
     std::map<std::string, cls_gclb0smb*> m_strings, m_reals, m_lreals;

@@ -106,6 +106,46 @@ TEST_F(PouTableTest, TemporariesAreNamedReleasedInOrderAndReused) {
     EXPECT_EQ(order, (std::vector<int32_t>{temps[3]->GetNumber(), temps[5]->GetNumber(), temps[7]->GetNumber()}));
 }
 
+// Releasing all temporaries frees the unused ones of the table as it is
+// now: not those in use, not EDT temporaries, not locals, not those
+// deleted with the POU's symbols; a variable of a temporary's name that
+// became temporary counts.
+TEST_F(PouTableTest, ReleaseAllTempsFreesTheUnusedTemporariesInTheTable) {
+    auto temp = [&](uint32_t type, bool local = false) {
+        cls_gclb0smb* t = nullptr;
+        cls_gclb0tmp::NewTmpOfType(ctx, type, OBJ_V, local, t, false);
+        return t;
+    };
+    auto released = [&] {
+        std::vector<cls_gclb0smb*> list(pou.ReleasedTemps().begin(), pou.ReleasedTemps().end());
+        return list;
+    };
+    cls_gclb0smb* gone = temp(T_DINT);
+    pou.DeleteMatching(STO_L);  // the previous POU's temporaries go
+    cls_gclb0smb* a = temp(T_DINT);
+    cls_gclb0smb* inUse = temp(T_DINT);
+    inUse->SetUsed(0);
+    cls_gclb0smb* edt = nullptr;
+    cls_gclb0tmp::NewEdtTmp(ctx, T_BOOL, OBJ_V, false, edt);
+    cls_gclb0smb* b = temp(T_BOOL);
+    pou.SetTmpStorageGlobal();
+    cls_gclb0smb* c = Make(pou, OBJ_V, "__TMPINT9", STO_G | T_INT);
+    c->SetUsed(USED_NOT);
+    pou.SetTmpStorageTemporary();
+    cls_gclb0smb* local = temp(T_INT, true);
+    pou.ReleaseAllTemps();
+    EXPECT_NE(gone, nullptr);
+    EXPECT_EQ(released(), (std::vector<cls_gclb0smb*>{a, b, c}));
+    EXPECT_EQ(a->GetUsed(), 0u);
+    EXPECT_EQ(edt->GetUsed(), USED_NOT);
+    EXPECT_EQ(local->GetUsed(), USED_NOT);
+    // Taken again and released again: each once in the list.
+    pou.TakeTemp(b);
+    b->SetUsed(USED_NOT);
+    pou.ReleaseAllTemps();
+    EXPECT_EQ(released(), (std::vector<cls_gclb0smb*>{a, b, c}));
+}
+
 TEST_F(PouTableTest, NameCountersPastTheirLimitStillName) {
     const size_t dint = static_cast<size_t>(FindElementaryType(T_DINT) - ElementaryTypes().data());
     ctx.m_tempCounters[cls_gclb0tmp::TMP][dint] = 9999;
