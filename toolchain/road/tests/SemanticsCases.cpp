@@ -558,10 +558,9 @@ const std::vector<KnownFault>& KnownFaults() {
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
         {"STRING functions", "appli.h defines no _SCC_STD_ number of the standard functions the C code calls"},
-        {"counters, edges and bistables", "appli.h declares no _SCC_str type of the standard blocks"},
-        {"timers far from their delays", "appli.h declares no _SCC_str type of the standard blocks"},
-        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of a POU's array"},
-        {"structures with DINT members", "appli.h declares no _SCC_str type of a structure"},
+        {"counters, edges and bistables", "the host kernel's call of a standard block does nothing"},
+        {"timers far from their delays", "the host kernel's call of a standard block does nothing"},
+        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of an array variable of its own element type"},
         {"two instances of a user block keep their own state",
          "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
         {"a user function returns its result", "the host kernel's call of a user function does nothing"},
