@@ -498,6 +498,46 @@ END_PROGRAM
 )",
          {{"r", "5"}}},
 
+        // --- the other languages -------------------------------------------
+        {"an IL program", "languages", 1, R"(
+PROGRAM IlCalc
+VAR a, b : DINT; c : BOOL; END_VAR
+#info= IL
+LD 5
+ADD 3
+ST a
+MUL 2
+ST b
+GT 10
+ST c
+#end_info
+END_PROGRAM
+)",
+         {{"a", "8"}, {"b", "16"}, {"c", "TRUE"}}},
+        {"a textual LD rung", "languages", 1, R"(
+PROGRAM LdRung
+VAR x : BOOL := TRUE; m : BOOL; END_VAR
+#info= RVL
+BOF
+(*r*) SOR [0,0] (**) (**) XIC [1,0] (*x*) (**) OTE [2,0] (*m*) (**) EOR [3,0]
+EOF
+#end_info
+END_PROGRAM
+)",
+         {{"m", "TRUE"}}},
+        {"an FBD assignment", "languages", 1, R"(
+PROGRAM FbdCopy
+VAR a : DINT := 7; b : DINT; END_VAR
+#info= FBD
+@@NBID=2
+@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=a
+@VAR:3,P=(96,0),S=(16,12),C=(1,1),X=b
+@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)
+#end_info
+END_PROGRAM
+)",
+         {{"b", "7"}}},
+
         // --- user functions ----------------------------------------------
         {"a user function returns its result", "functions", 2, R"(
 FUNCTION Sq : DINT
@@ -537,6 +577,9 @@ const std::vector<KnownFault>& KnownFaults() {
         {"a standard block inside a user block",
          "a call of an instance declared in a function block is internal error 901"},
         {"a user block inside a user block", "a call of an instance declared in a function block is internal error 901"},
+        {"an FBD assignment",
+         "the FBD translation looks for PyxOperators.dat beside the message file's folders, not where the "
+         "installation's settings say (7:21)"},
         {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
         {"LEFT and MID with INT lengths, CONCAT of three",
          "LEFT and MID refuse an INT length (73); CONCAT takes two inputs only (63)"},
@@ -557,6 +600,7 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
+        {"an IL program", "IL has no C form yet (920)"},
         {"STRING functions", "appli.h defines no _SCC_STD_ number of the standard functions the C code calls"},
         {"counters, edges and bistables", "the host kernel's call of a standard block does nothing"},
         {"timers far from their delays", "the host kernel's call of a standard block does nothing"},
