@@ -1,6 +1,7 @@
 #include "shared/checks/LIT_Literals.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -368,6 +369,39 @@ bool ReadExponent(const RealParts& parts, int limit, int& exponent) {
 
 }  // namespace
 
+namespace {
+
+// The value of a decimal real text without its digit separators and leading
+// plus, correctly rounded to the nearest value of T; false when the text is
+// not read whole or its value is beyond T.
+template <class T>
+int ConvertRealText(const std::string& text, T& value) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (char c : text)
+        if (c != '_') plain += c;
+    if (!plain.empty() && plain[0] == '+') plain.erase(0, 1);
+    const char* end = plain.data() + plain.size();
+    T parsed{};
+    auto result = std::from_chars(plain.data(), end, parsed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small for T: the nearest value is a zero (of the literal's
+        // sign); too large: no value.
+        long double wide = 0;
+        result = std::from_chars(plain.data(), end, wide);
+        if (result.ec != std::errc() || !(std::fabs(wide) < 1)) return 0;
+        parsed = static_cast<T>(wide);
+    }
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed)) return 0;
+    value = parsed;
+    return 1;
+}
+
+}  // namespace
+
+int LIT_ConvertReal(const std::string& text, float& value) { return ConvertRealText(text, value); }
+int LIT_ConvertLReal(const std::string& text, double& value) { return ConvertRealText(text, value); }
+
 int LIT_ParseLReal(const std::string& text, double& value) {
     RealParts parts;
     if (!SplitReal(text, parts)) return 0;
@@ -376,14 +410,7 @@ int LIT_ParseLReal(const std::string& text, double& value) {
     if (!fraction.ReadDecimal(parts.fraction)) return 0;
     int exponent = 0;
     if (!ReadExponent(parts, 308, exponent)) return 0;
-    double frac = fraction.GetRealValue();
-    for (size_t i = 0; i < fraction.GetDigits().size(); ++i) frac /= 10.0;
-    double mantissa = integer.GetRealValue() + frac;
-    if (parts.negative) mantissa = -mantissa;
-    const double result = mantissa * LIT_Pow10(exponent);
-    if (!(result >= -DBL_MAX && result <= DBL_MAX)) return 0;
-    value = result;
-    return 1;
+    return LIT_ConvertLReal(text, value);
 }
 
 int LIT_IsLReal(const std::string& text) {
@@ -399,16 +426,9 @@ int LIT_ParseReal(const std::string& text, float& value) {
     if (!fraction.ReadDecimal(parts.fraction)) return 0;
     int exponent = 0;
     if (!ReadExponent(parts, 37, exponent)) return 0;
-    float frac = fraction.GetRealValue();
-    for (size_t i = 0; i < fraction.GetDigits().size(); ++i) frac /= 10.0f;
-    float mantissa = integer.GetRealValue() + frac;
-    if (parts.negative) mantissa = -mantissa;
-    const float result = mantissa * LIT_Pow10f(exponent);
     // A mantissa near 1e38 with a large exponent overflows the float: such a
     // literal has no REAL value and is refused.
-    if (!std::isfinite(result)) return 0;
-    value = result;
-    return 1;
+    return LIT_ConvertReal(text, value);
 }
 
 int LIT_IsReal(const std::string& text) {

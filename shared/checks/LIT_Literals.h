@@ -154,10 +154,18 @@ private:
 
 // ---------------------------------------------------------------------- reals
 
+// The readers check the literal's form and range and take its value, the
+// nearest REAL or LREAL to the decimal text, from the conversion below.
 int LIT_ParseLReal(const std::string& text, double& value);
 int LIT_IsLReal(const std::string& text);
 int LIT_ParseReal(const std::string& text, float& value);
 int LIT_IsReal(const std::string& text);
+// The value of a decimal real text ("_" between digits and a leading "+"
+// allowed), correctly rounded to the nearest float or double; 0 when the
+// text is not a number read whole or its value is beyond the type. The one
+// conversion of REAL and LREAL texts: every reader of them comes here.
+int LIT_ConvertReal(const std::string& text, float& value);
+int LIT_ConvertLReal(const std::string& text, double& value);
 // 10 to the power n by repeated multiplication (or division for n < 0).
 double LIT_Pow10(int n);
 float LIT_Pow10f(int n);

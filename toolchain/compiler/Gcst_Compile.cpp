@@ -7,6 +7,7 @@
 #include "toolchain/core/Gclb_Types.h"
 #include "toolchain/frontend/Gcst_Compiler.h"
 #include "toolchain/frontend/Gcst_Lexer.h"
+#include "toolchain/frontend/Gcst_LexerState.h"
 
 #include <memory>
 
@@ -26,6 +27,9 @@ std::unique_ptr<cls_gclb0cin> NewWriter(cls_gclb0ctx& ctx) {
 
 int32_t cls_gcst0cmp::Compile(const std::string& text, INC_CCompileState* state, int32_t optimisation) {
     cls_gclb0sym reporter(&m_rCtx);
+    // The lexer, statement list and C generator of this compile alone.
+    GCST_CCompileState compile;
+    GCST_CCompileScope bound(compile);
     gcst0stl_SetReleaseTemps(!(optimisation == 1 && m_lTempRelease == 0));
     gcst0lex_Init(m_rCtx);
     m_rCtx.SetErrorCount(0);

@@ -9,7 +9,10 @@
 // step pragma for generated text, or one at each statement on a new line)
 // and the POU's incremental compile state. Leaves: the CI lines, the POU's
 // error and warning counts (the context's, reset at the start), no CI writer
-// and no compile state installed in the context. Text left over that no
+// and no compile state installed in the context. Each compile has its own
+// lexer, statement list and C generator state (GCST_CCompileState), bound
+// to its thread while it runs, so compiles on several threads at once do not
+// meet. Text left over that no
 // statement took is error 59 of module 0, naming the token it stops at.
 #include <cstdint>
 #include <string>

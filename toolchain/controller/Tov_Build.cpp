@@ -177,6 +177,9 @@ void Tov_CBuild::_Dispatch() {
         hook(*this);
         return;
     }
+    // The module header values and generation sizes of this build's images.
+    dxi_CHeaderScope headerIdentity(m_headerIdentity);
+    dxi_CGenerationScope imageGeneration(m_imageGeneration);
     if (m_bCleanVmo3) _CleanVmo3Resource();
     if (m_bProjectBuild) _BuildProjectResources(0);
     if (m_bResourceBuild) _BuildResource(0);

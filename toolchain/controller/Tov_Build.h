@@ -37,6 +37,8 @@
 #include "toolchain/dbinterface/DDI_PouEntry.h"
 #include "toolchain/linker/Dlk_Numbering.h"
 #include "toolchain/linker/Drb_ResourceBuilder.h"
+#include "toolchain/linker/Dxi_Generation.h"
+#include "toolchain/linker/Dxi_Header.h"
 #include "platform/modules/Module.h"
 #include "shared/compilestate/CompileState.h"
 #include "shared/messages/ERR_Error.h"
@@ -918,6 +920,10 @@ public:
     int32_t m_nCompileVersion = 0;
     int32_t m_bResourceUpToDate = 0;
     DDI_CTargetEntry* m_pCurrentCode = nullptr;  // "SIMULATOR" or a target code kind
+    // The module header values the images of the build share, and the
+    // generation sizes of the image being generated.
+    dxi_CHeader::Identity m_headerIdentity;
+    dxi_CGeneration m_imageGeneration;
     int32_t m_nCodeIndex = 0;
     int32_t m_nCodeOption = 0;
     std::unique_ptr<DDM_CMemoryModel> m_pMemoryModel;

@@ -44,6 +44,14 @@ public:
     void SetSecondName(const std::string& name) { m_strSecondName = name; }
     const std::string& GetSecondName() const { return m_strSecondName; }
     std::string GetAliasOrName() const { return m_strSecondName.empty() ? m_strName : m_strSecondName; }
+    // A standard function's parameter or result of a generic type: the
+    // generic type's name ("ANY_NUM" ...); empty for any other symbol.
+    void SetGenericType(const std::string& name) { m_strGenericType = name; }
+    const std::string& GetGenericType() const { return m_strGenericType; }
+    // A function parameter that may be repeated (IN2, IN3 ...): how many
+    // inputs of its kind a call may give, itself included; 0 otherwise.
+    void SetRepeatLimit(int32_t n) { m_lRepeatLimit = n; }
+    int32_t GetRepeatLimit() const { return m_lRepeatLimit; }
 
     // Descriptor fields: getters give the masked word; setters replace one field.
     uint32_t GetCode() const { return m_ulCode; }
@@ -264,6 +272,8 @@ private:
     int32_t m_lGen2 = 0;
     int32_t m_lAlign = 0;
     std::string m_strSecondName;
+    std::string m_strGenericType;
+    int32_t m_lRepeatLimit = 0;
     int32_t m_lArrayTableRef = -1;
     int32_t m_lUserAddress = 0;
     cls_gclb0smb* m_pByRef = nullptr;

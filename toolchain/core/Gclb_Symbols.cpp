@@ -95,27 +95,16 @@ std::string ShortestText(T value) {
     return mantissa + "E" + (negative ? "-" : "") + (digits == std::string::npos ? "0" : exponent.substr(digits));
 }
 
-// A literal without its digit separators and leading plus, read in full.
-template <class T>
-bool ParseText(const std::string& text, T& value) {
-    std::string plain;
-    for (char c : text)
-        if (c != '_') plain += c;
-    if (!plain.empty() && plain[0] == '+') plain.erase(0, 1);
-    if (plain.find('.') == std::string::npos) return false;
-    T parsed{};
-    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
-    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size() || !std::isfinite(parsed)) return false;
-    value = parsed;
-    return true;
-}
-
 }  // namespace
 
 std::string GCLB_RealText(float value) { return ShortestText(value); }
 std::string GCLB_LRealText(double value) { return ShortestText(value); }
-bool GCLB_ParseRealText(const std::string& text, float& value) { return ParseText(text, value); }
-bool GCLB_ParseLRealText(const std::string& text, double& value) { return ParseText(text, value); }
+bool GCLB_ParseRealText(const std::string& text, float& value) {
+    return text.find('.') != std::string::npos && LIT_ConvertReal(text, value);
+}
+bool GCLB_ParseLRealText(const std::string& text, double& value) {
+    return text.find('.') != std::string::npos && LIT_ConvertLReal(text, value);
+}
 
 std::string GCLB_CanonicalRealText(uint32_t type, const std::string& text) {
     if (type == T_REAL) {

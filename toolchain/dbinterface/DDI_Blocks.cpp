@@ -403,7 +403,13 @@ void DDI_CBlockBuilder::AddFunctions(DDI_FunctionRows& rows) {
         cls_gclb0smb* function = m_symbols.NewSymbol(OBJ_F);
         function->SetCode(OBJ_F | origin | storage | ACC_W);
         function->put_text(name);
-        if (origin == ORG_STD) function->SetValueC(head.m_IdentifierNb);
+        // A standard function's number: the calls name it (value C), the
+        // object file's function record and the image's list of used
+        // functions carry it (the symbol number of the link).
+        if (origin == ORG_STD) {
+            function->SetValueC(head.m_IdentifierNb);
+            function->SetNum(head.m_IdentifierNb);
+        }
         const bool compiled = head.m_FunctionsRefPOUs == m_b.pou && LibraryOf(head) == m_b.libraryIndex;
         const bool dateFunction = name == "SUB_DATE_DATE" || name == "CURRENT_VMO_DATE";
         int32_t count = 0;
@@ -436,19 +442,27 @@ void DDI_CBlockBuilder::AddFunctions(DDI_FunctionRows& rows) {
             cls_gclb0smb* type = m_types.GetAt(m_ddi.GetCompilerTypeRef(typeRef, library));
             // A parameter of a generic type (ANY_NUM ...) belongs to a standard
             // operator: it is declared without a type.
-            const bool generic = !type && m_ddi.IsGenericType(typeRef, library);
-            if (!type && !generic) {
+            // The name of the generic type goes with the symbol: a call gives
+            // the parameter, and the result that follows it, its argument's type.
+            const std::string generic = type ? std::string() : m_ddi.GenericTypeName(typeRef, library);
+            if (!type && generic.empty()) {
                 m_ddi.ReportErrorValues(ddi_msg::PARAMETER_TYPE_NOT_FOUND,
                                         {parameter, name, LibraryText(LibraryOf(row))});
                 continue;
             }
-            if (generic) {
-                if (output) continue;
+            const int32_t repeatLimit = row.m_Extend != 0 && row.m_NbMaxExtend > 1 ? row.m_NbMaxExtend : 0;
+            if (!generic.empty()) {
+                if (output) {
+                    function->SetGenericType(generic);
+                    continue;
+                }
                 cls_gclb0smb* p = m_symbols.NewSymbol(OBJ_V);
                 p->SetCode(OBJ_V | storage | (direction == 4 ? ATT_INTERN : ATT_INPUT) | DC_PARAM | ACC_R);
                 p->put_text(compiled ? parameter : name + "." + parameter);
                 p->SetNumber(m_symbols.GetCount());
                 p->SetOrder(count);
+                p->SetGenericType(generic);
+                p->SetRepeatLimit(repeatLimit);
                 m_symbols.Add(p);
                 function->SetPar(count++, p);
                 continue;
@@ -494,6 +508,7 @@ void DDI_CBlockBuilder::AddFunctions(DDI_FunctionRows& rows) {
             if (row.m_StringSize > 0) p->SetLength(row.m_StringSize);
             if (type->GetType() == 0 || isArray) p->SetPointed(typva);
             p->ComputeSize();
+            p->SetRepeatLimit(isArray ? 0 : repeatLimit);
             m_symbols.Add(p);
             function->SetPar(count++, p);
             if (isArray) {

@@ -333,6 +333,9 @@ public:
     const Ruk_CTDefinitionType* FindTypeRow(int32_t typeReference, int32_t libraryReference) const;
     int32_t GetTypeKey(int32_t typeReference, int32_t libraryReference) const;
     // Whether the type row is a generic type (ANY, ANY_NUM ...).
+    // The name of a generic type (upper case, "ANY_NUM" ...); empty for a
+    // type that is none.
+    std::string GenericTypeName(int32_t typeReference, int32_t libraryReference) const;
     bool IsGenericType(int32_t typeReference, int32_t libraryReference) const;
     void GetTypeName(int32_t typeReference, int32_t libraryIndex, std::string& out) const;
     uint16_t GetNamedTypeRef(DDI_ENamedType type, int32_t libraryIndex);

@@ -4,6 +4,7 @@
 #include "toolchain/dbinterface/DDI_DbInterface.h"
 
 #include "toolchain/dbinterface/DDI_Rows.h"
+#include "platform/text/Text.h"
 
 #include "database/recordsets/types/Ruk_CQElemAndArrayTypes.h"
 #include "database/recordsets/types/Ruk_CQStructures.h"
@@ -125,9 +126,13 @@ int32_t DDI_CDbInterface::GetLastLibraryIndex() const {
     return m_elemTypesByRef.empty() ? -1 : m_elemTypesByRef.rbegin()->first;
 }
 
-bool DDI_CDbInterface::IsGenericType(int32_t typeReference, int32_t libraryReference) const {
+std::string DDI_CDbInterface::GenericTypeName(int32_t typeReference, int32_t libraryReference) const {
     constexpr int32_t kDataTypeGeneric = 2;
     const Ruk_CTDefinitionType* row = FindTypeRow(typeReference, libraryReference);
     if (!row && libraryReference != 0) row = FindTypeRow(typeReference, 0);
-    return row && row->m_RefDataType == kDataTypeGeneric;
+    return row && row->m_RefDataType == kDataTypeGeneric ? plat::text::ToUpperAscii(row->m_Name) : std::string();
+}
+
+bool DDI_CDbInterface::IsGenericType(int32_t typeReference, int32_t libraryReference) const {
+    return !GenericTypeName(typeReference, libraryReference).empty();
 }

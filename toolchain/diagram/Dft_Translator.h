@@ -6,6 +6,18 @@
 // stopping at the first step that fails. On success the text is kept in the
 // driver and written to outputPath + ".txt"; the POU compiler then compiles
 // it like an ST POU.
+//
+// Takes: the diagram text of one POU as the POU text reader gives it, the
+// folder of the operator table "PyxOperators.dat", the POU's symbols
+// (Dft_ISymbols: its declarations, the functions and blocks it may call,
+// and the declaration of what the translation adds), the project's defined
+// words, the compile request's settings of the POU and the reporter of its
+// messages (module 7). Leaves: the ST text (Text, and the ".txt" file), the
+// temporaries, edge memories and instances the text uses declared through
+// the symbols, the messages and the warning count. Needs before: the POU's
+// symbol and type tables loaded from the project database (dbinterface/)
+// and the POU text read (frontend/DSI_PouReader.h); after it the ST front
+// end compiles the text in the POU's compile context (compiler/).
 #include <cstdint>
 #include <string>
 

@@ -25,10 +25,26 @@ std::string ShortName(const std::string& name) {
 
 bool IsInstance(const cls_gclb0smb* s) { return s && s->GetObject() == OBJ_O; }
 
+// Whether a value of the elementary type `type` belongs to the generic type
+// of a standard function's parameter.
+bool InGenericType(const std::string& generic, uint32_t type) {
+    if (!IsElementary(type)) return false;
+    if (generic == "ANY" || generic == "ANY_ELEMENTARY") return true;
+    if (generic == "ANY_NUM") return IsIntegerTypeCode(type) || IsRealTypeCode(type);
+    if (generic == "ANY_REAL") return IsRealTypeCode(type);
+    if (generic == "ANY_INT") return IsIntegerTypeCode(type);
+    // The bit strings BYTE ... LWORD are the unsigned integers of the tables.
+    if (generic == "ANY_BIT") return type == T_BOOL || IsIntegerTypeCode(type);
+    return false;
+}
+
+bool IsGeneric(const cls_gclb0smb* parameter) { return parameter && !parameter->GetGenericType().empty(); }
+
 // Whether a value of `value`'s type may be passed to `parameter`: 0 no,
 // 1 exactly, 2 after a conversion.
 int Accepts(const cls_gclb0smb* parameter, const cls_gclb0smb* value) {
     const uint32_t p = TypeOf(parameter), v = TypeOf(value);
+    if (IsGeneric(parameter)) return InGenericType(parameter->GetGenericType(), v) ? 1 : 0;
     if (IsElementary(p) || IsElementary(v)) {
         if (p == v) return 1;
         return cls_gclb0sym::ConversionKind(p, v) == 0 ? 2 : 0;
@@ -49,7 +65,17 @@ int32_t GCST_ParameterCount(const cls_gclb0smb* called) {
 cls_gclb0smb* GCST_Parameter(const cls_gclb0smb* called, int32_t number) {
     if (!called || number < 1) return nullptr;
     const cls_gclb0smb* block = IsInstance(called) && called->GetBlockType() ? called->GetBlockType() : called;
-    return block->GetInput(number - 1);
+    const int32_t count = block->GetInputCount();
+    if (number <= count) return block->GetInput(number - 1);
+    // Beyond the declared inputs, the last one when it may be repeated.
+    cls_gclb0smb* last = count > 0 ? block->GetInput(count - 1) : nullptr;
+    return last && number <= count - 1 + last->GetRepeatLimit() ? last : nullptr;
+}
+
+int32_t GCST_MaxArgumentCount(const cls_gclb0smb* called) {
+    const int32_t count = GCST_ParameterCount(called);
+    const cls_gclb0smb* last = count > 0 ? GCST_Parameter(called, count) : nullptr;
+    return last && last->GetRepeatLimit() > 1 ? count - 1 + last->GetRepeatLimit() : count;
 }
 
 // ---------------------------------------------------------------- one argument
@@ -114,6 +140,7 @@ int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
         return 1;
     }
     m_pSecond = value.m_pSymbol;
+    m_lKind = value.IsLiteral() ? 1 : 0;
     if (CMode() && !(m_pSecond = CArgumentSymbol(value))) return 1;
     return 0;
 }
@@ -136,6 +163,7 @@ int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) 
     if (accepted == 0 || (accepted == 2 && !converting)) return 1;
     m_pSymbol = parameter;
     m_pSecond = value.m_pSymbol;
+    m_lKind = value.IsLiteral() ? 1 : 0;
     if (CMode() && !(m_pSecond = CArgumentSymbol(value))) return 1;
     if (value.m_pSecond && !CMode()) {
         // An element of an array is passed through a pointed temporary.
@@ -153,10 +181,70 @@ int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) 
 
 // ---------------------------------------------------------------- argument list
 
-bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode) {
+namespace {
+
+struct PassedArgument {
+    cls_gclb0smb* parameter;
+    cls_gclb0smb* value;
+    bool literal;
+};
+
+// The generic type a parameter's argument shares its type with. An ANY_INT
+// parameter that the result does not follow is a count, a position or a
+// selector (SHL's N, MID's L and P, MUX's K): each is of its own type.
+std::string SharedGeneric(const cls_gclb0smb* called, const PassedArgument& a) {
+    const std::string& generic = a.parameter->GetGenericType();
+    if (generic == "ANY_INT" && called->GetGenericType() != generic) return a.parameter->GetName();
+    return generic;
+}
+
+// The arguments of the generic parameters of a standard function take one
+// type per generic type: the type of the first argument that is no literal,
+// else that of the first literal. Literals are made constants of that type;
+// every other argument must have it. The result of a generic type is of the
+// type its parameters took (DINT for an integer result that follows none,
+// as TRUNC's). False after a message.
+bool BindGenericTypes(cls_gclb0smb* called, std::vector<PassedArgument>& passed, uint32_t* resultType) {
+    std::vector<std::pair<std::string, uint32_t>> bound;
+    auto find = [&](const std::string& generic) -> uint32_t* {
+        for (auto& [name, type] : bound)
+            if (name == generic) return &type;
+        return nullptr;
+    };
+    for (bool literals : {false, true})
+        for (const PassedArgument& a : passed)
+            if (IsGeneric(a.parameter) && a.literal == literals && !find(SharedGeneric(called, a)))
+                bound.emplace_back(SharedGeneric(called, a), TypeOf(a.value));
+    for (PassedArgument& a : passed) {
+        if (!IsGeneric(a.parameter)) continue;
+        const uint32_t type = *find(SharedGeneric(called, a));
+        if (a.literal && TypeOf(a.value) != type) {
+            cls_gclb0sym literal(&Ctx());
+            literal.m_pSymbol = a.value;
+            literal.m_lKind = 1;
+            int changed = 0;
+            literal.ConvertOperand(type, &literal, true, changed);
+            a.value = literal.m_pSymbol;
+        }
+        if (TypeOf(a.value) != type) {
+            if (Ctx().NoErrorYet()) gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
+            return false;
+        }
+    }
+    if (resultType && !called->GetGenericType().empty()) {
+        const uint32_t* type = find(called->GetGenericType());
+        *resultType = type ? *type : called->GetGenericType() == "ANY_INT" ? T_DINT : 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultType) {
     cls_gclb0ctx& ctx = Ctx();
     const int32_t count = GCST_ParameterCount(called);
-    std::vector<std::pair<cls_gclb0smb*, cls_gclb0smb*>> passed;  // parameter, value
+    const int32_t most = GCST_MaxArgumentCount(called);
+    std::vector<PassedArgument> passed;
     int form = mode == 3 ? 3 : 1;
     if (count > 0) {
         cls_gcst0prm first(&ctx);
@@ -164,11 +252,11 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode) {
             if (ctx.NoErrorYet()) gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
             return false;
         }
-        passed.emplace_back(first.m_pSymbol, first.m_pSecond);
+        passed.push_back({first.m_pSymbol, first.m_pSecond, first.m_lKind == 1});
         while (gcst0lex_Is(GCST_KW_COMMA)) {
             gcst::NextQuiet();
             const int32_t number = static_cast<int32_t>(passed.size()) + 1;
-            if (number > count) {
+            if (number > most) {
                 gcst::Err(gcst_msg::TOO_MANY_PARAMETERS, called->GetName());
                 return false;
             }
@@ -185,27 +273,29 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode) {
                 }
                 return false;
             }
-            passed.emplace_back(argument.m_pSymbol, argument.m_pSecond);
+            passed.push_back({argument.m_pSymbol, argument.m_pSecond, argument.m_lKind == 1});
         }
         if (static_cast<int32_t>(passed.size()) < count) {
             gcst::Err(gcst_msg::TOO_FEW_PARAMETERS, called->GetName());
             return false;
         }
     }
+    if (!IsInstance(called) && !BindGenericTypes(called, passed, resultType)) return false;
     if (!IsInstance(called) && CMode()) {
-        // The parameter table of the call is filled in parameter order.
-        for (int32_t n = 1; n <= count; ++n)
-            for (const auto& [parameter, value] : passed)
-                if (parameter == GCST_Parameter(called, n)) Scc().GenParamValue(0, *value);
+        // The parameter table of the call is filled in parameter order, the
+        // order the arguments are given in.
+        for (const PassedArgument& a : passed) Scc().GenParamValue(0, *a.value);
         return true;
     }
     if (!IsInstance(called)) {
-        for (const auto& [parameter, value] : passed) {
-            if (form == 2) {
-                A3(parameter, value);
-                Push(parameter);
+        for (const PassedArgument& a : passed) {
+            // A generic parameter has no type to hold a value: its argument
+            // is passed as it stands.
+            if (form == 2 && !IsGeneric(a.parameter)) {
+                A3(a.parameter, a.value);
+                Push(a.parameter);
             } else {
-                Push(value);
+                Push(a.value);
             }
         }
         return true;
@@ -213,7 +303,7 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode) {
     // An instance: each input is stored at its offset in the block's data.
     cls_gclb0smb* block = called->GetBlockType();
     cls_gclb0smb* structure = block ? block->GetTypeSymbol() : nullptr;
-    for (const auto& [parameter, value] : passed) {
+    for (const auto& [parameter, value, literal] : passed) {
         int32_t offset = 0;
         if (!structure || !structure->FindField(ShortName(parameter->GetName()), offset)) {
             gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
@@ -471,17 +561,6 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
     }
     gcst0lex_Next();  // past ")"
     return 0;
-}
-
-// C mode: runs `write` on an expression stack of its own and gives what it
-// left there; the pending pieces of the statement are kept as they were.
-template <class F>
-Pieces OnOwnStack(F write) {
-    GCSC_TextList saved;
-    saved.swap(gcsc0scc_State().expressions);
-    write();
-    saved.swap(gcsc0scc_State().expressions);
-    return Pieces(saved.begin(), saved.end());
 }
 
 }  // namespace

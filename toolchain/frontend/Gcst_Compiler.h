@@ -21,6 +21,7 @@
 #include "toolchain/core/Gclb_Operand.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ gcsc0scc_CScc& Scc();
 void EndScc();
 // Pushes pieces onto the generator's pending statement.
 void PushPieces(const Pieces& pieces);
+// Runs `write` on an expression stack of its own and gives what it left
+// there; the pending pieces of the statement are kept as they were.
+Pieces OnOwnStack(const std::function<void()>& write);
 // Reports that a construct has no C form yet (message 910).
 void NotInC(const std::string& what);
 // Writes the C assignment of the pieces to an elementary symbol.
@@ -246,9 +250,14 @@ private:
 // The formal parameter `number` (from 1) of a function or block.
 cls_gclb0smb* GCST_Parameter(const cls_gclb0smb* called, int32_t number);
 int32_t GCST_ParameterCount(const cls_gclb0smb* called);
+// The number of arguments a call may give: the declared inputs, and the
+// repetitions of a last input that may be repeated.
+int32_t GCST_MaxArgumentCount(const cls_gclb0smb* called);
 // Parses the arguments after "(" up to ")", and passes them: pushed for a
 // function, stored into the instance for a block instance. True on success.
-bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode = 1);
+// For a function of a generic result (a standard function), `resultType`
+// gets the type its arguments give the result.
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode = 1, uint32_t* resultType = nullptr);
 
 // ---- statements
 class cls_gcst0stm : public cls_gclb0sym {

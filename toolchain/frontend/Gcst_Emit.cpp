@@ -19,10 +19,7 @@ namespace gcst {
 cls_gclb0ctx& Ctx() { return *gcst0lex_State().ctx; }
 
 namespace {
-std::unique_ptr<gcsc0scc_CScc>& Generator() {
-    static std::unique_ptr<gcsc0scc_CScc> generator;
-    return generator;
-}
+std::unique_ptr<gcsc0scc_CScc>& Generator() { return gcst0lex_Compile().generator; }
 }  // namespace
 
 bool CMode() { return Ctx().IsStructuredC(); }
@@ -43,10 +40,18 @@ void PushPieces(const Pieces& pieces) {
     for (const std::string& piece : pieces) Scc().PushExpression(piece);
 }
 
+Pieces OnOwnStack(const std::function<void()>& write) {
+    GCSC_TextList saved;
+    saved.swap(gcsc0scc_State().expressions);
+    write();
+    saved.swap(gcsc0scc_State().expressions);
+    return Pieces(saved.begin(), saved.end());
+}
+
 void NotInC(const std::string& what) { Err(gcst_msg::NOT_BUILT, what); }
 
 cls_gclb0cin& Writer() {
-    static cls_gclb0cin plain;
+    cls_gclb0cin& plain = gcst0lex_Compile().plainWriter;
     if (cls_gclb0cin* w = Ctx().GetCiWriter()) return *w;
     plain.SetContext(&Ctx());
     return plain;

@@ -505,6 +505,32 @@ int cls_gcst0exp::ParseVariableOperand() {
     return 0;
 }
 
+namespace {
+
+// C mode: the access the generator's access path renders for a structured
+// variable, an instance or a step, ".", and its member (with its offset
+// constant) or field; empty without the "." keyword.
+std::string CPathAccess(cls_gclb0smb& base, cls_gclb0smb& member, cls_gclb0smb* offset) {
+    cls_gclb0tsy* keywords = Ctx().GetKeywordTable();
+    cls_gclb0smb* dot = keywords ? keywords->FindByName(gcst0lex_KeywordText(GCST_KW_DOT)) : nullptr;
+    if (!dot) return {};
+    std::string text;
+    for (const std::string& piece : OnOwnStack([&] {
+             gcsc0scc_CScc& g = Scc();
+             g.PathBase(base);
+             g.PathPush(*dot);
+             if (offset)
+                 g.PathMemberSelect(base, member, *offset);
+             else
+                 g.PathPush(member);
+             g.ResolveAccessPath(1);
+         }))
+        text += piece;
+    return text;
+}
+
+}  // namespace
+
 bool cls_gcst0exp::SetCMember() {
     if (m_pSymbol && m_pSymbol->GetDataClass() == DC_STEP) {
         // X and T of a step: its information record, whose time is brought
@@ -526,8 +552,8 @@ bool cls_gcst0exp::SetCMember() {
             return true;
         }
         if (member == "T") Scc().GenStepTimeRefresh(*m_pSymbol);
-        m_c = {"( ( strSteInfo * )KVA_ADDRESS( " + Scc().SymbolText(*m_pSymbol) + " ) )->" + word};
-        return true;
+        m_c = {CPathAccess(*m_pSymbol, *m_pElement, nullptr)};
+        return !m_c.front().empty();
     }
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {
         // An element of an array of elementary values, by its zero-based index.
@@ -549,8 +575,8 @@ bool cls_gcst0exp::SetCMember() {
     std::string member;
     Scc().GetMemberName(*m_pElement, member);
     if (m_pElement->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
-    std::string text;
-    Scc().FormatMemberAccess(owner->GetName(), m_pSymbol, {}, "_SCC_m" + member, text, 0);
+    const std::string text = CPathAccess(*m_pSymbol, *m_pElement, m_pSecond);
+    if (text.empty()) return SetCAddressedElement();
     m_c = {text};
     return true;
 }
@@ -652,7 +678,8 @@ int cls_gcst0exp::ParseFunctionCall() {
         return 1;
     }
     cls_gclb0ctx& ctx = Ctx();
-    if (!IsElementary(f->GetType())) {
+    const bool generic = !f->GetGenericType().empty();
+    if (!IsElementary(f->GetType()) && !generic) {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
         ctx.ClearCurrentVar();
     }
@@ -665,7 +692,8 @@ int cls_gcst0exp::ParseFunctionCall() {
         return 1;
     }
     gcst::NextQuiet();
-    if (!GCST_ParseCallArguments(f)) {
+    uint32_t resultType = f->GetType();
+    if (!GCST_ParseCallArguments(f, 1, &resultType)) {
         ctx.ClearCurrentVar();
         return 1;
     }
@@ -676,7 +704,11 @@ int cls_gcst0exp::ParseFunctionCall() {
     }
     gcst0lex_Next();
     ctx.ClearCurrentVar();
-    cls_gclb0smb* r = IsElementary(f->GetType()) ? NewTemp(f->GetType()) : NewPointedTemp(f);
+    if (generic && !IsElementary(resultType)) {
+        gcst::Err(gcst_msg::BAD_PARAMETER, f->GetName());
+        return 1;
+    }
+    cls_gclb0smb* r = IsElementary(resultType) ? NewTemp(resultType) : NewPointedTemp(f);
     A4(r, f);
     SetResult(r);
     if (CMode() && r) {

@@ -2,6 +2,7 @@
 // their resolution into keywords, names and literal constants.
 #include "toolchain/frontend/Gcst_Lexer.h"
 
+#include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Operand.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -25,8 +26,9 @@ constexpr size_t kMaxText = 1023;
 // Most characters a string takes after its opening quote.
 constexpr size_t kMaxString = 256;
 
-GCST_LexerState g_lex;
-std::unique_ptr<cls_gclb0smb> g_placeholder;
+// The lexer of the compile bound to the thread.
+GCST_LexerState& Lex() { return gcst0lex_Compile().lex; }
+std::unique_ptr<cls_gclb0smb>& Placeholder() { return gcst0lex_Compile().placeholder; }
 
 bool IsHexDigit(int c) { return c < kEnd && std::isxdigit(c); }
 bool IsDigit(int c) { return c < kEnd && std::isdigit(c); }
@@ -37,80 +39,80 @@ bool StartsWord(int c) {
 }
 
 bool RawStartsWith(size_t pos, const char* prefix) {
-    return g_lex.input.compare(pos, std::char_traits<char>::length(prefix), prefix) == 0;
+    return Lex().input.compare(pos, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
 // Case-insensitive, for the literal prefixes.
 bool RawStartsWithNoCase(size_t pos, const char* prefix) {
     for (size_t i = 0; prefix[i]; ++i) {
-        if (pos + i >= g_lex.input.size()) return false;
-        if (std::toupper(static_cast<unsigned char>(g_lex.input[pos + i])) != prefix[i]) return false;
+        if (pos + i >= Lex().input.size()) return false;
+        if (std::toupper(static_cast<unsigned char>(Lex().input[pos + i])) != prefix[i]) return false;
     }
     return true;
 }
 
 void Report(int32_t number, const std::string& text, int32_t line = 0) {
-    if (!g_lex.ctx) return;
-    cls_gclb0sym(g_lex.ctx).Err(line, number, 0, &text);
+    if (!Lex().ctx) return;
+    cls_gclb0sym(Lex().ctx).Err(line, number, 0, &text);
 }
 
 void SetPlaceholder(const std::string& text) {
-    if (!g_placeholder) return;
-    g_placeholder->put_text(text.empty() ? std::string("UNKNOWN") : text.substr(0, 255));
-    g_placeholder->SetNumber(g_lex.token);
-    g_placeholder->SetCode(0);
-    g_lex.current = g_placeholder.get();
+    if (!Placeholder()) return;
+    Placeholder()->put_text(text.empty() ? std::string("UNKNOWN") : text.substr(0, 255));
+    Placeholder()->SetNumber(Lex().token);
+    Placeholder()->SetCode(0);
+    Lex().current = Placeholder().get();
 }
 
 void FollowPragma(size_t pos) {
-    if (g_lex.ctx) Iec_FollowPositionPragma(*g_lex.ctx, g_lex.input, pos);
+    if (Lex().ctx) Iec_FollowPositionPragma(*Lex().ctx, Lex().input, pos);
 }
 
 int ReadChar() {
-    if (g_lex.token == GCST_TOKEN_END) {
-        SetPlaceholder(g_lex.text);
+    if (Lex().token == GCST_TOKEN_END) {
+        SetPlaceholder(Lex().text);
         return kEnd;
     }
-    if (g_lex.pos >= g_lex.input.size()) {
-        g_lex.token = GCST_TOKEN_END;
+    if (Lex().pos >= Lex().input.size()) {
+        Lex().token = GCST_TOKEN_END;
         return kEnd;
     }
-    FollowPragma(g_lex.pos);
-    g_lex.lastPos = g_lex.pos;
-    const int raw = static_cast<unsigned char>(g_lex.input[g_lex.pos]);
-    const bool escaped = g_lex.pos > 0 && g_lex.input[g_lex.pos - 1] == '$';
-    ++g_lex.pos;
-    if (raw == '\'' && !escaped) g_lex.inString = !g_lex.inString;
-    g_lex.newline = raw == '\n';
-    return g_lex.inString ? raw : std::toupper(raw);
+    FollowPragma(Lex().pos);
+    Lex().lastPos = Lex().pos;
+    const int raw = static_cast<unsigned char>(Lex().input[Lex().pos]);
+    const bool escaped = Lex().pos > 0 && Lex().input[Lex().pos - 1] == '$';
+    ++Lex().pos;
+    if (raw == '\'' && !escaped) Lex().inString = !Lex().inString;
+    Lex().newline = raw == '\n';
+    return Lex().inString ? raw : std::toupper(raw);
 }
 
 int GetChar() {
-    if (g_lex.pushback) {
-        const int c = g_lex.pushback;
-        g_lex.pushback = 0;
-        g_lex.lastPos = g_lex.pushPos;
+    if (Lex().pushback) {
+        const int c = Lex().pushback;
+        Lex().pushback = 0;
+        Lex().lastPos = Lex().pushPos;
         return c;
     }
     return ReadChar();
 }
 
 int PeekChar() {
-    if (!g_lex.pushback) {
-        const size_t last = g_lex.lastPos;
-        g_lex.pushback = ReadChar();
-        g_lex.pushPos = g_lex.lastPos;
-        g_lex.lastPos = last;
+    if (!Lex().pushback) {
+        const size_t last = Lex().lastPos;
+        Lex().pushback = ReadChar();
+        Lex().pushPos = Lex().lastPos;
+        Lex().lastPos = last;
     }
-    return g_lex.pushback;
+    return Lex().pushback;
 }
 
 void AddToText(int c) {
-    if (g_lex.text.size() < kMaxText && c != kEnd) g_lex.text.push_back(static_cast<char>(c));
+    if (Lex().text.size() < kMaxText && c != kEnd) Lex().text.push_back(static_cast<char>(c));
 }
 
 void NextLine() {
-    if (g_lex.ctx) g_lex.ctx->NextLine();
+    if (Lex().ctx) Lex().ctx->NextLine();
 }
 
 // Skips blanks; returns the first other character.
@@ -124,7 +126,7 @@ int SkipBlanks(int c) {
 
 // After "(*": reads to "*)". Returns false when the text ended inside.
 void SkipComment() {
-    const int32_t startLine = g_lex.ctx ? g_lex.ctx->GetLine() : 0;
+    const int32_t startLine = Lex().ctx ? Lex().ctx->GetLine() : 0;
     bool nestedReported = false;
     for (;;) {
         const int c = GetChar();
@@ -142,7 +144,7 @@ void SkipComment() {
             nestedReported = true;
         }
     }
-    g_lex.inString = false;
+    Lex().inString = false;
 }
 
 // ---- words
@@ -183,14 +185,14 @@ void ReadString() {
     // A string too long keeps only its first characters and no closing
     // quote, so it is no literal; the rest of it is passed over.
     (void)closed;
-    g_lex.inString = false;
+    Lex().inString = false;
 }
 
 void ReadNumber() {
     bool based = false;
     for (;;) {
         const int c = PeekChar();
-        const int last = g_lex.text.empty() ? 0 : g_lex.text.back();
+        const int last = Lex().text.empty() ? 0 : Lex().text.back();
         if (c == '_') {
             GetChar();
             const int next = GetChar();
@@ -265,21 +267,21 @@ cls_gclb0smb* FindIn(cls_gclb0tsy* table, const std::string& name, int32_t& numb
 }
 
 void Take(cls_gclb0smb* symbol, int32_t number) {
-    g_lex.current = symbol;
-    g_lex.token = number;
+    Lex().current = symbol;
+    Lex().token = number;
 }
 
 void MakeUnknown() {
-    g_lex.token = GCST_TOKEN_UNKNOWN;
-    SetPlaceholder(g_lex.text);
+    Lex().token = GCST_TOKEN_UNKNOWN;
+    SetPlaceholder(Lex().text);
 }
 
 // Resolves the word in the text: keyword, member of the function block
 // being compiled, symbol, literal, located variable.
 void ResolveWord() {
-    const std::string& word = g_lex.text;
+    const std::string& word = Lex().text;
     if (word.size() >= kLongWord) return MakeUnknown();
-    cls_gclb0ctx* ctx = g_lex.ctx;
+    cls_gclb0ctx* ctx = Lex().ctx;
     int32_t number = -1;
     if (cls_gclb0smb* s = FindIn(ctx->GetKeywordTable(), word, number)) return Take(s, number);
     cls_gclb0smb* pou = ctx->GetPou();
@@ -291,7 +293,7 @@ void ResolveWord() {
     if (literal >= 0) return Take(ctx->GetSymbolTable()->GetAt(literal), literal);
     if (literal == -1) Report(gcst_msg::OUT_OF_RANGE, word);
     if (literal == -1 || literal == GCST_LITERAL_REPORTED) {
-        g_lex.reported = true;
+        Lex().reported = true;
         return MakeUnknown();
     }
     if (word[0] == '%' && ctx->GetSymbolTable()) {
@@ -307,30 +309,30 @@ void ResolveWord() {
 // Reads an operator of one or two characters.
 void ReadOperator(int c) {
     AddToText(c);
-    cls_gclb0tsy* keywords = g_lex.ctx->GetKeywordTable();
+    cls_gclb0tsy* keywords = Lex().ctx->GetKeywordTable();
     int32_t number = -1;
     const int next = PeekChar();
     if (next != kEnd) {
-        const std::string two = g_lex.text + static_cast<char>(next);
+        const std::string two = Lex().text + static_cast<char>(next);
         if (cls_gclb0smb* s = FindIn(keywords, two, number)) {
             GetChar();
-            g_lex.text = two;
+            Lex().text = two;
             return Take(s, number);
         }
     }
-    if (cls_gclb0smb* s = FindIn(keywords, g_lex.text, number)) return Take(s, number);
+    if (cls_gclb0smb* s = FindIn(keywords, Lex().text, number)) return Take(s, number);
     MakeUnknown();
 }
 
 bool IsLabelName(const std::string& word) {
     int32_t number = -1;
-    return FindIn(g_lex.ctx->GetLabelTable(), word, number) != nullptr;
+    return FindIn(Lex().ctx->GetLabelTable(), word, number) != nullptr;
 }
 
 void ReadToken() {
-    if (g_lex.text != "-") g_lex.prevText = g_lex.text;
-    g_lex.beforeText = g_lex.text;
-    g_lex.reported = false;
+    if (Lex().text != "-") Lex().prevText = Lex().text;
+    Lex().beforeText = Lex().text;
+    Lex().reported = false;
     int c = SkipBlanks(GetChar());
     for (;;) {
         while (c == '(' && PeekChar() == '*') {
@@ -339,79 +341,84 @@ void ReadToken() {
             c = SkipBlanks(GetChar());
         }
         // Function-block initialisation markers of generated text.
-        const size_t at = g_lex.lastPos;
+        const size_t at = Lex().lastPos;
         if (c == '_' && (RawStartsWith(at, "__BEG_FCT_INI") || RawStartsWith(at, "__END_FCT_INI"))) {
-            g_lex.inFbInit = RawStartsWith(at, "__BEG_FCT_INI");
-            g_lex.pushback = 0;
-            g_lex.pos = at + 13;
+            Lex().inFbInit = RawStartsWith(at, "__BEG_FCT_INI");
+            Lex().pushback = 0;
+            Lex().pos = at + 13;
             c = SkipBlanks(GetChar());
             continue;
         }
         break;
     }
-    g_lex.text.clear();
+    Lex().text.clear();
     if (c == kEnd) {
-        g_lex.token = GCST_TOKEN_END;
-        SetPlaceholder(g_lex.text);
+        Lex().token = GCST_TOKEN_END;
+        SetPlaceholder(Lex().text);
         return;
     }
     if (StartsWord(c)) {
-        const size_t firstPos = g_lex.lastPos;
+        const size_t firstPos = Lex().lastPos;
         AddToText(c);
         ReadWordChars(c, firstPos);
         ResolveWord();
     } else {
         ReadOperator(c);
     }
-    if (g_lex.token == GCST_TOKEN_UNKNOWN && !g_lex.reported && !g_lex.noUnknownCheck && !IsLabelName(g_lex.text))
-        Report(gcst_msg::UNKNOWN_WORD, g_lex.text);
-    g_lex.firstChar = g_lex.text.empty() ? 0 : g_lex.text[0];
+    if (Lex().token == GCST_TOKEN_UNKNOWN && !Lex().reported && !Lex().noUnknownCheck && !IsLabelName(Lex().text))
+        Report(gcst_msg::UNKNOWN_WORD, Lex().text);
+    Lex().firstChar = Lex().text.empty() ? 0 : Lex().text[0];
 }
 
 }  // namespace
 
-const GCST_LexerState& gcst0lex_State() { return g_lex; }
+GCST_CCompileState::GCST_CCompileState() = default;
+GCST_CCompileState::~GCST_CCompileState() = default;
+
+GCST_CCompileState& gcst0lex_Compile() { return GCST_CCompileScope::Current(); }
+
+const GCST_LexerState& gcst0lex_State() { return Lex(); }
 
 void gcst0lex_Init(cls_gclb0ctx& ctx) {
-    g_lex = GCST_LexerState();
-    g_lex.ctx = &ctx;
+    Lex() = GCST_LexerState();
+    Lex().ctx = &ctx;
     cls_gclb0tsy* table = ctx.GetSymbolTable();
-    g_placeholder.reset(table ? table->NewSymbol(OBJ_V) : nullptr);
-    g_lex.current = g_placeholder.get();
+    Placeholder().reset(table ? table->NewSymbol(OBJ_V) : nullptr);
+    Lex().current = Placeholder().get();
 }
 
 void gcst0lex_Attach(const std::string& text) {
-    g_lex.input = text;
-    g_lex.pos = 0;
-    g_lex.pushback = 0;
-    g_lex.inString = false;
-    g_lex.token = GCST_TOKEN_UNKNOWN;
-    g_lex.text.clear();
+    Lex().input = text;
+    Lex().pos = 0;
+    Lex().pushback = 0;
+    Lex().inString = false;
+    Lex().token = GCST_TOKEN_UNKNOWN;
+    Lex().text.clear();
     ReadToken();
 }
 
 void gcst0lex_Close() {
-    g_lex.token = GCST_TOKEN_END;
-    g_lex.text.clear();
-    g_lex.prevText.clear();
-    g_lex.current = nullptr;
-    g_lex.remembered = nullptr;
-    g_placeholder.reset();
+    Lex().token = GCST_TOKEN_END;
+    Lex().text.clear();
+    Lex().prevText.clear();
+    Lex().current = nullptr;
+    Lex().remembered = nullptr;
+    Placeholder().reset();
 }
 
-int32_t gcst0lex_GetToken() { return g_lex.token; }
-const std::string& gcst0lex_GetText() { return g_lex.text; }
-cls_gclb0smb* gcst0lex_GetSymbol() { return g_lex.current; }
+int32_t gcst0lex_GetToken() { return Lex().token; }
+const std::string& gcst0lex_GetText() { return Lex().text; }
+cls_gclb0smb* gcst0lex_GetSymbol() { return Lex().current; }
 
 int32_t gcst0lex_Next() {
-    const int32_t before = g_lex.token;
-    if (g_lex.token != GCST_TOKEN_END) ReadToken();
+    const int32_t before = Lex().token;
+    if (Lex().token != GCST_TOKEN_END) ReadToken();
     return before;
 }
 
 bool gcst0lex_Is(GCST_Keyword keyword) {
-    const cls_gclb0smb* s = g_lex.current;
-    return s && g_lex.token >= 0 && s->GetObject() == OBJ_I && ((s->GetCode() >> 16) & 0xFFF) == keyword;
+    const cls_gclb0smb* s = Lex().current;
+    return s && Lex().token >= 0 && s->GetObject() == OBJ_I && ((s->GetCode() >> 16) & 0xFFF) == keyword;
 }
 
 std::string gcst0lex_KeywordText(GCST_Keyword keyword) {
@@ -422,20 +429,20 @@ std::string gcst0lex_KeywordText(GCST_Keyword keyword) {
 
 int32_t gcst0lex_ReadMember(const cls_gclb0smb* structured) {
     if (!gcst0lex_Is(GCST_KW_DOT)) {
-        Report(gcst_msg::BAD_MEMBER, g_lex.text);
+        Report(gcst_msg::BAD_MEMBER, Lex().text);
         return -1;
     }
     const int c = SkipBlanks(GetChar());
     if (!StartsWord(c) || c == '.') {
         Report(gcst_msg::BAD_MEMBER, c == kEnd ? std::string() : std::string(1, static_cast<char>(c)));
-        if (c != kEnd) g_lex.pushback = c;
+        if (c != kEnd) Lex().pushback = c;
         return -1;
     }
-    g_lex.prevText = g_lex.text;
-    g_lex.text.clear();
+    Lex().prevText = Lex().text;
+    Lex().text.clear();
     AddToText(c);
     ReadIdentifier();
-    const std::string word = g_lex.text;
+    const std::string word = Lex().text;
     int32_t position = 0;
     cls_gclb0smb* member = structured ? structured->FindField(word, position) : nullptr;
     if (!member) {
@@ -444,42 +451,42 @@ int32_t gcst0lex_ReadMember(const cls_gclb0smb* structured) {
         return -1;
     }
     int32_t number = -1;
-    cls_gclb0tsy* table = g_lex.ctx->GetSymbolTable();
+    cls_gclb0tsy* table = Lex().ctx->GetSymbolTable();
     if (!table || table->Find(member->GetName(), number, true) != member) number = GCST_TOKEN_UNKNOWN;
     Take(member, number);
-    g_lex.firstChar = word[0];
+    Lex().firstChar = word[0];
     return position;
 }
 
-void gcst0lex_SetNoUnknownCheck(bool on) { g_lex.noUnknownCheck = on; }
-bool gcst0lex_InFbInit() { return g_lex.inFbInit; }
-void gcst0lex_SetInFbInit(bool on) { g_lex.inFbInit = on; }
-void gcst0lex_RememberSymbol() { g_lex.remembered = g_lex.current; }
-cls_gclb0smb* gcst0lex_GetRememberedSymbol() { return g_lex.remembered; }
+void gcst0lex_SetNoUnknownCheck(bool on) { Lex().noUnknownCheck = on; }
+bool gcst0lex_InFbInit() { return Lex().inFbInit; }
+void gcst0lex_SetInFbInit(bool on) { Lex().inFbInit = on; }
+void gcst0lex_RememberSymbol() { Lex().remembered = Lex().current; }
+cls_gclb0smb* gcst0lex_GetRememberedSymbol() { return Lex().remembered; }
 
 int32_t gcst0lex_PeekToken(std::string* text) {
     // A copy of the state reads on; messages, lines and new constants of the
     // look-ahead are not kept.
-    const GCST_LexerState saved = g_lex;
-    const std::string placeholderText = g_placeholder ? g_placeholder->GetName() : std::string();
-    const int32_t placeholderNumber = g_placeholder ? g_placeholder->GetNumber() : 0;
-    cls_gclb0ctx* ctx = g_lex.ctx;
+    const GCST_LexerState saved = Lex();
+    const std::string placeholderText = Placeholder() ? Placeholder()->GetName() : std::string();
+    const int32_t placeholderNumber = Placeholder() ? Placeholder()->GetNumber() : 0;
+    cls_gclb0ctx* ctx = Lex().ctx;
     const int32_t line = ctx->GetLine();
     const std::string source = ctx->GetSourceName(), block = ctx->GetBlockName();
     const bool suppressed = ctx->ErrorsSuppressed();
     const int32_t errors = ctx->GetErrorCount();
     const bool noError = ctx->NoErrorYet();
-    const bool noUnknown = g_lex.noUnknownCheck;
-    g_lex.noUnknownCheck = true;
+    const bool noUnknown = Lex().noUnknownCheck;
+    Lex().noUnknownCheck = true;
     if (!suppressed) ctx->SuppressErrors();
     gcst0lex_Next();
-    const int32_t token = g_lex.token;
-    if (text) *text = g_lex.text;
-    g_lex = saved;
-    g_lex.noUnknownCheck = noUnknown;
-    if (g_placeholder) {
-        g_placeholder->put_text(placeholderText);
-        g_placeholder->SetNumber(placeholderNumber);
+    const int32_t token = Lex().token;
+    if (text) *text = Lex().text;
+    Lex() = saved;
+    Lex().noUnknownCheck = noUnknown;
+    if (Placeholder()) {
+        Placeholder()->put_text(placeholderText);
+        Placeholder()->SetNumber(placeholderNumber);
     }
     ctx->SetLine(line);
     ctx->SetSourceName(source);

@@ -8,7 +8,9 @@
 // symbol; literals become constants of the current symbol table; the line
 // and block pragmas that generators write move the context's source
 // position. Needs before: the ST keyword table and the POU symbol table
-// registered in the context; one ST text is read at a time per process.
+// registered in the context. The lexer reads the text of the compile bound
+// to the calling thread (GCST_CCompileScope, Gcst_LexerState.h; without
+// one, the thread's own): one text at a time per compile.
 #include <cstdint>
 #include <string>
 

@@ -295,7 +295,10 @@ int32_t gcst0lex_MakeLiteral(const std::string& word) {
             }
             return result;
         }
-        const uint32_t lookup = cv.longReal ? T_LREAL : T_REAL;
+        // A real literal is LREAL where its value needs it or where it is
+        // assigned to an LREAL: an expression of literals is then computed
+        // in the target's precision.
+        const uint32_t lookup = cv.longReal || TargetType() == T_LREAL ? T_LREAL : T_REAL;
         cls_gclb0smb* real = cls_gclb0tmp::ConstantOfType(*ctx, T_REAL, true, cv.buffer);
         cls_gclb0smb* lreal = cls_gclb0tmp::ConstantOfType(*ctx, T_LREAL, true, cv.buffer);
         return NumberOf(lookup == T_LREAL ? lreal : real);

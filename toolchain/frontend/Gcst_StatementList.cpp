@@ -5,6 +5,7 @@
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/frontend/Gcst_Compiler.h"
 #include "toolchain/frontend/Gcst_Lexer.h"
+#include "toolchain/frontend/Gcst_LexerState.h"
 #include "toolchain/frontend/Gcst_Messages.h"
 
 #include <cstdio>
@@ -13,8 +14,6 @@
 using namespace gcst;
 
 namespace {
-
-bool g_releaseTemps = true;
 
 // The decimal value of the current token, then the next token read.
 long TakeNumber() {
@@ -41,7 +40,7 @@ int StepPragma() {
 
 // At ";": temporaries are handed back, the next token read.
 void EndStatement() {
-    if (g_releaseTemps) ReleaseTemps();
+    if (gcst0lex_Compile().releaseTemps) ReleaseTemps();
     gcst0lex_Next();
 }
 
@@ -49,22 +48,15 @@ void EndStatement() {
 
 namespace {
 
-struct CLoop {
-    int32_t exitLabel = -1;
-    int32_t switches = 0;
-    bool jumped = false;
-};
+using CLoop = GCST_CLoop;
 
-std::vector<CLoop>& CLoops() {
-    static std::vector<CLoop> loops;
-    return loops;
-}
+std::vector<CLoop>& CLoops() { return gcst0lex_Compile().loops; }
 
 std::string CExitLabel(int32_t label) { return "__LX" + std::to_string(label); }
 
 }  // namespace
 
-void gcst0stl_SetReleaseTemps(bool on) { g_releaseTemps = on; }
+void gcst0stl_SetReleaseTemps(bool on) { gcst0lex_Compile().releaseTemps = on; }
 
 void gcst0stl_EnterCLoop(int32_t exitLabel) { CLoops().push_back(CLoop{exitLabel, 0, false}); }
 
@@ -90,7 +82,7 @@ void gcst0stl_ResetCLoops() { CLoops().clear(); }
 int gcst0stl_ParseStatementList(cls_gclb0sym* context) {
     (void)context;
     cls_gclb0ctx& ctx = Ctx();
-    if (!g_releaseTemps) ReleaseTemps();
+    if (!gcst0lex_Compile().releaseTemps) ReleaseTemps();
     for (bool first = true;; first = false) {
         ctx.ResetErrorFlag();
         cls_gcst0stm statement(&ctx);

@@ -27,7 +27,9 @@ list(APPEND TOV_TEST_SOURCES
     frontend/tests/PouReaderTest.cpp
     frontend/tests/StLexerTest.cpp
     frontend/tests/StExpressionTest.cpp
+    frontend/tests/StStandardFunctionTest.cpp
     frontend/tests/StCompileTest.cpp
+    frontend/tests/StThreadTest.cpp
     frontend/tests/IlScannerTest.cpp
     frontend/tests/IlCompilerTest.cpp
 )

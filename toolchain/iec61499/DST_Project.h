@@ -3,6 +3,20 @@
 // "DATA_IEC61499" folder is read, split by resource and converted; the
 // database is brought in line; and each resource's share is written as an
 // FBD program in the resource's folder, to be compiled like any POU.
+//
+// Takes: the project folder with its ".stf" network files and their compile
+// states ("Compile_<name>.ic"), the build's database interface (the
+// database pass and the lost shares, SetDatabase), the project's defined
+// words, the build's error service, output sink and message file. Leaves:
+// one FBD program per resource and network, written protected in the
+// resource's folder (the empty program for a resource that lost its
+// share), their POU rows, symbols, resource links, exchange data and
+// consumer status variables in the project database, and the step's
+// messages (module 17) with their error count. Needs before: the project's
+// database connected and checked by the build controller (controller/,
+// dbinterface/). It is the first step of a project build, before the
+// project's definitions are loaded and the resources' POUs compiled, which
+// then translate the written programs like any FBD POU (diagram/).
 #include <cstdint>
 #include <functional>
 #include <map>

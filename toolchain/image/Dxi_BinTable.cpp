@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-dxi_CBinTable::Sizes dxi_CBinTable::s_sizes;
-
 namespace dxi_bin_table {
 
 // Kinds whose item list belongs to the object that made it.
@@ -35,14 +33,14 @@ std::string WithCrLf(const std::string& text) {
 dxi_CBinTable::dxi_CBinTable(uint8_t kind) : m_ucKind(kind) {}
 
 void dxi_CBinTable::InitSizes(const DDM_CMemoryModel& model) {
-    s_sizes.shortBytes = model.GetNbBytes(DDM_CLASS_SHORT);
-    s_sizes.longBytes = model.GetNbBytes(DDM_CLASS_LONG);
-    s_sizes.longLongBytes = model.GetNbBytes(DDM_CLASS_LONGLONG);
-    s_sizes.byteBytes = model.GetNbBytes(DDM_CLASS_BYTE);
-    s_sizes.addressWidth = model.GetAddressSize();
-    s_sizes.unitFactor = model.GetUnitSize();
-    s_sizes.addressBytes = model.GetNbBytes(DDM_CLASS_ADDRESS);
-    s_sizes.addressTag = s_sizes.addressBytes == s_sizes.shortBytes ? DXI_TAG_SHORT : DXI_TAG_LONG;
+    dxi_CGeneration& sizes = Sizes();
+    sizes.shortBytes = model.GetNbBytes(DDM_CLASS_SHORT);
+    sizes.longBytes = model.GetNbBytes(DDM_CLASS_LONG);
+    sizes.longLongBytes = model.GetNbBytes(DDM_CLASS_LONGLONG);
+    sizes.byteBytes = model.GetNbBytes(DDM_CLASS_BYTE);
+    sizes.addressWidth = model.GetAddressSize();
+    sizes.unitFactor = model.GetUnitSize();
+    sizes.addressBytes = model.GetNbBytes(DDM_CLASS_ADDRESS);
 }
 
 bool dxi_CBinTable::IsItemOwner(uint8_t kind) {

@@ -8,7 +8,8 @@
 // before the first table), the items each table adds. Leaves: the tables'
 // bytes in the target's byte order, their writing into an open module file
 // and their hexadecimal listing. Needs before: InitSizes and
-// dxi_CEncode::SetMemoryModel for the image.
+// dxi_CCode::SetMemoryModel for the image. The sizes are those of the
+// image generation bound to the thread (dxi_CGeneration).
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -44,15 +45,17 @@ public:
 
     // The generation sizes of the image, from its memory model.
     static void InitSizes(const DDM_CMemoryModel& model);
-    static int32_t GetShortNbBytes() { return s_sizes.shortBytes; }
-    static int32_t GetLongNbBytes() { return s_sizes.longBytes; }
-    static int32_t GetLongLongNbBytes() { return s_sizes.longLongBytes; }
-    static int32_t GetByteNbBytes() { return s_sizes.byteBytes; }
-    static int32_t GetAddressNbBytes() { return s_sizes.addressBytes; }
-    static int32_t GetAddressWidth() { return s_sizes.addressWidth; }
-    static int32_t GetUnitFactor() { return s_sizes.unitFactor; }
+    static int32_t GetShortNbBytes() { return Sizes().shortBytes; }
+    static int32_t GetLongNbBytes() { return Sizes().longBytes; }
+    static int32_t GetLongLongNbBytes() { return Sizes().longLongBytes; }
+    static int32_t GetByteNbBytes() { return Sizes().byteBytes; }
+    static int32_t GetAddressNbBytes() { return Sizes().addressBytes; }
+    static int32_t GetAddressWidth() { return Sizes().addressWidth; }
+    static int32_t GetUnitFactor() { return Sizes().unitFactor; }
     // 53 when an address is as wide as a short, else 54.
-    static uint16_t GetAddressItemTag() { return s_sizes.addressTag; }
+    static uint16_t GetAddressItemTag() {
+        return Sizes().addressBytes == Sizes().shortBytes ? DXI_TAG_SHORT : DXI_TAG_LONG;
+    }
     // Whether a table of the kind owns the item list it is handed (the
     // others leave it to the object that made it).
     static bool IsItemOwner(uint8_t kind);
@@ -159,12 +162,7 @@ protected:
     dxi_CEncode m_encode;
 
 private:
-    struct Sizes {
-        int32_t shortBytes = 2, longBytes = 4, longLongBytes = 8, byteBytes = 1;
-        int32_t addressBytes = 2, addressWidth = 16, unitFactor = 1;
-        uint16_t addressTag = DXI_TAG_SHORT;
-    };
-    static Sizes s_sizes;
+    static dxi_CGeneration& Sizes() { return dxi_CGenerationScope::Current(); }
 
     uint8_t m_ucKind;
     dri_CItemList m_ownItems;

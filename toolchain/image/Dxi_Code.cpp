@@ -6,8 +6,6 @@
 
 #include "platform/trace/QzCTrace.h"
 
-const DDM_CMemoryModel* dxi_CCode::s_pModel = nullptr;
-
 namespace dxi_code {
 
 // The value of a one-byte item, whichever kind made it.
@@ -146,22 +144,24 @@ bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CM
 }
 
 size_t dxi_CCode::GetEncodedSize(const dri_CItemList& items, int32_t writeTexts) const {
-    if (!s_pModel) return 0;
+    const DDM_CMemoryModel* model = GetMemoryModel();
+    if (!model) return 0;
     dxi_code::CountSink counter;
-    for (const auto& item : items) EmitItem(*item, writeTexts, *s_pModel, counter);
+    for (const auto& item : items) EmitItem(*item, writeTexts, *model, counter);
     return counter.m_count;
 }
 
 dxi_CMemFile dxi_CCode::EliminateLinkCommand(const dri_CItemList& items, int32_t writeTexts,
                                              size_t size) const {
-    if (!s_pModel) {
+    const DDM_CMemoryModel* model = GetMemoryModel();
+    if (!model) {
         DXI_TraceText(" dxi_CCode::EliminateLinkCommand no memory model");
         return {};
     }
     dxi_CMemFile file(size == 0 ? GetEncodedSize(items, writeTexts) : size);
     dxi_code::FileSink sink(file);
     for (const auto& item : items)
-        if (!EmitItem(*item, writeTexts, *s_pModel, sink))
+        if (!EmitItem(*item, writeTexts, *model, sink))
             DXI_TraceText(" dxi_CCode::EliminateLinkCommand Coding type not managed ");
     return file;
 }

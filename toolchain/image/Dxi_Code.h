@@ -15,6 +15,7 @@
 
 #include "toolchain/config/DDM_MemoryModel.h"
 #include "toolchain/config/Dri_TableItem.h"
+#include "toolchain/linker/Dxi_Generation.h"
 
 // Item tags the image tables are made of.
 enum : uint16_t {
@@ -75,8 +76,12 @@ public:
 class dxi_CCode {
 public:
     // The memory model of the image being generated (borrowed).
-    static void SetMemoryModel(const DDM_CMemoryModel* model) { s_pModel = model; }
-    static const DDM_CMemoryModel* GetMemoryModel() { return s_pModel; }
+    static void SetMemoryModel(const DDM_CMemoryModel* model) {
+        dxi_CGenerationScope::Current().model = model;
+    }
+    static const DDM_CMemoryModel* GetMemoryModel() {
+        return dxi_CGenerationScope::Current().model;
+    }
 
     // The items written in list order into a memory file of `size` bytes, or
     // of GetEncodedSize bytes when `size` is 0. Data texts are written only
@@ -105,9 +110,6 @@ public:
     // position, lowest first; refused (traced) when they do not fit.
     static void _WriteCodeInfoNum(uint32_t value, size_t size, dxi_CMemFile& file);
     static void _WriteCodeInfoNum64(uint64_t value, size_t size, dxi_CMemFile& file);
-
-private:
-    static const DDM_CMemoryModel* s_pModel;
 };
 
 // The trace output of the image generator: "DXI :" and the message.

@@ -20,6 +20,9 @@
 // files, folder, extension and switches). Leaves: the modules in memory
 // until the next image, the files, the data-type facts of the debug
 // symbols. Needs before: the image handed over and its data files loaded.
+// The generation sizes, memory model and resource check sum it sets and
+// reads (dxi_CGeneration) and the module header values (dxi_CHeader) are
+// those the build binds to the thread.
 //
 // The build library does not install it as its image generator yet: a
 // resource's constants are still refused by the initial value collection.

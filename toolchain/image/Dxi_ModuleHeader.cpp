@@ -5,7 +5,6 @@
 #include "toolchain/image/Dxi_PouCodeTable.h"
 #include "toolchain/linker/Dxi_Header.h"
 
-uint32_t dxi_CModuleHeader::s_ulResourceCheckSum = 0;
 
 namespace dxi_module_header {
 
@@ -188,7 +187,7 @@ int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
     comment("  * Target Name : " + target);
 
     value(static_cast<uint32_t>(dxi_CHeader::GetFormatVersion()), "  * RDCC format version number");
-    value(s_ulResourceCheckSum, "  * Resource check sum");
+    value(GetResourceCheckSum(), "  * Resource check sum");
     value(dxi_CModuleCheckSum(tables, firstTable).Compute(), "  * Module check sum");
     value(moduleId, "  * Module ID parameter");
 

@@ -74,11 +74,14 @@ public:
     // The format version as decimal text.
     static std::string GetFormatVersionText();
     // The resource check sum of the image (0 at its start).
-    static void SetResourceCheckSum(uint32_t checkSum) { s_ulResourceCheckSum = checkSum; }
-    static uint32_t GetResourceCheckSum() { return s_ulResourceCheckSum; }
+    static void SetResourceCheckSum(uint32_t checkSum) {
+        dxi_CGenerationScope::Current().resourceCheckSum = checkSum;
+    }
+    static uint32_t GetResourceCheckSum() {
+        return dxi_CGenerationScope::Current().resourceCheckSum;
+    }
 
 private:
-    static uint32_t s_ulResourceCheckSum;
     size_t m_headerSize = 0;
 };
 

@@ -14,6 +14,7 @@ list(APPEND TOV_TEST_SOURCES
     image/tests/ByteEmissionTest.cpp
     image/tests/BinaryTableTest.cpp
     image/tests/ModuleHeaderTest.cpp
+    image/tests/GenerationThreadTest.cpp
     image/tests/PouCodeTableTest.cpp
 )
 

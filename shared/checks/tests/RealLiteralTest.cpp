@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -88,6 +89,45 @@ TEST(LitReal, RealLiterals) {
             EXPECT_NEAR(v, c.value, std::fabs(c.value) * 1e-5 + 1e-44) << c.text;
         }
     }
+}
+
+// Every literal reads as the nearest value of its type: a digit-by-digit
+// reading would be off by a unit in the last place for several of these.
+TEST(LitReal, LiteralsAreCorrectlyRounded) {
+    const std::pair<std::string, float> reals[] = {
+        {"0.001", 0.001f}, {"1.0E-3", 0.001f}, {"2.61", 2.61f},           {"123.456", 123.456f},
+        {"0.1", 0.1f},     {"-0.7", -0.7f},    {"3.4028234E37", 3.4028234e37f}, {"1_000.000_1", 1000.0001f},
+    };
+    for (const auto& [text, expected] : reals) {
+        float v = 0;
+        EXPECT_EQ(LIT_ParseReal(text, v), 1) << text;
+        EXPECT_EQ(v, expected) << text;
+    }
+    const std::pair<std::string, double> lreals[] = {
+        {"0.07", 0.07}, {"0.001", 0.001}, {"2.61", 2.61}, {"1.0E-300", 1e-300}, {"+9.87654321012345E+12", 9.87654321012345e12},
+    };
+    for (const auto& [text, expected] : lreals) {
+        double v = 0;
+        EXPECT_EQ(LIT_ParseLReal(text, v), 1) << text;
+        EXPECT_EQ(v, expected) << text;
+    }
+    // Below half the smallest value of the type the nearest value is zero;
+    // above it a denormal.
+    float tiny = 1;
+    EXPECT_EQ(LIT_ParseReal("-0.000000001E-37", tiny), 1);  // 1e-46
+    EXPECT_EQ(tiny, 0.0f);
+    EXPECT_TRUE(std::signbit(tiny));
+    EXPECT_EQ(LIT_ParseReal("0.0001E-37", tiny), 1);
+    EXPECT_EQ(tiny, 1e-41f);
+    double tinier = 1;
+    EXPECT_EQ(LIT_ParseLReal("0.0000000000000001E-308", tinier), 1);  // 1e-324
+    EXPECT_EQ(tinier, 0.0);
+    EXPECT_EQ(LIT_ParseLReal("-0.000001E-308", tinier), 1);
+    EXPECT_EQ(tinier, -1e-314);
+    float product = 0, factor = 0;
+    ASSERT_EQ(LIT_ParseReal("0.001", product), 1);
+    ASSERT_EQ(LIT_ParseReal("1000.0", factor), 1);
+    EXPECT_EQ(product * factor, 1.0f);
 }
 
 TEST(LitReal, PowersOfTen) {

@@ -119,6 +119,17 @@ TEST_F(StExpressionTest, StandardFunctions) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// Real literals assigned to an LREAL are LREAL constants, so an expression
+// of them is computed in double precision; elsewhere they are REAL. (Real
+// constants are named as temporaries of their type.)
+TEST_F(StExpressionTest, RealLiteralsTakeTheLrealTypeOfTheirTarget) {
+    Var("LR", T_LREAL);
+    EXPECT_EQ(CompileAssignments("LR := 1.0 / 3.0;"),
+              (Strings{"__TMPLRE3 := __TMPLRE1 / __TMPLRE2", "LR := __TMPLRE3"}));
+    EXPECT_EQ(CompileAssignments("R := 1.0 / 3.0;"), (Strings{"__TMPR3 := __TMPR1 / __TMPR2", "R := __TMPR3"}));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(StExpressionTest, MessagesNameTheLineOfTheSourceText) {
     ctx.SetFirstLine(10);
     ctx.SetLine(25);

@@ -9,6 +9,7 @@
 #include "toolchain/core/Gctr_TypeTable.h"
 #include "toolchain/core/tests/CoreFixture.h"
 #include "toolchain/frontend/Gcst_Lexer.h"
+#include "toolchain/frontend/Gcst_LexerState.h"
 #include "shared/messages/ERR_Error.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ struct StFixture : ::testing::Test {
         cls_gclb0tmp::ResetCounters(ctx);
     }
     ~StFixture() override { gcst0lex_Close(); }
+
+    // The lexer, statement list and C generator state of the fixture's
+    // compiles, bound to its thread while it lives.
+    GCST_CCompileState compile;
+    GCST_CCompileScope bound{compile};
 
     // A variable of an elementary type in the POU symbol table.
     cls_gclb0smb* Var(const std::string& name, uint32_t type, uint32_t extra = 0) {

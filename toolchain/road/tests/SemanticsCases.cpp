@@ -551,6 +551,140 @@ n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
 END_PROGRAM
 )",
          {{"r", "9"}, {"n", "2"}}},
+
+        // --- literals ----------------------------------------------------
+        {"real literals and initial values are the nearest value of their type", "literals", 1, R"(
+PROGRAM LitNearest
+VAR a, b, c, p : REAL; d : LREAL; ia : REAL := 0.001; id : LREAL := 0.07; END_VAR
+a := 0.001;          (* the nearest REAL, 0.001000000047497451 *)
+b := 1.0E-3;
+c := 2.61;           (* 2.6099999 *)
+p := 0.001 * 1000.0; (* 1.0000000475 rounds to the REAL 1.0 *)
+d := 0.07;           (* the nearest LREAL, 0.070000000000000007 *)
+END_PROGRAM
+)",
+         {{"a", "0.001"}, {"b", "0.001"}, {"c", "2.61"}, {"p", "1.0"}, {"d", "0.07"},
+          {"ia", "0.001"}, {"id", "0.07"}}},
+        {"a constant expression assigned to an LREAL is computed in LREAL", "literals", 1, R"(
+PROGRAM LitLreal
+VAR third : LREAL; rthird : REAL; END_VAR
+third := 1.0 / 3.0;   (* 0.3333333333333333, not the REAL 0.3333333432674408 *)
+rthird := 1.0 / 3.0;  (* the REAL nearest a third *)
+END_PROGRAM
+)",
+         {{"third", "0.3333333333333333"}, {"rthird", "0.33333334"}}},
+
+        // --- standard functions ------------------------------------------
+        {"numeric standard functions of REAL", "standard functions", 1, R"(
+PROGRAM SfReal
+VAR x, a, s, m, n, ex : REAL; t : DINT; END_VAR
+x := -4.0;
+a := ABS(x);               (* 4 *)
+s := SQRT(a);              (* 2 *)
+m := MAX(x, 1.0);          (* 1 *)
+n := MIN(x, 1.0, 3.0);     (* -4 *)
+ex := EXPT(s, 3);          (* 8 *)
+t := TRUNC(x + 1.3);       (* TRUNC(-2.7): -2, toward zero *)
+END_PROGRAM
+)",
+         {{"a", "4.0"}, {"s", "2.0"}, {"m", "1.0"}, {"n", "-4.0"}, {"ex", "8.0"}, {"t", "-2"}}},
+        {"transcendental standard functions and calls inside an expression", "standard functions", 1, R"(
+PROGRAM SfExpr
+VAR x, a, y, l, e, sn, cs : REAL; END_VAR
+x := -4.0;
+a := 4.0;
+y := ABS(x) + SQRT(a) + MAX(x, 1.0);  (* 4 + 2 + 1 *)
+l := LN(1.0);              (* 0 *)
+e := EXP(0.0);             (* 1 *)
+sn := SIN(0.0);            (* 0 *)
+cs := COS(0.0);            (* 1 *)
+END_PROGRAM
+)",
+         {{"y", "7.0"}, {"l", "0.0"}, {"e", "1.0"}, {"sn", "0.0"}, {"cs", "1.0"}}},
+        {"integer and selection standard functions", "standard functions", 1, R"(
+PROGRAM SfInt
+VAR i, j, k : INT; d, q, lim, g, mu : DINT; END_VAR
+i := -7;
+j := ABS(i);                  (* 7 *)
+k := MOD(i, 3);               (* -7 - (-7 / 3) * 3 = -1 *)
+d := 17;
+q := MOD(d, 5);               (* 2 *)
+lim := LIMIT(0, d, 10);       (* 10 *)
+g := SEL(TRUE, 1, 2);         (* G TRUE selects IN1: 2 *)
+mu := MUX(2, 10, 20, 30, 40); (* K 2 selects IN2: 30 *)
+END_PROGRAM
+)",
+         {{"j", "7"}, {"k", "-1"}, {"q", "2"}, {"lim", "10"}, {"g", "2"}, {"mu", "30"}}},
+        {"bit-string standard functions", "standard functions", 1, R"(
+PROGRAM SfBits
+VAR w, sl, sr, rl, rr : UDINT; b0, b : USINT; END_VAR
+w := 16#80000001;
+sl := SHL(w, 1);              (* 16#00000002 *)
+sr := SHR(w, 4);              (* 16#08000000 *)
+rl := ROL(w, 1);              (* 16#00000003 *)
+rr := ROR(w, 4);              (* 16#18000000 *)
+b0 := 16#81;
+b := ROL(b0, 3);              (* 2#1000_0001 rotated by 3 in 8 bits: 2#0000_1100 *)
+END_PROGRAM
+)",
+         {{"sl", "16#2"}, {"sr", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
+        {"MOD and LIMIT of INT", "standard functions", 1, R"(
+PROGRAM SfSmall3
+VAR i, k, m : INT; END_VAR
+i := 17;
+k := MOD(i, 5);          (* 2 *)
+m := LIMIT(0, i, 10);    (* 10 *)
+END_PROGRAM
+)",
+         {{"k", "2"}, {"m", "10"}}},
+        {"the other numeric and string functions of the library", "standard functions", 1, R"(
+PROGRAM SfRest
+VAR lg, tn, asn, acs, atn : REAL; mv : DINT; ln2, fd : INT; r, ins, del, rep : STRING; END_VAR
+lg := LOG(100.0);                     (* 2 *)
+tn := TAN(0.0);                       (* 0 *)
+asn := ASIN(0.0);                     (* 0 *)
+acs := ACOS(1.0);                     (* 0 *)
+atn := ATAN(0.0);                     (* 0 *)
+mv := MOVE(5);                        (* 5 *)
+ln2 := LEN('abcdef');                 (* 6 *)
+r := RIGHT('abcdef', 2);              (* 'ef' *)
+ins := INSERT('abef', 'cd', 2);       (* after the 2nd character: 'abcdef' *)
+del := DELETE('abcdef', 2, 3);        (* 2 characters from the 3rd: 'abef' *)
+rep := REPLACE('abcdef', 'XY', 3, 2); (* 3 characters from the 2nd become 'XY': 'aXYef' *)
+fd := FIND('abcdef', 'cd');           (* 3 *)
+END_PROGRAM
+)",
+         {{"lg", "2.0"}, {"tn", "0.0"}, {"asn", "0.0"}, {"acs", "0.0"}, {"atn", "0.0"}, {"mv", "5"},
+          {"ln2", "6"}, {"r", "'ef'"}, {"ins", "'abcdef'"}, {"del", "'abef'"}, {"rep", "'aXYef'"}, {"fd", "3"}}},
+        // AND, OR, XOR and NOT are operator words of ST, not function names.
+        {"the operators of the library called as functions", "standard functions", 1, R"(
+PROGRAM SfOps
+VAR a, m, d, q : DINT; gt3, ge3, eq2, le2, lt3, ne2 : BOOL; END_VAR
+a := ADD(1, 2, 3);                    (* 6 *)
+m := MUL(2, 3, 4);                    (* 24 *)
+d := SUB(10, 4);                      (* 6 *)
+q := DIV(17, 5);                      (* 3 *)
+gt3 := GT(3, 2, 1);                   (* a decreasing sequence: TRUE *)
+ge3 := GE(3, 3, 4);                   (* 3 >= 3 but 3 < 4: FALSE *)
+eq2 := EQ(2, 2);                      (* TRUE *)
+le2 := LE(1, 2, 2);                   (* TRUE *)
+lt3 := LT(1, 2, 2);                   (* 2 < 2 fails: FALSE *)
+ne2 := NE(1, 2);                      (* TRUE *)
+END_PROGRAM
+)",
+         {{"a", "6"}, {"m", "24"}, {"d", "6"}, {"q", "3"},
+          {"gt3", "TRUE"}, {"ge3", "FALSE"}, {"eq2", "TRUE"}, {"le2", "TRUE"}, {"lt3", "FALSE"}, {"ne2", "TRUE"}}},
+        {"string functions with INT counts and CONCAT of four inputs", "standard functions", 1, R"(
+PROGRAM SfStr
+VAR s, l, m, c : STRING; n : INT; END_VAR
+s := 'abcdef';
+n := 3;
+l := LEFT(s, n);                  (* 'abc' *)
+m := MID(s, 2, n);                (* 2 characters from the 3rd: 'cd' *)
+c := CONCAT('a', 'b', 'c', 'd');  (* 'abcd' *)
+END_PROGRAM
+)",
+         {{"l", "'abc'"}, {"m", "'cd'"}, {"c", "'abcd'"}}},
     };
     return cases;
 }
