@@ -408,9 +408,9 @@ int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, 
 }
 
 int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st) {
-    std::string folder = m_strOperatorFolder;
-    if (folder.empty() && m_pErrors)
-        folder = std::filesystem::path(m_pErrors->GetErrorFilePath()).parent_path().parent_path().parent_path().string();
+    // The folder the build named; without one the table is not found, and
+    // the translation says so.
+    const std::string& folder = m_strOperatorFolder;
     dft_msg::Reporter reporter{m_pErrors, m_rCtx.GetOutputSink(), m_pRequest->m_strPouName};
     Dft_CCompilerNames names(m_rCtx);
     names.SetDeclarationList(&m_oAin);

@@ -94,6 +94,10 @@ int32_t Tov_CBuild::_OpenProject() {
     m_bOpenFlag = hasLibraries;
     m_bLibraryProject = status;
     g_strDbText = m_Db.GetProgramFolder();
+    // The diagram translations read their operator table there.
+    std::string operators = g_strDbText;
+    while (operators.size() > 1 && plat::paths::IsSeparator(operators.back())) operators.pop_back();
+    m_Compiler.SetOperatorFolder(operators);
     return opened;
 }
 

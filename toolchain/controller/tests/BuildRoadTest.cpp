@@ -156,6 +156,36 @@ TEST_F(BuildRoadTest, AnSfcFunctionBlockOfTheProjectBuilds) {
     EXPECT_TRUE(fs::exists(res2 + "/Resource2_Pou_CHART.xws")) << Listing(res2);
 }
 
+// An FBD program finds the operator table in the installation's program
+// folder, wherever the message file the build was given lies.
+TEST_F(BuildRoadTest, AnFbdProgramReadsTheOperatorTableOfTheInstallation) {
+    constexpr int32_t kFbd = 5;
+    const fs::path bin = install_.Folder(10);
+    fs::copy_file(VELMORA_SOURCE_ROOT "/toolchain/diagram/PyxOperators.dat", bin / "PyxOperators.dat");
+    const fs::path elsewhere = fs::path(project_) / "messages" / "Lang" / "English";
+    fs::create_directories(elsewhere);
+    fs::copy_file(kMessageFile, elsewhere / "PyxTov.err");
+    Tov_SetMessageFilePath((elsewhere / "PyxTov.err").string());
+    const int32_t flow = project.AddPou(resource2, "Flow", kProgram, kFbd, 2);
+    project.AddVariable("Sum", flow, kLocal, kDint, kInternal);
+    // Sum := Sum + 1.
+    Source(res2, "FLOW",
+           "PROGRAM Flow\n#info= FBD\n@@NBID=4\n"
+           "@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=Sum\n"
+           "@VAR:2,P=(0,24),S=(16,12),C=(0,1),X=1\n"
+           "@BOX:3,P=(48,0),S=(16,24),C=(2,1),X=+\n"
+           "@VAR:4,P=(96,0),S=(16,12),C=(1,1),X=Sum\n"
+           "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
+           "@ARC:D=0,Z=(0,0),F=(2,0),T=(3,1)\n"
+           "@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\n"
+           "#end_info\nEND_PROGRAM\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    Tov_SetMessageFilePath(kMessageFile);
+    EXPECT_NE(Find(lines, "RESOURCE2:0 error(s)"), std::string::npos) << Dump(lines);
+    EXPECT_TRUE(fs::exists(res2 + "/Resource2_Pou_FLOW.xws")) << Listing(res2);
+}
+
 // A resource built with debug information hands the deepest block nesting
 // of its hierarchy data to the call stack depth of its configuration module.
 TEST_F(BuildRoadTest, WithDebugInformationTheConfigurationModuleGivesTheCallStackDepth) {
@@ -282,6 +312,38 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
     EXPECT_NE(Find(lines, "Header.rws"), std::string::npos) << dump;
     ASSERT_EQ(owner.Ends().size(), 1u);
     EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
+}
+
+}  // namespace build_road_test
+
+namespace build_road_test {
+
+// The sample project as installed.
+class SampleBuildTest : public DDI_Fixture {
+protected:
+    SampleBuildTest() {
+        Tov_SetMessageFilePath(kMessageFile);
+        const fs::path prj =
+            fs::path(ruk_test::InstalledTemplate("prjmonoresource")).parent_path().parent_path().parent_path();
+        fs::copy(prj / "Sample", project_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        project.Run("UPDATE Project SET Name = 'P1'");
+    }
+    ~SampleBuildTest() override { Tov_ClearResourceQueue(); }
+};
+
+// Its initial values were written for the types as they are: the build
+// finds none stale.
+TEST_F(SampleBuildTest, TheShippedSampleBuildsWithoutAWarning) {
+    RecordingObserver owner;
+    ASSERT_EQ(Tov_BuildProjectThread(&owner, project_.c_str(), 0, 0), 1);
+    ASSERT_TRUE(owner.WaitEnd(std::chrono::seconds(120)));
+    EXPECT_TRUE(WaitWorkersEnded());
+    const auto ends = owner.Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    std::string lines;
+    for (const auto& line : owner.Lines()) lines += line.text + "\n";
+    EXPECT_EQ(Tov_PackedErrors(ends[0].counts), 0) << lines;
+    EXPECT_EQ(Tov_PackedWarnings(ends[0].counts), 0) << lines;
 }
 
 }  // namespace build_road_test

@@ -376,6 +376,55 @@ END_PROGRAM
 )",
          {{"on1.Q", "FALSE"}, {"off1.Q", "TRUE"}, {"p1.Q", "TRUE"}}},
 
+        // --- instruction list --------------------------------------------------
+        // tick is TRUE in cycles 1 and 3; an edge of it is counted in those.
+        {"IL members of an instance and CAL without parameters", "instruction list", 4, R"(
+PROGRAM IlBlocks
+VAR tick, picked : BOOL; edges : DINT; e1 : R_TRIG; END_VAR
+#info= IL
+LD tick
+STN tick
+LD tick
+ST e1.CLK
+CAL e1
+LD e1.Q
+ST picked
+JMPCN NOEDGE
+LD edges
+ADD 1
+ST edges
+NOEDGE: LD picked
+#end_info
+END_PROGRAM
+)",
+         {{"edges", "2"}, {"picked", "FALSE"}, {"tick", "FALSE"}}},
+        {"IL SINT and DINT through the conversions, LIMIT MAX MIN", "instruction list", 1, R"(
+PROGRAM IlConvert
+VAR small, neg : SINT; wide, lim, mx, mn : DINT; END_VAR
+#info= IL
+LD 5
+ST small
+LD small
+ADD 1
+ST small
+LD small
+ST wide
+LD -3
+ST neg
+LD 0
+LIMIT wide, 4
+ST lim
+LD wide
+MAX 30
+ST mx
+LD wide
+MIN -2
+ST mn
+#end_info
+END_PROGRAM
+)",
+         {{"small", "6"}, {"wide", "6"}, {"neg", "-3"}, {"lim", "4"}, {"mx", "30"}, {"mn", "-2"}}},
+
         // --- user function blocks --------------------------------------------
         {"two instances of a user block keep their own state", "user blocks", 3, R"(
 FUNCTION_BLOCK Acc
@@ -685,6 +734,51 @@ c := CONCAT('a', 'b', 'c', 'd');  (* 'abcd' *)
 END_PROGRAM
 )",
          {{"l", "'abc'"}, {"m", "'cd'"}, {"c", "'abcd'"}}},
+        {"user functions leave the caller's inputs and constants alone", "functions", 2, R"(
+FUNCTION Sq2 : DINT
+VAR_INPUT x : DINT; END_VAR
+Sq2 := x * x;
+END_FUNCTION
+FUNCTION Quad : DINT
+VAR_INPUT y : DINT; END_VAR
+Quad := Sq2(Sq2(y));   (* a function calling a function: y to the 4th *)
+END_FUNCTION
+FUNCTION IsBig : BOOL
+VAR_INPUT v : DINT; END_VAR
+IsBig := v > 1;
+END_FUNCTION
+PROGRAM FnKeep
+VAR c, r, k, q, z : DINT; big : BOOL; END_VAR
+c := c + 1;            (* 2 after 2 cycles *)
+r := Sq2(3);           (* 9 *)
+k := 3;                (* the constant 3 is still 3 after the call *)
+q := Sq2(c) + Sq2(2);  (* 4 + 4 *)
+z := Quad(2);          (* 16 *)
+big := IsBig(c);       (* 2 > 1 *)
+END_PROGRAM
+)",
+         {{"c", "2"}, {"r", "9"}, {"k", "3"}, {"q", "8"}, {"z", "16"}, {"big", "TRUE"}}},
+        {"TIME wraps in its 32 bits", "time", 1, R"(
+PROGRAM TmWrap
+VAR a, b, s, d : TIME; END_VAR
+a := T#23h;
+b := T#2h;
+s := a + b;            (* 25 h: 90,000,000 ms, no wrap at one day *)
+d := b - a;            (* -21 h: 75,600,000 ms below 2^32 *)
+END_PROGRAM
+)",
+         {{"s", "T#90000000ms"}, {"d", "T#-21h"}}},
+        {"more halves and ties of real to integer", "conversions", 1, R"(
+PROGRAM CvTies
+VAR i1 : INT; d1, d2 : DINT; x : REAL; y : LREAL; END_VAR
+x := -3.5;
+y := 4.5;
+i1 := ANY_TO_INT(x);    (* -4, the even one *)
+d1 := ANY_TO_DINT(y);   (* 4 *)
+d2 := ANY_TO_DINT(2.6); (* 3, not a half: the nearest *)
+END_PROGRAM
+)",
+         {{"i1", "-4"}, {"d1", "4"}, {"d2", "3"}}},
     };
     return cases;
 }
@@ -692,8 +786,6 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"a user function returns its result",
-         "the simulator writes a user function's result into its input list and ignores the result address"},
         {"FOR with an INT counter and a negative step",
          "the FOR step is typed DINT and a 16- or 8-bit counter is advanced with a DINT add"},
         {"MOD as an operator", "MOD between two operands is refused (58)"},
@@ -703,11 +795,10 @@ const std::vector<KnownFault>& KnownFaults() {
          "literals are read by dividing by 10 once per fraction digit: 0.001 is 0.000999999931"},
         {"an LREAL constant expression keeps double precision", "1.0 / 3.0 is folded in single precision"},
         {"typed conversion names", "INT_TO_REAL and REAL_TO_DINT are unknown words (60)"},
-        {"TIME does not wrap at one day", "T#1d is an unknown word (60); TIME sums wrap at one day"},
+        {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
         {"TIME multiplied by an integer", "a TIME left operand cannot take * (37)"},
         {"LEFT RIGHT MID INSERT DELETE REPLACE",
          "LEFT, RIGHT, MID, INSERT, DELETE and REPLACE refuse their length and position arguments (73)"},
-        {"real to integer rounds halves to even", "halves are rounded away from zero: 2.5 gives 3"},
         {"a standard block inside a user block",
          "a call of an instance declared in a function block is internal error 901"},
         {"a user block inside a user block", "a call of an instance declared in a function block is internal error 901"},
@@ -758,6 +849,8 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"two instances of a user block keep their own state",
          "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
         {"a user function returns its result", "the host kernel's call of a user function does nothing"},
+        {"user functions leave the caller's inputs and constants alone",
+         "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
     };
     return faults;
 }

@@ -90,8 +90,11 @@ bool IsKnownFault(const std::string& name, std::string* reason = nullptr, bool i
 }
 
 // Whether a case runs on the road (`inC`: and in C as well).
+// IL is compiled to intermediate code only: it has no Structured-C form.
+bool HasIlBody(const Case& c) { return c.text.find("#info= IL") != std::string::npos; }
+
 bool Runs(const Case& c, bool inC) {
-    return !IsKnownFault(c.name) && !(inC && IsKnownFault(c.name, nullptr, true));
+    return !IsKnownFault(c.name) && !(inC && (IsKnownFault(c.name, nullptr, true) || HasIlBody(c)));
 }
 
 std::vector<Group> Groups(bool inC) {

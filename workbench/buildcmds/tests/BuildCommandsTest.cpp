@@ -39,11 +39,11 @@ TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
     };
     for (const char* line : {"Resource RES1 of the configuration CONFIG1", "RES1:0 error(s), 0 warning(s)",
                              "Resource RES2 of the configuration CONFIG1", "RES2:0 error(s), 0 warning(s)",
-                             "SAMPLE:0 error(s), 6 warning(s)"})
+                             "SAMPLE:0 error(s), 0 warning(s)"})
         EXPECT_TRUE(has(line)) << line << "\n" << ::testing::PrintToString(lines);
     EXPECT_EQ(lines.back(), "Warning: No Velscope project attached; Velscope build is cancelled.");
     EXPECT_EQ(frame_->m_nBuildErrors.load(), 0);
-    EXPECT_EQ(frame_->m_nBuildWarnings.load(), 6);
+    EXPECT_EQ(frame_->m_nBuildWarnings.load(), 0);
     EXPECT_EQ(document_->m_bLastBuildIsProject, 1);
     EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0", "After|1|" + Database() + "|0|0"}));
 }
