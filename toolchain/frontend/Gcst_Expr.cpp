@@ -710,7 +710,7 @@ int cls_gcst0exp::ParseFunctionCall() {
         return 1;
     }
     cls_gclb0smb* r = IsElementary(resultType) ? NewTemp(resultType) : NewPointedTemp(f);
-    A4(r, f);
+    CallA4(r, f);
     SetResult(r);
     if (CMode() && r) {
         // The call's lines come before the statement that uses its result.

@@ -314,6 +314,42 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
     EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
 }
 
+// A local variable named like a POU of its resource stops the build with a
+// message that names the resource, the variable and its POU.
+TEST_F(BuildRoadTest, ALocalVariableNamedLikeAPouIsNamedWithItsPou) {
+    const int32_t probe = project.AddPou(1, "Probe", kProgram, kSt, 4);
+    project.AddVariable("Aux", probe, kLocal, kDint, kInternal);
+    Source(res1, "PROBE", "PROGRAM Probe\nAux := 1;\nEND_PROGRAM\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    EXPECT_NE(Find(lines, "In the resource Resource1, the variable Aux of the POU Probe has the name of a POU"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(Find(lines, "Could not find the error"), std::string::npos) << dump;
+}
+
+// A project named by a relative path with a folder part ("Projects/P1")
+// finds its POU sources: the path is resolved once.
+TEST_F(BuildRoadTest, AProjectGivenByARelativePathFindsItsSources) {
+    const fs::path full(project_);
+    const std::string relative = (full.parent_path().filename() / full.filename()).string();
+    const fs::path before = fs::current_path();
+    fs::current_path(full.parent_path().parent_path());
+    RecordingObserver owner;
+    EXPECT_EQ(Tov_BuildProjectThread(&owner, relative.c_str(), 0, 0), 1);
+    EXPECT_TRUE(owner.WaitEnd(std::chrono::seconds(120)));
+    EXPECT_TRUE(WaitWorkersEnded());
+    Tov_ClearResourceQueue();
+    fs::current_path(before);
+    const std::vector<Tov_OutputLine> lines = owner.Lines();
+    const std::string dump = Dump(lines);
+    EXPECT_EQ(Find(lines, "cannot be opened"), std::string::npos) << dump;
+    EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN", "AUX", "WATCH"})) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 0) << dump;
+}
+
 }  // namespace build_road_test
 
 namespace build_road_test {

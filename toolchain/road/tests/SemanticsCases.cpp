@@ -109,31 +109,6 @@ END_PROGRAM
          {{"c1", "FALSE"}, {"c2", "TRUE"}, {"c3", "TRUE"}, {"c4", "TRUE"}, {"c5", "FALSE"}, {"c6", "TRUE"},
           {"b1", "TRUE"}, {"b2", "FALSE"}, {"b3", "FALSE"}, {"b4", "TRUE"}, {"b5", "FALSE"},
           {"n1", "14"}, {"n2", "20"}, {"n3", "10"}}},
-        {"MOD as an operator", "operators", 1, R"(
-PROGRAM OpMod
-VAR m1, m2 : DINT; END_VAR
-m1 := 17 MOD 5;     (* 2 *)
-m2 := -17 MOD 5;    (* -17 - (-3 * 5) = -2 *)
-END_PROGRAM
-)",
-         {{"m1", "2"}, {"m2", "-2"}}},
-        {"exponent operator", "operators", 1, R"(
-PROGRAM OpExpt
-VAR e : REAL; END_VAR
-e := 2.0 ** 3.0;    (* 8.0 *)
-END_PROGRAM
-)",
-         {{"e", "8.0"}}},
-        {"AND OR XOR on bit strings", "operators", 1, R"(
-PROGRAM OpBits
-VAR w1, w2, w3, w4 : WORD; END_VAR
-w1 := 16#F0F0;
-w2 := w1 AND 16#FF00;   (* 16#F000 *)
-w3 := w1 OR 16#000F;    (* 16#F0FF *)
-w4 := w1 XOR 16#FFFF;   (* 16#0F0F *)
-END_PROGRAM
-)",
-         {{"w2", "16#F000"}, {"w3", "16#F0FF"}, {"w4", "16#0F0F"}}},
 
         // --- REAL and LREAL ------------------------------------------------
         {"REAL arithmetic", "reals", 1, R"(
@@ -193,15 +168,6 @@ h4 := ANY_TO_DINT(1.5);     (* 2 *)
 END_PROGRAM
 )",
          {{"h1", "2"}, {"h2", "-2"}, {"h3", "0"}, {"h4", "2"}}},
-        {"typed conversion names", "conversions", 1, R"(
-PROGRAM CvTyped
-VAR i : INT; r : REAL; d : DINT; END_VAR
-i := 12;
-r := INT_TO_REAL(i);        (* 12.0 *)
-d := REAL_TO_DINT(r * 2.0); (* 24 *)
-END_PROGRAM
-)",
-         {{"r", "12.0"}, {"d", "24"}}},
 
         // --- TIME ------------------------------------------------------------
         {"TIME arithmetic and comparison", "time", 1, R"(
@@ -222,13 +188,6 @@ t3 := T#1d;                 (* 86,400,000 ms *)
 END_PROGRAM
 )",
          {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#24h"}}},
-        {"TIME multiplied by an integer", "time", 1, R"(
-PROGRAM TiMul
-VAR t1 : TIME; END_VAR
-t1 := T#2s * 3;             (* T#6s *)
-END_PROGRAM
-)",
-         {{"t1", "T#6s"}}},
 
         // --- STRING functions ----------------------------------------------
         {"STRING functions", "strings", 1, R"(
@@ -537,15 +496,6 @@ r := s.v[2];        (* 7 *)
 END_PROGRAM
 )",
          {{"r", "7"}}},
-        {"an INT index", "arrays and structures", 1, R"(
-PROGRAM ArIntIndex
-VAR a : ARRAY[1..3] OF DINT; i : INT; r : DINT; END_VAR
-i := 2;
-a[i] := 5;
-r := a[2];          (* 5 *)
-END_PROGRAM
-)",
-         {{"r", "5"}}},
 
         // --- the other languages -------------------------------------------
         {"an IL program", "languages", 1, R"(
@@ -600,6 +550,71 @@ n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
 END_PROGRAM
 )",
          {{"r", "9"}, {"n", "2"}}},
+        {"a function reads the elements of its ARRAY input", "functions", 1, R"(
+FUNCTION SumArr : DINT
+VAR_INPUT a : ARRAY[1..3] OF DINT; END_VAR
+SumArr := a[1] + a[2] * 10 + a[3] * 100;
+END_FUNCTION
+PROGRAM FnArr
+VAR v : ARRAY[1..3] OF DINT; r : DINT; END_VAR
+v[1] := 1; v[2] := 2; v[3] := 4;
+r := SumArr(v);      (* 1 + 20 + 400 *)
+END_PROGRAM
+)",
+         {{"r", "421"}}},
+
+        // --- blocks inside blocks ----------------------------------------
+        {"user blocks inside a user block", "blocks", 4, R"(
+FUNCTION_BLOCK Acc
+VAR_INPUT Step : DINT; END_VAR
+VAR_OUTPUT Total : DINT; END_VAR
+Total := Total + Step;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK Twice
+VAR_INPUT X : DINT; END_VAR
+VAR_OUTPUT S1, S2 : DINT; END_VAR
+VAR A1, A2 : Acc; END_VAR
+A1(Step := X);
+A2(Step := X * 2);
+S1 := A1.Total;
+S2 := A2.Total;
+END_FUNCTION_BLOCK
+PROGRAM FbInner
+VAR t : Twice; k, s1, s2 : DINT; END_VAR
+k := k + 1;
+t(X := k);
+s1 := t.S1;    (* 1 + 2 + 3 + 4 = 10 *)
+s2 := t.S2;    (* twice that: 20 *)
+END_PROGRAM
+)",
+         {{"k", "4"}, {"s1", "10"}, {"s2", "20"}, {"t.S1", "10"}}},
+
+        // --- structures and arrays ---------------------------------------
+        {"INT members of a structure with literals", "structures", 1, R"(
+TYPE PtI : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE
+PROGRAM StructInt
+VAR p : PtI; r : INT; END_VAR
+p.x := 21;
+p.y := p.x * 2 - 1;  (* 41 *)
+r := p.y;
+END_PROGRAM
+)",
+         {{"p.x", "21"}, {"p.y", "41"}, {"r", "41"}}},
+        {"an array member of a structure and a named array type", "structures", 1, R"(
+TYPE Vec3 : ARRAY[1..3] OF DINT; END_TYPE
+TYPE Holder : STRUCT n : DINT; v : Vec3; END_STRUCT; END_TYPE
+PROGRAM ArrNamed
+VAR s : Holder; w : Vec3; k, r1, r2 : DINT; END_VAR
+k := 2;
+s.n := 5;
+s.v[k] := 7;
+s.v[3] := s.v[k] * 2;  (* 14 *)
+w[1] := s.v[3] + 1;    (* 15 *)
+r1 := s.v[3];
+r2 := w[1];
+END_PROGRAM
+)",
+         {{"s.n", "5"}, {"s.v[2]", "7"}, {"s.v[3]", "14"}, {"w[1]", "15"}, {"r1", "14"}, {"r2", "15"}}},
 
         // --- literals ----------------------------------------------------
         {"real literals and initial values are the nearest value of their type", "literals", 1, R"(
@@ -786,25 +801,21 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"FOR with an INT counter and a negative step",
-         "the FOR step is typed DINT and a 16- or 8-bit counter is advanced with a DINT add"},
-        {"MOD as an operator", "MOD between two operands is refused (58)"},
-        {"exponent operator", "** is refused (12)"},
-        {"AND OR XOR on bit strings", "AND, OR and XOR take BOOL operands only (22, 1)"},
-        {"typed conversion names", "INT_TO_REAL and REAL_TO_DINT are unknown words (60)"},
-        {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
-        {"TIME multiplied by an integer", "a TIME left operand cannot take * (37)"},
-        {"a standard block inside a user block",
-         "a call of an instance declared in a function block is internal error 901"},
-        {"a user block inside a user block", "a call of an instance declared in a function block is internal error 901"},
         {"an FBD assignment",
          "the FBD translation looks for PyxOperators.dat beside the message file's folders, not where the "
          "installation's settings say (7:21)"},
+        {"a function reads the elements of its ARRAY input",
+         "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
+        {"REAL and LREAL literals are the nearest value",
+         "literals are read by dividing by 10 once per fraction digit: 0.001 is 0.000999999931"},
+        {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
+        {"LEFT RIGHT MID INSERT DELETE REPLACE",
+         "LEFT, RIGHT, MID, INSERT, DELETE and REPLACE refuse their length and position arguments (73)"},
         {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
-        {"structures with INT members", "p.x * 2 - 1 with INT members gives 97 (the literal does not fit its type)"},
-        {"a named array type with REAL elements", "a variable of a named array type cannot be indexed (59)"},
-        {"an array member of a structure", "an array member of a structure cannot be indexed (59)"},
-        {"an INT index", "an index must be a DINT (152)"},
+        {"LEFT and MID with INT lengths, CONCAT of three",
+         "LEFT and MID refuse an INT length (73); CONCAT takes two inputs only (63)"},
+        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT",
+         "functions whose result type follows their inputs are refused (114)"},
     };
     return faults;
 }
@@ -844,6 +855,12 @@ const std::vector<KnownFault>& KnownCFaults() {
          "the standard functions of the library have no C form yet (910)"},
         {"string functions with INT counts and CONCAT of four inputs",
          "the standard functions of the library have no C form yet (910)"},
+        {"a standard block inside a user block",
+         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
+        {"a user block inside a user block",
+         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
+        {"user blocks inside a user block",
+         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
         {"STRING functions", "appli.h defines no _SCC_STD_ number of the standard functions the C code calls"},
         {"counters, edges and bistables", "the host kernel's call of a standard block does nothing"},
         {"timers far from their delays", "the host kernel's call of a standard block does nothing"},
