@@ -539,19 +539,13 @@ bool cls_gcst0exp::SetCMember() {
         std::string member;
         if (m_pElement) Scc().GetMemberName(*m_pElement, member);
         if (member != "X" && member != "T") return false;
-        const std::string word = member == "T" ? "luTimeInfo" : "cuActive";
         if (InFunctionBlock()) {
             cls_gclb0smb* offset = nullptr;
             if (!OwnBlockData(m_pSymbol, offset)) return false;
-            const std::string pou = Ctx().GetPou()->GetName();
             if (member == "T") Scc().GenFbStepTimeRefresh(*m_pSymbol);
-            std::string access;
-            Scc().GetOwnMemberAccess(pou, "_SCC_m" + m_pSymbol->GetName().substr(pou.size() + 1) + "." + word,
-                                     access, 0);
-            m_c = {access};
-            return true;
+        } else if (member == "T") {
+            Scc().GenStepTimeRefresh(*m_pSymbol);
         }
-        if (member == "T") Scc().GenStepTimeRefresh(*m_pSymbol);
         m_c = {CPathAccess(*m_pSymbol, *m_pElement, nullptr)};
         return !m_c.front().empty();
     }

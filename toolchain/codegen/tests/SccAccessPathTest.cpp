@@ -84,6 +84,23 @@ TEST_F(SccAccessPathTest, StepFieldsAreMembersOfTheStepRecord) {
     }
 }
 
+// In a function block a step is a member of the block's own data, reached
+// through the pointer to the instance.
+TEST_F(SccAccessPathTest, StepFieldsOfAFunctionBlockAreMembersOfItsInstance) {
+    gen->SetFbMode(1);
+    gen->SetPouName("FB1");
+    cls_gclb0smb* step = Typed(OBJ_V, "FB1.__S1", Sym(OBJ_S, "_STEP_TYPE", 0), DC_STEP);
+    cls_gclb0smb* time = Global("__S1.T", T_TIME);
+    AssignFrom([&] {
+        gen->PathBase(*step);
+        gen->PathPush(*dot);
+        gen->PathPush(*time);
+    });
+    EXPECT_EQ(Written(), "KBF_DINT( _SCC_x ) = ( ( _SCC_strFB1 * )KVA_ADDRESS( _SCC_FB1___FB1 ) )"
+                         "->_SCC_m__S1.luTimeInfo;\n");
+    EXPECT_TRUE(gen->Path().IsEmpty());
+}
+
 TEST_F(SccAccessPathTest, AStringElementIsAnAddress) {
     cls_gclb0smb* s = Global("s", T_STRING);
     cls_gclb0smb* text = Sym(OBJ_I, "STRING", T_STRING);
