@@ -28,6 +28,7 @@
 class cls_gclb0ctx;
 class cls_gclb0smb;
 class gcsc0scc_CScc;
+enum GCST_Keyword : uint32_t;
 
 namespace gcst {
 
@@ -44,6 +45,9 @@ void PushPieces(const Pieces& pieces);
 // Runs `write` on an expression stack of its own and gives what it left
 // there; the pending pieces of the statement are kept as they were.
 Pieces OnOwnStack(const std::function<void()>& write);
+// The keyword table's symbol of a keyword ("[", "]", "."), which the
+// generator's access path takes as an element; nullptr without one.
+cls_gclb0smb* KeywordSymbol(GCST_Keyword keyword);
 // Reports that a construct has no C form yet (message 910).
 void NotInC(const std::string& what);
 // Writes the C assignment of the pieces to an elementary symbol.
@@ -138,6 +142,11 @@ public:
     std::string m_cAddress;
     // C mode: the last selection was an array subscript (not a member).
     bool m_cIndexed = false;
+    // C mode: the symbols that hold the subscripts being read, one per
+    // dimension, and the access of an element of an array of elementary
+    // values that the generator's access path rendered for them.
+    std::vector<cls_gclb0smb*> m_cSubscripts;
+    std::string m_cElement;
     // C mode: the virtual address of a whole variable or of the element
     // the record references; empty when it has none.
     std::string CAddressText() const;

@@ -172,6 +172,7 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
     m_cOffset = other.m_cOffset;
     m_cAddress = other.m_cAddress;
     m_cIndexed = other.m_cIndexed;
+    m_cElement = other.m_cElement;
 }
 
 std::string cls_gcst0exp::CAddressText() const {
@@ -511,8 +512,7 @@ namespace {
 // variable, an instance or a step, ".", and its member (with its offset
 // constant) or field; empty without the "." keyword.
 std::string CPathAccess(cls_gclb0smb& base, cls_gclb0smb& member, cls_gclb0smb* offset) {
-    cls_gclb0tsy* keywords = Ctx().GetKeywordTable();
-    cls_gclb0smb* dot = keywords ? keywords->FindByName(gcst0lex_KeywordText(GCST_KW_DOT)) : nullptr;
+    cls_gclb0smb* dot = KeywordSymbol(GCST_KW_DOT);
     if (!dot) return {};
     std::string text;
     for (const std::string& piece : OnOwnStack([&] {
@@ -550,9 +550,11 @@ bool cls_gcst0exp::SetCMember() {
         return !m_c.front().empty();
     }
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {
-        // An element of an array of elementary values, by its zero-based index.
+        // An element of an array of elementary values, as its subscripts
+        // rendered it.
         if (!IsElementary(TypeOf(m_pSymbol)) || TypeOf(m_pSymbol) == T_STRING) return SetCAddressedElement();
-        m_c = {Scc().ArrayBaseText(*m_pSymbol) + "[ " + m_cIndex + " ]"};
+        if (m_cElement.empty()) return false;
+        m_c = {m_cElement};
         return true;
     }
     // An elementary member of the instance's block or the variable's
