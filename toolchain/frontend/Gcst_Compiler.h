@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class cls_gclb0ctx;
@@ -147,6 +148,10 @@ public:
     // values that the generator's access path rendered for them.
     std::vector<cls_gclb0smb*> m_cSubscripts;
     std::string m_cElement;
+    // C mode: the members selected after the variable, each with its offset
+    // constant, while no subscript came between them.
+    std::vector<std::pair<cls_gclb0smb*, cls_gclb0smb*>> m_cMembers;
+    bool m_cMembersOnly = true;
     // C mode: the virtual address of a whole variable or of the element
     // the record references; empty when it has none.
     std::string CAddressText() const;

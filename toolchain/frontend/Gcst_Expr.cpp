@@ -1,5 +1,6 @@
 // The expression levels of the ST compiler: OR, XOR, AND, comparison,
 // addition, multiplication, unary operators and the operand forms.
+#include "toolchain/codegen/Gcsc_AccessPath.h"
 #include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -173,6 +174,8 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
     m_cAddress = other.m_cAddress;
     m_cIndexed = other.m_cIndexed;
     m_cElement = other.m_cElement;
+    m_cMembers = other.m_cMembers;
+    m_cMembersOnly = other.m_cMembersOnly;
 }
 
 std::string cls_gcst0exp::CAddressText() const {
@@ -509,20 +512,25 @@ int cls_gcst0exp::ParseVariableOperand() {
 namespace {
 
 // C mode: the access the generator's access path renders for a structured
-// variable, an instance or a step, ".", and its member (with its offset
-// constant) or field; empty without the "." keyword.
-std::string CPathAccess(cls_gclb0smb& base, cls_gclb0smb& member, cls_gclb0smb* offset) {
+// variable, an instance or a step and, each after ".", its members (with
+// their offset constants) or its field (without); empty without the "."
+// keyword.
+std::string CPathAccess(cls_gclb0smb& base, const std::vector<std::pair<cls_gclb0smb*, cls_gclb0smb*>>& members) {
     cls_gclb0smb* dot = KeywordSymbol(GCST_KW_DOT);
     if (!dot) return {};
     std::string text;
     for (const std::string& piece : OnOwnStack([&] {
              gcsc0scc_CScc& g = Scc();
              g.PathBase(base);
-             g.PathPush(*dot);
-             if (offset)
-                 g.PathMemberSelect(base, member, *offset);
-             else
-                 g.PathPush(member);
+             cls_gclb0smb* owner = &base;
+             for (const auto& [member, offset] : members) {
+                 g.PathPush(*dot);
+                 if (offset)
+                     g.PathMemberSelect(*owner, *member, *offset);
+                 else
+                     g.PathPush(*member);
+                 owner = member;
+             }
              g.ResolveAccessPath(1);
          }))
         text += piece;
@@ -546,7 +554,7 @@ bool cls_gcst0exp::SetCMember() {
         } else if (member == "T") {
             Scc().GenStepTimeRefresh(*m_pSymbol);
         }
-        m_c = {CPathAccess(*m_pSymbol, *m_pElement, nullptr)};
+        m_c = {CPathAccess(*m_pSymbol, {{m_pElement, nullptr}})};
         return !m_c.front().empty();
     }
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {
@@ -558,8 +566,8 @@ bool cls_gcst0exp::SetCMember() {
         return true;
     }
     // An elementary member of the instance's block or the variable's
-    // structure through the C type; a member of a member, a STRING member
-    // and elements of arrays of structures or arrays by their address.
+    // structure, or of a structured member of theirs, through the C types;
+    // a STRING member and members of elements of arrays by their address.
     const cls_gclb0smb* owner = nullptr;
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_O) owner = m_pSymbol->GetBlockType();
     if (m_pSymbol && (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_P) &&
@@ -568,10 +576,14 @@ bool cls_gcst0exp::SetCMember() {
     if (!owner || !m_pSecond || m_pSecond->GetObject() != OBJ_C || !m_pElement || !IsElementary(TypeOf(m_pElement)) ||
         TypeOf(m_pElement) == T_STRING)
         return SetCAddressedElement();
+    if (!m_cMembersOnly || m_cMembers.empty() || m_cMembers.back().first != m_pElement)
+        return SetCAddressedElement();
     std::string member;
-    Scc().GetMemberName(*m_pElement, member);
-    if (m_pElement->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
-    const std::string text = CPathAccess(*m_pSymbol, *m_pElement, m_pSecond);
+    Scc().GetMemberName(*m_cMembers.front().first, member);
+    if (m_cMembers.front().first->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
+    for (const auto& selected : m_cMembers)
+        if (!selected.first || !gcsc0scc_CAccessPath::HasDot(*selected.first)) return SetCAddressedElement();
+    const std::string text = CPathAccess(*m_pSymbol, m_cMembers);
     if (text.empty()) return SetCAddressedElement();
     m_c = {text};
     return true;

@@ -122,6 +122,8 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     m_cAddress.clear();
     m_cIndexed = false;
     m_cElement.clear();
+    m_cMembers.clear();
+    m_cMembersOnly = true;
     m_lKind = 2;
     gcst0lex_Next();
     // An element or a field of a member of the function block being
@@ -154,6 +156,7 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
 int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
     gcst0lex_Next();
     m_cSubscripts.clear();
+    m_cMembersOnly = false;
     cls_gclb0smb* linear = nullptr;
     if (ParseSubscripts(array, 0, linear)) {
         if (Ctx().NoErrorYet()) gcst::Err(2, gcst0lex_GetText());
@@ -282,6 +285,7 @@ int cls_gcst0exp::ParseMember() {
                     : c > 0           ? m_cOffset + " + " + std::to_string(c)
                                       : m_cOffset;
         m_cIndexed = false;
+        m_cMembers.emplace_back(member, DintConstant(c));
     }
     m_pElement = member;
     m_pType = member ? member->GetTypeSymbol() : nullptr;
