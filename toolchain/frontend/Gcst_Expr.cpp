@@ -515,29 +515,33 @@ namespace {
 // variable, an instance or a step and, each after ".", its members (with
 // their offset constants) or its field (without); empty without the "."
 // keyword.
-std::string CPathAccess(cls_gclb0smb& base, const std::vector<std::pair<cls_gclb0smb*, cls_gclb0smb*>>& members) {
-    cls_gclb0smb* dot = KeywordSymbol(GCST_KW_DOT);
-    if (!dot) return {};
+std::string CPathAccess(cls_gclb0smb& base, const Selections& members) {
+    if (!KeywordSymbol(GCST_KW_DOT)) return {};
     std::string text;
     for (const std::string& piece : OnOwnStack([&] {
-             gcsc0scc_CScc& g = Scc();
-             g.PathBase(base);
-             cls_gclb0smb* owner = &base;
-             for (const auto& [member, offset] : members) {
-                 g.PathPush(*dot);
-                 if (offset)
-                     g.PathMemberSelect(*owner, *member, *offset);
-                 else
-                     g.PathPush(*member);
-                 owner = member;
-             }
-             g.ResolveAccessPath(1);
+             Scc().PathBase(base);
+             PathMembers(base, members);
+             Scc().ResolveAccessPath(1);
          }))
         text += piece;
     return text;
 }
 
 }  // namespace
+
+void gcst::PathMembers(cls_gclb0smb& owner, const Selections& members) {
+    gcsc0scc_CScc& g = Scc();
+    cls_gclb0smb* dot = KeywordSymbol(GCST_KW_DOT);
+    cls_gclb0smb* of = &owner;
+    for (const auto& [member, offset] : members) {
+        g.PathPush(*dot);
+        if (offset)
+            g.PathMemberSelect(*of, *member, *offset);
+        else
+            g.PathPush(*member);
+        of = member;
+    }
+}
 
 bool cls_gcst0exp::SetCMember() {
     if (m_pSymbol && m_pSymbol->GetDataClass() == DC_STEP) {
@@ -569,12 +573,15 @@ bool cls_gcst0exp::SetCMember() {
     // structure, or of a structured member of theirs, through the C types;
     // a STRING member and members of elements of arrays by their address.
     const cls_gclb0smb* owner = nullptr;
+    const bool element = m_pSymbol && m_pSymbol->GetObject() == OBJ_A && !m_cSubscripts.empty();
+    if (element && m_pSymbol->GetTypeSymbol() && m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
+        owner = m_pSymbol->GetTypeSymbol();
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_O) owner = m_pSymbol->GetBlockType();
     if (m_pSymbol && (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_P) &&
         m_pSymbol->GetTypeSymbol() && m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
         owner = m_pSymbol->GetTypeSymbol();
-    if (!owner || !m_pSecond || m_pSecond->GetObject() != OBJ_C || !m_pElement || !IsElementary(TypeOf(m_pElement)) ||
-        TypeOf(m_pElement) == T_STRING)
+    if (!owner || !m_pSecond || (!element && m_pSecond->GetObject() != OBJ_C) || !m_pElement ||
+        !IsElementary(TypeOf(m_pElement)) || TypeOf(m_pElement) == T_STRING)
         return SetCAddressedElement();
     if (!m_cMembersOnly || m_cMembers.empty() || m_cMembers.back().first != m_pElement)
         return SetCAddressedElement();
@@ -583,7 +590,8 @@ bool cls_gcst0exp::SetCMember() {
     if (m_cMembers.front().first->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
     for (const auto& selected : m_cMembers)
         if (!selected.first || !gcsc0scc_CAccessPath::HasDot(*selected.first)) return SetCAddressedElement();
-    const std::string text = CPathAccess(*m_pSymbol, m_cMembers);
+    const std::string text =
+        element ? CArrayAccess(*m_pSymbol, m_cSubscripts, m_cMembers) : CPathAccess(*m_pSymbol, m_cMembers);
     if (text.empty()) return SetCAddressedElement();
     m_c = {text};
     return true;

@@ -57,12 +57,10 @@ cls_gclb0smb* AddOffset(cls_gclb0smb* offset, int32_t c) {
     return r;
 }
 
-// C mode: the access the generator's access path renders for an element of
-// an array of elementary values: an index temporary takes the zero-based
-// linear index of the subscripts (a later dimension's own subscript made
-// zero-based first) and the path indexes the array's C type with it; empty
-// after a message.
-std::string CArrayElement(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& subscripts) {
+}  // namespace
+
+std::string gcst::CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& subscripts,
+                               const Selections& members) {
     cls_gclb0smb* open = KeywordSymbol(GCST_KW_LBRACKET);
     cls_gclb0smb* close = KeywordSymbol(GCST_KW_RBRACKET);
     if (!open || !close || subscripts.empty() || static_cast<int32_t>(subscripts.size()) != array.GetCount()) {
@@ -93,13 +91,12 @@ std::string CArrayElement(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>&
                  g.GenIndexNext(*linear, std::to_string(DimensionLength(&array, static_cast<int>(d))),
                                 *zeroBased[d]);
              g.PathPush(*close);
+             PathMembers(array, members);
              g.ResolveAccessPath(1);
          }))
         text += piece;
     return text;
 }
-
-}  // namespace
 
 int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     (void)kind;
@@ -122,6 +119,7 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     m_cAddress.clear();
     m_cIndexed = false;
     m_cElement.clear();
+    m_cSubscripts.clear();
     m_cMembers.clear();
     m_cMembersOnly = true;
     m_lKind = 2;
@@ -155,8 +153,9 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
 
 int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
     gcst0lex_Next();
+    // Members may follow the first subscripts of an array variable only.
+    if (!m_cSubscripts.empty() || m_pSecond || array != m_pSymbol || !m_cMembers.empty()) m_cMembersOnly = false;
     m_cSubscripts.clear();
-    m_cMembersOnly = false;
     cls_gclb0smb* linear = nullptr;
     if (ParseSubscripts(array, 0, linear)) {
         if (Ctx().NoErrorYet()) gcst::Err(2, gcst0lex_GetText());
@@ -169,7 +168,7 @@ int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
     gcst0lex_Next();
     m_cElement.clear();
     if (CMode() && !m_pSecond && array == m_pSymbol && IsElementary(TypeOf(array)) && TypeOf(array) != T_STRING) {
-        m_cElement = CArrayElement(*array, m_cSubscripts);
+        m_cElement = CArrayAccess(*array, m_cSubscripts, {});
         if (m_cElement.empty()) return 1;
     }
     // The element's byte offset: the linear index times the element size.

@@ -619,7 +619,9 @@ TEST_F(StructuredCTest, MembersOfMembersStringsAndArraysOfStructuresGoByTheirAdd
         "END_PROGRAM\n",
         main,
         "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
-        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n");
+        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n"
+        // A member of an element of PTS is reached through the array's C type.
+        "typedef _SCC_strPOINT _SCC_tbProg1__PTS[ 3 ];\n");
 }
 
 // P2 and PTS[2] take L.A = {5, TRUE}, P takes PTS[2]; L.A.X changed
