@@ -20,6 +20,7 @@ public:
 };
 
 class Zam_CProject;
+class ERR_CError;
 class Zam_CProjectStructure;
 
 // The name checker of a rename loop: it carries the project's name and reads
@@ -32,6 +33,17 @@ public:
 // The message for database error `error` of a refused name: the name
 // checker's own text for -1, else the text of the error table.
 std::string Zam_NameErrorText(int32_t error, const std::string& checkerMessage, Zam_CProjectStructure* structure);
+
+// `text`, the words of name check `error` on `name`, followed by the
+// character of `name` that the check refuses and its place, when the check
+// refused a character.
+std::string Zam_NameFaultText(int32_t error, const std::string& name, std::string text);
+
+// Why `name` cannot be a project's name ("" when it can): the one check
+// that opening, creating and renaming a project make, in words that name
+// the refused character. `messages` reads the numbered texts (none: the
+// checker's own words).
+std::string Zam_ProjectNameRefusal(const std::string& name, ERR_CError* messages);
 
 // One round of a rename loop, with the dialog's message set by the caller.
 enum class Zam_NameAnswer {

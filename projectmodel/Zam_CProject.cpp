@@ -1,5 +1,6 @@
 #include "projectmodel/Zam_CProject.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -666,11 +667,29 @@ Zam_CConfiguration* Zam_CProject::AddConfig(const Zam_SPoint* point) {
     const std::string name = "Config" + std::to_string(m_nConfigurationCounter);
     auto* configuration = new Zam_CConfiguration(this, 0, name, "", "", "");
     configuration->SetDefaultTargetRefAndSmValue(this);
-    AddChildren(configuration);
     if (point && !point->IsUnset()) {
         configuration->GetGraphLayout().x = static_cast<float>(point->x);
         configuration->GetGraphLayout().y = static_cast<float>(point->y);
+    } else {
+        // No place given: where nothing stands, right of the rightmost box
+        // at the height of the topmost.
+        std::vector<Zam_CConfiguration*> existing;
+        SelectConfigurations(existing);
+        constexpr float kGap = 20.0f;
+        float right = 0.0f, top = kGap;
+        bool any = false;
+        for (Zam_CConfiguration* other : existing) {
+            if (other->IsDeletedState()) continue;
+            const Zam_SGraphConfiguration& g = other->GetGraphLayout();
+            const float width = g.expanded ? g.expandedWidth : g.reducedWidth;
+            right = std::max(right, g.x + std::max(width, 160.0f));
+            top = any ? std::min(top, g.y) : g.y;
+            any = true;
+        }
+        configuration->GetGraphLayout().x = any ? right + kGap : kGap;
+        configuration->GetGraphLayout().y = top;
     }
+    AddChildren(configuration);
     configuration->Create();
     return configuration;
 }

@@ -18,6 +18,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CDBPatch.h"
+#include "projectmodel/Zam_CDlgNameError.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "platform/modules/Module.h"
@@ -200,14 +201,11 @@ int Zam_CProjectStructure::Open(const std::string& path, int readOnly, int updat
 }
 
 int Zam_CProjectStructure::CheckOpenedName(const std::string& path, const std::string& name) {
-    std::string checked = name, checkMessage;
-    const int nameError = DCR_CCtrInterface(name).ControlCell(checked, std::string(), 2, checkMessage);
+    const std::string refused = Zam_ProjectNameRefusal(name, m_pError.get());
     // The user hooks are asked before a refused name is shown.
     if (OnOpenProjectFile(path.c_str()) == 0) return 0;
-    if (nameError != 0) {
-        std::string text = checkMessage;
-        if (nameError > 0) m_pError->GetModule06Text(nameError, text);
-        usermsg::MessageBox(text, Zam_GetWorkbench().GetApplicationName(), usermsg::MB_OK);
+    if (!refused.empty()) {
+        usermsg::MessageBox(refused, Zam_GetWorkbench().GetApplicationName(), usermsg::MB_OK);
         return 0;
     }
     return 1;

@@ -97,6 +97,21 @@ static void ReadCheckRows(Ruk_CDataServer& server, Ruk_CObList& list, const std:
         rs.GetInfoFromSource(&list, value, paramName, source, RUK_SOURCE_QUERY);
 }
 
+// " of the POU <POU>" for the first local variable of that name of the
+// resource's POUs; empty for a global variable.
+static std::string OwnerOfVariable(Ruk_CDataServer& server, int32_t resourceReference, const std::string& name) {
+    Ruk_CObList variables;
+    ReadCheckRows<Ruk_CTSymbols>(server, variables, "Variables for a resource", "Resources", resourceReference);
+    for (const auto* v : variables.OfType<Ruk_CTSymbols>()) {
+        if (v->m_RefScope != RUK_SCOPE_LOCAL || !plat::text::EqualsNoCase(v->m_Name, name)) continue;
+        Ruk_CObList pous;
+        server.DsGetPOUs(pous, resourceReference);
+        for (const auto* pou : pous.OfType<Ruk_CTPOU>())
+            if (pou->m_RefPOUs == v->m_RefResourcePOU) return " of the POU " + pou->m_Name;
+    }
+    return {};
+}
+
 // The first row of a stored query; empty when it has none or cannot be read
 // (as a walk over rows that cannot be read finds nothing).
 static std::vector<dao::Value> FirstRow(Ruk_CDataServer& server, const std::string& query,
@@ -258,6 +273,7 @@ int32_t Ruk_CDataServer::DsCheckVariablePOUAndTypeName(int32_t resourceReference
     auto* clash = clashes.GetAt<Ruk_CName>(0);
     if (!clash) return 0;
     text = clash->m_strName;
+    if (context == RUK_CHECK_GLOBAL_DATABASE) text += OwnerOfVariable(*this, resourceReference, clash->m_strName);
     switch (context) {
         case 1: return kPOUAndVariable1;
         case 2: return kPOUAndVariable2;

@@ -1,6 +1,8 @@
 #include "platform/Yim/Yim_CTextDebugList.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QKeySequence>
 #include <QMetaObject>
 #include <QShortcut>
@@ -74,11 +76,39 @@ Yim_CTextDebugList::Yim_CTextDebugList(QWidget* parent)
     auto* remove = new QShortcut(QKeySequence::Delete, m_pList);
     remove->setContext(Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, [this] { RemoveSelectedVariables(); });
+    // An empty list says how variables come into it.
+    m_pEmptyText = new QLabel(QString::fromUtf8(kEmptyText), m_pList->viewport());
+    m_pEmptyText->setObjectName(QStringLiteral("YimSpyListEmpty"));
+    m_pEmptyText->setWordWrap(true);
+    m_pEmptyText->setMargin(8);
+    m_pEmptyText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pEmptyText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto update = [this] { UpdateEmptyText(); };
+    connect(m_pList->model(), &QAbstractItemModel::rowsInserted, this, update);
+    connect(m_pList->model(), &QAbstractItemModel::rowsRemoved, this, update);
+    connect(m_pList->model(), &QAbstractItemModel::modelReset, this, update);
+    m_pList->viewport()->installEventFilter(this);
+    UpdateEmptyText();
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { RefreshValues(); });
 }
 
+void Yim_CTextDebugList::UpdateEmptyText() {
+    m_pEmptyText->setVisible(m_pList->topLevelItemCount() == 0);
+    m_pEmptyText->setGeometry(m_pList->viewport()->rect());
+}
+
+bool Yim_CTextDebugList::IsEmptyTextShown() const { return m_pEmptyText->isVisibleTo(m_pList); }
+
+bool Yim_CTextDebugList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pList->viewport() && event->type() == QEvent::Resize) UpdateEmptyText();
+    return CSizingControlBar::eventFilter(watched, event);
+}
+
 Yim_CTextDebugList::~Yim_CTextDebugList() {
+    // The tree empties itself while this object is half gone.
+    m_pList->model()->disconnect(this);
+    m_pList->viewport()->removeEventFilter(this);
     m_timer.stop();
     m_pReader.reset();
 }

@@ -17,6 +17,7 @@
 #include "platform/Bosk/Bosk.h"
 #include "platform/Yim/Yim_SpyFile.h"
 
+class QLabel;
 class QTreeWidget;
 class Ruk_CDataServer;
 class Wib_CDebug;
@@ -101,11 +102,22 @@ public:
     const std::string& GetProjectFolder() const { return m_strProjectFolder; }
     Wib_CDebug* GetDebug() const { return m_pDebug; }
     QTreeWidget* GetList() const { return m_pList; }
+    // What the empty list says: how variables come into it.
+    static constexpr const char* kEmptyText =
+        "No variable is watched. The editors' spy command adds the variables they show while "
+        "debugging; the list is kept in \"SpyList.txt\" of the project folder (one line per "
+        "variable: configuration, resource, POU, name, text and its four references, separated by "
+        "tabs), which is read when debugging starts.";
+    bool IsEmptyTextShown() const;
     size_t GetCount() const { return m_rows.size(); }
     // The texts a row shows.
     std::string GetText(size_t row, Column column) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void UpdateEmptyText();
     class Reader;
     class Messages;
     struct Row {
@@ -144,6 +156,7 @@ private:
     Context m_context;
     std::vector<Row> m_rows;
     QTreeWidget* m_pList = nullptr;
+    QLabel* m_pEmptyText = nullptr;
     QTimer m_timer;
     std::unique_ptr<Messages> m_pMessages;
     std::unique_ptr<Reader> m_pReader;

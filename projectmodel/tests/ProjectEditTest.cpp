@@ -3,6 +3,8 @@
 // deleting elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -49,15 +51,19 @@ protected:
 };
 
 TEST_F(ProjectEditTest, AddConfigNamesFromTheCounterAndTakesThePoint) {
-    const float defaultX = Zam_SGraphConfiguration().x;
+    // Without a point a box goes right of the others (20 units apart), at
+    // the height of the topmost, where nothing stands.
+    const Zam_SGraphConfiguration& first = config1_->GetGraphLayout();
+    const float right = first.x + std::max(first.expanded ? first.expandedWidth : first.reducedWidth, 160.0f);
     Zam_CConfiguration* second = project_->AddConfig(nullptr);
     EXPECT_EQ(second->GetName(), "Config2");
-    EXPECT_EQ(second->GetGraphLayout().x, defaultX);
+    EXPECT_EQ(second->GetGraphLayout().x, right + 20.0f);
+    EXPECT_EQ(second->GetGraphLayout().y, first.y);
     EXPECT_EQ(second->IsStored(), 0);
     EXPECT_EQ(second->GetParent(), project_);
 
     const Zam_SPoint unset{-1, -1};
-    EXPECT_EQ(project_->AddConfig(&unset)->GetGraphLayout().x, defaultX);
+    EXPECT_EQ(project_->AddConfig(&unset)->GetGraphLayout().x, right + 20.0f + 160.0f + 20.0f);
     const Zam_SPoint point{40, 70};
     Zam_CConfiguration* fourth = project_->AddConfig(&point);
     EXPECT_EQ(fourth->GetName(), "Config4");

@@ -210,6 +210,7 @@ int32_t cls_gcob0obj::GenSym(GCOB_BlockList& blocks) {
     const std::vector<std::string> started = StartedChildren(blocks);
     cls_gclb0smb* pou = m_rCtx.GetPou();
     if (pou && pou->GetObject() == OBJ_B) WarnChildrenNeverStarted(started);
+    OnSymbolsMarked(blocks);
     m_oWriter.SetSymbTable(m_rCtx.GetSymbolTable());
     m_oWriter.GenBinSymbTable(2);
     if (pou && pou->GetObject() == OBJ_F) {
@@ -393,12 +394,14 @@ void cls_gcob0obj::GenBlockPad(const DCP_CCodeBlock& block) {
 int32_t cls_gcob0obj::GenInterface(const std::vector<cls_gclb0smb*>& list, int mode, const GCOB_CiList&) {
     int32_t size = 0;
     for (cls_gclb0smb* s : list) size += GetPar(s, mode);
+    size += GenInterfaceEnd(mode);
     OnInterfaceSize(size);
     return size;
 }
 
 void cls_gcob0obj::EmitInterface(const std::vector<cls_gclb0smb*>& list, const GCOB_CiList&) {
     for (cls_gclb0smb* s : list) GetPar(s, GCOB_EMIT);
+    GenInterfaceEnd(GCOB_EMIT);
 }
 
 // ---------------------------------------------------------------- instructions

@@ -58,6 +58,12 @@ public:
 
     // ---- the operations the derived generators give bodies to
     virtual int32_t GenSym(GCOB_BlockList& blocks);
+    // Called by GenSym once the code's symbols are marked, before the symbol
+    // records are written: a generator may add symbols of its own then.
+    virtual void OnSymbolsMarked(GCOB_BlockList& blocks) {}
+    // Instructions a generator adds after a block's interface (the fetch of
+    // its parameters), in both passes; their size.
+    virtual int32_t GenInterfaceEnd(int mode) { return 0; }
     virtual int32_t CollectInterface(cls_gclb0smb* pou, std::vector<cls_gclb0smb*>& list);
     virtual void SetUpCodeWriter() {}
     virtual int32_t GenEndBlock(int mode) { return 0; }

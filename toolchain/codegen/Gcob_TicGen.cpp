@@ -5,9 +5,11 @@
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Gclb_Temp.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 using namespace gclb;
 
@@ -50,6 +52,7 @@ int32_t gcob0gpc::EmitCode(uint16_t code, int mode) {
 }
 
 int32_t gcob0gpc::EmitSymbol(int32_t number, int mode) {
+    if (number == m_lOwnSymbol && m_lOwnSymbol >= 0) number = m_lResultSymbol;
     if (mode == GCOB_EMIT) m_oCodeWriter.PutSymbRef(static_cast<uint32_t>(number));
     return m_lItemSize;
 }
@@ -90,6 +93,59 @@ uint16_t gcob0gpc::ParamCode(uint32_t type, const char* prefix) {
 }
 
 uint16_t gcob0gpc::GetTicCode(cls_gclb0cin& ci) { return m_pTicTable->FindTic(ci); }
+
+// ---------------------------------------------------------------- function result
+
+// In a function's code its own symbol stands for its result, but the link
+// gives that symbol the function's number, not a place in memory: the code
+// would write the result at the address of that number and store it into
+// the caller's first parameter. The result lives in a temporary of the
+// function's type instead, which every instruction naming the function's
+// symbol names in its place (the store of the result at the end included;
+// the target hands that store to the call's result). The temporary is a
+// new one: a released temporary the code still names would share its place.
+void gcob0gpc::OnSymbolsMarked(GCOB_BlockList& blocks) {
+    m_lOwnSymbol = m_lResultSymbol = m_lResultStart = -1;
+    cls_gclb0ctx& ctx = GetContext();
+    cls_gclb0smb* pou = ctx.GetPou();
+    cls_gclb0tsy* table = ctx.GetSymbolTable();
+    if (!pou || !table || pou->GetObject() != OBJ_F || ctx.IsStructuredC() || pou->GetUsed() != USED_NOT) return;
+    if (pou->GetType() == 0 || pou->GetType() == T_NIL || pou->GetType() == T_TYPVA || IsAggregate(pou)) return;
+    int32_t own = pou->GetNumber();
+    if (Symbol(own) != pou && !table->Find(pou->GetName(), own, false)) return;
+    std::unordered_set<int32_t> named;
+    for (const DCP_CCodeBlock& block : blocks)
+        if (block.m_pCode)
+            for (const auto& ci : *block.m_pCode) {
+                named.insert({ci->_m_lArg1, ci->_m_lArg2, ci->_m_lArg3});
+                named.insert(ci->m_operands.begin(), ci->m_operands.end());
+            }
+    cls_gclb0smb* result = nullptr;
+    do {
+        if (cls_gclb0tmp::NewTmpOfType(ctx, pou->GetType(), OBJ_V, false, result, false) < 0) result = nullptr;
+    } while (result && named.count(result->GetNumber()));
+    if (!result) return;
+    result->SetUsed(USED_NOT);
+    m_lOwnSymbol = own;
+    m_lResultSymbol = result->GetNumber();
+    // Each call starts with the result at its type's initial value (a path
+    // that does not assign it gives that value, not the previous call's).
+    m_lResultStart = -1;
+    const uint32_t type = pou->GetType();
+    if (type == T_STRING || !ParamCode(type, "TIC_A3")) return;
+    const bool real = type == T_REAL || type == T_LREAL;
+    if (cls_gclb0smb* start = cls_gclb0tmp::ConstantOfType(ctx, type, false, real ? "0.0" : "0")) {
+        start->SetUsed(USED_NOT);
+        m_lResultStart = start->GetNumber();
+    }
+}
+
+int32_t gcob0gpc::GenInterfaceEnd(int mode) {
+    if (m_lResultSymbol < 0 || m_lResultStart < 0) return 0;
+    const cls_gclb0smb* result = Symbol(m_lResultSymbol);
+    return result ? Write(mode, ParamCode(result->GetType(), "TIC_A3"), {S(m_lResultSymbol), S(m_lResultStart)}, nullptr)
+                  : 0;
+}
 
 // ---------------------------------------------------------------- block and interface
 

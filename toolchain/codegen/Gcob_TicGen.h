@@ -50,6 +50,8 @@ public:
     uint16_t GetLinkTableOffset() override;
     int32_t GenSfcFirst(const std::string& firstTransition, const std::string& firstStep) override;
     int32_t GenSfcLinkList(const std::vector<std::string>& names) override;
+    void OnSymbolsMarked(GCOB_BlockList& blocks) override;
+    int32_t GenInterfaceEnd(int mode) override;
 
     virtual void AdjustIndex(cls_gclb0cin& ci, int32_t& index) {}
     virtual uint16_t GetTicCode(cls_gclb0cin& ci);
@@ -89,4 +91,10 @@ private:
 
     std::unique_ptr<cls_gcob0tic> m_pTicTable;
     dri_Crwof m_oCodeWriter;
+    // In a function's code: the number of the function's own symbol and of
+    // the temporary that holds its result in its place (-1: none).
+    int32_t m_lOwnSymbol = -1;
+    int32_t m_lResultSymbol = -1;
+    // The constant the result starts each call with (-1: none).
+    int32_t m_lResultStart = -1;
 };

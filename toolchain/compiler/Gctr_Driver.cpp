@@ -92,6 +92,7 @@ int32_t cls_gctr0int::gctr0cmp_compile(cls_gctr0cmd& request, ERR_CError* errors
         std::unique_ptr<cls_gctr0pou> pou = NewPouCompiler();
         pou->SetMessageService(errors);
         pou->SetListingFlag(m_lListing);
+        if (!m_strOperatorFolder.empty()) pou->SetOperatorFolder(m_strOperatorFolder);
         m_rCtx.SetStructuredC(false);
         pou->Run(m_oStream, request, target, words, instances);
         m_lErrors += pou->GetErrorCount();
@@ -101,6 +102,7 @@ int32_t cls_gctr0int::gctr0cmp_compile(cls_gctr0cmd& request, ERR_CError* errors
         cls_gctr0pouscc pou(m_rCtx);
         pou.SetMessageService(errors);
         pou.SetListingFlag(m_lListing);
+        pou.SetOperatorFolder(m_strOperatorFolder);
         m_rCtx.SetStructuredC(true);
         // The files of an earlier build never pass for this compile's.
         for (const char* extension : {".c", ".rcc"}) {

@@ -50,6 +50,11 @@ public:
     int32_t GetErrorCount() const { return m_lErrors; }
     int32_t GetWarningCount() const { return m_lWarnings; }
     void SetListingFlag(int32_t value) { m_lListing = value; }
+    // The folder of the operator table the diagram translations read
+    // ("PyxOperators.dat"), given once for the build: the installation's
+    // program folder. Every POU compiler made afterwards gets it.
+    void SetOperatorFolder(const std::string& folder) { m_strOperatorFolder = folder; }
+    const std::string& GetOperatorFolder() const { return m_strOperatorFolder; }
 
     // One trace line "SMB :" and the text, cut to 254 characters.
     static void Trace(const std::string& text);
@@ -65,6 +70,7 @@ private:
     int32_t m_lErrors = 0;
     int32_t m_lWarnings = 0;
     int32_t m_lListing = 0;
+    std::string m_strOperatorFolder;
     QzC_CCryptFile m_oStream;
     std::unique_ptr<cls_gclb0stk> m_pKeywords;
     std::unique_ptr<cls_gclb0cio> m_pCiOperators;

@@ -25,7 +25,7 @@ bool ListObject(cls_gclb0ctx& ctx, const std::string& base, Listing list,
 }  // namespace
 
 int32_t GCTR_ListPouObjectFile(cls_gclb0ctx& ctx, const DDI_CTargetEntry& target, const std::string& base) {
-    if (target.m_strName != DDI_SIMULATOR_TARGET) return 0;
+    if (!target.IsSimulatorCode()) return 0;
     const int32_t mode = target.AddressMode();
     int32_t written = 0;
     if (ListObject(ctx, base, [&] { return GpcCListFile(ctx).ListObjectFile(base + ".lst", mode) == 0; })) ++written;

@@ -408,9 +408,9 @@ int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, 
 }
 
 int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st) {
-    std::string folder = m_strOperatorFolder;
-    if (folder.empty() && m_pErrors)
-        folder = std::filesystem::path(m_pErrors->GetErrorFilePath()).parent_path().parent_path().parent_path().string();
+    // The folder the build named; without one the table is not found, and
+    // the translation says so.
+    const std::string& folder = m_strOperatorFolder;
     dft_msg::Reporter reporter{m_pErrors, m_rCtx.GetOutputSink(), m_pRequest->m_strPouName};
     Dft_CCompilerNames names(m_rCtx);
     names.SetDeclarationList(&m_oAin);
@@ -424,7 +424,7 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
                                             : Dft_CCompileSettings::PROGRAM;
     settings.parameterMemory = settings.reserve = m_pRequest->m_lSymbolMonitoring != 0;
     settings.reserveSize = m_pRequest->m_lSymbolMonitoringExtraBytes;
-    settings.simulator = m_pTarget && m_pTarget->m_strName == DDI_SIMULATOR_TARGET;
+    settings.simulator = m_pTarget && m_pTarget->IsSimulatorCode();
     translator.SetSettings(settings);
     const int32_t faults =
         translator.Translate(text, reporter, folder, BuildPath(""), names, m_rCtx.GetSourceName(), m_pWords);

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -678,7 +679,7 @@ public:
     bool _CheckIoVariables(DDI_PouEntryList* pouList, const Tov_IoDeviceList& devices);
     bool _CheckIoConnection(const class Ruk_CQIOSymbolsAndSymbols& variable, int32_t variableType,
                             int32_t instance, int32_t& code, std::string& deviceName,
-                            const Tov_IoDeviceList& devices, const Tov_IoTypePairs& pairs,
+                            const Tov_IoDeviceList& devices, const std::optional<Tov_IoTypePairs>& pairs,
                             bool& inUse) const;
     bool _FindParentDevice(int32_t instance, const Tov_IoSubDeviceLinks& links,
                            const Tov_IoDeviceList& devices,
@@ -713,7 +714,10 @@ public:
                                      const std::string& typeText);
     virtual bool _PartnerMemoryModel(const class Tov_CBindingTables& tables,
                                      int32_t partnerResource, DDM_CMemoryModel& model);
-    virtual Tov_IoTypePairs _GetAcceptedTypePairs() const;
+    // The variable types device channels accept besides the device's own;
+    // none when the installation keeps no such list (a variable of another
+    // type than its device's is then refused, saying so).
+    virtual std::optional<Tov_IoTypePairs> _GetAcceptedTypePairs() const;
     // The binding data, loaded from m_Db on first use.
     std::shared_ptr<class Tov_CBindingTables> m_pBindingTables;
     std::map<std::string, std::shared_ptr<class Tov_CBindingTables>> m_mapProducerTables;

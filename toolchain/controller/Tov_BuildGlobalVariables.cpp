@@ -52,7 +52,7 @@ void Tov_CBuild::_CheckLibraryStates() {
     if (m_pCompileRequest)
         for (const auto& entry : m_pCompileRequest->m_targetEntries) {
             if (!entry) continue;
-            if (entry->m_strName == DDI_SIMULATOR_TARGET)
+            if (entry->IsSimulatorCode())
                 simulator = true;
             else
                 targetCode = true;

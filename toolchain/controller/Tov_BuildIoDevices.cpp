@@ -34,6 +34,7 @@ constexpr int32_t kMsgSecondTextOnly = 6;
 constexpr int32_t kMsgVariableRefused = 7;
 constexpr int32_t kMsgChannelOutside = 8;
 constexpr int32_t kMsgChannelTwice = 9;
+constexpr int32_t kMsgTypeDiffersNoPairs = 10;
 
 // Results of the step.
 constexpr int32_t kResultOemError = 9;
@@ -178,15 +179,19 @@ std::string Tov_CBuild::_IoTypeName(int32_t typeRef) const {
 
 bool Tov_CBuild::_CheckIoConnection(const Ruk_CQIOSymbolsAndSymbols& variable, int32_t variableType,
                                     int32_t instance, int32_t& code, std::string& deviceName,
-                                    const Tov_IoDeviceList& devices, const Tov_IoTypePairs& pairs,
-                                    bool& inUse) const {
+                                    const Tov_IoDeviceList& devices,
+                                    const std::optional<Tov_IoTypePairs>& pairs, bool& inUse) const {
     const Ruk_CQDeviceForResource* d = FindInstance(devices, instance);
     if (!d) return true;
     inUse = true;
     deviceName = FullName(*d);
     const int32_t deviceType = m_Db.GetCompilerTypeRef(d->m_RefDefType, 0);
     if (deviceType != variableType) {
-        for (const Tov_CIoTypePair& pair : pairs)
+        if (!pairs) {
+            code = kMsgTypeDiffersNoPairs;
+            return false;
+        }
+        for (const Tov_CIoTypePair& pair : *pairs)
             if (pair.variableType == variableType && pair.channel == variable.m_Order &&
                 pair.deviceType == deviceType)
                 return true;
@@ -202,7 +207,7 @@ bool Tov_CBuild::_CheckIoConnection(const Ruk_CQIOSymbolsAndSymbols& variable, i
 
 bool Tov_CBuild::_CheckIoVariables(DDI_PouEntryList* pouList, const Tov_IoDeviceList& devices) {
     Tov_CBuildLock lock;
-    const Tov_IoTypePairs pairs = _GetAcceptedTypePairs();
+    const std::optional<Tov_IoTypePairs> pairs = _GetAcceptedTypePairs();
     for (dioCSimpleDevice* device : m_pIoCompiler->SimpleDevicesInOrder()) {
         if (device->m_lCapacity <= 0) continue;
         const Ruk_CObList* wired = m_Db.GetDeviceInstanceSymbols(device->m_lInstance);
@@ -281,4 +286,8 @@ void Tov_CBuild::_PassConversionNames() {
             m_pCnvFctCompiler->AddConversionFunction(pou->m_RefPOUs, pou->m_Name);
 }
 
-Tov_CBuild::Tov_IoTypePairs Tov_CBuild::_GetAcceptedTypePairs() const { return {}; }
+std::optional<Tov_CBuild::Tov_IoTypePairs> Tov_CBuild::_GetAcceptedTypePairs() const {
+    // The project and the installation record no types a channel accepts
+    // besides its device's own.
+    return std::nullopt;
+}

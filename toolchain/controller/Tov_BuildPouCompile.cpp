@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsSimulator(const DDI_CTargetEntry& kind) { return kind.m_strName == DDI_SIMULATOR_TARGET; }
+bool IsSimulator(const DDI_CTargetEntry& kind) { return kind.IsSimulatorCode(); }
 
 // The modification time of a file, found without regard to case, at the
 // file system's full resolution; false when there is no such file.

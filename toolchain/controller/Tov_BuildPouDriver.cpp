@@ -44,7 +44,7 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
                               const DDI_PouEntryMap* names, Tov_UsedNames* usedNames) {
     Tov_CBuildLock lock;
     if (!list || !m_pCurrentCode) return;
-    const int sim = m_pCurrentCode->m_strName == DDI_SIMULATOR_TARGET ? 1 : 0;
+    const int sim = m_pCurrentCode->IsSimulatorCode() ? 1 : 0;
     Tov_PouList filtered;
     Tov_PouList* pous = list;
     if (usedNames) {

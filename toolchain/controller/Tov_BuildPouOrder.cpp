@@ -277,8 +277,10 @@ std::string Tov_CBuild::_PouSourcePath(const DDI_CPouEntry& entry) {
     std::string path =
         plat::paths::ToNative(entry.m_strFolder + entry.m_strName + kPouSourceExtension);
     // The POU list names a project POU's folder from the folder of the
-    // projects: project, configuration and resource.
-    if (!path.empty() && path.front() != '/' && !g_strProjectPath.empty()) {
+    // projects: project, configuration and resource. A folder that starts
+    // with the project's path as given is already resolved.
+    if (!path.empty() && path.front() != '/' && !g_strProjectPath.empty() &&
+        entry.m_strProjectName != g_strProjectPath) {
         std::string project = g_strProjectPath;
         while (!project.empty() && plat::paths::IsSeparator(project.back())) project.pop_back();
         path = plat::paths::Join(plat::paths::DirName(project), path);

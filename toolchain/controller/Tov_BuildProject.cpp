@@ -94,6 +94,10 @@ int32_t Tov_CBuild::_OpenProject() {
     m_bOpenFlag = hasLibraries;
     m_bLibraryProject = status;
     g_strDbText = m_Db.GetProgramFolder();
+    // The diagram translations read their operator table there.
+    std::string operators = g_strDbText;
+    while (operators.size() > 1 && plat::paths::IsSeparator(operators.back())) operators.pop_back();
+    m_Compiler.SetOperatorFolder(operators);
     return opened;
 }
 
@@ -118,7 +122,7 @@ std::string Tov_CBuild::_ResourceFolderName() const {
 }
 
 bool Tov_CBuild::_IsSimulatorCode(const DDI_CTargetEntry& entry) {
-    return entry.m_strName == DDI_SIMULATOR_TARGET;
+    return entry.IsSimulatorCode();
 }
 
 std::vector<DDI_CTargetEntry*> Tov_CBuild::_CodeKinds() const {

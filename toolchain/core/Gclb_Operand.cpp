@@ -126,6 +126,9 @@ int cls_gclb0sym::RedeclareConstant(uint32_t target, cls_gclb0sym* operand, bool
     if (IsIntegerTypeCode(target)) {
         if (!s->IsIntegerType()) return 0;
         found = table->GetAt(table->FindConstant(target, value));
+        // A value the compiler itself made a constant of (a member's byte
+        // offset) has no constants of the other integer types yet.
+        if (!found && s->FitsType(target)) found = cls_gclb0tmp::ConstantOfType(*m_pCtx, target, false, value);
     } else if (IsRealTypeCode(target)) {
         if (!s->IsRealType()) return 0;
         cls_gclb0vle probe;

@@ -494,10 +494,10 @@ void DDI_CBlockBuilder::AddFunctions(DDI_FunctionRows& rows) {
                 continue;
             }
             const std::string symbolName = compiled ? parameter : name + "." + parameter;
-            if (cls_gclb0smb* clash = m_symbols.FindByName(parameter); clash && clash->GetObject() == OBJ_B) {
-                m_ddi.ReportErrorText(ddi_msg::DUPLICATE_NAME, parameter);
-                continue;
-            }
+            // A parameter is declared under its function's name ("F.RS"), or
+            // under its own in the function being compiled, where it hides a
+            // block of that name as a local does: neither clashes with a block.
+            // Refusing it here stopped every POU of the resource.
             const uint32_t kind = isArray ? OBJ_A : OBJ_V;
             cls_gclb0smb* p = m_symbols.NewSymbol(kind);
             p->SetCode(kind | storage | (direction == 4 ? ATT_INTERN : ATT_INPUT) | type->GetType() | DC_PARAM | ACC_R);

@@ -37,6 +37,16 @@ public:
     // Same strict alignment, alignment and byte order, and the same byte
     // sizes of UCHAR, UINT16 and UINT32 (each size times the quantum).
     bool HasSameLayout(const DDI_CTargetEntry& other) const;
+    // Whether the entry is the simulator's code: the simulator target's
+    // entry, unless it produces the target code kinds of a configuration
+    // placed on the simulator target (TIC or C files, not ".rws" ones).
+    bool IsSimulatorCode() const {
+        if (m_strName != DDI_SIMULATOR_TARGET) return false;
+        if (m_codeKinds.empty()) return true;
+        for (const DDI_CCodeKind& kind : m_codeKinds)
+            if (kind.m_strObjectExtension == ".rws") return true;
+        return false;
+    }
     // The address mode of the target's object code: 1 (16-bit) for a
     // target of kind 1, otherwise 2 (32-bit).
     int32_t AddressMode() const { return m_lKind == 1 ? 1 : 2; }

@@ -58,6 +58,11 @@ cls_gclb0smb* cls_gcil0sym::GetAcc(int slot) const {
 
 bool cls_gcil0sym::HasAccumulator(uint32_t type) { return SlotOf(type) >= 0; }
 
+cls_gclb0smb* cls_gcil0sym::RegisterOf(uint32_t type) const {
+    const int slot = SlotOf(type);
+    return slot < 0 ? nullptr : m_acc[slot];
+}
+
 cls_gclb0smb* cls_gcil0sym::GetAccType(cls_gclb0smb* symbol) {
     SetLastSymbol(symbol);
     if (!symbol) {

@@ -34,6 +34,14 @@ enum : uint32_t {
 // (its descriptor word carries it), else 0.
 uint32_t GCIL_IlCode(const gcil0lex& lex);
 
+// The operands of a function call given to parameters of a generic type
+// (ANY_NUM ...): the type of the first, which numbers take when they fit it,
+// and the type of the last, which the result takes (0: none yet).
+struct GCIL_GenericCall {
+    uint32_t type = 0;
+    uint32_t last = 0;
+};
+
 // State one IL compile shares between its rule objects: the scanner, the
 // symbol last asked for an accumulator and the accumulator last used.
 struct GCIL_CState {
@@ -108,13 +116,20 @@ protected:
     // The accumulator of a type, which becomes the last used one (nullptr for
     // a type without one).
     cls_gclb0smb* AccOfType(uint32_t type);
+    // The register of a type's accumulator, the last used one unchanged.
+    cls_gclb0smb* RegisterOf(uint32_t type) const;
+    // True for a parameter of a generic type, which the library declares
+    // without a type of its own.
+    static bool IsGenericParameter(const cls_gclb0smb* p);
     // A statement mark of the CI writer.
     void Mark();
     // True when calls of project and library code are framed by call-stack marks.
     bool WantsCallStackMarks() const;
     cls_gclb0smb* NewTemp(uint32_t type) const { return NewTmpVar(type, false, false); }
-    // The conversion function of a target type ("ANY_TO_DINT"), declared in
-    // the symbol table as a standard function when missing.
+    // The conversion function of a source type: the intermediate code names a
+    // conversion after the type of the value pushed ("ANY_TO_SINT" converts a
+    // SINT), the result's type is its target's. Declared in the symbol table
+    // as a standard function when missing.
     cls_gclb0smb* Conversion(uint32_t type);
     int32_t NewLabel();
     cls_gclb0smb* Label(int32_t n) const { return GetLabel(n); }
@@ -160,17 +175,36 @@ public:
     uint32_t m_ulCode = 0;
 };
 
-// One operand of an instruction: a constant, variable or parameter, or an
-// array element (read into a temporary, or kept as array and index for a store).
+// One operand of an instruction: a constant, variable or parameter, the
+// function's own result in a function, or an array element or a member of an
+// instance ("T1.Q"), read into a temporary, or kept as array (instance) and
+// index (offset) for a store.
 class cls_gcil0opd : public cls_gcil0sym {
 public:
     using cls_gcil0sym::cls_gcil0sym;
     // Read flag 1: the operand is read. 0 with the operand in m_pSymbol (and
-    // the index in m_pSecond for an element written to), 1 on failure.
+    // the index in m_pSecond for an element written to), 1 on failure. A
+    // member written to leaves the member in m_pSymbol, its offset in
+    // m_pSecond and the instance that holds it in m_pHolder.
     int ParseIlOperand(int read);
+    cls_gclb0smb* m_pHolder = nullptr;
     // The operands of a function call after its name, from parameter i of f
-    // (counted from 0), each pushed as a parameter.
-    int ParseIlOperandList(cls_gclb0smb* f, int32_t i);
+    // (counted from 0), each pushed as a parameter; the operands of generic
+    // parameters are noted in `generic`.
+    int ParseIlOperandList(cls_gclb0smb* f, int32_t i, GCIL_GenericCall* generic = nullptr);
+
+private:
+    struct Member {
+        cls_gclb0smb* instance = nullptr;
+        cls_gclb0smb* member = nullptr;
+        int32_t offset = 0;
+    };
+    // The member a word "INST.NAME" names; none when it names none.
+    Member FindMember(const std::string& word) const;
+    int ParseMemberOperand(int read);
+    // Whether the operand read fits the parameter; a number given to a
+    // generic parameter is taken in the type of its fellow operands.
+    bool AcceptOperand(const cls_gclb0smb* parameter, GCIL_GenericCall* generic);
 };
 
 // The IL instruction of a line: a plain operator, a deferred operator, a
@@ -194,13 +228,18 @@ private:
     // The statement mark, the operand after the operator, read (read 1) or
     // written (read 0); false after the operand's message.
     bool Begin(int read, const std::string& name, cls_gclb0smb*& x, cls_gclb0smb*& index);
-    // x := value, or x [ index ] := value.
+    // x := value, or x [ index ] := value; for a member, the instance that
+    // holds it [ index ] := value.
     void Put(cls_gclb0smb* x, cls_gclb0smb* index, cls_gclb0smb* value);
     // Reads the operand after the operator; message 64 when there is none.
     bool ReadOperand(int read, const std::string& name, cls_gclb0smb*& x, cls_gclb0smb*& index);
     // The BOOL accumulator holding the current result (converted when it is
     // of another type); nullptr after message 93.
     cls_gclb0smb* CurrentAsBool();
+
+    // The instance holding the member the operand read last is (none for
+    // any other operand).
+    cls_gclb0smb* m_pHolder = nullptr;
 };
 
 // A line that is one of the special functions: SYSTEM, OPERATE, FEDGE, REDGE

@@ -2,6 +2,7 @@
 // operation.
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Gclb_Temp.h"
 #include "toolchain/frontend/Gcil_Compiler.h"
 #include "toolchain/frontend/Gcil_Messages.h"
 
@@ -16,7 +17,54 @@ bool IsOperandKind(const cls_gclb0smb* s) {
 
 bool HasElementaryType(const cls_gclb0smb* s) { return s->GetType() != 0 && FindElementaryType(s->GetType()); }
 
+// The structure that holds the members of an instance's block.
+cls_gclb0smb* StructureOf(const cls_gclb0smb* instance) {
+    const cls_gclb0smb* s = instance->GetBlockType();
+    for (int depth = 0; s && depth < 2; ++depth) {
+        if (s->GetObject() == OBJ_S) return const_cast<cls_gclb0smb*>(s);
+        s = s->GetTypeSymbol();
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+cls_gcil0opd::Member cls_gcil0opd::FindMember(const std::string& word) const {
+    // "INST.NAME": a member of an instance of the symbol table.
+    const size_t dot = word.find('.');
+    cls_gclb0tsy* symbols = Lex().GetSymbolTable();
+    if (dot == std::string::npos || !symbols) return {};
+    cls_gclb0smb* instance = symbols->FindByName(word.substr(0, dot));
+    if (!instance || instance->GetObject() != OBJ_O) return {};
+    cls_gclb0smb* structure = StructureOf(instance);
+    int32_t offset = 0;
+    cls_gclb0smb* member = structure ? structure->FindField(word.substr(dot + 1), offset) : nullptr;
+    if (!member) return {};
+    return {instance, member, offset};
+}
+
+int cls_gcil0opd::ParseMemberOperand(int read) {
+    const std::string word = Lex().GetText();
+    const Member m = FindMember(word);
+    if (!m.member) return 1;
+    // The word is taken: a refused member is not an unknown word as well.
+    Lex().Next();
+    if (!HasElementaryType(m.member)) return Report(GCIL_MSG_NOT_ELEMENTARY, word);
+    cls_gclb0smb* offset = cls_gclb0tmp::ConstantOfType(*Ctx(), T_DINT, false, std::to_string(m.offset));
+    if (read) {
+        // Read into a temporary, as an element, once its access allows it.
+        if (m.member->GetPrimitive() == ACC_W) return Report(GCIL_MSG_WRITE_ONLY, word);
+        cls_gclb0smb* t = NewTemp(m.member->GetType());
+        Ci().PrintInsA1(CI_A5, t, m.instance, offset);
+        m_pSymbol = t;
+    } else {
+        m_pSymbol = m.member;
+        m_pSecond = offset;
+        m_pHolder = m.instance;
+    }
+    m_pType = m_pSymbol->GetTypeSymbol();
+    return 0;
+}
 
 int cls_gcil0opr::ParseIlOperatorToken() {
     const cls_gclb0smb* s = Token();
@@ -30,7 +78,15 @@ int cls_gcil0opr::ParseIlOperatorToken() {
 
 int cls_gcil0opd::ParseIlOperand(int read) {
     cls_gclb0smb* x = Token();
-    m_pSymbol = m_pSecond = nullptr;
+    m_pSymbol = m_pSecond = m_pHolder = nullptr;
+    if (x && Lex().GetToken() == GCIL_TOKEN_UNKNOWN) return ParseMemberOperand(read);
+    // The function being compiled stands for its result.
+    if (x && x->GetObject() == OBJ_F && x == Ctx()->GetPou() && HasElementaryType(x)) {
+        m_pSymbol = x;
+        m_pType = x->GetTypeSymbol();
+        Lex().Next();
+        return 0;
+    }
     if (!x || (!IsOperandKind(x) && x->GetObject() != OBJ_A)) return 1;
     if (!HasElementaryType(x)) return Report(GCIL_MSG_NOT_ELEMENTARY, TextOf(x));
     if (IsOperandKind(x)) {
@@ -62,14 +118,30 @@ int cls_gcil0opd::ParseIlOperand(int read) {
     return 0;
 }
 
-int cls_gcil0opd::ParseIlOperandList(cls_gclb0smb* f, int32_t i) {
+bool cls_gcil0sym::IsGenericParameter(const cls_gclb0smb* p) { return p && p->GetType() == 0; }
+
+bool cls_gcil0opd::AcceptOperand(const cls_gclb0smb* parameter, GCIL_GenericCall* generic) {
+    if (!IsGenericParameter(parameter) || !generic) return IsCompatible(parameter, m_pSymbol) != 0;
+    if (!HasAccumulator(m_pSymbol->GetType())) return false;
+    if (generic->type == 0) generic->type = m_pSymbol->GetType();
+    // A number meets its fellow operands in their type.
+    cls_gclb0tsy* table = Ctx()->GetSymbolTable();
+    const std::string* value = m_pSymbol->get_valeur();
+    if (m_pSymbol->GetObject() == OBJ_C && m_pSymbol->GetType() != generic->type && value && table &&
+        IsCompatible(m_pSymbol, RegisterOf(generic->type)))
+        if (cls_gclb0smb* same = table->GetAt(table->FindConstant(generic->type, *value))) m_pSymbol = same;
+    generic->last = m_pSymbol->GetType();
+    return true;
+}
+
+int cls_gcil0opd::ParseIlOperandList(cls_gclb0smb* f, int32_t i, GCIL_GenericCall* generic) {
     const std::string name = f->GetName();
     auto typeOf = [f](int32_t n) {
         const cls_gclb0smb* p = f->get_par(n);
         return p ? p->GetType() : 0u;
     };
     if (ParseIlOperand(1) != 0) return ERROR_TypeOfExpFollowing(0, 0, typeOf(i), &name), 1;
-    if (!IsCompatible(f->get_par(i), m_pSymbol)) return ERROR_TypeOfExpExpected(0, 0, typeOf(i), &name), 1;
+    if (!AcceptOperand(f->get_par(i), generic)) return ERROR_TypeOfExpExpected(0, 0, typeOf(i), &name), 1;
     for (;;) {
         Ci().PrintInsP1(CI_P1, m_pSymbol);
         if (GCIL_IlCode(Lex()) != GCIL_COMMA_CODE) break;
@@ -77,7 +149,7 @@ int cls_gcil0opd::ParseIlOperandList(cls_gclb0smb* f, int32_t i) {
         if (f->GetCount() < i + 2) return Report(GCIL_MSG_TOO_MANY_OPERANDS, name);
         const std::string token = TokenText();
         if (ParseIlOperand(1) != 0) return ERROR_TypeOfExpFollowing(0, 0, typeOf(i + 1), &token), 1;
-        if (!IsCompatible(f->get_par(i + 1), m_pSymbol)) {
+        if (!AcceptOperand(f->get_par(i + 1), generic)) {
             const std::string text = TextOf(m_pSymbol);
             return ERROR_TypeOfExpExpected(0, 0, typeOf(i + 1), &text), 1;
         }

@@ -107,6 +107,7 @@ bool cls_gcil0ins::ReadOperand(int read, const std::string& name, cls_gclb0smb*&
     }
     x = operand.m_pSymbol;
     index = operand.m_pSecond;
+    m_pHolder = operand.m_pHolder;
     return true;
 }
 
@@ -141,7 +142,10 @@ bool cls_gcil0ins::Begin(int read, const std::string& name, cls_gclb0smb*& x, cl
 }
 
 void cls_gcil0ins::Put(cls_gclb0smb* x, cls_gclb0smb* index, cls_gclb0smb* value) {
-    if (index)
+    // A member is written at its offset in the instance that holds it.
+    if (m_pHolder)
+        Ci().PrintInsA1(CI_A6, m_pHolder, index, value);
+    else if (index)
         Ci().PrintInsA1(CI_A6, x, index, value);
     else
         Ci().PrintInsA3(CI_A3, x, value);
@@ -181,7 +185,7 @@ int cls_gcil0ins::Store(bool negate, const std::string& name) {
             value = t;
         }
         Ci().PrintInsP1(CI_P1, value);
-        Ci().PrintInsA3(CI_A4, accX, Conversion(x->GetType()));
+        Ci().PrintInsA3(CI_A4, accX, Conversion(acc->GetType()));
         value = accX;
     }
     if (negate) {
@@ -215,7 +219,7 @@ cls_gclb0smb* cls_gcil0ins::CurrentAsBool() {
         return nullptr;
     }
     Ci().PrintInsP1(CI_P1, acc);
-    Ci().PrintInsA3(CI_A4, accB, Conversion(T_BOOL));
+    Ci().PrintInsA3(CI_A4, accB, Conversion(acc->GetType()));
     return accB;
 }
 
@@ -230,7 +234,7 @@ int cls_gcil0ins::Logical(uint32_t code, const std::string& name) {
     if (x->GetType() != T_BOOL) {
         cls_gclb0smb* t = NewTemp(T_BOOL);
         Ci().PrintInsP1(CI_P1, x);
-        Ci().PrintInsA3(CI_A4, t, Conversion(T_BOOL));
+        Ci().PrintInsA3(CI_A4, t, Conversion(x->GetType()));
         operand = t;
     }
     if (b->negated) {
@@ -265,12 +269,12 @@ int cls_gcil0ins::Arithmetic(uint32_t code, const std::string& name) {
     } else if (acc->GetType() != T_DINT) {
         // The result takes the operand's type.
         Ci().PrintInsP1(CI_P1, acc);
-        Ci().PrintInsA3(CI_A4, accX, Conversion(x->GetType()));
+        Ci().PrintInsA3(CI_A4, accX, Conversion(acc->GetType()));
         Ci().PrintInsA2(CI_A2, accX, accX, op, x);
     } else {
         cls_gclb0smb* t = NewTemp(T_DINT);
         Ci().PrintInsP1(CI_P1, x);
-        Ci().PrintInsA3(CI_A4, t, Conversion(T_DINT));
+        Ci().PrintInsA3(CI_A4, t, Conversion(x->GetType()));
         Ci().PrintInsA2(CI_A2, acc, acc, op, t);
         SetLastUse(acc);
     }
@@ -305,19 +309,35 @@ int cls_gcil0ins::FunctionCall(cls_gclb0smb* f) {
     Mark();
     Lex().Next();
     bool refused = false;
+    // The operands of parameters of a generic type (ANY_NUM ...) keep their
+    // own types; the result takes the type of the last of them.
+    GCIL_GenericCall generic;
     if (f->GetCount() > 0) {
-        cls_gclb0smb* accP = AccOf(f->get_par(0), refused);
-        if (refused) return 1;
+        cls_gclb0smb* first = f->get_par(0);
+        cls_gclb0smb* accP = nullptr;
+        if (IsGenericParameter(first)) {
+            accP = Il()->lastUse;
+            if (!accP) return Report(GCIL_MSG_NO_ACCUMULATOR, f->GetName());
+            generic.type = generic.last = accP->GetType();
+        } else {
+            accP = AccOf(first, refused);
+            if (refused) return 1;
+        }
         Ci().PrintInsP1(CI_P1, accP);
     }
     if (f->GetCount() > 1) {
         std::unique_ptr<cls_gcil0opd> list(new (std::nothrow) cls_gcil0opd(Ctx(), Il()));
         if (!list) return Report(GCIL_MSG_OUT_OF_MEMORY, "");
         CopyAccumulators(list.get());
-        if (list->ParseIlOperandList(f, 1) != 0) return 1;
+        if (list->ParseIlOperandList(f, 1, &generic) != 0) return 1;
     }
-    cls_gclb0smb* accR = AccOf(f, refused);
-    if (refused) return 1;
+    cls_gclb0smb* accR = nullptr;
+    if (f->GetType() == 0 && generic.last != 0) {
+        accR = AccOfType(generic.last);
+    } else {
+        accR = AccOf(f, refused);
+        if (refused) return 1;
+    }
     const bool frame = WantsCallStackMarks() && FromProjectOrLibrary(f);
     if (frame) Ci().PrintInsI2(CI_PUSHCSTK);
     Ci().PrintInsA3(CI_A4, accR, f);
@@ -406,7 +426,7 @@ int cls_gcil0ins::ParseJump() {
         if (acc && acc != condition && acc->GetType() != T_BOOL) {
             if (acc->GetType() == T_STRING) return Report(GCIL_MSG_INCOMPATIBLE, TextOf(Il()->lastSymbol));
             Ci().PrintInsP1(CI_P1, acc);
-            Ci().PrintInsA3(CI_A4, condition, Conversion(T_BOOL));
+            Ci().PrintInsA3(CI_A4, condition, Conversion(acc->GetType()));
             SetLastUse(condition);
         }
     }
@@ -444,11 +464,9 @@ int cls_gcil0cal::il_fb_call() {
         skip = NewLabel();
         Ci().PrintInsA3(code == IL_CALC ? CI_C2 : CI_C1, GetAccB(), Label(skip));
     }
-    if (instance->GetInputCount() > 0) {
-        for (int32_t i = 0; i < instance->GetInputCount(); ++i) Ci().PrintInsP1(CI_P1, instance->GetInput(i));
-    } else {
-        Ci().PrintInsP1(CI_P1, instance);
-    }
+    // The block finds its inputs in the instance's data, where the lines
+    // before the call stored them ("ST C1.CU"): the instance is its parameter.
+    Ci().PrintInsP1(CI_P1, instance);
     cls_gclb0smb* block = instance->GetBlockType();
     cls_gclb0smb* result = FindSymbol("__FBL_RET");
     if (!result) result = NewTemp(block && HasAccumulator(block->GetType()) ? block->GetType() : T_DINT);

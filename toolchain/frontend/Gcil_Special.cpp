@@ -106,11 +106,13 @@ int cls_gcil0spc::Edge(cls_gclb0smb* f) {
 int cls_gcil0spc::Convert(cls_gclb0smb* f) {
     cls_gclb0smb* last = Il()->lastUse;
     if (!last) return Report(GCIL_MSG_INCOMPATIBLE, f->GetName());
-    // The function written names the type of the result.
+    // The function written names the type of the result; the line calls the
+    // conversion of the current result's type.
     const uint32_t target = ConversionTarget(f->GetName());
     if (!HasAccumulator(target))
         return Report(GCIL_MSG_TYPE_WITHOUT_ACCUMULATOR, target ? cls_gclb0smb::TypeName(target) : f->GetName());
+    cls_gclb0smb* conversion = Conversion(last->GetType());
     Ci().PrintInsP1(CI_P1, last);
-    Ci().PrintInsA3(CI_A4, AccOfType(target), f);
+    Ci().PrintInsA3(CI_A4, AccOfType(target), conversion);
     return 0;
 }

@@ -301,8 +301,13 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
         return true;
     }
     // An instance: each input is stored at its offset in the block's data.
+    // An instance that is a member of the block being compiled lives in that
+    // block's data, at the member's offset; the call gets its address.
     cls_gclb0smb* block = called->GetBlockType();
     cls_gclb0smb* structure = block ? block->GetTypeSymbol() : nullptr;
+    cls_gclb0smb* memberOffset = nullptr;
+    cls_gclb0smb* data = CMode() ? nullptr : OwnBlockData(called, memberOffset);
+    const int64_t base = data && memberOffset->get_valeur() ? std::stoll(*memberOffset->get_valeur()) : 0;
     for (const auto& [parameter, value, literal] : passed) {
         int32_t offset = 0;
         if (!structure || !structure->FindField(ShortName(parameter->GetName()), offset)) {
@@ -312,7 +317,13 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
         if (CMode())
             Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
         else
-            A6(called, DintConstant(offset), value);
+            A6(data ? data : called, DintConstant(base + offset), value);
+    }
+    if (data) {
+        cls_gclb0smb* instance = NewPointedTemp(called);
+        A5(instance, data, memberOffset);
+        Push(instance);
+        return true;
     }
     Push(called);
     return true;

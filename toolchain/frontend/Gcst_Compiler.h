@@ -98,6 +98,9 @@ void A2(cls_gclb0smb* r, cls_gclb0smb* a, const char* op, cls_gclb0smb* b);
 void A2(cls_gclb0smb* r, cls_gclb0smb* a, cls_gclb0smb* op, cls_gclb0smb* b);
 void A3(cls_gclb0smb* r, cls_gclb0smb* x);
 void A4(cls_gclb0smb* r, cls_gclb0smb* f);
+// r := _CALL f for a called function or block; a POU of the project or of a
+// library is framed by call-stack marks when the request asks for them.
+void CallA4(cls_gclb0smb* r, cls_gclb0smb* f);
 void A5(cls_gclb0smb* r, cls_gclb0smb* base, cls_gclb0smb* offset);
 void A6(cls_gclb0smb* base, cls_gclb0smb* offset, cls_gclb0smb* value);
 void IfNotGoto(cls_gclb0smb* c, int32_t label);

@@ -162,6 +162,14 @@ void A3(cls_gclb0smb* r, cls_gclb0smb* x) {
 void A4(cls_gclb0smb* r, cls_gclb0smb* f) {
     if (!CMode()) Writer().PrintInsA3(CI_A4, r, f);
 }
+void CallA4(cls_gclb0smb* r, cls_gclb0smb* f) {
+    const cls_gctr0cmd* request = Ctx().GetCompileRequest();
+    const bool frame = !CMode() && request && request->m_lDebugInfo != 0 && f &&
+                       (f->GetOriginField() == ORG_PRJ || f->GetOriginField() == ORG_LIB);
+    if (frame) Writer().PrintInsI2(CI_PUSHCSTK);
+    A4(r, f);
+    if (frame) Writer().PrintInsI2(CI_POPCSTK);
+}
 void A5(cls_gclb0smb* r, cls_gclb0smb* base, cls_gclb0smb* offset) {
     if (!CMode()) Writer().PrintInsA1(CI_A5, r, base, offset);
 }

@@ -122,9 +122,10 @@ int32_t SignRefusal(uint32_t type, bool minus) {
 }
 
 // The C pieces of `left op right`, in brackets. A TIME sum or difference
-// stays within the day the kernel's TIME counts in: a difference starts
-// from the modulo, so it is never negative ("( ( VMO_MODULO_TIME + a - b )
-// % VMO_MODULO_TIME )"; an assignment drops the outer brackets).
+// is reduced modulo the kernel's VMO_MODULO_TIME (2^32: TIME wraps in its
+// 32 bits): a difference starts from the modulo, so it is never negative
+// ("( ( VMO_MODULO_TIME + a - b ) % VMO_MODULO_TIME )"; an assignment drops
+// the outer brackets).
 gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type) {
     const bool time = type == T_TIME && (std::string(op) == " + " || std::string(op) == " - ");
     gcst::Pieces out{"( "};
@@ -725,7 +726,7 @@ int cls_gcst0exp::ParseFunctionCall() {
         return 1;
     }
     cls_gclb0smb* r = IsElementary(resultType) ? NewTemp(resultType) : NewPointedTemp(f);
-    A4(r, f);
+    CallA4(r, f);
     SetResult(r);
     if (CMode() && r) {
         // The call's lines come before the statement that uses its result.

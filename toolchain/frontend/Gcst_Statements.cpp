@@ -375,6 +375,11 @@ int cls_gcst0for::Compile() {
                 gcst::Err(gcst_msg::FOR_CONSTANT_TYPE, OperandText(x.m_pSymbol));
                 return false;
             }
+        } else if (x.IsLiteral() && IsInteger(TypeOf(x.m_pSymbol)) && TypeOf(x.m_pSymbol) != controlType) {
+            // A computed constant such as -2 is held in a DINT temporary:
+            // the loop counts in the control variable's own type.
+            int changed = 0;
+            x.ConvertOperand(controlType, &x, false, changed);
         }
         if (IsWriteOnly(x.m_pSymbol)) {
             gcst::Err(gcst_msg::WRITE_ONLY, OperandText(x.m_pSymbol));
@@ -612,7 +617,7 @@ int cls_gcst0cal::Compile() {
             return 1;
         }
     }
-    A4(result, block);
+    CallA4(result, block);
     if (CMode() && result) {
         // The call as a statement of its own; its result is not used.
         Scc().WriteCallFct(*result, *called);

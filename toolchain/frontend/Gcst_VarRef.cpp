@@ -136,11 +136,14 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     }
     for (;;) {
         if (gcst0lex_Is(GCST_KW_LBRACKET)) {
-            if (m_pElement->GetObject() != OBJ_A) {
+            // An array variable or member carries its bounds itself; a
+            // variable or member of a named array type has them in its type.
+            cls_gclb0smb* array = m_pElement->GetObject() == OBJ_A ? m_pElement : m_pElement->GetTypeSymbol();
+            if (!array || array->GetObject() != OBJ_A) {
                 gcst::Err(gcst_msg::UNEXPECTED_TOKEN, "[");
                 return 1;
             }
-            if (ParseArrayIndex(m_pElement)) return 1;
+            if (ParseArrayIndex(array)) return 1;
             continue;
         }
         if (gcst0lex_Is(GCST_KW_DOT) && StructureOf(m_pElement)) {

@@ -156,6 +156,7 @@ int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std:
     item.SetValue(static_cast<uint32_t>(sum));
     if (sum != 0) return 0;
     _Trace((s ? s->GetName() : std::string()) + " not found in list ");
+    m_strUnresolved = (s ? s->GetName() : std::string("?")) + " in " + pou;
     return 1;
 }
 

@@ -140,8 +140,11 @@ public:
     int32_t FindBlockNumber(const cls_gclb0smb& symbol) const;
     uint32_t FindInstanceAddress(const cls_gclb0smb& symbol, const std::string& pou) const;
     int32_t FindPouNumber(const std::string& name) const;
-    // 0 when every reference of the POUs' code was resolved.
+    // 0 when every reference of the POUs' code was resolved; otherwise the
+    // first one that was not is kept (UnresolvedReference).
     int32_t _ResolvePouReferences();
+    // "<symbol> in <POU>": the reference _ResolvePouReferences stopped at.
+    const std::string& UnresolvedReference() const { return m_strUnresolved; }
     // The number of I/O references that could not be resolved.
     int32_t _ResolveIOReferences();
 
@@ -249,6 +252,7 @@ private:
     bool MakeCFunctionRecord(const cls_gclb0smb& function, bool noAutomatic);
     // Resolution helpers.
     int32_t ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou);
+    std::string m_strUnresolved;
 
     // The new build as the on-line change comparison reads it.
     Dlk_ChangeInputs ChangeInputs() const;

@@ -203,7 +203,7 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
         if (!m_lNoPouList) {
             if (_ResolvePouReferences()) {
                 m_output.CountError();
-                m_output._Message(dlk_msg::POU_CODE_NOT_RESOLVED);
+                m_output._Message(dlk_msg::POU_CODE_NOT_RESOLVED, "(" + UnresolvedReference() + ")");
                 result = dlk_msg::POU_CODE_NOT_RESOLVED;
             } else if (_ResolveIOReferences()) {
                 m_output.CountError();

@@ -501,7 +501,8 @@ int dri_Crwof::AcceptSymbol(cls_gclb0smb* s) {
 }
 
 int dri_CrwofPou::AcceptSymbol(cls_gclb0smb* s) {
-    if (s->GetUsed() == USED_OPT_MARK) {
+    // Marked by the C code generator, whatever else the optimizer marked.
+    if (s->GetUsed() & USED_OPT_MARK) {
         const cls_gclb0smb* type = s->GetTypeSymbol();
         if (s->GetObject() == OBJ_O && m_ucFilterKind == 2 && type && type->IsSequential()) return 0;
         return 1;
@@ -514,7 +515,8 @@ void dri_Crwof::GenBinSymbTable(uint8_t kind) {
     if (kind == 2) {
         m_lLocalTemps = 0;
         const cls_gclb0smb* pou = m_pCtx ? m_pCtx->GetPou() : nullptr;
-        if (pou && (pou->GetObject() == OBJ_F || pou->GetObject() == OBJ_B)) m_lLocalTemps = 1;
+        if (TemporariesOfThePou() || (pou && (pou->GetObject() == OBJ_F || pou->GetObject() == OBJ_B)))
+            m_lLocalTemps = 1;
     }
     if (m_pTable) {
         for (int32_t i = 0; i < m_pTable->GetCount(); ++i) {

@@ -108,6 +108,9 @@ public:
 
 protected:
     virtual int AcceptSymbol(cls_gclb0smb* symbol);
+    // Whether the temporaries of a program are written as its own (they are
+    // for functions and function blocks).
+    virtual bool TemporariesOfThePou() const { return false; }
     uint8_t m_ucFilterKind = 0;
 
 private:
@@ -148,4 +151,6 @@ public:
 
 protected:
     int AcceptSymbol(cls_gclb0smb* symbol) override;
+    // The C code names every temporary after its POU: each is the POU's own.
+    bool TemporariesOfThePou() const override { return true; }
 };

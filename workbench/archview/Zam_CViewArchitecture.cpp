@@ -683,6 +683,18 @@ std::unique_ptr<QMenu> Zam_MakeCommandMenu(
         // The menu shows the text without its mnemonic and accelerator.
         QAction* action = menu->addAction(QString::fromUtf8(text).remove('&').section('\t', 0, 0));
         action->setData(id);
+        // The debug commands (Start, Stop, Save Code, Clean, Show current
+        // step) belong to the main frame: they follow the resource's state
+        // as its tool bar does.
+        Zam_CMainFrame* frame = Zam_GetMainFrame();
+        if (frame && !CZamApp::IsDocumentCommand(id)) {
+            frame->UpdateCommandStates();
+            action->setEnabled(frame->IsCommandEnabled(id));
+            QObject::connect(action, &QAction::triggered, [id] {
+                if (Zam_CMainFrame* now = Zam_GetMainFrame()) now->RouteCommand(id);
+            });
+            continue;
+        }
         action->setEnabled(document.IsCommandEnabled(id));
         Zam_CDocArchitecture* target = &document;
         QObject::connect(action, &QAction::triggered, [target, id] { target->OnCommand(id); });

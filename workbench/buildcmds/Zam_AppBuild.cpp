@@ -131,6 +131,7 @@ void CZamApp::InstallBuildCommands() {
             [] { zam_build::SignalEvent(Zam_EBuildEvent::BuildDone); });
     connect(m_pMainFrame, &Zam_CMainFrame::screenBuildDone, this,
             [] { zam_build::SignalEvent(Zam_EBuildEvent::ScreenBuildDone); });
+    connect(m_pMainFrame, &Zam_CMainFrame::buildNotStarted, this, [] { zam_build::EndBuildNotStarted(); });
     // A document closes only when no build runs any more (the user may
     // stop it).
     Zam_CDocArchitecture::SetBuildEndCheck([] { return Tov_VerifyThreadComplete(1) != 0; });
@@ -146,12 +147,14 @@ void CZamApp::AfterBuildHook() {
     ProHookAfterBuildCommand(window, database.c_str(), resource, 0);
 }
 
-void CZamApp::BuildResource(uint32_t wParam) {
-    if (Zam_CDocArchitecture* document = Document(*this)) document->BuildResource(0, int(wParam));
+bool CZamApp::BuildResource(uint32_t wParam) {
+    Zam_CDocArchitecture* document = Document(*this);
+    return document && document->BuildResource(0, int(wParam));
 }
 
-void CZamApp::BuildProject() {
-    if (Zam_CDocArchitecture* document = Document(*this)) document->BuildProject(0);
+bool CZamApp::BuildProject() {
+    Zam_CDocArchitecture* document = Document(*this);
+    return document && document->BuildProject(0);
 }
 
 void CZamApp::DownloadTarget() {

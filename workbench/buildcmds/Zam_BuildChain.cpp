@@ -63,6 +63,12 @@ std::atomic<int32_t> g_nRunningThreads{0};
 }  // namespace
 
 std::atomic<int32_t> g_nDownloadResult{0};
+std::atomic<bool> g_bBuildNotStarted{false};
+
+void EndBuildNotStarted() {
+    g_bBuildNotStarted = true;
+    SignalEvent(Zam_EBuildEvent::BuildDone);
+}
 std::atomic<bool> g_bHmiNameRefresh{true};
 
 std::shared_ptr<Zam_CBuildEvent> GetEvent(Zam_EBuildEvent which) {
@@ -177,9 +183,6 @@ void WaitAndClose(Zam_EBuildEvent which) {
     zam_build::CloseEvent(which, event);
 }
 
-// The warning of a screen build without an HMI project.
-constexpr const char* kNoHmiProject = "Warning: No Velscope project attached; Velscope build is cancelled.";
-
 }  // namespace
 
 void Zam_SetBuildChainHost(Zam_IBuildChainHost* host) { g_host = host; }
@@ -197,9 +200,22 @@ int Zam_CComBoBuild::Run() {
     Zam_IBuildChainHost& host = Host();
     std::shared_ptr<Zam_CBuildEvent> built = zam_build::CreateEventIfNone(Zam_EBuildEvent::BuildDone);
     host.ClearBuildCounts();
+    zam_build::g_bBuildNotStarted = false;
     host.PostBuildRequest();
     built->Wait();
     zam_build::CloseEvent(Zam_EBuildEvent::BuildDone, built);
+    if (zam_build::g_bBuildNotStarted.exchange(false)) {
+        // Nothing was built: no screen build follows, nothing is downloaded
+        // or simulated, and the workbench is free again.
+        zam_build::CloseEvent(Zam_EBuildEvent::ScreenBuildDone);
+        host.OutputLine(0, std::string("    ") +
+                               (m_nChainKind == ZAM_CHAIN_BUILD_DOWNLOAD_DEBUG ? "Build/Download/Debug"
+                                                                               : "Build/Simulate") +
+                               " stopped: the build did not start.");
+        host.EnableWorkbench();
+        g_bHmiNameRefresh = true;
+        return 1;
+    }
     if (host.IsHmiScreenBuildOn()) {
         g_bHmiNameRefresh = false;
         WaitAndClose(Zam_EBuildEvent::ScreenBuildDone);
@@ -290,7 +306,8 @@ int Zam_CBuildScreenBuilder::Run() {
         g_bHmiNameRefresh = true;
         return 1;
     }
-    host.OutputLine(0, std::string("    ") + kNoHmiProject);
+    // A project without an HMI project does not use the screens: nothing to
+    // warn about.
     g_bHmiNameRefresh = true;
     zam_build::SignalEvent(Zam_EBuildEvent::ScreenBuildDone);
     return 1;

@@ -68,6 +68,12 @@ void CloseEvent(Zam_EBuildEvent which, const std::shared_ptr<Zam_CBuildEvent>& e
 
 // The download result of the chain's download step (1 succeeded).
 extern std::atomic<int32_t> g_nDownloadResult;
+// The build a chain asked for did not start (a hook refused it, or there is
+// no document to build): the chain ends there.
+extern std::atomic<bool> g_bBuildNotStarted;
+// Answers a chain's build request that started no build: marks it and
+// signals the build's end, so that the chain does not wait for ever.
+void EndBuildNotStarted();
 // Cleared while a chain or a screen build runs: the application then
 // answers the HMI project's name from its cache.
 extern std::atomic<bool> g_bHmiNameRefresh;

@@ -269,12 +269,12 @@ bool Zam_CDocArchitecture::StartBuildThread(Zam_CResource* resource, int rebuild
     return Tov_BuildResourceThread(Observer(), folder, progress, rebuild) != 0;
 }
 
-void Zam_CDocArchitecture::BuildProject(int rebuild) {
-    if (!m_pProject) return;
+bool Zam_CDocArchitecture::BuildProject(int rebuild) {
+    if (!m_pProject) return false;
     CZamApp* app = App();
     const bool screenBuild = app && app->IsHmiScreenBuildOn();
     if (screenBuild) zam_build::CreateOrResetEvent(Zam_EBuildEvent::BuildDone);
-    if (!OpenBuild(0)) return;
+    if (!OpenBuild(0)) return false;
     Zam_CWaitCursor wait;
     ShowEmptyOutput();
     if (rebuild) {
@@ -282,8 +282,9 @@ void Zam_CDocArchitecture::BuildProject(int rebuild) {
         state.SetProjectPath(ProjectFolder());
         state.ClearAll();
     }
-    if (!StartBuildThread(nullptr, rebuild)) return;
+    if (!StartBuildThread(nullptr, rebuild)) return false;
     if (screenBuild) StartScreenBuild();
+    return true;
 }
 
 void Zam_CDocArchitecture::BuildSelectedResource() {
@@ -295,16 +296,16 @@ void Zam_CDocArchitecture::BuildSelectedResource() {
     if (resource) StartBuildThread(resource, 0);
 }
 
-void Zam_CDocArchitecture::BuildResource(int rebuild, int save) {
-    if (!m_pProject || Tov_IsThreadRunning()) return;
-    if (!OpenBuild(save)) return;
+bool Zam_CDocArchitecture::BuildResource(int rebuild, int save) {
+    if (!m_pProject || Tov_IsThreadRunning()) return false;
+    if (!OpenBuild(save)) return false;
     if (save && IsModified()) SaveProjectDocument(0);
     Zam_CWaitCursor wait;
     ShowEmptyOutput();
     Zam_CResource* resource = SelectedResource(*this);
-    if (!resource) return;
+    if (!resource) return false;
     if (rebuild) ClearResourceCompileState(resource);
-    StartBuildThread(resource, rebuild);
+    return StartBuildThread(resource, rebuild);
 }
 
 void Zam_CDocArchitecture::BuildGivenResource(Zam_CResource* resource, int rebuild) {
@@ -347,7 +348,10 @@ void Zam_CDocArchitecture::DownloadTarget() {
         {
             DebuggerForCommand debugger(*this, single);
             zam_buildcmds::StartTargetDataServer();
+            Zam_CMainFrame* frame = Frame();
+            if (frame) frame->HoldTargetRefresh(true);
             result = debugger.Get().Download();
+            if (frame) frame->HoldTargetRefresh(false);
         }
         zam_buildcmds::StopTargetDataServer();
         zam_build::g_nDownloadResult = result;
@@ -385,7 +389,10 @@ void Zam_CDocArchitecture::OnlineChangeDownload() {
     const bool single = app && app->GetCommandLineInfo()->m_bSingleResource != 0;
     DebuggerForCommand debugger(*this, single);
     if (debugger.IsTemporary()) zam_buildcmds::StartTargetDataServer();
+    Zam_CMainFrame* frame = Frame();
+    if (frame) frame->HoldTargetRefresh(true);
     debugger.Get().OnlineChangeDialog();
+    if (frame) frame->HoldTargetRefresh(false);
     if (debugger.IsTemporary()) zam_buildcmds::StopTargetDataServer();
 }
 

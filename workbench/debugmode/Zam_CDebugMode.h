@@ -142,6 +142,8 @@ public:
     int m_nDebugState = 0;  // without an application
     bool m_bRefreshRunning = false;
     bool m_bRefreshPending = false;
+    int m_nRefreshHolds = 0;
+    bool m_bRefreshHeldBack = false;
     bool m_bMainToolBarWasVisible = true;
     QTimer m_refreshTimer;  // timer 1
     std::vector<Zam_CResource*> m_placeholders;

@@ -295,7 +295,8 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
         if (m_pDebugBar) m_pDebugBar->setVisible(mode == 1);
         const DebugSettings settings = ReadDebugSettings(*m_pClient);
         if (mode == 1) {
-            if (m_pBuildBar) m_pBuildBar->ClearOutput();
+            // The output keeps the build's lines: after Build/Simulate and
+            // Build/Download/Debug they are the result a user reads.
             if (!settings.demoKit) d.m_refreshTimer.start(settings.refreshMs);
             d.m_bSimulating = lParam != 0;
             if (d.m_pDebug && !d.m_bSimulating) d.m_pDebug->SetMirrorConnectParamAll();
@@ -397,8 +398,21 @@ void Zam_CMainFrame::UpdateConfigPasswordStatus() {
     }
 }
 
+void Zam_CMainFrame::HoldTargetRefresh(bool hold) {
+    Zam_CDebugMode& d = *m_pDebugMode;
+    d.m_nRefreshHolds += hold ? 1 : -1;
+    if (d.m_nRefreshHolds > 0 || !d.m_bRefreshHeldBack) return;
+    d.m_nRefreshHolds = 0;
+    d.m_bRefreshHeldBack = false;
+    QMetaObject::invokeMethod(this, [this] { RouteCommand(ZAM_CMD_REFRESH_STATUS); }, Qt::QueuedConnection);
+}
+
 void Zam_CMainFrame::RefreshTargetStatus() {
     Zam_CDebugMode& d = *m_pDebugMode;
+    if (d.m_nRefreshHolds > 0) {
+        d.m_bRefreshHeldBack = true;
+        return;
+    }
     if (d.m_bRefreshRunning) {
         // Asked again while running: one more refresh afterwards.
         if (!d.m_bRefreshPending) {

@@ -4,13 +4,10 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QScrollBar>
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/paths/Paths.h"
-#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -27,6 +24,7 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_COptionBar.h"
+#include "workbench/shell/Zam_TextEditor.h"
 
 namespace {
 
@@ -501,21 +499,7 @@ std::string Zam_CViewArchiLink::SourceFileOfSelection() const {
 
 void Zam_CViewArchiLink::ViewSource() {
     const std::string file = SourceFileOfSelection();
-    if (file.empty()) return;
-    CZamApp* app = Zam_GetApp();
-    const std::string profile = app ? app->GetProfileFile() : std::string();
-    const std::string editor = profile.empty()
-                                   ? std::string()
-                                   : plat::profile::GetString(profile, "Tools", "TextEditor", "");
-    if (editor.empty() || !std::filesystem::exists(editor)) {
-        plat::usermsg::MessageBox(
-            "No text editor is set up to show the program's source (key \"TextEditor\" of "
-            "section \"Tools\" in \"Zam.ini\").",
-            "Velmora", plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
-        return;
-    }
-    // The file is passed as one argument, never through a shell.
-    QProcess::startDetached(QString::fromStdString(editor), {QString::fromStdString(file)});
+    if (!file.empty()) zam_frame::OpenInTextEditor(file);
 }
 
 void Zam_CViewArchiLink::StopBindingEditor() { m_BindingEditor.StopEditors(); }

@@ -19,6 +19,7 @@ list(APPEND ZAM_SOURCES
     shell/Zam_CPopupButton.cpp shell/Zam_CPopupButton.h
     shell/Zam_CSettings.cpp shell/Zam_CSettings.h
     shell/Zam_Strings.cpp shell/Zam_Strings.h
+    shell/Zam_TextEditor.cpp shell/Zam_TextEditor.h
 )
 list(APPEND ZAM_TEST_SOURCES
     tests/AppTest.cpp

@@ -11,14 +11,23 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +114,22 @@ std::string Zam_NormaliseProjectPath(const std::string& path) {
     std::string out = path;
     if (!out.empty() && !paths::IsSeparator(out.back())) out += '/';
     return out + CZamApp::kDatabaseFile;
+}
+
+std::string Zam_ProjectDatabaseFault(const std::string& path) {
+    const std::string file = Zam_NormaliseProjectPath(path);
+    const std::string folder = paths::DirName(file);
+    if (!paths::IsFile(file)) {
+        if (!paths::IsDirectory(folder)) return "The project \"" + folder + "\" does not exist.";
+        return "\"" + folder + "\" is not a project: it holds no project database \"" + CZamApp::kDatabaseFile + "\".";
+    }
+    // Project databases are SQLite databases: their first 16 bytes say so.
+    static const char kHeader[] = "SQLite format 3";
+    char head[sizeof kHeader] = {};
+    std::ifstream in(paths::ToNative(file), std::ios::binary);
+    if (!in.read(head, sizeof head) || std::memcmp(head, kHeader, sizeof kHeader) != 0)
+        return "\"" + file + "\" is not a project database.";
+    return {};
 }
 
 int Zam_ReadOpenWithAdvancedOption() {
@@ -268,10 +293,18 @@ void CZamApp::ShowMainWindow() {
 void CZamApp::OpenStartProject() {
     if (!m_CommandLine.m_strFileName.empty()) {
         OpenProject(1, 0);
-    } else if (m_WorkbenchSettings.m_bReopenLastProject) {
+    } else if (m_WorkbenchSettings.m_bReopenLastProject && !m_CommandLine.m_bNoStartProject) {
         std::string last = plat::profile::GetString(GetIniFile(), kSettingsSection, kProjectKey, "");
         if (last.size() > 5120) last.resize(5120);
-        if (!last.empty()) OpenDocumentFile(last);
+        if (!last.empty()) {
+            OpenDocumentFile(last);
+            // A copied or moved installation names the project of its old
+            // place: say which project was opened and where the name came from.
+            if (GetOpenProject() && m_pMainFrame)
+                m_pMainFrame->statusBar()->showMessage(QString::fromStdString(
+                    "Opened " + GetOpenProject()->GetProjectFolder() + ", the last project named in " +
+                    GetIniFile()));
+        }
     }
 }
 
@@ -373,12 +406,38 @@ int CZamApp::ExitInstance() {
 // ---------------------------------------------------------------------------
 // Keys
 
+namespace {
+
+// A widget that takes Del for itself: a text field, or a list with a Del
+// key of its own (the spy list removes its variables).
+bool IsTextInput(QWidget* widget) {
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+        qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget))
+        return true;
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) return true;
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        for (QShortcut* own : w->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+            if (own->key() == QKeySequence(QKeySequence::Delete) && own->context() == Qt::WidgetShortcut)
+                return true;
+    return false;
+}
+
+}  // namespace
+
 bool CZamApp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         m_nLastKey = key->key();
         // Escape asks long operations to stop; it is still processed.
         if (key->key() == Qt::Key_Escape) m_bCancelRequest = 1;
+        // Del in the workbench's windows is Edit > Delete (text fields keep it).
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && m_pMainFrame && target &&
+            target->window() == m_pMainFrame && !IsTextInput(target)) {
+            m_pMainFrame->UpdateCommandStates();
+            if (m_pMainFrame->IsCommandEnabled(ZAM_CMD_EDIT_DELETE)) m_pMainFrame->RouteCommand(ZAM_CMD_EDIT_DELETE);
+            return true;
+        }
         if (key->modifiers() & Qt::AltModifier) {
             // The keys of the menu entries: only what the menu would run.
             if (key->key() == Qt::Key_F6) {
@@ -635,6 +694,12 @@ void CZamApp::HideProjectWindows() {
     m_pMainFrame->ShowProjectContentBar(false);
 }
 
+void CZamApp::ShowProjectWindowsAgain() {
+    if (!m_pMainFrame || !GetArchitectureDocument()) return;
+    m_pMainFrame->ShowWorkbenchBars(false, true, false, false, false, !m_CommandLine.m_bSingleResource, false);
+    m_pMainFrame->LoadBarLayout(false);
+}
+
 void CZamApp::ForgetProject() {
     // The project structure keeps the model until another project replaces
     // it; without a document the project counts as not shown.
@@ -676,10 +741,20 @@ int CZamApp::OpenProject(int fromCommandLine, int forceNormalMode) {
     if (!ProposeProjectPath(fromCommandLine, path)) return 0;
     if (((goOn == 1 && !fromCommandLine) || path.empty()) && !AskProjectToOpen(path)) return 0;
     if (goOn == 0) return 0;
-    if (GetArchitectureDocument() || (m_pArchitectureTemplate && m_pArchitectureTemplate->GetDocument()) ||
-        (m_pSingleResTemplate && m_pSingleResTemplate->GetDocument()))
-        HideProjectWindows();
-    if (!m_pProjectStructure->Open(path, m_CommandLine.m_bReadOnly, m_bSaveAsOpening)) return 0;
+    // What is no project is said before anything of the open one changes.
+    if (const std::string fault = Zam_ProjectDatabaseFault(path); !fault.empty()) {
+        usermsg::MessageBox(fault, m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return 0;
+    }
+    const bool hidden = GetArchitectureDocument() ||
+                        (m_pArchitectureTemplate && m_pArchitectureTemplate->GetDocument()) ||
+                        (m_pSingleResTemplate && m_pSingleResTemplate->GetDocument());
+    if (hidden) HideProjectWindows();
+    if (!m_pProjectStructure->Open(path, m_CommandLine.m_bReadOnly, m_bSaveAsOpening)) {
+        // The open project stays: its windows come back as they were.
+        if (hidden) ShowProjectWindowsAgain();
+        return 0;
+    }
     ChooseModeOfOpenedProject(path, fromCommandLine, forceNormalMode);
     int result = 0;
     const bool mayShow = EnterProjectPassword(result);
@@ -701,7 +776,10 @@ bool CZamApp::ProposeProjectPath(int fromCommandLine, std::string& path) {
         return true;
     }
     path = Zam_NormaliseProjectPath(m_CommandLine.m_strFileName);
-    if (!paths::Exists(path)) return false;
+    if (const std::string fault = Zam_ProjectDatabaseFault(path); !fault.empty()) {
+        usermsg::MessageBox(fault, m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return false;
+    }
     // Recorded as the last project: independent of the current folder.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(paths::ToNative(path), error);

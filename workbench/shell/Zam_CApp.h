@@ -197,8 +197,8 @@ public:
     // end-of-build handler and build requests; buildcmds/Zam_AppBuild.cpp).
     void PostBuild(int32_t errors) override;
     void AfterBuildHook() override;
-    void BuildResource(uint32_t wParam) override;
-    void BuildProject() override;
+    bool BuildResource(uint32_t wParam) override;
+    bool BuildProject() override;
     void DownloadTarget() override;
     // Connects the build library's output and the build chains to the main
     // frame.
@@ -354,6 +354,9 @@ private:
     void WriteRecentFiles();
     void OnQeshNotifications();
     void HideProjectWindows();
+    // The bars and windows of the project that stays open, after an opening
+    // that failed.
+    void ShowProjectWindowsAgain();
     void AfterDocumentShown();
     void ForgetProject();
     void OnDebugTarget();

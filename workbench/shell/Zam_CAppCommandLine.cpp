@@ -52,20 +52,45 @@ void Zam_CCommandLineInfo::ParseCommandLine(const std::vector<std::string>& argu
     }
 }
 
+namespace {
+
+// The class library's own switches: accepted, and none changes anything.
+bool IsLibrarySwitch(const std::string& name) {
+    for (const char* known : {"pt", "p", "dde", "automation", "embedding", "nologo", "regserver", "register",
+                              "unregserver", "unregister"})
+        if (plat::text::EqualsNoCase(name, known)) return true;
+    return false;
+}
+
+void Tell(const std::string& text) { plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_OK); }
+
+}  // namespace
+
 int Zam_CCommandLineInfo::Validate() {
-    if (!m_strFileName.empty()) {
-        if (!plat::paths::Exists(m_strFileName)) {
-            plat::usermsg::MessageBox(Format(Zam_GetAppString(258), m_strFileName), "Velmora", plat::usermsg::MB_OK);
+    for (const std::string& name : m_OtherSwitches)
+        if (!IsLibrarySwitch(name)) {
+            Tell("Unknown switch \"-" + name + "\". \"Zam --help\" lists the switches.");
             return 0;
         }
+    if (!m_strFileName.empty()) {
+        if (!plat::paths::Exists(m_strFileName)) {
+            // The workbench opens without a project (not the last one either):
+            // the user asked for another.
+            Tell(Format(Zam_GetAppString(258), m_strFileName));
+            m_strFileName.clear();
+            m_strResource.clear();
+            m_bSingleResource = 0;
+            m_bNoStartProject = 1;
+            return 1;
+        }
         if (m_bSingleResource && m_strResource.empty()) {
-            plat::usermsg::MessageBox(Zam_GetAppString(455), "Velmora", plat::usermsg::MB_OK);
+            Tell(Zam_GetAppString(455));
             return 0;
         }
         return 1;
     }
     if (m_bSingleResource) {
-        plat::usermsg::MessageBox(Zam_GetAppString(455), "Velmora", plat::usermsg::MB_OK);
+        Tell(Zam_GetAppString(455));
         return 0;
     }
     return 1;

@@ -18,6 +18,8 @@ public:
     // Parses every argument after the program's name.
     void ParseCommandLine(const std::vector<std::string>& arguments);
     // 1 when the command line can be used; 0 after a message that says why.
+    // A project that does not exist is said and forgotten: the workbench
+    // starts without a project.
     int Validate();
 
     // Whether the enhanced user hooks are loaded (asked at start-up; the
@@ -37,9 +39,11 @@ public:
     // session, as the services module keeps it); used when no clear one is
     // given.
     std::string m_strStoredPassword;
-    // The class library's own switches that were seen (none changes the
-    // workbench's behaviour; kept so that they are accepted).
+    // The other switches that were seen: the class library's own are
+    // accepted (none changes the workbench's behaviour), any other is refused.
     std::vector<std::string> m_OtherSwitches;
+    // The project named could not be found: no project is opened at start-up.
+    int m_bNoStartProject = 0;
 
 private:
     int m_bEnhancedHooks = 0;

@@ -78,4 +78,8 @@ void Zam_AskProjectPassword(Zam_CProject* project, QWidget* parent);
 
 // "Zam_NormaliseProjectPath": the path of a project database.
 std::string Zam_NormaliseProjectPath(const std::string& path);
+// Why `path` (a project folder or its database) cannot be opened as a
+// project ("" when it can be tried): missing, without a database, or a
+// file that is no database.
+std::string Zam_ProjectDatabaseFault(const std::string& path);
 int Zam_ReadOpenWithAdvancedOption();

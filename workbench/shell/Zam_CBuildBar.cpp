@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ctime>
 #include <fstream>
+#include <regex>
 
 #include "projectmodel/Zam_CConfiguration.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -12,14 +13,17 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/shell/Zam_TextEditor.h"
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace {
 
-// The item text of a line is kept in the list item's user data.
+// The item text of a line is kept in the list item's user data, and the
+// source line it names beside it.
 constexpr int kItemTextRole = Qt::UserRole + 1;
+constexpr int kSourceLineRole = Qt::UserRole + 2;
 
 // Keeps what follows the first "::"; without one, drops the first character.
 void KeepAfterScope(std::string& text) {
@@ -41,6 +45,62 @@ std::string After(const std::string& text, size_t p) {
 
 void DropFirst(std::string& text, size_t count) { text.erase(0, std::min(count, text.size())); }
 
+// The parts of a compiler's error-list line.
+struct ErrorListLine {
+    std::string source;  // the POU's source path without extension ('/'), or a resource name
+    std::string pou;
+    int line = 0;        // 1-based; 0: not known
+    int column = 0;      // 1-based; 0: not known
+    std::string item;
+    std::string message;
+};
+
+// A compiler's error-list line (kinds 2 and 9) without its kind:
+// "<source>:<pou>:<a>,<b>:<block>:<column>,<line>:<number>-<module>:<item>:<message>",
+// or the shorter forms without the element part, without the position or
+// without the number. <source> is the POU's source path (without extension)
+// or the resource's name. Columns and lines are 1-based; 0 is unknown.
+ErrorListLine ParseCompilerLine(const std::string& text) {
+    static const std::string source = R"(((?:[A-Za-z]:)?[^:]*))";
+    static const std::regex withElement("^" + source +
+                                        R"(:([^:]*):-?\d+,-?\d+:[^:]*:(-?\d+),(-?\d+):(?:\d{4}-\d{4}:)?([^:]*):(.*)$)");
+    static const std::regex withPosition("^" + source + R"(:(-?\d+),(-?\d+):\d{4}-\d{4}:([^:]*):(.*)$)");
+    static const std::regex numbered("^" + source + R"(:\d{4}-\d{4}:([^:]*):(.*)$)");
+    ErrorListLine out;
+    std::smatch m;
+    if (std::regex_match(text, m, withElement)) {
+        out.source = m[1], out.pou = m[2], out.column = std::atoi(m[3].str().c_str());
+        out.line = std::atoi(m[4].str().c_str()), out.item = m[5], out.message = m[6];
+    } else if (std::regex_match(text, m, withPosition)) {
+        out.source = m[1], out.column = std::atoi(m[2].str().c_str());
+        out.line = std::atoi(m[3].str().c_str()), out.item = m[4], out.message = m[5];
+    } else if (std::regex_match(text, m, numbered)) {
+        out.source = m[1], out.item = m[2], out.message = m[3];
+    } else {
+        size_t colon = text.find(':');
+        out.message = colon == std::string::npos ? text : text.substr(colon + 1);
+        return out;
+    }
+    out.source = plat::paths::ToNative(out.source);
+    if (out.pou.empty() && out.source.find('/') != std::string::npos)
+        out.pou = plat::paths::FileName(out.source);
+    if (out.pou.empty()) out.pou = out.source;
+    return out;
+}
+
+// "<POU> line <l>, column <c>: <message> (<item>)": the position parts only
+// where known, the item only where the message does not already name it.
+std::string CompilerLineText(const ErrorListLine& line) {
+    std::string text = line.pou;
+    if (line.line > 0) text += (text.empty() ? "line " : " line ") + std::to_string(line.line);
+    if (line.line > 0 && line.column > 0) text += ", column " + std::to_string(line.column);
+    std::string message = line.message.empty() ? line.item : line.message;
+    const bool placeholder = line.item.find_first_not_of('.') == std::string::npos;
+    if (!line.message.empty() && !placeholder && line.message.find(line.item) == std::string::npos)
+        message += " (" + line.item + ")";
+    return text.empty() ? message : text + ": " + message;
+}
+
 }  // namespace
 
 Zam_CBuildBar::Zam_CBuildBar(QWidget* parent) : CBuildBar(parent) {
@@ -55,10 +115,13 @@ Zam_CProject* Zam_CBuildBar::OpenProject() const {
     return m_pClient ? m_pClient->GetOpenProject() : nullptr;
 }
 
-void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText) {
+void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText, int sourceLine) {
     auto* item = new QListWidgetItem(QString::fromStdString(text));
     if (!itemText.empty()) item->setData(kItemTextRole, QString::fromStdString(itemText));
+    if (sourceLine > 0) item->setData(kSourceLineRole, sourceLine);
     m_pList->addItem(item);
+    // The newest line stays in view (the end of a build is its result).
+    m_pList->scrollToBottom();
 }
 
 std::string Zam_CBuildBar::NormaliseItemText(const std::string& itemText) const {
@@ -127,8 +190,18 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
             break;
         }
         case 2:
-        case 9:
+        case 9: {
+            // A compiler's message: POU, position and text; a double click
+            // opens the POU's source at the line.
+            m_bErrorSeen |= kind == 2;
+            DropFirst(text, 2);
+            const ErrorListLine line = ParseCompilerLine(text);
+            std::string item;
+            if (line.source.find('/') != std::string::npos)
+                item = NormaliseItemText("1:" + line.source + ".STF");
+            AddListLine(CompilerLineText(line), item, line.line);
             break;
+        }
         default:
             DisplayMessage(text);
             break;
@@ -174,7 +247,6 @@ int Zam_CBuildBar::LoadMessageFile(const std::string& path) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         int kind =
             !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? line[0] - '0' : 0;
-        if (kind == 2) continue;
         AddLine(kind, line);
         shown = 1;
     }
@@ -206,6 +278,11 @@ int Zam_CBuildBar::GetLineCount() const { return m_pList->count(); }
 std::string Zam_CBuildBar::GetLineText(int row) const {
     QListWidgetItem* item = m_pList->item(row);
     return item ? item->text().toStdString() : std::string();
+}
+
+int Zam_CBuildBar::GetSourceLine(int row) const {
+    QListWidgetItem* item = m_pList->item(row);
+    return item ? item->data(kSourceLineRole).toInt() : 0;
 }
 
 std::string Zam_CBuildBar::GetItemText(int row) const {
@@ -246,8 +323,12 @@ void Zam_CBuildBar::OnDoubleClickLine(int row) {
         std::string path = *source;
         if (auto found = plat::paths::FindNoCase(path)) path = *found;
         std::string password = pou->IsPasswordProtected() ? pou->GetPassword() : std::string();
-        zam_frame::QeshEdit(pou->GetLanguage(), path,
-                            password.empty() ? nullptr : password.c_str());
+        // Without the language's editor the text editor shows the source,
+        // at the line the message names.
+        if (!zam_frame::QeshEdit(pou->GetLanguage(), path,
+                                 password.empty() ? nullptr : password.c_str()) &&
+            !pou->IsPasswordProtected())
+            zam_frame::OpenInTextEditor(path, GetSourceLine(row));
     } else if (kind == "4:") {
         size_t dash = rest.find('-');
         if (dash == std::string::npos || !m_pClient) return;

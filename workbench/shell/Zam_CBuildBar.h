@@ -49,6 +49,8 @@ public:
     std::string GetLineText(int row) const;
     // The item text of a line, "" when it has none.
     std::string GetItemText(int row) const;
+    // The source line a line names, 0 when it names none.
+    int GetSourceLine(int row) const;
     // Double click on a line (what the list's double click runs).
     void OnDoubleClickLine(int row);
 
@@ -57,7 +59,7 @@ signals:
     void showRequested();
 
 private:
-    void AddListLine(const std::string& text, const std::string& itemText);
+    void AddListLine(const std::string& text, const std::string& itemText, int sourceLine = 0);
     std::string NormaliseItemText(const std::string& itemText) const;
     Zam_CProject* OpenProject() const;
 

@@ -14,6 +14,9 @@
 #include <filesystem>
 
 #include "platform/paths/Paths.h"
+#include "projectmodel/Zam_CDlgNameError.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/shell/Zam_CApp.h"
 
 namespace paths = plat::paths;
 
@@ -50,6 +53,12 @@ std::string Zam_CheckNewProject(const Zam_NewProjectTexts& texts, const std::str
     if (texts.name.empty()) return "Enter the name of the new project.";
     if (!paths::JoinName("/", texts.name) || texts.name == "." || texts.name == "..")
         return "\"" + texts.name + "\" cannot be the name of a project: it must be usable as a folder name.";
+    // A name that opening or renaming the project would refuse is refused now.
+    CZamApp* app = Zam_GetApp();
+    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
+    if (std::string refused = Zam_ProjectNameRefusal(texts.name, structure ? &structure->GetErrorReporter() : nullptr);
+        !refused.empty())
+        return refused + ".";
     if (texts.parentFolder.empty()) return "Choose the folder that the new project goes in.";
     if (!std::filesystem::path(paths::ToNative(texts.parentFolder)).is_absolute())
         return "The location \"" + texts.parentFolder + "\" must be a full path.";

@@ -257,6 +257,9 @@ void Zam_CMainFrame::CreateBars() {
     addDockWidget(Qt::LeftDockWidgetArea, m_pProjectContentBar);
     addDockWidget(Qt::BottomDockWidgetArea, m_pBuildBar);
     addDockWidget(Qt::BottomDockWidgetArea, m_pSpyList);
+    // The output opens at its stored height, not at the few lines a dock
+    // gets by default.
+    resizeDocks({m_pBuildBar}, {pr::GetInt(ini, "OutputWindow", "Height", 200)}, Qt::Vertical);
 
     // The check marks of the bar toggles follow the bars.
     connect(m_pMainToolBar, &QToolBar::visibilityChanged, this,
@@ -535,10 +538,25 @@ void Zam_CMainFrame::UpdateCommandStates() {
     for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!action->data().isValid()) continue;
         const int id = action->data().toInt();
+        if (const char* needs = Zam_GetAwaitedCommandText(id)) {
+            action->setStatusTip(QString::fromUtf8(needs));
+            EnableCommand(id, false);
+            continue;
+        }
         int state = FrameCommandState(id);
         if (state < 0) state = m_pClient->QueryCommand(id);
         // Nobody carries the command (its part is not there): disabled.
         EnableCommand(id, state > 0);
+    }
+    // A submenu none of whose entries can run is disabled and says why.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        const QString name = menu->objectName();
+        if (name != QLatin1String("Import") && name != QLatin1String("Export")) continue;
+        bool any = false;
+        for (QAction* entry : menu->actions()) any = any || (entry->isEnabled() && !entry->isSeparator());
+        menu->menuAction()->setEnabled(any);
+        menu->menuAction()->setStatusTip(
+            any ? QString() : name + QStringLiteral(": needs the import and export library, which is still to come."));
     }
     auto check = [this](int id, bool on) { GetCommandAction(id)->setChecked(on); };
     check(ZAM_CMD_TOGGLE_MAIN_TOOLBAR, !m_pMainToolBar->isHidden());
@@ -763,12 +781,10 @@ void Zam_CMainFrame::OnBuildStateChange(uint32_t wParam, uint32_t lParam) {
 }
 
 void Zam_CMainFrame::OnBuildRequest(uint32_t wParam) {
-    if (m_pClient->HasArchitectureDocument()) {
-        if (m_pClient->IsSingleResource())
-            m_pClient->BuildResource(wParam);
-        else
-            m_pClient->BuildProject();
-    }
+    bool started = false;
+    if (m_pClient->HasArchitectureDocument())
+        started = m_pClient->IsSingleResource() ? m_pClient->BuildResource(wParam) : m_pClient->BuildProject();
+    if (!started) emit buildNotStarted();
     zam_frame::QeshFireCompleteEvent("Zam");
 }
 

@@ -50,6 +50,7 @@ enum Zam_EFrameCommand : int {
     ZAM_CMD_SHOW_SPY_LIST = 737,
     ZAM_CMD_LAYOUT = 958,
     ZAM_CMD_CUSTOMIZE = 770,
+    ZAM_CMD_EDIT_DELETE = 816,
     ZAM_CMD_SHOW_HIDE_LINKS = 949,
     ZAM_CMD_HIDE_USER_LINKS = 7105,
     ZAM_CMD_HIDE_61499_LINKS = 7106,
@@ -86,8 +87,12 @@ public:
     virtual void PostBuild(int32_t errors) { (void)errors; }
     virtual void AfterBuildHook() {}
     // Build commands of the architecture document.
-    virtual void BuildResource(uint32_t wParam) { (void)wParam; }
-    virtual void BuildProject() {}
+    // Each gives whether a build started.
+    virtual bool BuildResource(uint32_t wParam) {
+        (void)wParam;
+        return false;
+    }
+    virtual bool BuildProject() { return false; }
     virtual void DownloadTarget() {}
     // End of a started program (non-zero `wParam`: forget the last one).
     virtual void OnProcessEnd(uintptr_t wParam, intptr_t lParam) { (void)wParam, (void)lParam; }
@@ -243,6 +248,10 @@ public:
     // simulation), 0 ends it. 0 without an open project, else 1.
     int OnDebuggerConnect(uintptr_t wParam, intptr_t lParam);
     void RefreshTargetStatus();
+    // While held (a download or an on-line change, whose progress windows
+    // pump events, is running) no refresh runs: one asked for meanwhile
+    // runs once the last hold ends.
+    void HoldTargetRefresh(bool hold);
     void UpdateConfigPasswordStatus();
     void ResetResourceStates(bool notify);
     // The element the debug and property commands act on; null when none.
@@ -351,6 +360,8 @@ signals:
     // thread's "BUILD_DONE". The screen builder ended: "SCR_BUILD_DONE".
     void buildDone();
     void screenBuildDone();
+    // A build request (of a chained command) started no build.
+    void buildNotStarted();
     // The model added, removed or renamed an element (for the project
     // content window and the views).
     void elementAdded(Zam_CProjectElement* element);

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QStyle>
 #include <QToolBar>
 
 #include "platform/paths/Paths.h"
@@ -210,9 +209,11 @@ QIcon DrawnIcon(const QColor& colour, const QString& mark) {
     return QIcon(pixmap);
 }
 
-struct DrawnMark {
+// A command's icon: the freedesktop theme's icon of that name, or, where the
+// theme has none (no theme installed), a drawn tile with a short mark.
+struct CommandIcon {
     int id;
-    int standard;  // QStyle::StandardPixmap, or -1 for a drawn mark
+    const char* theme;
     const char* mark;
     QRgb colour;
 };
@@ -220,74 +221,107 @@ struct DrawnMark {
 constexpr QRgb kFile = 0x2f6db5, kEdit = 0x6a4fb0, kBuild = 0x3a8a3a, kDebug = 0xb5462f, kView = 0x2f8f8f,
                kLink = 0x8a6d1f, kTool = 0x5a5a5a;
 
-const DrawnMark kIcons[] = {
-    {861, QStyle::SP_FileIcon, "", 0},
-    {862, QStyle::SP_DialogOpenButton, "", 0},
-    {863, QStyle::SP_DialogSaveButton, "", 0},
-    {57665, QStyle::SP_DialogCloseButton, "", 0},
-    {57664, QStyle::SP_MessageBoxInformation, "", 0},
-    {939, QStyle::SP_DialogHelpButton, "", 0},
-    {57643, QStyle::SP_ArrowBack, "", 0},
-    {57644, QStyle::SP_ArrowForward, "", 0},
-    {880, QStyle::SP_ArrowUp, "", 0},
-    {879, QStyle::SP_ArrowDown, "", 0},
-    {764, QStyle::SP_BrowserStop, "", 0},
-    {57635, -1, "Cut", kEdit},
-    {57634, -1, "Cpy", kEdit},
-    {57637, -1, "Pst", kEdit},
-    {57607, -1, "Prn", kFile},
-    {888, -1, "BP", kBuild},
-    {987, -1, "RP", kBuild},
-    {889, -1, "BR", kBuild},
-    {886, -1, "BG", kBuild},
-    {927, -1, "DL", kDebug},
-    {968, -1, "Dbg", kDebug},
-    {736, -1, "Sim", kDebug},
-    {969, -1, "OLC", kDebug},
-    {718, -1, "Dep", kTool},
-    {789, -1, "www", kTool},
-    {869, -1, "HW", kView},
-    {868, -1, "LK", kView},
-    {792, -1, "Var", kView},
-    {790, -1, "I/O", kView},
-    {843, -1, "IB", kLink},
-    {984, -1, "EB", kLink},
-    {714, -1, "Brw", kView},
-    {7138, -1, "Scr", kTool},
-    {61233, -1, "Cln", kDebug},
-    {7108, -1, "SA", kDebug},
-    {979, -1, "SR", kDebug},
-    {896, -1, "XA", kDebug},
-    {980, -1, "XR", kDebug},
-    {898, -1, "RT", kDebug},
-    {899, -1, "CC", kDebug},
-    {900, -1, "1C", kDebug},
-    {766, -1, "St", kDebug},
-    {767, -1, "SI", kDebug},
-    {768, -1, "CS", kDebug},
-    {901, -1, "CT", kDebug},
-    {978, -1, "Clr", kTool},
-    {700, -1, "End", kDebug},
-    {788, -1, "Ref", kDebug},
-    {7791, -1, "Vw", kTool},
-    {7048, -1, "CI", kTool},
-    {7049, -1, "VH", kTool},
-    {949, -1, "Lk", kLink},
-    {982, -1, "Z+", kView},
-    {866, -1, "Z-", kView},
-    {7101, -1, "Sw", kLink},
+const CommandIcon kIcons[] = {
+    {861, "document-new", "New", kFile},
+    {862, "document-open", "Opn", kFile},
+    {863, "document-save", "Sav", kFile},
+    {57665, "application-exit", "X", kFile},
+    {57664, "help-about", "?", kTool},
+    {939, "help-contents", "?", kTool},
+    {57643, "edit-undo", "Un", kEdit},
+    {57644, "edit-redo", "Re", kEdit},
+    {880, "go-up", "Up", kEdit},
+    {879, "go-down", "Dn", kEdit},
+    {764, "process-stop", "Stp", kBuild},
+    {57635, "edit-cut", "Cut", kEdit},
+    {57634, "edit-copy", "Cpy", kEdit},
+    {57637, "edit-paste", "Pst", kEdit},
+    {57607, "document-print", "Prn", kFile},
+    {888, "system-run", "BP", kBuild},
+    {987, "view-refresh", "RP", kBuild},
+    {889, "applications-system", "BR", kBuild},
+    {886, "emblem-system", "BG", kBuild},
+    {927, "document-send", "DL", kDebug},
+    {968, "tools-check-spelling", "Dbg", kDebug},
+    {736, "computer", "Sim", kDebug},
+    {969, "software-update-available", "OLC", kDebug},
+    {718, "emblem-package", "Dep", kTool},
+    {789, "applications-internet", "www", kTool},
+    {869, "preferences-desktop-peripherals", "HW", kView},
+    {868, "network-wired", "LK", kView},
+    {792, "accessories-dictionary", "Var", kView},
+    {790, "network-transmit-receive", "I/O", kView},
+    {843, "insert-link", "IB", kLink},
+    {984, "mail-attachment", "EB", kLink},
+    {714, "system-search", "Brw", kView},
+    {7138, "preferences-desktop-display", "Scr", kTool},
+    {61233, "edit-delete", "Cln", kDebug},
+    {7108, "media-playback-start", "SA", kDebug},
+    {979, "media-playback-start", "SR", kDebug},
+    {896, "media-playback-stop", "XA", kDebug},
+    {980, "media-playback-stop", "XR", kDebug},
+    {898, "media-seek-forward", "RT", kDebug},
+    {899, "media-playback-pause", "CC", kDebug},
+    {900, "media-skip-forward", "1C", kDebug},
+    {766, "go-next", "St", kDebug},
+    {767, "go-jump", "SI", kDebug},
+    {768, "format-indent-more", "CS", kDebug},
+    {901, "appointment-soon", "CT", kDebug},
+    {978, "edit-select-all", "Clr", kTool},
+    {700, "process-stop", "End", kDebug},
+    {788, "view-refresh", "Ref", kDebug},
+    {7791, "multimedia-player", "Vw", kTool},
+    {7048, "emblem-downloads", "CI", kTool},
+    {7049, "document-open-recent", "VH", kTool},
+    {949, "insert-link", "Lk", kLink},
+    {982, "zoom-in", "Z+", kView},
+    {866, "zoom-out", "Z-", kView},
+    {7101, "object-flip-horizontal", "Sw", kLink},
 };
+
+// The theme of the desktop; where the platform names none, the freedesktop
+// theme the installation brings.
+void ChooseIconTheme() {
+    static bool chosen = false;
+    if (chosen) return;
+    chosen = true;
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    // Platforms without a desktop theme (offscreen, a bare X server) search
+    // only the resources: add the freedesktop folders of the data folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    const QString dirs = qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (!paths.contains(dir + QStringLiteral("/icons"))) paths << dir + QStringLiteral("/icons");
+    QIcon::setThemeSearchPaths(paths);
+}
 
 }  // namespace
 
 QIcon Zam_GetCommandIcon(int commandId) {
-    for (const DrawnMark& icon : kIcons) {
+    for (const CommandIcon& icon : kIcons) {
         if (icon.id != commandId) continue;
-        if (icon.standard >= 0 && QApplication::instance())
-            return QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon.standard));
+        if (QApplication::instance()) {
+            ChooseIconTheme();
+            const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon.theme));
+            if (!themed.isNull()) return themed;
+        }
         return DrawnIcon(QColor(icon.colour), QString::fromLatin1(icon.mark));
     }
     return {};
+}
+
+const char* Zam_GetAwaitedCommandText(int commandId) {
+    static const std::pair<int, const char*> kAwaited[] = {
+        {714, "Browser: needs the project browser, which is not part of this installation yet."},
+        {769, "Events Viewer: needs the events viewer program, which is not part of this installation."},
+        {716, "Plc Definition: needs the target definition tool, which is not part of this installation."},
+        {7127, "Get News: no news service is set up for this installation."},
+        {789, "Web Site: no web site address is set up for this installation."},
+    };
+    for (const auto& [id, text] : kAwaited)
+        if (id == commandId) return text;
+    return nullptr;
 }
 
 std::vector<int> Zam_GetMenuCommandIds() {

@@ -50,6 +50,9 @@ std::vector<int> Zam_GetMenuCommandIds();
 // The icon of a command (a standard icon of the style, or a small picture
 // drawn here); a null icon for commands without one.
 QIcon Zam_GetCommandIcon(int commandId);
+// For a command whose part is not in this installation yet, what it needs
+// (the status-bar text of its disabled entry); nullptr for the others.
+const char* Zam_GetAwaitedCommandText(int commandId);
 
 // Looks for the entry of `commandId` in `menu` and its submenus, last entry
 // first. 1 with the menu holding it and its position; 1 with no menu and

@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
             std::fputs(Zam_CommandLineUsage(), stderr);
             return 1;
         }
+        // Nothing can be shown: say so instead of failing inside the window
+        // system's start.
+        std::fputs("Zam: no display to show the workbench on (set DISPLAY or QT_QPA_PLATFORM).\n", stderr);
+        return 1;
     }
     QApplication application(argc, argv);
     std::vector<std::string> arguments;

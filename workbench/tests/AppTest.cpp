@@ -3,6 +3,8 @@
 // reopened at the next start, registration with the services module, the
 // workbench settings and the diagram colours.
 #include <gtest/gtest.h>
+
+#include <QStatusBar>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +77,9 @@ TEST_F(AppTest, StartsOnTheSampleWithTheTrademarkAndReopensTheLastProject) {
     ASSERT_FALSE(app->GetRecentFiles().empty());
     EXPECT_EQ(app->GetRecentFiles().front(), install_.SampleProject());
     EXPECT_EQ(app->GetCommandLineInfo()->m_bSingleResource, 0);
+    // The status bar says which project was opened and where its name came from.
+    EXPECT_EQ(app->GetMainFrame()->statusBar()->currentMessage().toStdString(),
+              "Opened " + install_.SampleProject() + ", the last project named in " + install_.TamberlIni());
 
     // Another project was recorded meanwhile; closing records the open one.
     plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", "elsewhere");
@@ -102,7 +107,6 @@ TEST_F(AppTest, CommandLineTable) {
     } cases[] = {
         {"res_without_resource", {"/res", sample}, 0, Zam_GetAppString(455), 0, 1},
         {"res_without_path", {"/res"}, 0, Zam_GetAppString(455), 0, 1},
-        {"missing_project", {missing}, 0, "The project \"" + missing + "\" does not exist.", 0, 0},
         {"readonly", {"/readonly", sample}, 1, "", 1, 0},
         {"single_resource_by_number", {"/res", sample, "2"}, 1, "", 0, 1},
         {"plain_path", {sample}, 1, "", 0, 0},
@@ -145,6 +149,29 @@ TEST_F(AppTest, CommandLineTable) {
         }
         app->ExitInstance();
     }
+}
+
+TEST_F(AppTest, MissingProjectStartsWithoutAProjectAndAnUnknownSwitchIsRefused) {
+    // The last project is not opened in place of the one asked for.
+    plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
+    const std::string missing = install_.ProjectsFolder() + "/Missing";
+    int started = -1;
+    auto app = Start({missing}, started);
+    EXPECT_EQ(started, 1);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "The project \"" + missing + "\" does not exist.");
+    EXPECT_EQ(app->GetOpenProject(), nullptr);
+    ASSERT_NE(app->GetMainFrame(), nullptr);
+    EXPECT_TRUE(app->GetMainFrame()->IsCommandEnabled(ZAM_CMD_NEW));
+    app->ExitInstance();
+    app.reset();
+
+    messages_.Clear();
+    app = Start({"-bogus", install_.SampleProject()}, started);
+    EXPECT_EQ(started, 0);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Unknown switch \"-bogus\". \"Zam --help\" lists the switches.");
+    app->ExitInstance();
 }
 
 TEST_F(AppTest, FailedRegistrationEndsTheStartWithAMessage) {

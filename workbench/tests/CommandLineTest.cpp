@@ -70,8 +70,11 @@ TEST_F(CommandLineValidate, GivesTheMessageOfEachRefusal) {
         {{folder}, 1, ""},
         {{"/readonly", project}, 1, ""},
         {{"/res", folder, "2"}, 1, ""},
-        {{missing}, 0, "The project \"" + missing + "\" does not exist."},
-        {{"/res", missing, "2"}, 0, "The project \"" + missing + "\" does not exist."},
+        // A missing project is said; the workbench starts without one.
+        {{missing}, 1, "The project \"" + missing + "\" does not exist."},
+        {{"/res", missing, "2"}, 1, "The project \"" + missing + "\" does not exist."},
+        {{"/nologo", folder}, 1, ""},
+        {{"-bogus", folder}, 0, "Unknown switch \"-bogus\". \"Zam --help\" lists the switches."},
         {{"/res", folder}, 0, text455},
         {{"/res"}, 0, text455},
     };

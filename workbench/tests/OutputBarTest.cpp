@@ -63,8 +63,20 @@ TEST_F(OutputBarTest, EachLineKindGivesItsTextAndItemText) {
         {4, "4:3-7:Binding error", "Binding error", "4:3-7", true},
         {4, "4:no separator", "no separator", "4:", true},
         {11, "Screen builder: done", "Screen builder: done", "5:/x/Screens/App.hmi", false},
-        {2, "2:hidden", nullptr, "", false},
-        {9, "9:hidden", nullptr, "", false},
+        // Compiler messages: POU, 1-based line and column where known, the
+        // text, and the item where the text does not name it; the source
+        // path with one kind of separator.
+        {2, "2:/p/Sample\\CONFIG1\\RES1\\COUNTER:COUNTER:0,0::0,2:0012-0000:THEN:Value expected",
+         "COUNTER line 2: Value expected (THEN)", "1:/p/Sample/CONFIG1/RES1/COUNTER.STF", true},
+        {2, "2:RES1:Bad:0,0::8,3:0001-0019:x:name x is expected", "Bad line 3, column 8: name x is expected",
+         "", true},
+        {2, "2:RES1:Prog1:0,0::0,15:0097-0000:....................:Does not fit",
+         "Prog1 line 15: Does not fit", "", true},
+        {2, "2:C:\\Prj\\Net:4,10:0004-0017:FB1:Not declared", "Net line 10, column 4: Not declared (FB1)",
+         "1:C:/Prj/Net.STF", true},
+        {2, "2::0000-0018::Err 1:x", "Err 1:x", "", true},
+        {2, "2:hidden", "hidden", "", true},
+        {9, "9:RES1:0002-0000:end:", "RES1: end", "", false},
         {5, "5: plain message", "5: plain message", "", false},
         {12, "twelve", "twelve", "", false},
     };
@@ -109,20 +121,20 @@ TEST_F(OutputBarTest, TimedLineStartsWithTheDate) {
     EXPECT_EQ(line[2], '-');
 }
 
-TEST_F(OutputBarTest, MessageFilesSkipHiddenLinesAndMissingFiles) {
+TEST_F(OutputBarTest, MessageFilesShowCompilerLinesAndSkipMissingFiles) {
     plat::testsupport::TestEnv env;
-    std::string hidden = env.Path("hidden.err"), mixed = env.Path("mixed.err");
-    zamtest::WriteText(hidden, "2:one\r\n2:two\r\n");
-    zamtest::WriteText(mixed, "2:skip\r\n4:1-2:wrong link\r\nplain text\r\n");
+    std::string mixed = env.Path("mixed.err");
+    zamtest::WriteText(mixed, "2:RES1:Main:0,0::3,7:0012-0000:X:bad X\r\n4:1-2:wrong link\r\nplain text\r\n");
     EXPECT_EQ(bar_->LoadMessageFile(env.Path("missing.err")), 0);
-    EXPECT_EQ(bar_->LoadMessageFile(hidden), 0);
     EXPECT_EQ(bar_->GetLineCount(), 0);
     EXPECT_EQ(bar_->LoadMessageFile(mixed), 1);
-    ASSERT_EQ(bar_->GetLineCount(), 2);
-    EXPECT_EQ(bar_->GetLineText(0), "wrong link");
-    EXPECT_EQ(bar_->GetItemText(0), "4:1-2");
+    ASSERT_EQ(bar_->GetLineCount(), 3);
+    EXPECT_EQ(bar_->GetLineText(0), "Main line 7, column 3: bad X");
+    EXPECT_EQ(bar_->GetSourceLine(0), 7);
+    EXPECT_EQ(bar_->GetLineText(1), "wrong link");
+    EXPECT_EQ(bar_->GetItemText(1), "4:1-2");
     // A line whose first character is not a digit is of kind 0.
-    EXPECT_EQ(bar_->GetLineText(1), "n text");
+    EXPECT_EQ(bar_->GetLineText(2), "n text");
 }
 
 TEST_F(OutputBarTest, DoubleClickOnElementAndHmiLinesAsksTheDocument) {

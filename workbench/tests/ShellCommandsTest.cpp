@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +33,8 @@
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_COptionBar.h"
@@ -195,6 +199,18 @@ TEST_F(ShellTest, MenusCarryEveryCommandWithShortcutsAndIcons) {
     for (QAction* action : frame_->GetMainToolBar()->actions())
         if (!action->isSeparator()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
     EXPECT_LE(frame_->GetMainToolBar()->sizeHint().width(), 1000);
+    // With the installation's icon theme the standard commands have its
+    // icons, and every button says what it does in its tool tip.
+    if (!QIcon::fromTheme(QStringLiteral("document-new")).isNull()) {
+        const std::pair<int, const char*> themed[] = {{861, "document-new"}, {57634, "edit-copy"},
+                                                      {888, "system-run"},   {7108, "media-playback-start"},
+                                                      {869, "preferences-desktop-peripherals"}, {868, "network-wired"}};
+        for (const auto& [id, name] : themed)
+            EXPECT_EQ(frame_->GetCommandAction(id)->icon().name().toStdString(), name) << id;
+    }
+    for (CToolBarEx* toolBar : {frame_->GetMainToolBar(), frame_->GetDebugBar(), frame_->GetWindowButtonsBar()})
+        for (QAction* action : toolBar->actions())
+            if (!action->isSeparator()) EXPECT_FALSE(action->toolTip().isEmpty()) << action->data().toInt();
     EXPECT_FALSE(Zam_FindMenuItem(bar->actions().front()->menu(), 424242, nullptr, nullptr));
 }
 
@@ -405,6 +421,10 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
         {"Fresh", install_.Env().Path("no/such/parent"), 1, "does not exist"},
         {"Fresh", projects, -1, "Choose the template"},
         {"Sample", projects, 1, "already exists"},
+        // What opening the project would refuse is refused now, with the
+        // character named.
+        {"my project", projects, 1, "The name contains a character that is not allowed: a blank at position 3"},
+        {"Pump\xC3\xA9", projects, 1, "not allowed: \"\xC3\xA9\" at position 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -418,8 +438,117 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
         EXPECT_TRUE(dialog.GetError().contains(QString::fromUtf8(c.error))) << dialog.GetError().toStdString();
         dialog.reject();
     }
+    // Typed and confirmed with the mouse, as a user does.
+    dialog.open();
+    name->clear();
+    location->setText(QString::fromStdString(projects));
+    templ->setCurrentIndex(1);
+    QTest::keyClicks(name, "my project");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.GetError().contains("a blank at position 3")) << dialog.GetError().toStdString();
+    dialog.reject();
     EXPECT_EQ(FolderEntries(cwd), cwdBefore);
     EXPECT_EQ(FolderEntries(projects), projectsBefore);
+}
+
+TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
+    Start(install_.SampleDatabase());
+    for (int id : {714, 769, 716, 7127, 789}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Enabled(id));
+        EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
+        // Shown in the status bar when the entry is pointed at.
+        frame_->GetCommandAction(id)->showStatusText(frame_);
+        EXPECT_EQ(frame_->statusBar()->currentMessage(), frame_->GetCommandAction(id)->statusTip());
+    }
+    for (const char* name : {"Import", "Export"}) {
+        QMenu* menu = frame_->menuBar()->findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_FALSE(menu->menuAction()->isEnabled()) << name;
+        EXPECT_TRUE(menu->menuAction()->statusTip().contains("import and export library")) << name;
+    }
+}
+
+TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsTheBuild) {
+    Start(install_.SampleDatabase());
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document && document->GetActiveView());
+    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(res2, nullptr);
+    Zam_CGraphItem* box = nullptr;
+    for (Zam_CGraphItem* item : document->GetActiveView()->GetItems())
+        if (item && item->GetElement() == res2) box = item;
+    ASSERT_NE(box, nullptr);
+    document->SelectItem(box);
+    // The output list has the focus, not the view: Del still deletes.
+    QListWidget* list = frame_->GetBuildBar()->findChild<QListWidget*>(QStringLiteral("OutputList756"));
+    frame_->GetBuildBar()->show();
+    list->setFocus();
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(Enabled(816));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(res2->IsDeletedState());
+    // A text field keeps Del for its text.
+    auto* field = new QLineEdit(QStringLiteral("ab"), frame_->statusBar());
+    field->show();
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "b");
+
+    // No build runs: Stop Build is disabled.
+    EXPECT_FALSE(Enabled(764));
+}
+
+TEST_F(ShellTest, WhatIsNoProjectIsSaidAndTheOpenProjectKeepsItsWindows) {
+    Start(install_.SampleDatabase());
+    Zam_CBuildBar* output = frame_->GetBuildBar();
+    output->show();
+    output->AddLine(0, "0::0002-0003::SAMPLE:0 error(s), 0 warning(s)");
+    const bool buttons = frame_->GetWindowButtonsBar()->isHidden();
+    const bool content = frame_->GetProjectContentBar()->isHidden();
+    const std::string empty = install_.Env().Path("Empty"), garbage = install_.Env().Path("Garbage");
+    fs::create_directories(empty);
+    fs::create_directories(garbage);
+    zamtest::WriteText(garbage + "/PrjLibrary.mdb", "not a database");
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {empty, "\"" + empty + "\" is not a project: it holds no project database \"PrjLibrary.mdb\"."},
+        {garbage, "\"" + garbage + "/PrjLibrary.mdb\" is not a project database."},
+        {garbage + "/PrjLibrary.mdb", "\"" + garbage + "/PrjLibrary.mdb\" is not a project database."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages_.Clear();
+        app_->OpenDocumentFile(c.path);
+        ASSERT_EQ(messages_.Entries().size(), 1u);
+        EXPECT_EQ(messages_.Entries()[0].text, c.message);
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
+        EXPECT_FALSE(output->isHidden());
+        EXPECT_EQ(output->GetLineCount(), 1);
+        EXPECT_EQ(frame_->GetWindowButtonsBar()->isHidden(), buttons);
+        EXPECT_EQ(frame_->GetProjectContentBar()->isHidden(), content);
+        EXPECT_EQ(plat::profile::GetString(install_.TamberlIni(), "Settings", "Project", ""),
+                  install_.SampleDatabase());
+    }
+}
+
+TEST_F(ShellTest, ProjectWhoseNameIsRefusedIsNotOpenedAndTheCharacterIsNamed) {
+    Start(install_.SampleDatabase());
+    const std::string folder = install_.ProjectsFolder() + "/my project";
+    fs::copy(install_.SampleProject(), folder, fs::copy_options::recursive);
+    const size_t before = messages_.Entries().size();
+    app_->OpenDocumentFile(folder + "/PrjLibrary.mdb");
+    ASSERT_EQ(messages_.Entries().size(), before + 1);
+    EXPECT_EQ(messages_.Entries().back().text,
+              "The name contains a character that is not allowed: a blank at position 3");
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.SampleProject());
+    // Its windows are back.
+    EXPECT_FALSE(frame_->GetWindowButtonsBar()->isHidden());
 }
 
 TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
@@ -536,6 +665,8 @@ TEST(Programs, HelpAndCommandLineErrorsWithoutDisplay) {
         {"Zam", {"--help"}, 0, false, "usage: Zam"},
         {"Zam", {"-h"}, 0, false, "-readonly"},
         {"Zam", {"/no/such/project"}, 1, true, "does not exist"},
+        {"Zam", {"-bogus"}, 1, true, "Unknown switch \"-bogus\""},
+        {"Zam", {}, 1, true, "no display"},
         {"ruk_mkdb", {"--help"}, 0, false, "usage: ruk_mkdb"},
         {"ruk_mkdb", {"nonsense"}, 1, true, "unknown command"},
         {"QeshService", {"--help"}, 0, false, "usage: QeshService"},

@@ -1,4 +1,5 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/shell/Zam_CMainMenu.h"
 
 #include <algorithm>
 #include <cctype>
@@ -147,7 +148,7 @@ bool IsLinkViewCommand(int id) {
 // Commands that change the project (never enabled while it is only read).
 bool ChangesProject(int id) {
     switch (id) {
-        case 714: case 923: case 886: case 888: case 987: case 889: case 988: case 7134: case 7135: case 903:
+        case 714: case 764: case 923: case 886: case 888: case 987: case 889: case 988: case 7134: case 7135: case 903:
         case 904: case 905: case 906: case 927: case 969: case 769: case 716: case 7054: case 7138: case 7791:
         case 986: case 7055: case 7121: case 7056: case 715: case 7116: case 7117: case 7118: case 7119:
         case 7120: case 7057: case 994: case 995: case 996: case 997: case 7049:
@@ -505,6 +506,8 @@ const std::vector<int>& Zam_CDocArchitecture::GetCommandIds() { return kCommandI
 
 bool Zam_CDocArchitecture::IsCommandEnabled(int commandId) {
     if (!m_pProject || m_bClosed) return false;
+    // What this installation does not have yet stays disabled.
+    if (Zam_GetAwaitedCommandText(commandId)) return false;
     if (ChangesProject(commandId) && IsReadOnly()) return false;
     if (GetSingleResourceView() && Zam_CViewSingleRes::IsCommandDisabled(commandId)) return false;
     if (IsLinkViewCommand(commandId)) {

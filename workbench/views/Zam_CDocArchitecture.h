@@ -310,9 +310,10 @@ public:
     int PrepareTargetCommand(int commandId);
     bool CheckProjectCompiled(int commandId);
     // Builds on the build library's worker thread; they return at once.
-    void BuildProject(int rebuild);
+    // Both give whether a build started.
+    bool BuildProject(int rebuild);
     void BuildSelectedResource();
-    void BuildResource(int rebuild, int save);
+    bool BuildResource(int rebuild, int save);
     void BuildGivenResource(Zam_CResource* resource, int rebuild);
     void CheckSelectedProgram();
     void CheckProgram(Zam_CProgram* program);

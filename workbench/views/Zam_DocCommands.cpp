@@ -2,6 +2,7 @@
 // handler here, when it is enabled and what it runs. The commands not listed
 // stay disabled.
 #include "projectmodel/Zam_CProject.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -38,10 +39,11 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             return CanRedo();
         case ID_BROWSER:
         case ID_EVENTS_VIEWER:
-            // No build runs in this program yet: the project alone decides.
-            return m_pProject != nullptr;
-        case ID_STOP_BUILD:
+            // The browser and the events viewer are not part of this
+            // installation (the main frame tells what they need).
             return false;
+        case ID_STOP_BUILD:
+            return Tov_IsThreadRunning() != 0;
         default:
             if (std::optional<bool> build = IsBuildCommandEnabled(id)) return build;
             if (const std::optional<bool> launch = IsLaunchCommandEnabled(id)) return launch;
@@ -68,6 +70,10 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             return true;
         case ID_BROWSER:
             OpenBrowser(false);
+            return true;
+        case ID_STOP_BUILD:
+            // The build ends at its next step and reports that it was stopped.
+            if (Tov_IsThreadRunning()) Tov_StopThread();
             return true;
         case ID_EVENTS_VIEWER:
             if (m_pProject) {

@@ -12,6 +12,7 @@
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "shared/messages/ERR_Error.h"
 #include "workbench/views/Zam_CDlgName.h"
+#include "projectmodel/Zam_CDlgNameError.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
@@ -31,7 +32,7 @@ std::string Zam_CDocArchitecture::CheckElementName(Zam_CProjectElement* element,
     const int result = checker.ControlCell(value, std::string(), element->GetNameControlCode(withDatabase), message);
     if (result == 0) return std::string();
     if (result > 0 && m_pStructure) m_pStructure->GetErrorReporter().GetModule06Text(result, message);
-    return message.empty() ? "\"" + name + "\"" : message;
+    return Zam_NameFaultText(result, name, message.empty() ? "\"" + name + "\"" : message);
 }
 
 bool Zam_CDocArchitecture::RenameElementTo(Zam_CProjectElement* element, const std::string& name,

@@ -137,6 +137,9 @@ TEST_F(Ruk_DsChecksTest, APOUNameAgainstPOUsVariablesAndTheWordForGlobal) {
     EXPECT_EQ(Server().DsCheckVariablePOUAndTypeName(1, text, 3), 57);
     EXPECT_EQ(text, "MAIN");
     EXPECT_EQ(Server().DsCheckVariablePOUAndTypeName(1, text, 4), 0);
+    // The global check names the POU the variable belongs to.
+    EXPECT_EQ(Server().DsCheckVariablePOUAndTypeName(1, text, 6), 82);
+    EXPECT_EQ(text, "MAIN of the POU Main");
     Sql("UPDATE [POUs] SET [Name] = 'main' WHERE [RefPOUs] = 203");
     EXPECT_EQ(Server().DsCheckPOUName(1, 1, text), 55);
     EXPECT_EQ(text, "main");

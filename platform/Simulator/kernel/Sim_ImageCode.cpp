@@ -192,11 +192,18 @@ private:
     }
 
     // --- calls of the project's POUs
-    Sim_VmStatus CallFunction(uint32_t number, const Sim_VmParams& params, uint32_t, uint8_t) override {
+    Sim_VmStatus CallFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa,
+                              uint8_t resultType) override {
         if (m_abort) return Sim_VmStatus::Stopped;
         Sim_VmFrame frame;
         frame.params = params;
         frame.instanceVa = params.empty() ? 0 : params.front().va;
+        // The function's result goes to the call's result variable (a block
+        // called this way stores none).
+        if (resultType != SIM_T_NIL) {
+            frame.resultVa = resultVa;
+            frame.resultType = resultType;
+        }
         return RunPou(number, frame);
     }
     // C function blocks are not part of the simulator.

@@ -5,7 +5,6 @@
 namespace sim_sfc {
 
 // TIME values wrap at a day, as the interpreter's TIME arithmetic does.
-constexpr uint32_t kDayMs = 86'400'000;
 
 // Codes of the SFC controls of a child.
 constexpr uint16_t kStart = 187, kFreeze = 188, kKill = 189, kRestart = 190;
@@ -241,7 +240,8 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
     for (uint32_t step : chart.steps)
         if (Active(host, step)) {
             active.push_back(step);
-            SetTime(host, step, static_cast<uint32_t>((uint64_t{Time(host, step)} + elapsed) % kDayMs));
+            // A step's time is a TIME: it wraps in its 32 bits.
+            SetTime(host, step, Time(host, step) + elapsed);
         }
     // The transitions that follow active steps, in the chart's order; a step
     // taken by one is not taken again by the next.
@@ -260,12 +260,16 @@ Sim_VmStatus Sim_CSfcEngine::Evolve(Sim_ISfcHost& host, Chart& chart, uint32_t e
         if (!enabled) continue;
         const uint32_t va = chart.transitions[j];
         const uint32_t element = static_cast<uint32_t>(links.steps.size() + j);
-        if (const Sim_CodeBlock* condition = chart.code->FindBlock(Sim_BlockKind::Transition, element)) {
+        // A transition without a condition (no code) is always TRUE, as in
+        // the C target's code of a chart.
+        const Sim_CodeBlock* condition = chart.code->FindBlock(Sim_BlockKind::Transition, element);
+        const bool always = !condition || condition->count == 0;
+        if (!always) {
             const Sim_VmStatus status = host.RunSfcBlock(*chart.code, *condition, va, true, chart.base);
             if (status != Sim_VmStatus::Ok && host.Fatal(status)) return status;
         }
         const uint8_t* r = host.SfcBytes(va + SIM_SFC_TRANSITION_R, 1);
-        if ((!r || *r == 0) && !host.ForcedClearing(va)) continue;
+        if (!always && (!r || *r == 0) && !host.ForcedClearing(va)) continue;
         if (!host.SfcEvent(chart.pou, va, SIM_SFC_CLEARING)) return Sim_VmStatus::Stopped;
         for (uint32_t s : before) AddOnce(left, s);
         for (uint32_t s : links.transitions[j].successors) AddOnce(reached, chart.base + s);

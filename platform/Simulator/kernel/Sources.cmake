@@ -24,6 +24,8 @@ list(APPEND SIM_TEST_SOURCES
 # A project built for the simulator by the build library.
 list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_BuiltProjectTest.cpp
+    kernel/tests/Sim_CallsRoadTest.cpp
+    kernel/tests/Sim_IlRoadTest.cpp
 )
 list(APPEND SIM_TEST_LIBS Tov ruk_server_testing)
 

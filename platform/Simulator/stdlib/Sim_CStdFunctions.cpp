@@ -106,10 +106,9 @@ Sim_StdResult Apply(Op op, const Sim_Value& a, const Sim_Value& b, Sim_Value& ou
         return Status(SIM_STD_OK);
     }
     case Family::Time: {
-        // TIME arithmetic wraps at one day, as the C target's does.
-        const uint64_t x = a.Bits() % SIM_TIME_MODULO, y = b.Bits() % SIM_TIME_MODULO;
-        out = Sim_Value::Time(static_cast<uint32_t>(
-            (op == Op::Add ? x + y : x + SIM_TIME_MODULO - y) % SIM_TIME_MODULO));
+        // TIME is a 32-bit count of milliseconds: it wraps in its width.
+        const uint64_t x = a.Bits(), y = b.Bits();
+        out = Sim_Value::Time(static_cast<uint32_t>(op == Op::Add ? x + y : x - y));
         return Status(SIM_STD_OK);
     }
     case Family::Signed: {
@@ -495,10 +494,11 @@ std::string TextOf(const Sim_Value& v, const Number& n) {
     return text;
 }
 
-// A real rounded to the nearest whole number, halves away from zero; false
-// when it is beyond 64 bits or not a number.
+// A real rounded to the nearest whole number, halves to the even one (the
+// default rounding of the floating-point environment, which the simulator
+// never changes); false when it is beyond 64 bits or not a number.
 bool Rounded(double real, int64_t& whole) {
-    const double r = real < 0 ? std::ceil(real - 0.5) : std::floor(real + 0.5);
+    const double r = std::nearbyint(real);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) return false;
     whole = static_cast<int64_t>(r);
     return true;

@@ -53,8 +53,6 @@ const Sim_TypeInfo* Sim_FindType(uint8_t code);
 
 // The longest STRING and the default capacity of a STRING result.
 inline constexpr uint32_t SIM_STRING_MAX = 255;
-// TIME values of arithmetic wrap at one day of milliseconds.
-inline constexpr uint32_t SIM_TIME_MODULO = 86400000u;
 // Bytes ahead of the characters of a stored STRING: capacity, length, reserved.
 inline constexpr uint32_t SIM_STRING_HEADER = 3;
 inline constexpr uint32_t Sim_StringStorage(uint32_t capacity) { return capacity + SIM_STRING_HEADER; }

@@ -8,8 +8,7 @@
 
 namespace sim_vm {
 
-// TIME values wrap at one day of milliseconds; DATE values count seconds.
-constexpr int64_t kTimeModulo = 86400000;
+// DATE values count seconds.
 constexpr uint32_t kSecondsPerDay = 86400;
 constexpr uint32_t kAddressBytes = 4;
 // The bytes ahead of a STRING's characters: maximum, current length, reserved.
@@ -45,24 +44,21 @@ uint32_t DivideWarning(uint8_t type) {
     }
 }
 
-int64_t TimeWrap(int64_t ms) {
-    const int64_t r = ms % kTimeModulo;
-    return r < 0 ? r + kTimeModulo : r;
-}
-
 uint64_t SignExtend(uint64_t bits, uint32_t bytes) {
     if (bytes >= 8) return bits;
     const uint32_t shift = 64 - 8 * bytes;
     return static_cast<uint64_t>(static_cast<int64_t>(bits << shift) >> shift);
 }
 
-// A real value to an integer: rounded half away from zero, kept in range.
+// A real value to an integer: rounded to the nearest, halves to the even
+// one (the default rounding of the floating-point environment, which the
+// simulator never changes), kept in range.
 int64_t RoundToInt(double d) {
     if (std::isnan(d)) return 0;
     constexpr double kMax = 9.2233720368547748e18;
     if (d >= kMax) return std::numeric_limits<int64_t>::max();
     if (d <= -kMax) return std::numeric_limits<int64_t>::min();
-    return std::llround(d);
+    return static_cast<int64_t>(std::nearbyint(d));
 }
 
 }  // namespace sim_vm
@@ -232,13 +228,9 @@ bool Sim_CVm::Run_::Arith(uint8_t op, uint8_t type, const Num& a, const Num& b, 
         default: return false;
         }
     }
-    if (type == SIM_T_TIME) {
-        const auto x = static_cast<int64_t>(a.u), y = static_cast<int64_t>(b.u);
-        if (op == SIM_OP_ADD) r.u = static_cast<uint64_t>(TimeWrap(x + y));
-        else if (op == SIM_OP_SUB) r.u = static_cast<uint64_t>(TimeWrap(x - y));
-        else return false;
-        return true;
-    }
+    // TIME is a 32-bit count of milliseconds: a sum or difference wraps in
+    // its width like every other integer's; it has no product or quotient.
+    if (type == SIM_T_TIME && op != SIM_OP_ADD && op != SIM_OP_SUB) return false;
     switch (op) {
     case SIM_OP_ADD: r.u = a.u + b.u; return true;
     case SIM_OP_SUB: r.u = a.u - b.u; return true;
@@ -422,7 +414,6 @@ Sim_VmStatus Sim_CVm::Run_::Convert(const Ins& ins) {
         out.d = v.real ? v.d : IsSigned(from) ? static_cast<double>(v.I()) : static_cast<double>(v.u);
     } else {
         out.u = v.real ? static_cast<uint64_t>(RoundToInt(v.d)) : v.u;
-        if (to == SIM_T_TIME) out.u = static_cast<uint64_t>(TimeWrap(static_cast<int64_t>(out.u & 0xFFFFFFFFu)));
     }
     return Save(r, to, out) ? Sim_VmStatus::Ok : BadAddress(r);
 }
@@ -528,6 +519,11 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
     case Sim_Family::PutParam: {
         const bool get = info.family == Sim_Family::GetParam;
         const uint32_t local = get ? o[0] : o[1], order = get ? o[1] : o[0];
+        // A function's store of its result (the result's order is 0; its
+        // inputs are never written back) goes to the call's result variable;
+        // the caller's parameters stay as they are. Other orders are outputs.
+        if (!get && order == 0 && m_frame.resultType != 0 && type != SIM_T_NIL)
+            return Copy(m_frame.resultVa, local, type) ? ok : BadAddress(m_frame.resultVa);
         if (order >= m_frame.params.size()) return Fault(Sim_VmStatus::BadParameter, "parameter " + std::to_string(order));
         const uint32_t outside = m_frame.params[order].va;
         if (type == SIM_T_NIL) {
@@ -572,8 +568,12 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
         if (!Load(m_pushed[0].va, SIM_T_DATE, a)) return BadAddress(m_pushed[0].va);
         if (!Load(m_pushed[1].va, SIM_T_DATE, b)) return BadAddress(m_pushed[1].va);
         m_pushed.clear();
-        const int64_t ms = TimeWrap((static_cast<int64_t>(a.u) - static_cast<int64_t>(b.u)) * 1000);
-        return Save(o[0], SIM_T_TIME, Num{false, 0, static_cast<uint64_t>(ms)}) ? ok : BadAddress(o[0]);
+        // The difference in milliseconds; one that TIME cannot hold
+        // (negative, or beyond the largest TIME) gives the largest TIME, as
+        // the C target's does.
+        constexpr uint64_t kLargestTime = 0xFFFFFFFFu;
+        const uint64_t ms = a.u < b.u || a.u - b.u > kLargestTime / 1000 ? kLargestTime : (a.u - b.u) * 1000;
+        return Save(o[0], SIM_T_TIME, Num{false, 0, ms}) ? ok : BadAddress(o[0]);
     }
     case Sim_Family::BitRead:
     case Sim_Family::BitWrite: {

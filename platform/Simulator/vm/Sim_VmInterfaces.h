@@ -128,8 +128,12 @@ struct Sim_VmEnvironment {
 };
 
 // What the caller hands a POU: its parameter list (read by the parameter
-// instructions, 0 the first) and the instance it runs for.
+// instructions, 0 the first), the instance it runs for and, for a function,
+// where its result goes (the call's result variable and its TIC type; type
+// 0 for a POU called without a result).
 struct Sim_VmFrame {
     Sim_VmParams params;
     uint32_t instanceVa = 0;
+    uint32_t resultVa = 0;
+    uint8_t resultType = 0;
 };

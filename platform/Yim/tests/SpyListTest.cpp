@@ -3,6 +3,8 @@
 // come back with the next Init of their project.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -122,9 +124,15 @@ TEST(SpyListTest, TheVariablesComeBackWithTheNextInitOfTheirProject) {
     env.WriteFile("B/keep", "");
     const std::string a = env.Path("A"), b = env.Path("B");
     Yim_CTextDebugList list;
+    // Empty, the list says how variables come into it.
+    EXPECT_TRUE(list.IsEmptyTextShown());
+    QLabel* empty = list.GetList()->viewport()->findChild<QLabel*>(QStringLiteral("YimSpyListEmpty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->text().contains(QStringLiteral("SpyList.txt")));
     // Outside debugging the variables are listed without values.
     list.Init(nullptr, a, a, "Config1", "Res1", "Counter", 1, 2, 101, nullptr, 1, nullptr, true);
     ASSERT_EQ(list.AddVariable("Increment", "DINT", 101, 1, 0), 1);
+    EXPECT_FALSE(list.IsEmptyTextShown());
     list.Init(nullptr, a, a, "Config1", "Res1", "", 1, 2, 0, nullptr, 1, nullptr, false);
     ASSERT_EQ(list.AddVariable("Count", "DINT", 0, 1, 0), 1);
     ASSERT_EQ(list.AddVariable("Wrapped", "BOOL", 0, 1, 0), 1);
@@ -139,6 +147,7 @@ TEST(SpyListTest, TheVariablesComeBackWithTheNextInitOfTheirProject) {
     list.EmptySpyList();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.GetList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(list.IsEmptyTextShown());
     EXPECT_EQ(list.AutoSaveSpy(), 0);
 
     // Another project has none; the first one's come back (once).

@@ -30,10 +30,14 @@
 #define VMO_SYSVA_RESMODE ( ( typVa ) 0 )
 #define VMO_RESMODE_RS 2
 
-/* TIME values wrap at this many milliseconds. */
-#define VMO_MODULO_TIME 86400000u
-#define VMO_TIME_WRAP VMO_MODULO_TIME
+/* TIME is a 32-bit count of milliseconds: its sums and differences wrap
+   modulo 2^32 like every other 32-bit integer's. The generated code reduces
+   them modulo this value, computed in 64 bits. */
+#define VMO_MODULO_TIME 0x100000000ull
 #define VMO_MAX_UINT32 0xFFFFFFFFu
+/* The difference of two DATEs that TIME cannot hold (negative, or more than
+   the largest TIME): the largest TIME. */
+#define VMO_TIME_WRAP VMO_MAX_UINT32
 
 /* Parameter type macros. */
 #define VMO_TYPBOOL 1

@@ -131,6 +131,18 @@ static void CastWriteString( typVa result, typVa source, uint16 sourceType, int6
     r[1] = ( uchar ) length;
 }
 
+/* A real rounded to the nearest whole number, halves to the even one. */
+static int64 RoundHalfEven( real64 real )
+{
+    int64 whole = ( int64 ) real; /* towards zero */
+    real64 rest = real - ( real64 ) whole;
+    if ( rest > 0.5 || ( rest == 0.5 && ( whole & 1 ) ) )
+        ++whole;
+    else if ( rest < -0.5 || ( rest == -0.5 && ( whole & 1 ) ) )
+        --whole;
+    return whole;
+}
+
 void ticCast( typVa result, typVa source, uint16 resultType, uint16 sourceType )
 {
     int64 whole = 0;
@@ -148,9 +160,8 @@ void ticCast( typVa result, typVa source, uint16 resultType, uint16 sourceType )
         CastWriteString( result, source, sourceType, whole, real );
         return;
     }
-    /* A real becomes a whole number by rounding to the nearest. */
     if ( isReal )
-        whole = ( int64 ) ( real < 0 ? real - 0.5 : real + 0.5 );
+        whole = RoundHalfEven( real );
     switch ( resultType )
     {
     case TIC_BOOL: KBF_BOOL( result ) = ( uchar ) ( whole != 0 || real != 0 ); break;

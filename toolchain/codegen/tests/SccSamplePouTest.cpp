@@ -246,13 +246,13 @@ int main( void )
 TEST_F(SccSamplePouTest, AnFbdDivisionIsGuardedAndACycleRuns) {
     for (const char* name : {"A", "B", "X"})
         Var(name, ACC_F | T_DINT)->SetTypeSymbol(typeTable.FindByName("DINT"));
-    // The diagram translation finds its operator table in the installation,
-    // three folders above the message file.
+    // The diagram translation finds its operator table in the folder the
+    // build names, the installation's program folder.
     const fs::path install = root / "install";
-    fs::create_directories(install / "Lang" / "English");
+    fs::create_directories(install);
     fs::copy_file(VELMORA_SOURCE_ROOT "/toolchain/diagram/PyxOperators.dat",
                   install / "PyxOperators.dat");
-    errors.SetErrorFilePath((install / "Lang" / "English" / "Tov.err").string());
+    driver.SetOperatorFolder(install.string());
     const std::string c = CompileToC("Fbd", kFbdProgram);
     EXPECT_NE(c.find(" / "), std::string::npos) << c;
     if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";

@@ -748,6 +748,43 @@ TEST_F(StructuredCTest, ConversionsGoThroughTheKernel) {
                          kCastMain);
 }
 
+// A real to an integer rounds to the nearest, halves to the even one
+// (2.5 -> 2, -2.5 -> -2, 0.5 -> 0, 1.5 -> 2, -3.5 -> -4); TIME is a 32-bit
+// count of milliseconds: T#23h + T#2h is 90,000,000 ms, T#1s - T#2s is
+// 2^32 - 1000, and 4,294,967,000 + 1000 wraps to 704.
+const std::string kRoundingMain = Preamble("#include <Prog1.h>\n") + R"(
+static int Rounds( float value, int32 expected )
+{
+    KBF_REAL( _SCC_Prog1_R2 ) = value;
+    _SCC_Prog1_Code();
+    return KBF_DINT( _SCC_Prog1_I ) == expected;
+}
+static int Times( uint32 a, uint32 b, uint32 sum, uint32 difference )
+{
+    KBF_TIME( _SCC_Prog1_T1 ) = a;
+    KBF_TIME( _SCC_Prog1_T2 ) = b;
+    _SCC_Prog1_Code();
+    return KBF_TIME( _SCC_Prog1_T ) == sum && KBF_TIME( _SCC_Prog1_T3 ) == difference;
+}
+int main( void )
+{
+    if ( !Rounds( 2.5f, 2 ) || !Rounds( -2.5f, -2 ) || !Rounds( 0.5f, 0 ) ) return 2;
+    if ( !Rounds( 1.5f, 2 ) || !Rounds( -3.5f, -4 ) || !Rounds( 2.6f, 3 ) ) return 3;
+    if ( !Times( 82800000u, 7200000u, 90000000u, 75600000u ) ) return 4;
+    if ( !Times( 1000u, 2000u, 3000u, 4294966296u ) ) return 5;
+    if ( !Times( 4294967000u, 1000u, 704u, 4294966000u ) ) return 6;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, RealsRoundHalvesToEvenAndTimeWrapsInItsThirtyTwoBits) {
+    PouSymbol(OBJ_F, "ANY_TO_DINT")->SetCode(OBJ_F | STO_G | T_DINT);
+    Var("R2", T_REAL);
+    Var("T3", T_TIME);
+    CompileProgramAndRun("PROGRAM Prog1\nI := ANY_TO_DINT(R2);\nT := T1 + T2;\nT3 := T1 - T2;\nEND_PROGRAM\n",
+                         kRoundingMain);
+}
+
 // A = 42 as a STRING, "17" as a DINT, TRUE and 2.5 as STRINGs, "2.5" as a
 // REAL, and "18" joined with "17" as a DINT.
 const std::string kStringCastMain =

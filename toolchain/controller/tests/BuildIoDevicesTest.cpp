@@ -21,8 +21,12 @@ using binding_test_support::Observer;
 class Build : public Tov_CBuild {
 public:
     explicit Build(Tov_IBuildObserver* owner) : Tov_CBuild(owner) {}
-    Tov_IoTypePairs _GetAcceptedTypePairs() const override { return pairs; }
+    // The list the test gives, or the build's own answer.
+    std::optional<Tov_IoTypePairs> _GetAcceptedTypePairs() const override {
+        return ownPairs ? Tov_CBuild::_GetAcceptedTypePairs() : pairs;
+    }
     Tov_IoTypePairs pairs;
+    bool ownPairs = false;
 };
 
 // The sample resource's devices (SampleProject.h): DIN (instance 10) with
@@ -36,6 +40,7 @@ protected:
         observer.lines.clear();
         build = std::make_unique<Build>(&observer);
         build->pairs = pairs;
+        build->ownPairs = ownPairs;
         int32_t hasLibraries = 0, status = 0;
         EXPECT_EQ(build->m_Db.OpenProject(project_, &sink, hasLibraries, status), 1);
         build->m_Db.LoadResourceDevices(1);
@@ -53,6 +58,7 @@ protected:
 
     Observer observer;
     Tov_CBuild::Tov_IoTypePairs pairs;
+    bool ownPairs = false;
     std::unique_ptr<Build> build;
 };
 
@@ -119,6 +125,21 @@ TEST_F(IoDeviceStep, AnAcceptedTypePairLetsAVariableOfAnotherTypeThrough) {
     pairs = {{3, 0, 1}};
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(build->m_nResErrors, 0);
+}
+
+// No list of accepted pairs is kept: a variable of another type than its
+// device's is refused with a message that says the list is not available.
+TEST_F(IoDeviceStep, WithoutAListOfAcceptedPairsAnotherTypeIsRefusedSayingSo) {
+    ProjectSql("UPDATE Symbols SET RefDefType = 3 WHERE RefSymbols = 1001");
+    ownPairs = true;
+    EXPECT_NE(Run(), 0);
+    EXPECT_EQ(build->m_nResErrors, 1);
+    ASSERT_EQ(Numbers(), std::vector<int32_t>{10});
+    EXPECT_NE(observer.lines[0].text.find("SW1"), std::string::npos);
+    EXPECT_NE(observer.lines[0].text.find("not available"), std::string::npos) << observer.lines[0].text;
+    // A variable of the device's own type needs no list.
+    ProjectSql("UPDATE Symbols SET RefDefType = 1 WHERE RefSymbols = 1001");
+    EXPECT_EQ(Run(), 0);
 }
 
 TEST_F(IoDeviceStep, ARefusedImplicitVariableIsNamedByItsAddress) {

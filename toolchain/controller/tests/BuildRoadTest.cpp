@@ -156,6 +156,36 @@ TEST_F(BuildRoadTest, AnSfcFunctionBlockOfTheProjectBuilds) {
     EXPECT_TRUE(fs::exists(res2 + "/Resource2_Pou_CHART.xws")) << Listing(res2);
 }
 
+// An FBD program finds the operator table in the installation's program
+// folder, wherever the message file the build was given lies.
+TEST_F(BuildRoadTest, AnFbdProgramReadsTheOperatorTableOfTheInstallation) {
+    constexpr int32_t kFbd = 5;
+    const fs::path bin = install_.Folder(10);
+    fs::copy_file(VELMORA_SOURCE_ROOT "/toolchain/diagram/PyxOperators.dat", bin / "PyxOperators.dat");
+    const fs::path elsewhere = fs::path(project_) / "messages" / "Lang" / "English";
+    fs::create_directories(elsewhere);
+    fs::copy_file(kMessageFile, elsewhere / "PyxTov.err");
+    Tov_SetMessageFilePath((elsewhere / "PyxTov.err").string());
+    const int32_t flow = project.AddPou(resource2, "Flow", kProgram, kFbd, 2);
+    project.AddVariable("Sum", flow, kLocal, kDint, kInternal);
+    // Sum := Sum + 1.
+    Source(res2, "FLOW",
+           "PROGRAM Flow\n#info= FBD\n@@NBID=4\n"
+           "@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=Sum\n"
+           "@VAR:2,P=(0,24),S=(16,12),C=(0,1),X=1\n"
+           "@BOX:3,P=(48,0),S=(16,24),C=(2,1),X=+\n"
+           "@VAR:4,P=(96,0),S=(16,12),C=(1,1),X=Sum\n"
+           "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
+           "@ARC:D=0,Z=(0,0),F=(2,0),T=(3,1)\n"
+           "@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\n"
+           "#end_info\nEND_PROGRAM\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    Tov_SetMessageFilePath(kMessageFile);
+    EXPECT_NE(Find(lines, "RESOURCE2:0 error(s)"), std::string::npos) << Dump(lines);
+    EXPECT_TRUE(fs::exists(res2 + "/Resource2_Pou_FLOW.xws")) << Listing(res2);
+}
+
 // A resource built with debug information hands the deepest block nesting
 // of its hierarchy data to the call stack depth of its configuration module.
 TEST_F(BuildRoadTest, WithDebugInformationTheConfigurationModuleGivesTheCallStackDepth) {
@@ -282,6 +312,74 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
     EXPECT_NE(Find(lines, "Header.rws"), std::string::npos) << dump;
     ASSERT_EQ(owner.Ends().size(), 1u);
     EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
+}
+
+// A local variable named like a POU of its resource stops the build with a
+// message that names the resource, the variable and its POU.
+TEST_F(BuildRoadTest, ALocalVariableNamedLikeAPouIsNamedWithItsPou) {
+    const int32_t probe = project.AddPou(1, "Probe", kProgram, kSt, 4);
+    project.AddVariable("Aux", probe, kLocal, kDint, kInternal);
+    Source(res1, "PROBE", "PROGRAM Probe\nAux := 1;\nEND_PROGRAM\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    EXPECT_NE(Find(lines, "In the resource Resource1, the variable Aux of the POU Probe has the name of a POU"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(Find(lines, "Could not find the error"), std::string::npos) << dump;
+}
+
+// A project named by a relative path with a folder part ("Projects/P1")
+// finds its POU sources: the path is resolved once.
+TEST_F(BuildRoadTest, AProjectGivenByARelativePathFindsItsSources) {
+    const fs::path full(project_);
+    const std::string relative = (full.parent_path().filename() / full.filename()).string();
+    const fs::path before = fs::current_path();
+    fs::current_path(full.parent_path().parent_path());
+    RecordingObserver owner;
+    EXPECT_EQ(Tov_BuildProjectThread(&owner, relative.c_str(), 0, 0), 1);
+    EXPECT_TRUE(owner.WaitEnd(std::chrono::seconds(120)));
+    EXPECT_TRUE(WaitWorkersEnded());
+    Tov_ClearResourceQueue();
+    fs::current_path(before);
+    const std::vector<Tov_OutputLine> lines = owner.Lines();
+    const std::string dump = Dump(lines);
+    EXPECT_EQ(Find(lines, "cannot be opened"), std::string::npos) << dump;
+    EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN", "AUX", "WATCH"})) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 0) << dump;
+}
+
+}  // namespace build_road_test
+
+namespace build_road_test {
+
+// The sample project as installed.
+class SampleBuildTest : public DDI_Fixture {
+protected:
+    SampleBuildTest() {
+        Tov_SetMessageFilePath(kMessageFile);
+        const fs::path prj =
+            fs::path(ruk_test::InstalledTemplate("prjmonoresource")).parent_path().parent_path().parent_path();
+        fs::copy(prj / "Sample", project_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        project.Run("UPDATE Project SET Name = 'P1'");
+    }
+    ~SampleBuildTest() override { Tov_ClearResourceQueue(); }
+};
+
+// Its initial values were written for the types as they are: the build
+// finds none stale.
+TEST_F(SampleBuildTest, TheShippedSampleBuildsWithoutAWarning) {
+    RecordingObserver owner;
+    ASSERT_EQ(Tov_BuildProjectThread(&owner, project_.c_str(), 0, 0), 1);
+    ASSERT_TRUE(owner.WaitEnd(std::chrono::seconds(120)));
+    EXPECT_TRUE(WaitWorkersEnded());
+    const auto ends = owner.Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    std::string lines;
+    for (const auto& line : owner.Lines()) lines += line.text + "\n";
+    EXPECT_EQ(Tov_PackedErrors(ends[0].counts), 0) << lines;
+    EXPECT_EQ(Tov_PackedWarnings(ends[0].counts), 0) << lines;
 }
 
 }  // namespace build_road_test

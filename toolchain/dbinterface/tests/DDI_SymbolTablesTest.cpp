@@ -228,6 +228,23 @@ TEST_F(DDI_SymbolTablesTest, FunctionsSfcBlocksAndBlockParametersOfTooManyDimens
     EXPECT_EQ(symbols2.FindByName("WIDE"), nullptr);
 }
 
+// A function's parameter named like a block (MyFb) is declared under the
+// function's name and leaves the resource and its POUs alone.
+TEST_F(DDI_SymbolTablesTest, AFunctionParameterNamedLikeABlockStopsNothing) {
+    const int32_t function = project.AddPou(1, "Flip", 2, kSt, 4);
+    project.AddParameter(function, "MyFb", kBool, 1, 1);
+    project.AddParameter(function, "Flip", kBool, 3, 2);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    ASSERT_NE(symbols.FindByName("FLIP"), nullptr);
+    EXPECT_EQ(symbols.FindByName("FLIP")->get_par(0)->GetName(), "FLIP.MYFB");
+    EXPECT_EQ(symbols.FindByName("MYFB")->GetObject(), OBJ_B);
+    ddi.LoadLocalVariables(prog);
+    ASSERT_EQ(ddi.BuildSymbolTables(Build(prog, 1, "PROG")), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(DDI_SymbolTablesTest, ALibraryBlockNamedLikeTheResourcesOwnIsLeftOutWithWarning15) {
     const int32_t library = AddLibrary("Libs/L1");
     const int32_t same = Library(0).AddPou(1, "MyFb", kBlock, kSt, 1, 0, "", 0, 4);

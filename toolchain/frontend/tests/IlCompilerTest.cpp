@@ -111,17 +111,14 @@ TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
               "_REG_BOOL := __TMPB1 _AND _REG_BOOL \n"
               "A := _REG_BOOL \n"
               "_IF _NOT _REG_BOOL _GOTO __LAB1 \n"
-              "_PUSH_PAR TON1.IN \n"
-              "_PUSH_PAR TON1.PT \n"
+              "_PUSH_PAR TON1 \n"
               "__FBL_RET := _CALL TON \n"
               "__LAB1 : \n"
               "_IF _REG_BOOL _GOTO __LAB2 \n"
-              "_PUSH_PAR TON1.IN \n"
-              "_PUSH_PAR TON1.PT \n"
+              "_PUSH_PAR TON1 \n"
               "__FBL_RET := _CALL TON \n"
               "__LAB2 : \n"
-              "_PUSH_PAR TON1.IN \n"
-              "_PUSH_PAR TON1.PT \n"
+              "_PUSH_PAR TON1 \n"
               "__FBL_RET := _CALL TON \n"
               "_REG_DINT := X \n"
               "__TMPI1 := _REG_DINT \n"
@@ -130,7 +127,7 @@ TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
               "_REG_DINT := __TMPI1 - _REG_DINT \n"
               "__TMPI2 := _REG_DINT \n"
               "_PUSH_PAR __TMPI2 \n"
-              "_REG_REAL := _CALL ANY_TO_REAL \n"
+              "_REG_REAL := _CALL ANY_TO_DINT \n"
               "RV := _REG_REAL \n"
               "_IF _NOT _REG_BOOL _GOTO __LAB3 \n"
               "B := TRUE \n"
@@ -140,7 +137,7 @@ TEST_F(IlCompilerTest, DeferredOperatorsCallsSetResetAndConversions) {
               "__LAB4 : \n");
     EXPECT_TRUE(sink.lines.empty()) << Lines();
     EXPECT_TRUE(ReadsBack(ci)) << Lines();
-    EXPECT_EQ(pou.FindByName("ANY_TO_REAL")->GetValueC(), 27);
+    EXPECT_EQ(pou.FindByName("ANY_TO_DINT")->GetValueC(), 25);
 }
 
 TEST_F(IlCompilerTest, SourceSteppingMarksTheFirstInstructionOfEachLine) {
@@ -189,7 +186,7 @@ TEST_F(IlCompilerTest, SpecialFunctionsLeaveTheirResultInTheAccumulatorOfTheirTy
     EXPECT_EQ(Compile("LD X\nANY_TO_REAL\nST RV\nLD A\nREDGE B\n"),
               "_REG_DINT := X \n"
               "_PUSH_PAR _REG_DINT \n"
-              "_REG_REAL := _CALL ANY_TO_REAL \n"
+              "_REG_REAL := _CALL ANY_TO_DINT \n"
               "RV := _REG_REAL \n"
               "_REG_BOOL := A \n"
               "__LAB1 : \n"
@@ -423,3 +420,170 @@ TEST_F(IlAccumulatorTest, Compatibility) {
 }
 
 }  // namespace
+
+namespace il_compiler_test {
+
+// The name and the pushed operand of every conversion call of a CI text:
+// "_PUSH_PAR <operand>" followed by "<result> := _CALL ANY_TO_<type>".
+std::vector<std::pair<std::string, std::string>> Conversions(const std::string& ci) {
+    std::vector<std::pair<std::string, std::string>> found;
+    std::istringstream in(ci);
+    std::string line, pushed;
+    while (std::getline(in, line)) {
+        const size_t call = line.find("_CALL ANY_TO_");
+        if (call != std::string::npos) {
+            std::string name = line.substr(call + 6);
+            name = name.substr(0, name.find(' '));
+            found.emplace_back(name, pushed);
+        }
+        pushed = line.rfind("_PUSH_PAR ", 0) == 0 ? line.substr(10, line.find(' ', 10) - 10) : std::string();
+    }
+    return found;
+}
+
+}  // namespace il_compiler_test
+
+TEST_F(IlCompilerTest, AConversionIsNamedAfterTheTypeOfTheValueItConverts) {
+    Var("SV", T_SINT);  // S is the IL operator
+    // The target reads its source in the type the conversion names: a SINT
+    // converted as a DINT reads four bytes of which one is the SINT.
+    EXPECT_EQ(Compile("LD SV\nADD 1\nST SV\n"),
+              "_REG_SINT := SV \n"
+              "_PUSH_PAR _REG_SINT \n"
+              "_REG_DINT := _CALL ANY_TO_SINT \n"
+              "_REG_DINT := _REG_DINT + __CDINT00000001 \n"
+              "__TMPI1 := _REG_DINT \n"
+              "_PUSH_PAR __TMPI1 \n"
+              "_REG_SINT := _CALL ANY_TO_DINT \n"
+              "SV := _REG_SINT \n");
+    // Every rule that converts: store, both arithmetic orders, a logical
+    // operator on a number, a conditional jump, the written conversion.
+    Make(pou, OBJ_F, "ANY_TO_REAL", T_REAL | ORG_STD);
+    const char* texts[] = {
+        "LD X\nST RV\n", "LD RV\nST X\n",         "LD 5\nADD SV\n",         "LD SV\nSUB 3\n",
+        "LD A\nAND 1\n", "LD X\nJMPC L1\nL1: RET\n", "LD SV\nANY_TO_REAL\n", "LD TM\nST X\n",
+    };
+    for (const char* text : texts) {
+        sink.lines.clear();
+        cls_gclb0tmp::ResetCounters(ctx);
+        const std::string ci = Compile(text);
+        EXPECT_TRUE(sink.lines.empty()) << text << Lines();
+        const auto conversions = il_compiler_test::Conversions(ci);
+        EXPECT_FALSE(conversions.empty()) << text << ci;
+        for (const auto& [name, operand] : conversions) {
+            const cls_gclb0smb* pushed = pou.FindByName(operand);
+            ASSERT_NE(pushed, nullptr) << text << ci;
+            EXPECT_EQ(name, "ANY_TO_" + cls_gclb0smb::TypeName(pushed->GetType())) << text << ci;
+        }
+    }
+}
+
+TEST_F(IlCompilerTest, MembersOfAnInstanceAreReadAndWrittenAtTheirOffsetsAndCalWithoutParameters) {
+    // A counter as the build declares it: the block's structure, inputs
+    // written from outside, outputs read.
+    typeTable.DeclareStructure("CTU", ACC_F,
+                               {{".CU", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_W},
+                                {".PV", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W},
+                                {".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R},
+                                {".CV", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_R}},
+                               typeTable.GetCount());
+    cls_gclb0smb* block = Make(pou, OBJ_B, "CTU", ORG_STD);
+    block->SetTypeSymbol(typeTable.FindByName("CTU"));
+    block->SetInputCount(2);
+    block->SetInput(0, typeTable.FindByName("CTU.CU"));
+    block->SetInput(1, typeTable.FindByName("CTU.PV"));
+    cls_gclb0smb* c1 = Make(pou, OBJ_O, "C1", STO_L);
+    c1->SetBlockType(block);
+    c1->SetTypeSymbol(block);
+    c1->SetInputCount(2);
+    c1->SetInput(0, block->GetInput(0));
+    c1->SetInput(1, block->GetInput(1));
+    EXPECT_EQ(Compile("LD A\nST C1.CU\nLD 5\nST C1.PV\nCAL C1\nLD C1.Q\nST B\nLD C1.CV\nST Y\n"),
+              "_REG_BOOL := A \n"
+              "C1 [ __DINT_NULL ] := _REG_BOOL \n"
+              "_REG_DINT := __CDINT00000005 \n"
+              "C1 [ __CDINT00000004 ] := _REG_DINT \n"
+              "_PUSH_PAR C1 \n"
+              "__FBL_RET := _CALL CTU \n"
+              "__TMPB1 := C1 [ __CDINT00000008 ]\n"
+              "_REG_BOOL := __TMPB1 \n"
+              "B := _REG_BOOL \n"
+              "__TMPI1 := C1 [ __CDINT0000000C ]\n"
+              "_REG_DINT := __TMPI1 \n"
+              "Y := _REG_DINT \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+    // An output is not written from outside, an input not read; a name the
+    // block does not have is an unknown word like any other.
+    const std::pair<const char*, std::vector<int32_t>> refused[] = {
+        {"LD A\nST C1.Q\n", {GCIL_MSG_READ_ONLY}},
+        {"LD C1.CU\n", {GCIL_MSG_WRITE_ONLY}},
+    };
+    for (const auto& [text, numbers] : refused) {
+        sink.lines.clear();
+        Compile(text);
+        EXPECT_EQ(Numbers(), numbers) << text;
+    }
+    sink.lines.clear();
+    Compile("LD C1.NONE\n");
+    const std::vector<int32_t> unknown = Numbers();
+    sink.lines.clear();
+    Compile("LD NONE\n");
+    EXPECT_EQ(unknown, Numbers());
+}
+
+TEST_F(IlCompilerTest, AFunctionStoresIntoAndLoadsItsOwnResult) {
+    ctx.SetPou(Make(pou, OBJ_F, "SQ", T_DINT | ORG_PRJ));
+    EXPECT_EQ(Compile("LD X\nMUL X\nST SQ\nLD SQ\nADD 1\n"),
+              "_REG_DINT := X \n"
+              "_REG_DINT := _REG_DINT * X \n"
+              "SQ := _REG_DINT \n"
+              "_REG_DINT := SQ \n"
+              "_REG_DINT := _REG_DINT + __CDINT00000001 \n"
+              "SQ := _REG_DINT \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+}
+
+TEST_F(IlCompilerTest, StandardFunctionsOfGenericParametersTakeTheTypesOfTheirOperands) {
+    // The library declares generic parameters and results without a type.
+    auto generic = [&](const std::string& name, std::vector<uint32_t> types) {
+        cls_gclb0smb* f = Make(pou, OBJ_F, name, ORG_STD);
+        f->SetCount(static_cast<int32_t>(types.size()));
+        for (size_t i = 0; i < types.size(); ++i)
+            f->SetPar(static_cast<int32_t>(i), Make(pou, OBJ_V, name + ".P" + std::to_string(i), DC_PARAM | types[i]));
+    };
+    generic("LIMIT", {0, 0, 0});
+    generic("MAX", {0, 0});
+    generic("ABS", {0});
+    generic("SEL", {T_BOOL, 0, 0});
+    Var("SV", T_SINT);
+    EXPECT_EQ(Compile("LD X\nLIMIT 0, Y\nST Y\nLD RV\nABS\nMAX 2.5\nST RV\nLD SV\nMAX 3\nST SV\nLD A\nSEL RV, 1.5\n"),
+              "_REG_DINT := X \n"
+              "_PUSH_PAR _REG_DINT \n"
+              "_PUSH_PAR __DINT_NULL \n"
+              "_PUSH_PAR Y \n"
+              "_REG_DINT := _CALL LIMIT \n"
+              "Y := _REG_DINT \n"
+              "_REG_REAL := RV \n"
+              "_PUSH_PAR _REG_REAL \n"
+              "_REG_REAL := _CALL ABS \n"
+              "_PUSH_PAR _REG_REAL \n"
+              "_PUSH_PAR __TMPR1 \n"
+              "_REG_REAL := _CALL MAX \n"
+              "RV := _REG_REAL \n"
+              "_REG_SINT := SV \n"
+              "_PUSH_PAR _REG_SINT \n"
+              "_PUSH_PAR __CSINT00000003 \n"
+              "_REG_SINT := _CALL MAX \n"
+              "SV := _REG_SINT \n"
+              "_REG_BOOL := A \n"
+              "_PUSH_PAR _REG_BOOL \n"
+              "_PUSH_PAR RV \n"
+              "_PUSH_PAR __TMPR2 \n"
+              "_REG_REAL := _CALL SEL \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+    EXPECT_TRUE(ReadsBack(Compile("LD X\nLIMIT 0, Y\n"))) << Lines();
+    // A generic function needs a current result.
+    sink.lines.clear();
+    Compile("ABS\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_NO_ACCUMULATOR});
+}

@@ -120,6 +120,34 @@ struct StCompileFixture : StFixture {
         Var("P2", 0)->SetTypeSymbol(point);
     }
 
+    // VEC : ARRAY[1..3] OF DINT, a named array type; PAIR with X, Y : INT at
+    // 0 and 2 and V : VEC at 4; Q : PAIR and W : VEC.
+    void PairAndVector() {
+        cls_gclb0smb* vec = types.NewSymbol(OBJ_A);
+        vec->SetCode(OBJ_A | GEN_T | T_DINT);
+        vec->put_text("VEC");
+        vec->SetNumber(types.GetCount());
+        vec->SetTypeSymbol(types.FindByName("DINT"));
+        vec->SetLowBound(0, 1);
+        vec->SetHighBound(0, 3);
+        vec->SetCount(1);
+        vec->ComputeSize();
+        types.Add(vec);
+        cls_gclb0smb* pair = types.NewSymbol(OBJ_S);
+        pair->SetCode(OBJ_S | GEN_T);
+        pair->put_text("PAIR");
+        pair->SetNumber(types.GetCount());
+        pair->SetFieldCount(3);
+        types.Add(pair);
+        cls_gclb0smb* integer = types.FindByName("INT");
+        types.DeclareField(T_INT, "PAIR.X", types.GetCount(), ACC_F, integer, pair, 0, 0);
+        types.DeclareField(T_INT, "PAIR.Y", types.GetCount(), ACC_F, integer, pair, 1, 0);
+        types.DeclareField(T_DINT, "PAIR.V", types.GetCount(), ACC_F, vec, pair, 2, 0);
+        pair->ComputeSize();
+        Var("Q", 0)->SetTypeSymbol(pair);
+        Var("W", T_DINT)->SetTypeSymbol(vec);
+    }
+
     // A block TMR with inputs IN : BOOL, PT : TIME and output Q : BOOL, and
     // an instance T1 of it.
     void Block() {

@@ -127,6 +127,34 @@ TEST_F(StCompileTest, ForLoopDownwardsTestsTheSignOfItsStep) {
     EXPECT_EQ(Messages(), (Strings{"120@1"}));
 }
 
+// A negative step is a DINT negation: for a 16-bit or 8-bit control variable
+// it is converted once per pass, so the test of its sign and the increment
+// are in the control variable's own width.
+TEST_F(StCompileTest, ForLoopCountsInTheTypeOfItsControlVariable) {
+    Var("K", T_SINT);
+    Function("ANY_TO_SINT", T_SINT, {});
+    const struct {
+        const char* text;
+        Strings lines;  // in this order among the loop's lines
+    } cases[] = {
+        {"FOR N := 10 TO 1 BY -2 DO END_FOR;",
+         {"__TMPI1 := - __CDINT00000002", "_PUSH_PAR __TMPI1", "__TMPINT1 := _CALL ANY_TO_DINT",
+          "__TMPB2 := __TMPINT1 < __INT_NULL", "N := N + __TMPINT1"}},
+        {"FOR K := 10 TO -1 BY -1 DO END_FOR;",
+         {"__TMPI1 := - __CDINT00000001", "_PUSH_PAR __TMPI1", "__TMPS1 := _CALL ANY_TO_DINT",
+          "__TMPB3 := K > __TMPS1", "K := K + __TMPS2"}},
+    };
+    for (const auto& c : cases) {
+        const Strings lines = Compile(c.text);
+        auto at = lines.begin();
+        for (const std::string& line : c.lines) {
+            at = std::find(at, lines.end(), line);
+            EXPECT_NE(at, lines.end()) << c.text << ": " << line;
+        }
+        EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    }
+}
+
 TEST_F(StCompileTest, ForLoopOverAMemberOfTheBlockBeingCompiled) {
     CompileInBlock("K");
     EXPECT_EQ(Compile("FOR K := 1 TO 3 DO END_FOR;"), (Strings{
@@ -236,6 +264,43 @@ TEST_F(StCompileTest, BlockCallsFormalAndPositional) {
                   "__FBL_RET := _CALL TMR",
               }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+// A build with debug information frames each call of a project's function
+// or block by call-stack marks, in a statement or an expression; standard
+// functions are not framed, and nothing is without debug information.
+TEST_F(StCompileTest, CallsOfProjectPousAreFramedByCallStackMarks) {
+    Block();
+    cls_gclb0smb* block = symbols.FindByName("TMR");
+    block->SetCode(block->GetCode() | ORG_PRJ);
+    cls_gclb0smb* sq = Function("SQ", T_DINT, {{"X", T_DINT}});
+    sq->SetCode(sq->GetCode() | ORG_PRJ);
+    const std::string text = "T1(X, T);\nA := SQ(B) + F1(1, 2);";
+    request.m_lDebugInfo = 1;
+    ctx.Init(&request);
+    EXPECT_EQ(Compile(text), (Strings{
+                                 "T1 [ __DINT_NULL ] := X",
+                                 "T1 [ __CDINT00000004 ] := T",
+                                 "_PUSH_PAR T1",
+                                 "_PUSH_CSTK",
+                                 "__FBL_RET := _CALL TMR",
+                                 "_POP_CSTK",
+                                 "_PUSH_PAR B",
+                                 "_PUSH_CSTK",
+                                 "__TMPI1 := _CALL SQ",
+                                 "_POP_CSTK",
+                                 "_PUSH_PAR __CDINT00000001",
+                                 "_PUSH_PAR __CDINT00000002",
+                                 "__TMPI2 := _CALL F1",
+                                 "__TMPI1 := __TMPI1 + __TMPI2",
+                                 "A := __TMPI1",
+                             }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    request.m_lDebugInfo = 0;
+    ctx.Init(&request);
+    const Strings plain = Compile(text);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "_PUSH_CSTK"), 0);
+    EXPECT_EQ(plain.size(), 11u);
 }
 
 TEST_F(StCompileTest, TimerStartAndStop) {
@@ -578,3 +643,37 @@ TEST_F(StCompileTest, BrokenTextsEndTheListWithoutHarm) {
 }
 
 }  // namespace
+// An instance TI of TMR declared in the block FB1 (after Q and K, at 8):
+// its inputs are written into FB1's data at TI's offset plus theirs, and the
+// call gets TI's address in FB1's data.
+TEST_F(StCompileTest, AnInstanceInsideTheBlockBeingCompiled) {
+    Block();
+    CompileInBlock("K");
+    cls_gclb0smb* fb = types.FindByName("FB1");
+    fb->SetFieldCount(3);
+    cls_gclb0smb* member = types.NewSymbol(OBJ_O);
+    member->SetCode(OBJ_O | STO_L);
+    member->put_text("FB1.TI");
+    member->SetTypeSymbol(types.FindByName("TMR"));
+    member->SetBlockType(symbols.FindByName("TMR"));
+    member->SetNumber(types.GetCount());
+    types.Add(member);
+    fb->AddField(2, member);
+    fb->ComputeSize();
+    EXPECT_EQ(Compile("TI(IN := X, PT := T);\nY := TI.Q;\nTI(Y, T#1S);"),
+              (Strings{
+                  "__FB1 [ __CDINT00000008 ] := X",
+                  "__FB1 [ __CDINT0000000C ] := T",
+                  "__TMPV1 := __FB1 [ __CDINT00000008 ]",
+                  "_PUSH_PAR __TMPV1",
+                  "__FBL_RET := _CALL TMR",
+                  "__TMPB1 := __FB1 [ __CDINT00000010 ]",
+                  "Y := __TMPB1",
+                  "__FB1 [ __CDINT00000008 ] := Y",
+                  "__FB1 [ __CDINT0000000C ] := __CTIME000003E8",
+                  "__TMPV1 := __FB1 [ __CDINT00000008 ]",
+                  "_PUSH_PAR __TMPV1",
+                  "__FBL_RET := _CALL TMR",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}

@@ -237,3 +237,49 @@ TEST_F(StExpressionTest, ErrorsOfExpressionsAndAssignments) {
 }
 
 }  // namespace
+// A literal meets an INT member in the member's type, although the member's
+// byte offset made a DINT constant of the same value first.
+TEST_F(StExpressionTest, LiteralsWithIntMembers) {
+    PairAndVector();
+    EXPECT_EQ(CompileAssignments("Q.Y := Q.X * 2 - 1;"), (Strings{
+                                                             "__TMPINT1 := Q [ __DINT_NULL ]",
+                                                             "__TMPINT1 := __TMPINT1 * __CINT00000002",
+                                                             "__TMPINT1 := __TMPINT1 - __CINT00000001",
+                                                             "Q [ __CDINT00000002 ] := __TMPINT1",
+                                                         }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+// A variable or a structure member of a named array type is indexed through
+// its type's bounds; the member's element is at the member's offset plus the
+// scaled index. An elementary member still refuses a subscript.
+TEST_F(StExpressionTest, ArraysOfANamedArrayType) {
+    PairAndVector();
+    EXPECT_EQ(CompileAssignments("A := Q.V[I];\n"
+                                 "W[2] := Q.V[3];"),
+              (Strings{
+                  "__TMPI1 := I - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT00000004",
+                  "__TMPI2 := __CDINT00000004 + __TMPI1",
+                  "__TMPI3 := Q [ __TMPI2 ]",
+                  "A := __TMPI3",
+                  "__TMPI1 := __CDINT00000002 - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT00000004",
+                  "__TMPI2 := __CDINT00000003 - __CDINT00000001",
+                  "__TMPI2 := __TMPI2 * __CDINT00000004",
+                  "__TMPI3 := __CDINT00000004 + __TMPI2",
+                  "__TMPI4 := Q [ __TMPI3 ]",
+                  "W [ __TMPI1 ] := __TMPI4",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const std::pair<const char*, const char*> refused[] = {
+        {"Q.X[1] := 1;", "59@1"},  // not an array
+        {"A := W[4];", "86@1"},    // outside VEC's bounds
+    };
+    for (const auto& [text, message] : refused) {
+        ctx.Init(&request);
+        sink.lines.clear();
+        CompileAssignments(text);
+        EXPECT_EQ(Messages(), (Strings{message})) << text;
+    }
+}

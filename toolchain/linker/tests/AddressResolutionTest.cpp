@@ -102,6 +102,8 @@ TEST_F(AddressResolutionTest, AReferenceNoGroupHoldsFailsTheResolution) {
     link.NumberPous();
     EXPECT_EQ(link._ResolvePouReferences(), 1);
     EXPECT_EQ(file.GetObjectList()[0]->GetValue(), 0x40u);
+    // The link's message names the reference and its POU.
+    EXPECT_EQ(link.UnresolvedReference(), "MISSING in MAIN");
 }
 
 TEST_F(AddressResolutionTest, FunctionsAndBlockTypesResolveToTheirNumbers) {

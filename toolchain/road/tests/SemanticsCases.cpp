@@ -82,6 +82,421 @@ END_PROGRAM
 )",
          {{"n", "3"}, {"t", "T#750ms"}, {"b", "TRUE"}}},
 
+        // --- operators at their types' limits -----------------------------
+        {"integer arithmetic wraps in its type's width", "operators", 1, R"(
+PROGRAM OpInt
+VAR d1, d2, d3, d4, d5, d6 : DINT; i1, i2 : INT; s1, s2 : SINT; END_VAR
+d1 := 2147483647; d2 := d1 + 1;          (* -2147483648 *)
+d3 := -2147483647 - 1; d4 := d3 - 1;     (* 2147483647 *)
+d5 := -7 / 2;                            (* -3: truncated toward zero *)
+d6 := d1 * 2;                            (* 16#FFFFFFFE: -2 *)
+i1 := 32767; i2 := i1 + 1;               (* -32768 *)
+s1 := 127; s2 := s1 + 1;                 (* -128 *)
+END_PROGRAM
+)",
+         {{"d2", "-2147483648"}, {"d4", "2147483647"}, {"d5", "-3"}, {"d6", "-2"}, {"i2", "-32768"}, {"s2", "-128"}}},
+        {"comparisons, boolean operators and precedence", "operators", 1, R"(
+PROGRAM OpCmp
+VAR a, b, n1, n2, n3 : DINT; c1, c2, c3, c4, c5, c6, b1, b2, b3, b4, b5 : BOOL; END_VAR
+a := 3; b := 5;
+c1 := a = b; c2 := a <> b; c3 := a < b; c4 := a <= 3; c5 := a > b; c6 := b >= 5;
+b1 := c2 AND c3; b2 := c1 OR c5; b3 := c2 XOR c3; b4 := NOT c1; b5 := c1 & c2;
+n1 := 2 + 3 * 4;        (* 14 *)
+n2 := (2 + 3) * 4;      (* 20 *)
+n3 := 20 - 6 - 4;       (* left to right: 10 *)
+END_PROGRAM
+)",
+         {{"c1", "FALSE"}, {"c2", "TRUE"}, {"c3", "TRUE"}, {"c4", "TRUE"}, {"c5", "FALSE"}, {"c6", "TRUE"},
+          {"b1", "TRUE"}, {"b2", "FALSE"}, {"b3", "FALSE"}, {"b4", "TRUE"}, {"b5", "FALSE"},
+          {"n1", "14"}, {"n2", "20"}, {"n3", "10"}}},
+
+        // --- REAL and LREAL ------------------------------------------------
+        {"REAL arithmetic", "reals", 1, R"(
+PROGRAM ReArith
+VAR r1, r2, r3, r4 : REAL; l1 : LREAL; END_VAR
+r1 := 1.5 * 2.0;    (* 3.0 *)
+r2 := 10.0 / 4.0;   (* 2.5 *)
+r3 := 0.5 - 2.25;   (* -1.75 *)
+r4 := r1 + r2;      (* 5.5 *)
+l1 := 0.25 + 0.5;   (* 0.75 *)
+END_PROGRAM
+)",
+         {{"r1", "3.0"}, {"r2", "2.5"}, {"r3", "-1.75"}, {"r4", "5.5"}, {"l1", "0.75"}}},
+        {"REAL and LREAL literals are the nearest value", "reals", 1, R"(
+PROGRAM ReLit
+VAR r1, r2, r3, r4 : REAL; l1 : LREAL; END_VAR
+r1 := 0.001;
+r2 := 1.0E-3;
+r3 := 2.61;
+r4 := 0.001 * 1000.0;   (* 1.00000005 rounds to 1.0 in single precision *)
+l1 := 0.07;
+END_PROGRAM
+)",
+         {{"r1", "0.001"}, {"r2", "0.001"}, {"r3", "2.61"}, {"r4", "1.0"}, {"l1", "0.07"}}},
+        {"an LREAL constant expression keeps double precision", "reals", 1, R"(
+PROGRAM ReThird
+VAR third : LREAL; END_VAR
+third := 1.0 / 3.0;
+END_PROGRAM
+)",
+         {{"third", "0.3333333333333333"}}},
+
+        // --- conversions ---------------------------------------------------
+        {"conversions between numbers, TIME, BOOL and STRING", "conversions", 1, R"(
+PROGRAM CvBasic
+VAR d1, d2, d3, d4 : DINT; r1 : REAL; b1, b2 : BOOL; t1 : TIME; s1 : STRING; END_VAR
+d1 := ANY_TO_DINT(3.7);     (* 4 *)
+d2 := ANY_TO_DINT(-3.7);    (* -4 *)
+r1 := ANY_TO_REAL(7);       (* 7.0 *)
+b1 := ANY_TO_BOOL(5);       (* TRUE *)
+b2 := ANY_TO_BOOL(0);       (* FALSE *)
+d3 := ANY_TO_DINT(T#2s);    (* 2000 *)
+t1 := ANY_TO_TIME(1500);    (* T#1500ms *)
+s1 := ANY_TO_STRING(123);   (* '123' *)
+d4 := ANY_TO_DINT('42');    (* 42 *)
+END_PROGRAM
+)",
+         {{"d1", "4"}, {"d2", "-4"}, {"r1", "7.0"}, {"b1", "TRUE"}, {"b2", "FALSE"}, {"d3", "2000"},
+          {"t1", "T#1500ms"}, {"s1", "'123'"}, {"d4", "42"}}},
+        {"real to integer rounds halves to even", "conversions", 1, R"(
+PROGRAM CvHalf
+VAR h1, h2, h3, h4 : DINT; END_VAR
+h1 := ANY_TO_DINT(2.5);     (* 2 *)
+h2 := ANY_TO_DINT(-2.5);    (* -2 *)
+h3 := ANY_TO_DINT(0.5);     (* 0 *)
+h4 := ANY_TO_DINT(1.5);     (* 2 *)
+END_PROGRAM
+)",
+         {{"h1", "2"}, {"h2", "-2"}, {"h3", "0"}, {"h4", "2"}}},
+
+        // --- TIME ------------------------------------------------------------
+        {"TIME arithmetic and comparison", "time", 1, R"(
+PROGRAM TiArith
+VAR t1, t2 : TIME; c1 : BOOL; END_VAR
+t1 := T#1h + T#30m;         (* T#1h30m *)
+t2 := T#10s - T#2500ms;     (* T#7500ms *)
+c1 := t2 < T#8s;            (* TRUE *)
+END_PROGRAM
+)",
+         {{"t1", "T#1h30m"}, {"t2", "T#7500ms"}, {"c1", "TRUE"}}},
+        {"TIME does not wrap at one day", "time", 1, R"(
+PROGRAM TiDay
+VAR t1, t2, t3 : TIME; END_VAR
+t1 := T#23h + T#2h;         (* 25 h: 90,000,000 ms *)
+t2 := T#1s - T#2s;          (* -1 s *)
+t3 := T#1d;                 (* 86,400,000 ms *)
+END_PROGRAM
+)",
+         {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#24h"}}},
+
+        // --- STRING functions ----------------------------------------------
+        {"STRING functions", "strings", 1, R"(
+PROGRAM StrFns
+VAR s1 : STRING; n1, n2 : INT; c1, c2 : BOOL; END_VAR
+s1 := CONCAT('ab', 'cd');            (* 'abcd' *)
+n1 := LEN('hello');                  (* 5 *)
+n2 := FIND('hello', 'll');           (* 3 *)
+c1 := 'abc' < 'abd';                 (* TRUE *)
+c2 := s1 = 'abcd';                   (* TRUE *)
+END_PROGRAM
+)",
+         {{"s1", "'abcd'"}, {"n1", "5"}, {"n2", "3"}, {"c1", "TRUE"}, {"c2", "TRUE"}}},
+        {"LEFT RIGHT MID INSERT DELETE REPLACE", "strings", 1, R"(
+PROGRAM StrLrm
+VAR s2, s3, s4, s5, s6, s7 : STRING; END_VAR
+s2 := LEFT('hello', 2);              (* 'he' *)
+s3 := RIGHT('hello', 3);             (* 'llo' *)
+s4 := MID('hello', 3, 2);            (* three characters from the second: 'ell' *)
+s5 := INSERT('held', 'l', 3);        (* after the third character: 'helld' *)
+s6 := DELETE('hello', 2, 2);         (* two characters from the second: 'hlo' *)
+s7 := REPLACE('hello', 'XY', 2, 2);  (* two characters from the second: 'hXYlo' *)
+END_PROGRAM
+)",
+         {{"s2", "'he'"}, {"s3", "'llo'"}, {"s4", "'ell'"}, {"s5", "'helld'"}, {"s6", "'hlo'"}, {"s7", "'hXYlo'"}}},
+        {"LEFT and MID with INT lengths, CONCAT of three", "strings", 1, R"(
+PROGRAM StrInt
+VAR s1, s2, s3 : STRING; n : INT; END_VAR
+n := 2;
+s1 := LEFT('hello', n);              (* 'he' *)
+s2 := MID('hello', n, 1);            (* 'he' *)
+s3 := CONCAT('a', 'b', 'c');         (* 'abc' *)
+END_PROGRAM
+)",
+         {{"s1", "'he'"}, {"s2", "'he'"}, {"s3", "'abc'"}}},
+
+        // --- standard functions ----------------------------------------------
+        {"ABS SQRT MAX MIN LIMIT on REAL", "standard functions", 1, R"(
+PROGRAM FnReal
+VAR x, a, q, m, n, l : REAL; END_VAR
+x := -4.0;
+a := ABS(x);                (* 4.0 *)
+q := SQRT(16.0);            (* 4.0 *)
+m := MAX(x, 1.0);           (* 1.0 *)
+n := MIN(x, 1.0);           (* -4.0 *)
+l := LIMIT(0.0, 7.5, 5.0);  (* 5.0 *)
+END_PROGRAM
+)",
+         {{"a", "4.0"}, {"q", "4.0"}, {"m", "1.0"}, {"n", "-4.0"}, {"l", "5.0"}}},
+        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT", "standard functions", 1, R"(
+PROGRAM FnMath
+VAR ln1, lg, ex, s0, s1, c0, t0, as0, ac1, at0, e : REAL; END_VAR
+ln1 := LN(1.0);             (* 0.0 *)
+lg := LOG(100.0);           (* 2.0 *)
+ex := EXP(0.0);             (* 1.0 *)
+s0 := SIN(0.0);             (* 0.0 *)
+s1 := SIN(1.0);             (* 0.8414710 *)
+c0 := COS(0.0);             (* 1.0 *)
+t0 := TAN(0.0);             (* 0.0 *)
+as0 := ASIN(0.0);           (* 0.0 *)
+ac1 := ACOS(1.0);           (* 0.0 *)
+at0 := ATAN(0.0);           (* 0.0 *)
+e := EXPT(2.0, 3);          (* 8.0 *)
+END_PROGRAM
+)",
+         {{"ln1", "0.0"}, {"lg", "2.0"}, {"ex", "1.0"}, {"s0", "0.0"}, {"s1", "~0.841471"}, {"c0", "1.0"},
+          {"t0", "0.0"}, {"as0", "0.0"}, {"ac1", "0.0"}, {"at0", "0.0"}, {"e", "8.0"}}},
+        {"integer MAX MIN LIMIT ABS MOD TRUNC", "standard functions", 1, R"(
+PROGRAM FnInt
+VAR mx, mn, li, ab, md, tr : DINT; END_VAR
+mx := MAX(3, 9);            (* 9 *)
+mn := MIN(3, 9);            (* 3 *)
+li := LIMIT(0, 12, 10);     (* 10 *)
+ab := ABS(-6);              (* 6 *)
+md := MOD(17, 5);           (* 2 *)
+tr := TRUNC(-2.7);          (* -2 *)
+END_PROGRAM
+)",
+         {{"mx", "9"}, {"mn", "3"}, {"li", "10"}, {"ab", "6"}, {"md", "2"}, {"tr", "-2"}}},
+        {"SEL and MUX", "standard functions", 1, R"(
+PROGRAM FnSel
+VAR s1, s2, m : DINT; END_VAR
+s1 := SEL(TRUE, 3, 7);      (* 7 *)
+s2 := SEL(FALSE, 3, 7);     (* 3 *)
+m := MUX(2, 10, 20, 30);    (* 30 *)
+END_PROGRAM
+)",
+         {{"s1", "7"}, {"s2", "3"}, {"m", "30"}}},
+        {"SHL SHR ROL ROR", "standard functions", 1, R"(
+PROGRAM FnShift
+VAR b, l, r, rl, rr : BYTE; END_VAR
+b := 16#81;
+l := SHL(b, 2);             (* 16#04: bits shifted out are lost *)
+r := SHR(b, 4);             (* 16#08 *)
+rl := ROL(b, 1);            (* 16#03 *)
+rr := ROR(b, 1);            (* 16#C0 *)
+END_PROGRAM
+)",
+         {{"l", "16#04"}, {"r", "16#08"}, {"rl", "16#03"}, {"rr", "16#C0"}}},
+        {"arithmetic and comparison functions", "standard functions", 1, R"(
+PROGRAM FnArith
+VAR ad, mu, su, di, mo : DINT; g, e, n : BOOL; END_VAR
+ad := ADD(2, 3);            (* 5 *)
+mu := MUL(4, 5);            (* 20 *)
+su := SUB(10, 4);           (* 6 *)
+di := DIV(20, 4);           (* 5 *)
+mo := MOVE(7);              (* 7 *)
+g := GT(3, 2);              (* TRUE *)
+e := EQ(3, 2);              (* FALSE *)
+n := NE(3, 2);              (* TRUE *)
+END_PROGRAM
+)",
+         {{"ad", "5"}, {"mu", "20"}, {"su", "6"}, {"di", "5"}, {"mo", "7"}, {"g", "TRUE"}, {"e", "FALSE"},
+          {"n", "TRUE"}}},
+
+        // --- standard function blocks ------------------------------------
+        // clk is TRUE in cycles 1 and 3, n the number of the cycle.
+        {"counters, edges and bistables", "standard blocks", 3, R"(
+PROGRAM SbCount
+VAR clk : BOOL; n : DINT; c1 : CTU; d1 : CTD; u1 : CTUD; re : R_TRIG; fe : F_TRIG; s1 : SR; r1 : RS;
+    rc, fc : DINT; END_VAR
+n := n + 1;
+clk := NOT clk;
+c1(CU := clk, R := FALSE, PV := 2);          (* counts in cycles 1 and 3 *)
+d1(CD := clk, LD := n = 1, PV := 5);         (* loads 5 in cycle 1, counts down in cycle 3 *)
+u1(CU := clk, CD := FALSE, R := FALSE, LD := FALSE, PV := 1);
+re(CLK := clk);
+IF re.Q THEN rc := rc + 1; END_IF;           (* rising in cycles 1 and 3 *)
+fe(CLK := clk);
+IF fe.Q THEN fc := fc + 1; END_IF;           (* falling in cycle 2 *)
+s1(S1 := n = 1, R := n = 2);                 (* set, then reset *)
+r1(S := TRUE, R1 := n = 2);                  (* reset in cycle 2, set again in cycle 3 *)
+END_PROGRAM
+)",
+         {{"c1.CV", "2"}, {"c1.Q", "TRUE"}, {"d1.CV", "4"}, {"d1.Q", "FALSE"}, {"u1.CV", "2"}, {"u1.QU", "TRUE"},
+          {"u1.QD", "FALSE"}, {"rc", "2"}, {"fc", "1"}, {"s1.Q1", "FALSE"}, {"r1.Q1", "TRUE"}}},
+        {"timers far from their delays", "standard blocks", 2, R"(
+PROGRAM SbTimers
+VAR n : DINT; on1 : TON; off1 : TOF; p1 : TP; END_VAR
+n := n + 1;
+on1(IN := TRUE, PT := T#1h);                 (* still timing *)
+off1(IN := n = 1, PT := T#1h);               (* IN fell in cycle 2: Q holds *)
+p1(IN := TRUE, PT := T#1h);                  (* the pulse lasts *)
+END_PROGRAM
+)",
+         {{"on1.Q", "FALSE"}, {"off1.Q", "TRUE"}, {"p1.Q", "TRUE"}}},
+
+        // --- instruction list --------------------------------------------------
+        // tick is TRUE in cycles 1 and 3; an edge of it is counted in those.
+        {"IL members of an instance and CAL without parameters", "instruction list", 4, R"(
+PROGRAM IlBlocks
+VAR tick, picked : BOOL; edges : DINT; e1 : R_TRIG; END_VAR
+#info= IL
+LD tick
+STN tick
+LD tick
+ST e1.CLK
+CAL e1
+LD e1.Q
+ST picked
+JMPCN NOEDGE
+LD edges
+ADD 1
+ST edges
+NOEDGE: LD picked
+#end_info
+END_PROGRAM
+)",
+         {{"edges", "2"}, {"picked", "FALSE"}, {"tick", "FALSE"}}},
+        {"IL SINT and DINT through the conversions, LIMIT MAX MIN", "instruction list", 1, R"(
+PROGRAM IlConvert
+VAR small, neg : SINT; wide, lim, mx, mn : DINT; END_VAR
+#info= IL
+LD 5
+ST small
+LD small
+ADD 1
+ST small
+LD small
+ST wide
+LD -3
+ST neg
+LD 0
+LIMIT wide, 4
+ST lim
+LD wide
+MAX 30
+ST mx
+LD wide
+MIN -2
+ST mn
+#end_info
+END_PROGRAM
+)",
+         {{"small", "6"}, {"wide", "6"}, {"neg", "-3"}, {"lim", "4"}, {"mx", "30"}, {"mn", "-2"}}},
+
+        // --- user function blocks --------------------------------------------
+        {"two instances of a user block keep their own state", "user blocks", 3, R"(
+FUNCTION_BLOCK Acc
+VAR_INPUT x : DINT; END_VAR
+VAR_OUTPUT total : DINT; END_VAR
+total := total + x;
+END_FUNCTION_BLOCK
+PROGRAM UbAcc
+VAR a1, a2 : Acc; r1, r2 : DINT; END_VAR
+a1(x := 2);
+a2(x := 5);
+r1 := a1.total;    (* 6 *)
+r2 := a2.total;    (* 15 *)
+END_PROGRAM
+)",
+         {{"r1", "6"}, {"r2", "15"}, {"a2.total", "15"}}},
+        {"a standard block inside a user block", "user blocks", 3, R"(
+FUNCTION_BLOCK Cnt2
+VAR_INPUT clk : BOOL; END_VAR
+VAR_OUTPUT n : INT; END_VAR
+VAR c : CTU; END_VAR
+c(CU := clk, R := FALSE, PV := 100);
+n := c.CV;
+END_FUNCTION_BLOCK
+PROGRAM UbNested
+VAR clk : BOOL; k : Cnt2; n : INT; END_VAR
+clk := NOT clk;
+k(clk := clk);
+n := k.n;          (* rising edges in cycles 1 and 3: 2 *)
+END_PROGRAM
+)",
+         {{"n", "2"}}},
+        {"a user block inside a user block", "user blocks", 3, R"(
+FUNCTION_BLOCK Inner
+VAR_INPUT x : DINT; END_VAR
+VAR_OUTPUT total : DINT; END_VAR
+total := total + x;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK Outer
+VAR_INPUT x : DINT; END_VAR
+VAR_OUTPUT out : DINT; END_VAR
+VAR i : Inner; END_VAR
+i(x := x * 2);
+out := i.total;
+END_FUNCTION_BLOCK
+PROGRAM UbTwoLevels
+VAR o : Outer; r : DINT; END_VAR
+o(x := 1);
+r := o.out;        (* 2 a cycle: 6 *)
+END_PROGRAM
+)",
+         {{"r", "6"}}},
+
+        // --- arrays and structures -------------------------------------------
+        {"arrays indexed by a DINT", "arrays and structures", 1, R"(
+PROGRAM ArPlain
+VAR a : ARRAY[0..4] OF DINT; i, s, e : DINT; END_VAR
+FOR i := 0 TO 4 DO a[i] := i * i; END_FOR;
+FOR i := 0 TO 4 DO s := s + a[i]; END_FOR;    (* 0 + 1 + 4 + 9 + 16 = 30 *)
+e := a[3];                                     (* 9 *)
+END_PROGRAM
+)",
+         {{"s", "30"}, {"e", "9"}}},
+        {"array elements in a watch list", "arrays and structures", 1, R"(
+PROGRAM ArWatch
+VAR a : ARRAY[1..3] OF DINT; END_VAR
+a[1] := 10; a[2] := 20; a[3] := 30;
+END_PROGRAM
+)",
+         {{"a[2]", "20"}, {"a[3]", "30"}}},
+        {"structures with DINT members", "arrays and structures", 1, R"(
+TYPE SPt : STRUCT x : DINT; y : DINT; END_STRUCT; END_TYPE
+PROGRAM StrDint
+VAR p, q : SPt; ry, qx : DINT; END_VAR
+p.x := 3;
+p.y := p.x * 2 - 1;     (* 5 *)
+q := p;
+ry := p.y;
+qx := q.x;              (* 3 *)
+END_PROGRAM
+)",
+         {{"ry", "5"}, {"qx", "3"}, {"p.y", "5"}}},
+        {"structures with INT members", "arrays and structures", 1, R"(
+TYPE SPtInt : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE
+PROGRAM StrInt16
+VAR p : SPtInt; ry : INT; END_VAR
+p.x := 3;
+p.y := p.x * 2 - 1;     (* 5 *)
+ry := p.y;
+END_PROGRAM
+)",
+         {{"ry", "5"}}},
+        {"a named array type with REAL elements", "arrays and structures", 1, R"(
+TYPE Vec5 : ARRAY[1..5] OF REAL; END_TYPE
+PROGRAM ArNamed
+VAR v : Vec5; i : DINT; s : REAL; END_VAR
+FOR i := 1 TO 5 DO v[i] := ANY_TO_REAL(i) * 0.5; END_FOR;
+FOR i := 1 TO 5 DO s := s + v[i] * 2.0; END_FOR;   (* 1 + 2 + 3 + 4 + 5 = 15.0 *)
+END_PROGRAM
+)",
+         {{"s", "15.0"}}},
+        {"an array member of a structure", "arrays and structures", 1, R"(
+TYPE AVec3 : ARRAY[1..3] OF DINT; END_TYPE
+TYPE SHolder : STRUCT v : AVec3; n : DINT; END_STRUCT; END_TYPE
+PROGRAM ArInStruct
+VAR s : SHolder; k, r : DINT; END_VAR
+k := 2;
+s.v[k] := 7;
+r := s.v[2];        (* 7 *)
+END_PROGRAM
+)",
+         {{"r", "7"}}},
+
         // --- user functions ----------------------------------------------
         {"a user function returns its result", "functions", 2, R"(
 FUNCTION Sq : DINT
@@ -95,6 +510,71 @@ n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
 END_PROGRAM
 )",
          {{"r", "9"}, {"n", "2"}}},
+        {"a function reads the elements of its ARRAY input", "functions", 1, R"(
+FUNCTION SumArr : DINT
+VAR_INPUT a : ARRAY[1..3] OF DINT; END_VAR
+SumArr := a[1] + a[2] * 10 + a[3] * 100;
+END_FUNCTION
+PROGRAM FnArr
+VAR v : ARRAY[1..3] OF DINT; r : DINT; END_VAR
+v[1] := 1; v[2] := 2; v[3] := 4;
+r := SumArr(v);      (* 1 + 20 + 400 *)
+END_PROGRAM
+)",
+         {{"r", "421"}}},
+
+        // --- blocks inside blocks ----------------------------------------
+        {"user blocks inside a user block", "blocks", 4, R"(
+FUNCTION_BLOCK Acc
+VAR_INPUT Step : DINT; END_VAR
+VAR_OUTPUT Total : DINT; END_VAR
+Total := Total + Step;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK Twice
+VAR_INPUT X : DINT; END_VAR
+VAR_OUTPUT S1, S2 : DINT; END_VAR
+VAR A1, A2 : Acc; END_VAR
+A1(Step := X);
+A2(Step := X * 2);
+S1 := A1.Total;
+S2 := A2.Total;
+END_FUNCTION_BLOCK
+PROGRAM FbInner
+VAR t : Twice; k, s1, s2 : DINT; END_VAR
+k := k + 1;
+t(X := k);
+s1 := t.S1;    (* 1 + 2 + 3 + 4 = 10 *)
+s2 := t.S2;    (* twice that: 20 *)
+END_PROGRAM
+)",
+         {{"k", "4"}, {"s1", "10"}, {"s2", "20"}, {"t.S1", "10"}}},
+
+        // --- structures and arrays ---------------------------------------
+        {"INT members of a structure with literals", "structures", 1, R"(
+TYPE PtI : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE
+PROGRAM StructInt
+VAR p : PtI; r : INT; END_VAR
+p.x := 21;
+p.y := p.x * 2 - 1;  (* 41 *)
+r := p.y;
+END_PROGRAM
+)",
+         {{"p.x", "21"}, {"p.y", "41"}, {"r", "41"}}},
+        {"an array member of a structure and a named array type", "structures", 1, R"(
+TYPE Vec3 : ARRAY[1..3] OF DINT; END_TYPE
+TYPE Holder : STRUCT n : DINT; v : Vec3; END_STRUCT; END_TYPE
+PROGRAM ArrNamed
+VAR s : Holder; w : Vec3; k, r1, r2 : DINT; END_VAR
+k := 2;
+s.n := 5;
+s.v[k] := 7;
+s.v[3] := s.v[k] * 2;  (* 14 *)
+w[1] := s.v[3] + 1;    (* 15 *)
+r1 := s.v[3];
+r2 := w[1];
+END_PROGRAM
+)",
+         {{"s.n", "5"}, {"s.v[2]", "7"}, {"s.v[3]", "14"}, {"w[1]", "15"}, {"r1", "14"}, {"r2", "15"}}},
 
         // --- literals ----------------------------------------------------
         {"real literals and initial values are the nearest value of their type", "literals", 1, R"(
@@ -229,6 +709,51 @@ c := CONCAT('a', 'b', 'c', 'd');  (* 'abcd' *)
 END_PROGRAM
 )",
          {{"l", "'abc'"}, {"m", "'cd'"}, {"c", "'abcd'"}}},
+        {"user functions leave the caller's inputs and constants alone", "functions", 2, R"(
+FUNCTION Sq2 : DINT
+VAR_INPUT x : DINT; END_VAR
+Sq2 := x * x;
+END_FUNCTION
+FUNCTION Quad : DINT
+VAR_INPUT y : DINT; END_VAR
+Quad := Sq2(Sq2(y));   (* a function calling a function: y to the 4th *)
+END_FUNCTION
+FUNCTION IsBig : BOOL
+VAR_INPUT v : DINT; END_VAR
+IsBig := v > 1;
+END_FUNCTION
+PROGRAM FnKeep
+VAR c, r, k, q, z : DINT; big : BOOL; END_VAR
+c := c + 1;            (* 2 after 2 cycles *)
+r := Sq2(3);           (* 9 *)
+k := 3;                (* the constant 3 is still 3 after the call *)
+q := Sq2(c) + Sq2(2);  (* 4 + 4 *)
+z := Quad(2);          (* 16 *)
+big := IsBig(c);       (* 2 > 1 *)
+END_PROGRAM
+)",
+         {{"c", "2"}, {"r", "9"}, {"k", "3"}, {"q", "8"}, {"z", "16"}, {"big", "TRUE"}}},
+        {"TIME wraps in its 32 bits", "time", 1, R"(
+PROGRAM TmWrap
+VAR a, b, s, d : TIME; END_VAR
+a := T#23h;
+b := T#2h;
+s := a + b;            (* 25 h: 90,000,000 ms, no wrap at one day *)
+d := b - a;            (* -21 h: 75,600,000 ms below 2^32 *)
+END_PROGRAM
+)",
+         {{"s", "T#90000000ms"}, {"d", "T#-21h"}}},
+        {"more halves and ties of real to integer", "conversions", 1, R"(
+PROGRAM CvTies
+VAR i1 : INT; d1, d2 : DINT; x : REAL; y : LREAL; END_VAR
+x := -3.5;
+y := 4.5;
+i1 := ANY_TO_INT(x);    (* -4, the even one *)
+d1 := ANY_TO_DINT(y);   (* 4 *)
+d2 := ANY_TO_DINT(2.6); (* 3, not a half: the nearest *)
+END_PROGRAM
+)",
+         {{"i1", "-4"}, {"d1", "4"}, {"d2", "3"}}},
     };
     return cases;
 }
@@ -236,10 +761,54 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"a user function returns its result",
-         "the simulator writes a user function's result into its input list and ignores the result address"},
-        {"FOR with an INT counter and a negative step",
-         "the FOR step is typed DINT and a 16- or 8-bit counter is advanced with a DINT add"},
+        {"a function reads the elements of its ARRAY input",
+         "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
+        {"REAL and LREAL literals are the nearest value",
+         "literals are read by dividing by 10 once per fraction digit: 0.001 is 0.000999999931"},
+        {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
+        {"LEFT RIGHT MID INSERT DELETE REPLACE",
+         "LEFT, RIGHT, MID, INSERT, DELETE and REPLACE refuse their length and position arguments (73)"},
+        {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
+        {"LEFT and MID with INT lengths, CONCAT of three",
+         "LEFT and MID refuse an INT length (73); CONCAT takes two inputs only (63)"},
+        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT",
+         "functions whose result type follows their inputs are refused (114)"},
+    };
+    return faults;
+}
+
+const std::vector<KnownFault>& KnownCFaults() {
+    static const std::vector<KnownFault> faults = {
+        {"a standard block inside a user block",
+         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
+        {"a user block inside a user block",
+         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
+        {"user blocks inside a user block",
+         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
+        {"STRING functions", "appli.h defines no _SCC_STD_ number of the standard functions the C code calls"},
+        {"counters, edges and bistables", "appli.h declares no _SCC_str type of the standard blocks"},
+        {"timers far from their delays", "appli.h declares no _SCC_str type of the standard blocks"},
+        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of a POU's array"},
+        {"structures with DINT members", "appli.h declares no _SCC_str type of a structure"},
+        {"two instances of a user block keep their own state",
+         "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
+        {"a user function returns its result", "the host kernel's call of a user function does nothing"},
+        {"user functions leave the caller's inputs and constants alone",
+         "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
+        {"ABS SQRT MAX MIN LIMIT on REAL", "standard functions of generic parameters have no C form yet (910)"},
+        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT", "standard functions of generic parameters have no C form yet (910)"},
+        {"integer MAX MIN LIMIT ABS MOD TRUNC", "standard functions of generic parameters have no C form yet (910)"},
+        {"SEL and MUX", "standard functions of generic parameters have no C form yet (910)"},
+        {"SHL SHR ROL ROR", "standard functions of generic parameters have no C form yet (910)"},
+        {"arithmetic and comparison functions", "standard functions of generic parameters have no C form yet (910)"},
+        {"numeric standard functions of REAL", "standard functions of generic parameters have no C form yet (910)"},
+        {"transcendental standard functions and calls inside an expression", "standard functions of generic parameters have no C form yet (910)"},
+        {"integer and selection standard functions", "standard functions of generic parameters have no C form yet (910)"},
+        {"bit-string standard functions", "standard functions of generic parameters have no C form yet (910)"},
+        {"MOD and LIMIT of INT", "standard functions of generic parameters have no C form yet (910)"},
+        {"the other numeric and string functions of the library", "standard functions of generic parameters have no C form yet (910)"},
+        {"the operators of the library called as functions", "standard functions of generic parameters have no C form yet (910)"},
+        {"string functions with INT counts and CONCAT of four inputs", "standard functions of generic parameters have no C form yet (910)"},
     };
     return faults;
 }

@@ -57,6 +57,9 @@ struct KnownFault {
 
 const std::vector<Case>& Cases();
 const std::vector<KnownFault>& KnownFaults();
+// The cases whose Structured-C code does not give the simulator's values
+// yet (the comparison leaves them out; the road runs them).
+const std::vector<KnownFault>& KnownCFaults();
 
 // ---------------------------------------------------------------------------
 // The case text, read.

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -17,6 +20,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/types/Ruk_CTArrayDimension.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
@@ -28,9 +32,11 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "exchange/Tgx_Driver.h"
+#include "exchange/Tgx_ReqVar.h"
 #include "exchange/Tgx_Requests.h"
 #include "exchange/Tgx_Sym.h"
 #include "exchange/VmoTGX.h"
+#include "platform/Simulator/image/Sim_Image.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/kernel/Sim_Resource.h"
 #include "platform/Simulator/kernel/Sim_Target.h"
@@ -54,6 +60,8 @@ constexpr int32_t kParameterInput = 1, kParameterOutput = 3, kParameterLocal = 4
 constexpr int32_t kParameterTyped = 1, kParameterInstance = 2;
 constexpr uint32_t kMessagesMode = 0, kSymbolsMode = 9;
 constexpr uint8_t kTypeBool = 1, kTypeDint = 3;
+constexpr int32_t kStructuredCCode = 2;
+constexpr uint16_t kCTableNumber = 2;
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -69,8 +77,10 @@ void PrintTo(const Group& group, std::ostream* out) {
     *out << group.chapter << ", " << group.cycles << " cycles";
 }
 
-bool IsKnownFault(const std::string& name, std::string* reason = nullptr) {
-    for (const KnownFault& fault : KnownFaults())
+// A case of the list of known faults of the road, or of the C code's list
+// (`inC`), and the reason.
+bool IsKnownFault(const std::string& name, std::string* reason = nullptr, bool inC = false) {
+    for (const KnownFault& fault : inC ? KnownCFaults() : KnownFaults())
         if (fault.name == name) {
             if (reason) *reason = fault.reason;
             return true;
@@ -78,10 +88,18 @@ bool IsKnownFault(const std::string& name, std::string* reason = nullptr) {
     return false;
 }
 
-std::vector<Group> Groups() {
+// Whether a case runs on the road (`inC`: and in C as well).
+// IL is compiled to intermediate code only: it has no Structured-C form.
+bool HasIlBody(const Case& c) { return c.text.find("#info= IL") != std::string::npos; }
+
+bool Runs(const Case& c, bool inC) {
+    return !IsKnownFault(c.name) && !(inC && (IsKnownFault(c.name, nullptr, true) || HasIlBody(c)));
+}
+
+std::vector<Group> Groups(bool inC) {
     std::vector<Group> groups;
     for (const Case& c : Cases()) {
-        if (IsKnownFault(c.name)) continue;
+        if (!Runs(c, inC)) continue;
         const bool known = std::any_of(groups.begin(), groups.end(), [&](const Group& g) {
             return g.chapter == c.chapter && g.cycles == c.cycles;
         });
@@ -90,9 +108,12 @@ std::vector<Group> Groups() {
     return groups;
 }
 
+// The skipped cases: a case's name, or "C: " and the name of a case of the
+// C code's list.
 std::vector<std::string> KnownFaultNames() {
     std::vector<std::string> names;
     for (const KnownFault& fault : KnownFaults()) names.push_back(fault.name);
+    for (const KnownFault& fault : KnownCFaults()) names.push_back("C: " + fault.name);
     return names;
 }
 
@@ -110,10 +131,12 @@ class ProjectMaker {
 public:
     ProjectMaker(Ruk_CDataServer& server, std::string resourceFolder)
         : m_server(server), m_folder(std::move(resourceFolder)) {
-        Ruk_CObList blocks;
-        if (m_server.DsGetAllFunctionBlocks(blocks))
-            for (const Ruk_CQRefName* row : blocks.OfType<Ruk_CQRefName>())
-                m_blocks[Upper(row->m_Name)] = row->m_RefPOUs;
+        // The standard blocks of the installation.
+        Ruk_CObList pous;
+        if (m_server.DsGetStandardAndCPOU(pous))
+            for (const Ruk_CTPOU* row : pous.OfType<Ruk_CTPOU>())
+                if (row->m_RefPOUtype == static_cast<int32_t>(PouText::Kind::Block))
+                    m_blocks[Upper(row->m_Name)] = row->m_RefPOUs;
     }
 
     // Every type and POU of the cases, with their rows and sources.
@@ -312,7 +335,7 @@ protected:
     void ReadCases() {
         for (const Case& c : Cases())
             if (c.chapter == GetParam().chapter && c.cycles == GetParam().cycles &&
-                !IsKnownFault(c.name)) {
+                Runs(c, structuredC)) {
                 cases.push_back(&c);
                 try {
                     texts.push_back(ReadCaseText(c.text));
@@ -329,8 +352,18 @@ protected:
         try {
             ProjectMaker(*dataServer, resourceFolder).Add(texts);
         } catch (const std::exception& e) {
-            FAIL() << e.what() << "\n"
-                   << testing::PrintToString(install_.Messages().Entries().size());
+            FAIL() << e.what();
+        }
+        if (structuredC) {
+            // The Structured-C code kind besides the simulator's.
+            Ruk_CTCodeForTarget target;
+            target.m_RefTarget = 1;
+            target.m_RefTypeCode = kStructuredCCode;
+            ASSERT_EQ(dataServer->DsAddCodeForTarget(target), 1);
+            Ruk_CTCodeForResource resource;
+            resource.m_RefResource = kResource;
+            resource.m_RefTypeCode = kStructuredCCode;
+            ASSERT_EQ(dataServer->DsAddTypeCodeForResource(resource), 1);
         }
         ASSERT_EQ(dataServer->DsDisconnect(), 1);
     }
@@ -477,35 +510,160 @@ protected:
         return "";
     }
 
+    // The bytes of a variable in a table of symbols, read from the simulator:
+    // what a watch list shows of a name.
+    static std::optional<std::vector<unsigned char>> Read(strTgxCnx* table, strTgxCnx* target,
+                                                          const std::string& watch,
+                                                          strTgxSymInfo* found = nullptr) {
+        strTgxSymInfo record{};
+        record.pszName = watch.c_str();
+        if (tgxSymInfoFromName(table, &record, 1) != 0 || record.ulVA == 0 || record.ulCount == 0)
+            return std::nullopt;
+        if (found) *found = record;
+        std::vector<unsigned char> value(record.ulSize, 0xEE);
+        if (!target) return value;
+        record.pValue = value.data();
+        if (tgxRead(target, 0, TGX_DRV_DATA_KIND, &record, 1) != 0) return std::nullopt;
+        return value;
+    }
+
     // Reads every expected value of a case by name, as a watch list does.
     void CheckCase(const Case& c, const CaseText& text) {
         for (const Expect& e : c.expect) {
             const std::string watch = WatchName(text, e.name);
-            strTgxSymInfo record{};
-            record.pszName = watch.c_str();
-            ASSERT_EQ(tgxSymInfoFromName(symbols, &record, 1), 0);
-            if (record.ulVA == 0 || record.ulCount == 0) {
-                ADD_FAILURE() << c.name << ": " << watch << " is not in the symbols file";
+            const auto value = Read(symbols, messages, watch);
+            if (!value) {
+                ADD_FAILURE() << c.name << ": " << watch << " cannot be read by name";
                 continue;
             }
-            std::vector<unsigned char> value(record.ulSize, 0xEE);
-            record.pValue = value.data();
-            ASSERT_EQ(tgxRead(messages, 0, TGX_DRV_DATA_KIND, &record, 1), 0)
-                << c.name << ": " << watch;
+            std::string why;
+            EXPECT_TRUE(MatchesValue(*value, DeclaredType(text, e.name), e.value, why))
+                << c.name << ": " << e.name << " should be " << e.value << ", " << why;
+        }
+    }
+
+    // --- the Structured-C code of the same resource --------------------------
+
+    // The C symbols file of the resource, loaded as the table of another
+    // target number.
+    void LoadCSymbols() {
+        const std::string path = resourceFolder + "/Resource1_SymbolsDebug.xcc";
+        ASSERT_TRUE(fs::exists(path)) << "the build wrote no C symbols file";
+        const strTgxAddress address{kCTableNumber, nullptr, kSymbolsMode, 3000};
+        cSymbols = tgxConnect(&context, &address, nullptr, 0);
+        ASSERT_NE(cSymbols, nullptr);
+        ASSERT_EQ(tgxSymLoad(cSymbols, nullptr, path.c_str()), 0) << path;
+    }
+
+    // A string's bytes as the C kernel keeps them (maximum, length, a
+    // reserved byte, characters) made as the exchange layer carries them
+    // (maximum, length, characters, terminator), element by element.
+    static void StringsFromMemory(std::vector<unsigned char>& bytes, uint32_t count) {
+        const size_t element = count ? bytes.size() / count : 0;
+        for (size_t at = 0; element >= 3 && at + element <= bytes.size(); at += element) {
+            std::memmove(&bytes[at + 2], &bytes[at + 3], element - 3);
+            bytes[at + element - 1] = 0;
+        }
+    }
+
+    // The C memory before the first cycle, as the C image gives it: its
+    // configuration and constants modules' initial values, in the host's
+    // byte order.
+    std::vector<unsigned char> InitialCMemory() {
+        Sim_CResourceImage image;
+        const std::vector<char> conf = ReadAll(resourceFolder + "/Resource1_Conf.xcc");
+        const std::vector<char> constants = ReadAll(resourceFolder + "/Resource1_Constants.xcc");
+        EXPECT_EQ(Sim_DecodeConfiguration(std::vector<uint8_t>(conf.begin(), conf.end()), image),
+                  Sim_EImageStatus::Ok);
+        if (!constants.empty())
+            EXPECT_EQ(Sim_AddConstantsModule(
+                          std::vector<uint8_t>(constants.begin(), constants.end()), image),
+                      Sim_EImageStatus::Ok);
+        EXPECT_EQ(image.Layout(), Sim_EImageStatus::Ok);
+        static_assert(std::endian::native == std::endian::little,
+                      "the host kernel runs little-endian here");
+        image.format.byteOrder = Sim_EByteOrder::LowFirst;
+        const std::vector<uint8_t> memory = image.InitialMemory();
+        return {memory.begin(), memory.end()};
+    }
+
+    // Compiles the resource's C files with the kernel headers and the
+    // host's kernel services, runs `cycles` cycles of its programs (in the
+    // resource's order) on `memory` and gives the memory after them.
+    void RunC(int cycles, std::vector<unsigned char>& memory) {
+        std::string headers, calls, sources = " appli.c";
+        for (const CaseText& text : texts)
+            for (const PouText& pou : text.pous) {
+                const std::string name = Upper(pou.name);
+                headers += "#include <" + name + ".h>\n";
+                sources += " " + name + ".c";
+                if (pou.kind == PouText::Kind::Program)
+                    calls += "        _SCC_" + name + "_Code();\n";
+            }
+        std::ofstream(resourceFolder + "/cycles.c")
+            << "#include <stdio.h>\n#include <dsys0def.h>\n#include <dker0def.h>\n#include "
+               "<appli.h>\n"
+            << headers << "int main( void )\n{\n    int cycle;\n"
+            << "    FILE* in = fopen( \"before.bin\", \"rb\" );\n    FILE* out;\n"
+            << "    if ( !in ) return 2;\n    if ( fread( dsysKerBuf, 1, DSYS_KERBUF_SIZE, in ) == "
+               "0 ) return 3;\n"
+            << "    fclose( in );\n    for ( cycle = 0; cycle < " << cycles
+            << "; ++cycle )\n    {\n"
+            << calls << "    }\n    out = fopen( \"after.bin\", \"wb\" );\n"
+            << "    if ( !out || fwrite( dsysKerBuf, 1, DSYS_KERBUF_SIZE, out ) != "
+               "DSYS_KERBUF_SIZE ) return 4;\n"
+            << "    fclose( out );\n    return 0;\n}\n";
+        std::ofstream(resourceFolder + "/before.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(memory.data()),
+                   static_cast<std::streamsize>(memory.size()));
+        const std::string gcc = std::string("gcc -std=c99 -Wall -Werror -I'") +
+                                TOV_CKERNEL_INCLUDE + "' -I." + sources + " cycles.c '" +
+                                TOV_CKERNEL_SUPPORT + "' -o cycles";
+        const std::string log = resourceFolder + "/gcc.txt";
+        const std::string folder = "cd '" + resourceFolder + "' && ";
+        ASSERT_EQ(std::system((folder + gcc + " >'" + log + "' 2>&1").c_str()), 0)
+            << plat::testsupport::TestEnv::ReadFile(log);
+        ASSERT_EQ(std::system((folder + "./cycles >'" + log + "' 2>&1").c_str()), 0)
+            << plat::testsupport::TestEnv::ReadFile(log);
+        const std::vector<char> after = ReadAll(resourceFolder + "/after.bin");
+        memory.assign(after.begin(), after.end());
+    }
+
+    // Every expected value of a case, read by name in the C memory: the
+    // simulator's bytes, and the standard's value.
+    void CheckCaseInC(const Case& c, const CaseText& text,
+                      const std::vector<unsigned char>& memory) {
+        for (const Expect& e : c.expect) {
+            const std::string watch = WatchName(text, e.name);
+            strTgxSymInfo record{};
+            const auto simulator = Read(symbols, messages, watch);
+            if (!simulator || !Read(cSymbols, nullptr, watch, &record) ||
+                record.ulVA + record.ulSize > memory.size()) {
+                ADD_FAILURE() << c.name << ": " << watch
+                              << " cannot be read by name in both tables";
+                continue;
+            }
+            std::vector<unsigned char> value(memory.begin() + record.ulVA,
+                                             memory.begin() + record.ulVA + record.ulSize);
+            if (record.ucType == TGX_TYPE_STRING) StringsFromMemory(value, record.ulCount);
+            EXPECT_EQ(value, *simulator)
+                << c.name << ": " << e.name << " differs between the C code and the simulator";
             std::string why;
             EXPECT_TRUE(MatchesValue(value, DeclaredType(text, e.name), e.value, why))
-                << c.name << ": " << e.name << " should be " << e.value << ", " << why;
+                << c.name << ": " << e.name << " should be " << e.value << " in C, " << why;
         }
     }
 
     std::vector<const Case*> cases;
     std::vector<CaseText> texts;
     std::string resourceFolder;
+    bool structuredC = false;
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
     Sim_CQueueServer server{target};
     strTgxCtx context{};
     strTgxCnx* messages = nullptr;
     strTgxCnx* symbols = nullptr;
+    strTgxCnx* cSymbols = nullptr;
 };
 
 TEST_P(SemanticsRoadTest, EveryVariableHoldsTheStandardsValue) {
@@ -520,7 +678,35 @@ TEST_P(SemanticsRoadTest, EveryVariableHoldsTheStandardsValue) {
     for (size_t i = 0; i < cases.size(); ++i) CheckCase(*cases[i], texts[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SemanticsRoadTest, testing::ValuesIn(Groups()),
+// The same programs built for the Structured-C code kind as well: the C
+// files compile with gcc and, run on the host's kernel services from the
+// simulator's memory before the first cycle, give the simulator's values.
+class SemanticsCRoadTest : public SemanticsRoadTest {};
+
+TEST_P(SemanticsCRoadTest, TheStructuredCGivesTheSimulatorsValues) {
+    if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "gcc is not installed";
+    structuredC = true;
+    ASSERT_NO_FATAL_FAILURE(ReadCases());
+    ASSERT_NO_FATAL_FAILURE(MakeProject());
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Download());
+    ASSERT_NO_FATAL_FAILURE(LoadSymbols());
+    ASSERT_NO_FATAL_FAILURE(LoadCSymbols());
+    std::vector<unsigned char> memory;
+    ASSERT_NO_FATAL_FAILURE(memory = InitialCMemory());
+    ASSERT_FALSE(memory.empty());
+    ASSERT_NO_FATAL_FAILURE(RunCycles(GetParam().cycles));
+    ASSERT_NO_FATAL_FAILURE(RunC(GetParam().cycles, memory));
+    for (size_t i = 0; i < cases.size(); ++i) CheckCaseInC(*cases[i], texts[i], memory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SemanticsRoadTest, testing::ValuesIn(Groups(false)),
+                         [](const testing::TestParamInfo<Group>& info) {
+                             return TestName(info.param.chapter) + "_" +
+                                    std::to_string(info.param.cycles) + "cycles";
+                         });
+INSTANTIATE_TEST_SUITE_P(Table, SemanticsCRoadTest, testing::ValuesIn(Groups(true)),
                          [](const testing::TestParamInfo<Group>& info) {
                              return TestName(info.param.chapter) + "_" +
                                     std::to_string(info.param.cycles) + "cycles";
@@ -531,10 +717,12 @@ class SemanticsKnownFaultTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(SemanticsKnownFaultTest, IsSkippedUntilMended) {
     std::string reason;
-    ASSERT_TRUE(IsKnownFault(GetParam(), &reason));
-    const bool inTable = std::any_of(Cases().begin(), Cases().end(),
-                                     [&](const Case& c) { return c.name == GetParam(); });
-    ASSERT_TRUE(inTable) << GetParam() << " is in the list of known faults but not in the table";
+    const bool inC = GetParam().rfind("C: ", 0) == 0;
+    const std::string name = inC ? GetParam().substr(3) : GetParam();
+    ASSERT_TRUE(IsKnownFault(name, &reason, inC));
+    const bool inTable =
+        std::any_of(Cases().begin(), Cases().end(), [&](const Case& c) { return c.name == name; });
+    ASSERT_TRUE(inTable) << name << " is in a list of known faults but not in the table";
     GTEST_SKIP() << reason;
 }
 

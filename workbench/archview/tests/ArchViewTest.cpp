@@ -256,6 +256,25 @@ TEST_F(ArchViewTest, HardwareViewShowsBoxesLinesAndPlugsAtTheModelPositionsAtEve
     EXPECT_GT(colours.size(), 8u);
 }
 
+TEST_F(ArchViewTest, ConfigurationsInsertedWithoutAPlaceStandWhereNoBoxStands) {
+    Build();
+    // Config2 is widened: the next box goes beside it, not on top of it.
+    config2_->GetGraphLayout().expandedWidth = 400;
+    Zam_CConfiguration* third = project_->AddConfig(nullptr);
+    Zam_CConfiguration* fourth = project_->AddConfig(nullptr);
+    ASSERT_TRUE(third && fourth);
+    auto& view = Show<Zam_CViewArchiHard>();
+    std::vector<QRect> boxes;
+    for (Zam_CGraphItem* item : view.GetItems())
+        if (auto* box = dynamic_cast<Zam_CDlgConfig*>(item)) boxes.push_back(box->BoxRect());
+    ASSERT_EQ(boxes.size(), 4u);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+    // At the height of the topmost box.
+    EXPECT_EQ(third->GetGraphLayout().y, 40.0f);
+}
+
 TEST_F(ArchViewTest, SelectedItemsShowTheirStatusInTheMainFrame) {
     Build();
     Zam_CMainFrame frame;

@@ -18,10 +18,16 @@ namespace build_chain_test {
 using Calls = std::vector<std::string>;
 
 // The workbench as the chains see it: the build and the download end as
-// soon as they are asked for, with the scripted results.
+// soon as they are asked for, with the scripted results. A build that the
+// script refuses never ends: the request is answered as the main frame
+// answers a request that started no build.
 struct ScriptedHost : Zam_IBuildChainHost {
     void PostBuildRequest() override {
         Add("build");
+        if (!buildStarts) {
+            zam_build::EndBuildNotStarted();
+            return;
+        }
         errors = scriptedErrors;
         zam_build::SignalEvent(Zam_EBuildEvent::BuildDone);
     }
@@ -64,6 +70,7 @@ struct ScriptedHost : Zam_IBuildChainHost {
     std::atomic<int32_t> errors{0};
     int32_t scriptedErrors = 0;
     int32_t scriptedDownload = 1;
+    bool buildStarts = true;
     bool hmi = false;
     std::atomic<bool> running{false};
     std::string viewerBin;
@@ -114,6 +121,37 @@ TEST_F(BuildChainTest, TakesTheStepsThatTheBuildAndTheDownloadAllow) {
     }
 }
 
+TEST_F(BuildChainTest, ABuildThatDoesNotStartEndsTheChainWithAMessage) {
+    host_.buildStarts = false;
+    host_.hmi = true;
+    for (int kind : {ZAM_CHAIN_BUILD_DOWNLOAD_DEBUG, ZAM_CHAIN_BUILD_SIMULATE}) {
+        SCOPED_TRACE(kind);
+        host_.calls.clear();
+        // As the command leaves them: both end events waiting.
+        zam_build::CreateOrResetEvent(Zam_EBuildEvent::BuildDone);
+        zam_build::CreateOrResetEvent(Zam_EBuildEvent::ScreenBuildDone);
+        ASSERT_TRUE(Zam_CComBoBuild::Start(kind));
+        for (int i = 0; i < 200 && zam_build::RunningThreads() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(zam_build::RunningThreads(), 0);
+        const std::string name = kind == ZAM_CHAIN_BUILD_SIMULATE ? "Build/Simulate" : "Build/Download/Debug";
+        EXPECT_EQ(host_.Taken(),
+                  (Calls{"build", "line 0:    " + name + " stopped: the build did not start.", "enable"}));
+        // Nothing is left that makes the workbench busy.
+        EXPECT_EQ(zam_build::GetEvent(Zam_EBuildEvent::BuildDone), nullptr);
+        EXPECT_EQ(zam_build::GetEvent(Zam_EBuildEvent::ScreenBuildDone), nullptr);
+        EXPECT_FALSE(zam_build::g_bBuildNotStarted.load());
+    }
+    // A later chain whose build starts downloads once.
+    host_.buildStarts = true;
+    host_.hmi = false;
+    host_.calls.clear();
+    Zam_CComBoBuild chain;
+    chain.SetChainKind(ZAM_CHAIN_BUILD_DOWNLOAD_DEBUG);
+    chain.Run();
+    EXPECT_EQ(host_.Taken(), (Calls{"build", "download", "debug"}));
+}
+
 TEST_F(BuildChainTest, WaitsForTheScreenBuildOnlyWhenTheOptionIsOn) {
     // Option off: an unsignalled screen-build event is not waited for.
     auto screen = zam_build::CreateOrResetEvent(Zam_EBuildEvent::ScreenBuildDone);
@@ -158,13 +196,12 @@ TEST_F(BuildChainTest, ScreenBuildIsSkippedAfterErrorsAndWithoutAnHmiProject) {
     host_.calls.clear();
     host_.errors = 0;
     {
-        // No HMI project: the warning line, and the end at once.
+        // No HMI project: no line about the screens, and the end at once.
         Zam_CBuildScreenBuilder builder;
         builder.Run();
         EXPECT_FALSE(builder.IsBuilderStarted());
     }
-    EXPECT_EQ(host_.Taken(),
-              (Calls{"line 0:    Warning: No Velscope project attached; Velscope build is cancelled.", "ended 2 0"}));
+    EXPECT_EQ(host_.Taken(), (Calls{"ended 2 0"}));
 }
 
 TEST_F(BuildChainTest, ScreenBuilderRunsInTheViewerFolderWithItsArgument) {

@@ -5,13 +5,18 @@
 // build with errors but goes on to the download after a clean one.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 #include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
 
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
+#include "platform/paths/Paths.h"
 
 namespace build_commands_test {
 
@@ -33,19 +38,108 @@ TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
     const Lines lines = OutputLines();
     // Every resource of the sample was built, each with its counts, and the
     // project's counts close the build (the HMI screen build, on by
-    // default, has no HMI project to build after it).
+    // default, has no HMI project to build after it and says nothing).
     auto has = [&lines](const std::string& text) {
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     };
     for (const char* line : {"Resource RES1 of the configuration CONFIG1", "RES1:0 error(s), 0 warning(s)",
                              "Resource RES2 of the configuration CONFIG1", "RES2:0 error(s), 0 warning(s)",
-                             "SAMPLE:0 error(s), 6 warning(s)"})
+                             "SAMPLE:0 error(s), 0 warning(s)"})
         EXPECT_TRUE(has(line)) << line << "\n" << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines.back(), "Warning: No Velscope project attached; Velscope build is cancelled.");
+    EXPECT_EQ(lines.back(), "SAMPLE:0 error(s), 0 warning(s)");
     EXPECT_EQ(frame_->m_nBuildErrors.load(), 0);
-    EXPECT_EQ(frame_->m_nBuildWarnings.load(), 6);
+    EXPECT_EQ(frame_->m_nBuildWarnings.load(), 0);
     EXPECT_EQ(document_->m_bLastBuildIsProject, 1);
     EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0", "After|1|" + Database() + "|0|0"}));
+}
+
+TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceThere) {
+    // A value is missing after ">=" on the body's second line, and END_IF
+    // follows on its fourth.
+    const std::string counter = install_.SampleProject() + "/Config1/Res1/Counter.stf";
+    zamtest::WriteText(counter,
+                       "PROGRAM Counter\nCount := Count + Increment;\nIF Count >= THEN\n    Count := 0;\n"
+                       "END_IF;\nEND_PROGRAM\n");
+    // The text editor stands in for the missing ST editor and records its
+    // arguments.
+    const std::string editor = install_.Env().Path("editor.sh"), record = install_.Env().Path("editor.log");
+    zamtest::WriteText(editor, "#!/bin/sh\necho \"$*\" > \"" + record + "\"\n");
+    ::chmod(editor.c_str(), 0755);
+    plat::profile::WriteString(app_->GetProfileFile(), "Tools", "TextEditor", editor);
+
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+    WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
+
+    const Lines lines = OutputLines();
+    const std::string first = "COUNTER line 2: Only a variable or a constant of an elementary type can stand here (THEN)";
+    const auto at = std::find(lines.begin(), lines.end(), first);
+    ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(*(at + 1), "COUNTER line 4: This token is not allowed here (END_IF)");
+    EXPECT_EQ(*(at + 2), "COUNTER:2 error(s), 0 warning(s)");
+    Zam_CBuildBar* bar = frame_->GetBuildBar();
+    const int row = static_cast<int>(at - lines.begin());
+    // The item names the source with one kind of separator.
+    const std::string item = bar->GetItemText(row);
+    EXPECT_EQ(item.find('\\'), std::string::npos) << item;
+    EXPECT_EQ(plat::paths::FileName(item), "COUNTER.STF");
+    // The project's result is the last line, and it is in view.
+    EXPECT_EQ(lines.back(), "SAMPLE:2 error(s), 0 warning(s)");
+
+    frame_->resize(1200, 800);
+    frame_->show();
+    bar->show();
+    QListWidget* list = bar->findChild<QListWidget*>(QStringLiteral("OutputList756"));
+    ASSERT_NE(list, nullptr);
+    WaitUntil([] { return false; }, 200);
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    EXPECT_TRUE(list->viewport()->rect().contains(last.center()));
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    list->scrollToItem(list->item(row));
+    WaitUntil([] { return false; }, 100);
+    ASSERT_TRUE(bar->grab().save(QString::fromStdString((folder / "output-bar-error-line.png").string()), "PNG"));
+
+    // A double click on the line opens the source in the text editor at the
+    // line the message names.
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_TRUE(WaitUntil([&] { return !zamtest::ReadText(record).empty(); }, 10000));
+    EXPECT_EQ(zamtest::ReadText(record), "+2 " + counter + "\n");
+    frame_->hide();
+
+    // Reopened, the message file gives the same lines.
+    bar->ClearOutput();
+    EXPECT_EQ(bar->LoadMessageFiles(app_->GetOpenProject()), 1);
+    const Lines reloaded = OutputLines();
+    EXPECT_NE(std::find(reloaded.begin(), reloaded.end(), first), reloaded.end());
+}
+
+TEST_F(BuildCommandsTest, StopBuildIsEnabledWhileABuildRunsAndStopsIt) {
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->IsCommandEnabled(764));
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    ASSERT_TRUE(Tov_IsThreadRunning());
+    // Stopped once the build is under way.
+    WaitUntil([&] {
+        const Lines lines = OutputLines();
+        return done.count() > 0 ||
+               std::find(lines.begin(), lines.end(), "Resource RES1 of the configuration CONFIG1") != lines.end();
+    }, 10000);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(frame_->IsCommandEnabled(764));
+    ASSERT_TRUE(frame_->RouteCommand(764));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 60000));
+    WaitUntil([] { return !Tov_IsThreadRunning(); }, 10000);
+    // Stopped before its end: the project's count line never came.
+    const Lines lines = OutputLines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "SAMPLE:0 error(s), 0 warning(s)"), lines.end())
+        << ::testing::PrintToString(lines);
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->IsCommandEnabled(764));
 }
 
 TEST_F(BuildCommandsTest, HookThatRefusesTheBuildStartsNothing) {
@@ -55,6 +149,23 @@ TEST_F(BuildCommandsTest, HookThatRefusesTheBuildStartsNothing) {
     EXPECT_FALSE(Tov_IsThreadRunning());
     EXPECT_FALSE(WaitUntil([&] { return done.count() > 0; }, 1000));
     EXPECT_TRUE(OutputLines().empty());
+    EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0"}));
+}
+
+TEST_F(BuildCommandsTest, ChainWhoseBuildIsRefusedEndsWithAMessageAndLeavesTheWorkbenchFree) {
+    install_.Env().Set("ZAM_BUILD_HOOKS_VETO", std::string("build"));
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_DOWNLOAD_DEBUG));
+    ASSERT_TRUE(WaitUntil([] { return zam_build::RunningThreads() == 0; }, 10000));
+    WaitUntil([] { return false; }, 100);
+    const Lines lines = OutputLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Build/Download/Debug stopped: the build did not start."),
+              lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(zam_build::GetEvent(Zam_EBuildEvent::BuildDone), nullptr);
+    EXPECT_EQ(zam_build::GetEvent(Zam_EBuildEvent::ScreenBuildDone), nullptr);
+    frame_->UpdateCommandStates();
+    for (int command : {zam_buildcmd::ZAM_CMD_BUILD_PROJECT, zam_buildcmd::ZAM_CMD_BUILD_DOWNLOAD_DEBUG})
+        EXPECT_TRUE(frame_->IsCommandEnabled(command)) << command;
     EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0"}));
 }
 
@@ -140,3 +251,4 @@ TEST_F(BuildCommandsTest, ADownloadOutsideDebugModeSaysInTheOutputBarWhyNothingW
 }
 
 }  // namespace build_commands_test
+

@@ -6,6 +6,8 @@
 // frame's commands start them; leaving debugging ends everything cleanly.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -133,9 +135,12 @@ TEST_F(DebugModeRoadTest, SimulationShowsTheResourcesRunningAndEndsCleanly) {
     ASSERT_NE(stepDebug->GetDebug(), nullptr);
     EXPECT_EQ(stepDebug->GetDebug()->GetSimulateMode(), 1);
     ASSERT_NE(frame->GetEditorDebugger(), nullptr);
+    // The build's result stays readable in debug mode.
+    frame->GetBuildBar()->AddLine(0, "0::0002-0003::SAMPLE:0 error(s), 0 warning(s)");
     ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
     EXPECT_TRUE(frame->IsDebugging());
     EXPECT_TRUE(frame->IsSimulating());
+    EXPECT_EQ(frame->GetBuildBar()->GetLineText(0), "SAMPLE:0 error(s), 0 warning(s)");
 
     // The load files the simulator read are the resources' build outputs.
     EXPECT_EQ(loaded, (std::vector<Sim_Status>{SIM_STATUS_OK, SIM_STATUS_OK}));
@@ -237,6 +242,23 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME, res1);
     ASSERT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u)
         << res1->GetDebugState();
+    // The box's menu offers Start and Stop as the tool bar does.
+    {
+        auto* box = dynamic_cast<Zam_CDlgResource*>(view_->GetItems().back());
+        ASSERT_NE(box, nullptr);
+        std::unique_ptr<QMenu> menu = box->MakeBoxMenu();
+        frame->UpdateCommandStates();
+        int seen = 0;
+        for (QAction* action : menu->actions()) {
+            const int id = action->data().toInt();
+            if (id != ZAM_CMD_START_RESOURCE && id != ZAM_CMD_STOP_RESOURCE) continue;
+            ++seen;
+            EXPECT_EQ(action->isEnabled(), frame->IsCommandEnabled(id)) << id;
+        }
+        EXPECT_EQ(seen, 2);
+        frame->UpdateCommandStates();
+        EXPECT_TRUE(frame->IsCommandEnabled(ZAM_CMD_STOP_RESOURCE));
+    }
     // Running: only cycle-to-cycle mode is allowed.
     const std::vector<int> running = {0, 1, 0, 0, 0, 0};
     for (int command = 0; command <= 5; ++command)
@@ -394,6 +416,23 @@ TEST_F(DebugModeRoadTest,
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(client.refreshes, 2);
+
+    // Held by a download or an on-line change: the timer's and the
+    // notifications' refreshes wait, and one runs when the hold ends.
+    client.onNextProject = nullptr;
+    frame->HoldTargetRefresh(true);
+    frame->HoldTargetRefresh(true);
+    frame->RefreshTargetStatus();
+    frame->RefreshTargetStatus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 2);
+    frame->HoldTargetRefresh(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 2);
+    frame->HoldTargetRefresh(false);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 3);
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }

@@ -136,6 +136,8 @@ TEST_F(DocCommandsTest, InsertRenameMoveUndoAndRedoEachStepThenSaveKeepsTheGeome
     EXPECT_FALSE(Doc().RenameElementTo(resource, "9 lives", ""));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_FALSE(Messages()[0].empty());
+    // The message names the character it refuses.
+    EXPECT_NE(Messages()[0].find("\"9\" at position 1"), std::string::npos) << Messages()[0];
     EXPECT_EQ(resource->GetName(), inserted);
     ASSERT_TRUE(Doc().RenameElementTo(resource, "Pump", "main pump"));
     const BoxPosition start = PositionOf(resource);

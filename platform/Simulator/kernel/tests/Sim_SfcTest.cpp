@@ -8,7 +8,7 @@
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/kernel/Sim_Sfc.h"
 #include "platform/Simulator/kernel/Sim_TargetSymbols.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/Simulator/kernel/tests/Sim_CyclingProject.h"
 
 namespace sim_sfc_test {
 
@@ -16,11 +16,10 @@ using namespace sim_built;
 using namespace std::chrono_literals;
 
 constexpr int32_t kSfc = 1;
-constexpr uint8_t kBoolCode = 1, kDintCode = 3, kTimeCode = 4;
 
 std::string Block(const std::string& code) { return "#info= ST\n" + code + "#end_info\n"; }
 
-class SimSfcTest : public BuiltProjectTest {
+class SimSfcTest : public CyclingProjectTest {
 protected:
     // Resource2 (number 2) gets the SFC program Seq after its cyclic
     // program Watch:
@@ -63,44 +62,6 @@ protected:
                "END_PROGRAM\n");
     }
 
-    void Load() {
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
-        PrepareLoadFiles(res2, "Resource2", 2);
-        ReadSymbols("Resource2");
-        target.AddResource(2);
-        ASSERT_EQ(target.LoadFiles(project_, 2), SIM_STATUS_OK);
-        // Cycle to cycle: a cycle runs each time one is asked for.
-        ASSERT_EQ(target.Control(2, Sim_EControl::Stop, 0), SIM_STATUS_OK);
-    }
-
-    int32_t Read(const std::string& name, uint8_t type = kDintCode, uint32_t offset = 0) {
-        std::vector<std::vector<uint8_t>> values;
-        EXPECT_EQ(target.ReadVariables(2, {{Va(name) + offset, type, 1}}, values), SIM_STATUS_OK);
-        int32_t v = 0;
-        if (values.size() == 1 && !values[0].empty() && values[0].size() <= 4)
-            std::memcpy(&v, values[0].data(), values[0].size());
-        return v;
-    }
-    void Write(uint32_t va, uint8_t type, int32_t v) {
-        std::vector<uint8_t> bytes(type == kBoolCode ? 1 : 4);
-        std::memcpy(bytes.data(), &v, bytes.size());
-        ASSERT_EQ(target.WriteVariables(2, {{{va, type, 1}, bytes}}), SIM_STATUS_OK);
-    }
-    // Runs one cycle and waits for its end.
-    void Cycle() {
-        const int32_t count = ReadSys(sim_sysva::SCANCNT);
-        Write(sim_sysva::CCEXEC, kBoolCode, 1);
-        for (int i = 0; i < 500 && ReadSys(sim_sysva::SCANCNT) == count; ++i) std::this_thread::sleep_for(2ms);
-        ASSERT_NE(ReadSys(sim_sysva::SCANCNT), count) << "no cycle ran";
-    }
-    int32_t ReadSys(uint32_t va) {
-        std::vector<std::vector<uint8_t>> values;
-        EXPECT_EQ(target.ReadVariables(2, {{va, kDintCode, 1}}, values), SIM_STATUS_OK);
-        int32_t v = 0;
-        if (values.size() == 1 && values[0].size() == 4) std::memcpy(&v, values[0].data(), 4);
-        return v;
-    }
     // The activity of the steps S1 and S2 as "10", "01"...
     std::string Token() {
         return std::to_string(Read("S1", kBoolCode, SIM_SFC_STEP_X)) + std::to_string(Read("S2", kBoolCode, SIM_SFC_STEP_X));
@@ -122,7 +83,6 @@ protected:
         Source(res2, "USER", "PROGRAM User\nC1();\nEND_PROGRAM\n");
     }
 
-    Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
 };
 
 TEST_F(SimSfcTest, TokenMovesAsTheTransitionsBecomeTrue) {
@@ -155,6 +115,36 @@ TEST_F(SimSfcTest, TokenMovesAsTheTransitionsBecomeTrue) {
     }
     // The cyclic program before the SFC ran every cycle.
     EXPECT_EQ(Read("N"), static_cast<int32_t>(std::size(cycles)));
+}
+
+// A transition without a condition is always TRUE, as the flow-chart
+// translation writes its first one: G1 (P1: Runs += 1) -> TG1 (no
+// condition) -> G2 (N: Runs += 10) -> TG2 (Runs > 30) -> G1.
+TEST_F(SimSfcTest, ATransitionWithoutAConditionIsAlwaysTrue) {
+    const int32_t seq = project.AddPou(resource2, "Flow", kProgram, kSfc, 2);
+    project.AddVariable("Runs", seq, kLocal, kDint, kInternal);
+    Source(res2, "FLOW",
+           "PROGRAM Flow\n"
+           "TRANSITION __GT0\nFROM\nTO G1:\nEND_TRANSITION\n"
+           "INITIAL_STEP G1 :\nB1 ( P1 );\nEND_STEP\n"
+           "STEP G2 :\nB2 ( N );\nEND_STEP\n"
+           "ACTION B1 :\n" + Block("Runs := Runs + 1;\n") + "END_ACTION\n"
+           "ACTION B2 :\n" + Block("Runs := Runs + 10;\n") + "END_ACTION\n"
+           "TRANSITION TG1\nFROM G1\nTO G2 :\nEND_TRANSITION\n"
+           "TRANSITION TG2\nFROM G2\nTO G1 :\n" + Block("Runs > 30\n") + "END_TRANSITION\n"
+           "END_PROGRAM\n");
+    ASSERT_NO_FATAL_FAILURE(Load());
+    auto token = [&] {
+        return std::to_string(Read("G1", kBoolCode, SIM_SFC_STEP_X)) + std::to_string(Read("G2", kBoolCode, SIM_SFC_STEP_X));
+    };
+    // Cycle 1: G1 reached (P1: 1). Cycle 2: TG1 fires, G2 (N: 11). Cycles
+    // 3, 4: 21, 31. Cycle 5: TG2 (31 > 30), G1 again (P1: 32). Cycle 6: G2 (42).
+    const std::pair<const char*, int32_t> cycles[] = {{"10", 1}, {"01", 11}, {"01", 21}, {"01", 31}, {"10", 32}, {"01", 42}};
+    for (size_t i = 0; i < std::size(cycles); ++i) {
+        ASSERT_NO_FATAL_FAILURE(Cycle());
+        EXPECT_EQ(token(), cycles[i].first) << "cycle " << i + 1;
+        EXPECT_EQ(Read("RUNS"), cycles[i].second) << "cycle " << i + 1;
+    }
 }
 
 TEST_F(SimSfcTest, StepTimeGrowsWhileTheStepIsActive) {

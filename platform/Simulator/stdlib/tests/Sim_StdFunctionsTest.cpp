@@ -64,8 +64,9 @@ TEST(Sim_StdFunctionsTest, ArithmeticWrapsInItsTypeAndWarnsOnZeroDivisors) {
         {"ADD UDINT wraps", SIM_USF_ADD, {Ud(0xFFFFFFFF), Ud(2)}, Ud(1)},
         {"ADD LINT wraps", SIM_USF_ADD, {Li(INT64_MAX), Li(1)}, Li(INT64_MIN)},
         {"ADD REAL", SIM_USF_ADD, {R(1.5), R(2.25)}, R(3.75)},
-        {"ADD TIME wraps at a day", SIM_USF_ADD, {T(86399000), T(2000)}, T(1000)},
-        {"SUB TIME below zero wraps", SIM_USF_SUB, {T(1000), T(3000)}, T(86398000)},
+        {"ADD TIME T#23h + T#2h", SIM_USF_ADD, {T(82800000), T(7200000)}, T(90000000)},
+        {"ADD TIME wraps in 32 bits", SIM_USF_ADD, {T(4294967000u), T(1000)}, T(704)},
+        {"SUB TIME below zero wraps in 32 bits", SIM_USF_SUB, {T(1000), T(3000)}, T(4294965296u)},
         {"SUB INT wraps", SIM_USF_SUB, {I(-32768), I(1)}, I(32767)},
         {"MUL INT wraps", SIM_USF_MUL, {I(300), I(300)}, I(24464)},
         {"MUL LREAL", SIM_USF_MUL, {Lr(1.5), Lr(-2), Lr(2)}, Lr(-6)},
@@ -237,8 +238,12 @@ TEST(Sim_StdFunctionsTest, StringResultsAreCutAtTheDestinationCapacity) {
 
 TEST(Sim_StdFunctionsTest, ConversionsFollowTheKernelsRules) {
     Check({
-        {"REAL to DINT rounds half away from zero", SIM_USF_ANY_TO_DINT, {R(2.5)}, Di(3)},
-        {"negative REAL to DINT", SIM_USF_ANY_TO_DINT, {R(-2.5)}, Di(-3)},
+        {"REAL to DINT rounds halves to even", SIM_USF_ANY_TO_DINT, {R(2.5)}, Di(2)},
+        {"negative REAL to DINT", SIM_USF_ANY_TO_DINT, {R(-2.5)}, Di(-2)},
+        {"REAL 0.5 to DINT", SIM_USF_ANY_TO_DINT, {R(0.5)}, Di(0)},
+        {"REAL 1.5 to DINT", SIM_USF_ANY_TO_DINT, {R(1.5)}, Di(2)},
+        {"REAL 2.6 to DINT is the nearest", SIM_USF_ANY_TO_DINT, {R(2.6)}, Di(3)},
+        {"LREAL -3.5 to INT", SIM_USF_ANY_TO_INT, {Lr(-3.5)}, I(-4)},
         {"DINT to SINT wraps", SIM_USF_ANY_TO_SINT, {Di(200)}, Si(-56)},
         {"negative INT to UINT wraps", SIM_USF_ANY_TO_UINT, {I(-1)}, Ui(0xFFFF)},
         {"UDINT to LINT", SIM_USF_ANY_TO_LINT, {Ud(0xFFFFFFFF)}, Li(0xFFFFFFFF)},

@@ -217,8 +217,8 @@ TEST_F(BuiltModulesTest, AConversionOfABuiltProgramTakesItsPushedValue) {
     ASSERT_NO_FATAL_FAILURE(Decode(pou, res2, "CONV"));
     Sim_CVm vm(env);
     ASSERT_EQ(vm.RunBody(pou, frame), Sim_VmStatus::Ok) << vm.GetError();
-    // R := 2.5; D := ANY_TO_DINT(R), rounded; Lt := R > 2.0.
-    EXPECT_EQ(GetDint(At("D@CONV")), 3);
+    // R := 2.5; D := ANY_TO_DINT(R), rounded to the even neighbour; Lt := R > 2.0.
+    EXPECT_EQ(GetDint(At("D@CONV")), 2);
     EXPECT_EQ(GetByte(At("LT@CONV")), 1);
 }
 

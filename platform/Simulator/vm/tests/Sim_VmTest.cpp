@@ -197,8 +197,9 @@ TEST_F(VmTest, BinaryOperatorsOfEveryTypeWrapInTheirWidth) {
         {654, 8, Bits(1.5), Bits(2.25), Bits(-0.75), 8},      // LREAL -
         {651, 8, Bits(1.5), Bits(2.0), Bits(3.0), 8},         // LREAL *
         {652, 8, Bits(3.0), Bits(2.0), Bits(1.5), 8},         // LREAL /
-        {10, 4, 86399000, 2000, 1000, 4},                     // TIME + wraps at a day
-        {14, 4, 1000, 2000, 86399000, 4},                     // TIME - never negative
+        {10, 4, 82800000, 7200000, 90000000, 4},              // TIME T#23h + T#2h = T#25h
+        {10, 4, 4294967000, 1000, 704, 4},                    // TIME + wraps in 32 bits
+        {14, 4, 1000, 2000, 4294966296, 4},                   // TIME T#1s - T#2s wraps in 32 bits
         {41, 1, 1, 0, 1, 1},                                  // OR
         {42, 1, 1, 0, 0, 1},                                  // AND
         {43, 1, 1, 1, 0, 1},                                  // XOR
@@ -338,8 +339,13 @@ TEST_F(VmTest, ConversionsTakeThePushedValue) {
         uint32_t width;
     };
     const Case cases[] = {
-        {73, 3, 2, Bits(2.5f), 4, 3, 4},                  // REAL -> DINT rounds half away from zero
-        {73, 3, 2, Bits(-2.5f), 4, 0xFFFFFFFD, 4},
+        {73, 3, 2, Bits(2.5f), 4, 2, 4},                  // REAL -> DINT rounds halves to even
+        {73, 3, 2, Bits(-2.5f), 4, 0xFFFFFFFE, 4},
+        {73, 3, 2, Bits(0.5f), 4, 0, 4},
+        {73, 3, 2, Bits(1.5f), 4, 2, 4},
+        {73, 3, 2, Bits(-1.5f), 4, 0xFFFFFFFE, 4},
+        {73, 3, 2, Bits(2.6f), 4, 3, 4},                  // not a half: the nearest
+        {666, 19, 12, Bits(-3.5), 8, 0xFFFC, 2},          // LREAL -> INT: -4, the even one
         {73, 3, 11, Bits(300.0f), 4, 44, 1},              // REAL -> SINT wraps
         {72, 2, 15, 0xFFFFFFFF, 4, 0xFFFFFFFF, 4},        // DINT -> UDINT
         {72, 2, 11, 300, 4, 44, 1},                       // DINT -> SINT wraps
@@ -349,7 +355,8 @@ TEST_F(VmTest, ConversionsTakeThePushedValue) {
         {72, 2, 1, 8, 4, 1, 1},
         {72, 2, 3, 0xFFFFFFFE, 4, Bits(-2.0f), 4},        // DINT -> REAL
         {666, 19, 3, Bits(0.5), 8, Bits(0.5f), 4},        // LREAL -> REAL
-        {72, 2, 4, 90000000, 4, 3600000, 4},              // DINT -> TIME wraps at a day
+        {72, 2, 4, 90000000, 4, 90000000, 4},             // DINT -> TIME: no wrap at a day
+        {72, 2, 4, 0xFFFFFFFF, 4, 0xFFFFFFFF, 4},         // DINT -1 -> TIME: its 32 bits
     };
     for (const Case& c : cases) {
         Set(R, 0, 8);
@@ -472,6 +479,19 @@ TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
     EXPECT_EQ(Run({171, R, 0, 8, R, R, D, 176, 1, R, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(B, 4), 41u + Get(D, 4));
     EXPECT_EQ(Run({171, R, 2, END}), Sim_VmStatus::BadParameter);
+    // A function's frame: its store of the result (176 with its order 0)
+    // goes to the call's result variable E, never to the input at A.
+    frame.resultVa = E;
+    frame.resultType = SIM_T_DINT;
+    Set(A, 6, 4);
+    Set(E, 0, 4);
+    EXPECT_EQ(Run({171, R, 0, 4, R, R, R, 176, 0, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(E, 4), 36u);
+    EXPECT_EQ(Get(A, 4), 6u) << "the input stays as it is";
+    // An output parameter (order 1) is still the caller's parameter.
+    EXPECT_EQ(Run({171, R, 0, 176, 1, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(B, 4), 6u);
+    frame.resultType = 0;
     frame.params.clear();
     // Standard function 12 sums what was pushed.
     Set(A, 40, 4);
@@ -566,6 +586,19 @@ TEST_F(VmTest, DateDifferenceIsATime) {
     Set(B, 86400 * 2, 4);
     EXPECT_EQ(Run({624, A, 624, B, 648, R, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(R, 4), 10000u);
+    // Two days apart: 172,800,000 ms, beyond one day. A negative difference
+    // and one beyond the largest TIME (4,294,967 s) give the largest TIME.
+    Set(A, 86400 * 4, 4);
+    EXPECT_EQ(Run({624, A, 624, B, 648, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 172800000u);
+    EXPECT_EQ(Run({624, B, 624, A, 648, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 0xFFFFFFFFu);
+    Set(A, 86400 * 2 + 4294967, 4);
+    EXPECT_EQ(Run({624, A, 624, B, 648, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 4294967000u);
+    Set(A, 86400 * 2 + 4294968, 4);
+    EXPECT_EQ(Run({624, A, 624, B, 648, R, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(Get(R, 4), 0xFFFFFFFFu);
 }
 
 TEST_F(VmTest, SteppingPointsCallTheKernelWhichMayStopThePou) {
