@@ -150,11 +150,11 @@ TEST_F(SccAccessPathTest, AStringInputOfAnInstanceIsCopiedToItsMember) {
     cls_gclb0smb* eight = Constant("__CDINT00000008", T_DINT, "8");
     gen->GenFbInputCopy(*block, *inst, *parameter, *s, eight);
     EXPECT_EQ(Written(),
-              "_SCC_mtext = 8;\nkerStrCpy( ( typVa )( _SCC_inst + _SCC_mtext ), _SCC_s );\n");
+              "_SCC_mtext_1 = 8;\nkerStrCpy( ( typVa )( _SCC_inst + _SCC_mtext_1 ), _SCC_s );\n");
     EXPECT_FALSE(gen->HasExpressions());
     std::stringstream locals;
     locals << std::ifstream(folder + "/" + SCC_LOCAL_VAR_FILE).rdbuf();
-    EXPECT_EQ(locals.str(), "_SCC_mtext\n");
+    EXPECT_EQ(locals.str(), "_SCC_mtext_1\n");
 }
 
 TEST_F(SccAccessPathTest, APathOfOneElementRendersNothing) {
