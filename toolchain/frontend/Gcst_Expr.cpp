@@ -524,7 +524,7 @@ std::string CPathAccess(cls_gclb0smb& base, const Selections& members) {
              PathMembers(base, members);
              Scc().ResolveAccessPath(1);
          }))
-        text += piece;
+        if (piece != GCSC_BEGIN_MARK) text += piece;
     return text;
 }
 
@@ -581,8 +581,11 @@ bool cls_gcst0exp::SetCMember() {
     if (m_pSymbol && (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_P) &&
         m_pSymbol->GetTypeSymbol() && m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
         owner = m_pSymbol->GetTypeSymbol();
+    // A STRING member is its address: the variable's plus the member's
+    // offset, set on a line before the statement.
+    const bool string = m_pElement && TypeOf(m_pElement) == T_STRING;
     if (!owner || !m_pSecond || (!element && m_pSecond->GetObject() != OBJ_C) || !m_pElement ||
-        !IsElementary(TypeOf(m_pElement)) || TypeOf(m_pElement) == T_STRING)
+        !IsElementary(TypeOf(m_pElement)) || (string && element))
         return SetCAddressedElement();
     if (!m_cMembersOnly || m_cMembers.empty() || m_cMembers.back().first != m_pElement)
         return SetCAddressedElement();
@@ -594,7 +597,7 @@ bool cls_gcst0exp::SetCMember() {
     const std::string text =
         element ? CArrayAccess(*m_pSymbol, m_cSubscripts, m_cMembers) : CPathAccess(*m_pSymbol, m_cMembers);
     if (text.empty()) return SetCAddressedElement();
-    m_c = {text};
+    m_c = {string ? "( " + text + " )" : text};
     return true;
 }
 
