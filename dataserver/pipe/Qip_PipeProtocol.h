@@ -53,6 +53,11 @@ inline constexpr int32_t QIP_ERR_INDEX_RANGE = -525;
 inline constexpr int32_t QIP_ERR_OTHER_DOWNLOAD = -526;
 inline constexpr int32_t QIP_ERR_DOUBLE_RUN = -529;
 inline constexpr int32_t QIP_ERR_NO_PROJECT_PATH = -530;
+// No network configuration of the project is loaded, so no link of the
+// connection can be solved. The code is apart from -530, which the client
+// gives before linking when no project folder is set: the two faults need
+// two texts.
+inline constexpr int32_t QIP_ERR_NO_NETWORK_CONF = -531;
 inline constexpr int32_t QIP_ERR_ONLINE_CHANGE_ANSWER = -548;
 
 // Who handles a request: the dispatcher itself, the configuration-manager

@@ -338,7 +338,7 @@ int32_t Qip_CEventServer::RemoveClientLink(int32_t handle, int32_t clientNumber)
     std::lock_guard<std::mutex> hold(m_lock);
     size_t place = 0;
     if (!FindObject(handle, &place)) {
-        ConsolePrint("\nPAS TROUVE!!!!!!!");
+        Trace(QIP_TRACE_EVENTS, "Remove variable HDL[%x]: no such object\n", handle);
         return -1;
     }
     const std::shared_ptr<Client> client = FindClient(clientNumber);

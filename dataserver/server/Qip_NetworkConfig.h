@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
-// Results.
+#include "dataserver/pipe/Qip_PipeProtocol.h"
+
+// Results (and QIP_ERR_NO_NETWORK_CONF of the pipe protocol).
 inline constexpr int32_t QIP_ERR_NOT_SOLVED = -528;
-inline constexpr int32_t QIP_ERR_NO_NETWORK_CONF = -530;
 inline constexpr int32_t QIP_ERR_NETWORK_CONF_FILE = -550;
 
 // Link kinds of the symbol solving.

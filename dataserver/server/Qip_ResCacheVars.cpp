@@ -294,8 +294,10 @@ int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const s
         Qip_SVarEntry& entry = m_vars[static_cast<size_t>(place)];
         ++entry.refCount;
         AddLink();
+        // The entry table may grow as soon as the cache is unlocked.
+        const uint32_t handle = entry.handle;
         CacheUnlock();
-        return static_cast<int32_t>(entry.handle);
+        return static_cast<int32_t>(handle);
     }
     const bool second = SecondValues();
     Qip_SReadRecord* first = AddReadRecord(record);
@@ -315,10 +317,12 @@ int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const s
         physical.ulVA += kSecondValueBit;
         entry.second = AddReadRecord(physical);
     }
-    entry.handle = (static_cast<uint32_t>(m_resourceNumber) << kHandleShift) + static_cast<uint32_t>(made) + 1;
+    const uint32_t handle =
+        (static_cast<uint32_t>(m_resourceNumber) << kHandleShift) + static_cast<uint32_t>(made) + 1;
+    entry.handle = handle;
     AddLink();
     CacheUnlock();
-    return static_cast<int32_t>(entry.handle);
+    return static_cast<int32_t>(handle);
 }
 
 int32_t Qip_ResCache::CacheRemoveVariable(int32_t handle) {

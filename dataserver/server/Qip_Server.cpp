@@ -209,6 +209,15 @@ bool StartPipes() {
 
 int Qip_ServerMain(int argc, char** argv) {
     using namespace qip_server;
+    const Qip_SCommandLineCheck asked = Qip_CheckCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (asked.ask == Qip_CommandLineAsk::Usage) {
+        std::fputs(kQipUsage, stdout);
+        return 0;
+    }
+    if (asked.ask == Qip_CommandLineAsk::Refuse) {
+        std::fprintf(stderr, "%s\n%s", asked.message.c_str(), kQipUsage);
+        return 2;
+    }
     sigset_t stopSignals;
     BlockStopSignals(&stopSignals);
     ReadSettings(argc, argv);

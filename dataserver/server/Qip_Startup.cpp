@@ -126,10 +126,10 @@ std::string Qip_Banner(const Qip_SStartSettings& settings) {
 
 std::string Qip_VersionText() {
     auto about = plat::modules::Module::Load("Cebabout");
-    if (!about) return "????";
+    if (!about) return VELMORA_VERSION_TEXT;
     using GetVersionNumberFn = int32_t (*)(char*);
     const auto entry = about->Entry<GetVersionNumberFn>("GetVersionNumber");
-    if (!entry) return "????";
+    if (!entry) return VELMORA_VERSION_TEXT;
     std::array<char, kVersionBuffer> buffer{};
     entry(buffer.data());
     buffer.back() = '\0';
@@ -182,3 +182,26 @@ void Qip_CPresence::Clear() {
 }
 bool Qip_CPresence::IsRunning() { return Held(kRunningLock); }
 bool Qip_CPresence::IsReady() { return Held(kReadyLock); }
+
+const char* const kQipUsage =
+    "usage: Qip_srv [/simul]\n"
+    "The target data server: serves the debugger and the workbench on the targets of the\n"
+    "project they name. The workbench starts it; /simul serves the simulated targets.\n"
+    "  -h, --help   show this text and exit\n";
+
+Qip_SCommandLineCheck Qip_CheckCommandLine(const std::vector<std::string>& arguments) {
+    Qip_SCommandLineCheck check;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            check.ask = Qip_CommandLineAsk::Usage;
+            return check;
+        }
+    }
+    for (const std::string& argument : arguments) {
+        if (argument == "/simul") continue;
+        check.ask = Qip_CommandLineAsk::Refuse;
+        check.message = "Qip_srv: unknown argument '" + argument + "'";
+        return check;
+    }
+    return check;
+}

@@ -45,8 +45,21 @@ Qip_SStartSettings Qip_ReadStartSettings(const std::vector<std::string>& argumen
 std::string Qip_Banner(const Qip_SStartSettings& settings);
 
 // The about module's version text, cut at its first blank and kept to 19
-// characters; "????" when the module or its entry is missing.
+// characters; the program's own version when the module or its entry is
+// missing.
 std::string Qip_VersionText();
+
+// What the command line (without the program's name) asks before anything
+// starts: the usage ("--help", "-h"), or serving; an argument the program
+// does not know is refused with its text, since the system layer of this
+// installation takes none.
+enum class Qip_CommandLineAsk { Serve, Usage, Refuse };
+struct Qip_SCommandLineCheck {
+    Qip_CommandLineAsk ask = Qip_CommandLineAsk::Serve;
+    std::string message;  // the refusal, one line
+};
+Qip_SCommandLineCheck Qip_CheckCommandLine(const std::vector<std::string>& arguments);
+extern const char* const kQipUsage;
 
 // "Qip.INI" in the installation's Bin folder of application data.
 std::string Qip_IniPath();

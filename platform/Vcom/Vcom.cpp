@@ -3,6 +3,8 @@
 // (events). Replies carry the request's sequence number.
 #include "platform/Vcom/Vcom.h"
 
+#include <optional>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -403,5 +405,56 @@ void Server::Stop() {
 }
 
 uint16_t Server::ListenPort() const { return state_->port; }
+
+const char* const kUsage =
+    "usage: VcomSrv [server id] [ini file] [listen port]\n"
+    "The communication server of the TCP/IP and serial drivers: serves the server id\n"
+    "(default 4093) until interrupted; with a listen port it accepts targets there\n"
+    "(0: a free port of the loopback interface).\n"
+    "  -h, --help   show this text and exit\n";
+
+namespace {
+
+// A decimal number of 0..65535, all of the text.
+std::optional<uint16_t> Number16(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (value > 0xFFFF) return std::nullopt;
+    return static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    for (const std::string& argument : arguments)
+        if (argument == "--help" || argument == "-h") {
+            line.ask = CommandLineAsk::Usage;
+            return line;
+        }
+    auto refuse = [&line](const std::string& why) {
+        line.ask = CommandLineAsk::Refuse;
+        line.message = "VcomSrv: " + why;
+        return line;
+    };
+    if (arguments.size() > 3) return refuse("unknown argument '" + arguments[3] + "'");
+    if (arguments.size() > 0) {
+        const auto id = Number16(arguments[0]);
+        if (!id) return refuse("'" + arguments[0] + "' is no server id (0 to 65535)");
+        line.options.serverId = *id;
+    }
+    if (arguments.size() > 1) line.options.iniPath = arguments[1];
+    if (arguments.size() > 2) {
+        const auto port = Number16(arguments[2]);
+        if (!port) return refuse("'" + arguments[2] + "' is no listen port (0 to 65535)");
+        line.options.listen = true;
+        line.options.listenPort = *port;
+    }
+    return line;
+}
 
 }  // namespace vcom

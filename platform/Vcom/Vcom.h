@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vcom {
 
@@ -23,6 +24,18 @@ struct Options {
     bool listen = false;      // accept connections of targets
     uint16_t listenPort = 0;  // 0: a free port of the loopback interface
 };
+
+// The program's command line, "VcomSrv [server id] [ini file] [listen
+// port]": the options, the usage ("--help", "-h"), or a refusal naming the
+// argument that is no server id or port, or one too many.
+enum class CommandLineAsk { Serve, Usage, Refuse };
+struct CommandLine {
+    CommandLineAsk ask = CommandLineAsk::Serve;
+    Options options;
+    std::string message;  // the refusal, one line
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+extern const char* const kUsage;
 
 class Server {
 public:

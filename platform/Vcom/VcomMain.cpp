@@ -4,7 +4,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/Vcom/Vcom.h"
 
@@ -14,13 +15,16 @@ void OnSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    vcom::Options o;
-    if (argc > 1) o.serverId = static_cast<uint16_t>(std::strtoul(argv[1], nullptr, 10));
-    if (argc > 2) o.iniPath = argv[2];
-    if (argc > 3) {
-        o.listen = true;
-        o.listenPort = static_cast<uint16_t>(std::strtoul(argv[3], nullptr, 10));
+    const vcom::CommandLine line = vcom::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.ask == vcom::CommandLineAsk::Usage) {
+        std::fputs(vcom::kUsage, stdout);
+        return 0;
     }
+    if (line.ask == vcom::CommandLineAsk::Refuse) {
+        std::fprintf(stderr, "%s\n%s", line.message.c_str(), vcom::kUsage);
+        return 2;
+    }
+    const vcom::Options& o = line.options;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     vcom::Server server(o);

@@ -143,7 +143,10 @@ public:
     int32_t GetObjPos2() const { return m_lPos2; }
     int32_t GetLine() const { return m_lLine; }
     void SetLine(int32_t n) { m_lLine = n; }
-    void NextLine() { ++m_lLine; }
+    // A line placed by a position pragma near the counter's end stays there.
+    void NextLine() {
+        if (m_lLine < INT32_MAX) ++m_lLine;
+    }
     int32_t GetFirstLine() const { return m_lFirstLine; }
     void SetFirstLine(int32_t n) { m_lFirstLine = n; }
     const std::string& GetSourceName() const { return m_strSourceName; }

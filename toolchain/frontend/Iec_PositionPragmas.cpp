@@ -21,9 +21,14 @@ void Iec_FollowPositionPragma(cls_gclb0ctx& ctx, const std::string& text, size_t
     if (StartsAt(text, pos, kLinePragma)) {
         // The newline that ends the pragma's line brings the line to N.
         size_t p = pos + std::char_traits<char>::length(kLinePragma);
-        int32_t n = 0;
-        while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) n = n * 10 + (text[p++] - '0');
-        ctx.SetLine(n - 1);
+        int64_t n = 0;
+        while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) {
+            n = n * 10 + (text[p++] - '0');
+            // A line number past the counter's range is no position: the
+            // pragma is ignored.
+            if (n > INT32_MAX) return;
+        }
+        ctx.SetLine(static_cast<int32_t>(n) - 1);
     } else if (StartsAt(text, pos, kBlockPragma)) {
         const size_t start = pos + std::char_traits<char>::length(kBlockPragma);
         const size_t close = text.find("*)", start);

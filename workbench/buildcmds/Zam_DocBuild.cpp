@@ -135,8 +135,14 @@ public:
         m_pDebug = m_pOwn.get();
         Zam_CProjectStructure* structure = document.GetProjectStructure();
         m_pDebug->PutDataServer(structure ? structure->GetDataServer() : nullptr);
+        // Its lines go to the output bar as in debug mode: a download's
+        // errors are never dropped.
         Zam_CMainFrame* frame = Frame();
-        m_pDebug->PutOutputWnd(frame && frame->GetBuildBar() ? intptr_t(frame->GetBuildBar()->winId()) : 0);
+        if (frame) {
+            m_pFrame = frame;
+            m_bLentOutput = frame->LendDebugOutput(true);
+            m_pDebug->PutOutputWnd(static_cast<intptr_t>(ZAM_ID_OUTPUT_BAR));
+        }
         m_pDebug->PutPrjPath(document.GetProject()->GetProjectFolder());
         m_pDebug->PutRealOrSimulate(0);
         if (singleResource) {
@@ -144,12 +150,20 @@ public:
                 m_pDebug->PutSingleRes(1, single->GetCurrentResource()->GetResourceNumber());
         }
     }
+    ~DebuggerForCommand() {
+        m_pOwn.reset();
+        if (m_bLentOutput && m_pFrame) m_pFrame->LendDebugOutput(false);
+    }
+    DebuggerForCommand(const DebuggerForCommand&) = delete;
+    DebuggerForCommand& operator=(const DebuggerForCommand&) = delete;
     bool IsTemporary() const { return m_pOwn != nullptr; }
     Wib_CDebug& Get() { return *m_pDebug; }
 
 private:
     Wib_CDebug* m_pDebug = nullptr;
     std::unique_ptr<Wib_CDebug> m_pOwn;
+    Zam_CMainFrame* m_pFrame = nullptr;
+    bool m_bLentOutput = false;
 };
 
 }  // namespace

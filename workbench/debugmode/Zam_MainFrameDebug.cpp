@@ -216,6 +216,17 @@ Wib_CDebug* Zam_CMainFrame::GetDebugger() {
     return m_pDebugMode ? m_pDebugMode->m_pDebug.get() : nullptr;
 }
 
+bool Zam_CMainFrame::LendDebugOutput(bool lend) {
+    if (!m_pDebugMode) return false;
+    if (!lend) {
+        m_pDebugMode->RemoveOutput();
+        return true;
+    }
+    if (&Wib_GetDebugOutput() == m_pDebugMode.get()) return false;
+    m_pDebugMode->InstallOutput();
+    return true;
+}
+
 bool Zam_CMainFrame::IsDebugSimulating() const { return m_pDebugMode->m_bSimulating; }
 
 void Zam_CMainFrame::SetDebugPrograms(Zam_IDebugPrograms* programs) {

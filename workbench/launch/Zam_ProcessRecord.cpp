@@ -116,7 +116,16 @@ bool Signal(const Zam_SProcessInfo& record, int signal) {
 }
 
 void ReapLater(pid_t pid) {
-    if (pid <= 0) return;
+    if (pid <= 0 || Ended(pid, nullptr)) return;
+    // A child of ours is waited for as soon as it ends, so that none is left
+    // a zombie until the next start; another process is looked at again then.
+    if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+        return;
+    }
     std::lock_guard<std::mutex> lock(g_forgottenLock);
     g_forgotten.push_back(pid);
 }

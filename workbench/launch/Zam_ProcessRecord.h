@@ -47,7 +47,8 @@ bool StillRunsAfter(Zam_SProcessInfo& record, int32_t ms);
 // Sends `signal` to the process; false when there is none to send it to.
 bool Signal(const Zam_SProcessInfo& record, int signal);
 
-// Children that were forgotten before they ended are reaped later.
+// A forgotten child that has not ended yet is reaped as soon as it ends;
+// any other process is looked at again at the next start.
 void ReapLater(pid_t pid);
 void ReapForgotten();
 

@@ -274,6 +274,10 @@ public:
     // The debugger object (null outside debugging) and the programs that
     // debugging starts (not owned; null: none).
     Wib_CDebug* GetDebugger();
+    // The debug mode's output (lines to the output bar, messages) for a
+    // debugger object of one command outside debug mode: true when this call
+    // installed it, and only then is it removed with `false`.
+    bool LendDebugOutput(bool lend);
     bool IsDebugSimulating() const;
     void SetDebugPrograms(Zam_IDebugPrograms* programs);
     // The last stepping state shown of a resource (-1 none); the reset

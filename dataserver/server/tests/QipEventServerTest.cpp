@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "dataserver/core/Qip_Trace.h"
 #include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_EventServer.h"
 #include "platform/testsupport/TestEnv.h"
@@ -123,7 +124,18 @@ TEST_F(QipEventServerTest, ChangesReachTheLinksOnceEachInTurn) {
     // The entry in the middle of the table goes; the last one takes its place
     // and still reaches its client. An empty list replaces the items.
     EXPECT_EQ(server.RemoveClientLink(resource, kClient), 0);
-    EXPECT_EQ(server.RemoveClientLink(resource, kClient), -1);
+    {
+        // An object that is no longer there is a trace line of the events
+        // category, nothing on the console.
+        std::vector<std::string> lines;
+        const uint32_t mask = GetTraceMask();
+        SetTraceMask(0);
+        qip_trace::SetSink([&lines](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_EQ(server.RemoveClientLink(resource, kClient), -1);
+        qip_trace::SetSink({});
+        SetTraceMask(mask);
+        EXPECT_TRUE(lines.empty()) << lines.front();
+    }
     EXPECT_EQ(server.ObjectCount(), 2u);
     Report(Record(QIP_EVENT_LIST_CHANGE, other, &none));
     event = Next();

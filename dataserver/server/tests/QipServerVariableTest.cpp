@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "dataserver/server/Qip_EventServer.h"
 #include "dataserver/server/tests/QipSimulatedRoad.h"
@@ -18,7 +20,9 @@ using qip_server_process::WaitFor;
 
 class QipServerVariableTest : public qip_simulated_road::SimulatedRoadTest {
 protected:
-    bool Connect(Client& client) { return client.Connect() && client.Ask(0x8016, {{0, project_}, {0, ""}}) == 0; }
+    bool Connect(Client& client) {
+        return client.Connect() && client.Ask(0x8016, {{0, project_}, {0, ""}}) == 0;
+    }
     static long Number(const std::string& text) {
         const size_t open = text.find('(');
         return open == std::string::npos ? -1 : std::strtol(text.c_str() + open + 1, nullptr, 10);
@@ -81,6 +85,55 @@ TEST_F(QipServerVariableTest, ClientsShareAVariableAndAChangeBurstReachesThemOnc
 
     programs.KillAll();  // the reader wakes when its server has gone
     reader.join();
+}
+
+// Many clients linking at once on a fresh server: each link that adds an
+// entry may grow the server's entry table while another link of the same
+// cache is answering, and every client still gets its variable's one handle.
+TEST_F(QipServerVariableTest, ManyClientsLinkingAtOnceGetOneHandlePerVariable) {
+    programs.StartReady();
+    constexpr int kClients = 64;
+    const std::vector<std::string> names = {"PERIODS@CLOCK", "RUN@CLOCK",   "LABEL@CLOCK",
+                                            "T1.Q@CLOCK",    "T1.ET@CLOCK", "T1.PT@CLOCK",
+                                            "T1.IN@CLOCK"};
+    std::vector<Client> clients(kClients);
+    for (Client& client : clients) ASSERT_TRUE(Connect(client));
+
+    // Each client links its resource and every variable, in an order of
+    // its own, all starting together.
+    std::vector<std::vector<int32_t>> handles(kClients, std::vector<int32_t>(names.size(), 0));
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready < kClients) std::this_thread::yield();
+            Client& client = clients[static_cast<size_t>(i)];
+            if (client.Link(Configuration() + "!1") <= 0) return;
+            for (size_t k = 0; k < names.size(); ++k) {
+                const size_t n = (k + static_cast<size_t>(i)) % names.size();
+                handles[static_cast<size_t>(i)][n] =
+                    client.Link(Configuration() + "!Resource1!" + names[n]);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    std::map<std::string, int32_t> byName;
+    for (int i = 0; i < kClients; ++i) {
+        for (size_t n = 0; n < names.size(); ++n) {
+            const int32_t handle = handles[static_cast<size_t>(i)][n];
+            EXPECT_EQ(QipClassifyHandle(handle), QipHandleKind::Variable)
+                << names[n] << " " << handle;
+            const auto [at, added] = byName.emplace(names[n], handle);
+            EXPECT_EQ(at->second, handle) << names[n];
+        }
+    }
+    std::map<int32_t, std::string> byHandle;
+    for (const auto& [name, handle] : byName)
+        EXPECT_TRUE(byHandle.emplace(handle, name).second) << name;
+    // The server is still there and answers.
+    EXPECT_EQ(clients[1].Link(Configuration() + "!Resource1!" + names[0]), byName[names[0]]);
 }
 
 }  // namespace qip_server_variable_test

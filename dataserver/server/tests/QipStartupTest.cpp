@@ -90,4 +90,48 @@ TEST(QipStartupTest, OneServerRunsAndItsDeathFreesTheNext) {
     EXPECT_FALSE(Qip_CPresence::IsRunning());
 }
 
+TEST(QipStartupTest, TheCommandLineAsksForTheUsageOrIsRefused) {
+    struct Case {
+        Lines arguments;
+        Qip_CommandLineAsk ask;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, Qip_CommandLineAsk::Serve, ""},
+        {{"/simul"}, Qip_CommandLineAsk::Serve, ""},
+        {{"--help"}, Qip_CommandLineAsk::Usage, ""},
+        {{"/simul", "-h"}, Qip_CommandLineAsk::Usage, ""},
+        {{"-bogus"}, Qip_CommandLineAsk::Refuse, "Qip_srv: unknown argument '-bogus'"},
+        {{"/simul", "/SIMUL"}, Qip_CommandLineAsk::Refuse, "Qip_srv: unknown argument '/SIMUL'"},
+    };
+    for (const Case& c : cases) {
+        const Qip_SCommandLineCheck check = Qip_CheckCommandLine(c.arguments);
+        EXPECT_EQ(check.ask, c.ask) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(check.message, c.message);
+    }
+    // The program's own version stands in for the about module's.
+    EXPECT_EQ(Qip_VersionText(), VELMORA_VERSION_TEXT);
+}
+
+// The program answers "--help" with its usage and ends; an unknown
+// argument ends it with an error before anything starts.
+TEST(QipStartupTest, TheProgramPrintsItsUsageAndRefusesUnknownArguments) {
+    char exe[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    const std::string program = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/Qip_srv";
+    auto run = [&](const std::string& argument, std::string& out) {
+        FILE* pipe = ::popen(("'" + program + "' " + argument + " 2>&1").c_str(), "r");
+        if (!pipe) return -1;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        const int status = ::pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string help, bogus;
+    EXPECT_EQ(run("--help", help), 0);
+    EXPECT_EQ(help.rfind("usage: Qip_srv", 0), 0u) << help;
+    EXPECT_EQ(run("-bogus", bogus), 2);
+    EXPECT_EQ(bogus.rfind("Qip_srv: unknown argument '-bogus'\nusage: Qip_srv", 0), 0u) << bogus;
+}
+
 }  // namespace qip_startup_test

@@ -8,6 +8,7 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_Strings.h"
 #include "debugger/debug/tests/DebugTestSupport.h"
+#include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace debug_objects_test {
@@ -78,6 +79,22 @@ TEST_F(DebugErrorTest, TheSearchStopsAtALineWithoutComma) {
     // Each search reads from the start.
     EXPECT_TRUE(debug.FindQipError(-5140, text));
     EXPECT_EQ(text, "Other");
+}
+
+// The installed texts tell the faults of the pipe protocol apart: no project
+// folder set (given by the client) and no network configuration loaded
+// (given by the server for a configuration that can only be simulated).
+TEST_F(DebugErrorTest, TheInstalledTextsTellAMissingProjectFolderFromAMissingNetwork) {
+    std::filesystem::create_directories(LanguageFolder());
+    std::filesystem::copy_file(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxWib.err",
+                               LanguageFolder() + "/PyxWib.err");
+    ASSERT_TRUE(debug.OpenErrorQipFile());
+    std::string folder, network;
+    ASSERT_TRUE(debug.FindQipError(QIP_ERR_NO_PROJECT_PATH, folder));
+    ASSERT_TRUE(debug.FindQipError(QIP_ERR_NO_NETWORK_CONF, network));
+    EXPECT_NE(QIP_ERR_NO_PROJECT_PATH, QIP_ERR_NO_NETWORK_CONF);
+    EXPECT_EQ(folder, "Project folder not set.");
+    EXPECT_NE(network.find("can only be simulated"), std::string::npos) << network;
 }
 
 TEST_F(DebugErrorTest, ADiagnosticObjectKeepsItsMessageFileOpenWhileAnOpenIsNotClosed) {

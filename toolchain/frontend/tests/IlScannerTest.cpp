@@ -125,6 +125,15 @@ TEST_F(IlScannerTest, PragmasSetTheLineAndTheBlockOfMessages) {
     lex.Next();
     EXPECT_EQ(lex.GetText(), "LD");
     EXPECT_EQ(ctx.GetLine(), 40);
+    // A line number past the counter's range is no position; the largest
+    // that fits stays at the end of the range.
+    ctx.SetLine(1);
+    Scan("(*#line=99999999999*)\nLD");
+    lex.Next();
+    EXPECT_EQ(ctx.GetLine(), 2);
+    Scan("(*#line=2147483647*)\nLD\nLD");
+    while (lex.GetToken() != GCIL_TOKEN_END) lex.Next();
+    EXPECT_EQ(ctx.GetLine(), 2147483647);
     Scan("(*#block=x,12,Coil3*)(*#block=x,7,C2*) LD");
     EXPECT_EQ(ctx.GetSourceName(), "7");
     EXPECT_EQ(ctx.GetBlockName(), "C2");

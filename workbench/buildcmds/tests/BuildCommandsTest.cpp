@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <cstdio>
 
+#include "debugger/download/Wib_CDownloadDlg.h"
+#include "debugger/download/Wib_IDownloadView.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
 
@@ -109,6 +111,32 @@ TEST_F(BuildCommandsTest, DownloadOfAProjectNotCompiledAsksAndBuildsFirstOnYes) 
         EXPECT_EQ(Hooks(), c.hooks);
         EXPECT_EQ(document_->m_bDownloadCommand, 0);
     }
+}
+
+// Debug > Download outside debug mode on the built sample, whose
+// configuration has no network connection: the download's error reaches the
+// output bar with its reason, it is not dropped for want of a debug window.
+TEST_F(BuildCommandsTest, ADownloadOutsideDebugModeSaysInTheOutputBarWhyNothingWasDownloaded) {
+    // The person checks every resource and presses "Download".
+    struct PressDownload : Wib_IDownloadView {
+        bool Choose(Wib_CDownloadDlg& dialog) override {
+            dialog.SelectAll();
+            return true;
+        }
+    } press;
+    Wib_IDownloadView& before = Wib_GetDownloadView();
+    Wib_SetDownloadView(&press);
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_DOWNLOAD));
+    ASSERT_TRUE(WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 240000));
+    const auto hasReason = [this] {
+        for (const std::string& line : OutputLines())
+            if (line.find("can only be simulated") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil(hasReason, 20000)) << ::testing::PrintToString(OutputLines());
+    Wib_SetDownloadView(&before);
 }
 
 }  // namespace build_commands_test

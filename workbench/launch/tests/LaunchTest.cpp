@@ -128,7 +128,8 @@ TEST_F(LaunchTest, SimulatorStartsOnTheSampleOnceAndQuits) {
 
     EXPECT_EQ(app_->QuitSimulator(), 1);
     EXPECT_FALSE(simulator.HoldsProcess());
-    EXPECT_TRUE(WaitFor([&] { return ::kill(first, 0) != 0 || ProcessesOf(kSimulatorProgram).empty(); }));
+    // Ended and reaped: no zombie of it stays a child of the workbench.
+    EXPECT_TRUE(WaitFor([&] { return ::kill(first, 0) != 0; }));
 }
 
 TEST_F(LaunchTest, MissingOutsideProgramIsNamedAndNothingStarts) {
