@@ -801,21 +801,10 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"an FBD assignment",
-         "the FBD translation looks for PyxOperators.dat beside the message file's folders, not where the "
-         "installation's settings say (7:21)"},
         {"a function reads the elements of its ARRAY input",
          "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
-        {"REAL and LREAL literals are the nearest value",
-         "literals are read by dividing by 10 once per fraction digit: 0.001 is 0.000999999931"},
         {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
-        {"LEFT RIGHT MID INSERT DELETE REPLACE",
-         "LEFT, RIGHT, MID, INSERT, DELETE and REPLACE refuse their length and position arguments (73)"},
         {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
-        {"LEFT and MID with INT lengths, CONCAT of three",
-         "LEFT and MID refuse an INT length (73); CONCAT takes two inputs only (63)"},
-        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT",
-         "functions whose result type follows their inputs are refused (114)"},
     };
     return faults;
 }

@@ -329,7 +329,14 @@ using sim_files::ReadAll;
 class SemanticsRoadTest : public ruk_test::ServerProjectTest,
                           public testing::WithParamInterface<Group> {
 protected:
-    SemanticsRoadTest() { Tov_SetMessageFilePath(kMessageFile); }
+    SemanticsRoadTest() {
+        Tov_SetMessageFilePath(kMessageFile);
+        // The diagram translations read their operator table in the
+        // installation's program folder.
+        std::filesystem::copy_file(VELMORA_SOURCE_ROOT "/toolchain/diagram/PyxOperators.dat",
+                                   std::filesystem::path(install_.Folder(10)) / "PyxOperators.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     ~SemanticsRoadTest() override {
         if (messages) tgxExit(&context);
         server.Stop();
