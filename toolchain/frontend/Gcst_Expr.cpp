@@ -582,10 +582,14 @@ bool cls_gcst0exp::SetCMember() {
         m_pSymbol->GetTypeSymbol() && m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
         owner = m_pSymbol->GetTypeSymbol();
     // A STRING member is its address: the variable's plus the member's
-    // offset, set on a line before the statement.
+    // offset, set on a line before the statement. The variable is one of
+    // the POU or a global one: a member of the block's own data has no
+    // address of its own here.
     const bool string = m_pElement && TypeOf(m_pElement) == T_STRING;
     if (!owner || !m_pSecond || (!element && m_pSecond->GetObject() != OBJ_C) || !m_pElement ||
-        !IsElementary(TypeOf(m_pElement)) || (string && element))
+        !IsElementary(TypeOf(m_pElement)) ||
+        (string && (element || m_pSymbol->GetStorage() == STO_T ||
+                    gcsc0scc_CAccessPath::HasDot(*m_pSymbol))))
         return SetCAddressedElement();
     if (!m_cMembersOnly || m_cMembers.empty() || m_cMembers.back().first != m_pElement)
         return SetCAddressedElement();
