@@ -15,6 +15,8 @@
 //
 // Lock order: connect lock, exchange lock, cache lock.
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <cstdint>
 #include <map>
@@ -363,6 +365,12 @@ private:
     // (0), or why not.
     int32_t SymbolsMatchTarget();
     void AdviseRecord(int32_t kind, uint32_t handle);
+    // Told after each pass of the advice: a read waiting for a value wakes.
+    void AdviceDone();
+
+    std::mutex m_adviceMutex;
+    std::condition_variable m_adviceDone;
+    uint64_t m_adviceGeneration = 0;  // under m_adviceMutex
 
     std::vector<Qip_SVarEntry> m_vars;
     int32_t m_freePlaces = 0;

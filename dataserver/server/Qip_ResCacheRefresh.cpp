@@ -172,6 +172,7 @@ int32_t Qip_ResCache::AdviseClients(int16_t status, int16_t) {
         Trace(QIP_TRACE_EVENTS, "E(%x), O(%x), R(%s), V(%s)=%s (%s)\n", kind, entry->handle, m_resourceName.c_str(),
               owned->name.c_str(), text, second ? "physical value" : "logical value");
     }
+    AdviceDone();
     CacheUnlock();
     return 1;
 }

@@ -409,12 +409,26 @@ int32_t Qip_ResCache::CacheGetValue(int32_t handle, std::string& text, std::stri
             secondText = entry->secondPresent ? TextOf(entry->secondText, entry->textSize) : std::string();
             break;
         }
+        // Wait for the next pass of the advice (taken under the cache lock,
+        // so that a pass ending after the unlock is not missed).
+        std::unique_lock<std::mutex> hold(m_adviceMutex);
+        const uint64_t generation = m_adviceGeneration;
         CacheUnlock();
-        Pause(kValuePollMs);
+        m_adviceDone.wait_for(hold, std::chrono::milliseconds(kValuePollMs),
+                              [&] { return m_adviceGeneration != generation; });
+        hold.unlock();
         if (const int32_t locked = CacheLock()) return locked;
     }
     CacheUnlock();
     return 0;
+}
+
+void Qip_ResCache::AdviceDone() {
+    {
+        std::lock_guard<std::mutex> hold(m_adviceMutex);
+        ++m_adviceGeneration;
+    }
+    m_adviceDone.notify_all();
 }
 
 // ---------------------------------------------------------------- write
