@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,9 @@ uint32_t RefreshTimeOf(uint16_t resourceNumber);
 struct Qip_SReadRecord {
     std::string name;
     std::vector<uint8_t> value;
+    // The place of the entry whose first or second record this is; -1 for
+    // none (a record outlives its entry until the next refresh drops it).
+    int32_t entryPlace = -1;
 };
 
 // A cached variable (one per distinct name): its read record(s) and the
@@ -377,6 +381,10 @@ private:
     int32_t m_lowestFree = -1;
     std::vector<strTgxSymInfo> m_readList;
     std::vector<std::unique_ptr<Qip_SReadRecord>> m_readOwned;
+    // The place of each entry in use by its name, and each read record by
+    // its VA, type and name: a link finds them without a search.
+    std::unordered_map<std::string, size_t> m_placeByName;
+    std::unordered_map<std::string, Qip_SReadRecord*> m_recordByKey;
     size_t m_batchStart = 0, m_batchSize = 0, m_recordsDone = 0;
     uint32_t m_readTimeOutCounter = 0;
     std::atomic<uint32_t> m_lockListAdvice{0};
