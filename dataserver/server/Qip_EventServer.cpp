@@ -287,12 +287,10 @@ void Qip_CEventServer::EmptyQueue(Client& client) {
 // Objects, links and clients
 
 Qip_CEventServer::Object* Qip_CEventServer::FindObject(int32_t handle, size_t* place) {
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        if (m_objects[i].handle != handle) continue;
-        if (place) *place = i;
-        return &m_objects[i];
-    }
-    return nullptr;
+    const auto found = m_placeOf.find(handle);
+    if (found == m_placeOf.end()) return nullptr;
+    if (place) *place = found->second;
+    return &m_objects[found->second];
 }
 
 std::shared_ptr<Qip_CEventServer::Client> Qip_CEventServer::FindClient(int32_t client) {
@@ -307,6 +305,7 @@ int32_t Qip_CEventServer::RegisterObject(int32_t eventKind, int32_t handle) {
     Object object;
     object.eventKind = eventKind;
     object.handle = handle;
+    m_placeOf[handle] = m_objects.size();
     m_objects.push_back(std::move(object));
     return 0;
 }
@@ -360,8 +359,10 @@ bool Qip_CEventServer::RemoveLink(size_t place, Client& client) {
     // The table stays packed: its last entry takes the freed place.
     const int32_t handle = object.handle;
     const size_t last = m_objects.size() - 1;
+    m_placeOf.erase(handle);
     if (place != last) {
         m_objects[place] = std::move(m_objects[last]);
+        m_placeOf[m_objects[place].handle] = place;
         for (Link* l = m_objects[place].links; l; l = l->nextOfObject) l->object = place;
     }
     m_objects.pop_back();
@@ -406,6 +407,12 @@ int32_t Qip_CEventServer::RemoveClient(int32_t clientNumber) {
     client->stop = true;
     client->wake.Release();
     return 0;
+}
+
+bool Qip_CEventServer::HasLinks(int32_t handle) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const Object* object = FindObject(handle, nullptr);
+    return object && object->links;
 }
 
 size_t Qip_CEventServer::ObjectCount() {

@@ -464,6 +464,9 @@ int32_t ResCacheRemoveVariable(int32_t handle);
 // Where the caches write their advice records (the event server's internal
 // notification pipe); -1 before it exists.
 void ResCacheSetNotifyFd(int fd);
+// Whether a change of a variable handle has anyone to tell (the event
+// server knows its links); without it every change is written.
+void ResCacheSetNotifyFilter(std::function<bool(uint32_t handle)> wanted);
 
 // One pass of the refresh over every cache; 0 or the cache lock's error.
 int32_t RefreshCheck();

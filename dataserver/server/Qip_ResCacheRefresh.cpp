@@ -33,6 +33,7 @@ constexpr int32_t kValueChange = 0x4001, kValueLost = 0x4009, kLockList = 0x400A
 constexpr const char* kRefreshText = "??REFRESH??";
 
 std::atomic<int> g_notifyFd{-1};
+std::function<bool(uint32_t)> g_notifyWanted;  // set before the refresh starts
 
 // The bytes a variable's values take in a read reply.
 uint32_t DataSize(const strTgxSymInfo& r) {
@@ -116,9 +117,13 @@ uint32_t RefreshTimeOf(uint16_t resourceNumber) {
 
 void ResCacheSetNotifyFd(int fd) { g_notifyFd = fd; }
 
+void ResCacheSetNotifyFilter(std::function<bool(uint32_t)> wanted) { g_notifyWanted = std::move(wanted); }
+
 // ---------------------------------------------------------------- advice
 
 void Qip_ResCache::AdviseRecord(int32_t kind, uint32_t handle) {
+    // A change nobody has linked for is not written at all.
+    if (g_notifyWanted && !g_notifyWanted(handle)) return;
     if (!WriteValue<int32_t>(kind))
         Trace(QIP_TRACE_EVENTS, "Qip_ResCache::AdviseClients(), WriteFile(1) failed.\n");
     else if (!WriteValue<uint32_t>(handle))

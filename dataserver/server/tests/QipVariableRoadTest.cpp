@@ -175,6 +175,24 @@ TEST_F(QipVariableRoadTest, AFreedPlaceTakenAgainAdvisesOnlyItsNewVariable) {
     EXPECT_EQ(Value(run), "TRUE");
 }
 
+// With a filter of the handles someone has linked for, the refresh writes
+// no record for any other.
+TEST_F(QipVariableRoadTest, NoRecordIsWrittenForAChangeNobodyWants) {
+    ASSERT_EQ(cache->Start(), 0);
+    const int32_t periods = Add("PERIODS@CLOCK"), label = Add("LABEL@CLOCK");
+    ASSERT_GT(label, 0);
+    ResCacheSetNotifyFilter([periods](uint32_t handle) { return handle == static_cast<uint32_t>(periods); });
+    refresh.Start();
+    EXPECT_TRUE(Becomes(label, "abc"));  // the value is read all the same
+    ASSERT_TRUE(WaitFor([&] { return Number(Value(periods)) > 2; }, 5000));
+    refresh.Stop();
+    ResCacheSetNotifyFilter({});
+    const auto records = Advices();
+    EXPECT_GT(Count(records, QIP_EVENT_VALUE_CHANGE, periods), 0u);
+    EXPECT_EQ(Count(records, QIP_EVENT_VALUE_CHANGE, label), 0u);
+    EXPECT_EQ(records.size(), Count(records, QIP_EVENT_VALUE_CHANGE, periods));
+}
+
 TEST_F(QipVariableRoadTest, WritesGoToTheTargetWhenTheSymbolsAreTheRunningOnes) {
     const int32_t periods = Add("PERIODS@CLOCK"), label = Add("LABEL@CLOCK");
     ASSERT_GT(periods, 0);
