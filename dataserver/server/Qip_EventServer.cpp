@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -19,19 +20,28 @@ constexpr const char* kWakeStem = "Qip_EVT_SYNC_NAME";
 constexpr int kAnswerReadPolls = 100;
 
 // Reads exactly `length` bytes of the internal pipe; false at its end.
-bool ReadAll(int fd, void* destination, size_t length) {
+// Takes `length` bytes of the internal pipe, reading as much as is there
+// at a time (a pass of the refresh writes its records at once).
+bool ReadAll(Qip_CEventServer::NotifyReader& in, void* destination, size_t length) {
     auto* at = static_cast<uint8_t*>(destination);
     while (length > 0) {
-        const ssize_t n = ::read(fd, at, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (in.next == in.end) {
+            const ssize_t n = ::read(in.fd, in.bytes, sizeof in.bytes);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            in.next = 0;
+            in.end = static_cast<size_t>(n);
+        }
+        const size_t n = std::min(length, in.end - in.next);
+        std::memcpy(at, in.bytes + in.next, n);
+        in.next += n;
         at += n;
-        length -= static_cast<size_t>(n);
+        length -= n;
     }
     return true;
 }
 
-bool ReadLong(int fd, int32_t* value) {
+bool ReadLong(Qip_CEventServer::NotifyReader& fd, int32_t* value) {
     uint8_t b[4];
     if (!ReadAll(fd, b, sizeof b)) return false;
     *value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
@@ -69,6 +79,7 @@ std::string Qip_CEventServer::WakeName(int32_t client) {
 
 int32_t Qip_CEventServer::Start(std::function<void()> firstInstance) {
     if (::pipe2(m_notifyFds, O_CLOEXEC) != 0) return -1;
+    m_notifyIn.fd = m_notifyFds[0];
     ::fcntl(m_notifyFds[1], F_SETPIPE_SZ, kNotifyPipeSize);
     m_listener = std::thread([this, firstInstance] { ListenerThread(firstInstance); });
     m_reader = std::thread([this] { ReaderThread(); });
@@ -150,7 +161,7 @@ void Qip_CEventServer::Accept(PipeHandle* end) {
 
 bool Qip_CEventServer::ReadRecord(int32_t* kind, int32_t* handle, std::vector<std::string>* items,
                                   bool* isList) {
-    const int fd = m_notifyFds[0];
+    NotifyReader& fd = m_notifyIn;
     if (!ReadLong(fd, kind) || !ReadLong(fd, handle)) return false;
     *isList = *kind == QIP_EVENT_LIST_CHANGE;
     if (!*isList) return true;

@@ -74,6 +74,14 @@ public:
     // The name of a client's wake semaphore.
     static std::string WakeName(int32_t client);
 
+    // The read end of the internal pipe with what was read of it and not
+    // yet taken (the notification reader's only).
+    struct NotifyReader {
+        int fd = -1;
+        uint8_t bytes[65536];
+        size_t next = 0, end = 0;
+    };
+
 private:
     struct Client;
     struct Object;
@@ -123,6 +131,7 @@ private:
     std::vector<std::shared_ptr<Client>> m_clients;  // newest first
     std::atomic<int32_t> m_connections{0};
     int m_notifyFds[2] = {-1, -1};
+    NotifyReader m_notifyIn;
     std::atomic<bool> m_stopping{false};
     std::thread m_listener, m_reader;
     int32_t m_advisers = 0;  // advise threads running (they are detached)

@@ -368,7 +368,12 @@ private:
     // The resource records of the symbol table and of the target agree
     // (0), or why not.
     int32_t SymbolsMatchTarget();
+    // Adds the record of a change to those of the pass; FlushAdvice writes
+    // them at once (under the cache lock, so that no other record comes
+    // between).
     void AdviseRecord(int32_t kind, uint32_t handle);
+    void FlushAdvice();
+    std::string m_adviceOut;
     // Told after each pass of the advice: a read waiting for a value wakes.
     void AdviceDone();
 

@@ -124,10 +124,15 @@ void ResCacheSetNotifyFilter(std::function<bool(uint32_t)> wanted) { g_notifyWan
 void Qip_ResCache::AdviseRecord(int32_t kind, uint32_t handle) {
     // A change nobody has linked for is not written at all.
     if (g_notifyWanted && !g_notifyWanted(handle)) return;
-    if (!WriteValue<int32_t>(kind))
+    for (const uint32_t value : {static_cast<uint32_t>(kind), handle})
+        for (int i = 0; i < 4; ++i) m_adviceOut.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+void Qip_ResCache::FlushAdvice() {
+    if (m_adviceOut.empty()) return;
+    if (!WriteAll(m_adviceOut.data(), m_adviceOut.size()))
         Trace(QIP_TRACE_EVENTS, "Qip_ResCache::AdviseClients(), WriteFile(1) failed.\n");
-    else if (!WriteValue<uint32_t>(handle))
-        Trace(QIP_TRACE_EVENTS, "Qip_ResCache::AdviseClients(), WriteFile(2) failed.\n");
+    m_adviceOut.clear();
 }
 
 int32_t Qip_ResCache::AdviseClients(int16_t status, int16_t) {
@@ -177,6 +182,7 @@ int32_t Qip_ResCache::AdviseClients(int16_t status, int16_t) {
         Trace(QIP_TRACE_EVENTS, "E(%x), O(%x), R(%s), V(%s)=%s (%s)\n", kind, entry->handle, m_resourceName.c_str(),
               owned->name.c_str(), text, second ? "physical value" : "logical value");
     }
+    FlushAdvice();
     AdviceDone();
     CacheUnlock();
     return 1;
@@ -199,6 +205,7 @@ void Qip_ResCache::ResetValuesToRefresh() {
             entry.secondAdvice = true;
         }
     }
+    FlushAdvice();
     CacheUnlock();
 }
 
