@@ -23,6 +23,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/testsupport/TestEnv.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 
 namespace {
@@ -61,6 +62,9 @@ public:
     }
     const std::string& Folder() const { return folder_; }
     std::string Database() const { return folder_ + "/PrjLibrary.mdb"; }
+    // The last component of the folder: the name the project row must
+    // carry for the model to open it without asking.
+    std::string Name() const { return fs::path(folder_).filename().string(); }
 
 private:
     std::string folder_;
@@ -256,15 +260,50 @@ void CreateResourcesRaw(benchmark::State& state) {
 
 // --- open (and close) a project of N programs and N variables -------------------------------
 
+// The user hooks of the open answer as a workbench without hook library
+// does: the open goes on, no load hook runs.
+class OpenHooks {
+public:
+    OpenHooks() {
+        hooks_.onOpenProjectFile = [](const char*) -> int32_t { return 1; };
+        hooks_.existFunction = [](const char*) -> int32_t { return 0; };
+        hooks_.prjLoad = [](intptr_t, const char*, int32_t, int32_t) -> int32_t { return 0; };
+        hooks_.withAdvancedOptions = [](int32_t) -> int32_t { return 0; };
+        hooks_.qeshSetAdvancedOptions = [](int32_t) -> int32_t { return 0; };
+        Zam_SetProjectHooks(&hooks_);
+    }
+    ~OpenHooks() { Zam_SetProjectHooks(nullptr); }
+
+private:
+    Zam_ProjectHooks hooks_;
+};
+
 void OpenProject(benchmark::State& state) {
+    OpenHooks hooks;
     for (auto _ : state) {
         state.PauseTiming();
         Project project;
         FillProject(project, state.range(0));
+        // The rest of the template's folder goes beside the database, and
+        // the project row takes the folder's name.
+        fs::copy(fs::path(ruk_test::InstalledTemplate("prjmonoresource")).parent_path(), project.Folder(),
+                 fs::copy_options::recursive | fs::copy_options::skip_existing);
+        {
+            Raw raw(project.Database());
+            Raw::Statement(raw, "UPDATE [Project] SET [Name] = ?1").Text(1, project.Name()).Run();
+        }
         state.ResumeTiming();
         {
             Zam_CProjectStructure structure;
-            if (structure.Open(project.Database(), 0, 0) != 1) return Fail(state, "project not opened");
+            if (structure.Open(project.Database(), 0, 0) != 1 || !structure.GetProject())
+                return Fail(state, "project not opened");
+            // The open must have read what the raw case reads: the last
+            // program is there.
+            state.PauseTiming();
+            const bool complete =
+                structure.GetProject()->FindElement(Numbered("P", state.range(0) - 1), ZAM_TYPE_PROGRAM) != nullptr;
+            state.ResumeTiming();
+            if (!complete) return Fail(state, "programs missing after the open");
         }
     }
 }
