@@ -6,6 +6,7 @@
 // The projects live below $VELMORA_BENCH_DIR (default /dev/shm: held in
 // memory; point it at a disk folder to measure the commits on disk).
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/testsupport/TestEnv.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
@@ -278,7 +280,8 @@ private:
     Zam_ProjectHooks hooks_;
 };
 
-void OpenProject(benchmark::State& state) {
+// Opens a new project of N programs and N variables in each iteration.
+void OpenEach(benchmark::State& state) {
     OpenHooks hooks;
     for (auto _ : state) {
         state.PauseTiming();
@@ -306,6 +309,19 @@ void OpenProject(benchmark::State& state) {
             if (!complete) return Fail(state, "programs missing after the open");
         }
     }
+}
+
+void OpenProject(benchmark::State& state) { OpenEach(state); }
+
+// The same with the session service running, as under the workbench (which
+// registers with it first).
+void OpenProjectWithService(benchmark::State& state) {
+    if (QeshInitExeA("Zam", 0) != 1) return Fail(state, "no session service");
+    OpenEach(state);
+    const int32_t service = QeshGetServicePid();
+    QeshExitExe("Zam");
+    QeshDisconnect();
+    if (service > 0) ::kill(service, SIGTERM);
 }
 
 void OpenProjectRaw(benchmark::State& state) {
@@ -449,6 +465,7 @@ BENCHMARK(CreateProgramsRaw)->Apply(Sizes);
 BENCHMARK(CreateResources)->Apply(Sizes);
 BENCHMARK(CreateResourcesRaw)->Apply(Sizes);
 BENCHMARK(OpenProject)->Apply(Sizes);
+BENCHMARK(OpenProjectWithService)->Apply(Sizes);
 BENCHMARK(OpenProjectRaw)->Apply(Sizes);
 BENCHMARK(WriteVariables)->Apply(Sizes);
 BENCHMARK(WriteVariablesRaw)->Apply(Sizes);
