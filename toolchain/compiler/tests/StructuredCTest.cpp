@@ -206,6 +206,17 @@ struct StructuredCTest : CompilerFixture {
         return a;
     }
 
+    // name : ARRAY[...] OF DINT with these bounds per dimension.
+    void DintArray(const std::string& name, const std::vector<std::pair<int32_t, int32_t>>& bounds) {
+        cls_gclb0smb* a = Make(pou, OBJ_A, name, STO_L | ACC_F | T_DINT);
+        a->SetTypeSymbol(typeTable.FindByName("DINT"));
+        a->SetCount(static_cast<int32_t>(bounds.size()));
+        for (size_t d = 0; d < bounds.size(); ++d) {
+            a->SetLowBound(static_cast<int>(d), bounds[d].first);
+            a->SetHighBound(static_cast<int>(d), bounds[d].second);
+        }
+    }
+
     static bool HasGcc() { return std::system("gcc --version >/dev/null 2>&1") == 0; }
 
     // The resource's header: an address for every variable name the C file
@@ -506,18 +517,35 @@ int main( void )
 TEST_F(StructuredCTest, ElementsOfArraysAreReadAndWrittenByTheirIndex) {
     const std::vector<std::pair<std::string, std::vector<std::pair<int32_t, int32_t>>>> arrays{
         {"ARR", {{1, 10}}}, {"MAT", {{0, 2}, {0, 4}}}};
-    for (const auto& [name, bounds] : arrays) {
-        cls_gclb0smb* a = Make(pou, OBJ_A, name, STO_L | ACC_F | T_DINT);
-        a->SetTypeSymbol(typeTable.FindByName("DINT"));
-        a->SetCount(static_cast<int32_t>(bounds.size()));
-        for (size_t d = 0; d < bounds.size(); ++d) {
-            a->SetLowBound(static_cast<int>(d), bounds[d].first);
-            a->SetHighBound(static_cast<int>(d), bounds[d].second);
-        }
-    }
+    for (const auto& [name, bounds] : arrays) DintArray(name, bounds);
     CompileProgramAndRun("PROGRAM Prog1\nFOR I := 1 TO 10 DO ARR[I] := I * 2; END_FOR;\nI := 4;\n"
                          "A := ARR[3] + ARR[I - 1];\nMAT[1, 2] := 7;\nB := MAT[1, I - 2];\nEND_PROGRAM\n",
                          kArrayMain, "typedef int32 _SCC_tbProg1__ARR[ 10 ];\ntypedef int32 _SCC_tbProg1__MAT[ 15 ];\n");
+}
+
+// ARR holds 5, 4, 3, 2, 1: the WHILE stops at ARR[4] = 2 (A = 4), the
+// ELSIF finds ARR[5] = 1 (B = 2), the REPEAT goes back to ARR[2] = 4.
+const std::string kConditionElementMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 4 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 2 ) return 3;
+    if ( KBF_DINT( _SCC_Prog1_I ) != 2 ) return 4;
+    return 0;
+}
+)";
+
+// An element's index is computed before the element is read: in a loop's
+// condition at every pass, in an ELSIF's only when the branches before it
+// were not taken.
+TEST_F(StructuredCTest, ElementsInConditionsAreIndexedAgainAtEveryTest) {
+    DintArray("ARR", {{1, 5}});
+    CompileProgramAndRun("PROGRAM Prog1\nFOR I := 1 TO 5 DO ARR[I] := 6 - I; END_FOR;\nI := 1;\n"
+                         "WHILE ARR[I] > 2 AND I < 10 DO I := I + 1; END_WHILE;\nA := I;\n"
+                         "IF ARR[1] < 0 THEN B := 1; ELSIF ARR[I + 1] = 1 THEN B := 2; ELSE B := 3; END_IF;\n"
+                         "REPEAT I := I - 1; UNTIL ARR[I] >= 4 END_REPEAT;\nEND_PROGRAM\n",
+                         kConditionElementMain, "typedef int32 _SCC_tbProg1__ARR[ 5 ];\n");
 }
 
 // P is copied whole into P2, ARR into ARR2.
@@ -591,7 +619,9 @@ TEST_F(StructuredCTest, MembersOfMembersStringsAndArraysOfStructuresGoByTheirAdd
         "END_PROGRAM\n",
         main,
         "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
-        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n");
+        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n"
+        // A member of an element of PTS is reached through the array's C type.
+        "typedef _SCC_strPOINT _SCC_tbProg1__PTS[ 3 ];\n");
 }
 
 // P2 and PTS[2] take L.A = {5, TRUE}, P takes PTS[2]; L.A.X changed
