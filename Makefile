@@ -1,4 +1,5 @@
-# `make test`: install what is missing, build with the sanitizers in out/, run every test,
+# `make test`: install what is missing, build with the sanitizers in out/, run every test
+#              (as root: the permission tests once more as an unprivileged user),
 #              then every fuzz target for a bounded time (scripts/run-fuzzers, clang build in out/fuzz).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
 JOBS ?= $(shell nproc)
@@ -19,11 +20,16 @@ configure: deps out/build.ninja
 build: configure
 	cmake --build out -j $(JOBS)
 
-test: build
-	cd out && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+# The sanitizer options of every test run.
+TEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 300
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Run as root, the tests that skip as root run once more as an unprivileged
+# user (scripts/run-unprivileged; nothing for any other user).
+test: build
+	cd out && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
+	$(TEST_ENV) JOBS=$(JOBS) scripts/run-unprivileged out
 	JOBS=$(JOBS) scripts/run-fuzzers
 
 out/release/build.ninja: | deps

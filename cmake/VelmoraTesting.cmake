@@ -35,6 +35,12 @@ function(velmora_add_test)
     # The test's own folder (fixtures, helpers) by its path from the root.
     velmora_offer_headers(${T_NAME} .)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main velmora_testsupport)
+    velmora_links_qt(qt ${T_LIBS})
+    if(qt)
+        velmora_use_pch(${T_NAME} gtest_qt)
+    else()
+        velmora_use_pch(${T_NAME} gtest)
+    endif()
     target_compile_definitions(${T_NAME} PRIVATE
         VELMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")

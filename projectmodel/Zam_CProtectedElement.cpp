@@ -56,6 +56,7 @@ const Zam_QeshEnteredAttributes& ModuleEntries() {
         entries.setPOU = module->Entry<decltype(E::setPOU)>("QeshSetPOUEnteredAttributes");
         entries.getPOU = module->Entry<decltype(E::getPOU)>("QeshGetPOUEnteredAttributes");
         entries.freePOU = module->Entry<decltype(E::freePOU)>("QeshFreePOUEnteredAttributes");
+        entries.setList = module->Entry<decltype(E::setList)>("QeshSetEnteredAttributesList");
     });
     return entries;
 }
@@ -272,23 +273,49 @@ void Zam_CProtectedElement::DeclareDirty(int flag) {
 // ---------------------------------------------------------------------------
 // Services module
 
-void Zam_CProtectedElement::ReflectAttributesToQesh() {
-    const Zam_QeshEnteredAttributes qesh = Entries();
+namespace {
+
+// The entries of the protected elements of a subtree, in the order the
+// elements would set them one by one (an element before its children).
+void CollectEnteredAttributes(Zam_CNode* node, std::vector<Zam_QeshEnteredAttribute>& entries) {
+    if (auto* element = dynamic_cast<Zam_CProtectedElement*>(node)) element->AddEnteredAttributes(entries);
+    for (Zam_CNode* child : node->GetChildren()) CollectEnteredAttributes(child, entries);
+}
+
+}  // namespace
+
+void Zam_CProtectedElement::AddEnteredAttributes(std::vector<Zam_QeshEnteredAttribute>& entries) {
     const int32_t status = QeshStatusOf(GetAccessibilityStatus(0));
     switch (m_nType) {
         case ZAM_TYPE_PROJECT:
-            if (qesh.setProject) qesh.setProject(m_strEnteredPassword.c_str(), status);
+            entries.push_back({0, 0, 0, m_strEnteredPassword.c_str(), nullptr, status});
             break;
         case ZAM_TYPE_RESOURCE:
-            if (qesh.setResource)
-                qesh.setResource(0, m_lReference, m_strEnteredPassword.c_str(), m_strSecondAttribute.c_str(),
-                                 status);
+            entries.push_back({1, 0, m_lReference, m_strEnteredPassword.c_str(), m_strSecondAttribute.c_str(), status});
             break;
         case ZAM_TYPE_PROGRAM:
-            if (qesh.setPOU) qesh.setPOU(0, m_lReference, m_strEnteredPassword.c_str(), status);
+            entries.push_back({2, 0, m_lReference, m_strEnteredPassword.c_str(), nullptr, status});
             break;
         default:
             break;
+    }
+}
+
+void Zam_CProtectedElement::ReflectAttributesToQesh() {
+    const Zam_QeshEnteredAttributes qesh = Entries();
+    if (qesh.setList) {
+        // One exchange with the services for the whole subtree.
+        std::vector<Zam_QeshEnteredAttribute> entries;
+        CollectEnteredAttributes(this, entries);
+        if (!entries.empty()) qesh.setList(entries.data(), static_cast<int32_t>(entries.size()));
+        return;
+    }
+    std::vector<Zam_QeshEnteredAttribute> own;
+    AddEnteredAttributes(own);
+    for (const Zam_QeshEnteredAttribute& e : own) {
+        if (e.kind == 0 && qesh.setProject) qesh.setProject(e.password, e.status);
+        if (e.kind == 1 && qesh.setResource) qesh.setResource(e.library, e.reference, e.password, e.second, e.status);
+        if (e.kind == 2 && qesh.setPOU) qesh.setPOU(e.library, e.reference, e.password, e.status);
     }
     Zam_CProjectElement::ReflectAttributesToQesh();
 }

@@ -11,6 +11,7 @@
 // once, and passwords never reach a trace.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "projectmodel/Zam_CProjectElement.h"
 
@@ -21,6 +22,15 @@ std::string Zam_PasswordStoredForm(const std::string& clear);
 // The entered-attribute entries of the services module the elements use.
 // By default they are looked up in the module "Qesh" (loaded by name on
 // first use); a missing module or entry is skipped.
+// One entry of the services module's list setter (its layout).
+struct Zam_QeshEnteredAttribute {
+    int32_t kind;  // 0 project, 1 resource, 2 POU
+    int32_t library;
+    int32_t reference;
+    const char* password;
+    const char* second;
+    int32_t status;
+};
 struct Zam_QeshEnteredAttributes {
     int32_t (*setProject)(const char* password, int32_t status) = nullptr;
     int32_t (*getProject)(char* password, int32_t size, int32_t* status) = nullptr;
@@ -33,6 +43,8 @@ struct Zam_QeshEnteredAttributes {
     int32_t (*setPOU)(int32_t library, int32_t pou, const char* password, int32_t status) = nullptr;
     int32_t (*getPOU)(int32_t library, int32_t pou, char* password, int32_t size, int32_t* status) = nullptr;
     int32_t (*freePOU)(int32_t library, int32_t pou) = nullptr;
+    // All the entries of a subtree at once; without it each is set alone.
+    int32_t (*setList)(const Zam_QeshEnteredAttribute* entries, int32_t count) = nullptr;
 };
 // Replaces the entries (tests, tools); nullptr goes back to the module.
 void Zam_SetQeshEnteredAttributes(const Zam_QeshEnteredAttributes* entries);
@@ -46,6 +58,8 @@ public:
     int IsReadOnly(int inherit) override;
     void DeclareDirty(int flag) override;
     void ReflectAttributesToQesh() override;
+    // This element's entry for the services module, if it has one.
+    void AddEnteredAttributes(std::vector<Zam_QeshEnteredAttribute>& entries);
     void RetrieveAttributesFromQesh() override;
     Zam_CProtectedElement* GetProtectedElement() override { return this; }
     int GetAccessibilityStatus(int process) override;

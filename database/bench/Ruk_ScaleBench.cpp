@@ -3,17 +3,12 @@
 // plain SQLite calls in the same run ("Raw" cases). Built with the tree,
 // run by hand (not by the tests):
 //     out-rel/bin/Ruk_scale_bench --benchmark_counters_tabular=true
-// The projects live below $VELMORA_BENCH_DIR (default /dev/shm: held in
-// memory; point it at a disk folder to measure the commits on disk).
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <cstdlib>
-#include <filesystem>
+// The projects live below $VELMORA_BENCH_DIR (default /dev/shm). Opening a
+// project in the project model is measured by Zam_open_bench.
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "database/bench/Ruk_BenchSupport.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -21,108 +16,10 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "database/server/tests/support/Ruk_ServerTestSupport.h"
-#include "platform/testsupport/TestEnv.h"
-#include "projectmodel/Zam_CProjectStructure.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int32_t kResource = 1;       // "Resource1" of the template
-constexpr int32_t kConfiguration = 1;  // "Config1"
-constexpr int32_t kProgramKind = 1;
-constexpr int32_t kGlobalScope = 1;
-
-// The installation every case works in, made once.
-class Installation {
-public:
-    static Installation& Get() {
-        static Installation installation;
-        return installation;
-    }
-    // A new project made from the template; gone with the returned object.
-    std::string NewProject() { return install_.MakeProject("Projects/B" + std::to_string(++count_)); }
-    Ruk_SettingsHandle& Settings() { return install_.Settings(); }
-
-private:
-    plat::testsupport::TestEnv env_;
-    ruk_test::ServerTestInstall install_{env_};
-    int count_ = 0;
-};
-
-// A project folder for one case, removed at the end.
-class Project {
-public:
-    Project() : folder_(Installation::Get().NewProject()) {}
-    ~Project() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    const std::string& Folder() const { return folder_; }
-    std::string Database() const { return folder_ + "/PrjLibrary.mdb"; }
-
-private:
-    std::string folder_;
-};
-
-// Plain SQLite on a project database.
-class Raw {
-public:
-    explicit Raw(const std::string& path) {
-        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-    ~Raw() { sqlite3_close_v2(db_); }
-    void Exec(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-    // A statement prepared once, run with bound values.
-    class Statement {
-    public:
-        Statement(Raw& raw, const char* sql) : raw_(raw) {
-            if (sqlite3_prepare_v2(raw.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(raw.db_));
-        }
-        ~Statement() { sqlite3_finalize(stmt_); }
-        Statement& Int(int index, int64_t value) {
-            sqlite3_bind_int64(stmt_, index, value);
-            return *this;
-        }
-        Statement& Text(int index, const std::string& value) {
-            sqlite3_bind_text(stmt_, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-            return *this;
-        }
-        // Steps through every row; the number of rows read.
-        int Run() {
-            int rows = 0;
-            int rc;
-            while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-                for (int i = 0; i < sqlite3_column_count(stmt_); ++i) benchmark::DoNotOptimize(sqlite3_column_text(stmt_, i));
-                ++rows;
-            }
-            if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(raw_.db_));
-            sqlite3_reset(stmt_);
-            return rows;
-        }
-        // The first column of the first row (0 when there is none).
-        int64_t Scalar() {
-            const int64_t value = sqlite3_step(stmt_) == SQLITE_ROW ? sqlite3_column_int64(stmt_, 0) : 0;
-            sqlite3_reset(stmt_);
-            return value;
-        }
-        int64_t LastKey() const { return sqlite3_last_insert_rowid(raw_.db_); }
-
-    private:
-        Raw& raw_;
-        sqlite3_stmt* stmt_ = nullptr;
-    };
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-std::string Numbered(const char* prefix, int64_t i) { return prefix + std::to_string(i); }
+using namespace ruk_bench;
 
 // A data server connected to the project, without hooks.
 std::unique_ptr<Ruk_CDataServer> Connect(const Project& project) {
@@ -130,34 +27,6 @@ std::unique_ptr<Ruk_CDataServer> Connect(const Project& project) {
     if (server->DsConnect(project.Folder(), 1, 0, nullptr, nullptr, 0) != 1) return nullptr;
     return server;
 }
-
-// The type of the variables the cases write: BOOL.
-int64_t BoolType(Raw& raw) {
-    return Raw::Statement(raw, "SELECT RefDefType FROM [Definition type] WHERE Name = 'BOOL'").Scalar();
-}
-
-// N programs and N global variables of Resource1 written straight into the
-// project database.
-void FillProject(const Project& project, int64_t n) {
-    Raw raw(project.Database());
-    raw.Exec("BEGIN");
-    {
-        Raw::Statement pou(raw, "INSERT INTO POUs (Name, RefResource, RefPOUtype, [Order]) VALUES (?1, 1, 1, ?2)");
-        Raw::Statement program(raw, "INSERT INTO Programs (RefPOUs, [Order]) VALUES (?1, ?2)");
-        Raw::Statement symbol(raw,
-                              "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, [Order]) "
-                              "VALUES (?1, 1, 1, 1, ?2, ?3)");
-        const int64_t type = BoolType(raw);
-        for (int64_t i = 0; i < n; ++i) {
-            pou.Text(1, Numbered("P", i)).Int(2, i + 1).Run();
-            program.Int(1, pou.LastKey()).Int(2, i + 1).Run();
-            symbol.Text(1, Numbered("V", i)).Int(2, type).Int(3, i + 1).Run();
-        }
-    }
-    raw.Exec("COMMIT");
-}
-
-void Fail(benchmark::State& state, const char* what) { state.SkipWithError(what); }
 
 // Runs `add(server, i)` for i from 0 to N - 1 on the server of a new
 // project; only the adds are timed. `add` answers whether all went well.
@@ -251,34 +120,6 @@ void CreateResourcesRaw(benchmark::State& state) {
             name.Text(1, Numbered("R", i)).Run();
             number.Int(1, i + 2).Run();
         }
-    }
-}
-
-// --- open (and close) a project of N programs and N variables -------------------------------
-
-void OpenProject(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Project project;
-        FillProject(project, state.range(0));
-        state.ResumeTiming();
-        {
-            Zam_CProjectStructure structure;
-            if (structure.Open(project.Database(), 0, 0) != 1) return Fail(state, "project not opened");
-        }
-    }
-}
-
-void OpenProjectRaw(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Project project;
-        FillProject(project, state.range(0));
-        state.ResumeTiming();
-        Raw raw(project.Database());
-        Raw::Statement(raw, "SELECT * FROM POUs WHERE RefResource = 1 ORDER BY [Order], RefPOUs").Run();
-        Raw::Statement(raw, "SELECT * FROM Programs").Run();
-        Raw::Statement(raw, "SELECT * FROM Symbols WHERE RefResourcePOU = 1 AND RefScope = 1").Run();
     }
 }
 
@@ -401,16 +242,10 @@ void StoreVariablesGrid(benchmark::State& state) {
     state.counters["notices"] = static_cast<double>(notices);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-}
-
 BENCHMARK(CreatePrograms)->Apply(Sizes);
 BENCHMARK(CreateProgramsRaw)->Apply(Sizes);
 BENCHMARK(CreateResources)->Apply(Sizes);
 BENCHMARK(CreateResourcesRaw)->Apply(Sizes);
-BENCHMARK(OpenProject)->Apply(Sizes);
-BENCHMARK(OpenProjectRaw)->Apply(Sizes);
 BENCHMARK(WriteVariables)->Apply(Sizes);
 BENCHMARK(WriteVariablesRaw)->Apply(Sizes);
 BENCHMARK(ReadVariablesGrid)->Apply(Sizes);
@@ -418,13 +253,4 @@ BENCHMARK(StoreVariablesGrid)->Apply(Sizes);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The projects are made where the caller says, by default in memory.
-    const char* folder = std::getenv("VELMORA_BENCH_DIR");
-    ::setenv("TMPDIR", folder && *folder ? folder : "/dev/shm", 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ruk_bench::Main(argc, argv); }

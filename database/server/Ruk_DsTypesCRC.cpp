@@ -25,6 +25,9 @@
 #include <memory>
 #include <string>
 
+#include <sqlite3.h>
+
+#include "platform/dao/Dao.h"
 #include "shared/checks/CRC_Accumulator.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
@@ -83,12 +86,23 @@ int ReadLibraryTable(Ruk_CDataServer& ds, Ruk_CObList& list, int32_t library, co
     return result;
 }
 
-// The names of the POUs of the project, by reference.
-std::map<int32_t, std::string> POUNames(Ruk_CDataServer& ds) {
+// The names of the project's function blocks, by reference: only the two
+// columns are read, only for the blocks (a project's programs are many).
+std::map<int32_t, std::string> BlockNames(Ruk_CDataServer& ds) {
     std::map<int32_t, std::string> names;
-    Ruk_CObList pous;
-    if (Read<Ruk_CTPOU>(ds, pous, "POUs", RUK_SOURCE_TABLE))
-        for (const auto* pou : pous.OfType<Ruk_CTPOU>()) names[pou->m_RefPOUs] = pou->m_Name;
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return names;
+    try {
+        dao::CachedStatement statement(*db,
+                                       "SELECT f.RefPOUs, p.Name FROM [Function blocks] AS f "
+                                       "JOIN POUs AS p ON p.RefPOUs = f.RefPOUs");
+        while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
+            names[sqlite3_column_int(statement.get(), 0)] = text ? text : "";
+        }
+    } catch (const dao::Exception&) {
+        // Without the tables the blocks take their stored texts only.
+    }
     return names;
 }
 
@@ -155,7 +169,7 @@ void Ruk_CDataServer::GetTypesAndFBsCRCLists(int full) {
     {
         Ruk_CObList blocks;
         Read<Ruk_CTFunctionBlocks>(*this, blocks, "Function blocks", RUK_SOURCE_TABLE);
-        const auto names = POUNames(*this);
+        const auto names = BlockNames(*this);
         for (const auto* row : blocks.OfType<Ruk_CTFunctionBlocks>()) {
             if (row->m_IdentifierNb != 0) {
                 const auto name = names.find(row->m_RefPOUs);
@@ -395,7 +409,7 @@ int Ruk_CDataServerInternal::_CalculateTypesCRC(int full) {
 int Ruk_CDataServerInternal::_CalculateFBsCRC(int full) {
     Ruk_CObList blocks;
     if (!Read<Ruk_CTFunctionBlocks>(ds, blocks, "Function blocks", RUK_SOURCE_TABLE)) return 0;
-    const auto names = POUNames(ds);
+    const auto names = BlockNames(ds);
     std::vector<Ruk_CTFunctionBlocks*> pending;
     for (auto* row : blocks.OfType<Ruk_CTFunctionBlocks>())
         if (row->m_IdentifierNb == 0 && (full || row->m_CRC == 0)) pending.push_back(row);

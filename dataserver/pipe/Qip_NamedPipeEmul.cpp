@@ -317,8 +317,36 @@ PipeHandle* CreateNamedPipeInstance(const char* pipeName) {
     return end;
 }
 
+namespace qip_pipe_emul {
+
+// Sends what a batch holds back; QIP_PIPE_OK when nothing is held.
+int32_t SendPending(PipeHandle* end) {
+    if (end->pending.empty()) return QIP_PIPE_OK;
+    std::string bytes;
+    bytes.swap(end->pending);
+    const int32_t depth = end->batchDepth;
+    end->batchDepth = 0;
+    const int32_t result = WritePipe(end, bytes.data(), static_cast<int32_t>(bytes.size()));
+    end->batchDepth = depth;
+    return result;
+}
+
+}  // namespace qip_pipe_emul
+
+void BeginPipeBatch(PipeHandle* end) {
+    if (end) ++end->batchDepth;
+}
+
+int32_t EndPipeBatch(PipeHandle* end) {
+    if (!end || end->batchDepth <= 0) return QIP_PIPE_BROKEN;
+    if (--end->batchDepth > 0) return QIP_PIPE_OK;
+    return qip_pipe_emul::SendPending(end);
+}
+
 int32_t ReadPipe(PipeHandle* end, void* destination, int32_t length) {
     if (!end || !end->header || length < 0 || (length > 0 && !destination)) return QIP_PIPE_BROKEN;
+    // What this end holds back goes before it waits for an answer.
+    if (qip_pipe_emul::SendPending(end) != QIP_PIPE_OK) return QIP_PIPE_BROKEN;
     if (!end->lock.Lock()) return QIP_PIPE_BROKEN;
     auto fail = [end] {
         end->lock.Unlock();
@@ -358,6 +386,16 @@ int32_t ReadPipe(PipeHandle* end, void* destination, int32_t length) {
 
 int32_t WritePipe(PipeHandle* end, const void* source, int32_t length) {
     if (!end || !end->header || length < 0 || (length > 0 && !source)) return QIP_PIPE_BROKEN;
+    if (end->batchDepth > 0) {
+        if (end->pending.size() + static_cast<size_t>(length) > static_cast<size_t>(end->bufferSize)) {
+            const int32_t sent = qip_pipe_emul::SendPending(end);
+            if (sent != QIP_PIPE_OK) return sent;
+        }
+        if (length <= end->bufferSize) {
+            end->pending.append(static_cast<const char*>(source), static_cast<size_t>(length));
+            return QIP_PIPE_OK;
+        }
+    }
     if (!end->lock.Lock()) return QIP_PIPE_BROKEN;
     auto finish = [end](int32_t result) {
         end->lock.Unlock();
@@ -392,6 +430,7 @@ int32_t WritePipe(PipeHandle* end, const void* source, int32_t length) {
 
 int32_t ClosePipe(PipeHandle* end) {
     if (!end) return QIP_PIPE_OK;
+    qip_pipe_emul::SendPending(end);  // what a batch held back was written
     if (end->header && end->lock.Lock()) {
         CloseLocked(end);
         end->lock.Unlock();

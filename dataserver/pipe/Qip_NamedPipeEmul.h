@@ -72,6 +72,10 @@ struct PipeHandle {
     qip_named::NamedSync ready;     // "#"
     std::string instanceName;       // the instance objects' common stem (server)
     PipeHandle* next = nullptr;
+    // Writes held back while a batch is open (see QipPipeBatch): this end's
+    // own, touched by the thread that writes it only.
+    int32_t batchDepth = 0;
+    std::string pending;
 };
 
 // Creates or opens the pipe-list lock; 0, or -1 when it cannot be had.
@@ -91,6 +95,30 @@ int32_t WritePipe(PipeHandle* end, const void* source, int32_t length);
 int32_t ClosePipe(PipeHandle* end);
 void NewPipeHandle(PipeHandle* end);
 void _CleanHandle(PipeHandle* end);
+
+// A batch of writes: while one is open on an end, WritePipe keeps what it
+// is given and sends it as one write when the batch ends, before the end
+// reads, or sooner when the next write would not fit with it (never more
+// than the buffer at once). The bytes on the pipe are those of the single
+// writes. Batches nest; the outermost end sends.
+void BeginPipeBatch(PipeHandle* end);
+// QIP_PIPE_OK, or the failure of the write that sent the batch.
+int32_t EndPipeBatch(PipeHandle* end);
+class QipPipeBatch {
+public:
+    explicit QipPipeBatch(PipeHandle* end) : end_(end) { BeginPipeBatch(end_); }
+    ~QipPipeBatch() { End(); }
+    QipPipeBatch(const QipPipeBatch&) = delete;
+    QipPipeBatch& operator=(const QipPipeBatch&) = delete;
+    int32_t End() {
+        PipeHandle* end = end_;
+        end_ = nullptr;
+        return end ? EndPipeBatch(end) : 0;
+    }
+
+private:
+    PipeHandle* end_;
+};
 
 int32_t WritePipeLong(PipeHandle* end, int32_t value);
 int32_t WritePipeTwoLongs(PipeHandle* end, int32_t first, int32_t second);

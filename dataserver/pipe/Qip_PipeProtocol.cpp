@@ -158,10 +158,19 @@ int32_t QipReadStatus(QipSource& source, int32_t* status, int32_t* systemError) 
 int32_t QipWriteRequest(QipSink& sink, const QipRequest& request) {
     const QipRequestForm* form = QipFindRequest(request.code);
     if (!form || request.items.size() != std::strlen(form->fields)) return QIP_ERR_NOT_FOUND;
-    int32_t result = QipWriteLong(sink, request.code);
-    for (size_t i = 0; result == 0 && form->fields[i]; ++i)
-        result = WriteField(sink, form->fields[i], request.items[i]);
-    return result;
+    // The request is put together first and goes out in one write when a
+    // pipe buffer holds it, field by field when not.
+    const auto put = [&](QipSink& to) {
+        int32_t result = QipWriteLong(to, request.code);
+        for (size_t i = 0; result == 0 && form->fields[i]; ++i)
+            result = WriteField(to, form->fields[i], request.items[i]);
+        return result;
+    };
+    QipBufferStream whole;
+    if (const int32_t result = put(whole); result != 0) return result;
+    const std::string& bytes = whole.Bytes();
+    if (bytes.size() > static_cast<size_t>(QIP_PIPE_BUFFER_SIZE)) return put(sink);
+    return sink.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 int32_t QipReadRequest(QipSource& source, QipRequest* request) {

@@ -87,7 +87,11 @@ void Qip_CDispatcher::Run() {
             Status(QIP_ERR_NOT_FOUND);
             break;
         }
-        if (read != 0 || Dispatch(request) == QIP_ERR_PIPE_BROKEN) break;
+        if (read != 0) break;
+        // The answer goes out in as few writes as it fits in.
+        QipPipeBatch batch(m_pipe);
+        const int32_t answered = Dispatch(request);
+        if (batch.End() != QIP_PIPE_OK || answered == QIP_ERR_PIPE_BROKEN) break;
     }
     Qip_ClosePipeWhenRead(m_pipe);
     m_pipe = nullptr;

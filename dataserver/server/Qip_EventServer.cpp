@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -19,19 +20,28 @@ constexpr const char* kWakeStem = "Qip_EVT_SYNC_NAME";
 constexpr int kAnswerReadPolls = 100;
 
 // Reads exactly `length` bytes of the internal pipe; false at its end.
-bool ReadAll(int fd, void* destination, size_t length) {
+// Takes `length` bytes of the internal pipe, reading as much as is there
+// at a time (a pass of the refresh writes its records at once).
+bool ReadAll(Qip_CEventServer::NotifyReader& in, void* destination, size_t length) {
     auto* at = static_cast<uint8_t*>(destination);
     while (length > 0) {
-        const ssize_t n = ::read(fd, at, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (in.next == in.end) {
+            const ssize_t n = ::read(in.fd, in.bytes, sizeof in.bytes);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            in.next = 0;
+            in.end = static_cast<size_t>(n);
+        }
+        const size_t n = std::min(length, in.end - in.next);
+        std::memcpy(at, in.bytes + in.next, n);
+        in.next += n;
         at += n;
-        length -= static_cast<size_t>(n);
+        length -= n;
     }
     return true;
 }
 
-bool ReadLong(int fd, int32_t* value) {
+bool ReadLong(Qip_CEventServer::NotifyReader& fd, int32_t* value) {
     uint8_t b[4];
     if (!ReadAll(fd, b, sizeof b)) return false;
     *value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
@@ -69,6 +79,7 @@ std::string Qip_CEventServer::WakeName(int32_t client) {
 
 int32_t Qip_CEventServer::Start(std::function<void()> firstInstance) {
     if (::pipe2(m_notifyFds, O_CLOEXEC) != 0) return -1;
+    m_notifyIn.fd = m_notifyFds[0];
     ::fcntl(m_notifyFds[1], F_SETPIPE_SZ, kNotifyPipeSize);
     m_listener = std::thread([this, firstInstance] { ListenerThread(firstInstance); });
     m_reader = std::thread([this] { ReaderThread(); });
@@ -150,7 +161,7 @@ void Qip_CEventServer::Accept(PipeHandle* end) {
 
 bool Qip_CEventServer::ReadRecord(int32_t* kind, int32_t* handle, std::vector<std::string>* items,
                                   bool* isList) {
-    const int fd = m_notifyFds[0];
+    NotifyReader& fd = m_notifyIn;
     if (!ReadLong(fd, kind) || !ReadLong(fd, handle)) return false;
     *isList = *kind == QIP_EVENT_LIST_CHANGE;
     if (!*isList) return true;
@@ -287,12 +298,10 @@ void Qip_CEventServer::EmptyQueue(Client& client) {
 // Objects, links and clients
 
 Qip_CEventServer::Object* Qip_CEventServer::FindObject(int32_t handle, size_t* place) {
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        if (m_objects[i].handle != handle) continue;
-        if (place) *place = i;
-        return &m_objects[i];
-    }
-    return nullptr;
+    const auto found = m_placeOf.find(handle);
+    if (found == m_placeOf.end()) return nullptr;
+    if (place) *place = found->second;
+    return &m_objects[found->second];
 }
 
 std::shared_ptr<Qip_CEventServer::Client> Qip_CEventServer::FindClient(int32_t client) {
@@ -307,6 +316,7 @@ int32_t Qip_CEventServer::RegisterObject(int32_t eventKind, int32_t handle) {
     Object object;
     object.eventKind = eventKind;
     object.handle = handle;
+    m_placeOf[handle] = m_objects.size();
     m_objects.push_back(std::move(object));
     return 0;
 }
@@ -360,8 +370,10 @@ bool Qip_CEventServer::RemoveLink(size_t place, Client& client) {
     // The table stays packed: its last entry takes the freed place.
     const int32_t handle = object.handle;
     const size_t last = m_objects.size() - 1;
+    m_placeOf.erase(handle);
     if (place != last) {
         m_objects[place] = std::move(m_objects[last]);
+        m_placeOf[m_objects[place].handle] = place;
         for (Link* l = m_objects[place].links; l; l = l->nextOfObject) l->object = place;
     }
     m_objects.pop_back();
@@ -406,6 +418,12 @@ int32_t Qip_CEventServer::RemoveClient(int32_t clientNumber) {
     client->stop = true;
     client->wake.Release();
     return 0;
+}
+
+bool Qip_CEventServer::HasLinks(int32_t handle) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const Object* object = FindObject(handle, nullptr);
+    return object && object->links;
 }
 
 size_t Qip_CEventServer::ObjectCount() {

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "dataserver/pipe/Qip_NamedPipeEmul.h"
@@ -56,6 +57,9 @@ public:
     int32_t RegisterObject(int32_t eventKind, int32_t handle);
     int32_t AddClientLink(int32_t handle, int32_t client, int32_t userId);
     int32_t RemoveClientLink(int32_t handle, int32_t client);
+    // Whether the object of `handle` has a client link (its changes are
+    // worth a record).
+    bool HasLinks(int32_t handle);
     int32_t ActivateClient(int32_t client);
     int32_t DeactivateClient(int32_t client);
     int32_t RemoveClient(int32_t client);
@@ -69,6 +73,14 @@ public:
 
     // The name of a client's wake semaphore.
     static std::string WakeName(int32_t client);
+
+    // The read end of the internal pipe with what was read of it and not
+    // yet taken (the notification reader's only).
+    struct NotifyReader {
+        int fd = -1;
+        uint8_t bytes[65536];
+        size_t next = 0, end = 0;
+    };
 
 private:
     struct Client;
@@ -115,9 +127,11 @@ private:
 
     std::mutex m_lock;  // the event lock
     std::vector<Object> m_objects;
+    std::unordered_map<int32_t, size_t> m_placeOf;  // an object's place by its handle
     std::vector<std::shared_ptr<Client>> m_clients;  // newest first
     std::atomic<int32_t> m_connections{0};
     int m_notifyFds[2] = {-1, -1};
+    NotifyReader m_notifyIn;
     std::atomic<bool> m_stopping{false};
     std::thread m_listener, m_reader;
     int32_t m_advisers = 0;  // advise threads running (they are detached)

@@ -15,6 +15,8 @@
 //
 // Lock order: connect lock, exchange lock, cache lock.
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <cstdint>
 #include <map>
@@ -22,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,6 +105,9 @@ uint32_t RefreshTimeOf(uint16_t resourceNumber);
 struct Qip_SReadRecord {
     std::string name;
     std::vector<uint8_t> value;
+    // The place of the entry whose first or second record this is; -1 for
+    // none (a record outlives its entry until the next refresh drops it).
+    int32_t entryPlace = -1;
 };
 
 // A cached variable (one per distinct name): its read record(s) and the
@@ -362,13 +368,28 @@ private:
     // The resource records of the symbol table and of the target agree
     // (0), or why not.
     int32_t SymbolsMatchTarget();
+    // Adds the record of a change to those of the pass; FlushAdvice writes
+    // them at once (under the cache lock, so that no other record comes
+    // between).
     void AdviseRecord(int32_t kind, uint32_t handle);
+    void FlushAdvice();
+    std::string m_adviceOut;
+    // Told after each pass of the advice: a read waiting for a value wakes.
+    void AdviceDone();
+
+    std::mutex m_adviceMutex;
+    std::condition_variable m_adviceDone;
+    uint64_t m_adviceGeneration = 0;  // under m_adviceMutex
 
     std::vector<Qip_SVarEntry> m_vars;
     int32_t m_freePlaces = 0;
     int32_t m_lowestFree = -1;
     std::vector<strTgxSymInfo> m_readList;
     std::vector<std::unique_ptr<Qip_SReadRecord>> m_readOwned;
+    // The place of each entry in use by its name, and each read record by
+    // its VA, type and name: a link finds them without a search.
+    std::unordered_map<std::string, size_t> m_placeByName;
+    std::unordered_map<std::string, Qip_SReadRecord*> m_recordByKey;
     size_t m_batchStart = 0, m_batchSize = 0, m_recordsDone = 0;
     uint32_t m_readTimeOutCounter = 0;
     std::atomic<uint32_t> m_lockListAdvice{0};
@@ -448,6 +469,9 @@ int32_t ResCacheRemoveVariable(int32_t handle);
 // Where the caches write their advice records (the event server's internal
 // notification pipe); -1 before it exists.
 void ResCacheSetNotifyFd(int fd);
+// Whether a change of a variable handle has anyone to tell (the event
+// server knows its links); without it every change is written.
+void ResCacheSetNotifyFilter(std::function<bool(uint32_t handle)> wanted);
 
 // One pass of the refresh over every cache; 0 or the cache lock's error.
 int32_t RefreshCheck();

@@ -33,6 +33,7 @@ constexpr int32_t kValueChange = 0x4001, kValueLost = 0x4009, kLockList = 0x400A
 constexpr const char* kRefreshText = "??REFRESH??";
 
 std::atomic<int> g_notifyFd{-1};
+std::function<bool(uint32_t)> g_notifyWanted;  // set before the refresh starts
 
 // The bytes a variable's values take in a read reply.
 uint32_t DataSize(const strTgxSymInfo& r) {
@@ -116,13 +117,22 @@ uint32_t RefreshTimeOf(uint16_t resourceNumber) {
 
 void ResCacheSetNotifyFd(int fd) { g_notifyFd = fd; }
 
+void ResCacheSetNotifyFilter(std::function<bool(uint32_t)> wanted) { g_notifyWanted = std::move(wanted); }
+
 // ---------------------------------------------------------------- advice
 
 void Qip_ResCache::AdviseRecord(int32_t kind, uint32_t handle) {
-    if (!WriteValue<int32_t>(kind))
+    // A change nobody has linked for is not written at all.
+    if (g_notifyWanted && !g_notifyWanted(handle)) return;
+    for (const uint32_t value : {static_cast<uint32_t>(kind), handle})
+        for (int i = 0; i < 4; ++i) m_adviceOut.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+void Qip_ResCache::FlushAdvice() {
+    if (m_adviceOut.empty()) return;
+    if (!WriteAll(m_adviceOut.data(), m_adviceOut.size()))
         Trace(QIP_TRACE_EVENTS, "Qip_ResCache::AdviseClients(), WriteFile(1) failed.\n");
-    else if (!WriteValue<uint32_t>(handle))
-        Trace(QIP_TRACE_EVENTS, "Qip_ResCache::AdviseClients(), WriteFile(2) failed.\n");
+    m_adviceOut.clear();
 }
 
 int32_t Qip_ResCache::AdviseClients(int16_t status, int16_t) {
@@ -172,6 +182,8 @@ int32_t Qip_ResCache::AdviseClients(int16_t status, int16_t) {
         Trace(QIP_TRACE_EVENTS, "E(%x), O(%x), R(%s), V(%s)=%s (%s)\n", kind, entry->handle, m_resourceName.c_str(),
               owned->name.c_str(), text, second ? "physical value" : "logical value");
     }
+    FlushAdvice();
+    AdviceDone();
     CacheUnlock();
     return 1;
 }
@@ -193,6 +205,7 @@ void Qip_ResCache::ResetValuesToRefresh() {
             entry.secondAdvice = true;
         }
     }
+    FlushAdvice();
     CacheUnlock();
 }
 

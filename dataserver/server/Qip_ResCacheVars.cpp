@@ -155,11 +155,10 @@ Qip_SVarEntry* Qip_ResCache::EntryOf(int32_t handle) {
 
 int32_t Qip_ResCache::SearchQipVarFromVarName(const std::string& name, int32_t& place) {
     place = -1;
-    for (size_t i = 0; i < m_vars.size(); ++i)
-        if (m_vars[i].inUse && m_vars[i].first && m_vars[i].first->name == name) {
-            place = static_cast<int32_t>(i);
-            return 1;
-        }
+    if (const auto found = m_placeByName.find(name); found != m_placeByName.end()) {
+        place = static_cast<int32_t>(found->second);
+        return 1;
+    }
     if (m_freePlaces <= 0) return 0;
     place = m_lowestFree;
     --m_freePlaces;
@@ -179,39 +178,52 @@ int32_t Qip_ResCache::SearchQipVarFromVarName(const std::string& name, int32_t& 
     return 0;
 }
 
+namespace qip_rescache_vars {
+
+// The key a read record is found by: its VA, type and name.
+std::string RecordKey(uint32_t va, uint8_t type, const std::string& name) {
+    std::string key(5, '\0');
+    for (int i = 0; i < 4; ++i) key[static_cast<size_t>(i)] = static_cast<char>(va >> (8 * i));
+    key[4] = static_cast<char>(type);
+    return key + name;
+}
+
+}
+
 Qip_SReadRecord* Qip_ResCache::AddReadRecord(const strTgxSymInfo& record) {
-    for (size_t i = 0; i < m_readList.size(); ++i)
-        if (m_readList[i].ulVA == record.ulVA && m_readList[i].ucType == record.ucType &&
-            m_readOwned[i]->name == (record.pszName ? record.pszName : ""))
-            return m_readOwned[i].get();
+    const std::string name = record.pszName ? record.pszName : "";
+    Qip_SReadRecord*& known = m_recordByKey[RecordKey(record.ulVA, record.ucType, name)];
+    if (known) return known;
     auto owned = std::make_unique<Qip_SReadRecord>();
-    owned->name = record.pszName ? record.pszName : "";
+    owned->name = name;
     owned->value.assign(std::max<uint32_t>(record.ulSize, 1), 0);
     strTgxSymInfo copy = record;
     copy.pszName = owned->name.c_str();
     copy.pValue = owned->value.data();
     m_readList.push_back(copy);
     m_readOwned.push_back(std::move(owned));
-    return m_readOwned.back().get();
+    known = m_readOwned.back().get();
+    return known;
 }
 
 void Qip_ResCache::RemoveReadRecord(size_t index) {
     if (index >= m_readList.size()) return;
+    m_recordByKey.erase(RecordKey(m_readList[index].ulVA, m_readList[index].ucType, m_readOwned[index]->name));
     m_readList.erase(m_readList.begin() + static_cast<std::ptrdiff_t>(index));
     m_readOwned.erase(m_readOwned.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 Qip_SVarEntry* Qip_ResCache::FindEntryByRecord(const Qip_SReadRecord* record, bool& isSecond) {
-    for (Qip_SVarEntry& entry : m_vars) {
-        if (!entry.inUse) continue;
-        if (entry.first == record) {
-            isSecond = false;
-            return &entry;
-        }
-        if (entry.secondPresent && entry.second == record) {
-            isSecond = true;
-            return &entry;
-        }
+    if (record->entryPlace < 0 || static_cast<size_t>(record->entryPlace) >= m_vars.size()) return nullptr;
+    Qip_SVarEntry& entry = m_vars[static_cast<size_t>(record->entryPlace)];
+    if (!entry.inUse) return nullptr;
+    if (entry.first == record) {
+        isSecond = false;
+        return &entry;
+    }
+    if (entry.secondPresent && entry.second == record) {
+        isSecond = true;
+        return &entry;
     }
     return nullptr;
 }
@@ -256,6 +268,12 @@ int32_t Qip_ResCache::CreateVarEntry(int32_t place, Qip_SReadRecord* first, cons
 
 void Qip_ResCache::FreeVarEntry(size_t index) {
     Qip_SVarEntry& entry = m_vars[index];
+    for (Qip_SReadRecord* record : {entry.first, entry.second})
+        if (record && record->entryPlace == static_cast<int32_t>(index)) record->entryPlace = -1;
+    if (entry.first) {
+        const auto named = m_placeByName.find(entry.first->name);
+        if (named != m_placeByName.end() && named->second == index) m_placeByName.erase(named);
+    }
     for (void* block : {static_cast<void*>(entry.firstValue), static_cast<void*>(entry.firstText),
                         static_cast<void*>(entry.secondValue), static_cast<void*>(entry.secondText)})
         if (block) SharedMemFree(block);
@@ -316,7 +334,10 @@ int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const s
         strTgxSymInfo physical = record;
         physical.ulVA += kSecondValueBit;
         entry.second = AddReadRecord(physical);
+        entry.second->entryPlace = made;
     }
+    first->entryPlace = made;
+    m_placeByName[first->name] = static_cast<size_t>(made);
     const uint32_t handle =
         (static_cast<uint32_t>(m_resourceNumber) << kHandleShift) + static_cast<uint32_t>(made) + 1;
     entry.handle = handle;
@@ -409,12 +430,26 @@ int32_t Qip_ResCache::CacheGetValue(int32_t handle, std::string& text, std::stri
             secondText = entry->secondPresent ? TextOf(entry->secondText, entry->textSize) : std::string();
             break;
         }
+        // Wait for the next pass of the advice (taken under the cache lock,
+        // so that a pass ending after the unlock is not missed).
+        std::unique_lock<std::mutex> hold(m_adviceMutex);
+        const uint64_t generation = m_adviceGeneration;
         CacheUnlock();
-        Pause(kValuePollMs);
+        m_adviceDone.wait_for(hold, std::chrono::milliseconds(kValuePollMs),
+                              [&] { return m_adviceGeneration != generation; });
+        hold.unlock();
         if (const int32_t locked = CacheLock()) return locked;
     }
     CacheUnlock();
     return 0;
+}
+
+void Qip_ResCache::AdviceDone() {
+    {
+        std::lock_guard<std::mutex> hold(m_adviceMutex);
+        ++m_adviceGeneration;
+    }
+    m_adviceDone.notify_all();
 }
 
 // ---------------------------------------------------------------- write

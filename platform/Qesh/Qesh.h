@@ -282,6 +282,18 @@ QESH_API int32_t QeshSetPOUEnteredAttributes(int32_t library, int32_t pou, const
 QESH_API int32_t QeshGetPOUEnteredAttributes(int32_t library, int32_t pou, char* password,
                                              int32_t size, int32_t* status);
 QESH_API int32_t QeshFreePOUEnteredAttributes(int32_t library, int32_t pou);
+/* Sets many entries at once (kind 0 project, 1 resource, 2 POU; `second`
+ * may be null): what the setters above do one by one, in that order. The
+ * number of entries set. */
+typedef struct QeshEnteredAttribute {
+    int32_t kind;
+    int32_t library;
+    int32_t reference;
+    const char* password;
+    const char* second;
+    int32_t status;
+} QeshEnteredAttribute;
+QESH_API int32_t QeshSetEnteredAttributesList(const QeshEnteredAttribute* entries, int32_t count);
 /* Confirms the password of a protected POU source: non-zero when the
  * project folder holds "<configuration>/<resource>/<POU>.stf" and the
  * password is not empty. */

@@ -150,6 +150,23 @@ int32_t SetAttributes(AttrKind kind, int32_t library, int32_t reference, const c
     return CallI32(Op::AttrSet, w);
 }
 
+int32_t SetAttributesList(const QeshEnteredAttribute* entries, int32_t count) {
+    if (!entries || count <= 0) return 0;
+    std::vector<Writer> payloads(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const QeshEnteredAttribute& e = entries[i];
+        payloads[i].I32(e.kind).I32(e.library).I32(e.reference);
+        payloads[i].Str(In(e.password)).Str(In(e.second)).I32(e.status);
+    }
+    int32_t set = 0;
+    for (auto& reply : C().CallEach(Op::AttrSet, payloads, Start::IfNeeded)) {
+        if (!reply) continue;
+        Reader r(reply->data(), reply->size());
+        if (r.I32() != 0 && r.Ok()) ++set;
+    }
+    return set;
+}
+
 int32_t GetAttributes(AttrKind kind, int32_t library, int32_t reference, char* password,
                       int32_t size, char* second, int32_t secondSize, int32_t* status) {
     Writer w;
@@ -694,6 +711,10 @@ int32_t QeshGetPOUEnteredAttributes(int32_t library, int32_t pou, char* password
 
 int32_t QeshFreePOUEnteredAttributes(int32_t library, int32_t pou) {
     return FreeAttributes(AttrKind::Pou, library, pou);
+}
+
+int32_t QeshSetEnteredAttributesList(const QeshEnteredAttribute* entries, int32_t count) {
+    return SetAttributesList(entries, count);
 }
 
 int32_t QeshIsValidPOUSourcePassword(const char* projectFolder, const char* protection,

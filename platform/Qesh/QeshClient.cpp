@@ -1,5 +1,6 @@
 #include "platform/Qesh/QeshClient.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -314,6 +315,61 @@ std::optional<std::vector<uint8_t>> Client::Call(Op op, Writer& payload, bool lo
     auto reply = CallLocked(lock, op, payload.Buffer(), longWait, start);
     payload.Wipe();
     return reply;
+}
+
+std::vector<std::optional<std::vector<uint8_t>>> Client::CallEach(Op op, std::vector<Writer>& payloads,
+                                                                  Start start) {
+    // A batch's replies stay well below what the socket holds while the
+    // reader thread waits for the lock, so neither side blocks the other.
+    constexpr size_t kBatch = 256;
+    std::vector<std::optional<std::vector<uint8_t>>> replies(payloads.size());
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (size_t first = 0; first < payloads.size(); first += kBatch) {
+        if (!EnsureConnectedLocked(lock, start)) break;
+        const size_t end = std::min(payloads.size(), first + kBatch);
+        std::vector<std::vector<uint8_t>> bodies;
+        std::vector<uint32_t> seqs;
+        for (size_t i = first; i < end; ++i) {
+            const uint32_t seq = nextSeq_++;
+            if (nextSeq_ == 0) nextSeq_ = 1;
+            Writer w;
+            w.U8(static_cast<uint8_t>(FrameKind::Request)).U32(seq).U32(static_cast<uint32_t>(op));
+            w.Buffer().insert(w.Buffer().end(), payloads[i].Buffer().begin(), payloads[i].Buffer().end());
+            payloads[i].Wipe();
+            bodies.push_back(std::move(w.Buffer()));
+            seqs.push_back(seq);
+            waiting_.insert(seq);
+        }
+        const bool sent = SendFrames(fd_, bodies);
+        for (auto& body : bodies) Wipe(body.data(), body.size());
+        if (!sent) {
+            for (uint32_t seq : seqs) waiting_.erase(seq);
+            CloseLocked(lock);
+            break;
+        }
+        const uint64_t generation = generation_;
+        auto done = [&] {
+            if (broken_ || generation_ != generation) return true;
+            for (uint32_t seq : seqs)
+                if (!replies_.count(seq)) return false;
+            return true;
+        };
+        const bool timedOut = !cv_.wait_for(lock, kCallTimeout, done);
+        for (size_t i = 0; i < seqs.size(); ++i) {
+            waiting_.erase(seqs[i]);
+            auto it = replies_.find(seqs[i]);
+            if (it == replies_.end()) continue;
+            replies[first + i] = std::move(it->second);
+            replies_.erase(it);
+        }
+        if (timedOut && generation_ == generation) {
+            CloseLocked(lock);
+            break;
+        }
+        if (broken_ || generation_ != generation) break;
+    }
+    for (auto& payload : payloads) payload.Wipe();
+    return replies;
 }
 
 void Client::ReaderLoop(int fd, uint64_t generation) {

@@ -41,6 +41,12 @@ public:
     std::optional<std::vector<uint8_t>> Call(Op op, Writer& payload, bool longWait = false,
                                              Start start = Start::Yes);
 
+    // Sends requests of one kind, a batch of them per write, and waits for
+    // their replies (in the order of the payloads; nullopt for each one
+    // not answered). The payloads are wiped.
+    std::vector<std::optional<std::vector<uint8_t>>> CallEach(Op op, std::vector<Writer>& payloads,
+                                                              Start start = Start::Yes);
+
     // Registration names of this process, renewed after a reconnection.
     bool Register(const std::string& name);
     bool Unregister(const std::string& name);

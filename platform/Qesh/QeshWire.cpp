@@ -206,6 +206,18 @@ bool SendFrame(int fd, const std::vector<uint8_t>& body) {
     return ok;
 }
 
+bool SendFrames(int fd, const std::vector<std::vector<uint8_t>>& bodies) {
+    std::vector<uint8_t> frames;
+    for (const auto& body : bodies) {
+        const uint32_t n = static_cast<uint32_t>(body.size());
+        for (int i = 0; i < 4; ++i) frames.push_back(static_cast<uint8_t>(n >> (8 * i)));
+        frames.insert(frames.end(), body.begin(), body.end());
+    }
+    bool ok = WriteAll(fd, frames.data(), frames.size());
+    Wipe(frames.data(), frames.size());
+    return ok;
+}
+
 bool ReadFrame(int fd, std::vector<uint8_t>& body) {
     uint8_t head[4];
     if (!ReadAll(fd, head, 4)) return false;

@@ -147,6 +147,8 @@ private:
 
 // Sends a whole frame (blocking; a non-blocking socket is waited for).
 bool SendFrame(int fd, const std::vector<uint8_t>& body);
+// Sends several whole frames in one write.
+bool SendFrames(int fd, const std::vector<std::vector<uint8_t>>& bodies);
 // Prepends the length header.
 std::vector<uint8_t> MakeFrame(const std::vector<uint8_t>& body);
 // Reads one whole frame (blocking). False on end of stream, error or a

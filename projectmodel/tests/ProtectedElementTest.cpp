@@ -255,6 +255,47 @@ TEST_F(ProtectedElementTest, ServiceModuleRoundTripAndRemoval) {
     EXPECT_EQ(FakeQesh::entries.count("U3"), 0u);
 }
 
+// A module with the list setter: the entries of a subtree reach it in one
+// call, and it ends up knowing what the setters one by one leave it.
+TEST_F(ProtectedElementTest, ListSetterTakesASubtreeInOneCallWithTheSameEntries) {
+    Build("prj", "res", 0, 1);
+    project->SetEnteredPassword("prj", 0);
+    resource->SetEnteredPassword("res", 0);
+    FakeQesh::entries.clear();
+    project->ReflectAttributesToQesh();
+    const auto oneByOne = FakeQesh::entries;
+    ASSERT_EQ(oneByOne.size(), 3u);
+    EXPECT_EQ(oneByOne.at("P0").password, Zam_PasswordStoredForm("prj"));
+    EXPECT_EQ(oneByOne.at("R2").password, Zam_PasswordStoredForm("res"));
+
+    static int calls;
+    calls = 0;
+    Zam_QeshEnteredAttributes table = FakeQesh::Table();
+    table.setList = [](const Zam_QeshEnteredAttribute* list, int32_t count) -> int32_t {
+        ++calls;
+        for (int32_t i = 0; i < count; ++i)
+            FakeQesh::entries[FakeQesh::Key(list[i].kind == 0 ? "P" : list[i].kind == 1 ? "R" : "U",
+                                            list[i].reference)] = {list[i].password, list[i].status};
+        return count;
+    };
+    Zam_SetQeshEnteredAttributes(&table);
+    FakeQesh::entries.clear();
+    project->ReflectAttributesToQesh();
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(FakeQesh::entries.size(), oneByOne.size());
+    for (const auto& [key, entry] : oneByOne) {
+        EXPECT_EQ(FakeQesh::entries.at(key).password, entry.password) << key;
+        EXPECT_EQ(FakeQesh::entries.at(key).status, entry.status) << key;
+    }
+
+    // A resource sends itself and its programs, not the project.
+    FakeQesh::entries.clear();
+    resource->ReflectAttributesToQesh();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(FakeQesh::entries.count("P0"), 0u);
+    EXPECT_EQ(FakeQesh::entries.count("R2") + FakeQesh::entries.count("U3"), 2u);
+}
+
 TEST_F(ProtectedElementTest, WithoutServiceModuleNothingBreaks) {
     Zam_CProtectedElement* found = nullptr;
     Build("prj", "", 0, 0);

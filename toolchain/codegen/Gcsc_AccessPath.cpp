@@ -325,7 +325,10 @@ void gcsc0scc_CAccessPath::RenderAddressElement(const Element& element) {
     if (HasDot(*e)) {
         const std::string instance = BeforeLastDot(e->GetName());
         const std::string member = AfterLastDot(e->GetName());
-        const std::string local = "_SCC_m" + member;
+        // Each offset local of a statement has a name of its own: two
+        // members of one name in different structures lie at different
+        // offsets, and their lines all run before the statement.
+        const std::string local = "_SCC_m" + member + "_" + std::to_string(++m_lOffsetLocals);
         if (e->GetDataClass() == DC_PARAM || !gcsc0scc_State().fbMode) {
             Emit(local);
             OffsetLine(local, at.offset);

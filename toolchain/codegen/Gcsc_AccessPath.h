@@ -11,7 +11,8 @@
 // scale symbol, a size text and an offset text. Leaves: a typed-pointer C
 // access (KVA_ADDRESS, indexing, "->" members) or, for strings and copies
 // of complex values, address arithmetic; member offset lines written at
-// once (mode 1) or deferred; member offset locals in the local variable file.
+// once (mode 1) or deferred; member offset locals ("_SCC_m" + member + "_" +
+// a number unique to the path) in the local variable file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,4 +85,5 @@ private:
     int32_t m_lRendered = 0;
     int32_t m_lCursor = 0;
     int32_t m_lMode = 1;
+    int32_t m_lOffsetLocals = 0;  // offset locals named so far
 };

@@ -23,15 +23,20 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class cls_gclb0ctx;
 class cls_gclb0smb;
 class gcsc0scc_CScc;
+enum GCST_Keyword : uint32_t;
 
 namespace gcst {
 
 using Pieces = std::vector<std::string>;
+// Members selected one after the other, each with its offset constant
+// (none for a step's field).
+using Selections = std::vector<std::pair<cls_gclb0smb*, cls_gclb0smb*>>;
 
 // True while the POU is compiled for a Structured-C target.
 bool CMode();
@@ -44,6 +49,9 @@ void PushPieces(const Pieces& pieces);
 // Runs `write` on an expression stack of its own and gives what it left
 // there; the pending pieces of the statement are kept as they were.
 Pieces OnOwnStack(const std::function<void()>& write);
+// The keyword table's symbol of a keyword ("[", "]", "."), which the
+// generator's access path takes as an element; nullptr without one.
+cls_gclb0smb* KeywordSymbol(GCST_Keyword keyword);
 // Reports that a construct has no C form yet (message 910).
 void NotInC(const std::string& what);
 // Writes the C assignment of the pieces to an elementary symbol.
@@ -141,6 +149,16 @@ public:
     std::string m_cAddress;
     // C mode: the last selection was an array subscript (not a member).
     bool m_cIndexed = false;
+    // C mode: the symbols that hold the subscripts being read, one per
+    // dimension, and the access of an element of an array of elementary
+    // values that the generator's access path rendered for them.
+    std::vector<cls_gclb0smb*> m_cSubscripts;
+    std::string m_cElement;
+    // C mode: the members selected after the variable, each with its offset
+    // constant, while no subscript came between them.
+    gcst::Selections m_cMembers;
+    // C mode: only members follow the variable or its first subscripts.
+    bool m_cMembersOnly = true;
     // C mode: the virtual address of a whole variable or of the element
     // the record references; empty when it has none.
     std::string CAddressText() const;
@@ -226,6 +244,16 @@ cls_gclb0smb* CValueSymbol(const cls_gcst0exp& value);
 // C mode: the symbol a call argument passes: a whole structure or array
 // variable itself, any other value as CValueSymbol.
 cls_gclb0smb* CArgumentSymbol(const cls_gcst0exp& value);
+// C mode: hands the generator's access path "." and each member after
+// `owner`, the variable, instance or array element whose members they are.
+void PathMembers(cls_gclb0smb& owner, const Selections& members);
+// C mode: the access the generator's access path renders for an element of
+// an array and the members selected after it: an index temporary takes the
+// zero-based linear index of the subscripts (a later dimension's own
+// subscript made zero-based first) and the path indexes the array's C type
+// with it; empty after a message.
+std::string CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& subscripts,
+                         const Selections& members);
 // C mode: a whole structure or array variable of its own (not a member, an
 // element or a temporary), which a copy or a call reaches by its address.
 bool IsWholeComplex(const cls_gclb0smb* s);

@@ -48,6 +48,11 @@ Pieces OnOwnStack(const std::function<void()>& write) {
     return Pieces(saved.begin(), saved.end());
 }
 
+cls_gclb0smb* KeywordSymbol(GCST_Keyword keyword) {
+    cls_gclb0tsy* keywords = Ctx().GetKeywordTable();
+    return keywords ? keywords->FindByName(gcst0lex_KeywordText(keyword)) : nullptr;
+}
+
 void NotInC(const std::string& what) { Err(gcst_msg::NOT_BUILT, what); }
 
 cls_gclb0cin& Writer() {

@@ -1,5 +1,6 @@
 // The expression levels of the ST compiler: OR, XOR, AND, comparison,
 // addition, multiplication, unary operators and the operand forms.
+#include "toolchain/codegen/Gcsc_AccessPath.h"
 #include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -173,6 +174,9 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
     m_cOffset = other.m_cOffset;
     m_cAddress = other.m_cAddress;
     m_cIndexed = other.m_cIndexed;
+    m_cElement = other.m_cElement;
+    m_cMembers = other.m_cMembers;
+    m_cMembersOnly = other.m_cMembersOnly;
 }
 
 std::string cls_gcst0exp::CAddressText() const {
@@ -509,28 +513,36 @@ int cls_gcst0exp::ParseVariableOperand() {
 namespace {
 
 // C mode: the access the generator's access path renders for a structured
-// variable, an instance or a step, ".", and its member (with its offset
-// constant) or field; empty without the "." keyword.
-std::string CPathAccess(cls_gclb0smb& base, cls_gclb0smb& member, cls_gclb0smb* offset) {
-    cls_gclb0tsy* keywords = Ctx().GetKeywordTable();
-    cls_gclb0smb* dot = keywords ? keywords->FindByName(gcst0lex_KeywordText(GCST_KW_DOT)) : nullptr;
-    if (!dot) return {};
+// variable, an instance or a step and, each after ".", its members (with
+// their offset constants) or its field (without); empty without the "."
+// keyword.
+std::string CPathAccess(cls_gclb0smb& base, const Selections& members) {
+    if (!KeywordSymbol(GCST_KW_DOT)) return {};
     std::string text;
     for (const std::string& piece : OnOwnStack([&] {
-             gcsc0scc_CScc& g = Scc();
-             g.PathBase(base);
-             g.PathPush(*dot);
-             if (offset)
-                 g.PathMemberSelect(base, member, *offset);
-             else
-                 g.PathPush(member);
-             g.ResolveAccessPath(1);
+             Scc().PathBase(base);
+             PathMembers(base, members);
+             Scc().ResolveAccessPath(1);
          }))
-        text += piece;
+        if (piece != GCSC_BEGIN_MARK) text += piece;
     return text;
 }
 
 }  // namespace
+
+void gcst::PathMembers(cls_gclb0smb& owner, const Selections& members) {
+    gcsc0scc_CScc& g = Scc();
+    cls_gclb0smb* dot = KeywordSymbol(GCST_KW_DOT);
+    cls_gclb0smb* of = &owner;
+    for (const auto& [member, offset] : members) {
+        g.PathPush(*dot);
+        if (offset)
+            g.PathMemberSelect(*of, *member, *offset);
+        else
+            g.PathPush(*member);
+        of = member;
+    }
+}
 
 bool cls_gcst0exp::SetCMember() {
     if (m_pSymbol && m_pSymbol->GetDataClass() == DC_STEP) {
@@ -540,45 +552,56 @@ bool cls_gcst0exp::SetCMember() {
         std::string member;
         if (m_pElement) Scc().GetMemberName(*m_pElement, member);
         if (member != "X" && member != "T") return false;
-        const std::string word = member == "T" ? "luTimeInfo" : "cuActive";
         if (InFunctionBlock()) {
             cls_gclb0smb* offset = nullptr;
             if (!OwnBlockData(m_pSymbol, offset)) return false;
-            const std::string pou = Ctx().GetPou()->GetName();
             if (member == "T") Scc().GenFbStepTimeRefresh(*m_pSymbol);
-            std::string access;
-            Scc().GetOwnMemberAccess(pou, "_SCC_m" + m_pSymbol->GetName().substr(pou.size() + 1) + "." + word,
-                                     access, 0);
-            m_c = {access};
-            return true;
+        } else if (member == "T") {
+            Scc().GenStepTimeRefresh(*m_pSymbol);
         }
-        if (member == "T") Scc().GenStepTimeRefresh(*m_pSymbol);
-        m_c = {CPathAccess(*m_pSymbol, *m_pElement, nullptr)};
+        m_c = {CPathAccess(*m_pSymbol, {{m_pElement, nullptr}})};
         return !m_c.front().empty();
     }
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {
-        // An element of an array of elementary values, by its zero-based index.
+        // An element of an array of elementary values, as its subscripts
+        // rendered it.
         if (!IsElementary(TypeOf(m_pSymbol)) || TypeOf(m_pSymbol) == T_STRING) return SetCAddressedElement();
-        m_c = {Scc().ArrayBaseText(*m_pSymbol) + "[ " + m_cIndex + " ]"};
+        if (m_cElement.empty()) return false;
+        m_c = {m_cElement};
         return true;
     }
     // An elementary member of the instance's block or the variable's
-    // structure through the C type; a member of a member, a STRING member
-    // and elements of arrays of structures or arrays by their address.
+    // structure, or of a structured member of theirs, through the C types;
+    // a STRING member and members of elements of arrays by their address.
     const cls_gclb0smb* owner = nullptr;
+    const bool element = m_pSymbol && m_pSymbol->GetObject() == OBJ_A && !m_cSubscripts.empty();
+    if (element && m_pSymbol->GetTypeSymbol() && m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
+        owner = m_pSymbol->GetTypeSymbol();
     if (m_pSymbol && m_pSymbol->GetObject() == OBJ_O) owner = m_pSymbol->GetBlockType();
     if (m_pSymbol && (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_P) &&
         m_pSymbol->GetTypeSymbol() && m_pSymbol->GetTypeSymbol()->GetObject() == OBJ_S)
         owner = m_pSymbol->GetTypeSymbol();
-    if (!owner || !m_pSecond || m_pSecond->GetObject() != OBJ_C || !m_pElement || !IsElementary(TypeOf(m_pElement)) ||
-        TypeOf(m_pElement) == T_STRING)
+    // A STRING member is its address: the variable's plus the member's
+    // offset, set on a line before the statement. The variable is one of
+    // the POU or a global one: a member of the block's own data has no
+    // address of its own here.
+    const bool string = m_pElement && TypeOf(m_pElement) == T_STRING;
+    if (!owner || !m_pSecond || (!element && m_pSecond->GetObject() != OBJ_C) || !m_pElement ||
+        !IsElementary(TypeOf(m_pElement)) ||
+        (string && (element || m_pSymbol->GetStorage() == STO_T ||
+                    gcsc0scc_CAccessPath::HasDot(*m_pSymbol))))
+        return SetCAddressedElement();
+    if (!m_cMembersOnly || m_cMembers.empty() || m_cMembers.back().first != m_pElement)
         return SetCAddressedElement();
     std::string member;
-    Scc().GetMemberName(*m_pElement, member);
-    if (m_pElement->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
-    const std::string text = CPathAccess(*m_pSymbol, *m_pElement, m_pSecond);
+    Scc().GetMemberName(*m_cMembers.front().first, member);
+    if (m_cMembers.front().first->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
+    for (const auto& selected : m_cMembers)
+        if (!selected.first || !gcsc0scc_CAccessPath::HasDot(*selected.first)) return SetCAddressedElement();
+    const std::string text =
+        element ? CArrayAccess(*m_pSymbol, m_cSubscripts, m_cMembers) : CPathAccess(*m_pSymbol, m_cMembers);
     if (text.empty()) return SetCAddressedElement();
-    m_c = {text};
+    m_c = {string ? "( " + text + " )" : text};
     return true;
 }
 

@@ -175,12 +175,14 @@ int cls_gcst0ift::Compile() {
 }
 
 int cls_gcst0eif::Compile(int32_t endLabel, int32_t line) {
+    // C mode: the lines the condition needs (calls, subscripts) belong to
+    // the else branch, not to the branch before it.
+    if (CMode()) Scc().GenElse();
     cls_gcst0exp condition(&Ctx());
     if (!Condition(condition, GCST_KW_ELSIF, line)) return 1;
     if (!Require(GCST_KW_THEN, gcst_msg::TOKEN_EXPECTED)) return 1;
     gcst0lex_Next();
     if (CMode()) {
-        Scc().GenElse();
         Scc().PushExpression("if ( ");
         Scc().PushBlockCloser();
         PushPieces(condition.m_c);
@@ -475,6 +477,9 @@ int cls_gcst0whl::Compile() {
     const int32_t a = NewLabel();
     PlaceLabel(a);
     StatementMark();
+    // C mode: the condition is read at the top of every pass, after the
+    // lines it needs (calls, subscripts), and ends the loop when it is false.
+    if (CMode()) CBlockHead("while ( ", {"1"});
     cls_gcst0exp condition(&Ctx());
     if (!Condition(condition, GCST_KW_WHILE, line)) return 1;
     const int32_t b = NewLabel();
@@ -482,7 +487,12 @@ int cls_gcst0whl::Compile() {
     if (!Require(GCST_KW_DO, gcst_msg::END_EXPECTED)) return 1;
     gcst0lex_Next();
     if (CMode()) {
-        CBlockHead("while ( ", condition.m_c);
+        Pieces test{"! ( "};
+        test.insert(test.end(), condition.m_c.begin(), condition.m_c.end());
+        test.push_back(" )");
+        CBlockHead("if ( ", test);
+        Scc().GenBreak();
+        Scc().GenEndBlock();
         CLoopBody(b);
     } else {
         LoopBody(b);

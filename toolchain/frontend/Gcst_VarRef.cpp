@@ -1,6 +1,7 @@
 // Variable references of the ST compiler: subscripts of arrays and members
 // of structures and instances, with the byte offset of the element
 // computed in CI.
+#include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/frontend/Gcst_Compiler.h"
@@ -58,6 +59,45 @@ cls_gclb0smb* AddOffset(cls_gclb0smb* offset, int32_t c) {
 
 }  // namespace
 
+std::string gcst::CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& subscripts,
+                               const Selections& members) {
+    cls_gclb0smb* open = KeywordSymbol(GCST_KW_LBRACKET);
+    cls_gclb0smb* close = KeywordSymbol(GCST_KW_RBRACKET);
+    if (!open || !close || subscripts.empty() || static_cast<int32_t>(subscripts.size()) != array.GetCount()) {
+        NotInC(array.GetName());
+        return {};
+    }
+    gcsc0scc_CScc& g = Scc();
+    std::vector<cls_gclb0smb*> zeroBased(subscripts);
+    for (size_t d = 1; d < subscripts.size(); ++d) {
+        const int32_t low = array.GetLowBound(static_cast<int>(d));
+        if (!low) continue;
+        cls_gclb0smb* s = subscripts[d];
+        if (s->GetObject() == OBJ_C && s->get_valeur()) {
+            zeroBased[d] = DintConstant(std::stoll(*s->get_valeur()) - low);
+        } else {
+            zeroBased[d] = NewTemp(T_DINT);
+            WriteCAssignment(*zeroBased[d], {g.OperandText(*s), low > 0 ? " - " : " + ",
+                                             std::to_string(low > 0 ? int64_t(low) : -int64_t(low))});
+        }
+    }
+    cls_gclb0smb* linear = NewTemp(T_DINT);
+    std::string text;
+    for (const std::string& piece : OnOwnStack([&] {
+             g.PathBase(array);
+             g.PathPush(*open);
+             g.GenIndexStart(*linear, *subscripts[0], std::to_string(array.GetLowBound(0)));
+             for (size_t d = 1; d < subscripts.size(); ++d)
+                 g.GenIndexNext(*linear, std::to_string(DimensionLength(&array, static_cast<int>(d))),
+                                *zeroBased[d]);
+             g.PathPush(*close);
+             PathMembers(array, members);
+             g.ResolveAccessPath(1);
+         }))
+        text += piece;
+    return text;
+}
+
 int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     (void)kind;
     (void)write;
@@ -78,6 +118,10 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     m_cOffset.clear();
     m_cAddress.clear();
     m_cIndexed = false;
+    m_cElement.clear();
+    m_cSubscripts.clear();
+    m_cMembers.clear();
+    m_cMembersOnly = true;
     m_lKind = 2;
     gcst0lex_Next();
     // An element or a field of a member of the function block being
@@ -112,6 +156,9 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
 
 int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
     gcst0lex_Next();
+    // Members may follow the first subscripts of an array variable only.
+    if (!m_cSubscripts.empty() || m_pSecond || array != m_pSymbol || !m_cMembers.empty()) m_cMembersOnly = false;
+    m_cSubscripts.clear();
     cls_gclb0smb* linear = nullptr;
     if (ParseSubscripts(array, 0, linear)) {
         if (Ctx().NoErrorYet()) gcst::Err(2, gcst0lex_GetText());
@@ -122,6 +169,11 @@ int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
         return 1;
     }
     gcst0lex_Next();
+    m_cElement.clear();
+    if (CMode() && !m_pSecond && array == m_pSymbol && IsElementary(TypeOf(array)) && TypeOf(array) != T_STRING) {
+        m_cElement = CArrayAccess(*array, m_cSubscripts, {});
+        if (m_cElement.empty()) return 1;
+    }
     // The element's byte offset: the linear index times the element size.
     cls_gclb0smb* elementType = array->GetTypeSymbol();
     const int32_t scale = array->GetLength() * (elementType ? elementType->GetSize() : 1);
@@ -172,6 +224,12 @@ int cls_gcst0exp::ParseSubscripts(cls_gclb0smb* array, int dimension, cls_gclb0s
     if (refusal) {
         if (refusal > 0) gcst::Err(refusal, gcst0lex_GetText());
         return 1;
+    }
+    if (CMode()) {
+        // The subscript's value is held by a symbol before the next one is read.
+        cls_gclb0smb* value = CValueSymbol(index);
+        if (!value) return 1;
+        m_cSubscripts.push_back(value);
     }
     const int32_t low = array->GetLowBound(dimension);
     const int32_t high = array->GetHighBound(dimension);
@@ -229,6 +287,7 @@ int cls_gcst0exp::ParseMember() {
                     : c > 0           ? m_cOffset + " + " + std::to_string(c)
                                       : m_cOffset;
         m_cIndexed = false;
+        m_cMembers.emplace_back(member, DintConstant(c));
     }
     m_pElement = member;
     m_pType = member ? member->GetTypeSymbol() : nullptr;

@@ -159,9 +159,15 @@ void DXI_CGenerateAppliH::_Variables() {
             if (v->m_sTypeCode == DLK_TYPE_STEP) ++m_steps[k];
             if (v->m_sTypeCode == DLK_TYPE_TRANS) ++m_transitions[k];
         }
-        // A type that generated C refers to is declared in C.
-        if (v->m_pTypeSymbol && v->m_pTypeSymbol->Compare(gclb::USED_OPT_MARK) == 0)
-            walker.Visit(const_cast<cls_gclb0smb*>(v->m_pTypeSymbol));
+        // A type that generated C refers to is declared in C: the types it
+        // marked, and the structure, block and array types of the
+        // variables, which it reaches through their C types.
+        if (const cls_gclb0smb* type = v->m_pTypeSymbol) {
+            const uint32_t kind = type->GetObject();
+            if (type->Compare(gclb::USED_OPT_MARK) == 0 || kind == gclb::OBJ_S || kind == gclb::OBJ_B ||
+                kind == gclb::OBJ_A)
+                walker.Visit(const_cast<cls_gclb0smb*>(type));
+        }
     }
 }
 

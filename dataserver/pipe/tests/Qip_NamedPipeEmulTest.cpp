@@ -267,6 +267,66 @@ TEST_F(PipeTest, TypedWritesLayOutTheirIntegersAndTexts) {
     ClosePipe(server);
 }
 
+// A batch holds its writes back and sends them as one, the same bytes as
+// the single writes; it sends early before the end reads and before a
+// write that would not fit with it.
+TEST_F(PipeTest, ABatchSendsItsWritesAtOnceWithTheirBytesUnchanged) {
+    PipeHandle* server = nullptr;
+    PipeHandle* client = nullptr;
+    Connect(&server, &client);
+    const int32_t* unread = client->ownEnd + qip_pipe_layout::kUnread;
+    {
+        QipPipeBatch batch(server);
+        ASSERT_EQ(WritePipeTwoLongs(server, 7, -8), QIP_PIPE_OK);
+        {
+            QipPipeBatch inner(server);
+            ASSERT_EQ(WritePipeString(server, "ab"), QIP_PIPE_OK);
+        }
+        ASSERT_EQ(WritePipeStatus(server, -1, 0x1234), QIP_PIPE_OK);
+        EXPECT_EQ(*unread, 0);  // nothing sent yet, the inner end included
+        EXPECT_EQ(batch.End(), QIP_PIPE_OK);
+        EXPECT_EQ(*unread, 23);
+    }
+    const unsigned char expected[] = {7, 0, 0, 0, 0xF8, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0,
+                                      'a', 'b', 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x34, 0x12, 0, 0};
+    unsigned char got[sizeof expected] = {};
+    ASSERT_EQ(ReadPipe(client, got, sizeof got), QIP_PIPE_OK);
+    EXPECT_EQ(std::memcmp(got, expected, sizeof got), 0);
+
+    // A read of the writing end sends first, so an answer can come.
+    {
+        QipPipeBatch batch(server);
+        ASSERT_EQ(WritePipeLong(server, 5), QIP_PIPE_OK);
+        std::thread peer([client] {
+            int32_t value = 0;
+            if (ReadPipeLong(client, &value) == QIP_PIPE_OK) WritePipeLong(client, value + 1);
+        });
+        int32_t answer = 0;
+        EXPECT_EQ(ReadPipeLong(server, &answer), QIP_PIPE_OK);
+        EXPECT_EQ(answer, 6);
+        peer.join();
+    }
+    // Writes beyond a buffer go in parts, each part whole.
+    {
+        QipPipeBatch batch(server);
+        const std::string part = Pattern(QIP_PIPE_BUFFER_SIZE / 2 + 1, 'p');
+        ASSERT_EQ(WritePipe(server, part.data(), static_cast<int32_t>(part.size())), QIP_PIPE_OK);
+        EXPECT_EQ(*unread, 0);
+        ASSERT_EQ(WritePipe(server, part.data(), static_cast<int32_t>(part.size())), QIP_PIPE_OK);
+        EXPECT_EQ(*unread, static_cast<int32_t>(part.size()));
+        std::string first(part.size(), '\0');
+        ASSERT_EQ(ReadPipe(client, first.data(), static_cast<int32_t>(first.size())), QIP_PIPE_OK);
+        EXPECT_EQ(first, part);
+    }
+    EXPECT_EQ(*unread, QIP_PIPE_BUFFER_SIZE / 2 + 1);
+    // A batch on a closed pipe ends broken.
+    ClosePipe(client);
+    QipPipeBatch late(server);
+    EXPECT_EQ(WritePipeLong(server, 1), QIP_PIPE_OK);
+    EXPECT_EQ(late.End(), QIP_PIPE_BROKEN);
+    ClosePipe(server);
+}
+
 TEST_F(PipeTest, ASpoiltBlockBreaksThePipeInsteadOfReachingOutsideIt) {
     using namespace qip_pipe_layout;
     constexpr int32_t S = QIP_PIPE_BUFFER_SIZE;

@@ -10,8 +10,16 @@
 // seconds it counts the value changes that reach each client (at most
 // 10,000 a second), the period at which one variable's changes arrive, the
 // server process's processor time (in per cent of one core) and the time of
-// one link. Each benchmark run has a data server of its own.
+// one link. RawProcessPingPong: the bare anchor of a read, two processes
+// over one shared page and two process-shared semaphores (run both pinned
+// to one core with taskset -c 0, and unpinned). WriteThenRead: a write and
+// the read right after. LinkedIdle/<n>: n clients linked to every
+// variable, asking nothing: the server's processor time. Each benchmark
+// run has a data server of its own.
 #include <benchmark/benchmark.h>
+#include <semaphore.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -159,6 +167,64 @@ void ReadOneVariable(benchmark::State& state) {
 }
 BENCHMARK(ReadOneVariable)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The anchor of the read: two processes handing a 16-byte message to and
+// fro over one shared page with two process-shared semaphores.
+void RawProcessPingPong(benchmark::State& state) {
+    struct Page {
+        sem_t toEcho, toCaller;
+        char message[16];
+    };
+    void* area = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return state.SkipWithError("no shared page");
+    auto* page = new (area) Page;
+    ::sem_init(&page->toEcho, 1, 0);
+    ::sem_init(&page->toCaller, 1, 0);
+    const pid_t echo = ::fork();
+    if (echo == 0) {
+        for (;;) {
+            while (::sem_wait(&page->toEcho) != 0) {}
+            if (page->message[0] == 'q') ::_exit(0);
+            page->message[1] = static_cast<char>(page->message[1] + 1);
+            ::sem_post(&page->toCaller);
+        }
+    }
+    char message[16] = {'p'};
+    for (auto _ : state) {
+        std::memcpy(page->message, message, sizeof message);
+        ::sem_post(&page->toEcho);
+        while (::sem_wait(&page->toCaller) != 0) {}
+        std::memcpy(message, page->message, sizeof message);
+        benchmark::DoNotOptimize(message);
+    }
+    page->message[0] = 'q';
+    ::sem_post(&page->toEcho);
+    ::waitpid(echo, nullptr, 0);
+    ::sem_destroy(&page->toEcho);
+    ::sem_destroy(&page->toCaller);
+    ::munmap(area, 4096);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RawProcessPingPong)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A write of one variable and the read of it right after: the read answers
+// once the refresh (every 100 ms) has read the value back.
+void WriteThenRead(benchmark::State& state) {
+    Road* road = TheRoad(state);
+    if (!road) return;
+    Client client;
+    if (!road->Connect(client)) return state.SkipWithError("no connection");
+    const int32_t handle = client.Link(road->Variable(1));
+    if (handle <= 0) return state.SkipWithError("the variable was not linked");
+    client.Value(handle);
+    for (auto _ : state) {
+        if (client.Ask(0x8009, {{handle, ""}, {0, "7"}}) < 0) return state.SkipWithError("the write failed");
+        std::string text = client.Value(handle);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(WriteThenRead)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // A client watching every variable: its event thread takes each change and
 // tells the server it is done with it.
 struct Watcher {
@@ -229,6 +295,30 @@ void Watchers(benchmark::State& state) {
     for (auto& w : watchers) w->reader.join();
 }
 BENCHMARK(Watchers)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Clients linked to every variable, none asking anything and none taking
+// events: the server's processor time while the variables change.
+void LinkedIdle(benchmark::State& state) {
+    Road* road = TheRoad(state);
+    if (!road) return;
+    const int kClients = static_cast<int>(state.range(0));
+    constexpr int kVariables = kPrograms * kPerProgram;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(std::make_unique<Client>());
+        if (!road->Connect(*clients.back())) return state.SkipWithError("no connection");
+        for (int i = 0; i < kVariables; ++i)
+            if (clients.back()->Link(road->Variable(i)) <= 0) return state.SkipWithError("not linked");
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (auto _ : state) {
+        const double cpuStart = road->ServerCpu();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        state.counters["server_cpu_%"] = (road->ServerCpu() - cpuStart) / 5 * 100.0;
+    }
+    road->programs.KillAll();
+}
+BENCHMARK(LinkedIdle)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

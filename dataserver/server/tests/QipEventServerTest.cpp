@@ -149,4 +149,20 @@ TEST_F(QipEventServerTest, ChangesReachTheLinksOnceEachInTurn) {
     EXPECT_EQ(Next().kind, QIP_EVENT_END);
 }
 
+// Only an object with a client link is worth a change record; one whose
+// last link went, or one never registered, is not.
+TEST_F(QipEventServerTest, OnlyLinkedObjectsWantChanges) {
+    const int32_t linked = QipMakeHandle(1, 1), unlinked = QipMakeHandle(1, 2), dropped = QipMakeHandle(1, 3);
+    for (int32_t handle : {linked, unlinked, dropped})
+        ASSERT_EQ(server.RegisterObject(QIP_EVENT_VALUE_CHANGE, handle), 0);
+    ASSERT_EQ(server.AddClientLink(dropped, kClient, 3), 0);
+    ASSERT_EQ(server.AddClientLink(linked, kClient, 1), 0);
+    ASSERT_EQ(server.RemoveClientLink(dropped, kClient), 0);
+    EXPECT_TRUE(server.HasLinks(linked));
+    EXPECT_FALSE(server.HasLinks(unlinked));
+    EXPECT_FALSE(server.HasLinks(dropped));
+    EXPECT_FALSE(server.HasLinks(QipMakeHandle(9, 9)));
+    EXPECT_EQ(server.RegisterObject(QIP_EVENT_VALUE_CHANGE, dropped), 0);  // gone with its last link
+}
+
 }  // namespace qip_event_server_test

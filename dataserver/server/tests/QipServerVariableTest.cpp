@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -85,6 +86,28 @@ TEST_F(QipServerVariableTest, ClientsShareAVariableAndAChangeBurstReachesThemOnc
 
     programs.KillAll();  // the reader wakes when its server has gone
     reader.join();
+}
+
+// A read right after a write answers once the refresh has read the value
+// back, not a fixed poll later: with a 20 ms refresh, ten write-and-read
+// cycles take far less than ten quarter seconds.
+TEST_F(QipServerVariableTest, AReadAfterAWriteAnswersAsSoonAsTheValueIsBack) {
+    programs.Prepare("[REFRESH]\nDefaultRefreshTime=20\n");
+    programs.StartReady();
+    Client a;
+    ASSERT_TRUE(Connect(a));
+    const int32_t resource = a.Link(Configuration() + "!1");
+    ASSERT_GT(resource, 0);
+    ASSERT_EQ(a.Ask(0x8011, {{resource, ""}}), 0);  // stopped: only the writes change the value
+    const int32_t variable = a.Link(Configuration() + "!Resource1!PERIODS@CLOCK");
+    ASSERT_EQ(QipClassifyHandle(variable), QipHandleKind::Variable);
+    ASSERT_TRUE(WaitFor([&] { return Number(a.Value(variable)) >= 0; }, 5000));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_GE(a.Ask(0x8009, {{variable, ""}, {0, std::to_string(700 + i)}}), 0);
+        EXPECT_EQ(Number(a.Value(variable)), 700 + i);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
 // Many clients linking at once on a fresh server: each link that adds an

@@ -150,6 +150,49 @@ TEST_F(QipVariableRoadTest, TheRefreshReadsValuesAndAdvisesEachChangeOnce) {
     EXPECT_EQ(Count(Advices(), QIP_EVENT_VALUE_CHANGE, run), 1u);
 }
 
+// A removed variable's read record stays until the refresh drops it: a
+// new variable in its freed place and the same variable linked again each
+// get their own values and advice, not each other's.
+TEST_F(QipVariableRoadTest, AFreedPlaceTakenAgainAdvisesOnlyItsNewVariable) {
+    ASSERT_EQ(cache->Start(), 0);
+    const int32_t first = Add("PERIODS@CLOCK");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(ResCacheRemoveVariable(first), 0);
+    const int32_t run = Add("RUN@CLOCK");
+    EXPECT_EQ(run, first);  // the freed place
+    const int32_t periods = Add("PERIODS@CLOCK");
+    ASSERT_GT(periods, 0);
+    EXPECT_NE(periods, run);
+    EXPECT_EQ(cache->ReadListCount(), 2u);  // the record of PERIODS serves again
+    refresh.Start();
+    EXPECT_TRUE(Becomes(run, "TRUE"));
+    ASSERT_TRUE(WaitFor([&] { return Number(Value(periods)) > 2; }, 5000));
+    Advices();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto records = Advices();
+    EXPECT_EQ(Count(records, QIP_EVENT_VALUE_CHANGE, run), 0u);  // TRUE all along
+    EXPECT_GT(Count(records, QIP_EVENT_VALUE_CHANGE, periods), 0u);
+    EXPECT_EQ(Value(run), "TRUE");
+}
+
+// With a filter of the handles someone has linked for, the refresh writes
+// no record for any other.
+TEST_F(QipVariableRoadTest, NoRecordIsWrittenForAChangeNobodyWants) {
+    ASSERT_EQ(cache->Start(), 0);
+    const int32_t periods = Add("PERIODS@CLOCK"), label = Add("LABEL@CLOCK");
+    ASSERT_GT(label, 0);
+    ResCacheSetNotifyFilter([periods](uint32_t handle) { return handle == static_cast<uint32_t>(periods); });
+    refresh.Start();
+    EXPECT_TRUE(Becomes(label, "abc"));  // the value is read all the same
+    ASSERT_TRUE(WaitFor([&] { return Number(Value(periods)) > 2; }, 5000));
+    refresh.Stop();
+    ResCacheSetNotifyFilter({});
+    const auto records = Advices();
+    EXPECT_GT(Count(records, QIP_EVENT_VALUE_CHANGE, periods), 0u);
+    EXPECT_EQ(Count(records, QIP_EVENT_VALUE_CHANGE, label), 0u);
+    EXPECT_EQ(records.size(), Count(records, QIP_EVENT_VALUE_CHANGE, periods));
+}
+
 TEST_F(QipVariableRoadTest, WritesGoToTheTargetWhenTheSymbolsAreTheRunningOnes) {
     const int32_t periods = Add("PERIODS@CLOCK"), label = Add("LABEL@CLOCK");
     ASSERT_GT(periods, 0);

@@ -356,6 +356,8 @@ TEST_F(QeshTest, EnteredPasswordsAndFlagsLiveInTheSessionOnly) {
     int32_t status = 77;
     // Without a session nothing is kept, and no service is started.
     EXPECT_EQ(QeshSetProjectEnteredAttributes("early", 1), 0);
+    const QeshEnteredAttribute early{2, 0, 7, "early", nullptr, 1};
+    EXPECT_EQ(QeshSetEnteredAttributesList(&early, 1), 0);
     EXPECT_EQ(QeshGetProjectEnteredAttributes(pwd, sizeof pwd, &status), 0);
     EXPECT_EQ(status, 77);
     EXPECT_EQ(QeshGetServicePid(), 0);
@@ -384,6 +386,24 @@ TEST_F(QeshTest, EnteredPasswordsAndFlagsLiveInTheSessionOnly) {
     ASSERT_EQ(QeshGetPOUEnteredAttributes(0, 12, pwd, sizeof pwd, &status), 1);
     EXPECT_STREQ(pwd, "pou-pw");
     EXPECT_EQ(status, 5);
+
+    // Many entries at once (more than one write's worth), kept as one by one.
+    std::vector<std::string> passwords;
+    for (int i = 0; i < 600; ++i) passwords.push_back("pw" + std::to_string(i));
+    std::vector<QeshEnteredAttribute> list;
+    list.push_back({1, 0, 40, "res-list", "holder2", 3});
+    for (int i = 0; i < 600; ++i) list.push_back({2, 0, 1000 + i, passwords[i].c_str(), nullptr, 1 + i % 5});
+    ASSERT_EQ(QeshSetEnteredAttributesList(list.data(), static_cast<int32_t>(list.size())), 601);
+    ASSERT_EQ(QeshGetResourceEnteredAttributes(0, 40, pwd, sizeof pwd, second, sizeof second, &status), 1);
+    EXPECT_STREQ(pwd, "res-list");
+    EXPECT_STREQ(second, "holder2");
+    EXPECT_EQ(status, 3);
+    for (int i : {0, 255, 256, 599}) {
+        ASSERT_EQ(QeshGetPOUEnteredAttributes(0, 1000 + i, pwd, sizeof pwd, &status), 1) << i;
+        EXPECT_EQ(std::string(pwd), "pw" + std::to_string(i));
+        EXPECT_EQ(status, 1 + i % 5);
+    }
+    EXPECT_EQ(QeshSetEnteredAttributesList(nullptr, 3), 0);
 
     QeshFreeResourceEnteredAttributes(0, 12);
     EXPECT_EQ(

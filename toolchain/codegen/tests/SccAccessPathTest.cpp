@@ -67,6 +67,26 @@ TEST_F(SccAccessPathTest, AStructureMemberIsReachedThroughItsTypedPointer) {
     EXPECT_EQ(rec->GetTypeSymbol()->GetUsed(), USED_OPT_MARK);
 }
 
+// A member of a structured member follows it with " ." in the same typed
+// pointer access.
+TEST_F(SccAccessPathTest, AMemberOfAMemberFollowsItInTheSameAccess) {
+    cls_gclb0smb* point = Sym(OBJ_S, "tPoint", 0);
+    cls_gclb0smb* line = Typed(OBJ_V, "line", Sym(OBJ_S, "tLine", 0));
+    cls_gclb0smb* start = Sym(OBJ_V, "tLine.start", STO_G);
+    start->SetTypeSymbol(point);
+    cls_gclb0smb* px = Global("tPoint.x", T_DINT);
+    cls_gclb0smb* four = Constant("__CDINT00000004", T_DINT, "4");
+    EXPECT_EQ(AssignFrom([&] {
+                  gen->PathBase(*line);
+                  gen->PathPush(*dot);
+                  gen->PathMemberSelect(*line, *start, *four);
+                  gen->PathPush(*dot);
+                  gen->PathMemberSelect(*start, *px, *four);
+              }),
+              "KBF_DINT( _SCC_x ) = ( ( _SCC_strtLine * )KVA_ADDRESS( _SCC_line ) )->_SCC_mstart ._SCC_mx;\n");
+    EXPECT_EQ(point->GetUsed(), USED_OPT_MARK);
+}
+
 TEST_F(SccAccessPathTest, StepFieldsAreMembersOfTheStepRecord) {
     cls_gclb0smb* info = Sym(OBJ_S, "_STEP_TYPE", 0);
     cls_gclb0smb* step = Typed(OBJ_V, "S1", info, DC_STEP);
@@ -82,6 +102,23 @@ TEST_F(SccAccessPathTest, StepFieldsAreMembersOfTheStepRecord) {
                   std::string("KBF_DINT( _SCC_x ) = ( ( strSteInfo * )KVA_ADDRESS( _SCC_S1 ) )->") +
                       (field[3] == 'T' ? "luTimeInfo" : "cuActive") + ";\n");
     }
+}
+
+// In a function block a step is a member of the block's own data, reached
+// through the pointer to the instance.
+TEST_F(SccAccessPathTest, StepFieldsOfAFunctionBlockAreMembersOfItsInstance) {
+    gen->SetFbMode(1);
+    gen->SetPouName("FB1");
+    cls_gclb0smb* step = Typed(OBJ_V, "FB1.__S1", Sym(OBJ_S, "_STEP_TYPE", 0), DC_STEP);
+    cls_gclb0smb* time = Global("__S1.T", T_TIME);
+    AssignFrom([&] {
+        gen->PathBase(*step);
+        gen->PathPush(*dot);
+        gen->PathPush(*time);
+    });
+    EXPECT_EQ(Written(), "KBF_DINT( _SCC_x ) = ( ( _SCC_strFB1 * )KVA_ADDRESS( _SCC_FB1___FB1 ) )"
+                         "->_SCC_m__S1.luTimeInfo;\n");
+    EXPECT_TRUE(gen->Path().IsEmpty());
 }
 
 TEST_F(SccAccessPathTest, AStringElementIsAnAddress) {
@@ -113,11 +150,11 @@ TEST_F(SccAccessPathTest, AStringInputOfAnInstanceIsCopiedToItsMember) {
     cls_gclb0smb* eight = Constant("__CDINT00000008", T_DINT, "8");
     gen->GenFbInputCopy(*block, *inst, *parameter, *s, eight);
     EXPECT_EQ(Written(),
-              "_SCC_mtext = 8;\nkerStrCpy( ( typVa )( _SCC_inst + _SCC_mtext ), _SCC_s );\n");
+              "_SCC_mtext_1 = 8;\nkerStrCpy( ( typVa )( _SCC_inst + _SCC_mtext_1 ), _SCC_s );\n");
     EXPECT_FALSE(gen->HasExpressions());
     std::stringstream locals;
     locals << std::ifstream(folder + "/" + SCC_LOCAL_VAR_FILE).rdbuf();
-    EXPECT_EQ(locals.str(), "_SCC_mtext\n");
+    EXPECT_EQ(locals.str(), "_SCC_mtext_1\n");
 }
 
 TEST_F(SccAccessPathTest, APathOfOneElementRendersNothing) {

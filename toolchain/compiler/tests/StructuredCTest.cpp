@@ -156,8 +156,9 @@ struct StructuredCTest : CompilerFixture {
         return structure;
     }
 
-    // "temps.h" of main.c: InitTemporaries gives every STRING temporary of
-    // the POU's C file its length, as the resource would.
+    // "temps.h" of main.c, written for every program run: InitTemporaries
+    // gives every STRING temporary of the POU's C file its length, as the
+    // resource would.
     void WriteStringTemporaries(const std::string& pou) {
         const std::string c = ReadWhole(buildFolder + pou + ".c");
         const std::regex temporary("_SCC_" + pou + "___TMPM[0-9]+");
@@ -171,18 +172,24 @@ struct StructuredCTest : CompilerFixture {
         out << "}\n";
     }
 
+    // A structure of `fields` members, declared by the caller one by one.
+    cls_gclb0smb* OpenStructure(const std::string& name, int32_t fields) {
+        cls_gclb0smb* structure = typeTable.NewSymbol(OBJ_S);
+        structure->SetCode(OBJ_S | GEN_T);
+        structure->put_text(name);
+        structure->SetNumber(typeTable.GetCount());
+        structure->SetFieldCount(fields);
+        typeTable.Add(structure);
+        return structure;
+    }
+
     // POINT {X : DINT; Y : BOOL} and LINE {A : POINT; N : DINT; S : STRING},
     // L : LINE, P and P2 : POINT and PTS : ARRAY[1..3] OF POINT; gives LINE.
     cls_gclb0smb* PointsAndLines() {
         cls_gclb0smb* point =
             Structure("POINT", {{".X", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F},
                                 {".Y", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F}});
-        cls_gclb0smb* line = typeTable.NewSymbol(OBJ_S);
-        line->SetCode(OBJ_S | GEN_T);
-        line->put_text("LINE");
-        line->SetNumber(typeTable.GetCount());
-        line->SetFieldCount(3);
-        typeTable.Add(line);
+        cls_gclb0smb* line = OpenStructure("LINE", 3);
         typeTable.DeclareField(0, "LINE.A", typeTable.GetCount(), ACC_F, point, line, 0, 0);
         typeTable.DeclareField(T_DINT, "LINE.N", typeTable.GetCount(), ACC_F,
                                typeTable.FindByName("DINT"), line, 1, 0);
@@ -204,6 +211,17 @@ struct StructuredCTest : CompilerFixture {
         a->SetHighBound(0, 3);
         a->ComputeSize();
         return a;
+    }
+
+    // name : ARRAY[...] OF DINT with these bounds per dimension.
+    void DintArray(const std::string& name, const std::vector<std::pair<int32_t, int32_t>>& bounds) {
+        cls_gclb0smb* a = Make(pou, OBJ_A, name, STO_L | ACC_F | T_DINT);
+        a->SetTypeSymbol(typeTable.FindByName("DINT"));
+        a->SetCount(static_cast<int32_t>(bounds.size()));
+        for (size_t d = 0; d < bounds.size(); ++d) {
+            a->SetLowBound(static_cast<int>(d), bounds[d].first);
+            a->SetHighBound(static_cast<int>(d), bounds[d].second);
+        }
     }
 
     static bool HasGcc() { return std::system("gcc --version >/dev/null 2>&1") == 0; }
@@ -273,6 +291,7 @@ struct StructuredCTest : CompilerFixture {
         if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
         WriteHeaders("Prog1");
         std::ofstream(buildFolder + "Prog1.h", std::ios::app) << types;
+        WriteStringTemporaries("Prog1");
         CompileAndRun("Prog1", main);
     }
 
@@ -506,18 +525,35 @@ int main( void )
 TEST_F(StructuredCTest, ElementsOfArraysAreReadAndWrittenByTheirIndex) {
     const std::vector<std::pair<std::string, std::vector<std::pair<int32_t, int32_t>>>> arrays{
         {"ARR", {{1, 10}}}, {"MAT", {{0, 2}, {0, 4}}}};
-    for (const auto& [name, bounds] : arrays) {
-        cls_gclb0smb* a = Make(pou, OBJ_A, name, STO_L | ACC_F | T_DINT);
-        a->SetTypeSymbol(typeTable.FindByName("DINT"));
-        a->SetCount(static_cast<int32_t>(bounds.size()));
-        for (size_t d = 0; d < bounds.size(); ++d) {
-            a->SetLowBound(static_cast<int>(d), bounds[d].first);
-            a->SetHighBound(static_cast<int>(d), bounds[d].second);
-        }
-    }
+    for (const auto& [name, bounds] : arrays) DintArray(name, bounds);
     CompileProgramAndRun("PROGRAM Prog1\nFOR I := 1 TO 10 DO ARR[I] := I * 2; END_FOR;\nI := 4;\n"
                          "A := ARR[3] + ARR[I - 1];\nMAT[1, 2] := 7;\nB := MAT[1, I - 2];\nEND_PROGRAM\n",
                          kArrayMain, "typedef int32 _SCC_tbProg1__ARR[ 10 ];\ntypedef int32 _SCC_tbProg1__MAT[ 15 ];\n");
+}
+
+// ARR holds 5, 4, 3, 2, 1: the WHILE stops at ARR[4] = 2 (A = 4), the
+// ELSIF finds ARR[5] = 1 (B = 2), the REPEAT goes back to ARR[2] = 4.
+const std::string kConditionElementMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 4 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 2 ) return 3;
+    if ( KBF_DINT( _SCC_Prog1_I ) != 2 ) return 4;
+    return 0;
+}
+)";
+
+// An element's index is computed before the element is read: in a loop's
+// condition at every pass, in an ELSIF's only when the branches before it
+// were not taken.
+TEST_F(StructuredCTest, ElementsInConditionsAreIndexedAgainAtEveryTest) {
+    DintArray("ARR", {{1, 5}});
+    CompileProgramAndRun("PROGRAM Prog1\nFOR I := 1 TO 5 DO ARR[I] := 6 - I; END_FOR;\nI := 1;\n"
+                         "WHILE ARR[I] > 2 AND I < 10 DO I := I + 1; END_WHILE;\nA := I;\n"
+                         "IF ARR[1] < 0 THEN B := 1; ELSIF ARR[I + 1] = 1 THEN B := 2; ELSE B := 3; END_IF;\n"
+                         "REPEAT I := I - 1; UNTIL ARR[I] >= 4 END_REPEAT;\nEND_PROGRAM\n",
+                         kConditionElementMain, "typedef int32 _SCC_tbProg1__ARR[ 5 ];\n");
 }
 
 // P is copied whole into P2, ARR into ARR2.
@@ -591,7 +627,54 @@ TEST_F(StructuredCTest, MembersOfMembersStringsAndArraysOfStructuresGoByTheirAdd
         "END_PROGRAM\n",
         main,
         "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
-        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n");
+        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n"
+        // A member of an element of PTS is reached through the array's C type.
+        "typedef _SCC_strPOINT _SCC_tbProg1__PTS[ 3 ];\n");
+}
+
+// L.S and M.S are STRING members of one name at different offsets, met
+// in one statement: M.S takes "hi" from L.S, the two are then equal (A = 1)
+// and, once M.S is empty, not (B = 2).
+const std::string kSameNamedMain = R"(
+#include "temps.h"
+int main( void )
+{
+    InitTemporaries();
+    SetString( _SCC_Prog1_S1, "hi" );
+    SetString( _SCC_Prog1_S2, "" );
+    SetString( _SCC_Prog1_L + LINE_S, "" );
+    SetString( _SCC_Prog1_M + NAMED_S, "" );
+    _SCC_Prog1_Code();
+    if ( !IsString( _SCC_Prog1_M + NAMED_S, "" ) ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_A ) != 1 ) return 3;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 2 ) return 4;
+    if ( !IsString( _SCC_Prog1_L + LINE_S, "hi" ) ) return 5;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, StringMembersOfOneNameInOneStatementKeepTheirOwnOffsets) {
+    cls_gclb0smb* line = PointsAndLines();
+    for (const char* name : {"S1", "S2"}) Var(name, T_STRING);
+    // NAMED {N : DINT; S : STRING} puts its S nearer the start than LINE's.
+    cls_gclb0smb* named = OpenStructure("NAMED", 2);
+    typeTable.DeclareField(T_DINT, "NAMED.N", typeTable.GetCount(), ACC_F,
+                           typeTable.FindByName("DINT"), named, 0, 0);
+    typeTable.DeclareField(T_STRING, "NAMED.S", typeTable.GetCount(), ACC_F,
+                           typeTable.FindByName("STRING"), named, 1, 0);
+    named->ComputeSize();
+    Var("M", 0)->SetTypeSymbol(named);
+    int32_t lineS = 0, namedS = 0;
+    ASSERT_TRUE(line->FindField("S", lineS));
+    ASSERT_TRUE(named->FindField("S", namedS));
+    ASSERT_NE(lineS, namedS);
+    const std::string main = Preamble("#include <Prog1.h>\n#include <string.h>\n") +
+                             kStringHelpers + "#define LINE_S " + std::to_string(lineS) +
+                             "\n#define NAMED_S " + std::to_string(namedS) + "\n" + kSameNamedMain;
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nL.S := S1;\nM.S := L.S;\nIF L.S = M.S THEN A := 1; ELSE A := 2; END_IF;\n"
+        "M.S := S2;\nIF L.S = M.S THEN B := 1; ELSE B := 2; END_IF;\nEND_PROGRAM\n",
+        main);
 }
 
 // P2 and PTS[2] take L.A = {5, TRUE}, P takes PTS[2]; L.A.X changed

@@ -497,6 +497,46 @@ END_PROGRAM
 )",
          {{"r", "7"}}},
 
+        // --- the other languages -------------------------------------------
+        {"an IL program", "languages", 1, R"(
+PROGRAM IlCalc
+VAR a, b : DINT; c : BOOL; END_VAR
+#info= IL
+LD 5
+ADD 3
+ST a
+MUL 2
+ST b
+GT 10
+ST c
+#end_info
+END_PROGRAM
+)",
+         {{"a", "8"}, {"b", "16"}, {"c", "TRUE"}}},
+        {"a textual LD rung", "languages", 1, R"(
+PROGRAM LdRung
+VAR x : BOOL := TRUE; m : BOOL; END_VAR
+#info= RVL
+BOF
+(*r*) SOR [0,0] (**) (**) XIC [1,0] (*x*) (**) OTE [2,0] (*m*) (**) EOR [3,0]
+EOF
+#end_info
+END_PROGRAM
+)",
+         {{"m", "TRUE"}}},
+        {"an FBD assignment", "languages", 1, R"(
+PROGRAM FbdCopy
+VAR a : DINT := 7; b : DINT; END_VAR
+#info= FBD
+@@NBID=2
+@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=a
+@VAR:3,P=(96,0),S=(16,12),C=(1,1),X=b
+@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)
+#end_info
+END_PROGRAM
+)",
+         {{"b", "7"}}},
+
         // --- user functions ----------------------------------------------
         {"a user function returns its result", "functions", 2, R"(
 FUNCTION Sq : DINT
@@ -763,22 +803,47 @@ const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
         {"a function reads the elements of its ARRAY input",
          "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
-        {"REAL and LREAL literals are the nearest value",
-         "literals are read by dividing by 10 once per fraction digit: 0.001 is 0.000999999931"},
         {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
-        {"LEFT RIGHT MID INSERT DELETE REPLACE",
-         "LEFT, RIGHT, MID, INSERT, DELETE and REPLACE refuse their length and position arguments (73)"},
         {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
-        {"LEFT and MID with INT lengths, CONCAT of three",
-         "LEFT and MID refuse an INT length (73); CONCAT takes two inputs only (63)"},
-        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT",
-         "functions whose result type follows their inputs are refused (114)"},
     };
     return faults;
 }
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
+        {"an IL program", "IL has no C form yet (920)"},
+        {"LEFT RIGHT MID INSERT DELETE REPLACE",
+         "the host kernel's call of a standard function does nothing"},
+        {"LEFT and MID with INT lengths, CONCAT of three",
+         "the host kernel's call of a standard function does nothing"},
+        {"ABS SQRT MAX MIN LIMIT on REAL",
+         "the standard functions of the library have no C form yet (910)"},
+        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT",
+         "the standard functions of the library have no C form yet (910)"},
+        {"integer MAX MIN LIMIT ABS MOD TRUNC",
+         "the standard functions of the library have no C form yet (910)"},
+        {"SEL and MUX",
+         "the standard functions of the library have no C form yet (910)"},
+        {"SHL SHR ROL ROR",
+         "the standard functions of the library have no C form yet (910)"},
+        {"arithmetic and comparison functions",
+         "the standard functions of the library have no C form yet (910)"},
+        {"numeric standard functions of REAL",
+         "the standard functions of the library have no C form yet (910)"},
+        {"transcendental standard functions and calls inside an expression",
+         "the standard functions of the library have no C form yet (910)"},
+        {"integer and selection standard functions",
+         "the standard functions of the library have no C form yet (910)"},
+        {"bit-string standard functions",
+         "the standard functions of the library have no C form yet (910)"},
+        {"MOD and LIMIT of INT",
+         "the standard functions of the library have no C form yet (910)"},
+        {"the other numeric and string functions of the library",
+         "the standard functions of the library have no C form yet (910)"},
+        {"the operators of the library called as functions",
+         "the standard functions of the library have no C form yet (910)"},
+        {"string functions with INT counts and CONCAT of four inputs",
+         "the standard functions of the library have no C form yet (910)"},
         {"a standard block inside a user block",
          "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
         {"a user block inside a user block",
@@ -786,29 +851,14 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"user blocks inside a user block",
          "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
         {"STRING functions", "appli.h defines no _SCC_STD_ number of the standard functions the C code calls"},
-        {"counters, edges and bistables", "appli.h declares no _SCC_str type of the standard blocks"},
-        {"timers far from their delays", "appli.h declares no _SCC_str type of the standard blocks"},
-        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of a POU's array"},
-        {"structures with DINT members", "appli.h declares no _SCC_str type of a structure"},
+        {"counters, edges and bistables", "the host kernel's call of a standard block does nothing"},
+        {"timers far from their delays", "the host kernel's call of a standard block does nothing"},
+        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of an array variable of its own element type"},
         {"two instances of a user block keep their own state",
          "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
         {"a user function returns its result", "the host kernel's call of a user function does nothing"},
         {"user functions leave the caller's inputs and constants alone",
          "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
-        {"ABS SQRT MAX MIN LIMIT on REAL", "standard functions of generic parameters have no C form yet (910)"},
-        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT", "standard functions of generic parameters have no C form yet (910)"},
-        {"integer MAX MIN LIMIT ABS MOD TRUNC", "standard functions of generic parameters have no C form yet (910)"},
-        {"SEL and MUX", "standard functions of generic parameters have no C form yet (910)"},
-        {"SHL SHR ROL ROR", "standard functions of generic parameters have no C form yet (910)"},
-        {"arithmetic and comparison functions", "standard functions of generic parameters have no C form yet (910)"},
-        {"numeric standard functions of REAL", "standard functions of generic parameters have no C form yet (910)"},
-        {"transcendental standard functions and calls inside an expression", "standard functions of generic parameters have no C form yet (910)"},
-        {"integer and selection standard functions", "standard functions of generic parameters have no C form yet (910)"},
-        {"bit-string standard functions", "standard functions of generic parameters have no C form yet (910)"},
-        {"MOD and LIMIT of INT", "standard functions of generic parameters have no C form yet (910)"},
-        {"the other numeric and string functions of the library", "standard functions of generic parameters have no C form yet (910)"},
-        {"the operators of the library called as functions", "standard functions of generic parameters have no C form yet (910)"},
-        {"string functions with INT counts and CONCAT of four inputs", "standard functions of generic parameters have no C form yet (910)"},
     };
     return faults;
 }

@@ -61,6 +61,7 @@ constexpr int32_t kParameterTyped = 1, kParameterInstance = 2;
 constexpr uint32_t kMessagesMode = 0, kSymbolsMode = 9;
 constexpr uint8_t kTypeBool = 1, kTypeDint = 3;
 constexpr int32_t kStructuredCCode = 2;
+constexpr int32_t kCrcOfType = 1, kCrcOfBlock = 2;
 constexpr uint16_t kCTableNumber = 2;
 
 std::string Upper(std::string text) {
@@ -272,6 +273,11 @@ private:
             row.m_RefAttribute = kAttributeFree;
             row.m_RefDirection = kDirectionInternal;
             row.m_InitialValue = d.initialValue;
+            // The check value the dictionary writes with an initial value:
+            // the form of its type it was written for.
+            if (!d.initialValue.empty())
+                row.m_CRCInitValueType = m_server.GetCRCOfATypeOrFB(
+                    type.reference, 0, type.block ? kCrcOfBlock : kCrcOfType);
             row.m_HasDimension = d.dimensions.empty() ? 0 : 1;
             row.m_Order = ++m_variableOrder[row.m_RefResourcePOU];
             Check(m_server.DsAddSymbols(row, kResource), "the variable " + d.name);
@@ -323,7 +329,14 @@ using sim_files::ReadAll;
 class SemanticsRoadTest : public ruk_test::ServerProjectTest,
                           public testing::WithParamInterface<Group> {
 protected:
-    SemanticsRoadTest() { Tov_SetMessageFilePath(kMessageFile); }
+    SemanticsRoadTest() {
+        Tov_SetMessageFilePath(kMessageFile);
+        // The diagram translations read their operator table in the
+        // installation's program folder.
+        std::filesystem::copy_file(VELMORA_SOURCE_ROOT "/toolchain/diagram/PyxOperators.dat",
+                                   std::filesystem::path(install_.Folder(10)) / "PyxOperators.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     ~SemanticsRoadTest() override {
         if (messages) tgxExit(&context);
         server.Stop();

@@ -1,0 +1,103 @@
+// How opening a project in the project model grows with the project's size:
+// a project of 10 to 10,000 programs and global variables opened (and
+// closed), beside reading the same rows with plain SQLite calls in the same
+// run ("Raw" case). Built with the tree, run by hand (not by the tests):
+//     out-rel/bin/Zam_open_bench --benchmark_counters_tabular=true
+// The projects live below $VELMORA_BENCH_DIR (default /dev/shm).
+#include <signal.h>
+
+#include "database/bench/Ruk_BenchSupport.h"
+#include "platform/Qesh/Qesh.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+
+namespace {
+
+using namespace ruk_bench;
+
+// --- open (and close) a project of N programs and N variables -------------------------------
+
+// The user hooks of the open answer as a workbench without hook library
+// does: the open goes on, no load hook runs.
+class OpenHooks {
+public:
+    OpenHooks() {
+        hooks_.onOpenProjectFile = [](const char*) -> int32_t { return 1; };
+        hooks_.existFunction = [](const char*) -> int32_t { return 0; };
+        hooks_.prjLoad = [](intptr_t, const char*, int32_t, int32_t) -> int32_t { return 0; };
+        hooks_.withAdvancedOptions = [](int32_t) -> int32_t { return 0; };
+        hooks_.qeshSetAdvancedOptions = [](int32_t) -> int32_t { return 0; };
+        Zam_SetProjectHooks(&hooks_);
+    }
+    ~OpenHooks() { Zam_SetProjectHooks(nullptr); }
+
+private:
+    Zam_ProjectHooks hooks_;
+};
+
+// Opens a new project of N programs and N variables in each iteration.
+void OpenEach(benchmark::State& state) {
+    OpenHooks hooks;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Project project;
+        FillProject(project, state.range(0));
+        // The rest of the template's folder goes beside the database, and
+        // the project row takes the folder's name (else the open asks).
+        fs::copy(fs::path(ruk_test::InstalledTemplate("prjmonoresource")).parent_path(), project.Folder(),
+                 fs::copy_options::recursive | fs::copy_options::skip_existing);
+        {
+            Raw raw(project.Database());
+            Raw::Statement(raw, "UPDATE [Project] SET [Name] = ?1")
+                .Text(1, fs::path(project.Folder()).filename().string())
+                .Run();
+        }
+        state.ResumeTiming();
+        {
+            Zam_CProjectStructure structure;
+            if (structure.Open(project.Database(), 0, 0) != 1 || !structure.GetProject())
+                return Fail(state, "project not opened");
+            // The open must have read what the raw case reads: the last
+            // program is there.
+            state.PauseTiming();
+            const bool complete =
+                structure.GetProject()->FindElement(Numbered("P", state.range(0) - 1), ZAM_TYPE_PROGRAM) != nullptr;
+            state.ResumeTiming();
+            if (!complete) return Fail(state, "programs missing after the open");
+        }
+    }
+}
+
+void OpenProject(benchmark::State& state) { OpenEach(state); }
+
+// The same with the session service running, as under the workbench (which
+// registers with it first).
+void OpenProjectWithService(benchmark::State& state) {
+    if (QeshInitExeA("Zam", 0) != 1) return Fail(state, "no session service");
+    OpenEach(state);
+    const int32_t service = QeshGetServicePid();
+    QeshExitExe("Zam");
+    QeshDisconnect();
+    if (service > 0) ::kill(service, SIGTERM);
+}
+
+void OpenProjectRaw(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Project project;
+        FillProject(project, state.range(0));
+        state.ResumeTiming();
+        Raw raw(project.Database());
+        Raw::Statement(raw, "SELECT * FROM POUs WHERE RefResource = 1 ORDER BY [Order], RefPOUs").Run();
+        Raw::Statement(raw, "SELECT * FROM Programs").Run();
+        Raw::Statement(raw, "SELECT * FROM Symbols WHERE RefResourcePOU = 1 AND RefScope = 1").Run();
+    }
+}
+
+BENCHMARK(OpenProject)->Apply(Sizes);
+BENCHMARK(OpenProjectWithService)->Apply(Sizes);
+BENCHMARK(OpenProjectRaw)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) { return ruk_bench::Main(argc, argv); }
