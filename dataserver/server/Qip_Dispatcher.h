@@ -31,6 +31,8 @@ void Qip_SetDispatchSettings(const Qip_SDispatchSettings& settings);
 inline constexpr size_t QIP_MAX_CLIENT_OBJECTS = 4096;
 
 // The window told of notifications (request 0x805B): handle and message.
+// Kept as asked; nothing is posted to it (see the unsolicited messages in
+// Qip_ResCacheNotif.cpp).
 struct Qip_SNotifyWindow {
     std::atomic<int32_t> window{0};
     std::atomic<int32_t> message{0};

@@ -208,6 +208,13 @@ void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kindWord, 
         return;
     }
     case kUnsolicited:
+        // The message is meant for the window a client registered (request
+        // 0x805B). A window of another program is no address on this system:
+        // messages between programs go through the services module's session,
+        // and the debugger client registers none. What the message tells
+        // (the target ended the dialog) reaches the clients all the same: the
+        // connection's state, which every resource state request and the
+        // workbench's status refresh read.
         Trace(QIP_TRACE_CACHE_REFRESH, "Received Unsolicited message [CnxId=%X hdNotif=%d] !\n", Qip_CnxId(cnx), id);
         return;
     case kDialogStarted: DialogStarted(cnx, id); return;
