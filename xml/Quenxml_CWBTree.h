@@ -1,0 +1,274 @@
+// The base of every workbench XML document (project, configuration,
+// resource, POU, I/O configuration and the resource sub-documents): an XML
+// document joined to an open project, its folder, its database server and
+// its database. On top of the document it offers the services that every
+// document kind shares: lines, progress and questions through the caller's
+// output interface, folder and file operations, name and reference look-ups,
+// automatic unique names, the backup of the project database around an
+// import and the table of the elements an import wrote.
+//
+// An export constructs a document, calls MakeFromDatabase, SaveToXML and
+// destroys it; an import constructs it, calls LoadFromXML, WriteToDatabase
+// and destroys it. One import or export runs at a time in a process: the
+// caches and name counters below are process-wide and not locked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xml/Quenxml_CTree.h"
+
+class Ruk_CDataServer;
+class Ruk_CObList;
+namespace dao {
+class Database;
+}
+
+// Progress messages of a document (what the output interface receives).
+enum : int {
+    QUENXML_PROGRESS_UPDATE = 601,  // value 0: a step of the phase done; 1: a document done
+    QUENXML_PROGRESS_SET = 602,     // a new phase of `value` steps begins
+    QUENXML_PROGRESS_STEP = 603,    // `value` steps are added to the phase
+};
+
+// Answers of the questions (the values of the platform's message boxes).
+enum : int {
+    QUENXML_ANSWER_OK = 1,
+    QUENXML_ANSWER_CANCEL = 2,
+    QUENXML_ANSWER_YES = 6,
+    QUENXML_ANSWER_NO = 7,
+};
+
+// What a document needs of the program that runs it: where its lines and
+// progress go and who answers its questions. A library never opens a window:
+// the workbench adapts this interface to its output bar, progress window and
+// message boxes; without one a document only writes its trace file and every
+// question is answered No or Cancel.
+class Quenxml_IOutput {
+public:
+    enum LineKind : int { kNormalLine = 0, kErrorLine = 3 };
+    virtual ~Quenxml_IOutput() = default;
+    // One line ("xml:", the text and ";", without line breaks).
+    virtual void OutputLine(const std::string& line, int kind) = 0;
+    virtual void Progress(int message, int value) {
+        (void)message;
+        (void)value;
+    }
+    virtual int AskYesNo(const std::string& question) {
+        (void)question;
+        return QUENXML_ANSWER_NO;
+    }
+    virtual int AskOkCancel(const std::string& question) {
+        (void)question;
+        return QUENXML_ANSWER_CANCEL;
+    }
+    // The workbench cleans the project's build files.
+    virtual void CleanProjectFiles() {}
+};
+
+// An internal binding whose producer was not found yet.
+struct structBinding {
+    virtual ~structBinding() = default;
+    std::string m_strConfigName, m_strResourceName, m_strVariableName, m_strPOUName;
+    int32_t m_lConsumerResource = 0, m_lConsumerVariable = 0, m_lNetwork = 0, m_lOrder = 0;
+    int32_t m_bLastValue = 0, m_bIs1499 = 0;
+    std::string m_strDefaultValue;
+};
+
+// A binding error symbol whose producer resource was not found yet.
+struct structBindingError {
+    virtual ~structBindingError() = default;
+    std::string m_strProducerResource;  // configuration, '.', resource
+    int32_t m_lResource = 0, m_lVariable = 0, m_lNetwork = 0, m_lGroup = 0;
+};
+
+class Quenxml_CWBTree : public Quenxml_CTree {
+public:
+    // The table of the elements an import wrote, and its row types.
+    static constexpr const char* IMP_TMPTABLE = "ImportedElements";
+    enum : int32_t {
+        IMP_TMPTABLE_ROWT_DEFTYPE = 1,
+        IMP_TMPTABLE_ROWT_CONFIG = 2,
+        IMP_TMPTABLE_ROWT_RES = 3,
+        IMP_TMPTABLE_ROWT_POU = 4,
+        IMP_TMPTABLE_ROWT_SYMBOL = 5,
+        IMP_TMPTABLE_ROWT_DEVINST = 6,
+    };
+
+    // `output` and `dataServer` are not owned; `infoElement` is owned unless
+    // the document is nested. `import` is 1 when the caller imports an
+    // exchange file into the project.
+    Quenxml_CWBTree(const std::string& projectPath, const std::string& targetPath,
+                    const std::string& binPath, uint16_t documentType, Quenxml_IOutput* output,
+                    Ruk_CDataServer* dataServer, Quenxml_CElement* infoElement, int import);
+    ~Quenxml_CWBTree() override;
+
+    // Adds the document's schema and finds its database.
+    void Init();
+    // The base's AddSchema, reporting a schema that does not load; always 1.
+    int AddSchema(const std::string& path);
+    int SaveToXML(const std::string& path, int withProgress = 0, int option = 0) override;
+    // Loads the file and parses each element below the document element,
+    // one progress step each.
+    int LoadFromXML(const std::string& path, int option1 = 0, int option2 = 0);
+    // Records a definition type and, before it, every project type it uses.
+    void AddDefType(int32_t typeRef);
+    const std::vector<int32_t>& GetTypeArray() const { return m_TypeArray; }
+
+    std::string GetProjectPath() const { return m_strProjectPath; }
+    void SetProjectPath(const std::string& path) { m_strProjectPath = path; }
+    Ruk_CDataServer* GetDataServer() const { return m_pDataServer; }
+    void SetDataServer(Ruk_CDataServer* server) { m_pDataServer = server; }
+    // The project database that the documents' own statements use: the
+    // data server's connection when it has the project open (so that the
+    // rows written go into the same transactions), null otherwise.
+    dao::Database* GetDaoDatabase() const;
+    Quenxml_IOutput* GetOutput() const { return m_pOutput; }
+    int IsShowErrorsOnly() const { return m_bShowErrorsOnly; }
+    void SetShowErrorsOnly(int flag) { m_bShowErrorsOnly = flag; }
+    int IsNested() const { return m_bNested; }
+    void SetNested(int nested) { m_bNested = nested; }
+    int IsStopped() const { return m_bStop; }
+    void SetStop(int stop) { m_bStop = stop; }
+    int IsImport() const { return m_bImport; }
+    void SetKeepBackup(int keep) { m_bKeepBackup = keep; }
+    void SetInfo(int info) { m_bInfo = info; }
+    int GetInfo() const { return m_bInfo; }
+    Quenxml_CElement* GetInfoElement() const { return m_pInfoElement; }
+    void SetSetAsidePath(const std::string& path) { m_strSetAsidePath = path; }
+    void SetHomePath(const std::string& path) { m_strHomePath = path; }
+    const std::string& GetSetAsidePath() const { return m_strSetAsidePath; }
+    const std::string& GetHomePath() const { return m_strHomePath; }
+
+    // ----- lines, progress, questions, folders and files -----------------
+    void Trace(const std::string& text) override { Trace(text, 0); }
+    void Trace(const std::string& text, int showAlways);
+    void TraceTitle(const std::string& text) { Trace(text, 1); }
+    void TraceErr(const std::string& text) override;
+    int AskOkCancel(const std::string& text);
+    int AskYesNo(const std::string& text);
+    void UpdateProgress(int documentDone);
+    void SetProgress(int steps);
+    void UpdateProgressStep(int steps);
+    void CleanProjectFiles();
+    int CreateDirectoryA(const std::string& path, int report);
+    int CopyFileA(const std::string& source, const std::string& destination, int failIfExists,
+                  int report);
+    virtual int DeleteDir(const std::string& folder, int recursive);
+    virtual int RenameDir(const std::string& source, const std::string& destination);
+    virtual int CopyDir(const std::string& source, const std::string& destination, int recursive,
+                        int move);
+    // Deletes the files of one folder except those whose extension (point
+    // included, any case) lies inside `keptExtensions`.
+    int DeleteFiles(const std::string& folder, const std::string& keptExtensions);
+
+    // A name read from a document that becomes part of a path or a row
+    // name (a configuration, a resource, a POU): 1 when it can stand as one
+    // element name (not empty, no path separator, not "." or "..", no
+    // quote or control character, and a valid IEC identifier as the
+    // database server requires); otherwise 0 and the refusal goes to
+    // TraceErr.
+    int CheckElementName(const std::string& name, const std::string& kind);
+
+    // ----- reference and name look-ups -----------------------------------
+    std::string GetDefType(int32_t typeRef);
+    int32_t FindRefType(const std::string& name);
+    int32_t IsTypeUserDefined(int32_t typeRef);
+    std::string GetGroupName(int32_t resourceRef, int32_t groupRef);
+    int32_t FindRefGroup(const std::string& name, int32_t resourceRef);
+    int32_t FindRefDefine(const std::string& name);
+    std::string GetPOUName(int32_t pouRef);
+    int32_t FindRefPOU(const std::string& name, int32_t resourceRef);
+    std::string GetSymbolName(int32_t symbolRef);
+    std::string GetSymbolScope(int32_t symbolRef);
+    int32_t FindRefSymbol(const std::string& name, int32_t resourceRef, const std::string& pouName);
+    std::string GetConfigName(int32_t configRef);
+    int32_t FindRefConfig(const std::string& name, int32_t projectRef);
+    std::string GetResourceName(int32_t resourceRef);
+    std::string GetConfigNameFromResource(int32_t resourceRef);
+    int32_t FindRefResource(const std::string& resourceName, const std::string& configName);
+    int32_t FindRefConfigFromResource(int32_t resourceRef);
+    int32_t FindResourceNb(int32_t resourceRef);
+    int32_t FindRefTargetFromConfig(int32_t configRef);
+    std::string GetTargetName(int32_t targetRef);
+    int ResourceNumberExists(int32_t resourceRef, int32_t number);
+    int IsResourceRefValid(int32_t resourceRef);
+    // Marks every process-wide cache stale (a writer changed the project).
+    static void SetCachesToUpdate();
+
+    // ----- automatic unique names ----------------------------------------
+    std::string GetAutoIncrementSymbolName();
+    std::string GetAutoIncrementPOUName(int32_t resourceRef);
+    std::string GetAutoIncrementFieldName(int32_t structureRef);
+    std::string GetAutoIncrementTypeName();
+    std::string GetAutoIncrementResourceName(int32_t configRef);
+    std::string GetAutoIncrementDefineName();
+    std::string GetAutoIncrementGroupName(int32_t resourceRef);
+    std::string GetAutoIncrementConfigName(int32_t projectRef);
+    std::string GetAutoIncrementFFBParamName(int32_t pouRef);
+    // Sets every name counter back to 0, as in a fresh process (tests).
+    static void ResetAutoNameCounters();
+
+    // ----- backup and restore around an import ---------------------------
+    // Copies the project database (through SQLite's backup of the open
+    // connection) and "db.ini" aside. 1 when the copies exist, 0 (with the
+    // reason through TraceErr) when they could not be made: the import must
+    // not go on then. A nested document does nothing and answers 1.
+    int BackupDatabase();
+    // Puts this import's copies back (the data server is disconnected and
+    // stays so) and restores the element set aside. 1 when the database was
+    // restored, 0 (reported) when it could not be.
+    int RestoreDatabase();
+    // Deletes the copies (unless kept) and the element set aside.
+    int DeleteBackupDatabase();
+    // Path of the copy of the database ("PrjLibrary.bak").
+    std::string GetBackupDatabasePath() const;
+
+    // ----- the imported-elements table -----------------------------------
+    int CreateImportedElementTable();
+    int DeleteImportedElementTable();
+    // Records one element the import wrote. A failed record marks the
+    // document: the deletions below then refuse to run (an element whose
+    // record is missing must not be deleted as not imported).
+    int DeclareImportedElement(int32_t element, int32_t owner, int32_t rowType);
+    int IsDeclarationFailed() const { return m_bDeclarationFailed; }
+    int DeleteNonImportedInstanceOfDevice();
+    int DeleteNonImportedDefinedTypes();
+    int DeleteNonImportedConfigurations();
+    int DeleteNonImportedResources();
+    int DeleteNonImportedPOUs();
+    int DeleteNonImportedSymbols();
+
+protected:
+    // What a deletion of non-imported rows deletes: the keys the query
+    // selects, each through the data server's cascading delete.
+    int _DeleteNonImportedElements(const std::string& query,
+                                   int (*deleteOne)(Ruk_CDataServer&, int32_t));
+
+    int32_t m_bInfo = 0;
+    int32_t m_bImport = 0;
+    int32_t m_bKeepBackup = 0;
+    int32_t m_bTypesImport = 0;
+    int32_t m_bIEC61499 = 0;
+    std::vector<int32_t> m_TypeArray;
+    Quenxml_CElement* m_pInfoElement = nullptr;
+    std::vector<std::unique_ptr<structBinding>> m_PendingBindings;
+    std::vector<std::unique_ptr<structBindingError>> m_PendingBindingErrors;
+    std::string m_strSetAsidePath;
+    std::string m_strHomePath;
+
+private:
+    std::string AutoName(const char* prefix, int32_t& counter, const char* warning,
+                         const std::vector<std::string>& used);
+
+    std::string m_strProjectPath;
+    Ruk_CDataServer* m_pDataServer = nullptr;
+    Quenxml_IOutput* m_pOutput = nullptr;
+    int32_t m_bShowErrorsOnly = 1;
+    int32_t m_bDeclarationFailed = 0;
+    // Set by a successful BackupDatabase of this document.
+    int32_t m_bBackupMade = 0;
+    int32_t m_bIniBackupMade = 0;
+};
