@@ -178,6 +178,8 @@ void Quenxml_CTree::SetRoot(Quenxml_CElement* root) {
 }
 
 int Quenxml_CTree::AddSchema(const std::string& schemaPath) {
+    // A missing file does not load (and the parser is not asked to say so).
+    if (!plat::paths::IsFile(plat::paths::ToNative(schemaPath))) return 1;
     xmlSchemaParserCtxtPtr context =
         xmlSchemaNewParserCtxt(plat::paths::ToNative(schemaPath).c_str());
     if (!context) return 1;

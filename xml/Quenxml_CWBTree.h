@@ -13,6 +13,7 @@
 // caches and name counters below are process-wide and not locked.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 
 class Ruk_CDataServer;
 class Ruk_CObList;
+class Ruk_CTSymbols;
+class Ruk_CFbParam;
 namespace dao {
 class Database;
 }
@@ -82,6 +85,35 @@ struct structBindingError {
     virtual ~structBindingError() = default;
     std::string m_strProducerResource;  // configuration, '.', resource
     int32_t m_lResource = 0, m_lVariable = 0, m_lNetwork = 0, m_lGroup = 0;
+};
+
+// A variable whose type was not written yet: a copy of its element and
+// where it belongs.
+struct structPendingSymbol {
+    virtual ~structPendingSymbol() = default;
+    std::unique_ptr<Quenxml_CElement> m_pElement;
+    int32_t m_lConfig = 0, m_lResource = 0, m_lPOU = 0;
+};
+
+// A parameter of a function or block whose type was not written yet: its
+// row as it will be written, the type's name and where to look for it.
+struct structPendingFFBParam {
+    virtual ~structPendingFFBParam();
+    std::unique_ptr<Ruk_CFbParam> m_pRow;
+    std::string m_strTypeName;
+    int32_t m_lResource = 0;
+    // Its dimensions (start, end, order), written with it.
+    std::vector<std::array<int32_t, 3>> m_Dimensions;
+};
+
+// A structure field or an array whose type was not written yet.
+struct structPendingType {
+    virtual ~structPendingType() = default;
+    std::string m_strName, m_strComment;
+    int32_t m_lKey = 0;        // the field's or the array type's key
+    int32_t m_lStructure = 0;  // fields: the structure
+    int32_t m_lStringSize = 0, m_lOrder = 0, m_lRefLibrary = 0;
+    std::string m_strTypeName;
 };
 
 class Quenxml_CWBTree : public Quenxml_CTree {
@@ -195,8 +227,46 @@ public:
     std::string GetTargetName(int32_t targetRef);
     int ResourceNumberExists(int32_t resourceRef, int32_t number);
     int IsResourceRefValid(int32_t resourceRef);
+    std::string GetLibraryFullPath(int32_t libraryRef);
+    // The library of that path; a missing one is offered to the user once
+    // per process (the answer stands for every later one).
+    int32_t FindRefLibrary(const std::string& path);
+    int32_t _GetLibraryRef(const std::string& path);
+    std::string GetDefTypeInLib(int32_t typeRef, int32_t libraryRef);
+    int32_t FindRefTypeInLib(const std::string& name, int32_t libraryRef);
+    std::string GetFBNameInLib(int32_t blockRef, int32_t libraryRef);
+    int32_t FindRefFBInLib(const std::string& name, int32_t libraryRef);
+    // The base type of a type element: 1 to 6 for BOOL, SINT, DINT, REAL,
+    // TIME and string, else the project type named by its "derived" element.
+    int32_t GetBaseType(Quenxml_CElement* typeElement, std::string& name);
     // Marks every process-wide cache stale (a writer changed the project).
     static void SetCachesToUpdate();
+
+    // ----- variables and dimensions ---------------------------------------
+    int MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_CTSymbols* row, const std::string& groupName,
+                               int withScope, int skipInternalBindings, int32_t exportedGroupFilter);
+    int MakeDimensionDataFromDatabase(Quenxml_CElement* variable);
+    // The reference of the written variable, 0 when none was written.
+    int32_t WriteSymbolToDatabase(Quenxml_CElement* element, int32_t configRef, int32_t resourceRef,
+                                  int32_t pouRef, int defer, int byScope, int wire);
+
+    // ----- data types and defined words -------------------------------------
+    int MakeAllTypesFromDatabase(Quenxml_CElement* parent, int exportAll);
+    int MakeBaseType(Quenxml_CElement* element, int32_t typeRef);
+    int WriteTypesToDatabase(Quenxml_CElement* element);
+    int WriteAllTypesToDatabase(Quenxml_CElement* element);
+    int WriteTypeArrayToDatabase(Quenxml_CElement* array, const std::string& name, const std::string& comment);
+    int WriteTypeStructureToDatabase(Quenxml_CElement* structure, const std::string& name,
+                                     const std::string& comment);
+    int MakeDefineWord(Quenxml_CElement* parent);
+    int WriteDefineWord(Quenxml_CElement* element);
+    void SetTypesImport(int flag) { m_bTypesImport = flag; }
+
+    // ----- pending references --------------------------------------------
+    int UpdatePendingSymbols();
+    int UpdatePendingFFBParam();
+    int UpdatePendingStructureFields();
+    int UpdatePendingArrayBaseType();
 
     // ----- automatic unique names ----------------------------------------
     std::string GetAutoIncrementSymbolName();
@@ -250,12 +320,23 @@ protected:
     int32_t m_bInfo = 0;
     int32_t m_bImport = 0;
     int32_t m_bKeepBackup = 0;
-    int32_t m_bTypesImport = 0;
+    // Whether a document's types are written (set: a document's own types
+    // go into the project with it).
+    int32_t m_bTypesImport = 1;
     int32_t m_bIEC61499 = 0;
     std::vector<int32_t> m_TypeArray;
     Quenxml_CElement* m_pInfoElement = nullptr;
     std::vector<std::unique_ptr<structBinding>> m_PendingBindings;
     std::vector<std::unique_ptr<structBindingError>> m_PendingBindingErrors;
+    std::vector<std::unique_ptr<structPendingSymbol>> m_PendingSymbols;
+    std::vector<std::unique_ptr<structPendingFFBParam>> m_PendingFFBParams;
+    std::vector<std::unique_ptr<structPendingType>> m_PendingFields;
+    std::vector<std::unique_ptr<structPendingType>> m_PendingArrayBaseTypes;
+    // Writes the dimensions (start, end, order) of a parameter; one whose
+    // start and end are 0 is no dimension.
+    void AddParameterDimensions(int32_t parameter, const std::vector<std::array<int32_t, 3>>& dimensions);
+    // Hands the pending lists of a nested document to this one.
+    void TakePendingOf(Quenxml_CWBTree& nested);
     std::string m_strSetAsidePath;
     std::string m_strHomePath;
 

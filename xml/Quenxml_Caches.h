@@ -23,6 +23,8 @@ public:
     std::vector<Ruk_CQSymbolsForProject*> Variables(Ruk_CDataServer& server);
     std::vector<Ruk_CQAllResourceOfProject*> Resources(Ruk_CDataServer& server);
     void SetStale() { typesStale_ = variablesStale_ = resourcesStale_ = true; }
+    void SetTypesStale() { typesStale_ = true; }
+    void SetVariablesStale() { variablesStale_ = true; }
     void Clear() {
         types_.RemoveAll();
         variables_.RemoveAll();

@@ -8,6 +8,7 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
@@ -300,4 +301,77 @@ int Quenxml_CWBTree::IsResourceRefValid(int32_t resourceRef) {
     auto* row = Last(Caches().Resources(*m_pDataServer),
                      [&](const Ruk_CQAllResourceOfProject& r) { return r.m_RefResource == resourceRef; });
     return row ? 1 : 0;
+}
+
+// ----- libraries ---------------------------------------------------------
+
+namespace quenxml_lookups {
+// The answer to "add the missing library?", asked once per process:
+// 0 not asked yet, else the answer.
+int& MissingLibraryAnswer() {
+    static int answer = 0;
+    return answer;
+}
+}  // namespace quenxml_lookups
+
+std::string Quenxml_CWBTree::GetLibraryFullPath(int32_t libraryRef) {
+    if (!m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetLibraries(rows);
+    auto* row = Last(rows.OfType<Ruk_CTLibraries>(), [&](const Ruk_CTLibraries& l) { return l.m_RefLibrary == libraryRef; });
+    return row ? row->m_FullPath + "\\" + row->m_Name : std::string();
+}
+
+int32_t Quenxml_CWBTree::_GetLibraryRef(const std::string& path) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetLibraries(rows);
+    auto* row = Last(rows.OfType<Ruk_CTLibraries>(),
+                     [&](const Ruk_CTLibraries& l) { return l.m_FullPath + "\\" + l.m_Name == path; });
+    return row ? row->m_RefLibrary : 0;
+}
+
+int32_t Quenxml_CWBTree::FindRefLibrary(const std::string& path) {
+    if (path.empty()) return 0;
+    if (const int32_t found = _GetLibraryRef(path)) return found;
+    int& answer = quenxml_lookups::MissingLibraryAnswer();
+    if (answer == 0) answer = AskYesNo("Library '" + path + "' was not found in project.\n Do you want to add it?");
+    if (answer != QUENXML_ANSWER_YES || !m_pDataServer) return 0;
+    m_pDataServer->DsAddLibrary(path);
+    return _GetLibraryRef(path);
+}
+
+std::string Quenxml_CWBTree::GetDefTypeInLib(int32_t typeRef, int32_t libraryRef) {
+    if (!m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetTypesForLib(rows, libraryRef);
+    auto* row = Last(rows.OfType<Ruk_CTDefinitionType>(),
+                     [&](const Ruk_CTDefinitionType& t) { return t.m_RefDefType == typeRef; });
+    return row ? row->m_Name : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefTypeInLib(const std::string& name, int32_t libraryRef) {
+    if (name.empty() || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetTypesForLib(rows, libraryRef);
+    auto* row = Last(rows.OfType<Ruk_CTDefinitionType>(), [&](const Ruk_CTDefinitionType& t) { return t.m_Name == name; });
+    return row ? row->m_RefDefType : 0;
+}
+
+std::string Quenxml_CWBTree::GetFBNameInLib(int32_t blockRef, int32_t libraryRef) {
+    if (!m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetAllFunctionBlocksForLib(rows, libraryRef);
+    auto* row = Last(rows.OfType<Ruk_CLibraryFFBEntry>(),
+                     [&](const Ruk_CLibraryFFBEntry& b) { return b.m_lRefPOU == blockRef; });
+    return row ? row->m_strPOUName : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefFBInLib(const std::string& name, int32_t libraryRef) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetAllFunctionBlocksForLib(rows, libraryRef);
+    auto* row = Last(rows.OfType<Ruk_CLibraryFFBEntry>(),
+                     [&](const Ruk_CLibraryFFBEntry& b) { return b.m_strPOUName == name; });
+    return row ? row->m_lRefPOU : 0;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "xml/Quenxml_CWBTree.h"
+#include "xml/tests/DatabaseDump.h"
 
 namespace wbtree_test {
 
@@ -22,34 +22,6 @@ struct RecordingOutput : Quenxml_IOutput {
     void OutputLine(const std::string& line, int kind) override { lines.emplace_back(kind, line); }
     void Progress(int message, int value) override { progress.emplace_back(message, value); }
 };
-
-// Every row of every table of a database file, as text, tables by name and
-// rows in key order: two dumps are equal when the contents are.
-std::string Dump(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "<no database>";
-    std::vector<std::string> tables;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    for (const std::string& table : tables) {
-        out += "[" + table + "]\n";
-        sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" ORDER BY rowid").c_str(), -1, &st, nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* text = sqlite3_column_text(st, i);
-                out += text ? reinterpret_cast<const char*>(text) : "<null>";
-                out += '|';
-            }
-            out += '\n';
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 bool Exists(const std::string& path) { return fs::exists(path); }
 
@@ -234,7 +206,7 @@ TEST_F(WBTreeTest, AutomaticNamesExistNowhereElse) {
 TEST_F(WBTreeTest, FailedImportRestoresDatabaseIniAndFolder) {
     Write(project_ + "/db.ini", "[Db]\nCheck=1\n");
     Write(project_ + "/Config1/Resource1/old.stf", "old");
-    const std::string before = wbtree_test::Dump(DatabasePath());
+    const std::string before = quenxml_test::Dump(DatabasePath());
     {
         auto doc = Document(QUENXML_DOC_RESOURCE);
         // A nested document leaves all of it to the outer one.
@@ -256,7 +228,7 @@ TEST_F(WBTreeTest, FailedImportRestoresDatabaseIniAndFolder) {
         Write(project_ + "/db.ini", "changed");
         EXPECT_EQ(doc->RestoreDatabase(), 1);
     }
-    EXPECT_EQ(wbtree_test::Dump(DatabasePath()), before);
+    EXPECT_EQ(quenxml_test::Dump(DatabasePath()), before);
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/db.ini"), "[Db]\nCheck=1\n");
     EXPECT_TRUE(wbtree_test::Exists(project_ + "/Config1/Resource1/old.stf"));
     EXPECT_FALSE(wbtree_test::Exists(project_ + "/Config1/Resource1/new.stf"));
@@ -281,18 +253,18 @@ TEST_F(WBTreeTest, BackupThatCannotBeMadeStopsTheImport) {
 
 TEST_F(WBTreeTest, RestoreUsesOnlyThisImportsCopy) {
     // A copy left by something else is never put over the project.
-    const std::string before = wbtree_test::Dump(DatabasePath());
+    const std::string before = quenxml_test::Dump(DatabasePath());
     {
         auto doc = Document(QUENXML_DOC_RESOURCE);
         ASSERT_EQ(doc->BackupDatabase(), 1);
         doc->SetKeepBackup(1);
     }
     Sql("INSERT INTO POUs (Name, RefResource, RefLocalization) VALUES ('Later', 1, 4)");
-    const std::string later = wbtree_test::Dump(DatabasePath());
+    const std::string later = quenxml_test::Dump(DatabasePath());
     ASSERT_NE(later, before);
     auto doc = Document(QUENXML_DOC_RESOURCE);
     EXPECT_EQ(doc->RestoreDatabase(), 0);
-    EXPECT_EQ(wbtree_test::Dump(DatabasePath()), later);
+    EXPECT_EQ(quenxml_test::Dump(DatabasePath()), later);
     EXPECT_EQ(Errors().back(), "xml:Error: No backup of the project database was made; it cannot be restored.;");
 }
 

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "xml/Quenxml_CPOUTree.h"
+#include "xml/tests/DatabaseDump.h"
+
+namespace pou_test {
+
+namespace fs = std::filesystem;
+
+struct Lines : Quenxml_IOutput {
+    std::vector<std::string> errors;
+    void OutputLine(const std::string& line, int kind) override {
+        if (kind == kErrorLine && line.find("XSD Schema") == std::string::npos) errors.push_back(line);
+    }
+};
+
+// The rows of a query as "a|b|c" texts.
+std::vector<std::string> Rows(dao::Database& db, const std::string& sql) {
+    dao::QueryDef def(&db);
+    def.Create(sql);
+    dao::Recordset rs(&db);
+    rs.OpenQueryDef(def);
+    std::vector<std::string> rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::string row;
+        for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// What resource 1 holds of POUs, their kind rows, parameters, variables,
+// dimensions and the project's own types, with every reference replaced
+// by the name it stands for.
+std::vector<std::string> Normalised(dao::Database& db) {
+    std::vector<std::string> all;
+    const char* const queries[] = {
+        "SELECT 'pou', p.Name, p.RefPOUtype, p.Comment, p.SingleTextLine, p.RefLanguage, p.RefLocalization, "
+        "p.[Order], p.Password, p.Encrypted, p.GenerateDebugInfo, p.UseResPassword, p.GenerateSymbMon, p.Is1499 "
+        "FROM POUs p WHERE p.RefResource = 1 ORDER BY p.Name",
+        "SELECT 'fb', p.Name, b.IdentifierNb, b.Help, b.Keyword, b.InitInstance, IFNULL(f.Name, ''), b.[Order], "
+        "b.SFCFactor, b.SymbMonExtraBytes FROM [Function blocks] b JOIN POUs p ON p.RefPOUs = b.RefPOUs "
+        "LEFT JOIN POUs f ON f.RefPOUs = b.RefFather WHERE p.RefResource = 1 ORDER BY p.Name",
+        "SELECT 'parameter', p.Name, a.Name, a.ShortName, IFNULL(t.Name, IFNULL(tp.Name, '')), a.RefParDirection, "
+        "a.Extend, a.NbMaxExtend, a.SingleTextLine, a.StringSize, a.[Order], a.RefParamInstance, a.InitValue "
+        "FROM [Functions and FB Parameters] a JOIN POUs p ON p.RefPOUs = a.RefPOUs "
+        "LEFT JOIN [Definition type] t ON a.RefParamInstance = 1 AND t.RefDefType = a.RefDefType "
+        "LEFT JOIN POUs tp ON a.RefParamInstance = 2 AND tp.RefPOUs = a.RefDefType "
+        "WHERE p.RefResource = 1 ORDER BY p.Name, a.[Order]",
+        "SELECT 'parameter dimension', a.Name, d.Start, d.[End], d.[Order] FROM [FFB parameters dimension] d "
+        "JOIN [Functions and FB Parameters] a ON a.RefParameter = d.RefParameter "
+        "JOIN POUs p ON p.RefPOUs = a.RefPOUs WHERE p.RefResource = 1 ORDER BY a.Name, d.[Order]",
+        "SELECT 'variable', p.Name, s.Name, s.RefVarInstance, s.RefScope, "
+        "CASE s.RefVarInstance WHEN 2 THEN IFNULL(tp.Name, '') ELSE IFNULL(t.Name, '') END, s.RefDirection, "
+        "s.InitialValue, s.SingleTextLine, s.Alias, s.StringSize, s.RefAttribute, s.IsRetain, s.[Order], "
+        "s.HasDimension, s.UserAddress, s.Hook FROM Symbols s JOIN POUs p ON p.RefPOUs = s.RefResourcePOU "
+        "LEFT JOIN [Definition type] t ON t.RefDefType = s.RefDefType LEFT JOIN POUs tp ON tp.RefPOUs = s.RefDefType "
+        "WHERE s.RefScope = 2 AND p.RefResource = 1 ORDER BY p.Name, s.Name",
+        "SELECT 'dimension', s.Name, d.Start, d.[End], d.[Order] FROM Dimension d "
+        "JOIN Symbols s ON s.RefSymbols = d.RefSymbols ORDER BY s.Name, d.[Order]",
+        "SELECT 'type', t.Name, t.RefDataType, IFNULL(b.Name, ''), t.SingleTextLine, t.StringSize, t.[Order], "
+        "t.zOrderOfFieldToDisplay FROM [Definition type] t LEFT JOIN [Definition type] b "
+        "ON b.RefDefType = t.RefDefType1 WHERE t.RefTypeAccess = 1 ORDER BY t.Name",
+        "SELECT 'array dimension', t.Name, d.Start, d.[End], d.[Order] FROM [Array type dimension] d "
+        "JOIN [Definition type] t ON t.RefDefType = d.RefDefType ORDER BY t.Name, d.[Order]",
+        "SELECT 'field', t.Name, f.Name, IFNULL(b.Name, ''), f.StringSize, f.SingleTextLine, f.[Order] "
+        "FROM Fields f JOIN [Definition type] t ON t.RefDefType = f.RefDefType "
+        "LEFT JOIN [Definition type] b ON b.RefDefType = f.RefDefType1 ORDER BY t.Name, f.[Order]",
+    };
+    for (const char* query : queries)
+        for (const std::string& row : Rows(db, query)) all.push_back(row);
+    return all;
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class POUTreeTest : public ruk_test::ServerProjectTest {
+protected:
+    void SetUp() override {
+        source_ = ConnectedServer();
+        Quenxml_CWBTree::ResetAutoNameCounters();
+    }
+    void Sql(const std::string& sql) { source_->GetDatabase()->Execute(sql); }
+
+    // A function block with parameters, variables of elementary, array,
+    // structure and block types, a dimensioned variable, and a child block.
+    void MakeMotor() {
+        Sql("INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1, SingleTextLine, StringSize, "
+            "[Order], RefTypeAccess) VALUES (100, 'Arr10', 4, 3, 'ten', 0, 2, 1), (101, 'Pair', 5, 0, 'two', 0, 3, 1)");
+        Sql("INSERT INTO [Array type dimension] (RefDefType, Start, [End], [Order]) VALUES (100, 0, 9, 1)");
+        Sql("INSERT INTO Fields (RefDefType, Name, RefDefType1, StringSize, SingleTextLine, [Order]) VALUES "
+            "(101, 'a', 3, 0, 'first', 1), (101, 'b', 100, 0, 'second', 2)");
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, Comment, RefLanguage, "
+            "RefLocalization, [Order], GenerateDebugInfo) VALUES "
+            "(200, 'Motor', 1, 3, 'drives', 'a motor', 2, 4, 1, 1), (201, 'MotorChild', 1, 3, '', '', 1, 4, 0, 0)");
+        Sql("INSERT INTO [Function blocks] (RefPOUs, IdentifierNb, Help, Keyword, InitInstance, RefFather, [Order], "
+            "SFCFactor, SymbMonExtraBytes) VALUES (200, 0, 'help', 'kw', 1, 0, 0, 32, 128), "
+            "(201, 0, '', '', 0, 200, 1, 16, 64)");
+        Sql("INSERT INTO [Functions and FB Parameters] (RefParameter, RefPOUs, Name, ShortName, RefDefType, "
+            "RefParDirection, SingleTextLine, [Order], RefParamInstance, InitValue) VALUES "
+            "(300, 200, 'IN', 'I', 1, 1, 'start', 1, 1, 'FALSE'), (301, 200, 'Q', 'Q', 100, 2, '', 2, 1, '')");
+        Sql("INSERT INTO [FFB parameters dimension] (RefParameter, Start, [End], [Order]) VALUES (301, 0, 9, 1)");
+        Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, SingleTextLine, RefDefType, "
+            "RefDirection, InitialValue, [Order], HasDimension, IsRetain, Alias) VALUES "
+            "('IN', 1, 200, 2, 'start', 1, 1, '', 1, 0, 0, ''), "
+            "('Q', 1, 200, 2, '', 100, 2, '', 2, 0, 0, ''), "
+            "('Count', 1, 200, 2, 'counts', 3, 3, '5', 3, 0, 1, 'cnt'), "
+            "('Tmr', 2, 200, 2, '', 9, 3, '', 4, 0, 0, ''), "
+            "('Buf', 1, 200, 2, '', 3, 3, '', 5, 1, 0, ''), "
+            "('P', 1, 200, 2, '', 101, 3, '', 6, 0, 0, ''), "
+            "('X', 1, 201, 2, 'child var', 1, 3, 'TRUE', 1, 0, 0, '')");
+        Sql("INSERT INTO Dimension (RefSymbols, Start, [End], [Order]) SELECT RefSymbols, 0, 3, 1 FROM Symbols "
+            "WHERE Name = 'Buf'");
+        Write(project_ + "/Config1/Resource1/Motor.stf", std::string("(* motor *)\r\nQ := IN;\r\n\xff\x01"));
+        Write(project_ + "/Config1/Resource1/MotorChild.stf", "X := TRUE;\r\n");
+    }
+
+    // Exports POU `pou` of resource 1 into the exchange folder under the
+    // base name "Config1.Resource1.<name>".
+    std::string Export(int32_t pou, const std::string& name) {
+        const std::string exchange = env_.Path("exchange");
+        fs::create_directories(exchange);
+        Quenxml_CPOUTree doc(project_, exchange, "", "Config1", "Resource1", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(pou, 1, 1, 0), 1);
+        EXPECT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1." + name + ".xml"), 1);
+        EXPECT_EQ(doc.CopySTF("Config1.Resource1." + name), 1);
+        return exchange;
+    }
+    // A second project with an empty resource 1, connected.
+    void MakeTarget() {
+        target_ = install_.MakeProject("Projects/P2");
+        fs::create_directories(target_ + "/Config1/Resource1");
+        server_ = Server(0);
+        ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    }
+    // Imports the exported POU `name` as a new POU of resource 1 of the
+    // target, named as the document's configuration and resource say.
+    int32_t Import(const std::string& exchange, const std::string& name, const std::string& config = "Config1",
+                   const std::string& resource = "Resource1") {
+        Quenxml_CPOUTree doc(target_, exchange, "", config, resource, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1." + name + ".xml"), 1);
+        return doc.WriteToDatabase(0, 1, "Config1.Resource1." + name, 1, 0, doc.GetMaxOrder(1, 0), name.c_str(), 0);
+    }
+
+    std::unique_ptr<Ruk_CDataServer> source_;
+    std::unique_ptr<Ruk_CDataServer> server_;
+    std::string target_;
+    Lines lines_;
+};
+
+}  // namespace pou_test
+
+using pou_test::POUTreeTest;
+namespace fs = std::filesystem;
+using pou_test::Write;
+
+TEST_F(POUTreeTest, ExportedPOUImportsIntoAnEmptyResourceAsItWas) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    EXPECT_TRUE(fs::exists(exchange + "/Config1.Resource1.MotorChild.xml"));
+    EXPECT_TRUE(fs::exists(exchange + "/Config1.Resource1.MotorChild.stf"));
+    MakeTarget();
+    {
+        Quenxml_CPOUTree doc(target_, exchange, "", "Config1", "Resource1", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.Motor.xml"), 1);
+        EXPECT_EQ(doc.GetPOUType(), "functionBlock");
+        EXPECT_EQ(doc.GetLanguage(), 2);
+        EXPECT_EQ(doc.GetMaxOrder(1, 0), 1);
+    }
+    EXPECT_NE(Import(exchange, "Motor"), 0);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    for (const auto& entry : install_.Messages().Entries()) ADD_FAILURE() << entry.text;
+    // The parameter dimension of Q, whose type comes with the document,
+    // arrives too.
+    EXPECT_EQ(pou_test::Normalised(*server_->GetDatabase()), pou_test::Normalised(*source_->GetDatabase()));
+    for (const char* file : {"Motor.stf", "MotorChild.stf"})
+        EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/" + file),
+                  plat::testsupport::TestEnv::ReadFile(project_ + "/Config1/Resource1/" + file))
+            << file;
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+    EXPECT_FALSE(server_->GetDatabase()->TableExists("ImportedElements"));
+}
+
+TEST_F(POUTreeTest, ProgramWithoutFatherOrChildrenKeepsItsKind) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, [Order]) "
+        "VALUES (210, 'Main', 1, 1, 2, 4, 1)");
+    Sql("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (210, 0, 0)");
+    Write(project_ + "/Config1/Resource1/Main.stf", "");
+    const std::string exchange = Export(210, "Main");
+    MakeTarget();
+    EXPECT_NE(Import(exchange, "Main"), 0);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT p.Name, p.RefPOUtype, g.RefFather FROM POUs p JOIN Programs g "
+                             "ON g.RefPOUs = p.RefPOUs WHERE p.RefResource = 1"),
+              std::vector<std::string>{"Main|1|0"});
+}
+
+TEST_F(POUTreeTest, ImportThatFailsHalfWayLeavesTheProjectAsItWas) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    MakeTarget();
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    // The child's source is missing: the child, and so the import, fails
+    // after the block itself was written.
+    fs::remove(exchange + "/Config1.Resource1.MotorChild.stf");
+    EXPECT_EQ(Import(exchange, "Motor"), 0);
+    EXPECT_NE(std::find(lines_.errors.begin(), lines_.errors.end(),
+                        "xml:Warning: Could not add POU 'MotorChild' to project.;"),
+              lines_.errors.end());
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_TRUE(fs::is_empty(target_ + "/Config1/Resource1"));
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+}
+
+TEST_F(POUTreeTest, ChildWhoseNameIsTakenIsWrittenUnderTheAnnouncedName) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    MakeTarget();
+    server_->GetDatabase()->Execute(
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization, [Order], Comment) "
+        "VALUES (500, 'MotorChild', 1, 1, 4, 1, 'mine')");
+    server_->GetDatabase()->Execute("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (500, 0, 0)");
+    Write(target_ + "/Config1/Resource1/MotorChild.stf", "mine");
+    EXPECT_NE(Import(exchange, "Motor"), 0);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT p.Name, p.RefPOUtype, p.Comment, IFNULL(f.Name, '') FROM POUs p "
+                             "LEFT JOIN [Function blocks] b ON b.RefPOUs = p.RefPOUs "
+                             "LEFT JOIN POUs f ON f.RefPOUs = b.RefFather WHERE p.RefResource = 1 ORDER BY p.Name"),
+              (std::vector<std::string>{"CopyOfMotorChild|3||Motor", "Motor|3|a motor|", "MotorChild|1|mine|"}));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/MotorChild.stf"), "mine");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/CopyOfMotorChild.stf"),
+              "X := TRUE;\r\n");
+}
+
+TEST_F(POUTreeTest, NamesThatWouldLeaveTheirFolderAreRefusedBeforeAnythingIsTouched) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    MakeTarget();
+    const std::string before = plat::testsupport::TestEnv::ReadFile(target_ + "/PrjLibrary.mdb");
+    for (const auto& [config, resource] : std::vector<std::pair<std::string, std::string>>{
+             {"..", "Resource1"}, {"Config1", ".."}, {"Config1/x", "Resource1"}, {"Config1", "Res\\1"},
+             {"Con\"fig", "Resource1"}, {"Config1", "a'b"}}) {
+        SCOPED_TRACE(config + " " + resource);
+        lines_.errors.clear();
+        EXPECT_EQ(Import(exchange, "Motor", config, resource), 0);
+        ASSERT_EQ(lines_.errors.size(), 1u);
+        EXPECT_NE(lines_.errors[0].find("is not a valid element name"), std::string::npos) << lines_.errors[0];
+    }
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+    EXPECT_TRUE(fs::is_empty(target_ + "/Config1/Resource1"));
+    EXPECT_FALSE(fs::exists(env_.Path("Projects/Motor.stf")));
+    EXPECT_FALSE(fs::exists(target_ + "/Motor.stf"));
+}
