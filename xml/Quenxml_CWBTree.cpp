@@ -127,6 +127,12 @@ int Quenxml_CWBTree::SaveToXML(const std::string& path, int withProgress, int op
 
 int Quenxml_CWBTree::LoadFromXML(const std::string& path, int option1, int option2) {
     if (!Quenxml_CTree::LoadFromXML(path, 1, option1, option2)) return 0;
+    // A document of a kind with a schema is taken only when it matches it.
+    std::string reason;
+    if (!ValidateTree(reason)) {
+        TraceErr("Error: The file " + path + " does not match its schema: " + reason);
+        return 0;
+    }
     xmlNode* documentElement = xmlDocGetRootElement(GetDOMDocument());
     int count = 0;
     for (xmlNode* child = documentElement ? documentElement->children : nullptr; child;

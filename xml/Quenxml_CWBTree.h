@@ -143,7 +143,8 @@ public:
     int AddSchema(const std::string& path);
     int SaveToXML(const std::string& path, int withProgress = 0, int option = 0) override;
     // Loads the file and parses each element below the document element,
-    // one progress step each.
+    // one progress step each. A document of a kind with a schema that does
+    // not match it is refused (0), the line and the reason go to TraceErr.
     int LoadFromXML(const std::string& path, int option1 = 0, int option2 = 0);
     // Records a definition type and, before it, every project type it uses.
     void AddDefType(int32_t typeRef);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 struct Lines : Quenxml_IOutput {
     std::vector<std::string> errors;
     void OutputLine(const std::string& line, int kind) override {
-        if (kind == kErrorLine && line.find("XSD Schema") == std::string::npos) errors.push_back(line);
+        if (kind == kErrorLine) errors.push_back(line);
     }
 };
 
@@ -132,7 +132,7 @@ protected:
     std::string Export(int32_t pou, const std::string& name) {
         const std::string exchange = env_.Path("exchange");
         fs::create_directories(exchange);
-        Quenxml_CPOUTree doc(project_, exchange, "", "Config1", "Resource1", &lines_, source_.get(), nullptr, 0);
+        Quenxml_CPOUTree doc(project_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, source_.get(), nullptr, 0);
         EXPECT_EQ(doc.MakeFromDatabase(pou, 1, 1, 0), 1);
         EXPECT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1." + name + ".xml"), 1);
         EXPECT_EQ(doc.CopySTF("Config1.Resource1." + name), 1);
@@ -149,8 +149,8 @@ protected:
     // target, named as the document's configuration and resource say.
     int32_t Import(const std::string& exchange, const std::string& name, const std::string& config = "Config1",
                    const std::string& resource = "Resource1") {
-        Quenxml_CPOUTree doc(target_, exchange, "", config, resource, &lines_, server_.get(), nullptr, 1);
-        EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1." + name + ".xml"), 1);
+        Quenxml_CPOUTree doc(target_, exchange, QUENXML_SCHEMA_DIR, config, resource, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1." + name + ".xml"), 1) << testing::PrintToString(lines_.errors);
         return doc.WriteToDatabase(0, 1, "Config1.Resource1." + name, 1, 0, doc.GetMaxOrder(1, 0), name.c_str(), 0);
     }
 
@@ -173,7 +173,7 @@ TEST_F(POUTreeTest, ExportedPOUImportsIntoAnEmptyResourceAsItWas) {
     EXPECT_TRUE(fs::exists(exchange + "/Config1.Resource1.MotorChild.stf"));
     MakeTarget();
     {
-        Quenxml_CPOUTree doc(target_, exchange, "", "Config1", "Resource1", &lines_, server_.get(), nullptr, 1);
+        Quenxml_CPOUTree doc(target_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, server_.get(), nullptr, 1);
         ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.Motor.xml"), 1);
         EXPECT_EQ(doc.GetPOUType(), "functionBlock");
         EXPECT_EQ(doc.GetLanguage(), 2);
@@ -263,4 +263,32 @@ TEST_F(POUTreeTest, NamesThatWouldLeaveTheirFolderAreRefusedBeforeAnythingIsTouc
     EXPECT_TRUE(fs::is_empty(target_ + "/Config1/Resource1"));
     EXPECT_FALSE(fs::exists(env_.Path("Projects/Motor.stf")));
     EXPECT_FALSE(fs::exists(target_ + "/Motor.stf"));
+}
+
+TEST_F(POUTreeTest, DocumentThatDoesNotMatchItsSchemaIsRefusedWithLineAndReason) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    // The saved document matches its schema; without a variable's name it
+    // does not. The document is on line 2 after its declaration; the line
+    // break put before the variable moves that one to line 3.
+    const std::string path = exchange + "/Config1.Resource1.Motor.xml";
+    std::string text = plat::testsupport::TestEnv::ReadFile(path);
+    const size_t at = text.find("<variable name=\"Count\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("<variable name=\"Count\"").size(), "\n<variable");
+    Write(exchange + "/Bad.xml", text);
+    lines_.errors.clear();
+    MakeTarget();
+    Quenxml_CPOUTree good(target_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, server_.get(),
+                          nullptr, 1);
+    EXPECT_EQ(good.LoadFromXML(path), 1);
+    Quenxml_CPOUTree bad(target_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, server_.get(),
+                         nullptr, 1);
+    EXPECT_EQ(bad.LoadFromXML(exchange + "/Bad.xml"), 0);
+    ASSERT_EQ(lines_.errors.size(), 1u);
+    EXPECT_EQ(lines_.errors[0].rfind("xml:Error: The file " + exchange + "/Bad.xml does not match its schema: line 3: ",
+                                     0),
+              0u)
+        << lines_.errors[0];
+    EXPECT_NE(lines_.errors[0].find("name"), std::string::npos) << lines_.errors[0];
 }
