@@ -1021,6 +1021,51 @@ TEST_F(StructuredCTest, AnEdgeOfAFunctionBlockKeepsItsMemoryInTheInstance) {
     CompileAndRun("FB1", kFbEdgeMain);
 }
 
+// Inside a function block, G.S takes GT's "xy", GP takes G.A = {6, TRUE}
+// and K = GP.X + 1 = 7 in the instance.
+const char* const kFbGlobalMain = R"(
+int main( void )
+{
+    _SCC_strFB1* self = ( _SCC_strFB1* )KVA_ADDRESS( 4096 );
+    _SCC_strLINE* line = ( _SCC_strLINE* )KVA_ADDRESS( _SCC_G );
+    const _SCC_strPOINT* point = ( const _SCC_strPOINT* )KVA_ADDRESS( _SCC_GP );
+    _SCC_TB_PARAMVA[ 0 ].Va = 4096;
+    SetString( _SCC_GT, "xy" );
+    SetString( _SCC_G + LINE_S, "" );
+    line->_SCC_mA._SCC_mX = 6;
+    line->_SCC_mA._SCC_mY = 1;
+    _SCC_FB1_Code();
+    if ( !IsString( _SCC_G + LINE_S, "xy" ) ) return 2;
+    if ( point->_SCC_mX != 6 || point->_SCC_mY != 1 ) return 3;
+    if ( self->_SCC_mK != 7 ) return 4;
+    return 0;
+}
+)";
+
+// The members of a global structure are the structure's in a function block
+// too, not members of the block's own data.
+TEST_F(StructuredCTest, AFunctionBlockReachesTheMembersOfAGlobalStructure) {
+    cls_gclb0smb* line = PointsAndLines();
+    FunctionBlock({{".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
+    Make(pou, OBJ_V, "G", STO_G)->SetTypeSymbol(line);
+    Make(pou, OBJ_V, "GP", STO_G)->SetTypeSymbol(typeTable.FindByName("POINT"));
+    Make(pou, OBJ_V, "GT", STO_G | T_STRING);
+    int32_t lineS = 0;
+    ASSERT_TRUE(line->FindField("S", lineS));
+    Source("FB1", "FUNCTION_BLOCK FB1\nG.S := GT;\nGP := G.A;\nK := GP.X + 1;\nEND_FUNCTION_BLOCK\n");
+    EXPECT_EQ(Compile("FB1", structuredC), 0);
+    for (const auto& message : sink.lines) ADD_FAILURE() << message.number << " " << message.text;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("FB1");
+    std::ofstream(buildFolder + "FB1.h", std::ios::app)
+        << "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+           "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; char _SCC_mS[ "
+        << typeTable.FindByName("LINE.S")->GetStringStorage()
+        << " ]; } _SCC_strLINE;\ntypedef struct { int32 _SCC_mK; } _SCC_strFB1;\n";
+    CompileAndRun("FB1", Preamble("#include <FB1.h>\n#include <string.h>\n") + kStringHelpers +
+                             "#define LINE_S " + std::to_string(lineS) + "\n" + kFbGlobalMain);
+}
+
 std::string StBlock(const std::string& code) { return "#info= ST\n" + code + "#end_info\n"; }
 
 // S1 -> TR1 -> S2 -> TR2 -> S1: S1 counts A up, S2 sets B on entry.
