@@ -224,13 +224,16 @@ int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
         return 1;
     }
     gcst0lex_Next();
+    cls_gclb0smb* elementType = array->GetTypeSymbol();
+    // An element of an array of arrays is an array whose own subscripts
+    // follow: the access is rendered with them (SetCMember).
     m_cElement.clear();
-    if (CMode() && !m_pSecond && array == m_pSymbol && IsElementary(TypeOf(array)) && TypeOf(array) != T_STRING) {
+    if (CMode() && !m_pSecond && array == m_pSymbol && IsElementary(TypeOf(array)) && TypeOf(array) != T_STRING &&
+        !(elementType && elementType->GetObject() == OBJ_A)) {
         m_cElement = CArrayAccess(*array, m_cSubscripts, {});
         if (m_cElement.empty()) return 1;
     }
     // The element's byte offset: the linear index times the element size.
-    cls_gclb0smb* elementType = array->GetTypeSymbol();
     const int32_t scale = array->GetLength() * (elementType ? elementType->GetSize() : 1);
     cls_gclb0smb* scaled = linear;
     if (scale != 1) {
