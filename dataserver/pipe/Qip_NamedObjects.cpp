@@ -265,11 +265,12 @@ void NamedSync::Unlock() {
 bool NamedSync::Release() {
     if (!Lock()) return false;
     const bool ok = state_->count < state_->maximum;
-    if (ok) {
-        ++state_->count;
-        pthread_cond_signal(&state_->cond);
-    }
+    if (ok) ++state_->count;
     Unlock();
+    // Signalled after the unlock: a waiter woken at once (on the same core)
+    // finds the mutex free instead of blocking on it and switching back.
+    // Waiters test the count under the mutex, so no wake-up is lost.
+    if (ok) pthread_cond_signal(&state_->cond);
     return ok;
 }
 
