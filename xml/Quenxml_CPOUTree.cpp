@@ -96,7 +96,6 @@ int32_t Quenxml_CPOUTree::GetMaxOrder(int32_t resourceRef, int32_t kind) {
 // ----- export --------------------------------------------------------------
 
 int Quenxml_CPOUTree::MakeFromDatabase(int32_t pouRef, int32_t resourceRef, int saveChildren, int addDependentFiles) {
-    (void)addDependentFiles;
     Ruk_CDataServer* server = GetDataServer();
     if (!server) return 0;
     Ruk_CObList rows;
@@ -119,6 +118,13 @@ int Quenxml_CPOUTree::MakeFromDatabase(int32_t pouRef, int32_t resourceRef, int 
     root->AddAttribute(145u, static_cast<int>(pou->m_GenerateSymbMon != 0));
     root->AddAttribute(148u, static_cast<int>(pou->m_Is1499 != 0));
     UpdateProgress(0);
+    if (GetInfo()) {
+        if (!IsNested() && !m_pInfoElement) m_pInfoElement = new Quenxml_CElement(nullptr, 7, 0);
+        if (m_pInfoElement) {
+            m_pInfoElement->AddAttribute(2u, pou->m_Name);
+            m_pInfoElement->AddAttribute(3u, pou->m_SingleTextLine);
+        }
+    }
     if (!MakePOUType(root, *pou)) {
         // A POU of another kind: no document.
         delete root;
@@ -149,6 +155,7 @@ int Quenxml_CPOUTree::MakeFromDatabase(int32_t pouRef, int32_t resourceRef, int 
         }
         for (int32_t type : document.GetTypeArray()) AddDefType(type);
     }
+    if (addDependentFiles == 1) AddDependantFiles(m_strConfigName, m_strResourceName, pou->m_Name, 0);
     m_listChildPOUs.RemoveAll();
     MakeAllTypesFromDatabase(root, 0);
     UpdateProgress(0);
@@ -405,7 +412,6 @@ int Quenxml_CPOUTree::DeleteDBData(int32_t pouRef, int32_t resourceRef) {
 int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceRef, const std::string& sourceBaseName,
                                           int withChildren, int32_t fatherRef, int32_t order, const char* newName,
                                           int restoreDependentFiles) {
-    (void)restoreDependentFiles;
     Quenxml_CElement* root = GetRoot();
     Ruk_CDataServer* server = GetDataServer();
     if (!root || !server) return 0;
@@ -463,6 +469,7 @@ int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceR
                 if (!typesWritten || !symbolsWritten) result = 0;
             }
             if (result && withChildren) result = WriteChildren(resourceRef, result);
+            if (result && restoreDependentFiles == 1) RestoreDependantFiles(m_strConfigName, m_strResourceName, name);
             m_listChildPOUs.RemoveAll();
             if (result && !IsNested()) {
                 UpdatePendingArrayBaseType();

@@ -263,6 +263,23 @@ public:
     int WriteDefineWord(Quenxml_CElement* element);
     void SetTypesImport(int flag) { m_bTypesImport = flag; }
 
+    // ----- library references --------------------------------------------
+    int MakeLibFromDatabase(Quenxml_CElement* parent);
+    int WriteLibToDatabase(Quenxml_CElement* element);
+
+    // ----- info document and dependent files -------------------------------
+    // Makes this (info) document from an element built in memory.
+    int MakeInfoTree(Quenxml_CElement* info);
+    // Copies the build files of a configuration, resource or POU next to
+    // the document under flattened names (and, for a configuration, has the
+    // target definition tool export its target); 0 for another kind or when
+    // the target definition could not be exported.
+    int AddDependantFiles(const std::string& configName, const std::string& resourceName,
+                          const std::string& pouName, int32_t targetRef);
+    int RestoreDependantFiles(const std::string& configName, const std::string& resourceName,
+                              const std::string& pouName);
+    const std::vector<std::string>& GetFileList() const { return m_FileList; }
+
     // ----- pending references --------------------------------------------
     int UpdatePendingSymbols();
     int UpdatePendingFFBParam();

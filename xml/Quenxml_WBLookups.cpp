@@ -375,3 +375,37 @@ int32_t Quenxml_CWBTree::FindRefFBInLib(const std::string& name, int32_t library
                      [&](const Ruk_CLibraryFFBEntry& b) { return b.m_strPOUName == name; });
     return row ? row->m_lRefPOU : 0;
 }
+
+// ----- the list of linked libraries ------------------------------------------
+
+int Quenxml_CWBTree::MakeLibFromDatabase(Quenxml_CElement* parent) {
+    if (!parent || !m_pDataServer) return 1;
+    TraceTitle("Reading Libraries Dependency data");
+    Ruk_CObList rows;
+    m_pDataServer->DsGetLibraries(rows);
+    Quenxml_CElement libraries(parent, 38, 0);
+    AddElement(&libraries);
+    for (const Ruk_CTLibraries* row : rows.OfType<Ruk_CTLibraries>()) {
+        Quenxml_CElement library(&libraries, 39, row->m_RefLibrary);
+        library.AddAttribute(52u, row->m_FullPath + "\\" + row->m_Name);
+        AddElement(&library);
+    }
+    // Present also when no library is linked.
+    libraries.SetParent(nullptr);
+    return 1;
+}
+
+int Quenxml_CWBTree::WriteLibToDatabase(Quenxml_CElement* element) {
+    if (!element || m_bStop) return 0;
+    Quenxml_CElement* libraries = element->GetElement(38u, 1, nullptr, nullptr, 0, 0);
+    if (!libraries || !m_pDataServer) return 1;
+    TraceTitle("Importing Libraries Dependency data");
+    for (Quenxml_CElement* library : libraries->GetChildList()) {
+        const std::string path = library->GetTag() == "library" ? library->GetAttribute(52u) : std::string();
+        if (path.empty()) continue;
+        const int32_t answer = m_pDataServer->DsAddLibrary(path);
+        if (answer == 2 || answer == 4 || answer == 5)
+            TraceErr("Warning: Unable to add the library in the " + path + " project");
+    }
+    return 1;
+}

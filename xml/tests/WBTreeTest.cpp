@@ -314,3 +314,99 @@ TEST_F(WBTreeTest, FailedDeclarationDeletesNothing) {
     EXPECT_EQ(doc->DeleteNonImportedPOUs(), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM POUs WHERE RefPOUs = 100"), 1);
 }
+
+TEST_F(WBTreeTest, InfoDocumentFromAnElementInMemory) {
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    auto* info = new Quenxml_CElement(nullptr, 1, 0);
+    info->AddAttribute(2u, "Prj");
+    info->AddAttribute(3u, "a <project> & more");
+    info->AddAttribute(311u, "Prj.xml");
+    auto* child = new Quenxml_CElement(info, 3, 0);
+    child->AddAttribute(2u, "Config1");
+    info->AddElement(child);
+    Quenxml_CWBTree doc(project_, exchange, "", QUENXML_DOC_INFO, &output_, server_.get(), info, 0);
+    ASSERT_EQ(doc.MakeInfoTree(info), 1);
+    EXPECT_FALSE(wbtree_test::Exists(exchange + "/info.tmp.xml"));
+    ASSERT_EQ(doc.SaveToXML(exchange + "/info.xml"), 1);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(exchange + "/info.xml"),
+              "<?xml version=\"1.0\"?>\n"
+              "<project name=\"Prj\" comment=\"a &lt;project&gt; &amp; more\" fileName=\"Prj.xml\">"
+              "<configuration name=\"Config1\"/></project>\n");
+}
+
+TEST_F(WBTreeTest, LinkedLibrariesListIsPresentWhenEmpty) {
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    Quenxml_CElement root(nullptr, 5, 0);
+    root.AddAttribute(2u, "Res");
+    ASSERT_EQ(doc->MakeRoot(&root, 0), 1);
+    EXPECT_EQ(doc->MakeLibFromDatabase(&root), 1);
+    const std::string path = env_.Path("libs.xml");
+    ASSERT_EQ(doc->SaveToXML(path), 1);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(path),
+              "<?xml version=\"1.0\"?>\n"
+              "<vmo:resource xmlns:vmo=\"urn:resource\" name=\"Res\"><libraries/></vmo:resource>\n");
+}
+
+TEST_F(WBTreeTest, DependentFilesTravelUnderFlattenedNames) {
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    Write(project_ + "/C1/R1/Compile.ics", "ics");
+    Write(project_ + "/C1/R1/R1_SymbolsDebug.xtc", "xtc");
+    Write(project_ + "/C1/To Download/a.bin", "bin");
+    Write(project_ + "/project.gpm", "gpm");
+    auto resource = std::make_unique<Quenxml_CWBTree>(project_, exchange, "", QUENXML_DOC_RESOURCE, &output_,
+                                                      server_.get(), nullptr, 0);
+    EXPECT_EQ(resource->AddDependantFiles("C1", "R1", "", 0), 1);
+    EXPECT_EQ(resource->GetFileList(),
+              (std::vector<std::string>{exchange + "/C1.R1.Compile.ics", exchange + "/C1.R1.R1_SymbolsDebug.xtc"}));
+    // Without the target definition tool the configuration's export says so
+    // and fails, after its own files were copied.
+    auto config = std::make_unique<Quenxml_CWBTree>(project_, exchange, env_.Path("bin"), QUENXML_DOC_CONFIGURATION,
+                                                    &output_, server_.get(), nullptr, 0);
+    output_.lines.clear();
+    EXPECT_EQ(config->AddDependantFiles("C1", "", "", 1), 0);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"xml:Error: the target definition tool is not available;"});
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(exchange + "/C1.To Download.a.bin"), "bin");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(exchange + "/project.gpm"), "gpm");
+
+    // Back into another project (folders of the elements exist there).
+    const std::string other = install_.MakeProject("Projects/P3");
+    fs::create_directories(other + "/C1/R1");
+    fs::create_directories(other + "/C1/To Download");
+    Quenxml_CWBTree back(other, exchange, "", QUENXML_DOC_RESOURCE, &output_, server_.get(), nullptr, 1);
+    EXPECT_EQ(back.RestoreDependantFiles("C1", "R1", ""), 1);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(other + "/C1/R1/Compile.ics"), "ics");
+    Quenxml_CWBTree backConfig(other, exchange, "", QUENXML_DOC_CONFIGURATION, &output_, server_.get(), nullptr, 1);
+    EXPECT_EQ(backConfig.RestoreDependantFiles("C1", "", ""), 1);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(other + "/C1/To Download/a.bin"), "bin");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(other + "/project.gpm"), "gpm");
+    // Names that could leave their folder copy nothing.
+    Quenxml_CWBTree escape(other, exchange, "", QUENXML_DOC_RESOURCE, &output_, server_.get(), nullptr, 1);
+    Write(exchange + "/...Compile.ics", "x");
+    EXPECT_EQ(escape.RestoreDependantFiles("..", "", ""), 1);
+    EXPECT_FALSE(wbtree_test::Exists(env_.Path("Projects/Compile.ics")));
+    Quenxml_CWBTree info(project_, exchange, "", QUENXML_DOC_INFO, &output_, server_.get(), nullptr, 0);
+    EXPECT_EQ(info.AddDependantFiles("C1", "R1", "", 0), 0);
+    EXPECT_EQ(info.RestoreDependantFiles("C1", "R1", ""), 0);
+}
+
+TEST_F(WBTreeTest, TargetDefinitionToolGetsItsArgumentsAsTheyStand) {
+    const std::string exchange = env_.Path("exchange");
+    const std::string bin = env_.Path("bin");
+    const std::string log = env_.Path("mavi.log");
+    // A stand-in that logs one argument a line.
+    Write(bin + "/Mavi", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log + "'\n");
+    fs::permissions(bin + "/Mavi", fs::perms::owner_all);
+    fs::create_directories(exchange);
+    Quenxml_CWBTree config(project_, exchange, bin, QUENXML_DOC_CONFIGURATION, &output_, server_.get(), nullptr, 0);
+    EXPECT_EQ(config.AddDependantFiles("Config1", "", "", 1), 1);
+    const std::string mvb = project_ + "/VSC/Config1." + config.GetTargetName(1) + ".mvb";
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(log),
+              "-E\n-D\n" + project_ + "\n-F\n" + mvb + "\n-R\n1\n");
+    EXPECT_EQ(config.GetFileList().back(), mvb);
+    // A configuration name with a quote is refused before anything runs.
+    fs::remove(log);
+    EXPECT_EQ(config.AddDependantFiles("Con\"fig", "", "", 1), 0);
+    EXPECT_FALSE(wbtree_test::Exists(log));
+}
