@@ -125,19 +125,6 @@ void SilentError(void*, const char*, ...) {}
 
 using namespace quenxml_tree;
 
-const char* Quenxml_MessageText(int number) {
-    switch (number) {
-        case QUENXML_MSG_INVALID_ELEMENT:
-            return "Element '%s' is invalid.Reason: %s";
-        case QUENXML_MSG_SAVE_FAILED:
-            return "An error occurred while saving file %s.";
-        case QUENXML_MSG_LOAD_FAILED:
-            return "An error occurred while loading file %s.";
-        default:
-            return "";
-    }
-}
-
 std::string Quenxml_FormatCreationDateTime(const std::tm& local) {
     char stamp[96];
     std::snprintf(stamp, sizeof stamp, "%d/%d/%d %d:%d:%d", local.tm_year + 1900,

@@ -24,7 +24,8 @@ enum : int {
     QUENXML_MSG_SAVE_FAILED = 8144,      // "An error occurred while saving file %s."
     QUENXML_MSG_LOAD_FAILED = 8145,      // "An error occurred while loading file %s."
 };
-// The English text of a message of the layer ("" for another number).
+// The text of a message of the layer in the user's language (English when
+// no language module translates it; "" for another number).
 const char* Quenxml_MessageText(int number);
 
 // The text of the "creationDateTime" header attribute: "%d/%d/%d %d:%d:%d"
