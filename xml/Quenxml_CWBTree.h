@@ -226,6 +226,7 @@ public:
     int32_t FindResourceNb(int32_t resourceRef);
     int32_t FindRefTargetFromConfig(int32_t configRef);
     std::string GetTargetName(int32_t targetRef);
+    int32_t FindRefTarget(const std::string& name);
     int ResourceNumberExists(int32_t resourceRef, int32_t number);
     int IsResourceRefValid(int32_t resourceRef);
     std::string GetLibraryFullPath(int32_t libraryRef);

@@ -409,3 +409,13 @@ int Quenxml_CWBTree::WriteLibToDatabase(Quenxml_CElement* element) {
     }
     return 1;
 }
+
+int32_t Quenxml_CWBTree::FindRefTarget(const std::string& name) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetTarget(rows);
+    const std::string wanted = plat::text::ToUpperAscii(name);
+    auto* row = Last(rows.OfType<Ruk_CTTarget>(),
+                     [&](const Ruk_CTTarget& t) { return plat::text::ToUpperAscii(t.m_Name) == wanted; });
+    return row ? row->m_RefTarget : 0;
+}

@@ -10,6 +10,7 @@
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/dao/Dao.h"
 #include "xml/Quenxml_CPOUTree.h"
+#include "xml/Quenxml_CResourceTree.h"
 #include "xml/tests/DatabaseDump.h"
 
 namespace pou_test {
@@ -41,7 +42,7 @@ std::vector<std::string> Rows(dao::Database& db, const std::string& sql) {
 // What resource 1 holds of POUs, their kind rows, parameters, variables,
 // dimensions and the project's own types, with every reference replaced
 // by the name it stands for.
-std::vector<std::string> Normalised(dao::Database& db) {
+std::vector<std::string> Normalised(dao::Database& db, int32_t resource = 1) {
     std::vector<std::string> all;
     const char* const queries[] = {
         "SELECT 'pou', p.Name, p.RefPOUtype, p.Comment, p.SingleTextLine, p.RefLanguage, p.RefLocalization, "
@@ -76,8 +77,11 @@ std::vector<std::string> Normalised(dao::Database& db) {
         "FROM Fields f JOIN [Definition type] t ON t.RefDefType = f.RefDefType "
         "LEFT JOIN [Definition type] b ON b.RefDefType = f.RefDefType1 ORDER BY t.Name, f.[Order]",
     };
-    for (const char* query : queries)
+    for (std::string query : queries) {
+        for (size_t at = query.find("RefResource = 1"); at != std::string::npos; at = query.find("RefResource = 1", at + 1))
+            query.replace(at, 15, "RefResource = " + std::to_string(resource));
         for (const std::string& row : Rows(db, query)) all.push_back(row);
+    }
     return all;
 }
 
@@ -291,4 +295,83 @@ TEST_F(POUTreeTest, DocumentThatDoesNotMatchItsSchemaIsRefusedWithLineAndReason)
               0u)
         << lines_.errors[0];
     EXPECT_NE(lines_.errors[0].find("name"), std::string::npos) << lines_.errors[0];
+}
+
+namespace pou_test {
+// The resource's own rows: its global variables and groups by name.
+std::vector<std::string> ResourceRows(dao::Database& db, int32_t resource) {
+    const std::string r = std::to_string(resource);
+    std::vector<std::string> all = Rows(db,
+        "SELECT 'resource', Name, Address, Comment, SingleTextLine, GenerateDebugInfo, ReadOnly FROM Resources "
+        "WHERE RefResource = " + r);
+    for (const std::string& row : Rows(db,
+             "SELECT 'global', s.Name, s.RefVarInstance, s.RefScope, IFNULL(t.Name, ''), s.InitialValue, "
+             "s.SingleTextLine, IFNULL(g.Name, '') FROM Symbols s LEFT JOIN [Definition type] t "
+             "ON t.RefDefType = s.RefDefType LEFT JOIN [Group] g ON g.RefGroup = s.RefGroup "
+             "WHERE s.RefScope = 1 AND s.RefResourcePOU = " + r + " ORDER BY s.Name"))
+        all.push_back(row);
+    for (const std::string& row :
+         Rows(db, "SELECT 'group', Name, SingleTextLine, [Order] FROM [Group] WHERE RefResource = " + r + " ORDER BY Name"))
+        all.push_back(row);
+    return all;
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ExportedResourceImportsAsANewResourceWithItsPOUs) {
+    MakeMotor();
+    Sql("UPDATE Resources SET Address = '10.0.0.1', Comment = 'the one', GenerateDebugInfo = 1 WHERE RefResource = 1");
+    Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup, InitialValue, "
+        "SingleTextLine, RefDirection) VALUES ('G', 1, 1, 1, 100, 700, '', 'global', 0), "
+        "('H', 1, 1, 1, 3, 0, '7', '', 0)");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+        EXPECT_EQ(doc.GetFileList(),
+                  (std::vector<std::string>{exchange + "/Config1.Resource1.Motor.xml",
+                                            exchange + "/Config1.Resource1.Motor.stf",
+                                            exchange + "/Config1.Resource1.MotorChild.xml",
+                                            exchange + "/Config1.Resource1.MotorChild.stf"}));
+    }
+    // The target project's own resource moves out of the way (name, number).
+    MakeTarget();
+    server_->GetDatabase()->Execute("UPDATE Resources SET Name = 'Other', ResourceNb = 5 WHERE RefResource = 1");
+    Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+    const int32_t written = doc.WriteToDatabase(0, 1, 1, nullptr, nullptr, 0);
+    ASSERT_NE(written, 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    EXPECT_EQ(pou_test::ResourceRows(*server_->GetDatabase(), written),
+              pou_test::ResourceRows(*source_->GetDatabase(), 1));
+    EXPECT_EQ(pou_test::Normalised(*server_->GetDatabase(), written), pou_test::Normalised(*source_->GetDatabase(), 1));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/Motor.stf"),
+              plat::testsupport::TestEnv::ReadFile(project_ + "/Config1/Resource1/Motor.stf"));
+}
+
+TEST_F(POUTreeTest, ResourceNamedToLeaveItsFolderIsRefusedBeforeAnythingIsTouched) {
+    const std::string exchange = env_.Path("exchange");
+    MakeTarget();
+    Write(target_ + "/Config1/keep.txt", "keep");
+    const std::string before = plat::testsupport::TestEnv::ReadFile(target_ + "/PrjLibrary.mdb");
+    for (const char* name : {"..", "a/b", "a\\b", "Res\"1", "."}) {
+        Write(exchange + "/r.xml",
+              std::string("<?xml version=\"1.0\"?>\n<vmo:resource xmlns:vmo=\"urn:resource\" name=\"x\" "
+                          "configName=\"Config1\" targetName=\"SIMULATOR\"/>\n"));
+        Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/r.xml"), 1);
+        lines_.errors.clear();
+        EXPECT_EQ(doc.WriteToDatabase(0, 1, 1, name, nullptr, 0), 0) << name;
+        ASSERT_EQ(lines_.errors.size(), 1u) << name;
+        EXPECT_NE(lines_.errors[0].find("is not a valid element name"), std::string::npos) << lines_.errors[0];
+        Quenxml_CResourceTree other(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(other.LoadFromXML(exchange + "/r.xml"), 1);
+        EXPECT_EQ(other.WriteToDatabase(0, 1, 1, "Resource9", name, 0), 0) << name;
+    }
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/keep.txt"), "keep");
+    EXPECT_TRUE(fs::is_empty(target_ + "/Config1/Resource1"));
 }
