@@ -1,5 +1,6 @@
 #include "xml/Quenxml_CResourceTree.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -220,10 +221,14 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
         // The folder the resource had goes aside after the backup; a failed
         // import puts it back, a successful one deletes it.
         if (folder && !IsNested() && plat::paths::IsDirectory(*folder)) {
-            const std::string aside = plat::paths::Join(*configFolder, "_BAK_" + resourceName);
+            // A folder left aside by an import that never ended is not ours
+            // to delete: this one takes another name.
+            std::string aside = plat::paths::Join(*configFolder, "_BAK_" + resourceName);
+            for (int n = 1; plat::paths::Exists(aside); ++n)
+                aside = plat::paths::Join(*configFolder, "_BAK_" + resourceName + "_" + std::to_string(n));
             SetHomePath(*folder);
             SetSetAsidePath(aside);
-            RenameDir(*folder, aside);
+            if (std::rename(folder->c_str(), aside.c_str()) != 0) RenameDir(*folder, aside);
         }
         Ruk_CTResource row;
         row.m_Name = resourceName;

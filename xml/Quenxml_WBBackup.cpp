@@ -136,7 +136,13 @@ int Quenxml_CWBTree::RestoreDatabase() {
             if (!m_strHomePath.empty()) {
                 DeleteDir(m_strHomePath, 1);
                 if (!m_strSetAsidePath.empty()) {
-                    RenameDir(m_strSetAsidePath, m_strHomePath);
+                    // Moved back whole; what a folder-by-folder move leaves
+                    // behind goes too.
+                    if (std::rename(plat::paths::ToNative(m_strSetAsidePath).c_str(),
+                                    plat::paths::ToNative(m_strHomePath).c_str()) != 0) {
+                        RenameDir(m_strSetAsidePath, m_strHomePath);
+                        DeleteDir(m_strSetAsidePath, 1);
+                    }
                     m_strSetAsidePath.clear();
                 }
             }

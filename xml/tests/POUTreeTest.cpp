@@ -375,3 +375,37 @@ TEST_F(POUTreeTest, ResourceNamedToLeaveItsFolderIsRefusedBeforeAnythingIsTouche
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/keep.txt"), "keep");
     EXPECT_TRUE(fs::is_empty(target_ + "/Config1/Resource1"));
 }
+
+TEST_F(POUTreeTest, ResourceImportThatFailsHalfWayLeavesDatabaseAndFoldersAsTheyWere) {
+    MakeMotor();
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    // The child's source is missing: the resource import fails after the
+    // resource, its groups and the block itself were written.
+    fs::remove(exchange + "/Config1.Resource1.MotorChild.stf");
+    MakeTarget();
+    server_->GetDatabase()->Execute(
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization, [Order]) VALUES "
+        "(900, 'Old', 1, 1, 4, 1)");
+    server_->GetDatabase()->Execute("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (900, 0, 0)");
+    Write(target_ + "/Config1/Resource1/Old.stf", "old");
+    Write(target_ + "/Config1/Resource1/sub/keep.txt", "keep");
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    {
+        Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0), 0);
+    }
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/Old.stf"), "old");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/sub/keep.txt"), "keep");
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/_BAK_Resource1"));
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+    EXPECT_FALSE(fs::exists(target_ + "/db.ini.bak"));
+}
