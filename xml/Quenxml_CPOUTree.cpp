@@ -19,6 +19,7 @@
 #include "platform/text/Text.h"
 #include "xml/Quenxml_Values.h"
 
+using quenxml_values::Format;
 using quenxml_values::Number;
 
 namespace quenxml_pou {
@@ -45,12 +46,6 @@ int32_t PouKind(const std::string& text) {
 std::string AfterLastPoint(const std::string& text) {
     const size_t point = text.rfind('.');
     return point == std::string::npos ? text : text.substr(point + 1);
-}
-
-std::string Replace(const char* text, const std::string& argument) {
-    std::string out = text;
-    if (const size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, argument);
-    return out;
 }
 
 bool CopyOver(const std::string& from, const std::string& to) {
@@ -118,13 +113,7 @@ int Quenxml_CPOUTree::MakeFromDatabase(int32_t pouRef, int32_t resourceRef, int 
     root->AddAttribute(145u, static_cast<int>(pou->m_GenerateSymbMon != 0));
     root->AddAttribute(148u, static_cast<int>(pou->m_Is1499 != 0));
     UpdateProgress(0);
-    if (GetInfo()) {
-        if (!IsNested() && !m_pInfoElement) m_pInfoElement = new Quenxml_CElement(nullptr, 7, 0);
-        if (m_pInfoElement) {
-            m_pInfoElement->AddAttribute(2u, pou->m_Name);
-            m_pInfoElement->AddAttribute(3u, pou->m_SingleTextLine);
-        }
-    }
+    DescribeInInfo(7, pou->m_Name, pou->m_SingleTextLine);
     if (!MakePOUType(root, *pou)) {
         // A POU of another kind: no document.
         delete root;
@@ -416,24 +405,21 @@ int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceR
     Ruk_CDataServer* server = GetDataServer();
     if (!root || !server) return 0;
     const std::string name = newName && *newName ? std::string(newName) : root->GetAttribute(2u);
-    TraceTitle(Replace("Updating %s data.", name));
+    TraceTitle(Format("Updating %s data.", name));
     // Names become rows and paths: one that could leave its folder is
     // refused before anything is touched.
     if (!CheckElementName(name, "POU") || !CheckElementName(m_strConfigName, "configuration") ||
         !CheckElementName(m_strResourceName, "resource"))
         return 0;
     if (!BackupDatabase()) return 0;
-    int32_t result = 0;
-    bool tableMade = false;
     std::string broughtSource;
-    try {
+    const int32_t result = RunImport([&]() -> int32_t {
+        int32_t result = 0;
         if (replacedPOU) {
             DeleteDBData(replacedPOU, resourceRef);
         } else if (!GetProjectPath().empty()) {
             DeleteFiles(SourceFolder(), ".STF.PXF");
         }
-        tableMade = !IsNested() && CreateImportedElementTable();
-        if (!IsNested() && !tableMade) throw dao::Exception(dao::Exception::kNotOpen, "no imported-elements table");
         // A source the import brings where none was is taken away again
         // when the import fails.
         if (const auto own = plat::paths::JoinName(SourceFolder(), name, ".stf"); own && !plat::paths::Exists(*own))
@@ -468,7 +454,7 @@ int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceR
                 const int symbolsWritten = WriteSymbolsToDatabase(root, resourceRef, result);
                 if (!typesWritten || !symbolsWritten) result = 0;
             }
-            if (result && withChildren) result = WriteChildren(resourceRef, result);
+            if (result && withChildren) result = WriteChildren(resourceRef, result, sourceBaseName);
             if (result && restoreDependentFiles == 1) RestoreDependantFiles(m_strConfigName, m_strResourceName, name);
             m_listChildPOUs.RemoveAll();
             if (result && !IsNested()) {
@@ -479,17 +465,14 @@ int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceR
             }
             if (result && !IsNested() && (IsDeclarationFailed() || !DeleteNonImportedSymbols())) result = 0;
         }
-    } catch (const dao::Exception& error) {
-        TraceErr(error.Description());
-        result = 0;
-    }
+        return result;
+    });
     if (result) {
         if (!GetSetAsidePath().empty()) std::remove(plat::paths::ToNative(GetSetAsidePath()).c_str());
         SetSetAsidePath("");
     } else {
         if (!broughtSource.empty()) std::remove(broughtSource.c_str());
         if (!IsNested()) {
-            RestoreDatabase();
             if (!GetHomePath().empty()) std::remove(plat::paths::ToNative(GetHomePath()).c_str());
             if (replacedPOU && !GetSetAsidePath().empty())
                 std::rename(plat::paths::ToNative(GetSetAsidePath()).c_str(),
@@ -497,7 +480,6 @@ int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceR
             SetSetAsidePath("");
         }
     }
-    if (!IsNested() && tableMade && GetDaoDatabase()) DeleteImportedElementTable();
     return result;
 }
 
@@ -650,7 +632,7 @@ int Quenxml_CPOUTree::WriteFFBParams(Quenxml_CElement* kindElement, int32_t pouR
             continue;
         }
         if (server.DsAddOrUpdateParameters(row)) {
-            Trace(Replace("Updating Parameter %s", row.m_Name));
+            Trace(Format("Updating Parameter %s", row.m_Name));
             AddParameterDimensions(row.m_RefParameter, dimensions);
         }
         UpdateProgress(0);
@@ -679,7 +661,7 @@ int Quenxml_CPOUTree::WriteSymbolsToDatabase(Quenxml_CElement* root, int32_t res
     return 1;
 }
 
-int32_t Quenxml_CPOUTree::WriteChildren(int32_t resourceRef, int32_t pouRef) {
+int32_t Quenxml_CPOUTree::WriteChildren(int32_t resourceRef, int32_t pouRef, const std::string& sourceBaseName) {
     if (m_listChildPOUs.IsEmpty()) return pouRef;
     TraceTitle("Importing Child POUs");
     SetProgress(1);
@@ -687,8 +669,14 @@ int32_t Quenxml_CPOUTree::WriteChildren(int32_t resourceRef, int32_t pouRef) {
         Quenxml_CPOUTree document(GetProjectPath(), GetTargetPath(), GetBinPath(), m_strConfigName,
                                   m_strResourceName, GetOutput(), GetDataServer(), nullptr, IsImport());
         document.SetNested(1);
-        // The child's own file: configuration, resource and child name.
-        const std::string baseName = m_strConfigName + "." + m_strResourceName + "." + child->m_Name;
+        // The child's own file: the configuration and resource names the
+        // exchange was written under (those of this POU's file), and the
+        // child's name.
+        const size_t point = sourceBaseName.rfind('.');
+        const std::string baseName =
+            (point == std::string::npos ? m_strConfigName + "." + m_strResourceName + "."
+                                        : sourceBaseName.substr(0, point + 1)) +
+            child->m_Name;
         if (!document.LoadFromXML(plat::paths::Join(GetTargetPath(), baseName + ".xml"))) continue;
         // A name the resource holds already is announced and written as a
         // copy, never over the POU that has it.
@@ -710,11 +698,11 @@ int32_t Quenxml_CPOUTree::WriteChildren(int32_t resourceRef, int32_t pouRef) {
         const int32_t written = document.WriteToDatabase(replaced, resourceRef, baseName, 1, pouRef, child->m_Order,
                                                          name == child->m_Name ? nullptr : name.c_str(), 0);
         if (!written) {
-            TraceErr(Replace("Warning: Could not add POU '%s' to project.", name));
+            TraceErr(Format("Warning: Could not add POU '%s' to project.", name));
             TraceErr("Warning: Import of one or more POUs failed");
             return 0;
         }
-        Trace(Replace("Adding POU '%s'.", name));
+        Trace(Format("Adding POU '%s'.", name));
         if (document.m_bIEC61499) m_bIEC61499 = 1;
         TakePendingOf(document);
     }

@@ -52,7 +52,7 @@ private:
     int WriteChildPOUs(Quenxml_CElement* kindElement, int32_t resourceRef);
     int WriteFFBParams(Quenxml_CElement* kindElement, int32_t pouRef, int32_t resourceRef, bool function);
     int WriteSymbolsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int32_t pouRef);
-    int32_t WriteChildren(int32_t resourceRef, int32_t pouRef);
+    int32_t WriteChildren(int32_t resourceRef, int32_t pouRef, const std::string& sourceBaseName);
 
     Ruk_CObList m_listChildPOUs;
     int32_t m_lReplacedPOU = 0;

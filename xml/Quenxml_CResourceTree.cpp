@@ -17,21 +17,7 @@
 
 using quenxml_values::Number;
 
-namespace quenxml_resource {
-
-std::string Replace(const char* text, const std::string& first, const std::string& second = {}) {
-    std::string out = text;
-    for (const std::string* argument : {&first, &second}) {
-        const size_t at = out.find("%s");
-        if (at == std::string::npos) break;
-        out.replace(at, 2, *argument);
-    }
-    return out;
-}
-
-}  // namespace quenxml_resource
-
-using quenxml_resource::Replace;
+using quenxml_values::Format;
 
 Quenxml_CResourceTree::Quenxml_CResourceTree(const std::string& projectPath, const std::string& targetPath,
                                              const std::string& binPath, Quenxml_IOutput* output,
@@ -72,13 +58,7 @@ int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedD
     root->AddAttribute(177u, static_cast<int>(resource->m_ReadOnly != 0));
     root->AddAttribute(31u, static_cast<int>(resource->m_UseProjectPassword != 0));
     root->AddAttribute(34u, resource->m_UserName);
-    if (GetInfo()) {
-        if (!IsNested() && !m_pInfoElement) m_pInfoElement = new Quenxml_CElement(nullptr, 5, 0);
-        if (m_pInfoElement) {
-            m_pInfoElement->AddAttribute(2u, resource->m_Name);
-            m_pInfoElement->AddAttribute(3u, resource->m_SingleTextLine);
-        }
-    }
+    DescribeInInfo(5, resource->m_Name, resource->m_SingleTextLine);
     MakeRoot(root, 1);
     SetRoot(root);
     MakeGlobalsFromDatabase(root, resourceRef);
@@ -180,7 +160,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
     Ruk_CDataServer* server = GetDataServer();
     if (!root || !server) return 0;
     std::string resourceName = name && *name ? std::string(name) : root->GetAttribute(2u);
-    TraceTitle(Replace("Updating %s data.", resourceName));
+    TraceTitle(Format("Updating %s data.", resourceName));
     const std::string documentConfig = configName && *configName ? std::string(configName) : root->GetAttribute(23u);
     const std::string targetName = root->GetAttribute(162u);
     const bool autoNamed = resourceName.find("***") != std::string::npos;
@@ -191,7 +171,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
         return 0;
     int32_t target = FindRefTarget(targetName);
     if (target == 0) {
-        TraceErr(Replace("Warning: '%s' target not found in this project, skipping import of '%s' resource.",
+        TraceErr(Format("Warning: '%s' target not found in this project, skipping import of '%s' resource.",
                          targetName, resourceName));
         return 0;
     }
@@ -201,7 +181,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
         m_strCurrentConfigName = documentConfig;
     } else if (m_lRememberedConfig) {
         config = m_lRememberedConfig;
-        TraceErr(Replace("Warning: Configuration '%s' was not found in this project. Using Configuration '%s' instead.",
+        TraceErr(Format("Warning: Configuration '%s' was not found in this project. Using Configuration '%s' instead.",
                          documentConfig, m_strCurrentConfigName));
     } else {
         return 0;
@@ -210,25 +190,15 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
     SetName(resourceName);
     if (!BackupDatabase()) return 0;
 
-    int32_t result = 0;
-    bool tableMade = false;
-    try {
-        tableMade = !IsNested() && CreateImportedElementTable();
-        if (!IsNested() && !tableMade) throw dao::Exception(dao::Exception::kNotOpen, "no imported-elements table");
+    return RunImport([&]() -> int32_t {
+        int32_t result = 0;
         if (replacedResource) DeleteDBData(replacedResource);
         const auto configFolder = plat::paths::JoinName(GetProjectPath(), m_strCurrentConfigName);
         const auto folder = configFolder ? plat::paths::JoinName(*configFolder, resourceName) : std::nullopt;
         // The folder the resource had goes aside after the backup; a failed
         // import puts it back, a successful one deletes it.
         if (folder && !IsNested() && plat::paths::IsDirectory(*folder)) {
-            // A folder left aside by an import that never ended is not ours
-            // to delete: this one takes another name.
-            std::string aside = plat::paths::Join(*configFolder, "_BAK_" + resourceName);
-            for (int n = 1; plat::paths::Exists(aside); ++n)
-                aside = plat::paths::Join(*configFolder, "_BAK_" + resourceName + "_" + std::to_string(n));
-            SetHomePath(*folder);
-            SetSetAsidePath(aside);
-            if (std::rename(folder->c_str(), aside.c_str()) != 0) RenameDir(*folder, aside);
+            MoveAside(*folder, *configFolder, resourceName);
         }
         Ruk_CTResource row;
         row.m_Name = resourceName;
@@ -284,13 +254,8 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
                 if (result && !DeleteNonImportedSymbols()) result = 0;
             }
         }
-    } catch (const dao::Exception& error) {
-        TraceErr(error.Description());
-        result = 0;
-    }
-    if (!result && !IsNested()) RestoreDatabase();
-    if (!IsNested() && tableMade && GetDaoDatabase()) DeleteImportedElementTable();
-    return result;
+        return result;
+    });
 }
 
 int Quenxml_CResourceTree::WriteGroupsToDatabase(Quenxml_CElement* root, int32_t resourceRef) {
@@ -311,9 +276,9 @@ int Quenxml_CResourceTree::WriteGroupsToDatabase(Quenxml_CElement* root, int32_t
         row.m_RefGroup = FindRefGroup(row.m_Name, resourceRef);
         if (row.m_RefGroup) {
             if (GetDataServer()->DsPutGroups(row, check, text, resource))
-                Trace(Replace("Replacing Variable Group '%s'.", row.m_Name));
+                Trace(Format("Replacing Variable Group '%s'.", row.m_Name));
         } else if (GetDataServer()->DsAddGroups(row, check, text, resource)) {
-            Trace(Replace("Adding Variable Group '%s'.", row.m_Name));
+            Trace(Format("Adding Variable Group '%s'.", row.m_Name));
         }
     }
     return 1;
@@ -358,11 +323,11 @@ int Quenxml_CResourceTree::WritePOUsToDatabase(Quenxml_CElement* root, int32_t r
         if (!document.LoadFromXML(plat::paths::Join(GetTargetPath(), baseName + ".xml"))) continue;
         if (!document.WriteToDatabase(own, resourceRef, baseName, 1, 0, Number(element->GetAttribute(47u)), nullptr,
                                       dependentFiles)) {
-            TraceErr(Replace("Warning: Could not add POU '%s' to project.", pouName));
+            TraceErr(Format("Warning: Could not add POU '%s' to project.", pouName));
             return 0;
         }
         document.RestoreSTF(baseName, nullptr, pouName.c_str());
-        Trace(Replace("Adding POU '%s'.", pouName));
+        Trace(Format("Adding POU '%s'.", pouName));
         TakePendingOf(document);
     }
     return 1;

@@ -19,6 +19,7 @@ extern char** environ;
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "xml/Quenxml_Values.h"
 
 namespace quenxml_tree {
 
@@ -34,13 +35,7 @@ constexpr int kParseOptions =
 size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 
 std::string FormatMessage(int number, const std::string& first, const std::string& second = {}) {
-    std::string text = Quenxml_MessageText(number);
-    for (const std::string* argument : {&first, &second}) {
-        const size_t at = text.find("%s");
-        if (at == std::string::npos) break;
-        text.replace(at, 2, *argument);
-    }
-    return text;
+    return quenxml_values::Format(Quenxml_MessageText(number), first, second);
 }
 
 // The name a node is reported under: the qualified name of an element or an

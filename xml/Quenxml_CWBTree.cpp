@@ -2,6 +2,7 @@
 // load with progress, the type array, and the services of lines, progress,
 // questions, folders and files.
 #include "xml/Quenxml_CWBTree.h"
+#include "xml/Quenxml_Values.h"
 
 #include <libxml/tree.h>
 #include <sys/stat.h>
@@ -23,13 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace quenxml_wbtree {
-
-// "%s" of a text with one argument.
-std::string Format(const char* text, const std::string& argument) {
-    std::string out = text;
-    if (const size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, argument);
-    return out;
-}
 
 std::string FileNamePart(const std::string& path) {
     const size_t separator = path.find_last_of("\\/");
@@ -64,6 +58,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
 }  // namespace quenxml_wbtree
 
 using namespace quenxml_wbtree;
+using quenxml_values::Format;
 
 Quenxml_CWBTree::Quenxml_CWBTree(const std::string& projectPath, const std::string& targetPath,
                                  const std::string& binPath, uint16_t documentType,

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,11 @@ public:
     void SetSetAsidePath(const std::string& path) { m_strSetAsidePath = path; }
     void SetHomePath(const std::string& path) { m_strHomePath = path; }
     const std::string& GetSetAsidePath() const { return m_strSetAsidePath; }
+    // Moves the folder `home` of element `name` aside in `parent` (as
+    // "_BAK_<name>", or a name no earlier import left there) and records
+    // both paths: a failed import puts it back, the end of the document
+    // deletes it.
+    void MoveAside(const std::string& home, const std::string& parent, const std::string& name);
     const std::string& GetHomePath() const { return m_strHomePath; }
 
     // ----- lines, progress, questions, folders and files -----------------
@@ -227,6 +233,9 @@ public:
     int32_t FindRefTargetFromConfig(int32_t configRef);
     std::string GetTargetName(int32_t targetRef);
     int32_t FindRefTarget(const std::string& name);
+    // Sets the target's memory size for temporary variables; 1 (with the
+    // former value) when it changed.
+    int WriteTargetSmValue(int32_t targetRef, int32_t value, int32_t& former);
     int ResourceNumberExists(int32_t resourceRef, int32_t number);
     int IsResourceRefValid(int32_t resourceRef);
     std::string GetLibraryFullPath(int32_t libraryRef);
@@ -269,6 +278,10 @@ public:
     int WriteLibToDatabase(Quenxml_CElement* element);
 
     // ----- info document and dependent files -------------------------------
+    // With the info flag set: the info element (made with tag `type` when
+    // this document is the outermost one and has none) gets the name and
+    // the comment of what the document holds.
+    void DescribeInInfo(int type, const std::string& name, const std::string& comment);
     // Makes this (info) document from an element built in memory.
     int MakeInfoTree(Quenxml_CElement* info);
     // Copies the build files of a configuration, resource or POU next to
@@ -312,6 +325,11 @@ public:
     int RestoreDatabase();
     // Deletes the copies (unless kept) and the element set aside.
     int DeleteBackupDatabase();
+    // Runs the writing part of an import, which answers the reference of
+    // what it wrote or 0: the outermost document makes the imported-elements
+    // table first and drops it at the end; a database error ends the body
+    // with 0 (reported); an import that answers 0 is restored.
+    int32_t RunImport(const std::function<int32_t()>& body);
     // Path of the copy of the database ("PrjLibrary.bak").
     std::string GetBackupDatabasePath() const;
 

@@ -177,3 +177,13 @@ int Quenxml_CWBTree::DeleteBackupDatabase() {
     m_strSetAsidePath.clear();
     return 1;
 }
+
+void Quenxml_CWBTree::MoveAside(const std::string& home, const std::string& parent, const std::string& name) {
+    std::string aside = plat::paths::Join(parent, "_BAK_" + name);
+    for (int n = 1; plat::paths::Exists(aside); ++n)
+        aside = plat::paths::Join(parent, "_BAK_" + name + "_" + std::to_string(n));
+    SetHomePath(home);
+    SetSetAsidePath(aside);
+    if (std::rename(plat::paths::ToNative(home).c_str(), plat::paths::ToNative(aside).c_str()) != 0)
+        RenameDir(home, aside);
+}

@@ -34,6 +34,14 @@ std::string Lower(std::string text) {
 
 using namespace quenxml_dependencies;
 
+void Quenxml_CWBTree::DescribeInInfo(int type, const std::string& name, const std::string& comment) {
+    if (!m_bInfo) return;
+    if (!m_bNested && !m_pInfoElement) m_pInfoElement = new Quenxml_CElement(nullptr, type, 0);
+    if (!m_pInfoElement) return;
+    m_pInfoElement->AddAttribute(2u, name);
+    m_pInfoElement->AddAttribute(3u, comment);
+}
+
 int Quenxml_CWBTree::MakeInfoTree(Quenxml_CElement* info) {
     if (!info) return 1;
     xmlDoc* document = GetDOMDocument();

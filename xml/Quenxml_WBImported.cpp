@@ -162,3 +162,18 @@ int Quenxml_CWBTree::DeleteNonImportedSymbols() {
             return server.DsDeleteSymbol(key, RUK_DELETE_MAIN_RECORD);
         });
 }
+
+int32_t Quenxml_CWBTree::RunImport(const std::function<int32_t()>& body) {
+    int32_t result = 0;
+    bool tableMade = false;
+    try {
+        tableMade = !m_bNested && CreateImportedElementTable();
+        if (m_bNested || tableMade) result = body();
+    } catch (const dao::Exception& error) {
+        TraceErr(error.Description());
+        result = 0;
+    }
+    if (!result && !m_bNested) RestoreDatabase();
+    if (tableMade && GetDaoDatabase()) DeleteImportedElementTable();
+    return result;
+}

@@ -419,3 +419,15 @@ int32_t Quenxml_CWBTree::FindRefTarget(const std::string& name) {
                      [&](const Ruk_CTTarget& t) { return plat::text::ToUpperAscii(t.m_Name) == wanted; });
     return row ? row->m_RefTarget : 0;
 }
+
+int Quenxml_CWBTree::WriteTargetSmValue(int32_t targetRef, int32_t value, int32_t& former) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetATarget(rows, targetRef);
+    Ruk_CTTarget* row = rows.GetAt<Ruk_CTTarget>(0);
+    if (!row || row->m_SM == value) return 0;
+    former = row->m_SM;
+    row->m_SM = value;
+    m_pDataServer->DsPutTarget(*row);
+    return 1;
+}

@@ -13,6 +13,7 @@
 #include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
 
+using quenxml_values::Format;
 using quenxml_values::Number;
 
 namespace quenxml_types {
@@ -27,12 +28,6 @@ std::unique_ptr<Quenxml_CElement> Child(Quenxml_CTree& tree, Quenxml_CElement* p
     auto element = std::make_unique<Quenxml_CElement>(parent, type, ref);
     tree.AddElement(element.get());
     return element;
-}
-
-std::string Replace(const char* text, const std::string& argument) {
-    std::string out = text;
-    if (const size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, argument);
-    return out;
 }
 
 }  // namespace quenxml_types
@@ -184,7 +179,7 @@ int Quenxml_CWBTree::WriteTypeArrayToDatabase(Quenxml_CElement* array, const std
             dimension.m_Order = Number(child->GetAttribute(47u));
             m_pDataServer->DsAddArrayDimension(dimension);
         }
-        Trace(Replace(existing ? "Replacing Array '%s'." : "Adding Array '%s'.", name));
+        Trace(Format(existing ? "Replacing Array '%s'." : "Adding Array '%s'.", name));
         if (baseType == 0) {
             auto pending = std::make_unique<structPendingType>();
             pending->m_strName = name;
@@ -216,7 +211,7 @@ int Quenxml_CWBTree::WriteTypeStructureToDatabase(Quenxml_CElement* structure, c
     row.m_SingleTextLine = comment;
     row.m_Order = Number(structure->GetAttribute(47u));
     if (m_pDataServer->DsAddOrPutDefinitionType(row)) {
-        Trace(Replace(existing ? "Replacing Structure '%s'." : "Adding Structure '%s'.", name));
+        Trace(Format(existing ? "Replacing Structure '%s'." : "Adding Structure '%s'.", name));
         DeclareImportedElement(row.m_RefDefType, 0, IMP_TMPTABLE_ROWT_DEFTYPE);
         for (Quenxml_CElement* variable : structure->GetChildList()) {
             if (variable->GetTag() != "variable") continue;
@@ -234,7 +229,7 @@ int Quenxml_CWBTree::WriteTypeStructureToDatabase(Quenxml_CElement* structure, c
             field.m_Order = Number(variable->GetAttribute(47u));
             field.m_RefLibrary = FindRefLibrary(variable->GetAttribute(52u));
             if (!m_pDataServer->DsAddOrPutField(field)) continue;
-            Trace(Replace("Inserting field '%s'.", fieldName));
+            Trace(Format("Inserting field '%s'.", fieldName));
             if (fieldType == 0) {
                 auto pending = std::make_unique<structPendingType>();
                 pending->m_strName = fieldName;
@@ -291,7 +286,7 @@ int Quenxml_CWBTree::WriteDefineWord(Quenxml_CElement* element) {
             int32_t check = 0;
             std::string error;
             if (m_pDataServer->DsAddDefines(row, check, error))
-                Trace(Replace(existing ? "Replacing Define Word '%s'." : "Adding Define Word '%s'.", name));
+                Trace(Format(existing ? "Replacing Define Word '%s'." : "Adding Define Word '%s'.", name));
         }
         UpdateProgress(0);
     }

@@ -9,6 +9,7 @@
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/dao/Dao.h"
+#include "xml/Quenxml_CConfigTree.h"
 #include "xml/Quenxml_CPOUTree.h"
 #include "xml/Quenxml_CResourceTree.h"
 #include "xml/tests/DatabaseDump.h"
@@ -408,4 +409,100 @@ TEST_F(POUTreeTest, ResourceImportThatFailsHalfWayLeavesDatabaseAndFoldersAsThey
     EXPECT_FALSE(fs::exists(target_ + "/Config1/_BAK_Resource1"));
     EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
     EXPECT_FALSE(fs::exists(target_ + "/db.ini.bak"));
+}
+
+namespace pou_test {
+// Exports configuration 1 of the source project with its resource
+// documents into the exchange folder.
+void ExportConfig(const std::string& project, Ruk_CDataServer& server, const std::string& exchange, Lines& lines) {
+    fs::create_directories(exchange);
+    Quenxml_CConfigTree doc(project, exchange, QUENXML_SCHEMA_DIR, &lines, &server, nullptr, 0);
+    ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+    ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.xml"), 1);
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ExportedConfigurationImportsUnderAnotherNameWithItsResources) {
+    MakeMotor();
+    Write(project_ + "/Config1/Config.bmp", "BM");
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(exchange + "/Config.bmp"), "BM");
+    EXPECT_TRUE(fs::exists(exchange + "/Config1.Resource1.xml"));
+    MakeTarget();
+    server_->GetDatabase()->Execute("UPDATE Resources SET ResourceNb = 5 WHERE RefResource = 1");
+    Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+    const int32_t config = doc.WriteToDatabase(0, 1, 0, "Config2", 0);
+    ASSERT_NE(config, 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    const auto resources = pou_test::Rows(*server_->GetDatabase(),
+                                          "SELECT RefResource, Name FROM Resources WHERE RefConfiguration = " +
+                                              std::to_string(config));
+    ASSERT_EQ(resources.size(), 1u);
+    const int32_t resource = std::stoi(resources[0]);
+    EXPECT_EQ(resources[0], std::to_string(resource) + "|Resource1");
+    EXPECT_EQ(pou_test::Normalised(*server_->GetDatabase(), resource), pou_test::Normalised(*source_->GetDatabase(), 1));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config2/Config.bmp"), "BM");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config2/Resource1/Motor.stf"),
+              plat::testsupport::TestEnv::ReadFile(project_ + "/Config1/Resource1/Motor.stf"));
+}
+
+TEST_F(POUTreeTest, ConfigurationWhoseResourceFailsIsNotKept) {
+    MakeMotor();
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    fs::remove(exchange + "/Config1.Resource1.MotorChild.stf");
+    MakeTarget();
+    server_->GetDatabase()->Execute("UPDATE Resources SET ResourceNb = 5 WHERE RefResource = 1");
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    {
+        Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+        // The database is restored: the answer says nothing was kept.
+        EXPECT_EQ(doc.WriteToDatabase(0, 1, 0, "Config2", 0), 0);
+    }
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+}
+
+TEST_F(POUTreeTest, MissingTargetComesFromItsDefinitionFileAndTheImportGoesOn) {
+    const std::string exchange = env_.Path("exchange");
+    Write(exchange + "/C9.xml",
+          "<?xml version=\"1.0\"?>\n<vmo:configuration xmlns:vmo=\"urn:configuration\" name=\"C9\" "
+          "targetName=\"NEWTARGET\" memSizeForTempVars=\"4096\"/>\n");
+    MakeTarget();
+    const std::string bin = env_.Path("bin");
+    const auto import = [&] {
+        Quenxml_CConfigTree doc(target_, exchange, bin, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/C9.xml"), 1);
+        return doc.WriteToDatabase(0, 1, 0, nullptr, 0);
+    };
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    const auto said = [&](const std::string& line) {
+        return std::find(lines_.errors.begin(), lines_.errors.end(), line) != lines_.errors.end();
+    };
+    // No definition file: the target stays missing.
+    EXPECT_EQ(import(), 0);
+    EXPECT_TRUE(said("xml:Warning: 'NEWTARGET' target not found in this project, skipping import of 'C9' "
+                     "configuration.;"));
+    // The restore leaves the server disconnected; the caller connects again.
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    // A definition file but no tool: said so.
+    Write(target_ + "/VSC/C9.NEWTARGET.mvb", "definition");
+    EXPECT_EQ(import(), 0);
+    EXPECT_TRUE(said("xml:Error: the target definition tool is not available;"));
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    // A tool that defines the target from the file: the configuration is
+    // written on it.
+    Write(bin + "/Mavi", "#!/bin/sh\n[ \"$1\" = -I ] && [ \"$2\" = -D ] && [ \"$4\" = -F ] || exit 1\n"
+                         "sqlite3 \"$3/PrjLibrary.mdb\" \"INSERT INTO Target (Name) VALUES ('NEWTARGET')\"\n");
+    fs::permissions(bin + "/Mavi", fs::perms::owner_all);
+    const int32_t config = import();
+    ASSERT_NE(config, 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT c.Name, t.Name FROM Configurations c JOIN Target t ON t.RefTarget = c.RefTarget "
+                             "WHERE c.RefConfiguration = " + std::to_string(config)),
+              std::vector<std::string>{"C9|NEWTARGET"});
 }
