@@ -246,6 +246,12 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
                 UpdatePendingFFBParam();
                 if (dependentFiles == 1) RestoreDependantFiles(documentConfig, resourceName, "");
             }
+            // The resource carries the modification date of its content,
+            // which the writes above moved on.
+            if (result)
+                if (dao::Database* db = GetDaoDatabase())
+                    db->Execute("UPDATE [Resources] SET [LastModifDate] = :Date WHERE [RefResource] = :Resource",
+                                {{"Date", row.m_LastModifDate}, {"Resource", row.m_RefResource}});
             // What the replaced resource held and the document does not
             // bring goes, once every element written was recorded.
             if (result && !IsNested()) {

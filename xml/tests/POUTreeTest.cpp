@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/dao/Dao.h"
 #include "xml/Quenxml_CConfigTree.h"
 #include "xml/Quenxml_CPOUTree.h"
+#include "xml/Quenxml_CProjectTree.h"
 #include "xml/Quenxml_CResourceTree.h"
 #include "xml/tests/DatabaseDump.h"
 
@@ -505,4 +507,55 @@ TEST_F(POUTreeTest, MissingTargetComesFromItsDefinitionFileAndTheImportGoesOn) {
                              "SELECT c.Name, t.Name FROM Configurations c JOIN Target t ON t.RefTarget = c.RefTarget "
                              "WHERE c.RefConfiguration = " + std::to_string(config)),
               std::vector<std::string>{"C9|NEWTARGET"});
+}
+
+namespace pou_test {
+// The texts of the XML files of a folder, by name, without their
+// creationDateTime attributes.
+std::map<std::string, std::string> Documents(const std::string& folder) {
+    std::map<std::string, std::string> texts;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".xml") continue;
+        std::string text = plat::testsupport::TestEnv::ReadFile(entry.path().string());
+        for (size_t at = text.find(" creationDateTime=\""); at != std::string::npos;
+             at = text.find(" creationDateTime=\"", at))
+            text.erase(at, text.find('"', at + 19) + 1 - at);
+        texts[entry.path().filename().string()] = text;
+    }
+    return texts;
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ProjectExportImportExportGivesTheSameDocuments) {
+    MakeMotor();
+    Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup) VALUES "
+        "('G', 1, 1, 1, 101, 700)");
+    Sql("INSERT INTO Defines (Name, Define, SingleTextLine) VALUES ('MAXV', '100', 'the most')");
+    Sql("UPDATE Project SET Comment = 'demo', SingleTextLine = 'line'");
+    const std::string first = env_.Path("first");
+    fs::create_directories(first);
+    {
+        Quenxml_CProjectTree doc(project_, first, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(first + "/Project.xml"), 1);
+    }
+    MakeTarget();
+    {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    }
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    const std::string second = env_.Path("second");
+    fs::create_directories(second);
+    {
+        Quenxml_CProjectTree doc(target_, second, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(second + "/Project.xml"), 1);
+    }
+    const auto before = pou_test::Documents(first);
+    EXPECT_EQ(before.size(), 5u);  // project, configuration, resource, two POUs
+    EXPECT_EQ(pou_test::Documents(second), before);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
 }
