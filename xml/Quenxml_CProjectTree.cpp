@@ -150,6 +150,18 @@ int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, c
             if (config->GetTag() == "configuration" && !CheckElementName(config->GetAttribute(2u), "configuration"))
                 return 0;
     if (!BackupDatabase()) return 0;
+    // The folders of configurations the document does not hold go aside
+    // after the backup; they are deleted only when the import succeeds.
+    {
+        Quenxml_CElement* list = root->GetElement(2u, 1, nullptr, nullptr, 0, 0);
+        Ruk_CObList configs;
+        server->DsGetConfigurations(configs, projectRef);
+        for (const Ruk_CTConfiguration* config : configs.OfType<Ruk_CTConfiguration>()) {
+            if (list && list->GetElement(3u, 0, "name", config->m_Name.c_str(), 0, 0)) continue;
+            const auto folder = plat::paths::JoinName(GetProjectPath(), config->m_Name);
+            if (folder && plat::paths::IsDirectory(*folder)) MoveAlsoAside(*folder, GetProjectPath(), config->m_Name);
+        }
+    }
     Quenxml_CElement* content = root->GetElement(10u, 1, nullptr, nullptr, 0, 0);
     if (!content) {
         TraceErr("Error: Failed to read project's content header. ");

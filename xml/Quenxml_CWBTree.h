@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,8 @@ public:
     // both paths: a failed import puts it back, the end of the document
     // deletes it.
     void MoveAside(const std::string& home, const std::string& parent, const std::string& name);
+    // The same for one more folder of the same import.
+    void MoveAlsoAside(const std::string& home, const std::string& parent, const std::string& name);
     const std::string& GetHomePath() const { return m_strHomePath; }
 
     // ----- lines, progress, questions, folders and files -----------------
@@ -376,6 +379,9 @@ protected:
     void TakePendingOf(Quenxml_CWBTree& nested);
     std::string m_strSetAsidePath;
     std::string m_strHomePath;
+    // Further folders moved aside by this import (home, aside): put back
+    // by RestoreDatabase, deleted by DeleteBackupDatabase.
+    std::vector<std::pair<std::string, std::string>> m_MovedAside;
 
 private:
     std::string AutoName(const char* prefix, int32_t& counter, const char* warning,

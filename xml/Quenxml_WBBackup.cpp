@@ -123,6 +123,11 @@ int Quenxml_CWBTree::RestoreDatabase() {
         const std::string ini = plat::paths::Join(m_strProjectPath, kIni);
         if (!CopyFileA(ini + ".bak", ini, 0, 1)) restored = 0;
     }
+    for (const auto& [home, aside] : m_MovedAside) {
+        DeleteDir(home, 1);
+        std::rename(plat::paths::ToNative(aside).c_str(), plat::paths::ToNative(home).c_str());
+    }
+    m_MovedAside.clear();
     switch (GetDocumentType()) {
         case QUENXML_DOC_PROJECT:
             if (!m_strHomePath.empty() && !m_strSetAsidePath.empty()) {
@@ -161,6 +166,8 @@ int Quenxml_CWBTree::DeleteBackupDatabase() {
             Remove(plat::paths::ToNative(plat::paths::Join(m_strProjectPath, std::string(kIni) + ".bak")));
         m_bBackupMade = m_bIniBackupMade = 0;
     }
+    for (const auto& moved : m_MovedAside) DeleteDir(moved.second, 1);
+    m_MovedAside.clear();
     if (m_strSetAsidePath.empty()) return 1;
     switch (GetDocumentType()) {
         case QUENXML_DOC_PROJECT:
@@ -178,12 +185,26 @@ int Quenxml_CWBTree::DeleteBackupDatabase() {
     return 1;
 }
 
-void Quenxml_CWBTree::MoveAside(const std::string& home, const std::string& parent, const std::string& name) {
+namespace quenxml_backup {
+// A name beside `parent`/_BAK_<name> that no earlier import left.
+std::string AsideName(const std::string& parent, const std::string& name) {
     std::string aside = plat::paths::Join(parent, "_BAK_" + name);
     for (int n = 1; plat::paths::Exists(aside); ++n)
         aside = plat::paths::Join(parent, "_BAK_" + name + "_" + std::to_string(n));
+    return aside;
+}
+}  // namespace quenxml_backup
+
+void Quenxml_CWBTree::MoveAside(const std::string& home, const std::string& parent, const std::string& name) {
+    const std::string aside = AsideName(parent, name);
     SetHomePath(home);
     SetSetAsidePath(aside);
     if (std::rename(plat::paths::ToNative(home).c_str(), plat::paths::ToNative(aside).c_str()) != 0)
         RenameDir(home, aside);
+}
+
+void Quenxml_CWBTree::MoveAlsoAside(const std::string& home, const std::string& parent, const std::string& name) {
+    const std::string aside = AsideName(parent, name);
+    if (std::rename(plat::paths::ToNative(home).c_str(), plat::paths::ToNative(aside).c_str()) == 0)
+        m_MovedAside.emplace_back(home, aside);
 }

@@ -559,3 +559,36 @@ TEST_F(POUTreeTest, ProjectExportImportExportGivesTheSameDocuments) {
     EXPECT_EQ(pou_test::Documents(second), before);
     EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
 }
+
+TEST_F(POUTreeTest, FoldersOfConfigurationsAProjectImportDropsGoOnlyWhenItSucceeds) {
+    MakeMotor();
+    const std::string first = env_.Path("first");
+    fs::create_directories(first);
+    {
+        Quenxml_CProjectTree doc(project_, first, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(first + "/Project.xml"), 1);
+    }
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Configurations (RefProject, Name, RefTarget) VALUES (1, 'Gone', 1)");
+    Write(target_ + "/Gone/keep.txt", "keep");
+    const auto import = [&] {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        EXPECT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        return doc.WriteToDatabase(1, 1, nullptr, 0);
+    };
+    // A failing import (a child POU's source is missing) keeps the folder.
+    const std::string child = first + "/Config1.Resource1.MotorChild.stf";
+    fs::rename(child, first + "/hidden");
+    EXPECT_EQ(import(), 0);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Gone/keep.txt"), "keep");
+    EXPECT_FALSE(fs::exists(target_ + "/_BAK_Gone"));
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    // A successful one drops the configuration and then its folder.
+    fs::rename(first + "/hidden", child);
+    EXPECT_EQ(import(), 1) << testing::PrintToString(lines_.errors);
+    EXPECT_FALSE(fs::exists(target_ + "/Gone"));
+    EXPECT_FALSE(fs::exists(target_ + "/_BAK_Gone"));
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), "SELECT Name FROM Configurations"),
+              std::vector<std::string>{"Config1"});
+}
