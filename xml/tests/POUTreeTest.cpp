@@ -510,6 +510,14 @@ TEST_F(POUTreeTest, MissingTargetComesFromItsDefinitionFileAndTheImportGoesOn) {
 }
 
 namespace pou_test {
+// Exports the project with all its documents into `folder`.
+void ExportProject(const std::string& project, Ruk_CDataServer& server, const std::string& folder, Lines& lines) {
+    fs::create_directories(folder);
+    Quenxml_CProjectTree doc(project, folder, QUENXML_SCHEMA_DIR, &lines, &server, 0);
+    ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+    ASSERT_EQ(doc.SaveToXML(folder + "/Project.xml"), 1);
+}
+
 // The texts of the XML files of a folder, by name, without their
 // creationDateTime attributes.
 std::map<std::string, std::string> Documents(const std::string& folder) {
@@ -534,12 +542,7 @@ TEST_F(POUTreeTest, ProjectExportImportExportGivesTheSameDocuments) {
     Sql("INSERT INTO Defines (Name, Define, SingleTextLine) VALUES ('MAXV', '100', 'the most')");
     Sql("UPDATE Project SET Comment = 'demo', SingleTextLine = 'line'");
     const std::string first = env_.Path("first");
-    fs::create_directories(first);
-    {
-        Quenxml_CProjectTree doc(project_, first, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 0);
-        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
-        ASSERT_EQ(doc.SaveToXML(first + "/Project.xml"), 1);
-    }
+    pou_test::ExportProject(project_, *source_, first, lines_);
     MakeTarget();
     {
         Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
@@ -548,12 +551,7 @@ TEST_F(POUTreeTest, ProjectExportImportExportGivesTheSameDocuments) {
     }
     EXPECT_EQ(lines_.errors, std::vector<std::string>{});
     const std::string second = env_.Path("second");
-    fs::create_directories(second);
-    {
-        Quenxml_CProjectTree doc(target_, second, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 0);
-        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
-        ASSERT_EQ(doc.SaveToXML(second + "/Project.xml"), 1);
-    }
+    pou_test::ExportProject(target_, *server_, second, lines_);
     const auto before = pou_test::Documents(first);
     EXPECT_EQ(before.size(), 5u);  // project, configuration, resource, two POUs
     EXPECT_EQ(pou_test::Documents(second), before);
@@ -563,12 +561,7 @@ TEST_F(POUTreeTest, ProjectExportImportExportGivesTheSameDocuments) {
 TEST_F(POUTreeTest, FoldersOfConfigurationsAProjectImportDropsGoOnlyWhenItSucceeds) {
     MakeMotor();
     const std::string first = env_.Path("first");
-    fs::create_directories(first);
-    {
-        Quenxml_CProjectTree doc(project_, first, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 0);
-        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
-        ASSERT_EQ(doc.SaveToXML(first + "/Project.xml"), 1);
-    }
+    pou_test::ExportProject(project_, *source_, first, lines_);
     MakeTarget();
     server_->GetDatabase()->Execute("INSERT INTO Configurations (RefProject, Name, RefTarget) VALUES (1, 'Gone', 1)");
     Write(target_ + "/Gone/keep.txt", "keep");
