@@ -65,6 +65,7 @@ int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedD
     const int result = MakePOUsFromDatabase(root, resourceRef, withNestedDocuments, dependentFiles);
     if (result) {
         MakeGroupsFromDatabase(root, resourceRef);
+        MakePropertiesFromDatabase(root, resourceRef);
         MakeAllTypesFromDatabase(root, 0);
         MakeLibFromDatabase(root);
     }
@@ -236,6 +237,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (!WriteGroupsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WritePOUsToDatabase(root, row.m_RefResource, replacePOUs, 0)) result = 0;
             if (!WriteGlobalsToDatabase(root, row.m_RefResource)) result = 0;
+            if (!WritePropertiesToDatabase(root, row.m_RefResource)) result = 0;
             if (m_bStop) result = 0;
             if (result) {
                 if (!IsNested()) {

@@ -1,13 +1,13 @@
 // The exchange document of one resource (kind 2, "urn:resource"): its row,
-// global variables, variable groups, the data types and libraries its
+// global variables, variable groups, properties, the data types and libraries its
 // variables use, and its POUs, each in a POU document of its own beside
 // this one ("<configuration>.<resource>.<POU>.xml").
 //
 // Export: MakeFromDatabase and SaveToXML. Import: LoadFromXML and
 // WriteToDatabase, which adds the resource to a configuration of the
 // project or replaces one, inside a backup of the project database.
-// Device instances, resource properties, parameter instances and binding
-// groups are not carried yet.
+// Device instances, parameter instances and binding groups are not carried
+// yet.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,8 @@ private:
     int WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WritePOUsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int replace, int dependentFiles);
     int DeleteDBData(int32_t resourceRef);
+    int MakePropertiesFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int WritePropertiesToDatabase(Quenxml_CElement* root, int32_t resourceRef);
 
     int32_t m_lRememberedConfig = 0;
     std::string m_strCurrentConfigName;

@@ -316,6 +316,9 @@ std::vector<std::string> ResourceRows(dao::Database& db, int32_t resource) {
     for (const std::string& row :
          Rows(db, "SELECT 'group', Name, SingleTextLine, [Order] FROM [Group] WHERE RefResource = " + r + " ORDER BY Name"))
         all.push_back(row);
+    // Every property column but the key.
+    for (std::string row : Rows(db, "SELECT * FROM [Resource properties] WHERE RefResource = " + r))
+        all.push_back("properties" + row.substr(row.find('|')));
     return all;
 }
 }  // namespace pou_test
@@ -323,6 +326,8 @@ std::vector<std::string> ResourceRows(dao::Database& db, int32_t resource) {
 TEST_F(POUTreeTest, ExportedResourceImportsAsANewResourceWithItsPOUs) {
     MakeMotor();
     Sql("UPDATE Resources SET Address = '10.0.0.1', Comment = 'the one', GenerateDebugInfo = 1 WHERE RefResource = 1");
+    Sql("UPDATE [Resource properties] SET CyTiming = 50, SFCGain = 3, MapFile = 1, MemRetain = 'R1', "
+        "FBDBehaviorMode = 1 WHERE RefResource = 1");
     Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
     Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup, InitialValue, "
         "SingleTextLine, RefDirection) VALUES ('G', 1, 1, 1, 100, 700, '', 'global', 0), "
