@@ -138,6 +138,7 @@ int Quenxml_CConfigTree::ImportTargetDefinition(const std::string& configName, c
 
 int Quenxml_CConfigTree::DeleteDBData(int32_t replacedRef) {
     SetProgress(4);
+    BackupAETags();
     Ruk_CObList rows;
     GetDataServer()->DsGetAConfiguration(rows, replacedRef);
     const Ruk_CTConfiguration* config = rows.GetAt<Ruk_CTConfiguration>(0);

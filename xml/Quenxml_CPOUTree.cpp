@@ -365,6 +365,7 @@ int Quenxml_CPOUTree::RestoreSTF(const std::string& sourceBaseName, const char* 
 int Quenxml_CPOUTree::DeleteDBData(int32_t pouRef, int32_t resourceRef) {
     m_lReplacedPOU = pouRef;
     SetProgress(4);
+    BackupAETags();
     Ruk_CDataServer& server = *GetDataServer();
     Ruk_CObList rows;
     server.DsGetAPOU(rows, pouRef);

@@ -144,6 +144,7 @@ int Quenxml_CResourceTree::MakeGroupsFromDatabase(Quenxml_CElement* root, int32_
 
 int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef) {
     SetProgress(5);
+    BackupAETags();
     Ruk_CDataServer& server = *GetDataServer();
     Ruk_CObList rows;
     server.DsGetAResource(rows, resourceRef);

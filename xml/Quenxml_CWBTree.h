@@ -313,6 +313,10 @@ public:
     std::string GetAutoIncrementGroupName(int32_t resourceRef);
     std::string GetAutoIncrementConfigName(int32_t projectRef);
     std::string GetAutoIncrementFFBParamName(int32_t pouRef);
+    // Names of the alarm and event product: events of a configuration,
+    // devices of a field equipment.
+    std::string GetAutoIncrementSarnelEventName(int32_t configRef);
+    std::string GetAutoIncrementSarnelDeviceName(int32_t fieldEquipmentRef);
     // Sets every name counter back to 0, as in a fresh process (tests).
     static void ResetAutoNameCounters();
 
@@ -333,6 +337,17 @@ public:
     // table first and drops it at the end; a database error ends the body
     // with 0 (reported); an import that answers 0 is restored.
     int32_t RunImport(const std::function<int32_t()>& body);
+    // Remembers the variables that own alarm and event tags (reference,
+    // scope kind, name, owner's name), so that the tags can follow the
+    // variables an import writes anew; always 1.
+    int BackupAETags();
+    struct AETagOwner {
+        int32_t m_lSymbol = 0;
+        int32_t m_lScope = 0;
+        std::string m_strName;
+        std::string m_strOwner;
+    };
+    const std::vector<AETagOwner>& GetAETagBackup() const { return m_AETagBackup; }
     // Path of the copy of the database ("PrjLibrary.bak").
     std::string GetBackupDatabasePath() const;
 
@@ -379,6 +394,7 @@ protected:
     void TakePendingOf(Quenxml_CWBTree& nested);
     std::string m_strSetAsidePath;
     std::string m_strHomePath;
+    std::vector<AETagOwner> m_AETagBackup;
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
@@ -207,4 +208,25 @@ void Quenxml_CWBTree::MoveAlsoAside(const std::string& home, const std::string& 
     const std::string aside = AsideName(parent, name);
     if (std::rename(plat::paths::ToNative(home).c_str(), plat::paths::ToNative(aside).c_str()) == 0)
         m_MovedAside.emplace_back(home, aside);
+}
+
+int Quenxml_CWBTree::BackupAETags() {
+    if (m_bNested || !m_pDataServer || !m_pDataServer->DsIsProjectWithAdvancedOptions()) return 1;
+    dao::Database* db = GetDaoDatabase();
+    if (!db) return 1;
+    Ruk_CObList variables;
+    m_pDataServer->DsGetAllVariablesForProject(variables);
+    for (const Ruk_CQSymbolsForProject* variable : variables.OfType<Ruk_CQSymbolsForProject>()) {
+        dao::Recordset tags(db);
+        tags.OpenTable("SarnelAETags", "[RefSymbol] = :Symbol", "", {{"Symbol", variable->m_RefSymbols}});
+        if (tags.IsEOF()) continue;
+        AETagOwner owner;
+        owner.m_lSymbol = variable->m_RefSymbols;
+        owner.m_lScope = variable->m_RefScope;
+        owner.m_strName = variable->m_Name;
+        if (variable->m_RefScope == 1) owner.m_strOwner = GetResourceName(variable->m_RefResourcePOU);
+        if (variable->m_RefScope == 2) owner.m_strOwner = GetPOUName(variable->m_RefResourcePOU);
+        m_AETagBackup.push_back(owner);
+    }
+    return 1;
 }

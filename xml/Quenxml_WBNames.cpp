@@ -16,6 +16,7 @@
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/dao/Dao.h"
 #include "platform/text/Text.h"
 #include "xml/Quenxml_CWBTree.h"
 
@@ -24,7 +25,7 @@ namespace quenxml_names {
 // The counters of the process, one per kind.
 struct Counters {
     int32_t symbol = 0, pou = 0, field = 0, type = 0, resource = 0, define = 0, group = 0,
-            config = 0, ffbParam = 0;
+            config = 0, ffbParam = 0, sarnelEvent = 0, sarnelDevice = 0;
 };
 Counters& Of() {
     static Counters counters;
@@ -47,6 +48,19 @@ std::vector<std::string> Used(Ruk_CDataServer* server, Read read) {
     Ruk_CObList rows;
     read(*server, rows);
     return NamesOf<Row>(rows);
+}
+
+// The names of one column of the rows of a table of the alarm and event
+// product that belong to an owner; a database error reaches the caller.
+std::vector<std::string> ColumnNames(dao::Database* db, const char* table, const char* column, const char* owner,
+                                     int32_t ref) {
+    std::vector<std::string> names;
+    if (!db) return names;
+    dao::Recordset rows(db);
+    rows.OpenTable(table, std::string("[") + owner + "] = :Owner", "", {{"Owner", ref}});
+    for (; !rows.IsEOF(); rows.MoveNext())
+        names.push_back(plat::text::ToUpperAscii(rows.GetFieldValue(column).AsText()));
+    return names;
 }
 
 }  // namespace quenxml_names
@@ -137,4 +151,18 @@ std::string Quenxml_CWBTree::GetAutoIncrementFFBParamName(int32_t pouRef) {
                     Used<Ruk_CQParameterOfFFB>(m_pDataServer, [&](Ruk_CDataServer& s, Ruk_CObList& l) {
                         s.DsGetParameterFromPOU(l, pouRef);
                     }));
+}
+
+std::string Quenxml_CWBTree::GetAutoIncrementSarnelEventName(int32_t configRef) {
+    return AutoName(
+        "SarnelEvent", Of().sarnelEvent,
+        "Warning: The Sarnel System Event ID does not have a name, importing data using default name '%s'.",
+        quenxml_names::ColumnNames(GetDaoDatabase(), "SarnelSystemEventIDs", "TagName", "RefConfiguration", configRef));
+}
+
+std::string Quenxml_CWBTree::GetAutoIncrementSarnelDeviceName(int32_t fieldEquipmentRef) {
+    return AutoName("SarnelDevice", Of().sarnelDevice,
+                    "Warning: The Sarnel Device does not have a name, importing data using default name '%s'.",
+                    quenxml_names::ColumnNames(GetDaoDatabase(), "SarnelDevice", "DeviceName", "RefFieldEquipment",
+                                               fieldEquipmentRef));
 }

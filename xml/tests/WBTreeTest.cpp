@@ -410,3 +410,19 @@ TEST_F(WBTreeTest, TargetDefinitionToolGetsItsArgumentsAsTheyStand) {
     EXPECT_EQ(config.AddDependantFiles("Con\"fig", "", "", 1), 0);
     EXPECT_FALSE(wbtree_test::Exists(log));
 }
+
+TEST_F(WBTreeTest, AlarmProductNamesAndTagOwners) {
+    Sql("INSERT INTO SarnelSystemEventIDs (RefConfiguration, TagName) VALUES (1, 'SarnelEvent1'), (2, 'SarnelEvent2')");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance) VALUES "
+        "(801, 'Tagged', 1, 1, 1), (802, 'Plain', 1, 1, 1)");
+    Sql("INSERT INTO SarnelAETags (RefSymbol, TagName) VALUES (801, 'T1')");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    // Configuration 1 holds SarnelEvent1; configuration 2's names are its own.
+    EXPECT_EQ(doc->GetAutoIncrementSarnelEventName(1), "SarnelEvent2");
+    EXPECT_EQ(doc->GetAutoIncrementSarnelDeviceName(5), "SarnelDevice1");
+    EXPECT_EQ(doc->BackupAETags(), 1);
+    ASSERT_EQ(doc->GetAETagBackup().size(), 1u);
+    EXPECT_EQ(doc->GetAETagBackup()[0].m_lSymbol, 801);
+    EXPECT_EQ(doc->GetAETagBackup()[0].m_strName, "Tagged");
+    EXPECT_EQ(doc->GetAETagBackup()[0].m_strOwner, "Resource1");
+}
