@@ -27,6 +27,13 @@ Quenxml_CResourceTree::Quenxml_CResourceTree(const std::string& projectPath, con
                       import),
       m_bWithTargetName(withTargetName) {}
 
+Quenxml_CResourceTree::Quenxml_CResourceTree(const std::string& projectPath, const std::string& targetPath,
+                                             const std::string& binPath, uint16_t documentType,
+                                             Quenxml_IOutput* output, Ruk_CDataServer* dataServer, int withTargetName,
+                                             Quenxml_CElement* infoElement, int import)
+    : Quenxml_CWBTree(projectPath, targetPath, binPath, documentType, output, dataServer, infoElement, import),
+      m_bWithTargetName(withTargetName) {}
+
 // ----- export --------------------------------------------------------------
 
 int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedDocuments, int dependentFiles) {

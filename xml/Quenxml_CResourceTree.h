@@ -20,6 +20,10 @@ public:
     Quenxml_CResourceTree(const std::string& projectPath, const std::string& targetPath, const std::string& binPath,
                           Quenxml_IOutput* output, Ruk_CDataServer* dataServer, int withTargetName,
                           Quenxml_CElement* infoElement, int import);
+    // The same for the resource sub-documents, of their own kinds.
+    Quenxml_CResourceTree(const std::string& projectPath, const std::string& targetPath, const std::string& binPath,
+                          uint16_t documentType, Quenxml_IOutput* output, Ruk_CDataServer* dataServer,
+                          int withTargetName, Quenxml_CElement* infoElement, int import);
 
     // 1 on success (also for a resource that does not exist), 0 when a POU
     // document could not be made or saved.
@@ -33,12 +37,14 @@ public:
     // 1 when a POU of the resource is missing from the document's POUs.
     int _IsAnyPOUDeleted(int32_t resourceRef);
 
+protected:
+    int MakeGlobalsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int MakeGroupsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int WriteGroupsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
+
 private:
     int MakePOUsFromDatabase(Quenxml_CElement* root, int32_t resourceRef, int withNestedDocuments,
                              int dependentFiles);
-    int MakeGroupsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
-    int MakeGlobalsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
-    int WriteGroupsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WritePOUsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int replace, int dependentFiles);
     int DeleteDBData(int32_t resourceRef);

@@ -11,6 +11,7 @@
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/dao/Dao.h"
 #include "xml/Quenxml_CConfigTree.h"
+#include "xml/Quenxml_CGlobalVariablesTree.h"
 #include "xml/Quenxml_CPOUTree.h"
 #include "xml/Quenxml_CProjectTree.h"
 #include "xml/Quenxml_CResourceTree.h"
@@ -589,4 +590,39 @@ TEST_F(POUTreeTest, FoldersOfConfigurationsAProjectImportDropsGoOnlyWhenItSuccee
     EXPECT_FALSE(fs::exists(target_ + "/_BAK_Gone"));
     EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), "SELECT Name FROM Configurations"),
               std::vector<std::string>{"Config1"});
+}
+
+TEST_F(POUTreeTest, GlobalVariablesOfAResourceTravelWithTheirGroupsAndTypes) {
+    MakeMotor();
+    Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup, InitialValue, "
+        "SingleTextLine) VALUES ('G', 1, 1, 1, 101, 700, '', 'pair'), ('H', 1, 1, 1, 3, 0, '7', '')");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CGlobalVariablesTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/globals.xml"), 1);
+    }
+    MakeTarget();
+    {
+        Quenxml_CGlobalVariablesTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/globals.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(99), 0);  // no such resource
+        EXPECT_EQ(doc.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+    }
+    const auto rows = [](dao::Database& db) {
+        std::vector<std::string> all = pou_test::ResourceRows(db, 1);
+        // (the resource row and its properties are not this document's)
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [](const std::string& row) {
+                                     return row.rfind("resource|", 0) == 0 || row.rfind("properties|", 0) == 0;
+                                 }),
+                  all.end());
+        return all;
+    };
+    EXPECT_EQ(rows(*server_->GetDatabase()), rows(*source_->GetDatabase()));
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), "SELECT Name FROM [Definition type] WHERE RefTypeAccess = 1 "
+                                                      "ORDER BY Name"),
+              (std::vector<std::string>{"Arr10", "Pair"}));
 }
