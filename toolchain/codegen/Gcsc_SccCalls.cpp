@@ -121,7 +121,10 @@ void gcsc0scc_CScc::WriteCFunctionCall(cls_gclb0smb& function) {
     Write(function.GetOriginField() == ORG_C ? "kerUsfCall( " : "usfStdCall( ");
     std::string name;
     GetFunctionName(function, 1, name);
-    Write(", _SCC_TB_PARAMVA, " + std::to_string(function.GetCount()) + ", &_SCC_RET_PARAMVA );\n");
+    // The number of arguments given: a function of repeatable inputs takes
+    // as many as the call passes.
+    Write(", _SCC_TB_PARAMVA, " + std::to_string(gcsc0scc_State().paramCounter) +
+          ", &_SCC_RET_PARAMVA );\n");
     MarkReferenced(function);
 }
 

@@ -424,7 +424,7 @@ TEST_F(AppliTest, TheResourceCompilesWithItsPousAndRunsOneCycle) {
     // of its parameters.
     ASSERT_EQ(RunIn(folder, gcc + "-Wno-unused-parameter -c appli.c", output), 0) << output;
     ASSERT_EQ(RunIn(folder, gcc + "Main.c Calc.c cycle.c appli.o '" + TOV_CKERNEL_SUPPORT +
-                              "' -o cycle",
+                              "' -lm -o cycle",
                   output),
               0)
         << output;

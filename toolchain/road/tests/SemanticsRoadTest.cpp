@@ -631,7 +631,7 @@ protected:
                    static_cast<std::streamsize>(memory.size()));
         const std::string gcc = std::string("gcc -std=c99 -Wall -Werror -I'") +
                                 TOV_CKERNEL_INCLUDE + "' -I." + sources + " cycles.c '" +
-                                TOV_CKERNEL_SUPPORT + "' -o cycles";
+                                TOV_CKERNEL_SUPPORT + "' -lm -o cycles";
         const std::string log = resourceFolder + "/gcc.txt";
         const std::string folder = "cd '" + resourceFolder + "' && ";
         ASSERT_EQ(std::system((folder + gcc + " >'" + log + "' 2>&1").c_str()), 0)
