@@ -820,9 +820,6 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of an array variable of its own element type"},
         {"two instances of a user block keep their own state",
          "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
-        {"a user function returns its result", "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
-        {"user functions leave the caller's inputs and constants alone",
-         "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
     };
     return faults;
 }
