@@ -91,6 +91,18 @@ void gcsc0scc_CScc::GetSymbolText(const cls_gclb0smb& symbol, std::string& out) 
         return;
     }
     auto& s = const_cast<cls_gclb0smb&>(symbol);
+    // A member of the block being compiled (an instance declared in it
+    // among them) is at its offset in the block's own instance.
+    std::string instance, member;
+    if (IsOwnFbMember(s, instance, member)) {
+        const cls_gclb0tsy* types = m_rCtx.GetTypeTable();
+        const cls_gclb0smb* type = types ? types->FindByName(instance) : nullptr;
+        int32_t offset = -1;
+        if (type && type->FindField(s.GetName(), offset) && offset >= 0) {
+            out = "( _SCC_" + instance + "___" + instance + " + " + std::to_string(offset) + " )";
+            return;
+        }
+    }
     // The place of the function's result is the one its temporary took.
     if (cls_gclb0smb* result = gcsc0scc_State().functionResult; result && IsOwnResult(s)) SetUsedMark(*result);
     std::string text = "_SCC_";
