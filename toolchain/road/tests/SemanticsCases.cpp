@@ -811,15 +811,7 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
-        {"a standard block inside a user block",
-         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
-        {"a user block inside a user block",
-         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
-        {"user blocks inside a user block",
-         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
         {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of an array variable of its own element type"},
-        {"two instances of a user block keep their own state",
-         "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
     };
     return faults;
 }

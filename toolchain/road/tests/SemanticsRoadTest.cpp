@@ -485,11 +485,14 @@ protected:
         ASSERT_TRUE(code);
     }
 
-    // The debug symbols file of the resource, loaded on a connection of its own.
+    // The debug symbols file of the resource, loaded on a connection of its
+    // own (the simulator's: the C code's build places some variables
+    // elsewhere).
     void LoadSymbols() {
         std::string path;
         for (const auto& file : fs::directory_iterator(resourceFolder))
-            if (file.path().filename().string().find("_SymbolsDebug") != std::string::npos)
+            if (file.path().filename().string().find("_SymbolsDebug") != std::string::npos &&
+                file.path().extension() != ".xcc")
                 path = file.path().string();
         ASSERT_FALSE(path.empty()) << "the build wrote no debug symbols file";
         const strTgxAddress address{kResourceNumber, nullptr, kSymbolsMode, 3000};
