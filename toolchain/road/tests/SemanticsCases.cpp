@@ -811,7 +811,6 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
-        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of an array variable of its own element type"},
     };
     return faults;
 }
