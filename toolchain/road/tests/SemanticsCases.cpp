@@ -384,6 +384,87 @@ END_PROGRAM
 )",
          {{"small", "6"}, {"wide", "6"}, {"neg", "-3"}, {"lim", "4"}, {"mx", "30"}, {"mn", "-2"}}},
 
+        // The current result is the first input of a function called as an
+        // operator; its other inputs follow the name.
+        {"IL ABS and SEL", "instruction list functions", 1, R"(
+PROGRAM IlAbsSel
+VAR x, a, a2, s1, s2 : DINT; g : BOOL; END_VAR
+#info= IL
+LD -6
+ST x
+LD x
+ABS
+ST a
+LD -9
+ABS
+ST a2
+LD TRUE
+ST g
+LD g
+SEL 3, 7
+ST s1
+LD FALSE
+SEL 3, 7
+ST s2
+#end_info
+END_PROGRAM
+)",
+         {{"x", "-6"}, {"a", "6"}, {"a2", "9"}, {"g", "TRUE"}, {"s1", "7"}, {"s2", "3"}}},
+        {"IL ABS and SEL of DINT and REAL variables", "instruction list", 1, R"(
+PROGRAM IlAbsSel2
+VAR i, ai, lo, hi, si : DINT; rv : REAL := -2.5; ar, rs : REAL; c : BOOL; END_VAR
+#info= IL
+LD -300
+ST i
+ABS
+ST ai
+LD rv
+ABS
+ST ar
+LD 10
+ST lo
+LD 20
+ST hi
+LD i
+LT 0
+ST c
+SEL lo, hi
+ST si
+LD c
+SEL rv, ar
+ST rs
+#end_info
+END_PROGRAM
+)",
+         {{"ai", "300"}, {"ar", "2.5"}, {"c", "TRUE"}, {"si", "20"}, {"rs", "2.5"}}},
+        {"IL LIMIT MAX MIN ABS SEL in one program", "instruction list", 1, R"(
+PROGRAM IlFive
+VAR w, lim, mx, mn, ab, se : DINT; END_VAR
+#info= IL
+LD 6
+ST w
+LD 0
+LIMIT w, 4
+ST lim
+LD w
+MAX 30
+ST mx
+LD w
+MIN -2
+ST mn
+LD w
+SUB 10
+ABS
+ST ab
+LD w
+GT 5
+SEL mn, mx
+ST se
+#end_info
+END_PROGRAM
+)",
+         {{"lim", "4"}, {"mx", "30"}, {"mn", "-2"}, {"ab", "4"}, {"se", "30"}}},
+
         // --- user function blocks --------------------------------------------
         {"two instances of a user block keep their own state", "user blocks", 3, R"(
 FUNCTION_BLOCK Acc
