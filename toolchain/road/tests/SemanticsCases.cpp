@@ -618,6 +618,138 @@ END_PROGRAM
 )",
          {{"b", "7"}}},
 
+        // --- charts ------------------------------------------------------
+        // A cycle evaluates the transitions whose steps are all active, then
+        // runs the P0 actions of the steps left, the P1 actions of the steps
+        // reached and the N actions of the steps active. S1 is active from
+        // the start: a counts 1, 2, 3 in cycles 1-3; T1 (a >= 3) fires in
+        // cycle 4 (P1: entered 1, N: b 1); b 2 in cycle 5; T2 (b >= 2) fires
+        // in cycle 6 (P0: left 1, N of S1: a 4); T1 fires again in cycle 7
+        // (entered 2, b 3).
+        {"an SFC program with N, P1 and P0 actions", "charts", 7, R"(
+PROGRAM SfcSeq
+VAR a, b, entered, left : DINT; END_VAR
+TRANSITION __GT0
+FROM
+TO S1:
+END_TRANSITION
+INITIAL_STEP S1 :
+A1 ( N );
+END_STEP
+STEP S2 :
+A2 ( P1 );
+A3 ( N );
+A4 ( P0 );
+END_STEP
+ACTION A1 :
+#info= ST
+a := a + 1;
+#end_info
+END_ACTION
+ACTION A2 :
+#info= ST
+entered := entered + 1;
+#end_info
+END_ACTION
+ACTION A3 :
+#info= ST
+b := b + 1;
+#end_info
+END_ACTION
+ACTION A4 :
+#info= ST
+left := left + 1;
+#end_info
+END_ACTION
+TRANSITION T1
+FROM S1
+TO S2 :
+#info= ST
+a >= 3
+#end_info
+END_TRANSITION
+TRANSITION T2
+FROM S2
+TO S1 :
+#info= ST
+b >= 2
+#end_info
+END_TRANSITION
+END_PROGRAM
+)",
+         {{"a", "4"}, {"b", "3"}, {"entered", "2"}, {"left", "1"}}},
+        // A flow chart runs as a chart of three steps: the start (cycle 1),
+        // the cycle action from cycle 2 until END is reached, the end. Each
+        // object runs at most once a cycle: the step counts n 1, 2, 3 in
+        // cycles 2-4, the test loops back to the step until n >= 3, then END
+        // is reached and the chart ends in cycle 5; n stays 3.
+        {"a flow chart with a step and a test", "charts", 7, R"(
+PROGRAM FcLoop
+VAR n : DINT; END_VAR
+#info= FC
+#info= ORKFC_BEGIN
+iNb=1
+Name=Start
+Pos=10,5
+Width=4,2
+#end_info
+STEP S2
+#info= ORKFC_STEP
+iNb=2
+Name=Count
+Pos=10,20
+Width=4 Height=2
+#end_info
+#info= ST
+n := n + 1;
+#end_info
+END_STEP
+TEST T3
+#info= ORKFC_TEST
+iNb=3
+Name=Enough
+Pos=10,30
+W=1 H=1 M=0
+#end_info
+#info= ST
+n >= 3
+#end_info
+END_TEST
+#info= ORKFC_END
+iNb=4
+Name=Stop
+Pos=10,40
+Width=4,2
+#end_info
+LINK FROM BEGIN01 TO S2
+#info= ORKFC_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+LINK FROM S2 TO T3
+#info= ORKFC_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+LINK FROM T3 , YES TO END04
+#info= ORKFC_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+LINK FROM T3 , NO TO S2
+#info= ORKFC_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+#end_info
+END_PROGRAM
+)",
+         {{"n", "3"}}},
+
         // --- user functions ----------------------------------------------
         {"a user function returns its result", "functions", 2, R"(
 FUNCTION Sq : DINT
