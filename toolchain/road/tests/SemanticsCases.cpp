@@ -518,6 +518,22 @@ END_PROGRAM
 )",
          {{"r", "6"}}},
 
+        {"STRING members of a user block", "user blocks", 3, R"(
+FUNCTION_BLOCK Tag
+VAR_INPUT a : STRING; END_VAR
+VAR_OUTPUT r : STRING; n : INT; END_VAR
+r := CONCAT(a, 'x');
+n := LEN(r);
+END_FUNCTION_BLOCK
+PROGRAM UbStr
+VAR t : Tag; s : STRING; k : INT; END_VAR
+t(a := 'ab');
+s := t.r;          (* 'abx' *)
+k := t.n;          (* 3 *)
+END_PROGRAM
+)",
+         {{"s", "'abx'"}, {"k", "3"}, {"t.r", "'abx'"}}},
+
         // --- arrays and structures -------------------------------------------
         {"arrays indexed by a DINT", "arrays and structures", 1, R"(
 PROGRAM ArPlain
@@ -1024,6 +1040,8 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
+        {"STRING members of a user block",
+         "the ST front end gives a STRING member of the block being compiled no C access: its store from a call's result is refused with 910 (__TMPM1)"},
     };
     return faults;
 }
