@@ -321,7 +321,9 @@ void gcsc0scc_CScc::PushOwnMemberAddress(const std::string& instance,
     PushExpression(memberLocal);
     const cls_gclb0tsy* types = m_rCtx.GetTypeTable();
     const cls_gclb0smb* type = types ? types->FindByName(instance) : nullptr;
-    const int32_t offset = type ? type->GetFieldOffsetByName(AfterDot(member.GetName(), true)) : -1;
+    // The fields of the block's type are known by their whole names.
+    int32_t offset = -1;
+    if (type && !type->FindField(member.GetName(), offset)) offset = -1;
     const std::string line = memberLocal + " = " + std::to_string(offset) + ";\n";
     if (mode == 1) {
         WriteIndent();

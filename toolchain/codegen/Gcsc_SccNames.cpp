@@ -280,13 +280,12 @@ void gcsc0scc_CScc::GetOperandText(cls_gclb0smb& symbol, int32_t push, std::stri
     const bool dateOperand = date && type == T_DATE;
     std::string instance, local;
     if (IsOwnFbMember(symbol, instance, local)) {
-        if (type == T_STRING) {
-            PushExpression(GCSC_BEGIN_MARK);
-            PushOwnMemberAddress(instance, local, symbol, 1);
-            return;
-        }
         if (HasStructureType(symbol) || HasArrayType(symbol)) return;
-        GetOwnMemberAccess(instance, local, out, dateOperand ? 1 : 0);
+        // A STRING is handed on by its address in the block's instance.
+        if (type == T_STRING)
+            out = SymbolText(symbol);
+        else
+            GetOwnMemberAccess(instance, local, out, dateOperand ? 1 : 0);
     } else if (symbol.GetDataClass() == DC_PARAM && symbol.GetPrimitive() == ACC_W) {
         GetKbfOpen(symbol, 0, out, 0);
         out += SymbolText(symbol) + " )";

@@ -1040,8 +1040,6 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
-        {"STRING members of a user block",
-         "the ST front end gives a STRING member of the block being compiled no C access: its store from a call's result is refused with 910 (__TMPM1)"},
     };
     return faults;
 }
