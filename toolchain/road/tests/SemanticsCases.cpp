@@ -465,6 +465,18 @@ END_PROGRAM
 )",
          {{"lim", "4"}, {"mx", "30"}, {"mn", "-2"}, {"ab", "4"}, {"se", "30"}}},
 
+        {"IL real literal", "instruction list functions", 1, R"(
+PROGRAM IlRealLit
+VAR rv, r2 : REAL; END_VAR
+#info= IL
+LD 2.5
+ST rv
+LD -1.25
+ST r2
+#end_info
+END_PROGRAM
+)",
+         {{"rv", "2.5"}, {"r2", "-1.25"}}},
         // --- user function blocks --------------------------------------------
         {"two instances of a user block keep their own state", "user blocks", 3, R"(
 FUNCTION_BLOCK Acc
