@@ -961,6 +961,25 @@ END_PROGRAM
 )",
          {{"lg", "2.0"}, {"tn", "0.0"}, {"asn", "0.0"}, {"acs", "0.0"}, {"atn", "0.0"}, {"mv", "5"},
           {"ln2", "6"}, {"r", "'ef'"}, {"ins", "'abcdef'"}, {"del", "'abef'"}, {"rep", "'aXYef'"}, {"fd", "3"}}},
+        // The library's answers at the edges of its inputs (the simulator's
+        // semantics document): a selector beyond the last input selects IN0,
+        // lengths beyond the string take what there is, a position beyond it
+        // gives '', a shift beyond the width gives 0, a result longer than
+        // the variable is cut at its capacity.
+        {"standard functions at the edges of their inputs", "standard functions", 1, R"(
+PROGRAM SfEdge
+VAR k, m : DINT; s1, s2, s3 : STRING; w : STRING(4); b, sh : BYTE; END_VAR
+k := 7;
+m := MUX(k, 10, 20, 30);     (* 10 *)
+s1 := LEFT('abc', 10);       (* 'abc' *)
+s2 := MID('abcdef', 5, 3);   (* from the 3rd, fewer at the end: 'cdef' *)
+s3 := MID('abc', 1, 4);      (* '' *)
+b := 16#81;
+sh := SHL(b, 9);             (* 0 *)
+w := CONCAT('abc', 'def');   (* 'abcd' *)
+END_PROGRAM
+)",
+         {{"m", "10"}, {"s1", "'abc'"}, {"s2", "'cdef'"}, {"s3", "''"}, {"sh", "0"}, {"w", "'abcd'"}}},
         // AND, OR, XOR and NOT are operator words of ST, not function names.
         {"the operators of the library called as functions", "standard functions", 1, R"(
 PROGRAM SfOps
