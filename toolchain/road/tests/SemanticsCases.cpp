@@ -335,6 +335,19 @@ END_PROGRAM
 )",
          {{"on1.Q", "FALSE"}, {"off1.Q", "TRUE"}, {"p1.Q", "TRUE"}}},
 
+        // PT 0 (the semantics document): TON is TRUE at once, TP gives no
+        // pulse, TOF falls as soon as IN does (cycle 2).
+        {"timers with no delay", "standard blocks", 2, R"(
+PROGRAM SbTimers0
+VAR n : DINT; on0 : TON; off0 : TOF; p0 : TP; END_VAR
+n := n + 1;
+on0(IN := TRUE, PT := T#0s);
+off0(IN := n = 1, PT := T#0s);
+p0(IN := TRUE, PT := T#0s);
+END_PROGRAM
+)",
+         {{"on0.Q", "TRUE"}, {"on0.ET", "T#0s"}, {"off0.Q", "FALSE"}, {"p0.Q", "FALSE"}}},
+
         // --- instruction list --------------------------------------------------
         // tick is TRUE in cycles 1 and 3; an edge of it is counted in those.
         {"IL members of an instance and CAL without parameters", "instruction list", 4, R"(
