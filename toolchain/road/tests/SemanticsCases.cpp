@@ -804,6 +804,25 @@ n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
 END_PROGRAM
 )",
          {{"r", "9"}, {"n", "2"}}},
+        // A call that does not assign the result gives the type's initial
+        // value, whatever an earlier call gave.
+        {"a function's result starts each call at its initial value, and a STRING result", "functions", 2, R"(
+FUNCTION PosOnly : DINT
+VAR_INPUT v : DINT; END_VAR
+IF v > 0 THEN PosOnly := v; END_IF;
+END_FUNCTION
+FUNCTION Twice : STRING
+VAR_INPUT s : STRING; END_VAR
+Twice := CONCAT(s, s);
+END_FUNCTION
+PROGRAM FnInit
+VAR a, b : DINT; t : STRING; END_VAR
+a := PosOnly(5);     (* 5 *)
+b := PosOnly(-3);    (* 0 *)
+t := Twice('ab');    (* 'abab' *)
+END_PROGRAM
+)",
+         {{"a", "5"}, {"b", "0"}, {"t", "'abab'"}}},
         {"a function reads the elements of its ARRAY input", "functions", 1, R"(
 FUNCTION SumArr : DINT
 VAR_INPUT a : ARRAY[1..3] OF DINT; END_VAR
