@@ -889,6 +889,20 @@ END_PROGRAM
 )",
          {{"s.n", "5"}, {"s.v[2]", "7"}, {"s.v[3]", "14"}, {"w[1]", "15"}, {"r1", "14"}, {"r2", "15"}}},
 
+        {"standard functions of members and elements", "structures", 1, R"(
+TYPE PtF : STRUCT x : DINT; y : DINT; END_STRUCT; END_TYPE
+PROGRAM StructFn
+VAR p : PtF; v : ARRAY[1..3] OF DINT; a, m, e : DINT; END_VAR
+p.x := -4;
+p.y := 9;
+v[2] := -7;
+a := ABS(p.x);          (* 4 *)
+m := MAX(p.x, p.y);     (* 9 *)
+e := ABS(v[2]);         (* 7 *)
+END_PROGRAM
+)",
+         {{"a", "4"}, {"m", "9"}, {"e", "7"}}},
+
         // --- literals ----------------------------------------------------
         {"real literals and initial values are the nearest value of their type", "literals", 1, R"(
 PROGRAM LitNearest
