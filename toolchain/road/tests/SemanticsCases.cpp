@@ -862,6 +862,25 @@ END_PROGRAM
 )",
          {{"k", "4"}, {"s1", "10"}, {"s2", "20"}, {"t.S1", "10"}}},
 
+        {"standard functions in a block and in a function", "blocks", 4, R"(
+FUNCTION_BLOCK Peak
+VAR_INPUT X : DINT; END_VAR
+VAR_OUTPUT M : DINT; END_VAR
+M := MAX(M, ABS(X));
+END_FUNCTION_BLOCK
+FUNCTION Dist : DINT
+VAR_INPUT a, b : DINT; END_VAR
+Dist := ABS(a - b);
+END_FUNCTION
+PROGRAM FbPeak
+VAR pk : Peak; k, d : DINT; END_VAR
+k := k + 1;
+pk(X := 3 - k * 2);    (* 1, -1, -3, -5: the largest magnitude is 5 *)
+d := Dist(2, 9);       (* 7 *)
+END_PROGRAM
+)",
+         {{"pk.M", "5"}, {"d", "7"}}},
+
         // --- structures and arrays ---------------------------------------
         {"INT members of a structure with literals", "structures", 1, R"(
 TYPE PtI : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE
