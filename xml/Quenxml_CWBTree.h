@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <string>
@@ -395,6 +396,11 @@ protected:
     std::string m_strSetAsidePath;
     std::string m_strHomePath;
     std::vector<AETagOwner> m_AETagBackup;
+    // The variables of each owner written to by this document, by name
+    // (key: scope kind and owner), read once and kept up to date by the
+    // variable writer, so that writing n variables reads each owner once.
+    std::map<std::pair<int32_t, int32_t>, std::map<std::string, int32_t>> m_OwnerVariables;
+    int32_t ExistingVariable(int32_t scopeKind, int32_t owner, const std::string& name);
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;

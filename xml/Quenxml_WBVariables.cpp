@@ -154,10 +154,11 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
     record.m_Hook = Number(element->GetAttribute(51u));
     record.m_CRCInitValueDim = Number(element->GetAttribute(49u));
     record.m_CRCInitValueType = Number(element->GetAttribute(50u));
-    record.m_RefSymbols = named ? FindRefSymbol(name, resourceRef, scopeKind == 2 ? scope : std::string()) : 0;
+    record.m_RefSymbols = named ? ExistingVariable(scopeKind, owner, name) : 0;
     if (record.m_RefSymbols != 0 && GetDocumentType() >= QUENXML_DOC_RESOURCE_WIRING &&
         GetDocumentType() <= QUENXML_DOC_GLOBAL_VARIABLES) {
         m_pDataServer->DsDeleteSymbol(record.m_RefSymbols, 1);
+        m_OwnerVariables[{scopeKind, owner}].erase(name);
         record.m_RefSymbols = 0;
     }
     if (wire && !wiring.empty()) {
@@ -168,6 +169,7 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
     }
     if (!m_pDataServer->DsAddSymbols(record, resourceRef)) return 0;
     const int32_t key = record.m_RefSymbols;
+    m_OwnerVariables[{scopeKind, owner}][name] = key;
     // The variables cache no longer holds every variable.
     quenxml_caches::Caches().SetVariablesStale();
     DeclareImportedElement(key, owner, IMP_TMPTABLE_ROWT_SYMBOL);
@@ -183,4 +185,25 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
         }
     }
     return key;
+}
+
+int32_t Quenxml_CWBTree::ExistingVariable(int32_t scopeKind, int32_t owner, const std::string& name) {
+    const std::pair<int32_t, int32_t> key{scopeKind, owner};
+    auto found = m_OwnerVariables.find(key);
+    if (found == m_OwnerVariables.end()) {
+        // Read once: a POU's local variables, or the variables declared in
+        // the resource itself.
+        std::map<std::string, int32_t> names;
+        Ruk_CObList rows;
+        if (scopeKind == 2)
+            m_pDataServer->DsGetLocalVariablesFromAPOU(rows, owner);
+        else
+            m_pDataServer->DsGetAllVariablesFromResource(rows, owner);
+        for (const Ruk_CTSymbols* row : rows.OfType<Ruk_CTSymbols>())
+            if (scopeKind == 2 || (row->m_RefResourcePOU == owner && row->m_RefScope != 2))
+                names[row->m_Name] = row->m_RefSymbols;
+        found = m_OwnerVariables.emplace(key, std::move(names)).first;
+    }
+    const auto at = found->second.find(name);
+    return at == found->second.end() ? 0 : at->second;
 }

@@ -426,3 +426,26 @@ TEST_F(WBTreeTest, AlarmProductNamesAndTagOwners) {
     EXPECT_EQ(doc->GetAETagBackup()[0].m_strName, "Tagged");
     EXPECT_EQ(doc->GetAETagBackup()[0].m_strOwner, "Resource1");
 }
+
+TEST_F(WBTreeTest, UnnamedVariablesNeverOverwriteExistingOnes) {
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType, SingleTextLine) "
+        "VALUES (900, 'Symbol2', 1, 1, 1, 1, 'mine')");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    Quenxml_CElement variable(nullptr, 41, 0);
+    variable.AddAttribute(2u, "***");
+    variable.AddAttribute(3u, "imported");
+    variable.AddAttribute(38u, "DINT");
+    variable.AddAttribute(40u, 1L);
+    const int32_t first = doc->WriteSymbolToDatabase(&variable, 1, 1, 0, 1, 0, 1);
+    // The first name given was written: the next one must not take it.
+    const int32_t second = doc->WriteSymbolToDatabase(&variable, 1, 1, 0, 1, 0, 1);
+    EXPECT_NE(first, 0);
+    EXPECT_NE(second, 0);
+    EXPECT_NE(first, second);
+    dao::Recordset rs(server_->GetDatabase());
+    rs.OpenTable("Symbols", "RefSymbols >= 900", "Name");
+    std::vector<std::string> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back(rs.GetFieldValue("Name").AsText() + "|" + rs.GetFieldValue("SingleTextLine").AsText());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Symbol1|imported", "Symbol2|mine", "Symbol3|imported"}));
+}
