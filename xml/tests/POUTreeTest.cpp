@@ -626,3 +626,32 @@ TEST_F(POUTreeTest, GlobalVariablesOfAResourceTravelWithTheirGroupsAndTypes) {
                                                       "ORDER BY Name"),
               (std::vector<std::string>{"Arr10", "Pair"}));
 }
+
+TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImportFails) {
+    MakeMotor();
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    MakeTarget();
+    Write(target_ + "/Config1/mine.txt", "mine");
+    Write(target_ + "/Config1/Resource1/sub/keep.txt", "keep");
+    const auto import = [&] {
+        Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+        return doc.WriteToDatabase(1, 1, 1, nullptr, 0);
+    };
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    const std::string child = exchange + "/Config1.Resource1.MotorChild.stf";
+    fs::rename(child, exchange + "/hidden");
+    EXPECT_EQ(import(), 0);
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/mine.txt"), "mine");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/sub/keep.txt"), "keep");
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
+    EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    fs::rename(exchange + "/hidden", child);
+    EXPECT_EQ(import(), 1) << testing::PrintToString(lines_.errors);
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/mine.txt"));
+    EXPECT_TRUE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
+    EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
+}
