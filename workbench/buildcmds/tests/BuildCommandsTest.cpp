@@ -125,6 +125,20 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     EXPECT_NE(std::find(reloaded.begin(), reloaded.end(), first), reloaded.end());
 }
 
+TEST_F(BuildCommandsTest, ARunningBuildHoldsTheTargetStatusRefreshUntilItsEnd) {
+    // Project > Build Project from the menu.
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    frame_->UpdateCommandStates();
+    ASSERT_NE(frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_BUILD_PROJECT), nullptr);
+    frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_BUILD_PROJECT)->trigger();
+    // The build's end reaches the frame through its event queue: until
+    // then no refresh runs.
+    ASSERT_EQ(done.count(), 0);
+    EXPECT_TRUE(frame_->IsTargetRefreshHeld());
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+    EXPECT_FALSE(frame_->IsTargetRefreshHeld());
+}
+
 TEST_F(BuildCommandsTest, StopBuildIsEnabledWhileABuildRunsAndStopsIt) {
     frame_->UpdateCommandStates();
     EXPECT_FALSE(frame_->IsCommandEnabled(764));
