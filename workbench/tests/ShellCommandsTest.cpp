@@ -496,7 +496,9 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
 
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
-    for (int id : {714, 769, 716, 7127, 789}) {
+    // Tools > Customize (770) needs the options module, which this
+    // installation lacks.
+    for (int id : {714, 769, 716, 7127, 789, 770}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
@@ -510,6 +512,15 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
         EXPECT_FALSE(menu->menuAction()->isEnabled()) << name;
         EXPECT_TRUE(menu->menuAction()->statusTip().contains("import and export library")) << name;
     }
+    // Ctrl+U opens nothing, and Help > Contents does not send the user to
+    // the disabled command but says what it needs.
+    const size_t before = messages_.Entries().size();
+    QTest::keyClick(frame_, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(messages_.Entries().size(), before);
+    frame_->GetCommandAction(939)->trigger();
+    ASSERT_EQ(messages_.Entries().size(), before + 1);
+    EXPECT_NE(messages_.Entries().back().text.find("Customize: needs the options module"), std::string::npos)
+        << messages_.Entries().back().text;
 }
 
 TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsTheBuild) {
