@@ -10,6 +10,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -26,6 +27,7 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_TextEditor.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CProperties.h"
 #include "workbench/views/Zam_DocText.h"
@@ -616,10 +618,12 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
                                                       program->GetLanguage() == LANG_FBD)
                                                  ? 1
                                                  : 0);
-            return ZAM_QESH(QeshEdit, program->GetLanguage(), path.c_str(),
-                            password.empty() ? nullptr : password.c_str())
-                       ? 1
-                       : 0;
+            if (ZAM_QESH(QeshEdit, program->GetLanguage(), path.c_str(), password.empty() ? nullptr : password.c_str()))
+                return 1;
+            // Without the language's editor the text editor shows the
+            // source (never a protected one: its file is not clear text).
+            if (program->IsPasswordProtected()) return 0;
+            return zam_frame::OpenInTextEditor(plat::paths::FindNoCase(path).value_or(path)) ? 1 : 0;
         }
         default:
             return 0;
