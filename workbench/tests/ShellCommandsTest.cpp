@@ -32,7 +32,9 @@
 #include <functional>
 #include <set>
 
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
@@ -521,6 +523,23 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     ASSERT_EQ(messages_.Entries().size(), before + 1);
     EXPECT_NE(messages_.Entries().back().text.find("Customize: needs the options module"), std::string::npos)
         << messages_.Entries().back().text;
+}
+
+TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone) {
+    Start(install_.SampleDatabase());
+    Zam_CProject* project = app_->GetOpenProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(project->GetNetworks().OfType<Ruk_CTNetwork>().empty());
+    const size_t networks = Zam_ChildrenOfType<Zam_CNetwork>(*project, ZAM_TYPE_NETWORK).size();
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(Enabled(945));
+    const size_t before = messages_.Entries().size();
+    // Insert > Network.
+    frame_->GetCommandAction(945)->trigger();
+    ASSERT_EQ(messages_.Entries().size(), before + 1);
+    EXPECT_NE(messages_.Entries().back().text.find("the project has no kind of network"), std::string::npos)
+        << messages_.Entries().back().text;
+    EXPECT_EQ(Zam_ChildrenOfType<Zam_CNetwork>(*project, ZAM_TYPE_NETWORK).size(), networks);
 }
 
 TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsTheBuild) {

@@ -3,11 +3,14 @@
 // properties, cut, copy and paste, opening, zoom and unlocking a resource.
 // Each update decides whether its command works now and, for the commands
 // whose text follows the selection, keeps that text (GetCommandText).
+#include <algorithm>
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QPointer>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
@@ -270,9 +273,22 @@ Zam_CConfiguration* Zam_CDocArchitecture::AddConfigurationAt(int32_t x, int32_t 
 
 Zam_CProjectElement* Zam_CDocArchitecture::AddNetworkAt(int32_t x, int32_t y) {
     if (!m_pProject || IsReadOnly()) return nullptr;
+    // A network stands for one of the project's kinds of network: without
+    // any there is nothing it could be, and none is made.
+    const auto kinds = m_pProject->GetNetworks().OfType<Ruk_CTNetwork>();
+    if (kinds.empty()) {
+        usermsg::MessageBox(
+            "No network was inserted: the project has no kind of network (none of its targets offers one).",
+            Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+        return nullptr;
+    }
     const Zam_SPoint point{x, y};
-    Zam_CProjectElement* network = m_pProject->AddNetwork(&point);
+    Zam_CNetwork* network = m_pProject->AddNetwork(&point);
     if (!network) return nullptr;
+    // The default kind when the project has it, else its first one.
+    if (std::none_of(kinds.begin(), kinds.end(),
+                     [network](const Ruk_CTNetwork* kind) { return kind->m_RefNet == network->GetNetworkRef(); }))
+        network->SetNetworkRef(kinds.front()->m_RefNet);
     std::vector<Zam_CProjectElement*> containers{m_pProject};
     m_pProject->AddCommand(GetCommandViewKind(), ZAM_CMD_ADD, {network}, 0, 0, &containers);
     m_pProject->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
