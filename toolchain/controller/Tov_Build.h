@@ -780,6 +780,9 @@ public:
     // The name of the network type of a workbench network ("" when unknown).
     std::string _GetNetworkTypeName(int32_t workbenchNetwork, int32_t& networkType,
                                     int32_t& localNet) const;
+    // True when a connected network's type name is not empty; otherwise
+    // reported with the network and the configuration, and the step fails.
+    bool _CheckNetworkNamed(const std::string& name, const class Ruk_CTConnections& connection);
     // The configuration's name, upper-cased; "" when none has that reference.
     std::string _GetConfigurationName(int32_t configuration) const;
     // The configuration's name as stored (its folder); m_strConfigName when
@@ -819,7 +822,8 @@ public:
     virtual int32_t _CompileNetworkFile(class DntCNetworkCompiler& compiler,
                                         const std::string& file, bool configuration,
                                         int32_t flag);
-    // Parameters that did not pair were met during the running compile.
+    // Parameters that did not pair, or a connected network without a name,
+    // were met during the running compile.
     bool m_bNetworkParametersFailed = false;
 
     // ---- producer projects and their binding checks ----

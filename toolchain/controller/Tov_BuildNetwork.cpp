@@ -31,6 +31,7 @@ namespace {
 constexpr const char* kNetworkConf = "NetworkConf";
 constexpr int32_t kNetworkModule = 15;
 constexpr int32_t kMsgParametersUnpaired = 5;  // module 15
+constexpr int32_t kMsgUnnamedNetwork = 6;      // module 15
 constexpr int32_t kMsgSameConnections = 42;    // module 3, a warning
 constexpr int32_t kRemote = 1, kLocal = 0;
 // The driver of the targets on this computer: the simulator is reached
@@ -264,6 +265,19 @@ std::string Tov_CBuild::_GetNetworkTypeName(int32_t workbenchNetwork, int32_t& n
     return {};
 }
 
+bool Tov_CBuild::_CheckNetworkNamed(const std::string& name,
+                                    const Ruk_CTConnections& connection) {
+    if (!name.empty()) return true;
+    // The network's driver is named after its type: a type without a name
+    // (or a workbench network whose type is gone) gives the compiler a
+    // driver nobody can address, so the configuration is refused.
+    _ReportModuleMessage(kNetworkModule, kMsgUnnamedNetwork,
+                         {std::to_string(connection.m_RefZamNetwork),
+                          _GetConfigurationName(connection.m_RefConfiguration)});
+    m_bNetworkParametersFailed = true;
+    return false;
+}
+
 std::string Tov_CBuild::_GetConfigurationName(int32_t configuration) const {
     Tov_CBuildLock lock;
     const Ruk_CTConfiguration* row = m_Db.FindConfiguration(configuration);
@@ -371,6 +385,7 @@ void Tov_CBuild::_AddConfNetworks(DntCNetworkCompiler& compiler) {
             int32_t type = 0, local = 0;
             const std::string name = _GetNetworkTypeName(c->m_RefZamNetwork, type, local);
             if (!met.insert(static_cast<uint16_t>(c->m_RefZamNetwork)).second) continue;
+            if (!_CheckNetworkNamed(name, *c)) continue;
             DntCDriverEntry* network = compiler.AddDriver(name);
             _AttachNetworkParameters(compiler, network, type, c->m_RefZamNetwork);
             _AttachConnectionParameters(compiler, network, c->m_RefConnection);
@@ -470,6 +485,7 @@ void Tov_CBuild::_AddProjectNetworks(DntCNetworkCompiler& compiler) {
             if (!met.insert(c->m_RefZamNetwork).second) continue;
             int32_t type = 0, local = 0;
             const std::string name = _GetNetworkTypeName(c->m_RefZamNetwork, type, local);
+            if (!_CheckNetworkNamed(name, *c)) continue;
             _AttachNetworkParameters(compiler, compiler.AddDriver(name), type,
                                      c->m_RefZamNetwork);
         }

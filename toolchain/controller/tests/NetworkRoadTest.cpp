@@ -202,4 +202,46 @@ TEST_F(NetworkRoadTest, ConnectionsWithTheSameParametersAreAWarning) {
     EXPECT_TRUE(lines.Has("The connections of CONFIG1 and CONFIG2 mirror 1 have the same"));
 }
 
+// A connected workbench network whose type has no name would be a driver
+// nobody can address: both the project's and the configuration's network
+// configuration refuse it, naming the network and the configuration, and
+// the named network beside it is still configured.
+TEST_F(NetworkRoadTest, AConnectedNetworkWithoutATypeNameIsRefused) {
+    const int32_t unnamed =
+        project.Insert("INSERT INTO Network (Name, LocalNet) VALUES ('', 0)");
+    const int32_t blank =
+        project.Insert("INSERT INTO \"Zam Network\" (RefNet) VALUES (" + N(unnamed) + ")");
+    for (int32_t network : {zam, blank})
+        project.Run("INSERT INTO Connections (RefZamNetwork, RefConfiguration) VALUES (" +
+                    N(network) + ", " + N(configurationRef) + ")");
+    tov_build_test::CollectingOwner lines;
+    Tov_CBuild build(&lines);
+    build.m_pError = tov_build_test::Reporter().release();
+    int32_t libraries = 0, status = 0;
+    ASSERT_EQ(build.m_Db.OpenProject(project_, &sink, libraries, status), 1);
+    build._LoadProject();
+    build.m_Db.LoadNetworkAndBindingTables();
+    build._LoadNetworkParameters();
+    build.m_Db.Disconnect();
+    build.m_bSimulator = 0;
+    build.m_nConfigRef = configurationRef;
+    const std::string message = "The network number " + N(blank) +
+                                " connected to the configuration CONFIG1 has a network type "
+                                "without a name";
+    for (const bool projectLevel : {true, false}) {
+        SCOPED_TRACE(projectLevel ? "project" : "configuration");
+        lines.lines.clear();
+        build.m_bNetworkParametersFailed = false;
+        DntCNetworkCompiler compiler;
+        if (projectLevel)
+            build._AddProjectNetworks(compiler);
+        else
+            build._AddConfNetworks(compiler);
+        EXPECT_TRUE(build.m_bNetworkParametersFailed);
+        EXPECT_TRUE(lines.Has(message));
+        EXPECT_FALSE(compiler.HasDriver(""));
+        EXPECT_TRUE(compiler.HasDriver("ETCP"));
+    }
+}
+
 }  // namespace network_road_test
