@@ -206,7 +206,7 @@ public:
                     uint16_t fromConfigurationLink);
     // NAME:ERR (and " HEX" for code -1).
     void DebugError(int32_t code, const std::string& name, uint16_t fromConfigurationLink);
-    // NAME:MSG.
+    // NAME:MSG, one line for each line of MSG.
     void DebugError(const std::string& name, uint32_t message);
     // MSG NAME:ERR HEX.
     void DebugOnLineError(int32_t code, const std::string& name, uint32_t message,

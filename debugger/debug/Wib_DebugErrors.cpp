@@ -121,7 +121,14 @@ void Wib_CDebug::DebugError(int32_t code, const std::string& name, uint16_t from
 }
 
 void Wib_CDebug::DebugError(const std::string& name, uint32_t message) {
-    SendLine(name + Wib_LoadString(WIB_STR_COLON) + Wib_LoadString(message));
+    const std::string text = Wib_LoadString(message);
+    const std::string prefix = name + Wib_LoadString(WIB_STR_COLON);
+    for (size_t from = 0;;) {
+        const size_t end = text.find('\n', from);
+        SendLine(prefix + text.substr(from, end == std::string::npos ? end : end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
 }
 
 void Wib_CDebug::DebugOnLineError(int32_t code, const std::string& name, uint32_t message,

@@ -17,14 +17,17 @@ TEST_F(DebugControlRoadTest, AResourceIsStartedByItsStateAndStopped) {
     EXPECT_FALSE(d.StartResource("Config1", "Resource2"));
     EXPECT_FALSE(d.StartResource("Config1", "NoSuchResource"));
     EXPECT_FALSE(d.StopResource("Config1", "NoSuchResource"));
-    const std::vector<std::string> lines = output.Lines();
-    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
-    EXPECT_EQ(lines[0], "RESOURCE1:Resource already running");
-    EXPECT_EQ(lines[1], "RESOURCE2:no code available to start resource");
-    EXPECT_EQ(lines[2].rfind("RESOURCE2:nothing was started: the simulator holds no code", 0), 0u) << lines[2];
-    for (const char* way : {"NOCODE", "Debug > Simulation", "Debug > Download"})
-        EXPECT_NE(lines[2].find(way), std::string::npos) << way;
-    EXPECT_EQ(lines[3], "NOSUCHRESOURCE:Resource is not in current project, Stop resource failed.");
+    // The way back comes in short lines, each a line of the resource.
+    const std::vector<std::string> expected = {
+        "RESOURCE1:Resource already running",
+        "RESOURCE2:no code available to start resource",
+        "RESOURCE2:nothing was started: the simulator holds no code for the resource (NOCODE).",
+        "RESOURCE2:Its code was not saved on the target and is gone since it stopped.",
+        "RESOURCE2:Way back: restart the simulation (Debug > Simulation off and on again),",
+        "RESOURCE2:or download it again (Debug > Download).",
+        "RESOURCE2:Tick \"Save on target after download\" to keep its code across a stop.",
+        "NOSUCHRESOURCE:Resource is not in current project, Stop resource failed."};
+    EXPECT_EQ(output.Lines(), expected);
 
     EXPECT_TRUE(d.StopResource("Config1", "Resource1"));
     EXPECT_NE(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING);

@@ -244,13 +244,12 @@ TEST_F(SampleRoadTest, AStoppedResourceStartsAgainFromTheCodeSavedOnTheTarget) {
     EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
     EXPECT_FALSE(d.StartResource("Config1", "Res1"));
     const std::vector<std::string> lines = output.Lines();
-    ASSERT_EQ(lines.size(), 2u) << Lines();
+    ASSERT_EQ(lines.size(), 6u) << Lines();
     EXPECT_EQ(lines[0], "RES1:no code available to start resource");
-    // What the state means and the way back.
-    EXPECT_EQ(lines[1].rfind("RES1:nothing was started: the simulator holds no code for the resource (NOCODE", 0),
-              0u)
-        << lines[1];
-    EXPECT_NE(lines[1].find("Debug > Download"), std::string::npos) << lines[1];
+    // What the state means and the way back, in short lines.
+    EXPECT_EQ(lines[1], "RES1:nothing was started: the simulator holds no code for the resource (NOCODE).");
+    EXPECT_EQ(lines[4], "RES1:or download it again (Debug > Download).");
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 90u) << line;
     EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
 
     // Downloaded with saving: running with its code stored; once stopped the

@@ -121,7 +121,10 @@ TEST_F(BuildSimulateRoadTest, BuildSimulateRunsBothResourcesAndLeavingEndsTheirP
             return line.find(" RES1:nothing was started: the simulator holds no code") != std::string::npos;
         });
         ASSERT_NE(way, lines.end()) << ::testing::PrintToString(lines);
-        EXPECT_NE(way->find("Restart the simulation (Debug > Simulation"), std::string::npos) << *way;
+        ASSERT_LT(std::distance(lines.begin(), way), static_cast<std::ptrdiff_t>(lines.size()) - 2)
+            << ::testing::PrintToString(lines);
+        EXPECT_NE(way[2].find("RES1:Way back: restart the simulation (Debug > Simulation"), std::string::npos)
+            << way[2];
         Zam_CBuildBar* bar = frame_->GetBuildBar();
         ASSERT_TRUE(bar->grab().save(QString::fromStdString((folder / "output-bar-no-code.png").string()), "PNG"));
     } else {
