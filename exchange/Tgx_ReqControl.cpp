@@ -76,7 +76,7 @@ int16_t ListRequest(strTgxCnx* cnx, uint16_t id, uint16_t* list, uint16_t* count
 int16_t NotifList(strTgxCnx* cnx, uint16_t* list, uint16_t* count, uint8_t code) {
     if (!count) return tgx::Fail(TGX_ERR_ARGUMENT);
     Reply reply;
-    if (Notif(cnx, code, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, code, &reply); rc != 0) return rc;
     return DecodeResList(reply, list, count);
 }
 
@@ -148,8 +148,8 @@ int16_t tgxCtlKerStateGet(strTgxCnx* cnx, uint16_t id, uint8_t* state) {
 int16_t tgxOnNotifCtlKStGet(strTgxCnx* cnx) {
     Reply reply;
     uint8_t state = 0;
-    if (Notif(cnx, kCtlKerState, false, &reply) != 0 || DecodeByteAt(reply, 2, &state) != 0)
-        return -1;
+    if (const int16_t rc = Notif(cnx, kCtlKerState, &reply); rc != 0) return rc;
+    if (DecodeByteAt(reply, 2, &state) != 0) return -1;
     return state;
 }
 
@@ -226,7 +226,7 @@ int16_t tgxDwnPrepare(strTgxCnx* cnx, uint16_t id, uint32_t value, uint32_t* pac
 }
 int16_t tgxOnNotifDwnPrepare(strTgxCnx* cnx, uint32_t* packetSize) {
     Reply reply;
-    if (Notif(cnx, kDwnPrepare, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kDwnPrepare, &reply); rc != 0) return rc;
     return DecodePacketSize(reply, Capacity(cnx), packetSize);
 }
 int16_t tgxDwnConfPkTrans(strTgxCnx* cnx, uint16_t id, uint32_t length, uint32_t offset,
@@ -250,7 +250,7 @@ int16_t tgxDwnOpMdInit(strTgxCnx* cnx, uint16_t id, uint8_t kind, uint32_t value
 }
 int16_t tgxOnNotifDwnOpMdInit(strTgxCnx* cnx, uint32_t* packetSize) {
     Reply reply;
-    if (Notif(cnx, kDwnOpMdInit, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kDwnOpMdInit, &reply); rc != 0) return rc;
     if (!packetSize || reply.length < 12) return 0;
     return DecodePacketSize(reply, Capacity(cnx), packetSize);
 }
@@ -273,7 +273,7 @@ int16_t tgxDwnMdfNewDlt(strTgxCnx* cnx, uint16_t id, uint8_t kind, uint32_t valu
 }
 int16_t tgxOnNotifDwnMdfNewDlt(strTgxCnx* cnx, uint16_t* number, uint32_t* packetSize) {
     Reply reply;
-    if (Notif(cnx, kDwnMdfNewDlt, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kDwnMdfNewDlt, &reply); rc != 0) return rc;
     return DecodeNewDelta(reply, Capacity(cnx), number, packetSize);
 }
 int16_t tgxDwnMdfDltPkTrans(strTgxCnx* cnx, uint16_t id, uint16_t value, uint32_t length,

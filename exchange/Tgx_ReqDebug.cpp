@@ -90,7 +90,7 @@ int16_t tgxDbgBkPListGet(strTgxCnx* cnx, uint16_t id, uint16_t value1, uint16_t 
 int16_t tgxOnNotifDbgBkPListGet(strTgxCnx* cnx, uint16_t maximum, strTgxBkP* list, uint16_t* value,
                                 uint16_t* count, uint16_t* total) {
     Reply reply;
-    const int16_t rc = Notif(cnx, kDbgBkPList, true, &reply);
+    const int16_t rc = Notif(cnx, kDbgBkPList, &reply);
     if (rc != 0) return rc;
     return DecodeBkPList(reply, maximum, list, value, count, total);
 }
@@ -112,7 +112,7 @@ int16_t tgxOnNotifDbgCallStackGet(strTgxCnx* cnx, uint16_t maximum, strTgxStackI
                                   uint16_t* value, uint16_t* count, uint16_t* total,
                                   uint8_t* status) {
     Reply reply;
-    const int16_t rc = Notif(cnx, kDbgCallStack, true, &reply);
+    const int16_t rc = Notif(cnx, kDbgCallStack, &reply);
     if (rc != 0) return rc;
     return DecodeCallStack(reply, maximum, list, value, count, total, status);
 }
@@ -133,7 +133,7 @@ int16_t tgxIOIsLocked(strTgxCnx* cnx, uint16_t id, uint32_t address, uint8_t* lo
 }
 int16_t tgxOnNotifIOIsLocked(strTgxCnx* cnx, uint32_t* address, uint8_t* locked) {
     Reply reply;
-    if (Notif(cnx, kIOIsLocked, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kIOIsLocked, &reply); rc != 0) return rc;
     return DecodeIsLocked(reply, address, locked);
 }
 
@@ -177,7 +177,7 @@ int16_t tgxIOLockedListGet(strTgxCnx* cnx, uint16_t id, uint16_t value, uint16_t
 int16_t tgxOnNotifIOLockedListGet(strTgxCnx* cnx, uint16_t maximum, uint32_t* list, uint16_t* value,
                                   uint16_t* count, uint16_t* total) {
     Reply reply;
-    if (Notif(cnx, kIOLockedList, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kIOLockedList, &reply); rc != 0) return rc;
     return DecodeLockedList(reply, maximum, list, value, count, total);
 }
 

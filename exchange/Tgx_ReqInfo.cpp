@@ -43,7 +43,7 @@ int16_t InfoRequest(strTgxCnx* cnx, uint16_t id, uint8_t code, uint16_t value, u
 
 int16_t NotifInfo(strTgxCnx* cnx, uint8_t code, strTgxResInfo* record) {
     Reply reply;
-    if (Notif(cnx, code, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, code, &reply); rc != 0) return rc;
     return DecodeResInfo(reply, record);
 }
 
@@ -109,7 +109,7 @@ int16_t tgxTgtRdccVersGet(strTgxCnx* cnx, uint16_t id, uint32_t* version) {
 }
 int16_t tgxOnNotifTgtRdccVersGet(strTgxCnx* cnx, uint32_t* version) {
     Reply reply;
-    if (Notif(cnx, kRdccVers, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kRdccVers, &reply); rc != 0) return rc;
     return DecodeU32At(reply, 2, version);
 }
 
@@ -122,7 +122,7 @@ int16_t tgxResCapabilitiesGet(strTgxCnx* cnx, uint16_t id, strTgxResCapabilities
 }
 int16_t tgxOnNotifResCapabilitiesGet(strTgxCnx* cnx, strTgxResCapabilities* record) {
     Reply reply;
-    const int16_t rc = Notif(cnx, kCapabilities, true, &reply);
+    const int16_t rc = Notif(cnx, kCapabilities, &reply);
     if (rc != 0) return rc;
     return DecodeCapabilities(reply, record);
 }
@@ -136,7 +136,7 @@ int16_t tgxTgtGetTgxBufSz(strTgxCnx* cnx, uint16_t id, uint32_t* size1, uint32_t
 }
 int16_t tgxOnNotifTgtGetTgxBufSz(strTgxCnx* cnx, uint32_t* size1, uint32_t* size2) {
     Reply reply;
-    if (Notif(cnx, kTgxBufSz, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kTgxBufSz, &reply); rc != 0) return rc;
     return DecodeBufSizes(reply, size1, size2);
 }
 
@@ -164,7 +164,7 @@ int16_t tgxSrvCmd(strTgxCnx* cnx, uint16_t id, uint32_t command, uint32_t value1
 int16_t tgxOnNotifSrvCmd(strTgxCnx* cnx, uint32_t* result1, uint32_t* result2, uint32_t maximum,
                          uint8_t* data) {
     Reply reply;
-    if (Notif(cnx, kSrvCmd, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kSrvCmd, &reply); rc != 0) return rc;
     return DecodeSrvCmd(reply, result1, result2, maximum, data);
 }
 
@@ -182,13 +182,13 @@ int16_t tgxWngFlush(strTgxCnx* cnx, uint16_t id) {
 int16_t tgxOnNotifWngGet(strTgxCnx* cnx, strTgxWngEntry* entries, uint16_t maximum, uint16_t* count,
                          uint16_t* more) {
     Reply reply;
-    const int16_t rc = Notif(cnx, kWngGet, true, &reply);
+    const int16_t rc = Notif(cnx, kWngGet, &reply);
     if (rc != 0) return rc;
     return Warnings(reply, entries, maximum, count, more, true);
 }
 int16_t tgxOnNotifWngFlush(strTgxCnx* cnx) {
     Reply reply;
-    return Notif(cnx, kWngFlush, true, &reply);
+    return Notif(cnx, kWngFlush, &reply);
 }
 
 int16_t tgxUploadData(strTgxCnx* cnx, uint16_t id, uint16_t value, const char* name, uint32_t size,
@@ -210,7 +210,7 @@ int16_t tgxUploadData(strTgxCnx* cnx, uint16_t id, uint16_t value, const char* n
 int16_t tgxOnNotifUploadData(strTgxCnx* cnx, uint16_t* value, char* name, void* destination,
                              uint32_t* length, uint32_t* value2) {
     Reply reply;
-    if (Notif(cnx, kUpload, false, &reply) != 0) return -1;
+    if (const int16_t rc = Notif(cnx, kUpload, &reply); rc != 0) return rc;
     return DecodeUpload(reply, kUploadNotifSize, destination, value, name, length, value2);
 }
 

@@ -36,7 +36,7 @@ int16_t Transact(strTgxCnx* cnx, uint16_t id, uint8_t* buffer, uint32_t length, 
     return 0;
 }
 
-int16_t Notif(strTgxCnx* cnx, uint8_t code, bool negateStatus, Reply* reply) {
+int16_t Notif(strTgxCnx* cnx, uint8_t code, Reply* reply) {
     uint8_t* data = nullptr;
     uint32_t size = 0;
     if (tgxOnNotifMsgProc(cnx, TGX_NTF_REPLY, &data, &size) != 0) return -1;
@@ -44,7 +44,7 @@ int16_t Notif(strTgxCnx* cnx, uint8_t code, bool negateStatus, Reply* reply) {
     if (data[0] != code) return tgx::Fail(TGX_ERR_NOTIF_KIND);
     if (data[1] != 0) {
         dsysFctErrnoSet(TGX_ERR_TARGET_STATUS);
-        return negateStatus ? static_cast<int16_t>(-data[1]) : -1;
+        return static_cast<int16_t>(-data[1]);
     }
     *reply = Reply{data, size};
     return 0;

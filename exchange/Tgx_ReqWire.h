@@ -81,10 +81,10 @@ int16_t TextRequest(strTgxCnx* cnx, uint16_t id, uint8_t code, const char* text)
 int16_t ValueRequest(strTgxCnx* cnx, uint16_t id, uint8_t code, uint32_t value);
 int16_t ByteValueRequest(strTgxCnx* cnx, uint16_t id, uint8_t code, uint8_t byte, uint32_t value);
 
-// The reply of the current notification for a request of `code`: 0, or
-// -1 (the negated status instead when `negateStatus` and the target
-// answered with an error).
-int16_t Notif(strTgxCnx* cnx, uint8_t code, bool negateStatus, Reply* reply);
+// The reply of the current notification for a request of `code`: 0, the
+// negated status when the target answered with an error (as a synchronous
+// request gives it), or -1.
+int16_t Notif(strTgxCnx* cnx, uint8_t code, Reply* reply);
 
 // The capacity of the request buffer of a valid connection.
 uint32_t Capacity(const strTgxCnx* cnx);

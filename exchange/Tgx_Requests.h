@@ -68,7 +68,8 @@ int16_t tgxCtlRRestore(strTgxCnx* cnx, uint16_t id);
 int16_t tgxCtlRUnload(strTgxCnx* cnx, uint16_t id);
 int16_t tgxCtlShutDown(strTgxCnx* cnx, uint16_t id);
 int16_t tgxCtlKerStateGet(strTgxCnx* cnx, uint16_t id, uint8_t* state);
-// The kernel state of a reply of code 30, or -1.
+// The kernel state of a reply of code 30, the negated status of a target
+// error, or -1.
 int16_t tgxOnNotifCtlKStGet(strTgxCnx* cnx);
 
 // Configuration manager. A resource list's count is its capacity on entry

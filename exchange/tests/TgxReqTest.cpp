@@ -262,29 +262,40 @@ TEST_F(TgxReq, AsynchronousReplyIsDecodedInTheCallback) {
     EXPECT_EQ(dsysFctErrnoGet(), TGX_ERR_NOTIF_KIND);
 }
 
-// The decoders of codes 55, 57, 86, 87 and 120 give the negated status of a
-// target error, the others -1.
+// Every decoder of an asynchronous reply gives the negated status of a
+// target error, as the synchronous request does, so that its reason can be
+// named: the download's (a module refused for its check sum, 52), the
+// resource lists', the kernel state's and the information requests'.
 TEST_F(TgxReq, DecodersOfATargetError) {
+    struct Case {
+        uint8_t code, status;
+        int16_t (*decode)(strTgxCnx*);
+    };
+    const Case cases[] = {
+        {120, 6, [](strTgxCnx* n) { strTgxResCapabilities caps{}; return tgxOnNotifResCapabilitiesGet(n, &caps); }},
+        {87, 4, [](strTgxCnx* n) { return tgxOnNotifWngFlush(n); }},
+        {119, 3, [](strTgxCnx* n) { uint32_t version = 0; return tgxOnNotifTgtRdccVersGet(n, &version); }},
+        {16, 52, [](strTgxCnx* n) { uint32_t size = 0; return tgxOnNotifDwnPrepare(n, &size); }},
+        {20, 52, [](strTgxCnx* n) { uint32_t size = 0; return tgxOnNotifDwnOpMdInit(n, &size); }},
+        {83, 9, [](strTgxCnx* n) { uint16_t list[2] = {}, count = 2; return tgxOnNotifCmgResActiveGet(n, list, &count); }},
+        {30, 2, [](strTgxCnx* n) { return tgxOnNotifCtlKStGet(n); }},
+    };
     strTgxCnx* c = acnx;
-    drv::Queue(c, 40, TGX_NTF_REPLY, 0, {120, 6});
-    drv::Queue(c, 41, TGX_NTF_REPLY, 0, {87, 4});
-    drv::Queue(c, 42, TGX_NTF_REPLY, 0, {119, 3});
-    std::vector<int16_t> results;
+    uint16_t id = 40;
+    for (const Case& k : cases) drv::Queue(c, id++, TGX_NTF_REPLY, 0, {k.code, k.status});
+    std::vector<int16_t> results, expected;
+    std::vector<uint32_t> errors;
     Drain([&](strTgxCnx* n) {
-        strTgxResCapabilities caps{};
-        uint32_t version = 0;
-        switch (n->ntfData[0]) {
-            case 120:
-                results.push_back(tgxOnNotifResCapabilitiesGet(n, &caps));
-                break;
-            case 87:
-                results.push_back(tgxOnNotifWngFlush(n));
-                break;
-            default:
-                results.push_back(tgxOnNotifTgtRdccVersGet(n, &version));
-        }
+        for (const Case& k : cases)
+            if (k.code == n->ntfData[0]) {
+                dsysFctErrnoSet(0);
+                results.push_back(k.decode(n));
+                errors.push_back(dsysFctErrnoGet());
+            }
     });
-    EXPECT_EQ(results, (std::vector<int16_t>{-6, -4, -1}));
+    for (const Case& k : cases) expected.push_back(static_cast<int16_t>(-k.status));
+    EXPECT_EQ(results, expected);
+    EXPECT_EQ(errors, std::vector<uint32_t>(std::size(cases), TGX_ERR_TARGET_STATUS));
 }
 
 // Requests that do not fit, and names too long for their field.
