@@ -2,14 +2,19 @@
 // sample project built by the build library, the switch into simulation
 // through the services module, the data server program started once for
 // simulation and the simulator target with both resources, the resources
-// started and shown running; leaving simulation ends both programs. The
-// window is kept as artifacts/build-simulate.png of the build folder.
+// started and shown running; a stopped resource without code, started by a
+// click on its box and on the tool bar's Start Resource, shows the way back
+// in the output bar; leaving simulation ends both programs. The window is
+// kept as artifacts/build-simulate.png of the build folder, the output bar
+// as artifacts/output-bar-no-code.png.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
+#include <QTest>
+#include <QToolBar>
 #include <filesystem>
 
 #include "projectmodel/Zam_CProject.h"
@@ -17,6 +22,8 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/plain/Wib_PlainFunctions.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/shell/Zam_CMainMenu.h"
@@ -63,6 +70,35 @@ protected:
     }
     Zam_CResource* Resource(const std::string& name) {
         return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
+    }
+    // A click on the caption of the resource's box in an architecture view
+    // of the frame selects it.
+    void ClickResourceBox(const std::string& name) {
+        for (Zam_CViewArchitecture* view : frame_->findChildren<Zam_CViewArchitecture*>()) {
+            for (Zam_CGraphItem* item : view->GetItems()) {
+                auto* box = dynamic_cast<Zam_CDlg1499Resource*>(item);
+                if (!box || box->GetElement() != Resource(name) || !view->isVisible()) continue;
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->ViewToClient(box->CaptionRect().topLeft() + QPoint(4, 4)));
+                ASSERT_EQ(frame_->GetActiveElement(), Resource(name));
+                return;
+            }
+        }
+        FAIL() << "no box of " << name << " is shown";
+    }
+    // A mouse click on the button of `command` in a shown tool bar.
+    void ClickToolButton(int command) {
+        frame_->UpdateCommandStates();
+        QAction* action = frame_->GetCommandAction(command);
+        ASSERT_NE(action, nullptr) << command;
+        for (QToolBar* bar : frame_->findChildren<QToolBar*>()) {
+            QWidget* button = bar->isVisible() ? bar->widgetForAction(action) : nullptr;
+            if (!button || !button->isVisible()) continue;
+            ASSERT_TRUE(button->isEnabled()) << action->toolTip().toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        FAIL() << "no shown tool bar has the button of " << command;
     }
     bool Running(const char* name) {
         Zam_CResource* resource = Resource(name);
@@ -113,7 +149,10 @@ TEST_F(BuildSimulateRoadTest, BuildSimulateRunsBothResourcesAndLeavingEndsTheirP
     Wib_CDebug* debugger = frame_->GetDebugger();
     ASSERT_TRUE(debugger->StopResource("Config1", "Res1")) << ::testing::PrintToString(OutputLines());
     if (debugger->GetState("Config1", "Res1", nullptr) == WIB_RES_NO_CODE) {
-        EXPECT_FALSE(debugger->StartResource("Config1", "Res1"));
+        // As a user does it: a click on Res1's box, then one on the debug
+        // tool bar's Start Resource.
+        ASSERT_NO_FATAL_FAILURE(ClickResourceBox("Res1"));
+        ASSERT_NO_FATAL_FAILURE(ClickToolButton(ZAM_CMD_START_RESOURCE));
         WaitUntil([] { return false; }, 200);
         const auto lines = OutputLines();
         const auto way = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
