@@ -1,0 +1,192 @@
+// The "Select Blocks" dialog driven offscreen with the keyboard and the
+// mouse: typing a name, the Inputs field, new instances (and their refusal)
+// and Cancel. A picture of the dialog is kept as artifacts/tuvy-select-blocks.png.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/profile/Profile.h"
+#include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
+#include "selectors/testsupport/SelectorTestProject.h"
+
+namespace tuvy_dialog_test {
+
+using namespace seltest;
+
+class TuvyDialogTest : public SelectorTest {
+protected:
+    static std::string SelectedName(Tuvy_CDiaBlock* d) {
+        const auto items = d->BlockList()->selectedItems();
+        return items.isEmpty() ? std::string() : items.front()->text(0).toStdString();
+    }
+    static void ClickRow(Tuvy_CDiaBlock* d, const QString& name) {
+        const auto found = d->BlockList()->findItems(name, Qt::MatchExactly, 0);
+        ASSERT_FALSE(found.isEmpty());
+        QTreeWidget* list = d->BlockList();
+        list->scrollToItem(found.front());
+        const QRect rect = list->visualItemRect(found.front());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // Clicks block `block` and types `instance` over the instance box's text.
+    static void NameInstance(Tuvy_CDiaBlock* d, const QString& block, const char* instance) {
+        ClickRow(d, block);
+        d->InstanceBox()->lineEdit()->selectAll();
+        QTest::keyClicks(d->InstanceBox()->lineEdit(), instance);
+    }
+    std::string Count(const std::string& where) { return Query("SELECT COUNT(*) FROM " + where); }
+};
+
+TEST_F(TuvyDialogTest, TypingFindsBlocksAndInputsSetTheCount) {
+    const int32_t main = AddPOU("Main", kProgram);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 1);
+    bool checked = false;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        QTest::keyClicks(d->NameField(), "AN");
+        EXPECT_EQ(SelectedName(d), "AND");
+        EXPECT_TRUE(d->InputsField()->isEnabled());  // AND takes more inputs
+        d->NameField()->clear();
+        QTest::keyClicks(d->NameField(), "ANY_TO_B");
+        EXPECT_EQ(SelectedName(d), "ANY_TO_BOOL");
+        EXPECT_FALSE(d->InputsField()->isEnabled());
+        EXPECT_EQ(d->InputsField()->value(), 1);
+        d->NameField()->clear();
+        QTest::keyClicks(d->NameField(), "+");
+        EXPECT_EQ(SelectedName(d), "+");
+        d->activateWindow();
+        d->InputsField()->setFocus();
+        d->InputsField()->selectAll();
+        QTest::keyClicks(d->InputsField(), "5");
+        EXPECT_TRUE(SaveScreenshot(*d, "tuvy-select-blocks"));
+        QTest::keyClick(d->InputsField(), Qt::Key_Return);  // focus to OK, still open
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->focusWidget(), d->OkButton());
+        checked = true;
+        QTest::keyClick(d->OkButton(), Qt::Key_Return);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(name, "+");
+    ASSERT_NE(selector.GetBlock(), nullptr);
+    EXPECT_STREQ(selector.GetBlock()->GetName(), "+");
+    EXPECT_EQ(selector.GetBlock()->GetNbInputParameter(), 6);
+    EXPECT_EQ(selector.GetBlock()->GetNbOutputParameter(), 2);
+    // The layout went to "Tuvy.ini" of the user settings folder.
+    const std::string layout = selector.Dialog()->LayoutFile();
+    EXPECT_EQ(layout, install_.Folder(14) + "/Tuvy.ini");
+    EXPECT_GT(plat::profile::GetInt(layout, "Layout", "Width", 0), 0);
+    (void)main;
+}
+
+TEST_F(TuvyDialogTest, NewInstanceInAProgramIsALocalSymbol) {
+    const int32_t main = AddPOU("Main", kProgram);
+    const int32_t motor = AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ClickRow(d, "Motor");
+        EXPECT_EQ(d->NameField()->text(), "Motor");
+        EXPECT_TRUE(d->InstanceBox()->isEnabled());
+        EXPECT_EQ(d->InstanceBox()->currentText(), "None");
+        d->InstanceBox()->lineEdit()->selectAll();
+        QTest::keyClicks(d->InstanceBox()->lineEdit(), "m1");
+        EXPECT_EQ(d->NameField()->text(), "m1");
+        OnModal(
+            [](QDialog* instance) {
+                auto* scope = instance->findChild<QComboBox*>("scope");
+                ASSERT_GE(scope->count(), 2);
+                scope->setCurrentIndex(1);  // the program's own scope
+                QTest::keyClicks(instance->findChild<QLineEdit*>("comment"), "conveyor");
+                instance->accept();
+            },
+            d);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    std::string name = "";
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    EXPECT_EQ(name, "m1");
+    EXPECT_STREQ(selector.GetBlock()->GetName(), "Motor");
+    std::string instance;
+    selector.GetBlock()->GetInstanceName(instance);
+    EXPECT_EQ(instance, "m1");
+    EXPECT_EQ(Query("SELECT RefVarInstance || ',' || RefScope || ',' || RefResourcePOU || ',' || RefDefType || ',' || "
+                    "SingleTextLine FROM Symbols WHERE Name = 'm1'"),
+              "2,2," + N(main) + "," + N(motor) + ",conveyor");
+}
+
+TEST_F(TuvyDialogTest, NewInstanceInAFunctionBlockIsADirectionFourParameter) {
+    const int32_t cell = AddPOU("Cell", kFunctionBlock);
+    AddParameter(cell, "START", 1, 1, kBOOL);
+    AddParameter(cell, "DONE", 3, 2, kBOOL);
+    const int32_t motor = AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        NameInstance(d, "Motor", "drive");
+        OnModal([](QDialog* instance) { instance->accept(); }, d);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Cell"), nullptr, 1), 1);
+    EXPECT_EQ(Query("SELECT RefParDirection || ',' || [Order] || ',' || RefDefType || ',' || RefParamInstance FROM "
+                    "[Functions and FB Parameters] WHERE Name = 'drive'"),
+              "4,2," + N(motor) + ",2");
+    EXPECT_EQ(Count("Symbols WHERE Name = 'drive'"), "0");
+}
+
+TEST_F(TuvyDialogTest, ReservedInstanceNameIsRefusedAndCancelKeepsTheName) {
+    AddPOU("Main", kProgram);
+    AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        NameInstance(d, "Motor", "IF");
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    std::string name = "start";
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0), 2);
+    EXPECT_EQ(name, "start");
+    const auto& messages = install_.Messages().Entries();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, "Warning: Instance name 'IF' is a reserved word.");
+    EXPECT_EQ(Count("Symbols WHERE Name = 'IF'"), "0");
+}
+
+TEST_F(TuvyDialogTest, MustCreateInstanceKeepsOkOffForABlockUntilAnInstanceIsNamed) {
+    AddPOU("Main", kProgram);
+    AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    selector.SetMustCreateInstance(1);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ClickRow(d, "Motor");
+        EXPECT_FALSE(d->OkButton()->isEnabled());
+        d->InstanceBox()->activated(d->InstanceBox()->count() - 1);  // "None"
+        EXPECT_FALSE(d->OkButton()->isEnabled());
+        EXPECT_EQ(d->NameField()->text(), "None");
+        NameInstance(d, "Motor", "x");
+        EXPECT_TRUE(d->OkButton()->isEnabled());
+        EXPECT_EQ(d->Tabs()->count(), 1);  // no Parameters tab
+        d->reject();
+    });
+    std::string name;
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0), 2);
+}
+
+}  // namespace tuvy_dialog_test
