@@ -22,6 +22,15 @@ void CRowObj::SetCellCount(int count) {
     m_Cells.resize(static_cast<size_t>(count));
 }
 
+void CRowObj::InsertCell(int index) {
+    index = std::clamp(index, 0, static_cast<int>(m_Cells.size()));
+    m_Cells.insert(m_Cells.begin() + index, std::make_unique<CCellInfo>());
+}
+
+void CRowObj::RemoveCell(int index) {
+    if (index >= 0 && index < static_cast<int>(m_Cells.size())) m_Cells.erase(m_Cells.begin() + index);
+}
+
 int CRowObj::GetIndent(int startLevel) const {
     int level = startLevel;
     for (const CRowObj* p = m_pParent; p; p = p->m_pParent) ++level;

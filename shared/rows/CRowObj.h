@@ -3,6 +3,7 @@
 // control (platform/Quillist) shows a tree of CRowObj rows, one CCellInfo
 // per column, each column described by a CColumnInfo. The control creates
 // and deletes them; callers change them only through these operations.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,12 +123,20 @@ public:
     // The child list does not own its rows: the list control does.
     void AddChild(CRowObj* row);
     void RemoveChild(CRowObj* row);
+    // Orders the child list (the list control sorts through it).
+    template <class Less>
+    void SortChildren(Less less) {
+        std::stable_sort(m_Children.begin(), m_Children.end(), less);
+    }
     // The highest list index used by the row and its shown descendants.
     int GetMaxIndexInListUsed(int defaultIndex) const;
 
     // --- cells (an index out of range reads a neutral value, writes nothing) ---
     int GetCellCount() const { return static_cast<int>(m_Cells.size()); }
     void SetCellCount(int count);
+    // A new empty cell before `index` (a column inserted), or the cell taken out.
+    void InsertCell(int index);
+    void RemoveCell(int index);
     const std::string& GetCellText(int index) const;
     void SetCellText(int index, const std::string& text);
     const std::string& GetCellToolTipText(int index) const;
