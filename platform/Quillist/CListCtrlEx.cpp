@@ -88,6 +88,7 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeView(parent), m_pModel(std::mak
     header()->setStretchLastSection(false);
     connect(this, &QTreeView::expanded, this, &CListCtrlEx::Opened);
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (m_bOpening) return;  // a row that loses its placeholder while it opens stays open
         if (CRowObj* row = RowOf(index)) row->SetCollapsed(1);
         UpdateInternalTree();
     });
@@ -248,7 +249,9 @@ void CListCtrlEx::SetCellBkColor(CRowObj* row, int column, COLORREF colour) {
 void CListCtrlEx::SelectItem(CRowObj* row) {
     const QModelIndex index = IndexOf(row);
     if (!index.isValid()) return;
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto select = m_dwExtendedStyle & LVS_EX_MULTI_SELECT ? QItemSelectionModel::Select
+                                                                : QItemSelectionModel::ClearAndSelect;
+    selectionModel()->setCurrentIndex(index, select | QItemSelectionModel::Rows);
 }
 
 void CListCtrlEx::SelectCell(CRowObj* row, int column) {
@@ -304,10 +307,21 @@ void CListCtrlEx::Opened(const QModelIndex& index) {
     if (!row) return;
     row->SetCollapsed(0);
     UpdateInternalTree();
-    if (m_bOpening) return;
+    if (!m_bOpening) NotifyOpening(row);
+}
+
+// Tells the owner that the row opens (it may replace the row's children)
+// and keeps the row open in the view afterwards.
+void CListCtrlEx::NotifyOpening(CRowObj* row) {
     m_bOpening = true;
     if (OnRowOpening) OnRowOpening(row->GetIndexInList());
+    if (m_Rows.count(row)) {
+        row->SetCollapsed(0);
+        const QModelIndex index = IndexOf(row);
+        if (row->HasChild() && !isExpanded(index)) expand(index);
+    }
     m_bOpening = false;
+    UpdateInternalTree();
 }
 
 void CListCtrlEx::Expand(CRowObj* row) {
@@ -323,7 +337,7 @@ void CListCtrlEx::ExpandAlways(CRowObj* row) {
         return;
     }
     UpdateInternalTree();
-    if (OnRowOpening) OnRowOpening(row->GetIndexInList());
+    NotifyOpening(row);
 }
 
 void CListCtrlEx::Collapse(CRowObj* row) {

@@ -107,6 +107,7 @@ private:
     friend class CListCtrlExModel;
     void DeleteTree(CRowObj* row);
     void Opened(const QModelIndex& index);
+    void NotifyOpening(CRowObj* row);
     const std::vector<CRowObj*>& Siblings(CRowObj* row) const;
 
     std::unique_ptr<CListCtrlExModel> m_pModel;
