@@ -131,7 +131,7 @@ void Tuvy_CDiaBlock::BuildControls() {
     connect(m_pResource, QOverload<int>::of(&QComboBox::activated), this, &Tuvy_CDiaBlock::OnResourcePicked);
     connect(m_pTabs, &QTabWidget::currentChanged, this, &Tuvy_CDiaBlock::OnTabChanged);
     connect(m_pParams, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (m_pParams->hasFocus()) ShowValue();
+        if (focusWidget() == m_pParams) ShowValue();  // only while the list has the focus
     });
     connect(m_pValue, &QLineEdit::editingFinished, this, [this] {
         if (!m_bBusy) ApplyValue();
@@ -449,7 +449,7 @@ void Tuvy_CDiaBlock::OnSelectionChanged() {
     if (m_bBusy) return;
     m_bInstanceState = false;
     m_iInstanceRow = -1;
-    if (!m_pBlocks->hasFocus()) return;
+    if (focusWidget() != m_pBlocks) return;
     const int row = FirstSelectedRow();
     if (row < 0) return;
     const std::string& name = m_Rows[static_cast<size_t>(row)].name;

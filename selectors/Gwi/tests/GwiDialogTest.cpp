@@ -13,6 +13,7 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Quillist/CListCtrlEx.h"
+#include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 #include "selectors/Gwi/Gwi_CDiaNewVariable.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
@@ -240,6 +241,50 @@ TEST_F(GwiDialogTest, LookupsWithoutADialog) {
     EXPECT_EQ(selector.Gwi_GetVariableAlias("SPEED", PouPath("Main"), alias, comment), 1);
     EXPECT_EQ(alias, "SPD");
     EXPECT_EQ(selector.Gwi_GetVariableAlias("elsewhere", PouPath("Main"), alias, comment), 0);
+}
+
+}  // namespace gwi_dialog_test
+
+namespace gwi_dialog_test {
+
+// The list's columns follow the class of the entries that fill it.
+TEST_F(GwiDialogTest, ColumnsFollowTheEntryClass) {
+    Gwi_CDataServer& s = Gwi_CDataServer::GetPOUDataServer(server_.get(), "P1", 1, "Config1", 1, "Resource1", main_, "Main");
+    CListCtrlEx list;
+    list.resize(420, 200);
+    list.show();
+    Gwi_CVariable variable;
+    Gwi_CDefinedWord word;
+    variable.FillHeader(list, "");
+    EXPECT_EQ(list.GetColumnCount(), 6);
+    variable.SizeColumns(list);
+    const int client = list.viewport()->width(), unit = client / 20;
+    const int shares[] = {5, 2, 2, 3, 3};
+    int used = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.GetColumnWidth(i), unit * shares[i]) << i;
+        used += unit * shares[i];
+    }
+    EXPECT_EQ(list.GetColumnWidth(5), client - used);
+    Gwi_CContainedItem::SetListFiller(list, variable);
+    list.SetColumnWidth(0, 77);
+    s.FindVariable("speed")->AddRow(s, server_.get(), list, nullptr, "");
+    variable.FillHeader(list, "");  // same class: the rows go, the columns stay
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetColumnWidth(0), 77);
+    word.FillHeader(list, "");
+    EXPECT_EQ(list.GetColumnCount(), 3);
+    EXPECT_EQ(list.model()->headerData(1, Qt::Horizontal).toString(), "Equivalent");
+    // With both extra columns shown a row has eight cells.
+    const std::string ini = install_.Folder(14) + "/columns.ini";
+    plat::profile::WriteString(ini, "DIALOG", "ShowPOUCol", "1");
+    plat::profile::WriteString(ini, "DIALOG", "ShowResourceCol", "1");
+    Gwi_CContainedItem::SetListFiller(list, word);
+    variable.FillHeader(list, ini);
+    EXPECT_EQ(list.GetColumnCount(), 8);
+    CRowObj* row = s.FindVariable("Level")->AddRow(s, server_.get(), list, nullptr, ini);
+    EXPECT_EQ(row->GetCellCount(), 8);
+    EXPECT_EQ(row->GetCellText(6), "Resource1");
 }
 
 }  // namespace gwi_dialog_test

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -187,6 +188,100 @@ TEST_F(TuvyDialogTest, MustCreateInstanceKeepsOkOffForABlockUntilAnInstanceIsNam
     });
     std::string name;
     EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0), 2);
+}
+
+}  // namespace tuvy_dialog_test
+
+namespace tuvy_dialog_test {
+
+// The Parameters tab: values typed for a hidden parameter go to the block;
+// the same value in another letter case and an empty value are not applied.
+TEST_F(TuvyDialogTest, ParametersTabEditsHiddenValues) {
+    AddPOU("Main", kProgram);
+    const int32_t pid = AddPOU("Pid", kFunctionBlock);
+    AddParameter(pid, "IN", 1, 1, kREAL);
+    AddParameter(pid, "MODE", 2, 2, kSTRING, 1, "auto");
+    AddParameter(pid, "GAIN", 2, 3, kREAL, 1, "1.0");
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 1);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        d->NameField()->clear();
+        d->Tabs()->setCurrentIndex(1);
+        EXPECT_EQ(d->Tabs()->currentIndex(), 0);  // refused with an empty name
+        ClickRow(d, "Pid");
+        d->Tabs()->setCurrentIndex(1);
+        ASSERT_EQ(d->Tabs()->currentIndex(), 1);
+        ASSERT_EQ(d->ParameterList()->topLevelItemCount(), 2);
+        EXPECT_EQ(d->ParameterList()->topLevelItem(0)->text(1), "auto");
+        EXPECT_EQ(d->ValueField()->text(), "auto");
+        d->ValueField()->setText("AUTO");  // same value in capitals
+        d->ValueField()->editingFinished();
+        d->ValueField()->setText("");      // never applied
+        d->ValueField()->editingFinished();
+        d->ParameterList()->setCurrentItem(d->ParameterList()->topLevelItem(1));
+        d->ParameterList()->setFocus();
+        d->ParameterList()->itemSelectionChanged();
+        d->ValueField()->setText("2.5");
+        d->ValueField()->editingFinished();
+        EXPECT_EQ(d->ParameterList()->topLevelItem(1)->text(1), "2.5");
+        d->Tabs()->setCurrentIndex(0);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    Tuvy_CObBlock* block = selector.GetBlock();
+    ASSERT_NE(block, nullptr);
+    auto& hidden = *block->GetParamArray();
+    ASSERT_EQ(hidden.size(), 2u);
+    std::string mode, gain;
+    hidden[0]->GetInitValue(mode);
+    hidden[1]->GetInitValue(gain);
+    EXPECT_EQ(mode, "auto");
+    EXPECT_EQ(hidden[0]->GetUpdate(), 0);
+    EXPECT_EQ(gain, "2.5");
+    EXPECT_EQ(hidden[1]->GetUpdate(), 1);
+    // EN/ENO flag: the scalar REAL input gets EN in front of it.
+    ASSERT_FALSE(block->GetParameterList()->empty());
+    EXPECT_EQ(block->GetParameterList()->front()->m_Name, "EN");
+}
+
+TEST_F(TuvyDialogTest, GroupBoxFiltersTheBlockList) {
+    AddPOU("Main", kProgram);
+    AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        const auto groups = d->GroupBox()->findItems("Comparators", Qt::MatchExactly);
+        ASSERT_EQ(groups.size(), 1);
+        QTest::mouseClick(d->GroupBox()->viewport(), Qt::LeftButton, {},
+                          d->GroupBox()->visualItemRect(groups.front()).center());
+        ASSERT_EQ(d->BlockList()->topLevelItemCount(), 6);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(d->BlockList()->topLevelItem(i)->text(1), "OPE");
+        d->reject();
+    });
+    std::string name;
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 2);
+    // The filter is remembered for the next showing.
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        EXPECT_EQ(d->GroupBox()->currentItem()->text(), "Comparators");
+        EXPECT_EQ(d->BlockList()->topLevelItemCount(), 6);
+        d->reject();
+    });
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 2);
+}
+
+TEST(TuvyBlockList, LibraryBitmapNeverTallerThanTheTextLine) {
+    seltest::App();
+    Tuvy_CBlockListCtrl list;
+    EXPECT_EQ(list.BitmapWidth(), 15);
+    EXPECT_EQ(list.BitmapHeight(), 14);
+    list.FitBitmapHeight(11);  // a 10-pixel font: 10 + 0 + 1
+    EXPECT_EQ(list.BitmapHeight(), 11);
+    list.FitBitmapHeight(20);
+    EXPECT_EQ(list.BitmapHeight(), 11);  // stays so
 }
 
 }  // namespace tuvy_dialog_test
