@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include "platform/Quillist/CListCtrlEx.h"
@@ -93,6 +94,32 @@ TEST(ListCtrl, FindsByPrefixSortsAndConfirmsWithReturn) {
     list.DeselectAll();
     list.GetFirstCellSelected(row, column);
     EXPECT_EQ(row, -1);
+}
+
+}  // namespace list_ctrl_test
+
+namespace list_ctrl_test {
+
+// A column that is not read-only is edited in place: the typed text goes
+// into the row's cell.
+TEST(ListCtrl, EditableColumnTakesTypedText) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    list.InsertColumn(1, "Value", LVC_TEXT_COLUMN, 0, 100);
+    list.GetColumnInfo(1)->SetReadOnly(0);
+    CRowObj* row = list.AddRow("x");
+    EXPECT_FALSE(list.model()->flags(list.IndexOf(row, 0)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(list.model()->flags(list.IndexOf(row, 1)) & Qt::ItemIsEditable);
+    list.show();
+    list.setCurrentIndex(list.IndexOf(row, 1));
+    list.edit(list.IndexOf(row, 1));
+    auto* editor = list.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "42");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits after the key
+    EXPECT_EQ(row->GetCellText(1), "42");
 }
 
 }  // namespace list_ctrl_test
