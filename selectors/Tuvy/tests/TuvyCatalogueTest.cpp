@@ -237,3 +237,35 @@ TEST_F(TuvyCatalogueTest, DictionaryInitTwiceKeepsOneCopyOfEachType) {
 }
 
 }  // namespace catalogue_test
+
+namespace catalogue_test {
+
+// IEC 61499 mode lists only IEC 61499 function blocks; a composite block
+// lists only those it already instantiates, with their parameter instances.
+TEST_F(TuvyCatalogueTest, Iec61499ModeAdmitsOnlyItsBlocks) {
+    const int32_t network = AddPOU("Net", kFunctionBlock, 1, 5, 1);
+    const int32_t e1 = AddPOU("E_CTU", kFunctionBlock, 1, 5, 1);
+    AddPOU("E_SPLIT", kFunctionBlock, 1, 5, 1);
+    AddPOU("Classic", kFunctionBlock);
+    AddParameter(network, "counter", 4, 1, e1, 2);
+    for (int composite : {0, 1}) {
+        SCOPED_TRACE(composite);
+        Tuvy_CInterface selector;
+        selector.Tuvy_Init1499(server_.get(), 0, composite);
+        Tuvy_CCatalogue& c = selector.Dialog()->Catalogue();
+        c.m_lRefConfig = 1;
+        c.m_lRefResource = 1;
+        c.m_lRefPOU = network;
+        c.ReadResourceContext();
+        c.LoadForShowing();
+        const auto names = Names(c.ListRows(""));
+        EXPECT_FALSE(Has(names, "Classic"));
+        EXPECT_FALSE(Has(names, "+"));
+        EXPECT_TRUE(Has(names, "E_CTU"));
+        EXPECT_EQ(Has(names, "E_SPLIT"), composite == 0);
+        EXPECT_EQ(c.FindBlock("E_CTU")->GetInstanceList(), (std::vector<std::string>{"counter"}));
+        for (const auto& row : c.ListRows("")) EXPECT_NE(row.type, "SFU") << row.name;
+    }
+}
+
+}  // namespace catalogue_test
