@@ -26,6 +26,7 @@ Zam_PropertyEnvironment DefaultEnvironment() {
     environment.isEditorOpen = [] { return ZAM_QESH(QeshIsEditorOpen, 0) ? 1 : 0; };
     environment.isDictionaryOpen = [] { return 0; };
     environment.getDebugState = [] { return Zam_GetApp() ? Zam_GetApp()->GetDebugState() : 0; };
+    environment.isSingleResourceMode = [] { return Zam_GetApp() ? (Zam_GetApp()->IsSingleResource() ? 1 : 0) : 0; };
     environment.findArchitectureDocument = []() -> Zam_CDocArchitecture* {
         return Zam_GetApp() ? dynamic_cast<Zam_CDocArchitecture*>(Zam_GetApp()->GetArchitectureDocument())
                             : nullptr;

@@ -133,13 +133,15 @@ private:
 
 // Process-wide answers of the workbench that the pages consult; tests and
 // the application install them. By default: the application's busy state,
-// the services module's open-editor answer and no open dictionary.
+// the services module's open-editor answer, no open dictionary and the
+// workbench's mode.
 struct Zam_PropertyEnvironment {
     std::function<int()> isWorkbenchBusy;
     std::function<int()> isWorkbenchLocked;
     std::function<int()> isEditorOpen;
     std::function<int()> isDictionaryOpen;
     std::function<int()> getDebugState;
+    std::function<int()> isSingleResourceMode;
     std::function<Zam_CDocArchitecture*()> findArchitectureDocument;
 };
 Zam_PropertyEnvironment& Zam_GetPropertyEnvironment();

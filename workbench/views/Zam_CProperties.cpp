@@ -11,6 +11,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
+#include "workbench/dialogs/Zam_CPropTargetOpt.h"
 #include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
@@ -63,15 +64,18 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             AddLaterPage("Hardware", "target and its features");
             AddLaterPage("Security", "configuration password");
             break;
-        case ZAM_TYPE_RESOURCE:
+        case ZAM_TYPE_RESOURCE: {
             AddGeneralPage();
-            AddLaterPage("Target", "target");
+            auto* target = new Zam_CPropTargetOpt(element);
+            AddPropertyPage(target);
+            m_bOptCodeSupported = target->IsSelectedTargetOptCode();
             AddLaterPage("Code", "code generation options");
             AddLaterPage("Settings", "run-time settings");
             AddLaterPage("Network", "network parameters");
             AddLaterPage("Extended", "OEM parameters");
             AddPropertyPage(new Zam_CPropResourceSecurity);
             break;
+        }
         case ZAM_TYPE_PROGRAM: {
             AddGeneralPage();
             auto* program = dynamic_cast<Zam_CProgram*>(element);

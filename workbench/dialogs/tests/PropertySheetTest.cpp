@@ -21,54 +21,14 @@
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CProperties.h"
 
 namespace {
 
+using namespace zamsheet;
 using plat::usermsg::CollectingMessages;
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
-void Screenshot(QWidget& widget, const std::string& name) {
-    Settle();
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
-    std::filesystem::create_directories(folder);
-    widget.grab().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG");
-}
-
-void ClickTab(Zam_CPropertySheet& sheet, int index) {
-    QTabBar* bar = sheet.findChild<QTabWidget*>()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    Settle();
-}
-
-void ClickOk(Zam_CPropertySheet& sheet) {
-    QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
-    Settle();
-}
-
-void Type(QWidget& sheet, const char* edit, const std::string& text) {
-    auto* line = sheet.findChild<QLineEdit*>(edit);
-    ASSERT_NE(line, nullptr) << edit;
-    QTest::mouseClick(line, Qt::LeftButton);
-    QTest::keyClicks(line, QString::fromStdString(text));
-}
-
-std::vector<std::string> Titles(const Zam_CPropertySheet& sheet) {
-    std::vector<std::string> titles;
-    for (int i = 0; i < sheet.GetPageCount(); ++i) titles.push_back(sheet.GetPageTitle(i));
-    return titles;
-}
-
-std::vector<std::string> Texts(const CollectingMessages& messages) {
-    std::vector<std::string> texts;
-    for (const auto& entry : messages.Entries())
-        if (entry.text.rfind("The parent (ref", 0) != 0) texts.push_back(entry.text);
-    return texts;
-}
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,0 +1,250 @@
+// The Target tab of a resource's sheet on the sample project with a second
+// target: the memory size for temporary variables and its range, the
+// change of target with the hooks module's and the database's refusals, and
+// what opening the tab leaves alone.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <fstream>
+
+#include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CStepDebug.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CProperties.h"
+
+namespace {
+
+using namespace zamsheet;
+
+constexpr int kTargetTab = 1;
+
+// One whole number that `sql` selects from `database` (-1 when none).
+int64_t Query(const std::string& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int64_t value = -1;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+void Execute(const std::string& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A database side that refuses every change of target as failed.
+class FailingTargetChanger : public Zam_ITargetChanger {
+public:
+    int16_t ModifyTargetWithUserConfirmation(Ruk_CDataServer*, int32_t, int32_t) override { return 3; }
+    int16_t ModifyTarget(Ruk_CDataServer*, int32_t, int32_t, int, int) override { return ++calls, 3; }
+    int calls = 0;
+};
+
+class TargetPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A second installed target beside the simulator.
+        Execute(install_.SampleDatabase(),
+                "INSERT INTO \"Target\" (\"RefTarget\", \"Name\", \"TargetDescription\", \"CodeType\", \"Model\", "
+                "\"SingleTextLine\", \"IsVelmora3\", \"Features\") VALUES (2, 'PLC2', 'Second controller', '', 1, "
+                "'Controller of the second kind', 0, 'FeatureLReal=Yes,FeaturePassword=Yes');");
+        char exe[4096] = {};
+        ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+        install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamPropertyTestHooks.so");
+        install_.Env().Set("VELMORA_VOK_RECORD", Record());
+        VokReloadHooksModule();
+        ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
+        Zam_GetPropertyEnvironment().isEditorOpen = [] { return 0; };
+        resource_ = dynamic_cast<Zam_CResource*>(Project().FindElement("Res1", ZAM_TYPE_RESOURCE));
+        ASSERT_NE(resource_, nullptr);
+        configuration_ = resource_->GetConfiguration();
+    }
+    void TearDown() override {
+        Zam_SetTargetChanger(nullptr);
+        Zam_GetPropertyEnvironment() = saved_;
+        install_.Env().Set("VELMORA_VOK_HOOKS", std::string(""));
+        install_.Env().Set("VELMORA_TEST_REFUSE_TARGET", std::nullopt);
+        VokReloadHooksModule();
+    }
+
+    Zam_CProject& Project() { return *structure_.GetProject(); }
+    std::string Record() { return install_.Env().Path("hooks.log"); }
+    int64_t StoredTargetOfConfig1() {
+        return Query(install_.SampleDatabase(), "SELECT \"RefTarget\" FROM \"Configurations\" WHERE \"Name\" = 'Config1'");
+    }
+    // Opens the resource's sheet on its Target tab.
+    std::unique_ptr<Zam_CProperties> OpenTargetTab() {
+        auto sheet = std::make_unique<Zam_CProperties>(resource_, "Resource - Properties", nullptr, kTargetTab);
+        sheet->show();
+        Settle();
+        return sheet;
+    }
+    // Picks the second target in the list with the keyboard.
+    static void PickSecondTarget(Zam_CProperties& sheet) {
+        auto* list = sheet.findChild<QComboBox*>("ZamTargetList");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->currentText().toStdString(), "SIMULATOR");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        Settle();
+        ASSERT_EQ(list->currentText().toStdString(), "PLC2");
+    }
+
+    bool application_ = (zamtest::EnsureApplication(), true);
+    zamtest::Installation install_;
+    CollectingMessages messages_;
+    plat::usermsg::ScopedSink sink_{&messages_};
+    Zam_CProjectStructure structure_;
+    Zam_PropertyEnvironment saved_ = Zam_GetPropertyEnvironment();
+    Zam_CResource* resource_ = nullptr;
+    Zam_CConfiguration* configuration_ = nullptr;
+};
+
+TEST_F(TargetPageTest, MemorySizeOutsideItsRangeKeepsTheSheetOpen) {
+    auto sheet = OpenTargetTab();
+    Screenshot(*sheet, "sheet-resource-target");
+    const std::string range = "The memory size for temporary variables must be between 1024 and 1048576 bytes.";
+    for (const char* refused : {"1023", "1048577"}) {
+        SCOPED_TRACE(refused);
+        messages_.Clear();
+        Retype(*sheet, "ZamTargetMemorySize", refused);
+        ClickOk(*sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->GetActiveIndex(), kTargetTab);
+        EXPECT_EQ(Texts(messages_), std::vector<std::string>{range});
+    }
+    // Leaving the tab is refused the same way.
+    messages_.Clear();
+    ClickTab(*sheet, 0);
+    EXPECT_EQ(sheet->GetActiveIndex(), kTargetTab);
+    EXPECT_EQ(Texts(messages_), std::vector<std::string>{range});
+    EXPECT_EQ(Project().IsModified(), 0);
+
+    messages_.Clear();
+    Retype(*sheet, "ZamTargetMemorySize", "1024");
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(Texts(messages_).empty());
+    EXPECT_EQ(configuration_->GetSmValue(), 1024);
+    EXPECT_EQ(configuration_->GetTargetRef(), 1);
+    // The hook hears the change; no target change was asked.
+    EXPECT_EQ(ReadText(Record()), "sm|SIMULATOR|1|4096|1024\n");
+    // The row reaches the database with the project's save.
+    ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
+    EXPECT_EQ(Query(install_.SampleDatabase(), "SELECT \"SM\" FROM \"Target\" WHERE \"RefTarget\" = 1"), 1024);
+}
+
+TEST_F(TargetPageTest, NewTargetIsGivenToTheConfigurationAndSaved) {
+    auto sheet = OpenTargetTab();
+    PickSecondTarget(*sheet);
+    EXPECT_EQ(sheet->IsOptCodeSupported(), 0);  // the second target lacks optimised code
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(ReadText(Record()), "target|Config1|SIMULATOR|PLC2\n");
+    EXPECT_EQ(configuration_->GetTargetRef(), 2);
+    EXPECT_EQ(StoredTargetOfConfig1(), 2);
+}
+
+TEST_F(TargetPageTest, RefusedTargetChangeWritesNothing) {
+    // Refused by the hooks module: the check fails, the sheet stays.
+    install_.Env().Set("VELMORA_TEST_REFUSE_TARGET", std::string("1"));
+    {
+        auto sheet = OpenTargetTab();
+        PickSecondTarget(*sheet);
+        ClickOk(*sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->GetActiveIndex(), kTargetTab);
+        sheet->reject();
+    }
+    EXPECT_EQ(configuration_->GetTargetRef(), 1);
+    EXPECT_EQ(StoredTargetOfConfig1(), 1);
+    EXPECT_EQ(Project().IsModified(), 0);
+    install_.Env().Set("VELMORA_TEST_REFUSE_TARGET", std::nullopt);
+
+    // Failed in the database: reported, and the model, the memory size and
+    // the project files stay as they were.
+    FailingTargetChanger changer;
+    Zam_SetTargetChanger(&changer);
+    const int32_t memory = configuration_->GetSmValue();
+    auto sheet = OpenTargetTab();
+    PickSecondTarget(*sheet);
+    Retype(*sheet, "ZamTargetMemorySize", "2048");
+    messages_.Clear();
+    ClickOk(*sheet);
+    EXPECT_EQ(changer.calls, 1);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->GetActiveIndex(), kTargetTab);
+    const std::vector<std::string> texts = Texts(messages_);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find("\"Target\" could not be saved"), std::string::npos);
+    EXPECT_EQ(configuration_->GetTargetRef(), 1);
+    EXPECT_EQ(configuration_->GetSmValue(), memory);
+    EXPECT_EQ(StoredTargetOfConfig1(), 1);
+    EXPECT_EQ(Project().IsModified(), 0);
+    EXPECT_EQ(ReadText(Record()).find("sm|"), std::string::npos);
+    sheet->reject();
+}
+
+TEST_F(TargetPageTest, OpeningTheTabAndCancellingKeepsTheBreakpoints) {
+    auto* counter = dynamic_cast<Zam_CProgram*>(Project().FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    counter->SetGenerateDebugInfo(0);
+    Zam_CStepDebug* debug = Project().GetStepDebug();
+    ASSERT_NE(debug, nullptr);
+    Zam_SBreakPoint breakpoint;
+    breakpoint.lConfigRef = configuration_->GetReference();
+    breakpoint.lResourceRef = resource_->GetReference();
+    breakpoint.lPOURef = counter->GetReference();
+    breakpoint.lNumber1 = 3;
+    debug->AddBreakpoint(breakpoint, 0);
+    const auto count = [&] {
+        Zam_SBreakPoint** found = nullptr;
+        const int n = debug->GetBreakpoints(breakpoint.lConfigRef, breakpoint.lResourceRef, breakpoint.lPOURef, found);
+        Zam_CStepDebug::FreeBreakpoints(found);
+        return n;
+    };
+    ASSERT_EQ(count(), 1);
+    {
+        auto sheet = OpenTargetTab();
+        ClickTab(*sheet, 2);  // the Code tab too
+        QTest::keyClick(sheet.get(), Qt::Key_Escape);
+        Settle();
+        EXPECT_FALSE(sheet->isVisible());
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(resource_->IsModified(), 0);
+    EXPECT_EQ(Project().IsModified(), 0);
+
+    // Written on OK: the breakpoints of code without debug information go.
+    auto sheet = OpenTargetTab();
+    Retype(*sheet, "ZamTargetMemorySize", "8192");
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(count(), 0);
+}
+
+}  // namespace
