@@ -1,5 +1,6 @@
 #include "workbench/dialogs/Zam_CPropTargetOpt.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -20,6 +22,7 @@
 #include "projectmodel/Zam_CStepDebug.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/dialogs/Zam_DlgText.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CProperties.h"
 #include "workbench/views/Zam_DocText.h"
@@ -32,9 +35,10 @@ bool IsTextLanguage(int32_t language) { return language == 2 || language == 3 ||
 
 }  // namespace
 
-Zam_CPropTargetOpt::Zam_CPropTargetOpt(Zam_CProjectElement* element)
-    : Zam_CPropertyPage("Target"), m_pResource(dynamic_cast<Zam_CResource*>(element)) {
-    setObjectName("ZamPropTarget");
+// ---------------------------------------------------------------------------
+// The choice of target and memory size
+
+Zam_CPropTargetChoice::Zam_CPropTargetChoice(const QString& title) : Zam_CPropertyPage(title) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_pTargets = new QComboBox(this);
@@ -60,48 +64,46 @@ Zam_CPropTargetOpt::Zam_CPropTargetOpt(Zam_CProjectElement* element)
     note->setWordWrap(true);
     optionsForm->addRow(note);
     layout->addWidget(options);
+    m_pExtra = new QWidget(this);
+    new QVBoxLayout(m_pExtra);
+    m_pExtra->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pExtra);
     layout->addStretch();
+    connect(m_pTargets, &QComboBox::activated, this, &Zam_CPropTargetChoice::OnTargetSelected);
+}
 
-    // The initial target: the last row of the project's list that the
-    // configuration refers to.
+Zam_CProject* Zam_CPropTargetChoice::Project() {
     Zam_CConfiguration* configuration = Configuration();
-    Zam_CProject* project = m_pResource ? m_pResource->GetProject() : nullptr;
-    if (configuration && project) {
-        Ruk_CObList& targets = project->GetTargets();
-        for (size_t i = 0; i < targets.GetCount(); ++i)
-            if (auto* target = targets.GetAt<Ruk_CTTarget>(i); target && target->m_RefTarget == configuration->GetTargetRef())
-                m_pInitialTarget = target;
-    }
-    connect(m_pTargets, &QComboBox::activated, this, &Zam_CPropTargetOpt::OnTargetSelected);
+    return configuration ? configuration->GetProject() : nullptr;
 }
 
-Zam_CConfiguration* Zam_CPropTargetOpt::Configuration() const {
-    return m_pResource ? dynamic_cast<Zam_CConfiguration*>(m_pResource->GetParent()) : nullptr;
+Ruk_CTTarget* Zam_CPropTargetChoice::InitialTarget() {
+    if (m_bInitialFound) return m_pInitialTarget;
+    Zam_CConfiguration* configuration = Configuration();
+    Zam_CProject* project = Project();
+    if (!configuration || !project) return nullptr;
+    m_bInitialFound = 1;
+    // The last row of the list that the configuration refers to.
+    Ruk_CObList& targets = project->GetTargets();
+    for (size_t i = 0; i < targets.GetCount(); ++i)
+        if (auto* target = targets.GetAt<Ruk_CTTarget>(i); target && target->m_RefTarget == configuration->GetTargetRef())
+            m_pInitialTarget = target;
+    return m_pInitialTarget;
 }
 
-int Zam_CPropTargetOpt::IsSelectedTargetOptCode() const {
-    return m_pInitialTarget && m_pInitialTarget->m_TargetFeatures.IsFeature(kFeatureOptCode) ? 1 : 0;
-}
-
-int32_t Zam_CPropTargetOpt::GetSelectedTargetRef() const {
+int32_t Zam_CPropTargetChoice::GetSelectedTargetRef() const {
     if (m_pNewTarget) return m_pNewTarget->m_RefTarget;
     return m_pInitialTarget ? m_pInitialTarget->m_RefTarget : 0;
 }
 
-int Zam_CPropTargetOpt::IsPageLocked() {
-    return (m_pResource && m_pResource->IsLockedByUser()) || IsWorkbenchBusy() || IsOpenProjectReadOnly();
+void Zam_CPropTargetChoice::ShowDescription(const Ruk_CTTarget* target) {
+    if (target) m_pDescription->setText(QString::fromStdString(target->m_SingleTextLine));
 }
 
-void Zam_CPropTargetOpt::UpdateOptCodeFlag(const Ruk_CTTarget* target) {
-    if (auto* sheet = dynamic_cast<Zam_CProperties*>(GetSheet()))
-        sheet->SetOptCodeSupported(target && target->m_TargetFeatures.IsFeature(kFeatureOptCode) ? 1 : 0);
-}
-
-void Zam_CPropTargetOpt::OnInitDialog() {
-    if (!m_pResource) m_pResource = dynamic_cast<Zam_CResource*>(GetElement());
-    Zam_CConfiguration* configuration = Configuration();
-    Zam_CProject* project = m_pResource ? m_pResource->GetProject() : nullptr;
-    if (!configuration || !project) return;
+void Zam_CPropTargetChoice::OnInitDialog() {
+    Zam_CProject* project = Project();
+    if (!project) return;
+    Ruk_CTTarget* initial = InitialTarget();
     Ruk_CObList& targets = project->GetTargets();
     m_pTargets->clear();
     for (size_t i = 0; i < targets.GetCount(); ++i)
@@ -109,40 +111,31 @@ void Zam_CPropTargetOpt::OnInitDialog() {
             m_pTargets->addItem(QString::fromStdString(target->m_Name), QVariant::fromValue<qulonglong>(i));
     m_pTargets->setCurrentIndex(-1);
     for (int i = 0; i < m_pTargets->count(); ++i)
-        if (targets.GetAt<Ruk_CTTarget>(m_pTargets->itemData(i).toULongLong()) == m_pInitialTarget)
-            m_pTargets->setCurrentIndex(i);
-    if (m_pInitialTarget) {
-        m_pDescription->setText(QString::fromStdString(m_pInitialTarget->m_SingleTextLine));
-        UpdateOptCodeFlag(m_pInitialTarget);
-        m_lMemoryAtInit = m_lMemoryAtLeave = m_lMemory = m_pInitialTarget->m_SM;
-        m_pMemorySize->setText(QString::number(m_lMemory));
+        if (targets.GetAt<Ruk_CTTarget>(m_pTargets->itemData(i).toULongLong()) == initial) m_pTargets->setCurrentIndex(i);
+    if (initial) {
+        ShowDescription(initial);
+        OnSelected(initial);
+    } else {
+        OnNoInitialTarget();
     }
-    const bool locked = IsPageLocked();
-    m_pMemorySize->setEnabled(!locked);
-    const auto& singleResource = Zam_GetPropertyEnvironment().isSingleResourceMode;
-    m_pTargets->setEnabled(!locked && !(singleResource && singleResource()));
-    // Opening the page changes nothing: the breakpoints that the target
-    // cannot keep are removed when the page is written.
+    m_lMemoryAtInit = m_lMemoryAtLeave = m_lMemory = initial ? InitialMemory() : 0;
+    m_pMemorySize->setText(QString::number(m_lMemory));
+    m_pMemorySize->setEnabled(!IsMemoryLocked());
+    m_pTargets->setEnabled(!IsListLocked());
 }
 
-void Zam_CPropTargetOpt::OnTargetSelected(int index) {
-    Zam_CProject* project = m_pResource ? m_pResource->GetProject() : nullptr;
+void Zam_CPropTargetChoice::OnTargetSelected(int index) {
+    Zam_CProject* project = Project();
     if (!project || index < 0) return;
     m_pNewTarget = project->GetTargets().GetAt<Ruk_CTTarget>(m_pTargets->itemData(index).toULongLong());
     if (!m_pNewTarget) return;
-    Ruk_CObList& codes = project->GetTypeCodes();
-    for (size_t i = 0; i < codes.GetCount(); ++i)
-        if (auto* code = codes.GetAt<Ruk_CQCodeForAllTargets>(i); code && code->m_RefTarget == m_pNewTarget->m_RefTarget) {
-            m_pDescription->setText(QString::fromStdString(m_pNewTarget->m_SingleTextLine));
-            break;
-        }
     if (m_pInitialTarget && m_pNewTarget->m_RefTarget != m_pInitialTarget->m_RefTarget) SetDataModified(1);
-    UpdateOptCodeFlag(m_pNewTarget);
+    OnSelected(m_pNewTarget);
     m_lMemoryAtInit = m_lMemoryAtLeave = m_lMemory = m_pNewTarget->m_SM;
     m_pMemorySize->setText(QString::number(m_lMemory));
 }
 
-int Zam_CPropTargetOpt::OnKillActive() {
+int Zam_CPropTargetChoice::OnKillActive() {
     bool ok = false;
     const int32_t value = m_pMemorySize->text().toInt(&ok);
     if (ok) m_lMemory = value;
@@ -159,30 +152,32 @@ int Zam_CPropTargetOpt::OnKillActive() {
     return 1;
 }
 
-int Zam_CPropTargetOpt::CheckData() {
+int Zam_CPropTargetChoice::CheckData() {
     Zam_CConfiguration* configuration = Configuration();
     if (!configuration || !m_pNewTarget || !m_pInitialTarget || m_pNewTarget->m_RefTarget == configuration->GetTargetRef())
         return 1;
     if (ProHookBeforeTargetChange(configuration->GetName().c_str(), m_pInitialTarget->m_Name.c_str(),
                                   m_pNewTarget->m_Name.c_str()) != 0)
         return 0;
-    Ruk_CDataServer* server = m_pResource->GetProject()->GetDataServer();
+    Ruk_CDataServer* server = Project() ? Project()->GetDataServer() : nullptr;
     return server && server->DsCanModifyTarget(configuration->GetReference(), m_pNewTarget->m_RefTarget,
                                                m_nDeleteDeviceInstances, m_nKeepConnections) == 1
                ? 1
                : 0;
 }
 
-int Zam_CPropTargetOpt::SaveData() {
+int Zam_CPropTargetChoice::SaveData() {
     Zam_CConfiguration* configuration = Configuration();
-    Zam_CProject* project = m_pResource ? m_pResource->GetProject() : nullptr;
+    Zam_CProject* project = Project();
     if (!configuration || !project) return 0;
     Zam_CDocArchitecture* document = FindArchitectureDocument();
     const bool targetChanged = m_pNewTarget && m_pNewTarget->m_RefTarget != configuration->GetTargetRef();
     // The database first: when it refuses the new target, the model, the
     // project's files and the target rows stay as they were.
     if (targetChanged) {
-        if (!configuration->ModifyTargetSave(project->GetDataServer(), m_pNewTarget->m_RefTarget,
+        const bool stored = configuration->GetReference() != 0;
+        if ((stored || ModifiesUnstoredConfiguration()) &&
+            !configuration->ModifyTargetSave(project->GetDataServer(), m_pNewTarget->m_RefTarget,
                                              m_nDeleteDeviceInstances, m_nKeepConnections))
             return 0;
         configuration->SetTargetRef(m_pNewTarget->m_RefTarget);
@@ -205,13 +200,64 @@ int Zam_CPropTargetOpt::SaveData() {
         project->SaveProject(0, 1, 0, 1, 1, nullptr);
         if (document) document->RedrawAllViews();
     }
-    RemoveUndebuggedBreakpoints();
+    AfterSave();
     return 1;
 }
 
+// ---------------------------------------------------------------------------
+// The resource's Target tab
+
+Zam_CPropTargetOpt::Zam_CPropTargetOpt(Zam_CProjectElement* element)
+    : Zam_CPropTargetChoice("Target"), m_pResource(dynamic_cast<Zam_CResource*>(element)) {
+    setObjectName("ZamPropTarget");
+}
+
+Zam_CConfiguration* Zam_CPropTargetOpt::Configuration() {
+    if (!m_pResource) m_pResource = dynamic_cast<Zam_CResource*>(GetElement());
+    return m_pResource ? dynamic_cast<Zam_CConfiguration*>(m_pResource->GetParent()) : nullptr;
+}
+
+int Zam_CPropTargetOpt::IsSelectedTargetOptCode() {
+    Ruk_CTTarget* initial = InitialTarget();
+    return initial && initial->m_TargetFeatures.IsFeature(kFeatureOptCode) ? 1 : 0;
+}
+
+int Zam_CPropTargetOpt::IsMemoryLocked() {
+    return (m_pResource && m_pResource->IsLockedByUser()) || IsWorkbenchBusy() || IsOpenProjectReadOnly();
+}
+
+int Zam_CPropTargetOpt::IsListLocked() {
+    const auto& singleResource = Zam_GetPropertyEnvironment().isSingleResourceMode;
+    return IsMemoryLocked() || (singleResource && singleResource());
+}
+
+int32_t Zam_CPropTargetOpt::InitialMemory() { return m_pInitialTarget ? m_pInitialTarget->m_SM : 0; }
+
+void Zam_CPropTargetOpt::OnSelected(Ruk_CTTarget* target) {
+    // A new target's description is shown when it has type codes.
+    if (target != m_pInitialTarget) {
+        Ruk_CObList& codes = Project()->GetTypeCodes();
+        for (size_t i = 0; i < codes.GetCount(); ++i)
+            if (auto* code = codes.GetAt<Ruk_CQCodeForAllTargets>(i); code && code->m_RefTarget == target->m_RefTarget) {
+                ShowDescription(target);
+                break;
+            }
+    }
+    UpdateOptCodeFlag(target);
+}
+
+void Zam_CPropTargetOpt::UpdateOptCodeFlag(const Ruk_CTTarget* target) {
+    if (auto* sheet = dynamic_cast<Zam_CProperties*>(GetSheet()))
+        sheet->SetOptCodeSupported(target && target->m_TargetFeatures.IsFeature(kFeatureOptCode) ? 1 : 0);
+}
+
+// Opening the page changes nothing: the breakpoints that the target cannot
+// keep are removed when the page is written.
+void Zam_CPropTargetOpt::AfterSave() { RemoveUndebuggedBreakpoints(); }
+
 void Zam_CPropTargetOpt::RemoveUndebuggedBreakpoints() {
     Zam_CConfiguration* configuration = Configuration();
-    Zam_CProject* project = m_pResource ? m_pResource->GetProject() : nullptr;
+    Zam_CProject* project = Project();
     Zam_CStepDebug* debug = project ? project->GetStepDebug() : nullptr;
     if (!configuration || !debug) return;
     std::vector<Zam_CProjectElement*> programs;
@@ -225,4 +271,44 @@ void Zam_CPropTargetOpt::RemoveUndebuggedBreakpoints() {
         pattern.lPOURef = program->GetReference();
         debug->RemoveBreakpoint(pattern);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The configuration's Hardware tab
+
+Zam_CPropConfHardware::Zam_CPropConfHardware() : Zam_CPropTargetChoice("Hardware") {
+    setObjectName("ZamPropHardware");
+    m_pAdvanced = new QCheckBox("Download advanced options features", m_pExtra);
+    m_pAdvanced->setObjectName("ZamHardwareAdvanced");
+    m_pExtra->layout()->addWidget(m_pAdvanced);
+}
+
+Zam_CConfiguration* Zam_CPropConfHardware::Configuration() { return dynamic_cast<Zam_CConfiguration*>(GetElement()); }
+
+int Zam_CPropConfHardware::IsMemoryLocked() {
+    return IsElementLockedByUser() || IsWorkbenchBusy() || (IsElementLockedByPassword() && IsElementReadOnly());
+}
+
+int32_t Zam_CPropConfHardware::InitialMemory() { return Configuration() ? Configuration()->GetSmValue() : 0; }
+
+void Zam_CPropConfHardware::OnSelected(Ruk_CTTarget* target) { ShowDescription(target); }
+
+void Zam_CPropConfHardware::OnNoInitialTarget() {
+    // A configuration without a known target gets the first of the list.
+    Zam_CConfiguration* configuration = Configuration();
+    Ruk_CTTarget* first = Project()->GetTargets().GetAt<Ruk_CTTarget>(0);
+    if (!configuration || !first) return;
+    m_pTargets->setCurrentIndex(0);
+    configuration->SetTargetRef(first->m_RefTarget);
+    configuration->GetTargetNetworks().RemoveAll();
+    if (Ruk_CDataServer* server = Project()->GetDataServer())
+        server->DsGetNetworkForTarget(configuration->GetTargetNetworks(), first->m_RefTarget);
+    ShowDescription(first);
+}
+
+void Zam_CPropConfHardware::OnInitDialog() {
+    Zam_CPropTargetChoice::OnInitDialog();
+    const bool advanced = ProHookEnhancedIsLoaded() != 0 && ZAM_QESH(QeshIsAdvancedOptions) != 0;
+    m_pAdvanced->setVisible(advanced);
+    if (advanced) m_pAdvanced->setEnabled(!IsListLocked());
 }

@@ -61,7 +61,7 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             break;
         case ZAM_TYPE_CONFIGURATION:
             AddGeneralPage();
-            AddLaterPage("Hardware", "target and its features");
+            AddPropertyPage(new Zam_CPropConfHardware);
             AddLaterPage("Security", "configuration password");
             break;
         case ZAM_TYPE_RESOURCE: {

@@ -96,9 +96,10 @@ protected:
     int64_t StoredTargetOfConfig1() {
         return Query(install_.SampleDatabase(), "SELECT \"RefTarget\" FROM \"Configurations\" WHERE \"Name\" = 'Config1'");
     }
-    // Opens the resource's sheet on its Target tab.
-    std::unique_ptr<Zam_CProperties> OpenTargetTab() {
-        auto sheet = std::make_unique<Zam_CProperties>(resource_, "Resource - Properties", nullptr, kTargetTab);
+    // Opens the sheet of the resource (or of the configuration) on its
+    // Target (Hardware) tab.
+    std::unique_ptr<Zam_CProperties> OpenTargetTab(Zam_CProjectElement* element = nullptr) {
+        auto sheet = std::make_unique<Zam_CProperties>(element ? element : resource_, "Properties", nullptr, kTargetTab);
         sheet->show();
         Settle();
         return sheet;
@@ -160,11 +161,35 @@ TEST_F(TargetPageTest, MemorySizeOutsideItsRangeKeepsTheSheetOpen) {
 
 TEST_F(TargetPageTest, NewTargetIsGivenToTheConfigurationAndSaved) {
     auto sheet = OpenTargetTab();
+    EXPECT_EQ(sheet->IsOptCodeSupported(), 1);
     PickSecondTarget(*sheet);
     EXPECT_EQ(sheet->IsOptCodeSupported(), 0);  // the second target lacks optimised code
     ClickOk(*sheet);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(ReadText(Record()), "target|Config1|SIMULATOR|PLC2\n");
+    EXPECT_EQ(configuration_->GetTargetRef(), 2);
+    EXPECT_EQ(StoredTargetOfConfig1(), 2);
+}
+
+TEST_F(TargetPageTest, HardwareTabOfTheConfigurationChangesItsTarget) {
+    auto sheet = OpenTargetTab(configuration_);
+    ASSERT_EQ(sheet->GetPageTitle(kTargetTab), "Hardware");
+    Screenshot(*sheet, "sheet-configuration-hardware");
+    // A failing change in the database leaves everything as it was.
+    FailingTargetChanger changer;
+    Zam_SetTargetChanger(&changer);
+    PickSecondTarget(*sheet);
+    ClickOk(*sheet);
+    EXPECT_EQ(changer.calls, 1);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(configuration_->GetTargetRef(), 1);
+    EXPECT_EQ(StoredTargetOfConfig1(), 1);
+    EXPECT_EQ(Project().IsModified(), 0);
+
+    Zam_SetTargetChanger(nullptr);
+    messages_.Clear();
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(configuration_->GetTargetRef(), 2);
     EXPECT_EQ(StoredTargetOfConfig1(), 2);
 }
