@@ -255,19 +255,21 @@ void Zam_CPropTargetOpt::UpdateOptCodeFlag(const Ruk_CTTarget* target) {
 // keep are removed when the page is written.
 void Zam_CPropTargetOpt::AfterSave() { RemoveUndebuggedBreakpoints(); }
 
-void Zam_CPropTargetOpt::RemoveUndebuggedBreakpoints() {
-    Zam_CConfiguration* configuration = Configuration();
-    Zam_CProject* project = Project();
+void Zam_CPropTargetOpt::RemoveUndebuggedBreakpoints() { Zam_RemoveUndebuggedBreakpoints(m_pResource); }
+
+void Zam_RemoveUndebuggedBreakpoints(Zam_CResource* resource) {
+    Zam_CConfiguration* configuration = resource ? resource->GetConfiguration() : nullptr;
+    Zam_CProject* project = resource ? resource->GetProject() : nullptr;
     Zam_CStepDebug* debug = project ? project->GetStepDebug() : nullptr;
     if (!configuration || !debug) return;
     std::vector<Zam_CProjectElement*> programs;
-    m_pResource->FindAllElementsOfType(ZAM_TYPE_PROGRAM, &programs);
+    resource->FindAllElementsOfType(ZAM_TYPE_PROGRAM, &programs);
     for (Zam_CProjectElement* element : programs) {
         auto* program = dynamic_cast<Zam_CProgram*>(element);
         if (!program || !IsTextLanguage(program->GetLanguage()) || program->GetGenerateDebugInfo()) continue;
         Zam_SBreakPoint pattern;
         pattern.lConfigRef = configuration->GetReference();
-        pattern.lResourceRef = m_pResource->GetReference();
+        pattern.lResourceRef = resource->GetReference();
         pattern.lPOURef = program->GetReference();
         debug->RemoveBreakpoint(pattern);
     }

@@ -70,6 +70,10 @@ private:
     int m_nKeepConnections = 1;
 };
 
+// Removes from the project's breakpoint table the step-debug breakpoints of
+// the resource's ST, IL and LD programs that have no debug information.
+void Zam_RemoveUndebuggedBreakpoints(Zam_CResource* resource);
+
 // The resource's "Target" tab.
 class Zam_CPropTargetOpt : public Zam_CPropTargetChoice {
     Q_OBJECT

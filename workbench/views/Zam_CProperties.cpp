@@ -11,6 +11,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
+#include "workbench/dialogs/Zam_CPropTarget.h"
 #include "workbench/dialogs/Zam_CPropTargetOpt.h"
 #include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -69,7 +70,7 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             auto* target = new Zam_CPropTargetOpt(element);
             AddPropertyPage(target);
             m_bOptCodeSupported = target->IsSelectedTargetOptCode();
-            AddLaterPage("Code", "code generation options");
+            AddPropertyPage(new Zam_CPropTarget(element));
             AddLaterPage("Settings", "run-time settings");
             AddLaterPage("Network", "network parameters");
             AddLaterPage("Extended", "OEM parameters");

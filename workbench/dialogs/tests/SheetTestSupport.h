@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -47,6 +48,13 @@ inline void Type(QWidget& sheet, const char* edit, const std::string& text) {
     ASSERT_NE(line, nullptr) << edit;
     QTest::mouseClick(line, Qt::LeftButton);
     QTest::keyClicks(line, QString::fromStdString(text));
+}
+
+// Clicks a check box on its box, as a person does (a wide box does not
+// take clicks right of its text).
+inline void ClickBox(QWidget* box) {
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
 // Replaces the text of an edit as a person does: select all, then type.

@@ -6,9 +6,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <fstream>
 
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -71,7 +74,8 @@ protected:
         Execute(install_.SampleDatabase(),
                 "INSERT INTO \"Target\" (\"RefTarget\", \"Name\", \"TargetDescription\", \"CodeType\", \"Model\", "
                 "\"SingleTextLine\", \"IsVelmora3\", \"Features\") VALUES (2, 'PLC2', 'Second controller', '', 1, "
-                "'Controller of the second kind', 0, 'FeatureLReal=Yes,FeaturePassword=Yes');");
+                "'Controller of the second kind', 0, 'FeatureLReal=Yes,FeaturePassword=Yes');"
+                "INSERT INTO \"Code for target\" (\"RefTarget\", \"RefTypeCode\") VALUES (1, 1), (1, 2);");
         char exe[4096] = {};
         ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
         install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamPropertyTestHooks.so");
@@ -270,6 +274,71 @@ TEST_F(TargetPageTest, OpeningTheTabAndCancellingKeepsTheBreakpoints) {
     ClickOk(*sheet);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(count(), 0);
+}
+
+// The Code tab: what it shows is what it writes.
+TEST_F(TargetPageTest, CodeTabWritesTheCodeOptionsOnOk) {
+    constexpr int kCodeTab = 2;
+    auto* counter = dynamic_cast<Zam_CProgram*>(Project().FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(counter->GetGenerateDebugInfo(), 0);
+    auto sheet = std::make_unique<Zam_CProperties>(resource_, "Properties", nullptr, kCodeTab);
+    sheet->show();
+    Settle();
+    auto* codes = sheet->findChild<QListWidget*>("ZamCodeList");
+    ASSERT_NE(codes, nullptr);
+    ASSERT_EQ(codes->count(), 2);
+    EXPECT_EQ(codes->item(0)->text().toStdString(), "TIC code");
+    auto* debug = sheet->findChild<QCheckBox*>("ZamCodeDebugInfo");
+    const auto check = [&](int row) {
+        QTest::mouseClick(codes->viewport(), Qt::LeftButton, {}, codes->visualItemRect(codes->item(row)).center());
+        QTest::keyClick(codes, Qt::Key_Space);
+        Settle();
+    };
+    // Only TIC code has debug information; one code type at a time.
+    check(1);
+    EXPECT_FALSE(debug->isEnabled());
+    check(0);
+    EXPECT_EQ(codes->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(codes->item(1)->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(debug->isEnabled());
+    ClickBox(debug);
+    EXPECT_FALSE(debug->isEnabled());  // taken away program by program only
+    ClickBox(sheet->findChild<QCheckBox*>("ZamCodeSimulation"));
+    ClickBox(sheet->findChild<QCheckBox*>("ZamCodeEmbedTable"));
+    Screenshot(*sheet, "sheet-resource-code");
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(resource_->GetTypeCodes(), std::vector<uint16_t>{1});
+    EXPECT_EQ(resource_->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(resource_->GetPropertiesRow()->m_SimulationCode, 0);
+    EXPECT_EQ(resource_->GetPropertiesRow()->m_EmbedTable, 1);
+
+    ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
+    const std::string db = install_.SampleDatabase();
+    EXPECT_EQ(Query(db, "SELECT \"SimulationCode\" FROM \"Resource properties\" WHERE \"RefResource\" = 1"), 0);
+    EXPECT_EQ(Query(db, "SELECT \"EmbedTable\" FROM \"Resource properties\" WHERE \"RefResource\" = 1"), 1);
+    EXPECT_EQ(Query(db, "SELECT \"RefTypeCode\" FROM \"Code for resource\" WHERE \"RefResource\" = 1"), 1);
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM \"Code for resource\" WHERE \"RefResource\" = 1"), 1);
+}
+
+TEST_F(TargetPageTest, OpeningTheCodeTabOfAResourceWithDebuggedCodeChangesNothing) {
+    auto* counter = dynamic_cast<Zam_CProgram*>(Project().FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    counter->SetGenerateDebugInfo(1);
+    resource_->SetGenerateDebugInfo(0);
+    resource_->GetTypeCodes() = {1};
+    ASSERT_EQ(resource_->IsModified(), 0);
+    auto sheet = std::make_unique<Zam_CProperties>(resource_, "Properties", nullptr, 2);
+    sheet->show();
+    Settle();
+    EXPECT_TRUE(sheet->findChild<QCheckBox*>("ZamCodeDebugInfo")->isChecked());
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(resource_->GetGenerateDebugInfo(), 0);
+    EXPECT_EQ(resource_->IsModified(), 0);
+    EXPECT_EQ(Project().IsModified(), 0);
 }
 
 }  // namespace
