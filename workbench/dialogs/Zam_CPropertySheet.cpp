@@ -1,6 +1,8 @@
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -12,7 +14,9 @@
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/views/Zam_DocText.h"
+#include "debugger/debug/Wib_CDebug.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
@@ -27,6 +31,19 @@ Zam_PropertyEnvironment DefaultEnvironment() {
     environment.isDictionaryOpen = [] { return 0; };
     environment.getDebugState = [] { return Zam_GetApp() ? Zam_GetApp()->GetDebugState() : 0; };
     environment.isSingleResourceMode = [] { return Zam_GetApp() ? (Zam_GetApp()->IsSingleResource() ? 1 : 0) : 0; };
+    environment.isReadOnlySwitch = [] {
+        return Zam_GetApp() && Zam_GetApp()->GetCommandLineInfo()->m_bReadOnly ? 1 : 0;
+    };
+    environment.changeTargetPassword = [](const std::string& configuration, const std::string& oldPassword,
+                                          const std::string& newPassword) -> int {
+        Zam_CMainFrame* frame = Zam_GetApp() ? Zam_GetApp()->GetMainFrame() : nullptr;
+        Wib_CDebug* debug = frame ? frame->GetDebugger() : nullptr;
+        if (!debug || debug->PasswordChange(configuration, oldPassword, newPassword) != 0) return 1;
+        // "Refresh Status" once the sheet's work is done.
+        QAction* refresh = frame->GetCommandAction(788);
+        QTimer::singleShot(0, refresh, [refresh] { refresh->trigger(); });
+        return 0;
+    };
     environment.findArchitectureDocument = []() -> Zam_CDocArchitecture* {
         return Zam_GetApp() ? dynamic_cast<Zam_CDocArchitecture*>(Zam_GetApp()->GetArchitectureDocument())
                             : nullptr;

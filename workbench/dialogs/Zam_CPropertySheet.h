@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QDialogButtonBox;
@@ -142,6 +143,13 @@ struct Zam_PropertyEnvironment {
     std::function<int()> isDictionaryOpen;
     std::function<int()> getDebugState;
     std::function<int()> isSingleResourceMode;
+    // The workbench was started with the read-only switch.
+    std::function<int()> isReadOnlySwitch;
+    // Sends a configuration's new password to its target while debugging;
+    // 0 when the target took it.
+    std::function<int(const std::string& configuration, const std::string& oldPassword,
+                      const std::string& newPassword)>
+        changeTargetPassword;
     std::function<Zam_CDocArchitecture*()> findArchitectureDocument;
 };
 Zam_PropertyEnvironment& Zam_GetPropertyEnvironment();

@@ -10,6 +10,7 @@
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
+#include "workbench/dialogs/Zam_CPropConfigPswd.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
 #include "workbench/dialogs/Zam_CPropTarget.h"
 #include "workbench/dialogs/Zam_CPropTargetOpt.h"
@@ -63,7 +64,7 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
         case ZAM_TYPE_CONFIGURATION:
             AddGeneralPage();
             AddPropertyPage(new Zam_CPropConfHardware);
-            AddLaterPage("Security", "configuration password");
+            AddPropertyPage(new Zam_CPropConfigPswd);
             break;
         case ZAM_TYPE_RESOURCE: {
             AddGeneralPage();

@@ -341,4 +341,64 @@ TEST_F(TargetPageTest, OpeningTheCodeTabOfAResourceWithDebuggedCodeChangesNothin
     EXPECT_EQ(Project().IsModified(), 0);
 }
 
+// The configuration's Security tab writes when it is left.
+TEST_F(TargetPageTest, ConfigurationPasswordIsConfirmedAndStoredWhenTheTabIsLeft) {
+    constexpr int kSecurityTab = 2;
+    const auto stored = [&] {
+        sqlite3* db = nullptr;
+        std::string text = "?";
+        sqlite3_open_v2(install_.SampleDatabase().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT \"Password\" FROM \"Configurations\" WHERE \"Name\" = 'Config1'", -1,
+                               &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            text = sqlite3_column_text(statement, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return text;
+    };
+    const std::string before = stored();
+    auto sheet = OpenTargetTab(configuration_);
+    ASSERT_EQ(sheet->SetActivePage(kSecurityTab), 1);
+    Settle();
+    ASSERT_EQ(sheet->GetPageTitle(kSecurityTab), "Security");
+    EXPECT_TRUE(sheet->findChild<QLineEdit*>("ZamConfigPassword")->isEnabled());
+    Type(*sheet, "ZamConfigPassword", "Conf12345");
+    Type(*sheet, "ZamConfigConfirm", "conf1234");
+    Screenshot(*sheet, "sheet-configuration-security");
+    ClickTab(*sheet, 0);
+    EXPECT_EQ(sheet->GetActiveIndex(), kSecurityTab);
+    EXPECT_EQ(Texts(messages_), std::vector<std::string>{"You must confirm the element password"});
+
+    // While debugging, a target that refuses the change keeps the old one.
+    Zam_GetPropertyEnvironment().getDebugState = [] { return 1; };
+    std::vector<std::string> sent;
+    Zam_GetPropertyEnvironment().changeTargetPassword = [&](const std::string& conf, const std::string& old,
+                                                            const std::string& now) {
+        sent = {conf, old, now};
+        return 1;
+    };
+    Retype(*sheet, "ZamConfigConfirm", "Conf1234");
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    ClickTab(*sheet, 0);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_EQ(sent, (std::vector<std::string>{"Config1", "", "Conf1234"}));
+    EXPECT_EQ(configuration_->GetPassword(), "");
+    EXPECT_EQ(stored(), before);
+
+    // Off line the change is kept in the project at once; Cancel afterwards
+    // does not undo it.
+    Zam_GetPropertyEnvironment().getDebugState = [] { return 0; };
+    ClickTab(*sheet, kSecurityTab);
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    ClickTab(*sheet, 0);
+    EXPECT_EQ(Texts(messages_), std::vector<std::string>{"Do you really want to change the configuration password?"});
+    EXPECT_EQ(configuration_->GetPassword(), "Conf1234");
+    EXPECT_EQ(stored(), "Conf1234");
+    sheet->reject();
+    EXPECT_EQ(configuration_->GetPassword(), "Conf1234");
+}
+
 }  // namespace
