@@ -4,6 +4,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropertySheet.cpp dialogs/Zam_CPropertySheet.h
     dialogs/Zam_CPropConfigPswd.cpp dialogs/Zam_CPropConfigPswd.h
     dialogs/Zam_CPropProtectedProjectElement.cpp dialogs/Zam_CPropProtectedProjectElement.h
+    dialogs/Zam_CPropSettings.cpp dialogs/Zam_CPropSettings.h
     dialogs/Zam_CPropTarget.cpp dialogs/Zam_CPropTarget.h
     dialogs/Zam_CPropTargetOpt.cpp dialogs/Zam_CPropTargetOpt.h
     dialogs/Zam_DlgText.cpp dialogs/Zam_DlgText.h

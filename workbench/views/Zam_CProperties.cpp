@@ -12,6 +12,7 @@
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_CPropConfigPswd.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
+#include "workbench/dialogs/Zam_CPropSettings.h"
 #include "workbench/dialogs/Zam_CPropTarget.h"
 #include "workbench/dialogs/Zam_CPropTargetOpt.h"
 #include "workbench/dialogs/Zam_DlgText.h"
@@ -72,7 +73,7 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             AddPropertyPage(target);
             m_bOptCodeSupported = target->IsSelectedTargetOptCode();
             AddPropertyPage(new Zam_CPropTarget(element));
-            AddLaterPage("Settings", "run-time settings");
+            AddPropertyPage(new Zam_CPropSettings);
             AddLaterPage("Network", "network parameters");
             AddLaterPage("Extended", "OEM parameters");
             AddPropertyPage(new Zam_CPropResourceSecurity);

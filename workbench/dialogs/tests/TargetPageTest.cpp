@@ -401,4 +401,56 @@ TEST_F(TargetPageTest, ConfigurationPasswordIsConfirmedAndStoredWhenTheTabIsLeft
     EXPECT_EQ(configuration_->GetPassword(), "Conf1234");
 }
 
+// The Settings tab: what it shows is what it writes, and only on OK.
+TEST_F(TargetPageTest, SettingsTabWritesTheRunTimeSettingsOnOk) {
+    constexpr int kSettingsTab = 3;
+    Ruk_CTResourceProperties& row = *resource_->GetPropertiesRow();
+    // A new row's values: no cycle trigger, errors detected, real time.
+    ASSERT_EQ(row.m_TrigCycles, 0);
+    ASSERT_EQ(row.m_DeErrors, 1);
+    ASSERT_EQ(row.m_ExecMode, 1);
+    auto open = [&] {
+        auto sheet = std::make_unique<Zam_CProperties>(resource_, "Properties", nullptr, kSettingsTab);
+        sheet->show();
+        Settle();
+        return sheet;
+    };
+    {
+        auto sheet = open();
+        EXPECT_FALSE(sheet->findChild<QLineEdit*>("ZamSettingsCycleTime")->isEnabled());
+        ClickBox(sheet->findChild<QCheckBox*>("ZamSettingsTrigger"));
+        Retype(*sheet, "ZamSettingsCycleTime", "50");
+        QTest::keyClick(sheet.get(), Qt::Key_Escape);
+        Settle();
+    }
+    EXPECT_EQ(row.m_TrigCycles, 0);
+    EXPECT_EQ(resource_->IsModified(), 0);
+
+    auto sheet = open();
+    ClickBox(sheet->findChild<QCheckBox*>("ZamSettingsTrigger"));
+    ASSERT_TRUE(sheet->findChild<QLineEdit*>("ZamSettingsCycleTime")->isEnabled());
+    Retype(*sheet, "ZamSettingsCycleTime", "50");
+    ClickBox(sheet->findChild<QCheckBox*>("ZamSettingsDetect"));
+    EXPECT_FALSE(sheet->findChild<QLineEdit*>("ZamSettingsStoredErrors")->isEnabled());
+    QTest::mouseClick(sheet->findChild<QWidget*>("ZamSettingsCycleToCycle"), Qt::LeftButton, {}, QPoint(8, 8));
+    Retype(*sheet, "ZamSettingsRetain", "%MW1000");
+    Screenshot(*sheet, "sheet-resource-settings");
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(resource_->IsModified(), 1);
+    ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
+    const std::string db = install_.SampleDatabase();
+    const auto column = [&](const char* name) {
+        return Query(db, std::string("SELECT \"") + name + "\" FROM \"Resource properties\" WHERE \"RefResource\" = 1");
+    };
+    EXPECT_EQ(column("TrigCycles"), 1);
+    EXPECT_EQ(column("CyTiming"), 50);
+    EXPECT_EQ(column("DeErrors"), 0);
+    EXPECT_EQ(column("NbStErrors"), 16);  // kept while it cannot be edited
+    EXPECT_EQ(column("ExecMode"), 0);
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM \"Resource properties\" WHERE \"RefResource\" = 1 AND "
+                        "\"MemRetain\" = '%MW1000'"),
+              1);
+}
+
 }  // namespace
