@@ -10,6 +10,7 @@
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
+#include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dialogs/Zam_CPropConfigPswd.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
 #include "workbench/dialogs/Zam_CPropSettings.h"
@@ -86,7 +87,7 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
                 program && program->GetLanguage() == kLanguageSFC && program->GetSection() == kSectionFunctionBlocks;
             if (sfcBlock) AddLaterPage("Settings", "SFC function block settings");
             AddPropertyPage(new Zam_CPropProgramSecurity);
-            AddLaterPage("Code Generation", "code generation options");
+            AddPropertyPage(new Zam_CPropCodeGeneration);
             // Only the SFC function-block settings are applied without closing.
             EnableApply(sfcBlock);
             break;

@@ -453,4 +453,39 @@ TEST_F(TargetPageTest, SettingsTabWritesTheRunTimeSettingsOnOk) {
               1);
 }
 
+// The program's Code Generation tab, and the resource's flag that follows it.
+TEST_F(TargetPageTest, CodeGenerationTabGivesTheProgramDebugInformation) {
+    constexpr int kCodeGenerationTab = 2;  // General, Security, Code Generation
+    auto* counter = dynamic_cast<Zam_CProgram*>(Project().FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(counter->GetGenerateDebugInfo(), 0);
+    resource_->SetGenerateDebugInfo(0);
+    auto sheet = std::make_unique<Zam_CProperties>(counter, "Program - Properties", nullptr, kCodeGenerationTab);
+    sheet->show();
+    Settle();
+    ASSERT_EQ(sheet->GetPageTitle(kCodeGenerationTab), "Code Generation");
+    auto* debug = sheet->findChild<QCheckBox*>("ZamCodeGenDebugInfo");
+    ASSERT_TRUE(debug->isEnabled());  // an ST program
+    // Symbol monitoring is for LD and FBD only.
+    EXPECT_TRUE(sheet->findChild<QCheckBox*>("ZamCodeGenSymbMon")->isHidden());
+    ClickBox(debug);
+    Screenshot(*sheet, "sheet-program-code-generation");
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(resource_->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(resource_->IsModified(), 1);
+    ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
+    EXPECT_EQ(Query(install_.SampleDatabase(), "SELECT \"GenerateDebugInfo\" FROM \"POUs\" WHERE \"RefPOUs\" = 101"), 1);
+
+    // Taken away from the resource's last program: the resource's goes too.
+    auto again = std::make_unique<Zam_CProperties>(counter, "Program - Properties", nullptr, kCodeGenerationTab);
+    again->show();
+    Settle();
+    ClickBox(again->findChild<QCheckBox*>("ZamCodeGenDebugInfo"));
+    ClickOk(*again);
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 0);
+    EXPECT_EQ(resource_->GetGenerateDebugInfo(), 0);
+}
+
 }  // namespace
