@@ -562,6 +562,20 @@ r := SumArr(v);      (* 1 + 20 + 400 *)
 END_PROGRAM
 )",
          {{"r", "421"}}},
+        {"a function sums the INT elements of each array it is given", "functions", 1, R"(
+FUNCTION SumInt : INT
+VAR_INPUT a : ARRAY[1..3] OF INT; END_VAR
+SumInt := a[1] + a[2] + a[3];
+END_FUNCTION
+PROGRAM FnArrInt
+VAR u, w : ARRAY[1..3] OF INT; r1, r2 : INT; END_VAR
+u[1] := 1; u[2] := 2; u[3] := 3;
+w[1] := -5; w[2] := 100; w[3] := 7;
+r1 := SumInt(u);     (* 1 + 2 + 3 *)
+r2 := SumInt(w);     (* -5 + 100 + 7: the second call reads its own array *)
+END_PROGRAM
+)",
+         {{"r1", "6"}, {"r2", "102"}}},
 
         // --- blocks inside blocks ----------------------------------------
         {"user blocks inside a user block", "blocks", 4, R"(
@@ -801,8 +815,6 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"a function reads the elements of its ARRAY input",
-         "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
         {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
         {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
     };
@@ -857,6 +869,10 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"two instances of a user block keep their own state",
          "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
         {"a user function returns its result", "the host kernel's call of a user function does nothing"},
+        {"a function reads the elements of its ARRAY input",
+         "the C code of a function indexes its array input through _SCC_tbA and writes _SCC_<F>_<F>, which no generated file declares"},
+        {"a function sums the INT elements of each array it is given",
+         "the C code of a function indexes its array input through _SCC_tbA and writes _SCC_<F>_<F>, which no generated file declares"},
         {"user functions leave the caller's inputs and constants alone",
          "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
     };
