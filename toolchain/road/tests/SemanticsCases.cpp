@@ -449,11 +449,12 @@ END_PROGRAM
          {{"s", "30"}, {"e", "9"}}},
         {"array elements in a watch list", "arrays and structures", 1, R"(
 PROGRAM ArWatch
-VAR a : ARRAY[1..3] OF DINT; END_VAR
+VAR a : ARRAY[1..3] OF DINT; b : ARRAY[1..2, 0..2] OF INT; END_VAR
 a[1] := 10; a[2] := 20; a[3] := 30;
+b[1, 2] := 300; b[2, 0] := 5; b[2, 1] := -7; b[2, 2] := 9;
 END_PROGRAM
 )",
-         {{"a[2]", "20"}, {"a[3]", "30"}}},
+         {{"a[2]", "20"}, {"a[3]", "30"}, {"b[1,2]", "300"}, {"b[2,0]", "5"}, {"b[2,1]", "-7"}, {"b[1,0]", "0"}}},
         {"structures with DINT members", "arrays and structures", 1, R"(
 TYPE SPt : STRUCT x : DINT; y : DINT; END_STRUCT; END_TYPE
 PROGRAM StrDint
@@ -816,7 +817,6 @@ END_PROGRAM
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
         {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
-        {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
     };
     return faults;
 }
@@ -865,7 +865,6 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"STRING functions", "appli.h defines no _SCC_STD_ number of the standard functions the C code calls"},
         {"counters, edges and bistables", "the host kernel's call of a standard block does nothing"},
         {"timers far from their delays", "the host kernel's call of a standard block does nothing"},
-        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of an array variable of its own element type"},
         {"two instances of a user block keep their own state",
          "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
         {"a user function returns its result", "the host kernel's call of a user function does nothing"},
