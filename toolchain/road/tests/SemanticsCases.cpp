@@ -184,10 +184,26 @@ PROGRAM TiDay
 VAR t1, t2, t3 : TIME; END_VAR
 t1 := T#23h + T#2h;         (* 25 h: 90,000,000 ms *)
 t2 := T#1s - T#2s;          (* -1 s *)
-t3 := T#1d;                 (* 86,400,000 ms *)
+t3 := T#24h + T#1h;         (* 90,000,000 ms again; ST durations have no day unit *)
 END_PROGRAM
 )",
-         {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#24h"}}},
+         {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#25h"}}},
+        {"IL durations with days and fractions", "time", 1, R"(
+PROGRAM IlDays
+VAR t1, t2, t3, t4 : TIME; END_VAR
+#info= IL
+LD T#1d
+ST t1
+LD t#1d2h
+ST t2
+LD TIME#1.5s
+ST t3
+LD time#1d_1ms
+ST t4
+#end_info
+END_PROGRAM
+)",
+         {{"t1", "T#86400000ms"}, {"t2", "T#93600000ms"}, {"t3", "T#1500ms"}, {"t4", "T#86400001ms"}}},
 
         // --- STRING functions ----------------------------------------------
         {"STRING functions", "strings", 1, R"(
@@ -816,7 +832,6 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
     };
     return faults;
 }
