@@ -14,6 +14,7 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_CTReservedWords.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
@@ -84,6 +85,61 @@ int Ruk_CDataServer::DsIsReservedWord(const std::string& name) {
     if (!_IsOpen()) return 0;
     if (IsWordOfTable(*this, name)) return 1;
     return IsStandardPOUName(*this, name, true);
+}
+
+// --- names entered for variables --------------------------------------------------------------
+
+int Ruk_CDataServerInternal::_RefuseEnteredName(const Ruk_CTSymbols& row, int32_t resourceReference,
+                                                const std::string& caller, Ruk_SEnteredNames& names) {
+    // The system's own I/O variables, and a variable that keeps its name,
+    // are not entered names.
+    if (row.m_RefVarInstance == RUK_VAR_IMPLICIT_IO || row.m_Name.empty()) return 0;
+    if (row.m_RefSymbols != 0) {
+        Ruk_CObList stored;
+        if (ds.DsGetASymbol(stored, row.m_RefSymbols))
+            for (const Ruk_CTSymbols* s : stored.OfType<Ruk_CTSymbols>())
+                if (NamesEqualNoCase(s->m_Name, row.m_Name)) return 0;
+    }
+    const std::string upper = ruk_ds::NameToUpper(row.m_Name);
+    // A keyword of the languages, or the name of a standard or C function or
+    // block, cannot name a variable (the keyword test of the name rule).
+    if (!names.standardRead) {
+        names.standardRead = true;
+        Ruk_CObList pous;
+        if (Read<Ruk_CTPOU>(ds, pous, "Get standard and C POUs", RUK_SOURCE_QUERY))
+            for (const auto* pou : pous.OfType<Ruk_CTPOU>()) names.standard.insert(ruk_ds::NameToUpper(pou->m_Name));
+    }
+    if (IsWordOfTable(ds, row.m_Name) || names.standard.count(upper)) {
+        _ShowStringMessage(RUK_STR_NAME_IS_KEYWORD, {Qualified(caller.c_str()), row.m_Name});
+        return 18;
+    }
+    // Nor can a POU of the variable's resource (a global's owner is the
+    // resource, a local's the POU, whose resource counts). A local named
+    // like its own POU is left to the POU's check, which removes it.
+    int32_t resource = resourceReference;
+    if (row.m_RefScope == RUK_SCOPE_GLOBAL) {
+        resource = row.m_RefResourcePOU;
+    } else {
+        Ruk_CObList pou;
+        if (ds.DsGetAPOU(pou, row.m_RefResourcePOU))
+            for (const auto* p : pou.OfType<Ruk_CTPOU>()) resource = p->m_RefResource;
+    }
+    auto known = names.pous.find(resource);
+    if (known == names.pous.end()) {
+        known = names.pous.emplace(resource, std::map<std::string, int32_t>{}).first;
+        Ruk_CObList pous;
+        if (ds.DsGetPOUs(pous, resource))
+            for (const auto* p : pous.OfType<Ruk_CTPOU>()) known->second.emplace(ruk_ds::NameToUpper(p->m_Name), p->m_RefPOUs);
+    }
+    const auto pou = known->second.find(upper);
+    if (pou == known->second.end()) return 0;
+    if (row.m_RefScope != RUK_SCOPE_GLOBAL && pou->second == row.m_RefResourcePOU) return 0;
+    std::string resourceName;
+    Ruk_CObList resources;
+    if (ds.DsGetAResource(resources, resource))
+        for (const auto* r : resources.OfType<Ruk_CTResource>()) resourceName = r->m_Name;
+    _ShowStringMessage(RUK_STR_VARIABLE_NAMES_A_POU, {Qualified(caller.c_str()), resourceName, row.m_Name});
+    return 57;
 }
 
 // --- clashes between the variables of a resource ----------------------------------------------

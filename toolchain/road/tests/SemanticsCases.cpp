@@ -712,17 +712,17 @@ END_PROGRAM
          {{"j", "7"}, {"k", "-1"}, {"q", "2"}, {"lim", "10"}, {"g", "2"}, {"mu", "30"}}},
         {"bit-string standard functions", "standard functions", 1, R"(
 PROGRAM SfBits
-VAR w, sl, sr, rl, rr : UDINT; b0, b : USINT; END_VAR
+VAR w, sl, sh, rl, rr : UDINT; b0, b : USINT; END_VAR
 w := 16#80000001;
 sl := SHL(w, 1);              (* 16#00000002 *)
-sr := SHR(w, 4);              (* 16#08000000 *)
+sh := SHR(w, 4);              (* 16#08000000 *)
 rl := ROL(w, 1);              (* 16#00000003 *)
 rr := ROR(w, 4);              (* 16#18000000 *)
 b0 := 16#81;
 b := ROL(b0, 3);              (* 2#1000_0001 rotated by 3 in 8 bits: 2#0000_1100 *)
 END_PROGRAM
 )",
-         {{"sl", "16#2"}, {"sr", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
+         {{"sl", "16#2"}, {"sh", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
         {"MOD and LIMIT of INT", "standard functions", 1, R"(
 PROGRAM SfSmall3
 VAR i, k, m : INT; END_VAR
