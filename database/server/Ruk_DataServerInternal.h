@@ -6,20 +6,10 @@
 // state through `ds`.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
-
-// What the check of entered variable names reads once for a run of writes:
-// the upper-case names of the standard and C POUs, and per resource the
-// upper-case names of its POUs with their references.
-struct Ruk_SEnteredNames {
-    bool standardRead = false;
-    std::set<std::string> standard;
-    std::map<int32_t, std::map<std::string, int32_t>> pous;
-};
 
 class Ruk_CDataServerInternal {
 public:
@@ -34,10 +24,9 @@ public:
     // keyword of the languages, no standard or C function or block and no
     // POU of the variable's resource. Otherwise the message of the rule
     // (named after `caller`) is shown and its number returned: 18 a
-    // keyword, 57 the name of a POU. `names` keeps what the check reads
-    // once for a run of writes.
-    int _RefuseEnteredName(const Ruk_CTSymbols& row, int32_t resourceReference, const std::string& caller,
-                           Ruk_SEnteredNames& names);
+    // keyword, 57 the name of a POU. A few look-ups by the name, whatever
+    // the size of the project.
+    int _RefuseEnteredName(const Ruk_CTSymbols& row, int32_t resourceReference, const std::string& caller);
     void _GetLibrariesList();
     // --- per-library queries (kinds 1 to 32) ------------------------------
     void _AddLibraryDynamicQuery(int32_t libraryReference, int kind);

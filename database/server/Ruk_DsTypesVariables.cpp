@@ -127,8 +127,7 @@ static void MarkVariableOwners(Ruk_CDataServer& ds, bool global, const std::set<
 
 int Ruk_CDataServer::DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference) {
     if (!_IsOpen()) return 0;
-    Ruk_SEnteredNames names;
-    if (Internal()._RefuseEnteredName(row, resourceReference, "DsAddSymbols", names)) return 0;
+    if (Internal()._RefuseEnteredName(row, resourceReference, "DsAddSymbols")) return 0;
     Ruk_CTSymbols rs(GetDatabase(), this);
     if (!rs.AddOrPutSymbols(GetDatabase(), row)) {
         Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddSymbols")});
@@ -152,9 +151,8 @@ int Ruk_CDataServer::DsAddListOfSymbols(Ruk_CObList& rows, int32_t resourceRefer
         dao::Transaction tx(*db);
         Ruk_CTSymbols rs(db, this);
         int result = 1;
-        Ruk_SEnteredNames names;
         for (Ruk_CTSymbols* row : symbols) {
-            if (Internal()._RefuseEnteredName(*row, resourceReference, "DsAddListOfSymbols", names)) {
+            if (Internal()._RefuseEnteredName(*row, resourceReference, "DsAddListOfSymbols")) {
                 result = 0;
                 break;
             }
