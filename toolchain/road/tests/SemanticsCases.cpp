@@ -471,6 +471,13 @@ b[1, 2] := 300; b[2, 0] := 5; b[2, 1] := -7; b[2, 2] := 9;
 END_PROGRAM
 )",
          {{"a[2]", "20"}, {"a[3]", "30"}, {"b[1,2]", "300"}, {"b[2,0]", "5"}, {"b[2,1]", "-7"}, {"b[1,0]", "0"}}},
+        {"an array variable starts with its initial values", "arrays and structures", 1, R"(
+PROGRAM ArInit
+VAR a : ARRAY[1..3] OF DINT := [4, 5, 6]; b : ARRAY[0..4] OF INT := [1, 3(-2), 9]; s : DINT; END_VAR
+s := a[1] + a[2] * 10 + a[3] * 100;   (* 4 + 50 + 600 *)
+END_PROGRAM
+)",
+         {{"s", "654"}, {"a[3]", "6"}, {"b[0]", "1"}, {"b[1]", "-2"}, {"b[3]", "-2"}, {"b[4]", "9"}}},
         {"structures with DINT members", "arrays and structures", 1, R"(
 TYPE SPt : STRUCT x : DINT; y : DINT; END_STRUCT; END_TYPE
 PROGRAM StrDint
