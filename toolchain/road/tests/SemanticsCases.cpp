@@ -447,6 +447,18 @@ e := a[3];                                     (* 9 *)
 END_PROGRAM
 )",
          {{"s", "30"}, {"e", "9"}}},
+        {"a whole array copied from another of the same bounds", "arrays and structures", 1, R"(
+PROGRAM ArCopy
+VAR a, b : ARRAY[1..3] OF DINT; r : DINT; END_VAR
+a[1] := 4;
+a[2] := 5;
+a[3] := 6;
+b := a;
+a[2] := 0;         (* b keeps its own copy *)
+r := b[1] * 100 + b[2] * 10 + b[3];   (* 456 *)
+END_PROGRAM
+)",
+         {{"r", "456"}}},
         {"array elements in a watch list", "arrays and structures", 1, R"(
 PROGRAM ArWatch
 VAR a : ARRAY[1..3] OF DINT; END_VAR
@@ -854,6 +866,8 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"counters, edges and bistables", "the host kernel's call of a standard block does nothing"},
         {"timers far from their delays", "the host kernel's call of a standard block does nothing"},
         {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of an array variable of its own element type"},
+        {"a whole array copied from another of the same bounds",
+         "appli.h declares no _SCC_tb type of an array variable of its own element type"},
         {"two instances of a user block keep their own state",
          "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
         {"a user function returns its result", "the host kernel's call of a user function does nothing"},
