@@ -239,6 +239,25 @@ TEST_F(ArrayOfArraysTest, ArraysOfTheSameShapeAreOfTheSameType) {
     EXPECT_EQ(mat->IsSameType(Array("MAT4", row, 1, 4)), 0);
 }
 
+TEST_F(ArrayOfArraysTest, AnArrayOfArraysAndASymbolOfOneTakeTheWholeArraysSize) {
+    cls_gclb0smb* row = Array("ROW2", dint, 1, 2);
+    cls_gclb0smb* mat = Array("MAT3", row, 1, 3);
+    EXPECT_EQ(row->GetSize(), 8);
+    EXPECT_EQ(mat->GetSize(), 24);  // three rows of two DINTs
+
+    std::unique_ptr<cls_gclb0smb> variable(typeTable.NewSymbol(OBJ_V));
+    variable->SetCode(OBJ_V | T_DINT);
+    variable->SetTypeSymbol(mat);
+    variable->ComputeSize();
+    EXPECT_EQ(variable->GetSize(), 24);
+
+    // A member of an array type is followed by the next one after its last
+    // element.
+    cls_gclb0smb* tagged = Structure("TAGGED", {{"V", T_DINT, row}, {"N", T_DINT}});
+    EXPECT_EQ(Offsets(tagged), (std::vector<int32_t>{0, 8}));
+    EXPECT_EQ(tagged->GetSize(), 12);
+}
+
 // A STRING variable or member without a length is a STRING of the default
 // length, its header beside it; the STRING type itself keeps its unit size.
 TEST_F(LayoutTest, AStringWithoutALengthTakesTheDefaultLength) {

@@ -459,6 +459,17 @@ r := b[1] * 100 + b[2] * 10 + b[3];   (* 456 *)
 END_PROGRAM
 )",
          {{"r", "456"}}},
+        {"an array member before another member of a structure", "arrays and structures", 1, R"(
+TYPE Trio : ARRAY[1..3] OF DINT; END_TYPE
+TYPE Tagged : STRUCT v : Trio; n : DINT; END_STRUCT; END_TYPE
+PROGRAM ArMemberFirst
+VAR s : Tagged; i, t : DINT; END_VAR
+FOR i := 1 TO 3 DO s.v[i] := i * 10; END_FOR;
+s.n := 5;          (* after the three elements, not over the second *)
+t := s.v[1] + s.v[2] + s.v[3];   (* 10 + 20 + 30 *)
+END_PROGRAM
+)",
+         {{"t", "60"}, {"s.n", "5"}}},
         {"array elements in a watch list", "arrays and structures", 1, R"(
 PROGRAM ArWatch
 VAR a : ARRAY[1..3] OF DINT; END_VAR
