@@ -14,8 +14,8 @@
 // another. RawProcessPingPong: the bare anchor of a read, two processes over
 // one shared page and two process-shared semaphores (run both pinned to one
 // core with taskset -c 0, and unpinned). WriteThenRead: a write and
-// the read right after. LinkedIdle/<n>: n clients linked to every
-// variable, asking nothing: the server's processor time. Each benchmark
+// the read right after. LinkedIdle/<n>/<v>: n clients linked to v
+// variables each, asking nothing: the server's processor time. Each benchmark
 // run has a data server of its own.
 #include <benchmark/benchmark.h>
 #include <semaphore.h>
@@ -318,13 +318,14 @@ void Watchers(benchmark::State& state) {
 }
 BENCHMARK(Watchers)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Clients linked to every variable, none asking anything and none taking
-// events: the server's processor time while the variables change.
+// Clients linked to the first variables (all of them, or as many as the
+// second argument says), none asking anything and none taking events: the
+// server's processor time while the variables change.
 void LinkedIdle(benchmark::State& state) {
     Road* road = TheRoad(state);
     if (!road) return;
     const int kClients = static_cast<int>(state.range(0));
-    constexpr int kVariables = kPrograms * kPerProgram;
+    const int kVariables = static_cast<int>(state.range(1));
     std::vector<std::unique_ptr<Client>> clients;
     for (int c = 0; c < kClients; ++c) {
         clients.push_back(std::make_unique<Client>());
@@ -340,7 +341,11 @@ void LinkedIdle(benchmark::State& state) {
     }
     road->programs.KillAll();
 }
-BENCHMARK(LinkedIdle)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LinkedIdle)
+    ->Args({1, kPrograms * kPerProgram})
+    ->Args({10, 1000})
+    ->Args({10, kPrograms * kPerProgram})
+    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
