@@ -319,7 +319,7 @@ TEST_F(StExpressionTest, ARowOfAnArrayOfArraysIsAWholeArray) {
               }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
     // An array and a scalar do not take each other, nor do arrays of other
-    // types; the message names the target.
+    // types; the message names the target (or the function called).
     const struct {
         const char* text;
         const char* message;
@@ -332,6 +332,7 @@ TEST_F(StExpressionTest, ARowOfAnArrayOfArraysIsAWholeArray) {
         {"W := 5;", "112@1", "W"},
         {"MV[1] := MV;", "113@1", "MV"},    // the whole MATV is no VEC
         {"Q := MV[2];", "113@1", "Q"},      // nor is a row a PAIR
+        {"A := F1(MV[1], 2);", "73@1", "F1"}, // nor a DINT input of a call
     };
     for (const auto& c : refused) {
         ctx.Init(&request);
