@@ -317,24 +317,24 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
     const cls_gclb0smb* valueRow = value.WholeArrayType();
     if (targetRow || valueRow) {
         // An array is assigned only a whole array of its own type, and no
-        // elementary target takes one; the refusal names the target.
+        // elementary target takes one (the refusals of other assignments).
         if (!targetRow) {
             if (IsElementary(expected))
-                value.ERROR_TypeOfExpExpected(0, 0, expected, &name);
+                value.ERROR_TypeOfExpExpected(0, 0, expected, &assignText);
             else
-                gcst::Err(gcst_msg::STRUCTURES_DIFFER, name);
+                gcst::Err(gcst_msg::STRUCTURES_DIFFER, "");
             return 1;
         }
         if (!valueRow) {
-            gcst::Err(gcst_msg::VALUE_NOT_STRUCTURED, name);
+            gcst::Err(gcst_msg::VALUE_NOT_STRUCTURED, "");
             return 1;
         }
         if (targetRow != valueRow && targetRow->IsSameType(valueRow) != 1) {
-            gcst::Err(gcst_msg::STRUCTURES_DIFFER, name);
+            gcst::Err(gcst_msg::STRUCTURES_DIFFER, "");
             return 1;
         }
         if (elementKind == OBJ_F) {
-            gcst::Err(gcst_msg::BAD_TARGET_TYPE, name);
+            gcst::Err(gcst_msg::BAD_TARGET_TYPE, "");
             return 1;
         }
     } else if (IsElementary(expected)) {

@@ -319,19 +319,20 @@ TEST_F(StExpressionTest, ARowOfAnArrayOfArraysIsAWholeArray) {
               }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
     // An array and a scalar do not take each other, nor do arrays of other
-    // types; the message names the target (or the function called).
+    // types; the messages are those of other assignments (the item ":=" for
+    // an expected type, none for 112 and 113; a call names its function).
     const struct {
         const char* text;
         const char* message;
-        const char* target;
+        const char* item;
     } refused[] = {
-        {"A := MV[1];", "2@1", "A"},        // a DINT is expected, not a row
-        {"A := W;", "2@1", "A"},
-        {"A := Q.V;", "2@1", "A"},
-        {"MV[1] := A;", "112@1", "MV"},     // a row takes no DINT
-        {"W := 5;", "112@1", "W"},
-        {"MV[1] := MV;", "113@1", "MV"},    // the whole MATV is no VEC
-        {"Q := MV[2];", "113@1", "Q"},      // nor is a row a PAIR
+        {"A := MV[1];", "2@1", ":="},       // a DINT is expected, not a row
+        {"A := W;", "2@1", ":="},
+        {"A := Q.V;", "2@1", ":="},
+        {"MV[1] := A;", "112@1", nullptr},  // a row takes no DINT
+        {"W := 5;", "112@1", nullptr},
+        {"MV[1] := MV;", "113@1", nullptr}, // the whole MATV is no VEC
+        {"Q := MV[2];", "113@1", nullptr},  // nor is a row a PAIR
         {"A := F1(MV[1], 2);", "73@1", "F1"}, // nor a DINT input of a call
     };
     for (const auto& c : refused) {
@@ -339,8 +340,8 @@ TEST_F(StExpressionTest, ARowOfAnArrayOfArraysIsAWholeArray) {
         sink.lines.clear();
         CompileAssignments(c.text);
         EXPECT_EQ(Messages(), (Strings{c.message})) << c.text;
-        if (!sink.lines.empty())
-            EXPECT_NE(sink.lines[0].text.find(std::string(":") + c.target + ":"), std::string::npos)
+        if (!sink.lines.empty() && c.item)
+            EXPECT_NE(sink.lines[0].text.find(std::string(":") + c.item + ":"), std::string::npos)
                 << c.text << ": " << sink.lines[0].text;
     }
 }
