@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CTFunctions.h"
@@ -90,6 +91,18 @@ std::string SelectorTest::AttachLibrary(const std::string& relative, const std::
     }
     EXPECT_EQ(server_->DsAddLibrary(folder + "/PrjLibrary.mdb"), RUK_LIB_LINKED);
     return folder;
+}
+
+int32_t SelectorTest::AddResource(const std::string& name, int32_t number) {
+    Ruk_CTResource row;
+    row.m_RefConfiguration = 1;
+    row.m_Name = name;
+    row.m_ResourceNb = number;
+    int32_t check = 0, configuration = 0;
+    std::string text;
+    EXPECT_EQ(server_->DsAddResource(row, check, text, configuration, nullptr, nullptr, nullptr), 1) << name;
+    EXPECT_EQ(check, 0) << name;
+    return row.m_RefResource;
 }
 
 void SelectorTest::MakeTargetGenerationThree() {

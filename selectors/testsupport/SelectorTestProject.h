@@ -113,6 +113,9 @@ protected:
     // Resource1, attached to the project. Returns the library's folder (the name the
     // server gives its rows).
     std::string AttachLibrary(const std::string& relative, const std::string& block, const std::string& function);
+    // A resource `name` numbered `number` in Config1 with default properties,
+    // stored through the server. Returns its key.
+    int32_t AddResource(const std::string& name, int32_t number);
     // Turns the project's target into a generation-3 target.
     void MakeTargetGenerationThree();
 
