@@ -138,6 +138,10 @@ TEST_F(TuvyCatalogueTest, GenerationThreeTargetDropsWhatItLacks) {
         if (row.block->GetLocalization() == 5 && row.block->GetPOUType() == 2) {
             EXPECT_TRUE(Ruk_CDataServer::DsIsVmo3FunctionStd(row.name)) << row.name;
         }
+    for (const auto& row : c.ListRows(""))
+        if (row.block->GetLocalization() == 5 && row.block->GetPOUType() == 3) {
+            EXPECT_TRUE(server_->DsIsVmo3FunctionBlockStd(row.name)) << row.name;
+        }
     // A target block is checked only when it claims to be a standard one.
     const auto all = Names(c.ListRows(""));
     EXPECT_TRUE(Has(all, "Pid"));
