@@ -23,6 +23,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/settings/LanguageTexts.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 #include "selectors/Gwi/Gwi_CDiaNewVariable.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -43,18 +44,6 @@ constexpr uint32_t kListStyle = 0x530;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-// `format` with its first two "%s" replaced by `first` and `second`.
-std::string WithTexts(const std::string& format, const std::string& first, const std::string& second) {
-    std::string out;
-    size_t from = 0;
-    for (const std::string* text : {&first, &second}) {
-        const size_t at = format.find("%s", from);
-        if (at == std::string::npos) break;
-        out += format.substr(from, at - from) + *text;
-        from = at + 2;
-    }
-    return out + format.substr(from);
-}
 
 void FillBox(QComboBox* box, const std::vector<std::string>& texts) {
     box->clear();
@@ -398,21 +387,21 @@ void Gwi_CDialogVariables::accept() {
             if (auto* variable = dynamic_cast<Gwi_CVariable*>(entry))
                 m_pName->setText(m_pName->text() + Q(variable->GetDimension()));
             if (!m_strRequiredType.empty() && !EqualsNoCase(entry->GetTypeName(), m_strRequiredType)) {
-                plat::usermsg::MessageBox(WithTexts(Gwi_Text(2871,
+                plat::usermsg::MessageBox(LanguageTexts::Fill(Gwi_Text(2871,
                                                              "Error: The selected variable data type '%s' is not "
                                                              "compatible with the requested data type '%s'.\n\n"
                                                              "Please select another variable."),
-                                                    entry->GetTypeName(), m_strRequiredType));
+                                                    {entry->GetTypeName(), m_strRequiredType}));
                 return;
             }
             auto* variable = dynamic_cast<Gwi_CVariable*>(entry);
             const std::string wanted = Gwi_CDataServer::GetDirectionText(m_iDirection + 30);
             if (m_iDirection > 0 && variable && !EqualsNoCase(variable->GetDirection(), wanted)) {
-                plat::usermsg::MessageBox(WithTexts(Gwi_Text(2872,
+                plat::usermsg::MessageBox(LanguageTexts::Fill(Gwi_Text(2872,
                                                              "Error: The selected variable direction '%s' is not "
                                                              "compatible with the requested direction '%s'.\n\n"
                                                              "Please select another variable."),
-                                                    variable->GetDirection(), wanted));
+                                                    {variable->GetDirection(), wanted}));
                 return;
             }
         }

@@ -29,3 +29,15 @@ std::string LanguageTexts::Text(int number, const char* english) {
         if (const char* translated = m_pText(number)) return translated;
     return english ? english : "";
 }
+
+std::string LanguageTexts::Fill(const std::string& format, std::initializer_list<std::string> texts) {
+    std::string out;
+    size_t from = 0;
+    for (const std::string& text : texts) {
+        const size_t at = format.find("%s", from);
+        if (at == std::string::npos) break;
+        out.append(format, from, at - from).append(text);
+        from = at + 2;
+    }
+    return out.append(format, from, std::string::npos);
+}

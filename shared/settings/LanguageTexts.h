@@ -4,6 +4,7 @@
 // language (LoadLanguageResourceDll of the library's base name, exporting a
 // function that gives the text of a number, or null for a number it does
 // not translate), and from the English text the caller passes otherwise.
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,9 @@ public:
     bool Load();
     // The text of `number`: the module's when it translates it, else `english`.
     std::string Text(int number, const char* english);
+    // `format` with its "%s" replaced by `texts` in order (left as they are
+    // once the texts run out).
+    static std::string Fill(const std::string& format, std::initializer_list<std::string> texts);
 
 private:
     bool LoadLocked();
