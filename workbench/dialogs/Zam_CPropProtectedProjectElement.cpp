@@ -242,6 +242,7 @@ int Zam_CPropProtectedProjectElement::OnApply() {
     Zam_CProtectedElement* element = Protected();
     if (!element) return 0;
     int changed = 0;
+    const std::string oldPassword = Text(m_pOld);
     if (!CheckPasswordChange(element, changed, 1)) return 0;
     const int useParent = m_pUseParent && m_pUseParent->isChecked() ? 1 : 0;
     if (element->IsUsingParentPassword() != useParent) element->SetIsUsingParentPassword(useParent, 0);
@@ -254,6 +255,11 @@ int Zam_CPropProtectedProjectElement::OnApply() {
         }
         element->ReflectAttributesToQesh();
     }
-    if (changed && element->GetType() == ZAM_TYPE_PROJECT) element->SetDirtyFlag(1);
+    if (changed && element->GetType() == ZAM_TYPE_PROJECT) {
+        if (Zam_CDocArchitecture* document = FindArchitectureDocument()) document->SetModifiedFlag(1);
+        element->SetDirtyFlag(1);
+        if (const auto& notify = Zam_GetPropertyEnvironment().projectPasswordChanged)
+            notify(readOnly, oldPassword, Text(m_pNew));
+    }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "platform/Qesh/Qesh.h"
 #include "workbench/shell/Zam_CAppQesh.h"
@@ -16,6 +17,7 @@
 #include "workbench/views/Zam_DocText.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -43,6 +45,18 @@ Zam_PropertyEnvironment DefaultEnvironment() {
         QAction* refresh = frame->GetCommandAction(788);
         QTimer::singleShot(0, refresh, [refresh] { refresh->trigger(); });
         return 0;
+    };
+    environment.projectPasswordChanged = [](int readOnly, const std::string& oldPassword,
+                                            const std::string& newPassword) {
+        Zam_CMainFrame* frame = Zam_GetApp() ? Zam_GetApp()->GetMainFrame() : nullptr;
+        if (!frame) return;
+        // The main frame takes the block over, wipes and frees it.
+        auto* block = static_cast<Zam_SPasswordBlock*>(std::calloc(1, sizeof(Zam_SPasswordBlock)));
+        if (!block) return;
+        block->lValue = readOnly;
+        oldPassword.copy(block->szOldPassword, sizeof block->szOldPassword - 1);
+        newPassword.copy(block->szNewPassword, sizeof block->szNewPassword - 1);
+        frame->PostPasswordChanged(block);
     };
     environment.findArchitectureDocument = []() -> Zam_CDocArchitecture* {
         return Zam_GetApp() ? dynamic_cast<Zam_CDocArchitecture*>(Zam_GetApp()->GetArchitectureDocument())

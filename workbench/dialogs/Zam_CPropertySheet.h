@@ -150,6 +150,10 @@ struct Zam_PropertyEnvironment {
     std::function<int(const std::string& configuration, const std::string& oldPassword,
                       const std::string& newPassword)>
         changeTargetPassword;
+    // The project's own password changed (the main frame then changes the
+    // database's and opens the project again).
+    std::function<void(int readOnly, const std::string& oldPassword, const std::string& newPassword)>
+        projectPasswordChanged;
     std::function<Zam_CDocArchitecture*()> findArchitectureDocument;
 };
 Zam_PropertyEnvironment& Zam_GetPropertyEnvironment();

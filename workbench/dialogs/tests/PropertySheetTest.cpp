@@ -175,6 +175,11 @@ TEST_F(PropertySheetTest, ProjectPasswordIsCheckedAndKeptInStoredFormOnly) {
     }
 
     messages_.Clear();
+    std::vector<std::string> told;
+    Zam_GetPropertyEnvironment().projectPasswordChanged = [&](int readOnly, const std::string& old,
+                                                              const std::string& now) {
+        told = {std::to_string(readOnly), old, now};
+    };
     Zam_CProperties sheet(&Project(), "Properties", nullptr, 0);
     sheet.show();
     Settle();
@@ -190,6 +195,8 @@ TEST_F(PropertySheetTest, ProjectPasswordIsCheckedAndKeptInStoredFormOnly) {
     EXPECT_EQ(Project().GetPassword(), Zam_PasswordStoredForm("Abcd1234"));
     EXPECT_EQ(Project().IsPasswordValid("Abcd1234"), 1);
     EXPECT_EQ(Project().IsPasswordValid("abcd1234"), 0);
+    // The main frame hears of the project's new password.
+    EXPECT_EQ(told, (std::vector<std::string>{"0", "", "Abcd1234"}));
 
     ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
     std::string stored;
