@@ -1,8 +1,10 @@
 #pragma once
 // Zam_CProperties: the property sheet of a project element. It builds the
 // pages of the element's kind in their tab order and runs the sheet's
-// validate-then-save step on OK. The pages not built yet say what they will
-// hold and change nothing.
+// validate-then-save step on OK. The General page shows the element's name
+// and comment (not yet edited here); the pages not built yet (version
+// control, HMI display projects, networks, connections, OEM parameters,
+// SFC block settings) say what they will hold and change nothing.
 #include <string>
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
