@@ -265,6 +265,19 @@ public:
     int32_t WriteSymbolToDatabase(Quenxml_CElement* element, int32_t configRef, int32_t resourceRef,
                                   int32_t pouRef, int defer, int byScope, int wire);
 
+    // ----- alarm, event and trend data of a variable ----------------------
+    // Read and written through the document's database connection; without
+    // one they do nothing and answer 0. Database errors raise
+    // dao::Exception, which the variable's reader and writer report.
+    int MakeSarnelAETagsFromDatabase(Quenxml_CElement* variable);
+    // `formerRef`: the reference the variable had before the import
+    // replaced it (its tags are taken over), 0 when none.
+    int WriteSarnelAETagsToDatabase(Quenxml_CElement* variable, int32_t formerRef, int32_t symbolRef,
+                                    int32_t typeRef);
+    int MakeSarnelTrendVariableFromDatabase(Quenxml_CElement* variable);
+    int WriteSarnelTrendVariableToDatabase(Quenxml_CElement* variable, int32_t symbolRef, int32_t resourceRef,
+                                           const std::string& name, int32_t typeRef);
+
     // ----- data types and defined words -------------------------------------
     int MakeAllTypesFromDatabase(Quenxml_CElement* parent, int exportAll);
     int MakeBaseType(Quenxml_CElement* element, int32_t typeRef);
@@ -401,6 +414,11 @@ protected:
     // variable writer, so that writing n variables reads each owner once.
     std::map<std::pair<int32_t, int32_t>, std::map<std::string, int32_t>> m_OwnerVariables;
     int32_t ExistingVariable(int32_t scopeKind, int32_t owner, const std::string& name);
+    // The reference that the variable of this name and owner had before the
+    // import replaced it, as the backup of the tag owners remembers it; 0
+    // when it owned no tags.
+    int32_t FormerVariable(const std::string& name, int32_t scopeKind, int32_t configRef, int32_t resourceRef,
+                           int32_t owner);
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;

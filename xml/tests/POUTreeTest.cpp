@@ -135,6 +135,17 @@ protected:
         Write(project_ + "/Config1/Resource1/MotorChild.stf", "X := TRUE;\r\n");
     }
 
+    // Exports the global variables of resource 1 as "globals.xml" into the
+    // exchange folder, which it answers.
+    std::string ExportGlobals() {
+        const std::string exchange = env_.Path("exchange");
+        fs::create_directories(exchange);
+        Quenxml_CGlobalVariablesTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        EXPECT_EQ(doc.SaveToXML(exchange + "/globals.xml"), 1);
+        return exchange;
+    }
+
     // Exports POU `pou` of resource 1 into the exchange folder under the
     // base name "Config1.Resource1.<name>".
     std::string Export(int32_t pou, const std::string& name) {
@@ -597,13 +608,7 @@ TEST_F(POUTreeTest, GlobalVariablesOfAResourceTravelWithTheirGroupsAndTypes) {
     Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
     Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup, InitialValue, "
         "SingleTextLine) VALUES ('G', 1, 1, 1, 101, 700, '', 'pair'), ('H', 1, 1, 1, 3, 0, '7', '')");
-    const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CGlobalVariablesTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
-        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/globals.xml"), 1);
-    }
+    const std::string exchange = ExportGlobals();
     MakeTarget();
     {
         Quenxml_CGlobalVariablesTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
@@ -654,4 +659,43 @@ TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImpor
     EXPECT_FALSE(fs::exists(target_ + "/Config1/mine.txt"));
     EXPECT_TRUE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
     EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
+}
+
+TEST_F(POUTreeTest, AlarmTagsAndTrendRowsTravelWithTheirVariable) {
+    MakeMotor();
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(900, 'G', 1, 1, 1, 3)");
+    Sql("INSERT INTO SarnelAETags (RefTag, RefSymbol, RefDefType, IsEnable, InputName, EventID, TagName, OldTagName, "
+        "DeadBand, HighValue, [IsTransient0-1], ROC_Period, DEV_HighHigh) VALUES "
+        "(40, 900, 3, 1, 'In1', 7, 'T1', '', 0.5, 80.25, 1, 30, -2), (41, 900, 3, 0, 'In2', 8, 'T2', 'was', 0, 0, 0, 0, 0)");
+    Sql("INSERT INTO SarnelAEPositions (RefTag, CondType, Position) VALUES (40, 1, 2), (40, 3, 4), (41, 5, 6)");
+    Sql("INSERT INTO SarnelTrendVariable (VariableID, VariableName, VarType, RefNumber, CabSize, FileSize, Historical, "
+        "Enable) VALUES (900, 'G', 3, 1, 4, 2.5, 1, 0)");
+    const std::string exchange = ExportGlobals();
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/globals.xml");
+    EXPECT_NE(text.find("oldTagName=\" \""), std::string::npos);
+    EXPECT_NE(text.find("deadBand=\"0.500000\""), std::string::npos);
+    MakeTarget();
+    {
+        Quenxml_CGlobalVariablesTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/globals.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+    }
+    const auto tags = [](dao::Database& db) {
+        return pou_test::Rows(db,
+                              "SELECT s.Name, t.RefDefType = s.RefDefType, t.IsEnable, t.InputName, t.EventID, "
+                              "t.TagName, t.OldTagName, t.DeadBand, t.HighValue, t.[IsTransient0-1], t.ROC_Period, "
+                              "t.DEV_HighHigh, (SELECT GROUP_CONCAT(p.CondType || ':' || p.Position, ',') FROM "
+                              "(SELECT * FROM SarnelAEPositions ORDER BY CondType) p WHERE p.RefTag = t.RefTag) "
+                              "FROM SarnelAETags t JOIN Symbols s ON s.RefSymbols = t.RefSymbol ORDER BY t.InputName");
+    };
+    // An empty former tag name comes back as the single blank it was
+    // written as.
+    EXPECT_EQ(tags(*server_->GetDatabase()),
+              (std::vector<std::string>{"G|1|1|In1|7|T1| |0.5|80.25|1|30|-2|1:2,3:4", "G|1|0|In2|8|T2|was|0|0|0|0|0|5:6"}));
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT s.Name, v.VariableName, v.VarType = s.RefDefType, v.RefNumber, v.CabSize, "
+                             "v.FileSize, v.Historical, v.Enable FROM SarnelTrendVariable v "
+                             "JOIN Symbols s ON s.RefSymbols = v.VariableID"),
+              std::vector<std::string>{"G|G|1|1|4|2.5|1|0"});
 }

@@ -449,3 +449,77 @@ TEST_F(WBTreeTest, UnnamedVariablesNeverOverwriteExistingOnes) {
         rows.push_back(rs.GetFieldValue("Name").AsText() + "|" + rs.GetFieldValue("SingleTextLine").AsText());
     EXPECT_EQ(rows, (std::vector<std::string>{"Symbol1|imported", "Symbol2|mine", "Symbol3|imported"}));
 }
+
+namespace wbtree_test {
+// A child element of `parent` with the given attributes, owned by it.
+Quenxml_CElement* Child(Quenxml_CElement& parent, int tag, const std::vector<std::pair<std::string, std::string>>& attributes) {
+    auto* child = new Quenxml_CElement(&parent, tag, 0);
+    for (const auto& [name, value] : attributes) child->AddAttribute(name, value);
+    parent.AddElement(child);
+    return child;
+}
+}  // namespace wbtree_test
+
+TEST_F(WBTreeTest, ReplacedVariableTakesOverItsAlarmTagsAndGetsItsTrendRows) {
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType) VALUES "
+        "(801, 'Tagged', 1, 1, 1, 3)");
+    Sql("INSERT INTO SarnelAETags (RefTag, RefSymbol, InputName, TagName) VALUES "
+        "(50, 801, 'In1', 'old'), (51, 801, 'in2', 'other')");
+    Sql("INSERT INTO SarnelAEPositions (RefTag, CondType, Position) VALUES (50, 1, 1)");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    ASSERT_EQ(doc->BackupAETags(), 1);
+    // The import replaced the resource's variables.
+    Sql("DELETE FROM Symbols WHERE RefSymbols = 801");
+
+    Quenxml_CElement variable(nullptr, 41, 0);
+    variable.AddAttribute(2u, "Tagged");
+    variable.AddAttribute(38u, "DINT");
+    variable.AddAttribute(40u, 1L);
+    Quenxml_CElement* tags = wbtree_test::Child(variable, 115, {});
+    Quenxml_CElement* first = wbtree_test::Child(
+        *tags, 116, {{"isEnable", "1"}, {"inputName", "In1"}, {"tagName", "new"}, {"oldTagName", ""},
+                     {"deadBand", "0.5"}, {"isTransient10", "1"}, {"rocPeriod", "30"}});
+    wbtree_test::Child(*first, 119, {{"condType", "2"}, {"position", "3"}});
+    // "IN2" is not the input "in2": the match is exact, so this tag is new.
+    wbtree_test::Child(*tags, 116, {{"inputName", "IN2"}, {"tagName", "added"}});
+    Quenxml_CElement* trends = wbtree_test::Child(variable, 117, {});
+    wbtree_test::Child(*trends, 118, {{"name", ""}, {"cabSize", "2.5"}, {"fileSize", "1.5"}, {"enable", "1"}});
+    wbtree_test::Child(*trends, 118, {{"name", "Own"}, {"historical", "1"}});
+    Sql("INSERT INTO SarnelTrendVariable (VariableID, VariableName) VALUES (801, 'stale')");
+
+    const int32_t key = doc->WriteSymbolToDatabase(&variable, 1, 1, 0, 1, 0, 1);
+    ASSERT_GT(key, 0);
+    EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+    const std::string k = std::to_string(key);
+    const int64_t dint = Scalar("SELECT RefDefType FROM Symbols WHERE RefSymbols = " + k);
+    const std::string t = std::to_string(dint);
+    dao::Database& db = *server_->GetDatabase();
+    const auto rows = [&](const std::string& sql) {
+        std::vector<std::string> all;
+        dao::QueryDef def(&db);
+        def.Create(sql);
+        dao::Recordset rs(&db);
+        rs.OpenQueryDef(def);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            std::string row;
+            for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
+            all.push_back(row);
+        }
+        return all;
+    };
+    // Tag 50 of the former variable is the new variable's now; the former
+    // variable's other tag stays as it was; "IN2" was added.
+    EXPECT_EQ(rows("SELECT RefTag, RefSymbol, RefDefType, InputName, TagName, OldTagName, IsEnable, DeadBand, "
+                   "[IsTransient1-0], ROC_Period FROM SarnelAETags ORDER BY RefTag"),
+              (std::vector<std::string>{"50|" + k + "|" + t + "|In1|new| |1|0.5|1|30", "51|801||in2|other|||||",
+                                        "52|" + k + "|" + t + "|IN2|added| |0|0|0|0"}));
+    EXPECT_EQ(rows("SELECT RefTag, CondType, Position FROM SarnelAEPositions ORDER BY RefTag, CondType"),
+              (std::vector<std::string>{"50|1|1", "50|2|3"}));
+    // An empty name stands for the variable's own.
+    EXPECT_EQ(rows("SELECT VariableID, VariableName, VarType, RefNumber, CabSize, FileSize, Historical, Enable "
+                   "FROM SarnelTrendVariable ORDER BY VariableID, VariableName"),
+              (std::vector<std::string>{"801|stale||||||", k + "|Own|" + t + "|1|0|0|1|0",
+                                        k + "|Tagged|" + t + "|1|2|1.5|0|1"}));
+    EXPECT_EQ(rows("SELECT RefNumberResource, RefNumberTarget FROM SarnelTrendResource"),
+              std::vector<std::string>{"1|1"});
+}
