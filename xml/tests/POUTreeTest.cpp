@@ -699,3 +699,102 @@ TEST_F(POUTreeTest, AlarmTagsAndTrendRowsTravelWithTheirVariable) {
                              "JOIN Symbols s ON s.RefSymbols = v.VariableID"),
               std::vector<std::string>{"G|G|1|1|4|2.5|1|0"});
 }
+
+namespace pou_test {
+// What configuration 1 holds in the alarm product's tables, with the
+// counters that tie the levels together replaced by the level above.
+std::vector<std::string> SarnelRows(dao::Database& db) {
+    std::vector<std::string> all;
+    const char* const queries[] = {
+        "SELECT 'source', [Index], GUID, Priority, IsEnable FROM SarnelAEDataSources WHERE RefConfiguration = 1",
+        "SELECT 'server', EnableServer, PollingPeriod, Password FROM SarnelDataServer WHERE RefConfiguration = 1",
+        "SELECT 'failover', IsEnable, SecondaryIP, SecondaryNode, HeartbeatCycle FROM SarnelFailOver "
+        "WHERE RefConfiguration = 1",
+        "SELECT 'event', TagName, EventID, IsTagUpdated, IsExisting FROM SarnelSystemEventIDs WHERE RefConfiguration = 1 "
+        "ORDER BY TagName",
+        "SELECT 'manager', Priority, TraceLevel FROM SarnelIOManager WHERE Number = 1",
+        "SELECT 'driver', m.Priority, d.Number, p.Name, d.Priority, d.Trace, d.PropNameDrv1, d.PropValueDrv1, "
+        "d.PropNameDrv25, d.PropValueDrv25 FROM SarnelDrivers d JOIN SarnelIOManager m ON m.ManagerID = d.RefIOManager "
+        "LEFT JOIN SarnelProtocols p ON p.ProtocolID = d.RefProtocol WHERE m.Number = 1 ORDER BY d.Number",
+        "SELECT 'equipment', d.Number, f.Number, f.PropNameDvc2, f.PropValueDvc2 FROM SarnelFieldEquipment f "
+        "JOIN SarnelDrivers d ON d.SarnelDriverID = f.RefDriver ORDER BY d.Number, f.Number",
+        "SELECT 'device', f.Number, v.DeviceName, v.Number, v.Synchronous, IFNULL(t.Name, ''), v.Virtual "
+        "FROM SarnelDevice v JOIN SarnelFieldEquipment f ON f.FieldEquipmentID = v.RefFieldEquipment "
+        "LEFT JOIN [Definition type] t ON t.RefDefType = v.RefDefType ORDER BY v.DeviceName",
+        "SELECT 'io', v.DeviceName, i.DeviceNumber, IFNULL(p.Name, ''), i.Type, i.Address, i.ScanPeriod, i.RawMax, "
+        "IFNULL(r.Name, ''), IFNULL(s.Name, ''), i.[Option] FROM SarnelIO i JOIN SarnelDevice v ON v.DeviceID = i.RefDevice "
+        "LEFT JOIN SarnelProtocols p ON p.ProtocolID = i.RefProtocol LEFT JOIN Resources r ON r.RefResource = i.RefResource "
+        "LEFT JOIN Symbols s ON s.RefSymbols = i.RefSymbols ORDER BY i.Address",
+        "SELECT 'trend', Priority, Path, RolloverType, KeepDays, PurgeData FROM SarnelTrend WHERE RefNumber = 1",
+        "SELECT 'protocol', Name FROM SarnelProtocols ORDER BY Name",
+    };
+    for (const char* query : queries)
+        for (const std::string& row : Rows(db, query)) all.push_back(row);
+    return all;
+}
+
+// One row in every table of the alarm product for configuration 1.
+void MakeSarnelSettings(dao::Database& db) {
+    db.Execute("INSERT INTO SarnelAEDataSources (RefConfiguration, [Index], GUID, Priority, IsEnable) VALUES "
+               "(1, 2, '{G}', 3, 1)");
+    db.Execute("INSERT INTO SarnelDataServer (RefConfiguration, EnableServer, PollingPeriod, Password) VALUES (1, 1, 250, 4711)");
+    db.Execute("INSERT INTO SarnelFailOver (RefConfiguration, IsEnable, SecondaryIP, SecondaryNode, HeartbeatCycle) "
+               "VALUES (1, 0, '10.0.0.2', 7, 100)");
+    db.Execute("INSERT INTO SarnelSystemEventIDs (RefConfiguration, TagName, EventID, IsTagUpdated, IsExisting) VALUES "
+               "(1, 'Ev', 9, 1, 0)");
+    db.Execute("INSERT INTO SarnelProtocols (ProtocolID, Name) VALUES (70, 'Modbus')");
+    db.Execute("INSERT INTO SarnelIOManager (ManagerID, Number, Priority, TraceLevel) VALUES (10, 1, 5, 'high')");
+    db.Execute("INSERT INTO SarnelDrivers (SarnelDriverID, RefIOManager, Number, RefProtocol, Priority, Trace, "
+               "PropNameDrv1, PropValueDrv1, PropNameDrv25, PropValueDrv25) VALUES "
+               "(20, 10, 1, 70, 2, 1, 'port', 'COM1', 'last', 'z'), (21, 10, 2, 70, 3, 0, NULL, NULL, NULL, NULL)");
+    db.Execute("INSERT INTO SarnelFieldEquipment (FieldEquipmentID, RefDriver, Number, PropNameDvc2, PropValueDvc2) "
+               "VALUES (30, 20, 4, 'baud', '9600')");
+    db.Execute("INSERT INTO SarnelDevice (DeviceID, RefFieldEquipment, DeviceName, Number, Synchronous, RefDefType, "
+               "Virtual) VALUES (40, 30, 'Dev', 6, 1, 3, 0)");
+    db.Execute("INSERT INTO SarnelIO (IoID, RefDevice, DeviceNumber, RefProtocol, Type, Address, ScanPeriod, RawMax, "
+               "RefResource, RefSymbols, [Option]) SELECT 50, 40, 6, 70, 'AI', 'A1', 2.5, 100, 1, RefSymbols, 1 "
+               "FROM Symbols WHERE Name = 'G'");
+    db.Execute("INSERT INTO SarnelTrend (RefNumber, Priority, Path, RolloverType, KeepDays, PurgeData) VALUES "
+               "(1, 20, '/trends', 2, 1.5, 1)");
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, AlarmProductSettingsOfAConfigurationReplaceTheOnesItHad) {
+    MakeMotor();
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES ('G', 1, 1, 1, 3)");
+    pou_test::MakeSarnelSettings(*source_->GetDatabase());
+    const std::vector<std::string> expected = {
+        "source|2|{G}|3|1",
+        "server|1|250|4711",
+        "failover|0|10.0.0.2|7|100",
+        "event|Ev|9|1|0",
+        "manager|5|high",
+        "driver|5|1|Modbus|2|1|port|COM1|last|z",
+        "driver|5|2|Modbus|3|0||||",
+        "equipment|1|4|baud|9600",
+        "device|4|Dev|6|1|DINT|0",
+        "io|Dev|6|Modbus|AI|A1|2.5|100|Resource1|G|1",
+        "trend|20|/trends|2|1.5|1",
+        "protocol|Modbus",
+    };
+    ASSERT_EQ(pou_test::SarnelRows(*source_->GetDatabase()), expected);
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/Config1.xml");
+    EXPECT_NE(text.find("scanPeriod=\"2.500000\""), std::string::npos);
+    EXPECT_NE(text.find("rawMax=\"100\""), std::string::npos);
+    EXPECT_NE(text.find("propNameDrv25=\"last\""), std::string::npos);
+    // The target holds settings of its own for the configuration it
+    // replaces, but not the protocol: the first driver adds it, the second
+    // driver and the I/O point find it.
+    MakeTarget();
+    pou_test::MakeSarnelSettings(*server_->GetDatabase());
+    server_->GetDatabase()->Execute("UPDATE SarnelDataServer SET PollingPeriod = 1");
+    server_->GetDatabase()->Execute("DELETE FROM SarnelProtocols");
+    Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+    ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    // Each setting once, as the document carries it.
+    EXPECT_EQ(pou_test::SarnelRows(*server_->GetDatabase()), expected);
+}
