@@ -236,6 +236,7 @@ int32_t Quenxml_CConfigTree::WriteToDatabase(int32_t replacedRef, int32_t projec
                 // name their variables.
                 if (result) WriteSarnelToDatabase(root, result);
                 if (result && !IsNested()) {
+                    UpdatePendingInternalBindings();
                     UpdatePendingSymbols();
                     UpdatePendingStructureFields();
                     UpdatePendingArrayBaseType();

@@ -47,6 +47,7 @@ int Quenxml_CGlobalVariablesTree::WriteToDatabase(int32_t resourceRef) {
             }
         }
         if (result && !IsNested()) {
+            UpdatePendingInternalBindings();
             UpdatePendingArrayBaseType();
             UpdatePendingStructureFields();
             UpdatePendingSymbols();

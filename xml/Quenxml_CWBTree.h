@@ -265,6 +265,28 @@ public:
     int32_t WriteSymbolToDatabase(Quenxml_CElement* element, int32_t configRef, int32_t resourceRef,
                                   int32_t pouRef, int defer, int byScope, int wire);
 
+    // ----- bindings of a variable -------------------------------------------
+    // A producer named by text: "configuration.resource.variable", with
+    // "@" and the POU's name for a local variable; with one point only the
+    // configuration is empty.
+    struct ProducerName {
+        std::string config, resource, variable, pou;
+    };
+    static ProducerName SplitProducer(const std::string& text);
+    int32_t FindRefNetwork(const std::string& name);
+    std::string GetNetworkName(int32_t networkRef);
+    int32_t FindRefResourceLink(int32_t startResource, int32_t destinationResource);
+    int32_t FindRefExchangeData(int32_t producer, int32_t consumer, int32_t link, int32_t network);
+    int MakeInternalBindingsFromDatabase(Quenxml_CElement* variable, int flag);
+    // 1 when the network was found (the binding is then written, or kept
+    // pending while its producer is missing), else 0.
+    int WriteInternalBindingToDatabase(Quenxml_CElement* element, int32_t consumer, int32_t resourceRef);
+    // Writes a pending binding whose producer can now be found; 1 when done
+    // with, 0 when it stays pending.
+    int AddBinding(const structBinding& entry);
+    int UpdatePendingInternalBindings();
+    size_t GetPendingBindingCount() const { return m_PendingBindings.size(); }
+
     // ----- alarm, event and trend data of a variable ----------------------
     // Read and written through the document's database connection; without
     // one they do nothing and answer 0. Database errors raise
@@ -419,6 +441,12 @@ protected:
     // when it owned no tags.
     int32_t FormerVariable(const std::string& name, int32_t scopeKind, int32_t configRef, int32_t resourceRef,
                            int32_t owner);
+    // The bindings of the project by consumer variable, read once per
+    // document by the first variable exported.
+    std::unique_ptr<Ruk_CObList> m_pExchangeRows;
+    std::multimap<int32_t, const void*> m_ExchangeByConsumer;
+    int WriteBinding(const structBinding& entry, int32_t producerResource, int32_t producerVariable,
+                     const std::string& firstConfig);
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;

@@ -16,7 +16,6 @@ using quenxml_values::Number;
 int Quenxml_CWBTree::MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_CTSymbols* row,
                                             const std::string& groupName, int withScope,
                                             int skipInternalBindings, int32_t exportedGroupFilter) {
-    (void)skipInternalBindings;
     (void)exportedGroupFilter;
     if (!parent || !row) return 1;
     const std::string libraryPath = row->m_RefLibrary > 0 ? GetLibraryFullPath(row->m_RefLibrary) : std::string();
@@ -52,6 +51,7 @@ int Quenxml_CWBTree::MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_
     if (withScope && row->m_RefScope == 2) variable->AddAttribute(176u, GetPOUName(row->m_RefResourcePOU));
     AddElement(variable);
     if (row->m_HasDimension) MakeDimensionDataFromDatabase(variable);
+    if (!skipInternalBindings) MakeInternalBindingsFromDatabase(variable, 0);
     if (m_pDataServer && m_pDataServer->DsIsProjectWithAdvancedOptions()) {
         try {
             MakeSarnelAETagsFromDatabase(variable);
@@ -194,6 +194,8 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
             m_pDataServer->DsAddOrPutDimension(dimension);
         }
     }
+    for (Quenxml_CElement* child : element->GetChildList())
+        if (child->GetTag() == "internalBinding") WriteInternalBindingToDatabase(child, key, resourceRef);
     if (m_pDataServer->DsIsProjectWithAdvancedOptions()) {
         try {
             WriteSarnelAETagsToDatabase(element, FormerVariable(name, scopeKind, configRef, resourceRef, owner), key,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "xml/Quenxml_CWBTree.h"
 #include "xml/tests/DatabaseDump.h"
@@ -522,4 +523,90 @@ TEST_F(WBTreeTest, ReplacedVariableTakesOverItsAlarmTagsAndGetsItsTrendRows) {
                                         k + "|Tagged|" + t + "|1|2|1.5|0|1"}));
     EXPECT_EQ(rows("SELECT RefNumberResource, RefNumberTarget FROM SarnelTrendResource"),
               std::vector<std::string>{"1|1"});
+}
+
+TEST_F(WBTreeTest, ProducerNamesSplitFromTheRight) {
+    struct Case {
+        const char* text;
+        const char* config;
+        const char* resource;
+        const char* variable;
+        const char* pou;
+    };
+    const Case cases[] = {
+        {"Config1.Resource1.Speed@Motor", "Config1", "Resource1", "Speed", "Motor"},
+        {"Resource1.Speed", "", "Resource1", "Speed", ""},
+        {"a.b.c.Speed", "a.b", "c", "Speed", ""},
+        {"Speed", "", "", "Speed", ""},
+    };
+    for (const Case& c : cases) {
+        const auto name = Quenxml_CWBTree::SplitProducer(c.text);
+        EXPECT_EQ(name.config, c.config) << c.text;
+        EXPECT_EQ(name.resource, c.resource) << c.text;
+        EXPECT_EQ(name.variable, c.variable) << c.text;
+        EXPECT_EQ(name.pou, c.pou) << c.text;
+    }
+}
+
+TEST_F(WBTreeTest, InternalBindingsTravelWithTheConsumerAndWaitForTheirProducer) {
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefLocalization) VALUES (100, 'Prog', 1, 4)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType) VALUES "
+        "(801, 'Prod', 100, 2, 1, 3), (802, 'Cons', 2, 1, 1, 3)");
+    Sql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource) VALUES (60, 1, 2)");
+    Sql("INSERT INTO [Exchange data] (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink, [Order], LastValue, "
+        "DefaultValue, Is1499) VALUES (801, 802, 50, 60, 3, 0, '7', 1)");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    const std::string config = doc->GetConfigName(1);
+    Quenxml_CElement root(nullptr, 5, 0);
+    root.AddAttribute(2u, "Res");
+    ASSERT_EQ(doc->MakeRoot(&root, 0), 1);
+    Ruk_CObList rows;
+    server_->DsGetASymbol(rows, 802);
+    ASSERT_NE(rows.GetAt<Ruk_CTSymbols>(0), nullptr);
+    EXPECT_EQ(doc->MakeSymbolFromDatabase(&root, rows.GetAt<Ruk_CTSymbols>(0), "", 0, 0, 0), 1);
+    const std::string path = env_.Path("bindings.xml");
+    ASSERT_EQ(doc->SaveToXML(path), 1);
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(path).find(
+                  "<internalBinding srcSymbol=\"" + config + ".Resource1.Prod@Prog\" networkName=\"BindNet\" "
+                  "order=\"3\" lastValue=\"0\" defaultValue=\"7\" is1499=\"1\"/>"),
+              std::string::npos)
+        << plat::testsupport::TestEnv::ReadFile(path);
+
+    // Written back: the link between the two resources is found again.
+    Sql("DELETE FROM [Exchange data]");
+    Quenxml_CElement binding(nullptr, 23, 0);
+    binding.AddAttribute("srcSymbol", config + ".Resource1.Prod@Prog");
+    binding.AddAttribute("networkName", "BindNet");
+    binding.AddAttribute("order", "3");
+    binding.AddAttribute("defaultValue", "7");
+    EXPECT_EQ(doc->WriteInternalBindingToDatabase(&binding, 802, 2), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Exchange data] WHERE RefSymbolSrc = 801 AND RefSymbolDest = 802 AND "
+                     "RefNet = 50 AND RefResourceLink = 60 AND [Order] = 3 AND DefaultValue = '7'"),
+              1);
+    // Once more: the same row, not a second one.
+    EXPECT_EQ(doc->WriteInternalBindingToDatabase(&binding, 802, 2), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Exchange data]"), 1);
+
+    // A producer of a resource that comes later waits; without its network
+    // a binding is dropped.
+    binding.ReplaceAttribute("srcSymbol", config + ".Resource3.Late");
+    EXPECT_EQ(doc->WriteInternalBindingToDatabase(&binding, 802, 2), 1);
+    EXPECT_EQ(doc->GetPendingBindingCount(), 1u);
+    binding.ReplaceAttribute("networkName", "NoNet");
+    output_.lines.clear();
+    EXPECT_EQ(doc->WriteInternalBindingToDatabase(&binding, 802, 2), 0);
+    EXPECT_EQ(doc->GetPendingBindingCount(), 1u);
+    EXPECT_EQ(Errors().size(), 2u);
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (3, 1, 'Resource3', 3)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType) VALUES "
+        "(803, 'Late', 3, 1, 1, 3)");
+    Quenxml_CWBTree::SetCachesToUpdate();
+    EXPECT_EQ(doc->UpdatePendingInternalBindings(), 1);
+    EXPECT_EQ(doc->GetPendingBindingCount(), 0u);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Exchange data] d JOIN [Resource links] l ON "
+                     "l.RefResourceLink = d.RefResourceLink WHERE d.RefSymbolSrc = 803 AND l.RefStartResource = 3 "
+                     "AND l.RefDesResource = 2"),
+              1);
 }
