@@ -237,6 +237,7 @@ int32_t Quenxml_CConfigTree::WriteToDatabase(int32_t replacedRef, int32_t projec
                 if (result) WriteSarnelToDatabase(root, result);
                 if (result && !IsNested()) {
                     UpdatePendingInternalBindings();
+                    UpdatePendingBindingErrorSymbols();
                     UpdatePendingSymbols();
                     UpdatePendingStructureFields();
                     UpdatePendingArrayBaseType();

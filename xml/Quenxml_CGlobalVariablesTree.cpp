@@ -48,6 +48,7 @@ int Quenxml_CGlobalVariablesTree::WriteToDatabase(int32_t resourceRef) {
         }
         if (result && !IsNested()) {
             UpdatePendingInternalBindings();
+            UpdatePendingBindingErrorSymbols();
             UpdatePendingArrayBaseType();
             UpdatePendingStructureFields();
             UpdatePendingSymbols();

@@ -460,6 +460,7 @@ int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceR
             m_listChildPOUs.RemoveAll();
             if (result && !IsNested()) {
                 UpdatePendingInternalBindings();
+                UpdatePendingBindingErrorSymbols();
                 UpdatePendingArrayBaseType();
                 UpdatePendingStructureFields();
                 UpdatePendingSymbols();

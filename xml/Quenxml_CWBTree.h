@@ -286,6 +286,17 @@ public:
     int AddBinding(const structBinding& entry);
     int UpdatePendingInternalBindings();
     size_t GetPendingBindingCount() const { return m_PendingBindings.size(); }
+    int MakeBindingErrSymbolsFromDatabase(Quenxml_CElement* variable);
+    // 1 when written or kept pending (its producer resource is missing);
+    // 0 without element or variable, or when the variable's imported group
+    // has an error variable for that network already.
+    int WriteBindingErrSymbolsToDatabase(Quenxml_CElement* element, int32_t variable, int32_t resourceRef);
+    // Writes a binding error symbol: 1 when done with, 0 while its
+    // producer resource is missing, 2 when its group and network have an
+    // error variable already (nothing written).
+    int AddBindingError(const structBindingError& entry);
+    int UpdatePendingBindingErrorSymbols();
+    size_t GetPendingBindingErrorCount() const { return m_PendingBindingErrors.size(); }
 
     // ----- alarm, event and trend data of a variable ----------------------
     // Read and written through the document's database connection; without
@@ -445,6 +456,11 @@ protected:
     // document by the first variable exported.
     std::unique_ptr<Ruk_CObList> m_pExchangeRows;
     std::multimap<int32_t, const void*> m_ExchangeByConsumer;
+    // The binding error symbols of the project by variable, and the
+    // imported groups (number, project path) by reference, likewise.
+    std::unique_ptr<Ruk_CObList> m_pBindingErrorRows;
+    std::multimap<int32_t, const void*> m_BindingErrorsByVariable;
+    std::map<int32_t, std::pair<int32_t, std::string>> m_ImportedGroups;
     int WriteBinding(const structBinding& entry, int32_t producerResource, int32_t producerVariable,
                      const std::string& firstConfig);
     // Further folders moved aside by this import (home, aside): put back

@@ -222,3 +222,92 @@ int Quenxml_CWBTree::UpdatePendingInternalBindings() {
     m_PendingBindings = std::move(kept);
     return 1;
 }
+
+// ----- binding error symbols -------------------------------------------------
+
+int Quenxml_CWBTree::MakeBindingErrSymbolsFromDatabase(Quenxml_CElement* variable) {
+    if (!variable || !m_pDataServer) return 1;
+    // Read once per document, by error variable.
+    if (!m_pBindingErrorRows) {
+        m_pBindingErrorRows = std::make_unique<Ruk_CObList>();
+        m_pDataServer->DsGetBindingErrorSymbols(*m_pBindingErrorRows);
+        for (const auto* row : m_pBindingErrorRows->OfType<Ruk_CBindingErrorSymbols>())
+            m_BindingErrorsByVariable.emplace(row->m_RefSymbols, row);
+        Ruk_CObList groups;
+        m_pDataServer->DsGetImportedBindingGroups(groups);
+        for (const auto* group : groups.OfType<Ruk_CTImportedBindingGroups>())
+            m_ImportedGroups[group->m_RefImportedBindingGroup] = {group->m_GroupId, group->m_ProjectRelPath};
+    }
+    const auto [from, to] = m_BindingErrorsByVariable.equal_range(static_cast<int32_t>(variable->GetRef()));
+    for (auto at = from; at != to; ++at) {
+        const auto* row = static_cast<const Ruk_CBindingErrorSymbols*>(at->second);
+        Quenxml_CElement error(variable, 58, 0);
+        if (row->m_RefProdResource)
+            error.AddAttribute("prodResource", GetConfigNameFromResource(row->m_RefProdResource) + "." +
+                                                   GetResourceName(row->m_RefProdResource));
+        error.AddAttribute("networkName", GetNetworkName(row->m_RefNet));
+        if (row->m_RefImportedBindingGroup) {
+            const auto group = m_ImportedGroups.find(row->m_RefImportedBindingGroup);
+            if (group != m_ImportedGroups.end()) {
+                error.AddAttribute("groupID", std::to_string(group->second.first));
+                error.AddAttribute("importedGroupPrjPath", group->second.second);
+            }
+        }
+        AddElement(&error);
+    }
+    return 1;
+}
+
+int Quenxml_CWBTree::WriteBindingErrSymbolsToDatabase(Quenxml_CElement* element, int32_t variable,
+                                                      int32_t resourceRef) {
+    if (!element || variable == 0 || !m_pDataServer) return 0;
+    auto entry = std::make_unique<structBindingError>();
+    entry->m_strProducerResource = element->GetAttribute(std::string("prodResource"));
+    entry->m_lResource = resourceRef;
+    entry->m_lVariable = variable;
+    entry->m_lNetwork = FindRefNetwork(element->GetAttribute(std::string("networkName")));
+    entry->m_lGroup = Number(element->GetAttribute(std::string("groupID")));
+    const int added = AddBindingError(*entry);
+    if (added == 2) return 0;  // that group and network have their error variable already
+    if (added == 0) m_PendingBindingErrors.push_back(std::move(entry));
+    return 1;
+}
+
+int Quenxml_CWBTree::AddBindingError(const structBindingError& entry) {
+    const std::string& text = entry.m_strProducerResource;
+    const size_t point = text.find('.');
+    const std::string configName = point == std::string::npos ? std::string() : text.substr(0, point);
+    const std::string resourceName = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const int32_t producer = resourceName.empty() ? 0 : FindRefResource(resourceName, configName);
+    if (!resourceName.empty() && producer == 0) return 0;
+    Ruk_CBindingErrorSymbols row;
+    row.m_RefSymbols = entry.m_lVariable;
+    row.m_RefResource = entry.m_lResource;
+    row.m_RefNet = entry.m_lNetwork;
+    row.m_RefProdResource = producer;
+    if (entry.m_lGroup != 0) {
+        Ruk_CObList groups;
+        m_pDataServer->DsGetImportedBindingGroups(groups);
+        for (const auto* group : groups.OfType<Ruk_CTImportedBindingGroups>())
+            if (group->m_GroupId == entry.m_lGroup && group->m_RefResource == entry.m_lResource)
+                row.m_RefImportedBindingGroup = group->m_RefImportedBindingGroup;
+        // One error variable per imported group and network (the group
+        // compared by its reference).
+        Ruk_CObList errors;
+        m_pDataServer->DsGetBindingErrorSymbols(errors);
+        for (const auto* error : errors.OfType<Ruk_CBindingErrorSymbols>())
+            if (row.m_RefImportedBindingGroup != 0 && error->m_RefImportedBindingGroup == row.m_RefImportedBindingGroup &&
+                error->m_RefNet == entry.m_lNetwork)
+                return 2;
+    }
+    if (m_pDataServer->DsAddBindingError(&row, 1)) Trace("Adding Binding Error Symbol information.");
+    return 1;
+}
+
+int Quenxml_CWBTree::UpdatePendingBindingErrorSymbols() {
+    std::vector<std::unique_ptr<structBindingError>> kept;
+    for (auto& entry : m_PendingBindingErrors)
+        if (AddBindingError(*entry) == 0) kept.push_back(std::move(entry));
+    m_PendingBindingErrors = std::move(kept);
+    return 1;
+}

@@ -52,6 +52,7 @@ int Quenxml_CWBTree::MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_
     AddElement(variable);
     if (row->m_HasDimension) MakeDimensionDataFromDatabase(variable);
     if (!skipInternalBindings) MakeInternalBindingsFromDatabase(variable, 0);
+    MakeBindingErrSymbolsFromDatabase(variable);
     if (m_pDataServer && m_pDataServer->DsIsProjectWithAdvancedOptions()) {
         try {
             MakeSarnelAETagsFromDatabase(variable);
@@ -195,7 +196,10 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
         }
     }
     for (Quenxml_CElement* child : element->GetChildList())
-        if (child->GetTag() == "internalBinding") WriteInternalBindingToDatabase(child, key, resourceRef);
+        if (child->GetTag() == "internalBinding")
+            WriteInternalBindingToDatabase(child, key, resourceRef);
+        else if (child->GetTag() == "bindingErrorSymbol")
+            WriteBindingErrSymbolsToDatabase(child, key, resourceRef);
     if (m_pDataServer->DsIsProjectWithAdvancedOptions()) {
         try {
             WriteSarnelAETagsToDatabase(element, FormerVariable(name, scopeKind, configRef, resourceRef, owner), key,

@@ -46,6 +46,20 @@ protected:
         return doc;
     }
     void Sql(const std::string& sql) { server_->GetDatabase()->Execute(sql); }
+    // The text of a document that holds variable `symbol` alone.
+    std::string ExportVariable(Quenxml_CWBTree& doc, int32_t symbol, const std::string& file) {
+        Quenxml_CElement root(nullptr, 5, 0);
+        root.AddAttribute(2u, "Res");
+        EXPECT_EQ(doc.MakeRoot(&root, 0), 1);
+        Ruk_CObList rows;
+        server_->DsGetASymbol(rows, symbol);
+        const auto* row = rows.GetAt<Ruk_CTSymbols>(0);
+        EXPECT_NE(row, nullptr);
+        EXPECT_EQ(doc.MakeSymbolFromDatabase(&root, row, "", 0, 0, 0), 1);
+        const std::string path = env_.Path(file);
+        EXPECT_EQ(doc.SaveToXML(path), 1);
+        return plat::testsupport::TestEnv::ReadFile(path);
+    }
     int64_t Scalar(const std::string& sql) {
         dao::Recordset rs(server_->GetDatabase());
         dao::QueryDef def(server_->GetDatabase());
@@ -559,20 +573,12 @@ TEST_F(WBTreeTest, InternalBindingsTravelWithTheConsumerAndWaitForTheirProducer)
         "DefaultValue, Is1499) VALUES (801, 802, 50, 60, 3, 0, '7', 1)");
     auto doc = Document(QUENXML_DOC_RESOURCE);
     const std::string config = doc->GetConfigName(1);
-    Quenxml_CElement root(nullptr, 5, 0);
-    root.AddAttribute(2u, "Res");
-    ASSERT_EQ(doc->MakeRoot(&root, 0), 1);
-    Ruk_CObList rows;
-    server_->DsGetASymbol(rows, 802);
-    ASSERT_NE(rows.GetAt<Ruk_CTSymbols>(0), nullptr);
-    EXPECT_EQ(doc->MakeSymbolFromDatabase(&root, rows.GetAt<Ruk_CTSymbols>(0), "", 0, 0, 0), 1);
-    const std::string path = env_.Path("bindings.xml");
-    ASSERT_EQ(doc->SaveToXML(path), 1);
-    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(path).find(
+    const std::string text = ExportVariable(*doc, 802, "bindings.xml");
+    EXPECT_NE(text.find(
                   "<internalBinding srcSymbol=\"" + config + ".Resource1.Prod@Prog\" networkName=\"BindNet\" "
                   "order=\"3\" lastValue=\"0\" defaultValue=\"7\" is1499=\"1\"/>"),
               std::string::npos)
-        << plat::testsupport::TestEnv::ReadFile(path);
+        << text;
 
     // Written back: the link between the two resources is found again.
     Sql("DELETE FROM [Exchange data]");
@@ -609,4 +615,50 @@ TEST_F(WBTreeTest, InternalBindingsTravelWithTheConsumerAndWaitForTheirProducer)
                      "l.RefResourceLink = d.RefResourceLink WHERE d.RefSymbolSrc = 803 AND l.RefStartResource = 3 "
                      "AND l.RefDesResource = 2"),
               1);
+}
+
+TEST_F(WBTreeTest, BindingErrorSymbolsTravelWithTheirVariableOncePerGroupAndNetwork) {
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType) VALUES "
+        "(802, 'Err', 2, 1, 1, 1), (804, 'Err2', 2, 1, 1, 1)");
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, RefResource) VALUES "
+        "(70, 4, 'Other', 2)");
+    Sql("INSERT INTO [Binding error symbols] (RefSymbols, RefResource, RefNet, RefProdResource, RefImportedBindingGroup) "
+        "VALUES (802, 2, 50, 1, 70)");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    const std::string config = doc->GetConfigName(1);
+    const std::string text = ExportVariable(*doc, 802, "errors.xml");
+    EXPECT_NE(text.find(
+                  "<bindingErrorSymbol prodResource=\"" + config + ".Resource1\" networkName=\"BindNet\" "
+                  "groupID=\"4\" importedGroupPrjPath=\"Other\"/>"),
+              std::string::npos)
+        << text;
+
+    Sql("DELETE FROM [Binding error symbols]");
+    Quenxml_CElement error(nullptr, 58, 0);
+    error.AddAttribute("prodResource", config + ".Resource1");
+    error.AddAttribute("networkName", "BindNet");
+    error.AddAttribute("groupID", "4");
+    EXPECT_EQ(doc->WriteBindingErrSymbolsToDatabase(&error, 802, 2), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Binding error symbols] WHERE RefSymbols = 802 AND RefResource = 2 AND "
+                     "RefNet = 50 AND RefProdResource = 1 AND RefImportedBindingGroup = 70"),
+              1);
+    // The group has its error variable on that network: a second is refused.
+    EXPECT_EQ(doc->WriteBindingErrSymbolsToDatabase(&error, 804, 2), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Binding error symbols]"), 1);
+
+    // A producer resource that comes later: kept without a warning, then written.
+    Quenxml_CElement later(nullptr, 58, 0);
+    later.AddAttribute("prodResource", config + ".Resource3");
+    later.AddAttribute("networkName", "BindNet");
+    output_.lines.clear();
+    EXPECT_EQ(doc->WriteBindingErrSymbolsToDatabase(&later, 804, 2), 1);
+    EXPECT_EQ(doc->GetPendingBindingErrorCount(), 1u);
+    EXPECT_TRUE(Errors().empty());
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (3, 1, 'Resource3', 3)");
+    Quenxml_CWBTree::SetCachesToUpdate();
+    EXPECT_EQ(doc->UpdatePendingBindingErrorSymbols(), 1);
+    EXPECT_EQ(doc->GetPendingBindingErrorCount(), 0u);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Binding error symbols] WHERE RefSymbols = 804 AND RefProdResource = 3"), 1);
 }
