@@ -364,3 +364,16 @@ int Quenxml_CResourceTree::_IsAnyPOUDeleted(int32_t resourceRef) {
     }
     return 0;
 }
+
+int Quenxml_CResourceTree::WriteSubDocumentToDatabase(
+    int32_t resourceRef, const std::function<int32_t(Quenxml_CElement*, int32_t)>& body) {
+    Quenxml_CElement* root = GetRoot();
+    if (!root || !IsResourceRefValid(resourceRef)) return 0;
+    const int32_t config = FindRefConfigFromResource(resourceRef);
+    if (!BackupDatabase()) return 0;
+    return RunImport([&]() -> int32_t {
+        const int written = WriteLibToDatabase(root) & WriteTypesToDatabase(root);
+        const int32_t result = body(root, config);
+        return written ? result : 0;
+    });
+}

@@ -298,6 +298,22 @@ public:
     int UpdatePendingBindingErrorSymbols();
     size_t GetPendingBindingErrorCount() const { return m_PendingBindingErrors.size(); }
 
+    // ----- bindings with other projects -----------------------------------
+    int32_t FindRefImportedBindingGroup(const std::string& projectPath, int32_t groupId, int32_t resourceRef);
+    int32_t FindRefExportedBindingGroup(int32_t groupId, int32_t networkRef, int32_t resourceRef);
+    // The groups of one resource; 1 (the writers 0 without element).
+    int MakeImportedBindingGroupsFromDatabase(Quenxml_CElement* parent, int32_t resourceRef);
+    int WriteImportedBindingGroupsToDatabase(Quenxml_CElement* element, int32_t resourceRef);
+    int MakeExportedBindingGroupsFromDatabase(Quenxml_CElement* parent, int32_t resourceRef);
+    int WriteExportedBindingGroupsToDatabase(Quenxml_CElement* element, int32_t resourceRef);
+    // The "externalBinding" children of a variable (exported ones only of
+    // the given group when it is not 0), and back, one child a call.
+    int MakeExternalBindingVariablesFromDatabase(Quenxml_CElement* variable, int32_t exportedGroupFilter);
+    int WriteExternalBindingVariablesToDatabase(Quenxml_CElement* element, int32_t variable, int32_t resourceRef);
+    // 1 when every group the variable's external bindings name is a group
+    // of this resource.
+    int AreBindingGroupsOfResource(Quenxml_CElement* variable, int32_t resourceRef);
+
     // ----- alarm, event and trend data of a variable ----------------------
     // Read and written through the document's database connection; without
     // one they do nothing and answer 0. Database errors raise
@@ -332,6 +348,9 @@ public:
     // this document is the outermost one and has none) gets the name and
     // the comment of what the document holds.
     void DescribeInInfo(int type, const std::string& name, const std::string& comment);
+    // With the info flag set: the info element made anew, with tag `type`
+    // and the name of what a sub-document holds.
+    void MakeOwnInfoElement(int type, const std::string& name);
     // Makes this (info) document from an element built in memory.
     int MakeInfoTree(Quenxml_CElement* info);
     // Copies the build files of a configuration, resource or POU next to

@@ -16,7 +16,6 @@ using quenxml_values::Number;
 int Quenxml_CWBTree::MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_CTSymbols* row,
                                             const std::string& groupName, int withScope,
                                             int skipInternalBindings, int32_t exportedGroupFilter) {
-    (void)exportedGroupFilter;
     if (!parent || !row) return 1;
     const std::string libraryPath = row->m_RefLibrary > 0 ? GetLibraryFullPath(row->m_RefLibrary) : std::string();
     std::string typeName;
@@ -53,6 +52,7 @@ int Quenxml_CWBTree::MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_
     if (row->m_HasDimension) MakeDimensionDataFromDatabase(variable);
     if (!skipInternalBindings) MakeInternalBindingsFromDatabase(variable, 0);
     MakeBindingErrSymbolsFromDatabase(variable);
+    MakeExternalBindingVariablesFromDatabase(variable, exportedGroupFilter);
     if (m_pDataServer && m_pDataServer->DsIsProjectWithAdvancedOptions()) {
         try {
             MakeSarnelAETagsFromDatabase(variable);
@@ -200,6 +200,8 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
             WriteInternalBindingToDatabase(child, key, resourceRef);
         else if (child->GetTag() == "bindingErrorSymbol")
             WriteBindingErrSymbolsToDatabase(child, key, resourceRef);
+        else if (child->GetTag() == "externalBinding")
+            WriteExternalBindingVariablesToDatabase(child, key, resourceRef);
     if (m_pDataServer->DsIsProjectWithAdvancedOptions()) {
         try {
             WriteSarnelAETagsToDatabase(element, FormerVariable(name, scopeKind, configRef, resourceRef, owner), key,

@@ -11,6 +11,7 @@
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/dao/Dao.h"
 #include "xml/Quenxml_CConfigTree.h"
+#include "xml/Quenxml_CExternalBindingsTree.h"
 #include "xml/Quenxml_CGlobalVariablesTree.h"
 #include "xml/Quenxml_CPOUTree.h"
 #include "xml/Quenxml_CProjectTree.h"
@@ -797,4 +798,78 @@ TEST_F(POUTreeTest, AlarmProductSettingsOfAConfigurationReplaceTheOnesItHad) {
     EXPECT_EQ(lines_.errors, std::vector<std::string>{});
     // Each setting once, as the document carries it.
     EXPECT_EQ(pou_test::SarnelRows(*server_->GetDatabase()), expected);
+}
+
+TEST_F(POUTreeTest, ExternalBindingsDocumentCarriesOnlyItsOwnResourcesBindings) {
+    MakeMotor();
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(900, 'In', 1, 1, 1, 3), (901, 'Out', 1, 1, 1, 3), (902, 'Theirs', 1, 2, 1, 3)");
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, ResourceNumber, "
+        "RefResource) VALUES (70, 4, 'Other', 3, 1), (71, 5, 'Other', 3, 2)");
+    Sql("INSERT INTO ImportedBindingVars (RefImportedBindingGroup, RefSymbolVarTo, DefaultValue, LastValue, SymbolFrom) "
+        "VALUES (70, 900, '1', 1, 'Src'), (71, 902, '2', 0, 'Src2')");
+    Sql("INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, GroupID, GroupComment, RefResource, RefNet) "
+        "VALUES (80, 9, 'out', 1, 50), (81, 10, 'theirs', 2, 50)");
+    Sql("INSERT INTO ExportedBindingVars (RefExportedBindingGroup, RefSymbol) VALUES (80, 901), (81, 902)");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/bindings.xml"), 1);
+    }
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings.xml");
+    EXPECT_NE(text.find("name=\"In\""), std::string::npos) << text;
+    EXPECT_NE(text.find("name=\"Out\""), std::string::npos) << text;
+    // Resource 2's variable and groups are its own document's.
+    EXPECT_EQ(text.find("Theirs"), std::string::npos) << text;
+    EXPECT_EQ(text.find("groupID=\"5\""), std::string::npos) << text;
+
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    const auto bindings = [](dao::Database& db) {
+        return pou_test::Rows(
+            db,
+            "SELECT 'imported', s.Name, g.GroupId, g.ProjectRelPath, g.ResourceNumber, v.DefaultValue, v.LastValue, "
+            "v.SymbolFrom FROM ImportedBindingVars v JOIN ImportedBindingGroups g ON g.RefImportedBindingGroup = "
+            "v.RefImportedBindingGroup JOIN Symbols s ON s.RefSymbols = v.RefSymbolVarTo WHERE g.RefResource = 1 "
+            "UNION ALL SELECT 'exported', s.Name, g.GroupID, g.GroupComment, g.RefNet, '', '', '' FROM "
+            "ExportedBindingVars v JOIN ExportedBindingGroups g ON g.RefExportedBindingGroup = "
+            "v.RefExportedBindingGroup JOIN Symbols s ON s.RefSymbols = v.RefSymbol WHERE g.RefResource = 1");
+    };
+    {
+        Quenxml_CExternalBindingsTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/bindings.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(99), 0);  // no such resource
+        EXPECT_EQ(doc.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+    }
+    EXPECT_EQ(bindings(*server_->GetDatabase()),
+              (std::vector<std::string>{"imported|In|4|Other|3|1|1|Src", "exported|Out|9|out|50|||"}));
+
+    // A document whose variable is bound through a group this resource does
+    // not have (only resource 2 of the project has it) is refused whole.
+    std::string foreign = text;
+    const size_t from = foreign.find("<importedGroups");
+    const size_t to = foreign.find("</importedGroups>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    foreign.erase(from, to + std::string("</importedGroups>").size() - from);
+    pou_test::Write(exchange + "/foreign.xml", foreign);
+    server_->GetDatabase()->Execute(
+        "INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    server_->GetDatabase()->Execute(
+        "INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, RefResource) VALUES (4, 'Other', 2)");
+    server_->GetDatabase()->Execute("DELETE FROM ImportedBindingVars");
+    server_->GetDatabase()->Execute("DELETE FROM ImportedBindingGroups WHERE RefResource = 1");
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    lines_.errors.clear();
+    {
+        Quenxml_CExternalBindingsTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/foreign.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1), 0);
+    }
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_FALSE(lines_.errors.empty());
 }
