@@ -28,6 +28,9 @@ class Ruk_CDataServer;
 class Ruk_CObList;
 class Ruk_CTSymbols;
 class Ruk_CFbParam;
+class Ruk_CQDeviceForResource;
+class Ruk_CQIOSymbolsAndSymbols;
+class Ruk_CTOemParameters;
 namespace dao {
 class Database;
 }
@@ -313,6 +316,14 @@ public:
     // 1 when every group the variable's external bindings name is a group
     // of this resource.
     int AreBindingGroupsOfResource(Quenxml_CElement* variable, int32_t resourceRef);
+
+    // ----- devices ---------------------------------------------------------
+    // Whether a device instance of the resource is the one a "device"
+    // element describes: its device, index, channel count and virtual flag,
+    // and every channel and OEM parameter the element lists.
+    int AreDevicesIdentical(const Ruk_CQDeviceForResource* device, Quenxml_CElement* element, int32_t targetRef);
+    int AreChannelsIdentical(const Ruk_CQIOSymbolsAndSymbols* channel, Quenxml_CElement* element);
+    int AreOEMParamsIdentical(const Ruk_CTOemParameters* parameter, Quenxml_CElement* element);
 
     // ----- alarm, event and trend data of a variable ----------------------
     // Read and written through the document's database connection; without

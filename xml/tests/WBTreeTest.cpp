@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "xml/Quenxml_CWBTree.h"
@@ -661,4 +662,63 @@ TEST_F(WBTreeTest, BindingErrorSymbolsTravelWithTheirVariableOncePerGroupAndNetw
     EXPECT_EQ(doc->UpdatePendingBindingErrorSymbols(), 1);
     EXPECT_EQ(doc->GetPendingBindingErrorCount(), 0u);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Binding error symbols] WHERE RefSymbols = 804 AND RefProdResource = 3"), 1);
+}
+
+TEST_F(WBTreeTest, DevicesAreIdenticalOnlyWithTheirChannelsAndOEMParameters) {
+    Sql("INSERT INTO [I/O device] (RefDevice, Name, RefTarget, DriverName, PackageName) VALUES (60, 'Dio8', 1, 'drv', 'pkg')");
+    Sql("INSERT INTO [Instance of device] (RefInstance, RefDevice, RefResource, [Index], NbOfChannels, Virtual, [Order]) "
+        "VALUES (61, 60, 1, 2, 8, 0, 1)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance) VALUES (870, 'ch', 1, 1, 4)");
+    Sql("INSERT INTO [I/O Symbols] (RefSymbols, Gaina, Gainb, Offset, RefInstance, [Order], RefDevice, Gainaf, Gainbf, "
+        "Offsetf, PhysicalOrder) VALUES (870, 1, 2, 3, 61, 5, 60, 0.5, 1.5, 2.5, 5)");
+    Sql("INSERT INTO [OEM parameter] (Name, RefDevice) VALUES ('Baud', 60)");
+    auto doc = Document(QUENXML_DOC_IO_CONFIG);
+    Ruk_CObList devices;
+    server_->DsGetDevicesForResource(devices, 1);
+    const Ruk_CQDeviceForResource* device = nullptr;
+    for (const auto* row : devices.OfType<Ruk_CQDeviceForResource>())
+        if (row->m_RefInstance == 61) device = row;
+    ASSERT_NE(device, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> channel;  // empty: no "ioSymbols"
+        const char* oemName;                                        // null: no "oemParameters"
+        int identical;
+    };
+    const std::vector<std::pair<std::string, std::string>> same = {
+        {"order", "5"}, {"physicalOrder", "5"}, {"gainA", "1"}, {"gainB", "2"}, {"offset", "3"},
+        {"gainAf", "0.500000"}, {"gainBf", "1.500000"}, {"offsetF", "2.500000"}, {"convFunction", ""}};
+    auto changed = same;
+    changed[5].second = "0.75";
+    auto elsewhere = same;
+    elsewhere[0].second = "6";
+    const Case cases[] = {
+        {"the device alone", {}, nullptr, 1},
+        {"with its channel and OEM parameter", same, "baud", 1},
+        {"a channel whose gain changed", changed, nullptr, 0},
+        {"a channel the instance does not have", elsewhere, nullptr, 0},
+        {"an OEM parameter the device does not have", {}, "Parity", 0},
+    };
+    for (const Case& c : cases) {
+        Quenxml_CElement element(nullptr, 0, 0);
+        element.AddAttribute("packageName", "PKG");
+        element.AddAttribute("driverName", "drv");
+        element.AddAttribute("name", "dio8");
+        element.AddAttribute("index", "2");
+        element.AddAttribute("nbChannels", "8");
+        element.AddAttribute("isVirtual", "0");
+        if (!c.channel.empty()) {
+            Quenxml_CElement* list = wbtree_test::Child(element, 0, {});
+            list->SetTag("ioSymbols", 0);
+            wbtree_test::Child(*list, 0, c.channel)->SetTag("ioSymbol", 0);
+        }
+        if (c.oemName) {
+            Quenxml_CElement* list = wbtree_test::Child(element, 0, {});
+            list->SetTag("oemParameters", 0);
+            wbtree_test::Child(*list, 0, {{"name", c.oemName}, {"value", "9600"}})->SetTag("oemParameter", 0);
+        }
+        EXPECT_EQ(doc->AreDevicesIdentical(device, &element, 1), c.identical) << c.what;
+        // Another target's device is never the same.
+        if (c.identical) EXPECT_EQ(doc->AreDevicesIdentical(device, &element, 2), 0) << c.what;
+    }
 }
