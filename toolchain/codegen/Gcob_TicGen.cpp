@@ -153,9 +153,10 @@ int32_t gcob0gpc::GenEndBlock(int mode) { return Write(mode, Code("TIC_END_BLOCK
 
 int32_t gcob0gpc::GetPar(cls_gclb0smb* s, int mode) {
     if (!s) return 0;
-    uint16_t code = ParamCode(s->GetType(), "TIC_SYS_GPAR");
+    // An array comes by its address, whatever its element type.
+    uint16_t code = s->GetObject() == OBJ_A ? 0 : ParamCode(s->GetType(), "TIC_SYS_GPAR");
     if (code == 0) {
-        if (s->GetType() != 0 && s->GetType() != T_NIL && s->GetType() != T_TYPVA) {
+        if (s->GetObject() != OBJ_A && s->GetType() != 0 && s->GetType() != T_NIL && s->GetType() != T_TYPVA) {
             char text[96];
             std::snprintf(text, sizeof text, "gcob0gpc : GetPar : type (%ld) not managed", static_cast<long>(s->GetType()));
             Trace(text);

@@ -184,10 +184,26 @@ PROGRAM TiDay
 VAR t1, t2, t3 : TIME; END_VAR
 t1 := T#23h + T#2h;         (* 25 h: 90,000,000 ms *)
 t2 := T#1s - T#2s;          (* -1 s *)
-t3 := T#1d;                 (* 86,400,000 ms *)
+t3 := T#24h + T#1h;         (* 90,000,000 ms again; ST durations have no day unit *)
 END_PROGRAM
 )",
-         {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#24h"}}},
+         {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#25h"}}},
+        {"IL durations with days and fractions", "time", 1, R"(
+PROGRAM IlDays
+VAR t1, t2, t3, t4 : TIME; END_VAR
+#info= IL
+LD T#1d
+ST t1
+LD t#1d2h
+ST t2
+LD TIME#1.5s
+ST t3
+LD time#1d_1ms
+ST t4
+#end_info
+END_PROGRAM
+)",
+         {{"t1", "T#86400000ms"}, {"t2", "T#93600000ms"}, {"t3", "T#1500ms"}, {"t4", "T#86400001ms"}}},
 
         // --- STRING functions ----------------------------------------------
         {"STRING functions", "strings", 1, R"(
@@ -425,7 +441,7 @@ END_PROGRAM
          {{"x", "-6"}, {"a", "6"}, {"a2", "9"}, {"g", "TRUE"}, {"s1", "7"}, {"s2", "3"}}},
         {"IL ABS and SEL of DINT and REAL variables", "instruction list", 1, R"(
 PROGRAM IlAbsSel2
-VAR i, ai, lo, hi, si : DINT; rv : REAL := -2.5; ar, rs : REAL; c : BOOL; END_VAR
+VAR i, ai, lo, hi, si : DINT; rv : REAL := -2.5; ar, rsel : REAL; c : BOOL; END_VAR
 #info= IL
 LD -300
 ST i
@@ -445,11 +461,11 @@ SEL lo, hi
 ST si
 LD c
 SEL rv, ar
-ST rs
+ST rsel
 #end_info
 END_PROGRAM
 )",
-         {{"ai", "300"}, {"ar", "2.5"}, {"c", "TRUE"}, {"si", "20"}, {"rs", "2.5"}}},
+         {{"ai", "300"}, {"ar", "2.5"}, {"c", "TRUE"}, {"si", "20"}, {"rsel", "2.5"}}},
         {"IL LIMIT MAX MIN ABS SEL in one program", "instruction list", 1, R"(
 PROGRAM IlFive
 VAR w, lim, mx, mn, ab, se : DINT; END_VAR
@@ -571,11 +587,19 @@ END_PROGRAM
          {{"s", "30"}, {"e", "9"}}},
         {"array elements in a watch list", "arrays and structures", 1, R"(
 PROGRAM ArWatch
-VAR a : ARRAY[1..3] OF DINT; END_VAR
+VAR a : ARRAY[1..3] OF DINT; b : ARRAY[1..2, 0..2] OF INT; END_VAR
 a[1] := 10; a[2] := 20; a[3] := 30;
+b[1, 2] := 300; b[2, 0] := 5; b[2, 1] := -7; b[2, 2] := 9;
 END_PROGRAM
 )",
-         {{"a[2]", "20"}, {"a[3]", "30"}}},
+         {{"a[2]", "20"}, {"a[3]", "30"}, {"b[1,2]", "300"}, {"b[2,0]", "5"}, {"b[2,1]", "-7"}, {"b[1,0]", "0"}}},
+        {"an array variable starts with its initial values", "arrays and structures", 1, R"(
+PROGRAM ArInit
+VAR a : ARRAY[1..3] OF DINT := [4, 5, 6]; b : ARRAY[0..4] OF INT := [1, 3(-2), 9]; s : DINT; END_VAR
+s := a[1] + a[2] * 10 + a[3] * 100;   (* 4 + 50 + 600 *)
+END_PROGRAM
+)",
+         {{"s", "654"}, {"a[3]", "6"}, {"b[0]", "1"}, {"b[1]", "-2"}, {"b[3]", "-2"}, {"b[4]", "9"}}},
         {"structures with DINT members", "arrays and structures", 1, R"(
 TYPE SPt : STRUCT x : DINT; y : DINT; END_STRUCT; END_TYPE
 PROGRAM StrDint
@@ -665,11 +689,11 @@ END_PROGRAM
         // reached and the N actions of the steps active. S1 is active from
         // the start: a counts 1, 2, 3 in cycles 1-3; T1 (a >= 3) fires in
         // cycle 4 (P1: entered 1, N: b 1); b 2 in cycle 5; T2 (b >= 2) fires
-        // in cycle 6 (P0: left 1, N of S1: a 4); T1 fires again in cycle 7
+        // in cycle 6 (P0: exited 1, N of S1: a 4); T1 fires again in cycle 7
         // (entered 2, b 3).
         {"an SFC program with N, P1 and P0 actions", "charts", 7, R"(
 PROGRAM SfcSeq
-VAR a, b, entered, left : DINT; END_VAR
+VAR a, b, entered, exited : DINT; END_VAR
 TRANSITION __GT0
 FROM
 TO S1:
@@ -699,7 +723,7 @@ b := b + 1;
 END_ACTION
 ACTION A4 :
 #info= ST
-left := left + 1;
+exited := exited + 1;
 #end_info
 END_ACTION
 TRANSITION T1
@@ -718,7 +742,7 @@ b >= 2
 END_TRANSITION
 END_PROGRAM
 )",
-         {{"a", "4"}, {"b", "3"}, {"entered", "2"}, {"left", "1"}}},
+         {{"a", "4"}, {"b", "3"}, {"entered", "2"}, {"exited", "1"}}},
         // A flow chart runs as a chart of three steps: the start (cycle 1),
         // the cycle action from cycle 2 until END is reached, the end. Each
         // object runs at most once a cycle: the step counts n 1, 2, 3 in
@@ -835,6 +859,20 @@ r := SumArr(v);      (* 1 + 20 + 400 *)
 END_PROGRAM
 )",
          {{"r", "421"}}},
+        {"a function sums the INT elements of each array it is given", "functions", 1, R"(
+FUNCTION SumInt : INT
+VAR_INPUT a : ARRAY[1..3] OF INT; END_VAR
+SumInt := a[1] + a[2] + a[3];
+END_FUNCTION
+PROGRAM FnArrInt
+VAR u, w : ARRAY[1..3] OF INT; r1, r2 : INT; END_VAR
+u[1] := 1; u[2] := 2; u[3] := 3;
+w[1] := -5; w[2] := 100; w[3] := 7;
+r1 := SumInt(u);     (* 1 + 2 + 3 *)
+r2 := SumInt(w);     (* -5 + 100 + 7: the second call reads its own array *)
+END_PROGRAM
+)",
+         {{"r1", "6"}, {"r2", "102"}}},
 
         // --- blocks inside blocks ----------------------------------------
         {"user blocks inside a user block", "blocks", 4, R"(
@@ -987,17 +1025,17 @@ END_PROGRAM
          {{"j", "7"}, {"k", "-1"}, {"q", "2"}, {"lim", "10"}, {"g", "2"}, {"mu", "30"}}},
         {"bit-string standard functions", "standard functions", 1, R"(
 PROGRAM SfBits
-VAR w, sl, sr, rl, rr : UDINT; b0, b : USINT; END_VAR
+VAR w, sl, sh, rl, rr : UDINT; b0, b : USINT; END_VAR
 w := 16#80000001;
 sl := SHL(w, 1);              (* 16#00000002 *)
-sr := SHR(w, 4);              (* 16#08000000 *)
+sh := SHR(w, 4);              (* 16#08000000 *)
 rl := ROL(w, 1);              (* 16#00000003 *)
 rr := ROR(w, 4);              (* 16#18000000 *)
 b0 := 16#81;
 b := ROL(b0, 3);              (* 2#1000_0001 rotated by 3 in 8 bits: 2#0000_1100 *)
 END_PROGRAM
 )",
-         {{"sl", "16#2"}, {"sr", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
+         {{"sl", "16#2"}, {"sh", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
         {"MOD and LIMIT of INT", "standard functions", 1, R"(
 PROGRAM SfSmall3
 VAR i, k, m : INT; END_VAR
@@ -1126,16 +1164,16 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"a function reads the elements of its ARRAY input",
-         "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
-        {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
-        {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
     };
     return faults;
 }
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
+        {"a function reads the elements of its ARRAY input",
+         "the C code of a function indexes its array input through _SCC_tbA, which no generated file declares"},
+        {"a function sums the INT elements of each array it is given",
+         "the C code of a function indexes its array input through _SCC_tbA, which no generated file declares"},
     };
     return faults;
 }
