@@ -49,6 +49,8 @@ protected:
     int MakeGlobalsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int MakeGroupsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WriteGroupsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int MakePropertiesFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int WritePropertiesToDatabase(Quenxml_CElement* root, int32_t resourceRef);
 
 private:
     int MakePOUsFromDatabase(Quenxml_CElement* root, int32_t resourceRef, int withNestedDocuments,
@@ -56,8 +58,6 @@ private:
     int WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WritePOUsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int replace, int dependentFiles);
     int DeleteDBData(int32_t resourceRef);
-    int MakePropertiesFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
-    int WritePropertiesToDatabase(Quenxml_CElement* root, int32_t resourceRef);
 
     int32_t m_lRememberedConfig = 0;
     std::string m_strCurrentConfigName;

@@ -15,6 +15,7 @@
 #include "xml/Quenxml_CGlobalVariablesTree.h"
 #include "xml/Quenxml_CPOUTree.h"
 #include "xml/Quenxml_CProjectTree.h"
+#include "xml/Quenxml_CResPropertiesTree.h"
 #include "xml/Quenxml_CResourceTree.h"
 #include "xml/tests/DatabaseDump.h"
 
@@ -872,4 +873,44 @@ TEST_F(POUTreeTest, ExternalBindingsDocumentCarriesOnlyItsOwnResourcesBindings) 
     }
     EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
     EXPECT_FALSE(lines_.errors.empty());
+}
+
+TEST_F(POUTreeTest, PropertiesAndDefinedWordsTravelInDocumentsOfTheirOwn) {
+    Sql("INSERT OR REPLACE INTO [Resource properties] (RefResource, CyTiming, TrigCycles) VALUES (1, 250, 1)");
+    Sql("INSERT INTO Defines (Name, Define, SingleTextLine) VALUES ('LIMIT', '100', 'upper'), ('ON', 'TRUE', '')");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResPropertiesTree properties(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(properties.MakeFromDatabase(1), 1);
+        ASSERT_EQ(properties.SaveToXML(exchange + "/props.xml"), 1);
+        Quenxml_CDefinedWordsTree words(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(words.MakeFromDatabase(), 1);
+        ASSERT_EQ(words.SaveToXML(exchange + "/words.xml"), 1);
+    }
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(exchange + "/props.xml").find("urn:resourceProperties"),
+              std::string::npos);
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(exchange + "/words.xml").find("urn:projectDefinedWords"),
+              std::string::npos);
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Defines (Name, Define) VALUES ('LIMIT', '5'), ('MINE', '1')");
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    {
+        Quenxml_CResPropertiesTree properties(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(properties.LoadFromXML(exchange + "/props.xml"), 1);
+        // A resource that is not in the project: nothing is touched.
+        EXPECT_EQ(properties.WriteToDatabase(99), 0);
+        EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+        EXPECT_EQ(properties.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+        Quenxml_CDefinedWordsTree words(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(words.WriteToDatabase(), 1);  // nothing loaded
+        ASSERT_EQ(words.LoadFromXML(exchange + "/words.xml"), 1);
+        EXPECT_EQ(words.WriteToDatabase(), 1);
+    }
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT CyTiming, TrigCycles FROM [Resource properties] WHERE RefResource = 1"),
+              std::vector<std::string>{"250|1"});
+    // A word of the same name is replaced; the project's other words stay.
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), "SELECT Name, Define, SingleTextLine FROM Defines ORDER BY Name"),
+              (std::vector<std::string>{"LIMIT|100|upper", "MINE|1|", "ON|TRUE|"}));
 }
