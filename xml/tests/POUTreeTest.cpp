@@ -914,3 +914,35 @@ TEST_F(POUTreeTest, PropertiesAndDefinedWordsTravelInDocumentsOfTheirOwn) {
     EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), "SELECT Name, Define, SingleTextLine FROM Defines ORDER BY Name"),
               (std::vector<std::string>{"LIMIT|100|upper", "MINE|1|", "ON|TRUE|"}));
 }
+
+TEST_F(POUTreeTest, BindingToAResourceImportedLaterIsWrittenAtTheEnd) {
+    MakeMotor();
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(900, 'Cons', 1, 1, 1, 3), (901, 'Prod', 1, 2, 1, 3)");
+    Sql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource) VALUES (60, 2, 1)");
+    Sql("INSERT INTO [Exchange data] (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink, [Order], LastValue, "
+        "DefaultValue) VALUES (901, 900, 50, 60, 2, 1, '4')");
+    Sql("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, RefResource) VALUES (4, 'Other', 3, 1)");
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+    ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    // Resource1 came first: its consumer waited for Resource2's producer.
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT rs.Name, ps.Name, rd.Name, cs.Name, d.RefNet, d.[Order], d.LastValue, d.DefaultValue "
+                             "FROM [Exchange data] d JOIN [Resource links] l ON l.RefResourceLink = d.RefResourceLink "
+                             "JOIN Resources rs ON rs.RefResource = l.RefStartResource JOIN Resources rd ON "
+                             "rd.RefResource = l.RefDesResource JOIN Symbols ps ON ps.RefSymbols = d.RefSymbolSrc "
+                             "JOIN Symbols cs ON cs.RefSymbols = d.RefSymbolDest"),
+              std::vector<std::string>{"Resource2|Prod|Resource1|Cons|50|2|1|4"});
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT g.GroupId, g.ProjectRelPath, g.ResourceNumber, r.Name FROM ImportedBindingGroups g "
+                             "JOIN Resources r ON r.RefResource = g.RefResource"),
+              std::vector<std::string>{"4|Other|3|Resource1"});
+}
