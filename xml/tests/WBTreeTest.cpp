@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "xml/Quenxml_CWBTree.h"
+#include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/tests/DatabaseDump.h"
 
 namespace wbtree_test {
@@ -721,4 +723,39 @@ TEST_F(WBTreeTest, DevicesAreIdenticalOnlyWithTheirChannelsAndOEMParameters) {
         // Another target's device is never the same.
         if (c.identical) EXPECT_EQ(doc->AreDevicesIdentical(device, &element, 2), 0) << c.what;
     }
+}
+
+TEST_F(WBTreeTest, DisplayProjectFilesTravelUnderFlattenedNames) {
+    const std::string root = env_.Path("hmi");
+    const std::string display = root + "/velscope/P";
+    Write(display + "/main.had", "had");
+    Write(display + "/S/F.gif", "gif");
+    Write(display + "/S/notes.txt", "txt");
+    const std::string exchange = env_.Path("velexport");
+    fs::create_directories(exchange);
+    // Without a display project nothing is copied.
+    Quenxml_VelscopeDependencies::InitExportPath("", exchange, "", &output_);
+    Quenxml_VelscopeDependencies().ExportVelscopeFiles();
+    EXPECT_TRUE(fs::is_empty(exchange));
+    Quenxml_VelscopeDependencies::InitExportPath(display, exchange, "", &output_);
+    Quenxml_VelscopeDependencies().ExportVelscopeFiles();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(exchange)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"velscope.P.S.F.gif", "velscope.P.main.had"}));
+
+    // Back into a project folder, with the folders rebuilt; names with an
+    // empty folder part, and names without "velscope", stay out.
+    Write(exchange + "/other.a.gif", "x");
+    Write(exchange + "/velscope..b.gif", "x");
+    const std::string project = env_.Path("velproject");
+    fs::create_directories(project);
+    Quenxml_VelscopeDependencies::InitImportPath(project, exchange, server_.get());
+    Quenxml_VelscopeDependencies().ImportVelscopeFiles();
+    Quenxml_VelscopeDependencies::CleanPath();
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project + "/velscope/P/S/F.gif"), "gif");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project + "/velscope/P/main.had"), "had");
+    EXPECT_FALSE(fs::exists(project + "/other/a.gif"));
+    EXPECT_FALSE(fs::exists(project + "/velscope/b.gif"));
+    EXPECT_TRUE(Errors().empty());
 }
