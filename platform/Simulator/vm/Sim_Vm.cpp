@@ -3,8 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
+
+// The small accessors of the interpreter's loop are inlined into it.
+#define SIM_INLINE [[gnu::always_inline]] inline
+#define SIM_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace sim_vm {
 
@@ -13,20 +19,10 @@ constexpr uint32_t kSecondsPerDay = 86400;
 constexpr uint32_t kAddressBytes = 4;
 // The bytes ahead of a STRING's characters: maximum, current length, reserved.
 constexpr uint32_t kStringHead = 3;
-// The BOOL store of a transition condition's result.
-constexpr uint16_t kTransitionStore = 289;
 
-uint32_t Width(uint8_t type) {
-    switch (type) {
-    case SIM_T_BOOL: case SIM_T_SINT: case SIM_T_USINT: return 1;
-    case SIM_T_INT: case SIM_T_UINT: return 2;
-    case SIM_T_LINT: case SIM_T_ULINT: case SIM_T_LREAL: return 8;
-    case SIM_T_STRING: return 0;
-    default: return 4;
-    }
-}
-bool IsSigned(uint8_t t) { return t == SIM_T_SINT || t == SIM_T_INT || t == SIM_T_DINT || t == SIM_T_LINT; }
-bool IsReal(uint8_t t) { return t == SIM_T_REAL || t == SIM_T_LREAL; }
+constexpr uint32_t Width(uint8_t type) { return Sim_TypeWidth(type); }
+constexpr bool IsSigned(uint8_t t) { return Sim_TypeSigned(t); }
+constexpr bool IsReal(uint8_t t) { return t == SIM_T_REAL || t == SIM_T_LREAL; }
 
 // The divide-by-zero warning of a type, 0 for a type the C target does not check.
 uint32_t DivideWarning(uint8_t type) {
@@ -44,7 +40,7 @@ uint32_t DivideWarning(uint8_t type) {
     }
 }
 
-uint64_t SignExtend(uint64_t bits, uint32_t bytes) {
+constexpr uint64_t SignExtend(uint64_t bits, uint32_t bytes) {
     if (bytes >= 8) return bits;
     const uint32_t shift = 64 - 8 * bytes;
     return static_cast<uint64_t>(static_cast<int64_t>(bits << shift) >> shift);
@@ -81,6 +77,7 @@ public:
     Sim_VmStatus Execute(const Sim_CodeBlock& block);
 
 private:
+    Sim_VmStatus Loop(const Sim_CodeBlock& block);
     using Ins = Sim_Instruction;
 
     Sim_VmStatus Fault(Sim_VmStatus status, const std::string& text) {
@@ -90,24 +87,146 @@ private:
     Sim_VmStatus BadAddress(uint32_t va) { return Fault(Sim_VmStatus::BadAddress, "address " + std::to_string(va)); }
 
     // ---- memory
-    // Where byte k of a value of w bytes stands in the value.
-    uint32_t Shift(uint32_t k, uint32_t w) const { return 8 * (m_env.bigEndian ? w - 1 - k : k); }
-    uint8_t* Bytes(uint32_t va, uint32_t size) { return m_env.memory ? m_env.memory->At(va, size) : nullptr; }
+    // Reads and writes of the memory, through its linear view when it lends
+    // one (else every access asks the memory). The loop keeps a copy of its
+    // own, which no write into the memory can change.
+    struct Access {
+        Sim_IVmMemory* memory = nullptr;
+        Sim_VmLinearView view;
+        bool linear = false;
+        bool swap = false;  // the memory's byte order is not the host's
+
+        SIM_INLINE uint8_t* Bytes(uint32_t va, uint32_t size) const {
+            if (!linear) return memory->At(va, size);
+            const uint32_t at = va - view.firstVa;
+            if (va < view.firstVa || at > view.size || view.size - at < size) return nullptr;
+            return view.base + at;
+        }
+        // The place of a value of w bytes (at most 8: a linear view is taken
+        // only of a memory of at least that many); false outside the memory.
+        SIM_INLINE bool Place(uint32_t va, uint32_t w, uint8_t*& p) const {
+            if (linear) [[likely]] {
+                // Below the first VA the difference is beyond any size.
+                const uint64_t at = uint64_t{va} - view.firstVa;
+                if (at > view.size - w) return false;
+                p = view.base + at;
+                return true;
+            }
+            p = memory->At(va, w);
+            return p != nullptr;
+        }
+        // The w bytes (1, 2, 4 or 8) of a value in memory as a number, and back.
+        // (DINT, REAL and the other 4-byte values come first: most are.)
+        SIM_INLINE uint64_t Raw(const uint8_t* p, uint32_t w) const {
+            if (w == 4) [[likely]] {
+                uint32_t v;
+                std::memcpy(&v, p, sizeof v);
+                return swap ? __builtin_bswap32(v) : v;
+            }
+            if (w == 1) return p[0];
+            if (w == 2) {
+                uint16_t v;
+                std::memcpy(&v, p, sizeof v);
+                return swap ? __builtin_bswap16(v) : v;
+            }
+            uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            return swap ? __builtin_bswap64(v) : v;
+        }
+        SIM_INLINE void PutRaw(uint8_t* p, uint32_t w, uint64_t bits) const {
+            if (w == 4) [[likely]] {
+                auto v = static_cast<uint32_t>(bits);
+                if (swap) v = __builtin_bswap32(v);
+                std::memcpy(p, &v, sizeof v);
+            } else if (w == 1) {
+                p[0] = static_cast<uint8_t>(bits);
+            } else if (w == 2) {
+                auto v = static_cast<uint16_t>(bits);
+                if (swap) v = __builtin_bswap16(v);
+                std::memcpy(p, &v, sizeof v);
+            } else {
+                if (swap) bits = __builtin_bswap64(bits);
+                std::memcpy(p, &bits, sizeof bits);
+            }
+        }
+        // An integer of w bytes, sign-extended or not.
+        SIM_INLINE bool Int(uint32_t va, uint32_t w, bool sign, uint64_t& v) const {
+            uint8_t* p = nullptr;
+            if (!Place(va, w, p)) return false;
+            v = Raw(p, w);
+            if (sign) v = SignExtend(v, w);
+            return true;
+        }
+        SIM_INLINE bool PutInt(uint32_t va, uint32_t w, uint64_t v) const {
+            uint8_t* p = nullptr;
+            if (!Place(va, w, p)) return false;
+            PutRaw(p, w, v);
+            return true;
+        }
+        SIM_INLINE bool Real(uint32_t va, float& f) const {
+            uint64_t bits = 0;
+            if (!Int(va, 4, false, bits)) return false;
+            f = std::bit_cast<float>(static_cast<uint32_t>(bits));
+            return true;
+        }
+        SIM_INLINE bool PutReal(uint32_t va, float f) const { return PutInt(va, 4, std::bit_cast<uint32_t>(f)); }
+        SIM_INLINE bool LReal(uint32_t va, double& d) const {
+            uint64_t bits = 0;
+            if (!Int(va, 8, false, bits)) return false;
+            d = std::bit_cast<double>(bits);
+            return true;
+        }
+        SIM_INLINE bool PutLReal(uint32_t va, double d) const { return PutInt(va, 8, std::bit_cast<uint64_t>(d)); }
+        SIM_INLINE bool Flag(uint32_t va, bool& b) const {
+            uint8_t* p = nullptr;
+            if (!Place(va, 1, p)) return false;
+            b = p[0] != 0;
+            return true;
+        }
+        SIM_INLINE bool PutFlag(uint32_t va, bool b) const {
+            uint8_t* p = nullptr;
+            if (!Place(va, 1, p)) return false;
+            p[0] = b;
+            return true;
+        }
+        // A copy of one value of a run form's copy (0 as it is, 1 a BOOL, 2 a
+        // REAL through its value) of w bytes.
+        SIM_INLINE bool CopyAs(int form, uint32_t to, uint32_t from, uint32_t w) const {
+            uint8_t *s = nullptr, *d = nullptr;
+            if (!Place(from, w, s) || !Place(to, w, d)) return false;
+            if (form == 1) {
+                d[0] = s[0] != 0;
+            } else if (form == 2) {
+                const double value = std::bit_cast<float>(static_cast<uint32_t>(Raw(s, 4)));
+                PutRaw(d, 4, std::bit_cast<uint32_t>(static_cast<float>(value)));
+            } else if (w == 4) {
+                uint32_t bytes;
+                std::memcpy(&bytes, s, sizeof bytes);
+                std::memcpy(d, &bytes, sizeof bytes);
+            } else {
+                uint8_t bytes[8];
+                std::memcpy(bytes, s, w);
+                std::memcpy(d, bytes, w);
+            }
+            return true;
+        }
+    };
+    // The view is taken at the start and after each call out of the loop.
+    void TakeView() { m_mem.linear = m_mem.memory->Linear(m_mem.view) && m_mem.view.size >= 8; }
+    uint8_t* Bytes(uint32_t va, uint32_t size) { return m_mem.Bytes(va, size); }
+    uint64_t Raw(const uint8_t* p, uint32_t w) const { return m_mem.Raw(p, w); }
+    void PutRaw(uint8_t* p, uint32_t w, uint64_t bits) const { m_mem.PutRaw(p, w, bits); }
     bool Load(uint32_t va, uint8_t type, Num& v) {
         const uint32_t w = Width(type);
         const uint8_t* p = w ? Bytes(va, w) : nullptr;
         if (!p) return false;
-        uint64_t bits = 0;
-        for (uint32_t k = 0; k < w; ++k) bits |= static_cast<uint64_t>(p[k]) << Shift(k, w);
+        const uint64_t bits = Raw(p, w);
         v = Num();
         if (type == SIM_T_REAL) {
-            float f = 0;
-            const auto b32 = static_cast<uint32_t>(bits);
-            std::memcpy(&f, &b32, sizeof f);
             v.real = true;
-            v.d = f;
+            v.d = std::bit_cast<float>(static_cast<uint32_t>(bits));
         } else if (type == SIM_T_LREAL) {
-            std::memcpy(&v.d, &bits, sizeof v.d);
+            v.d = std::bit_cast<double>(bits);
             v.real = true;
         } else if (type == SIM_T_BOOL) {
             v.u = bits != 0;
@@ -121,17 +240,10 @@ private:
         uint8_t* p = w ? Bytes(va, w) : nullptr;
         if (!p) return false;
         uint64_t bits = v.u;
-        if (type == SIM_T_REAL) {
-            const float f = static_cast<float>(v.d);
-            uint32_t b32 = 0;
-            std::memcpy(&b32, &f, sizeof b32);
-            bits = b32;
-        } else if (type == SIM_T_LREAL) {
-            std::memcpy(&bits, &v.d, sizeof bits);
-        } else if (type == SIM_T_BOOL) {
-            bits = v.u != 0;
-        }
-        for (uint32_t k = 0; k < w; ++k) p[k] = static_cast<uint8_t>(bits >> Shift(k, w));
+        if (type == SIM_T_REAL) bits = std::bit_cast<uint32_t>(static_cast<float>(v.d));
+        else if (type == SIM_T_LREAL) bits = std::bit_cast<uint64_t>(v.d);
+        else if (type == SIM_T_BOOL) bits = v.u != 0;
+        PutRaw(p, w, bits);
         return true;
     }
     bool LoadAddress(uint32_t va, uint32_t& address) {
@@ -187,6 +299,46 @@ private:
     bool Arith(uint8_t op, uint8_t type, const Num& a, const Num& b, Num& r, bool& divZero);
     static bool Compare(uint8_t op, uint8_t type, const Num& a, const Num& b);
     static bool CompareText(uint8_t op, const std::string& a, const std::string& b);
+    // The result of a comparison's run form; false when its values are not
+    // plain.
+    SIM_INLINE static bool Comparison(const Access& mem, const Sim_RunOp& op, Sim_RunKind kind, bool& result) {
+        using K = Sim_RunKind;
+        if (kind == K::CompareSigned || kind == K::CompareUnsigned) {
+            uint64_t x = 0, y = 0;
+            const bool sign = kind == K::CompareSigned;
+            if (!mem.Int(op.b, op.width, sign, x) || !mem.Int(op.c, op.width, sign, y)) return false;
+            const int c = sign ? (static_cast<int64_t>(x) < static_cast<int64_t>(y) ? -1 : x == y ? 0 : 1)
+                               : (x < y ? -1 : x == y ? 0 : 1);
+            result = Ordered(op.oper, c);
+            return true;
+        }
+        double x = 0, y = 0;
+        if (kind == K::CompareReal) {
+            float f = 0, g = 0;
+            if (!mem.Real(op.b, f) || !mem.Real(op.c, g)) return false;
+            x = f;
+            y = g;
+        } else if (!mem.LReal(op.b, x) || !mem.LReal(op.c, y)) {
+            return false;
+        }
+        // Unordered values are neither less, greater nor equal.
+        const int c = x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;
+        result = c == 2 ? op.oper == SIM_OP_NE : Ordered(op.oper, c);
+        return true;
+    }
+    // Whether the comparison `op` holds for values in order c (-1 less, 0
+    // equal, 1 greater).
+    static bool Ordered(uint8_t op, int c) {
+        switch (op) {
+        case SIM_OP_LT: return c < 0;
+        case SIM_OP_GT: return c > 0;
+        case SIM_OP_LE: return c <= 0;
+        case SIM_OP_GE: return c >= 0;
+        case SIM_OP_EQ: return c == 0;
+        case SIM_OP_NE: return c != 0;
+        default: return false;
+        }
+    }
     Sim_VmStatus Binary(const Ins& ins);
     Sim_VmStatus Enable(const Ins& ins);
     Sim_VmStatus DivideByZero(uint8_t type, uint32_t resultVa);
@@ -201,6 +353,7 @@ private:
     Sim_VmParams m_pushed;
     size_t m_at = 0;
     bool m_ended = false;
+    Access m_mem{m_env.memory, {}, false, m_env.bigEndian != (std::endian::native == std::endian::big)};
 };
 
 bool Sim_CVm::Run_::Arith(uint8_t op, uint8_t type, const Num& a, const Num& b, Num& r, bool& divZero) {
@@ -259,15 +412,7 @@ bool Sim_CVm::Run_::Compare(uint8_t op, uint8_t type, const Num& a, const Num& b
     } else {
         c = a.u < b.u ? -1 : a.u > b.u ? 1 : 0;
     }
-    switch (op) {
-    case SIM_OP_LT: return c < 0;
-    case SIM_OP_GT: return c > 0;
-    case SIM_OP_LE: return c <= 0;
-    case SIM_OP_GE: return c >= 0;
-    case SIM_OP_EQ: return c == 0;
-    case SIM_OP_NE: return c != 0;
-    default: return false;
-    }
+    return Ordered(op, c);
 }
 
 bool Sim_CVm::Run_::CompareText(uint8_t op, const std::string& a, const std::string& b) {
@@ -472,7 +617,7 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
         // the instance) a transition's receptivity is written through the
         // instance pointer.
         const bool throughPointer =
-            info.family == Sim_Family::StorePtr || (ins.code == kTransitionStore && m_pou.HasRelativeLinks());
+            info.family == Sim_Family::StorePtr || (ins.code == SIM_CODE_TRANSITION_STORE && m_pou.HasRelativeLinks());
         if (throughPointer && !LoadAddress(o[0], base)) return BadAddress(o[0]);
         if (!LoadIndex(o[1], index)) return BadAddress(o[1]);
         const auto at = static_cast<uint32_t>(base + static_cast<uint64_t>(index));
@@ -621,26 +766,227 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
 Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     const std::vector<Sim_Instruction>& code = m_pou.Instructions();
     const size_t end = block.first + block.count;
-    if (end > code.size()) return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
-    uint64_t executed = 0;
+    if (end > code.size() || end > m_pou.RunOps().size())
+        return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
     m_at = block.first;
-    while (m_at < end && !m_ended) {
-        const Sim_Instruction& ins = code[m_at];
-        m_vm.m_stop = m_at;
-        if (m_vm.m_limit && ++executed > m_vm.m_limit)
-            return Fault(Sim_VmStatus::InstructionLimit, "instruction limit reached");
-        if (ins.step >= 0 && m_env.kernel &&
-            static_cast<size_t>(ins.step) < m_pou.SteppingPoints().size() &&
-            !m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(ins.step)]))
-            return Sim_VmStatus::Stopped;
-        if (!ins.info || ins.operands.size() < std::char_traits<char>::length(ins.info->shape))
-            return Fault(Sim_VmStatus::BadInstruction, "operands missing");
-        size_t next = m_at + 1;
-        const Sim_VmStatus status = Step(ins, next);
-        if (status != Sim_VmStatus::Ok) return status;
-        if (next < block.first || next > end) return Fault(Sim_VmStatus::BadInstruction, "jump out of the block");
-        m_at = next;
+    const Sim_VmStatus status = Loop(block);
+    // The instruction the run stopped at, or its last one.
+    m_vm.m_stop = m_at;
+    return status;
+}
+
+Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
+    using K = Sim_RunKind;
+    const Sim_RunOp* const ops = m_pou.RunOps().data();
+    const size_t first = block.first, end = block.first + block.count;
+    // The instructions the limit still allows (no limit: more than a run
+    // ever executes).
+    uint64_t budget = m_vm.m_limit ? m_vm.m_limit : std::numeric_limits<uint64_t>::max();
+    TakeView();
+    Access mem = m_mem;
+    // a := b f c on integers of the op's width, wrapping in it.
+    const auto integers = [&mem](const Sim_RunOp& op, auto f) SIM_INLINE_LAMBDA {
+        uint64_t x = 0, y = 0;
+        return mem.Int(op.b, op.width, false, x) && mem.Int(op.c, op.width, false, y) &&
+               mem.PutInt(op.a, op.width, f(x, y));
+    };
+    // The instruction being run (m_at keeps it for the general step and the
+    // faults, and at the end).
+    size_t at = first, last = first;
+#define SIM_FAULT(status, text) return (m_at = at, Fault(status, text))
+    while (at < end) {
+        const Sim_RunOp& op = ops[at];
+        last = at;
+        if (budget-- == 0) SIM_FAULT(Sim_VmStatus::InstructionLimit, "instruction limit reached");
+        if (op.step >= 0 && m_env.kernel) {
+            m_at = at;
+            if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op.step)]))
+                return Sim_VmStatus::Stopped;
+            TakeView();
+            mem = m_mem;
+        }
+        size_t next = at + 1;
+        // The run forms; one whose values are not plain goes to the general
+        // step, which does it (or says what is wrong) as for any other
+        // instruction. Nothing is written before it goes there.
+        K kind = op.kind;
+    dispatch:
+        switch (kind) {
+        case K::General: goto general;
+        case K::Missing: SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
+        case K::Nothing: break;
+        case K::End: m_at = at; return Sim_VmStatus::Ok;
+        case K::Jump: next = static_cast<size_t>(op.target); goto jumped;
+        case K::JumpIf:
+        case K::JumpIfNot: {
+            bool c = false;
+            if (!mem.Flag(op.a, c)) goto general;
+            if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op.target);
+            goto jumped;
+        }
+        case K::CopyRaw: case K::CopyBool: case K::CopyReal:
+            if (!mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::CopyRaw), op.a, op.b, op.width)) goto general;
+            break;
+        case K::IndexRaw: case K::IndexBool: case K::IndexReal: {
+            uint64_t index = 0;
+            if (!mem.Int(op.c, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexRaw), op.a,
+                        static_cast<uint32_t>(op.b + index), op.width))
+                goto general;
+            break;
+        }
+        case K::StoreRaw: case K::StoreBool: case K::StoreReal: {
+            uint64_t index = 0;
+            if (!mem.Int(op.b, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StoreRaw), static_cast<uint32_t>(op.a + index),
+                        op.c, op.width))
+                goto general;
+            break;
+        }
+        case K::IndexPtrRaw: case K::IndexPtrBool: case K::IndexPtrReal: {
+            uint64_t base = 0, index = 0;
+            if (!mem.Int(op.b, 4, false, base) || !mem.Int(op.c, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexPtrRaw), op.a,
+                        static_cast<uint32_t>(base + index), op.width))
+                goto general;
+            break;
+        }
+        case K::StorePtrRaw: case K::StorePtrBool: case K::StorePtrReal: {
+            uint64_t base = 0, index = 0;
+            if (!mem.Int(op.a, 4, false, base) || !mem.Int(op.b, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StorePtrRaw), static_cast<uint32_t>(base + index),
+                        op.c, op.width))
+                goto general;
+            break;
+        }
+        case K::AddInt:
+            if (!integers(op, std::plus<uint64_t>())) goto general;
+            break;
+        case K::SubInt:
+            if (!integers(op, std::minus<uint64_t>())) goto general;
+            break;
+        case K::MulInt:
+            if (!integers(op, std::multiplies<uint64_t>())) goto general;
+            break;
+        case K::DivSigned: case K::DivUnsigned: {
+            const bool sign = kind == K::DivSigned;
+            uint64_t x = 0, y = 0, r = 0;
+            if (!mem.Int(op.b, op.width, sign, x) || !mem.Int(op.c, op.width, sign, y) || y == 0) goto general;
+            if (!sign) {
+                r = x / y;
+            } else {
+                const auto i = static_cast<int64_t>(x), j = static_cast<int64_t>(y);
+                r = i == std::numeric_limits<int64_t>::min() && j == -1 ? x : static_cast<uint64_t>(i / j);
+            }
+            if (!mem.PutInt(op.a, op.width, r)) goto general;
+            break;
+        }
+        case K::AddReal: case K::SubReal: case K::MulReal: case K::DivReal: {
+            float x = 0, y = 0, r = 0;
+            if (!mem.Real(op.b, x) || !mem.Real(op.c, y)) goto general;
+            switch (kind) {
+            case K::AddReal: r = x + y; break;
+            case K::SubReal: r = x - y; break;
+            case K::MulReal: r = x * y; break;
+            default: r = x / y; break;  // IEEE, unchecked as in the C target
+            }
+            if (!mem.PutReal(op.a, r)) goto general;
+            break;
+        }
+        case K::AddLReal: case K::SubLReal: case K::MulLReal: case K::DivLReal: {
+            double x = 0, y = 0, r = 0;
+            if (!mem.LReal(op.b, x) || !mem.LReal(op.c, y)) goto general;
+            switch (kind) {
+            case K::AddLReal: r = x + y; break;
+            case K::SubLReal: r = x - y; break;
+            case K::MulLReal: r = x * y; break;
+            default:
+                if (y == 0) goto general;
+                r = x / y;
+                break;
+            }
+            if (!mem.PutLReal(op.a, r)) goto general;
+            break;
+        }
+        case K::AndBool: case K::OrBool: case K::XorBool: {
+            bool x = false, y = false;
+            if (!mem.Flag(op.b, x) || !mem.Flag(op.c, y)) goto general;
+            const bool r = kind == K::AndBool ? x && y : kind == K::OrBool ? x || y : x != y;
+            if (!mem.PutFlag(op.a, r)) goto general;
+            break;
+        }
+        case K::CompareSigned: case K::CompareUnsigned: case K::CompareReal: case K::CompareLReal: {
+            bool r = false;
+            if (!Comparison(mem, op, kind, r) || !mem.PutFlag(op.a, r)) goto general;
+            break;
+        }
+        case K::CompareSignedJump: case K::CompareUnsignedJump: case K::CompareRealJump: case K::CompareLRealJump: {
+            // Alone when the jump is the block's end or the limit's.
+            kind = op.alone;
+            if (at + 1 >= end || budget == 0) goto dispatch;
+            bool r = false;
+            if (!Comparison(mem, op, kind, r) || !mem.PutFlag(op.a, r)) goto general;
+            // The jump.
+            --budget;
+            last = ++at;
+            next = r == op.jumpIf ? static_cast<size_t>(op.target) : at + 1;
+            goto jumped;
+        }
+        case K::NegateInt: {
+            uint64_t x = 0;
+            if (!mem.Int(op.b, op.width, false, x) || !mem.PutInt(op.a, op.width, 0 - x)) goto general;
+            break;
+        }
+        case K::NegateReal: {
+            float x = 0;
+            if (!mem.Real(op.b, x) || !mem.PutReal(op.a, -x)) goto general;
+            break;
+        }
+        case K::NegateLReal: {
+            double x = 0;
+            if (!mem.LReal(op.b, x) || !mem.PutLReal(op.a, -x)) goto general;
+            break;
+        }
+        case K::NotBool: {
+            bool x = false;
+            if (!mem.Flag(op.b, x) || !mem.PutFlag(op.a, !x)) goto general;
+            break;
+        }
+        case K::BoundCheck: {
+            uint64_t value = 0;
+            if (!mem.Int(op.c, 4, true, value)) goto general;
+            const auto v = static_cast<int64_t>(value);
+            if (v < static_cast<int32_t>(op.a) || v > static_cast<int32_t>(op.b)) goto general;
+            break;
+        }
+        case K::Push:
+            if (m_pushed.size() >= SIM_VM_MAX_PARAMS) goto general;
+            m_pushed.push_back({op.a, op.type});
+            break;
+        }
+        at = next;
+        continue;
+    jumped:
+        if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
+        // A label a jump lands on is run here: it does nothing.
+        if (next < end && ops[next].kind == K::Nothing && ops[next].step < 0 && budget) {
+            --budget;
+            last = next++;
+        }
+        at = next;
+        continue;
+    general: {
+        m_at = at;
+        const Sim_VmStatus status = Step(m_pou.Instructions()[at], next);
+        if (status != Sim_VmStatus::Ok || m_ended) return status;
+        if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
+        TakeView();
+        mem = m_mem;
+        at = next;
     }
+    }
+#undef SIM_FAULT
+    m_at = last;
     return Sim_VmStatus::Ok;
 }
 
