@@ -69,7 +69,7 @@ enum class Sim_RunKind : uint8_t {
     Push,        // the VA a with the type
 };
 
-struct Sim_RunOp {
+struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     Sim_RunKind kind = Sim_RunKind::General;
     Sim_RunKind alone = Sim_RunKind::General;  // the instruction's form of its own
     uint8_t type = 0;   // TIC type of the instruction

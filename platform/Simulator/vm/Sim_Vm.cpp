@@ -77,6 +77,7 @@ public:
     Sim_VmStatus Execute(const Sim_CodeBlock& block);
 
 private:
+    template <int M>
     Sim_VmStatus Loop(const Sim_CodeBlock& block);
     using Ins = Sim_Instruction;
 
@@ -90,14 +91,26 @@ private:
     // Reads and writes of the memory, through its linear view when it lends
     // one (else every access asks the memory). The loop keeps a copy of its
     // own, which no write into the memory can change.
+    // The loop is made for each way of reaching the memory: by asking it,
+    // or through its linear view with values in the host's byte order or
+    // in the other.
+    enum Mode { kAsked, kHostOrder, kSwapped };
+    template <int M>
     struct Access {
         Sim_IVmMemory* memory = nullptr;
         Sim_VmLinearView view;
         bool linear = false;
         bool swap = false;  // the memory's byte order is not the host's
 
+        Access(Sim_IVmMemory* m, bool s) : memory(m), swap(s) {}
+        template <int N>
+        explicit Access(const Access<N>& other)
+            : memory(other.memory), view(other.view), linear(other.linear), swap(other.swap) {}
+        SIM_INLINE bool Linear() const { return M == kAsked ? linear : true; }
+        SIM_INLINE bool Swap() const { return M == kAsked ? swap : M == kSwapped; }
+
         SIM_INLINE uint8_t* Bytes(uint32_t va, uint32_t size) const {
-            if (!linear) return memory->At(va, size);
+            if (!Linear()) return memory->At(va, size);
             const uint32_t at = va - view.firstVa;
             if (va < view.firstVa || at > view.size || view.size - at < size) return nullptr;
             return view.base + at;
@@ -105,7 +118,7 @@ private:
         // The place of a value of w bytes (at most 8: a linear view is taken
         // only of a memory of at least that many); false outside the memory.
         SIM_INLINE bool Place(uint32_t va, uint32_t w, uint8_t*& p) const {
-            if (linear) [[likely]] {
+            if (Linear()) [[likely]] {
                 // Below the first VA the difference is beyond any size.
                 const uint64_t at = uint64_t{va} - view.firstVa;
                 if (at > view.size - w) return false;
@@ -121,31 +134,31 @@ private:
             if (w == 4) [[likely]] {
                 uint32_t v;
                 std::memcpy(&v, p, sizeof v);
-                return swap ? __builtin_bswap32(v) : v;
+                return Swap() ? __builtin_bswap32(v) : v;
             }
             if (w == 1) return p[0];
             if (w == 2) {
                 uint16_t v;
                 std::memcpy(&v, p, sizeof v);
-                return swap ? __builtin_bswap16(v) : v;
+                return Swap() ? __builtin_bswap16(v) : v;
             }
             uint64_t v;
             std::memcpy(&v, p, sizeof v);
-            return swap ? __builtin_bswap64(v) : v;
+            return Swap() ? __builtin_bswap64(v) : v;
         }
         SIM_INLINE void PutRaw(uint8_t* p, uint32_t w, uint64_t bits) const {
             if (w == 4) [[likely]] {
                 auto v = static_cast<uint32_t>(bits);
-                if (swap) v = __builtin_bswap32(v);
+                if (Swap()) v = __builtin_bswap32(v);
                 std::memcpy(p, &v, sizeof v);
             } else if (w == 1) {
                 p[0] = static_cast<uint8_t>(bits);
             } else if (w == 2) {
                 auto v = static_cast<uint16_t>(bits);
-                if (swap) v = __builtin_bswap16(v);
+                if (Swap()) v = __builtin_bswap16(v);
                 std::memcpy(p, &v, sizeof v);
             } else {
-                if (swap) bits = __builtin_bswap64(bits);
+                if (Swap()) bits = __builtin_bswap64(bits);
                 std::memcpy(p, &bits, sizeof bits);
             }
         }
@@ -301,7 +314,8 @@ private:
     static bool CompareText(uint8_t op, const std::string& a, const std::string& b);
     // The result of a comparison's run form; false when its values are not
     // plain.
-    SIM_INLINE static bool Comparison(const Access& mem, const Sim_RunOp& op, Sim_RunKind kind, bool& result) {
+    template <int M>
+    SIM_INLINE static bool Comparison(const Access<M>& mem, const Sim_RunOp& op, Sim_RunKind kind, bool& result) {
         using K = Sim_RunKind;
         if (kind == K::CompareSigned || kind == K::CompareUnsigned) {
             uint64_t x = 0, y = 0;
@@ -328,7 +342,7 @@ private:
     }
     // Whether the comparison `op` holds for values in order c (-1 less, 0
     // equal, 1 greater).
-    static bool Ordered(uint8_t op, int c) {
+    SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
         case SIM_OP_LT: return c < 0;
         case SIM_OP_GT: return c > 0;
@@ -353,7 +367,11 @@ private:
     Sim_VmParams m_pushed;
     size_t m_at = 0;
     bool m_ended = false;
-    Access m_mem{m_env.memory, {}, false, m_env.bigEndian != (std::endian::native == std::endian::big)};
+    Access<kAsked> m_mem{m_env.memory, m_env.bigEndian != (std::endian::native == std::endian::big)};
+    // Where a loop left off when the memory's view changed under it.
+    bool m_resume = false;
+    size_t m_last = 0;
+    uint64_t m_budget = 0;
 };
 
 bool Sim_CVm::Run_::Arith(uint8_t op, uint8_t type, const Num& a, const Num& b, Num& r, bool& divZero) {
@@ -768,22 +786,38 @@ Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     const size_t end = block.first + block.count;
     if (end > code.size() || end > m_pou.RunOps().size())
         return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
-    m_at = block.first;
-    const Sim_VmStatus status = Loop(block);
+    m_at = m_last = block.first;
+    // The instructions the limit allows (no limit: more than a run ever
+    // executes).
+    m_budget = m_vm.m_limit ? m_vm.m_limit : std::numeric_limits<uint64_t>::max();
+    Sim_VmStatus status = Sim_VmStatus::Ok;
+    do {
+        m_resume = false;
+        TakeView();
+        status = !m_mem.linear ? Loop<kAsked>(block) : m_mem.swap ? Loop<kSwapped>(block) : Loop<kHostOrder>(block);
+    } while (m_resume);
     // The instruction the run stopped at, or its last one.
     m_vm.m_stop = m_at;
     return status;
 }
 
+template <int M>
 Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     using K = Sim_RunKind;
     const Sim_RunOp* const ops = m_pou.RunOps().data();
     const size_t first = block.first, end = block.first + block.count;
-    // The instructions the limit still allows (no limit: more than a run
-    // ever executes).
-    uint64_t budget = m_vm.m_limit ? m_vm.m_limit : std::numeric_limits<uint64_t>::max();
-    TakeView();
-    Access mem = m_mem;
+    uint64_t budget = m_budget;
+    Access<M> mem(m_mem);
+    // After a call out of the loop: the memory's view again; a loop made
+    // for a linear view leaves off when the memory no longer lends one.
+#define SIM_RETAKE_VIEW(from)                                      \
+    TakeView();                                                    \
+    if (M != kAsked && !m_mem.linear) {                            \
+        m_at = (from), m_last = last, m_budget = budget;           \
+        m_resume = true;                                           \
+        return Sim_VmStatus::Ok;                                   \
+    }                                                              \
+    mem = Access<M>(m_mem)
     // a := b f c on integers of the op's width, wrapping in it.
     const auto integers = [&mem](const Sim_RunOp& op, auto f) SIM_INLINE_LAMBDA {
         uint64_t x = 0, y = 0;
@@ -792,24 +826,26 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     };
     // The instruction being run (m_at keeps it for the general step and the
     // faults, and at the end).
-    size_t at = first, last = first;
+    size_t at = m_at, last = m_last;
 #define SIM_FAULT(status, text) return (m_at = at, Fault(status, text))
     while (at < end) {
         const Sim_RunOp& op = ops[at];
         last = at;
         if (budget-- == 0) SIM_FAULT(Sim_VmStatus::InstructionLimit, "instruction limit reached");
+        size_t next = at + 1;
+        K kind = op.kind;
         if (op.step >= 0 && m_env.kernel) {
             m_at = at;
             if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op.step)]))
                 return Sim_VmStatus::Stopped;
+            // The general step runs the instruction when the view is gone.
             TakeView();
-            mem = m_mem;
+            if (M != kAsked && !m_mem.linear) goto general;
+            mem = Access<M>(m_mem);
         }
-        size_t next = at + 1;
         // The run forms; one whose values are not plain goes to the general
         // step, which does it (or says what is wrong) as for any other
         // instruction. Nothing is written before it goes there.
-        K kind = op.kind;
     dispatch:
         switch (kind) {
         case K::General: goto general;
@@ -977,15 +1013,17 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         continue;
     general: {
         m_at = at;
-        const Sim_VmStatus status = Step(m_pou.Instructions()[at], next);
+        size_t after = next;
+        const Sim_VmStatus status = Step(m_pou.Instructions()[at], after);
+        next = after;
         if (status != Sim_VmStatus::Ok || m_ended) return status;
         if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
-        TakeView();
-        mem = m_mem;
+        SIM_RETAKE_VIEW(next);
         at = next;
     }
     }
 #undef SIM_FAULT
+#undef SIM_RETAKE_VIEW
     m_at = last;
     return Sim_VmStatus::Ok;
 }

@@ -715,4 +715,54 @@ TEST_F(VmTest, AMemoryWithoutALinearViewGivesTheSameValues) {
     EXPECT_GT(asked.asked, 0);
 }
 
+// A memory that stops lending its linear view at a stepping point: the run
+// goes on by asking it, from the instruction it was at, within the same
+// instruction limit.
+TEST_F(VmTest, ARunGoesOnWhenTheMemoryStopsLendingItsView) {
+    class Lending : public AskedMemory {
+    public:
+        explicit Lending(Sim_CVmFlatMemory& flat) : AskedMemory(flat), m_flat(flat) {}
+        bool Linear(Sim_VmLinearView& view) override { return lend && m_flat.Linear(view); }
+        bool lend = true;
+
+    private:
+        Sim_CVmFlatMemory& m_flat;
+    };
+    class Withdrawing : public Kernel {
+    public:
+        bool SteppingPoint(const Sim_CPouCode& pou, const Sim_SteppingPoint& point) override {
+            *lend = false;
+            return Kernel::SteppingPoint(pou, point);
+        }
+        bool* lend = nullptr;
+    };
+    Lending lending(memory);
+    Withdrawing withdrawing;
+    withdrawing.lend = &lending.lend;
+    Sim_VmEnvironment other = env;
+    other.memory = &lending;
+    other.kernel = &withdrawing;
+    Set(D, 9, 4);
+    // A := D; B := D (a stepping point); C := D.
+    const std::vector<uint32_t> code = {45, A, D, 45, B, D, 45, C, D, END};
+    ModuleSpec spec;
+    spec.items = code;
+    spec.steps = {{12, 2, 45}};
+    module = BuildModule(spec);
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    Sim_CVm machine(other);
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(Get(A, 4), 9u);
+    EXPECT_EQ(Get(B, 4), 9u);
+    EXPECT_EQ(Get(C, 4), 9u);
+    EXPECT_EQ(withdrawing.points, std::vector<uint32_t>{12});
+    EXPECT_GT(lending.asked, 0);
+    EXPECT_EQ(machine.GetStopIndex(), 3u);
+    // Four instructions against a limit of three: the end block is one too many.
+    lending.lend = true;
+    machine.SetInstructionLimit(3);
+    EXPECT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::InstructionLimit);
+    EXPECT_EQ(machine.GetStopIndex(), 3u);
+}
+
 }  // namespace sim_vm_test
