@@ -33,41 +33,46 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     return t == SIM_T_SINT || t == SIM_T_INT || t == SIM_T_DINT || t == SIM_T_LINT;
 }
 
-enum class Sim_RunKind : uint8_t {
-    General,     // the interpreter's general step
-    Missing,     // fewer operands than the code's shape: a fault when run
-    Nothing,     // labels, call stack marks
-    End,         // return, end of block
-    Jump,
-    JumpIf,      // a: the condition
-    JumpIfNot,
-    // a := b (Copy*), a := [b + index(c)] (Index*), [a + index(b)] := c
-    // (Store*): the value copied as it is (Raw: integers, TIME, DATE,
-    // LREAL), as a BOOL (0 or 1) or as a REAL (through its value).
-    CopyRaw, CopyBool, CopyReal,
-    IndexRaw, IndexBool, IndexReal,
-    StoreRaw, StoreBool, StoreReal,
-    // The same through the address held at b (IndexPtr*: a := [*b +
-    // index(c)]) or at a (StorePtr*: [*a + index(b)] := c).
-    IndexPtrRaw, IndexPtrBool, IndexPtrReal,
-    StorePtrRaw, StorePtrBool, StorePtrReal,
-    // a := b op c on integers of the width (wrapping in it); a division
-    // also knows the signedness.
-    AddInt, SubInt, MulInt, DivSigned, DivUnsigned,
-    AddReal, SubReal, MulReal, DivReal,          // REAL (single precision)
-    AddLReal, SubLReal, MulLReal, DivLReal,      // LREAL
-    AndBool, OrBool, XorBool,
-    // a := b cmp c, the operator in `oper`.
-    CompareSigned, CompareUnsigned, CompareReal, CompareLReal,
-    // A comparison run together with the conditional jump on its result
-    // that follows it: to `target` when the result is `jumpIf`. Run alone
-    // (`alone`) when the jump is not in the block or the instruction limit
-    // leaves room for one instruction only.
-    CompareSignedJump, CompareUnsignedJump, CompareRealJump, CompareLRealJump,
-    NegateInt, NegateReal, NegateLReal, NotBool,
-    BoundCheck,  // a <= index(c) <= b
-    Push,        // the VA a with the type
-};
+// The forms, in order (X(name) for each; the interpreter makes its table
+// of forms from the same list).
+#define SIM_RUN_KINDS(X)                                                              \
+    X(General)   /* the interpreter's general step */                                \
+    X(Missing)   /* fewer operands than the code's shape: a fault when run */        \
+    X(Nothing)   /* labels, call stack marks */                                      \
+    X(End)       /* return, end of block */                                          \
+    X(Jump)                                                                          \
+    X(JumpIf)    /* a: the condition */                                              \
+    X(JumpIfNot)                                                                     \
+    /* a := b (Copy*), a := [b + index(c)] (Index*), [a + index(b)] := c (Store*):   \
+       the value copied as it is (Raw: integers, TIME, DATE, LREAL), as a BOOL (0   \
+       or 1) or as a REAL (through its value). */                                    \
+    X(CopyRaw) X(CopyBool) X(CopyReal)                                               \
+    X(IndexRaw) X(IndexBool) X(IndexReal)                                            \
+    X(StoreRaw) X(StoreBool) X(StoreReal)                                            \
+    /* The same through the address held at b (IndexPtr*: a := [*b + index(c)])     \
+       or at a (StorePtr*: [*a + index(b)] := c). */                                 \
+    X(IndexPtrRaw) X(IndexPtrBool) X(IndexPtrReal)                                   \
+    X(StorePtrRaw) X(StorePtrBool) X(StorePtrReal)                                   \
+    /* a := b op c on integers of the width (wrapping in it); a division also       \
+       knows the signedness. */                                                      \
+    X(AddInt) X(SubInt) X(MulInt) X(DivSigned) X(DivUnsigned)                        \
+    X(AddReal) X(SubReal) X(MulReal) X(DivReal)     /* REAL (single precision) */    \
+    X(AddLReal) X(SubLReal) X(MulLReal) X(DivLReal) /* LREAL */                      \
+    X(AndBool) X(OrBool) X(XorBool)                                                  \
+    /* a := b cmp c, the operator in `oper`. */                                      \
+    X(CompareSigned) X(CompareUnsigned) X(CompareReal) X(CompareLReal)               \
+    /* A comparison run together with the conditional jump on its result that       \
+       follows it: to `target` when the result is `jumpIf`. Run alone (`alone`)     \
+       when the jump is not in the block or the instruction limit leaves room for    \
+       one instruction only. */                                                      \
+    X(CompareSignedJump) X(CompareUnsignedJump) X(CompareRealJump) X(CompareLRealJump) \
+    X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
+    X(BoundCheck) /* a <= index(c) <= b */                                           \
+    X(Push)       /* the VA a with the type */
+
+#define SIM_RUN_KIND_NAME(name) name,
+enum class Sim_RunKind : uint8_t { SIM_RUN_KINDS(SIM_RUN_KIND_NAME) };
+#undef SIM_RUN_KIND_NAME
 
 struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     Sim_RunKind kind = Sim_RunKind::General;

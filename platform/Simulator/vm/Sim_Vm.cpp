@@ -825,113 +825,152 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
                mem.PutInt(op.a, op.width, f(x, y));
     };
     // The instruction being run (m_at keeps it for the general step and the
-    // faults, and at the end).
-    size_t at = m_at, last = m_last;
+    // faults, and at the end), the one run last, the one to run next.
+    size_t at = m_at, last = m_last, next = m_at;
+    const Sim_RunOp* op = nullptr;
+    K kind = K::General;
 #define SIM_FAULT(status, text) return (m_at = at, Fault(status, text))
-    while (at < end) {
-        const Sim_RunOp& op = ops[at];
-        last = at;
-        if (budget-- == 0) SIM_FAULT(Sim_VmStatus::InstructionLimit, "instruction limit reached");
-        size_t next = at + 1;
-        K kind = op.kind;
-        if (op.step >= 0 && m_env.kernel) {
-            m_at = at;
-            if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op.step)]))
-                return Sim_VmStatus::Stopped;
-            // The general step runs the instruction when the view is gone.
-            TakeView();
-            if (M != kAsked && !m_mem.linear) goto general;
-            mem = Access<M>(m_mem);
-        }
-        // The run forms; one whose values are not plain goes to the general
-        // step, which does it (or says what is wrong) as for any other
-        // instruction. Nothing is written before it goes there.
-    dispatch:
-        switch (kind) {
-        case K::General: goto general;
-        case K::Missing: SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
-        case K::Nothing: break;
-        case K::End: m_at = at; return Sim_VmStatus::Ok;
-        case K::Jump: next = static_cast<size_t>(op.target); goto jumped;
-        case K::JumpIf:
-        case K::JumpIfNot: {
+    // Each form ends by going to the next instruction's form itself (with
+    // GCC's label addresses; a switch elsewhere).
+#if defined(__GNUC__)
+#define SIM_FORM_ADDRESS(name) &&form_##name,
+    static const void* const kForms[] = {SIM_RUN_KINDS(SIM_FORM_ADDRESS)};
+#undef SIM_FORM_ADDRESS
+    static_assert(sizeof kForms / sizeof *kForms == static_cast<size_t>(K::Push) + 1);
+#define SIM_GO() goto* kForms[static_cast<int>(kind)]
+#define SIM_CASE(name) form_##name
+#else
+#define SIM_GO() goto dispatch
+#define SIM_CASE(name) case K::name
+#endif
+    // The next instruction: the end of the block, the limit, its stepping
+    // point, then its form.
+#define SIM_NEXT()                        \
+    do {                                  \
+        at = next;                        \
+        if (at >= end) goto done;         \
+        op = ops + at;                    \
+        last = at;                        \
+        if (budget-- == 0) goto limit;    \
+        next = at + 1;                    \
+        kind = op->kind;                  \
+        if (op->step >= 0) goto stepping; \
+        SIM_GO();                         \
+    } while (false)
+    // After a jump to `next`: a label it lands on is run here (it does
+    // nothing).
+#define SIM_JUMP()                                                                                         \
+    do {                                                                                                   \
+        if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
+        if (next < end && ops[next].kind == K::Nothing && ops[next].step < 0 && budget) {                  \
+            --budget;                                                                                      \
+            last = next++;                                                                                 \
+        }                                                                                                  \
+        SIM_NEXT();                                                                                        \
+    } while (false)
+    SIM_NEXT();
+stepping:
+    if (m_env.kernel) {
+        m_at = at;
+        if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
+            return Sim_VmStatus::Stopped;
+        // The general step runs the instruction when the view is gone.
+        TakeView();
+        if (M != kAsked && !m_mem.linear) goto general;
+        mem = Access<M>(m_mem);
+    }
+    SIM_GO();
+    // The run forms; one whose values are not plain goes to the general
+    // step, which does it (or says what is wrong) as for any other
+    // instruction. Nothing is written before it goes there.
+#if !defined(__GNUC__)
+dispatch:
+    switch (kind) {
+#endif
+        SIM_CASE(General): goto general;
+        SIM_CASE(Missing): SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
+        SIM_CASE(Nothing): SIM_NEXT();
+        SIM_CASE(End): m_at = at; return Sim_VmStatus::Ok;
+        SIM_CASE(Jump): next = static_cast<size_t>(op->target); SIM_JUMP();
+        SIM_CASE(JumpIf):
+        SIM_CASE(JumpIfNot): {
             bool c = false;
-            if (!mem.Flag(op.a, c)) goto general;
-            if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op.target);
-            goto jumped;
+            if (!mem.Flag(op->a, c)) goto general;
+            if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op->target);
+            SIM_JUMP();
         }
-        case K::CopyRaw: case K::CopyBool: case K::CopyReal:
-            if (!mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::CopyRaw), op.a, op.b, op.width)) goto general;
-            break;
-        case K::IndexRaw: case K::IndexBool: case K::IndexReal: {
+        SIM_CASE(CopyRaw): SIM_CASE(CopyBool): SIM_CASE(CopyReal):
+            if (!mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::CopyRaw), op->a, op->b, op->width)) goto general;
+            SIM_NEXT();
+        SIM_CASE(IndexRaw): SIM_CASE(IndexBool): SIM_CASE(IndexReal): {
             uint64_t index = 0;
-            if (!mem.Int(op.c, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexRaw), op.a,
-                        static_cast<uint32_t>(op.b + index), op.width))
+            if (!mem.Int(op->c, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexRaw), op->a,
+                        static_cast<uint32_t>(op->b + index), op->width))
                 goto general;
-            break;
+            SIM_NEXT();
         }
-        case K::StoreRaw: case K::StoreBool: case K::StoreReal: {
+        SIM_CASE(StoreRaw): SIM_CASE(StoreBool): SIM_CASE(StoreReal): {
             uint64_t index = 0;
-            if (!mem.Int(op.b, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StoreRaw), static_cast<uint32_t>(op.a + index),
-                        op.c, op.width))
+            if (!mem.Int(op->b, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StoreRaw), static_cast<uint32_t>(op->a + index),
+                        op->c, op->width))
                 goto general;
-            break;
+            SIM_NEXT();
         }
-        case K::IndexPtrRaw: case K::IndexPtrBool: case K::IndexPtrReal: {
+        SIM_CASE(IndexPtrRaw): SIM_CASE(IndexPtrBool): SIM_CASE(IndexPtrReal): {
             uint64_t base = 0, index = 0;
-            if (!mem.Int(op.b, 4, false, base) || !mem.Int(op.c, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexPtrRaw), op.a,
-                        static_cast<uint32_t>(base + index), op.width))
+            if (!mem.Int(op->b, 4, false, base) || !mem.Int(op->c, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexPtrRaw), op->a,
+                        static_cast<uint32_t>(base + index), op->width))
                 goto general;
-            break;
+            SIM_NEXT();
         }
-        case K::StorePtrRaw: case K::StorePtrBool: case K::StorePtrReal: {
+        SIM_CASE(StorePtrRaw): SIM_CASE(StorePtrBool): SIM_CASE(StorePtrReal): {
             uint64_t base = 0, index = 0;
-            if (!mem.Int(op.a, 4, false, base) || !mem.Int(op.b, 4, true, index) ||
+            if (!mem.Int(op->a, 4, false, base) || !mem.Int(op->b, 4, true, index) ||
                 !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StorePtrRaw), static_cast<uint32_t>(base + index),
-                        op.c, op.width))
+                        op->c, op->width))
                 goto general;
-            break;
+            SIM_NEXT();
         }
-        case K::AddInt:
-            if (!integers(op, std::plus<uint64_t>())) goto general;
-            break;
-        case K::SubInt:
-            if (!integers(op, std::minus<uint64_t>())) goto general;
-            break;
-        case K::MulInt:
-            if (!integers(op, std::multiplies<uint64_t>())) goto general;
-            break;
-        case K::DivSigned: case K::DivUnsigned: {
+        SIM_CASE(AddInt):
+            if (!integers(*op, std::plus<uint64_t>())) goto general;
+            SIM_NEXT();
+        SIM_CASE(SubInt):
+            if (!integers(*op, std::minus<uint64_t>())) goto general;
+            SIM_NEXT();
+        SIM_CASE(MulInt):
+            if (!integers(*op, std::multiplies<uint64_t>())) goto general;
+            SIM_NEXT();
+        SIM_CASE(DivSigned): SIM_CASE(DivUnsigned): {
             const bool sign = kind == K::DivSigned;
             uint64_t x = 0, y = 0, r = 0;
-            if (!mem.Int(op.b, op.width, sign, x) || !mem.Int(op.c, op.width, sign, y) || y == 0) goto general;
+            if (!mem.Int(op->b, op->width, sign, x) || !mem.Int(op->c, op->width, sign, y) || y == 0) goto general;
             if (!sign) {
                 r = x / y;
             } else {
                 const auto i = static_cast<int64_t>(x), j = static_cast<int64_t>(y);
                 r = i == std::numeric_limits<int64_t>::min() && j == -1 ? x : static_cast<uint64_t>(i / j);
             }
-            if (!mem.PutInt(op.a, op.width, r)) goto general;
-            break;
+            if (!mem.PutInt(op->a, op->width, r)) goto general;
+            SIM_NEXT();
         }
-        case K::AddReal: case K::SubReal: case K::MulReal: case K::DivReal: {
+        SIM_CASE(AddReal): SIM_CASE(SubReal): SIM_CASE(MulReal): SIM_CASE(DivReal): {
             float x = 0, y = 0, r = 0;
-            if (!mem.Real(op.b, x) || !mem.Real(op.c, y)) goto general;
+            if (!mem.Real(op->b, x) || !mem.Real(op->c, y)) goto general;
             switch (kind) {
             case K::AddReal: r = x + y; break;
             case K::SubReal: r = x - y; break;
             case K::MulReal: r = x * y; break;
             default: r = x / y; break;  // IEEE, unchecked as in the C target
             }
-            if (!mem.PutReal(op.a, r)) goto general;
-            break;
+            if (!mem.PutReal(op->a, r)) goto general;
+            SIM_NEXT();
         }
-        case K::AddLReal: case K::SubLReal: case K::MulLReal: case K::DivLReal: {
+        SIM_CASE(AddLReal): SIM_CASE(SubLReal): SIM_CASE(MulLReal): SIM_CASE(DivLReal): {
             double x = 0, y = 0, r = 0;
-            if (!mem.LReal(op.b, x) || !mem.LReal(op.c, y)) goto general;
+            if (!mem.LReal(op->b, x) || !mem.LReal(op->c, y)) goto general;
             switch (kind) {
             case K::AddLReal: r = x + y; break;
             case K::SubLReal: r = x - y; break;
@@ -941,87 +980,84 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
                 r = x / y;
                 break;
             }
-            if (!mem.PutLReal(op.a, r)) goto general;
-            break;
+            if (!mem.PutLReal(op->a, r)) goto general;
+            SIM_NEXT();
         }
-        case K::AndBool: case K::OrBool: case K::XorBool: {
+        SIM_CASE(AndBool): SIM_CASE(OrBool): SIM_CASE(XorBool): {
             bool x = false, y = false;
-            if (!mem.Flag(op.b, x) || !mem.Flag(op.c, y)) goto general;
+            if (!mem.Flag(op->b, x) || !mem.Flag(op->c, y)) goto general;
             const bool r = kind == K::AndBool ? x && y : kind == K::OrBool ? x || y : x != y;
-            if (!mem.PutFlag(op.a, r)) goto general;
-            break;
+            if (!mem.PutFlag(op->a, r)) goto general;
+            SIM_NEXT();
         }
-        case K::CompareSigned: case K::CompareUnsigned: case K::CompareReal: case K::CompareLReal: {
+        SIM_CASE(CompareSigned): SIM_CASE(CompareUnsigned): SIM_CASE(CompareReal): SIM_CASE(CompareLReal): {
             bool r = false;
-            if (!Comparison(mem, op, kind, r) || !mem.PutFlag(op.a, r)) goto general;
-            break;
+            if (!Comparison(mem, *op, kind, r) || !mem.PutFlag(op->a, r)) goto general;
+            SIM_NEXT();
         }
-        case K::CompareSignedJump: case K::CompareUnsignedJump: case K::CompareRealJump: case K::CompareLRealJump: {
+        SIM_CASE(CompareSignedJump): SIM_CASE(CompareUnsignedJump): SIM_CASE(CompareRealJump): SIM_CASE(CompareLRealJump): {
             // Alone when the jump is the block's end or the limit's.
-            kind = op.alone;
-            if (at + 1 >= end || budget == 0) goto dispatch;
+            kind = op->alone;
+            if (at + 1 >= end || budget == 0) SIM_GO();
             bool r = false;
-            if (!Comparison(mem, op, kind, r) || !mem.PutFlag(op.a, r)) goto general;
+            if (!Comparison(mem, *op, kind, r) || !mem.PutFlag(op->a, r)) goto general;
             // The jump.
             --budget;
             last = ++at;
-            next = r == op.jumpIf ? static_cast<size_t>(op.target) : at + 1;
-            goto jumped;
+            next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
+            SIM_JUMP();
         }
-        case K::NegateInt: {
+        SIM_CASE(NegateInt): {
             uint64_t x = 0;
-            if (!mem.Int(op.b, op.width, false, x) || !mem.PutInt(op.a, op.width, 0 - x)) goto general;
-            break;
+            if (!mem.Int(op->b, op->width, false, x) || !mem.PutInt(op->a, op->width, 0 - x)) goto general;
+            SIM_NEXT();
         }
-        case K::NegateReal: {
+        SIM_CASE(NegateReal): {
             float x = 0;
-            if (!mem.Real(op.b, x) || !mem.PutReal(op.a, -x)) goto general;
-            break;
+            if (!mem.Real(op->b, x) || !mem.PutReal(op->a, -x)) goto general;
+            SIM_NEXT();
         }
-        case K::NegateLReal: {
+        SIM_CASE(NegateLReal): {
             double x = 0;
-            if (!mem.LReal(op.b, x) || !mem.PutLReal(op.a, -x)) goto general;
-            break;
+            if (!mem.LReal(op->b, x) || !mem.PutLReal(op->a, -x)) goto general;
+            SIM_NEXT();
         }
-        case K::NotBool: {
+        SIM_CASE(NotBool): {
             bool x = false;
-            if (!mem.Flag(op.b, x) || !mem.PutFlag(op.a, !x)) goto general;
-            break;
+            if (!mem.Flag(op->b, x) || !mem.PutFlag(op->a, !x)) goto general;
+            SIM_NEXT();
         }
-        case K::BoundCheck: {
+        SIM_CASE(BoundCheck): {
             uint64_t value = 0;
-            if (!mem.Int(op.c, 4, true, value)) goto general;
+            if (!mem.Int(op->c, 4, true, value)) goto general;
             const auto v = static_cast<int64_t>(value);
-            if (v < static_cast<int32_t>(op.a) || v > static_cast<int32_t>(op.b)) goto general;
-            break;
+            if (v < static_cast<int32_t>(op->a) || v > static_cast<int32_t>(op->b)) goto general;
+            SIM_NEXT();
         }
-        case K::Push:
+        SIM_CASE(Push):
             if (m_pushed.size() >= SIM_VM_MAX_PARAMS) goto general;
-            m_pushed.push_back({op.a, op.type});
-            break;
-        }
-        at = next;
-        continue;
-    jumped:
-        if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
-        // A label a jump lands on is run here: it does nothing.
-        if (next < end && ops[next].kind == K::Nothing && ops[next].step < 0 && budget) {
-            --budget;
-            last = next++;
-        }
-        at = next;
-        continue;
-    general: {
-        m_at = at;
-        size_t after = next;
-        const Sim_VmStatus status = Step(m_pou.Instructions()[at], after);
-        next = after;
-        if (status != Sim_VmStatus::Ok || m_ended) return status;
-        if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
-        SIM_RETAKE_VIEW(next);
-        at = next;
+            m_pushed.push_back({op->a, op->type});
+            SIM_NEXT();
+#if !defined(__GNUC__)
     }
-    }
+#endif
+general: {
+    m_at = at;
+    size_t after = next;
+    const Sim_VmStatus status = Step(m_pou.Instructions()[at], after);
+    next = after;
+    if (status != Sim_VmStatus::Ok || m_ended) return status;
+    if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
+    SIM_RETAKE_VIEW(next);
+    SIM_NEXT();
+}
+limit:
+    SIM_FAULT(Sim_VmStatus::InstructionLimit, "instruction limit reached");
+done:
+#undef SIM_NEXT
+#undef SIM_JUMP
+#undef SIM_GO
+#undef SIM_CASE
 #undef SIM_FAULT
 #undef SIM_RETAKE_VIEW
     m_at = last;
